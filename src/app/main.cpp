@@ -1,0 +1,32 @@
+#include "base/errori.h"
+#include "shell/demo.h"
+#include "shell/main_window.h"
+#include "ui/ui_services_widget.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KP7Lirra"));
+    QApplication::setApplicationDisplayName(TitoloApplicazione());
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    UiServicesWidget ui(TitoloApplicazione());
+    InstallaUiServices(&ui);
+
+    try {
+        PreparaAmbienteDemo();
+    } catch (const EXError &e) {
+        QMessageBox::critical(nullptr, TitoloApplicazione(), e.Message());
+        return 1;
+    }
+
+    TFMDIMainBase finestra;
+    finestra.show();
+    const int esito = app.exec();
+    InstallaUiServices(nullptr);
+    return esito;
+}

@@ -1,0 +1,200 @@
+#pragma once
+// The connection to one database (company, login or local work database), the process-wide
+// list of connections, and the open-instance counts of local tables.
+
+#include "base/string_list.h"
+#include "base/tdatetime.h"
+#include "data/tipi_database.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <memory>
+
+class TXTabellaDef;
+
+// What a connection closes when it disconnects with AutoCloseCDS: every open dataset of the
+// data layer that reads through it registers itself here.
+class TXDatasetCollegato {
+public:
+    virtual ~TXDatasetCollegato() = default;
+    virtual void ChiudiPerDisconnessione() = 0;
+};
+
+class TXDatabase : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE SetDatabaseName)
+    Q_PROPERTY(QString PathDizionario READ PathDizionario WRITE SetPathDizionario)
+    Q_PROPERTY(QString VendorLib READ VendorLib WRITE SetVendorLib)
+    Q_PROPERTY(bool AutoCloseCDS READ AutoCloseCDS WRITE SetAutoCloseCDS)
+
+public:
+    explicit TXDatabase(QObject *owner = nullptr);
+    ~TXDatabase() override;
+
+    // --- the platform connection's own properties
+    QString DriverName() const { return FDriverName; }
+    void SetDriverName(const QString &d) { FDriverName = d; }
+    TStringList &Params() { return FParams; }
+    const TStringList &Params() const { return FParams; }
+    bool LoginPrompt() const { return FLoginPrompt; }
+    void SetLoginPrompt(bool v) { FLoginPrompt = v; }
+    QString VendorLib() const { return FVendorLib; }
+    void SetVendorLib(const QString &v) { FVendorLib = v; }
+
+    bool Connected() const { return FConnected; }
+    void SetConnected(bool c);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    // --- own properties
+    QString DatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const QString &nome);
+    QString PathDizionario() const;
+    void SetPathDizionario(const QString &percorsi);
+    QString Dizionario() const { return FPathDizionario; }
+    QString PathCustom() const { return FPathCustom; }
+    TTipoDataBase TipoDataBase() const { return FTipoDataBase; }
+    void SetTipoDataBase(TTipoDataBase t);
+    TUsoMaiuscole UsoMaiuscole() const { return FUsoMaiuscole; }
+    void SetUsoMaiuscole(TUsoMaiuscole u);
+    bool AutoCloseCDS() const { return FAutoCloseCDS; }
+    void SetAutoCloseCDS(bool v) { FAutoCloseCDS = v; }
+    QString CodiceDitta() const { return FCodiceDitta; }
+    void SetCodiceDitta(const QString &c) { FCodiceDitta = c; }
+    bool AvvisaSize() const { return FAvvisaSize; }
+    void SetAvvisaSize(bool v) { FAvvisaSize = v; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool v) { FReadOnly = v; }
+    const TStringList &ListaViews() const { return FListaViews; }
+    int Global_Contatore() const { return FGlobal_Contatore; }
+
+    QString GetParametro(TTipoParametro tipo) const;
+    void SetParametro(TTipoParametro tipo, const QString &valore);
+    static QString NomeParametro(TTipoDataBase tipo, TTipoParametro parametro);
+    static void GetConnectionParameters(TStringList &lista, TTipoDataBase tipo);
+
+    QString FormatDataSQL(TDateTime data) const;
+    static QString FormatDataSQL(TTipoDataBase tipo, TDateTime data);
+
+    // The connection's one transaction.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return FInTransazione; }
+
+    bool IsDuplicateKeyError(const std::exception &e) const;
+    static bool IsDuplicateKeyError(TTipoDataBase tipo, const QString &messaggio);
+    void GetFieldNames(const QString &tabella, QStringList &lista);
+    void GetFileNames(TStringList &lista);
+    void GetFileNames(QStringList &lista);
+    QString VersioneDBServer();
+    int GetUtentiCollegati();
+    static QString SQLUtentiCollegati(const QString &database, const QString &prefisso);
+    QString NormalizzaNomeTabella(const QString &tabella) const { return NormalizzaNomeTabella(FTipoDataBase, tabella); }
+    static QString NormalizzaNomeTabella(TTipoDataBase tipo, const QString &tabella);
+
+    // --- data dictionary
+    QString GetNomeDescrittore(const QString &nome, const QString &estensione) const;
+    // Cached per connection; a name with a folder and ".defm" is loaded apart, uncached.
+    std::shared_ptr<TXTabellaDef> GetTabellaDef(const QString &tabella, const QString &estensione);
+    void GetMemFileNames(QStringList &lista, const QString &modello) const;
+    void SvuotaCacheDizionario();
+
+    // --- SQL execution. T-SQL text goes through the dialect adapter on SQLite; failures raise
+    // EDatabaseError with the server's message.
+    QString AdattaSQL(const QString &sql) const;
+    QSqlQuery Esegui(const QString &sql);
+    int ExecuteDirect(const QString &sql);  // rows touched, -1 when the server does not say
+    // The first column of the first row, or an invalid value for no row.
+    QVariant ValoreSQL(const QString &sql);
+    QSqlDatabase &Connessione() { return FDb; }
+    QString NomeConnessioneQt() const { return FNomeQt; }
+
+    // Datasets register while open (for AutoCloseCDS).
+    void RegistraDataset(TXDatasetCollegato *d);
+    void RimuoviDataset(TXDatasetCollegato *d);
+    int NumeroDatasetAperti() const { return FListaDataset.size(); }
+
+    // --- parts exposed for the tests: the text of what goes to the server
+    static QString CalcolaEtichettaSessione(const QString &eseguibile, const QString &computer,
+                                            const QString &utente, const QString &sessione);
+    static QString ChecksumEtichetta(const QString &coda);
+    QString EtichettaSessione() const;
+    static QString SQLEtichettaSessione(const QString &etichetta);
+    // Forced parameters and session statements sent at connect, in order.
+    static void ParametriForzati(TTipoDataBase tipo, TStringList &parametri);
+    static QStringList ComandiSessione(TTipoDataBase tipo, const QString &etichetta);
+    // The ODBC connection string for SQL Server through FreeTDS.
+    static QString StringaConnessioneODBC(const TStringList &parametri);
+
+private:
+    void Connetti();
+    void Disconnetti();
+    void LeggiListaViews();
+    [[noreturn]] void ErroreDatabase(const QString &messaggio) const;
+
+    int FGlobal_Contatore = 0;
+    bool FReadOnly = false;
+    QString FDatabaseName;
+    QString FCodiceDitta;
+    QString FPathDizionario;
+    QString FPathCustom;
+    QHash<QString, std::shared_ptr<TXTabellaDef>> FCacheTabelle;
+    QSet<QString> FTabelleNonValide;  // descriptors that failed to parse: warned once
+    TTipoDataBase FTipoDataBase = tdbSconosciuto;
+    TUsoMaiuscole FUsoMaiuscole = umNessuno;
+    bool FAvvisaSize = false;
+    TStringList FListaViews;
+    bool FInTransazione = false;
+    bool FAutoCloseCDS = true;
+    QList<TXDatasetCollegato *> FListaDataset;
+
+    QString FDriverName;
+    TStringList FParams;
+    bool FLoginPrompt = false;
+    QString FVendorLib;
+    bool FConnected = false;
+    QSqlDatabase FDb;
+    QString FNomeQt;
+};
+
+// The process-wide list of connections, found by name without regard to case.
+class TZEVSession {
+public:
+    void Aggiungi(TXDatabase *db);
+    void Rimuovi(TXDatabase *db);
+    TXDatabase *GetDatabase(const QString &nome) const;
+    void GetListaDatabases(QStringList &lista, bool ordinata = true) const;
+    TXDatabase *GetDatabaseByIndex(int i) const { return FLista.value(i); }
+    int Count() const { return FLista.size(); }
+
+private:
+    QList<TXDatabase *> FLista;
+};
+TZEVSession &ZEVSession();
+
+// Open instances of local tables: a local table may be recreated only while nobody else has it open.
+class TXLockTmpTable {
+public:
+    void AddInstance(const QString &database, const QString &tabella);
+    void RemoveInstance(const QString &database, const QString &tabella);
+    int GetInstances(const QString &database, const QString &tabella) const;
+    void Clear(const QString &database);
+    void SaveToFile(const QString &database, const QString &file) const;
+
+private:
+    void Somma(const QString &database, const QString &tabella, int delta);
+    QStringList FChiavi;  // insertion order, as the file lists them
+    QHash<QString, int> FConteggi;
+};
+TXLockTmpTable &XLockTmpTable();
+
+// Display length of memo fields shown on one line.
+extern int XMemoDisplayLength;

@@ -1,0 +1,7 @@
+#include "data/utente_corrente.h"
+
+TUtenteCorrente &UtenteCorrente()
+{
+    static TUtenteCorrente u;
+    return u;
+}

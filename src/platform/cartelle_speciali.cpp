@@ -1,0 +1,110 @@
+#include "platform/cartelle_speciali.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+QString ConSeparatore(QString c)
+{
+    if (!c.isEmpty() && !c.endsWith(QLatin1Char('/')))
+        c += QLatin1Char('/');
+    return c;
+}
+}  // namespace
+
+TCartelleSpeciali &CartelleSpeciali()
+{
+    static TCartelleSpeciali c;
+    return c;
+}
+
+QString TCartelleSpeciali::ApplData() const
+{
+    return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QString TCartelleSpeciali::ApplDataLocale() const
+{
+    return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
+QString TCartelleSpeciali::Docs() const
+{
+    if (!FCartellaDocumentiUtente.isEmpty() && QDir(FCartellaDocumentiUtente).exists())
+        return ConSeparatore(FCartellaDocumentiUtente);
+    FCartellaDocumentiUtente = ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return FCartellaDocumentiUtente;
+}
+
+QString TCartelleSpeciali::Temp() const { return ConSeparatore(QDir::tempPath()); }
+
+QString TCartelleSpeciali::ZEVCommonDll() const
+{
+    QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Zentrova"),
+                QStringLiteral("Common"));
+    return ConSeparatore(s.value(QStringLiteral("DllPath")).toString());
+}
+
+QString TCartelleSpeciali::NomeComputer() const { return QSysInfo::machineHostName(); }
+
+QString TCartelleSpeciali::NomeUtente() const
+{
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+QString TCartelleSpeciali::GetCommonDllName(const QString &dllName) const
+{
+    const QString cartella = ZEVCommonDll();
+    if (!cartella.isEmpty() && QFileInfo::exists(cartella + dllName))
+        return cartella + dllName;
+    return dllName;
+}
+
+QString TCartelleSpeciali::NomeFileTemporaneo(const QString &prefisso, const QString &subPath) const
+{
+    QString cartella = Temp();
+    if (!subPath.isEmpty()) {
+        if (QDir::isAbsolutePath(subPath))
+            cartella = subPath;
+        else
+            cartella += subPath;
+    }
+    cartella = ConSeparatore(cartella);
+    if (!QDir(cartella).exists())
+        return QString();
+    const QString testa = prefisso.left(3);
+    for (int tentativo = 0; tentativo < 1000; ++tentativo) {
+        const QString nome = cartella + testa +
+                             QString::number(QRandomGenerator::global()->bounded(0x10000u), 16).toUpper() +
+                             QStringLiteral(".TMP");
+        QFile f(nome);
+        // NewOnly refuses an existing name, so two callers never get the same file.
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return nome;
+        if (f.error() != QFileDevice::OpenError && !QFileInfo::exists(nome))
+            return QString();
+    }
+    return QString();
+}
+
+QString TCartelleSpeciali::NomeCartellaTemporanea(const QString &prefisso, const QString &subPath) const
+{
+    const QString nome = NomeFileTemporaneo(prefisso, subPath);
+    if (nome.isEmpty())
+        return QString();
+    QFile::remove(nome);
+    QDir().mkpath(nome);
+    return nome;
+}
+
+QString LeggiNomeSessione() { return qEnvironmentVariable("SESSIONNAME").trimmed(); }

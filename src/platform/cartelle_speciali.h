@@ -1,0 +1,35 @@
+#pragma once
+// Well-known folders, computer and user names, unique temporary files: what the suite took from
+// Windows, taken here from Qt and the environment.
+
+#include <QString>
+
+class TCartelleSpeciali {
+public:
+    QString ApplData() const;        // the user's application data, ending with "/"
+    QString ApplDataLocale() const;
+    QString Docs() const;
+    QString Temp() const;            // the temporary folder, ending with "/"
+    // The suite's common library folder, from the machine settings "Software/Zentrova/Common",
+    // value "DllPath"; empty when not configured.
+    QString ZEVCommonDll() const;
+    QString NomeComputer() const;
+    QString NomeUtente() const;
+
+    // Full path of the library in the common folder when it exists there, else the bare name.
+    QString GetCommonDllName(const QString &dllName) const;
+    // Creates a new empty file with a unique name (first three characters of the prefix, a
+    // hexadecimal number, ".TMP") and returns its full name; empty when the folder is missing.
+    QString NomeFileTemporaneo(const QString &prefisso, const QString &subPath = QString()) const;
+    QString NomeCartellaTemporanea(const QString &prefisso, const QString &subPath = QString()) const;
+
+    void SetCartellaDocumentiUtente(const QString &c) { FCartellaDocumentiUtente = c; }
+
+private:
+    mutable QString FCartellaDocumentiUtente;
+};
+
+TCartelleSpeciali &CartelleSpeciali();
+
+// The terminal-session name (SESSIONNAME), trimmed; empty when not set.
+QString LeggiNomeSessione();

@@ -1,0 +1,111 @@
+#include "ui/ui_services_widget.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QUrl>
+
+namespace {
+QString Didascalia(TTipoMessaggio tipo, const QString &titolo)
+{
+    switch (tipo) {
+    case TTipoMessaggio::Avviso:
+    case TTipoMessaggio::Errore: return QStringLiteral("Attenzione");
+    case TTipoMessaggio::Informazione: return QStringLiteral("Informazione");
+    case TTipoMessaggio::Conferma: return QStringLiteral("Conferma");
+    }
+    return titolo;
+}
+
+QMessageBox::Icon Icona(TTipoMessaggio tipo)
+{
+    switch (tipo) {
+    case TTipoMessaggio::Avviso:
+    case TTipoMessaggio::Errore: return QMessageBox::Warning;
+    case TTipoMessaggio::Informazione: return QMessageBox::Information;
+    case TTipoMessaggio::Conferma: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct Abbinamento {
+    unsigned pulsante;
+    QMessageBox::StandardButton qt;
+    TRispostaUi risposta;
+    const char *testo;
+};
+const Abbinamento kPulsanti[] = {
+    {puOk, QMessageBox::Ok, TRispostaUi::Ok, "OK"},
+    {puSi, QMessageBox::Yes, TRispostaUi::Si, "&Sì"},
+    {puNo, QMessageBox::No, TRispostaUi::No, "&No"},
+    {puAnnulla, QMessageBox::Cancel, TRispostaUi::Annulla, "Annulla"},
+    {puAbbandona, QMessageBox::Abort, TRispostaUi::Abbandona, "&Interrompi"},
+    {puRiprova, QMessageBox::Retry, TRispostaUi::Riprova, "&Riprova"},
+    {puIgnora, QMessageBox::Ignore, TRispostaUi::Ignora, "&Ignora"},
+};
+}  // namespace
+
+UiServicesWidget::~UiServicesWidget() { delete FProgresso; }
+
+void UiServicesWidget::Messaggio(const QString &testo, TTipoMessaggio tipo)
+{
+    QMessageBox box(Icona(tipo), Didascalia(tipo, FTitolo), testo, QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+TRispostaUi UiServicesWidget::Domanda(const QString &testo, TTipoMessaggio tipo, unsigned pulsanti,
+                                      TRispostaUi predefinito)
+{
+    QMessageBox box(Icona(tipo), Didascalia(tipo, FTitolo), testo, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    for (const Abbinamento &a : kPulsanti)
+        if (pulsanti & a.pulsante) {
+            box.addButton(a.qt)->setText(QString::fromUtf8(a.testo));
+            if (a.risposta == predefinito)
+                box.setDefaultButton(a.qt);
+        }
+    const int scelto = box.exec();
+    for (const Abbinamento &a : kPulsanti)
+        if (scelto == a.qt)
+            return a.risposta;
+    return (pulsanti & puAnnulla) ? TRispostaUi::Annulla : predefinito;
+}
+
+void UiServicesWidget::ScriviAppunti(const QString &testo) { QGuiApplication::clipboard()->setText(testo); }
+
+QString UiServicesWidget::LeggiAppunti() { return QGuiApplication::clipboard()->text(); }
+
+bool UiServicesWidget::ApriFile(const QString &percorso)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+}
+
+void UiServicesWidget::ProgressoInizio(const QString &titolo, int massimo)
+{
+    delete FProgresso;
+    FProgresso = new QProgressDialog(titolo, QStringLiteral("Annulla"), 0, massimo, QApplication::activeWindow());
+    FProgresso->setWindowTitle(FTitolo);
+    FProgresso->setWindowModality(Qt::WindowModal);
+    FProgresso->setMinimumDuration(500);
+    FProgresso->setValue(0);
+}
+
+bool UiServicesWidget::ProgressoAvanza(int posizione, const QString &testo)
+{
+    if (!FProgresso)
+        return true;
+    if (!testo.isEmpty())
+        FProgresso->setLabelText(testo);
+    FProgresso->setValue(posizione);
+    QApplication::processEvents();
+    return !FProgresso->wasCanceled();
+}
+
+void UiServicesWidget::ProgressoFine()
+{
+    delete FProgresso;
+    FProgresso = nullptr;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The UiServices of the running client: message boxes, clipboard, progress dialog.
+
+#include "base/ui_services.h"
+
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+class UiServicesWidget final : public UiServices {
+public:
+    explicit UiServicesWidget(QString titolo) : FTitolo(std::move(titolo)) {}
+    ~UiServicesWidget() override;
+
+    void Messaggio(const QString &testo, TTipoMessaggio tipo) override;
+    TRispostaUi Domanda(const QString &testo, TTipoMessaggio tipo, unsigned pulsanti,
+                        TRispostaUi predefinito) override;
+    void ScriviAppunti(const QString &testo) override;
+    QString LeggiAppunti() override;
+    bool ApriFile(const QString &percorso) override;
+    void ProgressoInizio(const QString &titolo, int massimo) override;
+    bool ProgressoAvanza(int posizione, const QString &testo) override;
+    void ProgressoFine() override;
+
+private:
+    QString FTitolo;
+    QProgressDialog *FProgresso = nullptr;
+};
