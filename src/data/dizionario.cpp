@@ -8,7 +8,8 @@
 
 #include <QChar>
 
-namespace {
+namespace
+{
 
 constexpr int kNumeroAttributi = 18;
 
@@ -72,7 +73,7 @@ const TXRigoTabDef *Campo(const TXTabellaDef *def, const QString &campo)
     return def ? def->GetCampo(campo) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TXTabellaDef
@@ -170,8 +171,8 @@ void TXTabellaDef::ParsaRiga(const QString &file, const QString &riga, int numer
     else if (attributo.compare(QLatin1String("Help"), Qt::CaseInsensitive) == 0)
         imposta = &TXRigoTabDef::SetHelp;
     else
-        throw EXError(QStringLiteral("Tipo campo aggiuntivo in ") + file + QStringLiteral(" non valido (riga ") +
-                      QString::number(numero) + QStringLiteral(")"));
+        throw EXError(QStringLiteral("Tipo campo aggiuntivo in ") + file +
+                      QStringLiteral(" non valido (riga ") + QString::number(numero) + QStringLiteral(")"));
     if (TXRigoTabDef *campo = GetCampo(nome.left(punto)))
         (campo->*imposta)(valore);
 }
@@ -194,19 +195,12 @@ int GetAttributoCampo(const TXTabellaDef *def, const QString &campo, TAttributoC
     if (!c)
         return 0;
     switch (attributo) {
-    case acTipoInput:
-        return c->TipoInput();
-    case acTipoNumero:
-        return c->Formato() > 99 ? 0 : c->Formato();
-    case acTipoRicerca:
-        valore = c->ColonnaRicerca();
-        return c->TipoRicerca();
-    case acProtezione:
-        return c->LivelloProt();
-    case acVisibile:
-        return c->Visibile() ? 1 : 0;
-    case acPassword:
-        return c->Password() ? 1 : 0;
+    case acTipoInput: return c->TipoInput();
+    case acTipoNumero: return c->Formato() > 99 ? 0 : c->Formato();
+    case acTipoRicerca: valore = c->ColonnaRicerca(); return c->TipoRicerca();
+    case acProtezione: return c->LivelloProt();
+    case acVisibile: return c->Visibile() ? 1 : 0;
+    case acPassword: return c->Password() ? 1 : 0;
     }
     return 0;
 }
@@ -290,12 +284,9 @@ bool IsCampoCodice(const TXRigoTabDef *campo)
 bool RichiedeMaiuscolo(TUsoMaiuscole uso, const TXRigoTabDef *campo)
 {
     switch (uso) {
-    case umSoloChiavi:
-        return IsCampoCodice(campo);
-    case umTutto:
-        return !campo || !campo->Password();
-    case umNessuno:
-        break;
+    case umSoloChiavi: return IsCampoCodice(campo);
+    case umTutto: return !campo || !campo->Password();
+    case umNessuno: break;
     }
     return false;
 }
@@ -313,7 +304,8 @@ void ControllaApici(const TXRigoTabDef *campo, const QString &valore, const QStr
 // ---------------------------------------------------------------------------------------------
 // Date defaults
 
-namespace {
+namespace
+{
 
 enum class TParolaData { Nessuna, Date, InizioA, FineA, InizioM, FineM };
 
@@ -342,7 +334,7 @@ TParolaData ParolaData(const QString &p)
                             .arg(anno));
 }
 
-}  // namespace
+} // namespace
 
 TDateTime CalcolaDataDefault(const QString &espressione, TDateTime base)
 {
@@ -386,23 +378,17 @@ TDateTime CalcolaDataDefault(const QString &espressione, TDateTime base)
 
     int giorno = 1;
     switch (tipo) {
-    case TParolaData::Date:
-        giorno = g;
-        break;
-    case TParolaData::InizioA:
-        mese = 1;
-        break;
+    case TParolaData::Date: giorno = g; break;
+    case TParolaData::InizioA: mese = 1; break;
     case TParolaData::FineA:
         mese = 12;
         giorno = 31;
         break;
-    case TParolaData::InizioM:
-        break;
+    case TParolaData::InizioM: break;
     case TParolaData::FineM:
         giorno = anno >= 1 && anno <= 9999 ? DaysInAMonth(static_cast<int>(anno), mese) : 1;
         break;
-    case TParolaData::Nessuna:
-        return 0;
+    case TParolaData::Nessuna: return 0;
     }
     if (anno < 1 || anno > 9999 || !IsValidDate(static_cast<int>(anno), mese, giorno))
         ErroreDataDefault(espressione, anno, mese, giorno);

@@ -12,8 +12,9 @@
 #include <vector>
 
 // One field of a descriptor.
-class TXRigoTabDef {
-public:
+class TXRigoTabDef
+{
+  public:
     QString NomeCampo() const { return FNomeCampo; }
     int TipoDati() const { return FTipoDati; }
     int Lunghezza() const { return FLunghezza; }
@@ -62,7 +63,7 @@ public:
     void SetHelp(const QString &v) { FHelp = v; }
     void SetPassword(bool v) { FPassword = v; }
 
-private:
+  private:
     QString FNomeCampo;
     int FTipoDati = 0;
     int FLunghezza = 0;
@@ -89,8 +90,9 @@ private:
 };
 
 // One table or memory table: a main descriptor and, optionally, its extension.
-class TXTabellaDef {
-public:
+class TXTabellaDef
+{
+  public:
     // False for a missing, unreadable or empty file; a malformed one is also reported to the
     // user with a warning (then Malformato() tells the two apart).
     bool Apri(const QString &fileDescrittore, const QString &fileEstensione);
@@ -105,7 +107,7 @@ public:
     QString CampiAreaUT() const { return FCampiAreaUT; }
     bool Malformato() const { return FMalformato; }
 
-private:
+  private:
     bool Leggi(const QString &file, bool estensione);
     void ParsaRiga(const QString &file, const QString &riga, int numero, bool estensione);
 

@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <algorithm>
 
-namespace {
+namespace
+{
 
-bool EsisteFile(const QString &file) { return QFileInfo(file).isFile(); }
+bool EsisteFile(const QString &file)
+{
+    return QFileInfo(file).isFile();
+}
 
 // Folders may come from a Windows configuration with "\" at the end.
 QString Cartella(const QString &c)
@@ -32,7 +36,8 @@ QString CodiceUtente(int codice)
 // Names come from forms, lookups and configuration: none of them may leave the dictionary folders.
 void ControllaNomeDescrittore(const QString &nome)
 {
-    if (nome.contains(QLatin1String("..")) || nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\')))
+    if (nome.contains(QLatin1String("..")) || nome.contains(QLatin1Char('/')) ||
+        nome.contains(QLatin1Char('\\')))
         throw EXError(QStringLiteral("Il nome di descrittore \"") + nome +
                       QStringLiteral("\" non è valido: non può indicare una cartella!"));
 }
@@ -42,7 +47,7 @@ bool ContieneCartella(const QString &nome)
     return nome.contains(QLatin1Char('/')) || nome.contains(QLatin1Char('\\'));
 }
 
-}  // namespace
+} // namespace
 
 std::function<bool(const QString &)> &EsisteDescrittoreRicerca()
 {
@@ -71,7 +76,8 @@ QString TXDatabase::GetNomeDescrittore(const QString &nome, const QString &esten
     QStringList candidati;
     auto aggiungi = [&](const QString &cartella, const QString &sotto) {
         if (!cartella.isEmpty())
-            candidati << (sotto.isEmpty() ? cartella + file : cartella + sotto + QLatin1Char('/') + file);
+            candidati << (sotto.isEmpty() ? QString(cartella + file)
+                                          : QString(cartella + sotto + QLatin1Char('/') + file));
     };
 
     if (ric || ricx) {
@@ -93,8 +99,9 @@ QString TXDatabase::GetNomeDescrittore(const QString &nome, const QString &esten
         if (!EsisteFile(c))
             continue;
         if (def && !standard.isEmpty() && EsisteFile(standard + file))
-            throw EXError(QStringLiteral("Attenzione: è stata trovata una definizione di tabella personalizzata "
-                                         "con lo stesso nome di una definizione standard!"));
+            throw EXError(
+                QStringLiteral("Attenzione: è stata trovata una definizione di tabella personalizzata "
+                               "con lo stesso nome di una definizione standard!"));
         return c;
     }
     if (def && !standard.isEmpty() && EsisteFile(standard + file))
