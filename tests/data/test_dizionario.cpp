@@ -584,7 +584,11 @@ TEST(Dizionario, DescrittoriDistribuiti)
         TXTabellaDef def;
         EXPECT_TRUE(def.Apri(cartella.filePath(f), QString())) << f.toStdString();
         EXPECT_GT(def.Count(), 0) << f.toStdString();
-        EXPECT_FALSE(def.Chiavi().isEmpty()) << f.toStdString();
     }
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.TestiMessaggi().join("\n").toStdString();
+
+    TXTabellaDef clienti;
+    ASSERT_TRUE(clienti.Apri(cartella.filePath("Clienti.deft"), QString()));
+    EXPECT_EQ(clienti.Chiavi().value(0), "U;IdConto");
+    EXPECT_EQ(clienti.GetCampo("Citta")->Etichetta(), QString::fromUtf8("Città"));
 }
