@@ -369,7 +369,7 @@ QString TXDatabase::EtichettaSessione() const
 QString TXDatabase::StringaConnessioneODBC(const TStringList &parametri)
 {
     // Values with separators or braces are braced, so a password cannot add attributes.
-    auto valore = [](const QString &v) {
+    auto valore = [](const QString &v) -> QString {
         if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
             v != v.trimmed()) {
             QString b = v;

@@ -18,14 +18,8 @@
 #include <memory>
 
 class TXTabellaDef;
+class TXDataSet;
 
-// What a connection closes when it disconnects with AutoCloseCDS: every open dataset of the
-// data layer that reads through it registers itself here.
-class TXDatasetCollegato {
-public:
-    virtual ~TXDatasetCollegato() = default;
-    virtual void ChiudiPerDisconnessione() = 0;
-};
 
 class TXDatabase : public QObject {
     Q_OBJECT
@@ -88,6 +82,9 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return FInTransazione; }
+    // Applies the pending changes of several datasets in one transaction; on failure the server
+    // and every dataset are as before the call.
+    void ApplicaModifiche(const QList<TXDataSet *> &datasets);
 
     bool IsDuplicateKeyError(const std::exception &e) const;
     static bool IsDuplicateKeyError(TTipoDataBase tipo, const QString &messaggio);

@@ -7,3 +7,11 @@ enum TTipoParametro { tpServer, tpDatabase, tpUserName, tpPassword };
 
 // The local work database is an SQLite file here, as is the embedded company.
 inline bool IsSQLite(TTipoDataBase t) { return t == tdbLocale || t == tdbSQLite; }
+
+// What a connection closes when it disconnects with AutoCloseCDS: every open dataset of the
+// data layer that reads through it registers itself with its connection.
+class TXDatasetCollegato {
+public:
+    virtual ~TXDatasetCollegato() = default;
+    virtual void ChiudiPerDisconnessione() = 0;
+};

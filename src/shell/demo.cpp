@@ -45,7 +45,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     a.DBLogon = a.Cartella + QStringLiteral("DBLogon.db");
     a.DBAzienda = a.Cartella + QStringLiteral("Aziende/DEMO.db");
 
-    for (const QString &c : {a.Cartella, a.Dizionario, a.Custom, a.Modelli, a.Cartella + QStringLiteral("Aziende/")})
+    for (const QString &c : QStringList{a.Cartella, a.Dizionario, a.Custom, a.Modelli, a.Cartella + QStringLiteral("Aziende/")})
         CreaCartella(c);
 
     // The standard dictionary is refreshed from the program; customisations are the user's.

@@ -1,0 +1,1134 @@
+#include "data/xdataset.h"
+
+#include "base/formato.h"
+#include "base/ui_services.h"
+#include "data/connection.h"
+#include "data/data_events.h"
+#include "data/filtri_griglia.h"
+#include "data/sql_testo.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
+
+// ISO text of the embedded databases ("YYYY-MM-DD HH:MM:SS", the time optional) to a day count.
+bool DataDaISO(QStringView s, TDateTime &d)
+{
+    auto cifre = [&](int da, int n, int &v) {
+        v = 0;
+        if (da + n > s.size())
+            return false;
+        for (int i = da; i < da + n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int a, m, g, h = 0, mi = 0, se = 0;
+    if (s.size() < 10 || !cifre(0, 4, a) || s[4] != u'-' || !cifre(5, 2, m) || s[7] != u'-' || !cifre(8, 2, g))
+        return false;
+    if (s.size() >= 16 && (s[10] == u' ' || s[10] == u'T')) {
+        if (!cifre(11, 2, h) || !cifre(14, 2, mi))
+            return false;
+        if (s.size() >= 19 && !cifre(17, 2, se))
+            return false;
+    }
+    if (!IsValidDate(a, m, g) || h > 23 || mi > 59 || se > 59)
+        return false;
+    d = DataDaQDate(QDate(a, m, g)) + (h * 3600 + mi * 60 + se) / 86400.0;
+    return true;
+}
+
+QString ISODaData(TDateTime d)
+{
+    int a, m, g, h, mi, se, ms;
+    DecodeDate(d, a, m, g);
+    DecodeTime(d, h, mi, se, ms);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", a, m, g, h, mi, se);
+}
+
+// A value as the server takes it: dates are ISO text on SQLite, date-times on SQL Server.
+QVariant ValorePerServer(const QVariant &v, TFieldType tipo, bool sqlite)
+{
+    if (v.isNull() || !v.isValid()) {
+        switch (SlotPerTipo(tipo)) {
+        case TSlot::Intero:
+        case TSlot::Booleano: return QVariant(QMetaType(QMetaType::LongLong));
+        case TSlot::Reale: return IsTipoData(tipo) ? QVariant(QMetaType(sqlite ? QMetaType::QString : QMetaType::QDateTime))
+                                                   : QVariant(QMetaType(QMetaType::Double));
+        case TSlot::Bytes: return QVariant(QMetaType(QMetaType::QByteArray));
+        case TSlot::Testo: return QVariant(QMetaType(QMetaType::QString));
+        }
+    }
+    if (IsTipoData(tipo)) {
+        TDateTime d = 0;
+        if (v.typeId() == QMetaType::QDateTime)
+            d = DataDaQDateTime(v.toDateTime());
+        else if (v.typeId() == QMetaType::QDate)
+            d = DataDaQDate(v.toDate());
+        else if (v.typeId() == QMetaType::QString && DataDaISO(v.toString(), d))
+            ;
+        else
+            d = v.toDouble();
+        return sqlite ? QVariant(ISODaData(d)) : QVariant(QDateTimeDaData(d));
+    }
+    if (tipo == ftBoolean)
+        return QVariant(v.toBool() ? 1 : 0);
+    return v;
+}
+
+QVariant LeggiValore(const QVariant &v, TFieldType tipo)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (SlotPerTipo(tipo)) {
+    case TSlot::Reale:
+        if (IsTipoData(tipo)) {
+            if (v.typeId() == QMetaType::QString) {
+                TDateTime d;
+                return DataDaISO(v.toString(), d) ? QVariant(d) : QVariant();
+            }
+            if (v.typeId() == QMetaType::QDateTime)
+                return DataDaQDateTime(v.toDateTime());
+            if (v.typeId() == QMetaType::QDate)
+                return DataDaQDate(v.toDate());
+        }
+        return v.toDouble();
+    case TSlot::Intero: return v.toLongLong();
+    case TSlot::Booleano: return v.toBool();
+    default: return v;
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- system columns
+
+bool IsColonnaSistemaWeb(const QString &nome)
+{
+    static const QStringList colonne = {QStringLiteral("sysdateadded"), QStringLiteral("sysdateupdated"),
+                                        QStringLiteral("sysparentid"), QStringLiteral("sysparenttable"),
+                                        QStringLiteral("sysroute"), QStringLiteral("sysrowid")};
+    return colonne.contains(nome.toLower());
+}
+
+bool IsCampoSistema(const QString &nome)
+{
+    static const QStringList colonne = {QStringLiteral("FlStatoTrf"), QStringLiteral("KPostIN"),
+                                        QStringLiteral("KTrasferimento"), QStringLiteral("ZEVRowVersion")};
+    return colonne.contains(nome, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------- TXDataSetOrderIndexes
+
+QString TXDataSetOrderIndexes::Indice(const QString &campo, TXDatasetSortType tipo)
+{
+    for (auto it = FIndexes.cbegin(); it != FIndexes.cend(); ++it)
+        if (it->FFieldName.compare(campo, Qt::CaseInsensitive) == 0 && it->FSortType == tipo)
+            return it.key();
+    ++FCount;
+    const QString nome = QStringLiteral("GridSortIndex_%1").arg(FCount);
+    FIndexes.insert(nome, TXDataSetOrderIndex{campo, tipo});
+    FDataset->AddIndex(nome, campo, tipo == dstDescending ? TIndexOptions(ixDescending) : TIndexOptions());
+    return nome;
+}
+
+const TXDataSetOrderIndex *TXDataSetOrderIndexes::Trova(const QString &nome) const
+{
+    auto it = FIndexes.constFind(nome);
+    return it == FIndexes.constEnd() ? nullptr : &it.value();
+}
+
+void TXDataSetOrderIndexes::Clear()
+{
+    for (auto it = FIndexes.cbegin(); it != FIndexes.cend(); ++it)
+        FDataset->IndexDefs.removeIf([&](const TIndexDef &d) { return d.Name == it.key(); });
+    FIndexes.clear();
+    FCount = 0;
+}
+
+// ---------------------------------------------------------------- TXSQLDataSet
+
+TXSQLDataSet::TXSQLDataSet(QObject *owner) : TDataSet(owner) {}
+
+TXSQLDataSet::~TXSQLDataSet()
+{
+    if (Active())
+        FQuery = QSqlQuery();
+}
+
+void TXSQLDataSet::SetSQLConnection(TXDatabase *db)
+{
+    if (db == FConnessione)
+        return;
+    if (Active())
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
+    FConnessione = db;
+}
+
+void TXSQLDataSet::SetCommandText(const QString &sql)
+{
+    FCommandText = sql;
+    if (ParamCheck)
+        AggiornaParametri(Params, sql);
+}
+
+TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &size)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_ ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    size = 0;
+    const QRegularExpressionMatch m = re.match(dichiarato);
+    const QString tipo = m.hasMatch() ? m.captured(1).toUpper() : dichiarato.toUpper();
+    const int n = m.hasMatch() && !m.captured(2).isEmpty() ? m.captured(2).toInt() : 0;
+    if (tipo == QLatin1String("SMALLINT") || tipo == QLatin1String("TINYINT"))
+        return ftSmallint;
+    if (tipo == QLatin1String("INTEGER") || tipo == QLatin1String("INT"))
+        return ftInteger;
+    if (tipo == QLatin1String("BIGINT"))
+        return ftLargeint;
+    if (tipo == QLatin1String("BIT") || tipo == QLatin1String("BOOLEAN"))
+        return ftBoolean;
+    if (tipo == QLatin1String("REAL") || tipo == QLatin1String("FLOAT") || tipo == QLatin1String("DOUBLE") ||
+        tipo == QLatin1String("DOUBLE PRECISION"))
+        return ftFloat;
+    if (tipo == QLatin1String("DECIMAL") || tipo == QLatin1String("NUMERIC") || tipo == QLatin1String("MONEY")) {
+        size = m.hasMatch() && !m.captured(3).isEmpty() ? m.captured(3).toInt() : 4;
+        return ftFMTBcd;
+    }
+    if (tipo == QLatin1String("DATETIME") || tipo == QLatin1String("DATE") || tipo == QLatin1String("SMALLDATETIME") ||
+        tipo == QLatin1String("TIMESTAMP") || tipo == QLatin1String("DATETIME2"))
+        return ftTimeStamp;
+    if (tipo == QLatin1String("TEXT") || tipo == QLatin1String("NTEXT") || tipo == QLatin1String("MEMO") ||
+        tipo == QLatin1String("CLOB"))
+        return ftWideMemo;
+    if (tipo == QLatin1String("BLOB") || tipo == QLatin1String("IMAGE") || tipo == QLatin1String("VARBINARY") ||
+        tipo == QLatin1String("BINARY"))
+        return ftBlob;
+    if (tipo.contains(QLatin1String("CHAR"))) {
+        // A text without length, or of "max" length, is a memo.
+        if (n <= 0)
+            return ftWideMemo;
+        size = n;
+        return ftWideString;
+    }
+    size = 255;
+    return ftWideString;
+}
+
+QSqlQuery TXSQLDataSet::Prepara()
+{
+    if (!FConnessione)
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Missing SQLConnection property"));
+    if (!FConnessione->Connected())
+        FConnessione->Open();
+    const TSQLParametrizzato p = AnalizzaParametri(FCommandText);
+    QSqlQuery q(FConnessione->Connessione());
+    q.setForwardOnly(true);
+    if (!q.prepare(FConnessione->AdattaSQL(p.Testo)))
+        throw EDatabaseError(q.lastError().text().trimmed());
+    const bool sqlite = IsSQLite(FConnessione->TipoDataBase());
+    for (const QString &nome : p.Nomi) {
+        const TParam *par = Params.FindParam(nome);
+        if (!par || !par->Bound)
+            throw EDatabaseError(NomeDs(this) + QStringLiteral("No value for parameter '%1'").arg(nome));
+        TFieldType tipo = par->DataType;
+        if (par->Value().typeId() == QMetaType::QDateTime || par->Value().typeId() == QMetaType::QDate)
+            tipo = ftTimeStamp;
+        q.addBindValue(ValorePerServer(par->Value(), tipo, sqlite));
+    }
+    return q;
+}
+
+void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
+{
+    defs.Clear();
+    const QSqlRecord rec = q.record();
+    sqlite3_stmt *stmt = nullptr;
+    if (FConnessione && IsSQLite(FConnessione->TipoDataBase())) {
+        const QVariant h = q.result() ? q.result()->handle() : QVariant();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt *const *>(h.data());
+    }
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        TFieldType tipo = ftWideString;
+        int size = 0;
+        const char *dichiarato = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        if (dichiarato) {
+            tipo = TipoDaDichiarazione(QString::fromUtf8(dichiarato), size);
+        } else {
+            // An expression (or a server that reports types): the type of its value, texts of 255.
+            switch (f.metaType().id()) {
+            case QMetaType::Short:
+            case QMetaType::UShort: tipo = ftSmallint; break;
+            case QMetaType::Int:
+            case QMetaType::UInt: tipo = ftInteger; break;
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: tipo = stmt ? ftInteger : ftLargeint; break;
+            case QMetaType::Double: tipo = ftFloat; break;
+            case QMetaType::QDateTime:
+            case QMetaType::QDate: tipo = ftTimeStamp; break;
+            case QMetaType::QByteArray: tipo = ftBlob; break;
+            case QMetaType::Bool: tipo = ftBoolean; break;
+            default:
+                if (!stmt && f.length() > 0 && f.length() <= 4000) {
+                    size = f.length();
+                } else if (!stmt && f.length() > 4000) {
+                    tipo = ftWideMemo;
+                } else {
+                    size = 255;
+                }
+            }
+        }
+        TFieldDef &d = defs.Add(f.name(), tipo, size, false);
+        d.Hidden = IsColonnaSistemaWeb(f.name());
+    }
+    FTipiColonne.clear();
+    for (const TFieldDef &d : defs)
+        FTipiColonne << d.DataType;
+}
+
+void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)
+{
+    QSqlQuery q = Prepara();
+    if (!q.exec())
+        throw EDatabaseError(q.lastError().text().trimmed());
+    DefinizioniDaQuery(q, defs);
+    // Key fields from the primary index of the table.
+    if (!FTableName.isEmpty()) {
+        const QList<TIndexDef> &indici = IndiciTabella();
+        for (const TIndexDef &ix : indici)
+            if (ix.Options.testFlag(ixPrimary)) {
+                const QStringList campi = DividiNomiCampi(ix.Fields);
+                for (int i = 0; i < defs.Count(); ++i) {
+                    defs[i].ProviderFlags &= ~TProviderFlags(pfInKey);
+                    if (campi.contains(defs[i].Name, Qt::CaseInsensitive))
+                        defs[i].ProviderFlags |= pfInKey;
+                }
+                break;
+            }
+    }
+    const int n = defs.Count();
+    QVector<QVariant> valori(n);
+    QVector<TFieldType> tipi(n);
+    for (int i = 0; i < n; ++i)
+        tipi[i] = defs[i].DataType;
+    while (q.next()) {
+        for (int i = 0; i < n; ++i)
+            valori[i] = LeggiValore(q.value(i), tipi[i]);
+        riga(valori.constData());
+    }
+    if (q.lastError().isValid())
+        throw EDatabaseError(q.lastError().text().trimmed());
+}
+
+int TXSQLDataSet::ExecSQL()
+{
+    QSqlQuery q = Prepara();
+    if (!q.exec())
+        throw EDatabaseError(q.lastError().text().trimmed());
+    return q.numRowsAffected();
+}
+
+QString TXSQLDataSet::SQLConteggio(const QString &sql)
+{
+    QStringList righe;
+    for (const QString &riga : sql.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        const int p = riga.toUpper().indexOf(QLatin1String("ORDER BY "));
+        if (p == 0)
+            break;
+        if (p > 0) {
+            righe << riga.left(p);
+            break;
+        }
+        righe << riga;
+    }
+    return QStringLiteral("SELECT COUNT(*) FROM (%1) AS X").arg(righe.join(QLatin1Char('\n')));
+}
+
+int TXSQLDataSet::XRecordCount()
+{
+    const QString originale = FCommandText;
+    try {
+        FCommandText = SQLConteggio(originale);
+        QSqlQuery q = Prepara();
+        FCommandText = originale;
+        if (!q.exec() || !q.next() || q.value(0).isNull())
+            return -1;
+        return q.value(0).toInt();
+    } catch (...) {
+        FCommandText = originale;
+        return -1;
+    }
+}
+
+const QList<TIndexDef> &TXSQLDataSet::IndiciTabella()
+{
+    if (FTableName.isEmpty() || FTableName.compare(FTableName_Indexes, Qt::CaseInsensitive) == 0 || !FConnessione)
+        return FInternalIndexDefs;
+    FInternalIndexDefs.clear();
+    FTableName_Indexes = FTableName;
+    try {
+        if (FConnessione->TipoDataBase() == tdbSQLServer) {
+            QSqlQuery q = FConnessione->Esegui(
+                QStringLiteral("SELECT I.name IndexName, C.Name ColumnName, ISNULL(OBJECTPROPERTY(OBJECT_ID(I.name), "
+                               "'IsPrimaryKey'), 0) AS IsPrimaryKey, INDEXPROPERTY(OBJECT_ID(T.name), I.name, "
+                               "'IsUnique') AS IsUnique FROM sysindexes I INNER JOIN sysobjects T ON T.id = I.id "
+                               "INNER JOIN sysindexkeys SK ON SK.id = I.id AND SK.indid = I.indid INNER JOIN "
+                               "syscolumns C ON C.id = I.id AND C.colid = SK.colid WHERE T.name = ") +
+                QuotedStrN(FTableName).mid(1) + QStringLiteral(" AND I.indid BETWEEN 1 AND 254 ") +
+                QStringLiteral("ORDER BY T.name, I.indid, SK.keyno"));
+            while (q.next()) {
+                const QString nome = q.value(0).toString();
+                if (FInternalIndexDefs.isEmpty() || FInternalIndexDefs.last().Name != nome) {
+                    TIndexDef d;
+                    d.Name = nome;
+                    d.Fields = q.value(1).toString();
+                    d.Options = ixCaseInsensitive;
+                    if (q.value(2).toInt() != 0)
+                        d.Options |= ixPrimary;
+                    if (q.value(3).toInt() != 0)
+                        d.Options |= ixUnique;
+                    FInternalIndexDefs << d;
+                } else {
+                    FInternalIndexDefs.last().Fields += QLatin1Char(';') + q.value(1).toString();
+                }
+            }
+        } else if (IsSQLite(FConnessione->TipoDataBase())) {
+            const QString tabella = QuotedStrN(FTableName).mid(1);
+            QSqlQuery info = FConnessione->Esegui(QStringLiteral("PRAGMA table_info(") + tabella + QLatin1Char(')'));
+            QMap<int, QString> pk;
+            while (info.next())
+                if (info.value(5).toInt() > 0)
+                    pk.insert(info.value(5).toInt(), info.value(1).toString());
+            if (!pk.isEmpty())
+                FInternalIndexDefs << TIndexDef{QStringLiteral("PK_") + FTableName, QStringList(pk.values()).join(QLatin1Char(';')),
+                                               QString(), QString(), TIndexOptions(ixPrimary) | ixUnique | ixCaseInsensitive};
+            QSqlQuery lista = FConnessione->Esegui(QStringLiteral("PRAGMA index_list(") + tabella + QLatin1Char(')'));
+            QList<QPair<QString, bool>> indici;
+            while (lista.next())
+                if (lista.value(3).toString() != QLatin1String("pk"))
+                    indici << qMakePair(lista.value(1).toString(), lista.value(2).toInt() != 0);
+            for (const auto &ix : indici) {
+                QSqlQuery campi = FConnessione->Esegui(QStringLiteral("PRAGMA index_info(") + QuotedStrN(ix.first).mid(1) +
+                                                       QLatin1Char(')'));
+                QStringList nomi;
+                while (campi.next())
+                    nomi << campi.value(2).toString();
+                TIndexOptions o = ixCaseInsensitive;
+                if (ix.second)
+                    o |= ixUnique;
+                FInternalIndexDefs << TIndexDef{ix.first, nomi.join(QLatin1Char(';')), QString(), QString(), o};
+            }
+        }
+    } catch (const EXError &) {
+        // the list stays as far as it got
+    }
+    return FInternalIndexDefs;
+}
+
+TDataSet::TBufferAttivo TXSQLDataSet::BufferAttivo() const
+{
+    TBufferAttivo b;
+    if (FRigaLetta)
+        b.Valori = &FValori;
+    return b;
+}
+
+bool TXSQLDataSet::LeggiRiga()
+{
+    if (!FQuery.next()) {
+        FRigaLetta = false;
+        return false;
+    }
+    for (int i = 0; i < FValori.size(); ++i)
+        FValori[i] = LeggiValore(FQuery.value(i), FTipiColonne.value(i));
+    FRigaLetta = true;
+    ++FNumeroRiga;
+    return true;
+}
+
+void TXSQLDataSet::InternalOpen()
+{
+    FQuery = Prepara();
+    if (!FQuery.exec()) {
+        const QString e = FQuery.lastError().text().trimmed();
+        FQuery = QSqlQuery();
+        throw EDatabaseError(e);
+    }
+    DefinizioniDaQuery(FQuery, FieldDefs);
+    CreateFields();
+    PreparaLayout();
+    FValori = QVector<QVariant>(FieldDefs.Count());
+    FNumeroRiga = 0;
+    LeggiRiga();
+}
+
+void TXSQLDataSet::InternalClose()
+{
+    FQuery = QSqlQuery();
+    FRigaLetta = false;
+    FValori.clear();
+}
+
+void TXSQLDataSet::InternalFirst()
+{
+    if (FNumeroRiga <= 1)
+        return;
+    // A forward-only reader starts again from the top.
+    InternalClose();
+    InternalOpen();
+}
+
+int TXSQLDataSet::InternalMoveBy(int n)
+{
+    int mossi = 0;
+    while (mossi < n && LeggiRiga())
+        ++mossi;
+    if (mossi < n)
+        FRigaLetta = false;
+    return mossi;
+}
+
+void TXSQLDataSet::DoBeforeOpen() { DataEvents().DoBeforeOpen(this); TDataSet::DoBeforeOpen(); }
+void TXSQLDataSet::DoAfterOpen() { DataEvents().DoAfterOpen(this); TDataSet::DoAfterOpen(); }
+void TXSQLDataSet::DoBeforeClose() { DataEvents().DoBeforeClose(this); TDataSet::DoBeforeClose(); }
+void TXSQLDataSet::DoAfterClose() { DataEvents().DoAfterClose(this); TDataSet::DoAfterClose(); }
+void TXSQLDataSet::DoBeforeScroll() { DataEvents().DoBeforeScroll(this); TDataSet::DoBeforeScroll(); }
+void TXSQLDataSet::DoAfterScroll() { DataEvents().DoAfterScroll(this); TDataSet::DoAfterScroll(); }
+void TXSQLDataSet::DoBeforeRefresh() { DataEvents().DoBeforeRefresh(this); TDataSet::DoBeforeRefresh(); }
+void TXSQLDataSet::DoAfterRefresh() { DataEvents().DoAfterRefresh(this); TDataSet::DoAfterRefresh(); }
+
+// ---------------------------------------------------------------- the provider over SQL
+
+class TXDataSet::TProviderSQL : public TXProvider {
+public:
+    explicit TProviderSQL(TXDataSet *ds) : FDs(ds) {}
+
+    void LeggiDati(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga) override
+    {
+        FDs->FDataSet->Leggi(defs, riga);
+    }
+
+    void IniziaAggiornamento() override
+    {
+        TXDatabase *db = FDs->FDataSet->SQLConnection();
+        if (!db)
+            throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Missing SQLConnection property"));
+        FPropria = !db->InTransaction();
+        if (FPropria)
+            db->StartTransaction();
+        PreparaColonne();
+    }
+
+    void FineAggiornamento(bool conferma) override
+    {
+        TXDatabase *db = FDs->FDataSet->SQLConnection();
+        if (!FPropria || !db || !db->InTransaction())
+            return;
+        FPropria = false;
+        if (conferma)
+            db->Commit();
+        else
+            db->Rollback();
+    }
+
+    void ApplicaRiga(const TDelta &delta, const TDeltaRiga &riga) override
+    {
+        TXDatabase *db = FDs->FDataSet->SQLConnection();
+        const bool sqlite = IsSQLite(db->TipoDataBase());
+        QString sql;
+        QVariantList valori;
+        auto nomeColonna = [&](int i) { return FColonne.value(i); };
+        auto condizioni = [&](QString &where) {
+            bool chiave = false;
+            for (int i = 0; i < delta.Campi.size(); ++i)
+                if (!nomeColonna(i).isEmpty() && delta.Campi[i].Flags.testFlag(pfInKey))
+                    chiave = true;
+            QStringList parti;
+            for (int i = 0; i < delta.Campi.size(); ++i) {
+                const TDeltaCampo &c = delta.Campi[i];
+                if (nomeColonna(i).isEmpty() || IsTipoBlob(c.Tipo))
+                    continue;
+                bool usa;
+                if (FDs->UpdateMode == upWhereKeyOnly || chiave)
+                    usa = c.Flags.testFlag(pfInKey) ||
+                          (FDs->UpdateMode == upWhereChanged && riga.Modificato(i) && c.Flags.testFlag(pfInWhere));
+                else
+                    usa = c.Flags.testFlag(pfInWhere) && (FDs->UpdateMode == upWhereAll || riga.Modificato(i));
+                if (!usa)
+                    continue;
+                const QVariant &v = riga.Vecchi[i];
+                if (v.isNull()) {
+                    parti << nomeColonna(i) + QStringLiteral(" IS NULL");
+                } else {
+                    parti << nomeColonna(i) + QStringLiteral(" = ?");
+                    valori << ValorePerServer(v, c.Tipo, sqlite);
+                }
+            }
+            if (parti.isEmpty())
+                throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Unable to find record. No key specified"));
+            where = QStringLiteral(" WHERE ") + parti.join(QStringLiteral(" AND "));
+        };
+        if (riga.Tipo == ukInsert) {
+            QStringList colonne, segni;
+            for (int i = 0; i < delta.Campi.size(); ++i) {
+                const TDeltaCampo &c = delta.Campi[i];
+                if (nomeColonna(i).isEmpty() || !c.Flags.testFlag(pfInUpdate) || riga.Nuovi[i].isNull())
+                    continue;
+                colonne << nomeColonna(i);
+                segni << QStringLiteral("?");
+                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite);
+            }
+            sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) +
+                  QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')');
+            if (colonne.isEmpty())
+                sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" DEFAULT VALUES");
+        } else if (riga.Tipo == ukModify) {
+            QStringList assegnazioni;
+            for (int i = 0; i < delta.Campi.size(); ++i) {
+                const TDeltaCampo &c = delta.Campi[i];
+                if (nomeColonna(i).isEmpty() || !c.Flags.testFlag(pfInUpdate) || !riga.Modificato(i))
+                    continue;
+                assegnazioni << nomeColonna(i) + QStringLiteral(" = ?");
+                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite);
+            }
+            if (assegnazioni.isEmpty())
+                return;
+            QString where;
+            condizioni(where);
+            sql = QStringLiteral("UPDATE ") + FTabella + QStringLiteral(" SET ") +
+                  assegnazioni.join(QStringLiteral(", ")) + where;
+        } else {
+            QString where;
+            condizioni(where);
+            sql = QStringLiteral("DELETE FROM ") + FTabella + where;
+        }
+        FUltimoSQL = sql;
+        QSqlQuery q(db->Connessione());
+        if (!q.prepare(sql))
+            throw EDatabaseError(q.lastError().text().trimmed());
+        for (const QVariant &v : valori)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw EDatabaseError(q.lastError().text().trimmed());
+        if (q.numRowsAffected() == 0)
+            throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+    }
+
+    QVector<QVariant> RileggiRiga(const TDelta &delta, const TDeltaRiga &riga) override
+    {
+        TXDatabase *db = FDs->FDataSet->SQLConnection();
+        PreparaColonne();
+        const bool sqlite = IsSQLite(db->TipoDataBase());
+        QStringList parti;
+        QVariantList valori;
+        bool chiave = false;
+        for (const TDeltaCampo &c : delta.Campi)
+            chiave = chiave || c.Flags.testFlag(pfInKey);
+        for (int i = 0; i < delta.Campi.size(); ++i) {
+            const TDeltaCampo &c = delta.Campi[i];
+            if (FColonne.value(i).isEmpty() || IsTipoBlob(c.Tipo) || (chiave && !c.Flags.testFlag(pfInKey)) ||
+                (!chiave && !c.Flags.testFlag(pfInWhere)))
+                continue;
+            if (riga.Vecchi[i].isNull()) {
+                parti << FColonne[i] + QStringLiteral(" IS NULL");
+            } else {
+                parti << FColonne[i] + QStringLiteral(" = ?");
+                valori << ValorePerServer(riga.Vecchi[i], c.Tipo, sqlite);
+            }
+        }
+        QStringList colonne;
+        for (int i = 0; i < delta.Campi.size(); ++i)
+            colonne << (FColonne.value(i).isEmpty() ? QStringLiteral("NULL") : FColonne[i]);
+        const QString sql = QStringLiteral("SELECT ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                            FTabella + QStringLiteral(" WHERE ") + parti.join(QStringLiteral(" AND "));
+        QSqlQuery q(db->Connessione());
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw EDatabaseError(q.lastError().text().trimmed());
+        for (const QVariant &v : valori)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw EDatabaseError(q.lastError().text().trimmed());
+        QVector<QVariant> r;
+        if (!q.next())
+            return r;
+        for (int i = 0; i < delta.Campi.size(); ++i)
+            r << (FColonne.value(i).isEmpty() ? riga.Nuovi.value(i) : LeggiValore(q.value(i), delta.Campi[i].Tipo));
+        return r;
+    }
+
+    const TDataSet *Sorgente() const override { return nullptr; }
+    QString FUltimoSQL;
+
+private:
+    // The table written to, and for each field its column there (empty: not written).
+    void PreparaColonne()
+    {
+        FTabella = FDs->TabellaAggiornamento;
+        TStringList origini;
+        QString prima;
+        TXDatabase *db = FDs->FDataSet->SQLConnection();
+        try {
+            const TAnalisiSelect r = AnalizzaSelect(db, FDs->CommandText(), origini);
+            prima = r.PrimaTabella;
+        } catch (const EXError &) {
+        }
+        if (FTabella.isEmpty())
+            FTabella = prima;
+        if (FDs->OnGetTableName)
+            FDs->OnGetTableName(FDs, FTabella);
+        if (FTabella.isEmpty())
+            throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Unable to resolve the table to update"));
+        const QString tabellaNorm = db ? db->NormalizzaNomeTabella(FTabella) : FTabella;
+        bool stella = false;
+        for (int i = 0; i < origini.Count(); ++i)
+            if (origini.Names(i).startsWith(QLatin1Char('*')) &&
+                origini.ValueFromIndex(i).compare(tabellaNorm, Qt::CaseInsensitive) == 0)
+                stella = true;
+        if (origini.Count() == 0)
+            stella = true;
+        FColonne.clear();
+        for (const TFieldDef &d : FDs->FieldDefs) {
+            QString colonna;
+            const QString origine = origini.Values(d.Name);
+            if (!origine.isEmpty()) {
+                const int p = origine.lastIndexOf(QLatin1Char('.'));
+                if (p > 0 && origine.left(p).compare(tabellaNorm, Qt::CaseInsensitive) == 0)
+                    colonna = origine.mid(p + 1);
+            } else if (stella) {
+                colonna = d.Name;
+            }
+            if (d.ReadOnly || d.Hidden)
+                colonna.clear();
+            FColonne << colonna;
+        }
+    }
+
+    TXDataSet *FDs;
+    bool FPropria = false;
+    QString FTabella;
+    QStringList FColonne;
+};
+
+// ---------------------------------------------------------------- the master link
+
+class TXDataSet::TLinkMaster : public TDataLink {
+public:
+    explicit TLinkMaster(TXDataSet *ds) : FDs(ds) {}
+
+protected:
+    void ActiveChanged() override { Aggiorna(); }
+    void RecordChanged(TField *campo) override
+    {
+        if (!campo)
+            Aggiorna();
+    }
+    void DataSetScrolled(int) override { Aggiorna(); }
+
+private:
+    void Aggiorna()
+    {
+        if (FDs->Active() && !FDs->FChiudoIO)
+            FDs->AggiornaDettaglio();
+    }
+    TXDataSet *FDs;
+};
+
+// ---------------------------------------------------------------- TXDataSet
+
+TXDataSet::TXDataSet(QObject *owner)
+    : TXCustomClientDataSet(owner), FDataSet(new TXSQLDataSet(this)), FProviderSQL(new TProviderSQL(this)),
+      FInternalDataLink(new TLinkMaster(this)), FOrderIndexes(new TXDataSetOrderIndexes(this)),
+      FGridFilters(new TXFilters())
+{
+    FDataSet->setObjectName(QStringLiteral("DataSet"));
+    SetProvider(FProviderSQL.get());
+    OnUpdateData = [this](TXCustomClientDataSet *, TDelta &delta) {
+        if (OnProviderUpdateData)
+            OnProviderUpdateData(this, delta);
+        // The row version is the server's: never written, never used to find the row.
+        const int i = delta.IndiceCampo(QStringLiteral("ZEVRowVersion"));
+        if (i >= 0)
+            delta.Campi[i].Flags &= ~(TProviderFlags(pfInUpdate) | pfInWhere);
+    };
+}
+
+TXDataSet::~TXDataSet()
+{
+    FInternalDataLink->SetDataSource(nullptr);
+    if (Active()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+    if (TXDatabase *db = Database())
+        db->RimuoviDataset(this);
+}
+
+void TXDataSet::SetDatabaseName(const QString &nome)
+{
+    FDataBaseName = nome;
+    FDataSet->SetSQLConnection(ZEVSession().GetDatabase(nome));
+}
+
+TXDatabase *TXDataSet::Database() const { return FDataSet->SQLConnection(); }
+
+void TXDataSet::SetDatabase(TXDatabase *db)
+{
+    FDataSet->SetSQLConnection(db);
+    FDataBaseName = db ? db->DatabaseName() : QString();
+}
+
+void TXDataSet::SetDataSource(TDataSource *master)
+{
+    FMasterSource = master;
+    FDataSet->DataSource = master;
+    FInternalDataLink->SetDataSource(master);
+}
+
+bool TXDataSet::UsaDataNullaLocale() const { return Database() && Database()->TipoDataBase() == tdbLocale; }
+
+void TXDataSet::DoFilterRecord(TDataSet *, bool &accetta) { accetta = FGridFilters->IsValidFilter(); }
+
+void TXDataSet::InternalOpen()
+{
+    FGridFilters->Clear();
+    if (!FDataBaseName.isEmpty())
+        FDataSet->SetSQLConnection(ZEVSession().GetDatabase(FDataBaseName));
+    if (FStreamLoading || FCaricamentoDaStream) {
+        TXCustomClientDataSet::InternalOpen();
+    } else {
+        SetProvider(FProviderSQL.get());
+        // Parameters still unbound take the master's fields of the same name (null on an empty master).
+        FParametriLegatiDalMaster.clear();
+        TDataSet *master = FMasterSource ? FMasterSource->DataSet() : nullptr;
+        if (master)
+            for (TParam &p : FDataSet->Params)
+                if (!p.Bound)
+                    if (TField *f = master->FindField(p.Name)) {
+                        const bool vuoto = !master->Active() || (master->RecordCount() == 0 && master->State() != dsInsert);
+                        p.DataType = f->DataType();
+                        p.SetValue(vuoto ? QVariant() : f->AsVariant());
+                        FParametriLegatiDalMaster << p.Name;
+                    }
+        try {
+            TXCustomClientDataSet::InternalOpen();
+        } catch (...) {
+            for (const QString &n : FParametriLegatiDalMaster)
+                if (TParam *p = FDataSet->Params.FindParam(n)) {
+                    p->Clear();
+                    p->Bound = false;
+                }
+            throw;
+        }
+        for (const QString &n : FParametriLegatiDalMaster)
+            if (TParam *p = FDataSet->Params.FindParam(n)) {
+                p->Clear();
+                p->Bound = false;
+            }
+    }
+    if (TXDatabase *db = Database())
+        db->RegistraDataset(this);
+}
+
+void TXDataSet::InternalClose()
+{
+    TXCustomClientDataSet::InternalClose();
+    if (TXDatabase *db = Database())
+        db->RimuoviDataset(this);
+    if (FOrderIndexes->Trova(IndexName()))
+        SetIndexName(QString());
+    FOrderIndexes->Clear();
+    if (!FChiudoIO)
+        FValoriMaster.Clear();
+}
+
+void TXDataSet::InternalCancel() { TXCustomClientDataSet::InternalCancel(); }
+
+void TXDataSet::AggiornaDettaglio()
+{
+    TDataSet *master = FMasterSource ? FMasterSource->DataSet() : nullptr;
+    if (!master)
+        return;
+    DisableControls();
+    try {
+        const QStringList campi = DividiNomiCampi(FMasterFields);
+        if (master->Active() && master->State() != dsSetKey) {
+            TStringList valori;
+            for (const QString &c : campi)
+                valori.Add(master->FieldByName(c)->AsString());
+            if (FValoriMaster.Count() == 0 || !(valori == FValoriMaster)) {
+                FChiudoIO = true;
+                try {
+                    Close();
+                } catch (...) {
+                    FChiudoIO = false;
+                    throw;
+                }
+                FChiudoIO = false;
+                Open();
+                FValoriMaster = valori;
+            }
+        } else {
+            FValoriMaster.Clear();
+            for (const QString &c : campi) {
+                TField *f = master->FindField(c);
+                FValoriMaster.Add(f ? f->AsString() : QString());
+            }
+        }
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+}
+
+TXDatasetSortType TXDataSet::SortBy(TField *campo)
+{
+    if (!campo || campo->FieldKind() != fkData || campo->IsBlob() || campo->DataType() == ftVariant ||
+        campo->DataType() == ftBytes || campo->DataType() == ftVarBytes)
+        return dstNone;
+    DisableControls();
+    TXDatasetSortType nuovo = dstAscending;
+    if (SortFieldName().compare(campo->FieldName(), Qt::CaseInsensitive) == 0 && SortType() == dstAscending)
+        nuovo = dstDescending;
+    try {
+        SetIndexName(FOrderIndexes->Indice(campo->FieldName(), nuovo));
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return nuovo;
+}
+
+QString TXDataSet::SortFieldName() const
+{
+    if (!IndexFieldNames().isEmpty())
+        return IndexFieldNames();
+    if (const TXDataSetOrderIndex *i = FOrderIndexes->Trova(IndexName()))
+        return i->FFieldName;
+    return QString();
+}
+
+TXDatasetSortType TXDataSet::SortType() const
+{
+    if (!IndexFieldNames().isEmpty())
+        return dstAscending;
+    if (const TXDataSetOrderIndex *i = FOrderIndexes->Trova(IndexName()))
+        return i->FSortType;
+    return dstNone;
+}
+
+void TXDataSet::CopiaDatiDa(TXDataSet *altro)
+{
+    if (Active() && ChangeCount() > 0)
+        throw EXError(QStringLiteral("Il dataset di destinazione è in corso di modifica. Impossibile copiare i record "
+                                     "da un'altro dataset."));
+    const QByteArray dati = altro->Dati();
+    FStreamLoading = true;
+    try {
+        SetDati(dati);
+    } catch (...) {
+        FStreamLoading = false;
+        throw;
+    }
+    FStreamLoading = false;
+}
+
+void TXDataSet::LoadFromFile(const QString &file)
+{
+    FStreamLoading = true;
+    try {
+        TXCustomClientDataSet::LoadFromFile(file);
+    } catch (...) {
+        FStreamLoading = false;
+        throw;
+    }
+    FStreamLoading = false;
+}
+
+void TXDataSet::ScattaIstantanea()
+{
+    FXStream = Active() ? Dati() : QByteArray();
+    FXRecNo = Active() ? RecNo() : -1;
+}
+
+void TXDataSet::RipristinaIstantanea()
+{
+    if (FXStream.isEmpty())
+        return;
+    FStreamLoading = true;
+    try {
+        SetDati(FXStream);
+    } catch (...) {
+        FStreamLoading = false;
+        throw;
+    }
+    FStreamLoading = false;
+    try {
+        if (FXRecNo > 0 && FXRecNo <= RecordCount())
+            SetRecNo(FXRecNo);
+        if (FXEditing)
+            Edit();
+    } catch (...) {
+        // the data is back; the position and the edit mode are a courtesy
+    }
+}
+
+void TXDataSet::ScartaIstantanea()
+{
+    FXStream.clear();
+    FXRecNo = -1;
+    FXEditing = false;
+}
+
+void TXDataSet::XAllineaDimensioniCampi()
+{
+    try {
+        TXDatabase *db = Database();
+        for (const TFieldDef &d : FieldDefs) {
+            TField *f = FindField(d.Name);
+            if (!f || f->FieldKind() != fkData || !(d.DataType == ftWideString || d.DataType == ftString) ||
+                f->Size() == d.Size)
+                continue;
+            if (db && db->AvvisaSize())
+                MostraAvviso(QStringLiteral("Size mismatch for field '%1', expecting: %2 actual: %3")
+                                 .arg(f->FieldName())
+                                 .arg(f->Size())
+                                 .arg(d.Size));
+            f->SetSize(d.Size);
+        }
+    } catch (const std::exception &) {
+        // a failure here leaves the sizes as they were
+    }
+}
+
+void TXDataSet::XDisattivaTraslitterazione()
+{
+    for (TField *f : Fields()) {
+        if (auto *s = dynamic_cast<TXStringField *>(f))
+            s->Transliterate = false;
+        else if (auto *m = dynamic_cast<TXMemoField *>(f))
+            m->Transliterate = false;
+    }
+}
+
+void TXDataSet::DoBeforeOpen() { DataEvents().DoBeforeOpen(this); TXCustomClientDataSet::DoBeforeOpen(); }
+void TXDataSet::DoAfterOpen()
+{
+    XAllineaDimensioniCampi();
+    XDisattivaTraslitterazione();
+    DataEvents().DoAfterOpen(this);
+    TXCustomClientDataSet::DoAfterOpen();
+}
+void TXDataSet::DoBeforeClose() { DataEvents().DoBeforeClose(this); TXCustomClientDataSet::DoBeforeClose(); }
+void TXDataSet::DoAfterClose() { DataEvents().DoAfterClose(this); TXCustomClientDataSet::DoAfterClose(); }
+void TXDataSet::DoBeforeInsert() { DataEvents().DoBeforeInsert(this); TXCustomClientDataSet::DoBeforeInsert(); }
+void TXDataSet::DoAfterInsert() { DataEvents().DoAfterInsert(this); TXCustomClientDataSet::DoAfterInsert(); }
+void TXDataSet::DoBeforeEdit() { DataEvents().DoBeforeEdit(this); TXCustomClientDataSet::DoBeforeEdit(); }
+void TXDataSet::DoAfterEdit() { DataEvents().DoAfterEdit(this); TXCustomClientDataSet::DoAfterEdit(); }
+void TXDataSet::DoBeforePost() { DataEvents().DoBeforePost(this); TXCustomClientDataSet::DoBeforePost(); }
+void TXDataSet::DoAfterPost() { DataEvents().DoAfterPost(this); TXCustomClientDataSet::DoAfterPost(); }
+void TXDataSet::DoBeforeCancel() { DataEvents().DoBeforeCancel(this); TXCustomClientDataSet::DoBeforeCancel(); }
+void TXDataSet::DoAfterCancel() { DataEvents().DoAfterCancel(this); TXCustomClientDataSet::DoAfterCancel(); }
+void TXDataSet::DoBeforeDelete() { DataEvents().DoBeforeDelete(this); TXCustomClientDataSet::DoBeforeDelete(); }
+void TXDataSet::DoAfterDelete() { DataEvents().DoAfterDelete(this); TXCustomClientDataSet::DoAfterDelete(); }
+void TXDataSet::DoBeforeRefresh() { DataEvents().DoBeforeRefresh(this); TXCustomClientDataSet::DoBeforeRefresh(); }
+void TXDataSet::DoAfterRefresh() { DataEvents().DoAfterRefresh(this); TXCustomClientDataSet::DoAfterRefresh(); }
+void TXDataSet::DoBeforeScroll() { DataEvents().DoBeforeScroll(this); TXCustomClientDataSet::DoBeforeScroll(); }
+void TXDataSet::DoAfterScroll() { DataEvents().DoAfterScroll(this); TXCustomClientDataSet::DoAfterScroll(); }
+
+// ---------------------------------------------------------------- TXDataSource
+
+void TXDataSource::Loaded(QObject *radice)
+{
+    if (DataSet() || !KDataSet.contains(QLatin1Char('.')) || !radice)
+        return;
+    const int p = KDataSet.indexOf(QLatin1Char('.'));
+    const QString modulo = KDataSet.left(p);
+    const QString nome = KDataSet.mid(p + 1).left(256);
+    QObject *m = radice->objectName() == modulo ? radice : radice->findChild<QObject *>(modulo);
+    if (!m)
+        return;
+    if (auto *ds = dynamic_cast<TDataSet *>(m->findChild<QObject *>(nome)))
+        SetDataSet(ds);
+}
+
+// ---------------------------------------------------------------- TXDatabase::ApplicaModifiche
+
+void TXDatabase::ApplicaModifiche(const QList<TXDataSet *> &datasets)
+{
+    StartTransaction();
+    try {
+        for (int i = datasets.size() - 1; i >= 0; --i) {
+            TXDataSet *ds = datasets[i];
+            ds->ScartaIstantanea();
+            bool inModifica = false;
+            if (ds->State() == dsEdit || ds->State() == dsInsert) {
+                inModifica = true;
+                ds->Post();
+            }
+            ds->ScattaIstantanea();
+            ds->FXEditingPubblico(inModifica);
+        }
+        for (TXDataSet *ds : datasets) {
+            if (!ds->Active() || ds->ChangeCount() == 0)
+                continue;
+            ds->SetLastError(QString());
+            const bool proprio = !ds->OnReconcileError;
+            if (proprio)
+                ds->OnReconcileError = [ds](TXCustomClientDataSet *, const EXError &e, TUpdateKind,
+                                            TReconcileAction &azione) {
+                    ds->SetLastError(e.Message());
+                    azione = raAbort;
+                };
+            int errori = 0;
+            try {
+                errori = ds->ApplyUpdates(0);
+            } catch (...) {
+                if (proprio)
+                    ds->OnReconcileError = nullptr;
+                throw;
+            }
+            if (proprio)
+                ds->OnReconcileError = nullptr;
+            if (errori > 0) {
+                const QString errore = ds->LastError().isEmpty()
+                                           ? QStringLiteral("Errore inatteso: non è stato possibile determinare la causa.")
+                                           : ds->LastError();
+                throw EXError(ds->objectName() + QStringLiteral("\r\r") +
+                              QStringLiteral("Errore in salvataggio modifiche database: ") + QLatin1Char('\r') + errore);
+            }
+        }
+        Commit();
+        for (TXDataSet *ds : datasets)
+            ds->ScartaIstantanea();
+    } catch (...) {
+        if (InTransaction()) {
+            try {
+                Rollback();
+            } catch (...) {
+            }
+        }
+        for (TXDataSet *ds : datasets) {
+            try {
+                ds->RipristinaIstantanea();
+            } catch (...) {
+            }
+            ds->ScartaIstantanea();
+        }
+        throw;
+    }
+}

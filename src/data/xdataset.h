@@ -1,0 +1,238 @@
+#pragma once
+// The datasets over the database: the forward-only SQL reader, the client dataset that reads
+// through it and writes its changes back, the server filter, the toggled grid sorts.
+
+#include "base/string_list.h"
+#include "data/client_dataset.h"
+#include "data/tipi_database.h"
+#include "data/parametri.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <memory>
+
+class TXDatabase;
+class TXFilters;
+class TXDataSet;
+
+// The server-side filter of a table.
+struct TXFiltroDataSet {
+    bool Active = false;
+    QString Where;
+    QString OrderBy;
+    int MaxRecord = 0;
+    bool IsFiltered() const
+    {
+        return Active && (!Where.trimmed().isEmpty() || !OrderBy.trimmed().isEmpty() || MaxRecord > 0);
+    }
+};
+
+enum TXDatasetSortType { dstNone, dstAscending, dstDescending };
+
+struct TXDataSetOrderIndex {
+    QString FFieldName;
+    TXDatasetSortType FSortType = dstNone;
+};
+
+class TXDataSetOrderIndexes {
+public:
+    explicit TXDataSetOrderIndexes(TXDataSet *ds) : FDataset(ds) {}
+    // The name of the index for the field and direction, created when missing.
+    QString Indice(const QString &campo, TXDatasetSortType tipo);
+    const TXDataSetOrderIndex *Trova(const QString &nome) const;
+    void Clear();
+    int Count() const { return FCount; }
+
+private:
+    TXDataSet *FDataset;
+    int FCount = 0;
+    QHash<QString, TXDataSetOrderIndex> FIndexes;
+};
+
+// Columns of the suite's web system that never reach a client dataset.
+bool IsColonnaSistemaWeb(const QString &nome);
+// System columns that grids, filter dialogs and record copies leave out.
+bool IsCampoSistema(const QString &nome);
+
+// The forward-only reader of SQL (also used alone for read-only SQL).
+class TXSQLDataSet : public TDataSet {
+public:
+    explicit TXSQLDataSet(QObject *owner = nullptr);
+    ~TXSQLDataSet() override;
+
+    TXDatabase *SQLConnection() const { return FConnessione; }
+    void SetSQLConnection(TXDatabase *db);
+    QString CommandText() const { return FCommandText; }
+    void SetCommandText(const QString &sql);
+    TParams Params;
+    bool ParamCheck = true;
+    // Master of the parameters still unbound at open.
+    TDataSource *DataSource = nullptr;
+    QString FTableName;
+
+    int RecordCount() const override { return FRigaLetta ? 1 : 0; }
+    int RecNo() const override { return FRigaLetta ? FNumeroRiga : -1; }
+    TBufferAttivo BufferAttivo() const override;
+
+    // Rows the SQL would return: -1 on any error.
+    int XRecordCount();
+    static QString SQLConteggio(const QString &sql);
+    // Index definitions of FTableName (primary first when the server says so).
+    const QList<TIndexDef> &IndiciTabella();
+    // Runs the SQL and hands every row to the callback, with the definitions filled first.
+    void Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga);
+    int ExecSQL();
+    // The SQL as the server receives it, with the parameters in order.
+    QSqlQuery Prepara();
+    static TFieldType TipoDaDichiarazione(const QString &dichiarato, int &size);
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalFirst() override;
+    void InternalLast() override {}
+    int InternalMoveBy(int n) override;
+    void InternalGotoRecNo(int) override {}
+    void InternalEdit() override { CheckCanModify(); }
+    void InternalInsert(bool) override { CheckCanModify(); }
+    void InternalPost() override {}
+    void InternalCancel() override {}
+    void InternalDelete() override {}
+    void SetEditValue(int, const QVariant &) override {}
+    bool IsUnidirectional() const override { return true; }
+    bool CanModify() const override { return false; }
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
+    void DoBeforeClose() override;
+    void DoAfterClose() override;
+    void DoBeforeScroll() override;
+    void DoAfterScroll() override;
+    void DoBeforeRefresh() override;
+    void DoAfterRefresh() override;
+
+private:
+    void DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs);
+    bool LeggiRiga();
+    TXDatabase *FConnessione = nullptr;
+    QString FCommandText;
+    QSqlQuery FQuery;
+    QVector<QVariant> FValori;
+    bool FRigaLetta = false;
+    int FNumeroRiga = 0;
+    QString FTableName_Indexes;
+    QList<TIndexDef> FInternalIndexDefs;
+    QVector<TFieldType> FTipiColonne;
+};
+
+// The client dataset over the database.
+class TXDataSet : public TXCustomClientDataSet, public TXDatasetCollegato {
+public:
+    explicit TXDataSet(QObject *owner = nullptr);
+    ~TXDataSet() override;
+
+    QString DatabaseName() const { return FDataBaseName; }
+    void SetDatabaseName(const QString &nome);
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db);
+    TXSQLDataSet *InternalDataSet() const { return FDataSet; }
+    TParams &Params() { return FDataSet->Params; }
+    QString CommandText() const { return FDataSet->CommandText(); }
+    void SetCommandText(const QString &sql) { FDataSet->SetCommandText(sql); }
+    TDataSource *MasterSource() const { return FMasterSource; }
+    void SetDataSource(TDataSource *master);
+    QString MasterFields() const { return FMasterFields; }
+    void SetMasterFields(const QString &campi) { FMasterFields = campi; }
+    TUpdateMode UpdateMode = upWhereAll;
+    TXFiltroDataSet &XFiltro() { return FXFiltroDataSet; }
+    TXFilters &GridFilters() { return *FGridFilters; }
+    int RowsAffected() const { return FRowsAffected; }
+    // The table the changes are written to; empty: the first table of the SQL.
+    QString TabellaAggiornamento;
+    std::function<void(TXDataSet *, QString &tabella)> OnGetTableName;
+    std::function<void(TXDataSet *, TDelta &)> OnProviderUpdateData;
+
+    TXDatasetSortType SortBy(TField *campo);
+    QString SortFieldName() const;
+    TXDatasetSortType SortType() const;
+    void CopiaDatiDa(TXDataSet *altro);
+    void LoadFromFile(const QString &file) override;
+    void Prepare() {}
+    void Unprepare() {}
+
+    bool UsaDataNullaLocale() const override;
+    void DoFilterRecord(TDataSet *ds, bool &accetta) override;
+    void ChiudiPerDisconnessione() override { Close(); }
+
+    // Snapshot of the whole content for TXDatabase::ApplicaModifiche.
+    void ScattaIstantanea();
+    void RipristinaIstantanea();
+    void ScartaIstantanea();
+    bool HaIstantanea() const { return !FXStream.isEmpty(); }
+    void FXEditingPubblico(bool v) { FXEditing = v; }
+    QString LastError() const { return FInternal_LastError; }
+    void SetLastError(const QString &e) { FInternal_LastError = e; }
+
+    // Detail refresh when the master moves (called by the master link).
+    void AggiornaDettaglio();
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalCancel() override;
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
+    void DoBeforeClose() override;
+    void DoAfterClose() override;
+    void DoBeforeInsert() override;
+    void DoAfterInsert() override;
+    void DoBeforeEdit() override;
+    void DoAfterEdit() override;
+    void DoBeforePost() override;
+    void DoAfterPost() override;
+    void DoBeforeCancel() override;
+    void DoAfterCancel() override;
+    void DoBeforeDelete() override;
+    void DoAfterDelete() override;
+    void DoBeforeRefresh() override;
+    void DoAfterRefresh() override;
+    void DoBeforeScroll() override;
+    void DoAfterScroll() override;
+    // Shared after-open steps of the datasets over the database.
+    void XAllineaDimensioniCampi();
+    void XDisattivaTraslitterazione();
+
+private:
+    class TProviderSQL;
+    class TLinkMaster;
+    friend class TProviderSQL;
+    TXDataSet *Self() { return this; }
+
+    bool FStreamLoading = false;
+    bool FChiudoIO = false;
+    TStringList FValoriMaster;
+    TXSQLDataSet *FDataSet;
+    std::unique_ptr<TProviderSQL> FProviderSQL;
+    QString FDataBaseName;
+    int FRowsAffected = 0;
+    QString FMasterFields;
+    TDataSource *FMasterSource = nullptr;
+    std::unique_ptr<TLinkMaster> FInternalDataLink;
+    TXFiltroDataSet FXFiltroDataSet;
+    QByteArray FXStream;
+    int FXRecNo = -1;
+    bool FXEditing = false;
+    std::unique_ptr<TXDataSetOrderIndexes> FOrderIndexes;
+    std::unique_ptr<TXFilters> FGridFilters;
+    QStringList FParametriLegatiDalMaster;
+};
+
+// The data source of the forms: finds its dataset by "module.dataset" name after loading.
+class TXDataSource : public TDataSource {
+public:
+    using TDataSource::TDataSource;
+    QString KDataSet;
+    std::function<void(TXDataSource *, int pulsante)> OnNavClick;
+    bool OrdinamentoDESC = false;
+    // Resolves KDataSet among the children of the root (the application's modules).
+    void Loaded(QObject *radice);
+};
