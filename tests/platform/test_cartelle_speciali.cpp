@@ -12,9 +12,12 @@ TEST(TCartelleSpeciali, FileTemporaneoUnicoConPrefissoDiTreCaratteri)
     const QString b = CartelleSpeciali().NomeFileTemporaneo(QStringLiteral("ABCDEF"), dir.path());
     ASSERT_FALSE(a.isEmpty());
     EXPECT_NE(a, b);
-    EXPECT_TRUE(QFileInfo(a).fileName().startsWith(QStringLiteral("ABC")));
-    EXPECT_FALSE(QFileInfo(a).fileName().startsWith(QStringLiteral("ABCD")));
-    EXPECT_TRUE(a.endsWith(QStringLiteral(".TMP")));
+    const QString nome = QFileInfo(a).fileName();
+    ASSERT_TRUE(nome.startsWith(QStringLiteral("ABC")));
+    ASSERT_TRUE(nome.endsWith(QStringLiteral(".TMP")));
+    bool esadecimale = false;
+    nome.mid(3, nome.size() - 7).toUInt(&esadecimale, 16);
+    EXPECT_TRUE(esadecimale) << qPrintable(nome);
     EXPECT_TRUE(QFileInfo::exists(a));
     EXPECT_EQ(QFileInfo(a).absolutePath(), QDir(dir.path()).absolutePath());
 }
