@@ -288,9 +288,9 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
                 }
             }
         }
-        TFieldDef &d = defs.Add(f.name(), tipo, size, false);
-        d.Hidden = IsColonnaSistemaWeb(f.name());
+        defs.Add(f.name(), tipo, size, false);
     }
+    TXAfterOpenObj::SQLDataSetAfterOpen(defs);
     FTipiColonne.clear();
     for (const TFieldDef &d : defs)
         FTipiColonne << d.DataType;
@@ -722,9 +722,9 @@ private:
 
 // ---------------------------------------------------------------- the master link
 
-class TXDataSet::TLinkMaster : public TDataLink {
+class TXDataSet::TXSQLDataLink : public TDataLink {
 public:
-    explicit TLinkMaster(TXDataSet *ds) : FDs(ds) {}
+    explicit TXSQLDataLink(TXDataSet *ds) : FDs(ds) {}
 
 protected:
     void ActiveChanged() override { Aggiorna(); }
@@ -748,7 +748,7 @@ private:
 
 TXDataSet::TXDataSet(QObject *owner)
     : TXCustomClientDataSet(owner), FDataSet(new TXSQLDataSet(this)), FProviderSQL(new TProviderSQL(this)),
-      FInternalDataLink(new TLinkMaster(this)), FOrderIndexes(new TXDataSetOrderIndexes(this)),
+      FInternalDataLink(new TXSQLDataLink(this)), FOrderIndexes(new TXDataSetOrderIndexes(this)),
       FGridFilters(new TXFilters())
 {
     FDataSet->setObjectName(QStringLiteral("DataSet"));
@@ -778,6 +778,8 @@ TXDataSet::~TXDataSet()
 
 void TXDataSet::SetDatabaseName(const QString &nome)
 {
+    if (Active() && ZEVSession().GetDatabase(nome) != Database())
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
     FDataBaseName = nome;
     FDataSet->SetSQLConnection(ZEVSession().GetDatabase(nome));
 }
@@ -786,6 +788,8 @@ TXDatabase *TXDataSet::Database() const { return FDataSet->SQLConnection(); }
 
 void TXDataSet::SetDatabase(TXDatabase *db)
 {
+    if (Active() && db != Database())
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
     FDataSet->SetSQLConnection(db);
     FDataBaseName = db ? db->DatabaseName() : QString();
 }
@@ -855,6 +859,18 @@ void TXDataSet::InternalClose()
 }
 
 void TXDataSet::InternalCancel() { TXCustomClientDataSet::InternalCancel(); }
+
+void TXDataSet::DoOnNewRecord()
+{
+    // A new detail row belongs to the master's current record.
+    TDataSet *master = FMasterSource ? FMasterSource->DataSet() : nullptr;
+    if (master && master->Active() && master->RecordCount() > 0)
+        for (const QString &c : DividiNomiCampi(FMasterFields))
+            if (TField *f = FindField(c))
+                if (TField *m = master->FindField(c))
+                    f->SetAsVariant(m->AsVariant());
+    TXCustomClientDataSet::DoOnNewRecord();
+}
 
 void TXDataSet::AggiornaDettaglio()
 {
@@ -994,12 +1010,22 @@ void TXDataSet::ScartaIstantanea()
     FXEditing = false;
 }
 
-void TXDataSet::XAllineaDimensioniCampi()
+void TXAfterOpenObj::SQLDataSetAfterOpen(TFieldDefs &defs)
+{
+    for (int i = 0; i < defs.Count(); ++i)
+        if (IsColonnaSistemaWeb(defs[i].Name)) {
+            defs[i].Hidden = true;
+            defs[i].ProviderFlags |= pfHidden;
+        }
+}
+
+void XAllineaDimensioniCampi(TDataSet *ds)
 {
     try {
-        TXDatabase *db = Database();
-        for (const TFieldDef &d : FieldDefs) {
-            TField *f = FindField(d.Name);
+        auto *x = dynamic_cast<TXDataSet *>(ds);
+        TXDatabase *db = x ? x->Database() : nullptr;
+        for (const TFieldDef &d : ds->FieldDefs) {
+            TField *f = ds->FindField(d.Name);
             if (!f || f->FieldKind() != fkData || !(d.DataType == ftWideString || d.DataType == ftString) ||
                 f->Size() == d.Size)
                 continue;
@@ -1015,9 +1041,9 @@ void TXDataSet::XAllineaDimensioniCampi()
     }
 }
 
-void TXDataSet::XDisattivaTraslitterazione()
+void XDisattivaTraslitterazione(TDataSet *ds)
 {
-    for (TField *f : Fields()) {
+    for (TField *f : ds->Fields()) {
         if (auto *s = dynamic_cast<TXStringField *>(f))
             s->Transliterate = false;
         else if (auto *m = dynamic_cast<TXMemoField *>(f))
@@ -1028,8 +1054,8 @@ void TXDataSet::XDisattivaTraslitterazione()
 void TXDataSet::DoBeforeOpen() { DataEvents().DoBeforeOpen(this); TXCustomClientDataSet::DoBeforeOpen(); }
 void TXDataSet::DoAfterOpen()
 {
-    XAllineaDimensioniCampi();
-    XDisattivaTraslitterazione();
+    XAllineaDimensioniCampi(this);
+    XDisattivaTraslitterazione(this);
     DataEvents().DoAfterOpen(this);
     TXCustomClientDataSet::DoAfterOpen();
 }

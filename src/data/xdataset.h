@@ -54,6 +54,17 @@ bool IsColonnaSistemaWeb(const QString &nome);
 // System columns that grids, filter dialogs and record copies leave out.
 bool IsCampoSistema(const QString &nome);
 
+// Shared after-open steps of the datasets over the database: fields take the sizes of the
+// columns (with a warning when the connection asks for it), transliteration off.
+void XAllineaDimensioniCampi(TDataSet *ds);
+void XDisattivaTraslitterazione(TDataSet *ds);
+
+// The after-open handler of every SQL reader: the suite's web columns never reach a client dataset.
+class TXAfterOpenObj {
+public:
+    static void SQLDataSetAfterOpen(TFieldDefs &defs);
+};
+
 // The forward-only reader of SQL (also used alone for read-only SQL).
 class TXSQLDataSet : public TDataSet {
 public:
@@ -197,13 +208,11 @@ protected:
     void DoAfterRefresh() override;
     void DoBeforeScroll() override;
     void DoAfterScroll() override;
-    // Shared after-open steps of the datasets over the database.
-    void XAllineaDimensioniCampi();
-    void XDisattivaTraslitterazione();
+    void DoOnNewRecord() override;
 
 private:
     class TProviderSQL;
-    class TLinkMaster;
+    class TXSQLDataLink;
     friend class TProviderSQL;
     TXDataSet *Self() { return this; }
 
@@ -216,7 +225,7 @@ private:
     int FRowsAffected = 0;
     QString FMasterFields;
     TDataSource *FMasterSource = nullptr;
-    std::unique_ptr<TLinkMaster> FInternalDataLink;
+    std::unique_ptr<TXSQLDataLink> FInternalDataLink;
     TXFiltroDataSet FXFiltroDataSet;
     QByteArray FXStream;
     int FXRecNo = -1;

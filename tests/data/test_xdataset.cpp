@@ -204,6 +204,9 @@ TEST_F(AziendaProva, MasterDettaglioRiapreSoloAlCambioDiChiave)
     master->Next();  // C3: no contacts
     EXPECT_EQ(aperture, 3);
     EXPECT_EQ(dettaglio.RecordCount(), 0);
+    dettaglio.Append();  // a new detail row takes the master's values
+    EXPECT_EQ(dettaglio.FieldByName(QStringLiteral("IdConto"))->AsString(), QStringLiteral("C3"));
+    dettaglio.Cancel();
 }
 
 TEST_F(AziendaProva, DettaglioConMasterVuotoSenzaErrore)
