@@ -1101,8 +1101,13 @@ void TXCustomClientDataSet::ApplicaAggiornamenti(int maxErrori, int &errori)
                 } catch (const EXError &e) {
                     TReconcileAction azione = raSkip;
                     ReconcileErrore(e, delta.Righe[i], azione);
-                    if (azione == raCorrect && tentativo < MaxTentativiCorrezione)
+                    if (azione == raCorrect && tentativo < MaxTentativiCorrezione) {
+                        // The handler may have corrected the record: the retry writes what it holds now.
+                        const TRec &r = FStore->Righe[delta.Righe[i].Riga];
+                        if (!r.Libero && r.Corrente)
+                            delta.Righe[i].Nuovi = ValoriRiga(r.Corrente.get());
                         continue;
+                    }
                     ++errori;
                     if (azione == raCancel)
                         daAnnullare.push_back(delta.Righe[i].Riga);

@@ -95,6 +95,8 @@ public:
     virtual void LoadFromFile(const QString &file);
     QByteArray Dati() const;
     void SetDati(const QByteArray &dati);
+    // Texts written into data fields keep their trailing blanks when set.
+    bool DisableStringTrim = false;
     bool ReadOnly() const { return FReadOnlyDataSet; }
     void SetReadOnly(bool r) { FReadOnlyDataSet = r; }
     bool CanModify() const override;

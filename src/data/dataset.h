@@ -118,7 +118,7 @@ public:
     TField *FieldByNumber(int fieldNo) const;
     TFieldDefs FieldDefs;
     // Fields built from the definitions, of the data layer's classes; persistent fields stay.
-    void CreateFields();
+    virtual void CreateFields();
     void AggiungiCampo(TField *f);
     void RimuoviCampo(TField *f);
     bool DefaultFields() const { return FDefaultFields; }
