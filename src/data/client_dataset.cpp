@@ -854,7 +854,12 @@ void TXCustomClientDataSet::InternalPost()
     FRigaInModifica = -1;
     ++FStore->Versione;
     // The posted row takes its place in the view, or leaves it when the filter refuses it now.
-    auto it = std::find(FVista.begin(), FVista.end(), riga);
+    // An edited row is normally the current one; a new row is in no view yet.
+    auto it = FVista.end();
+    if (State() != dsInsert)
+        it = FPos >= 0 && FPos < static_cast<int>(FVista.size()) && FVista[FPos] == riga
+                 ? FVista.begin() + FPos
+                 : std::find(FVista.begin(), FVista.end(), riga);
     const int posPrecedente = it == FVista.end() ? -1 : static_cast<int>(it - FVista.begin());
     if (it != FVista.end())
         FVista.erase(it);
