@@ -104,32 +104,6 @@ QString NonNumero(double v)
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
-QString FormatoGenerale(double valore, const TFormatSettings &fs)
-{
-    if (!std::isfinite(valore))
-        return NonNumero(valore);
-    const Decimale d = DecimaleDi(valore);
-    if (d.Zero())
-        return QStringLiteral("0");
-    QString r;
-    if (valore < 0)
-        r += QLatin1Char('-');
-    const QString cifre = QString::fromLatin1(d.Cifre);
-    const int e = d.Esponente;
-    if (e > 15 || e < -3) {
-        r += cifre.at(0);
-        if (cifre.size() > 1)
-            r += fs.DecimalSeparator + cifre.mid(1);
-        r += QLatin1Char('E') + QString::number(e - 1);
-    } else if (e <= 0) {
-        r += QLatin1Char('0') + QString(fs.DecimalSeparator) + QString(-e, QLatin1Char('0')) + cifre;
-    } else {
-        r += cifre.left(e).leftJustified(e, QLatin1Char('0'));
-        if (cifre.size() > e)
-            r += fs.DecimalSeparator + cifre.mid(e);
-    }
-    return r;
-}
 
 // One section of a picture, read once.
 struct Sezione {
@@ -328,7 +302,7 @@ namespace {
 QString Formatta(const QString &formato, double valore, bool valuta, const TFormatSettings &fs)
 {
     if (formato.isEmpty())
-        return valuta ? CurrToStr(valore, fs) : FormatoGenerale(valore, fs);
+        return valuta ? CurrToStr(valore, fs) : FloatToStr(valore, fs);
     if (!std::isfinite(valore))
         return NonNumero(valore);
     const QStringList sezioni = DividiSezioni(formato);
@@ -347,9 +321,9 @@ QString Formatta(const QString &formato, double valore, bool valuta, const TForm
             meno = true;
     }
     if (scelta.vuota)
-        return FormatoGenerale(valore, fs);
+        return FloatToStr(valore, fs);
     if (!scelta.scientifico && std::fabs(valore) >= 1e18)
-        return FormatoGenerale(valore, fs);
+        return FloatToStr(valore, fs);
 
     Decimale d = ArrotondaPerSezione(valore, scelta, valuta);
     if (d.Zero()) {
@@ -357,7 +331,7 @@ QString Formatta(const QString &formato, double valore, bool valuta, const TForm
         meno = false;
         scelta = nulla.vuota ? positiva : nulla;
         if (scelta.vuota)
-            return FormatoGenerale(0.0, fs);
+            return FloatToStr(0.0, fs);
     }
     return ApplicaSezione(scelta, d, meno, fs);
 }
@@ -373,7 +347,46 @@ QString FormatCurr(const QString &formato, double valore, const TFormatSettings 
     return Formatta(formato, valore, true, fs);
 }
 
-QString FloatToStr(double valore, const TFormatSettings &fs) { return FormatoGenerale(valore, fs); }
+QString FloatToStr(double valore, const TFormatSettings &fs) { return FloatToStrGenerale(valore, 15, fs); }
+
+QString FloatToStrGenerale(double valore, int precisione, const TFormatSettings &fs)
+{
+    if (!std::isfinite(valore))
+        return NonNumero(valore);
+    if (valore == 0.0)
+        return QStringLiteral("0");
+    char buf[64];
+    const char *fine =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, precisione - 1)
+            .ptr;
+    QString cifre;
+    const char *p = buf;
+    for (; p < fine && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            cifre += QLatin1Char(*p);
+    int esponente = 0;
+    if (p < fine)
+        std::from_chars(p + 1 + (p[1] == '+'), fine, esponente);
+    while (cifre.size() > 1 && cifre.endsWith(QLatin1Char('0')))
+        cifre.chop(1);
+    const int e = esponente + 1;  // digits before the decimal separator
+    QString r;
+    if (valore < 0)
+        r += QLatin1Char('-');
+    if (e > precisione || e < -3) {
+        r += cifre.at(0);
+        if (cifre.size() > 1)
+            r += fs.DecimalSeparator + cifre.mid(1);
+        r += QLatin1Char('E') + QString::number(e - 1);
+    } else if (e <= 0) {
+        r += QLatin1Char('0') + QString(fs.DecimalSeparator) + QString(-e, QLatin1Char('0')) + cifre;
+    } else {
+        r += cifre.left(e).leftJustified(e, QLatin1Char('0'));
+        if (cifre.size() > e)
+            r += fs.DecimalSeparator + cifre.mid(e);
+    }
+    return r;
+}
 
 QString CurrToStr(double valore, const TFormatSettings &fs)
 {

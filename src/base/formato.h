@@ -41,6 +41,8 @@ QString FormatCurr(const QString &formato, double valore, const TFormatSettings 
 
 // General format: up to 15 significant digits, scientific below 1E-4 and from 1E15 on.
 QString FloatToStr(double valore, const TFormatSettings &fs = FormatSettingsIT());
+// The general format with the given significant digits (FloatToStr uses 15).
+QString FloatToStrGenerale(double valore, int precisione, const TFormatSettings &fs = FormatSettingsIT());
 QString CurrToStr(double valore, const TFormatSettings &fs = FormatSettingsIT());
 
 // Blanks around, sign, digits with the decimal separator, exponent; no thousand separators.

@@ -49,45 +49,6 @@ double ArrotondaValuta(double v)
     return std::round(v * 10000.0) / 10000.0;
 }
 
-// The general format with `precisione` significant digits: fixed notation unless the integer
-// digits exceed the precision or the value is below 1E-4.
-QString FormatoGenerale(double valore, int precisione, const TFormatSettings &fs = FormatSettingsIT())
-{
-    if (!std::isfinite(valore) || valore == 0.0)
-        return FloatToStr(valore, fs);
-    char buf[64];
-    const char *fine =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, precisione - 1)
-            .ptr;
-    QString cifre;
-    const char *p = buf;
-    for (; p < fine && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            cifre += QLatin1Char(*p);
-    int esponente = 0;
-    if (p < fine)
-        std::from_chars(p + 1 + (p[1] == '+'), fine, esponente);
-    while (cifre.size() > 1 && cifre.endsWith(QLatin1Char('0')))
-        cifre.chop(1);
-    const int e = esponente + 1; // digits before the decimal separator
-    QString r;
-    if (valore < 0)
-        r += QLatin1Char('-');
-    if (e > precisione || e < -3) {
-        r += cifre.at(0);
-        if (cifre.size() > 1)
-            r += fs.DecimalSeparator + cifre.mid(1);
-        r += QLatin1Char('E') + QString::number(e - 1);
-    } else if (e <= 0) {
-        r += QLatin1Char('0') + QString(fs.DecimalSeparator) + QString(-e, QLatin1Char('0')) + cifre;
-    } else {
-        r += cifre.left(e).leftJustified(e, QLatin1Char('0'));
-        if (cifre.size() > e)
-            r += fs.DecimalSeparator + cifre.mid(e);
-    }
-    return r;
-}
-
 [[noreturn]] void ErroreVariante(const QVariant &v, const char *tipo)
 {
     throw EDatabaseError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
@@ -434,7 +395,7 @@ void TXNumericField::GetText(QString &testo, bool displayText) const
     else if (FTipoNumerico == tnBcd)
         testo = CurrToStr(v);
     else
-        testo = FormatoGenerale(v, FPrecision);
+        testo = FloatToStrGenerale(v, FPrecision);
 }
 
 void TXNumericField::ErroreRange(double valore, double min, double max) const

@@ -438,39 +438,18 @@ void TDataSet::Edit()
     DoAfterEdit();
 }
 
-void TDataSet::Insert()
-{
-    CheckActive();
-    CheckBrowseMode();
-    CheckCanModify();
-    DoBeforeInsert();
-    DoBeforeScroll();
-    InternalInsert(false);
-    SetState(dsInsert);
-    try {
-        DoOnNewRecord();
-    } catch (...) {
-        InternalCancel();
-        SetState(dsBrowse);
-        CalcolaCampi();
-        DataEvent(deDataSetChange, 0);
-        throw;
-    }
-    FModified = false;
-    CalcolaCampi();
-    DataEvent(deDataSetChange, 0);
-    DoAfterInsert();
-    DoAfterScroll();
-}
+void TDataSet::Insert() { IniziaInserimento(false); }
 
-void TDataSet::Append()
+void TDataSet::Append() { IniziaInserimento(true); }
+
+void TDataSet::IniziaInserimento(bool append)
 {
     CheckActive();
     CheckBrowseMode();
     CheckCanModify();
     DoBeforeInsert();
     DoBeforeScroll();
-    InternalInsert(true);
+    InternalInsert(append);
     SetState(dsInsert);
     try {
         DoOnNewRecord();
@@ -482,7 +461,8 @@ void TDataSet::Append()
         throw;
     }
     FModified = false;
-    FEof = true;
+    if (append)
+        FEof = true;
     CalcolaCampi();
     DataEvent(deDataSetChange, 0);
     DoAfterInsert();

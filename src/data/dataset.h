@@ -270,6 +270,7 @@ protected:
     bool FCambioStatoInSospeso = false;
 
 private:
+    void IniziaInserimento(bool append);
     QList<TField *> FFields;
     QList<TDataSource *> FDataSources;
     TLayoutRiga FLayout;

@@ -1,4 +1,5 @@
 #include "data/dizionario.h"
+#include "data/sql_testo.h"
 
 #include "base/errori.h"
 #include "base/string_list.h"
@@ -60,12 +61,6 @@ void ImpostaAttributi(TXRigoTabDef &c, const QStringList &a, bool soloAspetto)
     c.SetFileRicerca(a[15]);
     c.SetRicerca(a[16]);
     c.SetEtichetta(a[17]);
-}
-
-QString SeparatoriControlli(QString s)
-{
-    s.replace(QLatin1Char('|'), QChar(1));
-    return s;
 }
 
 const TXRigoTabDef *Campo(const TXTabellaDef *def, const QString &campo)
@@ -256,13 +251,13 @@ QString GetManutenzioneCampo(const TXTabellaDef *def, const QString &campo, cons
 QString GetListaValori(const TXTabellaDef *def, const QString &campo)
 {
     const TXRigoTabDef *c = Campo(def, campo);
-    return c ? SeparatoriControlli(c->ElencoValori()) : QString();
+    return c ? PipeInSeparatore(c->ElencoValori()) : QString();
 }
 
 QString GetAssociazioneCampi(const TXTabellaDef *def, const QString &campo)
 {
     const TXRigoTabDef *c = Campo(def, campo);
-    return c ? SeparatoriControlli(c->AssocCampi()) : QString();
+    return c ? PipeInSeparatore(c->AssocCampi()) : QString();
 }
 
 QString GetDescrittoreRicerca(const TXTabellaDef *def, const QString &campo)
