@@ -315,8 +315,9 @@ TEST(ClientDataSet, LocateELookup)
         ds->First();
         const bool trovato = ds->Locate(QStringLiteral("Nome"), c.valore, c.opzioni);
         EXPECT_EQ(trovato, c.atteso != 0) << qPrintable(c.valore);
-        if (trovato)
+        if (trovato) {
             EXPECT_EQ(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), c.atteso) << qPrintable(c.valore);
+        }
     }
     ds->First();
     EXPECT_TRUE(ds->Locate(QStringLiteral("Id;Qta"), QVariantList{2, 2.0}, {}));
