@@ -112,5 +112,6 @@ TDateTime OraDaHHMM(double hhmm)
 double HHMMDaOra(TDateTime t)
 {
     int minutiTotali = static_cast<int>(std::llround(TimeOf(t) * 1440.0));
-    return (minutiTotali / 60) + (minutiTotali % 60) / 100.0;
+    // One division of the whole hhmm number gives the double nearest to the decimal text.
+    return (minutiTotali / 60 * 100 + minutiTotali % 60) / 100.0;
 }
