@@ -1054,7 +1054,8 @@ TDelta TXCustomClientDataSet::CostruisciDelta() const
         c.Tipo = def.DataType;
         c.Flags = def.ProviderFlags;
         if (TField *f = FieldByNumber(i)) {
-            c.Flags = f->ProviderFlags();
+            // The field's own flags, with the key the reader found on the table.
+            c.Flags = f->ProviderFlags() | (def.ProviderFlags & pfInKey);
             c.Origine = f->Origin();
         }
         d.Campi << c;

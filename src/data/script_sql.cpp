@@ -43,6 +43,14 @@ QStringList DividiScriptSQL(const QString &script)
             continue;
         }
         if (c == u';') {
+            // A trigger's body holds statements of its own: it ends only at its END.
+            const QString finora = corrente.simplified().toUpper();
+            if ((finora.startsWith(QLatin1String("CREATE TRIGGER")) ||
+                 finora.startsWith(QLatin1String("CREATE TEMP TRIGGER"))) &&
+                !finora.endsWith(QLatin1String(" END"))) {
+                corrente += c;
+                continue;
+            }
             if (!corrente.trimmed().isEmpty())
                 istruzioni << corrente.trimmed();
             corrente.clear();

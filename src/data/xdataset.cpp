@@ -637,7 +637,8 @@ public:
         for (int i = 0; i < delta.Campi.size(); ++i) {
             const TDeltaCampo &c = delta.Campi[i];
             if (FColonne.value(i).isEmpty() || IsTipoBlob(c.Tipo) || (chiave && !c.Flags.testFlag(pfInKey)) ||
-                (!chiave && !c.Flags.testFlag(pfInWhere)))
+                (!chiave && !c.Flags.testFlag(pfInWhere)) ||
+                c.Nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0)
                 continue;
             if (riga.Vecchi[i].isNull()) {
                 parti << FColonne[i] + QStringLiteral(" IS NULL");

@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "data/client_dataset.h"
+#include "data/xdataset.h"
 #include "ui_scriptata.h"
 
 #include <QBuffer>
@@ -492,4 +493,37 @@ TEST(ClientDataSet, SolaLetturaEDatasetVuoto)
     EXPECT_THROW(ds->Append(), EDatabaseError);
     ds->EmptyDataSet();
     EXPECT_EQ(ds->RecordCount(), 0);
+}
+
+TEST(ClientDataSet, ValidazioneAncheNellaChiaveDiRicerca)
+{
+    auto ds = Tabella({{1, "A", 1}, {2, "B", 2}});
+    ds->SetIndexFieldNames(QStringLiteral("Nome"));
+    TField *nome = ds->FieldByName(QStringLiteral("Nome"));
+    nome->SetReadOnly(true);
+    int validazioni = 0;
+    nome->OnValidate = [&](TField *) { ++validazioni; };
+    ds->SetKey();
+    nome->SetAsString(QStringLiteral("B"));  // read-only does not apply to a search key
+    EXPECT_EQ(validazioni, 1);
+    EXPECT_TRUE(ds->GotoKey());
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Id"))->AsInteger(), 2);
+    EXPECT_THROW(nome->SetAsString(QStringLiteral("C")), EDatabaseError);  // browsing again
+}
+
+TEST(ClientDataSet, DataSourceTrovaIlDatasetPerNome)
+{
+    QObject applicazione;
+    QObject modulo(&applicazione);
+    modulo.setObjectName(QStringLiteral("DMIXCOM"));
+    TXCustomClientDataSet *ds = new TXCustomClientDataSet(&modulo);
+    ds->setObjectName(QStringLiteral("tAttivita"));
+    TXDataSource sorgente;
+    sorgente.KDataSet = QStringLiteral("DMIXCOM.tAttivita");
+    sorgente.Loaded(&applicazione);
+    EXPECT_EQ(sorgente.DataSet(), ds);
+    TXDataSource assente;
+    assente.KDataSet = QStringLiteral("DMIXCOM.tNessuno");
+    assente.Loaded(&applicazione);
+    EXPECT_EQ(assente.DataSet(), nullptr);
 }

@@ -407,6 +407,10 @@ TEST(ScriptSQL, DivisioneFuoriDaiLetterali)
     EXPECT_EQ(DividiScriptSQL(QStringLiteral("CREATE TABLE A (X TEXT); -- nota; con punto e virgola\n"
                                              "INSERT INTO A VALUES ('a;b''c');\n/* ; */ ;")),
               (QStringList{QStringLiteral("CREATE TABLE A (X TEXT)"), QStringLiteral("INSERT INTO A VALUES ('a;b''c')")}));
+    EXPECT_EQ(DividiScriptSQL(QStringLiteral("CREATE TRIGGER T AFTER UPDATE ON A BEGIN UPDATE A SET X = 1; "
+                                             "DELETE FROM B; END; SELECT 1;")),
+              (QStringList{QStringLiteral("CREATE TRIGGER T AFTER UPDATE ON A BEGIN UPDATE A SET X = 1; DELETE FROM B; END"),
+                           QStringLiteral("SELECT 1")}));
 }
 
 TEST(ScriptSQL, UnErroreAnnullaTuttoLoScript)
