@@ -6,3 +6,20 @@ CREATE TABLE ElencoView (
     Tabella VARCHAR(128) COLLATE NOCASE NOT NULL PRIMARY KEY,
     NomeDB  VARCHAR(128) COLLATE NOCASE NOT NULL DEFAULT ''
 );
+
+-- Last number handed out for each table. On the embedded company the live counters are kept in
+-- a file of their own beside the company file, seeded from these rows when it is first made.
+CREATE TABLE Contatori (
+    Tabella   VARCHAR(128) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    Contatore INTEGER NOT NULL DEFAULT 0
+);
+
+-- Records being worked on, each held by one client session.
+CREATE TABLE Prenotazioni (
+    Tabella  VARCHAR(128) COLLATE NOCASE NOT NULL,
+    Gruppo   VARCHAR(50)  COLLATE NOCASE NOT NULL,
+    Chiave   VARCHAR(255) COLLATE NOCASE NOT NULL,
+    Sessione VARCHAR(128) COLLATE NOCASE NOT NULL,
+    PRIMARY KEY (Tabella, Gruppo, Chiave)
+);
+CREATE INDEX Prenotazioni_Sessione ON Prenotazioni (Sessione);

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "data/contatori_sqlite.h"
 #include "data/dialetto_sqlite.h"
 #include "data/dizionario.h"
 #include "data/sql_testo.h"
@@ -134,9 +135,10 @@ TXDatabase::TXDatabase(QObject *owner) : QObject(owner)
 TXDatabase::~TXDatabase()
 {
     FCacheTabelle.clear();
+    ChiudiContatori();
     if (FConnected) {
         try {
-            Disconnetti();
+            Disconnetti();  // releases the session's reservations
         } catch (...) {
             // a destructor must not throw; the server drops the session anyway
         }
@@ -463,6 +465,7 @@ void TXDatabase::Connetti()
         FConnected = false;
         throw;
     }
+    Rilascia(QString(), QString(), QString());
     LeggiListaViews();
 }
 
@@ -480,6 +483,9 @@ void TXDatabase::LeggiListaViews()
 void TXDatabase::Disconnetti()
 {
     XLockTmpTable().Clear(FDatabaseName);
+    Rilascia(QString(), QString(), QString());
+    FSessionePrenotazioni.reset();
+    ChiudiContatori();
     if (FAutoCloseCDS) {
         while (!FListaDataset.isEmpty()) {
             TXDatasetCollegato *d = FListaDataset.takeFirst();

@@ -19,6 +19,7 @@
 
 class TXTabellaDef;
 class TXDataSet;
+class TXSessionePrenotazioni;
 
 
 class TXDatabase : public QObject {
@@ -104,6 +105,30 @@ public:
     void GetMemFileNames(QStringList &lista, const QString &modello) const;
     void SvuotaCacheDizionario();
 
+    // --- counters and record reservations
+    // The next number of a table, taken apart from this connection's transaction; on the local
+    // database one in-memory counter for all tables, restarting at every connect. A counter that
+    // cannot be taken is shown to the user and raised: the caller's operation fails.
+    int GetContatore(const QString &tabella);
+    // Raises the table's counter to the largest value of its "+++" field; true when it changed it.
+    bool CheckContatoreTabella(const QString &tabella);
+    // True when this session now holds the reservation; false when another session holds it, on
+    // the local database, or on any error.
+    bool Prenota(const QString &tabella, const QString &gruppo, const QString &chiave);
+    // One reservation of this session; with three empty texts all of them. Errors are ignored.
+    void Rilascia(const QString &tabella, const QString &gruppo, const QString &chiave);
+    bool HaConnessioneContatori() const { return FDBContatori.isValid(); }
+    // The texts sent to the servers.
+    static QString SQLGetContatore(TTipoDataBase tipo, const QString &tabella);
+    static QString SQLMassimoContatore(const QString &campo, const QString &tabella);
+    static QString SQLLeggiContatore(const QString &tabella);
+    static QString SQLInserisciContatore(const QString &tabella, qint64 valore);
+    static QString SQLAggiornaContatore(const QString &tabella, qint64 valore);
+    static QString SQLPrenota(const QString &tabella, const QString &gruppo, const QString &chiave);
+    static QString SQLRilascia(const QString &tabella, const QString &gruppo, const QString &chiave);
+    // An Oracle stored procedure called with named parameters (":NAME").
+    static QString SQLProceduraOracle(const QString &procedura, const QStringList &parametri);
+
     // --- SQL execution. T-SQL text goes through the dialect adapter on SQLite; failures raise
     // EDatabaseError with the server's message.
     QString AdattaSQL(const QString &sql) const;
@@ -136,6 +161,8 @@ private:
     void Disconnetti();
     void LeggiListaViews();
     [[noreturn]] void ErroreDatabase(const QString &messaggio) const;
+    QSqlDatabase &ConnessioneContatori();
+    void ChiudiContatori();
 
     int FGlobal_Contatore = 0;
     bool FReadOnly = false;
@@ -160,6 +187,8 @@ private:
     bool FConnected = false;
     QSqlDatabase FDb;
     QString FNomeQt;
+    QSqlDatabase FDBContatori;  // the counters connection, opened on the first counter
+    std::unique_ptr<TXSessionePrenotazioni> FSessionePrenotazioni;  // SQLite: made at the first Prenota
 };
 
 // The process-wide list of connections, found by name without regard to case.

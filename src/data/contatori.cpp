@@ -1,0 +1,356 @@
+// Counters and record reservations of TXDatabase. On the servers they are the suite's stored
+// procedures; on the embedded company the functions of contatori_sqlite do their job.
+
+#include "data/contatori.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "data/connection.h"
+#include "data/contatori_sqlite.h"
+#include "data/dataset.h"
+#include "data/dataset_dizionario.h"
+#include "data/dialetto_sqlite.h"
+#include "data/dizionario.h"
+#include "data/sql_testo.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <limits>
+#include <utility>
+
+namespace {
+const QChar CR(u'\r');
+
+QString Messaggio(const std::exception &e)
+{
+    if (auto *x = dynamic_cast<const EXError *>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+// A plain literal for the servers that take no N'...'.
+QString Apici(const QString &testo)
+{
+    QString t = testo;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+using TParametriOracle = QList<std::pair<QString, QString>>;
+
+// Runs an Oracle stored procedure; the value of the output parameter when one is named.
+QVariant EseguiProceduraOracle(QSqlDatabase &db, const QString &procedura, const TParametriOracle &ingressi,
+                               const QString &uscita)
+{
+    QStringList nomi;
+    for (const auto &p : ingressi)
+        nomi << p.first;
+    if (!uscita.isEmpty())
+        nomi << uscita;
+    QSqlQuery q(db);
+    if (!q.prepare(TXDatabase::SQLProceduraOracle(procedura, nomi)))
+        throw EDatabaseError(q.lastError().text());
+    for (const auto &p : ingressi)
+        q.bindValue(QLatin1Char(':') + p.first, p.second);
+    if (!uscita.isEmpty())
+        q.bindValue(QLatin1Char(':') + uscita, 0, QSql::Out);
+    if (!q.exec())
+        throw EDatabaseError(q.lastError().text());
+    return uscita.isEmpty() ? QVariant() : q.boundValue(QLatin1Char(':') + uscita);
+}
+
+bool TabellaEsterna(const TStringList &viste, const QString &nome) { return viste.IndexOfName(nome.toUpper()) >= 0; }
+}  // namespace
+
+// ---------------------------------------------------------------- texts
+
+QString TXDatabase::SQLGetContatore(TTipoDataBase tipo, const QString &tabella)
+{
+    switch (tipo) {
+    case tdbSconosciuto:
+        return QStringLiteral("EXEC spGetContatore ") + Apici(tabella);
+    case tdbSQLServer:
+        return QStringLiteral("EXEC spGetContatore ") + QuotedStrN(tabella);
+    case tdbDB2:
+        return QStringLiteral("CALL spGetContatore( ") + Apici(tabella) + QStringLiteral(" )");
+    default:
+        return QString();
+    }
+}
+
+QString TXDatabase::SQLMassimoContatore(const QString &campo, const QString &tabella)
+{
+    return QStringLiteral("SELECT MAX( ") + campo + QStringLiteral(" )") + CR + QStringLiteral("FROM ") + tabella;
+}
+
+QString TXDatabase::SQLLeggiContatore(const QString &tabella)
+{
+    return QStringLiteral("SELECT Contatore") + CR + QStringLiteral("FROM Contatori") + CR +
+           QStringLiteral("WHERE Tabella = ") + QuotedStrN(tabella);
+}
+
+QString TXDatabase::SQLInserisciContatore(const QString &tabella, qint64 valore)
+{
+    return QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )") + CR + QStringLiteral("VALUES( ") +
+           QuotedStrN(tabella) + QStringLiteral(", ") + QString::number(valore) + QStringLiteral(" )");
+}
+
+QString TXDatabase::SQLAggiornaContatore(const QString &tabella, qint64 valore)
+{
+    return QStringLiteral("UPDATE Contatori") + CR + QStringLiteral("SET Contatore = ") + QString::number(valore) + CR +
+           QStringLiteral("WHERE Tabella = ") + QuotedStrN(tabella);
+}
+
+QString TXDatabase::SQLPrenota(const QString &tabella, const QString &gruppo, const QString &chiave)
+{
+    return QStringLiteral("EXEC spPrenota ") + QuotedStrN(tabella) + QStringLiteral(", ") + QuotedStrN(gruppo) +
+           QStringLiteral(", ") + QuotedStrN(chiave);
+}
+
+QString TXDatabase::SQLRilascia(const QString &tabella, const QString &gruppo, const QString &chiave)
+{
+    return QStringLiteral("EXEC spRilascia ") + QuotedStrN(tabella) + QStringLiteral(", ") + QuotedStrN(gruppo) +
+           QStringLiteral(", ") + QuotedStrN(chiave);
+}
+
+QString TXDatabase::SQLProceduraOracle(const QString &procedura, const QStringList &parametri)
+{
+    QStringList segnaposto;
+    for (const QString &p : parametri)
+        segnaposto << QLatin1Char(':') + p;
+    return QStringLiteral("BEGIN ") + procedura + QStringLiteral("( ") + segnaposto.join(QStringLiteral(", ")) +
+           QStringLiteral(" ); END;");
+}
+
+// ---------------------------------------------------------------- the counters connection
+
+QSqlDatabase &TXDatabase::ConnessioneContatori()
+{
+    if (FDBContatori.isOpen())
+        return FDBContatori;
+    ChiudiContatori();
+    const QString nome = FNomeQt + QStringLiteral("_contatori");
+    try {
+        if (FTipoDataBase == tdbSQLite) {
+            const QString file = FParams.Values(QStringLiteral("Database"));
+            if (file.isEmpty())
+                throw EDatabaseError(QStringLiteral("Nome del database non indicato nei parametri di connessione!"));
+            if (file != QLatin1String(":memory:") && !QFileInfo::exists(file))
+                throw EDatabaseError(QStringLiteral("Il file di database '") + file + QStringLiteral("' non esiste!"));
+            FDBContatori = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            ApriContatoriSQLite(FDBContatori, file);
+        } else if (FTipoDataBase == tdbSQLServer) {
+            // Same server and login as the main connection; autocommit keeps it out of any transaction.
+            TStringList parametri = FParams;
+            const QString isolamento = QStringLiteral("SQLServer TransIsolation=ReadCommited");
+            const int i = parametri.IndexOfName(QStringLiteral("SQLServer TransIsolation"));
+            if (i >= 0)
+                parametri.SetStrings(i, isolamento);
+            else
+                parametri.Add(isolamento);
+            FDBContatori = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
+            FDBContatori.setDatabaseName(StringaConnessioneODBC(parametri));
+            if (!FDBContatori.open())
+                throw EDatabaseError(FDBContatori.lastError().text().trimmed());
+        } else {
+            throw EDatabaseError(
+                QStringLiteral("Tipo di database non supportato da questo client: impossibile connettersi!"));
+        }
+    } catch (...) {
+        ChiudiContatori();
+        throw;
+    }
+    return FDBContatori;
+}
+
+void TXDatabase::ChiudiContatori()
+{
+    if (FDBContatori.isValid())
+        FDBContatori.close();
+    FDBContatori = QSqlDatabase();
+    const QString nome = FNomeQt + QStringLiteral("_contatori");
+    if (QSqlDatabase::contains(nome))
+        QSqlDatabase::removeDatabase(nome);
+}
+
+// ---------------------------------------------------------------- counters
+
+int TXDatabase::GetContatore(const QString &tabella)
+{
+    const QString nome = NormalizzaNomeTabella(tabella);
+    if (TabellaEsterna(FListaViews, nome))
+        throw EXError(QStringLiteral("Contatori non supportati su tabelle esterne!"));
+    if (FTipoDataBase == tdbLocale)
+        return ++FGlobal_Contatore;
+
+    try {
+        QSqlDatabase &db = ConnessioneContatori();
+        qint64 numero = 0;
+        if (FTipoDataBase == tdbSQLite) {
+            numero = GetContatoreSQLite(db, nome);
+        } else if (FTipoDataBase == tdbOracle) {
+            numero = EseguiProceduraOracle(db, QStringLiteral("SPGETCONTATORE"), {{QStringLiteral("V_TABELLA"), nome}},
+                                           QStringLiteral("V_VALORE"))
+                         .toLongLong();
+        } else {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(SQLGetContatore(FTipoDataBase, nome)))
+                throw EDatabaseError(q.lastError().text().trimmed());
+            if (!q.next())
+                throw EDatabaseError(QStringLiteral("La procedura dei contatori non ha restituito alcun valore!"));
+            numero = q.value(0).toLongLong();
+        }
+        if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max())
+            throw EDatabaseError(QStringLiteral("Valore non valido per il contatore della tabella ") + nome +
+                                 QStringLiteral(": ") + QString::number(numero) + QLatin1Char('!'));
+        return static_cast<int>(numero);
+    } catch (const std::exception &e) {
+        // A number made up here could collide with a real one: the caller must not go on.
+        const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
+        MostraAvviso(messaggio);
+        throw EXError(messaggio);
+    }
+}
+
+bool TXDatabase::CheckContatoreTabella(const QString &tabella)
+{
+    if (FTipoDataBase != tdbSQLServer && FTipoDataBase != tdbDB2 && FTipoDataBase != tdbOracle &&
+        FTipoDataBase != tdbSQLite)
+        return false;
+    const QString nome = NormalizzaNomeTabella(tabella);
+    if (TabellaEsterna(FListaViews, nome))
+        return false;
+    const std::shared_ptr<TXTabellaDef> def = GetTabellaDef(nome, QStringLiteral(".deft"));
+    if (!def)
+        return false;
+    QString campo;
+    for (const auto &rigo : def->Lista())
+        if (rigo->DefaultVal() == QLatin1String("+++")) {
+            campo = rigo->NomeCampo();
+            break;
+        }
+    if (campo.isEmpty())
+        return false;
+
+    const qint64 massimo = ValoreSQL(SQLMassimoContatore(campo, nome)).toLongLong();
+    if (massimo <= 0)
+        return false;
+
+    // On the embedded company the counter row lives in the counters file: it is read and written
+    // there under one lock, so that no number is taken between the two.
+    const bool sqlite = FTipoDataBase == tdbSQLite;
+    std::unique_ptr<TXTransazioneBreve> transazione;
+    if (sqlite)
+        transazione = std::make_unique<TXTransazioneBreve>(ConnessioneContatori(), false);
+    auto leggi = [&](const QString &sql) -> QVariant {
+        if (!sqlite)
+            return ValoreSQL(sql);
+        QSqlQuery q(FDBContatori);
+        q.setForwardOnly(true);
+        if (!q.exec(AdattaSQLPerSQLite(sql)))
+            throw EDatabaseError(q.lastError().text().trimmed());
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    };
+    auto esegui = [&](const QString &sql) {
+        if (sqlite)
+            EseguiSQLite(FDBContatori, AdattaSQLPerSQLite(sql));
+        else
+            ExecuteDirect(sql);
+    };
+
+    const QVariant letto = leggi(SQLLeggiContatore(nome));
+    const qint64 contatore = (!letto.isValid() || letto.isNull()) ? -1 : letto.toLongLong();
+    if (contatore >= massimo) {
+        if (transazione)
+            transazione->Conferma();
+        return false;
+    }
+    esegui(contatore == -1 ? SQLInserisciContatore(nome, massimo) : SQLAggiornaContatore(nome, massimo));
+    if (transazione)
+        transazione->Conferma();
+    return true;
+}
+
+// ---------------------------------------------------------------- reservations
+
+bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QString &chiave)
+{
+    try {
+        switch (FTipoDataBase) {
+        case tdbSQLServer: {
+            QSqlQuery q = Esegui(SQLPrenota(tabella, gruppo, chiave));
+            return q.next() && q.value(0).toInt() != 0;
+        }
+        case tdbOracle:
+            if (!FConnected)
+                Open();
+            return EseguiProceduraOracle(FDb, QStringLiteral("SPPRENOTA"),
+                                         {{QStringLiteral("V_TABELLA"), tabella},
+                                          {QStringLiteral("V_GRUPPO"), gruppo},
+                                          {QStringLiteral("V_CHIAVE"), chiave}},
+                                         QStringLiteral("V_RITORNO"))
+                       .toInt() != 0;
+        case tdbSQLite:
+            if (!FConnected)
+                Open();
+            if (!FSessionePrenotazioni)
+                FSessionePrenotazioni =
+                    std::make_unique<TXSessionePrenotazioni>(FParams.Values(QStringLiteral("Database")));
+            return FSessionePrenotazioni->Prenota(FDb, FInTransazione, tabella, gruppo, chiave);
+        default:
+            return false;
+        }
+    } catch (const std::exception &) {
+        // The caller reports the record as in use.
+        return false;
+    }
+}
+
+void TXDatabase::Rilascia(const QString &tabella, const QString &gruppo, const QString &chiave)
+{
+    // Reservations belong to a live session of this connection: a closed one holds none.
+    if (!FConnected)
+        return;
+    try {
+        switch (FTipoDataBase) {
+        case tdbSQLServer:
+            ExecuteDirect(SQLRilascia(tabella, gruppo, chiave));
+            break;
+        case tdbOracle:
+            EseguiProceduraOracle(FDb, QStringLiteral("SPRILASCIA"),
+                                  {{QStringLiteral("V_TABELLA"), tabella},
+                                   {QStringLiteral("V_GRUPPO"), gruppo},
+                                   {QStringLiteral("V_CHIAVE"), chiave}},
+                                  QString());
+            break;
+        case tdbSQLite:
+            if (FSessionePrenotazioni)
+                FSessionePrenotazioni->Rilascia(FDb, tabella, gruppo, chiave);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &) {
+        // a reservation left behind is cleared with its session
+    }
+}
+
+// ---------------------------------------------------------------- counter fields
+
+bool IsCampoContatore(TDataSet *ds, TField *campo)
+{
+    if (!ds || !campo)
+        return false;
+    const TFieldType tipo = campo->DataType();
+    if (tipo == ftAutoInc)
+        return true;
+    if (XGetDefaultCampo(ds, campo->FieldName()).compare(QLatin1String("+++"), Qt::CaseInsensitive) == 0)
+        return true;
+    const bool intero = tipo == ftInteger || tipo == ftSmallint || tipo == ftWord;
+    return intero && campo->FieldName().compare(QLatin1String("Contatore"), Qt::CaseInsensitive) == 0 &&
+           ds->UsaDataNullaLocale();
+}

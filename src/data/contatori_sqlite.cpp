@@ -1,0 +1,302 @@
+#include "data/contatori_sqlite.h"
+
+#include "base/errori.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+namespace {
+const QLatin1String Memoria(":memory:");
+
+QString TestoErrore(const QSqlError &e)
+{
+    const QString t = e.text().trimmed();
+    return t.isEmpty() ? QStringLiteral("Errore database sconosciuto") : t;
+}
+
+// A null text would be bound as NULL: the keys are never null.
+QVariant Testo(const QString &s) { return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s); }
+
+QSqlQuery EseguiLegato(QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw EDatabaseError(TestoErrore(q.lastError()));
+    for (const QVariant &v : valori)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw EDatabaseError(TestoErrore(q.lastError()));
+    return q;
+}
+
+// The first column of the first row (invalid for no row); the statement is finished at once, so
+// that it does not keep the transaction from committing.
+QVariant PrimoValore(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {})
+{
+    QSqlQuery q = EseguiLegato(db, sql, valori);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+// The same file must give the same sidecars whatever path each client reached it by.
+QString PercorsoReale(const QString &file)
+{
+    const QFileInfo fi(file);
+    const QString canonico = fi.canonicalFilePath();
+    return canonico.isEmpty() ? fi.absoluteFilePath() : canonico;
+}
+
+QString NuovoIdSessione()
+{
+    static int progressivo = 0;
+    QString host;
+    for (const QChar c : QSysInfo::machineHostName().left(40))
+        host += (c.isLetterOrNumber() && c.unicode() < 128) ? c : QLatin1Char('_');
+    if (host.isEmpty())
+        host = QStringLiteral("host");
+    return host + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+           QString::number(++progressivo) + QLatin1Char('-') +
+           QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// Only ids of this program's shape name a lock file: a row cannot point outside the folder.
+bool IdValido(const QString &id)
+{
+    if (id.isEmpty() || id.size() > 100)
+        return false;
+    for (const QChar c : id)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))))
+            return false;
+    return true;
+}
+
+QString FileLock(const QString &cartella, const QString &id) { return cartella + QLatin1Char('/') + id + QStringLiteral(".lock"); }
+}  // namespace
+
+void EseguiSQLite(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw EDatabaseError(TestoErrore(q.lastError()));
+}
+
+// ---------------------------------------------------------------- short transactions
+
+TXTransazioneBreve::TXTransazioneBreve(QSqlDatabase &db, bool dentroTransazione)
+    : FDb(db), FSavepoint(dentroTransazione)
+{
+    EseguiSQLite(FDb, FSavepoint ? QStringLiteral("SAVEPOINT kp7_breve") : QStringLiteral("BEGIN IMMEDIATE"));
+    FAttiva = true;
+}
+
+void TXTransazioneBreve::Conferma()
+{
+    EseguiSQLite(FDb, FSavepoint ? QStringLiteral("RELEASE kp7_breve") : QStringLiteral("COMMIT"));
+    FAttiva = false;
+}
+
+TXTransazioneBreve::~TXTransazioneBreve()
+{
+    if (!FAttiva)
+        return;
+    QSqlQuery q(FDb);
+    if (FSavepoint) {
+        // Undoes this step only: the caller's transaction goes on.
+        q.exec(QStringLiteral("ROLLBACK TO kp7_breve"));
+        q.exec(QStringLiteral("RELEASE kp7_breve"));
+    } else {
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+}
+
+// ---------------------------------------------------------------- counters
+
+QString FileContatoriSQLite(const QString &fileAzienda)
+{
+    // An in-memory company is seen by one connection only: its counters need no file either.
+    if (fileAzienda == Memoria)
+        return fileAzienda;
+    return PercorsoReale(fileAzienda) + QStringLiteral("-contatori");
+}
+
+void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
+{
+    contatori.setDatabaseName(FileContatoriSQLite(fileAzienda));
+    contatori.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!contatori.open())
+        throw EDatabaseError(TestoErrore(contatori.lastError()));
+
+    // Clients opening a new counters file together may race to switch it to WAL: the loser finds
+    // it switched already.
+    {
+        QSqlQuery q(contatori);
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            const QString errore = TestoErrore(q.lastError());
+            const QVariant modo = PrimoValore(contatori, QStringLiteral("PRAGMA journal_mode"));
+            if (modo.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 && fileAzienda != Memoria)
+                throw EDatabaseError(errore);
+        }
+    }
+    EseguiSQLite(contatori, QStringLiteral("PRAGMA synchronous=NORMAL"));
+
+    // user_version 1 marks a file already seeded from the company.
+    if (PrimoValore(contatori, QStringLiteral("PRAGMA user_version")).toInt() != 0)
+        return;
+    // The company's rows are read before the transaction and with the company detached: an
+    // IMMEDIATE transaction would take the write lock of every attached file, the company's too.
+    QList<std::pair<QString, qint64>> iniziali;
+    if (fileAzienda != Memoria) {
+        EseguiLegato(contatori, QStringLiteral("ATTACH DATABASE ? AS azienda"), {PercorsoReale(fileAzienda)});
+        try {
+            if (PrimoValore(contatori, QStringLiteral("SELECT 1 FROM azienda.sqlite_master\n"
+                                                      "WHERE type = 'table' AND name = 'Contatori' COLLATE NOCASE"))
+                    .isValid()) {
+                QSqlQuery q = EseguiLegato(contatori, QStringLiteral("SELECT Tabella, IFNULL( Contatore, 0 )\n"
+                                                                     "FROM azienda.Contatori\n"
+                                                                     "WHERE Tabella IS NOT NULL"),
+                                           {});
+                while (q.next())
+                    iniziali.append({q.value(0).toString(), q.value(1).toLongLong()});
+                q.finish();  // a running statement would keep the company from being detached
+            }
+        } catch (...) {
+            QSqlQuery(contatori).exec(QStringLiteral("DETACH DATABASE azienda"));
+            throw;
+        }
+        EseguiSQLite(contatori, QStringLiteral("DETACH DATABASE azienda"));
+    }
+    TXTransazioneBreve t(contatori, false);
+    EseguiSQLite(contatori, QStringLiteral("CREATE TABLE IF NOT EXISTS Contatori (\n"
+                                           "    Tabella TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+                                           "    Contatore INTEGER NOT NULL DEFAULT 0\n)"));
+    // Another client may have seeded it in the meantime.
+    if (PrimoValore(contatori, QStringLiteral("PRAGMA user_version")).toInt() == 0) {
+        for (const auto &[tabella, valore] : iniziali)
+            EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, ? )"),
+                         {tabella, valore});
+        EseguiSQLite(contatori, QStringLiteral("PRAGMA user_version = 1"));
+    }
+    t.Conferma();
+}
+
+// spGetContatore. Each number is taken in its own IMMEDIATE transaction on the counters file:
+// the file's write lock serialises every client of the company, in this process or another, so
+// the row is created at 0 when missing, increased by one and read back with nobody in between,
+// and no number is handed out twice. The transaction is short and apart from the company's, so
+// a client keeping a save open on the company never holds up the others' counters; a save that
+// is rolled back does not give its number back, as on the server.
+qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella)
+{
+    TXTransazioneBreve t(contatori, false);
+    EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, 0 )"),
+                 {Testo(tabella)});
+    EseguiLegato(contatori, QStringLiteral("UPDATE Contatori SET Contatore = Contatore + 1 WHERE Tabella = ?"),
+                 {Testo(tabella)});
+    const QVariant v =
+        PrimoValore(contatori, QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = ?"), {Testo(tabella)});
+    t.Conferma();
+    return v.toLongLong();
+}
+
+// ---------------------------------------------------------------- reservations
+
+QString TXSessionePrenotazioni::CartellaSessioni(const QString &fileAzienda)
+{
+    if (fileAzienda.isEmpty() || fileAzienda == Memoria)
+        return QString();
+    return PercorsoReale(fileAzienda) + QStringLiteral("-sessioni");
+}
+
+TXSessionePrenotazioni::TXSessionePrenotazioni(const QString &fileAzienda)
+    : FCartella(CartellaSessioni(fileAzienda)), FId(NuovoIdSessione())
+{
+    if (FCartella.isEmpty())
+        return;
+    const QString file = FileLock(FCartella, FId);
+    if (!QDir().mkpath(FCartella))
+        throw EXError(QStringLiteral("Impossibile creare la cartella delle sessioni '") + FCartella +
+                      QStringLiteral("'!"));
+    FLock = std::make_unique<QLockFile>(file);
+    FLock->setStaleLockTime(0);
+    if (!FLock->tryLock(0))
+        throw EXError(QStringLiteral("Impossibile creare il file di sessione '") + file + QStringLiteral("'!"));
+}
+
+TXSessionePrenotazioni::~TXSessionePrenotazioni() = default;
+
+bool TXSessionePrenotazioni::SessioneAttiva(const QString &cartella, const QString &id)
+{
+    if (cartella.isEmpty() || !IdValido(id))
+        return false;
+    const QString file = FileLock(cartella, id);
+    if (!QFileInfo::exists(file))
+        return false;
+    // A lock whose process has ended is taken over (and then dropped) here; a live one is held by
+    // its process. No age limit: a session may stay open for days.
+    QLockFile prova(file);
+    prova.setStaleLockTime(0);
+    if (prova.tryLock(0)) {
+        prova.unlock();
+        return false;
+    }
+    // Only a lock held by someone else proves the session alive; a lock file that cannot be read
+    // at all is taken for alive too, since nothing here may steal a live session's records.
+    return true;
+}
+
+// spPrenota. The look-up and the insert run as one step under the company's write lock (a
+// savepoint when the caller already holds it in a transaction of its own), so two clients cannot
+// both take the same record. The reservation stays in the caller's transaction, as the server's
+// procedure would: a rolled-back save gives it back.
+bool TXSessionePrenotazioni::Prenota(QSqlDatabase &azienda, bool dentroTransazione, const QString &tabella,
+                                     const QString &gruppo, const QString &chiave)
+{
+    TXTransazioneBreve t(azienda, dentroTransazione);
+    const QVariant titolare = PrimoValore(azienda,
+                                          QStringLiteral("SELECT Sessione FROM Prenotazioni\n"
+                                                         "WHERE Tabella = ? AND Gruppo = ? AND Chiave = ?"),
+                                          {Testo(tabella), Testo(gruppo), Testo(chiave)});
+    if (titolare.isValid()) {
+        const QString id = titolare.toString();
+        if (id == FId) {
+            t.Conferma();
+            return true;
+        }
+        if (SessioneAttiva(FCartella, id)) {
+            t.Conferma();
+            return false;
+        }
+        // The holder is gone: everything it held goes with it.
+        EseguiLegato(azienda, QStringLiteral("DELETE FROM Prenotazioni WHERE Sessione = ?"), {Testo(id)});
+    }
+    EseguiLegato(azienda,
+                 QStringLiteral("INSERT INTO Prenotazioni ( Tabella, Gruppo, Chiave, Sessione ) VALUES ( ?, ?, ?, ? )"),
+                 {Testo(tabella), Testo(gruppo), Testo(chiave), FId});
+    t.Conferma();
+    return true;
+}
+
+// spRilascia: only this session's rows; one statement, so no transaction of its own.
+void TXSessionePrenotazioni::Rilascia(QSqlDatabase &azienda, const QString &tabella, const QString &gruppo,
+                                      const QString &chiave)
+{
+    if (tabella.isEmpty() && gruppo.isEmpty() && chiave.isEmpty())
+        EseguiLegato(azienda, QStringLiteral("DELETE FROM Prenotazioni WHERE Sessione = ?"), {FId});
+    else
+        EseguiLegato(azienda,
+                     QStringLiteral("DELETE FROM Prenotazioni\n"
+                                    "WHERE Sessione = ? AND Tabella = ? AND Gruppo = ? AND Chiave = ?"),
+                     {FId, Testo(tabella), Testo(gruppo), Testo(chiave)});
+}

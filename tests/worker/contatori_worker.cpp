@@ -1,0 +1,100 @@
+// A second client of a test company, run by the data tests as a separate process.
+//   contatori <company file> <table> <count> <transaction 0|1> <start file>
+//     waits for the start file, then takes <count> counters of <table> and prints one per line;
+//     with a transaction it holds a write transaction on the company meanwhile, inserting a row
+//     keyed by each number, and commits at the end. Last line: "MAX_MS <slowest counter in ms>".
+//   prenota <company file> <table> <group> <key>
+//     prints "SI" or "NO" for the reservation, then on each "rilascia" line from its input
+//     releases it and prints "RILASCIATO"; it keeps its session until its input ends.
+
+#include "base/errori.h"
+#include "data/connection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+void Scrivi(const QString &riga)
+{
+    std::printf("%s\n", riga.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+int Contatori(const QStringList &a)
+{
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), a[0]);
+    const QString tabella = a[1];
+    const int quanti = a[2].toInt();
+    const bool transazione = a[3] == QLatin1String("1");
+    QElapsedTimer attesa;
+    attesa.start();
+    while (!QFileInfo::exists(a[4])) {
+        if (attesa.elapsed() > 30000)
+            return 3;
+        QThread::msleep(2);
+    }
+    db.Open();
+    if (transazione) {
+        db.StartTransaction();
+        // The write lock on the company is held from here to the commit.
+        db.ExecuteDirect(QStringLiteral("INSERT INTO Documenti ( IdDocumento, Descrizione ) VALUES ( -") +
+                         QString::number(QCoreApplication::applicationPid()) + QStringLiteral(", 'apertura' )"));
+    }
+    qint64 lentissimo = 0;
+    for (int i = 0; i < quanti; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const int n = db.GetContatore(tabella);
+        lentissimo = std::max(lentissimo, t.elapsed());
+        if (transazione)
+            db.ExecuteDirect(QStringLiteral("INSERT INTO Documenti ( IdDocumento, Descrizione ) VALUES ( ") +
+                             QString::number(n) + QStringLiteral(", 'x' )"));
+        Scrivi(QString::number(n));
+    }
+    if (transazione)
+        db.Commit();
+    Scrivi(QStringLiteral("MAX_MS ") + QString::number(lentissimo));
+    return 0;
+}
+
+int Prenotazione(const QStringList &a)
+{
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), a[0]);
+    db.Open();
+    Scrivi(db.Prenota(a[1], a[2], a[3]) ? QStringLiteral("SI") : QStringLiteral("NO"));
+    std::string riga;
+    while (std::getline(std::cin, riga)) {
+        if (riga == "rilascia") {
+            db.Rilascia(a[1], a[2], a[3]);
+            Scrivi(QStringLiteral("RILASCIATO"));
+        }
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    try {
+        if (a.size() == 6 && a[0] == QLatin1String("contatori"))
+            return Contatori(a.mid(1));
+        if (a.size() == 5 && a[0] == QLatin1String("prenota"))
+            return Prenotazione(a.mid(1));
+    } catch (const EXError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    std::fprintf(stderr, "argomenti non validi\n");
+    return 2;
+}
