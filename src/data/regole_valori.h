@@ -1,0 +1,19 @@
+#pragma once
+// The dictionary's value rules, shared by every dataset that writes into dictionary fields
+// (tables, command client datasets, client tables, memory tables).
+
+#include "data/dataset.h"
+#include "data/tipi_database.h"
+
+class TXTabellaDef;
+class TXDatabase;
+
+// Every write into a data field: the zero date is null, numbers are never null and floats keep
+// the decimals their display format shows, texts are padded, upper-cased, checked for quotes and
+// trimmed as the definition asks.
+void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXTabellaDef *def, TUsoMaiuscole uso,
+                                bool senzaRifilatura);
+// The value a column takes when a new record is started: the dictionary default, a counter of the
+// table for "+++", a date expression, or the type's empty value.
+QVariant ValoreInizialeDizionario(const TFieldDef &colonna, TField *campo, const TXTabellaDef *def, TXDatabase *db,
+                                  const QString &tabella);

@@ -1,0 +1,98 @@
+#pragma once
+// The dataset of one database table described by the data dictionary: it builds its SELECT,
+// takes captions, protections, defaults, required fields and counters from the dictionary,
+// normalises every value written, and sends each post and delete to the database at once.
+
+#include "data/dataset_dizionario.h"
+#include "data/tipi_database.h"
+#include "data/xdataset.h"
+
+#include <memory>
+
+class TXTable : public TXDataSet, public TXDatasetDizionario {
+public:
+    explicit TXTable(QObject *owner = nullptr);
+    ~TXTable() override;
+
+    QString TableName() const { return FTableName; }
+    void SetTableName(const QString &nome);
+    // The table name as its server knows it.
+    QString FileName() const;
+    bool IsEsterna() const;
+    int GetContatore();
+    void GetKeys(QStringList &lista);
+
+    bool UsaDizionario = true;
+    bool UsaDuplicaRecord = true;
+    bool XAutoApply = true;
+    bool ConfermaSalvataggio = false;
+    bool CanDelete = true;
+    TDataSetNotifyEvent OnFineDuplicaRecord;
+    bool AreaUtente() const { return FAreaUtente; }
+    QString CampiAreaUT() const { return FCampiAreaUT; }
+    bool InMemoria() const { return FInMemoria; }
+    void SetInMemoria(bool v);
+    std::shared_ptr<TXTabellaDef> TabellaDef() const { return FTabellaDef; }
+    QString LastError() const { return FLastError; }
+    bool HasRowVersion() const { return FHasRowVersion; }
+    // The SELECT the table reads with on a server of that type (built again at every opening).
+    QString TestoSelect(TTipoDataBase tipo) const;
+
+    void DuplicaRecord(bool flag = false);
+    void AppendRecord(const QVariantList &valori);
+    void InsertRecord(const QVariantList &valori);
+    void CreaTabella();
+    void EmptyTable() { CreaTabella(); }
+
+    // --- dictionary
+    void CaricaDizionario() override;
+    const TXTabellaDef *DefinizioneCampo(const QString &campo, QString &nomeInDefinizione) override;
+    bool HaDefinizione() override;
+    TDataSet *DatasetDizionario() override { return this; }
+
+    void NormalizzaValore(TField *campo, QVariant &valore) override;
+    void DataEvent(TDataEvent evento, qintptr info = 0) override;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalEdit() override;
+    void InternalInsert(bool append) override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    void DoBeforeOpen() override;
+    void DoAfterOpen() override;
+    void DoAfterPost() override;
+    void DoAfterDelete() override;
+    void DoOnNewRecord() override;
+    void CreateFields() override;
+
+private:
+    void CostruisciSelect();
+    void ApplicaModificheTabella();
+    void Proteggi(bool proteggi);
+    QStringList CampiDettaglio() const;
+    QVariant ValoreIniziale(const TFieldDef &def, TField *campo);
+    void Riconcilia(const EXError &errore, TUpdateKind tipo, TReconcileAction &azione);
+
+    QStringList FAddedIndexes;
+    QString FTableName;
+    std::shared_ptr<TXTabellaDef> FTabellaDef;
+    QStringList CampiRO;
+    bool Inizializzata = false;
+    QString SaveNome;
+    bool FAreaUtente = false;
+    QString FCampiAreaUT;
+    bool FInMemoria = false;
+    TUsoMaiuscole FDBUsaMaiuscole = umNessuno;
+    TXDatabase *FZEVDataBase = nullptr;
+    QString FLastError;
+    TUpdateKind FLastUpdateKind = ukModify;
+    bool FLastUpdateCorrect = false;
+    bool FIsDeleting = false;
+    bool FHasRowVersion = false;
+    bool FInApplicazione = false;
+    bool FProtetti = false;
+    bool FProtezione = false;
+    bool FSenzaConversione = false;
+};
