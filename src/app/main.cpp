@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "shell/demo.h"
+#include "shell/gestore_errori.h"
 #include "shell/main_window.h"
 #include "ui/ui_services_widget.h"
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TApplicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KP7Lirra"));
     QApplication::setApplicationDisplayName(TitoloApplicazione());
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

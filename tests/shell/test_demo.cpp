@@ -28,3 +28,20 @@ TEST(AmbienteDemo, CreatoAlPrimoAvvioELasciatoPoi)
     azienda.Open();
     EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ElencoView")).toInt(), 1);
 }
+
+#include "base/errori.h"
+#include "shell/gestore_errori.h"
+
+TEST(GestoreErrori, ChiaveDuplicataAbortSilenziosoEAltriMessaggi)
+{
+    TXDatabase azienda;
+    azienda.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+    azienda.SetTipoDataBase(tdbSQLServer);
+    EXPECT_EQ(MessaggioEccezione(EDatabaseError(QStringLiteral("tArticoli\r\rCannot insert duplicate key row"))),
+              QStringLiteral("Chiave duplicata: impossibile salvare il record"));
+    EXPECT_EQ(MessaggioEccezione(EAbort()), QString());
+    EXPECT_EQ(MessaggioEccezione(EXError(QStringLiteral("Il campo \"Data\" non può contenere un valore nullo!"))),
+              QStringLiteral("Il campo \"Data\" non può contenere un valore nullo!"));
+    EXPECT_EQ(MessaggioEccezione(EDatabaseError(QStringLiteral("UNIQUE constraint failed: A.B"))),
+              QStringLiteral("UNIQUE constraint failed: A.B"));  // not SQL Server's wording
+}
