@@ -156,8 +156,8 @@ int TXQuery::ExecSQL()
     if (!DatabaseName().isEmpty())
         ds->SetSQLConnection(ZEVSession().GetDatabase(DatabaseName()));
     ParametriDataComeTimeStamp(Params());
-    FRowsAffectedQuery = ds->ExecSQL();
-    return FRowsAffectedQuery;
+    SetRowsAffected(ds->ExecSQL());
+    return RowsAffected();
 }
 
 // ---------------------------------------------------------------- counting
@@ -541,26 +541,18 @@ TXDatabase *TXStoredProc::Connessione()
     return Database();
 }
 
-void TXStoredProc::InternalOpen()
+TXProvider *TXStoredProc::ProviderLettura()
 {
-    if (FCaricamentoDaStream) {
-        TXDataSet::InternalOpen();
-        return;
-    }
-    GridFilters().Clear();
-    TXDatabase *db = Connessione();
-    SetProvider(FProviderProcedura.get());
-    TXCustomClientDataSet::InternalOpen();
-    if (db)
-        db->RegistraDataset(this);
+    Connessione();
+    return FProviderProcedura.get();
 }
 
 int TXStoredProc::ExecProc()
 {
     TRisultato r;
     EseguiProcedura(r, false);
-    FRowsAffectedProc = r.RowsAffected;
-    return FRowsAffectedProc;
+    SetRowsAffected(r.RowsAffected);
+    return RowsAffected();
 }
 
 void TXStoredProc::EseguiProcedura(TRisultato &risultato, bool leggiRighe)

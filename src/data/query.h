@@ -35,7 +35,6 @@ public:
     // Null (no error) when the statement has no parameter of that name.
     TParam *ParamByName(const QString &nome);
     int ExecSQL();
-    int RowsAffected() const { return FRowsAffectedQuery; }
 
     int XGetRecordCount();
     int XRecordCount() { return XGetRecordCount(); }
@@ -78,7 +77,6 @@ private:
     int FXRecordCount = -1;
     QStringList FSQL;
     QStringList FXSQL;
-    int FRowsAffectedQuery = 0;
 };
 
 // A dataset over a stored procedure of the company database: opening reads its result set,
@@ -94,14 +92,13 @@ public:
     // Accepts the name with or without its "@" (on Oracle also without its "v_"); null when absent.
     TParam *ParamByName(const QString &nome);
     int ExecProc();
-    int RowsAffected() const { return FRowsAffectedProc; }
 
     // The call as the server receives it (ODBC call escape): "{call sp(?, ?)}", with "? = " for
     // a result parameter; the parameters are bound in their declared order, the result first.
     static QString TestoChiamata(const QString &nome, const TParams &params);
 
 protected:
-    void InternalOpen() override;
+    TXProvider *ProviderLettura() override;
 
 private:
     class TProviderProcedura;
@@ -115,5 +112,4 @@ private:
     void EseguiProcedura(TRisultato &risultato, bool leggiRighe);
 
     std::unique_ptr<TProviderProcedura> FProviderProcedura;
-    int FRowsAffectedProc = 0;
 };

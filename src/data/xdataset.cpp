@@ -814,7 +814,7 @@ void TXDataSet::InternalOpen()
     if (FStreamLoading || FCaricamentoDaStream) {
         TXCustomClientDataSet::InternalOpen();
     } else {
-        SetProvider(FProviderSQL.get());
+        SetProvider(ProviderLettura());
         // Parameters still unbound take the master's fields of the same name (null on an empty master).
         FParametriLegatiDalMaster.clear();
         TDataSet *master = FMasterSource ? FMasterSource->DataSet() : nullptr;
@@ -860,6 +860,8 @@ void TXDataSet::InternalClose()
 }
 
 void TXDataSet::InternalCancel() { TXCustomClientDataSet::InternalCancel(); }
+
+TXProvider *TXDataSet::ProviderLettura() { return FProviderSQL.get(); }
 
 void TXDataSet::DoOnNewRecord()
 {

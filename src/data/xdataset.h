@@ -209,6 +209,9 @@ protected:
     void DoBeforeScroll() override;
     void DoAfterScroll() override;
     void DoOnNewRecord() override;
+    // The provider that reads the rows and writes the changes back (the SQL one by default).
+    virtual TXProvider *ProviderLettura();
+    void SetRowsAffected(int n) { FRowsAffected = n; }
 
 private:
     class TProviderSQL;
