@@ -172,7 +172,9 @@ protected:
     void ApplicaAggiornamenti(int maxErrori, int &errori);
     void ReconcileErrore(const EXError &e, TDeltaRiga &riga, TReconcileAction &azione);
     QString FInternal_LastError;
-    bool FCaricamentoDaStream = false;  // opening data loaded from a stream, not from the provider
+    bool FCaricamentoDaStream = false;
+    // An empty store for the current field definitions (datasets that make their own rows).
+    void NuovoStore();  // opening data loaded from a stream, not from the provider
 
 private:
     struct TRec {
@@ -199,7 +201,6 @@ private:
         bool Valido() const { return !Campi.isEmpty(); }
     };
 
-    void NuovoStore();
     void AggiungiRigaCaricata(const QVariant *valori);
     void RicostruisciVista(int rigaDaMantenere = -1);
     void VerificaVista() const;

@@ -312,22 +312,6 @@ void TXlkTable::InternalOpen()
     TXSQLDataSet::InternalOpen();
     if (FTableNameModified) {
         XDisattivaTraslitterazione(this);
-        // The shared step warns only for client datasets: the warning of a lookup is given here.
-        TXDatabase *db = SQLConnection();
-        if (db && db->AvvisaSize()) {
-            try {
-                for (const TFieldDef &d : FieldDefs) {
-                    TField *f = FindField(d.Name);
-                    if (f && f->FieldKind() == fkData && IsCampoTesto(d.DataType) && f->Size() != d.Size)
-                        MostraAvviso(QStringLiteral("Size mismatch for field '%1', expecting: %2 actual: %3")
-                                         .arg(f->FieldName())
-                                         .arg(f->Size())
-                                         .arg(d.Size));
-                }
-            } catch (const std::exception &) {
-                // as the shared step: a failure only stops the warnings
-            }
-        }
         XAllineaDimensioniCampi(this);
     }
     if (TXDatabase *db = SQLConnection()) {

@@ -152,8 +152,9 @@ void TXMemTable::InternalOpen()
     try {
         CaricaDizionario();
         CostruisciDefinizioniCampi();
-        // The engine makes an empty store from the definitions when the change log is switched
-        // off before any data exists; a one-record table keeps no change log anyway.
+        // A one-record table keeps no change log.
+        CreateFields();
+        NuovoStore();
         SetLogChanges(false);
         TXCustomClientDataSet::InternalOpen();
         for (TField *f : Fields()) {

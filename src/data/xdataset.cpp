@@ -1025,8 +1025,11 @@ void TXAfterOpenObj::SQLDataSetAfterOpen(TFieldDefs &defs)
 void XAllineaDimensioniCampi(TDataSet *ds)
 {
     try {
-        auto *x = dynamic_cast<TXDataSet *>(ds);
-        TXDatabase *db = x ? x->Database() : nullptr;
+        TXDatabase *db = nullptr;
+        if (auto *x = dynamic_cast<TXDataSet *>(ds))
+            db = x->Database();
+        else if (auto *q = dynamic_cast<TXSQLDataSet *>(ds))
+            db = q->SQLConnection();
         for (const TFieldDef &d : ds->FieldDefs) {
             TField *f = ds->FindField(d.Name);
             if (!f || f->FieldKind() != fkData || !(d.DataType == ftWideString || d.DataType == ftString) ||
