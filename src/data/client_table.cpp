@@ -1,0 +1,1068 @@
+#include "data/client_table.h"
+
+#include "base/formato.h"
+#include "base/ui_services.h"
+#include "data/connection.h"
+#include "data/regole_valori.h"
+#include "data/sql_testo.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
+
+bool IsRowVersion(const QString &nome) { return nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0; }
+
+bool IsNumeroChiave(TFieldType t)
+{
+    switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle: return true;
+    default: return false;
+    }
+}
+
+bool IsVuoto(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+// The general format with a decimal point: what the servers read as a number.
+const TFormatSettings &FormatoSQL()
+{
+    static const TFormatSettings fs = [] {
+        TFormatSettings f;
+        f.DecimalSeparator = QLatin1Char('.');
+        f.ThousandSeparator = QLatin1Char(',');
+        return f;
+    }();
+    return fs;
+}
+
+// A number given as a number, or as a text in either decimal notation (no thousand separators).
+bool LeggiNumero(const QVariant &v, double &d)
+{
+    bool ok = false;
+    if (v.typeId() == QMetaType::QString) {
+        QString t = v.toString().trimmed();
+        if (t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+            return false;
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        d = QLocale::c().toDouble(t, &ok);
+    } else if (v.typeId() == QMetaType::Bool) {
+        d = v.toBool() ? 1 : 0;
+        ok = true;
+    } else {
+        d = v.toDouble(&ok);
+    }
+    return ok && std::isfinite(d);
+}
+
+bool IsInteroVariant(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return true;
+    default: return false;
+    }
+}
+
+// A date given as a date, a day count, or a text (ISO, or the Italian short date).
+TDateTime LeggiData(const QVariant &v, const QString &campo)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return DataDaQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate)
+        return DataDaQDate(v.toDate());
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        for (const QString &formato : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
+                                       QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd")}) {
+            const QDateTime dt = QDateTime::fromString(t, formato);
+            if (dt.isValid())
+                return DataDaQDateTime(dt);
+        }
+        TDateTime d = 0;
+        if (TryStrToDate(t, d))
+            return d;
+    } else {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    throw EXError(QStringLiteral("Il valore \"") + v.toString() + QStringLiteral("\" non è una data valida per il campo \"") +
+                  campo + QStringLiteral("\"!"));
+}
+
+// The day of a date as the comparison after a Locate reads it; "00000000" for none.
+QString TestoGiorno(const QVariant &v)
+{
+    if (IsVuoto(v))
+        return QStringLiteral("00000000");
+    try {
+        const TDateTime d = LeggiData(v, QString());
+        return d == DataZero ? QStringLiteral("00000000") : FormatDateTime(QStringLiteral("yyyymmdd"), d);
+    } catch (const EXError &) {
+        return QStringLiteral("00000000");
+    }
+}
+
+bool IsIntervalloDate(TDateTime d) { return d > -693594.0 && d < 2958466.0; }  // 1 January 1 to 31 December 9999
+}  // namespace
+
+// ================================================================ TXClientDataSet
+
+TXClientDataSet::TXClientDataSet(QObject *owner) : TXDataSet(owner) {}
+
+TXClientDataSet::~TXClientDataSet()
+{
+    if (Active()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+void TXClientDataSet::SetCommandText(const QString &sql)
+{
+    if (sql == FCommandText)
+        return;
+    FCommandText = sql;
+    QString riga = sql;
+    for (QChar &c : riga)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    TXDataSet::SetCommandText(riga);
+}
+
+void TXClientDataSet::ImpostaParametro(const QString &Parametro, const QString &Valore)
+{
+    FParametri.SetValues(Parametro.toUpper(), Valore);
+}
+
+void TXClientDataSet::ImpostaSQL(const QString &Where, const QString &OrderBy)
+{
+    if (Active())
+        throw EXError(QStringLiteral("Impossibile impostare l'SQL per una tabella aperta!"));
+    QString testo = FXSQL.join(QLatin1Char('\n'));
+    for (int i = 0; i < FParametri.Count(); ++i)
+        testo.replace(QLatin1Char('{') + FParametri.Names(i) + QLatin1Char('}'), FParametri.ValueFromIndex(i),
+                      Qt::CaseInsensitive);
+    QStringList righe;
+    EspandiXSQL(testo.split(QLatin1Char('\n')), righe, Where, OrderBy);
+    SetCommandText(righe.join(QLatin1Char('\n')));
+}
+
+void TXClientDataSet::SetDBConnection(TXDatabase *db)
+{
+    if (db == Database() && DatabaseName().isEmpty())
+        return;
+    if (Active())
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
+    // No name: the opening keeps this connection instead of looking one up in the session.
+    SetDatabaseName(QString());
+    InternalDataSet()->SetSQLConnection(db);
+}
+
+int TXClientDataSet::GetContatore()
+{
+    if (!Active())
+        throw EXError(QStringLiteral("Impossibile ricavare il contatore: l'oggetto non è attivo."));
+    TXDatabase *db = Database();
+    return db ? db->GetContatore(FNomeTabella) : 1;
+}
+
+void TXClientDataSet::AppendRecord(const QVariantList &valori)
+{
+    RipristinaCampi();
+    try {
+        Append();
+        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
+            if (valori[i].isValid())
+                Fields()[i]->SetAsVariant(valori[i]);
+        Post();
+    } catch (...) {
+        ProteggiCampi(false);
+        throw;
+    }
+    ProteggiCampi(false);
+}
+
+void TXClientDataSet::InsertRecord(const QVariantList &valori)
+{
+    RipristinaCampi();
+    try {
+        Insert();
+        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
+            if (valori[i].isValid())
+                Fields()[i]->SetAsVariant(valori[i]);
+        Post();
+    } catch (...) {
+        ProteggiCampi(false);
+        throw;
+    }
+    ProteggiCampi(false);
+}
+
+// ---------------------------------------------------------------- dictionary
+
+std::shared_ptr<TXTabellaDef> TXClientDataSet::DefinizioneTabella(const QString &tabella)
+{
+    TXDatabase *db = Database();
+    if (!db || tabella.isEmpty())
+        return nullptr;
+    // A table name the dictionary refuses simply gives no entries.
+    try {
+        return db->GetTabellaDef(tabella, QStringLiteral(".deft"));
+    } catch (const EXError &) {
+        return nullptr;
+    }
+}
+
+bool TXClientDataSet::RisolviColonna(const QString &campo, const QString &origine, QString &tabella, QString &colonna)
+{
+    const QStringList parti = origine.split(QLatin1Char('.'));
+    if (parti.size() >= 2) {
+        tabella = parti.at(parti.size() - 2);
+        colonna = parti.last();
+        return true;
+    }
+    const int i = TempDEF.IndexOfName(campo);
+    if (i >= 0) {
+        const QString sorgente = TempDEF.ValueFromIndex(i);
+        const qsizetype punto = sorgente.lastIndexOf(QLatin1Char('.'));
+        if (punto <= 0)
+            return false;
+        tabella = sorgente.left(punto);
+        colonna = sorgente.mid(punto + 1);
+        return true;
+    }
+    for (int j = 0; j < TempDEF.Count(); ++j) {
+        if (!TempDEF.Names(j).startsWith(QLatin1Char('*')))
+            continue;
+        const QString stella = TempDEF.ValueFromIndex(j);
+        const auto def = DefinizioneTabella(stella);
+        if (def && def->GetCampo(campo)) {
+            tabella = stella;
+            colonna = campo;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TXClientDataSet::CaricaDizionarioCampi(bool conCampi)
+{
+    if (!UsaDizionario)
+        return;
+    const QString testa = TestaSQL(FCommandText);
+    if (Inizializzata && !conCampi && testa == SaveCommand)
+        return;
+    FDBUsaMaiuscole = umNessuno;
+    ListaCampi.clear();
+    TXDatabase *db = Database();
+    if (!db)
+        return;
+    FDBUsaMaiuscole = db->UsoMaiuscole();
+    try {
+        FNomeTabella = AnalizzaSelect(db, FCommandText, TempDEF).PrimaTabella;
+    } catch (const EXError &) {
+        TempDEF.Clear();
+        FNomeTabella.clear();
+    }
+    if (conCampi)
+        for (TField *f : Fields()) {
+            if (f->FieldKind() != fkData)
+                continue;
+            QString tabella, colonna;
+            if (!RisolviColonna(f->FieldName(), f->Origin(), tabella, colonna))
+                continue;
+            const auto def = DefinizioneTabella(tabella);
+            if (def && def->GetCampo(colonna))
+                ListaCampi.append(TVoceCampo{f->FieldName(), def, colonna});
+        }
+    Inizializzata = true;
+    SaveCommand = testa;
+}
+
+const TXClientDataSet::TVoceCampo *TXClientDataSet::TrovaVoce(const QString &campo) const
+{
+    for (const TVoceCampo &v : ListaCampi)
+        if (v.Nome.compare(campo, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
+const TXTabellaDef *TXClientDataSet::DefinizioneCampo(const QString &campo, QString &nomeInDefinizione)
+{
+    nomeInDefinizione = campo;
+    CaricaDizionarioCampi(false);
+    if (!ListaCampi.isEmpty()) {
+        const TVoceCampo *v = TrovaVoce(campo);
+        if (!v)
+            return nullptr;
+        nomeInDefinizione = v->Colonna;
+        return v->Tabella.get();
+    }
+    if (!UsaDizionario || !Database())
+        return nullptr;
+    QString tabella, colonna;
+    if (!RisolviColonna(campo, QString(), tabella, colonna))
+        return nullptr;
+    // The connection's cache keeps the definition alive.
+    const auto def = DefinizioneTabella(tabella);
+    if (!def || !def->GetCampo(colonna))
+        return nullptr;
+    nomeInDefinizione = colonna;
+    return def.get();
+}
+
+void TXClientDataSet::ProteggiCampi(bool ricorda)
+{
+    CaricaDizionarioCampi(false);
+    for (const TVoceCampo &v : ListaCampi) {
+        const TXRigoTabDef *r = v.Tabella->GetCampo(v.Colonna);
+        TField *f = FindField(v.Nome);
+        if (!r || r->Modificabile() || !f)
+            continue;
+        if (ricorda && f->ReadOnly() && !CampiRO.contains(f->FieldName(), Qt::CaseInsensitive))
+            CampiRO << f->FieldName();
+        f->SetReadOnly(true);
+    }
+}
+
+void TXClientDataSet::RipristinaCampi()
+{
+    for (const TVoceCampo &v : ListaCampi) {
+        const TXRigoTabDef *r = v.Tabella->GetCampo(v.Colonna);
+        TField *f = FindField(v.Nome);
+        if (!r || r->Modificabile() || !f)
+            continue;
+        f->SetReadOnly(CampiRO.contains(f->FieldName(), Qt::CaseInsensitive));
+    }
+}
+
+// ---------------------------------------------------------------- open and close
+
+void TXClientDataSet::DoBeforeOpen()
+{
+    Options &= ~TProviderOptions(poFetchBlobsOnDemand);
+    TXDataSet::DoBeforeOpen();
+}
+
+void TXClientDataSet::CreateFields()
+{
+    bool persistenti = false;
+    for (TField *f : Fields())
+        if (f->FieldKind() == fkData)
+            persistenti = true;
+    if (!persistenti) {
+        TXDataSet::CreateFields();
+        return;
+    }
+    // Columns the form did not declare still get their fields.
+    for (const TFieldDef &d : FieldDefs) {
+        if (d.Hidden || d.DataType == ftUnknown || FindField(d.Name))
+            continue;
+        TField *f = CreaCampoPerTipo(d.DataType, this);
+        f->SetFieldName(d.Name);
+        if (d.DataType == ftString || d.DataType == ftWideString)
+            f->SetSize(d.Size);
+        f->SetProviderFlags(d.ProviderFlags);
+        f->SetDataSet(this);
+    }
+}
+
+void TXClientDataSet::InternalOpen()
+{
+    TXDatabase *db = Database();
+    if (db && db->ReadOnly())
+        SetReadOnly(true);
+    TXDataSet::InternalOpen();
+    CaricaDizionarioCampi(true);
+    for (TField *f : Fields()) {
+        QString nome;
+        const TXTabellaDef *def = DefinizioneCampo(f->FieldName(), nome);
+        const TXRigoTabDef *r = def ? def->GetCampo(nome) : nullptr;
+        if (!r)
+            continue;
+        if (f->DisplayLabel() == f->FieldName() && !r->Etichetta().isEmpty())
+            f->SetDisplayLabel(r->Etichetta());
+        if (auto *n = dynamic_cast<TXNumericField *>(f)) {
+            QString minimo, massimo;
+            if (::GetMinMaxCampo(def, nome, minimo, massimo)) {
+                double a = 0, b = 0;
+                if (TryStrToFloat(minimo, a))
+                    n->SetMinValue(a);
+                if (TryStrToFloat(massimo, b))
+                    n->SetMaxValue(b);
+            }
+        }
+    }
+    ProteggiCampi(true);
+}
+
+void TXClientDataSet::InternalClose()
+{
+    RipristinaCampi();
+    TXDataSet::InternalClose();
+}
+
+void TXClientDataSet::DataEvent(TDataEvent evento, qintptr info)
+{
+    if (evento == deUpdateState) {
+        if (State() == dsInsert)
+            RipristinaCampi();
+        else if (State() == dsBrowse || State() == dsEdit)
+            ProteggiCampi(false);
+    }
+    TXDataSet::DataEvent(evento, info);
+}
+
+// ---------------------------------------------------------------- editing
+
+void TXClientDataSet::InternalEdit()
+{
+    if (Options.testFlag(poDisableEdits))
+        throw EAbort();
+    TXDataSet::InternalEdit();
+}
+
+void TXClientDataSet::DoBeforeInsert()
+{
+    if (Options.testFlag(poDisableInserts))
+        throw EAbort();
+    TXDataSet::DoBeforeInsert();
+}
+
+void TXClientDataSet::InternalInsert(bool append)
+{
+    TXDataSet::InternalInsert(append);
+    TXDatabase *db = Database();
+    for (int i = 0; i < FieldDefs.Count(); ++i) {
+        QString nome;
+        const TXTabellaDef *def = DefinizioneCampo(FieldDefs[i].Name, nome);
+        if (!def || !def->GetCampo(nome))
+            continue;
+        // The shared rules find the column by its name in the definition, which an alias hides.
+        TFieldDef colonna = FieldDefs[i];
+        colonna.Name = nome;
+        SetEditValue(i, ValoreInizialeDizionario(colonna, FieldByNumber(i), def, db, FNomeTabella));
+    }
+}
+
+void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
+{
+    if (campo->FieldKind() != fkData)
+        return;
+    QString nome;
+    const TXTabellaDef *def = DefinizioneCampo(campo->FieldName(), nome);
+    NormalizzaValoreDizionario(campo, valore, def, FDBUsaMaiuscole, DisableStringTrim);
+}
+
+void TXClientDataSet::ControllaSalvataggio()
+{
+    if (ConfermaSalvataggio && !ChiediConferma(QStringLiteral("Si desidera salvare le modifiche apportate al record?")))
+        throw EAbort();
+    CaricaDizionarioCampi(false);
+    for (const TVoceCampo &v : ListaCampi) {
+        const TXRigoTabDef *r = v.Tabella->GetCampo(v.Colonna);
+        TField *f = FindField(v.Nome);
+        if (!r || !r->Richiesto() || !f)
+            continue;
+        bool vuoto = false;
+        try {
+            const TFieldType t = f->DataType();
+            if (t == ftString || t == ftWideString)
+                vuoto = f->AsString().trimmed().isEmpty();
+            else if (t == ftDateTime || t == ftTimeStamp)
+                vuoto = f->IsNull();
+        } catch (const std::exception &) {
+            vuoto = false;  // a field that cannot be examined passes
+        }
+        if (vuoto)
+            throw EXError(QStringLiteral("Il campo \"") + f->DisplayLabel() +
+                          QStringLiteral("\" non può contenere un valore nullo!"));
+    }
+}
+
+void TXClientDataSet::InternalPost()
+{
+    if (State() != dsSetKey)
+        ControllaSalvataggio();
+    TXDataSet::InternalPost();
+}
+
+void TXClientDataSet::ControllaEliminazione()
+{
+    if (Options.testFlag(poDisableDeletes))
+        throw EAbort();
+    if (!CanDelete) {
+        MostraInformazione(QStringLiteral("Impossibile eliminare i record della tabella!"));
+        throw EAbort();
+    }
+}
+
+void TXClientDataSet::InternalDelete()
+{
+    ControllaEliminazione();
+    TXDataSet::InternalDelete();
+}
+
+// ================================================================ TXClientTable
+
+TXClientTable::TXClientTable(QObject *owner) : TXClientDataSet(owner) {}
+
+TXClientTable::~TXClientTable()
+{
+    if (Active()) {
+        try {
+            Close();
+        } catch (...) {
+        }
+    }
+}
+
+void TXClientTable::SetXTableName(const QString &nome)
+{
+    if (Active())
+        throw EXError(QStringLiteral("E' necessario chiudere la tabella per impostare la proprietà TableName!"));
+    if (nome == FXTableName)
+        return;
+    FXTableName = PulisciNomeTabella(nome);
+    TXDataSet::SetCommandText(QStringLiteral("SELECT * FROM ") + FXTableName);
+}
+
+TTipoDataBase TXClientTable::TipoServer() const
+{
+    TXDatabase *db = Database();
+    return db ? db->TipoDataBase() : tdbSconosciuto;
+}
+
+// ---------------------------------------------------------------- dictionary
+
+void TXClientTable::CaricaDizionarioCampi(bool)
+{
+    if (!UsaDizionario || (Inizializzata && FDizionarioPer == FXTableName))
+        return;
+    ListaCampi.clear();
+    FNomeTabella = FXTableName;
+    FDBUsaMaiuscole = umNessuno;
+    FCampiAreaUT.clear();
+    FTabellaDef.reset();
+    TXDatabase *db = Database();
+    if (db) {
+        FTabellaDef = FXTableName.isEmpty() ? nullptr : db->GetTabellaDef(FXTableName, QStringLiteral(".deft"));
+        if (FTabellaDef) {
+            for (const auto &r : FTabellaDef->Lista())
+                ListaCampi.append(TVoceCampo{r->NomeCampo(), FTabellaDef, r->NomeCampo()});
+            FCampiAreaUT = FTabellaDef->CampiAreaUT();
+        }
+        FDBUsaMaiuscole = db->UsoMaiuscole();
+    }
+    FAreaUtente = !FCampiAreaUT.isEmpty();
+    // Without a connection there was nothing to read: the next call tries again.
+    Inizializzata = db != nullptr;
+    FDizionarioPer = FXTableName;
+}
+
+void TXClientTable::RipristinaCampi()
+{
+    for (TField *f : Fields())
+        f->SetReadOnly(false);
+}
+
+// ---------------------------------------------------------------- open and navigation
+
+void TXClientTable::DoBeforeOpen()
+{
+    if (FXTableName.isEmpty())
+        throw EXError(QStringLiteral("Impossibile utilizzare un oggetto TXClientTable senza impostare la proprietà "
+                                     "XTableName!"));
+    if (!FXInternalOpen) {
+        // A plain open reads the structure; rows are reached by Locate.
+        QString sql = QStringLiteral("SELECT * FROM ") + FXTableName;
+        if (!FXWhereVuoto.isEmpty())
+            sql += QStringLiteral(" WHERE ") + FXWhereVuoto;
+        TXDataSet::SetCommandText(sql);
+        FXUltimoLocateWHERE.clear();
+        FXCampiChiave.clear();
+    }
+    TXClientDataSet::DoBeforeOpen();
+}
+
+void TXClientTable::InternalOpen()
+{
+    TXClientDataSet::InternalOpen();
+    // Every change reaches the database at once: nothing is kept to apply later.
+    SetLogChanges(false);
+}
+
+void TXClientTable::ApriStruttura()
+{
+    TXDataSet::SetCommandText(QStringLiteral("SELECT * FROM ") + FXTableName + QStringLiteral(" WHERE ") +
+                              (FXWhereVuoto.isEmpty() ? QStringLiteral("1 = 0") : FXWhereVuoto));
+    FXInternalOpen = true;
+    try {
+        Open();
+    } catch (...) {
+        FXInternalOpen = false;
+        throw;
+    }
+    FXInternalOpen = false;
+}
+
+void TXClientTable::ControllaNavigazione(const char *metodo) const
+{
+    if (!FXInternalOpen && State() == dsBrowse)
+        throw EXError(QStringLiteral("Impossibile utilizzare il metodo ") + QLatin1String(metodo) +
+                      QStringLiteral(" su un oggetto XClientTable!"));
+}
+
+void TXClientTable::InternalFirst()
+{
+    ControllaNavigazione("First");
+    TXClientDataSet::InternalFirst();
+}
+
+void TXClientTable::InternalLast()
+{
+    ControllaNavigazione("Last");
+    TXClientDataSet::InternalLast();
+}
+
+int TXClientTable::InternalMoveBy(int n)
+{
+    ControllaNavigazione(n < 0 ? "Prior" : "Next");
+    return TXClientDataSet::InternalMoveBy(n);
+}
+
+// ---------------------------------------------------------------- key conditions
+
+QString TXClientTable::LiteraleTesto(const QString &testo, TTipoDataBase tipo)
+{
+    // What follows a character of code 0 never reaches a stored text.
+    const qsizetype zero = testo.indexOf(QChar(u'\0'));
+    const QString t = zero < 0 ? testo : testo.left(zero);
+    const QString n = QuotedStrN(t);
+    return tipo == tdbSQLServer || tipo == tdbSQLite ? n : n.mid(1);
+}
+
+QString TXClientTable::LiteraleData(TDateTime data, TTipoDataBase tipo)
+{
+    if (!std::isfinite(data) || !IsIntervalloDate(data))
+        throw EXError(QStringLiteral("Data fuori dall'intervallo ammesso!"));
+    int a, m, g, h, mi, s, ms;
+    DecodeDate(data, a, m, g);
+    DecodeTime(data, h, mi, s, ms);
+    if (h == 0 && mi == 0 && s == 0 && ms == 0)
+        return TXDatabase::FormatDataSQL(tipo, data);
+    switch (tipo) {
+    case tdbLocale:
+    case tdbSQLite: return QString::asprintf("'%04d-%02d-%02d %02d:%02d:%02d'", a, m, g, h, mi, s);
+    case tdbDB2: return QString::asprintf("'%04d-%02d-%02d %02d:%02d:%02d.%03d'", a, m, g, h, mi, s, ms);
+    case tdbOracle:
+        return QString::asprintf("TO_DATE('%04d-%02d-%02d %02d:%02d:%02d', 'YYYY-MM-DD HH24:MI:SS')", a, m, g, h, mi, s);
+    default:
+        // The form SQL Server reads the same way whatever the session's language.
+        return QString::asprintf("'%04d%02d%02d %02d:%02d:%02d.%03d'", a, m, g, h, mi, s, ms);
+    }
+}
+
+QString TXClientTable::NumeroSQL(const QVariant &valore, const QString &campo)
+{
+    if (IsInteroVariant(valore))
+        return QString::number(valore.toLongLong());
+    if (valore.typeId() == QMetaType::ULongLong)
+        return QString::number(valore.toULongLong());
+    double d = 0;
+    if (!LeggiNumero(valore, d))
+        throw EXError(QStringLiteral("Il valore \"") + valore.toString() +
+                      QStringLiteral("\" non è un numero valido per il campo \"") + campo + QStringLiteral("\"!"));
+    return FloatToStr(d, FormatoSQL());
+}
+
+QString TXClientTable::CondizioneChiave(const QString &nome, TFieldType tipoCampo, const QVariant &valore,
+                                        TTipoDataBase tipo)
+{
+    if (tipoCampo == ftString || tipoCampo == ftWideString) {
+        if (IsVuoto(valore) || valore.toString().isEmpty())
+            return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL OR ") + nome + QStringLiteral(" = '' )");
+        return nome + QStringLiteral(" = ") + LiteraleTesto(valore.toString(), tipo);
+    }
+    if (IsNumeroChiave(tipoCampo)) {
+        if (IsVuoto(valore))
+            return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL )");
+        return nome + QStringLiteral(" = ") + NumeroSQL(valore, nome);
+    }
+    if (IsTipoData(tipoCampo)) {
+        // The zero date is stored as null.
+        const TDateTime d = IsVuoto(valore) ? DataZero : LeggiData(valore, nome);
+        if (d == DataZero)
+            return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL )");
+        return nome + QStringLiteral(" = ") + LiteraleData(d, tipo);
+    }
+    return QString();
+}
+
+TFieldType TXClientTable::TipoColonna(const QString &nome, QString &nomeColonna) const
+{
+    // Only the table's own column names reach the statement.
+    const TFieldDef *d = FieldDefs.Find(nome);
+    if (!d)
+        throw EXError(QStringLiteral("Il campo \"") + nome + QStringLiteral("\" non esiste nella tabella ") + FXTableName +
+                      QStringLiteral("!"));
+    nomeColonna = d->Name;
+    return d->DataType;
+}
+
+QStringList TXClientTable::Condizioni(const QStringList &campi, const QVariantList &valori, TTipoDataBase tipo) const
+{
+    QStringList condizioni;
+    for (int i = 0; i < campi.size(); ++i) {
+        QString colonna;
+        const TFieldType t = TipoColonna(campi[i], colonna);
+        const QString c = CondizioneChiave(colonna, t, valori.value(i), tipo);
+        if (!c.isEmpty())
+            condizioni << c;
+    }
+    return condizioni;
+}
+
+namespace {
+QVariantList ValoriChiave(const QVariant &valori)
+{
+    if (valori.typeId() == QMetaType::QVariantList || valori.typeId() == QMetaType::QStringList)
+        return valori.toList();
+    return QVariantList{valori};
+}
+}  // namespace
+
+// ---------------------------------------------------------------- Locate
+
+QStringList TXClientTable::IstruzioneLocate(const QString &campi, const QVariant &valori, TTipoDataBase tipo) const
+{
+    QStringList righe{QStringLiteral("SELECT *"), QStringLiteral("FROM ") + FXTableName};
+    const QStringList condizioni = Condizioni(DividiNomiCampi(campi), ValoriChiave(valori), tipo);
+    if (!condizioni.isEmpty())
+        righe << QStringLiteral("WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    return righe;
+}
+
+bool TXClientTable::Locate(const QString &campi, const QVariant &valori, TLocateOptions opzioni)
+{
+    return LocateInterno(campi, valori, opzioni, true);
+}
+
+QVariant TXClientTable::Lookup(const QString &campi, const QVariant &valori, const QString &risultato)
+{
+    if (!LocateInterno(campi, valori, {}, false))
+        return QVariant();
+    return FieldValues(risultato);
+}
+
+bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, TLocateOptions opzioni, bool eventi)
+{
+    bool trovato = false;
+    DisableControls();
+    try {
+        if (eventi)
+            DoBeforeScroll();
+        FXUltimoLocateWHERE.clear();
+        FXCampiChiave = DividiNomiCampi(campi);
+        if (!Active() && FieldDefs.Count() == 0)
+            ApriStruttura();
+        const QVariantList cercati = ValoriChiave(valori);
+        const QStringList righe = IstruzioneLocate(campi, valori, TipoServer());
+        Close();
+        TXDataSet::SetCommandText(righe.join(QLatin1Char('\n')));
+        FXInternalOpen = true;
+        try {
+            Open();
+        } catch (...) {
+            FXInternalOpen = false;
+            throw;
+        }
+        FXInternalOpen = false;
+        const int n = RecordCount();
+        if (n > 1)
+            throw EXError(QStringLiteral("E' stato trovato più di un record in un istruzione TXClientTable.Locate!\r\r") +
+                          righe.join(QStringLiteral("\r\n")));
+        if (n == 1) {
+            if (righe.size() > 2)
+                FXUltimoLocateWHERE = righe.last();
+            trovato = true;
+            for (int i = 0; i < FXCampiChiave.size() && trovato; ++i) {
+                const TField *f = FindField(FXCampiChiave[i]);
+                if (!f)
+                    continue;
+                const QVariant v = cercati.value(i);
+                if (IsTipoData(f->DataType())) {
+                    trovato = TestoGiorno(f->AsVariant()) == TestoGiorno(v);
+                } else if (IsVuoto(v)) {
+                    trovato = f->AsString().isEmpty();
+                } else if (IsNumeroChiave(f->DataType())) {
+                    // Compared as numbers: the field's text is in the Italian notation.
+                    double d = 0;
+                    trovato = !f->IsNull() && LeggiNumero(v, d) && d == f->AsFloat();
+                } else {
+                    trovato = f->AsString().compare(v.toString(), opzioni.testFlag(loCaseInsensitive)
+                                                                       ? Qt::CaseInsensitive
+                                                                       : Qt::CaseSensitive) == 0;
+                }
+            }
+        }
+        if (trovato && eventi)
+            DoAfterScroll();
+    } catch (...) {
+        FXInternalOpen = false;
+        EnableControls();
+        throw;
+    }
+    EnableControls();
+    return trovato;
+}
+
+// ---------------------------------------------------------------- writing
+
+QString TXClientTable::ValoreSQL(const TField *campo, TTipoDataBase tipo)
+{
+    const bool nullo = campo->IsNull();
+    switch (campo->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return nullo ? QStringLiteral("0") : QString::number(campo->AsLargeInt());
+    case ftBoolean: return nullo ? QStringLiteral("0") : (campo->AsBoolean() ? QStringLiteral("1") : QStringLiteral("0"));
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle: return nullo ? QStringLiteral("0") : NumeroSQL(campo->AsFloat(), campo->FieldName());
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return nullo ? QStringLiteral("NULL") : LiteraleData(campo->AsDateTime(), tipo);
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo: return nullo ? QStringLiteral("NULL") : LiteraleTesto(campo->AsString(), tipo);
+    default: return LiteraleTesto(nullo ? QString() : campo->AsString(), tipo);
+    }
+}
+
+namespace {
+bool Cambiato(const TField *f)
+{
+    try {
+        const QVariant a = f->AsVariant();
+        const QVariant b = f->OldValue();
+        const bool an = a.isNull() || !a.isValid(), bn = b.isNull() || !b.isValid();
+        if (an || bn)
+            return an != bn;
+        if (IsTipoData(f->DataType())) {
+            // To the millisecond: a day count and its QDateTime may differ in the last bits.
+            auto ms = [](const QVariant &v) {
+                const double d = v.typeId() == QMetaType::QDateTime ? DataDaQDateTime(v.toDateTime()) : v.toDouble();
+                return std::llround(d * 86400000.0);
+            };
+            return ms(a) != ms(b);
+        }
+        if (IsTipoNumerico(f->DataType()) || f->DataType() == ftBoolean) {
+            bool oka = false, okb = false;
+            const double da = a.toDouble(&oka), db = b.toDouble(&okb);
+            return !oka || !okb || da != db;
+        }
+        if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+            return a.toByteArray() != b.toByteArray();
+        return a.toString() != b.toString();
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+}  // namespace
+
+QStringList TXClientTable::IstruzioneScrittura(TTipoDataBase tipo) const
+{
+    QStringList righe;
+    if (State() == dsInsert) {
+        QStringList nomi, valori;
+        for (const TField *f : Fields()) {
+            if (f->FieldKind() != fkData || IsRowVersion(f->FieldName()))
+                continue;
+            nomi << f->FieldName();
+            valori << ValoreSQL(f, tipo);
+        }
+        righe << QStringLiteral("INSERT INTO ") + FXTableName
+              << QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )")
+              << QStringLiteral("VALUES( ") + valori.join(QStringLiteral(", ")) + QStringLiteral(" )");
+    } else if (State() == dsEdit) {
+        QStringList assegnazioni;
+        for (const TField *f : Fields())
+            if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()) && Cambiato(f))
+                assegnazioni << f->FieldName() + QStringLiteral(" = ") + ValoreSQL(f, tipo);
+        if (assegnazioni.isEmpty())
+            return righe;
+        righe << QStringLiteral("UPDATE ") + FXTableName + QStringLiteral(" SET");
+        for (int i = 0; i < assegnazioni.size(); ++i)
+            righe << assegnazioni[i] + (i + 1 < assegnazioni.size() ? QStringLiteral(",") : QString());
+        if (!FXUltimoLocateWHERE.isEmpty())
+            righe << FXUltimoLocateWHERE;
+    }
+    return righe;
+}
+
+QStringList TXClientTable::IstruzioneEliminazione() const
+{
+    QStringList righe{QStringLiteral("DELETE FROM ") + FXTableName};
+    if (!FXUltimoLocateWHERE.isEmpty())
+        righe << FXUltimoLocateWHERE;
+    return righe;
+}
+
+QStringList TXClientTable::SQLColonneChiave(const QString &tabella)
+{
+    return {QStringLiteral("SELECT C.Name"),
+            QStringLiteral("FROM sysobjects T"),
+            QStringLiteral("INNER JOIN sysobjects I ON I.parent_obj = T.Id"),
+            QStringLiteral("INNER JOIN sysindexes IX ON IX.Id = T.Id AND IX.Name = I.Name"),
+            QStringLiteral("INNER JOIN sysindexkeys K ON K.Id = T.Id AND K.indid = IX.indid"),
+            QStringLiteral("INNER JOIN syscolumns C ON C.Id = T.Id AND C.colid = K.colid"),
+            QStringLiteral("WHERE T.Name = ") + LiteraleTesto(tabella, tdbLocale) +
+                QStringLiteral(" AND T.Type = 'U' AND I.Type = 'K'"),
+            QStringLiteral("ORDER BY K.keyno")};
+}
+
+QStringList TXClientTable::LeggiColonneChiave()
+{
+    TXDatabase *db = Database();
+    QStringList colonne;
+    if (!db)
+        return colonne;
+    const QString tabella = db->NormalizzaNomeTabella(FXTableName);
+    // The row is written already: a catalog that cannot be read leaves it unidentified.
+    try {
+        if (db->TipoDataBase() == tdbSQLServer) {
+            QSqlQuery q = db->Esegui(SQLColonneChiave(tabella).join(QLatin1Char('\n')));
+            while (q.next())
+                colonne << q.value(0).toString();
+        } else if (db->TipoDataBase() == tdbSQLite) {
+            // The embedded company: the same job on SQLite's catalog, the primary key's columns.
+            QSqlQuery q(db->Connessione());
+            q.setForwardOnly(true);
+            if (q.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"))) {
+                q.addBindValue(tabella);
+                if (q.exec())
+                    while (q.next())
+                        colonne << q.value(0).toString();
+            }
+        }
+    } catch (const EXError &) {
+        colonne.clear();
+    }
+    return colonne;
+}
+
+void TXClientTable::EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione)
+{
+    TXDatabase *db = Database();
+    FUltimaIstruzione = righe;
+    // Alone, the statement has a transaction of its own, so that a wrong count leaves nothing behind.
+    const bool propria = !db->InTransaction();
+    if (propria)
+        db->StartTransaction();
+    try {
+        const int n = db->ExecuteDirect(righe.join(QLatin1Char('\n')));
+        if (n != 1)
+            throw EXError(errore + QString::number(n) + QStringLiteral(" Record(s) ") + azione + QLatin1Char('!'));
+    } catch (...) {
+        if (propria && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (propria)
+        db->Commit();
+}
+
+void TXClientTable::IdentificaRigaScritta()
+{
+    if (FXCampiChiave.isEmpty())
+        FXCampiChiave = LeggiColonneChiave();
+    QVariantList valori;
+    for (const QString &c : std::as_const(FXCampiChiave)) {
+        const TField *f = FindField(c);
+        valori << (f ? f->AsVariant() : QVariant());
+    }
+    const QStringList condizioni = Condizioni(FXCampiChiave, valori, TipoServer());
+    FXUltimoLocateWHERE =
+        condizioni.isEmpty() ? QString() : QStringLiteral("WHERE ") + condizioni.join(QStringLiteral(" AND "));
+}
+
+void TXClientTable::DoBeforePost()
+{
+    TXClientDataSet::DoBeforePost();
+    const bool inserimento = State() == dsInsert;
+    if (!inserimento && FXUltimoLocateWHERE.isEmpty())
+        throw EXError(QStringLiteral("Errore durante il salvataggio del record (Tabella: ") + objectName() +
+                      QStringLiteral("): non è stata eseguita nessuna istruzione \"Locate\"!"));
+    // Nothing reaches the table before the user confirmed and the record is complete.
+    ControllaSalvataggio();
+    CheckRequiredFields();
+    if (!Database())
+        return;
+    const QStringList righe = IstruzioneScrittura(TipoServer());
+    if (righe.isEmpty())
+        return;
+    if (inserimento)
+        EseguiIstruzione(righe, QStringLiteral("Errore in inserimento dati: "), QStringLiteral("inseriti"));
+    else
+        EseguiIstruzione(righe, QStringLiteral("Errore in aggiornamento dati: "), QStringLiteral("aggiornati"));
+    IdentificaRigaScritta();
+}
+
+void TXClientTable::InternalPost()
+{
+    // The checks ran before the statement.
+    TXDataSet::InternalPost();
+}
+
+void TXClientTable::DoBeforeDelete()
+{
+    TXClientDataSet::DoBeforeDelete();
+    ControllaEliminazione();
+    if (!Database())
+        return;
+    if (FXUltimoLocateWHERE.isEmpty())
+        throw EXError(QStringLiteral("Errore durante la cancellazione del record (Tabella: ") + objectName() +
+                      QStringLiteral("): non è stata eseguita nessuna istruzione \"Locate\"!"));
+    EseguiIstruzione(IstruzioneEliminazione(), QStringLiteral("Errore in eliminazione dati: "), QStringLiteral("eliminati"));
+    FXUltimoLocateWHERE.clear();
+}
+
+void TXClientTable::InternalDelete()
+{
+    // The refusals ran before the statement.
+    TXDataSet::InternalDelete();
+}

@@ -1,0 +1,184 @@
+#pragma once
+// The editable dataset over an SQL command (TXClientDataSet) and the record-at-a-time table that
+// reads one row by key and writes each post and delete with its own statement (TXClientTable).
+
+#include "base/string_list.h"
+#include "data/dataset_dizionario.h"
+#include "data/tipi_database.h"
+#include "data/xdataset.h"
+
+#include <memory>
+
+// The provider's options these datasets honour: refused operations abort silently.
+enum TProviderOption { poFetchBlobsOnDemand = 1, poDisableInserts = 2, poDisableEdits = 4, poDisableDeletes = 8 };
+Q_DECLARE_FLAGS(TProviderOptions, TProviderOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TProviderOptions)
+
+class TXClientDataSet : public TXDataSet, public TXDatasetDizionario {
+public:
+    explicit TXClientDataSet(QObject *owner = nullptr);
+    ~TXClientDataSet() override;
+
+    // The command as given; the reader gets it on one line (line breaks become blanks).
+    QString CommandText() const { return FCommandText; }
+    void SetCommandText(const QString &sql);
+    const QStringList &XSQL() const { return FXSQL; }
+    void SetXSQL(const QStringList &righe) { FXSQL = righe; }
+    void PulisciParametri() { FParametri.Clear(); }
+    // The value of the placeholder {Parametro} of the template; an empty value removes it.
+    void ImpostaParametro(const QString &Parametro, const QString &Valore);
+    void ImpostaSQL(const QString &Where, const QString &OrderBy);
+
+    // The connection read from (never looked up by name at opening).
+    TXDatabase *DBConnection() const { return Database(); }
+    void SetDBConnection(TXDatabase *db);
+
+    TProviderOptions Options;
+    bool UsaDizionario = true;
+    bool ConfermaSalvataggio = false;
+    bool CanDelete = true;
+    bool AreaUtente() const { return FAreaUtente; }
+    QString CampiAreaUT() const { return FCampiAreaUT; }
+    // The first table of the command: the table of the counters.
+    QString NomeTabella() const { return FNomeTabella; }
+
+    int GetContatore();
+    void AppendRecord(const QVariantList &valori);
+    void InsertRecord(const QVariantList &valori);
+
+    // --- dictionary
+    void CaricaDizionario() override { CaricaDizionarioCampi(false); }
+    const TXTabellaDef *DefinizioneCampo(const QString &campo, QString &nomeInDefinizione) override;
+    bool HaDefinizione() override { return false; }
+    TDataSet *DatasetDizionario() override { return this; }
+
+    void NormalizzaValore(TField *campo, QVariant &valore) override;
+    void DataEvent(TDataEvent evento, qintptr info = 0) override;
+
+protected:
+    virtual void ProteggiCampi(bool ricorda);
+    virtual void RipristinaCampi();
+    virtual void CaricaDizionarioCampi(bool conCampi);
+
+    void InternalOpen() override;
+    void InternalClose() override;
+    void InternalEdit() override;
+    void InternalInsert(bool append) override;
+    void InternalPost() override;
+    void InternalDelete() override;
+    void DoBeforeOpen() override;
+    void DoBeforeInsert() override;
+    void CreateFields() override;
+
+    // The checks of a post: the save confirmation (a refusal aborts silently), then the
+    // dictionary's required fields.
+    void ControllaSalvataggio();
+    // The refusals of a delete: the provider's option (silent), then CanDelete (with a message).
+    void ControllaEliminazione();
+
+    struct TVoceCampo {
+        QString Nome;  // the field's name
+        std::shared_ptr<TXTabellaDef> Tabella;
+        QString Colonna;  // the column's name in the definition
+    };
+    const TVoceCampo *TrovaVoce(const QString &campo) const;
+
+    QList<TVoceCampo> ListaCampi;
+    TStringList TempDEF;
+    QString FNomeTabella;
+    QStringList CampiRO;
+    bool Inizializzata = false;
+    QString SaveCommand;
+    bool FAreaUtente = false;
+    QString FCampiAreaUT;
+    TUsoMaiuscole FDBUsaMaiuscole = umNessuno;
+
+private:
+    std::shared_ptr<TXTabellaDef> DefinizioneTabella(const QString &tabella);
+    bool RisolviColonna(const QString &campo, const QString &origine, QString &tabella, QString &colonna);
+
+    QStringList FXSQL;
+    QString FCommandText;
+    TStringList FParametri;
+};
+
+class TXClientTable : public TXClientDataSet {
+public:
+    explicit TXClientTable(QObject *owner = nullptr);
+    ~TXClientTable() override;
+
+    QString XTableName() const { return FXTableName; }
+    void SetXTableName(const QString &nome);
+    QString XWhereVuoto() const { return FXWhereVuoto; }
+    void SetXWhereVuoto(const QString &w) { FXWhereVuoto = w; }
+
+    // Reads the one row whose key fields (";"-separated) hold the values (one value, or a list
+    // with one per field); false when there is none or it differs from the values given.
+    bool Locate(const QString &campi, const QVariant &valori, TLocateOptions opzioni) override;
+    QVariant Lookup(const QString &campi, const QVariant &valori, const QString &risultato) override;
+
+    // "WHERE ..." identifying the current row in the database; empty when no row is identified.
+    QString XUltimoLocateWHERE() const { return FXUltimoLocateWHERE; }
+    const QStringList &XCampiChiave() const { return FXCampiChiave; }
+    // The lines of the last statement written to the database.
+    const QStringList &UltimaIstruzione() const { return FUltimaIstruzione; }
+
+    // --- the texts sent to the servers
+    // The SELECT of a Locate (the structure must be known: the table was opened once).
+    QStringList IstruzioneLocate(const QString &campi, const QVariant &valori, TTipoDataBase tipo) const;
+    // The INSERT (insert state) or UPDATE (edit state; empty when nothing changed) of the record.
+    QStringList IstruzioneScrittura(TTipoDataBase tipo) const;
+    QStringList IstruzioneEliminazione() const;
+    // The condition that finds a column's value; empty for a type that has none.
+    static QString CondizioneChiave(const QString &nome, TFieldType tipoCampo, const QVariant &valore,
+                                    TTipoDataBase tipo);
+    // A field's value as the statements write it.
+    static QString ValoreSQL(const TField *campo, TTipoDataBase tipo);
+    // A date with its time of day; a date at midnight is the connection's own date literal.
+    static QString LiteraleData(TDateTime data, TTipoDataBase tipo);
+    static QString LiteraleTesto(const QString &testo, TTipoDataBase tipo);
+    // A number in SQL form (decimal point); texts in either decimal notation are accepted.
+    static QString NumeroSQL(const QVariant &valore, const QString &campo);
+    // The key columns of a table from the SQL Server catalog, in key order.
+    static QStringList SQLColonneChiave(const QString &tabella);
+
+    // --- dictionary
+    bool HaDefinizione() override { return FTabellaDef != nullptr; }
+
+protected:
+    void ProteggiCampi(bool) override {}
+    void RipristinaCampi() override;
+    void CaricaDizionarioCampi(bool conCampi) override;
+
+    void InternalOpen() override;
+    void InternalFirst() override;
+    void InternalLast() override;
+    int InternalMoveBy(int n) override;
+    void InternalRefresh() override {}
+    void InternalPost() override;
+    void InternalDelete() override;
+    void DoBeforeOpen() override;
+    void DoBeforePost() override;
+    void DoBeforeDelete() override;
+
+private:
+    bool LocateInterno(const QString &campi, const QVariant &valori, TLocateOptions opzioni, bool eventi);
+    void ApriStruttura();
+    TTipoDataBase TipoServer() const;
+    TFieldType TipoColonna(const QString &nome, QString &nomeColonna) const;
+    QStringList Condizioni(const QStringList &campi, const QVariantList &valori, TTipoDataBase tipo) const;
+    void ControllaNavigazione(const char *metodo) const;
+    // Runs a statement that must touch exactly one row (errore and azione make the message otherwise).
+    void EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione);
+    void IdentificaRigaScritta();
+    QStringList LeggiColonneChiave();
+
+    QString FXTableName;
+    QString FXWhereVuoto;
+    bool FXInternalOpen = false;
+    QStringList FXCampiChiave;
+    QString FXUltimoLocateWHERE;
+    QStringList FUltimaIstruzione;
+    std::shared_ptr<TXTabellaDef> FTabellaDef;
+    QString FDizionarioPer;
+};

@@ -1,0 +1,461 @@
+#include "base/errori.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/script_sql.h"
+#include "ui_scriptata.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The message an operation fails with; "<abort>" for the silent abort, empty when it succeeds.
+template <class F>
+QString Errore(F &&operazione)
+{
+    try {
+        operazione();
+    } catch (const EAbort &) {
+        return QStringLiteral("<abort>");
+    } catch (const EXError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+class ClientProva : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CreaDatabaseSQLite(dir.filePath(QStringLiteral("azienda.db")), QStringLiteral(R"(
+CREATE TABLE ElencoView (Tabella VARCHAR(128), NomeDB VARCHAR(128));
+CREATE TABLE Movimenti (
+  KMovimenti INTEGER NOT NULL PRIMARY KEY,
+  IdConto VARCHAR(10) COLLATE NOCASE,
+  DataOra DATETIME,
+  Importo DOUBLE PRECISION,
+  Descrizione VARCHAR(40) COLLATE NOCASE,
+  ZEVRowVersion INTEGER NOT NULL DEFAULT 1);
+CREATE TRIGGER MovimentiIngoiati BEFORE INSERT ON Movimenti WHEN NEW.Descrizione = 'ingoiato'
+  BEGIN SELECT RAISE(IGNORE); END;
+INSERT INTO Movimenti VALUES (1, 'C1', '2024-05-03 10:30:15', 12.5, 'Primo', 1);
+INSERT INTO Movimenti VALUES (2, 'C1', '2024-05-03 00:00:00', 7, 'Secondo', 1);
+CREATE TABLE Cap (
+  Cap VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  Comune VARCHAR(40) COLLATE NOCASE,
+  Abitanti INTEGER);
+INSERT INTO Cap VALUES ('20100', 'Milano', 1300000);
+)"));
+        Scrivi(QStringLiteral("Movimenti.deft"),
+               "_VERSIONE_=1\n"
+               "KMovimenti=2|0|0|1|1|0|||0|0|0|0|0||+++|||Numero movimento\n"
+               "IdConto=0|10|0|1|1|1|||0|0|0|1|0|||||Conto\n"
+               "DataOra=6|0|0|1|1|0|||0|0|0|0|0|||||Data e ora\n"
+               "Importo=5|0|0|1|1|0|||0|0|0|0|0|||||Importo\n"
+               "Descrizione=0|40|0|1|1|1|||0|0|0|0|0|||||Descrizione\n"
+               "ZEVRowVersion=2|0|0|0|0|0|||0|0|0|0|0|||||Versione\n");
+        Scrivi(QStringLiteral("Cap.deft"),
+               "_VERSIONE_=1\n"
+               "Cap=0|5|0|1|1|1|||1|0|0|1|0|||||C.A.P.\n"
+               "Comune=0|40|0|1|0|0|||0|0|0|0|0||MILANO|||Comune\n"
+               "Abitanti=2|0|0|1|1|0|0|99999999|0|0|0|0|0|||||Abitanti\n");
+        db.SetDatabaseName(QStringLiteral("ClientProva"));
+        db.SetTipoDataBase(tdbSQLite);
+        db.SetUsoMaiuscole(umSoloChiavi);
+        db.Params().SetValues(QStringLiteral("Database"), dir.filePath(QStringLiteral("azienda.db")));
+        db.SetPathDizionario(dir.path() + QLatin1Char('/'));
+        db.Open();
+    }
+
+    void Scrivi(const QString &nome, const QByteArray &testo)
+    {
+        QFile f(dir.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testo);
+    }
+
+    std::unique_ptr<TXClientTable> Movimenti()
+    {
+        auto t = std::make_unique<TXClientTable>();
+        t->setObjectName(QStringLiteral("ctMovimenti"));
+        t->SetDBConnection(&db);
+        t->SetXTableName(QStringLiteral("dbo.Movimenti"));
+        t->SetXWhereVuoto(QStringLiteral("KMovimenti = -1"));
+        return t;
+    }
+
+    QVariant Valore(const QString &sql) { return db.ValoreSQL(sql); }
+    int Righe(const char *where)
+    {
+        return Valore(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE ") + QLatin1String(where)).toInt();
+    }
+    TField *Campo(TDataSet &ds, const char *nome) { return ds.FieldByName(QLatin1String(nome)); }
+
+    QTemporaryDir dir;
+    TXDatabase db;
+    UiScriptata ui;
+};
+}  // namespace
+
+// ================================================================ command client dataset
+
+TEST_F(ClientProva, ComandoSuUnaRigaEModelloConSegnaposto)
+{
+    TXClientDataSet c;
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT *\r\nFROM Cap"));
+    EXPECT_EQ(c.InternalDataSet()->CommandText(), QStringLiteral("SELECT *  FROM Cap"));
+    c.SetCommandText(QStringLiteral("SELECT *\nFROM Cap"));
+    EXPECT_EQ(c.InternalDataSet()->CommandText(), QStringLiteral("SELECT * FROM Cap"));
+
+    c.SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM Movimenti"),
+               QStringLiteral("WHERE IdConto = '{IDCONTO}' AND Descrizione <> '{IdConto}'"),
+               QStringLiteral("{AND XWHERE}"), QStringLiteral("{ORDER BY XORDERBY}")});
+    c.ImpostaParametro(QStringLiteral("IdConto"), QStringLiteral("A1"));
+    c.ImpostaSQL(QStringLiteral("Importo > 0"), QStringLiteral("KMovimenti"));
+    EXPECT_EQ(c.CommandText(), QStringLiteral("SELECT *\nFROM Movimenti\nWHERE IdConto = 'A1' AND Descrizione <> "
+                                              "'A1'\nAND Importo > 0\nORDER BY KMovimenti"));
+    // An empty value forgets the placeholder: the template's braces then expand to nothing.
+    c.ImpostaParametro(QStringLiteral("IDCONTO"), QString());
+    c.ImpostaSQL(QString(), QString());
+    EXPECT_EQ(c.InternalDataSet()->CommandText(),
+              QStringLiteral("SELECT * FROM Movimenti WHERE IdConto = '' AND Descrizione <> ''"));
+
+    c.Open();
+    EXPECT_EQ(Errore([&] { c.ImpostaSQL(QString(), QString()); }),
+              QStringLiteral("Impossibile impostare l'SQL per una tabella aperta!"));
+    c.Close();
+    EXPECT_EQ(Errore([&] { c.GetContatore(); }),
+              QStringLiteral("Impossibile ricavare il contatore: l'oggetto non è attivo."));
+}
+
+TEST_F(ClientProva, DizionarioDelleColonneAncheSottoAlias)
+{
+    TXClientDataSet c;
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT Cap, Comune AS Citta, Abitanti FROM Cap"));
+    c.Open();
+    EXPECT_EQ(Campo(c, "Cap")->DisplayLabel(), QStringLiteral("C.A.P."));
+    EXPECT_EQ(Campo(c, "Citta")->DisplayLabel(), QStringLiteral("Comune"));
+    EXPECT_EQ(c.GetCaptionCampo(QStringLiteral("Citta")), QStringLiteral("Comune"));
+    auto *abitanti = dynamic_cast<TXNumericField *>(Campo(c, "Abitanti"));
+    ASSERT_NE(abitanti, nullptr);
+    EXPECT_DOUBLE_EQ(abitanti->MaxValue(), 99999999);
+    EXPECT_EQ(c.NomeTabella(), QStringLiteral("Cap"));
+
+    // Not modifiable: read-only while browsing and editing, writable in a new record.
+    EXPECT_TRUE(Campo(c, "Citta")->ReadOnly());
+    c.Insert();
+    EXPECT_FALSE(Campo(c, "Citta")->ReadOnly());
+    EXPECT_EQ(Campo(c, "Citta")->AsString(), QStringLiteral("MILANO"));
+    Campo(c, "Cap")->SetAsString(QStringLiteral("42"));
+    EXPECT_EQ(Campo(c, "Cap")->AsString(), QStringLiteral("00042"));
+    c.Post();
+    EXPECT_TRUE(Campo(c, "Citta")->ReadOnly());
+    EXPECT_EQ(c.ApplyUpdates(0), 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Comune FROM Cap WHERE Cap = '00042'")).toString(), QStringLiteral("MILANO"));
+
+    // A field the form made read-only stays so in a new record too.
+    TXClientDataSet d;
+    d.SetDBConnection(&db);
+    d.SetCommandText(QStringLiteral("SELECT * FROM Cap"));
+    auto *comune = new TXStringField(&d);
+    comune->SetFieldName(QStringLiteral("Comune"));
+    comune->SetReadOnly(true);
+    comune->SetDataSet(&d);
+    d.Open();
+    ASSERT_NE(d.FindField(QStringLiteral("Abitanti")), nullptr);
+    d.Insert();
+    EXPECT_TRUE(comune->ReadOnly());
+    d.Cancel();
+}
+
+TEST_F(ClientProva, NuovoRecordControlliEOpzioniDelProvider)
+{
+    TXClientDataSet c;
+    c.setObjectName(QStringLiteral("cdsMovimenti"));
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT * FROM Movimenti"));
+    int numeroAlNuovoRecord = -1;
+    c.OnNewRecord = [&](TDataSet *ds) { numeroAlNuovoRecord = ds->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(); };
+    c.Open();
+    c.Insert();
+    EXPECT_GT(numeroAlNuovoRecord, 0);  // the counter is taken before the new-record event
+    EXPECT_EQ(Campo(c, "KMovimenti")->AsInteger(), numeroAlNuovoRecord);
+    Campo(c, "IdConto")->SetAsString(QStringLiteral("c9"));
+    Campo(c, "Descrizione")->SetAsString(QStringLiteral("   "));
+    EXPECT_EQ(Errore([&] { c.Post(); }), QStringLiteral("Il campo \"Descrizione\" non può contenere un valore nullo!"));
+    EXPECT_EQ(c.State(), dsInsert);
+    Campo(c, "Descrizione")->SetAsString(QStringLiteral("Terzo"));
+    c.ConfermaSalvataggio = true;
+    ui.Rispondi(TRispostaUi::No);
+    EXPECT_EQ(Errore([&] { c.Post(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(c.State(), dsInsert);
+    ASSERT_EQ(ui.Domande.size(), 1);
+    EXPECT_EQ(ui.Domande[0].testo, QStringLiteral("Si desidera salvare le modifiche apportate al record?"));
+    ui.Rispondi(TRispostaUi::Si);
+    c.Post();
+    EXPECT_EQ(Campo(c, "IdConto")->AsString(), QStringLiteral("C9"));
+    c.ConfermaSalvataggio = false;
+
+    c.Options = poDisableInserts | poDisableEdits | poDisableDeletes;
+    EXPECT_EQ(Errore([&] { c.Insert(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(Errore([&] { c.Edit(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(Errore([&] { c.Delete(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(c.State(), dsBrowse);
+    EXPECT_TRUE(ui.Messaggi.isEmpty());
+    c.Options = {};
+    c.CanDelete = false;
+    const int righe = c.RecordCount();
+    EXPECT_EQ(Errore([&] { c.Delete(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(ui.TestiMessaggi(), QStringList{QStringLiteral("Impossibile eliminare i record della tabella!")});
+    EXPECT_EQ(c.RecordCount(), righe);
+}
+
+// ================================================================ keyed client table
+
+TEST_F(ClientProva, LocateModificaEdEliminaUnaRiga)
+{
+    auto t = Movimenti();
+    t->Open();
+    EXPECT_EQ(t->RecordCount(), 0);  // a plain open reads the structure only
+    EXPECT_TRUE(t->Locate(QStringLiteral("KMovimenti"), 1, {}));
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE KMovimenti = 1"));
+    EXPECT_EQ(Campo(*t, "Descrizione")->AsString(), QStringLiteral("Primo"));
+    EXPECT_EQ(Errore([&] { t->Next(); }), QStringLiteral("Impossibile utilizzare il metodo Next su un oggetto XClientTable!"));
+    EXPECT_EQ(Errore([&] { t->First(); }), QStringLiteral("Impossibile utilizzare il metodo First su un oggetto XClientTable!"));
+
+    t->Edit();
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Dell'anno"));
+    Campo(*t, "Importo")->SetAsFloat(1234.56);
+    const QStringList update = {QStringLiteral("UPDATE Movimenti SET"), QStringLiteral("Importo = 1234.56,"),
+                                QStringLiteral("Descrizione = N'Dell''anno'"), QStringLiteral("WHERE KMovimenti = 1")};
+    EXPECT_EQ(t->IstruzioneScrittura(tdbSQLServer), update);
+    t->Post();
+    EXPECT_EQ(t->UltimaIstruzione(), update);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Descrizione FROM Movimenti WHERE KMovimenti = 1")).toString(),
+              QStringLiteral("Dell'anno"));
+    EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Importo FROM Movimenti WHERE KMovimenti = 1")).toDouble(), 1234.56);
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE KMovimenti = 1"));
+
+    // Nothing changed: no statement.
+    t->Edit();
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Dell'anno"));
+    EXPECT_TRUE(t->IstruzioneScrittura(tdbSQLite).isEmpty());
+    t->Post();
+    EXPECT_EQ(t->UltimaIstruzione(), update);
+
+    t->Delete();
+    EXPECT_EQ(t->UltimaIstruzione(), (QStringList{QStringLiteral("DELETE FROM Movimenti"), QStringLiteral("WHERE KMovimenti = 1")}));
+    EXPECT_EQ(Righe("KMovimenti = 1"), 0);
+    EXPECT_TRUE(t->XUltimoLocateWHERE().isEmpty());
+
+    EXPECT_FALSE(t->Locate(QStringLiteral("KMovimenti"), 1, {}));
+    EXPECT_TRUE(t->XUltimoLocateWHERE().isEmpty());
+    EXPECT_TRUE(t->Lookup(QStringLiteral("KMovimenti"), 99, QStringLiteral("Descrizione")).isNull());
+    EXPECT_EQ(t->Lookup(QStringLiteral("KMovimenti"), 2, QStringLiteral("Descrizione")).toString(), QStringLiteral("Secondo"));
+}
+
+TEST_F(ClientProva, CondizioniDiChiavePerServer)
+{
+    auto t = Movimenti();
+    t->Open();
+    const QString campi = QStringLiteral("IdConto;DataOra;Importo");
+    const QVariantList valori{QStringLiteral("O'Neil"), QDateTime(QDate(2024, 5, 3), QTime(10, 30, 15)), 12.5};
+    struct Caso {
+        TTipoDataBase tipo;
+        const char *where;
+    };
+    const Caso casi[] = {
+        {tdbSQLServer, "WHERE IdConto = N'O''Neil' AND DataOra = '20240503 10:30:15.000' AND Importo = 12.5"},
+        {tdbSQLite, "WHERE IdConto = N'O''Neil' AND DataOra = '2024-05-03 10:30:15' AND Importo = 12.5"},
+        {tdbLocale, "WHERE IdConto = 'O''Neil' AND DataOra = '2024-05-03 10:30:15' AND Importo = 12.5"},
+        {tdbDB2, "WHERE IdConto = 'O''Neil' AND DataOra = '2024-05-03 10:30:15.000' AND Importo = 12.5"},
+        {tdbOracle, "WHERE IdConto = 'O''Neil' AND DataOra = TO_DATE('2024-05-03 10:30:15', 'YYYY-MM-DD HH24:MI:SS') "
+                    "AND Importo = 12.5"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(t->IstruzioneLocate(campi, valori, c.tipo),
+                  (QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM Movimenti"), QString::fromUtf8(c.where)}))
+            << c.tipo;
+
+    // Empty and null keys; a day at midnight is the connection's date literal; numbers typed either way.
+    EXPECT_EQ(t->IstruzioneLocate(campi, QVariantList{QString(), QVariant(), QStringLiteral("1,5")}, tdbSQLServer).last(),
+              QStringLiteral("WHERE ( IdConto IS NULL OR IdConto = '' ) AND ( DataOra IS NULL ) AND Importo = 1.5"));
+    EXPECT_EQ(t->IstruzioneLocate(QStringLiteral("DataOra;Importo"), QVariantList{QDate(2024, 5, 3), QStringLiteral("-0.25")},
+                                  tdbSQLServer)
+                  .last(),
+              QStringLiteral("WHERE DataOra = '05/03/2024' AND Importo = -0.25"));
+    // Bad input never changes the statement: a clear error instead.
+    EXPECT_EQ(Errore([&] { t->Locate(QStringLiteral("Importo"), QStringLiteral("1 OR 1=1"), {}); }),
+              QStringLiteral("Il valore \"1 OR 1=1\" non è un numero valido per il campo \"Importo\"!"));
+    EXPECT_EQ(Errore([&] { t->Locate(QStringLiteral("DataOra"), QStringLiteral("31/02/2024"), {}); }),
+              QStringLiteral("Il valore \"31/02/2024\" non è una data valida per il campo \"DataOra\"!"));
+    EXPECT_EQ(Errore([&] { t->Locate(QStringLiteral("Assente"), 1, {}); }),
+              QStringLiteral("Il campo \"Assente\" non esiste nella tabella Movimenti!"));
+    EXPECT_FALSE(t->Locate(QStringLiteral("Descrizione"), QStringLiteral("x' OR 'a'='a"), {}));
+
+    EXPECT_EQ(TXClientTable::SQLColonneChiave(QStringLiteral("Movimenti")).at(6),
+              QStringLiteral("WHERE T.Name = 'Movimenti' AND T.Type = 'U' AND I.Type = 'K'"));
+}
+
+TEST_F(ClientProva, DataOraConservaIlTempoDelGiorno)
+{
+    auto t = Movimenti();
+    // Row 2 holds the same day at midnight: only the whole value finds row 1.
+    EXPECT_TRUE(t->Locate(QStringLiteral("DataOra"), QDateTime(QDate(2024, 5, 3), QTime(10, 30, 15)), {}));
+    EXPECT_EQ(Campo(*t, "KMovimenti")->AsInteger(), 1);
+    EXPECT_TRUE(t->Locate(QStringLiteral("DataOra"), QStringLiteral("2024-05-03 00:00:00"), {}));
+    EXPECT_EQ(Campo(*t, "KMovimenti")->AsInteger(), 2);
+
+    t->Insert();
+    Campo(*t, "KMovimenti")->SetAsInteger(100);
+    Campo(*t, "IdConto")->SetAsString(QStringLiteral("c2"));
+    Campo(*t, "DataOra")->SetAsDateTime(DataDaQDateTime(QDateTime(QDate(2024, 6, 1), QTime(8, 15, 30))));
+    Campo(*t, "Importo")->SetAsFloat(0.1);
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("l'olio"));
+    EXPECT_EQ(t->IstruzioneScrittura(tdbSQLServer),
+              (QStringList{QStringLiteral("INSERT INTO Movimenti"),
+                           QStringLiteral("( KMovimenti, IdConto, DataOra, Importo, Descrizione )"),
+                           QStringLiteral("VALUES( 100, N'C2', '20240601 08:15:30.000', 0.1, N'l''olio' )")}));
+    t->Post();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT DataOra FROM Movimenti WHERE KMovimenti = 100")).toString(),
+              QStringLiteral("2024-06-01 08:15:30"));
+    // Located by the date, the written row is identified by the key columns the locate used.
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE DataOra = '2024-06-01 08:15:30'"));
+    t->Edit();
+    Campo(*t, "Importo")->SetAsFloat(3.75);
+    t->Post();
+    EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Importo FROM Movimenti WHERE KMovimenti = 100")).toDouble(), 3.75);
+
+    // After a plain open the key comes from the catalog.
+    db.CheckContatoreTabella(QStringLiteral("Movimenti"));
+    t->Close();
+    t->Open();
+    t->Insert();
+    const int numero = Campo(*t, "KMovimenti")->AsInteger();
+    Campo(*t, "IdConto")->SetAsString(QStringLiteral("C3"));
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Dal contatore"));
+    t->Post();
+    EXPECT_EQ(t->XCampiChiave(), QStringList{QStringLiteral("KMovimenti")});
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE KMovimenti = ") + QString::number(numero));
+}
+
+TEST_F(ClientProva, RecordRifiutatoOIncompletoNonRaggiungeLaTabella)
+{
+    auto t = Movimenti();
+    t->ConfermaSalvataggio = true;
+    t->Open();
+    t->Insert();
+    Campo(*t, "KMovimenti")->SetAsInteger(50);
+    Campo(*t, "IdConto")->SetAsString(QStringLiteral("C5"));
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Da confermare"));
+    ui.Rispondi(TRispostaUi::No);
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(Righe("KMovimenti = 50"), 0);
+
+    Campo(*t, "IdConto")->SetAsString(QString());
+    ui.Rispondi(TRispostaUi::Si);
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("Il campo \"Conto\" non può contenere un valore nullo!"));
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(Righe("KMovimenti = 50"), 0);
+    EXPECT_TRUE(t->UltimaIstruzione().isEmpty());
+
+    Campo(*t, "IdConto")->SetAsString(QStringLiteral("C5"));
+    ui.Rispondi(TRispostaUi::Si);
+    t->Post();
+    EXPECT_EQ(Righe("KMovimenti = 50 AND IdConto = 'C5'"), 1);
+
+    // An edit refused at the question leaves the row as it was; so does a refused delete.
+    ASSERT_TRUE(t->Locate(QStringLiteral("KMovimenti"), 50, {}));
+    t->Edit();
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Cambiata"));
+    ui.Rispondi(TRispostaUi::No);
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(Righe("KMovimenti = 50 AND Descrizione = 'Da confermare'"), 1);
+    t->Cancel();
+    t->CanDelete = false;
+    EXPECT_EQ(Errore([&] { t->Delete(); }), QStringLiteral("<abort>"));
+    t->CanDelete = true;
+    t->Options = poDisableDeletes;
+    EXPECT_EQ(Errore([&] { t->Delete(); }), QStringLiteral("<abort>"));
+    EXPECT_EQ(Righe("KMovimenti = 50"), 1);
+    EXPECT_EQ(ui.TestiMessaggi(), QStringList{QStringLiteral("Impossibile eliminare i record della tabella!")});
+}
+
+TEST_F(ClientProva, OgniIstruzioneToccaUnaSolaRiga)
+{
+    auto t = Movimenti();
+    t->Open();
+    t->Insert();
+    Campo(*t, "KMovimenti")->SetAsInteger(60);
+    Campo(*t, "IdConto")->SetAsString(QStringLiteral("C6"));
+    Campo(*t, "Descrizione")->SetAsString(QStringLiteral("ingoiato"));
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("Errore in inserimento dati: 0 Record(s) inseriti!"));
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_TRUE(t->XUltimoLocateWHERE().isEmpty());
+    t->Cancel();
+
+    // Two rows behind one key: the update is refused and undone.
+    ASSERT_TRUE(t->Locate(QStringLiteral("Descrizione"), QStringLiteral("Secondo"), {}));
+    db.ExecuteDirect(QStringLiteral("INSERT INTO Movimenti (KMovimenti, IdConto, Descrizione) VALUES (61, 'C6', 'Secondo')"));
+    t->Edit();
+    Campo(*t, "Importo")->SetAsFloat(99);
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("Errore in aggiornamento dati: 2 Record(s) aggiornati!"));
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(Righe("Importo = 99"), 0);
+    t->Cancel();
+    EXPECT_EQ(Errore([&] { t->Delete(); }), QStringLiteral("Errore in eliminazione dati: 2 Record(s) eliminati!"));
+    EXPECT_EQ(Righe("Descrizione = 'Secondo'"), 2);
+    const QString piuDiUno = Errore([&] { t->Locate(QStringLiteral("Descrizione"), QStringLiteral("Secondo"), {}); });
+    EXPECT_EQ(piuDiUno, QStringLiteral("E' stato trovato più di un record in un istruzione TXClientTable.Locate!\r\r"
+                                       "SELECT *\r\nFROM Movimenti\r\nWHERE Descrizione = N'Secondo'"));
+
+    // The row vanished behind the table's back.
+    ASSERT_TRUE(t->Locate(QStringLiteral("KMovimenti"), 1, {}));
+    db.ExecuteDirect(QStringLiteral("DELETE FROM Movimenti WHERE KMovimenti = 1"));
+    t->Edit();
+    Campo(*t, "Importo")->SetAsFloat(5);
+    EXPECT_EQ(Errore([&] { t->Post(); }), QStringLiteral("Errore in aggiornamento dati: 0 Record(s) aggiornati!"));
+    t->Cancel();
+
+    // Inside the caller's transaction the statement is the caller's to undo.
+    ASSERT_TRUE(t->Locate(QStringLiteral("KMovimenti"), 61, {}));
+    db.StartTransaction();
+    t->Delete();
+    EXPECT_TRUE(db.InTransaction());
+    db.Rollback();
+    EXPECT_EQ(Righe("KMovimenti = 61"), 1);
+}
+
+TEST_F(ClientProva, RigaNonIdentificataENomiDellaTabella)
+{
+    auto t = std::make_unique<TXClientTable>();
+    t->setObjectName(QStringLiteral("ctMovimenti"));
+    t->SetDBConnection(&db);
+    EXPECT_EQ(Errore([&] { t->Open(); }),
+              QStringLiteral("Impossibile utilizzare un oggetto TXClientTable senza impostare la proprietà XTableName!"));
+    t->SetXTableName(QStringLiteral("Movimenti"));
+    t->Open();  // no empty condition: every row, none identified
+    EXPECT_EQ(t->RecordCount(), 2);
+    EXPECT_EQ(Errore([&] { t->SetXTableName(QStringLiteral("Cap")); }),
+              QStringLiteral("E' necessario chiudere la tabella per impostare la proprietà TableName!"));
+    t->Edit();
+    Campo(*t, "Importo")->SetAsFloat(1);
+    EXPECT_EQ(Errore([&] { t->Post(); }),
+              QStringLiteral("Errore durante il salvataggio del record (Tabella: ctMovimenti): non è stata eseguita "
+                             "nessuna istruzione \"Locate\"!"));
+    t->Cancel();
+    EXPECT_EQ(Errore([&] { t->Delete(); }),
+              QStringLiteral("Errore durante la cancellazione del record (Tabella: ctMovimenti): non è stata eseguita "
+                             "nessuna istruzione \"Locate\"!"));
+    EXPECT_EQ(Righe("1 = 1"), 2);
+
+    // Found by a case-blind server, the row still differs from the key typed in lower case.
+    EXPECT_FALSE(t->Locate(QStringLiteral("Descrizione"), QStringLiteral("primo"), {}));
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE Descrizione = N'primo'"));
+    EXPECT_TRUE(t->Locate(QStringLiteral("Descrizione"), QStringLiteral("primo"), loCaseInsensitive));
+    EXPECT_EQ(t->GetCaptionCampo(QStringLiteral("IdConto")), QStringLiteral("Conto"));
+}
