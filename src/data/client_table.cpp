@@ -475,7 +475,8 @@ void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
         return;
     QString nome;
     const TXTabellaDef *def = DefinizioneCampo(campo->FieldName(), nome);
-    NormalizzaValoreDizionario(campo, valore, def, FDBUsaMaiuscole, DisableStringTrim);
+    NormalizzaValoreDizionario(campo, valore, def ? def->GetCampo(nome) : nullptr, FDBUsaMaiuscole,
+                               DisableStringTrim);
 }
 
 void TXClientDataSet::ControllaSalvataggio()

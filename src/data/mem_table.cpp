@@ -112,7 +112,8 @@ void TXMemTable::NormalizzaValore(TField *campo, QVariant &valore)
 {
     if (campo->FieldKind() != fkData)
         return;
-    NormalizzaValoreDizionario(campo, valore, FTabellaDef.get(), FDBUsaMaiuscole, DisableStringTrim);
+    NormalizzaValoreDizionario(campo, valore, FTabellaDef ? FTabellaDef->GetCampo(campo->FieldName()) : nullptr,
+                               FDBUsaMaiuscole, DisableStringTrim);
 }
 
 // ---------------------------------------------------------------- open and close

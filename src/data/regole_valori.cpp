@@ -20,7 +20,7 @@ bool IsIntero(TFieldType t) { return t == ftSmallint || t == ftInteger || t == f
 bool IsReale(TFieldType t) { return t == ftFloat || t == ftCurrency || t == ftBCD || t == ftFMTBcd || t == ftSingle; }
 }  // namespace
 
-void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXTabellaDef *def, TUsoMaiuscole uso,
+void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTabDef *r, TUsoMaiuscole uso,
                                 bool senzaRifilatura)
 {
     if (campo->FieldKind() != fkData)
@@ -55,7 +55,6 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXTabella
         const int zero = t.indexOf(QChar(u'\0'));
         if (zero >= 0)
             t.truncate(zero);
-        const TXRigoTabDef *r = def ? def->GetCampo(campo->FieldName()) : nullptr;
         if (r && r->Formato() == 1 && SoloCifre(t) && campo->Size() > t.size())
             t = t.rightJustified(campo->Size(), QLatin1Char('0'));
         if (RichiedeMaiuscolo(uso, r))

@@ -6,12 +6,14 @@
 #include "data/tipi_database.h"
 
 class TXTabellaDef;
+class TXRigoTabDef;
 class TXDatabase;
 
 // Every write into a data field: the zero date is null, numbers are never null and floats keep
 // the decimals their display format shows, texts are padded, upper-cased, checked for quotes and
 // trimmed as the definition asks.
-void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXTabellaDef *def, TUsoMaiuscole uso,
+// `rigo` is the field's row of the definition (null when the definition lacks it).
+void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTabDef *rigo, TUsoMaiuscole uso,
                                 bool senzaRifilatura);
 // The value a column takes when a new record is started: the dictionary default, a counter of the
 // table for "+++", a date expression, or the type's empty value.

@@ -353,7 +353,8 @@ void TXTable::NormalizzaValore(TField *campo, QVariant &valore)
     if (campo->FieldKind() != fkData)
         return;
     CaricaDizionario();
-    NormalizzaValoreDizionario(campo, valore, FTabellaDef.get(), FDBUsaMaiuscole, DisableStringTrim);
+    NormalizzaValoreDizionario(campo, valore, FTabellaDef ? FTabellaDef->GetCampo(campo->FieldName()) : nullptr,
+                               FDBUsaMaiuscole, DisableStringTrim);
 }
 
 void TXTable::InternalPost()
