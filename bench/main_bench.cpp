@@ -1,0 +1,127 @@
+// Runs the benchmarks with the console report, then prints each pair's ratio against its target.
+
+#include "ambiente_bench.h"
+
+#include "base/errori.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct TCoppia {
+    const char *Descrizione;
+    const char *Benchmark;
+    double Obiettivo;
+};
+
+const TCoppia Coppie[] = {
+    {"apertura 100.000 righe: TXDataSet / QSqlQuery forward-only", "BM_Apertura_TXDataSet_QSqlQuery", 1.5},
+    {"indice intero 1.000.000 righe: SetIndexFieldNames / stable_sort", "BM_Indice_Intero", 2.0},
+    {"indice testo 1.000.000 righe: SetIndexFieldNames / stable_sort", "BM_Indice_Testo", 2.0},
+    {"filtro griglia 1.000.000 righe: TXIntegerFilter / ciclo su vector", "BM_FiltroGriglia", 1.5},
+};
+const char *const BenchMemoria = "BM_Memoria_TXDataSet";
+const double ObiettivoMemoria = 2.0;
+
+// Keeps what the ratios need while the console report goes on as usual.
+class TReporterRapporti : public benchmark::ConsoleReporter
+{
+  public:
+    // Colours only on a terminal: the report is often kept in a file.
+    TReporterRapporti() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs) {
+            if (r.error_occurred)
+                continue;
+            // With repetitions the median stands for the benchmark, else its last run.
+            TMisura &m = FMisure[r.run_name.function_name];
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median")
+                    m.Mediana = r.counters;
+            } else {
+                m.Ultima = r.counters;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf(
+            "\nRapporti (tempo reale; motore / riferimento, misurati a turno nelle stesse iterazioni):\n");
+        for (const TCoppia &c : Coppie) {
+            // A filter on the command line may leave a pair out.
+            const benchmark::UserCounters *k = Contatori(c.Benchmark);
+            if (!k || !k->count("rapporto"))
+                continue;
+            Riga(c.Descrizione, k->at("rapporto"), c.Obiettivo);
+            std::printf("  %-66s   (%.1f ms / %.1f ms)\n", "", double(k->at("motore_ms")),
+                        double(k->at("riferimento_ms")));
+        }
+        const benchmark::UserCounters *k = Contatori(BenchMemoria);
+        if (!k || !k->count("byte_riga_rss"))
+            return;
+        const double rss = k->at("byte_riga_rss"), heap = k->at("byte_riga_heap"),
+                     grezzi = k->at("byte_riga_grezzi");
+        Riga("memoria 100.000 righe: RSS per riga / byte dei valori", rss / grezzi, ObiettivoMemoria);
+        std::printf("  %-66s   (%.1f B / %.1f B; heap in uso %.1f B = %.2fx)\n", "", rss, grezzi, heap,
+                    heap / grezzi);
+    }
+
+  private:
+    struct TMisura {
+        std::optional<benchmark::UserCounters> Mediana, Ultima;
+    };
+
+    const benchmark::UserCounters *Contatori(const std::string &nome) const
+    {
+        auto it = FMisure.find(nome);
+        if (it == FMisure.end())
+            return nullptr;
+        const TMisura &m = it->second;
+        return m.Mediana ? &*m.Mediana : (m.Ultima ? &*m.Ultima : nullptr);
+    }
+
+    static void Riga(const char *descrizione, double rapporto, double obiettivo)
+    {
+        if (rapporto <= obiettivo)
+            std::printf("  %-66s %6.2fx  obiettivo <= %.1fx  OK\n", descrizione, rapporto, obiettivo);
+        else
+            std::printf("  %-66s %6.2fx  obiettivo <= %.1fx  MANCATO (+%.0f%%)\n", descrizione, rapporto,
+                        obiettivo, (rapporto / obiettivo - 1) * 100);
+    }
+
+    std::map<std::string, TMisura> FMisure;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        TAmbienteBench ambiente;
+        ImpostaAmbiente(&ambiente);
+        TReporterRapporti reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        ImpostaAmbiente(nullptr);
+    } catch (const EXError &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
