@@ -36,7 +36,7 @@ class TDatasetGriglia : public TXCustomClientDataSet
   public:
     using TXCustomClientDataSet::TXCustomClientDataSet;
     TXFilters Filtri;
-    void DoFilterRecord(TDataSet *, bool &accetta) override { accetta = Filtri.IsValidFilter(); }
+    void DoFilterRecord(TDataSet *, bool &accetta) override { accetta = Filtri.IsValidFilter(BufferAttivo().Riga, Layout()); }
 };
 
 class TAmbienteBench

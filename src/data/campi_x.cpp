@@ -317,6 +317,17 @@ QString TXNumericField::AsString() const
 
 int TXNumericField::AsInteger() const
 {
+    if (const TRiga *r = RigaDiretta()) {
+        const int i = FieldNo();
+        if (r->IsNull(i))
+            return 0;
+        if (IsIntero() && DataSet()->Layout().Slot[i] == TSlot::Intero) {
+            const qint64 x = r->Intero(i);
+            if (x < std::numeric_limits<qint32>::min() || x > std::numeric_limits<qint32>::max())
+                ErroreConversione(QStringLiteral("Integer"));
+            return FTipoNumerico == tnSmallint ? static_cast<qint16>(x) : static_cast<int>(x);
+        }
+    }
     double v = 0;
     if (!LeggiValore(v))
         return 0;

@@ -387,6 +387,29 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
                 std::sort(chiavi.begin(), chiavi.end());
             for (size_t i = 0; i < chiavi.size(); ++i)
                 FVista[i] = chiavi[i].second;
+        } else if (k.Campi.size() == 1 && FStore->Layout.Slot[k.Campi[0]] == TSlot::Testo) {
+            struct TChiaveTesto {
+                QStringView Testo;
+                int Riga;
+                bool Nullo;
+            };
+            const int n = k.Campi[0];
+            const Qt::CaseSensitivity cs = k.CaseIns[0] ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const bool desc = k.Desc[0];
+            std::vector<TChiaveTesto> chiavi;
+            chiavi.reserve(FVista.size());
+            for (int r : FVista) {
+                const TRiga *p = FStore->Righe[r].Corrente.get();
+                chiavi.push_back({p->Testo(n), r, p->IsNull(n)});
+            }
+            std::sort(chiavi.begin(), chiavi.end(), [&](const TChiaveTesto &a, const TChiaveTesto &b) {
+                int c = a.Nullo || b.Nullo ? (a.Nullo == b.Nullo ? 0 : (a.Nullo ? -1 : 1)) : a.Testo.compare(b.Testo, cs);
+                if (desc)
+                    c = -c;
+                return c < 0 || (c == 0 && a.Riga < b.Riga);
+            });
+            for (size_t i = 0; i < chiavi.size(); ++i)
+                FVista[i] = chiavi[i].Riga;
         } else {
             std::stable_sort(FVista.begin(), FVista.end(), [&](int a, int b) {
                 const int c = ConfrontaRighe(k, a, b);

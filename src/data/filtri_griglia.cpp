@@ -251,6 +251,33 @@ void TXFilters::Assign(const TXFilters &AFilters)
     FFilters = std::move(cloni);
 }
 
+bool TXFilters::IsValidFilter(const TRiga *r, const TLayoutRiga &l) const
+{
+    for (const TXAbstractFilter *f : FFilters)
+        if (!(r ? f->IsValidRiga(r, l) : f->IsValidValue()))
+            return false;
+    return true;
+}
+
+bool TXIntegerFilter::IsValidRiga(const TRiga *r, const TLayoutRiga &l) const
+{
+    const int i = FField ? FField->FieldNo() : -1;
+    if (i < 0 || i >= l.Count() || l.Slot[i] != TSlot::Intero)
+        return IsValidValue();
+    const qint64 v = r->IsNull(i) ? 0 : r->Intero(i);
+    switch (FOperatorType) {
+    case fotUguale: return v == FValue1;
+    case fotDiverso: return v != FValue1;
+    case fotMaggiore: return v > FValue1;
+    case fotMaggioreUguale: return v >= FValue1;
+    case fotMinore: return v < FValue1;
+    case fotMinoreUguale: return v <= FValue1;
+    case fotCompresoTra: return v >= FValue1 && v <= FValue2;
+    case fotNonCompresoTra: return v < FValue1 || v > FValue2;
+    default: return IsValidValue();
+    }
+}
+
 bool TXFilters::IsValidFilter() const
 {
     for (const TXAbstractFilter *f : FFilters)

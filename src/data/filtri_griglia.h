@@ -3,6 +3,7 @@
 // only when every filter of the dataset's list accepts it.
 
 #include "base/tdatetime.h"
+#include "data/riga.h"
 
 #include <QCollator>
 #include <QList>
@@ -34,6 +35,8 @@ class TXAbstractFilter
 
     // Does the dataset's current record pass.
     virtual bool IsValidValue() const = 0;
+    // The same test on a stored record read in place; by default through the field.
+    virtual bool IsValidRiga(const TRiga *, const TLayoutRiga &) const { return IsValidValue(); }
     virtual std::unique_ptr<TXAbstractFilter> CreateClone() const = 0;
     virtual QString ToString() const = 0;
 
@@ -103,6 +106,7 @@ class TXIntegerFilter : public TXAbstractFilterT<int>
 {
   public:
     using TXAbstractFilterT<int>::TXAbstractFilterT;
+    bool IsValidRiga(const TRiga *r, const TLayoutRiga &l) const override;
     std::unique_ptr<TXAbstractFilter> CreateClone() const override;
     int CompareValue(const int &AValue) const override;
     QString ValueToString(const int &AValue) const override;
@@ -159,6 +163,7 @@ class TXFilters
     TXFilterEnumerator GetEnumerator() const { return TXFilterEnumerator(this); }
     // Every filter accepts the current record; stops at the first refusal.
     bool IsValidFilter() const;
+    bool IsValidFilter(const TRiga *r, const TLayoutRiga &l) const;
     // Some filter tests this very field object.
     bool IsFiltered(const TField *AField) const;
     int Count() const { return int(FFilters.size()); }

@@ -13,27 +13,29 @@ struct Variabile {
 
 void TRiga::Libera(TRiga *r) { std::free(r); }
 
-const char *TRiga::Slot(int i) const { return reinterpret_cast<const char *>(this) + FInizioSlot + 8u * i; }
+
+static QStringView TestoDi(const QVariant &v, QString &appoggio)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    appoggio = v.toString();
+    return appoggio;
+}
 
 PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
 {
     const int n = layout.Count();
     const quint32 inizioSlot = sizeof(TRiga) + layout.BytesNull();
     quint32 dimensione = inizioSlot + 8u * n;
-    QVector<QString> testi;
-    QVector<QByteArray> bytes;
-    testi.resize(n);
-    bytes.resize(n);
+    QString appoggio;
     for (int i = 0; i < n; ++i) {
         const QVariant &v = valori[i];
-        if (v.isNull() || !v.isValid())
+        if (v.isNull())
             continue;
         if (layout.Slot[i] == TSlot::Testo) {
-            testi[i] = v.toString();
-            dimensione += testi[i].size() * 2;
+            dimensione += TestoDi(v, appoggio).size() * 2;
         } else if (layout.Slot[i] == TSlot::Bytes) {
-            bytes[i] = v.toByteArray();
-            dimensione += (bytes[i].size() + 1) & ~1;  // keeps the texts after it aligned
+            dimensione += (v.toByteArray().size() + 1) & ~1;
         }
     }
     void *blocco = std::malloc(dimensione);
@@ -50,7 +52,7 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
     for (int i = 0; i < n; ++i) {
         char *slot = base + inizioSlot + 8u * i;
         const QVariant &v = valori[i];
-        if (v.isNull() || !v.isValid()) {
+        if (v.isNull()) {
             bitmap[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
             std::memset(slot, 0, 8);
             continue;
@@ -68,36 +70,24 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
             break;
         }
         case TSlot::Testo: {
-            const Variabile var{coda, static_cast<quint32>(testi[i].size() * 2)};
+            const QStringView t = TestoDi(v, appoggio);
+            const Variabile var{coda, static_cast<quint32>(t.size() * 2)};
             std::memcpy(slot, &var, 8);
-            std::memcpy(base + coda, testi[i].constData(), var.lunghezza);
+            std::memcpy(base + coda, t.data(), var.lunghezza);
             coda += var.lunghezza;
             break;
         }
         case TSlot::Bytes: {
-            const Variabile var{coda, static_cast<quint32>(bytes[i].size())};
+            const QByteArray b = v.toByteArray();
+            const Variabile var{coda, static_cast<quint32>(b.size())};
             std::memcpy(slot, &var, 8);
-            std::memcpy(base + coda, bytes[i].constData(), var.lunghezza);
+            std::memcpy(base + coda, b.constData(), var.lunghezza);
             coda += (var.lunghezza + 1) & ~1u;
             break;
         }
         }
     }
     return PRiga(r);
-}
-
-qint64 TRiga::Intero(int i) const
-{
-    qint64 x;
-    std::memcpy(&x, Slot(i), 8);
-    return x;
-}
-
-double TRiga::Reale(int i) const
-{
-    double x;
-    std::memcpy(&x, Slot(i), 8);
-    return x;
 }
 
 QStringView TRiga::Testo(int i) const

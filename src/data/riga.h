@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 enum class TSlot : quint8 { Intero, Reale, Booleano, Testo, Bytes };
@@ -29,8 +30,18 @@ public:
     int Campi() const { return FCampi; }
     quint32 Dimensione() const { return FDimensione; }
     bool IsNull(int i) const { return (Bitmap()[i >> 3] >> (i & 7)) & 1u; }
-    qint64 Intero(int i) const;
-    double Reale(int i) const;
+    qint64 Intero(int i) const
+    {
+        qint64 x;
+        std::memcpy(&x, Slot(i), 8);
+        return x;
+    }
+    double Reale(int i) const
+    {
+        double x;
+        std::memcpy(&x, Slot(i), 8);
+        return x;
+    }
     bool Booleano(int i) const { return Intero(i) != 0; }
     QStringView Testo(int i) const;
     QByteArray Bytes(int i) const;
@@ -39,7 +50,7 @@ public:
 private:
     TRiga() = default;
     const unsigned char *Bitmap() const { return reinterpret_cast<const unsigned char *>(this + 1); }
-    const char *Slot(int i) const;
+    const char *Slot(int i) const { return reinterpret_cast<const char *>(this) + FInizioSlot + 8u * i; }
     quint32 FDimensione = 0;
     quint32 FCampi = 0;
     quint32 FInizioSlot = 0;

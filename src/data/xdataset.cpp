@@ -102,8 +102,8 @@ QVariant LeggiValore(const QVariant &v, TFieldType tipo)
             if (v.typeId() == QMetaType::QDate)
                 return DataDaQDate(v.toDate());
         }
-        return v.toDouble();
-    case TSlot::Intero: return v.toLongLong();
+        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
+    case TSlot::Intero: return v.typeId() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
     case TSlot::Booleano: return v.toBool();
     default: return v;
     }
@@ -804,7 +804,11 @@ void TXDataSet::SetDataSource(TDataSource *master)
 
 bool TXDataSet::UsaDataNullaLocale() const { return Database() && Database()->TipoDataBase() == tdbLocale; }
 
-void TXDataSet::DoFilterRecord(TDataSet *, bool &accetta) { accetta = FGridFilters->IsValidFilter(); }
+void TXDataSet::DoFilterRecord(TDataSet *, bool &accetta)
+{
+    // The stored record under test is read in place where a filter can.
+    accetta = FGridFilters->IsValidFilter(BufferAttivo().Riga, Layout());
+}
 
 void TXDataSet::InternalOpen()
 {
