@@ -370,25 +370,12 @@ void TXClientDataSet::DoBeforeOpen()
 
 void TXClientDataSet::CreateFields()
 {
-    bool persistenti = false;
-    for (TField *f : Fields())
-        if (f->FieldKind() == fkData)
-            persistenti = true;
-    if (!persistenti) {
+    if (!HaCampiPersistenti()) {
         TXDataSet::CreateFields();
         return;
     }
     // Columns the form did not declare still get their fields.
-    for (const TFieldDef &d : FieldDefs) {
-        if (d.Hidden || d.DataType == ftUnknown || FindField(d.Name))
-            continue;
-        TField *f = CreaCampoPerTipo(d.DataType, this);
-        f->SetFieldName(d.Name);
-        if (d.DataType == ftString || d.DataType == ftWideString)
-            f->SetSize(d.Size);
-        f->SetProviderFlags(d.ProviderFlags);
-        f->SetDataSet(this);
-    }
+    CreaCampiMancanti(true);
 }
 
 void TXClientDataSet::InternalOpen()

@@ -245,17 +245,18 @@ QVariant TDataSet::FieldValues(const QString &nomi) const
     return l;
 }
 
-void TDataSet::CreateFields()
+bool TDataSet::HaCampiPersistenti() const
 {
-    bool haDati = false;
     for (TField *f : FFields)
         if (f->FieldKind() == fkData)
-            haDati = true;
-    if (haDati)
-        return;
-    FDefaultFields = true;
+            return true;
+    return false;
+}
+
+void TDataSet::CreaCampiMancanti(bool visibili)
+{
     for (const TFieldDef &d : FieldDefs) {
-        if (d.Hidden)
+        if (d.Hidden || d.DataType == ftUnknown || FindField(d.Name))
             continue;
         TField *f = CreaCampoPerTipo(d.DataType, this);
         f->SetFieldName(d.Name);
@@ -263,9 +264,18 @@ void TDataSet::CreateFields()
             f->SetSize(d.Size);
         f->SetRequired(d.Required);
         f->SetReadOnly(d.ReadOnly);
+        f->SetVisible(visibili);
         f->SetProviderFlags(d.ProviderFlags);
         f->SetDataSet(this);
     }
+}
+
+void TDataSet::CreateFields()
+{
+    if (HaCampiPersistenti())
+        return;
+    FDefaultFields = true;
+    CreaCampiMancanti(true);
 }
 
 void TDataSet::PreparaLayout()

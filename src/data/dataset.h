@@ -119,6 +119,9 @@ public:
     TFieldDefs FieldDefs;
     // Fields built from the definitions, of the data layer's classes; persistent fields stay.
     virtual void CreateFields();
+    bool HaCampiPersistenti() const;
+    // Fields for the columns that have none yet.
+    void CreaCampiMancanti(bool visibili);
     void AggiungiCampo(TField *f);
     void RimuoviCampo(TField *f);
     bool DefaultFields() const { return FDefaultFields; }

@@ -214,26 +214,12 @@ void TXTable::InternalOpen()
 
 void TXTable::CreateFields()
 {
-    bool persistenti = false;
-    for (TField *f : Fields())
-        if (f->FieldKind() == fkData)
-            persistenti = true;
-    if (!persistenti) {
+    if (!HaCampiPersistenti()) {
         TXDataSet::CreateFields();
         return;
     }
     // Columns the form did not declare still travel with the row, hidden from the user.
-    for (const TFieldDef &d : FieldDefs) {
-        if (d.Hidden || d.DataType == ftUnknown || FindField(d.Name))
-            continue;
-        TField *f = CreaCampoPerTipo(d.DataType, this);
-        f->SetFieldName(d.Name);
-        if (d.DataType == ftString || d.DataType == ftWideString)
-            f->SetSize(d.Size);
-        f->SetVisible(false);
-        f->SetProviderFlags(d.ProviderFlags);
-        f->SetDataSet(this);
-    }
+    CreaCampiMancanti(false);
 }
 
 void TXTable::DoAfterOpen()
