@@ -133,12 +133,7 @@ TXClientDataSet::TXClientDataSet(QObject *owner) : TXDataSet(owner) {}
 
 TXClientDataSet::~TXClientDataSet()
 {
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXClientDataSet::SetCommandText(const QString &sql)
@@ -521,12 +516,7 @@ TXClientTable::TXClientTable(QObject *owner) : TXClientDataSet(owner) {}
 
 TXClientTable::~TXClientTable()
 {
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXClientTable::SetXTableName(const QString &nome)

@@ -306,6 +306,16 @@ void TDataSet::PreparaLayout()
     FCalcolati = QVector<QVariant>(calcolati);
 }
 
+void TDataSet::ChiudiInDistruzione() noexcept
+{
+    if (!Active())
+        return;
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
 void TDataSet::CheckActive() const
 {
     if (!Active())

@@ -262,6 +262,8 @@ protected:
     void AzzeraCalcolati();
     void PreparaLayout();
     void CheckActive() const;
+    // Destructors close an open dataset (their own overrides run only there); errors are dropped.
+    void ChiudiInDistruzione() noexcept;
     void CheckCanModify() const;
     void Chiama(const TDataSetNotifyEvent &e)
     {

@@ -144,12 +144,7 @@ TXlkTable::TXlkTable(QObject *owner) : TXSQLDataSet(owner)
 
 TXlkTable::~TXlkTable()
 {
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXlkTable::SetDatabaseName(const QString &nome)

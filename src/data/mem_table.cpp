@@ -24,12 +24,7 @@ TXMemTable::TXMemTable(QObject *owner) : TXCustomClientDataSet(owner)
 
 TXMemTable::~TXMemTable()
 {
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXMemTable::SetTableName(const QString &nome)

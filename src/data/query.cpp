@@ -482,12 +482,7 @@ TXStoredProc::TXStoredProc(QObject *owner) : TXDataSet(owner)
 TXStoredProc::~TXStoredProc()
 {
     // Closing still needs the provider: close before it goes.
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXStoredProc::SetStoredProcName(const QString &nome)

@@ -22,12 +22,7 @@ TXTable::TXTable(QObject *owner) : TXDataSet(owner)
 
 TXTable::~TXTable()
 {
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
 }
 
 void TXTable::SetTableName(const QString &nome)

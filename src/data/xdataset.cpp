@@ -767,12 +767,7 @@ TXDataSet::TXDataSet(QObject *owner)
 TXDataSet::~TXDataSet()
 {
     FInternalDataLink->SetDataSource(nullptr);
-    if (Active()) {
-        try {
-            Close();
-        } catch (...) {
-        }
-    }
+    ChiudiInDistruzione();
     if (TXDatabase *db = Database())
         db->RimuoviDataset(this);
 }
