@@ -187,13 +187,10 @@ int TXClientDataSet::GetContatore()
 
 void TXClientDataSet::AppendRecord(const QVariantList &valori)
 {
+    // The not-modifiable fields take their values too, then are protected again.
     RipristinaCampi();
     try {
-        Append();
-        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
-            if (valori[i].isValid())
-                Fields()[i]->SetAsVariant(valori[i]);
-        Post();
+        TDataSet::AppendRecord(valori);
     } catch (...) {
         ProteggiCampi(false);
         throw;
@@ -205,11 +202,7 @@ void TXClientDataSet::InsertRecord(const QVariantList &valori)
 {
     RipristinaCampi();
     try {
-        Insert();
-        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
-            if (valori[i].isValid())
-                Fields()[i]->SetAsVariant(valori[i]);
-        Post();
+        TDataSet::InsertRecord(valori);
     } catch (...) {
         ProteggiCampi(false);
         throw;

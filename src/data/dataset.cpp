@@ -462,6 +462,18 @@ void TDataSet::Insert() { IniziaInserimento(false); }
 
 void TDataSet::Append() { IniziaInserimento(true); }
 
+void TDataSet::InserisciRecord(const QVariantList &valori, bool append)
+{
+    if (append)
+        Append();
+    else
+        Insert();
+    for (int i = 0; i < valori.size() && i < FFields.size(); ++i)
+        if (valori[i].isValid())
+            FFields[i]->SetAsVariant(valori[i]);
+    Post();
+}
+
 void TDataSet::IniziaInserimento(bool append)
 {
     CheckActive();

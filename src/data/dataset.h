@@ -151,6 +151,9 @@ public:
     void CheckBrowseMode();
     void UpdateRecord();
     void ClearFields();
+    // A new record with these values (in field order; an invalid value leaves the field), posted.
+    void AppendRecord(const QVariantList &valori) { InserisciRecord(valori, true); }
+    void InsertRecord(const QVariantList &valori) { InserisciRecord(valori, false); }
 
     // --- navigation
     void First();
@@ -276,6 +279,7 @@ protected:
 
 private:
     void IniziaInserimento(bool append);
+    void InserisciRecord(const QVariantList &valori, bool append);
     QList<TField *> FFields;
     QList<TDataSource *> FDataSources;
     TLayoutRiga FLayout;

@@ -534,13 +534,10 @@ void TXTable::DuplicaRecord(bool)
 
 void TXTable::AppendRecord(const QVariantList &valori)
 {
+    // The not-modifiable fields take their values too, then are protected again.
     Proteggi(false);
     try {
-        Append();
-        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
-            if (valori[i].isValid())
-                Fields()[i]->SetAsVariant(valori[i]);
-        Post();
+        TDataSet::AppendRecord(valori);
     } catch (...) {
         Proteggi(true);
         throw;
@@ -552,11 +549,7 @@ void TXTable::InsertRecord(const QVariantList &valori)
 {
     Proteggi(false);
     try {
-        Insert();
-        for (int i = 0; i < valori.size() && i < Fields().size(); ++i)
-            if (valori[i].isValid())
-                Fields()[i]->SetAsVariant(valori[i]);
-        Post();
+        TDataSet::InsertRecord(valori);
     } catch (...) {
         Proteggi(true);
         throw;
