@@ -293,31 +293,18 @@ void TXQuery::InternalOpen()
         TXDataSet::InternalOpen();
     }
     FXRecordCount = -1;
-    if (!DefaultFields())
-        CreaCampiNonDichiarati();
     CostruisciDizionario();
     ApplicaEtichette();
 }
 
-void TXQuery::CreaCampiNonDichiarati()
+void TXQuery::CreateFields()
 {
-    bool aggiunti = false;
-    for (const TFieldDef &d : FieldDefs) {
-        if (d.Hidden || d.DataType == ftUnknown || FindField(d.Name))
-            continue;
-        TField *f = CreaCampoPerTipo(d.DataType, this);
-        f->SetFieldName(d.Name);
-        if (d.DataType == ftString || d.DataType == ftWideString)
-            f->SetSize(d.Size);
-        f->SetRequired(d.Required);
-        f->SetReadOnly(d.ReadOnly);
-        f->SetProviderFlags(d.ProviderFlags);
-        f->SetVisible(false);
-        f->SetDataSet(this);
-        aggiunti = true;
+    if (!HaCampiPersistenti()) {
+        TXDataSet::CreateFields();
+        return;
     }
-    if (aggiunti)
-        PreparaLayout();
+    // Columns the form did not declare still travel with the row, hidden from the user.
+    CreaCampiMancanti(false);
 }
 
 void TXQuery::ApplicaEtichette()

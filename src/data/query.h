@@ -57,6 +57,7 @@ public:
 
 protected:
     void InternalOpen() override;
+    void CreateFields() override;
 
 private:
     struct TVoceDizionario {
@@ -67,7 +68,6 @@ private:
     void SostituisciSQL(const QStringList &righe);
     void AggiornaTestoComando();
     void CostruisciDizionario();
-    void CreaCampiNonDichiarati();
     void ApplicaEtichette();
     int ContaDalServer();
 
