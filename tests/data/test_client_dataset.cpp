@@ -527,3 +527,82 @@ TEST(ClientDataSet, DataSourceTrovaIlDatasetPerNome)
     assente.Loaded(&applicazione);
     EXPECT_EQ(assente.DataSet(), nullptr);
 }
+
+TEST(ClientDataSet, CampiCalcolatiELookupSulRecordCorrente)
+{
+    auto nazioni = std::make_unique<TXCustomClientDataSet>();
+    nazioni->FieldDefs.Add(QStringLiteral("Sigla"), ftWideString, 2);
+    nazioni->FieldDefs.Add(QStringLiteral("Nome"), ftWideString, 30);
+    nazioni->CreateDataSet();
+    nazioni->AppendRecord({QStringLiteral("IT"), QStringLiteral("Italia")});
+    nazioni->AppendRecord({QStringLiteral("FR"), QStringLiteral("Francia")});
+
+    TXCustomClientDataSet clienti;
+    auto dato = [&](TField *f, const char *nome) {
+        f->SetFieldName(QString::fromLatin1(nome));
+        f->SetDataSet(&clienti);
+        return f;
+    };
+    dato(new TXStringField(&clienti), "Nome");
+    dato(new TXStringField(&clienti), "Nazione");
+    auto *qta = new TXNumericField(&clienti);
+    dato(qta, "Qta");
+    TField *doppio = dato(new TXNumericField(&clienti), "Doppio");
+    doppio->SetFieldKind(fkCalculated);
+    TField *paese = dato(new TXStringField(&clienti), "Paese");
+    paese->SetFieldKind(fkLookup);
+    paese->LookupDataSet = nazioni.get();
+    paese->LookupKeyFields = QStringLiteral("Sigla");
+    paese->LookupResultField = QStringLiteral("Nome");
+    paese->KeyFields = QStringLiteral("Nazione");
+    clienti.OnCalcFields = [](TDataSet *d) {
+        d->FieldByName(QStringLiteral("Doppio"))->SetAsFloat(d->FieldByName(QStringLiteral("Qta"))->AsFloat() * 2);
+    };
+    clienti.CreateDataSet();
+    clienti.AppendRecord({QStringLiteral("Rossi"), QStringLiteral("IT"), 2.5});
+    clienti.AppendRecord({QStringLiteral("Dupont"), QStringLiteral("FR"), 1.0});
+    clienti.First();
+    EXPECT_DOUBLE_EQ(doppio->AsFloat(), 5.0);
+    EXPECT_EQ(paese->AsString(), QStringLiteral("Italia"));
+    clienti.Next();
+    EXPECT_DOUBLE_EQ(doppio->AsFloat(), 2.0);
+    EXPECT_EQ(paese->AsString(), QStringLiteral("Francia"));
+    // While editing, calculated fields follow the values being typed.
+    clienti.Edit();
+    qta->SetAsFloat(4);
+    clienti.FieldByName(QStringLiteral("Nazione"))->SetAsString(QStringLiteral("IT"));
+    EXPECT_DOUBLE_EQ(doppio->AsFloat(), 8.0);
+    EXPECT_EQ(paese->AsString(), QStringLiteral("Italia"));
+    EXPECT_THROW(doppio->SetAsFloat(1), EDatabaseError);  // only the calculation writes it
+    clienti.Cancel();
+    EXPECT_EQ(paese->AsString(), QStringLiteral("Francia"));
+}
+
+TEST(ClientDataSet, DataSourceAutoEditEAggiornamentoDalControllo)
+{
+    auto ds = Tabella({{1, "A", 1}});
+    TDataSource sorgente;
+    sorgente.SetDataSet(ds.get());
+    class Controllo : public TDataLink {
+    public:
+        QString Testo;
+        int Aggiornamenti = 0;
+
+    protected:
+        void UpdateData() override
+        {
+            ++Aggiornamenti;
+            DataSet()->FieldByName(QStringLiteral("Nome"))->SetAsString(Testo);
+        }
+    } controllo;
+    controllo.SetDataSource(&sorgente);
+    sorgente.AutoEdit = false;
+    EXPECT_FALSE(controllo.Edit());
+    EXPECT_EQ(ds->State(), dsBrowse);
+    sorgente.AutoEdit = true;
+    EXPECT_TRUE(controllo.Edit());
+    controllo.Testo = QStringLiteral("Scritto dal controllo");
+    ds->Post();  // the control hands its text over before the post
+    EXPECT_EQ(controllo.Aggiornamenti, 1);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("Scritto dal controllo"));
+}
