@@ -5,6 +5,7 @@
 #include "data/tipi_database.h"
 #include "data/xdataset.h"
 
+#include <QPointer>
 #include <QList>
 #include <QVariant>
 
@@ -79,5 +80,5 @@ class TXlkTable : public TXSQLDataSet, public TXDatasetCollegato
     bool FTableNameModified = true;
     // Fields added beside the declared ones for the other columns of the table.
     QList<TField *> FCampiAggiunti;
-    TXDatabase *FRegistrata = nullptr;
+    QPointer<TXDatabase> FRegistrata;
 };

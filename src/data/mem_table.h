@@ -7,6 +7,7 @@
 #include "data/dataset_dizionario.h"
 #include "data/tipi_database.h"
 
+#include <QPointer>
 #include <QList>
 #include <memory>
 
@@ -65,7 +66,7 @@ class TXMemTable : public TXCustomClientDataSet, public TXDatasetDizionario
     bool FDatasetCreating = false;
     bool FDatasetClosing = false;
     std::shared_ptr<TXTabellaDef> FTabellaDef;
-    TXDatabase *FDatabase = nullptr;
+    QPointer<TXDatabase> FDatabase;
     bool FInizializzata = false;
     bool FEditByCode = false;
     QString FSaveNome;

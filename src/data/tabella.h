@@ -7,6 +7,7 @@
 #include "data/tipi_database.h"
 #include "data/xdataset.h"
 
+#include <QPointer>
 #include <memory>
 
 class TXTable : public TXDataSet, public TXDatasetDizionario {
@@ -85,7 +86,7 @@ private:
     QString FCampiAreaUT;
     bool FInMemoria = false;
     TUsoMaiuscole FDBUsaMaiuscole = umNessuno;
-    TXDatabase *FZEVDataBase = nullptr;
+    QPointer<TXDatabase> FZEVDataBase;
     QString FLastError;
     TUpdateKind FLastUpdateKind = ukModify;
     bool FLastUpdateCorrect = false;

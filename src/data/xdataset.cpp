@@ -165,6 +165,8 @@ TXSQLDataSet::~TXSQLDataSet()
         FQuery = QSqlQuery();
 }
 
+TXDatabase *TXSQLDataSet::SQLConnection() const { return FConnessione.data(); }
+
 void TXSQLDataSet::SetSQLConnection(TXDatabase *db)
 {
     if (db == FConnessione)

@@ -8,6 +8,7 @@
 #include "data/parametri.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlQuery>
 #include <memory>
 
@@ -71,7 +72,7 @@ public:
     explicit TXSQLDataSet(QObject *owner = nullptr);
     ~TXSQLDataSet() override;
 
-    TXDatabase *SQLConnection() const { return FConnessione; }
+    TXDatabase *SQLConnection() const;
     void SetSQLConnection(TXDatabase *db);
     QString CommandText() const { return FCommandText; }
     void SetCommandText(const QString &sql);
@@ -124,7 +125,7 @@ protected:
 private:
     void DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs);
     bool LeggiRiga();
-    TXDatabase *FConnessione = nullptr;
+    QPointer<TXDatabase> FConnessione;  // a connection destroyed first leaves no dangling pointer
     QString FCommandText;
     QSqlQuery FQuery;
     QVector<QVariant> FValori;

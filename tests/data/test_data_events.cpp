@@ -89,27 +89,47 @@ TEST(DataEvents, GestoreCheSiRimuoveDuranteLaChiamata)
 
 TEST(DataEvents, OgniNotificaSulSuoEvento)
 {
-    using Evento = TDataMulticastEvent &(TDataEvents::*)();
-    using Notifica = void (TDataEvents::*)(TDataSet *) const;
-    const std::pair<Evento, Notifica> coppie[] = {
-        {&TDataEvents::BeforeOpen, &TDataEvents::DoBeforeOpen},
-        {&TDataEvents::AfterOpen, &TDataEvents::DoAfterOpen},
-        {&TDataEvents::BeforeClose, &TDataEvents::DoBeforeClose},
-        {&TDataEvents::AfterClose, &TDataEvents::DoAfterClose},
-        {&TDataEvents::BeforeInsert, &TDataEvents::DoBeforeInsert},
-        {&TDataEvents::AfterInsert, &TDataEvents::DoAfterInsert},
-        {&TDataEvents::BeforeEdit, &TDataEvents::DoBeforeEdit},
-        {&TDataEvents::AfterEdit, &TDataEvents::DoAfterEdit},
-        {&TDataEvents::BeforePost, &TDataEvents::DoBeforePost},
-        {&TDataEvents::AfterPost, &TDataEvents::DoAfterPost},
-        {&TDataEvents::BeforeCancel, &TDataEvents::DoBeforeCancel},
-        {&TDataEvents::AfterCancel, &TDataEvents::DoAfterCancel},
-        {&TDataEvents::BeforeDelete, &TDataEvents::DoBeforeDelete},
-        {&TDataEvents::AfterDelete, &TDataEvents::DoAfterDelete},
-        {&TDataEvents::BeforeRefresh, &TDataEvents::DoBeforeRefresh},
-        {&TDataEvents::AfterRefresh, &TDataEvents::DoAfterRefresh},
-        {&TDataEvents::BeforeScroll, &TDataEvents::DoBeforeScroll},
-        {&TDataEvents::AfterScroll, &TDataEvents::DoAfterScroll},
+    struct Coppia {
+        TDataMulticastEvent &(*evento)(TDataEvents &);
+        void (*notifica)(TDataEvents &, TDataSet *);
+    };
+    const Coppia coppie[] = {
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeOpen(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeOpen(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterOpen(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterOpen(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeClose(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeClose(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterClose(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterClose(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeInsert(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeInsert(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterInsert(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterInsert(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeEdit(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeEdit(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterEdit(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterEdit(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforePost(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforePost(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterPost(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterPost(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeCancel(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeCancel(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterCancel(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterCancel(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeDelete(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeDelete(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterDelete(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterDelete(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeRefresh(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeRefresh(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterRefresh(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterRefresh(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.BeforeScroll(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoBeforeScroll(d); }},
+        {[](TDataEvents &e) -> TDataMulticastEvent & { return e.AfterScroll(); },
+         [](TDataEvents &e, TDataSet *d) { e.DoAfterScroll(d); }},
     };
     TDataEvents &eventi = DataEvents();
     EXPECT_EQ(&eventi, &DataEvents());
@@ -118,17 +138,17 @@ TEST(DataEvents, OgniNotificaSulSuoEvento)
     ascoltatori.reserve(std::size(coppie));
     for (size_t i = 0; i < std::size(coppie); ++i) {
         ascoltatori.push_back({QString::number(i), &diario});
-        (eventi.*coppie[i].first)().Add(Gestore(&ascoltatori[i], &Ascoltatore::Registra));
+        coppie[i].evento(eventi).Add(Gestore(&ascoltatori[i], &Ascoltatore::Registra));
     }
     for (size_t i = 0; i < std::size(coppie); ++i) {
         diario.clear();
-        (eventi.*coppie[i].second)(dataset);
+        coppie[i].notifica(eventi, dataset);
         EXPECT_EQ(diario, QStringList({QString::number(i)}));
     }
     for (size_t i = 0; i < std::size(coppie); ++i)
-        (eventi.*coppie[i].first)().Remove(Gestore(&ascoltatori[i], &Ascoltatore::Registra));
+        coppie[i].evento(eventi).Remove(Gestore(&ascoltatori[i], &Ascoltatore::Registra));
     diario.clear();
     for (const auto &c : coppie)
-        (eventi.*c.second)(dataset);
+        c.notifica(eventi, dataset);
     EXPECT_TRUE(diario.isEmpty());
 }

@@ -374,3 +374,16 @@ TEST_F(AziendaProva, ApplicaModificheConGuastoAdOgniIstruzione)
         contatti->Cancel();
     }
 }
+
+TEST(TXDataSetConnessione, ConnessioneDistruttaPrimaDelDataset)
+{
+    auto ds = std::make_unique<TXDataSet>();
+    {
+        TXDatabase effimero;
+        effimero.SetDatabaseName(QStringLiteral("Effimero"));
+        ds->SetDatabase(&effimero);
+        EXPECT_EQ(ds->Database(), &effimero);
+    }
+    EXPECT_EQ(ds->Database(), nullptr);
+    ds.reset();  // no dangling connection to leave
+}
