@@ -37,6 +37,12 @@ class TDatasetGriglia : public TXCustomClientDataSet
     using TXCustomClientDataSet::TXCustomClientDataSet;
     TXFilters Filtri;
     void DoFilterRecord(TDataSet *, bool &accetta) override { accetta = Filtri.IsValidFilter(BufferAttivo().Riga, Layout()); }
+    // As the datasets over the database: integer comparisons run a column at a time.
+    bool FiltroAColonne() const override { return Filtri.FiltrabileAColonne(this); }
+    void FiltraAColonne(std::vector<int> &righe) override
+    {
+        Filtri.FiltraAColonne(righe, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); });
+    }
 };
 
 class TAmbienteBench

@@ -257,7 +257,7 @@ void TXCustomClientDataSet::PreparaFiltro()
     }
 }
 
-bool TXCustomClientDataSet::Accetta(int riga)
+bool TXCustomClientDataSet::Accetta(int riga, bool conDoFilterRecord)
 {
     const TRec &r = FStore->Righe[riga];
     if (r.Libero || r.Stato == usDeleted || !r.Corrente)
@@ -282,7 +282,7 @@ bool TXCustomClientDataSet::Accetta(int riga)
     try {
         if (OnFilterRecord)
             OnFilterRecord(this, accetta);
-        if (accetta)
+        if (accetta && conDoFilterRecord)
             DoFilterRecord(this, accetta);
     } catch (const std::exception &e) {
         // A failing filter handler is shown and filtering goes on with the next record.
@@ -293,6 +293,24 @@ bool TXCustomClientDataSet::Accetta(int riga)
     SetStateSilenzioso(stato);
     FRigaFiltro = salvata;
     return accetta;
+}
+
+const std::vector<qint64> &TXCustomClientDataSet::ColonnaIntera(int fieldNo) const
+{
+    if (FStore->VersioneColonne != FStore->Versione) {
+        FStore->Colonne.clear();
+        FStore->VersioneColonne = FStore->Versione;
+    }
+    auto it = FStore->Colonne.find(fieldNo);
+    if (it != FStore->Colonne.end())
+        return it->second;
+    std::vector<qint64> valori(FStore->Righe.size(), 0);
+    for (size_t i = 0; i < FStore->Righe.size(); ++i) {
+        const TRiga *r = FStore->Righe[i].Corrente.get();
+        if (r && !r->IsNull(fieldNo))
+            valori[i] = r->Intero(fieldNo);
+    }
+    return FStore->Colonne.emplace(fieldNo, std::move(valori)).first->second;
 }
 
 TXCustomClientDataSet::TChiaveIndice TXCustomClientDataSet::ChiaveAttiva() const
@@ -365,9 +383,12 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
     if (!FStore)
         return;
     FVista.reserve(FStore->Naturale.size());
+    const bool aColonne = FFiltroAttivo && FiltroAColonne();
     for (int r : FStore->Naturale)
-        if (Accetta(r))
+        if (Accetta(r, !aColonne))
             FVista.push_back(r);
+    if (aColonne)
+        FiltraAColonne(FVista);
     const TChiaveIndice k = ChiaveAttiva();
     if (k.Valido()) {
         // Equal keys keep the order the rows were loaded or added in.

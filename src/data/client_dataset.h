@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QStringList>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QIODevice;
@@ -84,6 +85,10 @@ public:
     void DataEvent(TDataEvent evento, qintptr info = 0) override;
     // Every record passes here while filtering is on, after the filter text and OnFilterRecord.
     virtual void DoFilterRecord(TDataSet *ds, bool &accetta);
+    // A dataset whose record test can run a column at a time over all the rows answers true and
+    // does it in FiltraAColonne; DoFilterRecord is then not called record by record.
+    virtual bool FiltroAColonne() const { return false; }
+    virtual void FiltraAColonne(std::vector<int> &righe) { (void)righe; }
 
     // --- creation and content
     void CreateDataSet();
@@ -173,6 +178,9 @@ protected:
     void ReconcileErrore(const EXError &e, TDeltaRiga &riga, TReconcileAction &azione);
     QString FInternal_LastError;
     bool FCaricamentoDaStream = false;
+    // The values of an integer column for every stored row (an empty field reads as 0), kept
+    // until the rows change.
+    const std::vector<qint64> &ColonnaIntera(int fieldNo) const;
     // An empty store for the current field definitions (datasets that make their own rows).
     void NuovoStore();  // opening data loaded from a stream, not from the provider
 
@@ -191,6 +199,8 @@ private:
         TLayoutRiga Layout;
         quint64 Versione = 0;
         quint32 Sequenza = 0;
+        mutable std::unordered_map<int, std::vector<qint64>> Colonne;
+        mutable quint64 VersioneColonne = 0;
         int Modifiche = 0;
         bool LogChanges = true;
     };
@@ -204,7 +214,7 @@ private:
     void AggiungiRigaCaricata(const QVariant *valori);
     void RicostruisciVista(int rigaDaMantenere = -1);
     void VerificaVista() const;
-    bool Accetta(int riga);
+    bool Accetta(int riga, bool conDoFilterRecord = true);
     void PreparaFiltro();
     TChiaveIndice ChiaveAttiva() const;
     int ConfrontaRighe(const TChiaveIndice &k, int a, int b) const;

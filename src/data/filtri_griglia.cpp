@@ -1,5 +1,9 @@
 #include "data/filtri_griglia.h"
 
+#include "data/dataset.h"
+
+#include <algorithm>
+
 #include "base/errori.h"
 #include "base/formato.h"
 #include "data/campi.h"
@@ -262,9 +266,13 @@ bool TXFilters::IsValidFilter(const TRiga *r, const TLayoutRiga &l) const
 bool TXIntegerFilter::IsValidRiga(const TRiga *r, const TLayoutRiga &l) const
 {
     const int i = FField ? FField->FieldNo() : -1;
-    if (i < 0 || i >= l.Count() || l.Slot[i] != TSlot::Intero)
+    if (i < 0 || i >= l.Count() || l.Slot[i] != TSlot::Intero || !ConfrontoNumerico())
         return IsValidValue();
-    const qint64 v = r->IsNull(i) ? 0 : r->Intero(i);
+    return AccettaIntero(r->IsNull(i) ? 0 : r->Intero(i));
+}
+
+bool TXIntegerFilter::AccettaIntero(qint64 v) const
+{
     switch (FOperatorType) {
     case fotUguale: return v == FValue1;
     case fotDiverso: return v != FValue1;
@@ -275,6 +283,30 @@ bool TXIntegerFilter::IsValidRiga(const TRiga *r, const TLayoutRiga &l) const
     case fotCompresoTra: return v >= FValue1 && v <= FValue2;
     case fotNonCompresoTra: return v < FValue1 || v > FValue2;
     default: return IsValidValue();
+    }
+}
+
+bool TXFilters::FiltrabileAColonne(const TDataSet *ds) const
+{
+    for (const TXAbstractFilter *f : FFilters) {
+        const auto *i = dynamic_cast<const TXIntegerFilter *>(f);
+        const TField *campo = f->Field();
+        if (!i || !i->ConfrontoNumerico() || !campo || campo->DataSet() != ds || campo->FieldNo() < 0 ||
+            campo->FieldNo() >= ds->Layout().Count() || ds->Layout().Slot[campo->FieldNo()] != TSlot::Intero)
+            return false;
+    }
+    return true;
+}
+
+void TXFilters::FiltraAColonne(std::vector<int> &righe,
+                               const std::function<const std::vector<qint64> &(int)> &colonna) const
+{
+    for (const TXAbstractFilter *f : FFilters) {
+        const auto *filtro = static_cast<const TXIntegerFilter *>(f);
+        const std::vector<qint64> &valori = colonna(f->Field()->FieldNo());
+        righe.erase(std::remove_if(righe.begin(), righe.end(),
+                                   [&](int r) { return !filtro->AccettaIntero(valori[r]); }),
+                    righe.end());
     }
 }
 

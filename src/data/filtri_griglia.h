@@ -6,11 +6,14 @@
 #include "data/riga.h"
 
 #include <QCollator>
+#include <functional>
+#include <vector>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class TField;
+class TDataSet;
 
 enum TXFilterOperatorType {
     fotUguale,
@@ -107,6 +110,9 @@ class TXIntegerFilter : public TXAbstractFilterT<int>
   public:
     using TXAbstractFilterT<int>::TXAbstractFilterT;
     bool IsValidRiga(const TRiga *r, const TLayoutRiga &l) const override;
+    // The test on a value already read (an empty field reads as 0); not for the contains operators.
+    bool AccettaIntero(qint64 v) const;
+    bool ConfrontoNumerico() const { return FOperatorType != fotSimileA && FOperatorType != fotNonSimileA; }
     std::unique_ptr<TXAbstractFilter> CreateClone() const override;
     int CompareValue(const int &AValue) const override;
     QString ValueToString(const int &AValue) const override;
@@ -164,6 +170,12 @@ class TXFilters
     // Every filter accepts the current record; stops at the first refusal.
     bool IsValidFilter() const;
     bool IsValidFilter(const TRiga *r, const TLayoutRiga &l) const;
+    // Whether every filter tests an integer column of this dataset with a comparison, so that the
+    // rows can be filtered a column at a time.
+    bool FiltrabileAColonne(const TDataSet *ds) const;
+    // Keeps the rows (indexes into the columns) that every filter accepts.
+    void FiltraAColonne(std::vector<int> &righe,
+                        const std::function<const std::vector<qint64> &(int fieldNo)> &colonna) const;
     // Some filter tests this very field object.
     bool IsFiltered(const TField *AField) const;
     int Count() const { return int(FFilters.size()); }

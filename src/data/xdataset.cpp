@@ -801,6 +801,13 @@ void TXDataSet::SetDataSource(TDataSource *master)
 
 bool TXDataSet::UsaDataNullaLocale() const { return Database() && Database()->TipoDataBase() == tdbLocale; }
 
+bool TXDataSet::FiltroAColonne() const { return FGridFilters->FiltrabileAColonne(this); }
+
+void TXDataSet::FiltraAColonne(std::vector<int> &righe)
+{
+    FGridFilters->FiltraAColonne(righe, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); });
+}
+
 void TXDataSet::DoFilterRecord(TDataSet *, bool &accetta)
 {
     // The stored record under test is read in place where a filter can.

@@ -173,6 +173,9 @@ public:
 
     bool UsaDataNullaLocale() const override;
     void DoFilterRecord(TDataSet *ds, bool &accetta) override;
+    // Subclasses that override DoFilterRecord answer false here, or their test would be skipped.
+    bool FiltroAColonne() const override;
+    void FiltraAColonne(std::vector<int> &righe) override;
     void ChiudiPerDisconnessione() override { Close(); }
 
     // Snapshot of the whole content for TXDatabase::ApplicaModifiche.

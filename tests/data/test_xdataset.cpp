@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
+#include "data/filtri_griglia.h"
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
 
@@ -386,4 +387,29 @@ TEST(TXDataSetConnessione, ConnessioneDistruttaPrimaDelDataset)
     }
     EXPECT_EQ(ds->Database(), nullptr);
     ds.reset();  // no dangling connection to leave
+}
+
+TEST_F(AziendaProva, FiltriDiGrigliaPerColonnaComeRecordPerRecord)
+{
+    auto ds = Apri(QStringLiteral("SELECT * FROM Contatti ORDER BY IdConto, Riga"), QStringLiteral("Contatti"));
+    TField *riga = ds->FieldByName(QStringLiteral("Riga"));
+    TField *nome = ds->FieldByName(QStringLiteral("Nome"));
+    ds->GridFilters().AddFilter(std::make_unique<TXIntegerFilter>(riga, fotMaggiore, 1));
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("Bruno"));
+    // An edit changes the rows: the column is read again.
+    ds->SetFiltered(false);
+    ds->First();
+    ds->Edit();
+    riga->SetAsInteger(7);
+    ds->Post();
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 2);
+    // A text filter goes record by record, and both kinds narrow each other.
+    ds->GridFilters().AddFilter(std::make_unique<TXStringFilter>(nome, fotSimileA, QStringLiteral("ann")));
+    ds->SetFiltered(false);
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 1);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("Anna"));
 }
