@@ -38,10 +38,10 @@ class TDatasetGriglia : public TXCustomClientDataSet
     TXFilters Filtri;
     void DoFilterRecord(TDataSet *, bool &accetta) override { accetta = Filtri.IsValidFilter(BufferAttivo().Riga, Layout()); }
     // As the datasets over the database: integer comparisons run a column at a time.
-    bool FiltroAColonne() const override { return Filtri.FiltrabileAColonne(this); }
-    void FiltraAColonne(std::vector<int> &righe) override
+    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override
     {
-        Filtri.FiltraAColonne(righe, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); });
+        return Filtri.FiltraAColonne(
+            this, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); }, candidati, vista);
     }
 };
 

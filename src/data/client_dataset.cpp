@@ -257,7 +257,7 @@ void TXCustomClientDataSet::PreparaFiltro()
     }
 }
 
-bool TXCustomClientDataSet::Accetta(int riga, bool conDoFilterRecord)
+bool TXCustomClientDataSet::Accetta(int riga)
 {
     const TRec &r = FStore->Righe[riga];
     if (r.Libero || r.Stato == usDeleted || !r.Corrente)
@@ -282,7 +282,7 @@ bool TXCustomClientDataSet::Accetta(int riga, bool conDoFilterRecord)
     try {
         if (OnFilterRecord)
             OnFilterRecord(this, accetta);
-        if (accetta && conDoFilterRecord)
+        if (accetta)
             DoFilterRecord(this, accetta);
     } catch (const std::exception &e) {
         // A failing filter handler is shown and filtering goes on with the next record.
@@ -295,12 +295,19 @@ bool TXCustomClientDataSet::Accetta(int riga, bool conDoFilterRecord)
     return accetta;
 }
 
+void TXCustomClientDataSet::VerificaColonne() const
+{
+    if (FStore->VersioneColonne == FStore->Versione)
+        return;
+    FStore->Colonne.clear();
+    FStore->Eliminati = static_cast<int>(std::count_if(FStore->Righe.begin(), FStore->Righe.end(),
+                                                       [](const TRec &r) { return r.Stato == usDeleted; }));
+    FStore->VersioneColonne = FStore->Versione;
+}
+
 const std::vector<qint64> &TXCustomClientDataSet::ColonnaIntera(int fieldNo) const
 {
-    if (FStore->VersioneColonne != FStore->Versione) {
-        FStore->Colonne.clear();
-        FStore->VersioneColonne = FStore->Versione;
-    }
+    VerificaColonne();
     auto it = FStore->Colonne.find(fieldNo);
     if (it != FStore->Colonne.end())
         return it->second;
@@ -383,12 +390,25 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
     if (!FStore)
         return;
     FVista.reserve(FStore->Naturale.size());
-    const bool aColonne = FFiltroAttivo && FiltroAColonne();
-    for (int r : FStore->Naturale)
-        if (Accetta(r, !aColonne))
-            FVista.push_back(r);
-    if (aColonne)
-        FiltraAColonne(FVista);
+    bool fatto = false;
+    if (FFiltroAttivo && !FEspressione && !OnFilterRecord) {
+        VerificaColonne();
+        if (FStore->Eliminati == 0) {
+            // Freed rows have left the natural order and none is deleted: the columns say it all.
+            fatto = FiltraAColonne(FStore->Naturale, FVista);
+        } else {
+            std::vector<int> vivi;
+            vivi.reserve(FStore->Naturale.size());
+            for (int r : FStore->Naturale)
+                if (FStore->Righe[r].Stato != usDeleted && !FStore->Righe[r].Libero)
+                    vivi.push_back(r);
+            fatto = FiltraAColonne(vivi, FVista);
+        }
+    }
+    if (!fatto)
+        for (int r : FStore->Naturale)
+            if (Accetta(r))
+                FVista.push_back(r);
     const TChiaveIndice k = ChiaveAttiva();
     if (k.Valido()) {
         // Equal keys keep the order the rows were loaded or added in.

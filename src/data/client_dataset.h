@@ -85,10 +85,14 @@ public:
     void DataEvent(TDataEvent evento, qintptr info = 0) override;
     // Every record passes here while filtering is on, after the filter text and OnFilterRecord.
     virtual void DoFilterRecord(TDataSet *ds, bool &accetta);
-    // A dataset whose record test can run a column at a time over all the rows answers true and
-    // does it in FiltraAColonne; DoFilterRecord is then not called record by record.
-    virtual bool FiltroAColonne() const { return false; }
-    virtual void FiltraAColonne(std::vector<int> &righe) { (void)righe; }
+    // A dataset whose record test can read cached columns appends the candidate rows it accepts
+    // to `vista` and answers true; DoFilterRecord is then not called record by record.
+    virtual bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista)
+    {
+        (void)candidati;
+        (void)vista;
+        return false;
+    }
 
     // --- creation and content
     void CreateDataSet();
@@ -181,6 +185,8 @@ protected:
     // The values of an integer column for every stored row (an empty field reads as 0), kept
     // until the rows change.
     const std::vector<qint64> &ColonnaIntera(int fieldNo) const;
+    // Drops the cached columns when the rows have changed since they were read.
+    void VerificaColonne() const;
     // An empty store for the current field definitions (datasets that make their own rows).
     void NuovoStore();  // opening data loaded from a stream, not from the provider
 
@@ -200,6 +206,7 @@ private:
         quint64 Versione = 0;
         quint32 Sequenza = 0;
         mutable std::unordered_map<int, std::vector<qint64>> Colonne;
+        mutable int Eliminati = 0;  // rows marked deleted, counted with the columns
         mutable quint64 VersioneColonne = 0;
         int Modifiche = 0;
         bool LogChanges = true;
@@ -214,7 +221,7 @@ private:
     void AggiungiRigaCaricata(const QVariant *valori);
     void RicostruisciVista(int rigaDaMantenere = -1);
     void VerificaVista() const;
-    bool Accetta(int riga, bool conDoFilterRecord = true);
+    bool Accetta(int riga);
     void PreparaFiltro();
     TChiaveIndice ChiaveAttiva() const;
     int ConfrontaRighe(const TChiaveIndice &k, int a, int b) const;

@@ -286,28 +286,60 @@ bool TXIntegerFilter::AccettaIntero(qint64 v) const
     }
 }
 
-bool TXFilters::FiltrabileAColonne(const TDataSet *ds) const
+namespace {
+// One comparison over the candidate rows, with the operator chosen once outside the loop.
+template <class Uscita>
+void ScorriColonna(const TXIntegerFilter &f, const qint64 *valori, const std::vector<int> &righe, Uscita &&uscita)
 {
+    const qint64 a = f.Value1(), b = f.Value2();
+    auto scorri = [&](auto prova) {
+        for (int r : righe)
+            uscita(r, prova(valori[r]));
+    };
+    switch (f.OperatorType()) {
+    case fotUguale: scorri([a](qint64 x) { return x == a; }); break;
+    case fotDiverso: scorri([a](qint64 x) { return x != a; }); break;
+    case fotMaggiore: scorri([a](qint64 x) { return x > a; }); break;
+    case fotMaggioreUguale: scorri([a](qint64 x) { return x >= a; }); break;
+    case fotMinore: scorri([a](qint64 x) { return x < a; }); break;
+    case fotMinoreUguale: scorri([a](qint64 x) { return x <= a; }); break;
+    case fotCompresoTra: scorri([a, b](qint64 x) { return x >= a && x <= b; }); break;
+    case fotNonCompresoTra: scorri([a, b](qint64 x) { return x < a || x > b; }); break;
+    default: scorri([&f](qint64 x) { return f.AccettaIntero(x); }); break;
+    }
+}
+}  // namespace
+
+bool TXFilters::FiltraAColonne(const TDataSet *ds, const std::function<const std::vector<qint64> &(int)> &colonna,
+                               const std::vector<int> &candidati, std::vector<int> &vista) const
+{
+    std::vector<std::pair<const TXIntegerFilter *, const qint64 *>> prove;
     for (const TXAbstractFilter *f : FFilters) {
         const auto *i = dynamic_cast<const TXIntegerFilter *>(f);
         const TField *campo = f->Field();
         if (!i || !i->ConfrontoNumerico() || !campo || campo->DataSet() != ds || campo->FieldNo() < 0 ||
             campo->FieldNo() >= ds->Layout().Count() || ds->Layout().Slot[campo->FieldNo()] != TSlot::Intero)
             return false;
+        prove.emplace_back(i, colonna(campo->FieldNo()).data());
+    }
+    if (prove.empty()) {
+        vista.insert(vista.end(), candidati.begin(), candidati.end());
+        return true;
+    }
+    const size_t inizio = vista.size();
+    ScorriColonna(*prove[0].first, prove[0].second, candidati, [&](int r, bool ok) {
+        if (ok)
+            vista.push_back(r);
+    });
+    for (size_t k = 1; k < prove.size(); ++k) {
+        const std::vector<int> finora(vista.begin() + inizio, vista.end());
+        vista.resize(inizio);
+        ScorriColonna(*prove[k].first, prove[k].second, finora, [&](int r, bool ok) {
+            if (ok)
+                vista.push_back(r);
+        });
     }
     return true;
-}
-
-void TXFilters::FiltraAColonne(std::vector<int> &righe,
-                               const std::function<const std::vector<qint64> &(int)> &colonna) const
-{
-    for (const TXAbstractFilter *f : FFilters) {
-        const auto *filtro = static_cast<const TXIntegerFilter *>(f);
-        const std::vector<qint64> &valori = colonna(f->Field()->FieldNo());
-        righe.erase(std::remove_if(righe.begin(), righe.end(),
-                                   [&](int r) { return !filtro->AccettaIntero(valori[r]); }),
-                    righe.end());
-    }
 }
 
 bool TXFilters::IsValidFilter() const

@@ -170,12 +170,12 @@ class TXFilters
     // Every filter accepts the current record; stops at the first refusal.
     bool IsValidFilter() const;
     bool IsValidFilter(const TRiga *r, const TLayoutRiga &l) const;
-    // Whether every filter tests an integer column of this dataset with a comparison, so that the
-    // rows can be filtered a column at a time.
-    bool FiltrabileAColonne(const TDataSet *ds) const;
-    // Keeps the rows (indexes into the columns) that every filter accepts.
-    void FiltraAColonne(std::vector<int> &righe,
-                        const std::function<const std::vector<qint64> &(int fieldNo)> &colonna) const;
+    // When every filter compares an integer column of this dataset, appends to `vista` the
+    // candidate rows every filter accepts, reading the columns given, and answers true; otherwise
+    // answers false and leaves `vista` alone (records then go one by one).
+    bool FiltraAColonne(const TDataSet *ds,
+                        const std::function<const std::vector<qint64> &(int fieldNo)> &colonna,
+                        const std::vector<int> &candidati, std::vector<int> &vista) const;
     // Some filter tests this very field object.
     bool IsFiltered(const TField *AField) const;
     int Count() const { return int(FFilters.size()); }

@@ -801,11 +801,10 @@ void TXDataSet::SetDataSource(TDataSource *master)
 
 bool TXDataSet::UsaDataNullaLocale() const { return Database() && Database()->TipoDataBase() == tdbLocale; }
 
-bool TXDataSet::FiltroAColonne() const { return FGridFilters->FiltrabileAColonne(this); }
-
-void TXDataSet::FiltraAColonne(std::vector<int> &righe)
+bool TXDataSet::FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista)
 {
-    FGridFilters->FiltraAColonne(righe, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); });
+    return FGridFilters->FiltraAColonne(
+        this, [this](int n) -> const std::vector<qint64> & { return ColonnaIntera(n); }, candidati, vista);
 }
 
 void TXDataSet::DoFilterRecord(TDataSet *, bool &accetta)

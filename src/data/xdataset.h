@@ -174,8 +174,7 @@ public:
     bool UsaDataNullaLocale() const override;
     void DoFilterRecord(TDataSet *ds, bool &accetta) override;
     // Subclasses that override DoFilterRecord answer false here, or their test would be skipped.
-    bool FiltroAColonne() const override;
-    void FiltraAColonne(std::vector<int> &righe) override;
+    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override;
     void ChiudiPerDisconnessione() override { Close(); }
 
     // Snapshot of the whole content for TXDatabase::ApplicaModifiche.

@@ -406,9 +406,24 @@ TEST_F(AziendaProva, FiltriDiGrigliaPerColonnaComeRecordPerRecord)
     ds->Post();
     ds->SetFiltered(true);
     EXPECT_EQ(ds->RecordCount(), 2);
+    // A pending delete stays out of the view.
+    ds->Last();
+    ds->Delete();
+    ds->SetFiltered(false);
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 1);
+    ds->CancelUpdates();  // the edit goes too: only Bruno is past row 1 again
+    ds->SetFiltered(false);
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 1);
     // A text filter goes record by record, and both kinds narrow each other.
     ds->GridFilters().AddFilter(std::make_unique<TXStringFilter>(nome, fotSimileA, QStringLiteral("ann")));
     ds->SetFiltered(false);
+    ds->SetFiltered(true);
+    EXPECT_EQ(ds->RecordCount(), 0);
+    ds->SetFiltered(false);
+    ds->GridFilters().Clear();
+    ds->GridFilters().AddFilter(std::make_unique<TXStringFilter>(nome, fotSimileA, QStringLiteral("ann")));
     ds->SetFiltered(true);
     EXPECT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(nome->AsString(), QStringLiteral("Anna"));
