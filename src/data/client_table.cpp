@@ -15,22 +15,6 @@ QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() 
 
 bool IsRowVersion(const QString &nome) { return nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0; }
 
-bool IsNumeroChiave(TFieldType t)
-{
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftBCD:
-    case ftFMTBcd:
-    case ftSingle: return true;
-    default: return false;
-    }
-}
 
 bool IsVuoto(const QVariant &v)
 {
@@ -679,7 +663,7 @@ QString TXClientTable::CondizioneChiave(const QString &nome, TFieldType tipoCamp
             return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL OR ") + nome + QStringLiteral(" = '' )");
         return nome + QStringLiteral(" = ") + LiteraleTesto(valore.toString(), tipo);
     }
-    if (IsNumeroChiave(tipoCampo)) {
+    if (IsTipoNumerico(tipoCampo)) {
         if (IsVuoto(valore))
             return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL )");
         return nome + QStringLiteral(" = ") + NumeroSQL(valore, nome);
@@ -790,7 +774,7 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
                     trovato = TestoGiorno(f->AsVariant()) == TestoGiorno(v);
                 } else if (IsVuoto(v)) {
                     trovato = f->AsString().isEmpty();
-                } else if (IsNumeroChiave(f->DataType())) {
+                } else if (IsTipoNumerico(f->DataType())) {
                     // Compared as numbers: the field's text is in the Italian notation.
                     double d = 0;
                     trovato = !f->IsNull() && LeggiNumero(v, d) && d == f->AsFloat();
