@@ -742,10 +742,8 @@ QVariant TDataSet::Lookup(const QString &campi, const QVariant &valori, const QS
 
 void TDataSet::DisableControls()
 {
-    if (FDisableCount == 0) {
-        FStatoPrimaDelFiltro = FState;
-        FDatiCambiatiDisabilitati = false;
-    }
+    if (FDisableCount == 0)
+        FStatoAllaDisabilitazione = FState;
     ++FDisableCount;
 }
 
@@ -755,15 +753,12 @@ void TDataSet::EnableControls()
         return;
     if (--FDisableCount > 0)
         return;
-    if (FStatoPrimaDelFiltro != FState || FCambioStatoInSospeso) {
+    if (FStatoAllaDisabilitazione != FState || FCambioStatoInSospeso) {
         FCambioStatoInSospeso = false;
         for (TDataSource *s : FDataSources)
             s->NotificaEvento(deUpdateState, 0);
     }
-    if (FStatoPrimaDelFiltro != dsInactive && FState != dsInactive)
-        for (TDataSource *s : FDataSources)
-            s->NotificaEvento(deDataSetChange, 0);
-    else if (FState != dsInactive)
+    if (FState != dsInactive)
         for (TDataSource *s : FDataSources)
             s->NotificaEvento(deDataSetChange, 0);
 }

@@ -274,7 +274,7 @@ protected:
             e(this);
     }
     bool FReadOnlyDataSet = false;
-    TDataSetState FStatoPrimaDelFiltro = dsInactive;
+    TDataSetState FStatoAllaDisabilitazione = dsInactive;
     bool FCambioStatoInSospeso = false;
 
 private:
@@ -290,7 +290,6 @@ private:
     bool FModified = false;
     bool FDefaultFields = false;
     int FDisableCount = 0;
-    bool FDatiCambiatiDisabilitati = false;
     QString FFilter;
     bool FFiltered = false;
     bool FInCalcolo = false;
