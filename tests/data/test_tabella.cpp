@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "data/connection.h"
+#include "azienda_prova.h"
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "ui_scriptata.h"
@@ -21,9 +22,7 @@ class TabellaProva : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file = dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, QStringLiteral(R"(
-CREATE TABLE ElencoView (Tabella VARCHAR(128), NomeDB VARCHAR(128));
+        file = CreaAziendaDiProva(dir, QStringLiteral(R"(
 CREATE TABLE Articoli (
   IdArticolo VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
   Descrizione VARCHAR(40) COLLATE NOCASE,

@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "data/connection.h"
+#include "azienda_prova.h"
 #include "data/script_sql.h"
 #include "data/filtri_griglia.h"
 #include "data/xdataset.h"
@@ -15,8 +16,7 @@ class AziendaProva : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        file = dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, QStringLiteral(R"(
+        file = CreaAziendaDiProva(dir, QStringLiteral(R"(
 CREATE TABLE Guasto (N INTEGER, Soglia INTEGER);
 INSERT INTO Guasto VALUES (0, -1);
 CREATE TABLE Clienti (
