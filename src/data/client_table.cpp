@@ -169,24 +169,12 @@ int TXClientDataSet::GetContatore()
     return db ? db->GetContatore(FNomeTabella) : 1;
 }
 
-void TXClientDataSet::AppendRecord(const QVariantList &valori)
+void TXClientDataSet::InserisciRecord(const QVariantList &valori, bool append)
 {
     // The not-modifiable fields take their values too, then are protected again.
     RipristinaCampi();
     try {
-        TDataSet::AppendRecord(valori);
-    } catch (...) {
-        ProteggiCampi(false);
-        throw;
-    }
-    ProteggiCampi(false);
-}
-
-void TXClientDataSet::InsertRecord(const QVariantList &valori)
-{
-    RipristinaCampi();
-    try {
-        TDataSet::InsertRecord(valori);
+        TXDataSet::InserisciRecord(valori, append);
     } catch (...) {
         ProteggiCampi(false);
         throw;

@@ -43,8 +43,6 @@ public:
     QString NomeTabella() const { return FNomeTabella; }
 
     int GetContatore();
-    void AppendRecord(const QVariantList &valori);
-    void InsertRecord(const QVariantList &valori);
 
     // --- dictionary
     void CaricaDizionario() override { CaricaDizionarioCampi(false); }
@@ -56,6 +54,7 @@ public:
     void DataEvent(TDataEvent evento, qintptr info = 0) override;
 
 protected:
+    void InserisciRecord(const QVariantList &valori, bool append) override;
     virtual void ProteggiCampi(bool ricorda);
     virtual void RipristinaCampi();
     virtual void CaricaDizionarioCampi(bool conCampi);

@@ -277,9 +277,11 @@ protected:
     TDataSetState FStatoAllaDisabilitazione = dsInactive;
     bool FCambioStatoInSospeso = false;
 
+    // The body of AppendRecord and InsertRecord.
+    virtual void InserisciRecord(const QVariantList &valori, bool append);
+
 private:
     void IniziaInserimento(bool append);
-    void InserisciRecord(const QVariantList &valori, bool append);
     QList<TField *> FFields;
     QList<TDataSource *> FDataSources;
     TLayoutRiga FLayout;

@@ -532,24 +532,12 @@ void TXTable::DuplicaRecord(bool)
     }
 }
 
-void TXTable::AppendRecord(const QVariantList &valori)
+void TXTable::InserisciRecord(const QVariantList &valori, bool append)
 {
     // The not-modifiable fields take their values too, then are protected again.
     Proteggi(false);
     try {
-        TDataSet::AppendRecord(valori);
-    } catch (...) {
-        Proteggi(true);
-        throw;
-    }
-    Proteggi(true);
-}
-
-void TXTable::InsertRecord(const QVariantList &valori)
-{
-    Proteggi(false);
-    try {
-        TDataSet::InsertRecord(valori);
+        TXDataSet::InserisciRecord(valori, append);
     } catch (...) {
         Proteggi(true);
         throw;

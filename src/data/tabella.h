@@ -40,8 +40,6 @@ public:
     QString TestoSelect(TTipoDataBase tipo) const;
 
     void DuplicaRecord(bool flag = false);
-    void AppendRecord(const QVariantList &valori);
-    void InsertRecord(const QVariantList &valori);
     void CreaTabella();
     void EmptyTable() { CreaTabella(); }
 
@@ -55,6 +53,7 @@ public:
     void DataEvent(TDataEvent evento, qintptr info = 0) override;
 
 protected:
+    void InserisciRecord(const QVariantList &valori, bool append) override;
     void InternalOpen() override;
     void InternalClose() override;
     void InternalEdit() override;
