@@ -306,6 +306,8 @@ bool ControllaCodiceFiscale(const QString &codiceFiscale)
     static const int dispariCifre[10] = {1, 0, 5, 7, 9, 13, 15, 17, 19, 21};
     static const QString dispariLettere = QStringLiteral("BAKPLCQDREVOSFTGUHMINJWZYX");
     static const QString alfabeto = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    // The letters that replace the digits 0 to 9 in the codes of people whose codes coincide.
+    static const QString lettereCifre = QStringLiteral("LMNPQRSTUV");
     if (codiceFiscale.size() < 16)
         return false;
     int somma = 0;
@@ -313,8 +315,10 @@ bool ControllaCodiceFiscale(const QString &codiceFiscale)
         const QChar c = codiceFiscale.at(pos - 1);
         const bool cifra = c >= u'0' && c <= u'9';
         const bool lettera = c >= u'A' && c <= u'Z';
-        const bool soloCifra = pos == 7 || pos == 8 || pos == 10 || pos == 11 || pos >= 13;
-        if (!cifra && (soloCifra || !lettera))
+        const bool posizioneCifra = pos == 7 || pos == 8 || pos == 10 || pos == 11 || pos >= 13;
+        if (!cifra && !lettera)
+            return false;
+        if (lettera && posizioneCifra && !lettereCifre.contains(c))
             return false;
         if (pos % 2 == 1)
             somma += cifra ? dispariCifre[c.unicode() - u'0'] : int(dispariLettere.indexOf(c));

@@ -51,4 +51,7 @@ void FormattaImporto(int n, QString &testo, double importo);
 
 // 2 not checked (country other than "IT"), 1 empty, 0 valid, -1 invalid.
 int ControllaPartitaIva(const QString &partitaIva, const QString &idNazione);
+// The check character of a personal tax code (first 16 characters, upper case). Where a digit
+// belongs, the letters "LMNPQRSTUV" may stand for 0 to 9: the codes of people whose codes would
+// coincide are issued that way; they count at their value as letters, like any other letter.
 bool ControllaCodiceFiscale(const QString &codiceFiscale);

@@ -385,6 +385,50 @@ TEST(Controlli, PartitaIva)
     EXPECT_EQ(ControllaPartitaIva(QString(), QStringLiteral("DE")), 2);
 }
 
+// The codes of people whose codes would coincide: digits replaced from the right by the letters
+// "LMNPQRSTUV" (0 to 9), with the check letter recomputed on the letters' values.
+TEST(Controlli, CodiceFiscaleOmocodia)
+{
+    struct Caso {
+        const char *codice;
+        bool valido;
+        const char *nota;
+    };
+    const Caso casi[] = {
+        {"RSSMRA80A01H501U", true, "plain"},
+        {"RSSMRA80A01H50MM", true, "one digit replaced"},
+        {"RSSMRA80A01H5LMX", true, "two digits replaced"},
+        {"RSSMRAULALMHRLMD", true, "all seven replaced"},
+        {"RSSMRA80AL1H501F", true, "one replaced in the middle"},
+        {"RSSMRA80A01H50AV", false, "A is no digit"},
+        {"RSSMRAK0A01H501D", false, "K is no digit"},
+        {"RSSMRA80A01H5LMU", false, "check letter of the plain code"},
+        {"RSSMRAULALMHRLME", false, "wrong check letter"},
+        {"BNCLRA85T45F205L", true, "plain"},
+        {"BNCLRA85T45F20RG", true, "one digit replaced"},
+        {"BNCLRA85T45F2LRR", true, "two digits replaced"},
+        {"BNCLRAURTQRFNLRW", true, "all seven replaced"},
+        {"BNCLRAW5T45F205O", false, "W is no digit"},
+        {"BNCLRA85T45F2ORU", false, "O is no zero"},
+        {"BNCLRA85T45F2LRS", false, "wrong check letter"},
+        {"VRDGPP13R10B293P", true, "plain"},
+        {"VRDGPP13R10B29PL", true, "one digit replaced"},
+        {"VRDGPP13R10B2VPX", true, "two digits replaced"},
+        {"VRDGPPMPRMLBNVPE", true, "all seven replaced"},
+        {"VRDGPP13RM0B293A", true, "one replaced in the middle"},
+        {"VRDGPP13R10B29AJ", false, "A is no digit"},
+        {"VRDGPPMPRMLBNVPF", false, "wrong check letter"},
+        {"rssmra80a01h50mm", false, "lower case"},
+    };
+    for (const Caso &c : casi) {
+        const QString codice = QString::fromLatin1(c.codice);
+        EXPECT_EQ(ControllaCodiceFiscale(codice), c.valido) << c.codice << ": " << c.nota;
+        // The table's check letters agree with the published value tables.
+        if (c.valido)
+            EXPECT_EQ(CarattereControllo(codice.left(15)), codice.at(15)) << c.codice;
+    }
+}
+
 TEST(Controlli, CodiceFiscale)
 {
     EXPECT_EQ(CarattereControllo(QStringLiteral("RSSMRA80A01H501")), u'U'); // the helper's own check
@@ -400,11 +444,15 @@ TEST(Controlli, CodiceFiscale)
         EXPECT_FALSE(ControllaCodiceFiscale(valido.left(15))) << quindici;
         EXPECT_FALSE(ControllaCodiceFiscale(valido.toLower())) << quindici;
     }
-    // A letter where a digit belongs is refused even with a matching check letter.
+    // Where a digit belongs only the ten letters standing for digits are taken, even with a
+    // matching check letter.
     for (int pos : {7, 8, 10, 11, 13, 14, 15}) {
-        QString q = QStringLiteral("RSSMRA80A01H501");
-        q[pos - 1] = u'L';
-        EXPECT_FALSE(ControllaCodiceFiscale(CodiceValido(q))) << pos;
+        for (char16_t lettera = u'A'; lettera <= u'Z'; ++lettera) {
+            QString q = QStringLiteral("RSSMRA80A01H501");
+            q[pos - 1] = QChar(lettera);
+            const bool cifra = QStringLiteral("LMNPQRSTUV").contains(QChar(lettera));
+            EXPECT_EQ(ControllaCodiceFiscale(CodiceValido(q)), cifra) << pos << ' ' << char(lettera);
+        }
     }
     // Digits are accepted anywhere.
     EXPECT_TRUE(ControllaCodiceFiscale(CodiceValido(QStringLiteral("123456789012345"))));
