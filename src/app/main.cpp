@@ -2,6 +2,7 @@
 #include "shell/demo.h"
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
+#include "ui/controls/controlli_comuni.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
+    ProcGestioneEccezioni = MostraEccezione;
 
     try {
         PreparaAmbienteDemo();

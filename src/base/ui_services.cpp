@@ -11,6 +11,13 @@ public:
     void ScriviAppunti(const QString &t) override { FAppunti = t; }
     QString LeggiAppunti() override { return FAppunti; }
     bool ApriFile(const QString &) override { return false; }
+    bool ApriUrl(const QString &) override { return false; }
+    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
+    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &pulsanti,
+                                int predefinito) override
+    {
+        return predefinito >= 0 && predefinito < pulsanti.size() ? predefinito : -1;
+    }
     void ProgressoInizio(const QString &, int) override {}
     bool ProgressoAvanza(int, const QString &) override { return true; }
     void ProgressoFine() override {}

@@ -30,6 +30,15 @@ public:
     virtual void ScriviAppunti(const QString &testo) = 0;
     virtual QString LeggiAppunti() = 0;
     virtual bool ApriFile(const QString &percorso) = 0;
+    // An address (a web page, a file:// page) in the user's browser.
+    virtual bool ApriUrl(const QString &url) = 0;
+    // The file to write; empty when the user cancelled.
+    virtual QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
+                                          const QString &predefinito) = 0;
+    // A message with the caller's buttons; the 0-based index of the one chosen (`predefinito` is the
+    // default), -1 when the box was closed without a choice.
+    virtual int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
+                                        const QStringList &pulsanti, int predefinito) = 0;
 
     // Long work: Inizio, then Avanza as it goes (false = the user asked to stop), then Fine.
     virtual void ProgressoInizio(const QString &titolo, int massimo) = 0;

@@ -57,10 +57,22 @@ void TDataLink::SetDataSource(TDataSource *ds)
     FDataSource = ds;
     if (FDataSource)
         FDataSource->AggiungiLink(this);
+    AggiornaStato();
+    DataSourceChanged();
+}
+
+void TDataLink::AggiornaStato()
+{
     const bool attivo = Active();
     if (attivo != FActive) {
         FActive = attivo;
         ActiveChanged();
+    }
+    const bool editing =
+        attivo && DataSet() && (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert);
+    if (editing != FEditing) {
+        FEditing = editing;
+        EditingChanged();
     }
 }
 
@@ -88,20 +100,7 @@ void TDataLink::DataEvent(TDataEvent evento, qintptr info)
     case deLayoutChange: LayoutChanged(); break;
     case deUpdateRecord: UpdateData(); break;
     case deCheckBrowseMode: CheckBrowseMode(); break;
-    case deUpdateState: {
-        const bool attivo = Active();
-        if (attivo != FActive) {
-            FActive = attivo;
-            ActiveChanged();
-        }
-        const bool editing = attivo && DataSet() &&
-                             (DataSet()->State() == dsEdit || DataSet()->State() == dsInsert);
-        if (editing != FEditing) {
-            FEditing = editing;
-            EditingChanged();
-        }
-        break;
-    }
+    case deUpdateState: AggiornaStato(); break;
     default: break;
     }
 }

@@ -59,6 +59,8 @@ public:
 
 protected:
     friend class TDataSource;
+    // After a change of source, once the active and editing states follow the new one.
+    virtual void DataSourceChanged() {}
     virtual void ActiveChanged() {}
     virtual void EditingChanged() {}
     virtual void RecordChanged(TField *) {}
@@ -70,6 +72,8 @@ protected:
     virtual void DataEvent(TDataEvent evento, qintptr info);
 
 private:
+    // Brings the active and editing flags up to date, announcing each change.
+    void AggiornaStato();
     TDataSource *FDataSource = nullptr;
     bool FEditing = false;
     bool FActive = false;

@@ -21,16 +21,25 @@ QString MessaggioEccezione(const std::exception &e)
     return testo;
 }
 
-bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
+void MostraEccezione(std::exception_ptr e)
 {
     try {
-        return QApplication::notify(destinatario, evento);
-    } catch (const std::exception &e) {
-        const QString m = MessaggioEccezione(e);
+        std::rethrow_exception(e);
+    } catch (const std::exception &x) {
+        const QString m = MessaggioEccezione(x);
         if (!m.isEmpty())
             MostraErrore(m);
     } catch (...) {
         MostraErrore(QStringLiteral("Errore inatteso: non è stato possibile determinare la causa."));
+    }
+}
+
+bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
+{
+    try {
+        return QApplication::notify(destinatario, evento);
+    } catch (...) {
+        MostraEccezione(std::current_exception());
     }
     return false;
 }

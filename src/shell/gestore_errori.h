@@ -9,6 +9,9 @@
 // company's server reads "Chiave duplicata: impossibile salvare il record".
 QString MessaggioEccezione(const std::exception &e);
 
+// Shows an exception caught in an event handler of the controls, as the event loop would.
+void MostraEccezione(std::exception_ptr e);
+
 // Shows every exception that reaches the event loop instead of ending the program.
 class TApplicazione : public QApplication {
 public:

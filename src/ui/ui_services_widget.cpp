@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -82,6 +83,34 @@ QString UiServicesWidget::LeggiAppunti() { return QGuiApplication::clipboard()->
 bool UiServicesWidget::ApriFile(const QString &percorso)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+}
+
+bool UiServicesWidget::ApriUrl(const QString &url)
+{
+    return QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+}
+
+QString UiServicesWidget::ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
+                                                const QString &predefinito)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo,
+                                        predefinito, filtro);
+}
+
+int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
+                                              const QStringList &pulsanti, int predefinito)
+{
+    QMessageBox box(Icona(tipo), titolo.isEmpty() ? Didascalia(tipo, FTitolo) : titolo, testo,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton *> creati;
+    for (const QString &p : pulsanti)
+        creati << box.addButton(p, QMessageBox::AcceptRole);
+    if (predefinito >= 0 && predefinito < creati.size())
+        box.setDefaultButton(static_cast<QPushButton *>(creati[predefinito]));
+    // Esc closes the box without a choice.
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.exec();
+    return static_cast<int>(creati.indexOf(box.clickedButton()));
 }
 
 void UiServicesWidget::ProgressoInizio(const QString &titolo, int massimo)

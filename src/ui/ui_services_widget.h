@@ -19,6 +19,11 @@ public:
     void ScriviAppunti(const QString &testo) override;
     QString LeggiAppunti() override;
     bool ApriFile(const QString &percorso) override;
+    bool ApriUrl(const QString &url) override;
+    QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
+                                  const QString &predefinito) override;
+    int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
+                                const QStringList &pulsanti, int predefinito) override;
     void ProgressoInizio(const QString &titolo, int massimo) override;
     bool ProgressoAvanza(int posizione, const QString &testo) override;
     void ProgressoFine() override;

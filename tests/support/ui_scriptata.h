@@ -19,6 +19,10 @@ public:
 
     // Answers given to the next questions, in order; when the script runs out the default is used.
     void Rispondi(TRispostaUi r) { FRisposte.push_back(r); }
+    // Index answered by the next custom-button messages, in order; then their default.
+    void RispondiIndice(int i) { FRisposteIndice.push_back(i); }
+    // The next save-file questions get these names (empty = cancelled); then empty.
+    void RispondiFile(const QString &f) { FRisposteFile.push_back(f); }
     // After this many progress steps the user "cancels".
     void AnnullaProgressoDopo(int passi) { FAnnullaDopo = passi; }
 
@@ -38,6 +42,30 @@ public:
     {
         FileAperti.append(p);
         return true;
+    }
+    bool ApriUrl(const QString &u) override
+    {
+        UrlAperti.append(u);
+        return true;
+    }
+    QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro, const QString &) override
+    {
+        DomandeFile.append(titolo + QLatin1Char('|') + filtro);
+        if (FRisposteFile.empty())
+            return {};
+        const QString r = FRisposteFile.front();
+        FRisposteFile.pop_front();
+        return r;
+    }
+    int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
+                                const QStringList &pulsanti, int predefinito) override
+    {
+        MessaggiPersonalizzati.append({titolo, testo, tipo, pulsanti, predefinito});
+        if (FRisposteIndice.empty())
+            return predefinito;
+        const int r = FRisposteIndice.front();
+        FRisposteIndice.pop_front();
+        return r;
     }
     void ProgressoInizio(const QString &titolo, int massimo) override
     {
@@ -60,7 +88,18 @@ public:
         return l;
     }
 
+    struct MessaggioPersonalizzatoRegistrato {
+        QString titolo;
+        QString testo;
+        TTipoMessaggio tipo;
+        QStringList pulsanti;
+        int predefinito;
+    };
+
     QList<MessaggioRegistrato> Messaggi;
+    QList<MessaggioPersonalizzatoRegistrato> MessaggiPersonalizzati;
+    QStringList UrlAperti;
+    QStringList DomandeFile;
     QList<MessaggioRegistrato> Domande;
     QString Appunti;
     QStringList FileAperti;
@@ -71,5 +110,7 @@ public:
 
 private:
     std::deque<TRispostaUi> FRisposte;
+    std::deque<int> FRisposteIndice;
+    std::deque<QString> FRisposteFile;
     int FAnnullaDopo = -1;
 };
