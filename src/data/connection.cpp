@@ -5,6 +5,7 @@
 #include "data/contatori_sqlite.h"
 #include "data/dialetto_sqlite.h"
 #include "data/dizionario.h"
+#include "data/errori_db.h"
 #include "data/sql_testo.h"
 #include "platform/cartelle_speciali.h"
 
@@ -29,11 +30,6 @@ QString NomeEseguibile()
     return QStringLiteral("KP7Lirra");
 }
 
-QString TestoErrore(const QSqlError &e)
-{
-    QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Errore database sconosciuto") : t;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- TZEVSession
@@ -153,6 +149,25 @@ void TXDatabase::ErroreDatabase(const QString &messaggio) const
 {
     const QString nome = objectName().isEmpty() ? FDatabaseName : objectName();
     throw EDatabaseError(nome.isEmpty() ? messaggio : nome + QStringLiteral(": ") + messaggio);
+}
+
+QString TXDatabase::NomePerMessaggi() const
+{
+    if (IsSQLite(FTipoDataBase))
+        return DescrizioneDatabase(FParams.Values(QStringLiteral("Database")));
+    if (FTipoDataBase == tdbSQLServer) {
+        QString server = FParams.Values(QStringLiteral("HostName"));
+        const QString porta = FParams.Values(QStringLiteral("Port"));
+        if (!porta.isEmpty() && !server.contains(QLatin1Char(',')))
+            server += QLatin1Char(',') + porta;
+        return DescrizioneDatabase(FParams.Values(QStringLiteral("DataBase")), server);
+    }
+    return DescrizioneDatabase(FDatabaseName);
+}
+
+QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &errore) const
+{
+    return MessaggioErroreDatabase(operazione, NomePerMessaggi(), errore);
 }
 
 void TXDatabase::SetDatabaseName(const QString &nome)
@@ -441,10 +456,10 @@ void TXDatabase::Connetti()
     }
 
     if (!FDb.open()) {
-        const QString errore = TestoErrore(FDb.lastError());
+        const QString errore = MessaggioErrore(QStringLiteral("la connessione"), FDb.lastError());
         FDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(FNomeQt);
-        ErroreDatabase(errore);
+        throw EDatabaseError(errore);
     }
     FConnected = true;
     FInTransazione = false;
@@ -540,9 +555,9 @@ void TXDatabase::StartTransaction()
         // fail on a snapshot that another connection has already changed.
         QSqlQuery q(FDb);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            ErroreDatabase(TestoErrore(q.lastError()));
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'avvio della transazione"), q.lastError()));
     } else if (!FDb.transaction()) {
-        ErroreDatabase(TestoErrore(FDb.lastError()));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'avvio della transazione"), FDb.lastError()));
     }
     FInTransazione = true;
 }
@@ -554,9 +569,9 @@ void TXDatabase::Commit()
     if (IsSQLite(FTipoDataBase)) {
         QSqlQuery q(FDb);
         if (!q.exec(QStringLiteral("COMMIT")))
-            ErroreDatabase(TestoErrore(q.lastError()));
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("la conferma della transazione"), q.lastError()));
     } else if (!FDb.commit()) {
-        ErroreDatabase(TestoErrore(FDb.lastError()));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("la conferma della transazione"), FDb.lastError()));
     }
     FInTransazione = false;
 }
@@ -570,9 +585,9 @@ void TXDatabase::Rollback()
     if (IsSQLite(FTipoDataBase)) {
         QSqlQuery q(FDb);
         if (!q.exec(QStringLiteral("ROLLBACK")))
-            ErroreDatabase(TestoErrore(q.lastError()));
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'annullamento della transazione"), q.lastError()));
     } else if (!FDb.rollback()) {
-        ErroreDatabase(TestoErrore(FDb.lastError()));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'annullamento della transazione"), FDb.lastError()));
     }
 }
 
@@ -694,7 +709,7 @@ QSqlQuery TXDatabase::Esegui(const QString &sql)
     QSqlQuery q(FDb);
     q.setForwardOnly(true);
     if (!q.exec(AdattaSQL(sql)))
-        throw EDatabaseError(TestoErrore(q.lastError()));
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
     return q;
 }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -137,6 +138,10 @@ public:
     // The first column of the first row, or an invalid value for no row.
     QVariant ValoreSQL(const QString &sql);
     QSqlDatabase &Connessione() { return FDb; }
+    // How messages name this database: its file, or the database and its server.
+    QString NomePerMessaggi() const;
+    // A driver failure during `operazione` in the one shape the user sees (errori_db.h).
+    QString MessaggioErrore(const QString &operazione, const QSqlError &errore) const;
     QString NomeConnessioneQt() const { return FNomeQt; }
 
     // Datasets register while open (for AutoCloseCDS).

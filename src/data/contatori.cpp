@@ -11,6 +11,7 @@
 #include "data/dataset_dizionario.h"
 #include "data/dialetto_sqlite.h"
 #include "data/dizionario.h"
+#include "data/errori_db.h"
 #include "data/sql_testo.h"
 
 #include <QFileInfo>
@@ -50,13 +51,15 @@ QVariant EseguiProceduraOracle(QSqlDatabase &db, const QString &procedura, const
         nomi << uscita;
     QSqlQuery q(db);
     if (!q.prepare(TXDatabase::SQLProceduraOracle(procedura, nomi)))
-        throw EDatabaseError(q.lastError().text());
+        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione della procedura ") + procedura,
+                                                     DescrizioneDatabase(db.databaseName()), q.lastError()));
     for (const auto &p : ingressi)
         q.bindValue(QLatin1Char(':') + p.first, p.second);
     if (!uscita.isEmpty())
         q.bindValue(QLatin1Char(':') + uscita, 0, QSql::Out);
     if (!q.exec())
-        throw EDatabaseError(q.lastError().text());
+        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione della procedura ") + procedura,
+                                                     DescrizioneDatabase(db.databaseName()), q.lastError()));
     return uscita.isEmpty() ? QVariant() : q.boundValue(QLatin1Char(':') + uscita);
 }
 
@@ -152,7 +155,7 @@ QSqlDatabase &TXDatabase::ConnessioneContatori()
             FDBContatori = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
             FDBContatori.setDatabaseName(StringaConnessioneODBC(parametri));
             if (!FDBContatori.open())
-                throw EDatabaseError(FDBContatori.lastError().text().trimmed());
+                throw EDatabaseError(MessaggioErrore(QStringLiteral("la connessione dei contatori"), FDBContatori.lastError()));
         } else {
             throw EDatabaseError(
                 QStringLiteral("Tipo di database non supportato da questo client: impossibile connettersi!"));
@@ -197,7 +200,7 @@ int TXDatabase::GetContatore(const QString &tabella)
             QSqlQuery q(db);
             q.setForwardOnly(true);
             if (!q.exec(SQLGetContatore(FTipoDataBase, nome)))
-                throw EDatabaseError(q.lastError().text().trimmed());
+                throw EDatabaseError(MessaggioErrore(QStringLiteral("il calcolo del contatore"), q.lastError()));
             if (!q.next())
                 throw EDatabaseError(QStringLiteral("La procedura dei contatori non ha restituito alcun valore!"));
             numero = q.value(0).toLongLong();
@@ -250,7 +253,9 @@ bool TXDatabase::CheckContatoreTabella(const QString &tabella)
         QSqlQuery q(FDBContatori);
         q.setForwardOnly(true);
         if (!q.exec(AdattaSQLPerSQLite(sql)))
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),
+                                                         DescrizioneDatabase(FDBContatori.databaseName()),
+                                                         q.lastError()));
         const QVariant v = q.next() ? q.value(0) : QVariant();
         q.finish();
         return v;

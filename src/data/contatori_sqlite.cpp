@@ -1,6 +1,7 @@
 #include "data/contatori_sqlite.h"
 
 #include "base/errori.h"
+#include "data/errori_db.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +17,9 @@
 namespace {
 const QLatin1String Memoria(":memory:");
 
-QString TestoErrore(const QSqlError &e)
+QString TestoErrore(const QSqlDatabase &db, const QSqlError &e)
 {
-    const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Errore database sconosciuto") : t;
+    return MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"), DescrizioneDatabase(db.databaseName()), e);
 }
 
 // A null text would be bound as NULL: the keys are never null.
@@ -30,11 +30,11 @@ QSqlQuery EseguiLegato(QSqlDatabase &db, const QString &sql, const QVariantList 
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw EDatabaseError(TestoErrore(q.lastError()));
+        throw EDatabaseError(TestoErrore(db, q.lastError()));
     for (const QVariant &v : valori)
         q.addBindValue(v);
     if (!q.exec())
-        throw EDatabaseError(TestoErrore(q.lastError()));
+        throw EDatabaseError(TestoErrore(db, q.lastError()));
     return q;
 }
 
@@ -89,7 +89,7 @@ void EseguiSQLite(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw EDatabaseError(TestoErrore(q.lastError()));
+        throw EDatabaseError(TestoErrore(db, q.lastError()));
 }
 
 // ---------------------------------------------------------------- short transactions
@@ -136,14 +136,14 @@ void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
     contatori.setDatabaseName(FileContatoriSQLite(fileAzienda));
     contatori.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!contatori.open())
-        throw EDatabaseError(TestoErrore(contatori.lastError()));
+        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la connessione"), DescrizioneDatabase(contatori.databaseName()), contatori.lastError()));
 
     // Clients opening a new counters file together may race to switch it to WAL: the loser finds
     // it switched already.
     {
         QSqlQuery q(contatori);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            const QString errore = TestoErrore(q.lastError());
+            const QString errore = TestoErrore(contatori, q.lastError());
             const QVariant modo = PrimoValore(contatori, QStringLiteral("PRAGMA journal_mode"));
             if (modo.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 && fileAzienda != Memoria)
                 throw EDatabaseError(errore);

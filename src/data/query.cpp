@@ -572,7 +572,7 @@ void TXStoredProc::EseguiProcedura(TRisultato &risultato, bool leggiRighe)
     QSqlQuery q(db->Connessione());
     q.setForwardOnly(true);
     if (!q.prepare(TestoChiamata(nome, Params())))
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(db->MessaggioErrore(QStringLiteral("l'esecuzione della stored procedure ") + nome, q.lastError()));
     for (const TParam *p : ordine) {
         QSql::ParamType verso = QSql::In;
         if (p->ParamType == ptOutput || p->ParamType == ptResult)
@@ -582,7 +582,7 @@ void TXStoredProc::EseguiProcedura(TRisultato &risultato, bool leggiRighe)
         q.addBindValue(ValoreDaLegare(*p), verso);
     }
     if (!q.exec())
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(db->MessaggioErrore(QStringLiteral("l'esecuzione della stored procedure ") + nome, q.lastError()));
     if (leggiRighe && q.isSelect()) {
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
@@ -597,7 +597,7 @@ void TXStoredProc::EseguiProcedura(TRisultato &risultato, bool leggiRighe)
             risultato.Righe.append(valori);
         }
         if (q.lastError().isValid())
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("l'esecuzione della stored procedure ") + nome, q.lastError()));
     }
     for (int i = 0; i < ordine.size(); ++i)
         if (ordine[i]->ParamType != ptInput && ordine[i]->ParamType != ptUnknown) {

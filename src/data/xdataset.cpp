@@ -235,7 +235,7 @@ QSqlQuery TXSQLDataSet::Prepara()
     QSqlQuery q(FConnessione->Connessione());
     q.setForwardOnly(true);
     if (!q.prepare(FConnessione->AdattaSQL(p.Testo)))
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), q.lastError()));
     const bool sqlite = IsSQLite(FConnessione->TipoDataBase());
     for (const QString &nome : p.Nomi) {
         const TParam *par = Params.FindParam(nome);
@@ -302,7 +302,7 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
 {
     QSqlQuery q = Prepara();
     if (!q.exec())
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
     DefinizioniDaQuery(q, defs);
     // Key fields from the primary index of the table.
     if (!FTableName.isEmpty()) {
@@ -329,14 +329,14 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
         riga(valori.constData());
     }
     if (q.lastError().isValid())
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
 }
 
 int TXSQLDataSet::ExecSQL()
 {
     QSqlQuery q = Prepara();
     if (!q.exec())
-        throw EDatabaseError(q.lastError().text().trimmed());
+        throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
     return q.numRowsAffected();
 }
 
@@ -462,7 +462,7 @@ void TXSQLDataSet::InternalOpen()
 {
     FQuery = Prepara();
     if (!FQuery.exec()) {
-        const QString e = FQuery.lastError().text().trimmed();
+        const QString e = FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), FQuery.lastError());
         FQuery = QSqlQuery();
         throw EDatabaseError(e);
     }
@@ -617,11 +617,11 @@ public:
         FUltimoSQL = sql;
         QSqlQuery q(db->Connessione());
         if (!q.prepare(sql))
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
         for (const QVariant &v : valori)
             q.addBindValue(v);
         if (!q.exec())
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
         if (q.numRowsAffected() == 0)
             throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
     }
@@ -657,11 +657,11 @@ public:
         QSqlQuery q(db->Connessione());
         q.setForwardOnly(true);
         if (!q.prepare(sql))
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la rilettura del record"), q.lastError()));
         for (const QVariant &v : valori)
             q.addBindValue(v);
         if (!q.exec())
-            throw EDatabaseError(q.lastError().text().trimmed());
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la rilettura del record"), q.lastError()));
         QVector<QVariant> r;
         if (!q.next())
             return r;

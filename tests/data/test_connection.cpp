@@ -1,9 +1,12 @@
 #include "base/errori.h"
 #include "data/connection.h"
+#include "data/errori_db.h"
 #include "data/script_sql.h"
+#include "data/xdataset.h"
 #include "ui_scriptata.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -355,6 +358,45 @@ TEST(TXDatabase, UnaSolaTransazione)
     db.Commit();
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT SUM(X) FROM T")).toInt(), 2);
     EXPECT_THROW(db.Commit(), EDatabaseError);
+}
+
+TEST(TXDatabase, ErroriDelDriverInUnaFraseItalianaColTestoDelDriver)
+{
+    EXPECT_EQ(MessaggioErroreDatabase(QStringLiteral("la connessione"),
+                                      DescrizioneDatabase(QStringLiteral("Ditta"), QStringLiteral("srv01,1433")),
+                                      QStringLiteral(" Login failed ")),
+              QStringLiteral("Errore del database 'Ditta' sul server 'srv01,1433' durante la connessione.\nLogin failed"));
+    EXPECT_EQ(MessaggioErroreDatabase(QStringLiteral("la connessione"), DescrizioneDatabase(QStringLiteral("a.db")), QString()),
+              QStringLiteral("Errore del database 'a.db' durante la connessione."));
+
+    DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER PRIMARY KEY);"));
+    TXDatabase db;
+    db.setObjectName(QStringLiteral("Ditta"));
+    t.Configura(db);
+    const QString inizio = QStringLiteral("Errore del database '") + t.file + QStringLiteral("' durante ");
+    auto messaggio = [](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EDatabaseError &e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    // Each way a statement reaches the driver gives the same shape, with no component prefix.
+    const QString comando = messaggio([&] { db.ExecuteDirect(QStringLiteral("SELECT * FROM Manca")); });
+    EXPECT_TRUE(comando.startsWith(inizio + QStringLiteral("l'esecuzione del comando.\n"))) << comando.toStdString();
+    EXPECT_TRUE(comando.contains(QStringLiteral("no such table: Manca")));
+    TXSQLDataSet ds;
+    ds.SetSQLConnection(&db);
+    ds.SetCommandText(QStringLiteral("SELECT * FROM Manca"));
+    const QString lettura = messaggio([&] { ds.Open(); });
+    EXPECT_TRUE(lettura.startsWith(inizio)) << lettura.toStdString();
+    EXPECT_TRUE(lettura.contains(QStringLiteral("no such table: Manca")));
+    ds.SetCommandText(QStringLiteral("INSERT INTO T VALUES (1)"));
+    ds.ExecSQL();
+    const QString doppio = messaggio([&] { ds.ExecSQL(); });
+    EXPECT_TRUE(doppio.startsWith(inizio)) << doppio.toStdString();
+    EXPECT_TRUE(db.IsDuplicateKeyError(EDatabaseError(doppio)));  // the driver's text is kept for it
 }
 
 TEST(TXDatabase, LaDisconnessioneChiudeOgniDatasetAncheSeUnoFallisce)

@@ -1,0 +1,30 @@
+#include "data/errori_db.h"
+
+#include <QSqlError>
+
+QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QString &testoDriver)
+{
+    QString m = QStringLiteral("Errore del database ") + database + QStringLiteral(" durante ") + operazione +
+                QLatin1Char('.');
+    const QString dettaglio = testoDriver.trimmed();
+    if (!dettaglio.isEmpty())
+        m += QLatin1Char('\n') + dettaglio;
+    return m;
+}
+
+QString TestoDriver(const QSqlError &errore) { return errore.text().trimmed(); }
+
+QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QSqlError &errore)
+{
+    return MessaggioErroreDatabase(operazione, database, TestoDriver(errore));
+}
+
+QString DescrizioneDatabase(const QString &file) { return QLatin1Char('\'') + file + QLatin1Char('\''); }
+
+QString DescrizioneDatabase(const QString &database, const QString &server)
+{
+    QString d = QLatin1Char('\'') + database + QLatin1Char('\'');
+    if (!server.isEmpty())
+        d += QStringLiteral(" sul server '") + server + QLatin1Char('\'');
+    return d;
+}
