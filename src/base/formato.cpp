@@ -21,11 +21,17 @@ TFormatSettings::TFormatSettings()
 {
 }
 
-const TFormatSettings &FormatSettingsIT()
+namespace {
+TFormatSettings &ImpostazioniDiProcesso()
 {
-    static const TFormatSettings fs;
+    static TFormatSettings fs;
     return fs;
 }
+} // namespace
+
+const TFormatSettings &FormatSettingsIT() { return ImpostazioniDiProcesso(); }
+
+void ImpostaFinestraAnniDueCifre(int anni) { ImpostazioniDiProcesso().TwoDigitYearCenturyWindow = anni; }
 
 namespace {
 

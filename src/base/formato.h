@@ -31,6 +31,8 @@ struct TFormatSettings {
 
 // The process-wide Italian settings every function uses unless it is given others.
 const TFormatSettings &FormatSettingsIT();
+// The controls module widens the two-digit-year window of those settings at start-up (main thread).
+void ImpostaFinestraAnniDueCifre(int anni);
 
 // Picture language: 0 # . , E+ E- e+ e- '...' "..." and up to three sections pos;neg;zero.
 // Rounds half away from zero on the value's 15 significant decimal digits; a value that shows as
