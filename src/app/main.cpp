@@ -3,6 +3,7 @@
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/regole_altri_controlli.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("KP7Lirra"));
     QApplication::setApplicationDisplayName(TitoloApplicazione());
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    InizializzaModuloControlli();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);

@@ -1,0 +1,5 @@
+#include "ui/controls/interruttori_controlli.h"
+
+bool LabelManutenzioneAttive = true;
+bool NavigatoreNuoveImmagini = true;
+bool TastiFunzioneAttivi = true;
