@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QUuid>
@@ -45,7 +46,51 @@ bool InizioIdentificatore(QChar c)
     return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#');
 }
 
-std::vector<Token> Tokenizza(const QString &s)
+// A comment as the text it covers; a -- comment keeps the line break that ends it, since that
+// break is what gives the following text back to the statement.
+struct Commento {
+    qsizetype inizio;
+    qsizetype fine;
+};
+
+// The numeric literal at i as SQL Server reads it: digits with a point and an exponent; what
+// follows is a new token (0UNION is 0 and UNION). Hexadecimal 0x... keeps its letters.
+qsizetype FineNumero(const QChar *p, qsizetype n, qsizetype i)
+{
+    auto cifra = [&](qsizetype j) { return j < n && p[j] >= QLatin1Char('0') && p[j] <= QLatin1Char('9'); };
+    qsizetype j = i;
+    if (p[j] == QLatin1Char('0') && j + 1 < n && (p[j + 1] == QLatin1Char('x') || p[j + 1] == QLatin1Char('X'))) {
+        j += 2;
+        while (j < n && p[j].isLetterOrNumber())
+            ++j;
+        return j;
+    }
+    while (cifra(j))
+        ++j;
+    if (j < n && p[j] == QLatin1Char('.')) {
+        ++j;
+        while (cifra(j))
+            ++j;
+    }
+    if (j < n && (p[j] == QLatin1Char('e') || p[j] == QLatin1Char('E'))) {
+        qsizetype e = j + 1;
+        if (e < n && (p[e] == QLatin1Char('+') || p[e] == QLatin1Char('-')))
+            ++e;
+        if (cifra(e)) {
+            j = e;
+            while (cifra(j))
+                ++j;
+        }
+    }
+    if (j < n && (p[j].isLetter() || p[j] == QLatin1Char('_')))
+        return j;
+    // Anything else glued to the digits stays one (malformed) token, as before.
+    while (j < n && (p[j].isLetterOrNumber() || p[j] == QLatin1Char('.')))
+        ++j;
+    return j;
+}
+
+std::vector<Token> Tokenizza(const QString &s, std::vector<Commento> *commenti = nullptr)
 {
     std::vector<Token> t;
     t.reserve(static_cast<std::size_t>(s.size() / 4 + 4));
@@ -72,10 +117,15 @@ std::vector<Token> Tokenizza(const QString &s)
         if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('-') && dopo == QLatin1Char('-')) {
+            const qsizetype inizio = i;
             while (i < n && p[i] != QLatin1Char('\n'))
                 ++i;
+            if (commenti)
+                commenti->push_back({inizio, i < n ? i + 1 : n});
         } else if (c == QLatin1Char('/') && dopo == QLatin1Char('*')) {
             const qsizetype f = s.indexOf(QLatin1String("*/"), i + 2);
+            if (commenti)
+                commenti->push_back({i, f < 0 ? n : f + 2});
             i = f < 0 ? n : f + 2;
         } else if ((c == QLatin1Char('N') || c == QLatin1Char('n')) && dopo == QLatin1Char('\'')) {
             const qsizetype f = chiudiQuotato(i + 2, QLatin1Char('\''));
@@ -96,18 +146,7 @@ std::vector<Token> Tokenizza(const QString &s)
             t.push_back({i, j, Tk::Parola, false});
             i = j;
         } else if (c.isDigit() || (c == QLatin1Char('.') && dopo.isDigit())) {
-            qsizetype j = i + 1;
-            while (j < n) {
-                const QChar d = p[j];
-                if (d.isLetterOrNumber() || d == QLatin1Char('.'))
-                    ++j;
-                else if ((d == QLatin1Char('+') || d == QLatin1Char('-')) &&
-                         (p[j - 1] == QLatin1Char('e') || p[j - 1] == QLatin1Char('E')) && j + 1 < n &&
-                         p[j + 1].isDigit())
-                    ++j;
-                else
-                    break;
-            }
+            const qsizetype j = FineNumero(p, n, i);
             t.push_back({i, j, Tk::Numero, false});
             i = j;
         } else {
@@ -140,7 +179,8 @@ struct TipoSQL {
 class Adattatore
 {
   public:
-    explicit Adattatore(const QString &sql) : s(sql), t(Tokenizza(sql)), T(static_cast<qsizetype>(t.size()))
+    explicit Adattatore(const QString &sql)
+        : s(sql), t(Tokenizza(sql, &commenti)), T(static_cast<qsizetype>(t.size()))
     {
         Abbina();
     }
@@ -152,6 +192,7 @@ class Adattatore
             k = Esamina(k);
         if (mod.empty())
             return s;
+        RispettaCommenti();
         std::stable_sort(mod.begin(), mod.end(), [](const Modifica &a, const Modifica &b) {
             if (a.inizio != b.inizio)
                 return a.inizio < b.inizio;
@@ -162,24 +203,77 @@ class Adattatore
         });
         QString r;
         r.reserve(s.size() + 32);
+        // Every seam is next to a rewrite: where the text now meeting there would read as one
+        // token, a blank keeps the two apart.
+        auto accoda = [&r](QStringView pezzo) {
+            if (!pezzo.isEmpty() && !r.isEmpty() && SiUnirebbero(r.back(), pezzo.front()))
+                r += QLatin1Char(' ');
+            r += pezzo;
+        };
         qsizetype cursore = 0;
         for (const Modifica &m : mod) {
             if (m.inizio < cursore)
                 continue; // overlapping rewrites only arise from malformed text: keep the first
-            r += QStringView(s).mid(cursore, m.inizio - cursore);
-            r += m.testo;
+            accoda(QStringView(s).mid(cursore, m.inizio - cursore));
+            accoda(m.testo);
             cursore = m.fine;
         }
-        r += QStringView(s).mid(cursore);
+        accoda(QStringView(s).mid(cursore));
         return r;
     }
 
   private:
     const QString &s;
+    std::vector<Commento> commenti; // filled by the tokenizer, in text order
     std::vector<Token> t;
     const qsizetype T;
     std::vector<qsizetype> abbinata; // for a bracket, the index of its partner, -1 when unbalanced
     std::vector<Modifica> mod;
+
+    // Two characters that, side by side, would continue one token into the other: words and
+    // numbers, a quote closing and one opening (a doubled quote is part of the text), operator
+    // characters (-- and /* open comments, < and > make <>), a parameter mark before its name.
+    static bool SiUnirebbero(QChar a, QChar b)
+    {
+        if (a.isSpace() || b.isSpace())
+            return false;
+        auto parola = [](QChar c) { return CarattereIdentificatore(c) || c == QLatin1Char('.'); };
+        if (parola(b) && (parola(a) || a == QLatin1Char(':') || a == QLatin1Char('?')))
+            return true;
+        if (CarattereIdentificatore(a) && b == QLatin1Char('\''))
+            return true; // X'..' and N'..' are literals of their own
+        if (a == b && (a == QLatin1Char('\'') || a == QLatin1Char('"') || a == QLatin1Char(']')))
+            return true;
+        static const QLatin1String operatori("<>=!|-/*&+%~^");
+        return operatori.contains(a) && operatori.contains(b);
+    }
+
+    // A rewrite never takes a comment with it: one that spans comments keeps them where they
+    // are and removes only the text around them; its new text goes before the first one.
+    void RispettaCommenti()
+    {
+        if (commenti.empty())
+            return;
+        std::vector<Modifica> divise;
+        divise.reserve(mod.size());
+        for (const Modifica &m : mod) {
+            auto c = std::lower_bound(commenti.begin(), commenti.end(), m.inizio,
+                                      [](const Commento &x, qsizetype pos) { return x.fine <= pos; });
+            if (m.fine == m.inizio || c == commenti.end() || c->inizio >= m.fine) {
+                divise.push_back(m);
+                continue;
+            }
+            Modifica pezzo{m.inizio, m.inizio, m.testo, m.origine};
+            for (; c != commenti.end() && c->inizio < m.fine; ++c) {
+                pezzo.fine = std::max(pezzo.inizio, c->inizio);
+                divise.push_back(pezzo);
+                pezzo = {std::max(pezzo.fine, c->fine), 0, QString(), m.origine};
+            }
+            pezzo.fine = std::max(pezzo.inizio, m.fine);
+            divise.push_back(pezzo);
+        }
+        mod.swap(divise);
+    }
 
     void Abbina()
     {
@@ -200,6 +294,19 @@ class Adattatore
     QStringView Tratto(qsizetype da, qsizetype a) const
     {
         return QStringView(s).mid(t[da].inizio, t[a].fine - t[da].inizio);
+    }
+    // Tokens da..a as written, for text that moves: comments stay where they are, so a blank
+    // stands for each.
+    QString TrattoSenzaCommenti(qsizetype da, qsizetype a) const
+    {
+        QString r = Testo(da).toString();
+        for (qsizetype k = da + 1; k <= a; ++k) {
+            const QStringView spazio = QStringView(s).mid(t[k - 1].fine, t[k].inizio - t[k - 1].fine);
+            const bool commento = spazio.contains(QLatin1String("--")) || spazio.contains(QLatin1String("/*"));
+            r += commento ? QStringView(u" ") : spazio;
+            r += Testo(k);
+        }
+        return r;
     }
     bool Sim(qsizetype k, char c) const
     {
@@ -241,6 +348,12 @@ class Adattatore
                 return TogliHint(k);
             return k + 1;
         }
+        if (tk.tipo == Tk::Numero) {
+            // SQL Server reads 0UNION as 0 and UNION; SQLite would read one bad token.
+            if (k + 1 < T && t[k + 1].inizio == tk.fine && SiUnirebbero(s.at(tk.fine - 1), s.at(tk.fine)))
+                Inserisci(tk.fine, QStringLiteral(" "), k);
+            return k + 1;
+        }
         if (tk.tipo != Tk::Parola)
             return k + 1;
 
@@ -263,6 +376,8 @@ class Adattatore
                 Sostituisci(k, QStringLiteral("IFNULL"));
             else if (Par(k, "SELECT"))
                 return Top(k);
+            else if (Par(k, "DELETE"))
+                DeleteSenzaFrom(k);
             break;
         case 7:
             if ((Par(k, "DATEADD") || Par(k, "CONVERT")) && Chiamata(k)) {
@@ -316,15 +431,38 @@ class Adattatore
         const qsizetype aperta = Sim(primo, '(') ? primo : primo + 1;
         const qsizetype chiusa = abbinata[aperta];
         qsizetype da = t[primo].inizio;
-        const qsizetype limite = t[primo - 1].fine;
+        // The blanks before the hint go with it, but not past a comment: the line break ending
+        // a -- comment belongs to it.
+        qsizetype limite = t[primo - 1].fine;
+        for (const Commento &c : commenti)
+            if (c.fine <= da)
+                limite = std::max(limite, c.fine);
         while (da > limite && s.at(da - 1).isSpace())
             --da;
-        const qsizetype a = t[chiusa].fine;
-        // Never glue the table name to a following word.
-        const bool incolla = da > 0 && a < s.size() && CarattereIdentificatore(s.at(da - 1)) &&
-                             CarattereIdentificatore(s.at(a));
-        mod.push_back({da, a, incolla ? QStringLiteral(" ") : QString(), primo});
+        Togli(da, t[chiusa].fine, primo);
         return chiusa + 1;
+    }
+
+    // --- DELETE T WHERE ... -> DELETE FROM T WHERE ...
+
+    // Only a statement: ON DELETE CASCADE, FOR DELETE, GRANT DELETE keep their word, and the
+    // DELETE alias FROM ... join is the caller's business.
+    void DeleteSenzaFrom(qsizetype k)
+    {
+        if (Par(k - 1, "ON") || Par(k - 1, "FOR") || Par(k - 1, "AFTER") || Par(k - 1, "BEFORE") ||
+            Par(k - 1, "OF") || Par(k - 1, "GRANT") || Par(k - 1, "DENY") || Par(k - 1, "REVOKE") ||
+            Sim(k - 1, ','))
+            return;
+        qsizetype j = k + 1;
+        if (!Nominale(j) || Par(j, "FROM") || Par(j, "TOP"))
+            return;
+        while (Sim(j + 1, '.') && Nominale(j + 2))
+            j += 2;
+        const qsizetype dopo = j + 1;
+        if (dopo < T && !Sim(dopo, ';') && !Sim(dopo, '(') && !Par(dopo, "WHERE") && !Par(dopo, "WITH") &&
+            !Par(dopo, "OPTION") && !Par(dopo, "OUTPUT"))
+            return;
+        Inserisci(t[k + 1].inizio, QStringLiteral("FROM "), k);
     }
 
     // --- TOP n -> LIMIT n
@@ -343,7 +481,7 @@ class Adattatore
         qsizetype dopo;
         if (Sim(c, '(') && abbinata[c] > c + 1) {
             const qsizetype chiusa = abbinata[c];
-            quanti = chiusa == c + 2 ? Testo(c + 1).toString() : Tratto(c, chiusa).toString();
+            quanti = chiusa == c + 2 ? Testo(c + 1).toString() : TrattoSenzaCommenti(c, chiusa);
             dopo = chiusa + 1;
         } else if (c < T && (t[c].tipo == Tk::Numero ||
                              (t[c].tipo == Tk::Parola && s.at(t[c].inizio) == QLatin1Char('@')))) {
@@ -542,7 +680,7 @@ class Adattatore
             return;
         }
         const QString nomeTipo = tipo.classe == Classe::Denaro ? QStringLiteral("REAL")
-                                                               : Tratto(aperta + 1, virgola - 1).toString();
+                                                               : TrattoSenzaCommenti(aperta + 1, virgola - 1);
         const bool tronca = tipo.classe == Classe::Testo && tipo.lunghezza > 0;
         Sostituisci(k, tronca ? QStringLiteral("SUBSTR(CAST") : QStringLiteral("CAST"));
         mod.push_back({fineExpr, fineStile, QStringLiteral(" AS ") + nomeTipo, k});
@@ -1045,6 +1183,76 @@ void FSubstring(sqlite3_context *c, int argc, sqlite3_value **argv)
     RisultatoTesto(c, a > da ? s.mid(da - 1, a - da) : QString());
 }
 
+// x in fixed notation with d decimals, rounded half away from zero on the decimal digits the
+// number shows (1.005 -> 1.01), as one reads the value rather than its binary approximation.
+QString Fisso(double x, int d)
+{
+    const QString e = QString::number(std::abs(x), 'e', QLocale::FloatingPointShortest);
+    const qsizetype pe = e.indexOf(QLatin1Char('e'));
+    QString cifre = e.left(pe);
+    cifre.remove(QLatin1Char('.'));
+    qsizetype intere = e.mid(pe + 1).toInt() + 1; // digits before the point
+    const qsizetype tenute = intere + d;
+    if (tenute < 0) {
+        cifre.clear();
+    } else {
+        const bool su = tenute < cifre.size() && cifre.at(tenute) >= QLatin1Char('5');
+        cifre = cifre.left(tenute).leftJustified(tenute, QLatin1Char('0'));
+        if (su) {
+            qsizetype i = tenute - 1;
+            while (i >= 0 && cifre.at(i) == QLatin1Char('9'))
+                cifre[i--] = QLatin1Char('0');
+            if (i >= 0) {
+                cifre[i] = QChar(cifre.at(i).unicode() + 1);
+            } else {
+                cifre.prepend(QLatin1Char('1'));
+                ++intere;
+            }
+        }
+    }
+    // cifre now holds the digits from 10^(intere-1) down to 10^-d.
+    QString parteIntera, decimali;
+    if (intere > 0) {
+        parteIntera = cifre.left(intere);
+        decimali = cifre.mid(intere);
+    } else {
+        decimali = QString(std::min<qsizetype>(-intere, d), QLatin1Char('0')) + cifre;
+    }
+    decimali = decimali.leftJustified(d, QLatin1Char('0'), true);
+    if (parteIntera.isEmpty())
+        parteIntera = QStringLiteral("0");
+    QString r = parteIntera;
+    if (d > 0)
+        r += QLatin1Char('.') + decimali;
+    const bool zero = std::none_of(r.cbegin(), r.cend(),
+                                   [](QChar ch) { return ch >= QLatin1Char('1') && ch <= QLatin1Char('9'); });
+    return x < 0 && !zero ? QLatin1Char('-') + r : r;
+}
+
+// STR(x[, length[, decimals]]): length 10 and no decimals unless given, at most 16 decimals,
+// right-aligned; the decimals that do not fit go (rounding again), and when the integer part
+// with its sign does not fit, length asterisks. A length outside 1..8000 or negative decimals
+// give NULL, as on the server.
+void FStr(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    if (UnNullo(argc, argv))
+        return sqlite3_result_null(c);
+    const int tipo = sqlite3_value_numeric_type(argv[0]);
+    if (tipo != SQLITE_INTEGER && tipo != SQLITE_FLOAT)
+        return Errore(c, QStringLiteral("STR: valore non numerico '%1'").arg(Testo(argv[0])));
+    const double x = sqlite3_value_double(argv[0]);
+    const qint64 lunghezza = argc > 1 ? sqlite3_value_int64(argv[1]) : 10;
+    const qint64 decimali = argc > 2 ? sqlite3_value_int64(argv[2]) : 0;
+    if (lunghezza < 1 || lunghezza > 8000 || decimali < 0 || !std::isfinite(x))
+        return sqlite3_result_null(c);
+    for (int d = static_cast<int>(std::min<qint64>(decimali, 16)); d >= 0; --d) {
+        const QString r = Fisso(x, d);
+        if (r.size() <= lunghezza)
+            return RisultatoTesto(c, r.rightJustified(lunghezza, QLatin1Char(' ')));
+    }
+    RisultatoTesto(c, QString(lunghezza, QLatin1Char('*')));
+}
+
 using FunzioneSQL = void (*)(sqlite3_context *, int, sqlite3_value **);
 
 struct Registrazione {
@@ -1063,6 +1271,9 @@ const Registrazione funzioni[] = {
     {"CHARINDEX", 3, true, FCharIndex},
     {"REPLICATE", 2, true, FReplicate},
     {"SPACE", 1, true, FSpace},
+    {"STR", 1, true, FStr},
+    {"STR", 2, true, FStr},
+    {"STR", 3, true, FStr},
     {"YEAR", 1, true, FYear},
     {"MONTH", 1, true, FMonth},
     {"DAY", 1, true, FDay},
