@@ -1,0 +1,222 @@
+// Draws the program's own images: the new look's packages "Buttons" and "Navigator" at the five
+// form scales, and the two-state glyphs of the navigator kept as program resources. Everything is
+// drawn here from simple shapes, so the build needs no image files.
+//
+//   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres
+//   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png (enabled and disabled side by side)
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+using Disegno = std::function<void(QPainter &)>;
+
+const QColor Attivo(0x1f, 0x5f, 0xa8);
+const QColor Disattivo(0xa0, 0xa0, 0xa0);
+
+void Poligono(QPainter &p, std::initializer_list<QPointF> punti) { p.drawPolygon(QPolygonF(QList<QPointF>(punti))); }
+
+void Linea(QPainter &p, std::initializer_list<QPointF> punti)
+{
+    const QColor c = p.brush().color();
+    p.save();
+    p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(QList<QPointF>(punti)));
+    p.restore();
+}
+
+// All drawings on a 16 by 16 grid; the painter is scaled to the image.
+void Primo(QPainter &p) { p.drawRect(QRectF(3, 3, 2, 10)); Poligono(p, {{13, 3}, {13, 13}, {6, 8}}); }
+void Precedente(QPainter &p) { Poligono(p, {{11, 3}, {11, 13}, {5, 8}}); }
+void Successivo(QPainter &p) { Poligono(p, {{5, 3}, {5, 13}, {11, 8}}); }
+void Ultimo(QPainter &p) { Poligono(p, {{3, 3}, {3, 13}, {10, 8}}); p.drawRect(QRectF(11, 3, 2, 10)); }
+void Nuovo(QPainter &p) { p.drawRect(QRectF(7, 3, 2, 10)); p.drawRect(QRectF(3, 7, 10, 2)); }
+void Elimina(QPainter &p) { p.drawRect(QRectF(3, 7, 10, 2)); }
+void Modifica(QPainter &p) { Poligono(p, {{3, 13}, {4, 10}, {11, 3}, {13, 5}, {6, 12}}); }
+void Salva(QPainter &p) { Linea(p, {{3, 8}, {6.5, 11.5}, {13, 4}}); }
+void Annulla(QPainter &p) { Linea(p, {{4, 4}, {12, 12}}); Linea(p, {{12, 4}, {4, 12}}); }
+void Refresh(QPainter &p)
+{
+    QPainterPath arco;
+    arco.arcMoveTo(QRectF(3, 3, 10, 10), 60);
+    arco.arcTo(QRectF(3, 3, 10, 10), 60, 280);
+    p.save();
+    p.setPen(QPen(p.brush().color(), 2, Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arco);
+    p.restore();
+    Poligono(p, {{9, 1}, {13, 4.5}, {8.5, 6.5}});
+}
+void Esegui(QPainter &p) { Poligono(p, {{4, 3}, {4, 13}, {13, 8}}); }
+void Calendario(QPainter &p)
+{
+    p.drawRect(QRectF(2, 3, 12, 3));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.drawRect(QRectF(3 + c * 4, 7 + r * 2.5, 2, 1.5));
+}
+void Elenco(QPainter &p)
+{
+    for (int r = 0; r < 3; ++r) {
+        p.drawRect(QRectF(2, 3.5 + r * 4, 2, 2));
+        p.drawRect(QRectF(6, 3.5 + r * 4, 8, 2));
+    }
+}
+void Uscita(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 2, 12));
+    p.drawRect(QRectF(2, 2, 7, 2));
+    p.drawRect(QRectF(2, 12, 7, 2));
+    Linea(p, {{6, 8}, {13, 8}});
+    Poligono(p, {{11, 5}, {14.5, 8}, {11, 11}});
+}
+void ConBarra(QPainter &p, void (*d)(QPainter &))
+{
+    p.save();
+    p.translate(0, -1.5);
+    d(p);
+    p.restore();
+    p.drawRect(QRectF(2, 13.5, 12, 1.5));
+}
+
+QImage Disegna(const Disegno &d, int lato, const QColor &colore)
+{
+    QImage img(lato, lato, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(lato / 16.0, lato / 16.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colore);
+    d(p);
+    return img;
+}
+
+QByteArray Png(const QImage &img)
+{
+    QByteArray dati;
+    QBuffer b(&dati);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return dati;
+}
+
+bool ScriviVoce(QuaZip &zip, const QString &nome, const QByteArray &dati)
+{
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(nome)))
+        return false;
+    f.write(dati);
+    f.close();
+    return f.getZipError() == 0;
+}
+
+struct Immagine {
+    const char *nome;
+    void (*disegno)(QPainter &);
+};
+
+const Immagine Pulsanti[] = {
+    {"Vari/Annulla", Annulla},       {"Vari/Calendario", Calendario}, {"Vari/Elenco", Elenco},
+    {"Vari/Esegui", Esegui},         {"Vari/Modifica", Modifica},     {"Vari/Nuovo", Nuovo},
+    {"Vari/Precedente", Precedente}, {"Vari/Primo", Primo},           {"Vari/Salva", Salva},
+    {"Vari/Successivo", Successivo}, {"Vari/Ultimo", Ultimo},         {"Vari/Uscita", Uscita},
+};
+
+const Immagine Navigatore[] = {
+    {"Primo", Primo},   {"Precedente", Precedente}, {"Successivo", Successivo}, {"Ultimo", Ultimo},
+    {"Nuovo", Nuovo},   {"Elimina", Elimina},       {"Modifica", Modifica},     {"Salva", Salva},
+    {"Annulla", Annulla}, {"Refresh", Refresh},
+};
+
+int Pacchetti(const QString &cartella)
+{
+    const QString stile = cartella + QStringLiteral("/Default");
+    if (!QDir().mkpath(stile))
+        return 1;
+    for (int scala : {100, 125, 150, 175, 200}) {
+        const int lato = 16 * scala / 100;
+        const QString s = QString::number(scala);
+        QuaZip pulsanti(stile + QStringLiteral("/Buttons_") + s + QStringLiteral(".xres"));
+        if (!pulsanti.open(QuaZip::mdCreate))
+            return 1;
+        for (const Immagine &i : Pulsanti)
+            if (!ScriviVoce(pulsanti, QString::fromLatin1(i.nome) + QLatin1Char('.') + s + QStringLiteral(".png"),
+                            Png(Disegna(i.disegno, lato, Attivo))))
+                return 1;
+        pulsanti.close();
+        QuaZip nav(stile + QStringLiteral("/Navigator_") + s + QStringLiteral(".xres"));
+        if (!nav.open(QuaZip::mdCreate))
+            return 1;
+        for (const Immagine &i : Navigatore) {
+            const QString base = QString::fromLatin1(i.nome) + QLatin1Char('.') + s;
+            if (!ScriviVoce(nav, base + QStringLiteral(".E.png"), Png(Disegna(i.disegno, lato, Attivo))) ||
+                !ScriviVoce(nav, base + QStringLiteral(".D.png"), Png(Disegna(i.disegno, lato, Disattivo))))
+                return 1;
+        }
+        nav.close();
+        if (pulsanti.getZipError() != 0 || nav.getZipError() != 0)
+            return 1;
+    }
+    return 0;
+}
+
+int Glifi(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    const std::pair<const char *, Disegno> glifi[] = {
+        {"FIRST", Primo},
+        {"PRIOR", Precedente},
+        {"NEXT", Successivo},
+        {"LAST", Ultimo},
+        {"INSERT", Nuovo},
+        {"DELETE", Elimina},
+        {"EDIT", Modifica},
+        {"POST", Salva},
+        {"CANCEL", Annulla},
+        {"REFRESH", Refresh},
+        {"APPLYUPDATES", [](QPainter &p) { ConBarra(p, Salva); }},
+        {"CANCELUPDATES", [](QPainter &p) { ConBarra(p, Annulla); }},
+    };
+    for (const auto &[nome, disegno] : glifi) {
+        QImage striscia(32, 16, QImage::Format_ARGB32);
+        striscia.fill(Qt::transparent);
+        QPainter p(&striscia);
+        p.drawImage(0, 0, Disegna(disegno, 16, Attivo));
+        p.drawImage(16, 0, Disegna(disegno, 16, Disattivo));
+        p.end();
+        if (!striscia.save(cartella + QStringLiteral("/KKDBN_") + QString::fromLatin1(nome) + QStringLiteral(".png")))
+            return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi <cartella>\n");
+        return 2;
+    }
+    const QString modo = QString::fromLocal8Bit(argv[1]);
+    const QString cartella = QString::fromLocal8Bit(argv[2]);
+    const int esito = modo == QLatin1String("pacchetti") ? Pacchetti(cartella)
+                      : modo == QLatin1String("glifi")   ? Glifi(cartella)
+                                                         : 2;
+    if (esito != 0)
+        std::fprintf(stderr, "genera_immagini: impossibile scrivere in %s\n", argv[2]);
+    return esito;
+}
