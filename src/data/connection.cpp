@@ -12,9 +12,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <chrono>
+#include <sqlite3.h>
 
 int XMemoDisplayLength = 50;
 
@@ -30,6 +33,54 @@ QString NomeEseguibile()
     return QStringLiteral("KP7Lirra");
 }
 
+bool TempoScadutoODBC(const QSqlError &e)
+{
+    // FreeTDS reports an expired login or query time limit with SQLSTATE HYT00, "Timeout expired".
+    return e.nativeErrorCode().contains(QLatin1String("HYT0")) ||
+           e.databaseText().contains(QLatin1String("Timeout expired"), Qt::CaseInsensitive) ||
+           e.driverText().contains(QLatin1String("Timeout expired"), Qt::CaseInsensitive);
+}
+}  // namespace
+
+// The clock of the statement time limit on SQLite: the trace hook marks the start of each
+// statement, the progress handler interrupts one that runs past the limit.
+struct TXLimiteTempoSQLite {
+    std::chrono::steady_clock::time_point Inizio = std::chrono::steady_clock::now();
+    std::chrono::milliseconds Limite{0};
+    bool Scaduto = false;
+
+    static int InizioIstruzione(unsigned tipo, void *contesto, void *, void *testo)
+    {
+        // Trigger programs report themselves as comments: they are part of the statement.
+        const char *t = static_cast<const char *>(testo);
+        if (tipo == SQLITE_TRACE_STMT && !(t && t[0] == '-' && t[1] == '-')) {
+            auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
+            l->Inizio = std::chrono::steady_clock::now();
+            l->Scaduto = false;
+        }
+        return 0;
+    }
+    static int Controlla(void *contesto)
+    {
+        auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
+        if (l->Limite.count() > 0 && std::chrono::steady_clock::now() - l->Inizio > l->Limite) {
+            l->Scaduto = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+namespace {
+sqlite3 *HandleSQLite(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.data());
+    return nullptr;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- TZEVSession
@@ -140,6 +191,7 @@ TXDatabase::~TXDatabase()
         }
     }
     ZEVSession().Rimuovi(this);
+    DisattivaLimiteSQLite();
     FDb = QSqlDatabase();
     if (QSqlDatabase::contains(FNomeQt))
         QSqlDatabase::removeDatabase(FNomeQt);
@@ -167,7 +219,17 @@ QString TXDatabase::NomePerMessaggi() const
 
 QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &errore) const
 {
-    return MessaggioErroreDatabase(operazione, NomePerMessaggi(), errore);
+    // An expired time limit says so, and which one: until the connection is made, the login's.
+    QString dettaglio;
+    if (IsSQLite(FTipoDataBase) && FLimiteSQLite && FLimiteSQLite->Scaduto &&
+        errore.nativeErrorCode() == QLatin1String("9")) {
+        FLimiteSQLite->Scaduto = false;
+        dettaglio = QStringLiteral(" (interrotto perché non si è concluso entro %1 secondi)").arg(TimeoutQuery());
+    } else if (FTipoDataBase == tdbSQLServer && TempoScadutoODBC(errore)) {
+        dettaglio = QStringLiteral(" (il server non ha risposto entro %1 secondi)")
+                        .arg(FConnected ? TimeoutQuery() : TimeoutLogin());
+    }
+    return MessaggioErroreDatabase(operazione + dettaglio, NomePerMessaggi(), errore);
 }
 
 void TXDatabase::SetDatabaseName(const QString &nome)
@@ -383,18 +445,114 @@ QString TXDatabase::EtichettaSessione() const
                                     CartelleSpeciali().NomeUtente(), LeggiNomeSessione());
 }
 
+namespace {
+using TAttributi = QList<std::pair<QString, QString>>;
+
+// How the installed FreeTDS driver reads a connection string: a value that opens with "{" runs
+// to the first "}" followed by ";" (or to the end of the string) and is taken as it is, doubled
+// braces included; any other value runs to the next ";".
+TAttributi LetturaFreeTDS(const QString &s)
+{
+    TAttributi a;
+    const int n = s.size();
+    int p = 0;
+    while (p < n) {
+        while (p < n && s[p] == QLatin1Char(';'))
+            ++p;
+        const int uguale = s.indexOf(QLatin1Char('='), p);
+        if (uguale < 0)
+            break;
+        while (p < uguale && s[p] == QLatin1Char(' '))
+            ++p;
+        const QString chiave = s.mid(p, uguale - p);
+        int inizio = uguale + 1;
+        int fine = -1;
+        if (inizio < n && s[inizio] == QLatin1Char('{')) {
+            ++inizio;
+            for (int i = s.indexOf(QLatin1Char('}'), inizio); i >= 0; i = s.indexOf(QLatin1Char('}'), i + 1))
+                if (i + 1 < n && s[i + 1] == QLatin1Char(';')) {
+                    fine = i;
+                    break;
+                }
+        } else {
+            fine = s.indexOf(QLatin1Char(';'), inizio);
+        }
+        if (fine < 0)
+            fine = n;
+        a.append({chiave, s.mid(inizio, fine - inizio)});
+        p = fine;
+        if (p >= n)
+            break;
+        if (s[p] == QLatin1Char('}'))
+            ++p;
+        ++p;
+    }
+    return a;
+}
+
+// How the unixODBC driver manager reads it to find the driver: a braced value runs to the first
+// "}" not doubled, "}}" standing for "}".
+TAttributi LetturaDriverManager(const QString &s)
+{
+    TAttributi a;
+    const int n = s.size();
+    int p = 0;
+    for (;;) {
+        while (p < n && (s[p].isSpace() || s[p] == QLatin1Char(';')))
+            ++p;
+        const int uguale = s.indexOf(QLatin1Char('='), p);
+        if (p >= n || uguale < 0)
+            break;
+        const QString chiave = s.mid(p, uguale - p);
+        p = uguale + 1;
+        QString valore;
+        if (p < n && s[p] == QLatin1Char('{')) {
+            ++p;
+            while (p < n && (s[p] != QLatin1Char('}') || (p + 1 < n && s[p + 1] == QLatin1Char('}')))) {
+                valore += s[p];
+                p += s[p] == QLatin1Char('}') ? 2 : 1;
+            }
+            if (p < n)
+                ++p;
+        } else {
+            const int fine = s.indexOf(QLatin1Char(';'), p);
+            valore = s.mid(p, (fine < 0 ? n : fine) - p);
+            p = fine < 0 ? n : fine;
+        }
+        a.append({chiave, valore});
+    }
+    return a;
+}
+
+// An attribute value as both readers above take it back unchanged where that can be done.
+QString ValoreODBC(const QString &v)
+{
+    if (!v.contains(QLatin1Char(';')) && !v.startsWith(QLatin1Char('{')) && v == v.trimmed())
+        return v;
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+// The longest user name, password or database name FreeTDS sends whole (UTF-16 units).
+constexpr int kLunghezzaMassimaLogin = 128;
+
+[[noreturn]] void ValoreNonTrasmissibile(const QString &parametro, const QString &driver, const QString &motivo)
+{
+    throw EDatabaseError(QStringLiteral("Il valore del parametro di connessione '") + parametro +
+                         QStringLiteral("' non può essere passato al driver ODBC '") + driver +
+                         QStringLiteral("' così com'è: ") + motivo +
+                         QStringLiteral(". Modificarlo nella configurazione della connessione."));
+}
+}  // namespace
+
+int TXDatabase::LeggiTimeout(const TStringList &parametri, const QString &nome, int predefinito)
+{
+    bool ok = false;
+    const int v = parametri.Values(nome).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : predefinito;
+}
+
 QString TXDatabase::StringaConnessioneODBC(const TStringList &parametri)
 {
-    // Values with separators or braces are braced, so a password cannot add attributes.
-    auto valore = [](const QString &v) -> QString {
-        if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
-            v != v.trimmed()) {
-            QString b = v;
-            b.replace(QLatin1String("}"), QLatin1String("}}"));
-            return QLatin1Char('{') + b + QLatin1Char('}');
-        }
-        return v;
-    };
     QString host = parametri.Values(QStringLiteral("HostName"));
     QString porta = parametri.Values(QStringLiteral("Port"));
     const int virgola = host.indexOf(QLatin1Char(','));
@@ -406,16 +564,71 @@ QString TXDatabase::StringaConnessioneODBC(const TStringList &parametri)
     QString driver = parametri.Values(QStringLiteral("ODBCDriver"));
     if (driver.isEmpty())
         driver = QStringLiteral("FreeTDS");
+    // No brace escaping reads the same in the driver manager and in FreeTDS: a driver name
+    // with braces would end early in one of them and add attributes.
+    for (const QChar c : driver)
+        if (c == QLatin1Char('{') || c == QLatin1Char('}') || c.category() == QChar::Other_Control)
+            throw EDatabaseError(QStringLiteral("Il nome del driver ODBC '") + driver +
+                                 QStringLiteral("' non è valido: non può contenere parentesi graffe "
+                                                "né caratteri di controllo."));
     QString tds = parametri.Values(QStringLiteral("TDSVersion"));
     if (tds.isEmpty())
         tds = QStringLiteral("7.4");
-    QString s = QStringLiteral("DRIVER={") + driver + QStringLiteral("};SERVER=") + valore(host);
+
+    // Each attribute with the connection parameter it comes from, to name it in a refusal.
+    TAttributi attesi;
+    QStringList origini;
+    auto aggiungi = [&](const QString &attributo, const QString &valore, const QString &parametro) {
+        attesi.append({attributo, valore});
+        origini << parametro;
+    };
+    aggiungi(QStringLiteral("DRIVER"), driver, QStringLiteral("ODBCDriver"));
+    aggiungi(QStringLiteral("SERVER"), host, QStringLiteral("HostName"));
     if (!porta.isEmpty())
-        s += QStringLiteral(";PORT=") + valore(porta);
-    s += QStringLiteral(";DATABASE=") + valore(parametri.Values(QStringLiteral("DataBase")));
-    s += QStringLiteral(";UID=") + valore(parametri.Values(QStringLiteral("User_Name")));
-    s += QStringLiteral(";PWD=") + valore(parametri.Values(QStringLiteral("Password")));
-    s += QStringLiteral(";TDS_Version=") + valore(tds) + QStringLiteral(";ClientCharset=UTF-8;");
+        aggiungi(QStringLiteral("PORT"), porta, QStringLiteral("Port"));
+    aggiungi(QStringLiteral("DATABASE"), parametri.Values(QStringLiteral("DataBase")), QStringLiteral("DataBase"));
+    aggiungi(QStringLiteral("UID"), parametri.Values(QStringLiteral("User_Name")), QStringLiteral("User_Name"));
+    aggiungi(QStringLiteral("PWD"), parametri.Values(QStringLiteral("Password")), QStringLiteral("Password"));
+    aggiungi(QStringLiteral("TDS_Version"), tds, QStringLiteral("TDSVersion"));
+    aggiungi(QStringLiteral("Timeout"),
+             QString::number(LeggiTimeout(parametri, QStringLiteral("QueryTimeout"), kTimeoutQueryPredefinito)),
+             QStringLiteral("QueryTimeout"));
+    aggiungi(QStringLiteral("ClientCharset"), QStringLiteral("UTF-8"), QString());
+
+    QString s;
+    for (int i = 0; i < attesi.size(); ++i) {
+        const QString &valore = attesi[i].second;
+        if (valore.contains(QChar(0)))
+            ValoreNonTrasmissibile(origini[i], driver, QStringLiteral("contiene il carattere nullo"));
+        const bool credenziale = origini[i] == QLatin1String("DataBase") || origini[i] == QLatin1String("User_Name") ||
+                                 origini[i] == QLatin1String("Password");
+        if (credenziale && valore.size() > kLunghezzaMassimaLogin)  // the driver cuts longer ones
+            ValoreNonTrasmissibile(origini[i], driver,
+                                   QStringLiteral("supera i %1 caratteri").arg(kLunghezzaMassimaLogin));
+        s += attesi[i].first + QLatin1Char('=') +
+             (i == 0 ? QLatin1Char('{') + valore + QLatin1Char('}') : ValoreODBC(valore)) + QLatin1Char(';');
+    }
+
+    // The string is read twice, by the driver manager to find the driver and by FreeTDS for the
+    // rest: every value must come back whole from FreeTDS, and no value may give the driver
+    // manager an attribute of its own (another driver, a DSN, a file to write).
+    const TAttributi freetds = LetturaFreeTDS(s);
+    for (int i = 0; i < attesi.size(); ++i)
+        if (i >= freetds.size() || freetds[i] != attesi[i])
+            ValoreNonTrasmissibile(origini[i], driver, QStringLiteral("contiene la sequenza \"};\""));
+    static const QStringList riservati = {QStringLiteral("DRIVER"),    QStringLiteral("DSN"),
+                                          QStringLiteral("FILEDSN"),   QStringLiteral("SAVEFILE"),
+                                          QStringLiteral("DMEnvAttr"), QStringLiteral("DMConnAttr"),
+                                          QStringLiteral("DMStmtAttr")};
+    const TAttributi dm = LetturaDriverManager(s);
+    int uguali = 0;
+    while (uguali < dm.size() && uguali < attesi.size() && dm[uguali] == attesi[uguali])
+        ++uguali;
+    for (int i = std::max(uguali, 1); i < dm.size(); ++i)
+        if (riservati.contains(dm[i].first.trimmed(), Qt::CaseInsensitive))
+            ValoreNonTrasmissibile(origini.value(uguali), driver,
+                                   QStringLiteral("il driver manager ODBC vi leggerebbe l'attributo \"") +
+                                       dm[i].first.trimmed() + QLatin1Char('"'));
     return s;
 }
 
@@ -449,8 +662,17 @@ void TXDatabase::Connetti()
         FDb.setDatabaseName(file);
         FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     } else if (FTipoDataBase == tdbSQLServer) {
+        QString stringa;
+        try {
+            stringa = StringaConnessioneODBC(FParams);  // refused values never reach the driver
+        } catch (const EXError &e) {
+            ErroreDatabase(e.Message());
+        }
         FDb = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), FNomeQt);
-        FDb.setDatabaseName(StringaConnessioneODBC(FParams));
+        FDb.setDatabaseName(stringa);
+        // The login limit covers reaching the server and logging in; the statement limit travels
+        // in the connection string, as FreeTDS takes it for every statement.
+        FDb.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + QString::number(TimeoutLogin()));
     } else {
         ErroreDatabase(QStringLiteral("Tipo di database non supportato da questo client: impossibile connettersi!"));
     }
@@ -466,6 +688,7 @@ void TXDatabase::Connetti()
 
     try {
         if (IsSQLite(FTipoDataBase)) {
+            AttivaLimiteSQLite();
             QSqlQuery q(FDb);
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
             q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -515,9 +738,32 @@ void TXDatabase::Disconnetti()
         FDb.rollback();
         FInTransazione = false;
     }
+    DisattivaLimiteSQLite();
     FDb.close();
     FConnected = false;
 }
+
+void TXDatabase::AttivaLimiteSQLite()
+{
+    sqlite3 *h = HandleSQLite(FDb);
+    if (!h)
+        return;
+    if (!FLimiteSQLite)
+        FLimiteSQLite = std::make_unique<TXLimiteTempoSQLite>();
+    FLimiteSQLite->Limite = std::chrono::seconds(TimeoutQuery());
+    FLimiteSQLite->Scaduto = false;
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &TXLimiteTempoSQLite::InizioIstruzione, FLimiteSQLite.get());
+    sqlite3_progress_handler(h, 1000, &TXLimiteTempoSQLite::Controlla, FLimiteSQLite.get());
+}
+
+void TXDatabase::DisattivaLimiteSQLite()
+{
+    if (sqlite3 *h = FLimiteSQLite ? HandleSQLite(FDb) : nullptr) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    }
+}
+
 
 void TXDatabase::RegistraDataset(TXDatasetCollegato *d)
 {

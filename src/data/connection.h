@@ -21,6 +21,7 @@
 class TXTabellaDef;
 class TXDataSet;
 class TXSessionePrenotazioni;
+struct TXLimiteTempoSQLite;
 
 
 class TXDatabase : public QObject {
@@ -158,8 +159,24 @@ public:
     // Forced parameters and session statements sent at connect, in order.
     static void ParametriForzati(TTipoDataBase tipo, TStringList &parametri);
     static QStringList ComandiSessione(TTipoDataBase tipo, const QString &etichetta);
-    // The ODBC connection string for SQL Server through FreeTDS.
+    // The ODBC connection string for SQL Server through FreeTDS. A value that the driver manager
+    // and FreeTDS would not both read back exactly as given is refused with EDatabaseError.
     static QString StringaConnessioneODBC(const TStringList &parametri);
+
+    // --- time limits, in seconds, from the connection parameters "LoginTimeout" (reaching the
+    // server and logging in) and "QueryTimeout" (each statement); a missing, non-numeric or
+    // non-positive value takes the default.
+    static constexpr int kTimeoutLoginPredefinito = 15;
+    static constexpr int kTimeoutQueryPredefinito = 300;
+    static int LeggiTimeout(const TStringList &parametri, const QString &nome, int predefinito);
+    int TimeoutLogin() const
+    {
+        return LeggiTimeout(FParams, QStringLiteral("LoginTimeout"), kTimeoutLoginPredefinito);
+    }
+    int TimeoutQuery() const
+    {
+        return LeggiTimeout(FParams, QStringLiteral("QueryTimeout"), kTimeoutQueryPredefinito);
+    }
 
 private:
     void Connetti();
@@ -194,6 +211,9 @@ private:
     QString FNomeQt;
     QSqlDatabase FDBContatori;  // the counters connection, opened on the first counter
     std::unique_ptr<TXSessionePrenotazioni> FSessionePrenotazioni;  // SQLite: made at the first Prenota
+    void AttivaLimiteSQLite();
+    void DisattivaLimiteSQLite();
+    std::unique_ptr<TXLimiteTempoSQLite> FLimiteSQLite;  // SQLite: the statement time limit's clock
 };
 
 // The process-wide list of connections, found by name without regard to case.

@@ -153,13 +153,13 @@ TEST(TXDatabase, StringaODBCPerFreeTDS)
     p.Add(QStringLiteral("Password=a;b}c"));
     EXPECT_EQ(TXDatabase::StringaConnessioneODBC(p),
               QStringLiteral("DRIVER={FreeTDS};SERVER=srv01;PORT=1450;DATABASE=Ditta01;UID=sa;"
-                             "PWD={a;b}}c};TDS_Version=7.4;ClientCharset=UTF-8;"));
+                             "PWD={a;b}c};TDS_Version=7.4;Timeout=300;ClientCharset=UTF-8;"));
     p.SetValues(QStringLiteral("HostName"), QStringLiteral("srv02\\ISTANZA"));
     p.SetValues(QStringLiteral("TDSVersion"), QStringLiteral("7.3"));
     p.SetValues(QStringLiteral("Password"), QStringLiteral("semplice"));
     EXPECT_EQ(TXDatabase::StringaConnessioneODBC(p),
               QStringLiteral("DRIVER={FreeTDS};SERVER=srv02\\ISTANZA;DATABASE=Ditta01;UID=sa;"
-                             "PWD=semplice;TDS_Version=7.3;ClientCharset=UTF-8;"));
+                             "PWD=semplice;TDS_Version=7.3;Timeout=300;ClientCharset=UTF-8;"));
 }
 
 TEST(TXDatabase, ParametriPerTipoDiServer)
@@ -397,6 +397,36 @@ TEST(TXDatabase, ErroriDelDriverInUnaFraseItalianaColTestoDelDriver)
     const QString doppio = messaggio([&] { ds.ExecSQL(); });
     EXPECT_TRUE(doppio.startsWith(inizio)) << doppio.toStdString();
     EXPECT_TRUE(db.IsDuplicateKeyError(EDatabaseError(doppio)));  // the driver's text is kept for it
+}
+
+TEST(TXDatabase, UnComandoSQLiteOltreIlLimiteDiTempoSiInterrompe)
+{
+    DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER);"));
+    TXDatabase db;
+    t.Configura(db);
+    db.Params().SetValues(QStringLiteral("QueryTimeout"), QStringLiteral("1"));
+    db.Open();
+    const QString senzaFine = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                             "SELECT COUNT(*) FROM c");
+    try {
+        db.ValoreSQL(senzaFine);
+        FAIL() << "il comando doveva essere interrotto";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Errore del database '") + t.file +
+                                           QStringLiteral("' durante l'esecuzione del comando (interrotto perché "
+                                                          "non si è concluso entro 1 secondi).\n")))
+            << qPrintable(e.Message());
+    }
+    // The limit counts from each statement's start: the connection goes on, a statement that
+    // ends in time is never cut, and another error is not taken for an expired limit.
+    db.ExecuteDirect(QStringLiteral("INSERT INTO T VALUES (1)"));
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+    try {
+        db.ExecuteDirect(QStringLiteral("INSERT INTO Assente VALUES (1)"));
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("secondi"))) << qPrintable(e.Message());
+    }
 }
 
 TEST(TXDatabase, LaDisconnessioneChiudeOgniDatasetAncheSeUnoFallisce)
