@@ -133,7 +133,9 @@ TEST_F(SQLServerFinto, LoginRifiutatoDalServer)
     server.RifiutaLogin(QStringLiteral("Login failed for user 'utente'."));
     db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
     const QString m = Messaggio([&] { db.Open(); });
-    EXPECT_TRUE(m.startsWith(QStringLiteral("GlobalDatabase: "))) << qPrintable(m);
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
+                             QStringLiteral("' durante la connessione.\n")))
+        << qPrintable(m);
     EXPECT_TRUE(m.contains(QStringLiteral("Login failed for user 'utente'."))) << qPrintable(m);
     EXPECT_FALSE(db.Connected());
 }
@@ -257,7 +259,8 @@ TEST_F(SQLServerFinto, ErroreDelServerAllUtenteInItaliano)
     server.Errore(QStringLiteral("FROM Inesistente"), 208, QStringLiteral("Invalid object name 'Inesistente'."));
     db.Open();
     const QString m = Messaggio([&] { db.ExecuteDirect(QStringLiteral("DELETE FROM Inesistente")); });
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Errore nell'esecuzione di un comando sul database 'Ditta01': ")))
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
+                             QStringLiteral("' durante l'esecuzione del comando.\n")))
         << qPrintable(m);
     EXPECT_TRUE(m.contains(QStringLiteral("Invalid object name 'Inesistente'."))) << qPrintable(m);
     // The connection goes on after a statement's error.
@@ -273,8 +276,8 @@ TEST_F(SQLServerFinto, UnServerMutoAlLoginScadeConUnMessaggioChiaro)
     t.start();
     const QString m = Messaggio([&] { db.Open(); });
     EXPECT_LT(t.elapsed(), 60000);
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Il server SQL Server '") + Server() +
-                             QStringLiteral("' non ha risposto entro 2 secondi alla connessione al database 'Ditta01': ")))
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
+                             QStringLiteral("' durante la connessione (il server non ha risposto entro 2 secondi).\n")))
         << qPrintable(m);
     EXPECT_FALSE(db.Connected());
     EXPECT_EQ(server.ConnessioniAccettate(), 1);
@@ -289,9 +292,9 @@ TEST_F(SQLServerFinto, UnComandoSenzaRispostaScadeConUnMessaggioChiaro)
     t.start();
     const QString m = Messaggio([&] { db.ExecuteDirect(QStringLiteral("WAITFOR DELAY '01:00:00'")); });
     EXPECT_LT(t.elapsed(), 60000);
-    EXPECT_TRUE(m.startsWith(QStringLiteral("Il server SQL Server '") + Server() +
-                             QStringLiteral("' non ha risposto entro 1 secondi all'esecuzione di un comando sul "
-                                            "database 'Ditta01': ")))
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
+                             QStringLiteral("' durante l'esecuzione del comando (il server non ha risposto entro 1 "
+                                            "secondi).\n")))
         << qPrintable(m);
 }
 
