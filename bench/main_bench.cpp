@@ -4,7 +4,7 @@
 
 #include "base/errori.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -26,6 +26,7 @@ const TCoppia Coppie[] = {
     {"indice intero 1.000.000 righe: SetIndexFieldNames / stable_sort", "BM_Indice_Intero", 2.0},
     {"indice testo 1.000.000 righe: SetIndexFieldNames / stable_sort", "BM_Indice_Testo", 2.0},
     {"filtro griglia 1.000.000 righe: TXIntegerFilter / ciclo su vector", "BM_FiltroGriglia", 1.5},
+    {"passo con navigatore e 30 controlli: 100.000 / 1.000 righe", "BM_Passo_Navigatore", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
@@ -108,7 +109,10 @@ class TReporterRapporti : public benchmark::ConsoleReporter
 int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QCoreApplication app(argc, argv);
+    // The navigator's benchmark builds a form: without a display it runs offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -42,6 +42,12 @@ enum TDataEvent {
     deParentScroll, deConnectChange, deReconcileError, deDisabledStateChange
 };
 
+// The record navigator's buttons, in the platform's order.
+enum TNavigateBtn {
+    nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh, nbApplyUpdates,
+    nbCancelUpdates
+};
+
 bool IsTipoNumerico(TFieldType t);
 bool IsTipoTesto(TFieldType t);
 bool IsTipoData(TFieldType t);

@@ -246,7 +246,9 @@ class TXDataSource : public TDataSource {
 public:
     using TDataSource::TDataSource;
     QString KDataSet;
-    std::function<void(TXDataSource *, int pulsante)> OnNavClick;
+    // Raised by a record navigator before a button's command (Sender is the navigator); clearing
+    // `continua` stops the command.
+    std::function<void(QObject *sender, TNavigateBtn pulsante, bool &continua)> OnNavClick;
     bool OrdinamentoDESC = false;
     // Resolves KDataSet among the children of the root (the application's modules).
     void Loaded(QObject *radice);
