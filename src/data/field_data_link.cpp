@@ -20,8 +20,11 @@ bool TFieldDataLink::CanModify() const { return !FReadOnly && FField && FField->
 
 bool TFieldDataLink::Edit()
 {
-    if (CanModify())
+    if (CanModify()) {
         TDataLink::Edit();
+        // A field unprotected after the dataset entered insert (dictionary tables) edits now.
+        AggiornaEditing();
+    }
     return FEditingCampo;
 }
 

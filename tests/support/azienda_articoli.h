@@ -30,7 +30,13 @@ CREATE TABLE Articoli (
   Note VARCHAR(40) COLLATE NOCASE,
   Segreto VARCHAR(20) COLLATE NOCASE,
   Numero INTEGER NOT NULL DEFAULT 0);
-INSERT INTO Articoli VALUES ('A1', 'Vite M6', 'VIT', 0.125, '2024-01-02 00:00:00', 'nota', 'pw1', 7);
+CREATE TABLE Categorie (
+  IdCategoria VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+  DsCategoria VARCHAR(40) COLLATE NOCASE,
+  KPostIN INTEGER);
+INSERT INTO Categorie VALUES ('VIT', 'Viti', 5);
+INSERT INTO Categorie VALUES ('DAD', 'Dadi', 0);
+INSERT INTO Articoli VALUES ('A1', 'Vite M6', 'VIT', 1234.5, '2024-01-02 00:00:00', 'nota', 'pw1', 7);
 INSERT INTO Articoli VALUES ('A2', 'Dado M6', 'DAD', 0.05, NULL, NULL, NULL, 8);
 )"));
         QDir().mkpath(FDir.filePath(QStringLiteral("diz")));
@@ -51,6 +57,15 @@ INSERT INTO Articoli VALUES ('A2', 'Dado M6', 'DAD', 0.05, NULL, NULL, NULL, 8);
             "Numero=2|0|0|1|0|0|||1|0|0|0|0|||||Numero\n"
             "KEY.1=U;IdArticolo\n");
         deft.close();
+        QFile categorie(FDir.filePath(QStringLiteral("diz/Categorie.deft")));
+        if (!categorie.open(QIODevice::WriteOnly))
+            throw EXError(QStringLiteral("Dizionario di prova non scritto"));
+        categorie.write("_VERSIONE_=1\n"
+                        "IdCategoria=0|6|0|1|1|1|||0|0|0|0|0|||||Categoria\n"
+                        "DsCategoria=0|40|0|1|1|0|||0|0|0|0|0|||||Descrizione\n"
+                        "KPostIN=2|0|0|1|1|0|||0|0|0|0|0|||||Memo\n"
+                        "KEY.1=U;IdCategoria\n");
+        categorie.close();
         Db.SetDatabaseName(QStringLiteral("Azienda"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.SetPathDizionario(FDir.filePath(QStringLiteral("diz")));
@@ -78,6 +93,16 @@ INSERT INTO Articoli VALUES ('A2', 'Dado M6', 'DAD', 0.05, NULL, NULL, NULL, 8);
         auto *numero = new TXNumericField(t.get());
         numero->SetTipoNumero(tnInteger);
         campo(numero, "Numero");
+        return t;
+    }
+
+    // The categories with their memo keys: a lookup table of the articles.
+    std::unique_ptr<TXTable> Categorie()
+    {
+        auto t = std::make_unique<TXTable>();
+        t->setObjectName(QStringLiteral("tCategorie"));
+        t->SetDatabaseName(QStringLiteral("Azienda"));
+        t->SetTableName(QStringLiteral("dbo.Categorie"));
         return t;
     }
 
