@@ -3,6 +3,8 @@
 #include "base/ui_services.h"
 #include "data/xdataset.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/interruttori_controlli.h"
+#include "ui/controls/risorse_immagini.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,7 +19,25 @@ void TNavigatoreDL::ActiveChanged() { FNavigatore->ActiveChanged(); }
 
 QIcon GlifoNavigatore(TNavigateBtn b)
 {
-    // The style's standard pixmaps stand in for the program's own glyphs; the style derives the
+    static const char *const Nomi[NumeroPulsantiNav] = {"FIRST", "PRIOR",  "NEXT",    "LAST",
+                                                        "INSERT", "DELETE", "EDIT",    "POST",
+                                                        "CANCEL", "REFRESH", "APPLYUPDATES", "CANCELUPDATES"};
+    static const char *const NomiNuovi[nbRefresh + 1] = {"Primo",  "Precedente", "Successivo", "Ultimo",
+                                                         "Nuovo",  "Elimina",    "Modifica",   "Salva",
+                                                         "Annulla", "Refresh"};
+    if (b <= nbRefresh && NewLook().UseNewLook()) {
+        try {
+            return NewLook().Navigator().Icona(QString::fromLatin1(NomiNuovi[b]));
+        } catch (const std::exception &e) {
+            // A missing or broken package leaves the program's own glyphs.
+            qWarning("%s", e.what());
+        }
+    }
+    QIcon icona = GlifoRisorsa(QString::fromLatin1(NavigatoreNuoveImmagini ? "KKDBN_" : "KDBN_") +
+                               QString::fromLatin1(Nomi[b]));
+    if (!icona.isNull())
+        return icona;
+    // Without the program's glyphs the style's standard pixmaps stand in; the style derives the
     // disabled state from them.
     static const QStyle::StandardPixmap Pixmap[NumeroPulsantiNav] = {
         QStyle::SP_MediaSkipBackward, QStyle::SP_ArrowLeft,          QStyle::SP_ArrowRight,

@@ -1,5 +1,6 @@
 #include "ui/controls/navigazione.h"
 
+#include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/tasti_funzione.h"
 
 #include <QKeySequence>
@@ -112,7 +113,8 @@ QString DidascaliaNavigatore(TNavigateBtn b) { return QString::fromUtf8(Descrizi
 
 QString HintNavigatore(TNavigateBtn b)
 {
-    const int comando = DescrizioniPulsanti[b].Comando;
+    // With the function keys switched off the hints name no key.
+    const int comando = TastiFunzioneAttivi ? DescrizioniPulsanti[b].Comando : 0;
     QString tasto;
     if (comando < 0)
         tasto = QStringLiteral("Esc");

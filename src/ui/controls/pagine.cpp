@@ -1,6 +1,7 @@
 #include "ui/controls/pagine.h"
 
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/scala.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -73,6 +74,16 @@ void TKPageControl::ApplicaScala(int percento)
 {
     if (percento > 100 && FTabHeight > 0)
         SetTabHeight(FTabHeight * percento / 100);
+}
+
+bool TKPageControl::event(QEvent *e)
+{
+    // Loading: the first polish, when the form's scale is known.
+    if (e->type() == QEvent::Polish && !FCaricato) {
+        FCaricato = true;
+        ApplicaScala(GetFattoreScala());
+    }
+    return QTabWidget::event(e);
 }
 
 int TKPageControl::PaginaDi(const QWidget *w) const

@@ -54,6 +54,7 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     bool ChiediCambio();
@@ -66,6 +67,7 @@ private:
     QPointer<QWidget> FCTRLPrec, FCTRLSucc;
     int FTabHeight = 0;
     QMenu *FMenu = nullptr;
+    bool FCaricato = false;
 };
 
 // The calendar the date fields open.

@@ -2,10 +2,14 @@
 
 #include "ui/controls/navigatore.h"
 
+#include "ui/controls/interruttori_controlli.h"
+#include "ui/controls/risorse_immagini.h"
+
 #include "dati_prova.h"
 #include "ui_scriptata.h"
 
 #include <QHBoxLayout>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -205,4 +209,34 @@ TEST_F(NavigatoreDati, SenzaDatiTuttoSpento)
     nav->setEnabled(false);
     nav->setEnabled(true);
     EXPECT_TRUE(nav->Pulsante(nbNext)->isEnabled());
+}
+
+TEST(Navigatore, GlifiDelProgrammaEDelPacchettoNavigator)
+{
+    auto immagine = [](const QIcon &i, QIcon::Mode m) { return i.pixmap(QSize(16, 16), m).toImage(); };
+    auto uguali = [&](const QIcon &a, const QIcon &b) {
+        return immagine(a, QIcon::Normal) == immagine(b, QIcon::Normal) &&
+               immagine(a, QIcon::Disabled) == immagine(b, QIcon::Disabled);
+    };
+    {
+        TDBNavigatore nav;
+        EXPECT_TRUE(uguali(nav.Pulsante(nbFirst)->icon(), GlifoRisorsa(QStringLiteral("KKDBN_FIRST"))));
+    }
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetUseNewLook(true);
+    {
+        TDBNavigatore nav;
+        EXPECT_TRUE(uguali(nav.Pulsante(nbFirst)->icon(), NewLook().Navigator().Icona(QStringLiteral("Primo"))));
+        EXPECT_TRUE(uguali(nav.Pulsante(nbRefresh)->icon(), NewLook().Navigator().Icona(QStringLiteral("Refresh"))));
+        // The package has no images for the update buttons: they keep the program's glyphs.
+        EXPECT_TRUE(uguali(nav.Pulsante(nbApplyUpdates)->icon(), GlifoRisorsa(QStringLiteral("KKDBN_APPLYUPDATES"))));
+    }
+    // A missing package leaves the program's glyphs.
+    QTemporaryDir vuota;
+    NewLook().SetResourceFolder(vuota.path());
+    {
+        TDBNavigatore nav;
+        EXPECT_TRUE(uguali(nav.Pulsante(nbFirst)->icon(), GlifoRisorsa(QStringLiteral("KKDBN_FIRST"))));
+    }
+    NewLook().SetUseNewLook(false);
 }

@@ -1,6 +1,8 @@
 // The navigator's and the panel's rules without widgets.
 
 #include "ui/controls/navigazione.h"
+
+#include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/pagine.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,11 @@ TEST(HintNavigatore, TastiDellaTabellaEdEsc)
     EXPECT_EQ(HintNavigatore(nbFirst), QStringLiteral("Primo|Seleziona il primo record"));
     EXPECT_EQ(HintNavigatore(nbApplyUpdates), QStringLiteral("Apply updates"));
     EXPECT_EQ(DidascaliaNavigatore(nbPrior), QStringLiteral("Prec."));
+    // With the function keys switched off the hints name no key.
+    TastiFunzioneAttivi = false;
+    EXPECT_EQ(HintNavigatore(nbPrior), QStringLiteral("Precedente|Seleziona il record precedente"));
+    EXPECT_EQ(HintNavigatore(nbCancel), QStringLiteral("Annulla|Annulla le modifiche apportate al record corrente"));
+    TastiFunzioneAttivi = true;
 }
 
 TEST(TastiPannello, Mappa)

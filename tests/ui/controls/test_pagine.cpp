@@ -4,6 +4,7 @@
 
 #include "dati_prova.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/scala.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -152,6 +153,13 @@ TEST(PageControl, AltezzaTabEScala)
     EXPECT_EQ(pc.TabHeight(), 23);
     pc.ApplicaScala(125);
     EXPECT_EQ(pc.TabHeight(), 28);
+    // On loading the form's scale applies once.
+    SetFattoreScala(150);
+    TKPageControl scalato;
+    scalato.ensurePolished();
+    scalato.ensurePolished();
+    SetFattoreScala(100);
+    EXPECT_EQ(scalato.TabHeight(), 34);
 }
 
 // ---------------------------------------------------------------- date dialog
