@@ -3,6 +3,7 @@
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/ui_services_widget.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(TitoloApplicazione());
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     InizializzaModuloControlli();
+    ImpostaPercorsiHelp(QApplication::applicationFilePath());
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
