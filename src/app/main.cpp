@@ -5,6 +5,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
+#include "ui/controls/regole_tk.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     InizializzaModuloControlli();
     ImpostaPercorsiHelp(QApplication::applicationFilePath());
+    ProcMostraMiniHelp = MostraMiniHelp;
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);

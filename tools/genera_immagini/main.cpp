@@ -3,7 +3,8 @@
 // drawn here from simple shapes, so the build needs no image files.
 //
 //   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres
-//   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png (enabled and disabled side by side)
+//   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png, KDBN_<NAME>.png (enabled and
+//                                           disabled side by side)
 
 #include <QBuffer>
 #include <QDir>
@@ -191,16 +192,20 @@ int Glifi(const QString &cartella)
         {"APPLYUPDATES", [](QPainter &p) { ConBarra(p, Salva); }},
         {"CANCELUPDATES", [](QPainter &p) { ConBarra(p, Annulla); }},
     };
-    for (const auto &[nome, disegno] : glifi) {
-        QImage striscia(32, 16, QImage::Format_ARGB32);
-        striscia.fill(Qt::transparent);
-        QPainter p(&striscia);
-        p.drawImage(0, 0, Disegna(disegno, 16, Attivo));
-        p.drawImage(16, 0, Disegna(disegno, 16, Disattivo));
-        p.end();
-        if (!striscia.save(cartella + QStringLiteral("/KKDBN_") + QString::fromLatin1(nome) + QStringLiteral(".png")))
-            return 1;
-    }
+    // "KKDBN_" the program's own set, "KDBN_" the plainer one the navigator falls back to.
+    const std::pair<const char *, QColor> serie[] = {{"KKDBN_", Attivo}, {"KDBN_", QColor(0x20, 0x20, 0x20)}};
+    for (const auto &[prefisso, colore] : serie)
+        for (const auto &[nome, disegno] : glifi) {
+            QImage striscia(32, 16, QImage::Format_ARGB32);
+            striscia.fill(Qt::transparent);
+            QPainter p(&striscia);
+            p.drawImage(0, 0, Disegna(disegno, 16, colore));
+            p.drawImage(16, 0, Disegna(disegno, 16, Disattivo));
+            p.end();
+            if (!striscia.save(cartella + QLatin1Char('/') + QString::fromLatin1(prefisso) + QString::fromLatin1(nome) +
+                               QStringLiteral(".png")))
+                return 1;
+        }
     return 0;
 }
 }  // namespace

@@ -237,9 +237,11 @@ TEST(TXNewLook, GlifiDelNavigatoreNelleRisorse)
 {
     for (const char *n : {"FIRST", "PRIOR", "NEXT", "LAST", "INSERT", "DELETE", "EDIT", "POST", "CANCEL", "REFRESH",
                           "APPLYUPDATES", "CANCELUPDATES"}) {
-        const QIcon i = GlifoRisorsa(QStringLiteral("KKDBN_") + QString::fromLatin1(n));
-        EXPECT_EQ(i.availableSizes(QIcon::Normal), QList<QSize>{QSize(16, 16)}) << n;
-        EXPECT_EQ(i.availableSizes(QIcon::Disabled), QList<QSize>{QSize(16, 16)}) << n;
+        for (const char *prefisso : {"KKDBN_", "KDBN_"}) {
+            const QIcon i = GlifoRisorsa(QString::fromLatin1(prefisso) + QString::fromLatin1(n));
+            EXPECT_EQ(i.availableSizes(QIcon::Normal), QList<QSize>{QSize(16, 16)}) << prefisso << n;
+            EXPECT_EQ(i.availableSizes(QIcon::Disabled), QList<QSize>{QSize(16, 16)}) << prefisso << n;
+        }
     }
     EXPECT_TRUE(GlifoRisorsa(QStringLiteral("KKDBN_NESSUNO")).isNull());
 }
