@@ -16,8 +16,10 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QUrl>
 #include <chrono>
 #include <sqlite3.h>
+#include <unistd.h>
 
 int XMemoDisplayLength = 50;
 
@@ -80,6 +82,38 @@ sqlite3 *HandleSQLite(const QSqlDatabase &db)
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3 *const *>(h.data());
     return nullptr;
+}
+
+// A file that SQLite would take for a database only to fail later ("file is not a database", or
+// an empty one taken for a new database with no tables) is refused at once, naming the file.
+void ControllaFileSQLite(const QString &file, bool vuotoAmmesso)
+{
+    const QFileInfo fi(file);
+    if (fi.isDir())
+        throw EDatabaseError(QStringLiteral("Il percorso '") + file + QStringLiteral("' è una cartella, non un database."));
+    if (fi.size() == 0) {
+        if (vuotoAmmesso)
+            return;
+        throw EDatabaseError(QStringLiteral("Il file '") + file + QStringLiteral("' è vuoto: non contiene un database."));
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return;  // SQLite reports what keeps it from reading the file
+    static const QByteArray intestazione("SQLite format 3", 16);  // with its closing NUL
+    if (f.read(intestazione.size()) != intestazione)
+        throw EDatabaseError(QStringLiteral("Il file '") + file + QStringLiteral("' non è un database SQLite."));
+}
+
+// A valid header over a damaged schema still opens: reading the schema finds it out.
+void VerificaContenutoSQLite(QSqlDatabase &db, const QString &file)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !q.next()) {
+        const QString dettaglio = TestoDriver(q.lastError());
+        throw EDatabaseError(QStringLiteral("Il file '") + file +
+                             QStringLiteral("' non è un database valido o è danneggiato.") +
+                             (dettaglio.isEmpty() ? QString() : QLatin1Char('\n') + dettaglio));
+    }
 }
 }  // namespace
 
@@ -219,6 +253,8 @@ QString TXDatabase::NomePerMessaggi() const
 
 QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &errore) const
 {
+    if (IsSQLite(FTipoDataBase) && (errore.nativeErrorCode().toInt() & 0xFF) == SQLITE_READONLY)
+        return MessaggioSolaLettura(operazione) + QLatin1Char('\n') + TestoDriver(errore);
     // An expired time limit says so, and which one: until the connection is made, the login's.
     QString dettaglio;
     if (IsSQLite(FTipoDataBase) && FLimiteSQLite && FLimiteSQLite->Scaduto &&
@@ -230,6 +266,12 @@ QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &
                         .arg(FConnected ? TimeoutQuery() : TimeoutLogin());
     }
     return MessaggioErroreDatabase(operazione + dettaglio, NomePerMessaggi(), errore);
+}
+
+QString TXDatabase::MessaggioSolaLettura(const QString &operazione) const
+{
+    return QStringLiteral("Impossibile completare ") + operazione + QStringLiteral(": il database ") +
+           NomePerMessaggi() + QStringLiteral(" è aperto in sola lettura.");
 }
 
 void TXDatabase::SetDatabaseName(const QString &nome)
@@ -655,12 +697,32 @@ void TXDatabase::Connetti()
         const QString file = FParams.Values(QStringLiteral("Database"));
         if (file.isEmpty())
             ErroreDatabase(QStringLiteral("Nome del database non indicato nei parametri di connessione!"));
+        const bool memoria = file == QLatin1String(":memory:");
         // A missing company file would be created empty by SQLite: refuse it instead.
-        if (file != QLatin1String(":memory:") && !QFileInfo::exists(file))
+        if (!memoria && !QFileInfo::exists(file))
             ErroreDatabase(QStringLiteral("Il file di database '") + file + QStringLiteral("' non esiste!"));
+        // A fresh work database may be an empty file (a copy of "DBTemp.Empty"); a company or login
+        // database never is.
+        if (!memoria)
+            ControllaFileSQLite(file, FTipoDataBase == tdbLocale);
+        FSolaLetturaSupporto = !memoria && !SupportoScrivibile(file);
         FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FNomeQt);
-        FDb.setDatabaseName(file);
-        FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        QString opzioni = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+        if (FSolaLetturaSupporto) {
+            // WAL needs its side files beside the database: where they cannot be made, the file is
+            // read as it stands, which only holds while nobody can write it either.
+            const bool cartellaScrivibile = VerificaScrittura()(QFileInfo(file).absolutePath());
+            FDb.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                (cartellaScrivibile ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1")));
+            opzioni += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+            if (!FReadOnly) {
+                FReadOnly = true;
+                FReadOnlyDaSupporto = true;
+            }
+        } else {
+            FDb.setDatabaseName(file);
+        }
+        FDb.setConnectOptions(opzioni);
     } else if (FTipoDataBase == tdbSQLServer) {
         QString stringa;
         try {
@@ -681,6 +743,7 @@ void TXDatabase::Connetti()
         const QString errore = MessaggioErrore(QStringLiteral("la connessione"), FDb.lastError());
         FDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(FNomeQt);
+        RipristinaSolaLettura();
         throw EDatabaseError(errore);
     }
     FConnected = true;
@@ -689,9 +752,13 @@ void TXDatabase::Connetti()
     try {
         if (IsSQLite(FTipoDataBase)) {
             AttivaLimiteSQLite();
-            QSqlQuery q(FDb);
-            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            const QString file = FParams.Values(QStringLiteral("Database"));
+            if (file != QLatin1String(":memory:"))
+                VerificaContenutoSQLite(FDb, file);
+            if (!FSolaLetturaSupporto) {
+                ImpostaWALSQLite(FDb, 10000);
+                QSqlQuery(FDb).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            }
             RegistraFunzioniTSQL(FDb);
         }
         for (const QString &comando : ComandiSessione(FTipoDataBase, FTipoDataBase == tdbSQLServer
@@ -701,6 +768,7 @@ void TXDatabase::Connetti()
     } catch (...) {
         FDb.close();
         FConnected = false;
+        RipristinaSolaLettura();
         throw;
     }
     Rilascia(QString(), QString(), QString());
@@ -741,6 +809,37 @@ void TXDatabase::Disconnetti()
     DisattivaLimiteSQLite();
     FDb.close();
     FConnected = false;
+    RipristinaSolaLettura();
+}
+
+void TXDatabase::RipristinaSolaLettura()
+{
+    // Only what the media imposed goes with the connection; a read-only switch stays.
+    if (FReadOnlyDaSupporto)
+        FReadOnly = false;
+    FReadOnlyDaSupporto = false;
+    FSolaLetturaSupporto = false;
+}
+
+TXDatabase::TVerificaScrittura &TXDatabase::VerificaScrittura()
+{
+    static TVerificaScrittura verifica = [](const QString &percorso) {
+        return ::access(QFile::encodeName(percorso).constData(), W_OK) == 0;
+    };
+    return verifica;
+}
+
+void TXDatabase::SetVerificaScrittura(TVerificaScrittura verifica)
+{
+    VerificaScrittura() = verifica ? std::move(verifica) : TVerificaScrittura([](const QString &percorso) {
+        return ::access(QFile::encodeName(percorso).constData(), W_OK) == 0;
+    });
+}
+
+bool TXDatabase::SupportoScrivibile(const QString &file)
+{
+    const QFileInfo fi(file);
+    return VerificaScrittura()(fi.absoluteFilePath()) && VerificaScrittura()(fi.absolutePath());
 }
 
 void TXDatabase::AttivaLimiteSQLite()

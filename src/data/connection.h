@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 
 class TXTabellaDef;
@@ -69,6 +70,13 @@ public:
     void SetAvvisaSize(bool v) { FAvvisaSize = v; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v) { FReadOnly = v; }
+    // An embedded database whose file or folder cannot be written is opened read-only (and
+    // ReadOnly() set) so that it can still be consulted; writes fail with a clear message.
+    bool SolaLetturaSupporto() const { return FSolaLetturaSupporto; }
+    // Whether a path can be written; replaceable so that tests can play read-only media (an empty
+    // function restores the system's check).
+    using TVerificaScrittura = std::function<bool(const QString &percorso)>;
+    static void SetVerificaScrittura(TVerificaScrittura verifica);
     const TStringList &ListaViews() const { return FListaViews; }
     int Global_Contatore() const { return FGlobal_Contatore; }
 
@@ -114,8 +122,9 @@ public:
     int GetContatore(const QString &tabella);
     // Raises the table's counter to the largest value of its "+++" field; true when it changed it.
     bool CheckContatoreTabella(const QString &tabella);
-    // True when this session now holds the reservation; false when another session holds it, on
-    // the local database, or on any error.
+    // True when this session now holds the reservation; false when another session holds it or on
+    // the local database. A reservation that cannot be asked for (a read-only or damaged company, a
+    // server error) raises EDatabaseError: it is not the same as one held elsewhere.
     bool Prenota(const QString &tabella, const QString &gruppo, const QString &chiave);
     // One reservation of this session; with three empty texts all of them. Errors are ignored.
     void Rilascia(const QString &tabella, const QString &gruppo, const QString &chiave);
@@ -143,6 +152,8 @@ public:
     QString NomePerMessaggi() const;
     // A driver failure during `operazione` in the one shape the user sees (errori_db.h).
     QString MessaggioErrore(const QString &operazione, const QSqlError &errore) const;
+    // The refusal of `operazione` on a database opened read-only.
+    QString MessaggioSolaLettura(const QString &operazione) const;
     QString NomeConnessioneQt() const { return FNomeQt; }
 
     // Datasets register while open (for AutoCloseCDS).
@@ -182,12 +193,17 @@ private:
     void Connetti();
     void Disconnetti();
     void LeggiListaViews();
+    void RipristinaSolaLettura();
+    static TVerificaScrittura &VerificaScrittura();
+    static bool SupportoScrivibile(const QString &file);
     [[noreturn]] void ErroreDatabase(const QString &messaggio) const;
     QSqlDatabase &ConnessioneContatori();
     void ChiudiContatori();
 
     int FGlobal_Contatore = 0;
     bool FReadOnly = false;
+    bool FReadOnlyDaSupporto = false;  // FReadOnly was set because of the media, not asked for
+    bool FSolaLetturaSupporto = false;
     QString FDatabaseName;
     QString FCodiceDitta;
     QString FPathDizionario;

@@ -188,6 +188,8 @@ int TXDatabase::GetContatore(const QString &tabella)
         return ++FGlobal_Contatore;
 
     try {
+        if (FSolaLetturaSupporto)
+            throw EDatabaseError(MessaggioSolaLettura(QStringLiteral("il calcolo del contatore")));
         QSqlDatabase &db = ConnessioneContatori();
         qint64 numero = 0;
         if (FTipoDataBase == tdbSQLite) {
@@ -284,11 +286,15 @@ bool TXDatabase::CheckContatoreTabella(const QString &tabella)
 
 bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QString &chiave)
 {
+    // "Not reserved" tells the user that another session holds the record: a reservation that
+    // could not even be asked for is an error of its own, never that answer.
     try {
         switch (FTipoDataBase) {
         case tdbSQLServer: {
             QSqlQuery q = Esegui(SQLPrenota(tabella, gruppo, chiave));
-            return q.next() && q.value(0).toInt() != 0;
+            if (!q.next())
+                throw EDatabaseError(QStringLiteral("La procedura delle prenotazioni non ha restituito alcun valore!"));
+            return q.value(0).toInt() != 0;
         }
         case tdbOracle:
             if (!FConnected)
@@ -302,6 +308,8 @@ bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QS
         case tdbSQLite:
             if (!FConnected)
                 Open();
+            if (FSolaLetturaSupporto)
+                throw EDatabaseError(MessaggioSolaLettura(QStringLiteral("la prenotazione")));
             if (!FSessionePrenotazioni)
                 FSessionePrenotazioni =
                     std::make_unique<TXSessionePrenotazioni>(FParams.Values(QStringLiteral("Database")));
@@ -309,9 +317,9 @@ bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QS
         default:
             return false;
         }
-    } catch (const std::exception &) {
-        // The caller reports the record as in use.
-        return false;
+    } catch (const std::exception &e) {
+        throw EDatabaseError(QStringLiteral("Prenotazione del record non riuscita (tabella ") + tabella +
+                             QStringLiteral(", chiave ") + chiave + QStringLiteral("): ") + Messaggio(e));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "data/errori_db.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -12,7 +14,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QThread>
 #include <QVariant>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 const QLatin1String Memoria(":memory:");
@@ -131,57 +136,80 @@ QString FileContatoriSQLite(const QString &fileAzienda)
     return PercorsoReale(fileAzienda) + QStringLiteral("-contatori");
 }
 
-void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
+QString ImpostaWALSQLite(QSqlDatabase &db, int attesaMassimaMs)
 {
-    contatori.setDatabaseName(FileContatoriSQLite(fileAzienda));
-    contatori.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!contatori.open())
-        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la connessione"), DescrizioneDatabase(contatori.databaseName()), contatori.lastError()));
-
-    // Clients opening a new counters file together may race to switch it to WAL: the loser finds
-    // it switched already.
-    {
-        QSqlQuery q(contatori);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-            const QString errore = TestoErrore(contatori, q.lastError());
-            const QVariant modo = PrimoValore(contatori, QStringLiteral("PRAGMA journal_mode"));
-            if (modo.toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0 && fileAzienda != Memoria)
-                throw EDatabaseError(errore);
+    // Switching a file to WAL upgrades a read lock to a write lock, and SQLite answers SQLITE_BUSY
+    // at once instead of calling the busy handler when another connection writes meanwhile (two
+    // clients opening a new file together): the wait is done here.
+    QElapsedTimer attesa;
+    attesa.start();
+    for (;;) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+            const QString modo = q.next() ? q.value(0).toString().toLower() : QString();
+            q.finish();
+            return modo;
         }
+        const QSqlError errore = q.lastError();
+        const int codice = errore.nativeErrorCode().toInt() & 0xFF;
+        if ((codice != SQLITE_BUSY && codice != SQLITE_LOCKED) || attesa.elapsed() > attesaMassimaMs)
+            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'apertura"),
+                                                         DescrizioneDatabase(db.databaseName()), errore));
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
     }
-    EseguiSQLite(contatori, QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
 
-    // user_version 1 marks a file already seeded from the company.
+namespace {
+const int AttesaContatoriMs = 10000;
+
+void ConfiguraContatori(QSqlDatabase &contatori, const QString &file)
+{
+    contatori.setDatabaseName(file);
+    contatori.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(AttesaContatoriMs));
+    if (!contatori.open())
+        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'apertura"), DescrizioneDatabase(file),
+                                                     contatori.lastError()));
+}
+
+// The company's counter rows, read with the company attached only for the reading: an IMMEDIATE
+// transaction would take the write lock of every attached file, the company's too.
+QList<std::pair<QString, qint64>> ContatoriDellAzienda(QSqlDatabase &contatori, const QString &fileAzienda)
+{
+    QList<std::pair<QString, qint64>> iniziali;
+    if (fileAzienda == Memoria)
+        return iniziali;
+    EseguiLegato(contatori, QStringLiteral("ATTACH DATABASE ? AS azienda"), {PercorsoReale(fileAzienda)});
+    try {
+        if (PrimoValore(contatori, QStringLiteral("SELECT 1 FROM azienda.sqlite_master\n"
+                                                  "WHERE type = 'table' AND name = 'Contatori' COLLATE NOCASE"))
+                .isValid()) {
+            QSqlQuery q = EseguiLegato(contatori, QStringLiteral("SELECT Tabella, IFNULL( Contatore, 0 )\n"
+                                                                 "FROM azienda.Contatori\n"
+                                                                 "WHERE Tabella IS NOT NULL"),
+                                       {});
+            while (q.next())
+                iniziali.append({q.value(0).toString(), q.value(1).toLongLong()});
+            q.finish();  // a running statement would keep the company from being detached
+        }
+    } catch (...) {
+        QSqlQuery(contatori).exec(QStringLiteral("DETACH DATABASE azienda"));
+        throw;
+    }
+    EseguiSQLite(contatori, QStringLiteral("DETACH DATABASE azienda"));
+    return iniziali;
+}
+
+// Creates the table and seeds it from the company, unless another client did (user_version 1
+// marks a seeded file).
+void SeminaContatori(QSqlDatabase &contatori, const QString &fileAzienda)
+{
     if (PrimoValore(contatori, QStringLiteral("PRAGMA user_version")).toInt() != 0)
         return;
-    // The company's rows are read before the transaction and with the company detached: an
-    // IMMEDIATE transaction would take the write lock of every attached file, the company's too.
-    QList<std::pair<QString, qint64>> iniziali;
-    if (fileAzienda != Memoria) {
-        EseguiLegato(contatori, QStringLiteral("ATTACH DATABASE ? AS azienda"), {PercorsoReale(fileAzienda)});
-        try {
-            if (PrimoValore(contatori, QStringLiteral("SELECT 1 FROM azienda.sqlite_master\n"
-                                                      "WHERE type = 'table' AND name = 'Contatori' COLLATE NOCASE"))
-                    .isValid()) {
-                QSqlQuery q = EseguiLegato(contatori, QStringLiteral("SELECT Tabella, IFNULL( Contatore, 0 )\n"
-                                                                     "FROM azienda.Contatori\n"
-                                                                     "WHERE Tabella IS NOT NULL"),
-                                           {});
-                while (q.next())
-                    iniziali.append({q.value(0).toString(), q.value(1).toLongLong()});
-                q.finish();  // a running statement would keep the company from being detached
-            }
-        } catch (...) {
-            QSqlQuery(contatori).exec(QStringLiteral("DETACH DATABASE azienda"));
-            throw;
-        }
-        EseguiSQLite(contatori, QStringLiteral("DETACH DATABASE azienda"));
-    }
+    const auto iniziali = ContatoriDellAzienda(contatori, fileAzienda);
     TXTransazioneBreve t(contatori, false);
     EseguiSQLite(contatori, QStringLiteral("CREATE TABLE IF NOT EXISTS Contatori (\n"
                                            "    Tabella TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
                                            "    Contatore INTEGER NOT NULL DEFAULT 0\n)"));
-    // Another client may have seeded it in the meantime.
     if (PrimoValore(contatori, QStringLiteral("PRAGMA user_version")).toInt() == 0) {
         for (const auto &[tabella, valore] : iniziali)
             EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, ? )"),
@@ -189,6 +217,60 @@ void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
         EseguiSQLite(contatori, QStringLiteral("PRAGMA user_version = 1"));
     }
     t.Conferma();
+}
+
+// A new counters file is made whole under a name of its own and then linked into place: a client
+// sees either no file or a seeded one in WAL mode, never one half made. link() never replaces a
+// file, so the client that comes second keeps the first one's file (and numbers). Where the file
+// system cannot link, nothing is put in place and the caller makes the file where it stands.
+void CreaFileContatori(const QString &fileAzienda, const QString &finale)
+{
+    const QString nuovo = finale + QStringLiteral(".%1-%2.nuovo")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    auto pulisci = [&] {
+        for (const QString &suffisso : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                        QStringLiteral("-journal")})
+            QFile::remove(nuovo + suffisso);
+    };
+    const QString nomeQt = QStringLiteral("kp7_nuovi_contatori_") + QFileInfo(nuovo).fileName();
+    try {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
+            ConfiguraContatori(db, nuovo);
+            SeminaContatori(db, fileAzienda);
+            // Last, when nothing else is left to write: the file goes into place already in WAL.
+            if (ImpostaWALSQLite(db, AttesaContatoriMs) != QLatin1String("wal"))
+                throw EDatabaseError(QStringLiteral("Impossibile attivare il giornale WAL sul file dei contatori '") +
+                                     finale + QStringLiteral("'."));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nomeQt);
+        ::link(QFile::encodeName(nuovo).constData(), QFile::encodeName(finale).constData());
+    } catch (...) {
+        if (QSqlDatabase::contains(nomeQt))
+            QSqlDatabase::removeDatabase(nomeQt);
+        pulisci();
+        throw;
+    }
+    pulisci();
+}
+}  // namespace
+
+void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
+{
+    const QString file = FileContatoriSQLite(fileAzienda);
+    if (fileAzienda != Memoria && !QFileInfo::exists(file))
+        CreaFileContatori(fileAzienda, file);
+    ConfiguraContatori(contatori, file);
+    const QString modo = ImpostaWALSQLite(contatori, AttesaContatoriMs);
+    if (modo != QLatin1String("wal") && fileAzienda != Memoria)
+        throw EDatabaseError(QStringLiteral("Impossibile attivare il giornale WAL sul file dei contatori '") + file +
+                             QStringLiteral("'."));
+    EseguiSQLite(contatori, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A file made in place (or left unseeded by a client that stopped halfway) is seeded here,
+    // under the file's write lock.
+    SeminaContatori(contatori, fileAzienda);
 }
 
 // spGetContatore. Each number is taken in its own IMMEDIATE transaction on the counters file:

@@ -19,6 +19,11 @@ QString FileContatoriSQLite(const QString &fileAzienda);
 // company copied with its counters goes on from them. Raises EDatabaseError.
 void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda);
 
+// Puts the file in WAL mode, waiting up to `attesaMassimaMs` while other clients hold its locks;
+// the journal mode the file is in afterwards ("wal"; "memory" for an in-memory database). Raises
+// EDatabaseError.
+QString ImpostaWALSQLite(QSqlDatabase &db, int attesaMassimaMs);
+
 // spGetContatore: the next number of a table, already recorded. Raises EDatabaseError.
 qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella);
 

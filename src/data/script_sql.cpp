@@ -3,8 +3,14 @@
 #include "base/errori.h"
 #include "data/connection.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <cerrno>
+#include <unistd.h>
 
 QStringList DividiScriptSQL(const QString &script)
 {
@@ -87,20 +93,49 @@ void CreaDatabaseSQLite(const QString &file, const QString &script)
 {
     if (QFileInfo::exists(file))
         throw EXError(QStringLiteral("Il file di database '") + file + QStringLiteral("' esiste già!"));
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly))
-            throw EXError(QStringLiteral("Impossibile creare il file di database '") + file + QStringLiteral("'!"));
-    }
+    // Made under a name of its own and linked into place when complete: nobody opens a database
+    // half made, and a file that appeared meanwhile is never replaced.
+    const QString nuovo = file + QStringLiteral(".%1-%2.nuovo")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    auto pulisci = [&] {
+        for (const QString &suffisso : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                        QStringLiteral("-journal")})
+            QFile::remove(nuovo + suffisso);
+    };
     try {
-        TXDatabase db;
-        db.SetTipoDataBase(tdbSQLite);
-        db.Params().SetValues(QStringLiteral("Database"), file);
-        db.Open();
-        EseguiScriptSQL(db, script);
-        db.Close();
+        // The header first (WAL, as every connection uses it): the connection refuses an empty file.
+        const QString nomeQt = QStringLiteral("kp7_nuovo_db_") + QFileInfo(nuovo).fileName();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
+            db.setDatabaseName(nuovo);
+            const bool aperto = db.open() && QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+            db.close();
+            if (!aperto) {
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(nomeQt);
+                throw EXError(QStringLiteral("Impossibile creare il file di database '") + file + QStringLiteral("'!"));
+            }
+        }
+        QSqlDatabase::removeDatabase(nomeQt);
+        {
+            TXDatabase db;
+            db.SetTipoDataBase(tdbSQLite);
+            db.Params().SetValues(QStringLiteral("Database"), nuovo);
+            db.Open();
+            EseguiScriptSQL(db, script);
+            db.Close();
+        }
+        if (::link(QFile::encodeName(nuovo).constData(), QFile::encodeName(file).constData()) != 0) {
+            const bool esiste = errno == EEXIST;
+            // A file system without links: the new name is taken only while still free.
+            if (esiste || !QFile::rename(nuovo, file))
+                throw EXError(QStringLiteral("Il file di database '") + file +
+                              (esiste ? QStringLiteral("' esiste già!") : QStringLiteral("' non può essere creato!")));
+        }
     } catch (...) {
-        QFile::remove(file);
+        pulisci();
         throw;
     }
+    pulisci();
 }

@@ -5,6 +5,8 @@
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -427,6 +429,118 @@ TEST(TXDatabase, UnComandoSQLiteOltreIlLimiteDiTempoSiInterrompe)
     } catch (const EDatabaseError &e) {
         EXPECT_FALSE(e.Message().contains(QStringLiteral("secondi"))) << qPrintable(e.Message());
     }
+}
+
+namespace {
+void ScriviByte(const QString &file, const QByteArray &dati, qint64 posizione = 0)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(posizione);
+    f.write(dati);
+}
+
+// Plays read-only media for the paths under a folder for the life of the object.
+struct SupportoSolaLettura {
+    explicit SupportoSolaLettura(const QString &cartella, bool ancheLaCartella = true)
+    {
+        TXDatabase::SetVerificaScrittura([=](const QString &percorso) {
+            if (!percorso.startsWith(cartella))
+                return true;
+            return !ancheLaCartella && !percorso.endsWith(QStringLiteral(".db"));
+        });
+    }
+    ~SupportoSolaLettura() { TXDatabase::SetVerificaScrittura({}); }
+};
+}  // namespace
+
+TEST(TXDatabase, UnFileCheNonEUnDatabaseERifiutatoAllApertura)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray contenuto;  // written over a valid company from byte `da`
+        qint64 da;
+        bool vuoto;
+        const char *testo;
+    };
+    QByteArray casuale;
+    for (int i = 0; i < 3000; ++i)
+        casuale += char((i * 7919 + 13) % 251);
+    const Caso casi[] = {
+        {"byte casuali", casuale, 0, false, "non è un database SQLite"},
+        {"testo", QByteArray("Non sono un database\n"), 0, false, "non è un database SQLite"},
+        {"file vuoto", QByteArray(), 0, true, "è vuoto"},
+        {"schema danneggiato", casuale, 100, false, "danneggiato"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (1);"));
+        if (c.vuoto)
+            QFile(t.file).resize(0);
+        else
+            ScriviByte(t.file, c.contenuto, c.da);
+        TXDatabase db;
+        t.Configura(db);
+        try {
+            db.Open();
+            ADD_FAILURE() << "aperto";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("'") + t.file + QStringLiteral("'"))) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.testo))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(db.Connected());
+    }
+
+    // A brand-new work database is an empty file, and it opens.
+    QTemporaryDir dir;
+    const QString locale = dir.filePath(QStringLiteral("DBTemp.db"));
+    QFile(locale).open(QIODevice::WriteOnly);
+    TXDatabase db;
+    db.SetTipoDataBase(tdbLocale);
+    db.Params().SetValues(QStringLiteral("Database"), locale);
+    db.Open();
+    db.ExecuteDirect(QStringLiteral("CREATE TABLE t_Righe (X INTEGER)"));
+    EXPECT_TRUE(db.Connected());
+}
+
+TEST(TXDatabase, DittaSuSupportoDiSolaLetturaSiConsultaMaNonSiScrive)
+{
+    for (const bool ancheLaCartella : {true, false}) {
+        SCOPED_TRACE(ancheLaCartella ? "file e cartella" : "solo il file");
+        DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER); INSERT INTO T VALUES (7);"));
+        SupportoSolaLettura supporto(t.dir.path(), ancheLaCartella);
+        TXDatabase db;
+        t.Configura(db);
+        db.Open();
+        EXPECT_TRUE(db.ReadOnly());
+        EXPECT_TRUE(db.SolaLetturaSupporto());
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT SUM(X) FROM T")).toInt(), 7);
+        try {
+            db.ExecuteDirect(QStringLiteral("INSERT INTO T VALUES (8)"));
+            ADD_FAILURE() << "scritto";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Impossibile completare l'esecuzione del comando: il database '") +
+                                               t.file + QStringLiteral("' è aperto in sola lettura.")))
+                << e.Message().toStdString();
+        }
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
+        if (ancheLaCartella) {
+            // Nothing may be made beside the file: no WAL side files, no counters, no sessions.
+            EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("azienda.db")});
+        }
+        db.Close();
+        EXPECT_FALSE(db.ReadOnly());  // the media set it, not the user
+    }
+    // A read-only switch of the user stays across connections.
+    DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER);"));
+    TXDatabase db;
+    t.Configura(db);
+    db.SetReadOnly(true);
+    db.Open();
+    EXPECT_FALSE(db.SolaLetturaSupporto());
+    db.Close();
+    EXPECT_TRUE(db.ReadOnly());
 }
 
 TEST(TXDatabase, LaDisconnessioneChiudeOgniDatasetAncheSeUnoFallisce)

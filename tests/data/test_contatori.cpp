@@ -11,11 +11,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +292,102 @@ TEST_F(AziendaContatori, ProcessiConcorrentiNonRipetonoNumeri)
     EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), processi * perProcesso + 1);
 }
 
+// Clients that open a brand-new company together all take their first number: none of them may
+// fail because another one is creating the counters file at the same moment.
+TEST_F(AziendaContatori, PrimoContatoreDiUnaDittaNuovaDaProcessiInsieme)
+{
+    const int giri = 4;
+    const int processi = 12;
+    for (int giro = 0; giro < giri; ++giro) {
+        SCOPED_TRACE(giro);
+        Prepara(dir.filePath(QStringLiteral("giro%1").arg(giro)));
+        const QString via = dir.filePath(QStringLiteral("via%1").arg(giro));
+        std::vector<std::unique_ptr<QProcess>> lavoratori;
+        for (int i = 0; i < processi; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(EseguibileWorker(), {QStringLiteral("contatori"), file, QStringLiteral("Documenti"),
+                                          QStringLiteral("1"), QStringLiteral("0"), via});
+            ASSERT_TRUE(p->waitForStarted(10000));
+            lavoratori.push_back(std::move(p));
+        }
+        ScriviFile(via, QStringLiteral("via"));
+        QList<int> numeri;
+        for (auto &p : lavoratori) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            numeri << QString::fromUtf8(p->readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).toInt();
+        }
+        std::sort(numeri.begin(), numeri.end());
+        for (int i = 0; i < processi; ++i)
+            EXPECT_EQ(numeri.value(i), i + 1);
+        // The counters file was put in place whole: nothing of its making is left beside it.
+        const QStringList resti = QDir(QFileInfo(file).path()).entryList({QStringLiteral("*contatori*")}, QDir::Files);
+        EXPECT_TRUE(resti.size() <= 3 && resti.contains(QStringLiteral("azienda.db-contatori")))
+            << resti.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A client that finds the counters file being made by another one (which holds its write lock
+// for a moment) waits for it instead of failing its first number.
+TEST_F(AziendaContatori, FileContatoriInCreazioneDaUnAltroClient)
+{
+    std::atomic<bool> bloccato{false};
+    std::thread altro([&] {
+        const QString nome = QStringLiteral("altro_client");
+        {
+            QSqlDatabase x = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            x.setDatabaseName(file + QStringLiteral("-contatori"));
+            x.open();
+            QSqlQuery(x).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            bloccato = true;
+            QThread::msleep(300);
+            QSqlQuery(x).exec(QStringLiteral("ROLLBACK"));
+            x.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    });
+    while (!bloccato)
+        QThread::msleep(1);
+    auto db = Connessione();
+    int numero = 0;
+    EXPECT_NO_THROW(numero = db->GetContatore(QStringLiteral("Documenti")));
+    altro.join();
+    EXPECT_EQ(numero, 1);
+    EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), 2);
+}
+
+// The company's own switch to WAL waits the same way when the file is still in rollback mode.
+TEST_F(AziendaContatori, DittaInModoRollbackPassaAWalAncheSottoScrittura)
+{
+    {
+        auto db = Connessione();
+        db->ExecuteDirect(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    std::atomic<bool> bloccato{false};
+    std::thread altro([&] {
+        const QString nome = QStringLiteral("altro_client_ditta");
+        {
+            QSqlDatabase x = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            x.setDatabaseName(file);
+            x.open();
+            QSqlQuery(x).exec(QStringLiteral("BEGIN IMMEDIATE"));
+            QSqlQuery(x).exec(QStringLiteral("INSERT INTO Note (IdNota) VALUES (1)"));
+            bloccato = true;
+            QThread::msleep(300);
+            QSqlQuery(x).exec(QStringLiteral("COMMIT"));
+            x.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    });
+    while (!bloccato)
+        QThread::msleep(1);
+    std::unique_ptr<TXDatabase> db;
+    EXPECT_NO_THROW(db = Connessione());
+    altro.join();
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->ValoreSQL(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
 // ---------------------------------------------------------------- reservations
 
 TEST_F(AziendaContatori, PrenotazioniTraDueSessioni)
@@ -365,6 +467,48 @@ TEST_F(AziendaContatori, PrenotazioneDiUnAltroProcessoFinoAlRilascioOAllaSuaFine
     EXPECT_TRUE(db->Prenota(t, g, QStringLiteral("2")));
     // Its lock file went with its rows.
     EXPECT_EQ(QDir(file + QStringLiteral("-sessioni")).entryList({QStringLiteral("*.lock")}, QDir::Files).size(), 1);
+}
+
+// A reservation that cannot be asked for is an error, never "held by another session".
+TEST_F(AziendaContatori, PrenotazioneImpossibileEUnErroreNonUnRecordInUso)
+{
+    QTemporaryDir altra;
+    const QString senzaTabella = altra.filePath(QStringLiteral("vuota.db"));
+    CreaDatabaseSQLite(senzaTabella, QStringLiteral("CREATE TABLE ElencoView (Tabella TEXT, NomeDB TEXT)"));
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), senzaTabella);
+    db.Open();
+    try {
+        db.Prenota(QStringLiteral("xcom_Movimenti"), QStringLiteral("WLRA0013F"), QStringLiteral("1"));
+        ADD_FAILURE() << "nessun errore";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Prenotazione del record non riuscita (tabella xcom_Movimenti, chiave 1): ")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(senzaTabella));
+    }
+
+    // A company on read-only media.
+    TXDatabase::SetVerificaScrittura([](const QString &) { return false; });
+    auto ro = Connessione();
+    TXDatabase::SetVerificaScrittura({});
+    try {
+        ro->Prenota(QStringLiteral("xcom_Movimenti"), QStringLiteral("WLRA0013F"), QStringLiteral("1"));
+        ADD_FAILURE() << "nessun errore";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("sola lettura"))) << e.Message().toStdString();
+    }
+    try {
+        ro->GetContatore(QStringLiteral("Documenti"));
+        ADD_FAILURE() << "nessun errore";
+    } catch (const EXError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Errore in calcolo contatore: Impossibile completare il calcolo "
+                                                          "del contatore: il database '")))
+            << e.Message().toStdString();
+    }
+    // The writable company answers as before.
+    auto a = Connessione();
+    EXPECT_TRUE(a->Prenota(QStringLiteral("xcom_Movimenti"), QStringLiteral("WLRA0013F"), QStringLiteral("1")));
 }
 
 // ---------------------------------------------------------------- counter fields
