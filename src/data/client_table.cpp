@@ -3,6 +3,7 @@
 #include "base/formato.h"
 #include "base/ui_services.h"
 #include "data/connection.h"
+#include "data/errori_db.h"
 #include "data/regole_valori.h"
 #include "data/sql_testo.h"
 
@@ -602,10 +603,8 @@ int TXClientTable::InternalMoveBy(int n)
 
 QString TXClientTable::LiteraleTesto(const QString &testo, TTipoDataBase tipo)
 {
-    // What follows a character of code 0 never reaches a stored text.
-    const qsizetype zero = testo.indexOf(QChar(u'\0'));
-    const QString t = zero < 0 ? testo : testo.left(zero);
-    const QString n = QuotedStrN(t);
+    ControllaCarattereNullo(testo);
+    const QString n = QuotedStrN(testo);
     return tipo == tdbSQLServer || tipo == tdbSQLite ? n : n.mid(1);
 }
 
@@ -649,6 +648,7 @@ QString TXClientTable::CondizioneChiave(const QString &nome, TFieldType tipoCamp
     if (tipoCampo == ftString || tipoCampo == ftWideString) {
         if (IsVuoto(valore) || valore.toString().isEmpty())
             return QStringLiteral("( ") + nome + QStringLiteral(" IS NULL OR ") + nome + QStringLiteral(" = '' )");
+        ControllaCarattereNullo(valore.toString(), nome);
         return nome + QStringLiteral(" = ") + LiteraleTesto(valore.toString(), tipo);
     }
     if (IsTipoNumerico(tipoCampo)) {

@@ -1,5 +1,7 @@
 #include "data/errori_db.h"
 
+#include "base/errori.h"
+
 #include <QSqlError>
 
 QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QString &testoDriver)
@@ -27,4 +29,14 @@ QString DescrizioneDatabase(const QString &database, const QString &server)
     if (!server.isEmpty())
         d += QStringLiteral(" sul server '") + server + QLatin1Char('\'');
     return d;
+}
+
+void ControllaCarattereNullo(const QString &testo, const QString &campo)
+{
+    if (!testo.contains(QChar(u'\0')))
+        return;
+    throw EDatabaseError((campo.isEmpty() ? QStringLiteral("Il valore")
+                                          : QStringLiteral("Il valore del campo \"") + campo + QLatin1Char('"')) +
+                         QStringLiteral(" contiene un carattere nullo (codice 0): non può essere salvato né cercato "
+                                        "nel database."));
 }

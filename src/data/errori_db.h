@@ -20,3 +20,9 @@ QString MessaggioErroreDatabase(const QString &operazione, const QString &databa
 // SQL Server ("'Ditta' sul server 'srv01,1433'").
 QString DescrizioneDatabase(const QString &file);
 QString DescrizioneDatabase(const QString &database, const QString &server);
+
+// A text with a character of code 0 cannot go to a database whole: SQLite ends a statement's text
+// at it and the drivers end strings there, so it would be stored cut or searched for in vain. It
+// is refused, the same way wherever a value leaves for the database, naming the field when known.
+// Raises EDatabaseError.
+void ControllaCarattereNullo(const QString &testo, const QString &campo = QString());

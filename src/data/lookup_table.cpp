@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/data_events.h"
+#include "data/errori_db.h"
 #include "data/sql_testo.h"
 
 #include <QDate>
@@ -223,6 +224,7 @@ QString TXlkTable::CondizioneChiave(TTipoDataBase tipo, const QString &campo, TF
 {
     if (IsCampoTesto(tipoCampo)) {
         const QString testo = TestoValore(valore);
+        ControllaCarattereNullo(testo, campo);
         if (testo.isEmpty())
             return QStringLiteral("( ") + campo + QStringLiteral(" IS NULL OR ") + campo +
                    QStringLiteral(" = '' )");

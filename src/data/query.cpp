@@ -5,6 +5,7 @@
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
+#include "data/errori_db.h"
 #include "data/filtri_griglia.h"
 #include "data/procedure_sqlite.h"
 #include "data/sql_testo.h"
@@ -69,6 +70,8 @@ QVariant ValoreDaLegare(const TParam &p)
 {
     const QVariant v = p.Value();
     const bool nullo = !v.isValid() || v.isNull();
+    if (v.typeId() == QMetaType::QString)
+        ControllaCarattereNullo(v.toString(), p.Name);
     if (IsTipoData(p.DataType) || v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
         if (nullo)
             return QVariant(QMetaType(QMetaType::QDateTime));

@@ -3,6 +3,7 @@
 #include "base/formato.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
+#include "data/errori_db.h"
 #include "data/sql_testo.h"
 
 namespace {
@@ -52,9 +53,8 @@ void NormalizzaValoreDizionario(TField *campo, QVariant &valore, const TXRigoTab
     }
     if (dynamic_cast<TXStringField *>(campo)) {
         QString t = valore.isNull() ? QString() : valore.toString();
-        const int zero = t.indexOf(QChar(u'\0'));
-        if (zero >= 0)
-            t.truncate(zero);
+        // Cut at the NUL, the text would be stored other than the user gave it.
+        ControllaCarattereNullo(t, campo->DisplayLabel());
         if (r && r->Formato() == 1 && SoloCifre(t) && campo->Size() > t.size())
             t = t.rightJustified(campo->Size(), QLatin1Char('0'));
         if (RichiedeMaiuscolo(uso, r))

@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/data_events.h"
+#include "data/errori_db.h"
 #include "data/filtri_griglia.h"
 #include "data/sql_testo.h"
 
@@ -57,8 +58,10 @@ QString ISODaData(TDateTime d)
 }
 
 // A value as the server takes it: dates are ISO text on SQLite, date-times on SQL Server.
-QVariant ValorePerServer(const QVariant &v, TFieldType tipo, bool sqlite)
+QVariant ValorePerServer(const QVariant &v, TFieldType tipo, bool sqlite, const QString &nome)
 {
+    if (v.typeId() == QMetaType::QString)
+        ControllaCarattereNullo(v.toString(), nome);
     if (v.isNull() || !v.isValid()) {
         switch (SlotPerTipo(tipo)) {
         case TSlot::Intero:
@@ -244,7 +247,7 @@ QSqlQuery TXSQLDataSet::Prepara()
         TFieldType tipo = par->DataType;
         if (par->Value().typeId() == QMetaType::QDateTime || par->Value().typeId() == QMetaType::QDate)
             tipo = ftTimeStamp;
-        q.addBindValue(ValorePerServer(par->Value(), tipo, sqlite));
+        q.addBindValue(ValorePerServer(par->Value(), tipo, sqlite, nome));
     }
     return q;
 }
@@ -573,7 +576,7 @@ public:
                     parti << nomeColonna(i) + QStringLiteral(" IS NULL");
                 } else {
                     parti << nomeColonna(i) + QStringLiteral(" = ?");
-                    valori << ValorePerServer(v, c.Tipo, sqlite);
+                    valori << ValorePerServer(v, c.Tipo, sqlite, c.Nome);
                 }
             }
             if (parti.isEmpty())
@@ -588,7 +591,7 @@ public:
                     continue;
                 colonne << nomeColonna(i);
                 segni << QStringLiteral("?");
-                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite);
+                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite, c.Nome);
             }
             sql = QStringLiteral("INSERT INTO ") + FTabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) +
                   QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -601,7 +604,7 @@ public:
                 if (nomeColonna(i).isEmpty() || !c.Flags.testFlag(pfInUpdate) || !riga.Modificato(i))
                     continue;
                 assegnazioni << nomeColonna(i) + QStringLiteral(" = ?");
-                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite);
+                valori << ValorePerServer(riga.Nuovi[i], c.Tipo, sqlite, c.Nome);
             }
             if (assegnazioni.isEmpty())
                 return;
@@ -646,7 +649,7 @@ public:
                 parti << FColonne[i] + QStringLiteral(" IS NULL");
             } else {
                 parti << FColonne[i] + QStringLiteral(" = ?");
-                valori << ValorePerServer(riga.Vecchi[i], c.Tipo, sqlite);
+                valori << ValorePerServer(riga.Vecchi[i], c.Tipo, sqlite, c.Nome);
             }
         }
         QStringList colonne;

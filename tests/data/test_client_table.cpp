@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/lookup_table.h"
 #include "data/script_sql.h"
 #include "ui_scriptata.h"
 
@@ -458,4 +459,38 @@ TEST_F(ClientProva, RigaNonIdentificataENomiDellaTabella)
     EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE Descrizione = N'primo'"));
     EXPECT_TRUE(t->Locate(QStringLiteral("Descrizione"), QStringLiteral("primo"), loCaseInsensitive));
     EXPECT_EQ(t->GetCaptionCampo(QStringLiteral("IdConto")), QStringLiteral("Conto"));
+}
+
+// A text with a character of code 0 is refused wherever it would reach the database: stored cut
+// at the NUL it would no longer be found by the value the user gave.
+TEST_F(ClientProva, TestoConCarattereNulloRifiutatoOvunque)
+{
+    const QString nullo = QStringLiteral("Pri") + QChar(0) + QStringLiteral("mo");
+    const QString atteso = QStringLiteral(" contiene un carattere nullo (codice 0): non può essere salvato né cercato "
+                                          "nel database.");
+    auto t = Movimenti();
+    t->Open();
+    ASSERT_TRUE(t->Locate(QStringLiteral("KMovimenti"), 1, {}));
+    t->Edit();
+    EXPECT_EQ(Errore([&] {
+                  Campo(*t, "Descrizione")->SetAsString(nullo);
+                  t->Post();
+              }),
+              QStringLiteral("Il valore del campo \"Descrizione\"") + atteso);
+    t->Cancel();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Descrizione FROM Movimenti WHERE KMovimenti = 1")).toString(), QStringLiteral("Primo"));
+    EXPECT_EQ(Errore([&] { t->Locate(QStringLiteral("Descrizione"), nullo, {}); }),
+              QStringLiteral("Il valore del campo \"Descrizione\"") + atteso);
+
+    TXlkTable lk;
+    lk.SetDatabaseName(QStringLiteral("ClientProva"));
+    lk.SetTableName(QStringLiteral("Cap"));
+    EXPECT_EQ(Errore([&] { lk.Locate(QStringLiteral("Cap"), QString(QStringLiteral("20") + QChar(0) + QStringLiteral("100")), {}); }),
+              QStringLiteral("Il valore del campo \"Cap\"") + atteso);
+
+    TXSQLDataSet q;
+    q.SetSQLConnection(&db);
+    q.SetCommandText(QStringLiteral("SELECT * FROM Cap WHERE Comune = :Comune"));
+    q.Params.ParamByName(QStringLiteral("Comune")).SetAsString(QStringLiteral("Mi") + QChar(0) + QStringLiteral("lano"));
+    EXPECT_EQ(Errore([&] { q.Open(); }), QStringLiteral("Il valore del campo \"Comune\"") + atteso);
 }
