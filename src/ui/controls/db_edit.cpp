@@ -3,7 +3,10 @@
 #include "data/campi.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -11,7 +14,7 @@ TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
     FDataLink.OnEditingChange = [this] { EditingChange(); };
     FDataLink.OnUpdateData = [this] { UpdateData(); };
     FDataLink.OnActiveChange = [this] { ActiveChange(); };
-    connect(this, &QLineEdit::textEdited, this, [this] { FDataLink.Modified(); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) { ProteggiEvento([&] { TestoModificato(t); }); });
     QLineEdit::setReadOnly(true);
 }
 
@@ -147,6 +150,33 @@ void TDBEdit::keyPressEvent(QKeyEvent *e)
     });
     if (passa)
         QLineEdit::keyPressEvent(e);
+}
+
+void TDBEdit::TestoModificato(const QString &testo)
+{
+    // A change that did not come through a key (the context menu's paste, cut or delete) starts
+    // the edit now; the text shown again by the edit is replaced by the changed one.
+    if (!FDataLink.Editing()) {
+        if (!IniziaModifica()) {
+            FDataLink.Reset();
+            return;
+        }
+        if (text() != testo)
+            setText(testo);
+    }
+    FDataLink.Modified();
+}
+
+void TDBEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    // Paste, cut and delete are offered whenever the field could be edited; choosing one starts it.
+    const bool consenti = isReadOnly() && FDataLink.CanModify();
+    if (consenti)
+        QLineEdit::setReadOnly(false);
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    menu->exec(e->globalPos());
+    if (consenti)
+        AggiornaSolaLettura();
 }
 
 void TDBEdit::inputMethodEvent(QInputMethodEvent *e)

@@ -37,6 +37,7 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
     // The keys a control takes before the window's shortcuts.
     virtual bool TastoProprio(const QKeyEvent *e) const;
@@ -60,5 +61,6 @@ protected:
     void AggiornaSolaLettura();
 
 private:
+    void TestoModificato(const QString &testo);
     bool FInUscita = false;
 };

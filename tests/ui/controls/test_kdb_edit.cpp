@@ -8,9 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
@@ -600,4 +603,109 @@ TEST_F(EditProva, DizionarioLettoQuandoIlDatasetSiApreDopoLaPrimaVisualizzazione
     EXPECT_EQ(categoria->Ricerca()->Tipo, trNessuna);
     categoria->EseguiLoaded(true);
     EXPECT_EQ(categoria->Ricerca()->Tipo, trLookUp);
+}
+
+TEST_F(EditProva, IncollaECancellaAvvianoLaModificaEscSenzaModifichePassaOltre)
+{
+    auto *descrizione = Edit("Descrizione", 10);
+    auto *note = Edit("Note", 40);
+    Mostra(descrizione);
+    QApplication::clipboard()->setText(QStringLiteral("Bullone"));
+    descrizione->selectAll();
+    QTest::keyClick(descrizione, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(tabella->State(), dsEdit);
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Bullone"));
+    tabella->Cancel();
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Vite M6"));
+
+    note->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(note, Qt::Key_End);
+    QTest::keyClick(note, Qt::Key_Backspace);
+    EXPECT_EQ(tabella->State(), dsEdit);
+    EXPECT_EQ(note->text(), QStringLiteral("not"));
+    // Called by a panel before it moves the focus: the field has the text, the box keeps it.
+    EXPECT_TRUE(UscitaControlloAttivo(QApplication::focusWidget()));
+    EXPECT_EQ(Campo("Note")->AsString(), QStringLiteral("not"));
+    EXPECT_TRUE(note->hasFocus());
+    tabella->Cancel();
+
+    // Esc with nothing to drop goes on to the window (its cancel command).
+    int escFinestra = 0;
+    class Filtro : public QObject {
+    public:
+        int *conta;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+                ++*conta;
+            return false;
+        }
+    } filtro;
+    filtro.conta = &escFinestra;
+    finestra.installEventFilter(&filtro);
+    QTest::keyClick(note, Qt::Key_Escape);
+    EXPECT_EQ(escFinestra, 1);
+    QTest::keyClicks(note, QStringLiteral("x"));
+    QTest::keyClick(note, Qt::Key_Escape);
+    EXPECT_EQ(escFinestra, 1);
+    EXPECT_EQ(note->text(), QStringLiteral("nota"));
+    finestra.removeEventFilter(&filtro);
+    tabella->Cancel();
+}
+
+TEST_F(EditProva, FormatiDiUnaTabellaPrivataDellaForm)
+{
+    auto *prezzo = Edit("Prezzo", 10);
+    auto *descrizione = Edit("Descrizione", 40);
+    Mostra(descrizione);
+    TKFormati privata;
+    privata.Assegna(Formati());
+    ImpostaFormatiDivisa(2, &privata);
+    ImpostaFormatiControlli(&finestra, &privata, 0);
+    EXPECT_EQ(prezzo->text(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(Formati().GetDisplay(fnPrezzoES), QStringLiteral("#,##0.000"));
+    ImpostaFormatiControlli(&finestra, nullptr, 0);
+    EXPECT_EQ(prezzo->text(), QStringLiteral("1.234,500"));
+}
+
+TEST_F(EditProva, IncollaDalMenuContestualeAvviaLaModifica)
+{
+    auto *descrizione = Edit("Descrizione", 10);
+    Mostra(descrizione);
+    QApplication::clipboard()->setText(QStringLiteral("Rondella"));
+    descrizione->selectAll();
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) {
+                EXPECT_TRUE(a->isEnabled());
+                a->trigger();
+            }
+        menu->close();
+    });
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(5, 5), descrizione->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(descrizione, &evento);
+    EXPECT_EQ(tabella->State(), dsEdit);
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Rondella"));
+    EXPECT_FALSE(descrizione->isReadOnly());
+    tabella->Post();
+    EXPECT_EQ(Campo("Descrizione")->AsString(), QStringLiteral("Rondella"));
+
+    // Without AutoEdit the paste cannot start the edit: the field's text comes back.
+    sorgente.AutoEdit = false;
+    descrizione->selectAll();
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            if (a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste")))
+                a->trigger();
+        menu->close();
+    });
+    QApplication::clipboard()->setText(QStringLiteral("Perno"));
+    QApplication::sendEvent(descrizione, &evento);
+    EXPECT_EQ(tabella->State(), dsBrowse);
+    EXPECT_EQ(descrizione->text(), QStringLiteral("Rondella"));
+    EXPECT_TRUE(descrizione->isReadOnly());
 }
