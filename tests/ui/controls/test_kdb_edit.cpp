@@ -709,3 +709,33 @@ TEST_F(EditProva, IncollaDalMenuContestualeAvviaLaModifica)
     EXPECT_EQ(descrizione->text(), QStringLiteral("Rondella"));
     EXPECT_TRUE(descrizione->isReadOnly());
 }
+
+TEST_F(EditProva, DoppioClicCercaOApreIlCalendario)
+{
+    auto *categoria = Edit("IdCategoria", 10);
+    auto *descrizione = Edit("Descrizione", 40);
+    auto *data = Edit("DataIns", 70);
+    Mostra(descrizione);
+    TipoRicerca = 1;
+    RicercaConTipo = true;
+    QTest::mouseDClick(categoria, Qt::LeftButton);
+    ASSERT_EQ(ricerche.size(), 1);
+    EXPECT_EQ(ricerche[0].ordine, 1);
+
+    bool calendario = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<TfkdlgData *>(QApplication::activeModalWidget());
+        calendario = dlg != nullptr;
+        if (dlg)
+            dlg->btnAnnulla->click();
+    });
+    QTest::mouseDClick(data, Qt::LeftButton);
+    EXPECT_TRUE(calendario);
+    EXPECT_EQ(tabella->State(), dsBrowse);  // cancelled: nothing written
+
+    // Neither: the edit's own double click (a word selected).
+    QApplication::setActiveWindow(&finestra);
+    QTest::mouseDClick(descrizione, Qt::LeftButton, Qt::NoModifier, QPoint(5, descrizione->height() / 2));
+    EXPECT_EQ(descrizione->selectedText(), QStringLiteral("Vite"));
+    EXPECT_EQ(ricerche.size(), 1);
+}
