@@ -376,15 +376,19 @@ void TDBLookupComboBox::AggiornaLista()
 {
     if (FInLista)
         return;
+    TDataSet *dsLista = DatasetLista();
+    // A list being edited keeps the rows it had; it is read again once it is posted.
+    if (dsLista && dsLista->Active() && dsLista->State() != dsBrowse)
+        return;
     FInLista = true;
     FChiavi.clear();
     FIndice.clear();
     QStringList voci;
-    TDataSet *ds = DatasetLista();
+    TDataSet *ds = dsLista;
     try {
         TField *chiave = ds && ds->Active() ? ds->FindField(CampoChiaveLista()) : nullptr;
         TField *lista = ds && ds->Active() ? ds->FindField(CampoLista()) : nullptr;
-        if (chiave && lista && ds->State() == dsBrowse) {
+        if (chiave && lista) {
             const TBookmark segno = ds->GetBookmark();
             ds->DisableControls();
             try {
