@@ -5,6 +5,7 @@
 #include "data/dataset_dizionario.h"
 #include "ui/controls/edit_k.h"
 #include "ui/controls/interruttori_controlli.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/tasti_funzione.h"
 
@@ -757,6 +758,11 @@ void TKLabel::AggiornaLink()
     if (auto *e = qobject_cast<TKCustomEdit *>(c)) {
         FManutenzione = e->Manutenzione();
         FManutenzioneS = e->ManutenzioneS();
+    } else if (auto *d = qobject_cast<TKDBEdit *>(c)) {
+        // Its maintenance comes from the dictionary, read when it loads.
+        d->EseguiLoaded();
+        FManutenzione = d->Manutenzione();
+        FManutenzioneS = d->ManutenzioneS();
     } else if (auto *l = qobject_cast<TKDBLUCombo *>(c)) {
         l->EseguiLoaded();
         FManutenzione = l->Manutenzione();
@@ -822,6 +828,14 @@ void TKLabel::Clicca()
         QWidget *c = buddy();
         if (auto *e = qobject_cast<TKCustomEdit *>(c)) {
             e->Regole().EseguiManutenzione(e->text());
+        } else if (auto *d = qobject_cast<TKDBEdit *>(c)) {
+            QString chiave;
+            try {
+                chiave = d->Field() ? d->Field()->AsString() : QString();
+            } catch (const std::exception &) {
+                // A value that cannot be read opens the form on no key.
+            }
+            d->Regole().EseguiManutenzione(chiave);
         } else if (auto *l = qobject_cast<TKDBLUCombo *>(c)) {
             l->EseguiManutenzione();
         }

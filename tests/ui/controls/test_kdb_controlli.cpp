@@ -4,6 +4,7 @@
 #include "base/errori.h"
 #include "ui/controls/edit_k.h"
 #include "ui/controls/interruttori_controlli.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui_scriptata.h"
 
 #include <QAction>
@@ -339,6 +340,29 @@ TEST_F(ControlliDB, EtichettaApreLaManutenzioneDelSuoControllo)
     l3->SetFocusControl(e);
     l3->AggiornaLink();
     EXPECT_FALSE(l3->HaLink());
+}
+
+TEST_F(ControlliDB, EtichettaDiUnCampoConManutenzioneDalDizionario)
+{
+    auto *e = new TKDBEdit(&Finestra);
+    e->move(100, 10);
+    e->SetDataSource(&Sorgente);
+    e->SetDataField(QStringLiteral("IdCategoria"));
+    auto *l = new TKLabel(QStringLiteral("Categoria"), &Finestra);
+    l->SetFocusControl(e);
+    Mostra(e);
+    EXPECT_TRUE(l->HaLink());
+    QString chiave;
+    ProcSceltaMenu = [&](const QString &, const QString &scelta) {
+        chiave = scelta + QLatin1Char(' ') + RecordCTRLK.Id.toString();
+    };
+    QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(chiave, QStringLiteral("bbas0026f VIT"));
+    // Released outside the label: nothing.
+    chiave.clear();
+    QTest::mousePress(l, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseRelease(l, Qt::LeftButton, {}, QPoint(-20, 3));
+    EXPECT_TRUE(chiave.isEmpty());
 }
 
 } // namespace
