@@ -63,11 +63,15 @@ TEST_F(SQLServerFinto, IlServerRiceveICredenzialiComeConfigurate)
     QString latino;
     for (char16_t c = 0xA0; c <= 0xFF; ++c)
         latino += QChar(c);
+    QString controlli;
+    for (char16_t c = 0x01; c < 0x20; ++c)
+        controlli += QChar(c);
+    controlli += QChar(0x7F);
     const QString casi[] = {
         QStringLiteral("p;w}d{=x"), QStringLiteral("{abc}"), QStringLiteral("}"), QStringLiteral("{"),
         QStringLiteral("a}}b{{c"), QStringLiteral(" spazi ai lati "), QStringLiteral("a=b;c=d"),
         QStringLiteral(";;"), QStringLiteral("x}"), QStringLiteral("{;}"),
-        QStringLiteral("perché àèìòù €ß ŒŠ ✓"), QStringLiteral("chiave 🔑 𝄞"), ascii, latino, QString(),
+        QStringLiteral("perché àèìòù €ß ŒŠ ✓"), QStringLiteral("chiave 🔑 𝄞"), ascii, latino, controlli, QString(),
     };
     for (const QString &password : casi) {
         TXDatabase d;
@@ -176,6 +180,25 @@ TEST_F(SQLServerFinto, ParametriForzatiEComandiDiSessioneInOrdine)
     EXPECT_LE(d.EtichettaSessione().size(), 50);
 }
 
+TEST_F(SQLServerFinto, EtichettaDiSessioneLungaTagliataConIlSuoChecksum)
+{
+    const QByteArray prima = qgetenv("SESSIONNAME");
+    qputenv("SESSIONNAME", QByteArrayLiteral("  RDP-Tcp#12 sessione remota con un nome davvero lungo  "));
+    db.Open();
+    const QString etichetta = db.EtichettaSessione();
+    if (prima.isNull())
+        qunsetenv("SESSIONNAME");
+    else
+        qputenv("SESSIONNAME", prima);
+    ASSERT_EQ(etichetta.size(), 50);
+    EXPECT_TRUE(etichetta.startsWith(QStringLiteral("test_data:")));
+    ASSERT_FALSE(TestiDelClient().isEmpty());
+    EXPECT_EQ(TestiDelClient().first(),
+              QStringLiteral("DECLARE @Valore varbinary( 128 )\rSET @Valore = CONVERT( varbinary( 128 ), N'") +
+                  QString(etichetta).replace(QLatin1Char('\''), QLatin1String("''")) +
+                  QStringLiteral("' )\rSET context_info @Valore"));
+}
+
 TEST_F(SQLServerFinto, UnaSolaTransazioneConIlSuoDescrittore)
 {
     db.Open();
@@ -230,6 +253,10 @@ TEST_F(SQLServerFinto, DatasetSuUnRisultatoDelServer)
     q.Open();
 
     ASSERT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Id"))->DataType(), ftInteger);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RagioneSociale"))->DataType(), ftWideString);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("RagioneSociale"))->Size(), 40);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Creato"))->DataType(), ftTimeStamp);
     EXPECT_EQ(q.FieldByName(QStringLiteral("Id"))->AsInteger(), 1);
     EXPECT_EQ(q.FieldByName(QStringLiteral("RagioneSociale"))->AsString(), QStringLiteral("Rossi & figli, l'àncora"));
     EXPECT_DOUBLE_EQ(q.FieldByName(QStringLiteral("Fido"))->AsFloat(), 1234.56);

@@ -240,10 +240,12 @@ public:
 
     void Ferma()
     {
-        for (auto &c : FConnessioni)
+        // Aborting a socket removes its connection from the list: walk a copy.
+        const QList<std::shared_ptr<TConnessione>> connessioni = FConnessioni;
+        FConnessioni.clear();
+        for (const auto &c : connessioni)
             if (c->Socket)
                 c->Socket->abort();
-        FConnessioni.clear();
         if (FServer)
             FServer->close();
     }
@@ -813,10 +815,9 @@ TServerTDSFinto::TServerTDSFinto() : FStato(std::make_shared<TStato>())
 TServerTDSFinto::~TServerTDSFinto()
 {
     TMotore *m = FMotore;
-    QMetaObject::invokeMethod(m, [m] {
-        m->Ferma();
-        delete m;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(m, [m] { m->Ferma(); }, Qt::BlockingQueuedConnection);
+    // The engine and its sockets are destroyed in their own thread, as it ends.
+    QObject::connect(FThread, &QThread::finished, m, &QObject::deleteLater);
     FThread->quit();
     FThread->wait();
     delete FThread;
