@@ -437,7 +437,19 @@ void TDBLookupComboBox::UpdateData()
         k->SetAsVariant(FChiaveScelta);
 }
 
-bool TDBLookupComboBox::IniziaModifica() { return FDataLink.Edit(); }
+bool TDBLookupComboBox::IniziaModifica()
+{
+    TField *f = FDataLink.Field();
+    if (!f || !f->Lookup())
+        return FDataLink.Edit();
+    // A lookup field is never written: what the user changes is its key field.
+    TField *chiave = CampoChiave();
+    if (FDataLink.ReadOnly() || !chiave || !chiave->CanModify())
+        return false;
+    static_cast<TDataLink &>(FDataLink).Edit();
+    TDataSet *ds = f->DataSet();
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 void TDBLookupComboBox::Scelto(int indice)
 {

@@ -365,4 +365,51 @@ TEST_F(ControlliDB, EtichettaDiUnCampoConManutenzioneDalDizionario)
     EXPECT_TRUE(chiave.isEmpty());
 }
 
+TEST(ControlliDBLookup, LookupComboSuUnCampoDiLookupScriveLaChiave)
+{
+    UiScriptata ui;
+    AziendaSchede azienda;
+    auto categorie = azienda.Tabella(QStringLiteral("Categorie"));
+    categorie->Open();
+    auto schede = azienda.Tabella(QStringLiteral("Schede"));
+    for (const char *nome : {"IdScheda", "Stato", "Attivo", "Note", "IdCategoria", "Segreto"}) {
+        auto *f = new TXStringField(schede.get());
+        f->SetFieldName(QString::fromLatin1(nome));
+        f->SetDataSet(schede.get());
+    }
+    auto *ds = new TXStringField(schede.get());
+    ds->SetFieldName(QStringLiteral("DsCategoria"));
+    ds->SetFieldKind(fkLookup);
+    ds->SetSize(40);
+    ds->LookupDataSet = categorie.get();
+    ds->LookupKeyFields = QStringLiteral("IdCategoria");
+    ds->LookupResultField = QStringLiteral("Descrizione");
+    ds->KeyFields = QStringLiteral("IdCategoria");
+    ds->SetDataSet(schede.get());
+    TDataSource sorgente;
+    sorgente.SetDataSet(schede.get());
+
+    QWidget finestra;
+    auto *c = new TKDBLUCombo(&finestra);
+    c->SetDataSource(&sorgente);
+    c->SetDataField(QStringLiteral("DsCategoria"));
+    schede->Open();
+    finestra.show();
+    QApplication::setActiveWindow(&finestra);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&finestra));
+    c->setFocus();
+    EXPECT_EQ(c->count(), 3);
+    EXPECT_EQ(c->currentText(), QStringLiteral("Viti"));
+    // The search settings come from the key field; its column counts from the lookup's one.
+    EXPECT_EQ(c->Ricerca()->Tipo, trLookUp);
+    EXPECT_EQ(c->Ricerca()->Colonna, 2);
+    QTest::keyClick(c, Qt::Key_Home);
+    EXPECT_EQ(c->currentText(), QStringLiteral("Bulloni"));
+    EXPECT_EQ(schede->FieldByName(QStringLiteral("IdCategoria"))->AsString(), QStringLiteral("BUL"));
+    EXPECT_EQ(ds->AsString(), QStringLiteral("Bulloni"));
+    schede->Cancel();
+    EXPECT_EQ(c->currentText(), QStringLiteral("Viti"));
+}
+
 } // namespace
+
