@@ -463,12 +463,9 @@ bool TKComboBox::eventFilter(QObject *o, QEvent *e)
 {
     if (o == lineEdit() && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (TastoFermato(k)) {
-            // An ignored function key goes on to the combo's parent, past the combo.
-            if (!k->isAccepted() && parentWidget())
-                QApplication::sendEvent(parentWidget(), k);
+        // The edit line ignores the function keys: they reach the combo, then the form.
+        if (!(k->key() >= Qt::Key_F1 && k->key() <= Qt::Key_F12) && TastoFermato(k))
             return true;
-        }
     }
     return QComboBox::eventFilter(o, e);
 }

@@ -7,7 +7,9 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui_scriptata.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -136,6 +138,22 @@ TEST_F(ControlliDB, ComboModificabileScriveIlTesto)
     ASSERT_NE(c->lineEdit(), nullptr);
     EXPECT_EQ(c->lineEdit()->echoMode(), QLineEdit::Password);
     EXPECT_EQ(c->currentText(), QStringLiteral("pw"));
+    // A function key typed in the edit line reaches the form: no popup, no edit.
+    struct Registro : QObject {
+        QList<int> Tasti;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                Tasti << static_cast<QKeyEvent *>(e)->key();
+            return false;
+        }
+    } registro;
+    Finestra.installEventFilter(&registro);
+    QTest::keyClick(c->lineEdit(), Qt::Key_F4);
+    Finestra.removeEventFilter(&registro);
+    EXPECT_EQ(registro.Tasti, QList<int>{Qt::Key_F4});
+    EXPECT_EQ(Schede->State(), dsBrowse);
+    EXPECT_FALSE(c->view()->isVisible());
     c->lineEdit()->selectAll();
     QTest::keyClicks(c->lineEdit(), QStringLiteral("nuova"));
     EXPECT_EQ(Schede->State(), dsEdit);
@@ -151,7 +169,11 @@ TEST_F(ControlliDB, CheckBoxConValoriDelCampo)
     c->SetValueUnchecked(QStringLiteral("N"));
     c->SetDataSource(&Sorgente);
     c->SetDataField(QStringLiteral("Attivo"));
+    TipoFocus = 1;
+    const QColor prima = c->palette().color(QPalette::Window);
     Mostra(c);
+    EXPECT_EQ(c->palette().color(QPalette::Window), ColoreFocus);
+    EXPECT_TRUE(c->autoFillBackground());
     EXPECT_EQ(c->width(), c->fontMetrics().horizontalAdvance(QStringLiteral("Attivo")) + 22);
     EXPECT_EQ(c->Aiuto(), QStringLiteral("Scheda attiva"));
     EXPECT_EQ(c->checkState(), Qt::Checked);
@@ -160,6 +182,8 @@ TEST_F(ControlliDB, CheckBoxConValoriDelCampo)
     EXPECT_EQ(Schede->State(), dsEdit);
     Esci();
     EXPECT_EQ(Valore("Attivo"), QStringLiteral("N"));
+    EXPECT_EQ(c->palette().color(QPalette::Window), prima);
+    EXPECT_FALSE(c->autoFillBackground());
     Schede->Post();
     Schede->Last();
     EXPECT_EQ(c->checkState(), Qt::PartiallyChecked);
