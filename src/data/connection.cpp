@@ -256,14 +256,16 @@ QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &
     if (IsSQLite(FTipoDataBase) && (errore.nativeErrorCode().toInt() & 0xFF) == SQLITE_READONLY)
         return MessaggioSolaLettura(operazione) + QLatin1Char('\n') + TestoDriver(errore);
     // An expired time limit says so, and which one: until the connection is made, the login's.
+    auto secondi = [](int n) { return n == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(n); };
     QString dettaglio;
     if (IsSQLite(FTipoDataBase) && FLimiteSQLite && FLimiteSQLite->Scaduto &&
         errore.nativeErrorCode() == QLatin1String("9")) {
         FLimiteSQLite->Scaduto = false;
-        dettaglio = QStringLiteral(" (interrotto perché non si è concluso entro %1 secondi)").arg(TimeoutQuery());
+        dettaglio = QStringLiteral(" (interrotto perché non si è concluso entro ") + secondi(TimeoutQuery()) +
+                    QLatin1Char(')');
     } else if (FTipoDataBase == tdbSQLServer && TempoScadutoODBC(errore)) {
-        dettaglio = QStringLiteral(" (il server non ha risposto entro %1 secondi)")
-                        .arg(FConnected ? TimeoutQuery() : TimeoutLogin());
+        dettaglio = QStringLiteral(" (il server non ha risposto entro ") +
+                    secondi(FConnected ? TimeoutQuery() : TimeoutLogin()) + QLatin1Char(')');
     }
     return MessaggioErroreDatabase(operazione + dettaglio, NomePerMessaggi(), errore);
 }

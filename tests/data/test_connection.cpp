@@ -416,7 +416,7 @@ TEST(TXDatabase, UnComandoSQLiteOltreIlLimiteDiTempoSiInterrompe)
     } catch (const EDatabaseError &e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Errore del database '") + t.file +
                                            QStringLiteral("' durante l'esecuzione del comando (interrotto perché "
-                                                          "non si è concluso entro 1 secondi).\n")))
+                                                          "non si è concluso entro 1 secondo).\n")))
             << qPrintable(e.Message());
     }
     // The limit counts from each statement's start: the connection goes on, a statement that

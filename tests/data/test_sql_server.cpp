@@ -321,8 +321,24 @@ TEST_F(SQLServerFinto, UnComandoSenzaRispostaScadeConUnMessaggioChiaro)
     EXPECT_LT(t.elapsed(), 60000);
     EXPECT_TRUE(m.startsWith(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
                              QStringLiteral("' durante l'esecuzione del comando (il server non ha risposto entro 1 "
-                                            "secondi).\n")))
+                                            "secondo).\n")))
         << qPrintable(m);
+}
+
+TEST_F(SQLServerFinto, UnDatasetSenzaRispostaScadeConUnMessaggioChiaro)
+{
+    server.Silenzio(QStringLiteral("FROM Movimenti"));
+    db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+    db.Params().SetValues(QStringLiteral("QueryTimeout"), QStringLiteral("2"));
+    TXQuery q;
+    q.UsaDizionario = false;
+    q.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+    q.SetSQL(QStringLiteral("SELECT * FROM Movimenti"));
+    const QString m = Messaggio([&] { q.Open(); });
+    EXPECT_TRUE(m.contains(QStringLiteral("Errore del database 'Ditta01' sul server '") + Server() +
+                           QStringLiteral("' durante la lettura dei dati (il server non ha risposto entro 2 secondi).\n")))
+        << qPrintable(m);
+    EXPECT_FALSE(q.Active());
 }
 
 TEST(TXDatabase, LimitiDiTempoPredefinitiENellaStringaODBC)
