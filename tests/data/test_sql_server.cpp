@@ -144,6 +144,32 @@ TEST_F(SQLServerFinto, LoginRifiutatoDalServer)
     EXPECT_FALSE(db.Connected());
 }
 
+TEST_F(SQLServerFinto, OgniVersioneDelProtocolloConfigurata)
+{
+    server.Risultato(QStringLiteral("FROM Versione"),
+                     {{{QStringLiteral("Testo"), TS::tcTesto}, {QStringLiteral("Importo"), TS::tcDecimale, 50, 28, 4}},
+                      {{QStringLiteral("àè"), QStringLiteral("-123456789012.3456")}}});
+    const std::pair<const char *, quint32> versioni[] = {
+        {"7.1", 0x71000001u}, {"7.2", 0x72090002u}, {"7.3", 0x730B0003u}, {"7.4", 0x74000004u}};
+    for (const auto &[versione, codice] : versioni) {
+        TXDatabase d;
+        Configura(d);
+        d.Params().SetValues(QStringLiteral("TDSVersion"), QLatin1String(versione));
+        server.AzzeraRegistro();
+        d.Open();
+        ASSERT_EQ(server.Login().size(), 1);
+        EXPECT_EQ(server.Login().first().VersioneTDS, codice) << versione;
+        {
+            QSqlQuery q = d.Esegui(QStringLiteral("SELECT Testo, Importo FROM Versione"));
+            ASSERT_TRUE(q.next()) << versione;
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("àè")) << versione;
+            EXPECT_DOUBLE_EQ(q.value(1).toDouble(), -123456789012.3456) << versione;
+        }
+        d.StartTransaction();
+        d.Commit();
+    }
+}
+
 // --- what the client sends at connect
 
 TEST_F(SQLServerFinto, ParametriForzatiEComandiDiSessioneInOrdine)
