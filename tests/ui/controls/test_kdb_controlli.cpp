@@ -304,7 +304,15 @@ TEST_F(ControlliDB, LookupComboInvisibileNonMostraIlValore)
     Schede->Next();
     EXPECT_NE(c->grab().toImage(), viti);
 
-    c->ApplicaLivelloProtezione(2);
+    // The form's protection level reaches the combo whose dictionary protects the field.
+    ImpostaFormatiControlli(&Finestra, nullptr, 0);
+    EXPECT_EQ(c->ProtCampo(), pNessuna);
+    EXPECT_TRUE(c->isEnabled());
+    ImpostaFormatiControlli(&Finestra, nullptr, 1);
+    EXPECT_EQ(c->ProtCampo(), pReadOnly);
+    EXPECT_FALSE(c->isEnabled());
+    EXPECT_TRUE(c->ReadOnly());
+    ImpostaFormatiControlli(&Finestra, nullptr, 2);
     EXPECT_EQ(c->ProtCampo(), pInvisible);
     EXPECT_FALSE(c->isEnabled());
     const QImage dadi = c->grab().toImage();
