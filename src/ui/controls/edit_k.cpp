@@ -196,7 +196,10 @@ void TKCustomEdit::focusInEvent(QFocusEvent *e)
 
 void TKCustomEdit::focusOutEvent(QFocusEvent *e)
 {
-    ProteggiEvento([&] { FRegole.Esci(); });
+    // Another window taking the focus for a while (a message, the mini help) is no exit: the
+    // control keeps its highlight, as its form keeps it as the active control.
+    if (UscitaVera(e->reason()))
+        ProteggiEvento([&] { FRegole.Esci(); });
     QLineEdit::focusOutEvent(e);
     if (UscitaVera(e->reason()))
         EseguiUscita();

@@ -143,10 +143,13 @@ void TKDBCheckBox::focusInEvent(QFocusEvent *e)
 
 void TKDBCheckBox::focusOutEvent(QFocusEvent *e)
 {
-    ProteggiEvento([&] {
-        FRegole.Esci();
-        setAutoFillBackground(false);
-    });
+    // Another window taking the focus for a while (a message, the mini help) is no exit: the
+    // control keeps its highlight, as its form keeps it as the active control.
+    if (UscitaVera(e->reason()))
+        ProteggiEvento([&] {
+            FRegole.Esci();
+            setAutoFillBackground(false);
+        });
     TDBCheckBox::focusOutEvent(e);
 }
 
@@ -235,7 +238,8 @@ void TKDBMemo::focusInEvent(QFocusEvent *e)
 void TKDBMemo::focusOutEvent(QFocusEvent *e)
 {
     TDBMemo::focusOutEvent(e);
-    ProteggiEvento([&] { FRegole.Esci(); });
+    if (UscitaVera(e->reason()))
+        ProteggiEvento([&] { FRegole.Esci(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,7 +495,7 @@ void TKComboBox::focusOutEvent(QFocusEvent *e)
     // The edit line of an editable combo passes the focus back and forth inside the combo.
     if (UscitaVera(e->reason()) && !hasFocus())
         EseguiUscita();
-    if (!hasFocus())
+    if (!hasFocus() && UscitaVera(e->reason()))
         ProteggiEvento([&] { FRegole.Esci(); });
 }
 
@@ -688,7 +692,8 @@ void TKDBLUCombo::focusInEvent(QFocusEvent *e)
 
 void TKDBLUCombo::focusOutEvent(QFocusEvent *e)
 {
-    ProteggiEvento([&] { FRegole.Esci(); });
+    if (UscitaVera(e->reason()))
+        ProteggiEvento([&] { FRegole.Esci(); });
     TDBLookupComboBox::focusOutEvent(e);
 }
 

@@ -274,4 +274,23 @@ TEST_F(EditK, RicercaValoriPrendeIlValoreScelto)
     EXPECT_EQ(Beep, 1);
 }
 
+TEST_F(EditK, LaCorniceRestaMentreUnAltraFinestraPrendeIlFuoco)
+{
+    auto *e = new TKEdit(&Finestra);
+    e->move(20, 20);
+    TipoFocus = 2;
+    Mostra(e);
+    QWidget *cornice = Finestra.findChild<QWidget *>(QStringLiteral("CorniceFuoco"));
+    ASSERT_NE(cornice, nullptr);
+    EXPECT_TRUE(cornice->isVisible());
+    EXPECT_EQ(cornice->geometry(), e->geometry().adjusted(-1, -1, 1, 1));
+    QFocusEvent finestra(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(e, &finestra);
+    EXPECT_TRUE(cornice->isVisible());
+    Esci();
+    EXPECT_FALSE(cornice->isVisible());
+    TipoFocus = 0;
+}
+
 } // namespace
+
