@@ -4,10 +4,10 @@
 #include "data/client_dataset.h"
 #include "data/field_data_link.h"
 #include "data/xdataset.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/controls/navigatore.h"
 
 #include <QGridLayout>
-#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -19,23 +19,7 @@ constexpr int CampiBench = 10;
 constexpr int ControlliBench = 30;
 constexpr int PassiPerMisura = 500;
 
-// A bound edit as the forms use them: shows its field on every change of row.
-class TEditBench : public QLineEdit
-{
-  public:
-    TEditBench(TDataSource *ds, const QString &campo, QWidget *parent) : QLineEdit(parent)
-    {
-        FLink.OnDataChange = [this] { setText(FLink.Field() ? FLink.Field()->AsString() : QString()); };
-        FLink.OnUpdateData = [this] { FLink.Field()->SetAsString(text()); };
-        FLink.SetFieldName(campo);
-        FLink.SetDataSource(ds);
-    }
-
-  private:
-    TFieldDataLink FLink;
-};
-
-// A form over a table of the given rows: a navigator and 30 edits on its ten fields.
+// A form over a table of the given rows: a navigator and 30 data-aware edits on its ten fields.
 struct TFormBench {
     TXCustomClientDataSet Tabella;
     TXDataSource Sorgente;
@@ -61,9 +45,12 @@ struct TFormBench {
         Navigatore = new TDBNavigatore;
         Navigatore->SetDataSource(&Sorgente);
         l->addWidget(Navigatore, 0, 0, 1, 3);
-        for (int i = 0; i < ControlliBench; ++i)
-            l->addWidget(new TEditBench(&Sorgente, QStringLiteral("C%1").arg(i % CampiBench), &Finestra), 1 + i / 3,
-                         i % 3);
+        for (int i = 0; i < ControlliBench; ++i) {
+            auto *e = new TKDBEdit(&Finestra);
+            e->SetDataField(QStringLiteral("C%1").arg(i % CampiBench));
+            e->SetDataSource(&Sorgente);
+            l->addWidget(e, 1 + i / 3, i % 3);
+        }
         Finestra.show();
     }
 
