@@ -24,6 +24,8 @@ TFCustomHelpBrowser::TFCustomHelpBrowser() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("FCustomHelpBrowser"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It belongs to the main window: left open, it must not keep the program running.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Guida in linea"));
     resize(640, 480);
 

@@ -53,7 +53,14 @@ QPixmap Pixmap(const QImage &img)
 
 QString MessaggioZip(int codice)
 {
-    return codice == 0 ? QStringLiteral("formato non riconosciuto") : QStringLiteral("errore %1").arg(codice);
+    switch (codice) {
+    case UNZ_OK:
+    case UNZ_OPENERROR:  // the file exists: unreadable or not a zip archive
+    case UNZ_BADZIPFILE: return QStringLiteral("non è un archivio zip valido o non è leggibile");
+    case UNZ_CRCERROR: return QStringLiteral("dati danneggiati");
+    case UNZ_ERRNO: return QStringLiteral("errore di lettura");
+    default: return QStringLiteral("errore %1 dell'archivio").arg(codice);
+    }
 }
 }  // namespace
 

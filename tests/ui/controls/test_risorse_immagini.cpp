@@ -128,7 +128,10 @@ TEST(TXResource, PacchettiMancantiRottiEImmaginiGuaste)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("questo non è uno zip");
     f.close();
-    EXPECT_TRUE(Messaggio([&] { r.LoadFromFile(rotto); }).startsWith(QStringLiteral("Impossibile aprire il pacchetto di immagini")));
+    EXPECT_EQ(Messaggio([&] { r.LoadFromFile(rotto); }).toStdString(),
+              QStringLiteral("Impossibile aprire il pacchetto di immagini \"%1\" (non è un archivio zip valido o non è leggibile).")
+                  .arg(rotto)
+                  .toStdString());
     EXPECT_EQ(r.Count(), 0);
 
     // A zip cut in half.
@@ -141,7 +144,7 @@ TEST(TXResource, PacchettiMancantiRottiEImmaginiGuaste)
     ASSERT_TRUE(t.open(QIODevice::WriteOnly));
     t.write(meta);
     t.close();
-    EXPECT_FALSE(Messaggio([&] { r.LoadFromFile(rotto); }).isEmpty());
+    EXPECT_TRUE(Messaggio([&] { r.LoadFromFile(rotto); }).contains(rotto));
 
     const QString doppio = dir.path() + QStringLiteral("/Doppio_100.xres");
     ScriviPacchetto(doppio, {{QStringLiteral("Vari/Esegui.100.png"), Png({4, 4})},
