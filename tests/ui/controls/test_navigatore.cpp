@@ -2,6 +2,7 @@
 
 #include "ui/controls/navigatore.h"
 
+#include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
 
@@ -10,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -113,6 +115,20 @@ TEST_F(NavigatoreDati, EliminaDopoConferma)
     Premi(nbDelete);
     EXPECT_EQ(dati.Tabella.RecordCount(), 3);
     EXPECT_EQ(ui.Domande.size(), 2);
+}
+
+TEST_F(NavigatoreDati, ErroriDelDatasetAlChiamanteOAlGestore)
+{
+    int errori = 0;
+    ProcGestioneEccezioni = [&](std::exception_ptr) { ++errori; };
+    dati.Tabella.BeforeDelete = [](TDataSet *) { throw std::runtime_error("rifiutato"); };
+    nav->SetConfirmDelete(false);
+    Premi(nbDelete);
+    EXPECT_EQ(errori, 1);
+    EXPECT_EQ(dati.Tabella.RecordCount(), 5);
+    EXPECT_TRUE(cliccati.isEmpty());
+    EXPECT_THROW(nav->BtnClick(nbDelete), std::runtime_error);
+    ProcGestioneEccezioni = nullptr;
 }
 
 TEST_F(NavigatoreDati, InModificaSoloSalvaEAnnulla)

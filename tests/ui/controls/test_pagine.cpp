@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <stdexcept>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -90,6 +91,21 @@ TEST_F(PagineProva, OnChangingRifiutatoTienePagina)
     // A click on a tab asks too.
     QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(0).center());
     EXPECT_EQ(pc->currentIndex(), 1);
+}
+
+TEST_F(PagineProva, ErroreNelCambioPaginaRidaIlFuocoAlCampoLasciato)
+{
+    int errori = 0;
+    ProcGestioneEccezioni = [&](std::exception_ptr) { ++errori; };
+    pc->OnChanging = [](TKPageControl *, bool &) { throw std::runtime_error("no"); };
+    Vai(0, 1);
+    QTest::keyClick(campi[0][1], Qt::Key_Tab);
+    EXPECT_EQ(errori, 1);
+    EXPECT_EQ(pc->currentIndex(), 0);
+    EXPECT_TRUE(campi[0][1]->hasFocus());
+    EXPECT_THROW(pc->SelectNext(true), std::runtime_error);
+    EXPECT_TRUE(campi[0][1]->hasFocus());
+    ProcGestioneEccezioni = nullptr;
 }
 
 TEST_F(PagineProva, UltimaPaginaPrimaPAGECTRLSucc)

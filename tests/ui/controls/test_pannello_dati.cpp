@@ -3,6 +3,9 @@
 
 #include "ui/controls/pannello_dati.h"
 
+#include "base/errori.h"
+#include "ui/controls/db_edit.h"
+
 #include "dati_prova.h"
 #include "ui_scriptata.h"
 
@@ -243,4 +246,54 @@ TEST_F(PannelloProva, OrdineDiTabulazione)
     campi[0]->setFocus();
     Tasto(Qt::Key_Tab);
     EXPECT_TRUE(campi[2]->hasFocus());
+}
+
+// The platform's data-aware edits in the panel: typed text reaches the row through their own exit.
+TEST_F(PannelloProva, ConIControlliDellaPiattaforma)
+{
+    auto *nome = new TDBEdit(pannello);
+    nome->SetDataField(QStringLiteral("Nome"));
+    nome->SetDataSource(&dati.Sorgente);
+    pannello->layout()->addWidget(nome);
+    QApplication::processEvents();
+    dati.Tabella.Last();
+    nome->setFocus();
+    QTest::keyClick(nome, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(nome, QStringLiteral("Ultima"));
+    ASSERT_EQ(dati.Tabella.State(), dsEdit);
+    Tasto(Qt::Key_Tab);
+    EXPECT_EQ(dati.Tabella.State(), dsInsert);
+    EXPECT_TRUE(campi[0]->hasFocus());
+    Tasto(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(dati.Tabella.State(), dsBrowse);
+    EXPECT_EQ(dati.Tabella.RecNo(), 5);
+    EXPECT_EQ(Nome()->AsString(), QStringLiteral("Ultima"));
+    EXPECT_TRUE(nome->hasFocus());
+}
+
+// A row that cannot be posted keeps the focus on the field that was left; the error reaches the
+// application's handler from the key, the caller from a direct call.
+TEST_F(PannelloProva, ErroreNelCambioRigaTieneIlCampo)
+{
+    QStringList errori;
+    ProcGestioneEccezioni = [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            errori << QString::fromUtf8(x.what());
+        }
+    };
+    dati.Tabella.BeforePost = [](TDataSet *) { throw EXError(QStringLiteral("Riga rifiutata")); };
+    dati.Tabella.Last();
+    dati.Tabella.Edit();
+    Nome()->SetAsString(QStringLiteral("cambiato"));
+    campi[2]->setFocus();
+    Tasto(Qt::Key_Tab);
+    EXPECT_EQ(errori, QStringList{QStringLiteral("Riga rifiutata")});
+    EXPECT_TRUE(campi[2]->hasFocus());
+    EXPECT_EQ(dati.Tabella.State(), dsEdit);
+    EXPECT_THROW(pannello->DoKey(pkNextTab), EXError);
+    EXPECT_TRUE(campi[2]->hasFocus());
+    ProcGestioneEccezioni = nullptr;
+    dati.Tabella.BeforePost = nullptr;
 }
