@@ -117,7 +117,7 @@ const TRiga *TField::RigaDiretta() const
 {
     if (!FDataSet || FFieldNo < 0 || FInValidazione)
         return nullptr;
-    const TDataSet::TBufferAttivo b = FDataSet->BufferAttivo();
+    const TDataSet::TBufferAttivo b = FDataSet->BufferCampi();
     return b.Valori ? nullptr : b.Riga;
 }
 
@@ -131,7 +131,7 @@ QVariant TField::GetData() const
         return FDataSet->ValoreCalcolato(FIndiceCalcolato);
     if (FFieldNo < 0)
         return QVariant();
-    const TDataSet::TBufferAttivo b = FDataSet->BufferAttivo();
+    const TDataSet::TBufferAttivo b = FDataSet->BufferCampi();
     if (b.Valori)
         return b.Valori->value(FFieldNo);
     if (b.Riga)

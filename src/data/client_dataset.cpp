@@ -664,6 +664,47 @@ int TXCustomClientDataSet::RecNo() const
     return FPos + 1;
 }
 
+int TXCustomClientDataSet::PosizioneInserimento() const
+{
+    const int n = static_cast<int>(FVista.size());
+    return FAppend ? n : std::min(FPosInserimento, n);
+}
+
+int TXCustomClientDataSet::RigheVisualizzate() const
+{
+    if (!Active() || !FStore)
+        return 0;
+    VerificaVista();
+    return static_cast<int>(FVista.size()) + (State() == dsInsert ? 1 : 0);
+}
+
+int TXCustomClientDataSet::RigaVisualizzataCorrente() const
+{
+    if (!Active() || !FStore)
+        return -1;
+    VerificaVista();
+    if (State() == dsInsert)
+        return PosizioneInserimento();
+    return FPos >= 0 && FPos < static_cast<int>(FVista.size()) ? FPos : -1;
+}
+
+const TRiga *TXCustomClientDataSet::RigaVisualizzata(int riga) const
+{
+    if (!FStore)
+        return nullptr;
+    VerificaVista();
+    if (State() == dsInsert) {
+        const int p = PosizioneInserimento();
+        if (riga == p)
+            return nullptr;
+        if (riga > p)
+            --riga;
+    }
+    if (riga < 0 || riga >= static_cast<int>(FVista.size()))
+        return nullptr;
+    return FStore->Righe[FVista[riga]].Corrente.get();
+}
+
 TBookmark TXCustomClientDataSet::GetBookmark() const
 {
     VerificaVista();

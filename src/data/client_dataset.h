@@ -151,6 +151,8 @@ public:
     QVariant Lookup(const QString &campi, const QVariant &valori, const QString &risultato) override;
 
     TBufferAttivo BufferAttivo() const override;
+    int RigheVisualizzate() const override;
+    int RigaVisualizzataCorrente() const override;
     QVariant ValoreOriginale(const TField *campo) const override;
     // The values of the current record, in definition order (a copy).
     QVector<QVariant> ValoriRecordCorrente() const;
@@ -173,6 +175,7 @@ protected:
     void SetEditValue(int fieldNo, const QVariant &v) override;
     void DoAfterOpen() override;
     void DoAfterClose() override;
+    const TRiga *RigaVisualizzata(int riga) const override;
 
     // Loads every row from the provider into a fresh store (used by open and refresh).
     void CaricaDalProvider();
@@ -229,6 +232,8 @@ private:
                            bool parziale) const;
     int PosizioneInVista(int riga) const;
     int RigaCorrente() const;
+    // Where the record being inserted shows in the view.
+    int PosizioneInserimento() const;
     void ImpostaModifica(TRec &r, PRiga nuova);
     void Registra(TRec &r, TUpdateStatus s);
     void LiberaRiga(int riga);

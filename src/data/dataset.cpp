@@ -3,6 +3,7 @@
 #include "base/errori.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QStringList DividiNomiCampi(const QString &nomi)
 {
@@ -815,7 +816,7 @@ void TDataSet::SetFiltered(bool f)
 
 void TDataSet::AzzeraCalcolati()
 {
-    for (QVariant &v : FCalcolati)
+    for (QVariant &v : CalcolatiAttivi())
         v = QVariant();
 }
 
@@ -833,7 +834,7 @@ void TDataSet::CalcolaCampi()
         for (TField *f : FFields)
             if (f->FieldKind() == fkLookup && f->LookupDataSet && f->LookupDataSet->Active()) {
                 const QVariant chiave = FieldValues(f->KeyFields);
-                FCalcolati[f->FIndiceCalcolato] =
+                CalcolatiAttivi()[f->FIndiceCalcolato] =
                     f->LookupDataSet->Lookup(f->LookupKeyFields, chiave, f->LookupResultField);
             }
         Chiama(OnCalcFields);
@@ -866,7 +867,7 @@ void TDataSet::ScriviCampo(TField *campo, const QVariant &valore)
         NormalizzaValore(campo, v);
     campo->Validate(v);
     if (campo->FIndiceCalcolato >= 0) {
-        FCalcolati[campo->FIndiceCalcolato] = v;
+        CalcolatiAttivi()[campo->FIndiceCalcolato] = v;
         if (FState == dsCalcFields)
             return;
     } else {
@@ -875,3 +876,48 @@ void TDataSet::ScriviCampo(TField *campo, const QVariant &valore)
     if (FState != dsCalcFields && FState != dsFilter && FState != dsSetKey)
         DataEvent(deFieldChange, reinterpret_cast<qintptr>(campo));
 }
+
+// ---------------------------------------------------------------- display rows
+
+int TDataSet::RigheVisualizzate() const
+{
+    if (!Active())
+        return 0;
+    return RecordCount() + (FState == dsInsert ? 1 : 0);
+}
+
+int TDataSet::RigaVisualizzataCorrente() const
+{
+    if (!Active())
+        return -1;
+    if (FState == dsInsert)
+        return std::max(RecNo() - 1, 0);
+    return RecNo() > 0 ? RecNo() - 1 : -1;
+}
+
+TRecordVisualizzato::TRecordVisualizzato(TDataSet *ds, int riga) : FDataSet(ds), FPrecedente(ds->FVisualizzato)
+{
+    if (!ds->Active() || riga < 0 || riga >= ds->RigheVisualizzate()) {
+        ds->FVisualizzato = &FDati;  // no record: every field reads null
+        return;
+    }
+    FValido = true;
+    if (riga == ds->RigaVisualizzataCorrente()) {
+        ds->FVisualizzato = nullptr;
+        return;
+    }
+    FDati.Buffer.Riga = ds->RigaVisualizzata(riga);
+    FValido = FDati.Buffer.Riga != nullptr;
+    FDati.Calcolati = QVector<QVariant>(ds->FCalcolati.size());
+    ds->FVisualizzato = &FDati;
+    if (FValido && !FDati.Calcolati.isEmpty()) {
+        try {
+            ds->CalcolaCampi();
+        } catch (...) {
+            ds->FVisualizzato = FPrecedente;
+            throw;
+        }
+    }
+}
+
+TRecordVisualizzato::~TRecordVisualizzato() { FDataSet->FVisualizzato = FPrecedente; }

@@ -14,6 +14,7 @@
 
 class TDataSet;
 class TDataSource;
+class TRecordVisualizzato;
 
 using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
 using TFilterRecordEvent = std::function<void(TDataSet *, bool &accept)>;
@@ -206,7 +207,17 @@ public:
         const TRiga *Riga = nullptr;
     };
     virtual TBufferAttivo BufferAttivo() const = 0;
-    QVariant ValoreCalcolato(int indice) const { return FCalcolati.value(indice); }
+    // What the fields read: the display record in scope, else the active record.
+    TBufferAttivo BufferCampi() const { return FVisualizzato ? FVisualizzato->Buffer : BufferAttivo(); }
+    QVariant ValoreCalcolato(int indice) const
+    {
+        return (FVisualizzato ? FVisualizzato->Calcolati : FCalcolati).value(indice);
+    }
+
+    // --- rows as a grid shows them: the view, with the record being inserted in its place
+    virtual int RigheVisualizzate() const;
+    // The display row of the cursor (of the record being inserted while inserting); -1 when none.
+    virtual int RigaVisualizzataCorrente() const;
     void ScriviCampo(TField *campo, const QVariant &valore);
     virtual QVariant ValoreOriginale(const TField *campo) const;
     // Every write passes here before validation: dictionary-aware datasets normalise the value.
@@ -283,8 +294,21 @@ protected:
 
     // The body of AppendRecord and InsertRecord.
     virtual void InserisciRecord(const QVariantList &valori, bool append);
+    // The stored record shown at a display row other than the cursor's; null when there is none.
+    // Reading it moves no cursor.
+    virtual const TRiga *RigaVisualizzata(int riga) const
+    {
+        (void)riga;
+        return nullptr;
+    }
 
 private:
+    friend class TRecordVisualizzato;
+    struct TDatiVisualizzati {
+        TBufferAttivo Buffer;
+        QVector<QVariant> Calcolati;
+    };
+    QVector<QVariant> &CalcolatiAttivi() { return FVisualizzato ? FVisualizzato->Calcolati : FCalcolati; }
     void IniziaInserimento(bool append);
     QList<TField *> FFields;
     QList<TDataSource *> FDataSources;
@@ -299,6 +323,27 @@ private:
     QString FFilter;
     bool FFiltered = false;
     bool FInCalcolo = false;
+    TDatiVisualizzati *FVisualizzato = nullptr;
+};
+
+// For its scope the fields of the dataset (values, DisplayText, OnGetText, calculated and lookup
+// fields) read one display row instead of the cursor's, so that a grid paints any row without
+// moving the cursor, copying rows or raising events. The row in edit or being inserted is the
+// edit buffer; the cursor's row reads the dataset's own record. Scopes nest.
+class TRecordVisualizzato {
+public:
+    TRecordVisualizzato(TDataSet *ds, int riga);
+    ~TRecordVisualizzato();
+    TRecordVisualizzato(const TRecordVisualizzato &) = delete;
+    TRecordVisualizzato &operator=(const TRecordVisualizzato &) = delete;
+    // False when the row is outside the display: every field then reads null.
+    bool Valido() const { return FValido; }
+
+private:
+    TDataSet *FDataSet;
+    TDataSet::TDatiVisualizzati *FPrecedente;
+    TDataSet::TDatiVisualizzati FDati;
+    bool FValido = false;
 };
 
 // "a;b;c" to its parts, blanks trimmed and empty parts dropped.
