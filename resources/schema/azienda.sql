@@ -23,3 +23,13 @@ CREATE TABLE Prenotazioni (
     PRIMARY KEY (Tabella, Gruppo, Chiave)
 );
 CREATE INDEX Prenotazioni_Sessione ON Prenotazioni (Sessione);
+
+-- Per user and form: the window layout (Progressivo -1) and the saved selections (from 1).
+CREATE TABLE ParametriEsecuzione (
+    Programma     VARCHAR(40)  COLLATE NOCASE NOT NULL,
+    IdUtente      SMALLINT NOT NULL,
+    Progressivo   SMALLINT NOT NULL,
+    NomeSelezione VARCHAR(128) COLLATE NOCASE,
+    Parametri     TEXT COLLATE NOCASE,
+    PRIMARY KEY (Programma, IdUtente, Progressivo)
+);

@@ -1,13 +1,17 @@
 #include "shell/demo.h"
 
 #include "base/errori.h"
+#include "data/contatori_sqlite.h"
 #include "data/script_sql.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <functional>
 
 namespace {
 QString ConSeparatore(QString c)
@@ -22,7 +26,70 @@ void CreaCartella(const QString &c)
     if (!QDir().mkpath(c))
         throw EXError(QStringLiteral("Impossibile creare la cartella '") + c + QStringLiteral("'!"));
 }
+// Runs `lavoro` on a connection of its own to the file, closed and removed afterwards.
+void SuConnessioneDiretta(const QString &file, bool solaLettura, const std::function<void(QSqlDatabase &)> &lavoro)
+{
+    static int progressivo = 0;
+    const QString nome = QStringLiteral("kp7_demo_versione_%1").arg(++progressivo);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        if (solaLettura)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            lavoro(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The file and everything SQLite and the counters keep beside it.
+void RimuoviDatabase(const QString &file)
+{
+    QStringList files{file, FileContatoriSQLite(file)};
+    for (const QString &f : QStringList(files))
+        files << f + QStringLiteral("-wal") << f + QStringLiteral("-shm") << f + QStringLiteral("-journal");
+    for (const QString &f : files)
+        if (QFileInfo::exists(f) && !QFile::remove(f))
+            throw EXError(QStringLiteral("Impossibile eliminare il file '") + f +
+                          QStringLiteral("' della versione precedente della demo!"));
+}
+
+// Creates the database when missing or of another demo version; true when it did.
+bool PreparaDatabase(const QString &file, const QString &script)
+{
+    if (QFileInfo::exists(file)) {
+        if (VersioneDatabaseDemo(file) == VersioneDemo)
+            return false;
+        RimuoviDatabase(file);
+    }
+    CreaDatabaseSQLite(file, script);
+    bool scritta = false;
+    SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        scritta = q.exec(QStringLiteral("PRAGMA user_version = %1").arg(VersioneDemo));
+    });
+    if (!scritta) {
+        QFile::remove(file);
+        throw EXError(QStringLiteral("Impossibile scrivere la versione della demo nel database '") + file +
+                      QStringLiteral("'!"));
+    }
+    return true;
+}
 }  // namespace
+
+int VersioneDatabaseDemo(const QString &file)
+{
+    int versione = 0;
+    if (!QFileInfo(file).isFile())
+        return 0;
+    SuConnessioneDiretta(file, true, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("PRAGMA user_version")) && q.next())
+            versione = q.value(0).toInt();
+    });
+    return versione;
+}
 
 QString RisorsaTesto(const QString &nome)
 {
@@ -48,24 +115,25 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     for (const QString &c : QStringList{a.Cartella, a.Dizionario, a.Custom, a.Modelli, a.Cartella + QStringLiteral("Aziende/")})
         CreaCartella(c);
 
-    // The standard dictionary is refreshed from the program; customisations are the user's.
+    // The standard dictionary is refreshed from the program (all of it when the demo is made
+    // again, so that it describes the new data); customisations are the user's.
+    const bool demoNuova = VersioneDatabaseDemo(a.DBAzienda) != VersioneDemo;
     QDirIterator it(QStringLiteral(":/kp7/dictionary"), QDir::Files);
     while (it.hasNext()) {
         const QString sorgente = it.next();
         const QString dest = a.Dizionario + QFileInfo(sorgente).fileName();
-        if (!QFileInfo::exists(dest)) {
+        if (!QFileInfo::exists(dest) || demoNuova) {
+            QFile::remove(dest);
             QFile::copy(sorgente, dest);
             QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }
 
-    if (!QFileInfo::exists(a.DBLogon)) {
-        CreaDatabaseSQLite(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql")));
+    // A demo of an older build is made again: its data would not match this program.
+    if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql"))))
         a.Creato = true;
-    }
-    if (!QFileInfo::exists(a.DBAzienda)) {
-        CreaDatabaseSQLite(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")));
+    if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
+                                         RisorsaTesto(QStringLiteral("demo/clienti.sql"))))
         a.Creato = true;
-    }
     return a;
 }

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+// The demo's version: raised with every change to what the demo is made of (resources/schema,
+// resources/demo, the demo's creation). A demo of another version is made again at start-up.
+constexpr int VersioneDemo = 1;
+
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
     QString DBLogon;        // login database file
@@ -10,12 +14,16 @@ struct TAmbienteDemo {
     QString Dizionario;     // dictionary folder, ending with "/"
     QString Custom;         // customisation folder, ending with "/"
     QString Modelli;        // report models folder, ending with "/"
-    bool Creato = false;    // true when this call created it
+    bool Creato = false;    // true when this call created (or made again) a database
 };
 
 // The demo under the given root (the user's data folder when empty). Missing folders and
-// databases are created from the embedded resources; existing ones are left as they are.
+// databases are created from the embedded resources; a database of another demo version is made
+// again; the rest is left as it is.
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice = QString());
 
 // The embedded resource text ("schema/azienda.sql", "dictionary/Clienti.deft", ...).
 QString RisorsaTesto(const QString &nome);
+
+// The demo version written in a database file; 0 when it has none or cannot be read.
+int VersioneDatabaseDemo(const QString &file);

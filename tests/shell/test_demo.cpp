@@ -1,6 +1,7 @@
 #include "data/connection.h"
 #include "shell/demo.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -27,6 +28,47 @@ TEST(AmbienteDemo, CreatoAlPrimoAvvioELasciatoPoi)
     EXPECT_FALSE(b.Creato);
     azienda.Open();
     EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ElencoView")).toInt(), 1);
+}
+
+TEST(AmbienteDemo, ClientiDemoEVersione)
+{
+    QTemporaryDir dir;
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    EXPECT_EQ(VersioneDatabaseDemo(a.DBAzienda), VersioneDemo);
+    EXPECT_EQ(VersioneDatabaseDemo(a.DBLogon), VersioneDemo);
+    TXDatabase azienda;
+    azienda.SetTipoDataBase(tdbSQLite);
+    azienda.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
+    azienda.Open();
+    EXPECT_GE(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti")).toInt(), 2000);
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ParametriEsecuzione")).toInt(), 0);
+    // A demo of another build: its data goes, the demo is made again from the program.
+    azienda.ExecuteDirect(QStringLiteral("DELETE FROM Clienti"));
+    azienda.Close();
+    {
+        QFile vecchio(a.Dizionario + QStringLiteral("Clienti.deft"));
+        ASSERT_TRUE(vecchio.open(QIODevice::WriteOnly));
+        vecchio.write("_VERSIONE_=0\n");
+    }
+    {
+        TXDatabase d;
+        d.SetTipoDataBase(tdbSQLite);
+        d.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
+        d.Open();
+        d.Esegui(QStringLiteral("PRAGMA user_version = 0"));
+        d.Close();
+    }
+    EXPECT_EQ(VersioneDatabaseDemo(a.DBAzienda), 0);
+    const TAmbienteDemo b = PreparaAmbienteDemo(dir.path());
+    EXPECT_TRUE(b.Creato);
+    EXPECT_EQ(VersioneDatabaseDemo(b.DBAzienda), VersioneDemo);
+    azienda.Open();
+    EXPECT_GE(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti")).toInt(), 2000);
+    azienda.Close();
+    QFile deft(b.Dizionario + QStringLiteral("Clienti.deft"));
+    ASSERT_TRUE(deft.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(deft.readAll().contains("RagioneSociale"));
+    EXPECT_EQ(VersioneDatabaseDemo(dir.filePath(QStringLiteral("nessuno.db"))), 0);
 }
 
 #include "base/errori.h"

@@ -1,0 +1,58 @@
+#pragma once
+// Window and grid layouts on real widgets: the manager's record read from a form (or from its MDI
+// sub-window) and applied back, the form's own grids, and the frames that keep their grids.
+
+#include "ui/forms/posizioni_finestre.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// The class name layouts are kept under: the class as given, without namespace.
+QString NomeClasseLayout(const QObject *o);
+
+// The grids of a form or frame: its descendants that can keep their columns, except those of the
+// frames inside it (each frame keeps its own).
+QList<TGrigliaLayout *> GriglieLayout(QWidget *formOFrame);
+
+// The record of a form: geometry of its MDI sub-window when it has one (the MDI area is its client
+// area), else of the window itself (the screen's available area). A form whose property
+// "BordoDialogo" is true is dialog-bordered.
+TFinestraLayout LeggiFinestraLayout(QWidget *form);
+void ApplicaFinestraLayout(QWidget *form, const TFinestraLayout &f);
+
+// Through the process's manager, when it is initialised. Call after the form is fully built and
+// before it is destroyed; a dialog-bordered form is made not resizable by the user.
+void CaricaLayoutForm(QWidget *form);
+void SalvaLayoutForm(QWidget *form);
+// Loads the layout at the form's first showing and saves it when a close is accepted.
+void GestisciLayoutForm(QWidget *form);
+
+// The base frame of the forms.
+class TXFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit TXFrame(QWidget *parent = nullptr);
+};
+
+// A frame that keeps its grids under its own class name: loaded at its first showing (after the
+// whole object is built), saved when its window closes (before any of it is destroyed).
+class TFXZEVFrame : public TXFrame {
+    Q_OBJECT
+public:
+    explicit TFXZEVFrame(QWidget *parent = nullptr);
+    void CaricaGriglieFrame();
+    void SalvaGriglieFrame();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool FCaricato = false;
+    bool FChiusura = false;
+    QWidget *FFinestra = nullptr;
+};
