@@ -2,6 +2,7 @@
 // A temporary company for the tests: the embedded company's schema plus the tables and rows a
 // test needs.
 
+#include "base/errori.h"
 #include "data/script_sql.h"
 
 #include <QFile>

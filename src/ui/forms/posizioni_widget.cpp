@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,8 +23,9 @@ QWidget *Contenitore(QWidget *form)
     return sub ? static_cast<QWidget *>(sub) : form;
 }
 
-// Loads at the first showing, saves when a close was accepted (the hide that follows it): the
-// form is whole at both moments.
+// Loads at the first showing, saves when a close was accepted (the hide that follows it at once):
+// the form is whole at both moments. A refused close leaves no mark for a later hide, and the hide
+// of a form being destroyed (its class is no longer the one loaded) saves nothing.
 class TGestoreLayoutForm : public QObject {
 public:
     explicit TGestoreLayoutForm(QWidget *form) : QObject(form) { form->installEventFilter(this); }
@@ -38,12 +40,16 @@ protected:
         case QEvent::Show:
             if (!FCaricato) {
                 FCaricato = true;
+                FClasse = NomeClasseLayout(form);
                 ProteggiEvento([&] { CaricaLayoutForm(form); });
             }
             break;
-        case QEvent::Close: FChiusura = true; break;
+        case QEvent::Close:
+            FChiusura = true;
+            QTimer::singleShot(0, this, [this] { FChiusura = false; });
+            break;
         case QEvent::Hide:
-            if (FChiusura) {
+            if (FChiusura && FCaricato && NomeClasseLayout(form) == FClasse) {
                 FChiusura = false;
                 ProteggiEvento([&] { SalvaLayoutForm(form); });
             }
@@ -56,6 +62,7 @@ protected:
 private:
     bool FCaricato = false;
     bool FChiusura = false;
+    QString FClasse;
 };
 }  // namespace
 
@@ -195,6 +202,7 @@ bool TFXZEVFrame::eventFilter(QObject *o, QEvent *e)
     if (o == FFinestra) {
         if (e->type() == QEvent::Close) {
             FChiusura = true;
+            QTimer::singleShot(0, this, [this] { FChiusura = false; });
         } else if (e->type() == QEvent::Hide && FChiusura) {
             FChiusura = false;
             ProteggiEvento([&] { SalvaGriglieFrame(); });

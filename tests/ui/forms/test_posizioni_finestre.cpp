@@ -165,6 +165,7 @@ TEST_F(Posizioni, PrimoSalvataggioChiedeEInserisceUnaRigaPoiAggiorna)
 
     // Opened again in the same session: the same reading, updated by its own save.
     TFinestraLayout f2 = Finestra(QStringLiteral("TFArticoli"), 100, 100);
+    f2.Griglie = {&g};
     Manager.LoadWindowsPosAndGrids(f2);
     EXPECT_EQ(f2.Width, 300);
     f2.Width = 320;
