@@ -22,6 +22,9 @@ void TColonneGriglia::Cambiato()
 
 TColonnaGriglia &TColonneGriglia::Add(const QString &campo)
 {
+    // The first column added replaces the fields' own list.
+    if (!FProprie)
+        FColonne.clear();
     TColonnaGriglia c;
     c.FieldName = campo;
     FColonne.append(c);
@@ -257,6 +260,7 @@ QList<TVoceNascondiScopri> VociNascondiScopri(const TColonneGriglia &colonne, TD
 
 void ApplicaNascondiScopri(TColonneGriglia &colonne, TDataSet *ds, const QList<TVoceNascondiScopri> &voci)
 {
+    colonne.RendiProprie();
     for (const TVoceNascondiScopri &v : voci) {
         const int indice = colonne.IndiceColonna(v.Campo);
         if (indice >= 0) {

@@ -3,6 +3,8 @@
 // defaults, the hide/show list, the rows copied as text, the find in a column and the colours of
 // rows by selection state. The grid widget is a thin view over these.
 
+#include "ui/controls/navigazione.h"
+
 #include <QColor>
 #include <QFlags>
 #include <QList>
@@ -22,7 +24,8 @@ enum TKDBGrigliaEsportazione { egAppunti = 1, egExcel = 2 };
 Q_DECLARE_FLAGS(TKDBGrigliaEsportazioni, TKDBGrigliaEsportazione)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKDBGrigliaEsportazioni)
 
-enum TXNewRecordActionType { atInsert, atAppend };
+// How F4 adds a row: the navigator's insert or append.
+using TXNewRecordActionType = TNewRecordActionType;
 
 // A column as designed, recorded once when the grid is loaded.
 struct TKDBGridColumn {
@@ -52,7 +55,10 @@ public:
     TColonnaGriglia &Colonna(int i);
     bool Proprie() const { return FProprie; }
 
+    // The first column added replaces the list made from the fields.
     TColonnaGriglia &Add(const QString &campo);
+    // The list made from the fields becomes the grid's own, as it stands.
+    void RendiProprie() { FProprie = true; }
     void Delete(int i);
     void Move(int da, int a);
     void Swap(int a, int b);
