@@ -4,7 +4,7 @@
 #include "data/client_dataset.h"
 #include "data/xdataset.h"
 #include "ui/controls/controlli_comuni.h"
-#include "ui/controls/db_edit.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/controls/filtri_regole.h"
 #include "ui/controls/scala.h"
 
@@ -160,9 +160,9 @@ TXFilterDialogAdd::TXFilterDialogAdd(TXDataSet *dataset, const QStringList &nonV
     CmbColonna->setCurrentIndex(-1);
     CmbOperatore = new QComboBox(this);
     CmbOperatore->setObjectName(QStringLiteral("CmbOperatore"));
-    EdtValore1 = new TDBEdit(this);
+    EdtValore1 = new TKDBEdit(this);
     EdtValore1->setObjectName(QStringLiteral("EdtValore1"));
-    EdtValore2 = new TDBEdit(this);
+    EdtValore2 = new TKDBEdit(this);
     EdtValore2->setObjectName(QStringLiteral("EdtValore2"));
     EdtValore1->SetDataSource(FSorgente1);
     EdtValore2->SetDataSource(FSorgente2);
@@ -251,7 +251,7 @@ void TXFilterDialogAdd::Conferma()
     const int operatore = CmbOperatore->currentIndex();
     if (colonna < 0 || colonna >= FFields.size() || operatore < 0 || operatore >= FOperators.size())
         return;
-    for (TDBEdit *e : {EdtValore1, EdtValore2})
+    for (TKDBEdit *e : {EdtValore1, EdtValore2})
         if (e->isEnabled() && !e->EseguiUscita())
             return;
     TField *campo = FFields[colonna];

@@ -12,7 +12,7 @@
 class QComboBox;
 class QPushButton;
 class QTreeWidget;
-class TDBEdit;
+class TKDBEdit;
 class TDataSource;
 class TField;
 class TXCustomClientDataSet;
@@ -65,8 +65,8 @@ public:
 
     QComboBox *CmbColonna;
     QComboBox *CmbOperatore;
-    TDBEdit *EdtValore1;
-    TDBEdit *EdtValore2;
+    TKDBEdit *EdtValore1;
+    TKDBEdit *EdtValore2;
     QPushButton *BtnOk;
     QPushButton *BtnAnnulla;
 

@@ -6,7 +6,7 @@
 #include "ui_scriptata.h"
 
 #include "data/filtri_griglia.h"
-#include "ui/controls/db_edit.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/controls/filtri_dialoghi.h"
 #include "ui/controls/griglia.h"
 
