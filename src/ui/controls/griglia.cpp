@@ -150,6 +150,9 @@ public:
     {
         Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
         TField *campo = Campo(i.column());
+        // The list may already be shorter while the view learns of removed columns.
+        if (i.column() >= FGriglia->FColonne.Count())
+            return f;
         if (FGriglia->FOptions.testFlag(dgEditing) && campo && !Password(i.column()) &&
             !FGriglia->FColonne[i.column()].ReadOnly && campo->CanModify() && DataSet()->CanModify())
             f |= Qt::ItemIsEditable;
@@ -596,6 +599,48 @@ void TKDBGriglia::ImpostaColonnaVisibile(const QString &campo, bool visibile)
         ColonneCambiate();
     }
 }
+
+QString TKDBGriglia::CampoColonna(int indice) const
+{
+    return indice >= 0 && indice < FColonne.Count() ? FColonne[indice].FieldName : QString();
+}
+
+int TKDBGriglia::LarghezzaColonna(int indice) const
+{
+    return indice >= 0 && indice < FColonne.Count() ? FColonne[indice].Width : 0;
+}
+
+bool TKDBGriglia::ColonnaVisibile(int indice) const
+{
+    return indice >= 0 && indice < FColonne.Count() && FColonne[indice].Visible && FColonne[indice].Width > 0;
+}
+
+int TKDBGriglia::AggiungiColonna(const QString &campo)
+{
+    TDataSet *ds = DataSet();
+    TField *f = ds ? ds->FindField(campo) : nullptr;
+    if (!f || IsCampoSistema(campo) || CampiNascosti.contains(campo, Qt::CaseInsensitive))
+        return -1;
+    // The columns made from the fields stay: the stored one joins them.
+    FColonne.RendiProprie();
+    TColonnaGriglia &c = FColonne.Add(f->FieldName());
+    c.Width = LarghezzaCampo(f);
+    c.Alignment = IsTipoNumerico(f->DataType()) ? Qt::AlignRight : Qt::AlignLeft;
+    return FColonne.Count() - 1;
+}
+
+void TKDBGriglia::ImpostaColonna(int indice, int larghezza, bool visibile)
+{
+    if (indice < 0 || indice >= FColonne.Count())
+        return;
+    TColonnaGriglia &c = FColonne.Colonna(indice);
+    if (larghezza > 0)
+        c.Width = larghezza;
+    c.Visible = visibile;
+    ColonneCambiate();
+}
+
+void TKDBGriglia::SpostaColonna(int da, int a) { FColonne.Move(da, a); }
 
 void TKDBGriglia::Loaded()
 {

@@ -6,6 +6,7 @@
 // griglia_colonne.h.
 
 #include "ui/controls/griglia_colonne.h"
+#include "ui/forms/posizioni_finestre.h"
 
 #include <QFlags>
 #include <QPointer>
@@ -55,7 +56,7 @@ struct TCanvasGriglia {
 // File-system functions of the process (copies, exports); the connections module turns them off.
 extern bool FileSystemAbilitato;
 
-class TKDBGriglia : public QTableView {
+class TKDBGriglia : public QTableView, public TGrigliaLayout {
     Q_OBJECT
     Q_PROPERTY(int Opzioni READ OpzioniInt WRITE SetOpzioniInt)
     Q_PROPERTY(int Esportazioni READ EsportazioniInt WRITE SetEsportazioniInt)
@@ -98,7 +99,7 @@ public:
     // The designed columns are recorded the first time; then the cursor follows OnDblClick.
     void Loaded();
     void DoLoaded() { Loaded(); }
-    int IndiceColonna(const QString &campo) const { return FColonne.IndiceColonna(campo); }
+    int IndiceColonna(const QString &campo) const override { return FColonne.IndiceColonna(campo); }
     TColonnaGriglia *Colonna(const QString &campo);
     void ImpostaColonnaVisibile(const QString &campo, bool visibile);
     void NascondiScopri();
@@ -112,6 +113,17 @@ public:
     // The default cell painting with the canvas's colours, for forms that paint their own cells.
     void XDefaultDrawColumnCell(const QRect &rect, int colonna, const TColonnaGriglia &col, TGridDrawState stato);
     TCanvasGriglia &Canvas() { return FCanvas; }
+
+    // --- what the layout manager reads and sets (ogSalvaColonne; a grid without name is not kept)
+    QString NomeGriglia() const override { return objectName(); }
+    bool SalvaColonne() const override { return FOpzioni.testFlag(ogSalvaColonne); }
+    int NumeroColonne() const override { return FColonne.Count(); }
+    QString CampoColonna(int indice) const override;
+    int LarghezzaColonna(int indice) const override;
+    bool ColonnaVisibile(int indice) const override;
+    int AggiungiColonna(const QString &campo) override;
+    void ImpostaColonna(int indice, int larghezza, bool visibile) override;
+    void SpostaColonna(int da, int a) override;
 
     // The corner menu, built once; its items in order.
     QMenu *Menu() const { return FMenu; }

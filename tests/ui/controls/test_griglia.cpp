@@ -9,6 +9,7 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/filtri_dialoghi.h"
 #include "ui/controls/griglia.h"
+#include "base/ini_file.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -402,4 +403,25 @@ TEST(FiltriDialoghi, TipoSenzaFiltroLasciaApertoIlDialogo)
     EXPECT_EQ(filtri.Count(), 0);
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_TRUE(ui.Messaggi[0].testo.contains("Attivo"));
+}
+
+TEST(Griglia, ColonneNelLayoutDelForm)
+{
+    TGrigliaProva p;
+    TXFormGridsAndPosManager gestore;
+    TIniFile ini;
+    // The fields' own columns: the stored order and a hidden column come back.
+    p.Griglia->SpostaColonna(p.Griglia->IndiceColonna("Importo"), 0);
+    p.Griglia->ImpostaColonna(p.Griglia->IndiceColonna("Note"), 50, false);
+    gestore.SalvaGriglia(ini, *p.Griglia, p.Griglia->NomeGriglia());
+    p.Griglia->RipristinaColonnePredefinite();  // no designed columns: every field again
+    ASSERT_EQ(p.Griglia->IndiceColonna("Importo"), 2);
+    gestore.CaricaGriglia(ini, *p.Griglia, p.Griglia->NomeGriglia());
+    EXPECT_EQ(p.Griglia->IndiceColonna("Importo"), 0);
+    EXPECT_TRUE(p.Griglia->isColumnHidden(p.Griglia->IndiceColonna("Note")));
+    EXPECT_EQ(p.Griglia->NumeroColonne(), 8);
+    // A stored field the dataset lacks, or a system column, adds nothing.
+    EXPECT_EQ(p.Griglia->AggiungiColonna("Manca"), -1);
+    EXPECT_EQ(p.Griglia->AggiungiColonna("ZEVRowVersion"), -1);
+    EXPECT_TRUE(p.Griglia->SalvaColonne());
 }
