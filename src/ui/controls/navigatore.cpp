@@ -236,13 +236,25 @@ void TDBNavigatore::changeEvent(QEvent *e)
 
 void TDBNavigatore::ImpostaFocus(TNavigateBtn b)
 {
-    if (FFocus != b) {
-        FPulsanti[FFocus]->setBackgroundRole(QPalette::Button);
-        FFocus = b;
-    }
+    FFocus = b;
     if (focusPolicy() & Qt::TabFocus)
         setFocus(Qt::MouseFocusReason);
-    FPulsanti[FFocus]->setBackgroundRole(hasFocus() ? QPalette::Highlight : QPalette::Button);
+    EvidenziaFocus();
+}
+
+void TDBNavigatore::EvidenziaFocus()
+{
+    // The focused button shows the highlight colour while the navigator has the focus; the
+    // others take their parent's palette.
+    for (int i = 0; i < NumeroPulsantiNav; ++i) {
+        if (i == FFocus && hasFocus()) {
+            QPalette p = palette();
+            p.setColor(QPalette::Button, p.color(QPalette::Highlight).lighter(170));
+            FPulsanti[i]->setPalette(p);
+        } else {
+            FPulsanti[i]->setPalette(QPalette());
+        }
+    }
 }
 
 void TDBNavigatore::Premuto(TNavigateBtn b)
@@ -344,9 +356,11 @@ bool TDBNavigatore::event(QEvent *e)
 {
     switch (e->type()) {
     case QEvent::FocusIn:
-    case QEvent::FocusOut:
-        FPulsanti[FFocus]->setBackgroundRole(e->type() == QEvent::FocusIn ? QPalette::Highlight : QPalette::Button);
-        break;
+    case QEvent::FocusOut: {
+        const bool r = QWidget::event(e);
+        EvidenziaFocus();
+        return r;
+    }
     case QEvent::ParentChange:
     case QEvent::LayoutRequest: Disponi(); break;
     default: break;

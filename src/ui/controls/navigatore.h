@@ -101,6 +101,7 @@ private:
     void AggiornaAbilitazione();
     void AggiornaTesti();
     void ImpostaFocus(TNavigateBtn b);
+    void EvidenziaFocus();
     void Premuto(TNavigateBtn b);
 
     std::unique_ptr<TNavigatoreDL> FDataLink;

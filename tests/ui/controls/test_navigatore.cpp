@@ -191,6 +191,9 @@ TEST_F(NavigatoreDati, TastieraEFuoco)
     EXPECT_EQ(dati.Id(), 3);
     QTest::keyClick(nav, Qt::Key_Right);
     EXPECT_EQ(nav->PulsanteFocus(), nbLast);
+    // The focused button is marked while the navigator has the focus.
+    const QColor segnato = nav->Pulsante(nbLast)->palette().color(QPalette::Button);
+    EXPECT_NE(segnato, nav->Pulsante(nbNext)->palette().color(QPalette::Button));
     QTest::keyClick(nav, Qt::Key_Space);
     EXPECT_EQ(dati.Id(), 5);
     // Left skips hidden buttons; Right stops at the last visible one.
