@@ -27,6 +27,7 @@ const TCoppia Coppie[] = {
     {"indice testo 1.000.000 righe: SetIndexFieldNames / stable_sort", "BM_Indice_Testo", 2.0},
     {"filtro griglia 1.000.000 righe: TXIntegerFilter / ciclo su vector", "BM_FiltroGriglia", 1.5},
     {"passo con navigatore e 30 controlli: 100.000 / 1.000 righe", "BM_Passo_Navigatore", 1.5},
+    {"apertura 100.000 righe: con griglia / solo dataset", "BM_Apertura_Griglia", 1.1},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
