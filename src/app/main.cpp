@@ -6,6 +6,7 @@
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/regole_tk.h"
+#include "ui/lookup/zoom_config.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     InizializzaModuloControlli();
     ImpostaPercorsiHelp(QApplication::applicationFilePath());
     ProcMostraMiniHelp = MostraMiniHelp;
+    InstallaServiziRicerca();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);

@@ -47,6 +47,14 @@ QByteArray CodificaWindows1252(const QString &testo)
     return r;
 }
 
+QByteArray CodificaTestoFile(const QString &testo)
+{
+    const QByteArray ansi = CodificaWindows1252(testo);
+    if (DecodificaWindows1252(ansi) == testo)
+        return ansi;
+    return QByteArray("\xEF\xBB\xBF") + testo.toUtf8();
+}
+
 QString DecodificaTestoFile(const QByteArray &dati)
 {
     if (dati.startsWith("\xEF\xBB\xBF"))

@@ -120,6 +120,13 @@ class TXTabellaDef
 
 enum TAttributoCampo { acTipoInput, acTipoNumero, acTipoRicerca, acProtezione, acVisibile, acPassword };
 
+// A dictionary folder as the connections keep it: "/" at the end (a final "\\" of a Windows
+// configuration becomes "/"); empty stays empty.
+QString CartellaDizionario(const QString &cartella);
+// The private folder of a user under the customisation folder: "User." and the code with at least
+// three digits (7 gives User.007/). The lookup descriptors are searched there first.
+QString CartellaPrivataDizionario(const QString &custom, int codiceUtente);
+
 // Existence test for lookup descriptors (".ric"); the lookup-descriptor store replaces it when
 // descriptors may live in the database. Plain file existence by default (also when emptied).
 std::function<bool(const QString &)> &EsisteDescrittoreRicerca();

@@ -17,22 +17,6 @@ bool EsisteFile(const QString &file)
     return QFileInfo(file).isFile();
 }
 
-// Folders may come from a Windows configuration with "\" at the end.
-QString Cartella(const QString &c)
-{
-    if (c.isEmpty() || c.endsWith(QLatin1Char('/')))
-        return c;
-    if (c.endsWith(QLatin1Char('\\')))
-        return c.left(c.size() - 1) + QLatin1Char('/');
-    return c + QLatin1Char('/');
-}
-
-QString CodiceUtente(int codice)
-{
-    const QString cifre = QStringLiteral("%1").arg(qAbs(codice), 3, 10, QLatin1Char('0'));
-    return codice < 0 ? QLatin1Char('-') + cifre : cifre;
-}
-
 // Names come from forms, lookups and configuration: none of them may leave the dictionary folders.
 void ControllaNomeDescrittore(const QString &nome)
 {
@@ -48,6 +32,22 @@ bool ContieneCartella(const QString &nome)
 }
 
 } // namespace
+
+QString CartellaDizionario(const QString &c)
+{
+    if (c.isEmpty() || c.endsWith(QLatin1Char('/')))
+        return c;
+    if (c.endsWith(QLatin1Char('\\')))
+        return c.left(c.size() - 1) + QLatin1Char('/');
+    return c + QLatin1Char('/');
+}
+
+QString CartellaPrivataDizionario(const QString &custom, int codiceUtente)
+{
+    const QString cifre = QStringLiteral("%1").arg(qAbs(codiceUtente), 3, 10, QLatin1Char('0'));
+    return CartellaDizionario(custom) + QStringLiteral("User.") +
+           (codiceUtente < 0 ? QLatin1Char('-') + cifre : cifre) + QLatin1Char('/');
+}
 
 std::function<bool(const QString &)> &EsisteDescrittoreRicerca()
 {
@@ -69,8 +69,8 @@ QString TXDatabase::GetNomeDescrittore(const QString &nome, const QString &esten
     if (nome.isEmpty())
         return QString();
 
-    const QString custom = Cartella(FPathCustom);
-    const QString standard = Cartella(FPathDizionario);
+    const QString custom = CartellaDizionario(FPathCustom);
+    const QString standard = CartellaDizionario(FPathDizionario);
     const QString file = nome + estensione;
     // An empty folder is no folder: never a path relative to the working directory.
     QStringList candidati;
@@ -81,8 +81,8 @@ QString TXDatabase::GetNomeDescrittore(const QString &nome, const QString &esten
     };
 
     if (ric || ricx) {
-        if (ric)
-            aggiungi(custom, QStringLiteral("User.") + CodiceUtente(UtenteCorrente().Codice));
+        if (ric && !custom.isEmpty())
+            candidati << CartellaPrivataDizionario(custom, UtenteCorrente().Codice) + file;
         aggiungi(custom, QString());
         aggiungi(standard, QString());
         const auto &hook = EsisteDescrittoreRicerca();
@@ -151,7 +151,7 @@ void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) con
     lista.clear();
     const QString filtro = modello + QStringLiteral(".defm");
     const qsizetype lunghezzaEstensione = 5;
-    for (const QString &cartella : {Cartella(FPathDizionario), Cartella(FPathCustom)}) {
+    for (const QString &cartella : {CartellaDizionario(FPathDizionario), CartellaDizionario(FPathCustom)}) {
         if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
             continue;
         const QStringList file = QDir(cartella).entryList({filtro}, QDir::Files);

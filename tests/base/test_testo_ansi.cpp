@@ -52,3 +52,14 @@ TEST(TestoAnsi, LetturaFile)
 }
 
 } // namespace
+
+TEST(TestoAnsi, FileInWindows1252OUtf8ConMarcaSenzaPerdite)
+{
+    const QString latino = QString::fromUtf8("Città € – ok");
+    EXPECT_EQ(CodificaTestoFile(latino), CodificaWindows1252(latino));
+    const QString greco = QString::fromUtf8("Città Ω");
+    const QByteArray dati = CodificaTestoFile(greco);
+    EXPECT_TRUE(dati.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(DecodificaTestoFile(dati), greco);
+    EXPECT_EQ(DecodificaTestoFile(CodificaTestoFile(latino)), latino);
+}
