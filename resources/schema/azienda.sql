@@ -33,3 +33,37 @@ CREATE TABLE ParametriEsecuzione (
     Parametri     TEXT COLLATE NOCASE,
     PRIMARY KEY (Programma, IdUtente, Progressivo)
 );
+
+-- Nations and provinces: the lookups of the customers' addresses.
+CREATE TABLE Nazioni (
+    IdNazione   VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    CodiceISO   VARCHAR(2) COLLATE NOCASE,
+    FlCEE       SMALLINT NOT NULL DEFAULT 0
+);
+INSERT INTO Nazioni VALUES ('IT', 'Italia', 'IT', 1);
+INSERT INTO Nazioni VALUES ('SM', 'San Marino', 'SM', 0);
+INSERT INTO Nazioni VALUES ('CH', 'Svizzera', 'CH', 0);
+INSERT INTO Nazioni VALUES ('FR', 'Francia', 'FR', 1);
+INSERT INTO Nazioni VALUES ('DE', 'Germania', 'DE', 1);
+INSERT INTO Nazioni VALUES ('AT', 'Austria', 'AT', 1);
+INSERT INTO Nazioni VALUES ('ES', 'Spagna', 'ES', 1);
+
+CREATE TABLE Province (
+    IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Regione     VARCHAR(30) COLLATE NOCASE,
+    IdNazione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'IT'
+);
+INSERT INTO Province VALUES ('MI', 'Milano', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('BG', 'Bergamo', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('BS', 'Brescia', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('TO', 'Torino', 'Piemonte', 'IT');
+INSERT INTO Province VALUES ('VR', 'Verona', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('VE', 'Venezia', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('BO', 'Bologna', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('FI', 'Firenze', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('RM', 'Roma', 'Lazio', 'IT');
+INSERT INTO Province VALUES ('NA', 'Napoli', 'Campania', 'IT');
+INSERT INTO Province VALUES ('BA', 'Bari', 'Puglia', 'IT');
+INSERT INTO Province VALUES ('PA', 'Palermo', 'Sicilia', 'IT');

@@ -51,8 +51,13 @@ TXRicercaEstesa::TXRicercaEstesa(IEditRicercaEstesa *edit, const QString &fileDe
     FFiltro = righe.Values(QStringLiteral("Filtro"));
     FCampiRet = assocCampi;
     FCampiRet.removeAll(QString());
-    if (FCampiRet.isEmpty())
-        FCampiRet << FCampoKey + QLatin1Char('=') + FCampoKey;
+    // The associated fields usually leave out the code itself: without it a single match would
+    // fill the description and leave the code as typed.
+    bool codice = false;
+    for (const QString &voce : FCampiRet)
+        codice = codice || Colonna(voce).compare(FCampoKey, Qt::CaseInsensitive) == 0;
+    if (!codice)
+        FCampiRet.prepend(FCampoKey + QLatin1Char('=') + FCampoKey);
 }
 
 QString TXRicercaEstesa::Prefisso(const QString &condizione) const

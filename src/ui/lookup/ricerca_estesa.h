@@ -31,7 +31,7 @@ public:
 class TXRicercaEstesa {
 public:
     // Reads the descriptor (`CampoKey`, `CampoDsc`, `Tabella`, `Filtro`); `assocCampi` are the
-    // edit's "field=column" lines.
+    // edit's "field=column" lines, to which the code column is added when they lack it.
     TXRicercaEstesa(IEditRicercaEstesa *edit, const QString &fileDescrittore, TXDatabase *database,
                     const QStringList &assocCampi);
 

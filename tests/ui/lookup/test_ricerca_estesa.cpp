@@ -152,6 +152,8 @@ TEST_F(RicercaEstesaProva, TestoDigitatoNonCambiaLaSQLESenzaAssociazioniSoloIlCo
     EXPECT_EQ(db.Esegui(QStringLiteral("SELECT COUNT(*) FROM Articoli")).next(), true);
     auto r = Ricerca(QString(), {});
     EXPECT_EQ(r->CampiRet(), QStringList{"Codice=Codice"});
+    EXPECT_EQ(Ricerca(QString(), {QStringLiteral("DsArticolo=Descrizione")})->CampiRet(),
+              (QStringList{"Codice=Codice", "DsArticolo=Descrizione"}));
     edit.FTesto = QStringLiteral("500");
     edit.Campi.FieldByName(QStringLiteral("DsArticolo"))->SetAsString(QStringLiteral("prima"));
     r->Esegui();
