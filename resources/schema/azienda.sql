@@ -34,7 +34,8 @@ CREATE TABLE ParametriEsecuzione (
     PRIMARY KEY (Programma, IdUtente, Progressivo)
 );
 
--- Nations and provinces: the lookups of the customers' addresses.
+-- Nations and provinces: the lookups of the customers' addresses (every province the demo
+-- customers use).
 CREATE TABLE Nazioni (
     IdNazione   VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -55,15 +56,81 @@ CREATE TABLE Province (
     Regione     VARCHAR(30) COLLATE NOCASE,
     IdNazione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'IT'
 );
-INSERT INTO Province VALUES ('MI', 'Milano', 'Lombardia', 'IT');
-INSERT INTO Province VALUES ('BG', 'Bergamo', 'Lombardia', 'IT');
-INSERT INTO Province VALUES ('BS', 'Brescia', 'Lombardia', 'IT');
-INSERT INTO Province VALUES ('TO', 'Torino', 'Piemonte', 'IT');
-INSERT INTO Province VALUES ('VR', 'Verona', 'Veneto', 'IT');
-INSERT INTO Province VALUES ('VE', 'Venezia', 'Veneto', 'IT');
-INSERT INTO Province VALUES ('BO', 'Bologna', 'Emilia-Romagna', 'IT');
-INSERT INTO Province VALUES ('FI', 'Firenze', 'Toscana', 'IT');
-INSERT INTO Province VALUES ('RM', 'Roma', 'Lazio', 'IT');
-INSERT INTO Province VALUES ('NA', 'Napoli', 'Campania', 'IT');
+INSERT INTO Province VALUES ('AL', 'Alessandria', 'Piemonte', 'IT');
+INSERT INTO Province VALUES ('AN', 'Ancona', 'Marche', 'IT');
+INSERT INTO Province VALUES ('AO', 'Aosta', 'Valle d''Aosta', 'IT');
+INSERT INTO Province VALUES ('AQ', 'L''Aquila', 'Abruzzo', 'IT');
+INSERT INTO Province VALUES ('AR', 'Arezzo', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('AT', 'Asti', 'Piemonte', 'IT');
 INSERT INTO Province VALUES ('BA', 'Bari', 'Puglia', 'IT');
+INSERT INTO Province VALUES ('BG', 'Bergamo', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('BL', 'Belluno', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('BO', 'Bologna', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('BS', 'Brescia', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('BZ', 'Bolzano', 'Trentino-Alto Adige', 'IT');
+INSERT INTO Province VALUES ('CA', 'Cagliari', 'Sardegna', 'IT');
+INSERT INTO Province VALUES ('CE', 'Caserta', 'Campania', 'IT');
+INSERT INTO Province VALUES ('CN', 'Cuneo', 'Piemonte', 'IT');
+INSERT INTO Province VALUES ('CO', 'Como', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('CR', 'Cremona', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('CS', 'Cosenza', 'Calabria', 'IT');
+INSERT INTO Province VALUES ('CT', 'Catania', 'Sicilia', 'IT');
+INSERT INTO Province VALUES ('CZ', 'Catanzaro', 'Calabria', 'IT');
+INSERT INTO Province VALUES ('FC', 'Forlì-Cesena', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('FE', 'Ferrara', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('FG', 'Foggia', 'Puglia', 'IT');
+INSERT INTO Province VALUES ('FI', 'Firenze', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('GE', 'Genova', 'Liguria', 'IT');
+INSERT INTO Province VALUES ('GR', 'Grosseto', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('LC', 'Lecco', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('LE', 'Lecce', 'Puglia', 'IT');
+INSERT INTO Province VALUES ('LI', 'Livorno', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('LO', 'Lodi', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('LT', 'Latina', 'Lazio', 'IT');
+INSERT INTO Province VALUES ('LU', 'Lucca', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('MB', 'Monza e della Brianza', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('MC', 'Macerata', 'Marche', 'IT');
+INSERT INTO Province VALUES ('ME', 'Messina', 'Sicilia', 'IT');
+INSERT INTO Province VALUES ('MI', 'Milano', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('MN', 'Mantova', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('MO', 'Modena', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('NA', 'Napoli', 'Campania', 'IT');
+INSERT INTO Province VALUES ('NO', 'Novara', 'Piemonte', 'IT');
 INSERT INTO Province VALUES ('PA', 'Palermo', 'Sicilia', 'IT');
+INSERT INTO Province VALUES ('PC', 'Piacenza', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('PD', 'Padova', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('PE', 'Pescara', 'Abruzzo', 'IT');
+INSERT INTO Province VALUES ('PG', 'Perugia', 'Umbria', 'IT');
+INSERT INTO Province VALUES ('PI', 'Pisa', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('PN', 'Pordenone', 'Friuli-Venezia Giulia', 'IT');
+INSERT INTO Province VALUES ('PO', 'Prato', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('PR', 'Parma', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('PU', 'Pesaro e Urbino', 'Marche', 'IT');
+INSERT INTO Province VALUES ('PV', 'Pavia', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('PZ', 'Potenza', 'Basilicata', 'IT');
+INSERT INTO Province VALUES ('RA', 'Ravenna', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('RC', 'Reggio Calabria', 'Calabria', 'IT');
+INSERT INTO Province VALUES ('RE', 'Reggio Emilia', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('RM', 'Roma', 'Lazio', 'IT');
+INSERT INTO Province VALUES ('RN', 'Rimini', 'Emilia-Romagna', 'IT');
+INSERT INTO Province VALUES ('RO', 'Rovigo', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('SA', 'Salerno', 'Campania', 'IT');
+INSERT INTO Province VALUES ('SI', 'Siena', 'Toscana', 'IT');
+INSERT INTO Province VALUES ('SO', 'Sondrio', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('SP', 'La Spezia', 'Liguria', 'IT');
+INSERT INTO Province VALUES ('SR', 'Siracusa', 'Sicilia', 'IT');
+INSERT INTO Province VALUES ('SS', 'Sassari', 'Sardegna', 'IT');
+INSERT INTO Province VALUES ('SV', 'Savona', 'Liguria', 'IT');
+INSERT INTO Province VALUES ('TA', 'Taranto', 'Puglia', 'IT');
+INSERT INTO Province VALUES ('TN', 'Trento', 'Trentino-Alto Adige', 'IT');
+INSERT INTO Province VALUES ('TO', 'Torino', 'Piemonte', 'IT');
+INSERT INTO Province VALUES ('TP', 'Trapani', 'Sicilia', 'IT');
+INSERT INTO Province VALUES ('TR', 'Terni', 'Umbria', 'IT');
+INSERT INTO Province VALUES ('TS', 'Trieste', 'Friuli-Venezia Giulia', 'IT');
+INSERT INTO Province VALUES ('TV', 'Treviso', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('UD', 'Udine', 'Friuli-Venezia Giulia', 'IT');
+INSERT INTO Province VALUES ('VA', 'Varese', 'Lombardia', 'IT');
+INSERT INTO Province VALUES ('VE', 'Venezia', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('VI', 'Vicenza', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('VR', 'Verona', 'Veneto', 'IT');
+INSERT INTO Province VALUES ('VT', 'Viterbo', 'Lazio', 'IT');

@@ -27,11 +27,9 @@ TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
     const QString file = dir.filePath(QStringLiteral("demo.db"));
     QString script = QString::fromUtf8(schema.readAll());
-    // The customers' table may come with the demo rows of another change; the lookup needs its columns.
-    if (!script.contains(QStringLiteral("CREATE TABLE Clienti")))
-        script += QStringLiteral("\nCREATE TABLE Clienti (IdConto VARCHAR(10), RagioneSociale VARCHAR(80), Citta "
-                                 "VARCHAR(50), IdProvincia VARCHAR(2), PartitaIva VARCHAR(16), Telefono VARCHAR(30), "
-                                 "FlBloccato SMALLINT);");
+    QFile clienti(QStringLiteral(KP7_RESOURCES_DIR "/demo/clienti.sql"));
+    ASSERT_TRUE(clienti.open(QIODevice::ReadOnly));
+    script += QLatin1Char('\n') + QString::fromUtf8(clienti.readAll());
     CreaDatabaseSQLite(file, script);
     TXDatabase db;
     db.SetTipoDataBase(tdbSQLite);
@@ -66,6 +64,15 @@ TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
         EXPECT_EQ(descrittore.mid(descrittore.indexOf(QLatin1Char('|')) + 1), codice);
     }
     EXPECT_EQ(conFiltro, 1);
+    // Every province of the demo customers is in the provinces' table.
+    TXQuery orfani;
+    orfani.SetDatabase(&db);
+    orfani.UsaDizionario = false;
+    orfani.SetSQL(QStringLiteral("SELECT IdConto FROM Clienti C WHERE NOT EXISTS (SELECT 1 FROM Province P WHERE "
+                                 "P.IdProvincia = C.IdProvincia) OR NOT EXISTS (SELECT 1 FROM Nazioni N WHERE "
+                                 "N.IdNazione = C.IdNazione)"));
+    orfani.Open();
+    EXPECT_TRUE(orfani.IsEmpty());
     EXPECT_EQ(chiuse, 1);
     const QStringList ricx = Righe(QStringLiteral("Clienti.ricx"));
     EXPECT_EQ(ricx, (QStringList{"CampoKey=IdConto", "CampoDsc=RagioneSociale", "Tabella=Clienti"}));
