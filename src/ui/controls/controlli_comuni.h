@@ -78,6 +78,29 @@ public:
     virtual ~IUscitaControllo() = default;
     virtual bool EseguiUscita() = 0;
 };
+// A window losing activation or a popup taking the focus for a while is no exit from a data control.
+inline bool UscitaDaFocus(Qt::FocusReason r) { return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason; }
+// The body every data control's exit routine shares: `scrivi` writes and validates the value; on
+// failure `ripara` puts the control back in the user's hands before the error is reported. The
+// flag keeps the routine from running again while it is under way (the error's own focus moves);
+// such a nested call answers false.
+template <class Scrivi, class Ripara>
+bool UscitaProtetta(bool &inUscita, Scrivi &&scrivi, Ripara &&ripara)
+{
+    if (inUscita)
+        return false;
+    inUscita = true;
+    bool ok = true;
+    try {
+        scrivi();
+    } catch (...) {
+        ok = false;
+        ripara();
+        GestisciEccezione(std::current_exception());
+    }
+    inUscita = false;
+    return ok;
+}
 // Runs the exit routine of the control that holds the focus (the widget or one of its parents);
 // true when there is none.
 bool UscitaControlloAttivo(QWidget *focus);

@@ -7,9 +7,6 @@
 #include <QMimeData>
 
 namespace {
-// A window losing activation or a popup is no exit from the control.
-bool UscitaVera(Qt::FocusReason r) { return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason; }
-
 bool EscSemplice(const QKeyEvent *e) { return e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier; }
 
 bool CarattereStampabile(const QKeyEvent *e)
@@ -115,25 +112,13 @@ void TDBCheckBox::keyPressEvent(QKeyEvent *e)
 void TDBCheckBox::focusOutEvent(QFocusEvent *e)
 {
     QCheckBox::focusOutEvent(e);
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         EseguiUscita();
 }
 
 bool TDBCheckBox::EseguiUscita()
 {
-    if (FInUscita)
-        return false;
-    FInUscita = true;
-    bool ok = true;
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        ok = false;
-        setFocus();
-        GestisciEccezione(std::current_exception());
-    }
-    FInUscita = false;
-    return ok;
+    return UscitaProtetta(FInUscita, [&] { FDataLink.UpdateRecord(); }, [&] { setFocus(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -251,26 +236,16 @@ void TDBMemo::insertFromMimeData(const QMimeData *source)
 void TDBMemo::focusOutEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusOutEvent(e);
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         EseguiUscita();
 }
 
 bool TDBMemo::EseguiUscita()
 {
-    if (FInUscita)
-        return false;
-    FInUscita = true;
-    bool ok = true;
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        ok = false;
+    return UscitaProtetta(FInUscita, [&] { FDataLink.UpdateRecord(); }, [&] {
         setFocus();
         selectAll();
-        GestisciEccezione(std::current_exception());
-    }
-    FInUscita = false;
-    return ok;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -519,23 +494,11 @@ void TDBLookupComboBox::showPopup()
 void TDBLookupComboBox::focusOutEvent(QFocusEvent *e)
 {
     QComboBox::focusOutEvent(e);
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         EseguiUscita();
 }
 
 bool TDBLookupComboBox::EseguiUscita()
 {
-    if (FInUscita)
-        return false;
-    FInUscita = true;
-    bool ok = true;
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        ok = false;
-        setFocus();
-        GestisciEccezione(std::current_exception());
-    }
-    FInUscita = false;
-    return ok;
+    return UscitaProtetta(FInUscita, [&] { FDataLink.UpdateRecord(); }, [&] { setFocus(); });
 }

@@ -205,8 +205,7 @@ void TDBEdit::focusInEvent(QFocusEvent *e)
 
 void TDBEdit::focusOutEvent(QFocusEvent *e)
 {
-    // A window losing activation or a popup is no exit from the control.
-    const bool uscita = e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+    const bool uscita = UscitaDaFocus(e->reason());
     QLineEdit::focusOutEvent(e);
     if (uscita)
         EseguiUscita();
@@ -214,24 +213,19 @@ void TDBEdit::focusOutEvent(QFocusEvent *e)
 
 bool TDBEdit::EseguiUscita()
 {
-    if (FInUscita)
-        return false;
-    FInUscita = true;
-    bool ok = true;
-    try {
-        FDataLink.UpdateRecord();
-        // Called by a panel before it moves the focus, the box keeps its edit text until then.
-        if (!hasFocus()) {
-            FFocused = false;
-            DataChange();
-        }
-    } catch (...) {
-        ok = false;
-        selectAll();
-        setFocus();
-        FFocused = true;
-        GestisciEccezione(std::current_exception());
-    }
-    FInUscita = false;
-    return ok;
+    return UscitaProtetta(
+        FInUscita,
+        [&] {
+            FDataLink.UpdateRecord();
+            // Called by a panel before it moves the focus, the box keeps its edit text until then.
+            if (!hasFocus()) {
+                FFocused = false;
+                DataChange();
+            }
+        },
+        [&] {
+            selectAll();
+            setFocus();
+            FFocused = true;
+        });
 }

@@ -24,7 +24,26 @@ bool Tasto(const QKeyEvent *e, int tasto, Qt::KeyboardModifiers mod)
     return e->key() == tasto && (e->modifiers() & ModificatoriComando) == mod;
 }
 
-bool UscitaVera(Qt::FocusReason r) { return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason; }
+// F1 shows the field help of a control that has one: the control takes the key before the
+// window's shortcuts (PrendiF1, from event()) and runs it on the key press (EseguiF1).
+bool PrendiF1(QEvent *e, const TRegoleTK &r)
+{
+    if (e->type() == QEvent::ShortcutOverride && Tasto(static_cast<QKeyEvent *>(e), Qt::Key_F1, Qt::NoModifier) &&
+        !r.Aiuto.isEmpty()) {
+        e->accept();
+        return true;
+    }
+    return false;
+}
+
+bool EseguiF1(QKeyEvent *e, TRegoleTK &r)
+{
+    if (!Tasto(e, Qt::Key_F1, Qt::NoModifier) || r.Aiuto.isEmpty())
+        return false;
+    ProteggiEvento([&] { r.MostraAiuto(); });
+    e->accept();
+    return true;
+}
 
 // The controls whose only toolbar command is the field help.
 void AnnunciaSoloAiuto(const TRegoleTK &r)
@@ -111,21 +130,15 @@ bool TKDBCheckBox::event(QEvent *e)
 {
     if (e->type() == QEvent::Polish && !FLoadedEseguito)
         ProteggiEvento([&] { Loaded(); });
-    if (e->type() == QEvent::ShortcutOverride && Tasto(static_cast<QKeyEvent *>(e), Qt::Key_F1, Qt::NoModifier) &&
-        !FRegole.Aiuto.isEmpty()) {
-        e->accept();
+    if (PrendiF1(e, FRegole))
         return true;
-    }
     return TDBCheckBox::event(e);
 }
 
 void TKDBCheckBox::keyPressEvent(QKeyEvent *e)
 {
-    if (Tasto(e, Qt::Key_F1, Qt::NoModifier) && !FRegole.Aiuto.isEmpty()) {
-        ProteggiEvento([&] { FRegole.MostraAiuto(); });
-        e->accept();
+    if (EseguiF1(e, FRegole))
         return;
-    }
     TDBCheckBox::keyPressEvent(e);
 }
 
@@ -145,7 +158,7 @@ void TKDBCheckBox::focusOutEvent(QFocusEvent *e)
 {
     // Another window taking the focus for a while (a message, the mini help) is no exit: the
     // control keeps its highlight, as its form keeps it as the active control.
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         ProteggiEvento([&] {
             FRegole.Esci();
             setAutoFillBackground(false);
@@ -208,21 +221,15 @@ bool TKDBMemo::event(QEvent *e)
 {
     if (e->type() == QEvent::Polish && !FLoadedEseguito)
         ProteggiEvento([&] { Loaded(); });
-    if (e->type() == QEvent::ShortcutOverride && Tasto(static_cast<QKeyEvent *>(e), Qt::Key_F1, Qt::NoModifier) &&
-        !FRegole.Aiuto.isEmpty()) {
-        e->accept();
+    if (PrendiF1(e, FRegole))
         return true;
-    }
     return TDBMemo::event(e);
 }
 
 void TKDBMemo::keyPressEvent(QKeyEvent *e)
 {
-    if (Tasto(e, Qt::Key_F1, Qt::NoModifier) && !FRegole.Aiuto.isEmpty()) {
-        ProteggiEvento([&] { FRegole.MostraAiuto(); });
-        e->accept();
+    if (EseguiF1(e, FRegole))
         return;
-    }
     TDBMemo::keyPressEvent(e);
 }
 
@@ -238,7 +245,7 @@ void TKDBMemo::focusInEvent(QFocusEvent *e)
 void TKDBMemo::focusOutEvent(QFocusEvent *e)
 {
     TDBMemo::focusOutEvent(e);
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         ProteggiEvento([&] { FRegole.Esci(); });
 }
 
@@ -388,21 +395,11 @@ void TKComboBox::AnnunciaPulsanti() { AnnunciaSoloAiuto(FRegole); }
 
 bool TKComboBox::EseguiUscita()
 {
-    if (FInUscita)
-        return false;
-    FInUscita = true;
-    bool ok = true;
-    try {
-        FDataLink.UpdateRecord();
-    } catch (...) {
-        ok = false;
+    return UscitaProtetta(FInUscita, [&] { FDataLink.UpdateRecord(); }, [&] {
         setFocus();
         if (isEditable() && lineEdit())
             lineEdit()->selectAll();
-        GestisciEccezione(std::current_exception());
-    }
-    FInUscita = false;
-    return ok;
+    });
 }
 
 bool TKComboBox::event(QEvent *e)
@@ -493,9 +490,9 @@ void TKComboBox::focusOutEvent(QFocusEvent *e)
 {
     QComboBox::focusOutEvent(e);
     // The edit line of an editable combo passes the focus back and forth inside the combo.
-    if (UscitaVera(e->reason()) && !hasFocus())
+    if (UscitaDaFocus(e->reason()) && !hasFocus())
         EseguiUscita();
-    if (!hasFocus() && UscitaVera(e->reason()))
+    if (!hasFocus() && UscitaDaFocus(e->reason()))
         ProteggiEvento([&] { FRegole.Esci(); });
 }
 
@@ -692,7 +689,7 @@ void TKDBLUCombo::focusInEvent(QFocusEvent *e)
 
 void TKDBLUCombo::focusOutEvent(QFocusEvent *e)
 {
-    if (UscitaVera(e->reason()))
+    if (UscitaDaFocus(e->reason()))
         ProteggiEvento([&] { FRegole.Esci(); });
     TDBLookupComboBox::focusOutEvent(e);
 }
