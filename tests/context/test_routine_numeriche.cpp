@@ -424,8 +424,9 @@ TEST(Controlli, CodiceFiscaleOmocodia)
         const QString codice = QString::fromLatin1(c.codice);
         EXPECT_EQ(ControllaCodiceFiscale(codice), c.valido) << c.codice << ": " << c.nota;
         // The table's check letters agree with the published value tables.
-        if (c.valido)
+        if (c.valido) {
             EXPECT_EQ(CarattereControllo(codice.left(15)), codice.at(15)) << c.codice;
+        }
     }
 }
 
