@@ -34,6 +34,28 @@ CREATE TABLE ParametriEsecuzione (
     PRIMARY KEY (Programma, IdUtente, Progressivo)
 );
 
+-- Program rights: per user (0 for everybody) and program, module or "*"; the user's own row and
+-- the most specific program win. TipoAccesso 3 or more denies.
+CREATE TABLE Accessi (
+    IdUtente    SMALLINT NOT NULL,
+    Programma   VARCHAR(15) COLLATE NOCASE NOT NULL,
+    TipoAccesso SMALLINT NOT NULL DEFAULT 0,
+    Visibilita  SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdUtente, Programma)
+);
+
+-- Openings and closings of the data forms, logons and logouts.
+CREATE TABLE LogAccessi (
+    DataLog      DATETIME NOT NULL,
+    IdUtente     INTEGER NOT NULL,
+    Computer     VARCHAR(50) COLLATE NOCASE,
+    NTUser       VARCHAR(50) COLLATE NOCASE,
+    Operazione   VARCHAR(20) COLLATE NOCASE,
+    Form         VARCHAR(100) COLLATE NOCASE,
+    Titolo       VARCHAR(255) COLLATE NOCASE,
+    DettagliForm VARCHAR(255) COLLATE NOCASE
+);
+
 -- Nations and provinces: the lookups of the customers' addresses (every province the demo
 -- customers use).
 CREATE TABLE Nazioni (

@@ -6,6 +6,7 @@
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/regole_tk.h"
+#include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 #include "ui/ui_services_widget.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     ImpostaPercorsiHelp(QApplication::applicationFilePath());
     ProcMostraMiniHelp = MostraMiniHelp;
     InstallaServiziRicerca();
+    InstallaNavigazione();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);

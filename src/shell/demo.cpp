@@ -133,7 +133,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql"))))
         a.Creato = true;
     if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/clienti.sql"))))
+                                         RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
+                                         RisorsaTesto(QStringLiteral("demo/accessi.sql"))))
         a.Creato = true;
     return a;
 }

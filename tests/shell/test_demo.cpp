@@ -42,6 +42,11 @@ TEST(AmbienteDemo, ClientiDemoEVersione)
     azienda.Open();
     EXPECT_GE(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti")).toInt(), 2000);
     EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ParametriEsecuzione")).toInt(), 0);
+    // Every user may use every program; the access log starts empty.
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT TipoAccesso FROM Accessi WHERE IdUtente = 0 AND Programma = '*'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM LogAccessi")).toInt(), 0);
     // A demo of another build: its data goes, the demo is made again from the program.
     azienda.ExecuteDirect(QStringLiteral("DELETE FROM Clienti"));
     azienda.Close();
