@@ -793,7 +793,11 @@ TRelazione TModelloRelazione::Conferma() const
 TWizardRicerca::TWizardRicerca(TXDatabase *connessione) : FDatabase(std::make_unique<TXDatabase>())
 {
     FDatabase->setObjectName(QStringLiteral("ZoomWiz"));
-    FDatabase->SetDatabaseName(QStringLiteral("ZoomWiz"));
+    // Names are unique among the connections: a second wizard open at once takes the next one.
+    QString nome = QStringLiteral("ZoomWiz");
+    for (int i = 2; ZEVSession().GetDatabase(nome); ++i)
+        nome = QStringLiteral("ZoomWiz%1").arg(i);
+    FDatabase->SetDatabaseName(nome);
     if (connessione) {
         FDatabase->SetTipoDataBase(connessione->TipoDataBase());
         FDatabase->Params() = connessione->Params();
