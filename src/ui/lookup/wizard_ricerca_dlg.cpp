@@ -252,7 +252,7 @@ void TFZoomWizardDlg::CreaPagine()
         const int m = QFontMetrics(FCriteri->font()).horizontalAdvance(QLatin1Char('M'));
         const int larghezze[] = {20, 15, 6, 20};
         for (int i = 0; i < 4; ++i)
-            FCriteri->setColumnWidth(i, m * larghezze[i]);
+            FCriteri->setColumnWidth(i, ScalaValore(m * larghezze[i]));
     }
     connect(FCriteri, &QTableWidget::cellDoubleClicked, this,
             [this](int riga) { Protetto([&] { ModificaCriterio(riga); }); });
@@ -384,13 +384,14 @@ void TFZoomWizardDlg::VaiPagina(int pagina)
         return;
     if (pagina >= 1)
         AggiornaCriteri();
-    FPagine->setCurrentIndex(pagina);
-    FTitoloPagina->setText(kPagine.at(pagina));
-    AggiornaPulsanti();
+    // A preview that cannot be built (a value that does not fit its column) keeps the page.
     if (pagina == 2) {
         FWiz.Riconnetti();
         ApriAnteprima();
     }
+    FPagine->setCurrentIndex(pagina);
+    FTitoloPagina->setText(kPagine.at(pagina));
+    AggiornaPulsanti();
 }
 
 void TFZoomWizardDlg::AggiornaPulsanti()

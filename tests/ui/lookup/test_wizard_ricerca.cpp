@@ -104,6 +104,10 @@ TEST(WizardRicerca, UnGiroCompletoScriveLaVariante)
               QStringLiteral("Tabella: Clienti\nTipo: Molti a Uno (Stretta)\nIdCliente = IdConto"));
     ClicVoce(Figlio<QListWidget>(&dlg, "lstCampi"), "Indirizzo", true);
     EXPECT_EQ(dlg.Modello().CampiSEL.last(), QStringLiteral("Destinazioni.Indirizzo"));
+    ClicVoce(Figlio<QListWidget>(&dlg, "lstTabelle"), "Clienti");
+    Clic(Figlio<QToolButton>(&dlg, "btEliminaTabella"));
+    EXPECT_EQ(ui.TestiMessaggi().last(), QStringLiteral("E' possibile eliminare solo l'ultima tabella aggiunta"));
+    EXPECT_EQ(dlg.Modello().Tabelle.size(), 2);
 
     // A criterion on the customers' name.
     Clic(Figlio<QPushButton>(&dlg, "btAvanti"));
@@ -148,6 +152,29 @@ TEST(WizardRicerca, UnGiroCompletoScriveLaVariante)
     ZoomConfig().LoadFromFile(dlg.NomeFile(), kCodice, righe);
     EXPECT_EQ(ValoreRicerca(righe, "Where"), QStringLiteral("Clienti.RagioneSociale LIKE N'%''Brien%'"));
     EXPECT_EQ(ValoreRicerca(righe, "Campo00"), QStringLiteral("Codice;80;-1;0"));
+}
+
+// A value that does not fit its column stops the preview on the criteria page, naming the column.
+TEST(WizardRicerca, ValoreNonNumericoFermaLAnteprima)
+{
+    TAmbienteWizard a;
+    UiScriptata ui;
+    TXZoomConfig::CreateInstance(false, nullptr, 90);
+    TAmbienteRicerche::Scrivi(a.Standard + "ANAG.ric",
+                              QStringLiteral("Select=IdConto, Fido FROM Clienti\r\nCampi=2\r\n"));
+    TFZoomWizardDlg dlg(nullptr, &a.Ditta);
+    ASSERT_TRUE(dlg.LeggiRicerca(a.Standard + "ANAG.ric", kCodice));
+    dlg.show();
+    Clic(Figlio<QPushButton>(&dlg, "btAvanti"));
+    dlg.Modello().CriteriG[1] = {"Clienti.Fido", ocUguale, true, "1 OR 1=1"};
+    Clic(Figlio<QPushButton>(&dlg, "btAvanti"));
+    EXPECT_EQ(dlg.Pagina(), 1);
+    EXPECT_EQ(ui.TestiMessaggi(),
+              QStringList{"Il valore \"1 OR 1=1\" indicato per il campo Clienti.Fido non è un numero valido!"});
+    dlg.Modello().CriteriG[1].Valori = QStringLiteral("1000");
+    Clic(Figlio<QPushButton>(&dlg, "btAvanti"));
+    EXPECT_EQ(dlg.Pagina(), 2);
+    EXPECT_EQ(Figlio<TKDBGriglia>(&dlg, "Griglia")->model()->rowCount(), 1);
 }
 
 TEST(WizardRicerca, IlDescrittoreNonLeggibileNonApreIlWizard)
