@@ -28,6 +28,8 @@ const TCoppia Coppie[] = {
     {"filtro griglia 1.000.000 righe: TXIntegerFilter / ciclo su vector", "BM_FiltroGriglia", 1.5},
     {"passo con navigatore e 30 controlli: 100.000 / 1.000 righe", "BM_Passo_Navigatore", 1.5},
     {"apertura 100.000 righe: con griglia / solo dataset", "BM_Apertura_Griglia", 1.1},
+    {"ricerca 100.000 righe, prima pagina: ApriRicerca / TXQuery", "BM_Ricerca_Apertura", 1.5},
+    {"ricerca prima pagina, limite 1.000: 1.000.000 / 10.000 righe", "BM_Ricerca_Limite", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

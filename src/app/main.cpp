@@ -30,10 +30,12 @@ int main(int argc, char *argv[])
     InstallaUiServices(&ui);
     ProcGestioneEccezioni = MostraEccezione;
 
+    // Until the login exists the client works on the demo company.
+    std::unique_ptr<TConnessioniDemo> connessioni;
     try {
-        PreparaAmbienteDemo();
-    } catch (const EXError &e) {
-        QMessageBox::critical(nullptr, TitoloApplicazione(), e.Message());
+        connessioni = ApriConnessioniDemo(PreparaAmbienteDemo());
+    } catch (const std::exception &e) {
+        QMessageBox::critical(nullptr, TitoloApplicazione(), QString::fromUtf8(e.what()));
         return 1;
     }
 

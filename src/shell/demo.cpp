@@ -1,8 +1,10 @@
 #include "shell/demo.h"
 
 #include "base/errori.h"
+#include "data/connection.h"
 #include "data/contatori_sqlite.h"
 #include "data/script_sql.h"
+#include "ui/lookup/zoom_config.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -137,4 +139,33 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                                          RisorsaTesto(QStringLiteral("demo/accessi.sql"))))
         a.Creato = true;
     return a;
+}
+
+TConnessioniDemo::TConnessioniDemo() = default;
+
+TConnessioniDemo::~TConnessioniDemo()
+{
+    TXZoomConfig::SetConnessioneDizionario(nullptr);
+    TXZoomConfig::CreateInstance(false, nullptr, 0);
+}
+
+std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
+{
+    auto c = std::make_unique<TConnessioniDemo>();
+    c->Login = std::make_unique<TXDatabase>();
+    c->Login->SetDatabaseName(QStringLiteral("DBLogon"));
+    c->Login->SetTipoDataBase(tdbSQLite);
+    c->Login->Params().SetValues(QStringLiteral("Database"), demo.DBLogon);
+    c->Login->Open();
+    c->Azienda = std::make_unique<TXDatabase>();
+    c->Azienda->SetDatabaseName(QStringLiteral("GlobalDataBase"));
+    c->Azienda->SetTipoDataBase(tdbSQLite);
+    c->Azienda->SetCodiceDitta(QStringLiteral("DEMO"));
+    c->Azienda->SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.Custom);
+    c->Azienda->Params().SetValues(QStringLiteral("Database"), demo.DBAzienda);
+    c->Azienda->Open();
+    TXZoomConfig::CreateInstance(TXZoomConfig::RicercheSuDatabase(c->Login.get(), IdApplicazioneDemo),
+                                 c->Login.get(), IdApplicazioneDemo);
+    TXZoomConfig::SetConnessioneDizionario(c->Azienda.get());
+    return c;
 }

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class TXDatabase;
+
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
 constexpr int VersioneDemo = 3;
@@ -27,3 +31,17 @@ QString RisorsaTesto(const QString &nome);
 
 // The demo version written in a database file; 0 when it has none or cannot be read.
 int VersioneDatabaseDemo(const QString &file);
+
+// The demo's application in its login database.
+constexpr int IdApplicazioneDemo = 90;
+
+// The demo's connections as the login will make them: the login database and the company (the
+// alias "GlobalDataBase", the demo's dictionary and customisation folders), with the lookups'
+// store on them. Closing gives the store back its defaults.
+struct TConnessioniDemo {
+    TConnessioniDemo();
+    ~TConnessioniDemo();
+    std::unique_ptr<TXDatabase> Login;
+    std::unique_ptr<TXDatabase> Azienda;
+};
+std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo);

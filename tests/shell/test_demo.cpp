@@ -1,5 +1,6 @@
 #include "data/connection.h"
 #include "shell/demo.h"
+#include "ui/lookup/zoom_config.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,4 +92,23 @@ TEST(GestoreErrori, ChiaveDuplicataAbortSilenziosoEAltriMessaggi)
               QStringLiteral("Il campo \"Data\" non può contenere un valore nullo!"));
     EXPECT_EQ(MessaggioEccezione(EDatabaseError(QStringLiteral("UNIQUE constraint failed: A.B"))),
               QStringLiteral("UNIQUE constraint failed: A.B"));  // not SQL Server's wording
+}
+
+// The client's connections on the demo: the company under the alias the searches fall back on,
+// the lookups' store on its dictionary.
+TEST(AmbienteDemo, ConnessioniConRicerche)
+{
+    QTemporaryDir dir;
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    {
+        auto c = ApriConnessioniDemo(a);
+        EXPECT_EQ(ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase")), c->Azienda.get());
+        EXPECT_FALSE(ZoomConfig().SaveOnDatabase());
+        EXPECT_EQ(ZoomConfig().IdApplicazione(), IdApplicazioneDemo);
+        const QString file = c->Azienda->GetNomeDescrittore(QStringLiteral("Clienti"), QStringLiteral(".ric"));
+        EXPECT_EQ(file, a.Dizionario + QStringLiteral("Clienti.ric"));
+        EXPECT_TRUE(ZoomConfig().FileExist(file, QStringLiteral("Clienti")));
+    }
+    EXPECT_EQ(ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase")), nullptr);
+    EXPECT_EQ(ZoomConfig().IdApplicazione(), 0);
 }

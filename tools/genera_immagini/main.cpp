@@ -83,6 +83,16 @@ void Uscita(QPainter &p)
     Linea(p, {{6, 8}, {13, 8}});
     Poligono(p, {{11, 5}, {14.5, 8}, {11, 11}});
 }
+void Imbuto(QPainter &p) { Poligono(p, {{2, 3}, {14, 3}, {9.5, 8.5}, {9.5, 13.5}, {6.5, 12}, {6.5, 8.5}}); }
+void ImbutoVia(QPainter &p)
+{
+    p.save();
+    p.scale(0.75, 0.75);
+    Imbuto(p);
+    p.restore();
+    Linea(p, {{10, 10}, {14, 14}});
+    Linea(p, {{14, 10}, {10, 14}});
+}
 void ConBarra(QPainter &p, void (*d)(QPainter &))
 {
     p.save();
@@ -134,6 +144,8 @@ const Immagine Pulsanti[] = {
     {"Vari/Esegui", Esegui},         {"Vari/Modifica", Modifica},     {"Vari/Nuovo", Nuovo},
     {"Vari/Precedente", Precedente}, {"Vari/Primo", Primo},           {"Vari/Salva", Salva},
     {"Vari/Successivo", Successivo}, {"Vari/Ultimo", Ultimo},         {"Vari/Uscita", Uscita},
+    {"Ricerca/Applica", Imbuto},     {"Ricerca/Rimuovi", ImbutoVia},  {"Ricerca/Apri", Elenco},
+    {"Ricerca/Modifica", Modifica},
 };
 
 const Immagine Navigatore[] = {

@@ -166,8 +166,16 @@ public:
                 return {};
             if (ruolo == Qt::DisplayRole)
                 return FGriglia->FColonne.Titolo(sezione, DataSet());
+            const TColonnaGriglia &c = FGriglia->FColonne[sezione];
             if (ruolo == Qt::TextAlignmentRole)
-                return int(FGriglia->FColonne[sezione].Alignment | Qt::AlignVCenter);
+                return int(c.Alignment | Qt::AlignVCenter);
+            if (ruolo == Qt::FontRole && c.TitoloGrassetto) {
+                QFont f = FGriglia->horizontalHeader()->font();
+                f.setBold(true);
+                return f;
+            }
+            if (ruolo == Qt::ForegroundRole && c.ColoreTitolo.isValid())
+                return QBrush(c.ColoreTitolo);
             return {};
         }
         if (ruolo != Qt::DisplayRole || !Active() || sezione != DataSet()->RigaVisualizzataCorrente())

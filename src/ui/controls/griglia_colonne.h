@@ -42,6 +42,8 @@ struct TColonnaGriglia {
     bool Visible = true;
     Qt::Alignment Alignment = Qt::AlignLeft;
     bool ReadOnly = false;
+    bool TitoloGrassetto = false;
+    QColor ColoreTitolo;  // invalid: the header's own
 };
 
 constexpr int LarghezzaColonnaPredefinita = 64;

@@ -9,6 +9,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/lookup/finestra_ricerca.h"
 #include "ui/lookup/ricerca_estesa.h"
 
 #include <QAction>
@@ -462,4 +463,6 @@ void InstallaServiziRicerca()
         return ZoomConfig().FileExist(file, QFileInfo(file).completeBaseName());
     };
     ProcRicercaEstesa = EseguiRicercaEstesa;
+    ProcRicercaControllo = RicercaControllo;
+    ProcApriRicercaValori = ApriRicercaValori;
 }

@@ -160,5 +160,5 @@ public:
 };
 
 // The services of the lookups the lower layers call: descriptor existence for the dictionary, the
-// extended code search of the edits. Called once at start-up.
+// extended code search of the edits, the search window of the controls. Called once at start-up.
 void InstallaServiziRicerca();

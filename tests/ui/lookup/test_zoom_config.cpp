@@ -1,5 +1,6 @@
 #include "ambiente_ricerche.h"
 #include "data/dizionario.h"
+#include "ui/controls/kdb_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,10 @@ TEST(ZoomConfig, IlDizionarioTrovaLeRicercheNellArchivio)
     TAmbienteRicerche a;
     auto salvato = EsisteDescrittoreRicerca();
     InstallaServiziRicerca();
+    EXPECT_TRUE(ProcRicercaControllo && ProcApriRicercaValori);
+    ProcRicercaControllo = nullptr;
+    ProcApriRicercaValori = nullptr;
+    ProcRicercaEstesa = nullptr;
     TAmbienteRicerche::Scrivi(a.Standard + "ANAG.ric", QStringLiteral("Campi=1\n"));
     TXZoomConfig::CreateInstance(true, &a.Login, 90);
     EXPECT_EQ(a.Ditta.GetNomeDescrittore(kAnag, ".ric"), a.Standard + "ANAG.ric");
