@@ -13,6 +13,7 @@
 #include "ui/controls/risorse_immagini.h"
 #include "ui/controls/scala.h"
 #include "ui/lookup/descrittore_ricerca.h"
+#include "ui/lookup/wizard_ricerca.h"
 #include "ui/lookup/zoom_config.h"
 
 #include <QAction>
@@ -29,8 +30,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-std::function<QString(QWidget *, const QString &, const QString &)> ProcScegliRicerca;
-std::function<bool(QWidget *, const QString &, const QString &, QString &)> ProcApriWizardRicerca;
+std::function<QString(QWidget *, TXDatabase *, const QString &, const QString &)> ProcScegliRicerca =
+    [](QWidget *proprietario, TXDatabase *connessione, const QString &codice, const QString &fileInUso) {
+        QString scelto;
+        return ScegliRicerca(proprietario, connessione, fileInUso, scelto, codice) ? scelto : QString();
+    };
+std::function<bool(QWidget *, TXDatabase *, const QString &, const QString &, QString &)>
+    ProcApriWizardRicerca =
+        [](QWidget *proprietario, TXDatabase *connessione, const QString &codice, const QString &file,
+           QString &salvato) { return ApriWizardRicerca(proprietario, connessione, file, salvato, codice); };
 
 namespace
 {
@@ -411,8 +419,8 @@ void TFRicerca::ApriVarianti()
 {
     if (!ProcScegliRicerca)
         return;
-    const QString file =
-        ProcScegliRicerca(this, FStato->InfoRic.vCodiceRicerca, FStato->InfoRic.vDescrittore);
+    const QString file = ProcScegliRicerca(this, qFind->Database(), FStato->InfoRic.vCodiceRicerca,
+                                           FStato->InfoRic.vDescrittore);
     if (!file.isEmpty() && file.compare(FStato->InfoRic.vDescrittore, Qt::CaseInsensitive) != 0)
         CambiaVariante(file);
 }
@@ -422,7 +430,8 @@ void TFRicerca::Modifica()
     if (!ProcApriWizardRicerca)
         return;
     QString salvato;
-    if (ProcApriWizardRicerca(this, FStato->InfoRic.vCodiceRicerca, FStato->InfoRic.vDescrittore, salvato) &&
+    if (ProcApriWizardRicerca(this, qFind->Database(), FStato->InfoRic.vCodiceRicerca,
+                              FStato->InfoRic.vDescrittore, salvato) &&
         !salvato.isEmpty())
         CambiaVariante(salvato);
 }

@@ -18,13 +18,14 @@ class QToolButton;
 class TDataSource;
 class TKDBGriglia;
 
-// The lookup wizard's services, filled by its module; unset, their buttons are hidden.
-// The list of variants of a code: the file chosen, empty when none.
-extern std::function<QString(QWidget *proprietario, const QString &codice, const QString &fileInUso)>
+// The list of variants of a code and the lookup wizard, as the window's buttons call them (the
+// wizard's entry points unless replaced): the file chosen, empty when none; true when the wizard
+// saved a variant, its file in `fileSalvato`.
+extern std::function<QString(QWidget *proprietario, TXDatabase *connessione, const QString &codice,
+                             const QString &fileInUso)>
     ProcScegliRicerca;
-// The wizard on the descriptor in use: true when it saved one (its file in `fileSalvato`).
-extern std::function<bool(QWidget *proprietario, const QString &codice, const QString &file,
-                          QString &fileSalvato)>
+extern std::function<bool(QWidget *proprietario, TXDatabase *connessione, const QString &codice,
+                          const QString &file, QString &fileSalvato)>
     ProcApriWizardRicerca;
 
 class TFRicerca : public QDialog

@@ -270,24 +270,41 @@ TEST_F(ProvaFinestra, CambioDiVariante)
               "Campi=2\r\nCampo00=Codice;60;1;0\r\nCampo01=Descrizione;150;1;0\r\n");
     ric.close();
     QStringList chieste;
-    ProcScegliRicerca = [&](QWidget *, const QString &codice, const QString &inUso) {
+    const auto salvata = ProcScegliRicerca;
+    const auto wizard = ProcApriWizardRicerca;
+    ProcApriWizardRicerca = [&](QWidget *, TXDatabase *, const QString &codice, const QString &file,
+                                QString &salvato) {
+        EXPECT_EQ(codice, QStringLiteral("Categorie"));
+        EXPECT_EQ(file, variante);
+        salvato = Azienda.Cartella() + QStringLiteral("/diz/Categorie.ric");
+        return true;
+    };
+    ProcScegliRicerca = [&](QWidget *, TXDatabase *db, const QString &codice, const QString &inUso) {
+        EXPECT_EQ(db, &Azienda.Db);
         chieste << codice + QLatin1Char('|') + QFileInfo(inUso).fileName();
         return variante;
     };
-    Categoria->OnRicerca = [](QObject *, QString &where) { where = QStringLiteral("C.IdCategoria <> 'BUL'"); };
+    Categoria->OnRicerca = [](QObject *, QString &where) {
+        where = QStringLiteral("C.IdCategoria <> 'BUL'");
+    };
     bool vista = false;
     QuandoAperta([&](TFRicerca *f) {
         vista = true;
         EXPECT_TRUE(f->btApri->isVisible());
-        EXPECT_FALSE(f->btModifica->isVisible());
+        EXPECT_TRUE(f->btModifica->isVisible());
         EXPECT_EQ(f->qFind->RecordCount(), 3);
         QTest::mouseClick(f->btApri, Qt::LeftButton);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Solo V"));
         EXPECT_EQ(f->qFind->RecordCount(), 2);
         EXPECT_EQ(f->Stato().InfoRic.vDescrittore, variante);
+        // The wizard saved another variant: the window switches to it.
+        QTest::mouseClick(f->btModifica, Qt::LeftButton);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Categorie merceologiche"));
+        EXPECT_EQ(f->qFind->RecordCount(), 3);
     });
     QTest::keyClick(Categoria, Qt::Key_F9);
-    ProcScegliRicerca = nullptr;
+    ProcScegliRicerca = salvata;
+    ProcApriWizardRicerca = wizard;
     EXPECT_TRUE(vista);
     EXPECT_EQ(chieste, QStringList{QStringLiteral("Categorie|Categorie.ric")});
 }
