@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -138,6 +140,17 @@ TEST(WizardRicerca, UnGiroCompletoScriveLaVariante)
     auto *griglia = Figlio<TKDBGriglia>(&dlg, "Griglia");
     EXPECT_EQ(griglia->model()->rowCount(), 1);
     EXPECT_EQ(griglia->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Codice"));
+    // A click on a title renames the column.
+    AlProssimoDialogo<QInputDialog>([](QInputDialog *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Titolo colonna"));
+        EXPECT_EQ(d->labelText(), QStringLiteral("Titolo:"));
+        d->setTextValue(QStringLiteral("Nome"));
+        d->accept();
+    });
+    QHeaderView *titoli = griglia->horizontalHeader();
+    QTest::mouseClick(titoli->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(titoli->sectionViewportPosition(1) + 5, titoli->height() / 2));
+    EXPECT_EQ(griglia->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
     Clic(Figlio<QRadioButton>(&dlg, "rbNomeRicerca"));
     auto *nome = Figlio<QLineEdit>(&dlg, "edNome");
     ASSERT_TRUE(nome->isEnabled());
@@ -152,6 +165,7 @@ TEST(WizardRicerca, UnGiroCompletoScriveLaVariante)
     ZoomConfig().LoadFromFile(dlg.NomeFile(), kCodice, righe);
     EXPECT_EQ(ValoreRicerca(righe, "Where"), QStringLiteral("Clienti.RagioneSociale LIKE N'%''Brien%'"));
     EXPECT_EQ(ValoreRicerca(righe, "Campo00"), QStringLiteral("Codice;80;-1;0"));
+    EXPECT_EQ(ValoreRicerca(righe, "Campo01"), QStringLiteral("Nome;200;-1;0"));
 }
 
 // A value that does not fit its column stops the preview on the criteria page, naming the column.
@@ -174,7 +188,15 @@ TEST(WizardRicerca, ValoreNonNumericoFermaLAnteprima)
     dlg.Modello().CriteriG[1].Valori = QStringLiteral("1000");
     Clic(Figlio<QPushButton>(&dlg, "btAvanti"));
     EXPECT_EQ(dlg.Pagina(), 2);
-    EXPECT_EQ(Figlio<TKDBGriglia>(&dlg, "Griglia")->model()->rowCount(), 1);
+    auto *griglia = Figlio<TKDBGriglia>(&dlg, "Griglia");
+    EXPECT_EQ(griglia->model()->rowCount(), 1);
+    // The order of the columns belongs to the first page: a move here is undone.
+    griglia->horizontalHeader()->moveSection(0, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(ui.TestiMessaggi().last(),
+              QStringLiteral("Non è possibile spostare le colonne da qui. Occorre tornare alla pagine dei campi e "
+                             "definire li l'ordine desiderato"));
+    EXPECT_EQ(griglia->Columns()[0].FieldName, QStringLiteral("IdConto"));
 }
 
 TEST(WizardRicerca, IlDescrittoreNonLeggibileNonApreIlWizard)
