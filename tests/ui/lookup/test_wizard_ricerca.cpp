@@ -1,6 +1,8 @@
 #include "ambiente_wizard.h"
 #include "ui/controls/griglia.h"
+#include "data/query.h"
 #include "ui/lookup/descrittore_ricerca.h"
+#include "ui/lookup/finestra_ricerca.h"
 #include "ui/lookup/wizard_ricerca.h"
 #include "ui/lookup/wizard_ricerca_dlg.h"
 #include "ui_scriptata.h"
@@ -166,6 +168,40 @@ TEST(WizardRicerca, UnGiroCompletoScriveLaVariante)
     EXPECT_EQ(ValoreRicerca(righe, "Where"), QStringLiteral("Clienti.RagioneSociale LIKE N'%''Brien%'"));
     EXPECT_EQ(ValoreRicerca(righe, "Campo00"), QStringLiteral("Codice;80;-1;0"));
     EXPECT_EQ(ValoreRicerca(righe, "Campo01"), QStringLiteral("Nome;200;-1;0"));
+}
+
+// From the search window: the wizard saves a variant with a condition and the window switches to it.
+TEST(WizardRicerca, LaFinestraDiRicercaPassaAllaVarianteSalvata)
+{
+    TAmbienteWizard a;
+    UiScriptata ui;
+    TXZoomConfig::CreateInstance(false, nullptr, 90);
+    ScriviManoCustomer(a);
+    TFRicerca f;
+    f.qFind->SetDatabase(&a.Ditta);
+    f.InitRicerca(nullptr, kCodice, QString(), a.Standard + "ANAG.ric", 0, 0);
+    f.CambiaOrdine();
+    f.show();
+    EXPECT_EQ(f.qFind->RecordCount(), 3);
+    bool visto = false;
+    AlProssimoDialogo<TFZoomWizardDlg>([&](TFZoomWizardDlg *w) {
+        visto = true;
+        EXPECT_EQ(w->Modello().Tabelle, QStringList{"Clienti"});
+        Clic(Figlio<QPushButton>(w, "btAvanti"));
+        w->Modello().CriteriG[1] = {"Clienti.RagioneSociale", ocSimile, true, "Rossi"};
+        Clic(Figlio<QPushButton>(w, "btAvanti"));
+        auto *titolo = Figlio<QLineEdit>(w, "edTitolo");
+        titolo->selectAll();
+        titolo->setFocus();
+        QTest::keyClicks(titolo, QStringLiteral("Solo Rossi"));
+        Clic(Figlio<QPushButton>(w, "btSalva"));
+    });
+    QTest::mouseClick(f.btModifica, Qt::LeftButton);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(f.Stato().InfoRic.vDescrittore, a.Custom + "ANAG.ric");
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Solo Rossi"));
+    EXPECT_EQ(f.qFind->RecordCount(), 1);
+    EXPECT_TRUE(ui.TestiMessaggi().isEmpty()) << ui.TestiMessaggi().join('\n').toStdString();
 }
 
 // A value that does not fit its column stops the preview on the criteria page, naming the column.
