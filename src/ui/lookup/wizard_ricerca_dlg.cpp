@@ -525,8 +525,8 @@ void TFZoomWizardDlg::ModificaRelazione()
     const TRelazione *salvata = Modello().Relazione(i);
     if (!salvata)
         return;
-    QStringList altre = Modello().Tabelle;
-    altre.removeAt(i);
+    // Only the tables joined before it: a join cannot name a table the statement has not reached yet.
+    const QStringList altre = Modello().Tabelle.mid(0, i);
     TModelloRelazione r(Modello().Tabelle.at(i), FWiz.IndiciTabella(Modello().Tabelle.at(i)), altre, salvata);
     if (!r.JoinON.isEmpty())
         r.ScegliTabella(r.JoinON, FWiz.CampiTabella(r.JoinON));

@@ -204,6 +204,39 @@ TEST(WizardRicerca, LaFinestraDiRicercaPassaAllaVarianteSalvata)
     EXPECT_TRUE(ui.TestiMessaggi().isEmpty()) << ui.TestiMessaggi().join('\n').toStdString();
 }
 
+// A double click on the memo edits the selected table's relation, linked only to the tables before it.
+TEST(WizardRicerca, RelazioneModificataDalMemo)
+{
+    TAmbienteWizard a;
+    UiScriptata ui;
+    TXZoomConfig::CreateInstance(false, nullptr, 90);
+    ScriviManoCustomer(a);
+    TFZoomWizardDlg dlg(nullptr, &a.Ditta);
+    ASSERT_TRUE(dlg.LeggiRicerca(a.Standard + "ANAG.ric", kCodice));
+    dlg.show();
+    QStringList daScegliere{"Destinazioni", "Nazioni"};
+    dlg.ScegliTabella = [&](const QStringList &tabelle) {
+        EXPECT_EQ(tabelle, (QStringList{"Clienti", "Destinazioni", "Nazioni"}));
+        return daScegliere.takeFirst();
+    };
+    QStringList viste;
+    dlg.ConfermaRelazione = [&](TModelloRelazione &r) {
+        viste << r.Tabella + ":" + r.AltreTabelle.join(',');
+        r.ScegliTabella("Clienti", {"IdConto", "IdNazione"});
+        r.Collega(0, r.Tabella == "Nazioni" ? "IdNazione" : "IdConto");
+        r.Stretta = r.Tabella != "Destinazioni" || viste.size() == 1;
+        return true;
+    };
+    Clic(Figlio<QToolButton>(&dlg, "btAggiungiTabella"));
+    Clic(Figlio<QToolButton>(&dlg, "btAggiungiTabella"));
+    ClicVoce(Figlio<QListWidget>(&dlg, "lstTabelle"), "Destinazioni");
+    auto *memo = Figlio<QPlainTextEdit>(&dlg, "mmRelazione");
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(viste, (QStringList{"Destinazioni:Clienti", "Nazioni:Clienti,Destinazioni", "Destinazioni:Clienti"}));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Tabella: Clienti\nTipo: Molti a Uno\nIdCliente = IdConto"));
+    EXPECT_EQ(dlg.Modello().vRelazioni[0].TipoJoin, 1);
+}
+
 // A value that does not fit its column stops the preview on the criteria page, naming the column.
 TEST(WizardRicerca, ValoreNonNumericoFermaLAnteprima)
 {
