@@ -2,12 +2,14 @@
 #include "data/connection.h"
 #include "data/utente_corrente.h"
 #include "platform/cartelle_speciali.h"
+#include "ui/controls/edit_k.h"
 #include "ui/controls/regole_tk.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
 
 #include <QApplication>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -230,6 +232,33 @@ TEST(Navigazione, ControlsHookAsksTheService)
     const int prima = int(QApplication::topLevelWidgets().size());
     ProcNavigate(r.Descrittore, QStringLiteral("IT"));
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), prima);
+}
+
+TEST(Navigazione, CtrlDInACodedEditOpensTheFormOfItsCode)
+{
+    Diritti d(QStringLiteral("INSERT INTO Accessi VALUES (0, '*', 0, 0);"), 41);
+    InstallaNavigazione();
+    Navigazione().RegisterDatabase(&d.Db);
+    // A search name of this test alone: the service lives for the whole run.
+    const TXNavigationFormClass form = FormProva(QStringLiteral("ProvaCtrlD"));
+    Navigazione().RegisterForm(form);
+    Navigazione().RegisterFrame(form, FrameProva(TFrNavA::staticMetaObject, QString(), 0, QString()));
+
+    QWidget finestra;
+    auto *edit = new TKEdit(&finestra);
+    edit->Ricerca()->Tipo = trPosizione;
+    edit->Ricerca()->Descrittore = QStringLiteral("prova.ric|ProvaCtrlD");
+    edit->setText(QStringLiteral("K7"));
+    finestra.show();
+    edit->setFocus();
+    const int prima = int(Navigazione().ActiveForms().size());
+    QTest::keyClick(edit, Qt::Key_D, Qt::ControlModifier);
+    const QList<TXNavigationForm *> aperte = Navigazione().ActiveForms();
+    ASSERT_EQ(int(aperte.size()), prima + 1);
+    std::unique_ptr<TXNavigationForm> aperta(aperte.last());
+    EXPECT_EQ(aperta->Id(), QStringLiteral("K7"));
+    EXPECT_EQ(aperta->Frames().size(), 1);
+    Navigazione().RegisterDatabase(nullptr);
 }
 
 // ---------------------------------------------------------------- access log
