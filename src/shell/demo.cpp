@@ -4,6 +4,8 @@
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
 #include "data/script_sql.h"
+#include "ui/forms/log_accessi.h"
+#include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 
 #include <QDir>
@@ -147,6 +149,7 @@ TConnessioniDemo::~TConnessioniDemo()
 {
     TXZoomConfig::SetConnessioneDizionario(nullptr);
     TXZoomConfig::CreateInstance(false, nullptr, 0);
+    Navigazione().RegisterDatabase(nullptr);
 }
 
 std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
@@ -167,5 +170,8 @@ std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
     TXZoomConfig::CreateInstance(TXZoomConfig::RicercheSuDatabase(c->Login.get(), IdApplicazioneDemo),
                                  c->Login.get(), IdApplicazioneDemo);
     TXZoomConfig::SetConnessioneDizionario(c->Azienda.get());
+    // The company's rights for navigation, and the access log that writes into it.
+    Navigazione().RegisterDatabase(c->Azienda.get());
+    TXAccessLogManager::Instance().Initialize(c->Azienda.get());
     return c;
 }

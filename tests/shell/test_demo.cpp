@@ -1,5 +1,7 @@
 #include "data/connection.h"
 #include "shell/demo.h"
+#include "ui/forms/log_accessi.h"
+#include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 
 #include <QFile>
@@ -108,7 +110,14 @@ TEST(AmbienteDemo, ConnessioniConRicerche)
         const QString file = c->Azienda->GetNomeDescrittore(QStringLiteral("Clienti"), QStringLiteral(".ric"));
         EXPECT_EQ(file, a.Dizionario + QStringLiteral("Clienti.ric"));
         EXPECT_TRUE(ZoomConfig().FileExist(file, QStringLiteral("Clienti")));
+        // Navigation reads its rights and the access log writes on the company.
+        EXPECT_EQ(Navigazione().Database(), c->Azienda.get());
+        EXPECT_TRUE(TXAccessLogManager::Instance().Active());
+        TXAccessLogManager::Instance().LogAccess(altFormOpen, QStringLiteral("TFProva"), QString(), QString());
+        EXPECT_EQ(c->Azienda->ValoreSQL(QStringLiteral("SELECT Operazione FROM LogAccessi")).toString(),
+                  QStringLiteral("Form access"));
     }
+    EXPECT_EQ(Navigazione().Database(), nullptr);
     EXPECT_EQ(ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase")), nullptr);
     EXPECT_EQ(ZoomConfig().IdApplicazione(), 0);
 }
