@@ -279,10 +279,7 @@ TFRicerca::TFRicerca(QWidget *proprietario)
     connect(btAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     Griglia->OnDblClick = [this](TKDBGriglia *) { Conferma(); };
     Griglia->OnTitleClick = [this](TKDBGriglia *, int colonna) {
-        Esegui([this, colonna] {
-            const TStatoRicerca::TEsito esito = FStato->TitoloCliccato(colonna);
-            return esito;
-        });
+        ProteggiEvento([this, colonna] { Esegui([this, colonna] { return FStato->TitoloCliccato(colonna); }); });
     };
     ScalaForm(this);
     Ricerca->setFocus();

@@ -173,7 +173,13 @@ TEST_F(ProvaFinestra, ApriRicercaValoriDaCodice)
     TRicerca ricerca;
     ricerca.DataBase = &Azienda.Db;
     ricerca.Descrittore = QStringLiteral("Categorie");
+    MaxRecordRicerca = 4;
     QuandoAperta([&](TFRicerca *f) {
+        MaxRecordRicerca = 1000;
+        // All four rows: the list may have stopped at the limit.
+        EXPECT_TRUE(f->pSelectTOP->isVisible());
+        EXPECT_EQ(f->pSelectTOP->text(),
+                  QStringLiteral(" Elenco limitato ai primi 4 record. Utilizzare il filtro per ridurre la selezione."));
         // Positioned on the given value, partially and without regard to case.
         EXPECT_EQ(f->qFind->FieldByName(QStringLiteral("IdCategoria"))->AsString(), QStringLiteral("DAD"));
         const QPoint riga0 = f->Griglia->visualRect(f->Griglia->model()->index(0, 0)).center();
