@@ -138,7 +138,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
         a.Creato = true;
     if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/accessi.sql"))))
+                                         RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
+                                         RisorsaTesto(QStringLiteral("demo/tipi_documento.sql"))))
         a.Creato = true;
     return a;
 }
