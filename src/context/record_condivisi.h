@@ -1,0 +1,102 @@
+#pragma once
+// Plain records the business modules share (a VAT-register posting, a price-list answer, the
+// commission settings of a document) with their neutral starting state, and two dates of the
+// whole system.
+
+#include "base/tdatetime.h"
+
+#include <QString>
+
+class TDataSet;
+
+// The date that stands for an open end of a validity range (2100-12-31): on or after it, no end.
+constexpr TDateTime DataMassima = 73415;
+// The last day of the former letters-of-intent rules (2017-02-28).
+constexpr TDateTime DataFineVecchieLettereIntento = 42794;
+
+struct TDatiIva {
+    int Anno = 0;
+    int TipoRegistro = 0;
+    int NumRegistro = 0;
+    int AnnoCompetenza = 0;
+    int MeseCompetenza = 0;
+    TDateTime DataMovimento = 0;
+    TDateTime DataDocumento = 0;
+    QString IdIva;
+    double Imponibile = 0;
+    double Imposta = 0;
+    QString IdDivisa;
+    int FlTipoDocumento = 0;
+    bool FlFatturaCEE = false;
+    QString IdConto;
+    QString IdContoTp;
+    QString IdCausale;
+    int KRegivaT = 0;
+    int FlDetrazioneIva = 0;
+    bool FlCompIvaAcqMesePrec = false;
+
+    // Everything empty; the purchase-VAT setting is the company's (key FlCompIvaAcqMesePrec of
+    // configuration BCGE 01), which the caller reads.
+    void InitValori(bool compIvaAcqMesePrec);
+};
+
+struct TDatiListino {
+    double Prezzo = 0;
+    double Sconto1 = 0;
+    double Sconto2 = 0;
+    double Sconto3 = 0;
+    double Sconto4 = 0;
+    double Sconto5 = 0;
+    int TipoListino = -1;
+    bool FlagDivisa = false;
+    TDateTime DataListino = 0;
+    QString IdDivisa;
+    int TipoSconti = -1;
+    int CodContratto = 0;
+    int FlQuantita = 0;
+    int FlScontiCM = 2;
+    int FlScontiCF = 2;
+    int TipoDocRet = -1;
+    int SerieDocRet = -1;
+    int NumDocRet = 0;
+    TDateTime DataDocRet = 0;
+    QString IdUm;
+
+    // No answer yet: the kinds -1 ("none found"), the discount flags 2, the rest empty.
+    void Inizializza();
+};
+
+struct TAgenteInfo {
+    bool FLValida = false;
+    QString Codice;
+    qint16 LivNazione = 0;
+    qint16 LivZona = 0;
+    qint16 LivCateg = 0;
+    qint16 LivProdotto = 0;
+    qint16 LivImporto = 0;
+    qint16 LivSconto = 0;
+    qint16 LivListino = 0;
+    qint16 LivDivisa = 0;
+    qint16 LivCliente = 0;
+    qint16 LivAttivita = 0;
+    qint16 LivGruppoPrv = 0;
+    qint16 LivScontoT = 0;
+    double PercProvv = 0;
+    TDataSet *QProvv = nullptr;  // not owned
+    double TotScR = 0;
+    double TotScT = 0;
+    double TotScG = 0;
+    bool FlCalcola = false;
+
+    void Inizializza();
+};
+
+struct TProvvInfo {
+    bool FlProvvRigo = false;
+    bool FlAgentiRigo = false;
+    TAgenteInfo Agente1;
+    TAgenteInfo Agente2;
+    TAgenteInfo Agente3;
+
+    void Inizializza();
+};
