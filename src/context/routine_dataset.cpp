@@ -102,6 +102,8 @@ bool ValidaCampoLookup(TDataSet &lookup, TField &campo, bool accettaVuoto, const
     if (vuoto)
         return accettaVuoto;
 
+    if (!lookup.Active())
+        lookup.Open();
     if (campo.FieldName().startsWith(QLatin1String("IdDivisa"), Qt::CaseInsensitive)) {
         if (!lookup.Locate(QStringLiteral("IdDivisa"), campo.AsString(), {}))
             return false;
@@ -111,8 +113,6 @@ bool ValidaCampoLookup(TDataSet &lookup, TField &campo, bool accettaVuoto, const
         return true;
     }
 
-    if (!lookup.Active())
-        lookup.Open();
     QString nome = campoLookup.isEmpty() ? campo.FieldName() : campoLookup;
     if (!lookup.FindField(nome)) {
         if (lookup.FieldCount() == 0)

@@ -90,6 +90,11 @@ TEST(ScadenzeDate, MesiCommercialiECivili)
         {"dalla fine del mese, già l'ultimo giorno", {.inizio = D(2023, 3, 31), .modo = 1}, {"30/05/2023"}},
         {"altro modo, già l'ultimo giorno", {.inizio = D(2023, 3, 31), .modo = 2}, {"30/04/2023"}},
         {"nessuna rata", {.rate = 0, .inizio = D(2023, 3, 15)}, {}},
+        // Dates outside the calendar are skipped, never written.
+        {"intervallo enorme, civile", {.rate = 2, .giorni1 = 45, .inizio = D(2023, 3, 15), .periodicita = 2000000000},
+         {"29/04/2023"}},
+        {"intervallo enorme, commerciale", {.rate = 2, .inizio = D(2023, 3, 15), .periodicita = 2000000010},
+         {"15/04/2023"}},
     };
     for (const auto &c : casi)
         EXPECT_EQ(Calcola(c.t), c.attese) << c.caso;
