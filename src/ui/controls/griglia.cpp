@@ -548,6 +548,12 @@ TKDBGriglia::TKDBGriglia(QWidget *parent) : QTableView(parent)
         FPulsanteMenu->setDown(false);
     });
     SetOptions(FOptions);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *prima, QWidget *dopo) {
+        // Another control of the same window: a dialog or another window over it is no exit.
+        if (prima && (prima == this || isAncestorOf(prima)) && dopo && dopo != this && !isAncestorOf(dopo) &&
+            dopo->window() == window())
+            ProteggiEvento([this] { UscitaDallaGriglia(); });
+    });
 }
 
 TKDBGriglia::~TKDBGriglia()
@@ -787,6 +793,15 @@ void TKDBGriglia::currentChanged(const QModelIndex &attuale, const QModelIndex &
     });
     // A refused move leaves the view on the dataset's row.
     AllineaAlDataset();
+}
+
+void TKDBGriglia::UscitaDallaGriglia()
+{
+    // The cell editor has already written what was typed (it commits on losing the focus): a new
+    // row still untouched is a row the user never meant to add.
+    TDataSet *ds = DataSet();
+    if (FOptions.testFlag(dgCancelOnExit) && ds && ds->Active() && ds->State() == dsInsert && !ds->Modified())
+        ds->Cancel();
 }
 
 int TKDBGriglia::RigheSelezionate() const

@@ -167,6 +167,8 @@ private:
     void ApriMenu(const QPoint &pos);
     void FineRicerca();
     void SelezionaControlloSuccessivo();
+    // The focus went to a control outside the grid (dgCancelOnExit).
+    void UscitaDallaGriglia();
     bool IsXDataSetAttivo() const;
 
     TModelloGriglia *FModello;

@@ -12,7 +12,9 @@
 #include "base/ini_file.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -132,6 +134,59 @@ TEST(Griglia, TastiDelleRighe)
     QTest::keyClick(p.Griglia, Qt::Key_F10);
     EXPECT_EQ(p.Dati.State(), dsBrowse);
     EXPECT_EQ(p.Cella(p.Dati.RecNo() - 1, "Nome"), "Anna Neri");
+}
+
+// Leaving the grid for another control drops a new row nobody typed in; a typed row, a row in
+// edit and a grid without the option keep theirs.
+TEST(Griglia, AnnullaUscendoDallaGriglia)
+{
+    struct TCaso {
+        const char *Nome;
+        bool Opzione;
+        Qt::Key Tasto;
+        const char *Scritto;
+        TDataSetState Stato;
+        int Righe;
+    };
+    const TCaso casi[] = {
+        {"nuova vuota", true, Qt::Key_F4, "", dsBrowse, 4},
+        {"nuova scritta", true, Qt::Key_F4, "Zeta", dsInsert, 5},
+        {"senza opzione", false, Qt::Key_F4, "", dsInsert, 5},
+        {"in modifica", true, Qt::Key_F3, "", dsEdit, 4},
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        TGrigliaProva p;
+        auto *altro = new QLineEdit(&p.Finestra);
+        altro->setGeometry(600, 270, 80, 24);
+        p.Griglia->SetOptions(c.Opzione ? p.Griglia->Options() | dgCancelOnExit
+                                        : p.Griglia->Options() & ~TDBGridOptions(dgCancelOnExit));
+        ASSERT_TRUE(p.Mostra());
+        QTest::mouseClick(p.Griglia->viewport(), Qt::LeftButton, {}, p.CentroCella(1, p.Griglia->IndiceColonna("Nome")));
+        QTest::keyClick(p.Griglia, c.Tasto);
+        if (*c.Scritto) {
+            // The first key opens the cell's editor, the rest go to it.
+            QTest::keyClicks(p.Griglia, QString(c.Scritto).left(1));
+            ASSERT_NE(QApplication::focusWidget(), p.Griglia);
+            QTest::keyClicks(QApplication::focusWidget(), QString(c.Scritto).mid(1));
+        }
+        // A dialog over the window is no exit from the grid.
+        QDialog sopra(&p.Finestra);
+        sopra.show();
+        QApplication::setActiveWindow(&sopra);
+        sopra.close();
+        QApplication::setActiveWindow(&p.Finestra);
+        EXPECT_EQ(p.Dati.State(), c.Tasto == Qt::Key_F4 ? dsInsert : dsEdit);
+
+        QTest::mouseClick(altro, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), altro);
+        EXPECT_EQ(p.Dati.State(), c.Stato);
+        EXPECT_EQ(p.Griglia->model()->rowCount(), c.Righe);
+        if (*c.Scritto) {
+            EXPECT_EQ(p.Dati.FieldByName("Nome")->AsString(), c.Scritto);
+        }
+        p.Dati.Cancel();
+    }
 }
 
 TEST(Griglia, CtrlCancConDueRigheSelezionateNonElimina)
