@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/tdatetime.h"
 #include "data/script_sql.h"
+#include "data/xdataset.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,7 +76,26 @@ class TProviderColonne : public TXProvider
   private:
     const TColonneBench &FColonne;
 };
+
+class TXDataSetColonne : public TXDataSet
+{
+  public:
+    explicit TXDataSetColonne(const TColonneBench &c) : FProvider(c) {}
+
+  protected:
+    TXProvider *ProviderLettura() override { return &FProvider; }
+
+  private:
+    TProviderColonne FProvider;
+};
 } // namespace
+
+std::unique_ptr<TXDataSet> NuovoXDataSet(const TColonneBench &colonne)
+{
+    auto ds = std::make_unique<TXDataSetColonne>(colonne);
+    ds->Open();
+    return ds;
+}
 
 TColonneBench TColonneBench::Genera(int righe, quint64 seme)
 {
@@ -153,6 +173,8 @@ TAmbienteBench::TAmbienteBench()
 TAmbienteBench::~TAmbienteBench()
 {
     FDatasetMemoria.reset();
+    for (auto &ds : FXDataSetMemoria)
+        ds.reset();
     FDatabase.Close();
 }
 
@@ -175,6 +197,14 @@ TDatasetGriglia &TAmbienteBench::DatasetMemoria()
         FDatasetMemoria = std::move(ds);
     }
     return *FDatasetMemoria;
+}
+
+TXDataSet &TAmbienteBench::XDataSetMemoria(int quale)
+{
+    std::unique_ptr<TXDataSet> &ds = FXDataSetMemoria[quale];
+    if (!ds)
+        ds = NuovoXDataSet(ColonneMemoria());
+    return *ds;
 }
 
 TAmbienteBench &Ambiente()

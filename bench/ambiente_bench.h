@@ -30,6 +30,8 @@ struct TColonneBench {
 
 inline const char *TabellaBench = "BenchRighe";
 
+class TXDataSet;
+
 // The grid's view of a client dataset: records pass through the column filters.
 class TDatasetGriglia : public TXCustomClientDataSet
 {
@@ -60,6 +62,9 @@ class TAmbienteBench
     // Built on first use: the building takes seconds and only some benchmarks need it.
     const TColonneBench &ColonneMemoria();
     TDatasetGriglia &DatasetMemoria();
+    // Two datasets of the forms' family over the same million generated rows (one for a grid, one
+    // for the baseline), built on first use.
+    TXDataSet &XDataSetMemoria(int quale);
 
   private:
     QTemporaryDir FCartella;
@@ -67,7 +72,12 @@ class TAmbienteBench
     double FByteGrezziDatabase = 0;
     std::unique_ptr<TColonneBench> FColonneMemoria;
     std::unique_ptr<TDatasetGriglia> FDatasetMemoria;
+    std::unique_ptr<TXDataSet> FXDataSetMemoria[2];
 };
+
+// A dataset of the forms' family (sorting by title, grid filters) over generated rows, opened; the
+// columns must outlive its openings.
+std::unique_ptr<TXDataSet> NuovoXDataSet(const TColonneBench &colonne);
 
 // Set by main for the lifetime of the run.
 TAmbienteBench &Ambiente();

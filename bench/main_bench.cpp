@@ -30,6 +30,10 @@ const TCoppia Coppie[] = {
     {"apertura 100.000 righe: con griglia / solo dataset", "BM_Apertura_Griglia", 1.1},
     {"ricerca 100.000 righe, prima pagina: ApriRicerca / TXQuery", "BM_Ricerca_Apertura", 1.5},
     {"ricerca prima pagina, limite 1.000: 1.000.000 / 10.000 righe", "BM_Ricerca_Limite", 1.5},
+    {"200 salti dipinti: griglia su 1.000.000 / su 1.000 righe", "BM_Salti_Griglia", 1.2},
+    {"clic sul titolo 1.000.000 righe: griglia / SortBy", "BM_Titolo_Griglia", 1.1},
+    {"copia in appunti 100.000 righe: CopiaInAppunti / ciclo su stringa", "BM_Copia_Griglia", 1.5},
+    {"foglio .xlsx 100.000 righe: CopiaInExcel / ciclo sullo scrittore", "BM_Excel_Griglia", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

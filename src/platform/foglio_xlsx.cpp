@@ -3,93 +3,112 @@
 #include "base/formato.h"
 
 #include <QFile>
-#include <QRegularExpression>
+#include <QDate>
 #include <xlsxwriter.h>
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
+
+namespace {
+// Calls cella(riga, colonna, valore) for every cell of the pasted text, in order, with views into
+// the text: the text is read once and nothing is copied.
+template <class F> void PerOgniCella(const QString &testo, F &&cella)
+{
+    const qsizetype n = testo.size();
+    const QChar *d = testo.constData();
+    const auto separatore = [](QChar c) {
+        return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    };
+    qsizetype i = 0;
+    int riga = 0, colonna = 0;
+    while (i < n) {
+        QStringView valore;
+        bool tra = false;
+        if (d[i] == QLatin1Char('"')) {
+            // Quotes inside values were made single before the copy: the next double quote
+            // followed by a separator or the end closes the cell.
+            for (qsizetype fine = i + 1; (fine = testo.indexOf(QLatin1Char('"'), fine)) >= 0; ++fine)
+                if (fine + 1 == n || separatore(d[fine + 1])) {
+                    valore = QStringView(d + i + 1, fine - i - 1);
+                    i = fine + 1;
+                    tra = true;
+                    break;
+                }
+        }
+        if (!tra) {
+            qsizetype j = i;
+            while (j < n && !separatore(d[j]))
+                ++j;
+            valore = QStringView(d + i, j - i);
+            i = j;
+        }
+        cella(riga, colonna, valore);
+        if (i >= n)
+            break;
+        if (d[i] == QLatin1Char('\t')) {
+            ++colonna;
+            if (++i == n)
+                cella(riga, colonna, QStringView());
+            continue;
+        }
+        if (d[i] == QLatin1Char('\r') && i + 1 < n && d[i + 1] == QLatin1Char('\n'))
+            ++i;
+        ++i;
+        ++riga;
+        colonna = 0;
+    }
+}
+}  // namespace
 
 QList<QStringList> CelleDaTestoIncollato(const QString &testo)
 {
     QList<QStringList> righe;
-    QStringList riga;
-    QString cella;
-    const qsizetype n = testo.size();
-    qsizetype i = 0;
-    bool inizioCella = true;
-    auto chiudiRiga = [&] {
-        riga << cella;
-        cella.clear();
-        righe << riga;
-        riga.clear();
-        inizioCella = true;
-    };
-    while (i < n) {
-        const QChar c = testo.at(i);
-        if (inizioCella && c == QLatin1Char('"')) {
-            // Quotes inside values were made single before the copy: the next double quote
-            // followed by a separator or the end closes the cell.
-            qsizetype fine = i + 1;
-            for (;;) {
-                fine = testo.indexOf(QLatin1Char('"'), fine);
-                if (fine < 0)
-                    break;
-                const QChar dopo = fine + 1 < n ? testo.at(fine + 1) : QChar(u'\r');
-                if (dopo == QLatin1Char('\t') || dopo == QLatin1Char('\r') || dopo == QLatin1Char('\n'))
-                    break;
-                ++fine;
-            }
-            if (fine > 0) {
-                cella = testo.mid(i + 1, fine - i - 1);
-                i = fine + 1;
-                inizioCella = false;
-                continue;
-            }
-        }
-        inizioCella = false;
-        if (c == QLatin1Char('\t')) {
-            riga << cella;
-            cella.clear();
-            inizioCella = true;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < n && testo.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            chiudiRiga();
-        } else {
-            cella += c;
-        }
-        ++i;
-    }
-    if (!cella.isEmpty() || !riga.isEmpty())
-        chiudiRiga();
+    PerOgniCella(testo, [&](int riga, int, QStringView valore) {
+        if (riga == righe.size())
+            righe.append(QStringList());
+        righe.last().append(valore.toString());
+    });
     return righe;
 }
 
 namespace {
 // dd/mm/yyyy with an optional time hh:nn[:ss], the program's separators.
-bool TestoInDataOra(const QString &t, double &valore, bool &conOra)
+bool TestoInDataOra(QStringView t, double &valore, bool &conOra)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    const QRegularExpressionMatch m = re.match(t);
-    if (!m.hasMatch())
+    qsizetype i = 0;
+    // 1 to `massimo` ASCII digits.
+    const auto numero = [&](int minimo, int massimo, int &v) {
+        const qsizetype inizio = i;
+        v = 0;
+        while (i < t.size() && i - inizio < massimo && t[i].unicode() >= '0' && t[i].unicode() <= '9')
+            v = v * 10 + (t[i++].unicode() - '0');
+        return i - inizio >= minimo;
+    };
+    const auto segno = [&](char c) { return i < t.size() && t[i] == QLatin1Char(c) && ++i; };
+    int g, m, a;
+    if (!numero(1, 2, g) || !segno('/') || !numero(1, 2, m) || !segno('/') || !numero(4, 4, a))
         return false;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QDate d(a, m, g);
     if (!d.isValid())
         return false;
     valore = QDate(1899, 12, 30).daysTo(d);
-    conOra = m.capturedLength(4) > 0;
-    if (conOra) {
-        const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
-        if (h > 23 || mi > 59 || s > 59)
-            return false;
-        valore += (h * 3600 + mi * 60 + s) / 86400.0;
-    }
+    conOra = i < t.size();
+    if (!conOra)
+        return true;
+    int h, mi, se = 0;
+    if (!segno(' ') || !numero(1, 2, h) || !segno(':') || !numero(2, 2, mi))
+        return false;
+    if (i < t.size() && (!segno(':') || !numero(2, 2, se)))
+        return false;
+    if (i < t.size() || h > 23 || mi > 59 || se > 59)
+        return false;
+    valore += (h * 3600 + mi * 60 + se) / 86400.0;
     return true;
 }
 
-bool TestoInNumero(const QString &t, double &valore)
+bool TestoInNumero(QStringView t, double &valore)
 {
     // Plain numbers as the copy writes them: sign, digits, the decimal separator. A code with
     // leading zeros in a general column becomes a number, as Excel's paste makes it.
@@ -103,7 +122,7 @@ bool TestoInNumero(const QString &t, double &valore)
         else if (!((c == QLatin1Char('-') && i == 0) || c == FormatSettingsIT().DecimalSeparator))
             return false;
     }
-    return cifra && TryStrToFloat(t, valore);
+    return cifra && TryStrToFloat(t.toString(), valore);
 }
 // The library's functions, from a copy loaded with its own dependencies bound first.
 struct TLibreriaXlsx {
@@ -150,76 +169,140 @@ const TLibreriaXlsx &LibreriaXlsx()
 }
 }  // namespace
 
-bool ScriviFoglioXlsx(const QString &file, const QString &testo, const QSet<int> &colonneTesto, QString &errore)
+struct TFoglioXlsx::TDati {
+    lxw_workbook *Libro = nullptr;
+    lxw_worksheet *Foglio = nullptr;
+    lxw_format *Testo = nullptr, *TestoACapo = nullptr, *ACapo = nullptr, *Data = nullptr, *DataOra = nullptr;
+    lxw_error Esito = LXW_NO_ERROR;
+
+    bool Registra(lxw_error e)
+    {
+        if (Esito == LXW_NO_ERROR)
+            Esito = e;
+        return e == LXW_NO_ERROR;
+    }
+};
+
+TFoglioXlsx::TFoglioXlsx() : F(std::make_unique<TDati>()) {}
+
+TFoglioXlsx::~TFoglioXlsx()
+{
+    if (F->Libro)
+        LibreriaXlsx().Chiudi(F->Libro);
+}
+
+bool TFoglioXlsx::Crea(const QString &file, QString &errore)
 {
     const TLibreriaXlsx &x = LibreriaXlsx();
     if (!x.Problema.isEmpty()) {
         errore = x.Problema;
         return false;
     }
-    const QList<QStringList> righe = CelleDaTestoIncollato(testo);
+    if (F->Libro)
+        x.Chiudi(F->Libro);
+    *F = TDati();
     QFile::remove(file);
     lxw_workbook_options opzioni = {};
     opzioni.constant_memory = LXW_TRUE;
     const QByteArray nome = file.toLocal8Bit();
-    lxw_workbook *libro = x.NuovoLibro(nome.constData(), &opzioni);
-    if (!libro) {
+    F->Libro = x.NuovoLibro(nome.constData(), &opzioni);
+    if (!F->Libro) {
         errore = QStringLiteral("impossibile creare il file %1").arg(file);
         return false;
     }
-    lxw_worksheet *foglio = x.NuovoFoglio(libro, nullptr);
-    lxw_format *formatoTesto = x.NuovoFormato(libro);
-    x.FormatoNumero(formatoTesto, "@");
-    lxw_format *formatoTestoACapo = x.NuovoFormato(libro);
-    x.FormatoNumero(formatoTestoACapo, "@");
-    x.ACapo(formatoTestoACapo);
-    lxw_format *formatoACapo = x.NuovoFormato(libro);
-    x.ACapo(formatoACapo);
-    lxw_format *formatoData = x.NuovoFormato(libro);
-    x.FormatoNumero(formatoData, "dd/mm/yyyy");
-    lxw_format *formatoDataOra = x.NuovoFormato(libro);
-    x.FormatoNumero(formatoDataOra, "dd/mm/yyyy hh:mm:ss");
+    F->Foglio = x.NuovoFoglio(F->Libro, nullptr);
+    F->Testo = x.NuovoFormato(F->Libro);
+    x.FormatoNumero(F->Testo, "@");
+    F->TestoACapo = x.NuovoFormato(F->Libro);
+    x.FormatoNumero(F->TestoACapo, "@");
+    x.ACapo(F->TestoACapo);
+    F->ACapo = x.NuovoFormato(F->Libro);
+    x.ACapo(F->ACapo);
+    F->Data = x.NuovoFormato(F->Libro);
+    x.FormatoNumero(F->Data, "dd/mm/yyyy");
+    F->DataOra = x.NuovoFormato(F->Libro);
+    x.FormatoNumero(F->DataOra, "dd/mm/yyyy hh:mm:ss");
+    return true;
+}
 
-    std::vector<int> larghezze;
-    lxw_error esito = LXW_NO_ERROR;
-    for (int r = 0; r < righe.size() && esito == LXW_NO_ERROR; ++r) {
-        const QStringList &riga = righe[r];
-        if (larghezze.size() < size_t(riga.size()))
-            larghezze.resize(riga.size(), 0);
-        for (int c = 0; c < riga.size() && esito == LXW_NO_ERROR; ++c) {
-            const QString &cella = riga[c];
-            if (cella.isEmpty())
-                continue;
-            int lunghezza = 0;
-            for (const QStringView parte : QStringView(cella).split(u'\n'))
-                lunghezza = std::max(lunghezza, int(parte.size()));
-            larghezze[c] = std::max(larghezze[c], lunghezza);
-            const bool aCapo = cella.contains(QLatin1Char('\n'));
-            double numero = 0;
-            bool conOra = false;
-            if (colonneTesto.contains(c)) {
-                esito = x.ScriviTesto(foglio, r, c, cella.toUtf8().constData(),
-                                               aCapo ? formatoTestoACapo : formatoTesto);
-            } else if (TestoInNumero(cella, numero)) {
-                esito = x.ScriviNumero(foglio, r, c, numero, nullptr);
-            } else if (TestoInDataOra(cella, numero, conOra)) {
-                esito = x.ScriviNumero(foglio, r, c, numero, conOra ? formatoDataOra : formatoData);
-                larghezze[c] = std::max(larghezze[c], conOra ? 19 : 10);
-            } else {
-                esito = x.ScriviTesto(foglio, r, c, cella.toUtf8().constData(), aCapo ? formatoACapo : nullptr);
-            }
-        }
+bool TFoglioXlsx::Testo(int riga, int colonna, QStringView testo, bool formatoTesto)
+{
+    if (!F->Libro)
+        return false;
+    const bool aCapo = testo.contains(QLatin1Char('\n'));
+    lxw_format *formato = formatoTesto ? (aCapo ? F->TestoACapo : F->Testo) : (aCapo ? F->ACapo : nullptr);
+    return F->Registra(LibreriaXlsx().ScriviTesto(F->Foglio, riga, colonna, testo.toUtf8().constData(), formato));
+}
+
+bool TFoglioXlsx::Numero(int riga, int colonna, double valore)
+{
+    return F->Libro && F->Registra(LibreriaXlsx().ScriviNumero(F->Foglio, riga, colonna, valore, nullptr));
+}
+
+bool TFoglioXlsx::Data(int riga, int colonna, double valore, bool conOra)
+{
+    return F->Libro &&
+           F->Registra(LibreriaXlsx().ScriviNumero(F->Foglio, riga, colonna, valore, conOra ? F->DataOra : F->Data));
+}
+
+bool TFoglioXlsx::Larghezza(int colonna, double caratteri, bool formatoTesto)
+{
+    return F->Libro && F->Registra(LibreriaXlsx().Colonna(F->Foglio, colonna, colonna, caratteri,
+                                                          formatoTesto ? F->Testo : nullptr));
+}
+
+bool TFoglioXlsx::Chiudi(QString &errore)
+{
+    if (!F->Libro) {
+        errore = QStringLiteral("nessun file aperto");
+        return false;
     }
-    for (int c = 0; c < int(larghezze.size()) && esito == LXW_NO_ERROR; ++c) {
-        const double larghezza = std::clamp(larghezze[c] * 1.1 + 2, 4.0, 100.0);
-        esito = x.Colonna(foglio, c, c, larghezza, colonneTesto.contains(c) ? formatoTesto : nullptr);
-    }
-    const lxw_error chiusura = x.Chiudi(libro);
-    if (esito == LXW_NO_ERROR)
-        esito = chiusura;
-    if (esito != LXW_NO_ERROR) {
-        errore = QString::fromUtf8(x.Errore(esito));
+    const lxw_error chiusura = LibreriaXlsx().Chiudi(std::exchange(F->Libro, nullptr));
+    F->Registra(chiusura);
+    if (F->Esito != LXW_NO_ERROR) {
+        errore = QString::fromUtf8(LibreriaXlsx().Errore(F->Esito));
         return false;
     }
     return true;
+}
+
+bool ScriviFoglioXlsx(const QString &file, const QString &testo, const QSet<int> &colonneTesto, QString &errore)
+{
+    TFoglioXlsx foglio;
+    if (!foglio.Crea(file, errore))
+        return false;
+    std::vector<int> larghezze;
+    std::vector<char> comeTesto;
+    bool ok = true;
+    PerOgniCella(testo, [&](int r, int c, QStringView cella) {
+        if (!ok)
+            return;
+        if (larghezze.size() <= size_t(c)) {
+            larghezze.resize(c + 1, 0);
+            comeTesto.resize(c + 1, 0);
+            for (int i = 0; i <= c; ++i)
+                comeTesto[i] = colonneTesto.contains(i);
+        }
+        if (cella.isEmpty())
+            return;
+        int lunghezza = 0;
+        for (const QStringView parte : cella.split(u'\n'))
+            lunghezza = std::max(lunghezza, int(parte.size()));
+        larghezze[c] = std::max(larghezze[c], lunghezza);
+        double numero = 0;
+        bool conOra = false;
+        if (comeTesto[c]) {
+            ok = foglio.Testo(r, c, cella, true);
+        } else if (TestoInNumero(cella, numero)) {
+            ok = foglio.Numero(r, c, numero);
+        } else if (TestoInDataOra(cella, numero, conOra)) {
+            ok = foglio.Data(r, c, numero, conOra);
+            larghezze[c] = std::max(larghezze[c], conOra ? 19 : 10);
+        } else {
+            ok = foglio.Testo(r, c, cella, false);
+        }
+    });
+    for (int c = 0; c < int(larghezze.size()) && ok; ++c)
+        ok = foglio.Larghezza(c, std::clamp(larghezze[c] * 1.1 + 2, 4.0, 100.0), comeTesto[c]);
+    return foglio.Chiudi(errore);
 }

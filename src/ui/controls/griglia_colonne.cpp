@@ -348,15 +348,22 @@ bool TestoCopia(TDataSet *ds, const TColonneGriglia &colonne, const TParametriCo
         esportate.append({f, IsCampoPassword(f)});
         titoli << colonne.Titolo(i, ds);
     }
-    QStringList linee;
+    // One text grown in place: a list of lines joined at the end would copy everything twice.
+    int linee = 0;
+    const auto aggiungi = [&](const QString &rigo) {
+        if (rigo.isEmpty())
+            return;
+        if (linee++ > 0)
+            testo += aCapo;
+        testo += rigo;
+    };
     if (parametri.Intestazione) {
         QString rigo;
         if (parametri.OnEsportaRigo)
             parametri.OnEsportaRigo(ds, true, tab, rigo);
         else
             rigo = titoli.join(tab);
-        if (!rigo.isEmpty())
-            linee << rigo;
+        aggiungi(rigo);
     }
     const int totale = ds->RigheVisualizzate();
     if (parametri.Progresso)
@@ -375,31 +382,41 @@ bool TestoCopia(TDataSet *ds, const TColonneGriglia &colonne, const TParametriCo
                     annullata = true;
             }
             TRecordVisualizzato record(ds, r);
-            QString rigo;
             if (parametri.OnEsportaRigo) {
+                QString rigo;
                 parametri.OnEsportaRigo(ds, false, tab, rigo);
-            } else {
-                for (int c = 0; c < esportate.size(); ++c) {
-                    if (c > 0)
-                        rigo += tab;
-                    rigo += Valore(esportate[c].Campo, parametri.PerExcel, esportate[c].Password);
-                }
+                aggiungi(rigo);
+                continue;
             }
-            if (!rigo.isEmpty())
-                linee << rigo;
+            // The values go straight into the text; an empty line is taken back.
+            const qsizetype prima = testo.size();
+            if (linee > 0)
+                testo += aCapo;
+            const qsizetype inizio = testo.size();
+            for (int c = 0; c < esportate.size(); ++c) {
+                if (c > 0)
+                    testo += tab;
+                testo += Valore(esportate[c].Campo, parametri.PerExcel, esportate[c].Password);
+            }
+            if (testo.size() == inizio)
+                testo.truncate(prima);
+            else
+                ++linee;
         }
     } catch (...) {
         if (parametri.Progresso)
             Ui().ProgressoFine();
+        testo.clear();
         throw;
     }
     if (parametri.Progresso)
         Ui().ProgressoFine();
-    if (annullata)
+    if (annullata) {
+        testo.clear();
         return false;
+    }
     if (righe)
-        *righe = linee.size();
-    testo = linee.join(aCapo);
+        *righe = linee;
     return true;
 }
 
