@@ -1,4 +1,5 @@
 #include "base/errori.h"
+#include "registries/dmib_bas.h"
 #include "shell/demo.h"
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    InizializzaDMIBbas(&app);
     TFMDIMainBase finestra;
     finestra.show();
     const int esito = app.exec();

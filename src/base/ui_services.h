@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-enum class TTipoMessaggio { Avviso, Errore, Informazione, Conferma };
+// Personalizzato: no icon, the caller's caption (the application's title when it gives none).
+enum class TTipoMessaggio { Avviso, Errore, Informazione, Conferma, Personalizzato };
 
 // Answers as the platform's message boxes give them.
 enum class TRispostaUi { Ok, Annulla, Si, No, Abbandona, Riprova, Ignora };

@@ -17,6 +17,7 @@ QString Didascalia(TTipoMessaggio tipo, const QString &titolo)
     case TTipoMessaggio::Errore: return QStringLiteral("Attenzione");
     case TTipoMessaggio::Informazione: return QStringLiteral("Informazione");
     case TTipoMessaggio::Conferma: return QStringLiteral("Conferma");
+    case TTipoMessaggio::Personalizzato: break;
     }
     return titolo;
 }
@@ -28,6 +29,7 @@ QMessageBox::Icon Icona(TTipoMessaggio tipo)
     case TTipoMessaggio::Errore: return QMessageBox::Warning;
     case TTipoMessaggio::Informazione: return QMessageBox::Information;
     case TTipoMessaggio::Conferma: return QMessageBox::Question;
+    case TTipoMessaggio::Personalizzato: break;
     }
     return QMessageBox::NoIcon;
 }

@@ -1,0 +1,28 @@
+#include "registries/dmib_bas.h"
+#include "ui/controls/scala.h"
+#include "ui/forms/registro_dialoghi.h"
+#include "ui/forms/segnalazioni.h"
+
+#include <QTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+TEST(DMIBbas, MessagesDialogScalesItsTextBoxesThroughTheModule)
+{
+    QObject proprietario;
+    TDMIBbas *m = InizializzaDMIBbas(&proprietario);
+    EXPECT_EQ(m->objectName(), QStringLiteral("DMIBBas"));
+    EXPECT_EQ(DMIBbas(), m);
+    SetFattoreScala(150);
+    std::unique_ptr<TfdlgSegnalazioni> d(CreaDialogo<TfdlgSegnalazioni>(nullptr));
+    SetFattoreScala(100);
+    // 11 pixels at 150 percent, once: the dialog's own scaling leaves the boxes alone.
+    for (QTextEdit *t : d->Testi)
+        EXPECT_EQ(t->font().pixelSize(), 16);
+    QTextEdit e;
+    QFont f = e.font();
+    f.setPixelSize(10);
+    e.setFont(f);
+    m->ScalaRichEdit(&e);
+    EXPECT_EQ(e.font().pixelSize(), 10);
+}
