@@ -14,7 +14,8 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
-// "Distributore" split at "|": the first piece, the second, and the rest (which may hold "|").
+// "Distributore" split at "|": the text before the first "|", the text between the first two, and
+// the rest (which may hold further "|").
 struct TRigheDistributore {
     QString Riga[3];
 };
