@@ -23,6 +23,11 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace {
+// An Enter handed on to a combo box or a grid is theirs alone.
+bool gInoltroInvio = false;
+}  // namespace
+
 QString SalvaImmagineFinestra(QWidget *finestra, bool interno)
 {
     QPixmap immagine;
@@ -125,7 +130,7 @@ void TfdlgBase::done(int r)
 
 bool TfdlgBase::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
 {
-    if (!figlio)
+    if (!figlio || gInoltroInvio)
         return false;
     const int k = e->key();
     const Qt::KeyboardModifiers m = e->modifiers() & ~Qt::KeypadModifier;
@@ -146,6 +151,16 @@ bool TfdlgBase::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
         return false;
     if (verifica)
         return true;
+    // A combo box or a grid first takes a plain Enter itself (to close its list, to apply its
+    // editor); the copy passes the containers by.
+    if (invio && m == Qt::NoModifier &&
+        (qobject_cast<QComboBox *>(figlio) || qobject_cast<QAbstractItemView *>(figlio))) {
+        gInoltroInvio = true;
+        QKeyEvent copia(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
+        QWidget *destinatario = QApplication::focusWidget() ? QApplication::focusWidget() : figlio;
+        QCoreApplication::sendEvent(destinatario, &copia);
+        gInoltroInvio = false;
+    }
     // The nearest container of the control moves the focus: a data panel to its next field, a page
     // control to its next control, else the dialog to its next tab stop.
     for (QWidget *p = figlio->parentWidget(); p && p != this; p = p->parentWidget()) {

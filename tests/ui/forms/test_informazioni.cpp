@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -92,12 +93,16 @@ struct Principale {
 
 TEST(About, BoxLayoutAndDistributor)
 {
+    const QString titolo = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("KP7 Lirra CRM"));
     Principale p;
     TAboutDlg about(&p.finestra);
     about.Versione = QStringLiteral("Versione 1.0");
     about.Distributore = QStringLiteral("Rossi srl|Via Roma 1");
     std::unique_ptr<TAboutFrm> f(about.CreaAboutFrm());
+    QGuiApplication::setApplicationDisplayName(titolo);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Informazioni su..."));
+    EXPECT_EQ(f->AppName->text(), QStringLiteral("KP7 Lirra CRM"));
     EXPECT_EQ(f->Versione->text(), QStringLiteral("Versione 1.0"));
     EXPECT_EQ(f->Distributore2->text(), QStringLiteral("Via Roma 1"));
     EXPECT_TRUE(f->Fondo2->isHidden());
