@@ -10,7 +10,7 @@ namespace {
 QPointer<TDMIBbas> FDMIBbas;
 }
 
-TDMIBbas::TDMIBbas(QObject *owner) : QObject(owner) { setObjectName(QStringLiteral("DMIBBas")); }
+TDMIBbas::TDMIBbas(QObject *owner) : TXDataModule(owner) { SetNameRuntime(QStringLiteral("DMIBBas")); }
 
 void TDMIBbas::ScalaRichEdit(QTextEdit *reCampo)
 {
@@ -29,7 +29,7 @@ TDMIBbas *DMIBbas() { return FDMIBbas; }
 
 TDMIBbas *InizializzaDMIBbas(QObject *owner)
 {
-    FDMIBbas = new TDMIBbas(owner);
+    FDMIBbas = CreaDataModule<TDMIBbas>(owner);
     ProcScalaRichEdit = [](QTextEdit *r) {
         if (FDMIBbas)
             FDMIBbas->ScalaRichEdit(r);

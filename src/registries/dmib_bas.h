@@ -1,11 +1,11 @@
 #pragma once
 // The base-registries rules module: the process-wide instance is created at start-up.
 
-#include <QObject>
+#include "ui/forms/registri_classi.h"
 
 class QTextEdit;
 
-class TDMIBbas : public QObject {
+class TDMIBbas : public TXDataModule {
     Q_OBJECT
 
 public:
@@ -17,5 +17,6 @@ public:
 
 // The process's module; null before InizializzaDMIBbas.
 TDMIBbas *DMIBbas();
-// Creates the module (owned by `owner`) and points the hooks of the lower layers at it.
+// Creates the module (of the class registered in its place, when there is one), owned by `owner`,
+// and points the hooks of the lower layers at it.
 TDMIBbas *InizializzaDMIBbas(QObject *owner);

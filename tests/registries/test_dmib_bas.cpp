@@ -12,6 +12,7 @@ TEST(DMIBbas, MessagesDialogScalesItsTextBoxesThroughTheModule)
     QObject proprietario;
     TDMIBbas *m = InizializzaDMIBbas(&proprietario);
     EXPECT_EQ(m->objectName(), QStringLiteral("DMIBBas"));
+    EXPECT_EQ(m->NameRuntime(), QStringLiteral("DMIBBas"));
     EXPECT_EQ(DMIBbas(), m);
     SetFattoreScala(150);
     std::unique_ptr<TfdlgSegnalazioni> d(CreaDialogo<TfdlgSegnalazioni>(nullptr));
