@@ -1,6 +1,8 @@
 // The about box: distributor lines, the class panel of the active window, the links package, and
 // its picture (written where KP7_FOTO_ABOUT says, under Xvfb for the documentation).
 
+#include "base/errori.h"
+#include "ui/controls/griglia.h"
 #include "ui/forms/informazioni.h"
 #include "ui_scriptata.h"
 
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -185,6 +188,52 @@ TEST(About, PackageWithoutItsExportsIsNamedInItalian)
     EXPECT_TRUE(f->pLinkWEB->isHidden());
     ASSERT_EQ(ui.MessaggiPersonalizzati.size(), 1);
     EXPECT_TRUE(ui.MessaggiPersonalizzati[0].testo.contains(QStringLiteral("non contiene la funzione ElencoLink")));
+}
+TEST(About, MakerLinksRefusedWithoutFileSystem)
+{
+    UiScriptata ui;
+    TAboutFrm f;
+    FileSystemAbilitato = false;
+    EXPECT_THROW(f.ApriWEB(), EXError);
+    EXPECT_THROW(f.ApriEMail(), EXError);
+    FileSystemAbilitato = true;
+    f.ApriEMail();
+    f.ApriWEB();
+    ASSERT_EQ(ui.UrlAperti.size(), 2);
+    EXPECT_TRUE(ui.UrlAperti[0].startsWith(QStringLiteral("mailto:")));
+}
+
+TEST(About, StartUpWindows)
+{
+    Principale p;
+    TAboutDlg about(&p.finestra);
+    about.Versione = QStringLiteral("Versione 1.0");
+    about.Distributore = QStringLiteral("Rossi srl|Via Roma 1|Milano");
+    // The old window keeps the main window disabled until its timer closes it.
+    about.NewInit = false;
+    about.ExecuteInitFrm();
+    ASSERT_TRUE(about.InitForm);
+    EXPECT_TRUE(about.InitForm->isVisible());
+    EXPECT_FALSE(p.finestra.isEnabled());
+    about.InitForm->Timer->setInterval(10);
+    about.AbilitaTimerInitForm();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !about.InitForm; }));
+    EXPECT_TRUE(p.finestra.isEnabled());
+    // The new one: the title shrinks until it fits, the distributor takes three lines.
+    const QString titolo = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QString(25, QLatin1Char('W')));
+    about.NewInit = true;
+    about.ExecuteInitFrm();
+    QGuiApplication::setApplicationDisplayName(titolo);
+    ASSERT_TRUE(about.NewInitForm);
+    QLabel *t = about.NewInitForm->Titolo;
+    EXPECT_LE(QFontMetrics(t->font()).horizontalAdvance(t->text()), t->width() - 10);
+    EXPECT_LT(t->font().pointSize(), 24);
+    auto *terza = about.NewInitForm->findChild<QLabel *>(QStringLiteral("lbDistributore3"));
+    ASSERT_TRUE(terza);
+    EXPECT_EQ(terza->text(), QStringLiteral("Milano"));
+    about.ChiudiInitForm();
+    EXPECT_FALSE(about.NewInitForm);
 }
 }  // namespace
 
