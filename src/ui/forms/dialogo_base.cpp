@@ -140,6 +140,13 @@ bool TfdlgBase::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
         return false;
     if (k == Qt::Key_Down && m == Qt::AltModifier && qobject_cast<QComboBox *>(figlio))
         return false;
+    // A focused button takes its Enter, as the platform's buttons do.
+    if (invio && m == Qt::NoModifier)
+        if (auto *pulsante = qobject_cast<QPushButton *>(figlio)) {
+            if (!verifica)
+                pulsante->click();
+            return true;
+        }
     if (invio && !DatiINI().TastoEnter)
         return false;
     bool avanti;

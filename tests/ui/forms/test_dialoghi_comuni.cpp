@@ -256,6 +256,28 @@ TEST(TXPanel, EscAndF10CloseAsTheirSwitchesSay)
     EXPECT_EQ(chiusure, (QList<bool>{false, true}));
 }
 
+TEST(TXPanel, DraggedByItsTitleInsideTheForm)
+{
+    QWidget form;
+    form.resize(400, 300);
+    auto *pannello = new TXPanel(&form);
+    pannello->resize(200, 80);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    pannello->Attiva();
+    TXPanelMoving *cornice = pannello->PanelParent;
+    ASSERT_TRUE(cornice);
+    const QPoint prima = cornice->pos();
+    QTest::mousePress(pannello->LabelTitolo, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::mouseMove(pannello->LabelTitolo, QPoint(25, 15));
+    EXPECT_EQ(cornice->pos(), prima + QPoint(20, 10));
+    // Far beyond the form's corner: it stops at the edge.
+    QTest::mouseMove(pannello->LabelTitolo, QPoint(-1000, -1000));
+    EXPECT_EQ(cornice->pos(), QPoint(0, 0));
+    QTest::mouseRelease(pannello->LabelTitolo, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    pannello->Disattiva(false);
+}
+
 TEST(TXProgressManager, StopsATerminatedRun)
 {
     TXProgressManager m;

@@ -96,6 +96,14 @@ TEST(TfdlgBase, EnterAndArrowsMoveBetweenFields)
         EXPECT_FALSE(f.d.isVisible());
         EXPECT_EQ(f.d.result(), QDialog::Rejected);
     }
+    {
+        // A focused button takes the Enter.
+        DialogoCampi f;
+        f.d.btOk->setFocus();
+        QTest::keyClick(f.d.btOk, Qt::Key_Return);
+        EXPECT_FALSE(f.d.isVisible());
+        EXPECT_EQ(f.d.result(), QDialog::Accepted);
+    }
     DatiINI().TastoEnter = prima;
 }
 
