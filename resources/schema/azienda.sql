@@ -156,3 +156,16 @@ INSERT INTO Province VALUES ('VE', 'Venezia', 'Veneto', 'IT');
 INSERT INTO Province VALUES ('VI', 'Vicenza', 'Veneto', 'IT');
 INSERT INTO Province VALUES ('VR', 'Verona', 'Veneto', 'IT');
 INSERT INTO Province VALUES ('VT', 'Viterbo', 'Lazio', 'IT');
+
+-- The settings of the suite's modules: one row per module and configuration number, lines
+-- Name=Value in Opzioni (kept complete from the dictionary's CFG_ definitions at every company
+-- initialisation).
+CREATE TABLE Configurazioni (
+    Modulo         VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NumConfig      VARCHAR(2) COLLATE NOCASE NOT NULL,
+    Opzioni        TEXT,
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Modulo, NumConfig)
+);

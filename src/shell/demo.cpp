@@ -1,9 +1,11 @@
 #include "shell/demo.h"
 
 #include "base/errori.h"
+#include "base/string_list.h"
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
 #include "data/script_sql.h"
+#include "platform/registro.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
@@ -80,6 +82,22 @@ bool PreparaDatabase(const QString &file, const QString &script)
     }
     return true;
 }
+// The local work database's fixed parameters live in the client's settings, not in the program:
+// the demo writes the suite's values once and leaves the user's own alone.
+void ScriviParametriDatabaseLocale()
+{
+    TRegistro reg(TRadiceRegistro::Utente);
+    const QString chiave = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\LocalDatabase");
+    if (reg.ApriChiave(chiave, false))
+        return;
+    reg.ApriChiave(chiave, true);
+    TStringList valori;
+    valori.SetText(RisorsaTesto(QStringLiteral("demo/database_locale.txt")));
+    for (int i = 0; i < valori.Count(); ++i)
+        reg.ScriviStringa(valori.Names(i), valori.ValueFromIndex(i));
+    if (!reg.Salva())
+        throw EXError(QStringLiteral("Impossibile scrivere i parametri del database locale nelle impostazioni!"));
+}
 }  // namespace
 
 int VersioneDatabaseDemo(const QString &file)
@@ -132,6 +150,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
             QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }
+
+    ScriviParametriDatabaseLocale();
 
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql"))))

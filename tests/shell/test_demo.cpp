@@ -1,4 +1,5 @@
 #include "data/connection.h"
+#include "platform/registro.h"
 #include "shell/demo.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
@@ -6,12 +7,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+// The demo writes the client's settings: the tests keep them in their own folder.
+void ImpostazioniIn(const QTemporaryDir &dir)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+}
+}  // namespace
 
 TEST(AmbienteDemo, CreatoAlPrimoAvvioELasciatoPoi)
 {
     QTemporaryDir dir;
+    ImpostazioniIn(dir);
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     EXPECT_TRUE(a.Creato);
     EXPECT_TRUE(QFileInfo(a.DBLogon).isFile());
@@ -36,6 +47,7 @@ TEST(AmbienteDemo, CreatoAlPrimoAvvioELasciatoPoi)
 TEST(AmbienteDemo, ClientiDemoEVersione)
 {
     QTemporaryDir dir;
+    ImpostazioniIn(dir);
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     EXPECT_EQ(VersioneDatabaseDemo(a.DBAzienda), VersioneDemo);
     EXPECT_EQ(VersioneDatabaseDemo(a.DBLogon), VersioneDemo);
@@ -101,6 +113,7 @@ TEST(GestoreErrori, ChiaveDuplicataAbortSilenziosoEAltriMessaggi)
 TEST(AmbienteDemo, ConnessioniConRicerche)
 {
     QTemporaryDir dir;
+    ImpostazioniIn(dir);
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     {
         auto c = ApriConnessioniDemo(a);
@@ -120,4 +133,29 @@ TEST(AmbienteDemo, ConnessioniConRicerche)
     EXPECT_EQ(Navigazione().Database(), nullptr);
     EXPECT_EQ(ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase")), nullptr);
     EXPECT_EQ(ZoomConfig().IdApplicazione(), 0);
+}
+
+TEST(AmbienteDemo, ParametriDelDatabaseLocaleNelleImpostazioniEDefinizioniDelleChiavi)
+{
+    QTemporaryDir dir;
+    ImpostazioniIn(dir);
+    const QString chiave = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\LocalDatabase");
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    {
+        TRegistro reg;
+        ASSERT_TRUE(reg.ApriChiave(chiave, false));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("User_Name")), QStringLiteral("SYSDBA"));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("SQLDialect")), QStringLiteral("3"));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("DevartInterBase TransIsolation")), QStringLiteral("ReadCommitted"));
+        EXPECT_FALSE(reg.EsisteValore(QStringLiteral("DataBase")));
+        reg.ScriviStringa(QStringLiteral("User_Name"), QStringLiteral("ALTRO"));
+        ASSERT_TRUE(reg.Salva());
+    }
+    PreparaAmbienteDemo(dir.path());
+    TRegistro reg;
+    ASSERT_TRUE(reg.ApriChiave(chiave, false));
+    EXPECT_EQ(reg.LeggiStringa(QStringLiteral("User_Name")), QStringLiteral("ALTRO"));
+
+    for (const char *nome : {"CFG_BBAS01.defm", "CFG_BBAS07.defm", "CFG_BBAS12.defm", "Configurazioni.deft"})
+        EXPECT_TRUE(QFileInfo::exists(a.Dizionario + QLatin1String(nome))) << nome;
 }
