@@ -688,6 +688,8 @@ void TXDatabase::SetConnected(bool c)
 
 void TXDatabase::Connetti()
 {
+    if (!FErroreApertura.isEmpty())
+        ErroreDatabase(FErroreApertura);
     FGlobal_Contatore = 0;
     ParametriForzati(FTipoDataBase, FParams);
 

@@ -70,6 +70,10 @@ public:
     void SetAvvisaSize(bool v) { FAvvisaSize = v; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool v) { FReadOnly = v; }
+    // Why this connection must not open, raised by the next connect: a local work file that could
+    // not be prepared would otherwise open as whatever stale or empty file SQLite finds there.
+    QString ErroreApertura() const { return FErroreApertura; }
+    void SetErroreApertura(const QString &messaggio) { FErroreApertura = messaggio; }
     // An embedded database whose file or folder cannot be written is opened read-only (and
     // ReadOnly() set) so that it can still be consulted; writes fail with a clear message.
     bool SolaLetturaSupporto() const { return FSolaLetturaSupporto; }
@@ -202,6 +206,7 @@ private:
 
     int FGlobal_Contatore = 0;
     bool FReadOnly = false;
+    QString FErroreApertura;
     bool FReadOnlyDaSupporto = false;  // FReadOnly was set because of the media, not asked for
     bool FSolaLetturaSupporto = false;
     QString FDatabaseName;

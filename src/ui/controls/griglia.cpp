@@ -41,6 +41,7 @@
 #include <QWheelEvent>
 
 bool FileSystemAbilitato = true;
+bool OttimizzaInserimento = false;
 
 namespace {
 

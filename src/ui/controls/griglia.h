@@ -55,6 +55,8 @@ struct TCanvasGriglia {
 
 // File-system functions of the process (copies, exports); the connections module turns them off.
 extern bool FileSystemAbilitato;
+// New activity records are filled with their controls and calculated fields switched off ("/OPT").
+extern bool OttimizzaInserimento;
 
 class TKDBGriglia : public QTableView, public TGrigliaLayout {
     Q_OBJECT
