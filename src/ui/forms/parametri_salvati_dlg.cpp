@@ -9,12 +9,13 @@
 #include "ui/controls/edit_k.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/navigatore.h"
+#include "ui/forms/registro_dialoghi.h"
 
 #include <QAction>
 #include <QCursor>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,30 +30,19 @@ QString QuotedStr(const QString &s)
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
-QDialogButtonBox *Pulsanti(QDialog *d, QPushButton *&ok)
-{
-    auto *box = new QDialogButtonBox(d);
-    ok = box->addButton(QStringLiteral("&Esegui"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton *annulla = box->addButton(QStringLiteral("&Annulla"), QDialogButtonBox::RejectRole);
-    annulla->setObjectName(QStringLiteral("btnAnnulla"));
-    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
-    return box;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- save dialog
 
 TFDlgFormParamsSave::TFDlgFormParamsSave(QWidget *owner)
-    : QDialog(owner), FSalvataggio(std::make_unique<TXSalvataggioParametri>()), FSorgente(new TXDataSource(this)),
+    : TfdlgBaseICO(owner), FSalvataggio(std::make_unique<TXSalvataggioParametri>()), FSorgente(new TXDataSource(this)),
       FForm(owner)
 {
     setObjectName(QStringLiteral("FDlgFormParamsSave"));
     setWindowTitle(QStringLiteral("Salva parametri di selezione"));
+    resize(333, 281);
     auto *gruppo = new QGroupBox(QStringLiteral(" Selezione salvaggio (sostituzione / nuovo) "), this);
+    gruppo->setGeometry(48, 8, 277, 235);
     rbNuovo = new QRadioButton(QStringLiteral("Nuovo"), gruppo);
     rbNuovo->setObjectName(QStringLiteral("rbNuovo"));
     rbSostituisci = new QRadioButton(QStringLiteral("Sostituisci"), gruppo);
@@ -73,14 +63,12 @@ TFDlgFormParamsSave::TFDlgFormParamsSave(QWidget *owner)
     lg->addLayout(riga);
     lg->addWidget(rbSostituisci);
     lg->addWidget(DBGNomi, 1);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(gruppo, 1);
-    l->addWidget(Pulsanti(this, btnOK));
+    btOk->setGeometry(166, 250, 77, 25);
+    btAnnulla->setGeometry(248, 250, 77, 25);
 
     connect(rbNuovo, &QRadioButton::toggled, this, [this] { AggiornaScelta(); });
     rbNuovo->setChecked(true);
     AggiornaScelta();
-    resize(360, 320);
 }
 
 TFDlgFormParamsSave::~TFDlgFormParamsSave()
@@ -108,14 +96,14 @@ void TFDlgFormParamsSave::accept()
         if (FForm && ProcFormParametri)
             ProcFormParametri(FForm, form);
         if (FSalvataggio->Salva(rbNuovo->isChecked(), edNome->text(), form))
-            QDialog::accept();
+            TfdlgBaseICO::accept();
     });
 }
 
 // ---------------------------------------------------------------- management dialog
 
 TFDlgFormParamsgGestione::TFDlgFormParamsgGestione(QWidget *owner)
-    : QDialog(owner), FTabella(std::make_unique<TXTable>()), FSorgente(new TXDataSource(this))
+    : TfdlgBaseICO(owner), FTabella(std::make_unique<TXTable>()), FSorgente(new TXDataSource(this))
 {
     setObjectName(QStringLiteral("FDlgFormParamsgGestione"));
     setWindowTitle(QStringLiteral("Gestione parametri di selezione"));
@@ -137,12 +125,11 @@ TFDlgFormParamsgGestione::TFDlgFormParamsgGestione(QWidget *owner)
                                   Pulsante(nbDelete) | Pulsante(nbEdit) | Pulsante(nbPost) | Pulsante(nbCancel));
     Navigatore->SetDataSource(FSorgente);
 
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(Navigatore);
-    l->addWidget(DBGNomi, 1);
-    l->addWidget(Pulsanti(this, btnOK));
-    btnOK->hide();
-    resize(360, 320);
+    resize(333, 281);
+    Navigatore->SetBounds(48, 8, 240, 25);
+    DBGNomi->setGeometry(48, 38, 277, 205);
+    btOk->hide();
+    btAnnulla->setGeometry(248, 250, 77, 25);
 }
 
 TFDlgFormParamsgGestione::~TFDlgFormParamsgGestione() { FSorgente->SetDataSet(nullptr); }
@@ -168,23 +155,23 @@ void TFDlgFormParamsgGestione::done(int esito)
         chiudi = true;
     });
     if (chiudi)
-        QDialog::done(esito);
+        TfdlgBaseICO::done(esito);
 }
 
 // ---------------------------------------------------------------- running them
 
 bool MostraSalvataggioParametri(QWidget *form, const QString &formName, TDataSet *dataSet)
 {
-    TFDlgFormParamsSave dlg(form);
-    dlg.InitDlg(formName, dataSet);
-    return dlg.exec() == QDialog::Accepted;
+    std::unique_ptr<TFDlgFormParamsSave> dlg(CreaDialogo<TFDlgFormParamsSave>(form));
+    dlg->InitDlg(formName, dataSet);
+    return dlg->exec() == QDialog::Accepted;
 }
 
 void MostraGestioneParametri(QWidget *form, const QString &formName)
 {
-    TFDlgFormParamsgGestione dlg(form);
-    dlg.InitDlg(formName);
-    dlg.exec();
+    std::unique_ptr<TFDlgFormParamsgGestione> dlg(CreaDialogo<TFDlgFormParamsgGestione>(form));
+    dlg->InitDlg(formName);
+    dlg->exec();
 }
 
 // ---------------------------------------------------------------- commands

@@ -3,27 +3,26 @@
 // user commands the company context carries ("Salva parametri correnti", "Importa parametri
 // salvati" with its menu of sets, "Gestione parametri salvati").
 
+#include "ui/forms/dialogo_base.h"
 #include "ui/forms/parametri_salvati.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 class TDBNavigatore;
 class TKDBGriglia;
 class TKEdit;
 class TXDataSource;
 
-class TFDlgFormParamsSave : public QDialog {
+class TFDlgFormParamsSave : public TfdlgBaseICO {
     Q_OBJECT
 
 public:
-    explicit TFDlgFormParamsSave(QWidget *owner = nullptr);
+    Q_INVOKABLE explicit TFDlgFormParamsSave(QWidget *owner = nullptr);
     ~TFDlgFormParamsSave() override;
 
     virtual void InitDlg(const QString &formName, TDataSet *dataSet);
@@ -33,7 +32,6 @@ public:
     QRadioButton *rbSostituisci;
     TKEdit *edNome;
     TKDBGriglia *DBGNomi;
-    QPushButton *btnOK;
 
 public Q_SLOTS:
     // "&Esegui": the set is written and the dialog closes; it stays open while the choice is
@@ -47,11 +45,11 @@ private:
     QPointer<QWidget> FForm;
 };
 
-class TFDlgFormParamsgGestione : public QDialog {
+class TFDlgFormParamsgGestione : public TfdlgBaseICO {
     Q_OBJECT
 
 public:
-    explicit TFDlgFormParamsgGestione(QWidget *owner = nullptr);
+    Q_INVOKABLE explicit TFDlgFormParamsgGestione(QWidget *owner = nullptr);
     ~TFDlgFormParamsgGestione() override;
 
     virtual void InitDlg(const QString &formName);
@@ -59,9 +57,8 @@ public:
 
     TKDBGriglia *DBGNomi;
     TDBNavigatore *Navigatore;
-    QPushButton *btnOK;
 
-public Q_SLOTS:
+protected:
     void done(int esito) override;
 
 private:

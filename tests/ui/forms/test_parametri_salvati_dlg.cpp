@@ -114,11 +114,11 @@ TEST_F(ParametriSalvatiGui, SetSavedThroughTheDialogAndRecalledFromTheMenu)
         EXPECT_TRUE(d->rbNuovo->isChecked());
         EXPECT_FALSE(d->DBGNomi->isEnabled());
         // No name yet: the dialog stays open.
-        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
         EXPECT_TRUE(d->isVisible());
         QTest::mouseClick(d->edNome, Qt::LeftButton);
         QTest::keyClicks(d->edNome, QStringLiteral("Fine anno"));
-        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
         EXPECT_FALSE(d->isVisible());
     });
     EXPECT_EQ(importa, std::vector<bool>{true});
@@ -150,7 +150,7 @@ TEST_F(ParametriSalvatiGui, DeletingTheLastSetDisablesTheImport)
     db.ExecuteDirect(QStringLiteral("INSERT INTO ParametriEsecuzione VALUES ('TFPROVAPARSFORM', 5, 1, 'Unico', 'Anno=1')"));
     ConDialogo<TFDlgFormParamsgGestione>([&] { comandi.mnuGestioneParametriSalvatiClick(); },
                                          [&](TFDlgFormParamsgGestione *d) {
-                                             EXPECT_TRUE(d->btnOK->isHidden());
+                                             EXPECT_TRUE(d->btOk->isHidden());
                                              EXPECT_EQ(d->Tabella().RecordCount(), 1);
                                              d->Navigatore->SetConfirmDelete(false);
                                              QTest::mouseClick(d->Navigatore->Pulsante(nbDelete), Qt::LeftButton);
