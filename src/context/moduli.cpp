@@ -1,5 +1,6 @@
 #include "context/moduli.h"
 
+#include "context/dmi_base.h"
 #include "data/utente_corrente.h"
 
 namespace {
@@ -12,6 +13,9 @@ TTestModuloProduzione &TestProduzione()
 
 bool ModuloAttivo(const QString &modulo)
 {
+    // The company context may be replaced by a class with its own answer.
+    if (DMIBase)
+        return DMIBase->CheckModulo(modulo);
     const TStringList &moduli = UtenteCorrente().Moduli;
     for (int i = 0; i < moduli.Count(); ++i)
         if (moduli[i].trimmed().compare(modulo, Qt::CaseInsensitive) == 0)

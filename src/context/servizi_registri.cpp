@@ -13,3 +13,5 @@ bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto)
 {
     return Installati && Installati->MBASTestProdotto(tipoCtrl, idProdotto);
 }
+
+int GetPosizioneEsercizio(int esercizio) { return Installati ? Installati->GetPosizioneEsercizio(esercizio) : 0; }

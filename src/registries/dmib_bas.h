@@ -13,6 +13,8 @@ public:
 
     // Enlarges the box's font by the form scale, when it is above 100 percent.
     virtual void ScalaRichEdit(QTextEdit *reCampo);
+    // The fiscal year's position, from 1, in the company's fiscal-year table; 0 when absent.
+    virtual int GetPosizioneEsercizio(int esercizio);
 };
 
 // The process's module; null before InizializzaDMIBbas.

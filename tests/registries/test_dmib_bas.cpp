@@ -1,4 +1,6 @@
 #include "registries/dmib_bas.h"
+#include "context/record_ditta.h"
+#include "context/servizi_registri.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/segnalazioni.h"
@@ -26,4 +28,19 @@ TEST(DMIBbas, MessagesDialogScalesItsTextBoxesThroughTheModule)
     e.setFont(f);
     m->ScalaRichEdit(&e);
     EXPECT_EQ(e.font().pixelSize(), 10);
+}
+
+TEST(DMIBbas, PosizioneEsercizioNellaTabellaDegliEsercizi)
+{
+    QObject proprietario;
+    TDMIBbas *m = InizializzaDMIBbas(&proprietario);
+    const int prima = NumDatiProtCont;
+    NumDatiProtCont = 3;
+    for (int i = 0; i < 3; ++i)
+        DatiProtCont[i].Esercizio = 2020 + i;
+    EXPECT_EQ(m->GetPosizioneEsercizio(2022), 3);
+    EXPECT_EQ(GetPosizioneEsercizio(2020), 1); // as the company context asks it
+    EXPECT_EQ(m->GetPosizioneEsercizio(2019), 0);
+    EXPECT_FALSE(MBASTestProdotto(1, QStringLiteral("A"))); // no company context
+    NumDatiProtCont = prima;
 }
