@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
@@ -33,8 +34,10 @@ int main(int argc, char *argv[])
 
     // Until the login exists the client works on the demo company.
     std::unique_ptr<TConnessioniDemo> connessioni;
+    TAmbienteDemo demo;
     try {
-        connessioni = ApriConnessioniDemo(PreparaAmbienteDemo());
+        demo = PreparaAmbienteDemo();
+        connessioni = ApriConnessioniDemo(demo);
     } catch (const std::exception &e) {
         QMessageBox::critical(nullptr, TitoloApplicazione(), QString::fromUtf8(e.what()));
         return 1;
@@ -42,8 +45,19 @@ int main(int argc, char *argv[])
 
     InizializzaDMIBbas(&app);
     TFMDIMainBase finestra;
+    // Until the login exists: the demo company's user, its context and its initialisation.
+    ImpostaUtenteDemo(demo, *connessioni->Azienda);
+    TServiziDittaShell servizi(&finestra);
+    std::unique_ptr<TDMIBase> contesto = InizializzaDitta(servizi);
+    if (servizi.Terminata()) {
+        InstallaServiziDitta(nullptr);
+        InstallaUiServices(nullptr);
+        return 1;
+    }
     finestra.show();
     const int esito = app.exec();
+    contesto.reset();
+    InstallaServiziDitta(nullptr);
     InstallaUiServices(nullptr);
     return esito;
 }

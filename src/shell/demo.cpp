@@ -1,5 +1,7 @@
 #include "shell/demo.h"
 
+#include <QDate>
+
 #include "base/errori.h"
 #include "base/string_list.h"
 #include "data/connection.h"
@@ -100,6 +102,19 @@ void ScriviParametriDatabaseLocale()
 }
 }  // namespace
 
+QString EserciziDemo(int annoCorrente)
+{
+    QString sql = QStringLiteral("INSERT INTO ProtContabili (Esercizio, DataInizio, DataFine, NumeroMesi, "
+                                 "EsercizioPrec, EsercizioSucc, FlApertura) VALUES ");
+    for (int anno = annoCorrente - 1; anno <= annoCorrente + 10; ++anno)
+        sql += QStringLiteral("%1(%2, '%2-01-01 00:00:00', '%2-12-31 00:00:00', 12, %3, %4, 1)")
+                   .arg(anno == annoCorrente - 1 ? QString() : QStringLiteral(", "))
+                   .arg(anno)
+                   .arg(anno - 1)
+                   .arg(anno + 1);
+    return sql + QLatin1Char(';');
+}
+
 int VersioneDatabaseDemo(const QString &file)
 {
     int versione = 0;
@@ -159,7 +174,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/tipi_documento.sql"))))
+                                         RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
+                                         RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
+                                         EserciziDemo(QDate::currentDate().year())))
         a.Creato = true;
     return a;
 }

@@ -9,7 +9,7 @@ class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 5;
+constexpr int VersioneDemo = 6;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
@@ -25,6 +25,9 @@ struct TAmbienteDemo {
 // databases are created from the embedded resources; a database of another demo version is made
 // again; the rest is left as it is.
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice = QString());
+
+// The fiscal years the demo company is made with: the year before the given one and ten after it.
+QString EserciziDemo(int annoCorrente);
 
 // The embedded resource text ("schema/azienda.sql", "dictionary/Clienti.deft", ...).
 QString RisorsaTesto(const QString &nome);

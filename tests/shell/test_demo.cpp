@@ -1,15 +1,21 @@
+#include "context/record_ditta.h"
 #include "data/connection.h"
+#include "data/utente_corrente.h"
 #include "platform/registro.h"
+#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "ui_scriptata.h"
 
 namespace {
 // The demo writes the client's settings: the tests keep them in their own folder.
@@ -158,4 +164,28 @@ TEST(AmbienteDemo, ParametriDelDatabaseLocaleNelleImpostazioniEDefinizioniDelleC
 
     for (const char *nome : {"CFG_BBAS01.defm", "CFG_BBAS07.defm", "CFG_BBAS12.defm", "Configurazioni.deft"})
         EXPECT_TRUE(QFileInfo::exists(a.Dizionario + QLatin1String(nome))) << nome;
+}
+
+TEST(AmbienteDemo, LaDittaDemoSiApreConIlSuoEsercizio)
+{
+    QTemporaryDir dir;
+    ImpostazioniIn(dir);
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    {
+        UiScriptata ui;
+        auto c = ApriConnessioniDemo(a);
+        ImpostaUtenteDemo(a, *c->Azienda);
+        TServiziDittaShell servizi(nullptr);
+        std::unique_ptr<TDMIBase> m = InizializzaDitta(servizi);
+        EXPECT_FALSE(servizi.Terminata());
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(ApplConfig.RagioneDitta, QStringLiteral("Lirra Dimostrativa S.r.l."));
+        EXPECT_EQ(ApplConfig.EsercizioAttuale, QDate::currentDate().year());
+        EXPECT_EQ(NumDatiProtCont, 12);
+        EXPECT_EQ(ApplConfig.DsMonetaConto, QStringLiteral("€"));
+        m.reset();
+        InstallaServiziDitta(nullptr);
+    }
+    UtenteCorrente() = TUtenteCorrente();
 }

@@ -1,0 +1,62 @@
+#include "shell/avvio_ditta.h"
+
+#include "base/errori.h"
+#include "base/tdatetime.h"
+#include "base/ui_services.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "shell/demo.h"
+#include "shell/main_window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+void TServiziDittaShell::TerminaApplicazione()
+{
+    FTerminata = true;
+    QCoreApplication::exit(1);
+}
+
+void TServiziDittaShell::ImpostaRagioneSocialeDitta(const QString &ragione)
+{
+    if (FFinestra)
+        FFinestra->SetRagioneSocialeDitta(ragione);
+}
+
+void TServiziDittaShell::ImpostaEsercizio(const QString &esercizio)
+{
+    if (FFinestra)
+        FFinestra->cEsercizio()->setText(esercizio);
+}
+
+void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
+{
+    TUtenteCorrente &u = UtenteCorrente();
+    u.Codice = 1;
+    u.Nome = QStringLiteral("Demo");
+    u.Moduli = TStringList(QStringList{QStringLiteral("BBAS")});
+    u.Data = Date();
+    u.DatiDitta.Id = QStringLiteral("DEMO");
+    u.DatiDitta.Descrizione = QStringLiteral("Ditta dimostrativa");
+    u.DatiDitta.dbTipoDataBase = azienda.TipoDataBase();
+    u.DatiDitta.dbParams = azienda.Params();
+    u.Cartelle.Dizionario = demo.Dizionario;
+    u.Cartelle.Custom = demo.Custom;
+    u.Cartelle.Modelli = demo.Modelli;
+}
+
+std::unique_ptr<TDMIBase> InizializzaDitta(TServiziDittaShell &servizi)
+{
+    InstallaServiziDitta(&servizi);
+    std::unique_ptr<TDMIBase> m;
+    try {
+        m.reset(CreaDataModule<TDMIBase>(nullptr));
+        m->InitDatiDitta(false);
+    } catch (const std::exception &e) {
+        const auto *x = dynamic_cast<const EXError *>(&e);
+        Ui().Messaggio(x ? x->Message() : QString::fromUtf8(e.what()), TTipoMessaggio::Errore);
+        Ui().Messaggio(QStringLiteral("L'applicazione verrà terminata!"), TTipoMessaggio::Errore);
+        servizi.TerminaApplicazione();
+    }
+    return m;
+}
