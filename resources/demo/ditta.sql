@@ -126,3 +126,65 @@ MaxRecZoom=1000
 FlUsaRicercaEstesa=1'),
     ('BBAS', '12', 'AbilitaPagina=0
 UrlPagina=');
+
+-- Payment terms: the due-date routine reads the instalment rows in key order (IdPagamento, NumeroRata).
+CREATE TABLE Pagamenti (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsPagamento     VARCHAR(40) COLLATE NOCASE,
+    FlTipoScadenza  SMALLINT NOT NULL DEFAULT 0,
+    GiornoFisso     SMALLINT NOT NULL DEFAULT 0,
+    NumeroRate      SMALLINT NOT NULL DEFAULT 1,
+    Periodicita     SMALLINT NOT NULL DEFAULT 0,
+    Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
+    FlCivile        SMALLINT NOT NULL DEFAULT 0
+);
+INSERT INTO Pagamenti VALUES ('RD', 'Rimessa diretta', 0, 0, 1, 0, 0, 0),
+    ('RD30', 'Rimessa diretta 30 gg', 0, 0, 1, 0, 30, 0),
+    ('RB', 'Ricevuta bancaria 30-60-90 gg', 0, 0, 3, 30, 30, 0),
+    ('BB60', 'Bonifico 60 gg fine mese', 1, 0, 1, 0, 60, 0);
+
+CREATE TABLE PagamentiD (
+    IdPagamento VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NumeroRata  SMALLINT NOT NULL,
+    Decorrenza  SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdPagamento, NumeroRata)
+);
+
+CREATE TABLE PagamentiEscl (
+    IdEsclusione VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY, TipoEscl01 SMALLINT NOT NULL DEFAULT 0, GiornoEscl01 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza01 SMALLINT NOT NULL DEFAULT 0, TipoEscl02 SMALLINT NOT NULL DEFAULT 0, GiornoEscl02 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza02 SMALLINT NOT NULL DEFAULT 0, TipoEscl03 SMALLINT NOT NULL DEFAULT 0, GiornoEscl03 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza03 SMALLINT NOT NULL DEFAULT 0, TipoEscl04 SMALLINT NOT NULL DEFAULT 0, GiornoEscl04 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza04 SMALLINT NOT NULL DEFAULT 0, TipoEscl05 SMALLINT NOT NULL DEFAULT 0, GiornoEscl05 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza05 SMALLINT NOT NULL DEFAULT 0, TipoEscl06 SMALLINT NOT NULL DEFAULT 0, GiornoEscl06 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza06 SMALLINT NOT NULL DEFAULT 0, TipoEscl07 SMALLINT NOT NULL DEFAULT 0, GiornoEscl07 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza07 SMALLINT NOT NULL DEFAULT 0, TipoEscl08 SMALLINT NOT NULL DEFAULT 0, GiornoEscl08 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza08 SMALLINT NOT NULL DEFAULT 0, TipoEscl09 SMALLINT NOT NULL DEFAULT 0, GiornoEscl09 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza09 SMALLINT NOT NULL DEFAULT 0, TipoEscl10 SMALLINT NOT NULL DEFAULT 0, GiornoEscl10 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza10 SMALLINT NOT NULL DEFAULT 0, TipoEscl11 SMALLINT NOT NULL DEFAULT 0, GiornoEscl11 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza11 SMALLINT NOT NULL DEFAULT 0, TipoEscl12 SMALLINT NOT NULL DEFAULT 0, GiornoEscl12 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza12 SMALLINT NOT NULL DEFAULT 0
+);
+INSERT INTO PagamentiEscl (IdEsclusione, TipoEscl08, GiornoEscl08, TipoEscl12, GiornoEscl12)
+VALUES ('AGDI', 1, 10, 1, 10);
+
+CREATE TABLE PianoConti (
+    IdContoTp          VARCHAR(1) COLLATE NOCASE NOT NULL,
+    IdConto            VARCHAR(10) COLLATE NOCASE NOT NULL,
+    RagioneSociale     VARCHAR(80) COLLATE NOCASE,
+    GiornoFissoPag     SMALLINT NOT NULL DEFAULT 0,
+    GiornoEsclAgosto   SMALLINT NOT NULL DEFAULT 0,
+    GiornoEsclDicembre SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdContoTp, IdConto)
+);
+INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES
+    ('G', '0101', 'Cassa'), ('G', '0501', 'IVA su vendite'), ('G', '0502', 'IVA su acquisti');
+
+-- Row types of the documents.
+CREATE TABLE TipiRigo (
+    TipoRigo   SMALLINT NOT NULL PRIMARY KEY,
+    DsTipoRigo VARCHAR(40) COLLATE NOCASE
+);
+INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Spesa'), (4, 'Omaggio');
+
+CREATE TABLE TipiRigoCfg (
+    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
+    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
+    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
+    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
+    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
+    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
+    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
+);
+INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlEsportaFat, FlProdotto, FlQuantita, FlProvvigioni)
+VALUES (1, 1, 0, 1, 1, 1, 1), (1, 2, 2, 0, 0, 0, 0), (1, 3, 0, 0, 0, 0, 0), (1, 4, 1, 0, 1, 1, 0);

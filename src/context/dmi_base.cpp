@@ -394,6 +394,8 @@ bool TDMIBase::LeggiDatiDitta(TDataSet *Dataset, const QString &Codice)
 
 void TDMIBase::LeggiFormatiCampo(TDataSet *Dataset)
 {
+    // The defaults first: a kind the new company does not set must not keep the previous one's.
+    Formati().Assegna(TKFormati());
     Dataset->Close();
     Dataset->Open();
     for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
