@@ -7,6 +7,7 @@
 #include "context/parametri_config_auto.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"
+#include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/script_sql.h"
@@ -276,30 +277,38 @@ TEST_F(Contesto, DittaMancanteVieneCreata)
 
 TEST_F(Contesto, CambioDittaNonConservaNullaDellaPrecedente)
 {
-    TDMIBase *primo = nullptr;
-    {
-        Azienda a(QStringLiteral("UPDATE Divise SET CambioEuro = 1900 WHERE IdDivisa = 'LIT';"
-                                 "UPDATE Configurazioni SET Opzioni = 'IdDivisa=EUR\nIdSoloPrima=X' WHERE Modulo = 'BBAS' AND NumConfig = '02';"));
-        TDMIBase m;
-        primo = &m;
-        m.InitDatiDitta(false);
-        EXPECT_DOUBLE_EQ(ApplConfig.CambioEURO, 1900);
-        EXPECT_EQ(DefaultUtente().Values(QStringLiteral("IDSOLOPRIMA")), QStringLiteral("X"));
-    }
-    (void)primo;
-    Azienda b(QStringLiteral("UPDATE Divise SET CambioEuro = 0 WHERE IdDivisa = 'LIT';"
-                             "DELETE FROM Configurazioni WHERE Modulo = 'BBAS' AND NumConfig IN ('02', '03');"
-                             "DELETE FROM PreferenzeUtenti; DELETE FROM ProtContabili WHERE Esercizio = 2025;"
-                             "UPDATE Ditta SET RagioneSociale = 'Seconda';"),
-              QStringLiteral("seconda.db"));
+    Azienda a(QStringLiteral("UPDATE Divise SET CambioEuro = 1900 WHERE IdDivisa = 'LIT';"
+                             "UPDATE FormatiCampo SET FormatoDisplay = '#,##0.00000' WHERE IdFormato = 6;"
+                             "UPDATE Configurazioni SET Opzioni = 'IdDivisa=EUR\nIdSoloPrima=X' WHERE Modulo = 'BBAS' AND NumConfig = '02';"));
     TDMIBase m;
     m.InitDatiDitta(false);
-    EXPECT_DOUBLE_EQ(ApplConfig.CambioEURO, 1936.27); // the lira row's 0 is not kept nor the previous rate
+    EXPECT_DOUBLE_EQ(ApplConfig.CambioEURO, 1900);
+    EXPECT_EQ(DefaultUtente().Values(QStringLiteral("IDSOLOPRIMA")), QStringLiteral("X"));
+    EXPECT_EQ(Formati().GetDisplay(fnCambio), QStringLiteral("#,##0.00000"));
+
+    // The same connection moves to another company, as after a change of company.
+    const QString seconda = a.dir.filePath(QStringLiteral("seconda.db"));
+    CreaDatabaseSQLite(seconda, Risorsa("schema/azienda.sql") + QLatin1Char('\n') + Risorsa("demo/tipi_documento.sql") +
+                                    QLatin1Char('\n') + Risorsa("demo/ditta.sql") +
+                                    QStringLiteral("\nUPDATE Divise SET CambioEuro = 0 WHERE IdDivisa = 'LIT';"
+                                                   "DELETE FROM FormatiCampo WHERE IdFormato = 6;"
+                                                   "DELETE FROM Configurazioni WHERE Modulo = 'BBAS' AND NumConfig IN ('02', '03');"
+                                                   "DELETE FROM PreferenzeUtenti; UPDATE Ditta SET RagioneSociale = 'Seconda';"
+                                                   "INSERT INTO ProtContabili (Esercizio, DataInizio, DataFine) VALUES "
+                                                   "(2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00');"));
+    a.db->Close();
+    a.db->Params().SetValues(QStringLiteral("Database"), seconda);
+    a.db->Open();
+    ui.Messaggi.clear();
+    m.InitDatiDitta(false);
+    EXPECT_EQ(servizi.Terminazioni, 0) << Messaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(ApplConfig.CambioEURO, 1936.27); // neither the previous rate nor the row's 0
     EXPECT_EQ(DefaultUtente().Count(), 0);
     EXPECT_EQ(ContiFissi.MaxConti, 0);
     EXPECT_TRUE(ApplConfig.DivisaLire.isEmpty());
-    EXPECT_EQ(NumDatiProtCont, 2);
+    EXPECT_EQ(NumDatiProtCont, 1);
     EXPECT_EQ(ApplConfig.RagioneDitta, QStringLiteral("Seconda"));
+    EXPECT_NE(Formati().GetDisplay(fnCambio), QStringLiteral("#,##0.00000"));
 }
 
 TEST_F(Contesto, EsercizioDataMessaggi)
