@@ -87,6 +87,8 @@ public:
     TDataSet *DataSet() const { return FDataSet; }
     void SetDataSet(TDataSet *ds);
     bool AutoEdit = true;
+    // The component's free number; the data forms read in it which record commands they offer.
+    int Tag = 0;
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool e);
     TDataSetState State() const;

@@ -1,6 +1,8 @@
 #include "ui/forms/posizioni_widget.h"
 
+#include "base/errori.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/scala.h"
 
 #include <QEvent>
 #include <QMdiArea>
@@ -8,6 +10,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 
@@ -154,6 +157,33 @@ void GestisciLayoutForm(QWidget *form) { new TGestoreLayoutForm(form); }
 // ---------------------------------------------------------------- frames
 
 TXFrame::TXFrame(QWidget *parent) : QFrame(parent) {}
+
+TXFrame *TXFrame::CreateFrame(const QMetaObject &classe, QWidget *AParent)
+{
+    QObject *o = classe.newInstance(Q_ARG(QWidget *, AParent));
+    auto *frame = qobject_cast<TXFrame *>(o);
+    if (!frame) {
+        delete o;
+        throw EXError(QStringLiteral("La classe ") + QString::fromLatin1(classe.className()) +
+                      QStringLiteral(" non è un frame creabile"));
+    }
+    ScalaForm(frame);
+    frame->setAutoFillBackground(false);
+    frame->setFrameShape(QFrame::NoFrame);
+    if (frame->parentWidget() != AParent)
+        frame->setParent(AParent);
+    if (AParent) {
+        QLayout *l = AParent->layout();
+        if (!l) {
+            l = new QVBoxLayout(AParent);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+        }
+        l->addWidget(frame);
+    }
+    frame->show();
+    return frame;
+}
 
 TFXZEVFrame::TFXZEVFrame(QWidget *parent) : TXFrame(parent) {}
 

@@ -31,11 +31,19 @@ void SalvaLayoutForm(QWidget *form);
 // Loads the layout at the form's first showing and saves it when a close is accepted.
 void GestisciLayoutForm(QWidget *form);
 
-// The base frame of the forms.
+// The base frame of the forms: a form embedded borderless in a control of another form.
 class TXFrame : public QFrame {
     Q_OBJECT
 public:
-    explicit TXFrame(QWidget *parent = nullptr);
+    Q_INVOKABLE explicit TXFrame(QWidget *parent = nullptr);
+    // A frame of the class (a Q_INVOKABLE constructor taking the parent) made for `AParent`:
+    // scaled, on its parent's background, without border, filling the parent's client area, shown.
+    static TXFrame *CreateFrame(const QMetaObject &classe, QWidget *AParent);
+    template <class T>
+    static T *CreateFrame(QWidget *AParent)
+    {
+        return static_cast<T *>(CreateFrame(T::staticMetaObject, AParent));
+    }
 };
 
 // A frame that keeps its grids under its own class name: loaded at its first showing (after the
@@ -43,7 +51,7 @@ public:
 class TFXZEVFrame : public TXFrame {
     Q_OBJECT
 public:
-    explicit TFXZEVFrame(QWidget *parent = nullptr);
+    Q_INVOKABLE explicit TFXZEVFrame(QWidget *parent = nullptr);
     void CaricaGriglieFrame();
     void SalvaGriglieFrame();
 
