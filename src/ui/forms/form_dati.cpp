@@ -21,6 +21,8 @@
 #include "ui/controls/tasti_funzione.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/finestra_principale.h"
+#include "ui/forms/log_accessi.h"
+#include "ui/forms/parametri_salvati.h"
 #include "ui/forms/posizioni_widget.h"
 
 #include <QAction>
@@ -79,6 +81,32 @@ void ImpostaDimensioneClient(TForm *form, const QSize &client)
     form->resize(client);
 }
 
+// What a data form lends to saving and recalling its selection parameters.
+bool FormParametriBase(QObject *o, TXFormParametri &p)
+{
+    auto *f = qobject_cast<TFDBChildBase *>(o);
+    if (!f)
+        return false;
+    p.Form = f;
+    p.DataSet = f->DSMain->DataSet();
+    if (f->OnSaveCurrentParams)
+        p.OnSaveCurrentParams = [f](TStringList &v) { f->OnSaveCurrentParams(f, v); };
+    if (f->OnLoadSavedParams)
+        p.OnLoadSavedParams = [f](TStringList &v) { f->OnLoadSavedParams(f, v); };
+    return dynamic_cast<TXMemTable *>(p.DataSet) != nullptr;
+}
+
+void RegistraAccesso(TXAccessLogType tipo, const QObject *form, const QString &scelta, const QString &titolo)
+{
+    TXAccessLogManager &log = TXAccessLogManager::Instance();
+    try {
+        if (log.Active())
+            log.LogAccess(tipo, NomeClasseLayout(form), scelta, titolo);
+    } catch (...) {
+        // The log never keeps a form from opening or closing.
+    }
+}
+
 void OverrideCursore() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void RipristinaCursore() { QApplication::restoreOverrideCursor(); }
 
@@ -90,6 +118,8 @@ TFDBChildBase::TFDBChildBase(QWidget *owner) : TXForm(owner), DSMain(new TXDataS
 {
     DSMain->setObjectName(QStringLiteral("DSMain"));
     DSMain->AutoEdit = false;
+    if (!ProcFormParametri)
+        ProcFormParametri = FormParametriBase;
     DSMain->OnDataChange = [this](TDataSource *, TField *campo) { ProteggiEvento([&] { DSMainDataChange(campo); }); };
     DSMain->OnStateChange = [this](TDataSource *) { ProteggiEvento([&] { DSMainStateChange(); }); };
 
@@ -218,6 +248,8 @@ void TFDBChildBase::FormCreate()
     FStartCaption = windowTitle();
     if (IFinestraPrincipale *f = FinestraPrincipale())
         FUltimaScelta = f->kUltimaScelta();
+    // 9
+    RegistraAccesso(altFormOpen, this, FUltimaScelta, FStartCaption);
 }
 
 void TFDBChildBase::PreparaPosizionamento(bool &Posiziona, bool &Posizionato)
@@ -634,6 +666,7 @@ void TFDBChildBase::FormClose()
         f->MDIChildClose(this);
     if (XPostIN.KPostIN > 0)
         ChiudiPostIN(XPostIN.KPostIN);
+    RegistraAccesso(altFormClose, this, FUltimaScelta, FStartCaption);
 }
 
 void TFDBChildBase::mnuEsportaClick(QAction *voce)

@@ -3,6 +3,7 @@
 // sub-window) and applied back, the form's own grids, and the frames that keep their grids.
 
 #include "ui/forms/posizioni_finestre.h"
+#include "ui/forms/registri_classi.h"
 
 #include <QFrame>
 #include <QList>
@@ -39,10 +40,11 @@ public:
     // A frame of the class (a Q_INVOKABLE constructor taking the parent) made for `AParent`:
     // scaled, on its parent's background, without border, filling the parent's client area, shown.
     static TXFrame *CreateFrame(const QMetaObject &classe, QWidget *AParent);
+    // A frame of T, or of the class registered in its place.
     template <class T>
     static T *CreateFrame(QWidget *AParent)
     {
-        return static_cast<T *>(CreateFrame(T::staticMetaObject, AParent));
+        return static_cast<T *>(CreateFrame(GetClasseFrame(T::staticMetaObject), AParent));
     }
 };
 
