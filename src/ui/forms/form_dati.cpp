@@ -368,6 +368,18 @@ void TFDBChildBase::showEvent(QShowEvent *e)
     ProteggiEvento([&] { ActivateMDI(); });
 }
 
+void TFDBChildBase::keyPressEvent(QKeyEvent *e)
+{
+    // F1 that no control took: the form's help topic.
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier && HelpDisponibile() &&
+        !HelpTopicCorrente.isEmpty()) {
+        ProteggiEvento([&] { MostraHelp(HelpTopicCorrente); });
+        e->accept();
+        return;
+    }
+    TXForm::keyPressEvent(e);
+}
+
 bool TFDBChildBase::event(QEvent *e)
 {
     // A form outside an MDI area is activated as a window.
@@ -542,7 +554,6 @@ bool TFDBChildBase::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
     // The shortcut question: a descendant's handler (the parameter forms' F10) is asked at the press.
     if (verifica && OnChildKeyPress && comando == ctSalva)
         return true;
-    (void)comando;
     return TastoComando(tasto, mod, verifica);
 }
 

@@ -110,6 +110,7 @@ protected:
     virtual void FormClose();
     void closeEvent(QCloseEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool event(QEvent *e) override;
 
 private:
