@@ -151,19 +151,23 @@ void TDataSource::RimuoviLink(TDataLink *l) { FLinks.removeAll(l); }
 
 void TDataSource::NotificaEvento(TDataEvent evento, qintptr info)
 {
+    bool cambioStato = false;
     if (evento == deUpdateState) {
         const TDataSetState s = State();
         if (s == FStatoPrecedente)
             return;
         FStatoPrecedente = s;
-        if (OnStateChange)
-            OnStateChange(this);
+        cambioStato = true;
     }
     // A copy: a link may leave the list while it is notified.
     const QList<TDataLink *> links = FLinks;
     for (TDataLink *l : links)
         if (FLinks.contains(l))
             l->DataEvent(evento, info);
+    // After the links: a handler that moves the focus finds the controls already in the new state
+    // (a cancelled edit no longer pending in its control).
+    if (cambioStato && OnStateChange)
+        OnStateChange(this);
     if ((evento == deFieldChange || evento == deRecordChange || evento == deDataSetChange ||
          evento == deDataSetScroll || evento == deLayoutChange) &&
         OnDataChange)

@@ -52,8 +52,9 @@ TEST(FormNazioni, NellaFinestraPrincipaleSullaDemo)
         EXPECT_EQ(s->geometry().topLeft(), QPoint(0, 0));
 
         const QString file = qEnvironmentVariable("KP7_IMMAGINE_FORM_NAZIONI");
-        if (!file.isEmpty())
+        if (!file.isEmpty()) {
             EXPECT_TRUE(principale.grab().save(file, "PNG"));
+        }
         delete s;
     }
     DbFormeProva() = nullptr;

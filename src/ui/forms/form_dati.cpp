@@ -807,9 +807,10 @@ TFDBGridChild::TFDBGridChild(QWidget *owner) : TFDBChildBase(owner)
 TFDBChildDLG::TFDBChildDLG(QWidget *owner) : TFDBChild(owner) {}
 
 namespace {
-QHash<QString, const QMetaObject *> &ClassiFormDialogo()
+// The replacements of dialog data forms: nothing in the system registers one.
+const QHash<QString, const QMetaObject *> &ClassiFormDialogo()
 {
-    static QHash<QString, const QMetaObject *> h;
+    static const QHash<QString, const QMetaObject *> h;
     return h;
 }
 } // namespace
@@ -819,11 +820,6 @@ const QMetaObject *GetClasseFormDialogo(const QMetaObject *classe)
     if (!classe)
         return nullptr;
     return ClassiFormDialogo().value(QString::fromLatin1(classe->className()).toUpper(), classe);
-}
-
-void RegistraClasseFormDialogo(const QString &nome, const QMetaObject *classe)
-{
-    ClassiFormDialogo().insert(nome.toUpper(), classe);
 }
 
 namespace {

@@ -148,11 +148,9 @@ class TFDBChildDLG : public TFDBChild {
 public:
     Q_INVOKABLE explicit TFDBChildDLG(QWidget *owner = nullptr);
 };
-// The class to create for a dialog data form: a replacement registered under its class name (none
-// is), else the class itself.
+// The class to create for a dialog data form: a replacement listed under its class name (the list
+// is empty), else the class itself.
 const QMetaObject *GetClasseFormDialogo(const QMetaObject *classe);
-// Registers a replacement (for descendants that customise a dialog form).
-void RegistraClasseFormDialogo(const QString &nome, const QMetaObject *classe);
 
 // Parameter (selection) forms over a memory table: F10 runs, Enter moves, Chiudi closes.
 class TFDBChildPars : public TFDBChildBase {

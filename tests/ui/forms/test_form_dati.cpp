@@ -30,9 +30,11 @@ struct AmbienteForm {
     AziendaNazioni Azienda;
     TFinestraProva Principale;
     TIDatiINI Salvati = DatiINI();
+    int Errori = 0;
 
     explicit AmbienteForm(bool areaUtente = false) : Azienda(areaUtente)
     {
+        ProcGestioneEccezioni = [this](std::exception_ptr) { ++Errori; };
         Principale.show();
         QApplication::setActiveWindow(&Principale);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Principale));
@@ -43,6 +45,7 @@ struct AmbienteForm {
             delete s;
         DatiINI() = Salvati;
         RecordCTRLK = TkRecordCTRLK();
+        ProcGestioneEccezioni = nullptr;
     }
     template <class T>
     T *Apri(int accesso = 0, TTipoApertura tipo = taPrimo, int tag = 0)
@@ -71,6 +74,13 @@ void Tasto(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QWidget *w = QApplication::focusWidget();
     ASSERT_TRUE(w);
     QTest::keyClick(w, k, m);
+}
+
+// Typed as a user would: the field is entered first.
+void Scrivi(QWidget *edit, const QString &testo)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, testo);
 }
 
 void Libera()
@@ -144,9 +154,8 @@ TEST(FormDati, TastiFunzioneEDidascalie)
     EXPECT_EQ(f->tNazioni->State(), dsInsert);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Nazioni - [Inserimento]"));
     EXPECT_EQ(QApplication::focusWidget(), f->eIdNazione);
-    QTest::keyClicks(f->eIdNazione, QStringLiteral("PT"));
-    QTest::keyClicks(f->eDescrizione, QStringLiteral("Portogallo"));
-    f->eDescrizione->setFocus();
+    Scrivi(f->eIdNazione, QStringLiteral("PT"));
+    Scrivi(f->eDescrizione, QStringLiteral("Portogallo"));
     Tasto(Qt::Key_F10);
     EXPECT_EQ(f->tNazioni->State(), dsBrowse);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Nazioni"));
@@ -156,7 +165,7 @@ TEST(FormDati, TastiFunzioneEDidascalie)
     f->eDescrizione->setFocus();
     Tasto(Qt::Key_F3);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Nazioni - [Modifica]"));
-    QTest::keyClicks(f->eDescrizione, QStringLiteral("xx"));
+    Scrivi(f->eDescrizione, QStringLiteral("xx"));
     Tasto(Qt::Key_Escape);
     EXPECT_EQ(f->tNazioni->State(), dsBrowse);
     EXPECT_EQ(QApplication::focusWidget(), f->eIdNazione);
@@ -209,7 +218,8 @@ TEST(FormDati, InserimentoNonApplicatoRestaInserimento)
     auto *f = a.Apri<TFNazioni>(0, taPrimo);
     f->tNazioni->XAutoApply = false;
     Tasto(Qt::Key_F4);
-    QTest::keyClicks(f->eIdNazione, QStringLiteral("GR"));
+    Scrivi(f->eIdNazione, QStringLiteral("GR"));
+    Scrivi(f->eDescrizione, QStringLiteral("Grecia"));
     Tasto(Qt::Key_F10);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Nazioni"));
     Tasto(Qt::Key_F3);
@@ -249,13 +259,15 @@ TEST(FormDati, ChiusuraAnnullaLaModificaSenzaChiedere)
     const QString prima = a.Nazione(id);
     f->eDescrizione->setFocus();
     Tasto(Qt::Key_F3);
-    QTest::keyClicks(f->eDescrizione, QStringLiteral("cambiata"));
+    Scrivi(f->eDescrizione, QStringLiteral("cambiata"));
     QPointer<TFNazioni> p(f);
     SottoFinestraForm(f)->close();
     Libera();
     EXPECT_TRUE(p.isNull());
     EXPECT_EQ(a.Nazione(id), prima);
     EXPECT_TRUE(a.Ui.Domande.isEmpty());
+    // The control left by the closing has nothing more to write.
+    EXPECT_EQ(a.Errori, 0);
 }
 
 TEST(FormDati, GrigliaTieneInvioEChiudeConEsc)
@@ -286,11 +298,11 @@ TEST(FormDati, ParametriF10EseguiInvioAvanti)
     EXPECT_EQ(a.Principale.Comandi, crNessuno);
     EXPECT_FALSE(f->XPostIN.Utilizza);
     ASSERT_EQ(QApplication::focusWidget(), f->eDaCodice);
-    QTest::keyClicks(f->eDaCodice, QStringLiteral("A"));
+    Scrivi(f->eDaCodice, QStringLiteral("A"));
     Tasto(Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(QApplication::focusWidget(), f->eACodice);
-    QTest::keyClicks(f->eACodice, QStringLiteral("Z"));
+    Scrivi(f->eACodice, QStringLiteral("Z"));
     Tasto(Qt::Key_F10);
     EXPECT_EQ(f->Esecuzioni, 1);
     EXPECT_EQ(f->mParametri->FieldByName(QStringLiteral("ACodice"))->AsString(), QStringLiteral("Z"));
