@@ -168,6 +168,19 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
 
     ScriviParametriDatabaseLocale();
 
+    // The sample visual styles; a style the user changed is theirs until the demo is made again.
+    CreaCartella(a.Modelli + QStringLiteral("Stili/"));
+    QDirIterator stili(QStringLiteral(":/kp7/demo/stili"), QDir::Files);
+    while (stili.hasNext()) {
+        const QString sorgente = stili.next();
+        const QString dest = a.Modelli + QStringLiteral("Stili/") + QFileInfo(sorgente).fileName();
+        if (!QFileInfo::exists(dest) || demoNuova) {
+            QFile::remove(dest);
+            QFile::copy(sorgente, dest);
+            QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql"))))
         a.Creato = true;
