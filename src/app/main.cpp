@@ -1,4 +1,5 @@
 #include "base/errori.h"
+#include "platform/programmi.h"
 #include "registries/dmib_bas.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
@@ -31,6 +32,12 @@ int main(int argc, char *argv[])
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
     ProcGestioneEccezioni = MostraEccezione;
+    ProcCursoreAttesa = [](bool attesa) {
+        if (attesa)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
 
     // Until the login exists the client works on the demo company.
     std::unique_ptr<TConnessioniDemo> connessioni;

@@ -31,6 +31,21 @@ QString TCartelleSpeciali::ApplData() const
     return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
+QString TCartelleSpeciali::ApplDataComune() const
+{
+    const QString utente = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    for (const QString &c : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        if (c != utente)
+            return ConSeparatore(c);
+    return QString();
+}
+
+QString TCartelleSpeciali::DocsComuni() const { return QString(); }
+QString TCartelleSpeciali::Programmi() const { return QString(); }
+QString TCartelleSpeciali::ProgrammiComuni() const { return QString(); }
+QString TCartelleSpeciali::System() const { return QString(); }
+QString TCartelleSpeciali::Windows() const { return QString(); }
+
 QString TCartelleSpeciali::ApplDataLocale() const
 {
     return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
@@ -44,7 +59,10 @@ QString TCartelleSpeciali::Docs() const
     return FCartellaDocumentiUtente;
 }
 
-QString TCartelleSpeciali::Temp() const { return ConSeparatore(QDir::tempPath()); }
+QString TCartelleSpeciali::Temp() const
+{
+    return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+}
 
 QString TCartelleSpeciali::ZEVCommonDll() const
 {
@@ -76,9 +94,12 @@ QString TCartelleSpeciali::NomeFileTemporaneo(const QString &prefisso, const QSt
     if (!subPath.isEmpty()) {
         if (QDir::isAbsolutePath(subPath))
             cartella = subPath;
-        else
+        else if (!cartella.isEmpty())
             cartella += subPath;
     }
+    // Without a temporary folder a relative name would land in the working folder.
+    if (cartella.isEmpty())
+        return QString();
     cartella = ConSeparatore(cartella);
     if (!QDir(cartella).exists())
         return QString();

@@ -7,9 +7,19 @@
 class TCartelleSpeciali {
 public:
     QString ApplData() const;        // the user's application data, ending with "/"
+    // The data common to all users: the first system data folder of XDG_DATA_DIRS.
+    QString ApplDataComune() const;
     QString ApplDataLocale() const;
     QString Docs() const;
-    QString Temp() const;            // the temporary folder, ending with "/"
+    // Linux has no folder for these: they are empty, as a folder the system cannot give.
+    QString DocsComuni() const;
+    QString Programmi() const;
+    QString ProgrammiComuni() const;
+    QString System() const;
+    QString Windows() const;
+    // The user's private runtime folder (XDG_RUNTIME_DIR, 0700), ending with "/"; never the
+    // shared /tmp, where another user could plant or read files. Empty when it cannot be had.
+    QString Temp() const;
     // The suite's common library folder, from the machine settings "Software/Zentrova/Common",
     // value "DllPath"; empty when not configured.
     QString ZEVCommonDll() const;

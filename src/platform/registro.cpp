@@ -70,7 +70,18 @@ QString TRegistro::LeggiStringa(const QString &nome, const QString &predefinito)
     return v.isValid() ? v.toString() : predefinito;
 }
 
-void TRegistro::ScriviStringa(const QString &nome, const QString &valore) { Aperta().setValue(nome, valore); }
+void TRegistro::ScriviStringa(const QString &nome, const QString &valore)
+{
+    QSettings &s = Aperta();
+    if (s.isWritable()) {
+        s.setValue(nome, valore);
+        s.sync();
+    }
+    if (!s.isWritable() || s.status() != QSettings::NoError) {
+        throw EXError(QStringLiteral("Impossibile scrivere il valore \"%1\" nel registro (%2).")
+                          .arg(nome, s.fileName()));
+    }
+}
 
 bool TRegistro::CancellaValore(const QString &nome)
 {
@@ -82,6 +93,8 @@ bool TRegistro::CancellaValore(const QString &nome)
 }
 
 QStringList TRegistro::NomiValori() const { return FSettings ? FSettings->childKeys() : QStringList(); }
+
+QStringList TRegistro::NomiSottochiavi() const { return FSettings ? FSettings->childGroups() : QStringList(); }
 
 bool TRegistro::Salva()
 {

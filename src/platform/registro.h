@@ -40,9 +40,13 @@ public:
 
     bool EsisteValore(const QString &nome) const;
     QString LeggiStringa(const QString &nome, const QString &predefinito = QString()) const;
+    // Writes through to the store at once; raises EXError when the store refuses it (QSettings
+    // alone would drop the value silently).
     void ScriviStringa(const QString &nome, const QString &valore);
     bool CancellaValore(const QString &nome);
     QStringList NomiValori() const;
+    // The names of the keys directly below the open one.
+    QStringList NomiSottochiavi() const;
     // Writes what is pending to the store; false on an access or format error.
     bool Salva();
 

@@ -3,6 +3,7 @@
 #include "base/errori.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -62,4 +63,33 @@ TEST(TRegistro, ScriveELeggeNellaCartellaDellUtente)
     EXPECT_FALSE(r.EsisteValore(QStringLiteral("ScaleForm")));
     EXPECT_THROW(r.ApriChiave(QStringLiteral("\\SOFTWARE\\..\\x"), true), EXError);
     EXPECT_FALSE(r.ChiaveAperta());
+}
+
+TEST(TRegistro, SottochiaviEScritturaRifiutata)
+{
+    RegistroTemporaneo tmp;
+    {
+        TRegistro r;
+        ASSERT_TRUE(r.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Configurazioni\\Sede\\Login"), true));
+        r.ScriviStringa(QStringLiteral("Server"), QStringLiteral("srv"));
+        ASSERT_TRUE(r.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Configurazioni\\Filiale\\Login"), true));
+        r.ScriviStringa(QStringLiteral("Server"), QStringLiteral("srv2"));
+        ASSERT_TRUE(r.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Configurazioni"), true));
+        r.ScriviStringa(QStringLiteral("UtilizzaMultiConfig"), QStringLiteral("1"));
+    }
+    TRegistro r;
+    ASSERT_TRUE(r.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Configurazioni"), false));
+    QStringList sotto = r.NomiSottochiavi();
+    sotto.sort();
+    EXPECT_EQ(sotto, (QStringList{QStringLiteral("Filiale"), QStringLiteral("Sede")}));
+    EXPECT_EQ(r.NomiValori(), QStringList{QStringLiteral("UtilizzaMultiConfig")});
+
+    // The machine's store lies below a plain file: no one, not even root, can write it.
+    QFile ostacolo(tmp.dir.path() + QStringLiteral("/file"));
+    ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
+    ostacolo.close();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, ostacolo.fileName() + QStringLiteral("/macchina"));
+    TRegistro macchina(TRadiceRegistro::Macchina);
+    ASSERT_TRUE(macchina.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Login"), true));
+    EXPECT_THROW(macchina.ScriviStringa(QStringLiteral("Server"), QStringLiteral("x")), EXError);
 }
