@@ -2,6 +2,7 @@
 // ratios. Benchmarks run in the order written: the memory one first, on a heap not yet fragmented.
 
 #include "ambiente_bench.h"
+#include "coppia_tempi.h"
 
 #include "data/xdataset.h"
 
@@ -72,46 +73,6 @@ BENCHMARK(BM_Memoria_TXDataSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Both sides of a pair run in the same iteration, taking turns at going first, so that a burst of
 // other work on the machine weighs on both alike; the ratio is a counter of the pair.
 
-template <class F> double Secondi(F &&f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-class TCoppiaTempi
-{
-  public:
-    template <class M, class R> void Misura(benchmark::State &st, M &&motore, R &&riferimento)
-    {
-        double m, r;
-        if (FIterazioni % 2 == 0) {
-            m = Secondi(motore);
-            r = Secondi(riferimento);
-        } else {
-            r = Secondi(riferimento);
-            m = Secondi(motore);
-        }
-        FMotore += m;
-        FRiferimento += r;
-        ++FIterazioni;
-        st.SetIterationTime(m + r);
-    }
-
-    void Pubblica(benchmark::State &st, int righe) const
-    {
-        if (FIterazioni == 0 || FRiferimento <= 0)
-            return;
-        st.counters["motore_ms"] = FMotore / FIterazioni * 1e3;
-        st.counters["riferimento_ms"] = FRiferimento / FIterazioni * 1e3;
-        st.counters["rapporto"] = FMotore / FRiferimento;
-        st.counters["righe"] = righe;
-    }
-
-  private:
-    double FMotore = 0, FRiferimento = 0;
-    int FIterazioni = 0;
-};
 
 // ---------------------------------------------------------------- opening 100,000 rows
 

@@ -3,6 +3,7 @@
 // the dataset's sort alone; the copies against plain loops writing the same values.
 
 #include "ambiente_bench.h"
+#include "coppia_tempi.h"
 
 #include "base/ui_services.h"
 #include "data/campi.h"
@@ -22,40 +23,6 @@ namespace
 {
 const QString SelectGriglia = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(TabellaBench));
 
-template <class F> double Durata(F &&f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct TCoppia {
-    double Motore = 0, Riferimento = 0;
-    int Iterazioni = 0;
-    template <class M, class R> void Misura(benchmark::State &st, M &&motore, R &&riferimento)
-    {
-        double m, r;
-        if (Iterazioni % 2 == 0) {
-            m = Durata(motore);
-            r = Durata(riferimento);
-        } else {
-            r = Durata(riferimento);
-            m = Durata(motore);
-        }
-        Motore += m;
-        Riferimento += r;
-        ++Iterazioni;
-        st.SetIterationTime(m + r);
-    }
-    void Pubblica(benchmark::State &st) const
-    {
-        if (Iterazioni == 0 || Riferimento <= 0)
-            return;
-        st.counters["motore_ms"] = Motore / Iterazioni * 1e3;
-        st.counters["riferimento_ms"] = Riferimento / Iterazioni * 1e3;
-        st.counters["rapporto"] = Motore / Riferimento;
-    }
-};
 
 void BM_Apertura_Griglia(benchmark::State &st)
 {
@@ -72,7 +39,7 @@ void BM_Apertura_Griglia(benchmark::State &st)
     griglia.resize(900, 600);
     griglia.SetDataSource(&sorgente);
     griglia.show();
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     for (auto _ : st) {
         tempi.Misura(
             st,
@@ -122,7 +89,7 @@ void BM_Salti_Griglia(benchmark::State &st)
     TXDataSet &milione = Ambiente().XDataSetMemoria(0);
     std::unique_ptr<TXDataSet> piccolo = NuovoXDataSet(mille);
     TGrigliaMostrata grande(milione), poche(*piccolo);
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     for (auto _ : st)
         tempi.Misura(st, [&] { SaltiDipinti(milione, grande.Griglia); }, [&] { SaltiDipinti(*piccolo, poche.Griglia); });
     tempi.Pubblica(st);
@@ -153,7 +120,7 @@ void BM_Titolo_Griglia(benchmark::State &st)
         st.SkipWithError("colonna DESCRIZIONE mancante");
         return;
     }
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     for (auto _ : st) {
         tempi.Misura(
             st,
@@ -238,7 +205,7 @@ void BM_Copia_Griglia(benchmark::State &st)
     TServiziBench servizi;
     std::unique_ptr<TXDataSet> conGriglia = ApriRigheDatabase(), solo = ApriRigheDatabase();
     TGrigliaMostrata g(*conGriglia);
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     bool uguali = true;
     for (auto _ : st) {
         QString semplice;
@@ -301,7 +268,7 @@ void BM_Excel_Griglia(benchmark::State &st)
     std::unique_ptr<TXDataSet> conGriglia = ApriRigheDatabase(), solo = ApriRigheDatabase();
     TGrigliaMostrata g(*conGriglia);
     const QString file = QDir::temp().filePath(QStringLiteral("kp7_bench_%1.xlsx").arg(QCoreApplication::applicationPid()));
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     bool ok = true;
     QString errore;
     for (auto _ : st) {

@@ -1,6 +1,7 @@
 // A step through the rows with a record navigator and 30 bound controls: the cost of a step must
 // not grow with the rows of the dataset. The same step on 100,000 rows and on 1,000, taking turns.
 
+#include "coppia_tempi.h"
 #include "data/client_dataset.h"
 #include "data/field_data_link.h"
 #include "data/xdataset.h"
@@ -64,12 +65,6 @@ struct TFormBench {
     }
 };
 
-template <class F> double Secondi(F &&f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void BM_Passo_Navigatore(benchmark::State &st)
 {

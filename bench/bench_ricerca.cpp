@@ -3,6 +3,7 @@
 // with the default limit, the first page on 1,000,000 rows against the same on 10,000.
 
 #include "ambiente_bench.h"
+#include "coppia_tempi.h"
 
 #include "base/errori.h"
 #include "data/query.h"
@@ -126,25 +127,6 @@ struct TAmbienteRicerca {
     }
 };
 
-struct TCoppia {
-    double Motore = 0, Riferimento = 0;
-    int Iterazioni = 0;
-    void Aggiungi(benchmark::State &st, double m, double r)
-    {
-        Motore += m;
-        Riferimento += r;
-        ++Iterazioni;
-        st.SetIterationTime(m + r);
-    }
-    void Pubblica(benchmark::State &st) const
-    {
-        if (Iterazioni == 0 || Riferimento <= 0)
-            return;
-        st.counters["motore_ms"] = Motore / Iterazioni * 1e3;
-        st.counters["riferimento_ms"] = Riferimento / Iterazioni * 1e3;
-        st.counters["rapporto"] = Motore / Riferimento;
-    }
-};
 
 void BM_Ricerca_Apertura(benchmark::State &st)
 {
@@ -153,7 +135,7 @@ void BM_Ricerca_Apertura(benchmark::State &st)
     // The statement the window sends, read from a first opening.
     PrimaPagina(Ambiente().Database(), QStringLiteral("BenchRicerca"), a.Chiusura);
     const QStringList sql = a.Chiusura.SQL;
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     for (auto _ : st) {
         double finestra = 0, query = 0;
         auto soloQuery = [&] {
@@ -184,7 +166,7 @@ void BM_Ricerca_Limite(benchmark::State &st)
     TAmbienteRicerca a;
     PrimaPagina(a.Grande, QStringLiteral("Grande"), a.Chiusura);
     PrimaPagina(a.Grande, QStringLiteral("Piccola"), a.Chiusura);
-    TCoppia tempi;
+    TCoppiaTempi tempi;
     for (auto _ : st) {
         double grande, piccola;
         if (tempi.Iterazioni % 2 == 0) {
