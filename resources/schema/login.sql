@@ -20,3 +20,43 @@ CREATE TABLE CustomZoom (
     Ricerca        TEXT COLLATE NOCASE,
     PRIMARY KEY (IdApplicazione, IdRicerca, NomeZoom, FlPrivato, IdUtente)
 );
+
+-- Users of the suite's programs; passwords plain or scrambled as the policy says.
+CREATE TABLE Utenti (
+    IdUtente             INTEGER NOT NULL PRIMARY KEY,
+    DsUtente             VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    PWDUtente            VARCHAR(1100) COLLATE NOCASE,
+    FlAdmin              SMALLINT NOT NULL DEFAULT 0,
+    NTUserName           VARCHAR(256) COLLATE NOCASE,
+    FlNoPasswordPolicy   SMALLINT NOT NULL DEFAULT 0,
+    UltimoAccesso        DATETIME,
+    UltimoCambioPassword DATETIME,
+    PasswordList         TEXT COLLATE NOCASE
+);
+
+-- The password policy: the row 0 is the one in force.
+CREATE TABLE PasswordPolicy (
+    IdPasswordPolicy INTEGER NOT NULL PRIMARY KEY,
+    LunghezzaMinima  INTEGER NOT NULL DEFAULT 0,
+    FlComplessita    SMALLINT NOT NULL DEFAULT 0,
+    GiorniValidita   INTEGER NOT NULL DEFAULT 0,
+    FlCriptate       SMALLINT NOT NULL DEFAULT 0,
+    NumeroDiverse    INTEGER NOT NULL DEFAULT 0,
+    GiorniLogon      INTEGER NOT NULL DEFAULT 0
+);
+
+-- Per application, company, group and user: menus, favourites and the user's settings
+-- (the row with an empty company holds the settings texts).
+CREATE TABLE UtentiDitte (
+    IdApplicazione INTEGER NOT NULL,
+    IdDitta        VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdGruppoUtenti INTEGER NOT NULL DEFAULT 0,
+    IdUtente       INTEGER NOT NULL,
+    Menu           TEXT COLLATE NOCASE,
+    MenuP          TEXT COLLATE NOCASE,
+    Opzioni        TEXT COLLATE NOCASE,
+    OpzioniADM     TEXT COLLATE NOCASE,
+    Griglie        TEXT COLLATE NOCASE,
+    Posizioni      TEXT COLLATE NOCASE,
+    PRIMARY KEY (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente)
+);

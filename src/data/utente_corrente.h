@@ -30,6 +30,9 @@ struct TUtenteCorrente {
     bool Admin = false;
     TStringList Moduli;
     TStringList Opzioni;
+    TStringList MenuP;  // favourites
+    TStringList ScelteABL;  // choice codes the user may run, upper case
+    QString Password;  // as typed at the login
     TDatiDitta DatiDitta;
     TDateTime Data = 0;  // working date; 0 until the login sets it
     int TipoMaiuscole = 0;

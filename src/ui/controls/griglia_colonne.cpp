@@ -498,6 +498,20 @@ void TXDBColoriGriglie::LeggiIni(const TIniFile &ini)
     leggi("ColoreNonSelezionabileT", FTesto.FNonSelezionabile);
 }
 
+void TXDBColoriGriglie::ScriviIni(TIniFile &ini) const
+{
+    const QString sezione = QStringLiteral("Colori Griglie");
+    auto scrivi = [&](const char *chiave, const QColor &colore) {
+        ini.WriteInteger(sezione, QLatin1String(chiave), ColoreAWindows(colore));
+    };
+    scrivi("ColoreSelezionatoS", FSfondo.FSelezionato);
+    scrivi("ColoreSelezionatoT", FTesto.FSelezionato);
+    scrivi("ColorePSelezionatoS", FSfondo.FParzialmenteSelezionato);
+    scrivi("ColorePSelezionatoT", FTesto.FParzialmenteSelezionato);
+    scrivi("ColoreNonSelezionabileS", FSfondo.FNonSelezionabile);
+    scrivi("ColoreNonSelezionabileT", FTesto.FNonSelezionabile);
+}
+
 TXDBColoriGriglie &ColoriGriglie()
 {
     static TXDBColoriGriglie colori;

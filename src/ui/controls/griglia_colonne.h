@@ -161,6 +161,7 @@ public:
     TXDBGridColors FTesto;
     // The section "Colori Griglie" of the user's settings; missing keys keep the colour.
     void LeggiIni(const TIniFile &ini);
+    void ScriviIni(TIniFile &ini) const;
 };
 
 // The process's colours, from start-up.
