@@ -1,5 +1,6 @@
 #include "ui/dati_ini.h"
 
+#include "base/cripta.h"
 #include "base/errori.h"
 #include "data/campi.h"
 #include "base/formato.h"
@@ -95,16 +96,6 @@ bool &FlagDatiINI()
     return esiste;
 }
 
-// The ".kcf" scrambling: high and low four bits of every byte swapped (its own inverse).
-QByteArray ScambiaQuartetti(QByteArray dati)
-{
-    for (char &c : dati) {
-        const auto b = static_cast<unsigned char>(c);
-        c = static_cast<char>(((b & 0x0F) << 4) | (b >> 4));
-    }
-    return dati;
-}
-
 QString SenzaUltimi(const QString &s, int n) { return s.left(qMax(0, s.size() - n)); }
 
 QString IdDittaImpostazioni(const TXTable &t)
@@ -171,9 +162,10 @@ void TIDatiINI::Inizializza(const QStringList &argomenti, const QString &eseguib
         NomeFileINI = TempPath + PrefissoTemp + QStringLiteral(".$$$");
         QFile scelto(NomeFileINIOriginale);
         if (scelto.open(QIODevice::ReadOnly)) {
+            // The ".kcf" scrambling is the scramblers' byte swap, its own inverse.
+            QByteArray dati = scelto.readAll();
             QFile copia(NomeFileINI);
-            if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                copia.write(ScambiaQuartetti(scelto.readAll())) < 0)
+            if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) || copia.write(CriptaBuffer(dati)) < 0)
                 throw EXError(QStringLiteral("Impossibile scrivere il file \"") + NomeFileINI + QStringLiteral("\"."));
             copia.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
@@ -192,13 +184,13 @@ void TIDatiINI::Libera()
     if (!copia.open(QIODevice::ReadOnly))
         return;
     const qint64 attesi = copia.size();
-    const QByteArray dati = copia.readAll();
+    QByteArray dati = copia.readAll();
     // Only a copy read whole is written back: a partial one would damage the user's file.
     if (dati.size() != attesi)
         return;
     QFile scelto(NomeFileINIOriginale);
     if (scelto.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        scelto.write(ScambiaQuartetti(dati));
+        scelto.write(CriptaBuffer(dati));
 }
 
 int TIDatiINI::GetColoreSfondo() const { return ColoreEffettivo(ColoreSfondo, CustomColoreSfondo, clAppWorkSpace); }

@@ -1,6 +1,7 @@
 #include "shell/mainwindow/menu_utilita.h"
 
 #include "base/ui_services.h"
+#include "platform/programmi.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 
@@ -17,23 +18,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 const char *const ProprietaTag = "Tag";
-
-// Starts a command line without waiting, split as the program launcher splits it.
-bool AvviaComando(const QString &riga)
-{
-    QStringList argomenti = QProcess::splitCommand(riga);
-    if (argomenti.isEmpty())
-        return false;
-    const QString programma = argomenti.takeFirst();
-    return QProcess::startDetached(programma, argomenti);
-}
 
 struct CursoreAttesa {
     CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -75,7 +65,7 @@ bool EseguiMenuUtilita(const TStringList &lista, int tag)
     if (tag < 0 || tag >= lista.Count())
         return false;
     const QString comando = ComandoRigaUtilita(lista[tag]);
-    if (AvviaComando(comando))
+    if (EseguiProgramma(comando, QString(), false, vpNormale))
         return true;
     MostraAvviso(QStringLiteral("Impossibile eseguire il file ") + comando + QStringLiteral(" !"));
     return false;
@@ -83,8 +73,9 @@ bool EseguiMenuUtilita(const TStringList &lista, int tag)
 
 // --- one command
 
-TFEditMenuUtility::TFEditMenuUtility(bool nuovo, QWidget *parent) : QDialog(parent)
+TFEditMenuUtility::TFEditMenuUtility(bool nuovo, QWidget *parent) : TfdlgBase(parent)
 {
+    setObjectName(QStringLiteral("FEditMenuUtility"));
     setWindowTitle(nuovo ? QStringLiteral("Nuovo Comando Menù") : QStringLiteral("Modifica Comando Menù"));
     EDescrizione = new QLineEdit(this);
     EDescrizione->setObjectName(QStringLiteral("EDescrizione"));
@@ -94,10 +85,13 @@ TFEditMenuUtility::TFEditMenuUtility(bool nuovo, QWidget *parent) : QDialog(pare
     BtnComando = new QPushButton(QStringLiteral("..."), this);
     BtnComando->setObjectName(QStringLiteral("BtnComando"));
     BtnComando->setAutoDefault(false);
-    BtnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    BtnOk = btOk;
+    BtnOk->setText(QStringLiteral("&Ok"));
     BtnOk->setDefault(true);
-    BtnAnnulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    BtnAnnulla = btAnnulla;
+    BtnAnnulla->setText(QStringLiteral("&Annulla"));
     BtnHelp = new QPushButton(QStringLiteral("&Guida in linea"), this);
+    BtnHelp->setAutoDefault(false);
     BtnHelp->setEnabled(false);
 
     auto *griglia = new QGridLayout;
@@ -126,8 +120,6 @@ TFEditMenuUtility::TFEditMenuUtility(bool nuovo, QWidget *parent) : QDialog(pare
     };
     connect(EDescrizione, &QLineEdit::textChanged, this, [this] { AggiornaStato(); });
     connect(BtnComando, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { SfogliaComando(); }); });
-    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnHelp, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { MostraHelp(HelpTopic); }); });
     AggiornaStato();
 }
@@ -163,8 +155,9 @@ bool EditaComandoMenu(QString &descrizione, QString &comando, bool nuovo, const 
 
 // --- the list
 
-TFMenuUtilita::TFMenuUtilita(QWidget *parent) : QDialog(parent)
+TFMenuUtilita::TFMenuUtilita(QWidget *parent) : TfdlgBase(parent)
 {
+    setObjectName(QStringLiteral("FMenuUtilita"));
     setWindowTitle(QStringLiteral("Menù Utilità"));
     setAcceptDrops(true);
     Descrizioni = new QListWidget(this);
@@ -179,9 +172,11 @@ TFMenuUtilita::TFMenuUtilita(QWidget *parent) : QDialog(parent)
     BtnElimina = pulsante("&Elimina");
     BtnSu = pulsante("&Sposta Sù");
     BtnGiu = pulsante("S&posta Giù");
-    BtnOk = pulsante("&Ok");
+    BtnOk = btOk;
+    BtnOk->setText(QStringLiteral("&Ok"));
     BtnOk->setDefault(true);
-    BtnAnnulla = pulsante("&Annulla");
+    BtnAnnulla = btAnnulla;
+    BtnAnnulla->setText(QStringLiteral("&Annulla"));
     BtnHelp = pulsante("&Guida in linea");
     BtnHelp->setEnabled(false);
 
@@ -219,8 +214,6 @@ TFMenuUtilita::TFMenuUtilita(QWidget *parent) : QDialog(parent)
         FLista.SpostaGiu();
         Mostra();
     });
-    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnHelp, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { MostraHelp(HelpTopic); }); });
     Mostra();
 }

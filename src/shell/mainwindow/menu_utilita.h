@@ -5,7 +5,7 @@
 
 #include "shell/mainwindow/menu_utilita_lista.h"
 
-#include <QDialog>
+#include "ui/forms/dialogo_base.h"
 
 #include <functional>
 #include <memory>
@@ -37,7 +37,7 @@ bool ConfiguraMenuUtilita(TStringList &lista, const QString &helpTopic = QString
 bool EditaComandoMenu(QString &descrizione, QString &comando, bool nuovo, const QString &helpTopic = QString(),
                       QWidget *owner = nullptr);
 
-class TFEditMenuUtility : public QDialog {
+class TFEditMenuUtility : public TfdlgBase {
     Q_OBJECT
 public:
     TFEditMenuUtility(bool nuovo, QWidget *parent = nullptr);
@@ -57,7 +57,7 @@ private:
     void SfogliaComando();
 };
 
-class TFMenuUtilita : public QDialog {
+class TFMenuUtilita : public TfdlgBase {
     Q_OBJECT
 public:
     explicit TFMenuUtilita(QWidget *parent = nullptr);

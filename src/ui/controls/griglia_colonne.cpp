@@ -7,6 +7,8 @@
 #include "data/xdataset.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QMap>
 #include <algorithm>
 
@@ -469,8 +471,56 @@ TEsitoRicerca TrovaSuccessivo(TDataSet *ds, const std::function<QString()> &valo
 
 // ---------------------------------------------------------------- colours
 
+namespace {
+// The platform's system colours by their number (the low byte of a value with the high byte 0xFF),
+// as the application palette's roles and colour groups give them here.
+struct TColoreSistema {
+    QPalette::ColorGroup Gruppo;
+    QPalette::ColorRole Ruolo;
+};
+constexpr TColoreSistema kColoriSistema[] = {
+    {QPalette::Active, QPalette::Button},            // 0 scroll bar
+    {QPalette::Active, QPalette::Dark},              // 1 desktop
+    {QPalette::Active, QPalette::Highlight},         // 2 active caption
+    {QPalette::Inactive, QPalette::Highlight},       // 3 inactive caption
+    {QPalette::Active, QPalette::Window},            // 4 menu
+    {QPalette::Active, QPalette::Base},              // 5 window
+    {QPalette::Active, QPalette::Shadow},            // 6 window frame
+    {QPalette::Active, QPalette::WindowText},        // 7 menu text
+    {QPalette::Active, QPalette::Text},              // 8 window text
+    {QPalette::Active, QPalette::HighlightedText},   // 9 caption text
+    {QPalette::Active, QPalette::Window},            // 10 active border
+    {QPalette::Inactive, QPalette::Window},          // 11 inactive border
+    {QPalette::Active, QPalette::Dark},              // 12 application workspace
+    {QPalette::Active, QPalette::Highlight},         // 13 highlight
+    {QPalette::Active, QPalette::HighlightedText},   // 14 highlighted text
+    {QPalette::Active, QPalette::Button},            // 15 button face
+    {QPalette::Active, QPalette::Mid},               // 16 button shadow
+    {QPalette::Disabled, QPalette::Text},            // 17 grey text
+    {QPalette::Active, QPalette::ButtonText},        // 18 button text
+    {QPalette::Disabled, QPalette::WindowText},      // 19 inactive caption text
+    {QPalette::Active, QPalette::Light},             // 20 button highlight
+    {QPalette::Active, QPalette::Shadow},            // 21 3D dark shadow
+    {QPalette::Active, QPalette::Midlight},          // 22 3D light
+    {QPalette::Active, QPalette::ToolTipText},       // 23 info text
+    {QPalette::Active, QPalette::ToolTipBase},       // 24 info background
+    {QPalette::Active, QPalette::Window},            // 25 (unused)
+    {QPalette::Active, QPalette::Link},              // 26 hot light
+    {QPalette::Active, QPalette::Highlight},         // 27 active caption gradient
+    {QPalette::Inactive, QPalette::Highlight},       // 28 inactive caption gradient
+    {QPalette::Active, QPalette::Highlight},         // 29 menu highlight
+    {QPalette::Active, QPalette::Window},            // 30 menu bar
+};
+}  // namespace
+
 QColor ColoreDaWindows(int valore)
 {
+    const auto v = static_cast<unsigned>(valore);
+    if ((v >> 24) == 0xFFu) {
+        const unsigned n = v & 0xFFu;
+        const TColoreSistema &c = n < std::size(kColoriSistema) ? kColoriSistema[n] : kColoriSistema[15];
+        return QGuiApplication::palette().color(c.Gruppo, c.Ruolo);
+    }
     return QColor(valore & 0xFF, (valore >> 8) & 0xFF, (valore >> 16) & 0xFF);
 }
 

@@ -167,6 +167,8 @@ public:
 // The process's colours, from start-up.
 TXDBColoriGriglie &ColoriGriglie();
 
-// A colour as Windows stores it (red in the low byte: 65535 is yellow) and back.
+// A colour as Windows stores it (red in the low byte: 65535 is yellow) and back. A system colour
+// (high byte 0xFF, its number in the low byte) is the application palette's matching role; back
+// it comes as its plain value.
 QColor ColoreDaWindows(int valore);
 int ColoreAWindows(const QColor &c);

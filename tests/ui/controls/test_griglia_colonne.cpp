@@ -8,6 +8,8 @@
 #include "ui/controls/filtri_regole.h"
 #include "ui/controls/griglia_colonne.h"
 
+#include <QGuiApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +314,12 @@ TEST(ColoriGriglie, PredefinitiEValoriWindows)
     EXPECT_EQ(c.FSfondo.FNonSelezionabile, QColor(215, 215, 215));
     EXPECT_EQ(ColoreAWindows(QColor(255, 255, 0)), 65535);
     EXPECT_EQ(ColoreDaWindows(255), QColor(255, 0, 0));
+    // System colours (high byte 0xFF) are the palette's; an unknown number is the button face.
+    const QPalette pal = QGuiApplication::palette();
+    EXPECT_EQ(ColoreDaWindows(int(0xFF00000Fu)), pal.color(QPalette::Button));
+    EXPECT_EQ(ColoreDaWindows(int(0xFF000018u)), pal.color(QPalette::ToolTipBase));
+    EXPECT_EQ(ColoreDaWindows(int(0xFF000005u)), pal.color(QPalette::Base));
+    EXPECT_EQ(ColoreDaWindows(int(0xFF0000EEu)), pal.color(QPalette::Button));
     TIniFile ini;
     ini.WriteInteger("Colori Griglie", "ColoreSelezionatoS", 255);
     ini.WriteString("Colori Griglie", "ColoreNonSelezionabileT", "nonnumero");
