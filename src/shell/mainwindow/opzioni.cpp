@@ -60,7 +60,7 @@ int IndiceZoom(int fattore)
 
 namespace {
 
-const int RuoloColore = Qt::UserRole + 1;
+const int RuoloColore = Qt::UserRole;
 // The inactive caption's colour: the frame and the name of a disabled list's entries.
 const int clInactiveCaption = int(0xFF000003u);
 
@@ -132,27 +132,30 @@ void TListaColori::Riempi(int personalizzato)
     for (int i = 0; i < NumeroColoriTabella; ++i)
         addItem(QString::fromUtf8(TabellaColori[i].Nome), colori[i]);
     addItem(QStringLiteral("Personalizzato..."), personalizzato);
-    for (int i = 0; i < count(); ++i)
-        setItemData(i, itemData(i), RuoloColore);
 }
 
 int TListaColori::ColoreVoce(int i) const { return itemData(i, RuoloColore).toInt(); }
 
 void TListaColori::SetColoreVoce(int i, int colore)
 {
-    setItemData(i, colore);
     setItemData(i, colore, RuoloColore);
     update();
 }
 
 void TListaColori::SetDisegnata(bool disegnata)
 {
+    if (disegnata == FDisegnata)
+        return;
     FDisegnata = disegnata;
+    // The list's own delegate is kept (a combo box does not free a replaced one) for going back.
     if (disegnata) {
+        FDelegatoProprio = itemDelegate();
         setItemDelegate(new TDelegatoColori(this));
         setMinimumHeight(qMax(minimumHeight(), ScalaValore(16) + 6));
     } else {
-        setItemDelegate(new QStyledItemDelegate(this));
+        QAbstractItemDelegate *nostro = itemDelegate();
+        setItemDelegate(FDelegatoProprio);
+        delete nostro;
     }
     update();
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAbstractItemDelegate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,7 @@ protected:
 
 private:
     bool FDisegnata = false;
+    QAbstractItemDelegate *FDelegatoProprio = nullptr;
 };
 
 class TOpzioni : public QDialog {
