@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -406,14 +407,20 @@ TEST(Opzioni, ZoomA150ChiedeIlRiavvio)
     EXPECT_TRUE(EseguiOpzioni(nullptr));
     EXPECT_EQ(a.ValoreRegistro(QStringLiteral("ScaleForm")), QStringLiteral("0"));
 
-    // Unchanged zoom: no message, no restart.
+    // Unchanged zoom: no message, no restart. The caller's hourglass gives way while the dialog is up.
     a.ui.Messaggi.clear();
     QTimer::singleShot(0, [] {
         auto *dlg = qobject_cast<TOpzioni *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
         QTest::mouseClick(dlg->BtnOkey, Qt::LeftButton);
     });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     EXPECT_FALSE(EseguiOpzioni(nullptr));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
     EXPECT_TRUE(a.ui.Messaggi.isEmpty());
 }
 

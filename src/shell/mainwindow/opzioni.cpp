@@ -644,6 +644,12 @@ bool EseguiOpzioni(QWidget *parent, const std::function<void()> &impostaMenu)
     }
     QApplication::restoreOverrideCursor();
     dlg->ImpostaMenu = impostaMenu;
+    // A modal dialog is used with the ordinary pointer, whatever hourglass its caller shows.
+    const bool attesa = QApplication::overrideCursor() != nullptr;
+    if (attesa)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     dlg->exec();
+    if (attesa)
+        QApplication::restoreOverrideCursor();
     return dlg->FRestartRequired;
 }
