@@ -60,3 +60,24 @@ CREATE TABLE UtentiDitte (
     Posizioni      TEXT COLLATE NOCASE,
     PRIMARY KEY (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente)
 );
+
+-- The companies the users may log into: how to reach each company database, its modules per
+-- application ("90;CODE" lines) and other settings (name=value lines, "90#Spool").
+CREATE TABLE Ditte (
+    IdDitta      VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsDitta      VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    DriverName   VARCHAR(50) COLLATE NOCASE,
+    Params       TEXT COLLATE NOCASE,
+    TipoDataBase SMALLINT NOT NULL DEFAULT 2,
+    Moduli       TEXT COLLATE NOCASE,
+    Varie        TEXT COLLATE NOCASE
+);
+
+-- User groups per application, with the menu IDs the group may not use.
+CREATE TABLE GruppiUtenti (
+    IdApplicazione INTEGER NOT NULL,
+    IdGruppoUtenti INTEGER NOT NULL,
+    DsGruppoUtenti VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Menu           TEXT COLLATE NOCASE,
+    PRIMARY KEY (IdApplicazione, IdGruppoUtenti)
+);

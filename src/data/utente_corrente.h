@@ -24,19 +24,25 @@ struct TCartelle {
     QString TempDB;
 };
 
+// One per process; filled by the login.
 struct TUtenteCorrente {
-    int Codice = 0;
-    QString Nome;
+    int Codice = 0;           // IdUtente
+    QString Nome;             // DsUtente
     bool Admin = false;
-    TStringList Moduli;
-    TStringList Opzioni;
-    TStringList MenuP;  // favourites
-    TStringList ScelteABL;  // choice codes the user may run, upper case
-    QString Password;  // as typed at the login
+    QString Password;         // in clear, as stored for the user
+    bool MultiDitte = false;  // the user has more than one company
+    TStringList Menu;         // the application's menu lines the user may use, as stored
+    TStringList AliasMenu;    // the application's menu substitutions
+    TStringList AliasMenu_Manutenzioni;
+    TStringList MenuP;        // favourites
+    TStringList ScelteABL;    // choice codes the user may run, upper case
+    TStringList Moduli;       // active module codes
+    TStringList Opzioni;      // administrator options, name=value
     TDatiDitta DatiDitta;
-    TDateTime Data = 0;  // working date; 0 until the login sets it
+    TDateTime Data = 0;       // working date; 0 until the login sets it
     int TipoMaiuscole = 0;
     TCartelle Cartelle;
+    bool ShrinkMenu = false;
 };
 
 TUtenteCorrente &UtenteCorrente();

@@ -1,12 +1,12 @@
 #include "shell/login_entry.h"
 
-#include "base/errori.h"
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/cartelle_speciali.h"
 #include "platform/custom_logon.h"
+#include "shell/login_dlg.h"
 #include "shell/password_policy.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
@@ -32,15 +32,14 @@ struct TCursoreAttesa {
 void RegistraDialogoLogin(TCreaDialogoLogin crea) { Fabbrica() = std::move(crea); }
 
 bool EseguiLogin(QWidget *mainForm, int utente, const QString &ditta, TXTable *TUtenti, int applicazione,
-                 QWidget *aboutBox, TDatiAutoLogin &autoLogin, TDateTime dataAvvio, const QString &cartellaProgramma)
+                 QObject *aboutBox, TDatiAutoLogin &autoLogin, TDateTime dataAvvio, const QString &cartellaProgramma)
 {
     Q_UNUSED(mainForm);
     auto attesa = std::make_unique<TCursoreAttesa>();
     TXDatabase *login = TUtenti ? TUtenti->Database() : nullptr;
     PasswordPolicyCorrente(login);
-    if (!Fabbrica())
-        throw EXError(QStringLiteral("Finestra di accesso non disponibile."));
-    std::unique_ptr<ILoginDialog> dlg = Fabbrica()(NewLook().UseNewLook() && aboutBox);
+    const bool splash = NewLook().UseNewLook() && aboutBox;
+    std::unique_ptr<ILoginDialog> dlg = Fabbrica() ? Fabbrica()(splash) : CreaDialogoLogin(splash);
     // The account's name as the system knows it, never as the environment says.
     dlg->Prepara(TUtenti, applicazione, NomeUtenteSistema());
 
@@ -78,7 +77,7 @@ bool EseguiLogin(QWidget *mainForm, int utente, const QString &ditta, TXTable *T
             MostraErrore(QStringLiteral("Ditta non valida per l'utente."));
             return false;
         }
-        dlg->DoLogin();
+        dlg->DoLogin(autoLogin);
         return true;
     }
     attesa.reset();

@@ -9,23 +9,28 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 class TXTable;
 struct TUtenteCorrente;
+struct TDatiAutoLogin;
 
 // What the login entry needs of the login dialog; the dialog's unit registers its maker.
 class ILoginDialog {
 public:
     virtual ~ILoginDialog() = default;
     virtual void Prepara(TXTable *TUtenti, int applicazione, const QString &ntUser) = 0;
-    virtual bool InitDati(TUtenteCorrente &uc, int utente, const QString &ditta, QWidget *aboutBox) = 0;
+    // `aboutBox`: the about box (its "Versione" and "Distributore" properties), or none.
+    virtual bool InitDati(TUtenteCorrente &uc, int utente, const QString &ditta, QObject *aboutBox) = 0;
     virtual bool ContieneUtente(int utente) const = 0;
     virtual bool HaDittaSelezionata() const = 0;
-    virtual void DoLogin() = 0;
+    // The working date is the automatic login's when that is active.
+    virtual void DoLogin(const TDatiAutoLogin &autoLogin) = 0;
     // Shown modally; true when it ended with OK.
     virtual bool Esegui() = 0;
 };
-// `splash`: the splash-style variant (new look with an about box).
+// `splash`: the splash-style variant (new look with an about box). Without a registered maker
+// the entry uses the shell's own dialog; tests register theirs.
 using TCreaDialogoLogin = std::function<std::unique_ptr<ILoginDialog>(bool splash)>;
 void RegistraDialogoLogin(TCreaDialogoLogin crea);
 
@@ -39,5 +44,5 @@ struct TDatiAutoLogin {
 
 // `cartellaProgramma`: where the logon plug-in is looked for first (the program's folder when empty).
 bool EseguiLogin(QWidget *mainForm, int utente, const QString &ditta, TXTable *TUtenti, int applicazione,
-                 QWidget *aboutBox, TDatiAutoLogin &autoLogin, TDateTime dataAvvio,
+                 QObject *aboutBox, TDatiAutoLogin &autoLogin, TDateTime dataAvvio,
                  const QString &cartellaProgramma = QString());

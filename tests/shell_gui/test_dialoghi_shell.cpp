@@ -235,10 +235,10 @@ struct DialogoFinto : ILoginDialog {
     int *esegui;
     DialogoFinto(int *d, int *e) : doLogin(d), esegui(e) {}
     void Prepara(TXTable *, int, const QString &) override {}
-    bool InitDati(TUtenteCorrente &, int, const QString &, QWidget *) override { return true; }
+    bool InitDati(TUtenteCorrente &, int, const QString &, QObject *) override { return true; }
     bool ContieneUtente(int u) const override { return utenti.contains(u); }
     bool HaDittaSelezionata() const override { return ditta; }
-    void DoLogin() override { ++*doLogin; }
+    void DoLogin(const TDatiAutoLogin &) override { ++*doLogin; }
     bool Esegui() override
     {
         ++*esegui;
