@@ -13,6 +13,7 @@
 #include "shell/password_dlg.h"
 #include "shell/password_policy.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/guida.h"
 #include "ui/controls/scala.h"
 
 #include <QComboBox>
@@ -24,9 +25,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -154,6 +155,17 @@ bool TFUTLogin::eventFilter(QObject *o, QEvent *e)
     }
     return QDialog::eventFilter(o, e);
 }
+
+void TFUTLogin::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        ProteggiEvento([this] { HelpClick(); });
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TFUTLogin::HelpClick() { MostraHelp(HelpTopic); }
 
 QString TFUTLogin::Cartella() const
 {

@@ -39,6 +39,8 @@ public:
     void IdOkClick();
     void CambiaPasswordScaduta();
     QString CodiceDittaTutte() const;
+    // F1: the application's help at the dialog's topic.
+    void HelpClick();
 
     QLabel *Label1 = nullptr;
     QComboBox *dUtenti = nullptr;
@@ -66,12 +68,14 @@ public:
     QString FileConfigurazione;
     // Where the folders default and the partner logo is looked for; empty: the program's folder.
     QString CartellaProgramma;
+    QString HelpTopic = QStringLiteral("FUTLogin");
 
 protected:
     // The form-scaling hook, run at the first showing.
     virtual void ScalaDialogo();
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     QString Cartella() const;
 
 private:
