@@ -341,3 +341,17 @@ TEST_F(Login, UtentiIlleggibili)
     d.Prepara(&utenti, 90, NomeUtenteSistema());
     EXPECT_FALSE(d.InitDati(UtenteCorrente(), 1, QString(), nullptr));
 }
+
+TEST_F(Login, ErroreNellaLetturaDellaDittaLasciaApertoIlDialogo)
+{
+    Policy("0, 0, 0, 0, 0, 0");
+    auto d = Dialogo(1, QStringLiteral("DEMO"));
+    db.ExecuteDirect(QStringLiteral("DROP TABLE GruppiUtenti"));
+    QTest::keyClicks(d->PassWord, QStringLiteral("SEGRETA1!"));
+    QTest::keyClick(d->PassWord, Qt::Key_Return);
+    // Reported through the application's handler, never out of the event handler.
+    EXPECT_EQ(errori.size(), 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_NE(d->result(), QDialog::Accepted);
+    EXPECT_EQ(menuInizializzati, 0);
+}
