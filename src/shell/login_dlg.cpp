@@ -127,7 +127,7 @@ TFUTLogin::TFUTLogin(QWidget *owner) : QDialog(owner), qUtenti(std::make_unique<
     connect(dUtenti, &QComboBox::activated, this, [this] { ProteggiEvento([this] { dUtentiClick(); }); });
     connect(IdOk, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { IdOkClick(); }); });
     connect(IDCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::finished, this, [this] { qUtenti->Close(); });
+    connect(this, &QDialog::finished, this, [this] { ProteggiEvento([this] { qUtenti->Close(); }); });
 }
 
 TFUTLogin::~TFUTLogin() = default;
@@ -138,7 +138,7 @@ void TFUTLogin::showEvent(QShowEvent *e)
 {
     if (!FScalato) {
         FScalato = true;
-        ScalaDialogo();
+        ProteggiEvento([this] { ScalaDialogo(); });
         adjustSize();
         if (QScreen *s = screen())
             move(s->availableGeometry().center() - rect().center());
