@@ -4,7 +4,7 @@
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/gestore_errori.h"
-#include "shell/main_window.h"
+#include "shell/mainwindow/mdi_main_form.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
@@ -51,20 +51,23 @@ int main(int argc, char *argv[])
     }
 
     InizializzaDMIBbas(&app);
-    TFMDIMainBase finestra;
-    // Until the login exists: the demo company's user, its context and its initialisation.
+    TMDIMainForm finestra;
+    // Until the login exists: the demo company's user and its context; the window's refresh
+    // initialises the context.
     ImpostaUtenteDemo(demo, *connessioni->Azienda);
-    TServiziDittaShell servizi(&finestra);
-    std::unique_ptr<TDMIBase> contesto = InizializzaDitta(servizi);
-    if (servizi.Terminata()) {
-        InstallaServiziDitta(nullptr);
+    finestra.KDBLogon = connessioni->Login.get();
+    std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+    finestra.AggiornaImmaginiPulsanti();
+    finestra.AggiornaFinestra(false, connessioni->Azienda.get());
+    if (finestra.Terminata()) {
         InstallaUiServices(nullptr);
         return 1;
     }
+    finestra.setEnabled(true);
     finestra.show();
+    finestra.VisualizzaNote();
     const int esito = app.exec();
     contesto.reset();
-    InstallaServiziDitta(nullptr);
     InstallaUiServices(nullptr);
     return esito;
 }

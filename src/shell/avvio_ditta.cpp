@@ -6,28 +6,6 @@
 #include "data/connection.h"
 #include "data/utente_corrente.h"
 #include "shell/demo.h"
-#include "shell/main_window.h"
-
-#include <QCoreApplication>
-#include <QLabel>
-
-void TServiziDittaShell::TerminaApplicazione()
-{
-    FTerminata = true;
-    QCoreApplication::exit(1);
-}
-
-void TServiziDittaShell::ImpostaRagioneSocialeDitta(const QString &ragione)
-{
-    if (FFinestra)
-        FFinestra->SetRagioneSocialeDitta(ragione);
-}
-
-void TServiziDittaShell::ImpostaEsercizio(const QString &esercizio)
-{
-    if (FFinestra)
-        FFinestra->cEsercizio()->setText(esercizio);
-}
 
 void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
 {
@@ -45,18 +23,19 @@ void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
     u.Cartelle.Modelli = demo.Modelli;
 }
 
-std::unique_ptr<TDMIBase> InizializzaDitta(TServiziDittaShell &servizi)
+std::unique_ptr<TDMIBase> CreaContestoDitta() { return std::unique_ptr<TDMIBase>(CreaDataModule<TDMIBase>(nullptr)); }
+
+bool InizializzaContestoDitta(TDMIBase &contesto, bool initDataBase)
 {
-    InstallaServiziDitta(&servizi);
-    std::unique_ptr<TDMIBase> m;
     try {
-        m.reset(CreaDataModule<TDMIBase>(nullptr));
-        m->InitDatiDitta(false);
+        contesto.InitDatiDitta(initDataBase);
+        return true;
     } catch (const std::exception &e) {
         const auto *x = dynamic_cast<const EXError *>(&e);
         Ui().Messaggio(x ? x->Message() : QString::fromUtf8(e.what()), TTipoMessaggio::Errore);
         Ui().Messaggio(QStringLiteral("L'applicazione verrà terminata!"), TTipoMessaggio::Errore);
-        servizi.TerminaApplicazione();
+        if (IServiziDitta *s = ServiziDitta())
+            s->TerminaApplicazione();
+        return false;
     }
-    return m;
 }

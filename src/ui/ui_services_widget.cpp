@@ -1,5 +1,7 @@
 #include "ui/ui_services_widget.h"
 
+#include "ui/forms/finestra_principale.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -117,6 +119,12 @@ int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QStri
 
 void UiServicesWidget::ProgressoInizio(const QString &titolo, int massimo)
 {
+    // Once the main window exists, long work shows on its status bar.
+    if (IFinestraPrincipale *f = FinestraPrincipale()) {
+        FSuFinestra = true;
+        f->InizializzaProgressBar(massimo, titolo);
+        return;
+    }
     delete FProgresso;
     FProgresso = new QProgressDialog(titolo, QStringLiteral("Annulla"), 0, massimo, QApplication::activeWindow());
     FProgresso->setWindowTitle(FTitolo);
@@ -127,6 +135,13 @@ void UiServicesWidget::ProgressoInizio(const QString &titolo, int massimo)
 
 bool UiServicesWidget::ProgressoAvanza(int posizione, const QString &testo)
 {
+    if (FSuFinestra) {
+        IFinestraPrincipale *f = FinestraPrincipale();
+        if (!f)
+            return true;
+        f->PosizioneProgressBar(posizione);
+        return !f->ProgressoAnnullato();
+    }
     if (!FProgresso)
         return true;
     if (!testo.isEmpty())
@@ -138,6 +153,11 @@ bool UiServicesWidget::ProgressoAvanza(int posizione, const QString &testo)
 
 void UiServicesWidget::ProgressoFine()
 {
+    if (FSuFinestra) {
+        FSuFinestra = false;
+        if (IFinestraPrincipale *f = FinestraPrincipale())
+            f->ChiudiProgressBar();
+    }
     delete FProgresso;
     FProgresso = nullptr;
 }

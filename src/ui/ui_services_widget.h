@@ -31,4 +31,5 @@ public:
 private:
     QString FTitolo;
     QProgressDialog *FProgresso = nullptr;
+    bool FSuFinestra = false;
 };

@@ -175,17 +175,15 @@ TEST(AmbienteDemo, LaDittaDemoSiApreConIlSuoEsercizio)
         UiScriptata ui;
         auto c = ApriConnessioniDemo(a);
         ImpostaUtenteDemo(a, *c->Azienda);
-        TServiziDittaShell servizi(nullptr);
-        std::unique_ptr<TDMIBase> m = InizializzaDitta(servizi);
-        EXPECT_FALSE(servizi.Terminata());
-        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+        std::unique_ptr<TDMIBase> m = CreaContestoDitta();
         ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(InizializzaContestoDitta(*m, false));
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
         EXPECT_EQ(ApplConfig.RagioneDitta, QStringLiteral("Lirra Dimostrativa S.r.l."));
         EXPECT_EQ(ApplConfig.EsercizioAttuale, QDate::currentDate().year());
         EXPECT_EQ(NumDatiProtCont, 12);
         EXPECT_EQ(ApplConfig.DsMonetaConto, QStringLiteral("€"));
         m.reset();
-        InstallaServiziDitta(nullptr);
     }
     UtenteCorrente() = TUtenteCorrente();
 }

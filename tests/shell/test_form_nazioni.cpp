@@ -9,7 +9,7 @@
 #include "forme_prova/azienda_nazioni.h"
 #include "forme_prova/forme_prova.h"
 #include "shell/demo.h"
-#include "shell/main_window.h"
+#include "shell/mainwindow/main_window.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/kdb_edit.h"
 
@@ -34,6 +34,7 @@ TEST(FormNazioni, NellaFinestraPrincipaleSullaDemo)
 
     {
         TFMDIMainBase principale;
+        principale.setEnabled(true);
         principale.resize(820, 520);
         principale.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));

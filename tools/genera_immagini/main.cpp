@@ -1,8 +1,9 @@
-// Draws the program's own images: the new look's packages "Buttons" and "Navigator" at the five
+// Draws the program's own images: the new look's packages "Buttons", "Navigator" and "Loghi" at the five
 // form scales, and the two-state glyphs of the navigator kept as program resources. Everything is
 // drawn here from simple shapes, so the build needs no image files.
 //
-//   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres
+//   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres,
+//                                           Loghi_<scale>.xres
 //   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png, KDBN_<NAME>.png (enabled and
 //                                           disabled side by side)
 
@@ -102,6 +103,130 @@ void ConBarra(QPainter &p, void (*d)(QPainter &))
     p.drawRect(QRectF(2, 13.5, 12, 1.5));
 }
 
+// The main window's bar.
+void Menu(QPainter &p)
+{
+    for (int r = 0; r < 3; ++r)
+        p.drawRect(QRectF(2, 3.5 + r * 4, 12, 2));
+}
+void Stella(QPainter &p)
+{
+    Poligono(p, {{8, 1.5}, {10, 6}, {14.5, 6.2}, {11, 9.2}, {12.2, 14}, {8, 11.3}, {3.8, 14}, {5, 9.2}, {1.5, 6.2}, {6, 6}});
+}
+void Maschera(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 12, 2.5));
+    p.drawRect(QRectF(2, 6, 5, 2));
+    p.drawRect(QRectF(8, 6, 6, 2));
+    p.drawRect(QRectF(2, 10, 5, 2));
+    p.drawRect(QRectF(8, 10, 6, 2));
+}
+void Griglia(QPainter &p)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            p.drawRect(QRectF(2 + c * 4.2, 2 + r * 3.2, 3.6, 2.4));
+}
+void Lente(QPainter &p)
+{
+    p.save();
+    p.setPen(QPen(p.brush().color(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(2.5, 2.5, 7.5, 7.5));
+    p.restore();
+    Linea(p, {{9.5, 9.5}, {14, 14}});
+}
+void Bussola(QPainter &p)
+{
+    Poligono(p, {{8, 1.5}, {10, 8}, {8, 14.5}, {6, 8}});
+    p.drawRect(QRectF(1.5, 7.2, 13, 1.6));
+}
+void Graffetta(QPainter &p)
+{
+    QPainterPath g;
+    g.moveTo(10, 5);
+    g.lineTo(10, 12);
+    g.arcTo(QRectF(5, 9.5, 5, 5), 0, -180);
+    g.lineTo(5, 4);
+    g.arcTo(QRectF(5, 1.5, 6, 5), 180, -180);
+    g.lineTo(11, 11);
+    p.save();
+    p.setPen(QPen(p.brush().color(), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(g);
+    p.restore();
+}
+void CtrlW(QPainter &p)
+{
+    Poligono(p, {{2, 13}, {9, 6}, {10, 7}, {3, 14}});
+    p.save();
+    p.setPen(QPen(p.brush().color(), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(8, 2, 6, 6), 200 * 16, 270 * 16);
+    p.restore();
+}
+void Stampante(QPainter &p)
+{
+    p.drawRect(QRectF(4, 2, 8, 4));
+    p.drawRect(QRectF(2, 6.5, 12, 5));
+    p.drawRect(QRectF(4, 12, 8, 2.5));
+}
+void Anteprima(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 9, 12));
+    p.save();
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(6.5, 6.5, 6, 6));
+    p.restore();
+    Linea(p, {{11.5, 11.5}, {14.5, 14.5}});
+}
+void Spool(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 10, 3));
+    p.drawRect(QRectF(3, 6.5, 10, 3));
+    p.drawRect(QRectF(4, 11, 10, 3));
+}
+void Freccia(QPainter &p, bool entrata)
+{
+    p.drawRect(QRectF(2, 11.5, 12, 2.5));
+    if (entrata)
+        Poligono(p, {{6.5, 2}, {9.5, 2}, {9.5, 6}, {12, 6}, {8, 10.5}, {4, 6}, {6.5, 6}});
+    else
+        Poligono(p, {{8, 1.5}, {12, 6}, {9.5, 6}, {9.5, 10}, {6.5, 10}, {6.5, 6}, {4, 6}});
+}
+void LoadPar(QPainter &p) { Freccia(p, true); }
+void SavePar(QPainter &p) { Freccia(p, false); }
+void Punto(QPainter &p, bool campo)
+{
+    p.save();
+    p.setPen(QPen(p.brush().color(), 2));
+    p.setBrush(Qt::NoBrush);
+    if (campo)
+        p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    else
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.restore();
+    p.drawRect(QRectF(7, 10.5, 2, 2));
+    p.drawRect(QRectF(7, 4, 2, 5));
+}
+void Help(QPainter &p) { Punto(p, false); }
+void HelpCampo(QPainter &p) { Punto(p, true); }
+void Tiles(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 5.5, 5.5));
+    p.drawRect(QRectF(8.5, 2, 5.5, 5.5));
+    p.drawRect(QRectF(2, 8.5, 5.5, 5.5));
+    p.drawRect(QRectF(8.5, 8.5, 5.5, 5.5));
+}
+// The program's mark: K, P and 7 drawn from strokes on a 48 by 16 grid.
+void Marchio(QPainter &p)
+{
+    Linea(p, {{3, 2}, {3, 14}});
+    Linea(p, {{11, 2}, {4, 8}, {11, 14}});
+    Linea(p, {{17, 14}, {17, 2}, {23, 2}, {25, 4}, {25, 6.5}, {23, 8.5}, {17, 8.5}});
+    Linea(p, {{31, 2}, {41, 2}, {34, 14}});
+}
+
 QImage Disegna(const Disegno &d, int lato, const QColor &colore)
 {
     QImage img(lato, lato, QImage::Format_ARGB32);
@@ -148,6 +273,15 @@ const Immagine Pulsanti[] = {
     {"Ricerca/Modifica", Modifica},
 };
 
+const Immagine BarraPrincipale[] = {
+    {"Toolbar/Uscita", Uscita},     {"Toolbar/Menu", Menu},           {"Toolbar/Preferiti", Stella},
+    {"Toolbar/Maschera", Maschera}, {"Toolbar/Griglia", Griglia},     {"Toolbar/Ricerca", Lente},
+    {"Toolbar/Navigazione", Bussola}, {"Toolbar/Allegati", Graffetta}, {"Toolbar/CtrlW", CtrlW},
+    {"Toolbar/Spool", Spool},       {"Toolbar/Anteprima", Anteprima}, {"Toolbar/Stampa", Stampante},
+    {"Toolbar/LoadPar", LoadPar},   {"Toolbar/SavePar", SavePar},     {"Toolbar/HelpCampo", HelpCampo},
+    {"Toolbar/Help", Help},         {"Toolbar/Tiles", Tiles},
+};
+
 const Immagine Navigatore[] = {
     {"Primo", Primo},   {"Precedente", Precedente}, {"Successivo", Successivo}, {"Ultimo", Ultimo},
     {"Nuovo", Nuovo},   {"Elimina", Elimina},       {"Modifica", Modifica},     {"Salva", Salva},
@@ -169,7 +303,33 @@ int Pacchetti(const QString &cartella)
             if (!ScriviVoce(pulsanti, QString::fromLatin1(i.nome) + QLatin1Char('.') + s + QStringLiteral(".png"),
                             Png(Disegna(i.disegno, lato, Attivo))))
                 return 1;
+        // The main window's bar takes larger images, enabled and disabled.
+        const int latoBarra = 24 * scala / 100;
+        for (const Immagine &i : BarraPrincipale) {
+            const QString base = QString::fromLatin1(i.nome) + QLatin1Char('.') + s;
+            if (!ScriviVoce(pulsanti, base + QStringLiteral(".E.png"), Png(Disegna(i.disegno, latoBarra, Attivo))) ||
+                !ScriviVoce(pulsanti, base + QStringLiteral(".D.png"), Png(Disegna(i.disegno, latoBarra, Disattivo))))
+                return 1;
+        }
         pulsanti.close();
+        QuaZip loghi(stile + QStringLiteral("/Loghi_") + s + QStringLiteral(".xres"));
+        if (!loghi.open(QuaZip::mdCreate))
+            return 1;
+        {
+            const int alto = 24 * scala / 100;
+            QImage logo(alto * 3, alto, QImage::Format_ARGB32);
+            logo.fill(Qt::transparent);
+            QPainter p(&logo);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(alto / 16.0, alto / 16.0);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Attivo);
+            Marchio(p);
+            p.end();
+            if (!ScriviVoce(loghi, QStringLiteral("KP7.") + s + QStringLiteral(".png"), Png(logo)))
+                return 1;
+        }
+        loghi.close();
         QuaZip nav(stile + QStringLiteral("/Navigator_") + s + QStringLiteral(".xres"));
         if (!nav.open(QuaZip::mdCreate))
             return 1;

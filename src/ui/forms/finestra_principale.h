@@ -31,7 +31,10 @@ public:
     virtual QString kUltimaScelta() const = 0;
     // The progress bar of long work started from a form.
     virtual void InizializzaProgressBar(int massimo, const QString &caption) = 0;
+    virtual void PosizioneProgressBar(int posizione) { (void)posizione; }
     virtual void ChiudiProgressBar() = 0;
+    // Whether the user asked to stop the work the bar shows.
+    virtual bool ProgressoAnnullato() const { return false; }
 };
 
 // The window installed (not owned); null when none, as in tests that build forms alone.

@@ -1,0 +1,250 @@
+#include "shell/mainwindow/mdi_main_form.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "context/dmi_base.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "shell/avvio_ditta.h"
+#include "shell/mainwindow/viste_principali.h"
+#include "shell/sys_info_dlg.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/dati_ini.h"
+#include "ui/forms/informazioni.h"
+#include "ui/forms/parametri_salvati.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+
+TMDIMainForm *MDIMainForm = nullptr;
+
+namespace {
+// The settings record's application and registry root, before the base reads the scale.
+QWidget *PreparaDatiINI(QWidget *parent)
+{
+    DatiINI().IdApplicazione = 90;
+    DatiINI().REG_PATH_BASE = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\");
+    return parent;
+}
+}  // namespace
+
+TMDIMainForm::TMDIMainForm(QWidget *parent) : TFMDIMainBase(PreparaDatiINI(parent))
+{
+    CreaVoci();
+    FormCreate();
+}
+
+TMDIMainForm::~TMDIMainForm()
+{
+    if (MDIMainForm == this)
+        MDIMainForm = nullptr;
+    if (ProcSceltaMenu)
+        ProcSceltaMenu = nullptr;
+}
+
+void TMDIMainForm::CreaVoci()
+{
+    // "Memora&ndum" after the base entries of "&File".
+    SepMemo = mnuFile->insertSeparator(MCloseChild);
+    SepMemo->setObjectName(QStringLiteral("SepMemo"));
+    mnuMemorandum = new QMenu(QStringLiteral("Memora&ndum"), mnuFile);
+    mnuMemorandum->setObjectName(QStringLiteral("mnuMemorandum"));
+    mnuFile->insertMenu(MCloseChild, mnuMemorandum);
+    mnuNuovoMemo = NuovaVoce(mnuMemorandum, "mnuNuovoMemo", QStringLiteral("&Nuovo memorandum..."),
+                             QStringLiteral("Crea un nuovo memorandum"));
+    mnuElencoMemo = NuovaVoce(mnuMemorandum, "mnuElencoMemo", QStringLiteral("&Visualizza elenco"),
+                              QStringLiteral("Visualizza l'elenco dei memorandum"));
+    SepRicercaMemo = mnuMemorandum->addSeparator();
+    mnuRicercaMemo = NuovaVoce(mnuMemorandum, "mnuRicercaMemo", QStringLiteral("&Ricerca nuovi"),
+                               QStringLiteral("Ricerca eventuali memorandum inviati da altri utenti"));
+    mnuFile->insertSeparator(MCloseChild);
+    mnuSysInfo = NuovaVoce(mnuAiuto, "mnuSysInfo", QStringLiteral("&System info..."));
+
+    auto collega = [this](QAction *a, auto f) { connect(a, &QAction::triggered, this, [f] { ProteggiEvento(f); }); };
+    collega(mnuNuovoMemo, [] {
+        if (AgganciMemo().NuovoPostIN)
+            AgganciMemo().NuovoPostIN();
+    });
+    collega(mnuElencoMemo, [] {
+        if (AgganciMemo().ApriElencoPostIN)
+            AgganciMemo().ApriElencoPostIN();
+    });
+    collega(mnuRicercaMemo, [this] { VisualizzaNote(); });
+    collega(mnuSysInfo, [this] { MostraSysInfoClick(); });
+    const std::pair<QAction *, TServizio> servizi[] = {
+        {mnuServizi, TServizio::Servizi},
+        {mnuDuplicazioneDitta, TServizio::DuplicazioneDitta},
+        {mnuBackupDatabase, TServizio::BackupDatabase},
+        {mnuManutenzioniServizio, TServizio::ManutenzioniServizio},
+        {mnuManutenzioniAvanzate, TServizio::ManutenzioniAvanzate},
+        {mnuDatabaseUtilities, TServizio::DatabaseUtilities},
+        {mnuImportazione, TServizio::Importazione}};
+    for (const auto &[a, s] : servizi) {
+        const TServizio servizio = s;
+        collega(a, [this, servizio] { EseguiServizio(servizio); });
+    }
+}
+
+void TMDIMainForm::FormCreate()
+{
+    // The base's steps ran in its constructor; these follow them.
+    AboutDlg->Versione = VersioneMainForm;
+    lblCRMversione->setText(VersioneMainForm);
+    DataInstallazione = DataUltimaPatch(FilePatch());
+    AboutDlg->setProperty("Tag", DataInstallazione);
+    setWindowTitle(TitoloApplicazione());
+    UsaManTab = false;
+    MDIMainForm = this;
+    OnAfterCambioUtente = [this](QObject *s) { AggiornaNote(s); };
+    OnBeforeCambioUtente = [this](QObject *s) { ChiudiNote(s); };
+    BeforeAggiornaFinestra = [this](QObject *s, bool init) { InizializzaDitta(s, init); };
+    ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) { SceltaMenu(modulo, scelta); };
+    SceltaMenu(QStringLiteral("BNAV"), QStringLiteral("_BNAV0000D"));
+}
+
+void TMDIMainForm::InizializzaDitta(QObject *Sender, bool InitDataBase)
+{
+    (void)Sender;
+    if (DMIBase && !InizializzaContestoDitta(*DMIBase, InitDataBase))
+        return;
+    TXDatabase *azienda = DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    if (azienda && azienda->ReadOnly())
+        MUtilita->setEnabled(false);
+}
+
+void TMDIMainForm::AggiornaNote(QObject *Sender)
+{
+    (void)Sender;
+    VisualizzaNote();
+}
+
+void TMDIMainForm::ChiudiNote(QObject *Sender)
+{
+    (void)Sender;
+    if (AgganciMemo().ChiudiTuttiPostIN)
+        AgganciMemo().ChiudiTuttiPostIN(true);
+}
+
+void TMDIMainForm::VisualizzaNote()
+{
+    TAgganciMemo &m = AgganciMemo();
+    if (m.ImpostaDatabase)
+        m.ImpostaDatabase(DMIBase ? DMIBase->DatabaseAzienda() : nullptr, KDBLogon);
+    if (m.VisualizzaPostINAperti)
+        m.VisualizzaPostINAperti();
+}
+
+bool TMDIMainForm::StatisticheAbilitate()
+{
+    // A lookup that fails offers nothing: the rights decide, and unknown rights grant none.
+    int livello = 3;
+    if (LivelloAccessoStatistiche)
+        return LivelloAccessoStatistiche(livello) && livello < 3;
+    if (!DMIBase)
+        return false;
+    try {
+        TXDatabase *azienda = DMIBase->DatabaseAzienda();
+        if (!azienda)
+            return false;
+        TXQuery q;
+        q.SetDatabase(azienda);
+        int visibilita = 0;
+        DMIBase->LeggiAccessiProgramma(&q, UtenteCorrente().Codice, QStringLiteral("SSTP0001F"), visibilita, livello);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return livello < 3;
+}
+
+void TMDIMainForm::MDIChildClose(QWidget *form) { TFMDIMainBase::MDIChildClose(form); }
+
+void TMDIMainForm::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRecord comandi)
+{
+    TFMDIMainBase::MDIGetFocus(form, sorgente, comandi);
+    // No document class of this system files attachments from the bar.
+    sbFileStore->setEnabled(false);
+    bool salva = false, leggi = false;
+    if (DMIBase && form) {
+        if (TXLoadSaveParamsManager *g = DMIBase->LoadSaveParamsManager.get()) {
+            salva = g->ConsentiSalvataggio(form);
+            leggi = salva && g->EsistonoParametriSalvati(form);
+        }
+    }
+    sbSalvaParametri->setEnabled(salva);
+    sbLeggiParametri->setEnabled(leggi);
+}
+
+void TMDIMainForm::AggiornaFinestra(bool InitDataBase, TXDatabase *ASQLConnection)
+{
+    if (!ASQLConnection && DMIBase)
+        ASQLConnection = DMIBase->DatabaseAzienda();
+    TFMDIMainBase::AggiornaFinestra(InitDataBase, ASQLConnection);
+    if (Terminata())
+        return;
+    MUtilitaVoce->setVisible(true);
+    SepDopoUtilita->setVisible(true);
+}
+
+void TMDIMainForm::SceltaMenu(const QString &Modulo, const QString &Scelta) { InstradaScelta(this, Modulo, Scelta); }
+
+bool TMDIMainForm::FormCloseQuery()
+{
+    if (!TFMDIMainBase::FormCloseQuery())
+        return false;
+    // Open memos are stored and left open: they show again at the next start.
+    if (AgganciMemo().ChiudiTuttiPostIN)
+        AgganciMemo().ChiudiTuttiPostIN(false);
+    return true;
+}
+
+void TMDIMainForm::FormClose()
+{
+    TFMDIMainBase::FormClose();
+    if (KDBLogon)
+        KDBLogon->Close();
+}
+
+QString TMDIMainForm::TestoSysInfo() const
+{
+    QString t = AboutDlg->Versione;
+    if (DataInstallazione.isValid())
+        t += QStringLiteral(" (Installata il ") + DataInstallazione.toString(QStringLiteral("dd/MM/yyyy")) +
+             QLatin1Char(')');
+    return t;
+}
+
+void TMDIMainForm::MostraSysInfoClick() { MostraSysInfo(this, TestoSysInfo()); }
+
+void TMDIMainForm::EseguiServizio(TServizio servizio)
+{
+    TDatiServizio d;
+    d.Programma = FileServizio(servizio);
+    d.IdApplicazione = DatiINI().IdApplicazione;
+    d.RegPathBase = DatiINI().REG_PATH_BASE;
+    d.VersioneOffice = DatiINI().VersioneOffice;
+    d.ConfigName = FCurrentConfigName;
+    DatiConnessioniServizio(d, DMIBase ? DMIBase->DatabaseAzienda() : nullptr, KDBLogon);
+    const QStringList argomenti = ArgomentiServizio(servizio, d);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool albero = VisteMenu().MenuAlberoVisibile();
+    if (albero)
+        VisteMenu().NascondiMenuAlbero();
+    setUpdatesEnabled(false);
+    struct Ripristina {
+        TMDIMainForm *F;
+        bool Albero;
+        ~Ripristina()
+        {
+            if (Albero)
+                VisteMenu().MostraMenuAlbero();
+            F->setUpdatesEnabled(true);
+            QApplication::restoreOverrideCursor();
+        }
+    } r{this, albero};
+    AvviaServizio(argomenti);
+}

@@ -1,0 +1,420 @@
+#include "shell/mainwindow/main_window.h"
+#include "shell/mainwindow/mdi_main_form.h"
+
+#include "base/errori.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "data/tabella.h"
+#include "data/utente_corrente.h"
+#include "login_prova.h"
+#include "platform/registro.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/navigatore.h"
+#include "ui/controls/risorse_immagini.h"
+#include "ui/dati_ini.h"
+#include "ui/ui_services_widget.h"
+#include "ui_scriptata.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// A child form as the data forms behave towards the main window: it tells it of its focus and of
+// its closing, and may refuse to close (an activity being edited whose question got No).
+class FiglioProva : public QWidget {
+public:
+    TDataSource *Sorgente = nullptr;
+    bool Rifiuta = false;
+    int Domande = 0;
+
+protected:
+    void focusInEvent(QFocusEvent *) override
+    {
+        FinestraPrincipale()->MDIGetFocus(this, Sorgente, Sorgente ? crTutti : crNessuno);
+    }
+    void closeEvent(QCloseEvent *e) override
+    {
+        ++Domande;
+        if (Rifiuta) {
+            e->ignore();
+            return;
+        }
+        FinestraPrincipale()->MDIChildClose(this);
+        e->accept();
+    }
+};
+
+// The registry in a temporary folder, the settings back to their defaults, a scripted UI.
+struct Ambiente {
+    QTemporaryDir dir;
+    UiScriptata ui;
+    Ambiente()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("utente")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("macchina")));
+        DatiINI() = TIDatiINI();
+        DatiINI().REG_PATH_BASE = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\");
+        UtenteCorrente() = TUtenteCorrente();
+    }
+    ~Ambiente()
+    {
+        DatiINI() = TIDatiINI();
+        UtenteCorrente() = TUtenteCorrente();
+        FileSystemAbilitato = true;
+    }
+};
+
+FiglioProva *AggiungiFiglio(TFMDIMainBase &f, TDataSource *sorgente = nullptr)
+{
+    auto *c = new FiglioProva;
+    c->Sorgente = sorgente;
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->resize(200, 120);
+    QMdiSubWindow *s = f.AreaMDI()->addSubWindow(c);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    s->show();
+    return c;
+}
+
+void Mostra(TFMDIMainBase &f)
+{
+    f.setEnabled(true);
+    f.resize(900, 600);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+}
+}  // namespace
+
+TEST(FinestraPrincipale, ComponentiENomi)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    EXPECT_FALSE(f.isEnabled());
+    const QStringList ordine = {"SBExit", "sbMenu", "sbMenuP", "DBMainNavWrite", "DBMainNavPost", "sbVisualizza",
+                                "DBMainNavRead", "sbRicerca", "SbNavigation", "sbFileStore", "sbManut",
+                                "DBMainNavPostX", "DBMainNavWriteX", "sbSpool", "btnAnteprima", "btnStampa",
+                                "sbLeggiParametri", "sbSalvaParametri", "sbHelpC", "SBHelp"};
+    QStringList trovati;
+    for (QObject *o : f.Pulsantiera->children())
+        if (ordine.contains(o->objectName()))
+            trovati << o->objectName();
+    EXPECT_EQ(trovati, ordine);
+    // The search hint took the key of the table.
+    EXPECT_EQ(f.sbRicerca->toolTip(), QStringLiteral("Trova (F9)"));
+    EXPECT_EQ(f.sbRicerca->statusTip(), QStringLiteral("Effettua ricerca sulla tabella"));
+    EXPECT_EQ(f.btnStampa->toolTip(), QStringLiteral("Stampa (Ctrl+F2)"));
+    EXPECT_EQ(f.sbSpool->toolTip(), QStringLiteral("Stampe di spool (Shift+F2)"));
+    EXPECT_FALSE(f.sbRicerca->isEnabled());
+    EXPECT_FALSE(f.btnStampa->isEnabled());
+    EXPECT_TRUE(f.mnuRecordVoce->isVisible() == false);
+    // The fixed entries of "Utilità" keep the tag the user's commands are rebuilt around.
+    for (QAction *a : f.MUtilita->actions())
+        EXPECT_EQ(a->property("Tag").toInt(), 999) << a->objectName().toStdString();
+    EXPECT_EQ(f.minimumSize().height(), 350);
+    EXPECT_EQ(f.findChild<QObject *>(QStringLiteral("MainMenuSplitter")) != nullptr, true);
+}
+
+TEST(FinestraPrincipale, BarraDiAvanzamento)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    Mostra(f);
+    f.HintLabel->setText(QStringLiteral("un suggerimento"));
+    f.InizializzaProgressBar(10, QStringLiteral("Copia in corso"));
+    EXPECT_TRUE(f.Percentuale->isVisible());
+    EXPECT_EQ(f.CPercentuale->text(), QStringLiteral(" Copia in corso   "));
+    EXPECT_TRUE(f.HintLabel->text().isEmpty());
+    EXPECT_EQ(f.ProgressBar->maximum(), 10);
+    f.PosizioneProgressBar(7);
+    EXPECT_EQ(f.ProgressBar->value(), 7);
+    f.InizializzaProgressBar(0, QStringLiteral("niente"));
+    EXPECT_FALSE(f.Percentuale->isVisible());
+    // Hidden, the position is not taken.
+    f.PosizioneProgressBar(3);
+    EXPECT_EQ(f.ProgressBar->value(), 7);
+
+    // The application's progress goes to the bar, and Esc asks to stop.
+    UiServicesWidget servizi(QStringLiteral("Prova"));
+    InstallaUiServices(&servizi);
+    Ui().ProgressoInizio(QStringLiteral("Esportazione"), 100);
+    EXPECT_TRUE(f.Percentuale->isVisible());
+    EXPECT_EQ(f.CPercentuale->text(), QStringLiteral(" Esportazione   "));
+    EXPECT_TRUE(Ui().ProgressoAvanza(10));
+    EXPECT_EQ(f.ProgressBar->value(), 10);
+    QTest::keyClick(f.SBExit, Qt::Key_Escape);
+    EXPECT_FALSE(Ui().ProgressoAvanza(11));
+    Ui().ProgressoFine();
+    EXPECT_FALSE(f.Percentuale->isVisible());
+    EXPECT_TRUE(f.HintLabel->isVisible());
+    InstallaUiServices(&a.ui);
+    // The next work starts uncancelled.
+    f.InizializzaProgressBar(5, QStringLiteral("x"));
+    EXPECT_FALSE(f.ProgressoAnnullato());
+    f.ChiudiProgressBar();
+}
+
+TEST(FinestraPrincipale, SuggerimentoTastiAccorciato)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    Mostra(f);
+    f.ShowKHint(nullptr, QStringLiteral("F9 ricerca"));
+    EXPECT_TRUE(f.kHintCaption->isVisible());
+    EXPECT_EQ(f.kHintCaption->text(), QStringLiteral(" F9 ricerca"));
+    EXPECT_TRUE(f.kHintCaption->toolTip().isEmpty());
+    const QString lungo = QString(400, QLatin1Char('x'));
+    f.ShowKHint(nullptr, lungo);
+    EXPECT_TRUE(f.kHintCaption->text().endsWith(QStringLiteral("...")));
+    EXPECT_LT(f.kHintCaption->fontMetrics().horizontalAdvance(f.kHintCaption->text()), f.kHintCaption->width());
+    EXPECT_EQ(f.kHintCaption->toolTip(), QLatin1Char(' ') + lungo);
+    f.ShowKHint(nullptr, QString());
+    EXPECT_FALSE(f.kHintCaption->isVisible());
+}
+
+TEST(FinestraPrincipale, MenuRecordSegueLaFormAttiva)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    Mostra(f);
+    TXMemTable t;
+    TDataSource ds;
+    ds.SetDataSet(&t);
+    FiglioProva *c = AggiungiFiglio(f, &ds);
+    c->setFocus();
+    QTest::qWait(20);
+    // A memory table: the bar's navigators have it, the record menu stays hidden.
+    EXPECT_EQ(f.DBMainNavRead->DataSource(), &ds);
+    EXPECT_EQ(f.DBMainNavWriteX->DataSource(), &ds);
+    EXPECT_FALSE(f.mnuRecordVoce->isVisible());
+    EXPECT_EQ(f.SBExit->toolTip(), QStringLiteral("Chiudi"));
+
+    FiglioProva *d = AggiungiFiglio(f);
+    d->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(f.mnuRecordVoce->isVisible());
+    for (TDBNavigatore *n : {f.DBMainNavRead, f.DBMainNavWrite, f.DBMainNavPost, f.DBMainNavPostX, f.DBMainNavWriteX})
+        EXPECT_EQ(n->DataSource(), nullptr) << n->objectName().toStdString();
+    EXPECT_TRUE(f.MCloseChild->isEnabled());
+
+    // The last child gone: exit again, the control buttons off.
+    f.AbilitaPulsantiControllo(true, true, true, true);
+    d->parentWidget()->close();
+    c->parentWidget()->close();
+    QTest::qWait(20);
+    EXPECT_EQ(f.SBExit->toolTip(), QStringLiteral("Uscita"));
+    EXPECT_FALSE(f.sbRicerca->isEnabled());
+    EXPECT_FALSE(f.MCloseChild->isEnabled());
+}
+
+TEST(FinestraPrincipale, EscSoloSenzaFigli)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    Mostra(f);
+    FiglioProva *c = AggiungiFiglio(f);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Escape);
+    EXPECT_TRUE(a.ui.MessaggiPersonalizzati.isEmpty());
+    EXPECT_EQ(c->Domande, 0);
+    EXPECT_TRUE(f.isVisible());
+
+    c->parentWidget()->close();
+    QTest::qWait(10);
+    a.ui.RispondiIndice(1);  // No
+    QTest::keyClick(&f, Qt::Key_Escape);
+    ASSERT_EQ(a.ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(a.ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Si desidera terminare l'applicazione ?"));
+    EXPECT_TRUE(f.isVisible());
+    QTest::keyClick(&f, Qt::Key_Escape);  // Yes by default
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FinestraPrincipale, UscitaConFiglioCheRifiuta)
+{
+    Ambiente a;
+    DatiINI().ConfermaUscita = false;
+    TFMDIMainBase f;
+    Mostra(f);
+    FiglioProva *c = AggiungiFiglio(f);
+    c->Rifiuta = true;
+    // The bar's exit closes the active child, which refuses.
+    f.MUscitaClick(false, true);
+    EXPECT_EQ(c->Domande, 1);
+    EXPECT_TRUE(c->isVisible());
+    // Closing the window asks the child its own question; its No keeps the program open.
+    f.MUscita->trigger();
+    EXPECT_EQ(c->Domande, 2);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.NumeroFigli(), 1);
+    c->Rifiuta = false;
+    f.MUscita->trigger();
+    EXPECT_EQ(c->Domande, 3);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(FinestraPrincipale, ChiusuraScriveLeImpostazioni)
+{
+    for (bool riavvio : {false, true}) {
+        Ambiente a;
+        TXDatabase db;
+        ApriLoginProva(a.dir, db);
+        TXTable utenti;
+        utenti.SetDatabase(&db);
+        utenti.UsaDizionario = false;
+        utenti.SetTableName(QStringLiteral("Utenti"));
+        DatiINI().IdApplicazione = 90;
+        DatiINI().ConfermaUscita = false;
+        DatiINI().IntervalloNote = 17;
+        DatiINI().ColoreSfondo = 2;
+        UtenteCorrente().Codice = 7;
+        UtenteCorrente().DatiDitta.Id = QStringLiteral("DEMO");
+        TFMDIMainBase f;
+        f.TUtenti = &utenti;
+        f.FIsRestarting = riavvio;
+        Mostra(f);
+        f.close();
+        TRegistro reg;
+        ASSERT_TRUE(reg.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Preferenze"), false));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("Ditta")), QStringLiteral("DEMO"));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("Utente")), QStringLiteral("7"));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("Colore")), QString::number(DatiINI().GetColoreSfondo()));
+        // The settings row, only when not restarting.
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM UtentiDitte WHERE IdUtente = 7")).toInt(),
+                  riavvio ? 0 : 1)
+            << riavvio;
+    }
+}
+
+TEST(FinestraPrincipale, OpzioniECambioUtenteConFigliAperti)
+{
+    Ambiente a;
+    QStringList errori;
+    ProcGestioneEccezioni = [&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const EXError &x) {
+            errori << x.Message();
+        }
+    };
+    TFMDIMainBase f;
+    int opzioni = 0, login = 0;
+    f.OpzioniFRM = [&](QWidget *, bool &) { ++opzioni; };
+    f.LoginUtente = [&](TFMDIMainBase *) { ++login; return false; };
+    Mostra(f);
+    AggiungiFiglio(f);
+    f.MOpzioni->trigger();
+    f.MLoginUtente->trigger();
+    EXPECT_EQ(errori, QStringList(2, QStringLiteral("E' necessario chiudere prima tutte le finestre dell'applicazione!")));
+    EXPECT_EQ(opzioni + login, 0);
+    // Without children both run; a cancelled login tells the window the user stays.
+    qDeleteAll(f.AreaMDI()->subWindowList());
+    int dopo = 0;
+    f.OnAfterCambioUtente = [&](QObject *) { ++dopo; };
+    f.MOpzioni->trigger();
+    f.MLoginUtente->trigger();
+    EXPECT_EQ(opzioni, 1);
+    EXPECT_EQ(login, 1);
+    EXPECT_EQ(dopo, 1);
+    EXPECT_TRUE(f.isVisible());
+    ProcGestioneEccezioni = nullptr;
+}
+
+TEST(FinestraPrincipale, UtilitaSenzaFunzioniDiFileSystem)
+{
+    Ambiente a;
+    DatiINI().MenuUtilita.SetText(QStringLiteral("-0=SEP\nEditor=/usr/bin/true"));
+    for (bool fs : {true, false}) {
+        FileSystemAbilitato = fs;
+        TFMDIMainBase f;
+        f.CaricaMenuUtilita(f.MUtilita);
+        QList<QAction *> utente;
+        for (QAction *x : f.MUtilita->actions())
+            if (x->property("Tag").toInt() != 999)
+                utente << x;
+        ASSERT_EQ(utente.size(), 2);
+        EXPECT_TRUE(utente[0]->isSeparator());
+        EXPECT_EQ(utente[1]->text(), QStringLiteral("Editor"));
+        EXPECT_EQ(utente[1]->isEnabled(), fs);
+        EXPECT_EQ(f.MConfiguraUtilita->isEnabled(), fs);
+        EXPECT_TRUE(f.SepUtilita->isVisible() || !f.isVisible());
+    }
+}
+
+TEST(FinestraPrincipale, StatisticheSeguonoIDiritti)
+{
+    Ambiente a;
+    TMDIMainForm f;
+    const struct {
+        bool riuscita;
+        int livello;
+        bool atteso;
+    } casi[] = {{true, 0, true}, {true, 2, true}, {true, 3, false}, {false, 0, false}};
+    for (const auto &c : casi) {
+        f.LivelloAccessoStatistiche = [&](int &l) {
+            l = c.livello;
+            return c.riuscita;
+        };
+        EXPECT_EQ(f.StatisticheAbilitate(), c.atteso) << c.livello << c.riuscita;
+    }
+    // A failed lookup grants nothing on the entry either.
+    QStringList scelte;
+    f.LivelloAccessoStatistiche = [](int &) { return false; };
+    f.mnuSSTP->trigger();
+    EXPECT_LT(UtenteCorrente().ScelteABL.IndexOf(QStringLiteral("SSTP0001F")), 0);
+    f.LivelloAccessoStatistiche = [](int &l) {
+        l = 1;
+        return true;
+    };
+    f.mnuSSTP->trigger();
+    EXPECT_GE(UtenteCorrente().ScelteABL.IndexOf(QStringLiteral("SSTP0001F")), 0);
+}
+
+TEST(FinestraPrincipale, VersioneEDataDiInstallazione)
+{
+    Ambiente a;
+    TMDIMainForm f;
+    EXPECT_EQ(f.lblCRMversione->text(), QStringLiteral("Versione da 5.4 - 19-11-23"));
+    EXPECT_EQ(f.TestoSysInfo(), QStringLiteral("Versione da 5.4 - 19-11-23"));
+    f.DataInstallazione = QDate(2024, 3, 15);
+    EXPECT_EQ(f.TestoSysInfo(), QStringLiteral("Versione da 5.4 - 19-11-23 (Installata il 15/03/2024)"));
+    EXPECT_EQ(MDIMainForm, &f);
+    // The memo entries sit in "File", the system information in "?".
+    EXPECT_EQ(f.mnuMemorandum->title(), QStringLiteral("Memora&ndum"));
+    EXPECT_TRUE(f.mnuAiuto->actions().contains(f.mnuSysInfo));
+}
+
+TEST(FinestraPrincipale, ImmaginiDellaBarra)
+{
+    Ambiente a;
+    const QString cartella = NewLook().ResourceFolder();
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetUseNewLook(true);
+    {
+        TFMDIMainBase f;
+        // Every name resolves: a missing one would raise "Risorsa ... non trovata.".
+        EXPECT_NO_THROW(f.AggiornaImmaginiPulsanti());
+        for (QToolButton *b : {f.SBExit, f.sbMenu, f.sbMenuP, f.sbVisualizza, f.sbRicerca, f.SbNavigation,
+                               f.sbFileStore, f.sbManut, f.sbSpool, f.btnAnteprima, f.btnStampa, f.sbLeggiParametri,
+                               f.sbSalvaParametri, f.sbHelpC, f.SBHelp, f.SBTiles})
+            EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
+        EXPECT_FALSE(f.imgLogo->pixmap().isNull());
+        QImage griglia;
+        EXPECT_NO_THROW(NewLook().Buttons().AssignTo(QStringLiteral("Toolbar/Griglia"), griglia, Qt::white));
+    }
+    NewLook().SetUseNewLook(false);
+    NewLook().SetResourceFolder(cartella);
+}

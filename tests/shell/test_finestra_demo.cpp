@@ -1,0 +1,76 @@
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/mainwindow/mdi_main_form.h"
+#include "ui/dati_ini.h"
+
+#include <QAction>
+#include <QDate>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "ui_scriptata.h"
+
+namespace {
+struct DemoAperta {
+    QTemporaryDir dir;
+    TAmbienteDemo demo;
+    std::unique_ptr<TConnessioniDemo> connessioni;
+    DemoAperta()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("macchina")));
+        demo = PreparaAmbienteDemo(dir.path());
+        connessioni = ApriConnessioniDemo(demo);
+        ImpostaUtenteDemo(demo, *connessioni->Azienda);
+        DatiINI() = TIDatiINI();
+    }
+    ~DemoAperta()
+    {
+        DatiINI() = TIDatiINI();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+};
+}  // namespace
+
+// The window after the login on the demo: the company in the caption, the user and the working
+// date in the status bar, "Utilità" offered; on a read-only company database ("/RO") it stays
+// visible but cannot be opened.
+TEST(FinestraDemo, AggiornaFinestraSullaDitta)
+{
+    {
+        DemoAperta d;
+        UiScriptata ui;
+        UtenteCorrente().Nome = QStringLiteral("Demo ") + QString(300, QLatin1Char('x'));
+        {
+            TMDIMainForm f;
+            f.KDBLogon = d.connessioni->Login.get();
+            std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+            f.AggiornaFinestra(false, d.connessioni->Azienda.get());
+            ASSERT_FALSE(f.Terminata()) << ui.Messaggi.value(0).testo.toStdString();
+            EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+            EXPECT_EQ(f.windowTitle(), TitoloApplicazione() + QStringLiteral(" - Ditta dimostrativa"));
+            EXPECT_EQ(f.cSysData->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            EXPECT_FALSE(f.cEsercizio->text().isEmpty());
+            // A long user name is shortened, and shown whole in the tooltip.
+            EXPECT_TRUE(f.UserName->text().endsWith(QStringLiteral("...")));
+            EXPECT_EQ(f.UserName->toolTip(), UtenteCorrente().Nome);
+            EXPECT_TRUE(f.MUtilitaVoce->isVisible());
+            EXPECT_TRUE(f.MUtilita->isEnabled());
+            // The company initialisation again, now on the read-only connection.
+            d.connessioni->Azienda->SetReadOnly(true);
+            f.InizializzaDitta(&f, false);
+            ASSERT_FALSE(f.Terminata()) << ui.Messaggi.value(0).testo.toStdString();
+            EXPECT_TRUE(f.MUtilitaVoce->isVisible());
+            EXPECT_FALSE(f.MUtilita->isEnabled());
+            contesto.reset();
+        }
+    }
+}
