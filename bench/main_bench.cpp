@@ -34,6 +34,7 @@ const TCoppia Coppie[] = {
     {"clic sul titolo 1.000.000 righe: griglia / SortBy", "BM_Titolo_Griglia", 1.1},
     {"copia in appunti 100.000 righe: CopiaInAppunti / ciclo su stringa", "BM_Copia_Griglia", 1.5},
     {"foglio .xlsx 100.000 righe: CopiaInExcel / ciclo sullo scrittore", "BM_Excel_Griglia", 1.5},
+    {"100.000 passi: PosizioneProgressBar / QProgressBar::setValue", "BM_PosizioneProgressBar", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

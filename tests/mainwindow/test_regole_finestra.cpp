@@ -41,7 +41,7 @@ TEST(RegoleMenu, ModiDelMenu)
     for (const Caso &c : casi) {
         VisteRegistrate v;
         v.Preferiti = c.preferiti;
-        TRegoleMenu r(v);
+        TRegoleMenu r(&v);
         r.SetModo(c.modo);
         const TStatoMenu s = r.ImpostaMenu(nullptr, 1);
         EXPECT_EQ(s.Menu, c.menu) << c.modo;
@@ -72,7 +72,7 @@ TEST(RegoleMenu, ClickERiaperturaDopoLUltimoFiglio)
     };
     for (const Caso &c : casi) {
         VisteRegistrate v;
-        TRegoleMenu r(v);
+        TRegoleMenu r(&v);
         r.SetModo(c.modo);
         EXPECT_EQ(r.MenuClick(c.voce, QRect(0, 0, 100, 100)), c.esito) << c.modo;
         EXPECT_EQ(v.Chiamate, c.dopoClick) << c.modo;
@@ -82,7 +82,7 @@ TEST(RegoleMenu, ClickERiaperturaDopoLUltimoFiglio)
     }
     // Mode 4 without HideMenu, or with the panel already shown, leaves it as it is.
     VisteRegistrate v;
-    TRegoleMenu r(v);
+    TRegoleMenu r(&v);
     r.SetModo(4);
     EXPECT_FALSE(r.UltimoFiglioChiuso(QRect(), false, false));
     EXPECT_FALSE(r.UltimoFiglioChiuso(QRect(), true, true));

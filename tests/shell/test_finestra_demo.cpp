@@ -5,6 +5,7 @@
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/mainwindow/mdi_main_form.h"
+#include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
 
 #include <QAction>
@@ -64,6 +65,19 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
             EXPECT_EQ(f.UserName->toolTip(), UtenteCorrente().Nome);
             EXPECT_TRUE(f.MUtilitaVoce->isVisible());
             EXPECT_TRUE(f.MUtilita->isEnabled());
+            const QString file = qEnvironmentVariable("KP7_IMMAGINE_FINESTRA");
+            if (!file.isEmpty()) {
+                NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+                NewLook().SetUseNewLook(true);
+                f.AggiornaImmaginiPulsanti();
+                f.setEnabled(true);
+                f.resize(1000, 640);
+                f.show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+                QTest::qWait(100);
+                EXPECT_TRUE(f.grab().save(file, "PNG"));
+                NewLook().SetUseNewLook(false);
+            }
             // The company initialisation again, now on the read-only connection.
             d.connessioni->Azienda->SetReadOnly(true);
             f.InizializzaDitta(&f, false);

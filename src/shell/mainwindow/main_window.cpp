@@ -94,7 +94,7 @@ QColor ColoreWindows(int c)
 }
 }  // namespace
 
-TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent), RegoleMenu(VisteMenu())
+TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIMainForm"));
     setWindowTitle(QStringLiteral("Titolo dell'applicazione"));
@@ -894,8 +894,6 @@ void TFMDIMainBase::ImpostaImpostazioniVisive()
     UserName->setVisible(utente);
     cSysData->setVisible(utente);
     cEsercizio->setVisible(utente);
-    QPalette p = Area->palette();
-    p.setColor(QPalette::Window, ColoreWindows(ini.GetColoreSfondo()));
     Area->setBackground(ColoreWindows(ini.GetColoreSfondo()));
     Area->viewport()->update();
 }
@@ -1257,6 +1255,17 @@ void TFMDIMainBase::resizeEvent(QResizeEvent *e)
     RegoleMenu.SetModo(DatiINI().TipoOpenMenu);
     RegoleMenu.Ridimensiona(AreaLibera());
     PosizionaSfondo();
+}
+
+void TFMDIMainBase::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    // Back to the program: the tree window, when shown, takes the focus.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && FCostruita)
+        ProteggiEvento([] {
+            if (VisteMenu().MenuAlberoVisibile())
+                VisteMenu().AttivaMenuAlbero();
+        });
 }
 
 bool TFMDIMainBase::eventFilter(QObject *o, QEvent *e)

@@ -10,24 +10,26 @@
 
 int ModoMenuValido(int tipoOpenMenu) { return tipoOpenMenu >= 0 && tipoOpenMenu <= 4 ? tipoOpenMenu : 0; }
 
+IVisteMenu &TRegoleMenu::Viste() const { return FViste ? *FViste : VisteMenu(); }
+
 TStatoMenu TRegoleMenu::ImpostaMenu(QMenuBar *barra, int posizione)
 {
     TStatoMenu s;
     s.Menu = FModo != 3;
     s.Preferiti = FModo <= 2;
     s.Separatore = s.Menu || s.Preferiti;
-    FViste.AggiornaMenu();
+    Viste().AggiornaMenu();
     if (FModo > 2)
-        FViste.NascondiMenuAlbero();
+        Viste().NascondiMenuAlbero();
     if (FModo == 3)
-        FViste.InitStandardMenu(barra, posizione);
+        Viste().InitStandardMenu(barra, posizione);
     else
-        FViste.PulisciStandardMenu(barra, posizione);
+        Viste().PulisciStandardMenu(barra, posizione);
     s.PreferitiAbilitati = PreferitiAbilitati();
     return s;
 }
 
-bool TRegoleMenu::PreferitiAbilitati() const { return FModo < 3 && FViste.HaPreferiti(); }
+bool TRegoleMenu::PreferitiAbilitati() const { return FModo < 3 && Viste().HaPreferiti(); }
 
 TRegoleMenu::TEsitoMenu TRegoleMenu::MenuClick(const QString &voce, const QRect &area)
 {
@@ -35,7 +37,7 @@ TRegoleMenu::TEsitoMenu TRegoleMenu::MenuClick(const QString &voce, const QRect 
         return emNulla;
     if (FModo == 4)
         return emAlternaPannello;
-    FViste.Visualizza(voce == VocePreferiti ? 1 : 0, area);
+    Viste().Visualizza(voce == VocePreferiti ? 1 : 0, area);
     LastMenu = voce;
     return emMenuAlbero;
 }
@@ -44,13 +46,13 @@ bool TRegoleMenu::UltimoFiglioChiuso(const QRect &area, bool hideMenu, bool pann
 {
     switch (FModo) {
     case 0:
-        FViste.Visualizza(LastMenu == VocePreferiti ? 1 : 0, area);
+        Viste().Visualizza(LastMenu == VocePreferiti ? 1 : 0, area);
         return false;
     case 1:
-        FViste.Visualizza(0, area);
+        Viste().Visualizza(0, area);
         return false;
     case 2:
-        FViste.Visualizza(1, area);
+        Viste().Visualizza(1, area);
         return false;
     case 4:
         return hideMenu && !pannelloVisibile;
@@ -62,7 +64,7 @@ bool TRegoleMenu::UltimoFiglioChiuso(const QRect &area, bool hideMenu, bool pann
 void TRegoleMenu::Ridimensiona(const QRect &area)
 {
     if (FModo <= 2)
-        FViste.ImpostaBounds(area);
+        Viste().ImpostaBounds(area);
 }
 
 TStatoRecord StatoRecord(TDataSource *lettura, TDataSource *scrittura, TDataSource *post)

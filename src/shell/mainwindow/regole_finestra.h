@@ -32,7 +32,8 @@ struct TStatoMenu {
 // The menu-mode rules over the menu views; `LastMenu` is the entry last used to open the tree.
 class TRegoleMenu {
 public:
-    explicit TRegoleMenu(IVisteMenu &viste) : FViste(viste) {}
+    // Null: the menu views installed when each rule runs.
+    explicit TRegoleMenu(IVisteMenu *viste = nullptr) : FViste(viste) {}
 
     int Modo() const { return FModo; }
     void SetModo(int tipoOpenMenu) { FModo = ModoMenuValido(tipoOpenMenu); }
@@ -56,7 +57,8 @@ public:
     void Ridimensiona(const QRect &area);
 
 private:
-    IVisteMenu &FViste;
+    IVisteMenu &Viste() const;
+    IVisteMenu *FViste;
     int FModo = 0;
 };
 
