@@ -1,6 +1,7 @@
 #include "shell/mainwindow/main_window.h"
 
 #include "base/errori.h"
+#include "base/tdatetime.h"
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -8,10 +9,12 @@
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
 #include "shell/gestione_stampanti_dlg.h"
+#include "shell/login_entry.h"
 #include "shell/password_dlg.h"
 #include "ui/forms/messaggi.h"
 #include "platform/programmi.h"
 #include "shell/mainwindow/menu_utilita.h"
+#include "shell/mainwindow/opzioni.h"
 #include "shell/mainwindow/servizi_programmi.h"
 #include "shell/mainwindow/viste_principali.h"
 #include "shell/riavvio.h"
@@ -140,6 +143,12 @@ TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
     AboutDlg = new TAboutDlg(this);
     AboutDlg->setObjectName(QStringLiteral("AboutDlg"));
     MostraInformazioni = [this] { AboutDlg->Execute(); };
+    LoginUtente = [](TFMDIMainBase *f) {
+        TDatiAutoLogin nessuno;
+        const TUtenteCorrente &u = UtenteCorrente();
+        return EseguiLogin(f, u.Codice, u.DatiDitta.Id, f->TUtenti, DatiINI().IdApplicazione, nullptr, nessuno, Date());
+    };
+    OpzioniFRM = [this](QWidget *owner, bool &riavvio) { riavvio = EseguiOpzioni(owner, [this] { ImpostaMenu(); }); };
     if (!FinestraPrincipale())
         ImpostaFinestraPrincipale(this);
     FormCreate();
