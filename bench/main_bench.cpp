@@ -38,6 +38,8 @@ const TCoppia Coppie[] = {
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
+const char *const BenchAvvio = "BM_Avvio_Demo";
+const double ObiettivoAvvioMs = 1000;
 
 // Keeps what the ratios need while the console report goes on as usual.
 class TReporterRapporti : public benchmark::ConsoleReporter
@@ -76,6 +78,16 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             Riga(c.Descrizione, k->at("rapporto"), c.Obiettivo);
             std::printf("  %-66s   (%.1f ms / %.1f ms)\n", "", double(k->at("motore_ms")),
                         double(k->at("riferimento_ms")));
+        }
+        if (const benchmark::UserCounters *a = Contatori(BenchAvvio); a && a->count("totale_ms")) {
+            const double totale = a->at("totale_ms");
+            std::printf("  %-66s %6.0f ms obiettivo < %.0f ms  %s\n", "avvio sulla demo fino alla finestra mostrata",
+                        totale, ObiettivoAvvioMs, totale < ObiettivoAvvioMs ? "OK" : "MANCATO");
+            std::printf("  %-66s   (demo %.0f%%, connessioni %.0f%%, finestra %.0f%%, contesto %.0f%%, "
+                        "aggiornamento %.0f%%, prima pittura %.0f%%)\n",
+                        "", a->at("demo_ms") / totale * 100, a->at("connessioni_ms") / totale * 100,
+                        a->at("finestra_ms") / totale * 100, a->at("contesto_ms") / totale * 100,
+                        a->at("aggiorna_ms") / totale * 100, a->at("mostra_ms") / totale * 100);
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))

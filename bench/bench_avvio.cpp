@@ -1,0 +1,72 @@
+// The start-up on the demo to the shown main window, each step timed: the demo ready, its
+// connections, the window, the company context, the refresh after the login (the company's
+// initialisation inside it) and the first paint. The demo is made once beforehand, as after the
+// first start.
+
+#include "context/dmi_base.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/mainwindow/mdi_main_form.h"
+#include "ui/dati_ini.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace
+{
+void BM_Avvio_Demo(benchmark::State &st)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    PreparaAmbienteDemo(dir.path());
+    const char *nomi[] = {"demo_ms", "connessioni_ms", "finestra_ms", "contesto_ms", "aggiorna_ms", "mostra_ms"};
+    double passi[6] = {};
+    int giri = 0;
+    for (auto _ : st) {
+        using Orologio = std::chrono::steady_clock;
+        auto t = Orologio::now();
+        auto segna = [&](int i) {
+            const auto adesso = Orologio::now();
+            passi[i] += std::chrono::duration<double, std::milli>(adesso - t).count();
+            t = adesso;
+        };
+        const double inizio = std::chrono::duration<double>(t.time_since_epoch()).count();
+        const TAmbienteDemo demo = PreparaAmbienteDemo(dir.path());
+        segna(0);
+        auto connessioni = ApriConnessioniDemo(demo);
+        segna(1);
+        DatiINI() = TIDatiINI();
+        DatiINI().ConfermaUscita = false;
+        auto finestra = std::make_unique<TMDIMainForm>();
+        ImpostaUtenteDemo(demo, *connessioni->Azienda);
+        finestra->KDBLogon = connessioni->Login.get();
+        segna(2);
+        std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+        segna(3);
+        finestra->AggiornaFinestra(false, connessioni->Azienda.get());
+        segna(4);
+        finestra->setEnabled(true);
+        finestra->show();
+        QApplication::processEvents();
+        segna(5);
+        const double fine = std::chrono::duration<double>(Orologio::now().time_since_epoch()).count();
+        st.SetIterationTime(fine - inizio);
+        finestra->close();
+        finestra.reset();
+        contesto.reset();
+        connessioni.reset();
+        ++giri;
+    }
+    double totale = 0;
+    for (int i = 0; i < 6; ++i) {
+        st.counters[nomi[i]] = passi[i] / giri;
+        totale += passi[i] / giri;
+    }
+    st.counters["totale_ms"] = totale;
+    DatiINI() = TIDatiINI();
+}
+BENCHMARK(BM_Avvio_Demo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
