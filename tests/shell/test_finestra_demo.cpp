@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,19 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
                 f.show();
                 EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
                 QTest::qWait(100);
-                EXPECT_TRUE(f.grab().save(file, "PNG"));
+                // Without a window manager there is no title bar: the picture gets a strip with the
+                // window's caption above the window.
+                const QPixmap finestra = f.grab();
+                const int alto = f.fontMetrics().height() + 10;
+                QImage foto(finestra.width(), finestra.height() + alto, QImage::Format_RGB32);
+                foto.fill(f.palette().color(QPalette::Highlight));
+                QPainter p(&foto);
+                p.setPen(f.palette().color(QPalette::HighlightedText));
+                p.setFont(f.font());
+                p.drawText(QRect(8, 0, finestra.width() - 16, alto), Qt::AlignVCenter | Qt::AlignLeft, f.windowTitle());
+                p.drawPixmap(0, alto, finestra);
+                p.end();
+                EXPECT_TRUE(foto.save(file, "PNG"));
                 NewLook().SetUseNewLook(false);
             }
             // The company initialisation again, now on the read-only connection.
