@@ -20,6 +20,7 @@
 #include "shell/riavvio.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
+#include "ui/controls/guida.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/navigatore.h"
 #include "ui/controls/risorse_immagini.h"
@@ -143,6 +144,8 @@ TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
     AboutDlg = new TAboutDlg(this);
     AboutDlg->setObjectName(QStringLiteral("AboutDlg"));
     MostraInformazioni = [this] { AboutDlg->Execute(); };
+    if (HelpDisponibile())
+        MostraGuida = [] { MostraHelp(QString()); };
     LoginUtente = [](TFMDIMainBase *f) {
         TDatiAutoLogin nessuno;
         const TUtenteCorrente &u = UtenteCorrente();
