@@ -3,6 +3,7 @@
 
 #include "base/errori.h"
 #include "data/connection.h"
+#include "data/client_dataset.h"
 #include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
@@ -42,7 +43,8 @@ public:
 protected:
     void focusInEvent(QFocusEvent *) override
     {
-        FinestraPrincipale()->MDIGetFocus(this, Sorgente, Sorgente ? crTutti : crNessuno);
+        if (IFinestraPrincipale *f = FinestraPrincipale())
+            f->MDIGetFocus(this, Sorgente, Sorgente ? crTutti : crNessuno);
     }
     void closeEvent(QCloseEvent *e) override
     {
@@ -51,7 +53,8 @@ protected:
             e->ignore();
             return;
         }
-        FinestraPrincipale()->MDIChildClose(this);
+        if (IFinestraPrincipale *f = FinestraPrincipale())
+            f->MDIChildClose(this);
         e->accept();
     }
 };
@@ -417,4 +420,46 @@ TEST(FinestraPrincipale, ImmaginiDellaBarra)
     }
     NewLook().SetUseNewLook(false);
     NewLook().SetResourceFolder(cartella);
+}
+
+TEST(FinestraPrincipale, VociDelMenuRecordPremonoIlNavigatore)
+{
+    Ambiente a;
+    TFMDIMainBase f;
+    Mostra(f);
+    TXCustomClientDataSet t;
+    t.FieldDefs.Add(QStringLiteral("N"), ftInteger, 0);
+    t.CreateDataSet();
+    for (int i = 1; i <= 3; ++i)
+        t.AppendRecord({i});
+    t.First();
+    TDataSource ds;
+    ds.SetDataSet(&t);
+    // As the data forms do: the window hears of each move and change of state.
+    ds.OnDataChange = [&](TDataSource *s, TField *) { f.ChildStateChange(nullptr, s); };
+    ds.OnStateChange = [&](TDataSource *s) { f.ChildStateChange(nullptr, s); };
+    AggiungiFiglio(f, &ds)->setFocus();
+    QTest::qWait(20);
+    ASSERT_EQ(f.DBMainNavRead->DataSource(), &ds);
+    // Not a memory table: the record menu is offered and follows the position.
+    EXPECT_TRUE(f.mnuRecordVoce->isVisible());
+    EXPECT_FALSE(f.MRPrimo->isEnabled());
+    f.MRUltimo->trigger();
+    EXPECT_EQ(t.RecNo(), 3);
+    f.MRPrecedente->trigger();
+    EXPECT_EQ(t.RecNo(), 2);
+    f.MRPrimo->trigger();
+    EXPECT_EQ(t.RecNo(), 1);
+    f.MRSuccessivo->trigger();
+    EXPECT_EQ(t.RecNo(), 2);
+    f.MRModifica->trigger();
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_TRUE(f.MRSalva->isEnabled());
+    EXPECT_FALSE(f.MRModifica->isEnabled());
+    f.MRAnnulla->trigger();
+    EXPECT_EQ(t.State(), dsBrowse);
+    f.MRNuovo->trigger();
+    EXPECT_EQ(t.State(), dsInsert);
+    f.MRAnnulla->trigger();
+    EXPECT_EQ(t.RecordCount(), 3);
 }

@@ -160,6 +160,10 @@ TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
 
 TFMDIMainBase::~TFMDIMainBase()
 {
+    // The children go after this body: their last signals and events must not reach the window.
+    disconnect(Area, nullptr, this, nullptr);
+    Area->viewport()->removeEventFilter(this);
+    FCostruita = false;
     qApp->removeEventFilter(this);
     if (FinestraPrincipale() == this)
         ImpostaFinestraPrincipale(nullptr);
