@@ -35,6 +35,7 @@ const TCoppia Coppie[] = {
     {"copia in appunti 100.000 righe: CopiaInAppunti / ciclo su stringa", "BM_Copia_Griglia", 1.5},
     {"foglio .xlsx 100.000 righe: CopiaInExcel / ciclo sullo scrittore", "BM_Excel_Griglia", 1.5},
     {"100.000 passi: PosizioneProgressBar / QProgressBar::setValue", "BM_PosizioneProgressBar", 1.5},
+    {"seconda InitDatiDitta sulla ditta demo: contesto / le sue SELECT su QSqlQuery", "BM_InitDatiDitta", 3.0},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

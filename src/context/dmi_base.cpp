@@ -28,11 +28,15 @@
 #include "data/utente_corrente.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/forms/parametri_salvati.h"
+#include "ui/forms/parametri_salvati_dlg.h"
 #include "ui/forms/posizioni_finestre.h"
 #include "ui/lookup/ricerca.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMdiArea>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -210,6 +214,15 @@ TDMIBase::TDMIBase(QObject *owner) : TXDataModule(owner)
         r->CreaCalendariProduzione(db);
         FCalendari = true;
     }
+    if (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication")) {
+        ParametriSalvati = std::make_unique<TXComandiParametriSalvati>();
+        // The commands work on the form the user is on: the main window's active child.
+        ParametriSalvati->FormAttiva = []() -> QWidget * {
+            IFinestraPrincipale *f = FinestraPrincipale();
+            QMdiSubWindow *s = f && f->AreaMDI() ? f->AreaMDI()->activeSubWindow() : nullptr;
+            return s ? s->widget() : nullptr;
+        };
+    }
 }
 
 TDMIBase::~TDMIBase()
@@ -225,10 +238,11 @@ TDMIBase::~TDMIBase()
     XElencoTipiDocContab.reset();
     XElencoTipiDocFatture.reset();
     ParametriConfigAuto.reset();
-    LoadSaveParamsManager.reset();
-    LoadSaveParamList.clear();
+    ParametriSalvati.reset();
     if (ContestoRigheDoc() == ContestoRighe.get())
         InstallaContestoRigheDoc(nullptr);
+    // The row types were read from this company: whatever context comes next reads its own.
+    SvuotaCacheTipiRigoDoc();
     ContestoRighe.reset();
     for (TDataSet *ds : FDataSet)
         delete ds;
@@ -742,20 +756,20 @@ void TDMIBase::ControllaUnitaProduttive()
 
 void TDMIBase::ApplicaParametriSalvati(QObject *Sender)
 {
-    if (Servizi)
-        Servizi->ApplicaParametriSalvati(Sender);
+    if (ParametriSalvati)
+        ParametriSalvati->ApplicaParametriSalvati(Sender);
 }
 
 void TDMIBase::MostraMenuElencoParametri(QObject *Form, QObject *Pulsante)
 {
-    if (Servizi)
-        Servizi->MostraMenuElencoParametri(Form, Pulsante);
+    if (ParametriSalvati)
+        ParametriSalvati->MostraMenuElencoParametri(qobject_cast<QWidget *>(Form), qobject_cast<QWidget *>(Pulsante));
 }
 
 void TDMIBase::SalvaParametri(QObject *Form)
 {
-    if (Servizi)
-        Servizi->SalvaParametri(Form);
+    if (ParametriSalvati)
+        ParametriSalvati->SalvaParametri(qobject_cast<QWidget *>(Form));
 }
 
 bool TDMIBase::VMProtoRegDettMulti(int TipoDoc, int TipoOp, TDataSet *tTesta)
@@ -856,10 +870,12 @@ void TDMIBase::InitDatiDitta(bool InizializzaDB)
     if (ConfigDitta)
         ConfigDitta->Clear(); // the forced values hold from the next read
     // 5
-    LoadSaveParamsManager.reset();
-    LoadSaveParamList.clear();
-    LoadSaveParamsManager = CreaLoadSaveParamsManager();
-    LoadSaveParamsManager->Initialize(db);
+    if (ParametriSalvati) {
+        ParametriSalvati->LoadSaveParamsManager.reset();
+        ParametriSalvati->LoadSaveParamList().clear();
+        ParametriSalvati->LoadSaveParamsManager = CreaLoadSaveParamsManager();
+        ParametriSalvati->LoadSaveParamsManager->Initialize(db);
+    }
     // 6
     if (Servizi) {
         const TStringList b12 = RigaConfig("BBAS", "12");

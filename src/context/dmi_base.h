@@ -4,8 +4,9 @@
 // formats, currencies, fiscal years, settings, fixed accounts, defaults, detected parameters) and
 // answers whether a module is active. Other code reaches it through `DMIBase`.
 //
-// It creates no widget: what it needs of the shell (the main window's fields, the saved-parameter
-// commands, the end of the program) comes through `IServiziDitta`, which the shell installs.
+// It creates no widget of its own: what it needs of the shell (the main window's fields, the end of
+// the program) comes through `IServiziDitta`, which the shell installs. Under a widget application
+// it carries the saved-parameter commands with their menu (`ParametriSalvati`).
 
 #include "base/tdatetime.h"
 #include "ui/forms/registri_classi.h"
@@ -21,8 +22,7 @@ class TXDatabase;
 class TXElencoTipiDocContab;
 class TXElencoTipiDocFatture;
 class TXParametriConfigAuto;
-class TXLoadSaveParamsManager;
-class TXLoadSaveParam;
+class TXComandiParametriSalvati;
 class TXQuery;
 class TXTable;
 class TXlkTable;
@@ -39,10 +39,6 @@ public:
     virtual void ImpostaRagioneSocialeDitta(const QString &) {}
     virtual void ImpostaEsercizio(const QString &) {}
     virtual void ImpostaPaginaWeb(bool, const QString &) {}
-    // The saved-parameter commands of the main window (form and button as given by it).
-    virtual void ApplicaParametriSalvati(QObject *) {}
-    virtual void MostraMenuElencoParametri(QObject *, QObject *) {}
-    virtual void SalvaParametri(QObject *) {}
 };
 // Not owned; null removes them.
 void InstallaServiziDitta(IServiziDitta *servizi);
@@ -112,8 +108,9 @@ public:
     std::unique_ptr<TXElencoTipiDocContab> XElencoTipiDocContab;
     std::unique_ptr<TXElencoTipiDocFatture> XElencoTipiDocFatture;
     std::unique_ptr<TXParametriConfigAuto> ParametriConfigAuto;
-    std::unique_ptr<TXLoadSaveParamsManager> LoadSaveParamsManager;
-    std::vector<std::unique_ptr<TXLoadSaveParam>> LoadSaveParamList;
+    // The saved-selection manager, its list of sets, the menu `pmParametri` and the three commands
+    // on the main window's active child; null without a widget application (no menu can exist).
+    std::unique_ptr<TXComandiParametriSalvati> ParametriSalvati;
 
     // --- the operations a replacing class may change, in this order
     virtual void AllineaConfigurazioni();

@@ -8,6 +8,7 @@
 #include "context/servizi_registri.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/segnalazioni.h"
+#include "warehouse/calendari_produzione.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -31,6 +32,10 @@ public:
         return settore && gestione && !settore->AsString().trimmed().isEmpty() && gestione->AsInteger() != 0;
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
+    // The calendars are the warehouse's; the context reaches them through this module.
+    void CreaCalendariProduzione(TXDatabase *db) override { ::CreaCalendariProduzione(db); }
+    void SvuotaCalendariProduzione() override { ::SvuotaCalendariProduzione(); }
+    void LiberaCalendariProduzione() override { ::LiberaCalendariProduzione(); }
 };
 TServiziBbas ServiziBbas;
 }

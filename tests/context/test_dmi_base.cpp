@@ -6,6 +6,7 @@
 #include "context/moduli.h"
 #include "context/parametri_config_auto.h"
 #include "context/record_ditta.h"
+#include "context/righe_documento.h"
 #include "data/connection.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
@@ -225,6 +226,34 @@ TEST_F(Contesto, InitDatiDittaRiempieIRecordDellaDitta)
     // Only the datasets the steps use were left open, and none of the shared lookups.
     EXPECT_FALSE(m.DataSet(QStringLiteral("lkClienti"))->Active());
     EXPECT_FALSE(m.DataSet(QStringLiteral("lkVersione"))->Active());
+}
+
+// The row types read from a company go with its context: another context (another company, or
+// a test's own) finds no cache until its initialisation makes one.
+TEST_F(Contesto, ITipiRigoLettiFinisconoColContesto)
+{
+    struct : IContestoRigheDoc {
+        TXQuery q;
+        int Letture = 0;
+        TXQuery &QTipiRigoDoc() override
+        {
+            ++Letture;
+            return q;
+        }
+        TDataSet *LkDivise() override { return nullptr; }
+        TXDatabase *DatabaseAzienda() override { return nullptr; }
+        TXDatabase *DatabaseLocale() override { return nullptr; }
+    } altro;
+    Azienda a;
+    {
+        TDMIBase m;
+        m.InitDatiDitta(false);
+        ASSERT_NE(LeggiTipoRigoDoc(1, QString(), 1), nullptr);
+    }
+    InstallaContestoRigheDoc(&altro);
+    EXPECT_EQ(LeggiTipoRigoDoc(1, QString(), 1), nullptr);
+    EXPECT_EQ(altro.Letture, 0);
+    InstallaContestoRigheDoc(nullptr);
 }
 
 TEST_F(Contesto, SenzaRigaVersioneSiFermaConNDeLaVersioneDelProgramma)

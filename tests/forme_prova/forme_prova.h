@@ -60,6 +60,9 @@ public:
     void ChildStateChange(QWidget *, TDataSource *) override { ++CambiStato; }
     void MDIChildClose(QWidget *) override { Chiamate << QStringLiteral("MDIChildClose"); }
     QString kUltimaScelta() const override { return UltimaScelta; }
+    void SetUltimaScelta(const QString &s) override { UltimaScelta = s; }
+    QString UltimaSceltaHelp() const override { return UltimaSceltaAiuto; }
+    void SetUltimaSceltaHelp(const QString &s) override { UltimaSceltaAiuto = s; }
     void InizializzaProgressBar(int, const QString &) override {}
     void ChiudiProgressBar() override {}
 
@@ -68,6 +71,7 @@ public:
     TComandiRecord Comandi = crNessuno;
     int CambiStato = 0;
     QString UltimaScelta = QStringLiteral("bbas0001");
+    QString UltimaSceltaAiuto;
 
 private:
     QMdiArea *FArea;

@@ -13,6 +13,7 @@
 #include "ui/dati_ini.h"
 #include "ui/forms/informazioni.h"
 #include "ui/forms/parametri_salvati.h"
+#include "ui/forms/parametri_salvati_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,7 +171,8 @@ void TMDIMainForm::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRec
     sbFileStore->setEnabled(false);
     bool salva = false, leggi = false;
     if (DMIBase && form) {
-        if (TXLoadSaveParamsManager *g = DMIBase->LoadSaveParamsManager.get()) {
+        if (TXLoadSaveParamsManager *g =
+                DMIBase->ParametriSalvati ? DMIBase->ParametriSalvati->LoadSaveParamsManager.get() : nullptr) {
             salva = g->ConsentiSalvataggio(form);
             leggi = salva && g->EsistonoParametriSalvati(form);
         }

@@ -27,8 +27,12 @@ public:
     virtual void ChildStateChange(QWidget *form, TDataSource *sorgente) = 0;
     // The form is closing.
     virtual void MDIChildClose(QWidget *form) = 0;
-    // The last menu choice (the code that opened the form being created).
+    // The last menu choice (the code that opened the form being created, optionally followed by
+    // ";" and a key) and its help key, handed on to the form opened for it.
     virtual QString kUltimaScelta() const = 0;
+    virtual void SetUltimaScelta(const QString &) {}
+    virtual QString UltimaSceltaHelp() const { return QString(); }
+    virtual void SetUltimaSceltaHelp(const QString &) {}
     // The progress bar of long work started from a form.
     virtual void InizializzaProgressBar(int massimo, const QString &caption) = 0;
     virtual void PosizioneProgressBar(int posizione) { (void)posizione; }

@@ -189,7 +189,11 @@ TXComandiParametriSalvati::TXComandiParametriSalvati(QObject *owner) : QObject(o
 
 TXComandiParametriSalvati::~TXComandiParametriSalvati() = default;
 
-QWidget *TXComandiParametriSalvati::Attiva(QWidget *form) const { return FormAttiva ? FormAttiva() : form; }
+QWidget *TXComandiParametriSalvati::Attiva(QWidget *form) const
+{
+    QWidget *attiva = FormAttiva ? FormAttiva() : nullptr;
+    return attiva ? attiva : form;
+}
 
 void TXComandiParametriSalvati::AggiornaImporta(QWidget *form)
 {

@@ -72,7 +72,7 @@ void MostraGestioneParametri(QWidget *form, const QString &formName);
 
 // The company context's part of the saved parameters: the manager, the list of the sets shown in
 // the menu, the menu itself and the three commands. The commands work on the main window's active
-// MDI child (`FormAttiva`; unset: the form passed).
+// MDI child (`FormAttiva`; unset or without a child: the form passed).
 class TXComandiParametriSalvati : public QObject {
     Q_OBJECT
 
