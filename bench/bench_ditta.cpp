@@ -43,11 +43,18 @@ int RegistraIstruzione(unsigned tipo, void *contesto, void *istruzione, void *)
     return 0;
 }
 
+// Without a main window: only a request to end, which stops the benchmark.
+struct TServiziSenzaFinestra : IServiziDitta {
+    bool Terminata = false;
+    void TerminaApplicazione() override { Terminata = true; }
+};
+
 // The demo company opened as the start-up opens it, with its context made and initialised once.
 struct TDittaDemo {
     std::unique_ptr<TConnessioniDemo> Connessioni;
-    TServiziDittaShell Servizi{nullptr};
+    TServiziSenzaFinestra Servizi;
     std::unique_ptr<TDMIBase> Contesto;
+    bool Inizializzata = false;
 
     explicit TDittaDemo(const TAmbienteDemo &demo, QStringList *istruzioni = nullptr)
     {
@@ -57,14 +64,16 @@ struct TDittaDemo {
         if (istruzioni)
             sqlite3_trace_v2(HandleSQLite(*Connessioni->Azienda), SQLITE_TRACE_STMT, &RegistraIstruzione,
                              istruzioni);
-        Contesto = InizializzaDitta(Servizi);
+        InstallaServiziDitta(&Servizi);
+        Contesto = CreaContestoDitta();
+        Inizializzata = Contesto && InizializzaContestoDitta(*Contesto, false);
     }
     ~TDittaDemo()
     {
         Contesto.reset();
         InstallaServiziDitta(nullptr);
     }
-    bool Pronta() const { return Contesto && !Servizi.Terminata(); }
+    bool Pronta() const { return Inizializzata && !Servizi.Terminata; }
 };
 
 qint64 LeggiTutto(QSqlDatabase &db, const QStringList &istruzioni)
