@@ -1,14 +1,17 @@
-#include "base/errori.h"
 #include "platform/programmi.h"
-#include "registries/dmib_bas.h"
-#include "shell/avvio_ditta.h"
+#include "shell/avvio.h"
+#include "shell/configurazione.h"
 #include "shell/demo.h"
+#include "shell/finestra_avvio.h"
 #include "shell/gestore_errori.h"
-#include "shell/mainwindow/mdi_main_form.h"
+#include "shell/main_window.h"
+#include "shell/password_demo_dlg.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/regole_tk.h"
+#include "ui/dati_ini.h"
+#include "ui/email_config_ini.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 #include "ui/ui_services_widget.h"
@@ -17,13 +20,30 @@
 #include <QLocale>
 #include <QMessageBox>
 
+namespace {
+// What the start-up installed goes before the application object.
+struct TFineProcesso {
+    ~TFineProcesso()
+    {
+        InstallaServiziDitta(nullptr);
+        InstallaUiServices(nullptr);
+    }
+};
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     TApplicazione app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KP7Lirra"));
     QApplication::setApplicationDisplayName(TitoloApplicazione());
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Registrations first: the CRM's company context replaces the suite's before any creation.
+    RegistraClassiModuliDati();
+    RegistraColoriGriglieDatiINI();
+    RegistraEmailDatiINI();
     InizializzaModuloControlli();
+    ImpostaDateAvvio();
+    ImpostaInterruttoriAvvio();
     ImpostaPercorsiHelp(QApplication::applicationFilePath());
     ProcMostraMiniHelp = MostraMiniHelp;
     InstallaServiziRicerca();
@@ -31,6 +51,7 @@ int main(int argc, char *argv[])
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
+    TFineProcesso fine;
     ProcGestioneEccezioni = MostraEccezione;
     ProcCursoreAttesa = [](bool attesa) {
         if (attesa)
@@ -39,35 +60,29 @@ int main(int argc, char *argv[])
             QApplication::restoreOverrideCursor();
     };
 
-    // Until the login exists the client works on the demo company.
-    std::unique_ptr<TConnessioniDemo> connessioni;
-    TAmbienteDemo demo;
+    // Without a configuration the client starts on the embedded demo.
     try {
-        demo = PreparaAmbienteDemo();
-        connessioni = ApriConnessioniDemo(demo);
+        if (!PreparaDemoAvvio(QString(), FileConfigurazione(), [] { return ChiediPasswordDemo(); }))
+            return 1;
     } catch (const std::exception &e) {
         QMessageBox::critical(nullptr, TitoloApplicazione(), QString::fromUtf8(e.what()));
         return 1;
     }
 
-    InizializzaDMIBbas(&app);
-    TMDIMainForm finestra;
-    // Until the login exists: the demo company's user and its context; the window's refresh
-    // initialises the context.
-    ImpostaUtenteDemo(demo, *connessioni->Azienda);
-    finestra.KDBLogon = connessioni->Login.get();
-    std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
-    finestra.AggiornaImmaginiPulsanti();
-    finestra.AggiornaFinestra(false, connessioni->Azienda.get());
-    if (finestra.Terminata()) {
-        InstallaUiServices(nullptr);
+    const QStringList argomenti = QApplication::arguments().mid(1);
+    TAvvio avvio;
+    avvio.Argomenti = argomenti;
+    avvio.CreaFinestra = [&argomenti] { return std::make_unique<TFinestraAvvio>(argomenti); };
+    TEsitoAvvio esito = TEsitoAvvio::Terminato;
+    try {
+        esito = avvio.Esegui();
+    } catch (...) {
+        MostraEccezione(std::current_exception());
         return 1;
     }
-    finestra.setEnabled(true);
-    finestra.show();
-    finestra.VisualizzaNote();
-    const int esito = app.exec();
-    contesto.reset();
-    InstallaUiServices(nullptr);
-    return esito;
+    if (esito != TEsitoAvvio::Pronto)
+        return esito == TEsitoAvvio::LoginRifiutato ? 0 : 1;
+    const int codice = app.exec();
+    DimenticaModuliDati();
+    return codice;
 }

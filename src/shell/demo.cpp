@@ -1,8 +1,11 @@
 #include "shell/demo.h"
 
 #include <QDate>
+#include <QDateTime>
 
+#include "base/cripta.h"
 #include "base/errori.h"
+#include "base/ini_file.h"
 #include "base/string_list.h"
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
@@ -100,7 +103,126 @@ void ScriviParametriDatabaseLocale()
     if (!reg.Salva())
         throw EXError(QStringLiteral("Impossibile scrivere i parametri del database locale nelle impostazioni!"));
 }
+// The menu lines hold ";" and quotes: bound, not written into the script.
+void ScriviMenuApplicazione(const QString &file, const QString &menu)
+{
+    bool scritto = false;
+    SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE Applicazioni SET Menu = ? WHERE IdApplicazione = ?"));
+        q.addBindValue(QString(menu).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        q.addBindValue(IdApplicazioneDemo);
+        scritto = q.exec();
+    });
+    if (!scritto)
+        throw EXError(QStringLiteral("Impossibile scrivere il menu della demo nel database '") + file +
+                      QStringLiteral("'!"));
+}
 }  // namespace
+
+QString PasswordDemoDaAmbiente() { return qEnvironmentVariable("KP7_DEMO_PASSWORD"); }
+
+bool DemoSenzaPassword(const TAmbienteDemo &demo)
+{
+    bool senza = true;
+    SuConnessioneDiretta(demo.DBLogon, true, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE PWDUtente IS NULL OR PWDUtente = ''")) &&
+            q.next())
+            senza = q.value(0).toInt() > 0;
+    });
+    return senza;
+}
+
+QString ControllaPasswordDemo(const QString &password, const QString &conferma)
+{
+    if (password.isEmpty())
+        return QStringLiteral("La password non può essere vuota.");
+    if (password != conferma)
+        return QStringLiteral("Le due password non coincidono.");
+    // The login's field takes 50 characters and upper-cases them.
+    if (password.size() > 50)
+        return QStringLiteral("La password può contenere al massimo 50 caratteri.");
+    try {
+        CriptaTesto(password);
+    } catch (const EXError &e) {
+        return e.Message();
+    }
+    return QString();
+}
+
+void ImpostaPasswordDemo(const TAmbienteDemo &demo, const QString &password)
+{
+    const QString errore = ControllaPasswordDemo(password, password);
+    if (!errore.isEmpty())
+        throw EXError(errore);
+    // The login compares without regard to case and its field types upper case.
+    const QString memorizzata = CriptaTesto(password);
+    bool scritta = false;
+    SuConnessioneDiretta(demo.DBLogon, false, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE Utenti SET PWDUtente = ?, UltimoCambioPassword = ? "
+                                 "WHERE PWDUtente IS NULL OR PWDUtente = ''"));
+        q.addBindValue(memorizzata);
+        q.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        scritta = q.exec();
+    });
+    if (!scritta)
+        throw EXError(QStringLiteral("Impossibile impostare la password degli utenti della demo!"));
+}
+
+void ScriviConfigurazioneDemo(const TAmbienteDemo &demo, const QString &file)
+{
+    CreaCartella(QFileInfo(file).absolutePath());
+    TIniFile ini(file);
+    const QString c = QStringLiteral("Connessione");
+    const QString k = QStringLiteral("Cartelle");
+    ini.WriteString(c, QStringLiteral("TipoDB"), QString::number(int(tdbSQLite)));
+    ini.WriteString(c, QStringLiteral("Server"), QString());
+    ini.WriteString(c, QStringLiteral("Database"), demo.DBLogon);
+    ini.WriteString(c, QStringLiteral("UserName"), QString());
+    ini.WriteString(c, QStringLiteral("Password"), QString());
+    ini.WriteString(k, QStringLiteral("PathLocale"), QString());
+    ini.WriteString(k, QStringLiteral("Dizionario"), demo.Dizionario);
+    ini.WriteString(k, QStringLiteral("PathModelli"), demo.Modelli);
+    ini.WriteString(k, QStringLiteral("PathCustom"), demo.Cartella + QStringLiteral("Custom/"));
+    ini.UpdateFile();
+}
+
+bool ConfigurazioneDellaDemo(const TAmbienteDemo &demo, const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    const TIniFile ini(file);
+    return QDir::cleanPath(ini.ReadString(QStringLiteral("Connessione"), QStringLiteral("Database"), QString())) ==
+           QDir::cleanPath(demo.DBLogon);
+}
+
+bool PreparaDemoAvvio(const QString &radice, const QString &fileConfigurazione,
+                      const std::function<QString()> &chiediPassword)
+{
+    if (QFileInfo::exists(fileConfigurazione)) {
+        QString base = radice;
+        if (base.isEmpty())
+            base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        TAmbienteDemo atteso;
+        atteso.DBLogon = ConSeparatore(QDir(base).absolutePath()) + QStringLiteral("Demo/DBLogon.db");
+        if (!ConfigurazioneDellaDemo(atteso, fileConfigurazione))
+            return true;
+    }
+    const TAmbienteDemo demo = PreparaAmbienteDemo(radice);
+    if (!QFileInfo::exists(fileConfigurazione))
+        ScriviConfigurazioneDemo(demo, fileConfigurazione);
+    if (!DemoSenzaPassword(demo))
+        return true;
+    QString password = PasswordDemoDaAmbiente();
+    if (password.isEmpty() && chiediPassword)
+        password = chiediPassword();
+    if (password.isEmpty())
+        return false;
+    ImpostaPasswordDemo(demo, password);
+    return true;
+}
 
 QString EserciziDemo(int annoCorrente)
 {
@@ -182,8 +304,11 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     }
 
     // A demo of an older build is made again: its data would not match this program.
-    if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql"))))
+    if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/login.sql")))) {
         a.Creato = true;
+        ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
+    }
     if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
@@ -212,7 +337,7 @@ std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
     c->Login->Params().SetValues(QStringLiteral("Database"), demo.DBLogon);
     c->Login->Open();
     c->Azienda = std::make_unique<TXDatabase>();
-    c->Azienda->SetDatabaseName(QStringLiteral("GlobalDataBase"));
+    c->Azienda->SetDatabaseName(QStringLiteral("GlobalDatabase"));
     c->Azienda->SetTipoDataBase(tdbSQLite);
     c->Azienda->SetCodiceDitta(QStringLiteral("DEMO"));
     c->Azienda->SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.Custom);

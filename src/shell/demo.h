@@ -3,13 +3,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 9;
+constexpr int VersioneDemo = 10;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
@@ -35,12 +36,38 @@ QString RisorsaTesto(const QString &nome);
 // The demo version written in a database file; 0 when it has none or cannot be read.
 int VersioneDatabaseDemo(const QString &file);
 
+// The demo users' password. Nothing in the program or in the demo's files holds it: the first
+// start takes it from KP7_DEMO_PASSWORD or asks for it, and stores it scrambled as the demo's
+// password policy says.
+QString PasswordDemoDaAmbiente();
+// True when a demo user has no password yet (a demo just made, or one whose first start ended
+// before the password was given).
+bool DemoSenzaPassword(const TAmbienteDemo &demo);
+// Sets the password of every demo user without one. Raises for a password that cannot be stored
+// as it is (empty, longer than 50 characters, a character Windows-1252 lacks).
+void ImpostaPasswordDemo(const TAmbienteDemo &demo, const QString &password);
+// The message refusing a password typed twice for the demo; empty when it is accepted.
+QString ControllaPasswordDemo(const QString &password, const QString &conferma);
+
+// The connection configuration of the demo: the login database as an SQLite file, its folders.
+void ScriviConfigurazioneDemo(const TAmbienteDemo &demo, const QString &file);
+// Whether the configuration file names this demo's login database (a client set up by the demo).
+bool ConfigurazioneDellaDemo(const TAmbienteDemo &demo, const QString &file);
+
+// The start on the demo: when the configuration file is missing, or names the demo's login
+// database, the demo under `radice` (the user's data folder when empty) is prepared and the file
+// written when missing; demo users without a password get the one KP7_DEMO_PASSWORD gives, else
+// the one `chiediPassword` returns (empty: the start ends, false). True otherwise; another
+// configuration is left alone.
+bool PreparaDemoAvvio(const QString &radice, const QString &fileConfigurazione,
+                      const std::function<QString()> &chiediPassword);
+
 // The demo's application in its login database.
 constexpr int IdApplicazioneDemo = 90;
 
-// The demo's connections as the login will make them: the login database and the company (the
-// alias "GlobalDataBase", the demo's dictionary and customisation folders), with the lookups'
-// store on them. Closing gives the store back its defaults.
+// The demo's connections without a login: the login database and the company (the alias
+// "GlobalDatabase", as TDMIDataBases names it, the demo's dictionary and customisation folders),
+// with the lookups' store on them. Closing gives the store back its defaults.
 struct TConnessioniDemo {
     TConnessioniDemo();
     ~TConnessioniDemo();

@@ -203,7 +203,7 @@ TDatiSysInfo RaccogliDatiSysInfo(const QString &versione, const QString &eseguib
     TXDatabase *db = nullptr;
     for (int i = 0; i < ZEVSession().Count() && !db; ++i) {
         TXDatabase *c = ZEVSession().GetDatabaseByIndex(i);
-        if (c && c->DatabaseName().compare(QLatin1String("GlobalDataBase"), Qt::CaseInsensitive) == 0)
+        if (c && c->DatabaseName().compare(QLatin1String("GlobalDatabase"), Qt::CaseInsensitive) == 0)
             db = c;
     }
     if (db) {

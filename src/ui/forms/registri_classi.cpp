@@ -65,11 +65,17 @@ public:
 
     const QMetaObject &Classe(const QMetaObject &classe) const
     {
-        const QString chiave = QString::fromLatin1(classe.className()).toUpper();
+        const QMetaObject *r = Registrata(QString::fromLatin1(classe.className()));
+        return r ? *r : classe;
+    }
+
+    const QMetaObject *Registrata(const QString &nome) const
+    {
+        const QString chiave = nome.toUpper();
         for (const auto &voce : FVoci)
             if (voce.first == chiave)
-                return *voce.second;
-        return classe;
+                return voce.second;
+        return nullptr;
     }
 
 private:
@@ -104,6 +110,8 @@ void RegistraClasseDataModule(const QString &nome, const QMetaObject &classe, bo
 }
 
 const QMetaObject &GetClasseDataModule(const QMetaObject &classe) { return RegistroDataModule().Classe(classe); }
+
+const QMetaObject *ClasseDataModuleRegistrata(const QString &nome) { return RegistroDataModule().Registrata(nome); }
 
 QObject *CreaIstanza(const QMetaObject &classe, const QMetaObject &base, QObject *owner)
 {

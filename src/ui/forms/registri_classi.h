@@ -55,6 +55,8 @@ const QMetaObject &GetClasseFrame(const QMetaObject &classe);
 // Data modules, alike.
 void RegistraClasseDataModule(const QString &nome, const QMetaObject &classe, bool sostituisci, bool errore);
 const QMetaObject &GetClasseDataModule(const QMetaObject &classe);
+// The class registered under a name (any case); null when none is.
+const QMetaObject *ClasseDataModuleRegistrata(const QString &nome);
 
 // The object of a class reference, built by its invokable constructor with the owner (a QObject, or
 // a QWidget for widget classes when the owner is a widget or none); raises when the

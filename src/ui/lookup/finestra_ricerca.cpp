@@ -112,7 +112,7 @@ TXDatabase *DatabaseRicerca(TRicerca &ricerca, TField *campo)
         return ricerca.DataBase;
     if (TXDatabase *db = DatabaseDelCampo(campo))
         return db;
-    return ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase"));
+    return ZEVSession().GetDatabase(QStringLiteral("GlobalDatabase"));
 }
 
 // The chosen row's text from " FROM " on without its ORDER BY, and the ORDER BY list.
@@ -603,7 +603,7 @@ bool ApriRicercaValori(QWidget *proprietario, TRicerca &ricerca, const QString &
     finestra.btNew->setVisible(bool(ricerca.SUNuovo));
     finestra.qFind->SetDatabase(ricerca.DataBase
                                     ? ricerca.DataBase.data()
-                                    : ZEVSession().GetDatabase(QStringLiteral("GlobalDataBase")));
+                                    : ZEVSession().GetDatabase(QStringLiteral("GlobalDatabase")));
     finestra.InitRicerca(nullptr, ricerca.Descrittore, QString(), QString(), ordine, ricerca.Colonna);
     finestra.AggiungiCondizione(condizione);
     finestra.CambiaOrdine();

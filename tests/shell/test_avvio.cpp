@@ -1,0 +1,401 @@
+#include "base/cripta.h"
+#include "base/ini_file.h"
+#include "context/dmi_base.h"
+#include "context/dmi_databases.h"
+#include "context/record_ditta.h"
+#include "data/connection.h"
+#include "data/tabella.h"
+#include "data/utente_corrente.h"
+#include "shell/avvio.h"
+#include "shell/chiusura.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/finestra_avvio.h"
+#include "shell/login_dlg.h"
+#include "shell/login_entry.h"
+#include "shell/preparazione_accesso.h"
+#include "shell/riavvio.h"
+#include "base/formato.h"
+#include "ui/dati_ini.h"
+#include "ui/forms/navigazione_form.h"
+#include "ui/forms/registri_classi.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "ui_scriptata.h"
+
+// A data module a customised build would register in place of one of the table's classes.
+class TDMProvaMagazzino : public TXDataModule {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TDMProvaMagazzino(QObject *owner = nullptr) : TXDataModule(owner) {}
+};
+
+namespace {
+// Typed at the login by key events: plain letters and digits.
+const QString PasswordProva = QStringLiteral("Segreta1");
+
+// The demo in a folder of the test's own, with its configuration file and password.
+struct DemoProva {
+    QTemporaryDir dir;
+    QString config;
+    TAmbienteDemo demo;
+    int richieste = 0;
+
+    DemoProva()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+        qunsetenv("KP7_DEMO_PASSWORD");
+        config = dir.filePath(QStringLiteral("conf/KP7Lirra.config"));
+    }
+    bool Prepara(const QString &password = PasswordProva)
+    {
+        const bool ok = PreparaDemoAvvio(dir.path(), config, [&] {
+            ++richieste;
+            return password;
+        });
+        demo = PreparaAmbienteDemo(dir.path());
+        return ok;
+    }
+    QVariant Valore(const QString &sql)
+    {
+        TXDatabase db;
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), demo.DBLogon);
+        db.Open();
+        return db.ValoreSQL(sql);
+    }
+};
+
+// The login dialog as the user drives it: each step runs when the dialog is on screen (a
+// password typed and confirmed, or the dialog cancelled), in order.
+class UtenteAlLogin : public QObject {
+public:
+    explicit UtenteAlLogin(QStringList passi) : FPassi(std::move(passi))
+    {
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Passo(); });
+        FTimer.start();
+    }
+    QStringList Fatti;
+
+private:
+    void Passo()
+    {
+        auto *d = qobject_cast<TFUTLogin *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible() || FPassi.isEmpty())
+            return;
+        const QString p = FPassi.takeFirst();
+        Fatti.append(p);
+        if (p.isNull()) {
+            QTest::mouseClick(d->IDCancel, Qt::LeftButton);
+            return;
+        }
+        d->PassWord->clear();
+        QTest::keyClicks(d->PassWord, p);
+        QTest::mouseClick(d->IdOk, Qt::LeftButton);
+    }
+    QStringList FPassi;
+    QTimer FTimer;
+};
+
+// One start-up: what it leaves behind is undone at the end.
+struct AvvioProva {
+    DemoProva d;
+    UiScriptata ui;
+    QObject proprietario;
+    TAvvio avvio;
+
+    AvvioProva()
+    {
+        AzzeraChiusuraApplicazione();
+        RegistraClassiModuliDati();
+        d.Prepara();
+        const QString file = d.config;
+        RegistraDialogoLogin([file](bool) {
+            auto dlg = std::make_unique<TFUTLogin>();
+            dlg->FileConfigurazione = file;
+            return dlg;
+        });
+        avvio.ProprietarioModuli = &proprietario;
+        const QString config = d.config;
+        avvio.CreaFinestra = [config] { return std::make_unique<TFinestraAvvio>(QStringList(), config); };
+    }
+    ~AvvioProva()
+    {
+        DimenticaModuliDati();
+        avvio.Finestra.reset();
+        for (QObject *c : proprietario.children())
+            delete c;
+        InstallaServiziDitta(nullptr);
+        RegistraDialogoLogin({});
+        if (DatiINIEsiste())
+            DistruggiDatiINI();
+        UtenteCorrente() = TUtenteCorrente();
+        AzzeraChiusuraApplicazione();
+    }
+};
+}  // namespace
+
+TEST(ModuliDati, TabellaDeiQuattroGruppi)
+{
+    const auto &t = TabellaModuliDati();
+    ASSERT_EQ(t.size(), 51u);
+    int conta[4] = {};
+    for (const auto &m : t)
+        ++conta[int(m.Gruppo)];
+    EXPECT_EQ(conta[int(TGruppoModuli::Base)], 21);
+    EXPECT_EQ(conta[int(TGruppoModuli::Documenti)], 24);
+    EXPECT_EQ(conta[int(TGruppoModuli::Moda)], 1);
+    EXPECT_EQ(conta[int(TGruppoModuli::CRM)], 5);
+    // Every global is the class's name without its leading T.
+    for (const auto &m : t)
+        EXPECT_EQ(QLatin1String(m.Classe).mid(1), QLatin1String(m.Globale)) << m.Classe;
+}
+
+// The classes of this build in table order; a replacement registered under a name of the table
+// (any case) is created into that module's global; what nobody provides is skipped.
+TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
+{
+    UiScriptata ui;
+    RegistraClassiModuliDati();
+    RegistraClasseDataModule(QStringLiteral("tdmibMAG"), TDMProvaMagazzino::staticMetaObject, false, false);
+    QObject proprietario;
+    CreaDataModuliB(&proprietario);
+    CreaDataModuliS(&proprietario);
+    CreaDataModuliM(&proprietario);
+    CreaDataModuliXCOM(&proprietario);
+    EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
+                                               QStringLiteral("DMIBbas"), QStringLiteral("DMIBMag")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 47);
+    EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
+    EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
+    EXPECT_NE(qobject_cast<TDMProvaMagazzino *>(ModuloDati(QStringLiteral("DMIBMag"))), nullptr);
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->parent(), &proprietario);
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->objectName(), QStringLiteral("DMIBMag"));
+    DimenticaModuliDati();
+}
+
+TEST(PreparazioneAccesso, CartelleLocali)
+{
+    QString lavoro, spool, locale;
+    CartelleLocali(QString(), QStringLiteral("/run/u/"), QStringLiteral("/home/u/Documenti"), QStringLiteral("KP7Lirra"),
+                   lavoro, spool, locale);
+    EXPECT_EQ(lavoro, QStringLiteral("/run/u/KP7LirraDbTemp/"));
+    EXPECT_EQ(spool, QStringLiteral("/home/u/Documenti/Spool/KP7Lirra/"));
+    CartelleLocali(QStringLiteral("/srv/loc"), QStringLiteral("/run/u/"), QStringLiteral("/home/u/Documenti/"),
+                   QStringLiteral("KP7Lirra"), lavoro, spool, locale);
+    EXPECT_EQ(lavoro, QStringLiteral("/srv/loc/DbTemp/"));
+    EXPECT_EQ(spool, QStringLiteral("/srv/loc/Spool/"));
+    EXPECT_EQ(locale, QStringLiteral("/srv/loc/"));
+}
+
+// The demo's configuration, with the session's slot in the work folder; a login database without
+// the client's application row, or one that cannot be opened, ends the program with its message.
+TEST(PreparazioneAccesso, DatabaseDiLoginEApplicazione)
+{
+    DemoProva d;
+    ASSERT_TRUE(d.Prepara());
+    {
+        UiScriptata ui;
+        AzzeraChiusuraApplicazione();
+        TPreparazioneAccesso p;
+        p.FileConfigurazione = d.config;
+        ASSERT_TRUE(PreparaAccesso(p, {}, QStringLiteral("KP7Lirra")));
+        EXPECT_TRUE(p.TUtenti->Active());
+        EXPECT_EQ(p.tApplicazioni->FieldByName(QStringLiteral("IdApplicazione"))->AsInteger(), 90);
+        EXPECT_TRUE(p.CartellaLavoro.contains(QStringLiteral("KP7LirraDbTemp/User.")));
+        EXPECT_EQ(UtenteCorrente().Cartelle.TempDB, p.CartellaLavoro);
+        EXPECT_EQ(DatiINI().IdApplicazione, 90);
+        EXPECT_EQ(DatiINI().TipoDashboard, 2);
+        EXPECT_TRUE(ui.Messaggi.isEmpty());
+    }
+    // A restart's "/R:" counts with its ticket only, and once.
+    const QStringList riavvio{QStringLiteral("/r:;2;DEMO;") + DateToStr(Date())};
+    ScriviBigliettoRiavvio(QString(), 2, QStringLiteral("DEMO"), Date());
+    for (bool atteso : {true, false}) {
+        UiScriptata ui;
+        TPreparazioneAccesso p;
+        p.FileConfigurazione = d.config;
+        ASSERT_TRUE(PreparaAccesso(p, riavvio, QStringLiteral("KP7Lirra")));
+        EXPECT_EQ(AutoLoginInfo().AutoLogin, atteso);
+        EXPECT_EQ(p.IdUtenteINI, atteso ? 2 : 0);
+        EXPECT_EQ(p.IdDittaINI, atteso ? QStringLiteral("DEMO") : QString());
+    }
+    {
+        TXDatabase db;
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), d.demo.DBLogon);
+        db.Open();
+        db.ExecuteDirect(QStringLiteral("DELETE FROM Applicazioni"));
+    }
+    {
+        UiScriptata ui;
+        TPreparazioneAccesso p;
+        p.FileConfigurazione = d.config;
+        EXPECT_FALSE(PreparaAccesso(p, {}, QStringLiteral("KP7Lirra")));
+        EXPECT_TRUE(ApplicazioneInChiusura());
+        ASSERT_EQ(ui.Messaggi.size(), 1);
+        EXPECT_TRUE(ui.Messaggi[0].testo.contains(QStringLiteral("configurazione")));
+        AzzeraChiusuraApplicazione();
+    }
+    {
+        TIniFile ini(d.config);
+        ini.WriteString(QStringLiteral("Connessione"), QStringLiteral("Database"), d.dir.filePath(QStringLiteral("manca/x.db")));
+        ini.UpdateFile();
+        UiScriptata ui;
+        TPreparazioneAccesso p;
+        p.FileConfigurazione = d.config;
+        EXPECT_FALSE(PreparaAccesso(p, {}, QStringLiteral("KP7Lirra")));
+        ASSERT_EQ(ui.Messaggi.size(), 1);
+        EXPECT_TRUE(ui.Messaggi[0].testo.startsWith(QStringLiteral(
+            "Le opzioni per la connessione al database di login non sono corrette oppure il server indicato non è "
+            "disponibile!\r\rErrore: '")));
+        AzzeraChiusuraApplicazione();
+    }
+    DistruggiDatiINI();
+    UtenteCorrente() = TUtenteCorrente();
+}
+
+// The first start makes the demo and its configuration and asks the password once; it is stored
+// scrambled and no file of the demo holds it in clear. A configuration of another site is left alone.
+TEST(DemoAvvio, ConfigurazioneEPasswordAlPrimoAvvio)
+{
+    const QString password = QStringLiteral("Segreta€1");
+    DemoProva d;
+    ASSERT_TRUE(d.Prepara(password));
+    EXPECT_EQ(d.richieste, 1);
+    const TIniFile ini(d.config);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Connessione"), QStringLiteral("TipoDB"), QString()), QStringLiteral("5"));
+    EXPECT_TRUE(ConfigurazioneDellaDemo(d.demo, d.config));
+    const QString memorizzata = d.Valore(QStringLiteral("SELECT PWDUtente FROM Utenti WHERE IdUtente = 2")).toString();
+    EXPECT_EQ(DecriptaTesto(memorizzata), password);
+    EXPECT_EQ(d.Valore(QStringLiteral("SELECT FlCriptate FROM PasswordPolicy WHERE IdPasswordPolicy = 0")).toInt(), 1);
+    EXPECT_EQ(d.Valore(QStringLiteral("SELECT NumeroDiverse FROM PasswordPolicy WHERE IdPasswordPolicy = 0")).toInt(), 3);
+    EXPECT_EQ(d.Valore(QStringLiteral("SELECT DsUtente FROM Utenti WHERE IdUtente = 1")).toString(),
+              QStringLiteral("Amministratore"));
+    EXPECT_TRUE(d.Valore(QStringLiteral("SELECT Menu FROM Applicazioni WHERE IdApplicazione = 90"))
+                    .toString()
+                    .startsWith(QStringLiteral("#SHRINK->")));
+    QDirIterator it(d.dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        EXPECT_FALSE(b.contains(QByteArray("Segreta"))) << f.fileName().toStdString();
+    }
+
+    ASSERT_TRUE(d.Prepara());
+    EXPECT_EQ(d.richieste, 1);
+
+    // The environment's password spares the question.
+    DemoProva e;
+    qputenv("KP7_DEMO_PASSWORD", "DaAmbiente1");
+    ASSERT_TRUE(e.Prepara());
+    qunsetenv("KP7_DEMO_PASSWORD");
+    EXPECT_EQ(e.richieste, 0);
+    EXPECT_EQ(DecriptaTesto(e.Valore(QStringLiteral("SELECT PWDUtente FROM Utenti WHERE IdUtente = 1")).toString()),
+              QStringLiteral("DaAmbiente1"));
+
+    // Another site's configuration: no demo is made.
+    QTemporaryDir altro;
+    const QString config = altro.filePath(QStringLiteral("KP7Lirra.config"));
+    {
+        TIniFile c(config);
+        c.WriteString(QStringLiteral("Connessione"), QStringLiteral("Server"), QStringLiteral("sql01"));
+        c.UpdateFile();
+    }
+    int chieste = 0;
+    EXPECT_TRUE(PreparaDemoAvvio(altro.path(), config, [&] { return QString::number(++chieste); }));
+    EXPECT_EQ(chieste, 0);
+    EXPECT_FALSE(QFileInfo::exists(altro.filePath(QStringLiteral("Demo"))));
+}
+
+TEST(DemoAvvio, PasswordAnnullataOInaccettabile)
+{
+    DemoProva d;
+    EXPECT_FALSE(d.Prepara(QString()));
+    EXPECT_TRUE(DemoSenzaPassword(d.demo));
+    // The next start asks again.
+    EXPECT_TRUE(d.Prepara());
+    EXPECT_FALSE(DemoSenzaPassword(d.demo));
+
+    struct Caso {
+        QString password, conferma;
+        bool accettata;
+    };
+    for (const Caso &c : {Caso{QString(), QString(), false}, Caso{QStringLiteral("abc"), QStringLiteral("abd"), false},
+                          Caso{QString(51, QLatin1Char('a')), QString(51, QLatin1Char('a')), false},
+                          Caso{QStringLiteral("città€"), QStringLiteral("città€"), true},
+                          Caso{QStringLiteral("ĉirkaŭ"), QStringLiteral("ĉirkaŭ"), false}})
+        EXPECT_EQ(ControllaPasswordDemo(c.password, c.conferma).isEmpty(), c.accettata) << c.password.toStdString();
+    EXPECT_THROW(ImpostaPasswordDemo(d.demo, QStringLiteral("ĉ")), EXError);
+}
+
+// The whole start-up on a fresh demo through the login dialog: a wrong password, then the demo's;
+// the last access, the modules in their order, the CRM's company context and the company in the
+// caption.
+TEST(Avvio, SullaDemoFinoAllaFinestra)
+{
+    AvvioProva a;
+    UtenteAlLogin utente({QStringLiteral("sbagliata"), PasswordProva});
+    {
+        TXDatabase db;
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), a.d.demo.DBAzienda);
+        db.Open();
+        db.ExecuteDirect(QStringLiteral("UPDATE Ditta SET RagioneSocialeBollati = 'Registri', DatiAggiuntiviBollati = 'Altri'"));
+    }
+    ASSERT_EQ(a.avvio.Esegui(), TEsitoAvvio::Pronto) << utente.Fatti.join(QLatin1Char('|')).toStdString() << " " << (a.ui.Messaggi.isEmpty() ? std::string() : a.ui.Messaggi[0].testo.toStdString());
+    EXPECT_EQ(utente.Fatti.size(), 2) << utente.Fatti.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(a.ui.Messaggi.size(), 1);
+    EXPECT_EQ(a.ui.Messaggi[0].testo, QStringLiteral("PassWord non valida per l'utente Amministratore"));
+    EXPECT_EQ(UtenteCorrente().Codice, 1);
+    EXPECT_EQ(UtenteCorrente().DatiDitta.Id, QStringLiteral("DEMO"));
+    EXPECT_EQ(ModuliDatiCreati().mid(0, 3), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
+                                                         QStringLiteral("DMIBbas")}));
+    EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(DMIBase), nullptr);
+    ASSERT_NE(DMIDataBases, nullptr);
+    EXPECT_EQ(Navigazione().Database(), DMIDataBases->KDBBase);
+    EXPECT_EQ(a.d.Valore(QStringLiteral("SELECT substr(UltimoAccesso, 1, 10) FROM Utenti WHERE IdUtente = 1")).toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QWidget *w = a.avvio.Finestra->Finestra();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->windowTitle().toStdString(), "KP7 Lirra CRM - Lirra Dimostrativa S.r.l. Ditta di prova");
+    EXPECT_EQ(ApplConfig.RagioneDittaBollati, ApplConfig.RagioneDitta);
+    EXPECT_EQ(ApplConfig.DatiAggDittaBollati, ApplConfig.DatiAggDitta);
+    EXPECT_EQ(a.ui.Messaggi.size(), 1) << a.ui.Messaggi.value(1).testo.toStdString();
+    // The documentation's picture of the logged-in client.
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_AVVIO");
+    if (!immagine.isEmpty()) {
+        w->resize(1024, 700);
+        QTest::qWait(300);
+        EXPECT_TRUE(w->grab().save(immagine));
+    }
+}
+
+// A cancelled login creates no module and never shows the window.
+TEST(Avvio, AccessoRifiutato)
+{
+    AvvioProva a;
+    UtenteAlLogin utente({QString()});
+    EXPECT_EQ(a.avvio.Esegui(), TEsitoAvvio::LoginRifiutato);
+    EXPECT_TRUE(ModuliDatiCreati().isEmpty());
+    EXPECT_FALSE(a.avvio.Finestra->Finestra()->isVisible());
+    EXPECT_TRUE(ApplicazioneInChiusura());
+}
+
+#include "test_avvio.moc"
