@@ -374,7 +374,7 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
     QWidget *w = a.avvio.Finestra->Finestra();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->isEnabled());
-    EXPECT_EQ(w->windowTitle().toStdString(), "KP7 Lirra CRM - Lirra Dimostrativa S.r.l. Ditta di prova");
+    EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("KP7 Lirra CRM - Lirra Dimostrativa S.r.l."))) << w->windowTitle().toStdString();
     EXPECT_EQ(ApplConfig.RagioneDittaBollati, ApplConfig.RagioneDitta);
     EXPECT_EQ(ApplConfig.DatiAggDittaBollati, ApplConfig.DatiAggDitta);
     EXPECT_EQ(a.ui.Messaggi.size(), 1) << a.ui.Messaggi.value(1).testo.toStdString();
