@@ -129,7 +129,7 @@ public:
     // The key hint of the focused control (empty when it loses the focus).
     void ShowKHint(QObject *Sender, const QString &KHint);
     QString kUltimaScelta() const override { return FUltimaScelta; }
-    void SetUltimaScelta(const QString &scelta) { FUltimaScelta = scelta; }
+    void SetUltimaScelta(const QString &scelta) override { FUltimaScelta = scelta; }
     QMdiArea *AreaMDI() const override { return Area; }
 
     // --- the company context's fields
