@@ -36,6 +36,8 @@ const TCoppia Coppie[] = {
     {"foglio .xlsx 100.000 righe: CopiaInExcel / ciclo sullo scrittore", "BM_Excel_Griglia", 1.5},
     {"100.000 passi: PosizioneProgressBar / QProgressBar::setValue", "BM_PosizioneProgressBar", 1.5},
     {"seconda InitDatiDitta sulla ditta demo: contesto / le sue SELECT su QSqlQuery", "BM_InitDatiDitta", 3.0},
+    {"menu 20.000 righe, 500 sostituzioni: Initialize / split e std::sort", "BM_Menu_Initialize", 3.0},
+    {"menu: Initialize 200.000 / 20.000 righe", "BM_Menu_Crescita", 12.0},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
