@@ -6,6 +6,7 @@
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
 #include "shell/password_demo_dlg.h"
+#include "shell/menu/installa_menu.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     ProcMostraMiniHelp = MostraMiniHelp;
     InstallaServiziRicerca();
     InstallaNavigazione();
+    InstallaMenuEScelte();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
