@@ -38,6 +38,8 @@ const TCoppia Coppie[] = {
     {"seconda InitDatiDitta sulla ditta demo: contesto / le sue SELECT su QSqlQuery", "BM_InitDatiDitta", 3.0},
     {"menu 20.000 righe, 500 sostituzioni: Initialize / split e std::sort", "BM_Menu_Initialize", 3.0},
     {"menu: Initialize 200.000 / 20.000 righe", "BM_Menu_Crescita", 12.0},
+    {"ricerca nel menu, 200 voci su 20.000: Search / le 200 voci sole", "BM_Ricerca_Navigazione", 1.5},
+    {"albero del menu 20.000 voci: CaricaMenu / QTreeWidget nudo", "BM_CaricaMenu", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -1,11 +1,14 @@
-// Draws the program's own images: the new look's packages "Buttons", "Navigator" and "Loghi" at the five
-// form scales, and the two-state glyphs of the navigator kept as program resources. Everything is
-// drawn here from simple shapes, so the build needs no image files.
+// Draws the program's own images: the new look's packages "Buttons", "Navigator", "Loghi" and
+// "MainMenu" at the five form scales, the two-state glyphs of the navigator and the menu trees'
+// icons kept as program resources. Everything is drawn here from simple shapes, so the build needs
+// no image files.
 //
 //   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres,
 //                                           Loghi_<scale>.xres
 //   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png, KDBN_<NAME>.png (enabled and
 //                                           disabled side by side)
+//   genera_immagini menu <folder>        -> <folder>/MainMenu_<scale>.xres (the navigation panel)
+//   genera_immagini iconemenu <folder>   -> <folder>/Menu00.png ... Menu07.png (16 x 18, the menu trees)
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -380,18 +384,238 @@ int Glifi(const QString &cartella)
         }
     return 0;
 }
+
+// --- The navigation panel's package and the trees' icons.
+
+// One colour per menu area (1 favourites ... 8).
+const QColor ColoriArea[8] = {QColor(0xe0, 0xa8, 0x00), QColor(0x1f, 0x5f, 0xa8), QColor(0x2e, 0x8b, 0x57),
+                              QColor(0x00, 0x86, 0x8b), QColor(0xd2, 0x69, 0x1e), QColor(0x5a, 0x6e, 0x8c),
+                              QColor(0x7b, 0x4f, 0x9d), QColor(0xb2, 0x22, 0x22)};
+const QColor Fascia(0xf2, 0xf4, 0xf7);
+const QColor FasciaScura(0xdc, 0xe1, 0xe8);
+const QColor Ombra(0xc8, 0xcc, 0xd2);
+
+void Stella(QPainter &p)
+{
+    QPolygonF punti;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? 3.2 : 7.5;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        punti << QPointF(8 + r * std::cos(a), 8.5 + r * std::sin(a));
+    }
+    p.drawPolygon(punti);
+}
+void Persona(QPainter &p)
+{
+    p.drawEllipse(QRectF(5, 1.5, 6, 6));
+    QPainterPath busto;
+    busto.moveTo(2, 15);
+    busto.cubicTo(2, 8, 14, 8, 14, 15);
+    busto.closeSubpath();
+    p.drawPath(busto);
+}
+void Busta(QPainter &p)
+{
+    p.drawRect(QRectF(1.5, 3.5, 13, 9));
+    p.save();
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF(QList<QPointF>{{2, 4}, {8, 9}, {14, 4}}));
+    p.restore();
+}
+void Grafico(QPainter &p)
+{
+    p.drawRect(QRectF(2, 9, 3, 5));
+    p.drawRect(QRectF(6.5, 5, 3, 9));
+    p.drawRect(QRectF(11, 2, 3, 12));
+}
+void Ingranaggio(QPainter &p)
+{
+    for (int i = 0; i < 8; ++i) {
+        p.save();
+        p.translate(8, 8);
+        p.rotate(i * 45);
+        p.drawRect(QRectF(-1.3, -7.5, 2.6, 3));
+        p.restore();
+    }
+    QPainterPath anello;
+    anello.addEllipse(QRectF(3, 3, 10, 10));
+    anello.addEllipse(QRectF(6, 6, 4, 4));
+    p.drawPath(anello);
+}
+void Scatola(QPainter &p)
+{
+    Poligono(p, {{8, 1.5}, {14.5, 4.5}, {8, 7.5}, {1.5, 4.5}});
+    Poligono(p, {{1.5, 5.5}, {7.5, 8.5}, {7.5, 15}, {1.5, 12}});
+    Poligono(p, {{14.5, 5.5}, {8.5, 8.5}, {8.5, 15}, {14.5, 12}});
+}
+void Documento(QPainter &p)
+{
+    Poligono(p, {{3, 1.5}, {10, 1.5}, {13, 4.5}, {13, 14.5}, {3, 14.5}});
+    p.save();
+    p.setBrush(Qt::white);
+    for (int r = 0; r < 3; ++r)
+        p.drawRect(QRectF(5, 6 + r * 2.6, 6, 1.2));
+    p.restore();
+}
+void Cartella(QPainter &p)
+{
+    Poligono(p, {{1.5, 3}, {6, 3}, {7.5, 4.5}, {14.5, 4.5}, {14.5, 13.5}, {1.5, 13.5}});
+}
+void CartellaAperta(QPainter &p)
+{
+    Poligono(p, {{1.5, 3}, {6, 3}, {7.5, 4.5}, {13, 4.5}, {13, 6.5}, {4, 6.5}, {1.5, 13.5}});
+    Poligono(p, {{4.5, 7.5}, {15, 7.5}, {12.5, 13.5}, {1.8, 13.5}});
+}
+void Scheda(QPainter &p)
+{
+    p.drawRect(QRectF(1.5, 3, 13, 10));
+    p.save();
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(3.5, 5, 3.5, 3.5));
+    p.drawRect(QRectF(8.5, 5.5, 4.5, 1.2));
+    p.drawRect(QRectF(8.5, 8, 4.5, 1.2));
+    p.drawRect(QRectF(3.5, 10, 9.5, 1.2));
+    p.restore();
+}
+void Chiave(QPainter &p)
+{
+    QPainterPath testa;
+    testa.addEllipse(QRectF(1.5, 1.5, 6.5, 6.5));
+    testa.addEllipse(QRectF(3.5, 3.5, 2.5, 2.5));
+    p.drawPath(testa);
+    Poligono(p, {{6.5, 5.5}, {8, 4}, {14.5, 10.5}, {13, 12}});
+    p.drawRect(QRectF(10, 10, 2, 4));
+}
+void Punto(QPainter &p) { p.drawEllipse(QRectF(4.5, 4.5, 7, 7)); }
+void Menu(QPainter &p)
+{
+    for (int r = 0; r < 3; ++r)
+        p.drawRoundedRect(QRectF(2, 3 + r * 4.2, 12, 2.2), 1, 1);
+}
+
+// The command types' pictures, in the models' order: other, M, G, R, A, S.
+const std::pair<Disegno, QColor> Comandi[6] = {
+    {Punto, QColor(0x70, 0x70, 0x70)},  {Scheda, QColor(0x1f, 0x5f, 0xa8)}, {Ingranaggio, QColor(0x2e, 0x8b, 0x57)},
+    {Documento, QColor(0x7b, 0x4f, 0x9d)}, {Grafico, QColor(0xd2, 0x69, 0x1e)}, {Chiave, QColor(0x5a, 0x6e, 0x8c)},
+};
+// The areas' pictures, 1 to 8.
+const Disegno IconeArea[8] = {Stella, Persona, Busta, Scatola, Documento, Ingranaggio, Grafico, Calendario};
+
+QImage Vuota(int l, int h)
+{
+    QImage img(l, h, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+// A band of the entry: the light body over a three-pixel shadow, its ends rounded on request.
+QImage Banda(int l, int h, double scala, bool arrotondaSinistra, bool arrotondaDestra, const QColor &colore)
+{
+    QImage img = Vuota(l, h);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double r = 5 * scala;
+    const double sx = arrotondaSinistra ? 0 : -2 * r;
+    const double dx = arrotondaDestra ? l : l + 2 * r;
+    p.setBrush(Ombra);
+    p.drawRoundedRect(QRectF(sx, 3, dx - sx, h - 3), r, r);
+    QLinearGradient g(0, 0, 0, h - 3);
+    g.setColorAt(0, colore.lighter(104));
+    g.setColorAt(1, colore.darker(104));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(sx, 0, dx - sx, h - 3), r, r);
+    return img;
+}
+
+bool ScriviMenu(QuaZip &zip, const QString &nome, const QString &scala, const QImage &img)
+{
+    return ScriviVoce(zip, nome + QLatin1Char('.') + scala + QStringLiteral(".png"), Png(img));
+}
+
+int PacchettoMenu(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    for (int percentuale : {100, 125, 150, 175, 200}) {
+        const double f = percentuale / 100.0;
+        const QString s = QString::number(percentuale);
+        QuaZip zip(cartella + QStringLiteral("/MainMenu_") + s + QStringLiteral(".xres"));
+        if (!zip.open(QuaZip::mdCreate))
+            return 1;
+        bool ok = true;
+        const int h0 = qRound(40 * f), h1 = qRound(30 * f);
+        const int sinistra0 = qRound(44 * f), sinistra1 = qRound(30 * f);
+        const int mezzo = qRound(8 * f), destra = qRound(12 * f);
+        for (int area = 1; area <= 8; ++area) {
+            const QColor colore = ColoriArea[area - 1];
+            QImage sx = Banda(sinistra0, h0, f, true, false, Fascia);
+            {
+                QPainter p(&sx);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(colore);
+                p.drawRoundedRect(QRectF(0, 0, 8 * f, h0 - 3), 4 * f, 4 * f);
+                p.drawRect(QRectF(4 * f, 0, 4 * f, h0 - 3));
+            }
+            const QString n = QStringLiteral("%1").arg(area, 2, 10, QLatin1Char('0'));
+            ok = ok && ScriviMenu(zip, QStringLiteral("Level0/Left") + n, s, sx);
+            ok = ok && ScriviMenu(zip, QStringLiteral("Level0/Icon") + n, s,
+                                  Disegna(IconeArea[area - 1], qRound(24 * f), colore));
+        }
+        ok = ok && ScriviMenu(zip, QStringLiteral("Level0/Middle"), s, Banda(mezzo, h0, f, false, false, Fascia));
+        ok = ok && ScriviMenu(zip, QStringLiteral("Level0/Right"), s, Banda(destra, h0, f, false, true, Fascia));
+        ok = ok && ScriviMenu(zip, QStringLiteral("Left"), s, Banda(sinistra1, h1, f, true, false, FasciaScura));
+        ok = ok && ScriviMenu(zip, QStringLiteral("Middle"), s, Banda(mezzo, h1, f, false, false, FasciaScura));
+        ok = ok && ScriviMenu(zip, QStringLiteral("Right"), s, Banda(destra, h1, f, false, true, FasciaScura));
+        for (int i = 0; i < 6; ++i) {
+            const Disegno d = i == 0 ? Disegno(Cartella) : Comandi[i].first;
+            const QColor c = i == 0 ? QColor(0xd8, 0xa0, 0x20) : Comandi[i].second;
+            ok = ok && ScriviMenu(zip, QStringLiteral("Icon%1").arg(i + 1, 2, 10, QLatin1Char('0')), s,
+                                  Disegna(d, qRound(16 * f), c));
+        }
+        ok = ok && ScriviMenu(zip, QStringLiteral("IconMenu"), s, Disegna(Menu, qRound(28 * f), QColor(255, 204, 0)));
+        zip.close();
+        if (!ok || zip.getZipError() != 0)
+            return 1;
+    }
+    return 0;
+}
+
+// The eight images of the menu trees, 16 x 18: folder, open folder, M, G, R, A, S, another type.
+int IconeMenu(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    const std::pair<Disegno, QColor> icone[8] = {
+        {Cartella, QColor(0xd8, 0xa0, 0x20)}, {CartellaAperta, QColor(0xd8, 0xa0, 0x20)},
+        Comandi[1], Comandi[2], Comandi[3], Comandi[4], Comandi[5], Comandi[0],
+    };
+    for (int i = 0; i < 8; ++i) {
+        QImage img = Vuota(16, 18);
+        QPainter p(&img);
+        p.drawImage(0, 1, Disegna(icone[i].first, 16, icone[i].second));
+        p.end();
+        if (!img.save(cartella + QStringLiteral("/Menu%1.png").arg(i, 2, 10, QLatin1Char('0'))))
+            return 1;
+    }
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi <cartella>\n");
+        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu <cartella>\n");
         return 2;
     }
     const QString modo = QString::fromLocal8Bit(argv[1]);
     const QString cartella = QString::fromLocal8Bit(argv[2]);
     const int esito = modo == QLatin1String("pacchetti") ? Pacchetti(cartella)
                       : modo == QLatin1String("glifi")   ? Glifi(cartella)
+                      : modo == QLatin1String("menu")    ? PacchettoMenu(cartella)
+                      : modo == QLatin1String("iconemenu") ? IconeMenu(cartella)
                                                          : 2;
     if (esito != 0)
         std::fprintf(stderr, "genera_immagini: impossibile scrivere in %s\n", argv[2]);
