@@ -71,6 +71,8 @@ struct AlberoProva {
         t->setCurrentItem(n);
         t->scrollToItem(n);
         const QRect r = t->visualItemRect(n);
+        // What the platform delivers for a double click: a click, then the second press.
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
     }
@@ -86,7 +88,8 @@ TEST(TKMenu, AlberiConLeLoroImmagini)
     QTreeWidget *menu = a.k->Menu();
     // Every root but the favourites; the empty folder and the separator are not there.
     ASSERT_EQ(menu->topLevelItemCount(), 3);
-    EXPECT_EQ(menu->topLevelItem(0)->text(0), QStringLiteral("Anagrafiche"));
+    // Punctuation sorts before digits: "::" is the first root.
+    EXPECT_EQ(menu->topLevelItem(1)->text(0), QStringLiteral("Anagrafiche"));
     EXPECT_FALSE(a.Nodo(menu, QStringLiteral("1030")));
     EXPECT_EQ(TKMenu::ImmagineNodo(a.Nodo(menu, QStringLiteral("10"))), 0);
     EXPECT_EQ(TKMenu::ImmagineNodo(a.Nodo(menu, QStringLiteral("1010"))), 2);    // "m": M
@@ -196,10 +199,12 @@ TEST(TKMenu, TrovaProsegueDallInizioEsiFermaPrimaDellaSelezione)
     QTreeWidget *t = a.k->Menu();
     t->setCurrentItem(a.Nodo(t, QStringLiteral("1040")));
     a.k->FindDialogFind(QStringLiteral("clienti"));
-    // Past the end of the tree, from its first node: the collapsed folder is opened to show it.
-    EXPECT_EQ(TKMenu::VoceNodo(t->currentItem())->ID(), QStringLiteral("1010"));
+    // Past the end of the tree, from its first node ("::" first); the collapsed folder is opened.
+    EXPECT_EQ(TKMenu::VoceNodo(t->currentItem())->ID(), QStringLiteral("::10"));
     EXPECT_TRUE(t->currentItem()->parent()->isExpanded());
     a.k->FindDialogFind(QStringLiteral("CLIENTI"));
+    EXPECT_EQ(TKMenu::VoceNodo(t->currentItem())->ID(), QStringLiteral("1010"));
+    a.k->FindDialogFind(QStringLiteral("Clienti"));
     EXPECT_EQ(TKMenu::VoceNodo(t->currentItem())->ID(), QStringLiteral("102010"));
     ASSERT_TRUE(ui.Messaggi.isEmpty());
     t->setCurrentItem(a.Nodo(t, QStringLiteral("2010")));
@@ -266,7 +271,7 @@ TEST(TKMenu, BarraDeiMenu)
     for (QAction *a : azioni)
         testi << a->text();
     // No favourites, no empty folder; the window's own items stay where they were.
-    EXPECT_EQ(testi, (QStringList{"&File", "Anagrafiche", "Attività", "Nascoste", "Strumenti", "Diretta", "&Finestra"}));
+    EXPECT_EQ(testi, (QStringList{"&File", "Nascoste", "Anagrafiche", "Attività", "Strumenti", "Diretta", "&Finestra"}));
     EXPECT_EQ(azioni[0], file);
     EXPECT_EQ(azioni.last(), dopo);
     EXPECT_EQ(azioni[1]->property("Tag").toInt(), -9999);
@@ -277,7 +282,7 @@ TEST(TKMenu, BarraDeiMenu)
     ASSERT_TRUE(strumenti);
     ASSERT_EQ(strumenti->actions().size(), 2);
     EXPECT_FALSE(strumenti->actions()[0]->isEnabled());
-    QMenu *anagrafiche = azioni[1]->menu();
+    QMenu *anagrafiche = azioni[2]->menu();
     ASSERT_TRUE(anagrafiche);
     QAction *clienti = anagrafiche->actions()[0];
     EXPECT_TRUE(clienti->objectName().contains(QLatin1String("_WLRA0013F")));

@@ -40,8 +40,9 @@ const QString Preferito1010 = QStringLiteral("1010;Clienti;WLRA0013F;M;Gestione 
 TEST(VociNavigazione, CartellaConIlPercorsoPrimaEDentroSoloLeVociVisibili)
 {
     MenuProva m;
-    // The root: a folder with no child ("30") is not shown; "::" is, while browsing.
-    EXPECT_EQ(Id(VociNavigazione(m.menu.Items(), QString())), (QStringList{"10", "20", "::"}));
+    // The root: a folder with no child ("30") is not shown; "::" is, while browsing (punctuation
+    // sorts before digits).
+    EXPECT_EQ(Id(VociNavigazione(m.menu.Items(), QString())), (QStringList{"::", "10", "20"}));
     // The folders on the way first, then the items; the separator is left out.
     const auto voci = VociNavigazione(m.Voce("1020")->Items(), QString());
     EXPECT_EQ(Id(voci), (QStringList{"10", "1020", "102010", "102020"}));
@@ -107,7 +108,7 @@ struct Pannello {
 TEST(TXMainMenu, CartellaApertaMostraLAreaPoiIFigliRientrati15PixelPerLivello)
 {
     Pannello p;
-    ASSERT_EQ(Id(p.menu->Entries()), (QStringList{"10", "20", "::"}));
+    ASSERT_EQ(Id(p.menu->Entries()), (QStringList{"::", "10", "20"}));
     p.Clic(QStringLiteral("10"));
     p.Clic(QStringLiteral("1020"));
     ASSERT_EQ(Id(p.menu->Entries()), (QStringList{"10", "1020", "102010", "102020"}));
@@ -169,23 +170,21 @@ TEST(TXMainMenu, RicercaConPercorsiEShowRootTornaAllaCartella)
     EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"20", "2010"}));
     EXPECT_FALSE(p.menu->SearchShowing());
     p.menu->ShowRoot();
-    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"10", "20", "::"}));
+    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"::", "10", "20"}));
     p.menu->Search(QString());
-    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"10", "20", "::"}));
+    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"::", "10", "20"}));
 }
 
-TEST(TXMainMenu, ShowRootNonTornaAUnaListaDiPreferitiRicostruita)
+TEST(TXMainMenu, ShowRootNonTornaAUnaCartellaDiPreferitiEliminata)
 {
     Pannello p({Preferito1010});
     p.Clic(QStringLiteral("^^"));
     ASSERT_EQ(Id(p.menu->Entries()), (QStringList{"^^", "1010"}));
     p.menu->Search(QStringLiteral("agenda"));
-    // The organiser rebuilds the favourites: the folder browsed before the search is gone.
-    const TXMenuItem copia(Preferito1010);
+    // Every favourite deleted in the organiser: the folder browsed before the search is gone.
     p.m.menu.ClearFavorites();
-    p.m.menu.AddToFavorites(&copia);
     p.menu->ShowRoot();
-    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"^^", "10", "20", "::"}));
+    EXPECT_EQ(Id(p.menu->Entries()), (QStringList{"::", "10", "20"}));
 }
 
 TEST(TXMainMenu, DidascaliaTroppoLungaTagliataConTrePunti)
@@ -224,14 +223,15 @@ TEST(TXMainMenu, TastoDestroFuoriDalleVociEDoppioClic)
     ASSERT_EQ(chiamate.size(), 1u);
     EXPECT_EQ(chiamate[0].e, nullptr);
     EXPECT_EQ(chiamate[0].pt, QPoint(100, 400));
+    // The second press of a double click raises nothing, on the control or on an entry.
     QTest::mouseDClick(vuoto, Qt::RightButton, {}, QPoint(100, 400));
-    // The double click's first press is a press; its second raises nothing.
-    EXPECT_EQ(chiamate.size(), 2u);
     TXMainMenuItem *e = p.Entry(QStringLiteral("20"));
+    QTest::mouseDClick(e, Qt::RightButton, {}, QPoint(30, 7));
+    EXPECT_EQ(chiamate.size(), 1u);
     QTest::mousePress(e, Qt::RightButton, {}, QPoint(30, 7));
-    ASSERT_EQ(chiamate.size(), 3u);
-    EXPECT_EQ(chiamate[2].e, e);
-    EXPECT_EQ(chiamate[2].pt, QPoint(30, 7));
+    ASSERT_EQ(chiamate.size(), 2u);
+    EXPECT_EQ(chiamate[1].e, e);
+    EXPECT_EQ(chiamate[1].pt, QPoint(30, 7));
 }
 
 TEST(TXMainMenu, LaRotellaScorreDiUnaRiga)
@@ -329,7 +329,7 @@ TEST(TXMainMenuFrame, PreferitoAggiuntoPoiClicSulTitolo)
     // The folder on screen is not rebuilt.
     EXPECT_EQ(c.Voci(), (QStringList{"20", "2010"}));
     QTest::mouseClick(c.frame->TopPanel(), Qt::LeftButton, {}, c.frame->TitleLabel()->geometry().center());
-    EXPECT_EQ(c.Voci(), (QStringList{"^^", "10", "20", "::"}));
+    EXPECT_EQ(c.Voci(), (QStringList{"^^", "::", "10", "20"}));
     EXPECT_EQ(c.m.menu.Items()[0]->Items()[0]->Command(), QStringLiteral("WLRW0001M"));
 }
 

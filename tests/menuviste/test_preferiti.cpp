@@ -122,6 +122,7 @@ TEST(TOrganizeFavoritesForm, RinominaSoloIlPreferitoEAnnullaNonTocca)
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("I miei clienti; preferiti"));
         QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();  // the editor hands its text over once back in the loop
         EXPECT_EQ(d.Lista().Righe[0].Description, QStringLiteral("I miei clienti; preferiti"));
         QTest::mouseClick(conferma ? d.ConfirmButton() : d.CancelButton(), Qt::LeftButton);
         const TXMenuItem *preferito = m.menu.FavoritesItem()->Items()[0];
