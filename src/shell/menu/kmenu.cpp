@@ -508,8 +508,11 @@ void TKMenu::PulisciStandardMenu(QMenuBar *barra, int posizione)
 
 void TKMenu::ImpostaVoce(QAction *azione, TXMenuItem *voce, int &numero)
 {
-    azione->setText(voce->Description());
-    azione->setSeparator(voce->IsSeparator());
+    // A separator line draws as a line: its "-" is no caption.
+    if (voce->IsSeparator())
+        azione->setSeparator(true);
+    else
+        azione->setText(voce->Description());
     if (voce->CommandType().startsWith(QLatin1Char('X'), Qt::CaseInsensitive))
         azione->setEnabled(false);
     if (!voce->Command().startsWith(QLatin1Char('['))) {
