@@ -7,7 +7,9 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/risorse_immagini.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
@@ -76,6 +78,18 @@ TEST(TVisteMenu, LeVisteNellaFinestraPrincipale)
     XMenu.ClearFavorites();
     KMenu->mnuAggiungiClick();
     EXPECT_EQ(avvisi, 1);
+
+    // A favourite added in the navigation panel reaches the tree window's favourites.
+    XMenu.ClearFavorites();
+    viste.AggiornaMenu();
+    ASSERT_FALSE(viste.HaPreferiti());
+    viste.Frame()->MainMenuTopPanelClick();
+    menu->SelectItem(menu->Entries()[0]);
+    ASSERT_EQ(menu->Entries().size(), 2u);
+    viste.Frame()->MainMenuShowPopup(menu->Entries()[1], 5, 5);
+    viste.Frame()->AddToFavoritesMenuItem()->trigger();
+    EXPECT_TRUE(viste.HaPreferiti());
+    viste.Frame()->FavoritesPopupMenu()->hide();
 
     QMenuBar *barra = finestra.menuBar();
     barra->addAction(QStringLiteral("&File"));

@@ -174,6 +174,7 @@ TOrganizeFavoritesForm::TOrganizeFavoritesForm(QWidget *parent, TXMenu *menu)
     };
 
     ScalaForm(this);
+    setFixedSize(size());
     FIcona->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     for (int i = 2; i <= 6; ++i)
         FImmagini.emplace_back(QPixmap(QStringLiteral(":/kp7/menu/Menu%1.png").arg(i, 2, 10, QLatin1Char('0'))));

@@ -26,6 +26,10 @@ void TVisteMenu::CreaViste(QWidget *pannelloMenu, QWidget *finestra, std::functi
         FFrame = new TXMainMenuFrame(pannelloMenu);
         FFrame->SetBackgroundColor(QApplication::palette().color(QPalette::Button));
         FFrame->OnSelectMenu = Scegli;
+        FFrame->OnPreferitiCambiati = [] {
+            if (KMenu)
+                KMenu->AggiornaMenu();
+        };
     }
     delete KMenu;
     KMenu = new TKMenu(finestra);

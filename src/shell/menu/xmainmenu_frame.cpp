@@ -156,12 +156,18 @@ void TXMainMenuFrame::MainMenuShowPopup(TXMainMenuItem *entry, int x, int y)
 void TXMainMenuFrame::AggiungiPreferito()
 {
     // Shown the next time the root is: the list on screen stays as it is.
-    if (FSelectedMenuItem)
-        FMenu->AddToFavorites(FSelectedMenuItem->MenuItem());
+    if (!FSelectedMenuItem)
+        return;
+    FMenu->AddToFavorites(FSelectedMenuItem->MenuItem());
+    if (OnPreferitiCambiati)
+        OnPreferitiCambiati();
 }
 
 void TXMainMenuFrame::OrganizzaPreferiti()
 {
-    if (TOrganizeFavoritesForm::ShowDialog(FMenu))
-        FMainMenu->ShowRoot();
+    if (!TOrganizeFavoritesForm::ShowDialog(FMenu))
+        return;
+    FMainMenu->ShowRoot();
+    if (OnPreferitiCambiati)
+        OnPreferitiCambiati();
 }

@@ -40,6 +40,9 @@ public:
 
     std::function<void(TXMenuItem *)> OnSelectMenu;
     std::function<void()> OnAfterSelectMenu;
+    // The favourites changed here (one added, the organiser confirmed): the other views that show
+    // them must reload, as they may still hold the favourites the organiser freed.
+    std::function<void()> OnPreferitiCambiati;
 
     TXMainMenu *MainMenu() const { return FMainMenu; }
     TXMainMenuTopPanel *TopPanel() const { return FTopPanel; }
