@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/password_demo_dlg.h"
 #include "shell/menu/installa_menu.h"
+#include "shell/menu/viste_menu.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
@@ -50,6 +51,7 @@ int main(int argc, char *argv[])
     InstallaServiziRicerca();
     InstallaNavigazione();
     InstallaMenuEScelte();
+    InstallaVisteMenuStandard();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
