@@ -395,7 +395,7 @@ const QColor Fascia(0xf2, 0xf4, 0xf7);
 const QColor FasciaScura(0xdc, 0xe1, 0xe8);
 const QColor Ombra(0xc8, 0xcc, 0xd2);
 
-void Stella(QPainter &p)
+void StellaArea(QPainter &p)
 {
     QPolygonF punti;
     for (int i = 0; i < 10; ++i) {
@@ -487,8 +487,8 @@ void Chiave(QPainter &p)
     Poligono(p, {{6.5, 5.5}, {8, 4}, {14.5, 10.5}, {13, 12}});
     p.drawRect(QRectF(10, 10, 2, 4));
 }
-void Punto(QPainter &p) { p.drawEllipse(QRectF(4.5, 4.5, 7, 7)); }
-void Menu(QPainter &p)
+void PuntoTipo(QPainter &p) { p.drawEllipse(QRectF(4.5, 4.5, 7, 7)); }
+void TreLinee(QPainter &p)
 {
     for (int r = 0; r < 3; ++r)
         p.drawRoundedRect(QRectF(2, 3 + r * 4.2, 12, 2.2), 1, 1);
@@ -496,11 +496,11 @@ void Menu(QPainter &p)
 
 // The command types' pictures, in the models' order: other, M, G, R, A, S.
 const std::pair<Disegno, QColor> Comandi[6] = {
-    {Punto, QColor(0x70, 0x70, 0x70)},  {Scheda, QColor(0x1f, 0x5f, 0xa8)}, {Ingranaggio, QColor(0x2e, 0x8b, 0x57)},
+    {PuntoTipo, QColor(0x70, 0x70, 0x70)},  {Scheda, QColor(0x1f, 0x5f, 0xa8)}, {Ingranaggio, QColor(0x2e, 0x8b, 0x57)},
     {Documento, QColor(0x7b, 0x4f, 0x9d)}, {Grafico, QColor(0xd2, 0x69, 0x1e)}, {Chiave, QColor(0x5a, 0x6e, 0x8c)},
 };
 // The areas' pictures, 1 to 8.
-const Disegno IconeArea[8] = {Stella, Persona, Busta, Scatola, Documento, Ingranaggio, Grafico, Calendario};
+const Disegno IconeArea[8] = {StellaArea, Persona, Busta, Scatola, Documento, Ingranaggio, Grafico, Calendario};
 
 QImage Vuota(int l, int h)
 {
@@ -575,7 +575,7 @@ int PacchettoMenu(const QString &cartella)
             ok = ok && ScriviMenu(zip, QStringLiteral("Icon%1").arg(i + 1, 2, 10, QLatin1Char('0')), s,
                                   Disegna(d, qRound(16 * f), c));
         }
-        ok = ok && ScriviMenu(zip, QStringLiteral("IconMenu"), s, Disegna(Menu, qRound(28 * f), QColor(255, 204, 0)));
+        ok = ok && ScriviMenu(zip, QStringLiteral("IconMenu"), s, Disegna(TreLinee, qRound(28 * f), QColor(255, 204, 0)));
         zip.close();
         if (!ok || zip.getZipError() != 0)
             return 1;
