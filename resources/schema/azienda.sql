@@ -169,3 +169,31 @@ CREATE TABLE Configurazioni (
     kTrasferimento INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (Modulo, NumConfig)
 );
+
+-- Post-it memos: one row per memo, shown to IdUtente, written or sent by IdUtenteDa. Ora is the
+-- time of day as hh.mm; Colore a $00BBGGRR colour; FlCollegata 1 when a record carries its key.
+CREATE TABLE PostIN (
+    KPostIN     INTEGER NOT NULL PRIMARY KEY,
+    IdUtente    SMALLINT NOT NULL DEFAULT 0,
+    Data        DATETIME,
+    Ora         FLOAT,
+    IdUtenteDa  SMALLINT,
+    Oggetto     VARCHAR(30) COLLATE NOCASE,
+    Messaggio   TEXT COLLATE NOCASE,
+    vTop        SMALLINT,
+    vLeft       SMALLINT,
+    vHeight     SMALLINT,
+    vWidth      SMALLINT,
+    Colore      INTEGER,
+    FlAperta    SMALLINT NOT NULL DEFAULT 0,
+    FlCollegata SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX PostIN_Utente ON PostIN (IdUtente, FlAperta, FlCollegata);
+
+-- The files attached to a memo, by their full path (the files are not copied).
+CREATE TABLE PostINAll (
+    KPostIN   INTEGER NOT NULL,
+    KAllegato INTEGER NOT NULL,
+    Allegato  VARCHAR(255) COLLATE NOCASE,
+    PRIMARY KEY (KPostIN, KAllegato)
+);
