@@ -5,6 +5,7 @@
 #include "shell/finestra_avvio.h"
 #include "shell/gestore_errori.h"
 #include "shell/main_window.h"
+#include "shell/memos/installa_memo.h"
 #include "shell/password_demo_dlg.h"
 #include "shell/menu/installa_menu.h"
 #include "shell/menu/viste_menu.h"
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     InstallaNavigazione();
     InstallaMenuEScelte();
     InstallaVisteMenuStandard();
+    InstallaMemo();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
