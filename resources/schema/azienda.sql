@@ -197,3 +197,12 @@ CREATE TABLE PostINAll (
     Allegato  VARCHAR(255) COLLATE NOCASE,
     PRIMARY KEY (KPostIN, KAllegato)
 );
+
+-- The last result of each dashboard script, shared by every user and session of the company.
+CREATE TABLE TileValues (
+    IdTile      VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    LastUpdated DATETIME,
+    Titolo      VARCHAR(255) COLLATE NOCASE,
+    Valore      VARCHAR(255) COLLATE NOCASE,
+    Hint        VARCHAR(2000) COLLATE NOCASE
+);

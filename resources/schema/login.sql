@@ -81,3 +81,16 @@ CREATE TABLE GruppiUtenti (
     Menu           TEXT COLLATE NOCASE,
     PRIMARY KEY (IdApplicazione, IdGruppoUtenti)
 );
+
+-- The dashboard's tiles: a notification script each (JSON in TileData), its area and menu choice.
+CREATE TABLE TilesAree (
+    IdTileArea INTEGER NOT NULL PRIMARY KEY,
+    DsTileArea VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE Tiles (
+    IdTile     VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTile     VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTileArea INTEGER NOT NULL DEFAULT 2,
+    SceltaMenu VARCHAR(15) COLLATE NOCASE,
+    TileData   TEXT COLLATE NOCASE
+);

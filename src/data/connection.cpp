@@ -17,6 +17,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ int XMemoDisplayLength = 50;
 namespace {
 const QChar CR(u'\r');
 
-int gProgressivoConnessioni = 0;
+std::atomic<int> gProgressivoConnessioni{0};
 
 QString NomeEseguibile()
 {
@@ -127,14 +128,41 @@ TZEVSession &ZEVSession()
 
 void TZEVSession::Aggiungi(TXDatabase *db)
 {
+    QMutexLocker blocco(&FMutex);
     if (!FLista.contains(db))
         FLista.append(db);
 }
 
-void TZEVSession::Rimuovi(TXDatabase *db) { FLista.removeAll(db); }
+void TZEVSession::Rimuovi(TXDatabase *db)
+{
+    QMutexLocker blocco(&FMutex);
+    FLista.removeAll(db);
+}
+
+TXDatabase *TZEVSession::GetDatabaseByIndex(int i) const
+{
+    QMutexLocker blocco(&FMutex);
+    return FLista.value(i);
+}
+
+int TZEVSession::Count() const
+{
+    QMutexLocker blocco(&FMutex);
+    return FLista.size();
+}
+
+bool TZEVSession::NomeInUso(const QString &nome, const TXDatabase *escluso) const
+{
+    QMutexLocker blocco(&FMutex);
+    for (TXDatabase *db : FLista)
+        if (db != escluso && db->DatabaseName().compare(nome, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 TXDatabase *TZEVSession::GetDatabase(const QString &nome) const
 {
+    QMutexLocker blocco(&FMutex);
     for (TXDatabase *db : FLista)
         if (db->DatabaseName().compare(nome, Qt::CaseInsensitive) == 0)
             return db;
@@ -143,6 +171,7 @@ TXDatabase *TZEVSession::GetDatabase(const QString &nome) const
 
 void TZEVSession::GetListaDatabases(QStringList &lista, bool ordinata) const
 {
+    QMutexLocker blocco(&FMutex);
     lista.clear();
     for (TXDatabase *db : FLista)
         if (!db->DatabaseName().isEmpty())
@@ -280,11 +309,8 @@ void TXDatabase::SetDatabaseName(const QString &nome)
 {
     if (nome == FDatabaseName)
         return;
-    for (int i = 0; i < ZEVSession().Count(); ++i) {
-        TXDatabase *altro = ZEVSession().GetDatabaseByIndex(i);
-        if (altro != this && altro->DatabaseName().compare(nome, Qt::CaseInsensitive) == 0)
-            throw EXError(QStringLiteral("Il database '") + nome + QStringLiteral("' è già presente!"));
-    }
+    if (ZEVSession().NomeInUso(nome, this))
+        throw EXError(QStringLiteral("Il database '") + nome + QStringLiteral("' è già presente!"));
     FDatabaseName = nome;
 }
 
@@ -765,17 +791,20 @@ void TXDatabase::Connetti()
             }
             RegistraFunzioniTSQL(FDb);
         }
-        for (const QString &comando : ComandiSessione(FTipoDataBase, FTipoDataBase == tdbSQLServer
-                                                                          ? EtichettaSessione()
-                                                                          : QString()))
+        const QString etichetta = FTipoDataBase == tdbSQLServer ? EtichettaSessione() : QString();
+        for (const QString &comando : ComandiSessione(FTipoDataBase, etichetta)) {
+            if (FSenzaLavoroSessione && FTipoDataBase == tdbSQLServer && comando == SQLEtichettaSessione(etichetta))
+                continue;
             ExecuteDirect(comando);
+        }
     } catch (...) {
         FDb.close();
         FConnected = false;
         RipristinaSolaLettura();
         throw;
     }
-    Rilascia(QString(), QString(), QString());
+    if (!FSenzaLavoroSessione)
+        Rilascia(QString(), QString(), QString());
     LeggiListaViews();
 }
 
@@ -792,8 +821,10 @@ void TXDatabase::LeggiListaViews()
 
 void TXDatabase::Disconnetti()
 {
-    XLockTmpTable().Clear(FDatabaseName);
-    Rilascia(QString(), QString(), QString());
+    if (!FSenzaLavoroSessione) {
+        XLockTmpTable().Clear(FDatabaseName);
+        Rilascia(QString(), QString(), QString());
+    }
     FSessionePrenotazioni.reset();
     ChiudiContatori();
     if (FAutoCloseCDS) {

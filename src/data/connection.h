@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -77,6 +78,11 @@ public:
     // An embedded database whose file or folder cannot be written is opened read-only (and
     // ReadOnly() set) so that it can still be consulted; writes fail with a clear message.
     bool SolaLetturaSupporto() const { return FSolaLetturaSupporto; }
+    // A helper connection of a background thread: its connect and disconnect do no session work
+    // (no session label, no release of the session's reservations, no open-instance counts). On
+    // SQL Server the release would name the session by its label, which is the main connection's.
+    bool SenzaLavoroSessione() const { return FSenzaLavoroSessione; }
+    void SetSenzaLavoroSessione(bool v) { FSenzaLavoroSessione = v; }
     // Whether a path can be written; replaceable so that tests can play read-only media (an empty
     // function restores the system's check).
     using TVerificaScrittura = std::function<bool(const QString &percorso)>;
@@ -206,6 +212,7 @@ private:
 
     int FGlobal_Contatore = 0;
     bool FReadOnly = false;
+    bool FSenzaLavoroSessione = false;
     QString FErroreApertura;
     bool FReadOnlyDaSupporto = false;  // FReadOnly was set because of the media, not asked for
     bool FSolaLetturaSupporto = false;
@@ -237,17 +244,22 @@ private:
     std::unique_ptr<TXLimiteTempoSQLite> FLimiteSQLite;  // SQLite: the statement time limit's clock
 };
 
-// The process-wide list of connections, found by name without regard to case.
+// The process-wide list of connections, found by name without regard to case. A background thread
+// makes and drops connections of its own, so the list is guarded.
 class TZEVSession {
 public:
     void Aggiungi(TXDatabase *db);
     void Rimuovi(TXDatabase *db);
     TXDatabase *GetDatabase(const QString &nome) const;
     void GetListaDatabases(QStringList &lista, bool ordinata = true) const;
-    TXDatabase *GetDatabaseByIndex(int i) const { return FLista.value(i); }
-    int Count() const { return FLista.size(); }
+    TXDatabase *GetDatabaseByIndex(int i) const;
+    int Count() const;
+    // Whether another connection than `escluso` has the name (the check and the naming of
+    // SetDatabaseName under one lock).
+    bool NomeInUso(const QString &nome, const TXDatabase *escluso) const;
 
 private:
+    mutable QMutex FMutex;
     QList<TXDatabase *> FLista;
 };
 TZEVSession &ZEVSession();

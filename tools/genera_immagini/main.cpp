@@ -1,10 +1,10 @@
-// Draws the program's own images: the new look's packages "Buttons", "Navigator", "Loghi" and
-// "MainMenu" at the five form scales, the two-state glyphs of the navigator and the menu trees'
-// icons kept as program resources. Everything is drawn here from simple shapes, so the build needs
-// no image files.
+// Draws the program's own images: the new look's packages "Buttons", "Navigator", "Loghi",
+// "MainMenu" and "Tile" at the five form scales, the two-state glyphs of the navigator and the menu
+// trees' icons kept as program resources. Everything is drawn here from simple shapes, so the build
+// needs no image files.
 //
 //   genera_immagini pacchetti <folder>   -> <folder>/Default/Buttons_<scale>.xres, Navigator_<scale>.xres,
-//                                           Loghi_<scale>.xres
+//                                           Loghi_<scale>.xres, <folder>/Tile_<scale>.xres
 //   genera_immagini glifi <folder>       -> <folder>/KKDBN_<NAME>.png, KDBN_<NAME>.png (enabled and
 //                                           disabled side by side)
 //   genera_immagini menu <folder>        -> <folder>/MainMenu_<scale>.xres (the navigation panel)
@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 using Disegno = std::function<void(QPainter &)>;
@@ -88,6 +89,8 @@ void Uscita(QPainter &p)
     Linea(p, {{6, 8}, {13, 8}});
     Poligono(p, {{11, 5}, {14.5, 8}, {11, 11}});
 }
+void Su(QPainter &p) { Poligono(p, {{3, 11}, {8, 4}, {13, 11}}); }
+void Giu(QPainter &p) { Poligono(p, {{3, 5}, {13, 5}, {8, 12}}); }
 void Imbuto(QPainter &p) { Poligono(p, {{2, 3}, {14, 3}, {9.5, 8.5}, {9.5, 13.5}, {6.5, 12}, {6.5, 8.5}}); }
 void ImbutoVia(QPainter &p)
 {
@@ -274,7 +277,7 @@ const Immagine Pulsanti[] = {
     {"Vari/Precedente", Precedente}, {"Vari/Primo", Primo},           {"Vari/Salva", Salva},
     {"Vari/Successivo", Successivo}, {"Vari/Ultimo", Ultimo},         {"Vari/Uscita", Uscita},
     {"Ricerca/Applica", Imbuto},     {"Ricerca/Rimuovi", ImbutoVia},  {"Ricerca/Apri", Elenco},
-    {"Ricerca/Modifica", Modifica},
+    {"Ricerca/Modifica", Modifica},  {"Misc/Su", Su},                {"Misc/Giu", Giu},
 };
 
 const Immagine BarraPrincipale[] = {
@@ -291,6 +294,155 @@ const Immagine Navigatore[] = {
     {"Nuovo", Nuovo},   {"Elimina", Elimina},       {"Modifica", Modifica},     {"Salva", Salva},
     {"Annulla", Annulla}, {"Refresh", Refresh},
 };
+
+// --- the dashboard's tiles, drawn at 100 % sizes and scaled: a coloured block with the area's icon
+// on the left, a light body with a dark plate under the time of the result.
+QImage Tela(int larghezza, int altezza, int scala)
+{
+    QImage img(larghezza * scala / 100, altezza * scala / 100, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QPainter *Pittore(QImage &img, int scala)
+{
+    auto *p = new QPainter(&img);
+    p->setRenderHint(QPainter::Antialiasing);
+    p->scale(scala / 100.0, scala / 100.0);
+    p->setPen(Qt::NoPen);
+    return p;
+}
+
+const QColor CorpoTile(0xfa, 0xfa, 0xfa);
+const QColor BordoTile(0xd0, 0xd0, 0xd0);
+const QColor TargaTile(0x55, 0x5d, 0x66);
+constexpr int AltezzaTile = 90;
+
+void IconaArea(QPainter &p, int tipo)
+{
+    p.setBrush(Qt::white);
+    switch (tipo) {
+    case 2:  // figures: bars
+        p.drawRect(QRectF(4, 18, 6, 10));
+        p.drawRect(QRectF(13, 10, 6, 18));
+        p.drawRect(QRectF(22, 4, 6, 24));
+        break;
+    case 3:  // people
+        p.drawEllipse(QRectF(5, 4, 9, 9));
+        p.drawEllipse(QRectF(18, 4, 9, 9));
+        p.drawRoundedRect(QRectF(2, 15, 14, 13), 5, 5);
+        p.drawRoundedRect(QRectF(16, 15, 14, 13), 5, 5);
+        break;
+    case 4:  // calendar
+        p.drawRect(QRectF(3, 5, 26, 6));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                p.drawRect(QRectF(4 + c * 6.5, 13 + r * 5.5, 4.5, 3.5));
+        break;
+    case 5:  // warning
+        Poligono(p, {{16, 2}, {30, 28}, {2, 28}});
+        p.setBrush(QColor(0xc0, 0x39, 0x2b));
+        p.drawRect(QRectF(14.5, 10, 3, 10));
+        p.drawRect(QRectF(14.5, 22, 3, 3));
+        break;
+    case 6:  // document
+        Poligono(p, {{7, 2}, {20, 2}, {26, 8}, {26, 30}, {7, 30}});
+        p.setBrush(QColor(0x8e, 0x44, 0xad));
+        for (int r = 0; r < 4; ++r)
+            p.drawRect(QRectF(10, 11 + r * 4.5, 13, 2));
+        break;
+    default:  // money
+        p.drawEllipse(QRectF(3, 3, 26, 26));
+        p.setBrush(QColor(0x16, 0xa0, 0x85));
+        p.drawRect(QRectF(14.5, 7, 3, 18));
+        p.drawRect(QRectF(10, 10, 12, 3));
+        p.drawRect(QRectF(10, 19, 12, 3));
+        break;
+    }
+}
+
+QColor ColoreArea(int tipo)
+{
+    switch (tipo) {
+    case 2: return QColor(0x29, 0x80, 0xb9);
+    case 3: return QColor(0x27, 0xae, 0x60);
+    case 4: return QColor(0xe6, 0x7e, 0x22);
+    case 5: return QColor(0xc0, 0x39, 0x2b);
+    case 6: return QColor(0x8e, 0x44, 0xad);
+    default: return QColor(0x16, 0xa0, 0x85);
+    }
+}
+
+bool PacchettoTile(const QString &file, int scala)
+{
+    const QString s = QString::number(scala);
+    QuaZip zip(file);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    auto scrivi = [&](const QString &nome, const QImage &img) {
+        return ScriviVoce(zip, nome + QLatin1Char('.') + s + QStringLiteral(".png"), Png(img));
+    };
+    for (int tipo : {2, 3, 4, 5, 6, 8}) {
+        const QString due = QStringLiteral("%1").arg(tipo, 2, 10, QLatin1Char('0'));
+        QImage blocco = Tela(50, AltezzaTile, scala);
+        {
+            std::unique_ptr<QPainter> p(Pittore(blocco, scala));
+            p->setBrush(ColoreArea(tipo));
+            p->drawRoundedRect(QRectF(0, 0, 54, AltezzaTile), 4, 4);
+        }
+        QImage icona = Tela(32, 32, scala);
+        {
+            std::unique_ptr<QPainter> p(Pittore(icona, scala));
+            IconaArea(*p, tipo);
+        }
+        if (!scrivi(QStringLiteral("Left") + due, blocco) || !scrivi(QStringLiteral("Icon") + due, icona))
+            return false;
+    }
+    auto corpo = [&](int larghezza, double x0, double larghezzaCorpo, bool targa) {
+        QImage img = Tela(larghezza, AltezzaTile, scala);
+        std::unique_ptr<QPainter> p(Pittore(img, scala));
+        p->setBrush(BordoTile);
+        p->drawRoundedRect(QRectF(x0, 0, larghezzaCorpo, AltezzaTile), 4, 4);
+        p->setBrush(CorpoTile);
+        p->drawRoundedRect(QRectF(x0, 1, larghezzaCorpo, AltezzaTile - 2), 3, 3);
+        if (targa) {
+            p->setBrush(TargaTile);
+            p->drawRoundedRect(QRectF(2, 65, 63, 18), 3, 3);
+        }
+        return img;
+    };
+    if (!scrivi(QStringLiteral("TileLeft"), corpo(70, -6, 82, true)) ||
+        !scrivi(QStringLiteral("TileMiddle"), corpo(8, -6, 20, false)) ||
+        !scrivi(QStringLiteral("TileRight"), corpo(6, -8, 13, false)))
+        return false;
+    if (!scrivi(QStringLiteral("Refresh"), Disegna(Refresh, 16 * scala / 100, Qt::white)))
+        return false;
+    QImage barra = Tela(31, 31, scala);
+    {
+        std::unique_ptr<QPainter> p(Pittore(barra, scala));
+        p->setBrush(QColor(0xff, 0xcc, 0x00));
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                p->drawRoundedRect(QRectF(3 + c * 13, 3 + r * 13, 11, 11), 2, 2);
+    }
+    QImage ingranaggio = Tela(20, 20, scala);
+    {
+        std::unique_ptr<QPainter> p(Pittore(ingranaggio, scala));
+        p->setBrush(QColor(0xff, 0xcc, 0x00));
+        p->translate(10, 10);
+        for (int i = 0; i < 8; ++i) {
+            p->drawRect(QRectF(-1.5, -9, 3, 5));
+            p->rotate(45);
+        }
+        p->drawEllipse(QRectF(-6, -6, 12, 12));
+        p->setBrush(QColor(0x00, 0x36, 0x3a));
+        p->drawEllipse(QRectF(-2.5, -2.5, 5, 5));
+    }
+    if (!scrivi(QStringLiteral("IconTile"), barra) || !scrivi(QStringLiteral("ConfigTile"), ingranaggio))
+        return false;
+    zip.close();
+    return zip.getZipError() == 0;
+}
 
 int Pacchetti(const QString &cartella)
 {
@@ -345,6 +497,9 @@ int Pacchetti(const QString &cartella)
         }
         nav.close();
         if (pulsanti.getZipError() != 0 || nav.getZipError() != 0)
+            return 1;
+        // The tile package is the same for every style: it lives beside the style folders.
+        if (!PacchettoTile(cartella + QStringLiteral("/Tile_") + s + QStringLiteral(".xres"), scala))
             return 1;
     }
     return 0;

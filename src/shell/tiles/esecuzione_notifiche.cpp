@@ -1,0 +1,263 @@
+#include "shell/tiles/esecuzione_notifiche.h"
+
+#include "base/errori.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/xdataset.h"
+#include "platform/registro_eventi.h"
+#include "shell/tiles/script_notifica.h"
+#include "ui/controls/controlli_comuni.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace {
+QString Messaggio(const std::exception &e)
+{
+    if (const auto *x = dynamic_cast<const EXError *>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+const QChar CR(u'\r');
+}  // namespace
+
+// ---------------------------------------------------------------- TNotificationThread
+
+class TNotificationThread : public QThread {
+public:
+    TNotificationThread(TNotificationBuilder *manager, TDatiConnessioneNotifiche dati)
+        : FManager(manager), FDati(std::move(dati))
+    {
+    }
+
+    TNotificationBuilder *FManager;
+
+protected:
+    void run() override
+    {
+        try {
+            FManager->EseguiRun(FDati);
+            // The handler runs on the main thread while this one waits: the results stay put.
+            QMetaObject::invokeMethod(FManager, [m = FManager] { m->Completa(); }, Qt::BlockingQueuedConnection);
+        } catch (const std::exception &e) {
+            ScriviRegistroEventi(teErrore, QStringLiteral("Aggiornamento delle tile non riuscito: ") + Messaggio(e));
+        } catch (...) {
+            ScriviRegistroEventi(teErrore, QStringLiteral("Aggiornamento delle tile non riuscito."));
+        }
+        FManager->FRunning = false;
+    }
+
+private:
+    TDatiConnessioneNotifiche FDati;
+};
+
+// ---------------------------------------------------------------- TNotificationScriptRunner
+
+QString TNotificationScriptRunner::SQLLetturaCache(int intervallo)
+{
+    return QStringLiteral("SELECT Titolo, Valore, Hint, LastUpdated FROM TileValues WHERE IdTile = :IdTile AND "
+                          "DATEDIFF(s, LastUpdated, GetDate()) <= %1")
+        .arg(intervallo);
+}
+
+QString TNotificationScriptRunner::SQLScritturaCache(TTipoDataBase tipo)
+{
+    if (IsSQLite(tipo))
+        return QStringLiteral("INSERT INTO TileValues (IdTile, LastUpdated, Titolo, Valore, Hint) "
+                              "VALUES (:ID, GETDATE(), :Titolo, :Valore, :Hint) "
+                              "ON CONFLICT (IdTile) DO UPDATE SET Titolo = excluded.Titolo, "
+                              "Valore = excluded.Valore, Hint = excluded.Hint, LastUpdated = excluded.LastUpdated");
+    const QStringList righe = {
+        QStringLiteral("DECLARE @ID NVarchar(50), @Titolo NVarchar(255), @Valore NVarchar(255), @Hint NVarchar(2000)"),
+        QStringLiteral("SET @ID = :ID"),
+        QStringLiteral("SET @Titolo = :Titolo"),
+        QStringLiteral("SET @Valore = :Valore"),
+        QStringLiteral("SET @Hint = :Hint"),
+        QStringLiteral("IF EXISTS (SELECT 1 FROM TileValues WHERE IdTile = @ID)"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  UPDATE TileValues     SET Titolo = @Titolo, Valore = @Valore, Hint = @Hint, LastUpdated = "
+                       "GetDate()   WHERE IdTile = @ID"),
+        QStringLiteral("END"),
+        QStringLiteral("ELSE"),
+        QStringLiteral("BEGIN"),
+        QStringLiteral("  INSERT INTO TileValues (IdTile, LastUpdated, Titolo, Valore, Hint)     VALUES(@ID, "
+                       "GetDate(), @Titolo, @Valore, @Hint)"),
+        QStringLiteral("END"),
+    };
+    return righe.join(CR);
+}
+
+void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationScript &script,
+                                        TNotificationScriptResult &risultato) const
+{
+    TXSQLDataSet ds;
+    ds.SetSQLConnection(&connessione);
+    try {
+        if (!script.FNoCache) {
+            ds.SetCommandText(SQLLetturaCache(FValidTimeInterval));
+            ds.Params.ParamByName(QStringLiteral("IdTile")).SetAsString(script.FScriptID);
+            ds.Open();
+            if (!ds.Eof()) {
+                risultato.FTitle = ds.Fields().at(0)->AsString();
+                risultato.FValue = ds.Fields().at(1)->AsString();
+                risultato.FMessage = ds.Fields().at(2)->AsString();
+                risultato.FLastUpdated = ds.Fields().at(3)->AsDateTime();
+                risultato.FResultState = nrsCompleted;
+                ds.Close();
+                return;
+            }
+            ds.Close();
+        }
+
+        ds.SetCommandText(script.SQLConParametri(script.FSelectText));
+        TNotificationScript::SetParamValues(ds.Params, script);
+        ds.Open();
+        if (ds.FieldCount() < script.FValues.Count())
+            throw EXError(QStringLiteral("Query con numero campi inferiori ai valori attesi."));
+        for (int i = 0; i < script.FValues.Count(); ++i)
+            script.FValues[i].SetValue(ds.Eof() ? QString() : ds.Fields().at(i)->AsString());
+        ds.Close();
+
+        risultato.FTitle = TNotificationScript::Espandi(script.FTitle, script.FParams);
+        risultato.FValue = script.ActualValue();
+        risultato.FMessage = TNotificationScript::Espandi(TNotificationScript::Espandi(script.FMessage, script.FValues),
+                                                          script.FParams);
+        risultato.FLastUpdated = Now();
+        risultato.FResultState = nrsCompleted;
+
+        if (!script.FNoCache) {
+            const bool sqlite = IsSQLite(connessione.TipoDataBase());
+            // SQL Server cuts the texts to its variables' widths; SQLite keeps whatever it is given.
+            auto taglia = [sqlite](const QString &s, int n) { return sqlite ? s.left(n) : s; };
+            ds.SetCommandText(SQLScritturaCache(connessione.TipoDataBase()));
+            ds.Params.ParamByName(QStringLiteral("ID")).SetAsString(taglia(script.FScriptID, 50));
+            ds.Params.ParamByName(QStringLiteral("Titolo")).SetAsString(taglia(risultato.FTitle, 255));
+            ds.Params.ParamByName(QStringLiteral("Valore")).SetAsString(taglia(risultato.FValue, 255));
+            ds.Params.ParamByName(QStringLiteral("Hint")).SetAsString(taglia(risultato.FMessage, 2000));
+            ds.ExecSQL();
+        }
+    } catch (const std::exception &e) {
+        if (ds.Active()) {
+            try {
+                ds.Close();
+            } catch (...) {
+            }
+        }
+        risultato.FTitle = script.FTitle;
+        risultato.FValue = QStringLiteral("!!!");
+        risultato.FMessage = Messaggio(e);
+        risultato.FLastUpdated = Now();
+        risultato.FResultState = nrsErrors;
+    }
+}
+
+// ---------------------------------------------------------------- TNotificationBuilder
+
+TNotificationBuilder::TNotificationBuilder(TXDatabase *connessione, QObject *parent)
+    : QObject(parent), FSQLConnection(connessione)
+{
+}
+
+TNotificationBuilder::~TNotificationBuilder()
+{
+    // The owner is going away: its handler must not run on what it is tearing down.
+    ChiudiThread(false);
+}
+
+TNotificationScript *TNotificationBuilder::AddScript(const QString &id, const QString &json)
+{
+    auto script = std::make_unique<TNotificationScript>(id, json);
+    FScripts.push_back(std::move(script));
+    return FScripts.back().get();
+}
+
+void TNotificationBuilder::ClearScripts() { FScripts.clear(); }
+
+TNotificationScript *TNotificationBuilder::GetScriptByTileObject(const QObject *tile) const
+{
+    if (!tile)
+        return nullptr;
+    for (const auto &s : FScripts)
+        if (s->FTileObject == tile)
+            return s.get();
+    return nullptr;
+}
+
+TDatiConnessioneNotifiche TNotificationBuilder::DatiConnessione() const
+{
+    TDatiConnessioneNotifiche d;
+    if (FSQLConnection) {
+        d.DriverName = FSQLConnection->DriverName();
+        d.TipoDataBase = FSQLConnection->TipoDataBase();
+        d.Params = FSQLConnection->Params();
+    }
+    return d;
+}
+
+void TNotificationBuilder::EseguiRun(const TDatiConnessioneNotifiche &dati)
+{
+    FScriptResults.clear();
+    if (FScripts.empty())
+        return;
+    TXDatabase connessione;
+    connessione.SetSenzaLavoroSessione(true);
+    connessione.SetDriverName(dati.DriverName);
+    connessione.SetTipoDataBase(dati.TipoDataBase);
+    connessione.Params() = dati.Params;
+    connessione.SetLoginPrompt(false);
+    connessione.Open();
+    TNotificationScriptRunner runner;
+    runner.FValidTimeInterval = FValidTimeInterval;
+    for (const auto &script : FScripts) {
+        auto r = std::make_unique<TNotificationScriptResult>(script.get());
+        runner.Execute(connessione, *script, *r);
+        FScriptResults.push_back(std::move(r));
+    }
+    connessione.Close();
+}
+
+TNotificationScriptResults &TNotificationBuilder::Execute()
+{
+    AttendiFine();
+    FRunning = true;
+    try {
+        EseguiRun(DatiConnessione());
+    } catch (...) {
+        FRunning = false;
+        throw;
+    }
+    FRunning = false;
+    return FScriptResults;
+}
+
+void TNotificationBuilder::ExecuteAsync()
+{
+    ChiudiThread(true);
+    FRunScriptsThread = std::make_unique<TNotificationThread>(this, DatiConnessione());
+    FRunning = true;
+    FRunScriptsThread->start();
+}
+
+void TNotificationBuilder::AttendiFine() { ChiudiThread(true); }
+
+void TNotificationBuilder::ChiudiThread(bool conCompletamento)
+{
+    if (!FRunScriptsThread)
+        return;
+    FCompletamentoAttivo = conCompletamento;
+    FRunScriptsThread->requestInterruption();
+    // A plain wait would never end: the thread waits for its completion call on this thread.
+    while (!FRunScriptsThread->wait(QDeadlineTimer(5)))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    FRunScriptsThread.reset();
+    FCompletamentoAttivo = true;
+}
+
+void TNotificationBuilder::Completa()
+{
+    if (!FCompletamentoAttivo || !FOnComplete)
+        return;
+    ProteggiEvento([this] { FOnComplete(this); });
+}
