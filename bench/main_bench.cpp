@@ -40,6 +40,10 @@ const TCoppia Coppie[] = {
     {"menu: Initialize 200.000 / 20.000 righe", "BM_Menu_Crescita", 12.0},
     {"ricerca nel menu, 200 voci su 20.000: Search / le 200 voci sole", "BM_Ricerca_Navigazione", 1.5},
     {"albero del menu 20.000 voci: CaricaMenu / QTreeWidget nudo", "BM_CaricaMenu", 1.5},
+    {"200 tile in aggiornamento: p99 intervalli timer 5 ms / a riposo", "BM_Tile_Intervalli", 1.5},
+    {"200 tile in aggiornamento: intervallo massimo / 50 ms", "BM_Tile_GapMassimo", 1.0},
+    {"200 tile: completamento / 200 UpdateTile diretti", "BM_Tile_Completamento", 1.5},
+    {"200 script in cache: Execute / 200 SELECT legate", "BM_Tile_Cache", 2.0},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -4,6 +4,8 @@
 #include "data/utente_corrente.h"
 #include "shell/tiles/script_notifica.h"
 
+#include "stampa_qt.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,13 +30,13 @@ QString Errore(const std::function<void()> &f)
     return QString();
 }
 
-const char *ScriptCompleto = R"({"Params":[{"ParamName":"Anno","ParamType":"intero","ParamValue":"2024"},
+const char *ScriptCompleto = R"J({"Params":[{"ParamName":"Anno","ParamType":"intero","ParamValue":"2024"},
   {"ParamName":"Dal","ParamType":"Data","ParamValue":"INIZIOMESE(-1)"},
   {"ParamName":"Chi","ParamType":"Testo","ParamValue":"UTENTE.NOME"}],
   "Values":[{"ValueName":"Totale","ValueType":"Decimale"},{"ValueName":"Numero","ValueType":"Intero"}],
   "SQL":"SELECT SUM(X), COUNT(*) FROM T WHERE A = {anno} AND D >= {DAL} AND U = {Chi} AND Z = {Altro}",
   "Titolo":"Ordini {Anno}","Valore":"totale","Hint":"{Numero} ordini per {Totale} dal {Dal}",
-  "DetailSQL":"SELECT * FROM T WHERE A = {Anno}","NoCache":true,"Ignorata":1})";
+  "DetailSQL":"SELECT * FROM T WHERE A = {Anno}","NoCache":true,"Ignorata":1})J";
 }  // namespace
 
 TEST(ScriptNotifica, DateFunctionsOnFixedDays)
@@ -142,46 +144,46 @@ TEST(ScriptNotifica, ReadsWritesAndReadsBack)
     EXPECT_TRUE(s.FNoCache);
     const QString json = s.AsJSON();
     EXPECT_TRUE(json.startsWith(QStringLiteral(
-        R"({"Params":[{"ParamName":"Anno","ParamType":"Intero","ParamValue":"2024"},)")));
+        R"J({"Params":[{"ParamName":"Anno","ParamType":"Intero","ParamValue":"2024"},)J")));
     EXPECT_TRUE(json.endsWith(QStringLiteral(
-        R"("Hint":"{Numero} ordini per {Totale} dal {Dal}","NoCache":true,"DetailSQL":"SELECT * FROM T WHERE A = {Anno}"})")));
+        R"J("Hint":"{Numero} ordini per {Totale} dal {Dal}","NoCache":true,"DetailSQL":"SELECT * FROM T WHERE A = {Anno}"})J")));
     TNotificationScript r(QStringLiteral("T1"), json);
     EXPECT_EQ(r.AsJSON(), json);
 
     TNotificationScript minimo(QStringLiteral("T2"), QStringLiteral(
-        R"({"Values":[{"ValueName":"V","ValueType":"Testo"}],"SQL":"SELECT 'a\"b'","Titolo":"t","Valore":"V","Hint":""})"));
+        R"J({"Values":[{"ValueName":"V","ValueType":"Testo"}],"SQL":"SELECT 'a\"b'","Titolo":"t","Valore":"V","Hint":""})J"));
     EXPECT_EQ(minimo.FParams.Count(), 0);
-    EXPECT_TRUE(minimo.AsJSON().endsWith(QStringLiteral(R"("NoCache":false,"DetailSQL":""})")));
+    EXPECT_TRUE(minimo.AsJSON().endsWith(QStringLiteral(R"J("NoCache":false,"DetailSQL":""})J")));
     EXPECT_EQ(TNotificationScript(QStringLiteral("T2"), minimo.AsJSON()).FSelectText, QStringLiteral("SELECT 'a\"b'"));
 }
 
 TEST(ScriptNotifica, RefusedScripts)
 {
-    const QString valori = QStringLiteral(R"("Values":[{"ValueName":"V","ValueType":"Testo"},{"ValueName":"Tot_Mese","ValueType":"Intero"}])");
+    const QString valori = QStringLiteral(R"J("Values":[{"ValueName":"V","ValueType":"Testo"},{"ValueName":"Tot_Mese","ValueType":"Intero"}])J");
     auto carica = [](const QString &json) {
         return Errore([&] { TNotificationScript(QStringLiteral("X"), json); });
     };
     EXPECT_EQ(carica(QStringLiteral("non json")), QStringLiteral("Script JSon non valido: non json"));
     EXPECT_EQ(carica(QStringLiteral("[1]")), QStringLiteral("Script JSon non valido: [1]"));
-    EXPECT_EQ(carica(QStringLiteral(R"({"Params":{},)") + valori + QStringLiteral(R"(,"SQL":"","Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral(R"J({"Params":{},)J") + valori + QStringLiteral(R"J(,"SQL":"","Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: array \"Params\" non trovato"));
-    EXPECT_EQ(carica(QStringLiteral(R"({"SQL":"","Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral(R"J({"SQL":"","Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: array \"Values\" non trovato"));
-    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"(,"SQL":"","Titolo":"","Valore":"Manca","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"J(,"SQL":"","Titolo":"","Valore":"Manca","Hint":""})J")),
               QStringLiteral("Nome variabile Manca non valida in elemento Valore"));
-    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"(,"SQL":"","Titolo":"","Valore":"tot_mese","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"J(,"SQL":"","Titolo":"","Valore":"tot_mese","Hint":""})J")),
               QStringLiteral("Nome variabile non valido!"));
     // Missing keys and wrong JSON types name the key.
-    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"(,"Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"J(,"Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: chiave \"SQL\" mancante"));
-    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"(,"SQL":1,"Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"J(,"SQL":1,"Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: la chiave \"SQL\" non è un testo"));
-    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"(,"SQL":"","Titolo":"","Valore":"V","Hint":"","NoCache":"si"})")),
+    EXPECT_EQ(carica(QStringLiteral("{") + valori + QStringLiteral(R"J(,"SQL":"","Titolo":"","Valore":"V","Hint":"","NoCache":"si"})J")),
               QStringLiteral("Script JSon non valido: la chiave \"NoCache\" non è un valore booleano"));
-    EXPECT_EQ(carica(QStringLiteral(R"({"Values":[1],"SQL":"","Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral(R"J({"Values":[1],"SQL":"","Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: l'elemento 1 di \"Values\" non è un oggetto"));
-    EXPECT_EQ(carica(QStringLiteral(R"({"Params":[{"ParamName":"A","ParamType":"Testo"}],)") + valori +
-                     QStringLiteral(R"(,"SQL":"","Titolo":"","Valore":"V","Hint":""})")),
+    EXPECT_EQ(carica(QStringLiteral(R"J({"Params":[{"ParamName":"A","ParamType":"Testo"}],)J") + valori +
+                     QStringLiteral(R"J(,"SQL":"","Titolo":"","Valore":"V","Hint":""})J")),
               QStringLiteral("Script JSon non valido: chiave \"ParamValue\" mancante nell'elemento 1 di \"Params\""));
 }
 
@@ -212,9 +214,9 @@ TEST(ScriptNotifica, MarkersExpansionAndBinding)
 TEST(ScriptNotifica, DecimalParametersBindNumbers)
 {
     auto json = [](const char *valore) {
-        return QStringLiteral(R"({"Params":[{"ParamName":"Soglia","ParamType":"Decimale","ParamValue":"%1"},
+        return QStringLiteral(R"J({"Params":[{"ParamName":"Soglia","ParamType":"Decimale","ParamValue":"%1"},
             {"ParamName":"Boh","ParamType":"Altro","ParamValue":"x"}],
-            "Values":[{"ValueName":"V","ValueType":"Testo"}],"SQL":"SELECT :Soglia, :Boh","Titolo":"","Valore":"V","Hint":""})")
+            "Values":[{"ValueName":"V","ValueType":"Testo"}],"SQL":"SELECT :Soglia, :Boh","Titolo":"","Valore":"V","Hint":""})J")
             .arg(QString::fromLatin1(valore));
     };
     TParams p;

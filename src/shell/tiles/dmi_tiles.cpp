@@ -36,18 +36,18 @@ TDMITiles::TDMITiles(QObject *parent) : QObject(parent)
     qElencoTiles = new TXQuery(this);
     qElencoTiles->setObjectName(QStringLiteral("qElencoTiles"));
     qElencoTiles->SetDatabaseName(QStringLiteral("DBLogon"));
-    qElencoTiles->ReadOnly = true;
+    qElencoTiles->SetReadOnly(true);
     qElencoTiles->UsaDizionario = false;
     qElencoTiles->SetSQL(SQLElencoTiles());
 
     QDetailQuery = new TXQuery(this);
     QDetailQuery->setObjectName(QStringLiteral("QDetailQuery"));
-    QDetailQuery->ReadOnly = true;
+    QDetailQuery->SetReadOnly(true);
     QDetailQuery->UsaDizionario = false;
 
     qAccessi = new TXQuery(this);
     qAccessi->setObjectName(QStringLiteral("qAccessi"));
-    qAccessi->ReadOnly = true;
+    qAccessi->SetReadOnly(true);
     qAccessi->UsaDizionario = false;
 
     // The user's row of application 1, by bound values.
@@ -225,11 +225,11 @@ void TDMITiles::LoadTiles()
         if (!nascoste.contains(r.IdTile, Qt::CaseInsensitive) && TileAbilitata(r.SceltaMenu))
             abilitate << r.IdTile;
     for (const QString &id : ordine) {
-        const qsizetype i = abilitate.indexOf(id);
-        if (i >= 0) {
-            AggiungiTile(id);
-            abilitate.removeAt(i);
-        }
+        for (qsizetype i = 0; i < abilitate.size(); ++i)
+            if (abilitate[i].compare(id, Qt::CaseInsensitive) == 0) {
+                AggiungiTile(abilitate.takeAt(i));
+                break;
+            }
     }
     for (const QString &id : abilitate)
         AggiungiTile(id);

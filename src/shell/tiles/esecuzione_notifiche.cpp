@@ -130,7 +130,7 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
         if (!script.FNoCache) {
             const bool sqlite = IsSQLite(connessione.TipoDataBase());
             // SQL Server cuts the texts to its variables' widths; SQLite keeps whatever it is given.
-            auto taglia = [sqlite](const QString &s, int n) { return sqlite ? s.left(n) : s; };
+            auto taglia = [sqlite](const QString &s, int n) -> QString { return sqlite ? s.left(n) : s; };
             ds.SetCommandText(SQLScritturaCache(connessione.TipoDataBase()));
             ds.Params.ParamByName(QStringLiteral("ID")).SetAsString(taglia(script.FScriptID, 50));
             ds.Params.ParamByName(QStringLiteral("Titolo")).SetAsString(taglia(risultato.FTitle, 255));

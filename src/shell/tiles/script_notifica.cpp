@@ -370,7 +370,7 @@ void TNotificationScript::LoadFromJSON(const QString &json)
 
 QString TNotificationScript::AsJSON() const
 {
-    auto coppia = [](const char *k, const QString &v) { return Stringa(QString::fromLatin1(k)) + QLatin1Char(':') + Stringa(v); };
+    auto coppia = [](const char *k, const QString &v) -> QString { return Stringa(QString::fromLatin1(k)) + QLatin1Char(':') + Stringa(v); };
     QStringList params, valori;
     for (int i = 0; i < FParams.Count(); ++i) {
         const TNScriptVar &p = FParams[i];
