@@ -9,6 +9,7 @@
 #include "shell/password_demo_dlg.h"
 #include "shell/menu/installa_menu.h"
 #include "shell/menu/viste_menu.h"
+#include "shell/tiles/pannello_tiles.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
 #include "ui/controls/regole_altri_controlli.h"
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
     InstallaMenuEScelte();
     InstallaVisteMenuStandard();
     InstallaMemo();
+    InstallaDashboardTiles();
 
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
