@@ -1,3 +1,4 @@
+#include "ambiente_tiles.h"
 #include "stampa_qt.h"
 
 #include "data/connection.h"
@@ -6,7 +7,11 @@
 #include "shell/tiles/esecuzione_notifiche.h"
 #include "shell/tiles/script_notifica.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QSettings>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,4 +40,60 @@ TEST(DemoTiles, ScriptsRunOnTheDemoCompany)
                                                  "IdDitta = 'DEMO' AND Posizioni LIKE '[Ordered]%'"))
                   .toInt(),
               1);
+}
+
+// The dashboard of user 1 on the demo, refreshed in the background; with KP7_IMMAGINE_TILES and
+// KP7_IMMAGINE_DETTAGLIO_TILE set, its picture and the figures' detail dialog are saved there.
+TEST(DemoTiles, DashboardOfUser1)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    auto c = ApriConnessioniDemo(a);
+    TUtenteCorrente &u = UtenteCorrente();
+    u = TUtenteCorrente();
+    u.Codice = 1;
+    u.Nome = QStringLiteral("Amministratore");
+    u.DatiDitta.Id = QStringLiteral("DEMO");
+    u.Moduli.Add(QStringLiteral("WLRA"));
+    for (const char *s : {"WLRA0051F", "WLRA0011F", "WLRA0015D", "WLRA0013F"})
+        u.ScelteABL.Add(QString::fromLatin1(s));
+    auto risorsa = PacchettoTileProva();
+    QWidget pannello;
+    pannello.resize(262, 620);
+    TXTileFrame frame(&pannello, *risorsa);
+    frame.SetBackgroundColor(frame.palette().color(QPalette::Button));
+    pannello.show();
+    TDMITiles::InizializzaTiles(&frame, c->Azienda.get());
+    TDMITiles::AvviaAggiornamentoTile();
+    TDMITiles *m = TDMITiles::GetInstance();
+    QElapsedTimer t;
+    t.start();
+    while (m->TileManager()->IsRunning() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QStringList titoli, valori;
+    for (int i = 0; i < frame.Tiles()->Count(); ++i) {
+        titoli << frame.Tiles()->Tile(i)->Titolo();
+        valori << frame.Tiles()->Tile(i)->Valore();
+    }
+    EXPECT_EQ(titoli.size(), 5) << titoli.join(QStringLiteral(" | "));
+    EXPECT_TRUE(titoli.value(0).startsWith(QStringLiteral("Fidi da"))) << titoli.value(0);
+    EXPECT_EQ(titoli.value(1), QStringLiteral("Clienti in anagrafica"));
+    EXPECT_FALSE(valori.contains(QStringLiteral("!!!"))) << valori.join(QStringLiteral(" | "));
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_TILES");
+    if (!immagine.isEmpty()) {
+        EXPECT_TRUE(pannello.grab().save(immagine));
+    }
+    const QString dettaglio = qEnvironmentVariable("KP7_IMMAGINE_DETTAGLIO_TILE");
+    if (!dettaglio.isEmpty()) {
+        QTimer::singleShot(300, [dettaglio] {
+            QWidget *d = QApplication::activeModalWidget();
+            ASSERT_NE(d, nullptr);
+            EXPECT_TRUE(d->grab().save(dettaglio));
+            static_cast<QDialog *>(d)->reject();
+        });
+        m->TileClick(frame.Tiles()->Tile(0));
+    }
+    TDMITiles::LiberaTiles();
+    u = TUtenteCorrente();
 }
