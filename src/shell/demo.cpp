@@ -305,8 +305,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
 
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
-                                       RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('
-') +
+                                       RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
