@@ -2,15 +2,36 @@
 -- password policy and the client's application row. The users' passwords are not here: the first
 -- start sets them, scrambled, from what the user gives.
 UPDATE Applicazioni SET Moduli = 'BBAS;Base
-XCOM;CRM' WHERE IdApplicazione = 90;
+XCOM;CRM
+WLRA;CRM Lirra
+SOFF;Offerte' WHERE IdApplicazione = 90;
 INSERT INTO Ditte (IdDitta, DsDitta, DriverName, Params, TipoDataBase, Moduli, Varie)
 VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, '90;BBAS
-90;XCOM', '');
+90;XCOM
+90;WLRA
+90;SOFF', '');
 INSERT INTO GruppiUtenti (IdApplicazione, IdGruppoUtenti, DsGruppoUtenti, Menu) VALUES (90, 0, 'Utenti', '');
 INSERT INTO PasswordPolicy (IdPasswordPolicy, LunghezzaMinima, FlComplessita, GiorniValidita, FlCriptate,
                             NumeroDiverse, GiorniLogon)
 VALUES (0, 0, 0, 0, 1, 3, 0);
 INSERT INTO Utenti (IdUtente, DsUtente, FlAdmin) VALUES (1, 'Amministratore', 1);
 INSERT INTO Utenti (IdUtente, DsUtente, FlAdmin) VALUES (2, 'Operatore', 0);
-INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (90, 'DEMO', 0, 1, '');
+-- The administrator starts with two favourites: the customers and the leads.
+INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu, MenuP) VALUES (90, 'DEMO', 0, 1, '',
+'1020;Clienti  (Gestione Contatti & Attività);WLRA0051F;G;Clienti con i loro contatti e le attività;1
+1010;Anagrafiche Lead;WLRA0027F;G;Gestione delle anagrafiche dei lead;1');
 INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (90, 'DEMO', 0, 2, '');
+-- Both users' settings rows (no company) carry two utility commands around a separator; both
+-- programs come with the X11 applications the install script adds.
+INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu, Opzioni) VALUES (90, '', 0, 1, '',
+'[Menu Utilita]
+Calcolatrice=xcalc
+-0=SEP
+Orologio=xclock
+');
+INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu, Opzioni) VALUES (90, '', 0, 2, '',
+'[Menu Utilita]
+Calcolatrice=xcalc
+-0=SEP
+Orologio=xclock
+');
