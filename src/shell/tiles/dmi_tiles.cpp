@@ -184,7 +184,13 @@ void TDMITiles::CreateTileManager(TXDatabase *connessione)
     if (FTileManager)
         throw EXError(QStringLiteral("Tile Manager già esistente!"));
     FSQLConnection = connessione;
-    FTileManager = std::make_unique<TNotificationBuilder>(connessione);
+    NuovoTileManager();
+}
+
+// A manager that cannot load its tiles is not kept: the frame is left empty, as before loading.
+void TDMITiles::NuovoTileManager()
+{
+    FTileManager = std::make_unique<TNotificationBuilder>(FSQLConnection);
     try {
         LoadTiles();
     } catch (...) {
@@ -307,16 +313,7 @@ void TDMITiles::ReloadTiles()
     FTileManager.reset();
     if (FTileFrame)
         FTileFrame->Clear();
-    FTileManager = std::make_unique<TNotificationBuilder>(FSQLConnection);
-    try {
-        LoadTiles();
-    } catch (...) {
-        FTileManager.reset();
-        if (FTileFrame)
-            FTileFrame->Clear();
-        throw;
-    }
-    FTileManager->FOnComplete = [this](TNotificationBuilder *b) { TileManagerComplete(b); };
+    NuovoTileManager();
     ExecuteTiles();
     Timer->start();
 }

@@ -90,6 +90,7 @@ public:
     static std::function<bool(QWidget *owner)> ProcConfigTile;
 
 private:
+    void NuovoTileManager();
     void AggiungiTile(const QString &id);
     void EseguiScelta(const QString &scelta);
 
