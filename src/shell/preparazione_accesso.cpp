@@ -12,9 +12,11 @@
 #include "platform/sessioni.h"
 #include "shell/chiusura.h"
 #include "shell/configurazione.h"
+#include "shell/mainwindow/stile.h"
 #include "shell/riavvio.h"
 #include "ui/dati_ini.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -130,6 +132,14 @@ bool PreparaAccesso(TPreparazioneAccesso &p, const QStringList &argomenti, const
     db.Params().SetValues(QStringLiteral("HostName"), cfg->Server());
     db.Params().SetValues(QStringLiteral("User_Name"), cfg->UserName());
     db.Params().SetValues(QStringLiteral("Password"), DecriptaTesto(cfg->Password()));
+
+    // The user's visual style, before any window of the session shows. A style is a widget matter:
+    // a headless preparation keeps the standard look.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        TXStyle::CreateInstance(DatiINI().REG_PATH_BASE, cfg->PathModelli(),
+                                cfg->PathCustom().isEmpty()
+                                    ? QString()
+                                    : QDir(cfg->PathCustom()).filePath(QStringLiteral("Modelli")));
 
     p.IdUtenteINI = UtenteCorrente().Codice;
     p.IdDittaINI = UtenteCorrente().DatiDitta.Id;

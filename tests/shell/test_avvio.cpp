@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "platform/registro.h"
 #include "shell/avvio.h"
 #include "shell/chiusura.h"
 #include "shell/demo.h"
@@ -13,6 +14,7 @@
 #include "shell/finestra_avvio.h"
 #include "shell/login_dlg.h"
 #include "shell/login_entry.h"
+#include "shell/mainwindow/stile.h"
 #include "shell/preparazione_accesso.h"
 #include "shell/riavvio.h"
 #include "base/formato.h"
@@ -28,6 +30,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -211,9 +214,20 @@ TEST(PreparazioneAccesso, DatabaseDiLoginEApplicazione)
     {
         UiScriptata ui;
         AzzeraChiusuraApplicazione();
+        // The user's visual style is applied by the preparation: the demo's sample style.
+        TRegistro r;
+        r.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Preferenze"), true);
+        r.ScriviStringa(QStringLiteral("Stile"), QStringLiteral("Oceano"));
+        r.Salva();
+        const QString stilePrima = QApplication::style()->name();
+        const QPalette palettePrima = QApplication::palette();
         TPreparazioneAccesso p;
         p.FileConfigurazione = d.config;
         ASSERT_TRUE(PreparaAccesso(p, {}, QStringLiteral("KP7Lirra")));
+        ASSERT_NE(XStyleInstance, nullptr);
+        EXPECT_EQ(XStyleInstance->CurrentStyle(), QStringLiteral("Oceano"));
+        QApplication::setStyle(stilePrima);
+        QApplication::setPalette(palettePrima);
         EXPECT_TRUE(p.TUtenti->Active());
         EXPECT_EQ(p.tApplicazioni->FieldByName(QStringLiteral("IdApplicazione"))->AsInteger(), 90);
         EXPECT_TRUE(p.CartellaLavoro.contains(QStringLiteral("KP7LirraDbTemp/User.")));
