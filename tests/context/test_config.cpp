@@ -640,6 +640,23 @@ TEST_F(AllineaConfig, AggiungeInCodaSoloLeChiaviMancanti)
     EXPECT_EQ(Righe(), 3);
 }
 
+// A company opened read-only is left as it is: no row completed, no error.
+TEST_F(AllineaConfig, DittaInSolaLetturaNonSiTocca)
+{
+    ScriviDefinizione(QStringLiteral("CFG_BCGE02"), "_VERSIONE_=1\n"
+                                                     "Configurazione=0|6|0|0|0|0|||0|0|0|0|0|||||\n"
+                                                     "NumMesiScad=2|0|0|1|1|0|||0|0|0|0|0||12|||\n");
+    Riga(QStringLiteral("BBAS"), QStringLiteral("07"), QStringLiteral("MaxRecDoc=50\n"));
+    TXQuery lettura;
+    lettura.SetDatabaseName(NomeDb());
+    lettura.SetSQL(QStringLiteral("SELECT Modulo, NumConfig, Opzioni FROM Configurazioni"));
+    lettura.Open();
+    db.SetReadOnly(true);
+    EXPECT_NO_THROW(AllineaConfigurazioni(&db, &tabella, &lettura));
+    db.SetReadOnly(false);
+    EXPECT_EQ(Righe(), 1);
+}
+
 TEST_F(AllineaConfig, UnaDefinizioneIllegibileFermaIlLavoroNominandola)
 {
     ScriviDefinizione(QStringLiteral("CFG_AAAA01"), "_VERSIONE_=1\n"

@@ -28,6 +28,10 @@ bool NomeDefinizioneValido(const QString &nome)
 
 void AllineaConfigurazioni(TXDatabase *ADatabase, TDataSet *tConfigurazioni, TDataSet *qConfigurazioni)
 {
+    // A company opened read-only is there to be consulted: its rows cannot be completed, and the
+    // keys they lack read their defaults.
+    if (ADatabase && ADatabase->ReadOnly())
+        return;
     TXMemTable definizione;
     definizione.SetDatabase(ADatabase);
     QStringList nomi;
