@@ -200,14 +200,17 @@ int TIDatiINI::GetColoreReadOnly() const { return ColoreEffettivo(ColoreReadOnly
 void TIDatiINI::LeggiTestoOpzioni(const QString &testo)
 {
     Opzioni.SetText(testo);
+    // A missing key takes the record's default, not what the record holds now: before the login
+    // the main window sets the dashboard hidden, and a user without the key must not inherit it.
+    static const TIDatiINI predefiniti;
     for (const TVoceGenerale &v : kVoci) {
         const QString chiave = QLatin1String(v.Chiave);
         if (v.Booleano)
-            this->*v.Booleano = Opzioni.ReadBool(kGenerale, chiave, this->*v.Booleano);
+            this->*v.Booleano = Opzioni.ReadBool(kGenerale, chiave, predefiniti.*v.Booleano);
         else if (v.Intero == &TIDatiINI::VersioneOffice)
             continue;
         else
-            this->*v.Intero = Opzioni.ReadInteger(kGenerale, chiave, v.Colore ? (this->*v.Colore)() : this->*v.Intero);
+            this->*v.Intero = Opzioni.ReadInteger(kGenerale, chiave, v.Colore ? (this->*v.Colore)() : predefiniti.*v.Intero);
     }
     for (auto it = GestoriSezioni().cbegin(); it != GestoriSezioni().cend(); ++it)
         if (it->Leggi)

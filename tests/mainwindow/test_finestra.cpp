@@ -223,6 +223,54 @@ TEST(FinestraPrincipale, MenuRecordSegueLaFormAttiva)
     EXPECT_FALSE(f.MCloseChild->isEnabled());
 }
 
+// The dashboard after the login follows the user's own setting, whatever the start-up set before
+// it: automatic (0, also when the user's text has no key) hides while a form has the focus and
+// returns when the last one closes; 1 always shown; 2 only through its button.
+TEST(FinestraPrincipale, DashboardSecondoLImpostazioneDellUtente)
+{
+    struct Caso {
+        const char *Testo;
+        bool Iniziale, ConFiglio, DopoChiusura;
+    };
+    const Caso casi[] = {
+        {"", true, false, true},
+        {"[Generale]\r\nTipoDashboard=0\r\n", true, false, true},
+        {"[Generale]\r\nTipoDashboard=1\r\n", true, true, true},
+        {"[Generale]\r\nTipoDashboard=2\r\n", false, false, false},
+    };
+    const bool nuovoAspetto = NewLook().UseNewLook();
+    const QString cartella = NewLook().ResourceFolder();
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetUseNewLook(true);
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.Testo);
+        Ambiente a;
+        DatiINI().TipoDashboard = 2;
+        DatiINI().LeggiTestoOpzioni(QString::fromLatin1(c.Testo));
+        TFMDIMainBase f;
+        f.AggiornaImmaginiPulsanti();
+        f.ImpostaPannelloTile();
+        Mostra(f);
+        EXPECT_TRUE(f.SBTilesVisibile());
+        EXPECT_EQ(f.TileContainerPanel->isVisible(), c.Iniziale);
+        FiglioProva *figlio = AggiungiFiglio(f);
+        figlio->setFocus();
+        QTest::qWait(20);
+        EXPECT_EQ(f.TileContainerPanel->isVisible(), c.ConFiglio);
+        figlio->parentWidget()->close();
+        QTest::qWait(20);
+        EXPECT_EQ(f.TileContainerPanel->isVisible(), c.DopoChiusura);
+        // The button opens and closes it in every mode.
+        ASSERT_TRUE(f.SBTiles->isVisible());
+        QTest::mouseClick(f.SBTiles, Qt::LeftButton);
+        EXPECT_EQ(f.TileContainerPanel->isVisible(), !c.DopoChiusura);
+        QTest::mouseClick(f.SBTiles, Qt::LeftButton);
+        EXPECT_EQ(f.TileContainerPanel->isVisible(), c.DopoChiusura);
+    }
+    NewLook().SetUseNewLook(nuovoAspetto);
+    NewLook().SetResourceFolder(cartella);
+}
+
 TEST(FinestraPrincipale, EscSoloSenzaFigli)
 {
     Ambiente a;

@@ -79,7 +79,12 @@ TEST(DatiINI, TestoImpostazioni)
     RegistraColoriGriglieDatiINI();
     TIDatiINI d;
     d.CustomColoreSfondo = 0x123456;
+    d.TipoDashboard = 2;  // as the main window sets it before the login
+    d.HideMenu = true;
     d.LeggiTestoOpzioni(kTesto);
+    // Keys missing from the user's text take the defaults, not what the record held.
+    EXPECT_EQ(d.TipoDashboard, 0);
+    EXPECT_FALSE(d.HideMenu);
     EXPECT_FALSE(d.VisualizzaStatusBar);
     EXPECT_EQ(d.TipoOpenMenu, 4);  // written by an older version under the new look
     EXPECT_EQ(d.MenuWidth, 0);

@@ -246,7 +246,7 @@ void TFMDIMainBase::CreaPulsanti()
     SBTiles->setFocusPolicy(Qt::NoFocus);
     ImpostaHint(SBTiles, QStringLiteral("Dashboard|Apre o chiude la dashboard"));
     SBTiles->setText(QStringLiteral("Dashboard"));
-    ButtonBar->addWidget(SBTiles);
+    FAzioneSBTiles = ButtonBar->addWidget(SBTiles);
     imgLogo = new QLabel(ButtonBar);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     ButtonBar->addWidget(imgLogo);
@@ -722,8 +722,10 @@ void TFMDIMainBase::ImpostaPannelloTile()
         s[2] = std::max(w > TileContainerPanel->minimumWidth() ? w : ScalaValore(240), TileContainerPanel->minimumWidth());
         Centro->setSizes(s);
     }
-    SBTiles->setVisible(dashboard);
+    FAzioneSBTiles->setVisible(dashboard);
 }
+
+bool TFMDIMainBase::SBTilesVisibile() const { return FAzioneSBTiles->isVisible(); }
 
 bool TFMDIMainBase::IsThemedApplication()
 {
@@ -839,14 +841,14 @@ void TFMDIMainBase::AggiornaFinestra(bool InitDataBase, TXDatabase *ASQLConnecti
     VisteMenu().InitializeMenu();
     ImpostaPannelloMenu();
     ImpostaPannelloTile();
-    if (SBTiles->isVisibleTo(this))
+    if (SBTilesVisibile())
         PannelloTiles().InizializzaTiles(ASQLConnection);
     AutoLoginInfo().AutoLogin = false;
     if (BeforeAggiornaFinestra)
         BeforeAggiornaFinestra(this, InitDataBase);
     if (FTerminata)
         return;
-    if (SBTiles->isVisibleTo(this))
+    if (SBTilesVisibile())
         PannelloTiles().AvviaAggiornamentoTile();
     // 6. the user's settings reach the controls
     MultiUser = ini.GestioneUtenti;

@@ -148,6 +148,9 @@ public:
     void MUscitaClick(bool daEsc = false, bool daPulsante = false);
     void mnuMenuClick(const QString &voce);
     void SBTilesClick();
+    // Whether the bar offers the dashboard button; the button itself may be hidden by a bar too
+    // narrow to hold it.
+    bool SBTilesVisibile() const;
     void MOpzioniClick();
     void MLoginUtenteClick();
     void MenuRecordClick(int pulsante);
@@ -215,6 +218,7 @@ private:
     bool FChiusuraInCorso = false;
     bool FChiusa = false;
     bool FCostruita = false;
+    QAction *FAzioneSBTiles = nullptr;  // the bar shows or hides its widgets through their actions
 };
 
 // The product's name, used as the application title.
