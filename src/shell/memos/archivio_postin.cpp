@@ -6,11 +6,16 @@
 #include "data/connection.h"
 #include "data/errori_db.h"
 #include "data/sql_testo.h"
+#include "data/tabella.h"
+#include "data/campi.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -394,4 +399,69 @@ QString SQLCollegaPostIN(TTipoDataBase tipo, const QString &tabella, const QStri
     return QStringLiteral("UPDATE ") + tabella + QLatin1Char('\n') + QStringLiteral("SET ") + campo +
            QStringLiteral(" = ") + QString::number(kPostIN) + QLatin1Char('\n') + QStringLiteral("WHERE ") +
            condizioni.join(QStringLiteral(" AND "));
+}
+
+void CollegaPostINARecord(TXTable &tabella, const QString &campo, int kPostIN)
+{
+    TXDatabase *db = tabella.Database();
+    if (!db)
+        throw EXError(QStringLiteral("La tabella ") + tabella.TableName() + QStringLiteral(" non ha un database."));
+    QStringList indici;
+    tabella.GetKeys(indici);
+    if (indici.isEmpty() || indici.first().trimmed().isEmpty())
+        throw EXError(QStringLiteral("La tabella ") + tabella.TableName() + QStringLiteral(" non ha indici."));
+    QList<TCampoChiavePostIN> chiave;
+    for (const QString &nome : indici.first().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        TField *f = tabella.FieldByName(nome.trimmed());
+        chiave.append({f->FieldName(), f->DataType(), f->IsNull() ? QVariant() : f->Value()});
+    }
+    db->ExecuteDirect(SQLCollegaPostIN(db->TipoDataBase(), tabella.TableName(), campo, kPostIN, chiave));
+    tabella.Refresh();
+}
+
+QString VoceAllegatoPostIN(const TAllegatoPostIN &allegato)
+{
+    return allegato.Allegato + QLatin1Char('|') + QString::number(allegato.KAllegato);
+}
+
+TAllegatoPostIN AllegatoDaVocePostIN(const QString &voce)
+{
+    // The key follows the last "|": a path may hold the character itself.
+    const qsizetype i = voce.lastIndexOf(QLatin1Char('|'));
+    if (i < 0)
+        return {0, voce};
+    return {voce.mid(i + 1).toInt(), voce.left(i)};
+}
+
+bool AllegatoEseguibile(const QFileInfo &file)
+{
+    static const QStringList estensioni = {
+        QStringLiteral("desktop"), QStringLiteral("sh"),       QStringLiteral("bash"),   QStringLiteral("zsh"),
+        QStringLiteral("ksh"),     QStringLiteral("csh"),      QStringLiteral("tcsh"),   QStringLiteral("fish"),
+        QStringLiteral("run"),     QStringLiteral("bin"),      QStringLiteral("appimage"), QStringLiteral("py"),
+        QStringLiteral("pyw"),     QStringLiteral("pl"),       QStringLiteral("rb"),     QStringLiteral("php"),
+        QStringLiteral("jar"),     QStringLiteral("exe"),      QStringLiteral("com"),    QStringLiteral("bat"),
+        QStringLiteral("cmd"),     QStringLiteral("msi"),      QStringLiteral("ps1"),    QStringLiteral("vbs"),
+        QStringLiteral("vbe"),     QStringLiteral("js"),       QStringLiteral("jse"),    QStringLiteral("wsf"),
+        QStringLiteral("wsh"),     QStringLiteral("scr"),      QStringLiteral("pif"),    QStringLiteral("command"),
+        QStringLiteral("deb"),     QStringLiteral("rpm"),      QStringLiteral("flatpakref")};
+    auto perNome = [](const QString &nome) {
+        return estensioni.contains(QFileInfo(nome).suffix(), Qt::CaseInsensitive);
+    };
+    if (perNome(file.fileName()))
+        return true;
+    if (file.isSymLink() && perNome(file.symLinkTarget()))
+        return true;
+    // isFile and the permissions follow a link to its target.
+    return file.isFile() && (file.permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+}
+
+bool AllegatoDaNonAprire(const QFileInfo &file, bool memoDiAltroUtente)
+{
+    if (!AllegatoEseguibile(file))
+        return false;
+    if (memoDiAltroUtente)
+        return true;
+    const QFileInfo reale(file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath());
+    return reale.exists() && reale.ownerId() != uint(::getuid());
 }

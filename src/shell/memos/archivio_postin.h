@@ -16,7 +16,9 @@
 #include <functional>
 #include <optional>
 
+class QFileInfo;
 class TXDatabase;
+class TXTable;
 
 struct TRigaPostIN {
     int KPostIN = 0;
@@ -116,3 +118,18 @@ struct TCampoChiavePostIN {
 // impossibile proseguire!".
 QString SQLCollegaPostIN(TTipoDataBase tipo, const QString &tabella, const QString &campo, int kPostIN,
                          const QList<TCampoChiavePostIN> &chiave);
+
+// Writes a memo key into the current record of a table, found by the fields of the table's first
+// index with their current values, then reads the table again. 0 unlinks.
+void CollegaPostINARecord(TXTable &tabella, const QString &campo, int kPostIN);
+
+// The attachments' entries as the memo window keeps them: the path, "|", the attachment key.
+QString VoceAllegatoPostIN(const TAllegatoPostIN &allegato);
+TAllegatoPostIN AllegatoDaVocePostIN(const QString &voce);
+
+// A file that would run rather than open: a regular file with an execute bit, or by its name a
+// launcher or a script (".desktop", ".sh", ".py", ".exe", ...), looked at also through a link.
+bool AllegatoEseguibile(const QFileInfo &file);
+// Whether an attachment may not be opened from a memo: a file that would run, when it may have
+// come from someone else (the memo was written by another user, or another account owns the file).
+bool AllegatoDaNonAprire(const QFileInfo &file, bool memoDiAltroUtente);

@@ -6,13 +6,28 @@
 #include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/dati_ini.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/forms/form_base.h"
+#include "ui/forms/form_dati.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -70,7 +85,58 @@ QFrame *Linea(QWidget *parent)
     return l;
 }
 
+// The attachment's icon: the desktop theme's for its type, else the platform's for the file.
+QIcon IconaFile(const QFileInfo &fi)
+{
+    static QMimeDatabase tipi;
+    const QMimeType tipo = tipi.mimeTypeForFile(fi, fi.exists() ? QMimeDatabase::MatchDefault
+                                                                  : QMimeDatabase::MatchExtension);
+    QIcon icona = QIcon::fromTheme(tipo.iconName());
+    if (icona.isNull())
+        icona = QIcon::fromTheme(tipo.genericIconName());
+    if (icona.isNull())
+        icona = fi.exists() ? QFileIconProvider().icon(fi) : QFileIconProvider().icon(QFileIconProvider::File);
+    return icona;
+}
+
+// The paper clip of a memo with attachments: the theme's, else drawn.
+QIcon IconaGraffetta()
+{
+    QIcon icona = QIcon::fromTheme(QStringLiteral("mail-attachment"));
+    if (!icona.isNull())
+        return icona;
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(80, 80, 80), 1.4));
+    QPainterPath clip;
+    clip.moveTo(10.5, 5);
+    clip.lineTo(10.5, 12);
+    clip.arcTo(5.5, 9.5, 5, 5, 0, -180);
+    clip.lineTo(5.5, 3.5);
+    clip.arcTo(5.5, 1, 4, 4, 180, -180);
+    clip.lineTo(9.5, 11);
+    clip.arcTo(7.5, 10, 2, 2, 0, -180);
+    clip.lineTo(7.5, 5);
+    g.drawPath(clip);
+    g.end();
+    return QIcon(p);
+}
+
+// Actions are let go later: the one being triggered may be among them.
+void SvuotaMenu(QMenu *m)
+{
+    for (QAction *a : m->actions()) {
+        m->removeAction(a);
+        if (a->parent() == m)
+            a->deleteLater();
+    }
+}
+
 }  // namespace
+
+std::function<void(QDrag *trascinamento)> ProcTrascinaPostIN;
 
 qint64 TfPINMain::ColoreInIntero(const QColor &c)
 {
@@ -116,7 +182,7 @@ TfPINMain::TfPINMain(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWi
     FNote->viewport()->installEventFilter(this);
     v->addWidget(FNote, 1);
 
-    auto *barra = new QWidget(FContenitore);
+    auto *barra = FBarraData = new QWidget(FContenitore);
     barra->setFixedHeight(21);
     auto *h = new QHBoxLayout(barra);
     h->setContentsMargins(2, 2, 0, 0);
@@ -125,7 +191,10 @@ TfPINMain::TfPINMain(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWi
     FimgAllegati = new QToolButton(barra);
     FimgAllegati->setFixedSize(21, 20);
     FimgAllegati->setAutoRaise(true);
+    FimgAllegati->setIcon(IconaGraffetta());
+    FimgAllegati->setFocusPolicy(Qt::NoFocus);
     FimgAllegati->hide();
+    connect(FimgAllegati, &QToolButton::clicked, this, [this] { ProteggiEvento([&] { MostraAllegati(); }); });
     h->addWidget(FimgAllegati);
     v->addWidget(Linea(FContenitore));
     v->addWidget(barra);
@@ -133,18 +202,27 @@ TfPINMain::TfPINMain(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWi
     FPopupMenu = new QMenu(this);
     FPopupMenu->addAction(QStringLiteral("Titolo memorandum"), this, [this] { ProteggiEvento([&] { TitoloPostIN(this); }); });
     FPopupMenu->addAction(QStringLiteral("Cambia colore"), this, [this] { ProteggiEvento([&] { CambiaColore(); }); });
+    FPopupMenu->addSeparator();
+    FmnuNuovoAllegato =
+        FPopupMenu->addAction(QStringLiteral("Nuovo allegato"), this, [this] { ProteggiEvento([&] { NuovoAllegato(); }); });
+    FMenuEliminaAllegato = new QMenu(QStringLiteral("Elimina allegato"), FPopupMenu);
+    FmnuEliminaAllegato = FPopupMenu->addMenu(FMenuEliminaAllegato);
+    FmnuEliminaAllegato->setEnabled(false);
+    FpmAllegati = new QMenu(this);
+    FpmAllegati->setToolTipsVisible(true);
     FmnuInviaASep = FPopupMenu->addSeparator();
     FMenuInviaA = new QMenu(QStringLiteral("Invia a"), FPopupMenu);
     FmnuInviaA = FPopupMenu->addMenu(FMenuInviaA);
     connect(FMenuInviaA, &QMenu::aboutToShow, this, [this] { ProteggiEvento([&] { PreparaMenu(); }); });
-    FmnuCollegaARecord = FPopupMenu->addAction(QStringLiteral("Collega a record..."));
-    FmnuCollegaARecord->setEnabled(false);
+    FmnuCollegaARecord = FPopupMenu->addAction(QStringLiteral("Collega a record..."), this,
+                                               [this] { ProteggiEvento([&] { CollegaARecordClick(); }); });
     FPopupMenu->addSeparator();
     FmnuElimina = FPopupMenu->addAction(QStringLiteral("Elimina"), this, [this] { ProteggiEvento([&] { EliminaPostIN(); }); });
     FmnuElimina->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     FmnuElimina->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(FmnuElimina);
     SetColore(ColoreDaIntero(0x00B4FFFF));
+    setAcceptDrops(true);
 
     Aperte().append(this);
 }
@@ -219,9 +297,14 @@ bool TfPINMain::CaricaPostIN(int kPostIN)
     FmnuInviaASep->setVisible(!FCollegata);
     FmnuCollegaARecord->setVisible(!FCollegata);
     FimgAllegati->setVisible(!archivio.Allegati(riga->KPostIN).isEmpty());
+    FmnuNuovoAllegato->setEnabled(true);
+    FmnuEliminaAllegato->setEnabled(!FimgAllegati->isHidden());
+    FmnuNuovoAllegato->setVisible(true);
+    FmnuEliminaAllegato->setVisible(true);
     vKPostIT = riga->KPostIN;
     UtentiInizializzati = false;
     AllegatiInizializzati = false;
+    Allegati.clear();
     return true;
 }
 
@@ -282,6 +365,8 @@ bool TfPINMain::EliminaPostIN()
 
 void TfPINMain::PreparaMenu()
 {
+    if (!AllegatiInizializzati && !FimgAllegati->isHidden())
+        CostruisciAllegati();
     if (UtentiInizializzati)
         return;
     FMenuInviaA->clear();
@@ -318,11 +403,270 @@ void TfPINMain::contextMenuEvent(QContextMenuEvent *e)
 
 bool TfPINMain::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == FNote->viewport() && e->type() == QEvent::ContextMenu) {
+    if (o != FNote->viewport())
+        return QWidget::eventFilter(o, e);
+    switch (e->type()) {
+    case QEvent::ContextMenu:
         ProteggiEvento([&] { MostraMenu(static_cast<QContextMenuEvent *>(e)->globalPos()); });
         return true;
+    case QEvent::MouseButtonPress: {
+        // A plain left press may become a drag of the whole memo; the text still takes the press.
+        auto *m = static_cast<QMouseEvent *>(e);
+        FTrascinamentoPossibile = m->button() == Qt::LeftButton && m->modifiers() == Qt::NoModifier && !FCollegata &&
+                                  vKPostIT > 0;
+        FInizioTrascinamento = m->position().toPoint();
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (FTrascinamentoPossibile && (m->buttons() & Qt::LeftButton) &&
+            (m->position().toPoint() - FInizioTrascinamento).manhattanLength() >= QApplication::startDragDistance()) {
+            FTrascinamentoPossibile = false;
+            ProteggiEvento([&] { AvviaTrascinamento(); });
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        FTrascinamentoPossibile = false;
+        break;
+    // Files dropped on the text are attachments, not text to insert.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (!FileRilasciati(static_cast<QDropEvent *>(e)->mimeData()).isEmpty()) {
+            static_cast<QDropEvent *>(e)->acceptProposedAction();
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (!FileRilasciati(static_cast<QDropEvent *>(e)->mimeData()).isEmpty()) {
+            dropEvent(static_cast<QDropEvent *>(e));
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(o, e);
+}
+
+QStringList TfPINMain::FileRilasciati(const QMimeData *dati)
+{
+    QStringList file;
+    if (!dati || !dati->hasUrls())
+        return file;
+    for (const QUrl &u : dati->urls())
+        if (u.isLocalFile() && !u.toLocalFile().isEmpty())
+            file << u.toLocalFile();
+    return file;
+}
+
+void TfPINMain::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!FileRilasciati(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TfPINMain::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (!FileRilasciati(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TfPINMain::dropEvent(QDropEvent *e)
+{
+    const QStringList file = FileRilasciati(e->mimeData());
+    if (file.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    ProteggiEvento([&] { AggiungiAllegati(file); });
+}
+
+QMimeData *TfPINMain::DatiTrascinamento() const
+{
+    auto *dati = new QMimeData;
+    dati->setData(QString::fromLatin1(kFormatoPostIN), QByteArray::number(vKPostIT));
+    return dati;
+}
+
+void TfPINMain::AvviaTrascinamento()
+{
+    QPointer<TfPINMain> io(this);
+    auto *trascinamento = new QDrag(this);
+    trascinamento->setMimeData(DatiTrascinamento());
+    const QPixmap immagine = FContenitore->grab();
+    trascinamento->setPixmap(immagine.scaled(immagine.size().boundedTo(QSize(120, 120)), Qt::KeepAspectRatio));
+    if (ProcTrascinaPostIN)
+        ProcTrascinaPostIN(trascinamento);
+    else
+        trascinamento->exec(Qt::LinkAction | Qt::CopyAction, Qt::LinkAction);
+    // The drag's own loop may have seen the window go.
+    if (io)
+        trascinamento->deleteLater();
+}
+
+// ---------------------------------------------------------------- attachments
+
+void TfPINMain::CostruisciAllegati()
+{
+    if (vKPostIT <= 0)
+        return;
+    TArchivioPostIN archivio(Ditta());
+    if (!archivio.Carica(vKPostIT))
+        return;
+    Allegati.clear();
+    for (const TAllegatoPostIN &a : archivio.Allegati(vKPostIT))
+        Allegati << VoceAllegatoPostIN(a);
+    AggiornaMenuAllegati();
+    AllegatiInizializzati = true;
+}
+
+void TfPINMain::AggiornaMenuAllegati()
+{
+    const bool visibile = !Allegati.isEmpty();
+    FimgAllegati->setVisible(visibile);
+    FmnuEliminaAllegato->setEnabled(visibile);
+    SvuotaMenu(FpmAllegati);
+    SvuotaMenu(FMenuEliminaAllegato);
+    for (qsizetype i = Allegati.size() - 1; i >= 0; --i) {
+        const TAllegatoPostIN a = AllegatoDaVocePostIN(Allegati.at(i));
+        const QFileInfo fi(a.Allegato);
+        const QString nome = fi.completeBaseName();
+        // A "&" of the name is shown, not taken as the item's accelerator.
+        QString caption = nome;
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QIcon icona = IconaFile(fi);
+        QAction *apri = FpmAllegati->addAction(icona, caption);
+        apri->setToolTip(a.Allegato);
+        apri->setStatusTip(a.Allegato);
+        apri->setEnabled(fi.exists());
+        const QString percorso = a.Allegato;
+        connect(apri, &QAction::triggered, this, [this, percorso] { ProteggiEvento([&] { EseguiAllegato(percorso); }); });
+        QAction *elimina = FMenuEliminaAllegato->addAction(icona, caption);
+        elimina->setToolTip(a.Allegato);
+        const int k = a.KAllegato;
+        connect(elimina, &QAction::triggered, this,
+                [this, caption, k] { ProteggiEvento([&] { EliminaAllegato(caption, k); }); });
+    }
+}
+
+void TfPINMain::NuovoAllegato()
+{
+    QFileDialog dlg(this, QStringLiteral("Aggiungi allegato"), QString(), QStringLiteral("Tutti i file (*)"));
+    dlg.setObjectName(QStringLiteral("XOpenDialog"));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setSizeGripEnabled(true);
+    QPointer<TfPINMain> io(this);
+    if (dlg.exec() != QDialog::Accepted || !io || dlg.selectedFiles().isEmpty())
+        return;
+    AggiungiAllegati({dlg.selectedFiles().first()});
+}
+
+void TfPINMain::AggiungiAllegati(const QStringList &percorsi)
+{
+    if (vKPostIT <= 0 || percorsi.isEmpty())
+        return;
+    if (!AllegatiInizializzati)
+        CostruisciAllegati();
+    TArchivioPostIN archivio(Ditta());
+    try {
+        for (qsizetype i = percorsi.size() - 1; i >= 0; --i) {
+            if (!archivio.Carica(vKPostIT))
+                break;
+            // Only the reference is stored: the file is neither copied nor touched.
+            const int k = archivio.AggiungiAllegato(vKPostIT, percorsi.at(i));
+            Allegati << VoceAllegatoPostIN({k, percorsi.at(i)});
+        }
+    } catch (...) {
+        AggiornaMenuAllegati();
+        throw;
+    }
+    AllegatiInizializzati = true;
+    AggiornaMenuAllegati();
+}
+
+void TfPINMain::EseguiAllegato(const QString &percorso)
+{
+    const QFileInfo fi(percorso);
+    if (!fi.exists())
+        throw EXError(QStringLiteral("Il file '") + percorso + QStringLiteral("' non esiste!"));
+    // A program or a launcher that may come from someone else is not run at a click.
+    const bool memoDiAltroUtente = FIdUtenteDa != UtenteCorrente().Codice;
+    if (AllegatoDaNonAprire(fi, memoDiAltroUtente) || !Ui().ApriFile(percorso))
+        throw EXError(QStringLiteral("Il file '") + percorso +
+                      QStringLiteral("' non è associato a nessuna applicazione!"));
+}
+
+bool TfPINMain::EliminaAllegato(const QString &caption, int kAllegato)
+{
+    QString nome = caption;
+    nome.remove(QLatin1Char('&'));
+    if (Ui().Domanda(QStringLiteral("Eliminare l'allegato '") + nome + QStringLiteral("'?"), TTipoMessaggio::Conferma,
+                     puSi | puNo, TRispostaUi::No) != TRispostaUi::Si)
+        return false;
+    TArchivioPostIN archivio(Ditta());
+    if (vKPostIT <= 0 || !archivio.Carica(vKPostIT))
+        throw EXError(QStringLiteral("Memorandum non valido o non trovato!"));
+    // The row only: the file is the user's and stays where it is.
+    if (!archivio.EliminaAllegato(vKPostIT, kAllegato))
+        throw EXError(QStringLiteral("Allegato non valido o non trovato!"));
+    for (qsizetype i = 0; i < Allegati.size(); ++i)
+        if (AllegatoDaVocePostIN(Allegati.at(i)).KAllegato == kAllegato) {
+            Allegati.removeAt(i);
+            break;
+        }
+    AggiornaMenuAllegati();
+    return true;
+}
+
+void TfPINMain::MostraAllegati()
+{
+    if (!AllegatiInizializzati)
+        CostruisciAllegati();
+    if (FpmAllegati->isEmpty())
+        return;
+    // Right-aligned: the menu ends at the bar's top right corner.
+    const QPoint angolo = FBarraData->mapToGlobal(FBarraData->rect().topRight());
+    FpmAllegati->popup(QPoint(angolo.x() - FpmAllegati->sizeHint().width() + 1, angolo.y()));
+}
+
+// ---------------------------------------------------------------- links to records
+
+void TfPINMain::CollegaRecord(TXForm *form)
+{
+    if (!form || !form->OnXCollegaPostIN || vKPostIT <= 0)
+        return;
+    const int k = vKPostIT;
+    QPointer<TfPINMain> io(this);
+    bool associato = false;
+    form->OnXCollegaPostIN(form, k, associato);
+    if (!associato || !io)
+        return;
+    TArchivioPostIN archivio(Ditta());
+    if (!archivio.Carica(k))
+        return;
+    archivio.ImpostaCollegata(k, true);
+    FormCollegata = form;
+    FCollegata = true;
+    FDa->hide();
+    FmnuInviaA->setVisible(false);
+    FmnuCollegaARecord->setVisible(false);
+    FmnuInviaASep->setVisible(false);
+}
+
+void TfPINMain::CollegaARecordClick()
+{
+    QPointer<TfPINMain> io(this);
+    TXForm *form = ScegliFormPostIN(this);
+    if (form && io)
+        CollegaRecord(form);
 }
 
 void TfPINMain::closeEvent(QCloseEvent *e)
@@ -355,6 +699,76 @@ TfPINOggetto::TfPINOggetto(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::C
     annulla->setGeometry(202, 56, 75, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfPINForms::TfPINForms(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Collega memorandum a record"));
+    setFixedSize(322, 243);
+    auto *icona = new QLabel(this);
+    icona->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
+    icona->move(8, 8);
+    FlbForms = new QListWidget(this);
+    FlbForms->setObjectName(QStringLiteral("lbForms"));
+    FlbForms->setGeometry(48, 8, 265, 193);
+    FbtnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    FbtnOk->setObjectName(QStringLiteral("btnOk"));
+    FbtnOk->setDefault(true);
+    FbtnOk->setGeometry(157, 210, 75, 25);
+    auto *annulla = new QPushButton(QStringLiteral("&Annulla"), this);
+    annulla->setObjectName(QStringLiteral("btnCancel"));
+    annulla->setGeometry(238, 210, 75, 25);
+    connect(FbtnOk, &QPushButton::clicked, this, [this] {
+        if (FlbForms->currentItem() && FlbForms->currentItem()->isSelected())
+            accept();
+    });
+    connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QList<QPair<TXForm *, QString>> MaschereAssociabiliPostIN()
+{
+    QList<QPair<TXForm *, QString>> maschere;
+    IFinestraPrincipale *principale = FinestraPrincipale();
+    QMdiArea *area = principale ? principale->AreaMDI() : nullptr;
+    if (!area)
+        return maschere;
+    const QList<QMdiSubWindow *> finestre = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = finestre.crbegin(); it != finestre.crend(); ++it) {
+        auto *form = qobject_cast<TXForm *>((*it)->widget());
+        if (!form || !form->OnXUsaPostIN)
+            continue;
+        bool abilitato = false;
+        QString titolo;
+        form->OnXUsaPostIN(form, abilitato, titolo);
+        if (abilitato)
+            maschere.append({form, titolo});
+    }
+    return maschere;
+}
+
+TXForm *ScegliFormPostIN(TfPINMain *finestra)
+{
+    const QList<QPair<TXForm *, QString>> maschere = MaschereAssociabiliPostIN();
+    if (maschere.isEmpty()) {
+        MostraInformazione(QStringLiteral("Non è stata trovata nessuna maschera associabile al memorandum."));
+        return nullptr;
+    }
+    TfPINForms dlg(finestra);
+    QList<QPointer<TXForm>> forms;
+    for (const auto &m : maschere) {
+        dlg.lbForms()->addItem(m.second);
+        forms.append(m.first);
+    }
+    dlg.lbForms()->setCurrentRow(0);
+    if (const QScreen *s = finestra ? finestra->screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), dlg.size());
+        r.moveCenter(s->availableGeometry().center());
+        dlg.move(r.topLeft());
+    }
+    if (dlg.exec() != QDialog::Accepted)
+        return nullptr;
+    const int riga = dlg.lbForms()->currentRow();
+    return riga >= 0 && riga < forms.size() ? forms.at(riga).data() : nullptr;
 }
 
 void ImpostaDatabasePostIN(TXDatabase *ditta, TXDatabase *login)

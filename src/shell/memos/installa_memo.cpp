@@ -3,7 +3,11 @@
 #include "shell/mainwindow/viste_principali.h"
 #include "shell/memos/elenco_postin.h"
 #include "shell/memos/finestra_postin.h"
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "data/tabella.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/forms/form_dati.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -32,4 +36,23 @@ void InstallaMemo(std::function<QWidget *()> principale)
         ApriPostINFinestra(owner, k, mostra, eliminabile);
     };
     ProcChiudiPostIN = [](int k) { ChiudiPostINFinestra(k); };
+    ProcCollegaPostINARecord = [](TDataSet *tabella, int k) {
+        auto *t = dynamic_cast<TXTable *>(tabella);
+        if (!t)
+            throw EXError(QStringLiteral("Il memorandum si collega solo al record di una tabella."));
+        try {
+            CollegaPostINARecord(*t, QStringLiteral("KPostIN"), k);
+        } catch (const EXError &e) {
+            // The form only answers whether the record was linked: the reason is told here.
+            MostraErrore(e.Message());
+            throw;
+        }
+    };
+    ProcCollegaPostINTrascinato = [](TXForm *form, int k) {
+        for (TfPINMain *f : FinestrePostIN())
+            if (f->vKPostIT == k) {
+                f->CollegaRecord(form);
+                return;
+            }
+    };
 }

@@ -28,12 +28,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
@@ -46,6 +48,7 @@
 #include <QVBoxLayout>
 
 std::function<void(TDataSet *tabella, int kPostIN)> ProcCollegaPostINARecord;
+std::function<void(TXForm *form, int kPostIN)> ProcCollegaPostINTrascinato;
 
 namespace {
 
@@ -180,6 +183,8 @@ TFDBChildBase::TFDBChildBase(QWidget *owner) : TXForm(owner), DSMain(new TXDataS
     OnXUsaPostIN = [this](QObject *s, bool &a, QString &t) { XFormXUsaPostIN(s, a, t); };
     OnXCollegaPostIN = [this](QObject *s, int k, bool &a) { XFormXCollegaPostIN(s, k, a); };
     OnActivate = [this](QObject *) { ActivateMDI(); };
+    // A memo dragged from its window may be dropped here, to link it to the record shown.
+    setAcceptDrops(true);
 }
 
 TFDBChildBase::~TFDBChildBase()
@@ -390,6 +395,54 @@ bool TFDBChildBase::event(QEvent *e)
             ProteggiEvento([&] { FormDeactivate(); });
     }
     return TXForm::event(e);
+}
+
+int TFDBChildBase::PostINAccettato(const QMimeData *dati)
+{
+    if (!ProcCollegaPostINTrascinato || !dati || !dati->hasFormat(QString::fromLatin1(kFormatoPostIN)) ||
+        !OnXUsaPostIN)
+        return 0;
+    bool ok = false;
+    const int k = dati->data(QString::fromLatin1(kFormatoPostIN)).toInt(&ok);
+    if (!ok || k <= 0)
+        return 0;
+    bool abilitato = false;
+    QString titolo;
+    OnXUsaPostIN(this, abilitato, titolo);
+    return abilitato ? k : 0;
+}
+
+void TFDBChildBase::dragEnterEvent(QDragEnterEvent *e)
+{
+    bool accettato = false;
+    ProteggiEvento([&] { accettato = PostINAccettato(e->mimeData()) > 0; });
+    if (accettato)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TFDBChildBase::dragMoveEvent(QDragMoveEvent *e)
+{
+    bool accettato = false;
+    ProteggiEvento([&] { accettato = PostINAccettato(e->mimeData()) > 0; });
+    if (accettato)
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TFDBChildBase::dropEvent(QDropEvent *e)
+{
+    ProteggiEvento([&] {
+        const int k = PostINAccettato(e->mimeData());
+        if (k <= 0) {
+            e->ignore();
+            return;
+        }
+        e->acceptProposedAction();
+        ProcCollegaPostINTrascinato(this, k);
+    });
 }
 
 void TFDBChildBase::DSMainDataChange(TField *campo)

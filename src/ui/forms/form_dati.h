@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QPushButton;
 class TField;
 class TKDBGriglia;
@@ -39,6 +40,11 @@ struct TXPostIN {
 // Linking a memo to the record of a table: the memo window's service, installed by the shell.
 // Unset, the record's "KPostIN" is written and posted.
 extern std::function<void(TDataSet *tabella, int kPostIN)> ProcCollegaPostINARecord;
+// A memo dragged from its window carries its key under this format.
+inline constexpr char kFormatoPostIN[] = "application/x-kp7-postin";
+// A memo dropped on a form that accepts it now: the memo window links itself to the form's record.
+// Installed by the shell; unset, a memo dropped is refused.
+extern std::function<void(TXForm *form, int kPostIN)> ProcCollegaPostINTrascinato;
 
 class TFDBChildBase : public TXForm, public TContenitoreTasti {
     Q_OBJECT
@@ -112,6 +118,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool event(QEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     void DSMainDataChange(TField *campo);
@@ -121,6 +130,8 @@ private:
     bool TastoComando(int tasto, Qt::KeyboardModifiers mod, bool verifica);
     void SpostaFuoco(QWidget *figlio, bool avanti);
     void Chiudi();
+    // The key of a memo being dragged here when the form accepts it now, else 0.
+    int PostINAccettato(const QMimeData *dati);
     bool FPrimoControlloSospeso = false;
     bool FMostrata = false;
     QPointer<QWidget> FControlloMostrato;
