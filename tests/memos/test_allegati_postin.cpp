@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -273,6 +274,33 @@ TEST_F(AllegatiFinestra, FileRilasciatiNelMenuDellaGraffetta)
     } catch (const EXError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Il file '") + listino + QStringLiteral("' non esiste!"));
     }
+}
+
+// With KP7_IMMAGINE_MEMO_ALLEGATI naming a file: the demo's memo with two attachments, its paper-clip
+// menu open beside it.
+TEST_F(AllegatiFinestra, ImmagineMemoConAllegati)
+{
+    const QString file = qEnvironmentVariable("KP7_IMMAGINE_MEMO_ALLEGATI");
+    if (file.isEmpty())
+        GTEST_SKIP() << "KP7_IMMAGINE_MEMO_ALLEGATI non impostata";
+    TfPINMain *f = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(f);
+    f->resize(240, 200);
+    RilasciaFile(f->Note()->viewport(), {File(QStringLiteral("Verbale riunione.odt")), File(QStringLiteral("Listino 2027.pdf"))});
+    QApplication::processEvents();
+    f->MostraAllegati();
+    QApplication::processEvents();
+    const QPixmap memo = f->grab();
+    const QPixmap menu = f->pmAllegati()->grab();
+    f->pmAllegati()->hide();
+    QImage immagine(memo.width() + menu.width() + 24, std::max(memo.height(), menu.height() + memo.height() - 21) + 16,
+                    QImage::Format_RGB32);
+    immagine.fill(QColor(0xe8, 0xe8, 0xe8));
+    QPainter p(&immagine);
+    p.drawPixmap(8, 8, memo);
+    p.drawPixmap(memo.width() + 16, 8 + memo.height() - 21, menu);
+    p.end();
+    EXPECT_TRUE(immagine.save(file, "PNG"));
 }
 
 TEST_F(AllegatiFinestra, NuovoAllegatoDalDialogoEdEliminazioneSenzaToccareIlFile)
