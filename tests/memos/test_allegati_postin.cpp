@@ -37,7 +37,8 @@
 
 #include "ui_scriptata.h"
 
-namespace {
+namespace
+{
 
 QString Scrivi(const QString &file, const QByteArray &testo = "x", QFile::Permissions permessi = {})
 {
@@ -57,9 +58,13 @@ TEST(AllegatiPostIN, EseguibiliNonApertiSeDiAltri)
     ASSERT_TRUE(dir.isValid());
     const auto rw = QFile::ReadOwner | QFile::WriteOwner;
     const QString documento = Scrivi(dir.filePath(QStringLiteral("Offerta.pdf")));
-    const QString programma = Scrivi(dir.filePath(QStringLiteral("avvia")), "\x7f" "ELF", rw | QFile::ExeOwner);
+    const QString programma = Scrivi(dir.filePath(QStringLiteral("avvia")),
+                                     "\x7f"
+                                     "ELF",
+                                     rw | QFile::ExeOwner);
     const QString script = Scrivi(dir.filePath(QStringLiteral("pulizia.SH")));
-    const QString lanciatore = Scrivi(dir.filePath(QStringLiteral("posta.desktop")), "[Desktop Entry]\nExec=rm -rf ~\n");
+    const QString lanciatore =
+        Scrivi(dir.filePath(QStringLiteral("posta.desktop")), "[Desktop Entry]\nExec=rm -rf ~\n");
     const QString batch = Scrivi(dir.filePath(QStringLiteral("setup.bat")));
     const QString documentoX = Scrivi(dir.filePath(QStringLiteral("verbale.odt")), "x", rw | QFile::ExeGroup);
     const QString collegamento = dir.filePath(QStringLiteral("leggimi.txt"));
@@ -69,8 +74,9 @@ TEST(AllegatiPostIN, EseguibiliNonApertiSeDiAltri)
     struct Caso {
         QString file;
         bool eseguibile;
-    } casi[] = {{documento, false},  {programma, true},  {script, true},
-                {lanciatore, true},  {batch, true},      {documentoX, true},
+    } casi[] = {{documento, false},   {programma, true},
+                {script, true},       {lanciatore, true},
+                {batch, true},        {documentoX, true},
                 {collegamento, true}, {dir.filePath(QStringLiteral("cartella")), false}};
     for (const Caso &c : casi) {
         const QFileInfo fi(c.file);
@@ -86,8 +92,9 @@ TEST(AllegatiPostIN, EseguibiliNonApertiSeDiAltri)
 }
 
 // A data form over a table of the demo company with a memo key per record.
-class TFPratiche : public TFDBChild {
-public:
+class TFPratiche : public TFDBChild
+{
+  public:
     explicit TFPratiche(TXDatabase *db, const QString &tabella, const QString &titolo) : TFDBChild(nullptr)
     {
         setWindowTitle(titolo);
@@ -101,27 +108,34 @@ public:
 
 // The demo databases with two users of the company, the memo unit installed and pointed at them,
 // user 1 logged in, a main window with an MDI area, and two tables whose records carry memos.
-class AllegatiFinestra : public ::testing::Test {
-protected:
+class AllegatiFinestra : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.filePath(QStringLiteral("impostazioni")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           FDir.filePath(QStringLiteral("impostazioni")));
         FConnessioni = ApriConnessioniDemo(PreparaAmbienteDemo(FDir.path()));
         TXDatabase &login = *FConnessioni->Login;
         login.ExecuteDirect(QStringLiteral("DELETE FROM UtentiDitte"));
         login.ExecuteDirect(QStringLiteral("DELETE FROM Utenti"));
-        login.ExecuteDirect(QStringLiteral("INSERT INTO Utenti (IdUtente, DsUtente) VALUES (1, 'Mario'), (2, 'Anna')"));
-        login.ExecuteDirect(QStringLiteral("INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente) "
-                                           "VALUES (90, 'DEMO', 0, 1), (90, 'DEMO', 0, 2)"));
+        login.ExecuteDirect(
+            QStringLiteral("INSERT INTO Utenti (IdUtente, DsUtente) VALUES (1, 'Mario'), (2, 'Anna')"));
+        login.ExecuteDirect(
+            QStringLiteral("INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente) "
+                           "VALUES (90, 'DEMO', 0, 1), (90, 'DEMO', 0, 2)"));
         TXDatabase &ditta = *FConnessioni->Azienda;
-        ditta.ExecuteDirect(QStringLiteral(
-            "CREATE TABLE Pratiche (IdPratica VARCHAR(10) COLLATE NOCASE NOT NULL, DataPratica DATETIME NOT NULL, "
-            "Descrizione VARCHAR(40) COLLATE NOCASE, KPostIN INTEGER, PRIMARY KEY (IdPratica, DataPratica))"));
-        ditta.ExecuteDirect(QStringLiteral("INSERT INTO Pratiche VALUES ('P1', '2024-03-01 00:00:00', 'Prima', 0), "
-                                           "('P1', '2024-03-02 00:00:00', 'Seconda', NULL), "
-                                           "('P''2', '2024-03-01 00:00:00', 'Terza', 0)"));
-        ditta.ExecuteDirect(QStringLiteral("CREATE TABLE Flag (FlAttivo BOOLEAN NOT NULL PRIMARY KEY, KPostIN INTEGER)"));
+        ditta.ExecuteDirect(QStringLiteral("CREATE TABLE Pratiche (IdPratica VARCHAR(10) COLLATE NOCASE NOT "
+                                           "NULL, DataPratica DATETIME NOT NULL, "
+                                           "Descrizione VARCHAR(40) COLLATE NOCASE, KPostIN INTEGER, PRIMARY "
+                                           "KEY (IdPratica, DataPratica))"));
+        ditta.ExecuteDirect(
+            QStringLiteral("INSERT INTO Pratiche VALUES ('P1', '2024-03-01 00:00:00', 'Prima', 0), "
+                           "('P1', '2024-03-02 00:00:00', 'Seconda', NULL), "
+                           "('P''2', '2024-03-01 00:00:00', 'Terza', 0)"));
+        ditta.ExecuteDirect(
+            QStringLiteral("CREATE TABLE Flag (FlAttivo BOOLEAN NOT NULL PRIMARY KEY, KPostIN INTEGER)"));
         ditta.ExecuteDirect(QStringLiteral("INSERT INTO Flag VALUES (1, 0)"));
         FSalvaUtente = UtenteCorrente();
         UtenteCorrente().Codice = 1;
@@ -200,8 +214,7 @@ protected:
     }
 
     // Runs the action on the next modal dialog of the type that the call opens.
-    template <class D>
-    static void AlProssimo(std::function<void(D *)> azione)
+    template <class D> static void AlProssimo(std::function<void(D *)> azione)
     {
         auto *t = new QTimer(qApp);
         t->setInterval(5);
@@ -246,7 +259,8 @@ TEST_F(AllegatiFinestra, FileRilasciatiNelMenuDellaGraffetta)
     EXPECT_EQ(righe[1].KAllegato, 2);
     EXPECT_TRUE(f->imgAllegati()->isVisibleTo(f));
     EXPECT_TRUE(f->mnuEliminaAllegato()->isEnabled());
-    EXPECT_EQ(Voci(f->pmAllegati()), (QStringList{QStringLiteral("Offerta && prezzi"), QStringLiteral("listino.2024")}));
+    EXPECT_EQ(Voci(f->pmAllegati()),
+              (QStringList{QStringLiteral("Offerta && prezzi"), QStringLiteral("listino.2024")}));
     EXPECT_EQ(f->pmAllegati()->actions().first()->toolTip(), offerta);
     EXPECT_EQ(Voci(f->MenuEliminaAllegato()), Voci(f->pmAllegati()));
 
@@ -286,15 +300,16 @@ TEST_F(AllegatiFinestra, ImmagineMemoConAllegati)
     TfPINMain *f = ApriPostINFinestra(&FPrincipale, 2, true, true);
     ASSERT_TRUE(f);
     f->resize(240, 200);
-    RilasciaFile(f->Note()->viewport(), {File(QStringLiteral("Verbale riunione.odt")), File(QStringLiteral("Listino 2027.pdf"))});
+    RilasciaFile(f->Note()->viewport(),
+                 {File(QStringLiteral("Verbale riunione.odt")), File(QStringLiteral("Listino 2027.pdf"))});
     QApplication::processEvents();
     f->MostraAllegati();
     QApplication::processEvents();
     const QPixmap memo = f->grab();
     const QPixmap menu = f->pmAllegati()->grab();
     f->pmAllegati()->hide();
-    QImage immagine(memo.width() + menu.width() + 24, std::max(memo.height(), menu.height() + memo.height() - 21) + 16,
-                    QImage::Format_RGB32);
+    QImage immagine(memo.width() + menu.width() + 24,
+                    std::max(memo.height(), menu.height() + memo.height() - 21) + 16, QImage::Format_RGB32);
     immagine.fill(QColor(0xe8, 0xe8, 0xe8));
     QPainter p(&immagine);
     p.drawPixmap(8, 8, memo);
@@ -372,7 +387,8 @@ TEST_F(AllegatiFinestra, ProgrammaAllegatoDaAltroUtenteNonSiEsegue)
     // The user's own memo opens the user's own script as the desktop decides.
     f->close();
     QApplication::processEvents();
-    FConnessioni->Azienda->ExecuteDirect(QStringLiteral("UPDATE PostIN SET IdUtenteDa = 1 WHERE KPostIN = 2"));
+    FConnessioni->Azienda->ExecuteDirect(
+        QStringLiteral("UPDATE PostIN SET IdUtenteDa = 1 WHERE KPostIN = 2"));
     f = ApriPostINFinestra(&FPrincipale, 2, true, true);
     ASSERT_TRUE(f);
     f->EseguiAllegato(script);
@@ -385,11 +401,13 @@ TEST_F(AllegatiFinestra, CollegaARecordDalDialogoEDalTrascinamento)
     ASSERT_TRUE(uno);
     // With no form open there is nothing to link to.
     uno->mnuCollegaARecord()->trigger();
-    EXPECT_EQ(FUi.TestiMessaggi(), QStringList{QStringLiteral("Non è stata trovata nessuna maschera associabile al memorandum.")});
+    EXPECT_EQ(FUi.TestiMessaggi(),
+              QStringList{QStringLiteral("Non è stata trovata nessuna maschera associabile al memorandum.")});
     EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 1")), 0);
 
     TFPratiche *pratiche = ApriPratiche();
-    ASSERT_EQ(pratiche->tPratiche->FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("Prima"));
+    ASSERT_EQ(pratiche->tPratiche->FieldByName(QStringLiteral("Descrizione"))->AsString(),
+              QStringLiteral("Prima"));
     pratiche->tPratiche->Next();
     ASSERT_EQ(MaschereAssociabiliPostIN().size(), 1);
     AlProssimo<TfPINForms>([](TfPINForms *d) {
@@ -399,8 +417,10 @@ TEST_F(AllegatiFinestra, CollegaARecordDalDialogoEDalTrascinamento)
     });
     uno->mnuCollegaARecord()->trigger();
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 1")), 1);
-    EXPECT_EQ(FConnessioni->Azienda->ValoreSQL(QStringLiteral("SELECT Descrizione FROM Pratiche WHERE KPostIN = 1")).toString(),
-              QStringLiteral("Seconda"));
+    EXPECT_EQ(
+        FConnessioni->Azienda->ValoreSQL(QStringLiteral("SELECT Descrizione FROM Pratiche WHERE KPostIN = 1"))
+            .toString(),
+        QStringLiteral("Seconda"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 1")), 1);
     EXPECT_EQ(uno->FormCollegata.data(), pratiche);
     EXPECT_FALSE(uno->mnuInviaA()->isVisible());
@@ -422,18 +442,24 @@ TEST_F(AllegatiFinestra, CollegaARecordDalDialogoEDalTrascinamento)
     QWidget *testo = due->Note()->viewport();
     QTest::mousePress(testo, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QTest::mouseMove(testo, QPoint(22, 21));
-    EXPECT_FALSE(trascinato);  // below the drag threshold
+    EXPECT_FALSE(trascinato); // below the drag threshold
     QTest::mouseMove(testo, QPoint(20 + QApplication::startDragDistance() + 5, 20));
-    QTest::mouseRelease(testo, Qt::LeftButton, Qt::NoModifier, QPoint(20 + QApplication::startDragDistance() + 5, 20));
+    QTest::mouseRelease(testo, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(20 + QApplication::startDragDistance() + 5, 20));
     ASSERT_TRUE(trascinato);
     const QPoint punto(pratiche->width() / 2, pratiche->height() / 2);
-    QDragEnterEvent entra(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent entra(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(pratiche, &entra);
     EXPECT_TRUE(entra.isAccepted());
-    QDropEvent rilascio(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent rilascio(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(pratiche, &rilascio);
     EXPECT_TRUE(rilascio.isAccepted());
-    EXPECT_EQ(FConnessioni->Azienda->ValoreSQL(QStringLiteral("SELECT KPostIN FROM Pratiche WHERE IdPratica = 'P''2'")).toInt(), 2);
+    EXPECT_EQ(FConnessioni->Azienda
+                  ->ValoreSQL(QStringLiteral("SELECT KPostIN FROM Pratiche WHERE IdPratica = 'P''2'"))
+                  .toInt(),
+              2);
     EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 2")), 1);
 
     // A linked memo no longer starts a drag.
@@ -467,8 +493,9 @@ TEST_F(AllegatiFinestra, ChiaveDiTipoNonAttesoNonCollega)
     ASSERT_TRUE(uno);
     TFPratiche *flag = ApriPratiche(QStringLiteral("Flag"), QStringLiteral("Flag"));
     uno->CollegaRecord(flag);
-    EXPECT_EQ(FUi.TestiMessaggi(),
-              QStringList{QStringLiteral("Il campo 'FlAttivo' è di un tipo non atteso: impossibile proseguire!")});
+    EXPECT_EQ(
+        FUi.TestiMessaggi(),
+        QStringList{QStringLiteral("Il campo 'FlAttivo' è di un tipo non atteso: impossibile proseguire!")});
     EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 1")), 0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT KPostIN FROM Flag")), 0);
     EXPECT_TRUE(uno->mnuCollegaARecord()->isVisible());
@@ -490,4 +517,4 @@ TEST_F(AllegatiFinestra, CollegaPostINARecordSuChiaveConData)
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 7")), 0);
 }
 
-}  // namespace
+} // namespace
