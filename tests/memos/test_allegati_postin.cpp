@@ -447,14 +447,18 @@ TEST_F(AllegatiFinestra, CollegaARecordDalDialogoEDalTrascinamento)
     QTest::mouseRelease(testo, Qt::LeftButton, Qt::NoModifier,
                         QPoint(20 + QApplication::startDragDistance() + 5, 20));
     ASSERT_TRUE(trascinato);
-    const QPoint punto(pratiche->width() / 2, pratiche->height() / 2);
+    // Dropped on a field of the form: the field takes no memo, the form does.
+    auto *campo = new QLineEdit(pratiche);
+    campo->setGeometry(10, 10, 100, 24);
+    campo->show();
+    const QPoint punto(20, 12);
     QDragEnterEvent entra(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton,
                           Qt::NoModifier);
-    QApplication::sendEvent(pratiche, &entra);
+    QApplication::sendEvent(campo, &entra);
     EXPECT_TRUE(entra.isAccepted());
     QDropEvent rilascio(punto, Qt::LinkAction | Qt::CopyAction, trascinato.get(), Qt::LeftButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(pratiche, &rilascio);
+    QApplication::sendEvent(campo, &rilascio);
     EXPECT_TRUE(rilascio.isAccepted());
     EXPECT_EQ(FConnessioni->Azienda
                   ->ValoreSQL(QStringLiteral("SELECT KPostIN FROM Pratiche WHERE IdPratica = 'P''2'"))
