@@ -1,16 +1,25 @@
 #include "shell/chiusura.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 namespace {
 bool gInChiusura = false;
+}
+
+void EsciDaiCicliEventi(int codice)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread() || QThread::currentThread()->loopLevel() == 0)
+        return;
+    QCoreApplication::exit(codice);
 }
 
 void TerminaApplicazione()
 {
     gInChiusura = true;
     // Ends a loop already running; one started later is not, so the start-up asks the flag.
-    QCoreApplication::exit(0);
+    EsciDaiCicliEventi(0);
 }
 
 bool ApplicazioneInChiusura() { return gInChiusura; }

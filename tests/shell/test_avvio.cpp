@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QEventLoop>
+#include <QThread>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -410,6 +412,25 @@ TEST(Avvio, AccessoRifiutato)
     EXPECT_TRUE(ModuliDatiCreati().isEmpty());
     EXPECT_FALSE(a.avvio.Finestra->Finestra()->isVisible());
     EXPECT_TRUE(ApplicazioneInChiusura());
+}
+
+// An end asked before any loop runs is a flag for the start-up only: the dialogs that follow in
+// the same process (a later start-up's login) still run their loop.
+TEST(Chiusura, RichiestaSenzaCicloNonFermaICicliSuccessivi)
+{
+    AzzeraChiusuraApplicazione();
+    ASSERT_EQ(QThread::currentThread()->loopLevel(), 0);
+    TerminaApplicazione();
+    EXPECT_TRUE(ApplicazioneInChiusura());
+    QEventLoop ciclo;
+    bool eseguito = false;
+    QTimer::singleShot(0, &ciclo, [&] {
+        eseguito = true;
+        ciclo.exit(7);
+    });
+    EXPECT_EQ(ciclo.exec(), 7);
+    EXPECT_TRUE(eseguito);
+    AzzeraChiusuraApplicazione();
 }
 
 #include "test_avvio.moc"

@@ -8,6 +8,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
+#include "shell/chiusura.h"
 #include "shell/gestione_stampanti_dlg.h"
 #include "shell/login_entry.h"
 #include "shell/password_dlg.h"
@@ -1012,7 +1013,7 @@ void TFMDIMainBase::ShowPaginaWeb() {}
 void TFMDIMainBase::TerminaApplicazione()
 {
     FTerminata = true;
-    QCoreApplication::exit(1);
+    EsciDaiCicliEventi(1);
 }
 
 void TFMDIMainBase::ImpostaTabellaDitta(TDataSet *ditta) { (void)ditta; }
