@@ -11,6 +11,12 @@ TFinestraAvvio::TFinestraAvvio(const QStringList &argomenti, const QString &file
     FPreparazione.FileConfigurazione = fileConfigurazione;
     if (PreparaAccesso(FPreparazione, argomenti, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName())) {
         FFinestra.KDBLogon = FPreparazione.KDBLogon.get();
+        // The users table is where the window stores the user's settings, and the login of a
+        // change of user and the password change read.
+        FFinestra.TUtenti = FPreparazione.TUtenti.get();
+        FFinestra.FCurrentConfigName = FPreparazione.FCurrentConfigName;
+        FFinestra.IdUtenteINI = FPreparazione.IdUtenteINI;
+        FFinestra.IdDittaINI = FPreparazione.IdDittaINI;
         FFinestra.FIsMultiConfig = FPreparazione.FIsMultiConfig;
         FFinestra.PathLocale = FPreparazione.PathLocale;
     }

@@ -3,26 +3,45 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "data/connection.h"
+#include "data/tabella.h"
+#include "shell/mainwindow/main_window.h"
+#include "ui/forms/finestra_principale.h"
+
+namespace {
+const QString ChiaveDuplicata = QStringLiteral("Chiave duplicata: impossibile salvare il record");
+
+// The server that tells a duplicate key by its message: the login database's, through the main
+// window's users table; before the window has it, the company's, else any open connection.
+bool ErroreChiaveDuplicata(const std::exception &e)
+{
+    const auto *finestra = dynamic_cast<const TFMDIMainBase *>(FinestraPrincipale());
+    if (TXDatabase *login = finestra && finestra->TUtenti ? finestra->TUtenti->Database() : nullptr)
+        return login->IsDuplicateKeyError(e);
+    if (TXDatabase *azienda = ZEVSession().GetDatabase(QStringLiteral("GlobalDatabase")))
+        return azienda->IsDuplicateKeyError(e);
+    for (int i = 0; i < ZEVSession().Count(); ++i)
+        if (ZEVSession().GetDatabaseByIndex(i)->IsDuplicateKeyError(e))
+            return true;
+    return false;
+}
+}  // namespace
 
 QString MessaggioEccezione(const std::exception &e)
 {
     if (dynamic_cast<const EAbort *>(&e))
         return QString();
+    if (ErroreChiaveDuplicata(e))
+        return ChiaveDuplicata;
     const auto *x = dynamic_cast<const EXError *>(&e);
-    const QString testo = x ? x->Message() : QString::fromUtf8(e.what());
-    // The server that raised it is the company's, else any open connection that recognises it.
-    TXDatabase *azienda = ZEVSession().GetDatabase(QStringLiteral("GlobalDatabase"));
-    if (azienda && azienda->IsDuplicateKeyError(e))
-        return QStringLiteral("Chiave duplicata: impossibile salvare il record");
-    if (!azienda)
-        for (int i = 0; i < ZEVSession().Count(); ++i)
-            if (ZEVSession().GetDatabaseByIndex(i)->IsDuplicateKeyError(e))
-                return QStringLiteral("Chiave duplicata: impossibile salvare il record");
-    return testo;
+    return x ? x->Message() : QString::fromUtf8(e.what());
 }
 
 void MostraEccezione(std::exception_ptr e)
 {
+    // The operation that raised is over: whatever hourglass it left gives way to the message.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
     try {
         std::rethrow_exception(e);
     } catch (const std::exception &x) {

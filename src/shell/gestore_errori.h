@@ -5,11 +5,13 @@
 #include <QString>
 #include <exception>
 
-// The text shown for an exception; empty for the silent abort. A duplicate-key error of the
-// company's server reads "Chiave duplicata: impossibile salvare il record".
+// The text shown for an exception; empty for the silent abort. An error that the login database
+// (the main window's users table; before the window, the company's) recognises as a duplicate
+// key reads "Chiave duplicata: impossibile salvare il record".
 QString MessaggioEccezione(const std::exception &e);
 
-// Shows an exception caught in an event handler of the controls, as the event loop would.
+// Shows an exception caught in an event handler of the controls, as the event loop would, after
+// taking away any hourglass left on the screen.
 void MostraEccezione(std::exception_ptr e);
 
 // Shows every exception that reaches the event loop instead of ending the program.

@@ -2,6 +2,8 @@
 #include "shell/mainwindow/mdi_main_form.h"
 
 #include "base/errori.h"
+#include "context/dmi_base.h"
+#include "data/azienda_prova.h"
 #include "data/connection.h"
 #include "data/client_dataset.h"
 #include "data/mem_table.h"
@@ -9,23 +11,34 @@
 #include "data/utente_corrente.h"
 #include "login_prova.h"
 #include "platform/registro.h"
+#include "shell/gestore_errori.h"
+#include "shell/mainwindow/opzioni.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/cursori.h"
+#include "ui/controls/edit_k.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/navigatore.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
+#include "ui/forms/parametri_salvati_dlg.h"
 #include "ui/ui_services_widget.h"
 #include "ui_scriptata.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSettings>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -511,3 +524,275 @@ TEST(FinestraPrincipale, VociDelMenuRecordPremonoIlNavigatore)
     f.MRAnnulla->trigger();
     EXPECT_EQ(t.RecordCount(), 3);
 }
+
+namespace {
+// A parameter form: the saved sets are keyed by its class name.
+class FormParametriProva : public FiglioProva {
+    Q_OBJECT
+};
+
+// A memory table of parameters on a temporary company, for the saved-parameter commands.
+struct ParametriProva {
+    TXDatabase db;
+    TXMemTable mem;
+    ParametriProva(const QTemporaryDir &dir)
+    {
+        const QString file = CreaAziendaDiProva(dir, QString());
+        QDir().mkpath(dir.filePath(QStringLiteral("diz")));
+        QFile f(dir.filePath(QStringLiteral("diz/ParFin.defm")));
+        f.open(QIODevice::WriteOnly);
+        f.write("_VERSIONE_=1\nNota=7|0|0|1|1|0|||0|0|0|0|0|||||Nota\nAnno=2|0|0|1|1|0|||0|0|0|0|0|||||Anno\n");
+        f.close();
+        db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+        db.SetTipoDataBase(tdbSQLite);
+        db.SetPathDizionario(dir.filePath(QStringLiteral("diz")));
+        db.Params().SetValues(QStringLiteral("Database"), file);
+        db.Open();
+        mem.SetDatabase(&db);
+        mem.SetTableName(QStringLiteral("ParFin"));
+        mem.Open();
+    }
+};
+}  // namespace
+
+// The two parameter buttons follow the form that takes the focus, save its parameters through the
+// company context's dialog and recall them from the menu under the button.
+TEST(FinestraPrincipale, ParametriSalvatiDellaFormAttiva)
+{
+    Ambiente a;
+    UtenteCorrente().Codice = 5;
+    ParametriProva par(a.dir);
+    TMDIMainForm f;
+    TDMIBase contesto;
+    ASSERT_NE(contesto.ParametriSalvati, nullptr);
+    contesto.ParametriSalvati->LoadSaveParamsManager = CreaLoadSaveParamsManager();
+    contesto.ParametriSalvati->LoadSaveParamsManager->Initialize(&par.db);
+    Mostra(f);
+    auto *form = new FormParametriProva;
+    ProcFormParametri = [&](QObject *o, TXFormParametri &p) {
+        if (o != form)
+            return false;
+        p.Form = form;
+        p.DataSet = &par.mem;
+        return true;
+    };
+    form->setFocusPolicy(Qt::StrongFocus);
+    f.AreaMDI()->addSubWindow(form)->show();
+    form->setFocus();
+    QTest::qWait(20);
+    // No set yet: saving only.
+    EXPECT_TRUE(f.sbSalvaParametri->isEnabled());
+    EXPECT_FALSE(f.sbLeggiParametri->isEnabled());
+
+    par.mem.FieldByName(QStringLiteral("Nota"))->SetAsString(QStringLiteral("clienti del nord"));
+    par.mem.FieldByName(QStringLiteral("Anno"))->SetAsInteger(2024);
+    bool salvato = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFDlgFormParamsSave *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->edNome, Qt::LeftButton);
+        QTest::keyClicks(d->edNome, QStringLiteral("Nord"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+        salvato = !d->isVisible();
+    });
+    QTest::mouseClick(f.sbSalvaParametri, Qt::LeftButton);
+    EXPECT_TRUE(salvato);
+    EXPECT_EQ(par.db.ValoreSQL(QStringLiteral("SELECT NomeSelezione FROM ParametriEsecuzione WHERE Programma = "
+                                              "'FORMPARAMETRIPROVA' AND IdUtente = 5"))
+                  .toString(),
+              QStringLiteral("Nord"));
+    // The saved set turns the import on at once.
+    EXPECT_TRUE(f.sbLeggiParametri->isEnabled());
+
+    par.mem.FieldByName(QStringLiteral("Nota"))->SetAsString(QStringLiteral("altro"));
+    par.mem.FieldByName(QStringLiteral("Anno"))->SetAsInteger(1999);
+    QTest::mouseClick(f.sbLeggiParametri, Qt::LeftButton);
+    QMenu *menu = contesto.ParametriSalvati->pmParametri();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    // Under the button (moved sideways only to stay on the screen).
+    EXPECT_EQ(menu->pos().y(), f.sbLeggiParametri->mapToGlobal(f.sbLeggiParametri->rect().bottomLeft()).y());
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Nord"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    EXPECT_EQ(par.mem.FieldByName(QStringLiteral("Nota"))->AsString(), QStringLiteral("clienti del nord"));
+    EXPECT_EQ(par.mem.FieldByName(QStringLiteral("Anno"))->AsInteger(), 2024);
+
+    // A form without parameters takes the focus: both off; back on the parameter form, both on.
+    EXPECT_FALSE(menu->isVisible());
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    FiglioProva *altra = AggiungiFiglio(f);
+    altra->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(f.sbSalvaParametri->isEnabled());
+    EXPECT_FALSE(f.sbLeggiParametri->isEnabled());
+    f.AreaMDI()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(form->parentWidget()));
+    form->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(f.sbSalvaParametri->isEnabled());
+    EXPECT_TRUE(f.sbLeggiParametri->isEnabled());
+    ProcFormParametri = nullptr;
+}
+
+// A new zoom asks the program to restart: the window writes the settings row and the panels'
+// widths once, on its way out, and closes without the exit question; its closing writes the row
+// no more (the restart may have changed what another process reads). Without the restart program,
+// or when it does not start, the program goes on as before.
+TEST(FinestraPrincipale, RiavvioDopoLeOpzioni)
+{
+    enum class Esito { Riavviato, SenzaProgramma, NonParte };
+    for (Esito esito : {Esito::Riavviato, Esito::SenzaProgramma, Esito::NonParte}) {
+        Ambiente a;
+        TXDatabase db;
+        ApriLoginProva(a.dir, db);
+        TXTable utenti;
+        utenti.SetDatabase(&db);
+        utenti.UsaDizionario = false;
+        utenti.SetTableName(QStringLiteral("Utenti"));
+        DatiINI().IdApplicazione = 90;
+        DatiINI().ConfermaUscita = true;
+        DatiINI().IntervalloNote = 17;
+        UtenteCorrente().Codice = 7;
+        UtenteCorrente().DatiDitta.Id = QStringLiteral("DEMO");
+        TFMDIMainBase f;
+        f.TUtenti = &utenti;
+        f.FCurrentConfigName = QStringLiteral("Sede");
+        QStringList avvii;
+        f.RiavvioDisponibile = [&] { return esito != Esito::SenzaProgramma; };
+        f.AvviaRiavvio = [&](const QString &configurazione) {
+            avvii << configurazione;
+            // Changed after the row was written: the closing must not store it.
+            DatiINI().IntervalloNote = 99;
+            return esito == Esito::Riavviato;
+        };
+        Mostra(f);
+        QTimer::singleShot(0, [] {
+            auto *dlg = qobject_cast<TOpzioni *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            dlg->cbScaleForm->setCurrentIndex(2);
+            QTest::mouseClick(dlg->BtnOkey, Qt::LeftButton);
+        });
+        f.MOpzioni->trigger();
+        const QString riga = QStringLiteral("SELECT Opzioni FROM UtentiDitte WHERE IdUtente = 7");
+        const int caso = int(esito);
+        ASSERT_EQ(a.ui.Messaggi.size(), 1) << caso;  // the zoom's message
+        if (esito == Esito::SenzaProgramma) {
+            EXPECT_TRUE(avvii.isEmpty());
+            EXPECT_FALSE(f.FIsRestarting);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_TRUE(db.ValoreSQL(riga).isNull());
+            continue;
+        }
+        EXPECT_EQ(avvii, QStringList{QStringLiteral("Sede")}) << caso;
+        EXPECT_TRUE(db.ValoreSQL(riga).toString().contains(QStringLiteral("IntervalloNote=17"))) << caso;
+        if (esito == Esito::NonParte) {
+            // Still running: the exit asks, and its closing stores the settings of the moment.
+            EXPECT_FALSE(f.FIsRestarting);
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_TRUE(DatiINI().ConfermaUscita);
+            f.close();
+            EXPECT_EQ(a.ui.Domande.size() + a.ui.MessaggiPersonalizzati.size(), 1);
+            EXPECT_TRUE(db.ValoreSQL(riga).toString().contains(QStringLiteral("IntervalloNote=99")));
+            continue;
+        }
+        EXPECT_TRUE(f.FIsRestarting);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(DatiINI().ConfermaUscita);
+        EXPECT_TRUE(a.ui.Domande.isEmpty());
+        EXPECT_TRUE(a.ui.MessaggiPersonalizzati.isEmpty());
+        EXPECT_TRUE(db.ValoreSQL(riga).toString().contains(QStringLiteral("IntervalloNote=17")));
+        // The last user and company still go to the preferences for the restarted program.
+        TRegistro reg;
+        ASSERT_TRUE(reg.ApriChiave(QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\Preferenze"), false));
+        EXPECT_EQ(reg.LeggiStringa(QStringLiteral("Utente")), QStringLiteral("7"));
+    }
+}
+
+// An error that reached the application's handler: a duplicate key on the login database, where
+// the window's users table lives, reads as such; the hourglass is taken away. Before the window
+// has its users table, the company's server decides (here SQL Server, which words it otherwise).
+TEST(FinestraPrincipale, ChiaveDuplicataDalGestoreDegliErrori)
+{
+    Ambiente a;
+    TXDatabase login;
+    ApriLoginProva(a.dir, login);
+    login.ExecuteDirect(QStringLiteral("INSERT INTO Utenti (IdUtente, DsUtente) VALUES (3, 'Rossi')"));
+    TXDatabase azienda;
+    azienda.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+    azienda.SetTipoDataBase(tdbSQLServer);
+    TXTable utenti;
+    utenti.SetDatabase(&login);
+    utenti.UsaDizionario = false;
+    utenti.SetTableName(QStringLiteral("Utenti"));
+    utenti.Open();
+    ProcGestioneEccezioni = MostraEccezione;
+    QPushButton nuovo(QStringLiteral("Nuovo"));
+    QObject::connect(&nuovo, &QPushButton::clicked, [&] {
+        ProteggiEvento([&] {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            utenti.Append();
+            utenti.FieldByName(QStringLiteral("IdUtente"))->SetAsInteger(3);
+            utenti.FieldByName(QStringLiteral("DsUtente"))->SetAsString(QStringLiteral("Bianchi"));
+            utenti.Post();
+        });
+    });
+    nuovo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nuovo));
+    QString senzaFinestra;
+    {
+        QTest::mouseClick(&nuovo, Qt::LeftButton);
+        utenti.Cancel();
+        ASSERT_EQ(a.ui.Messaggi.size(), 1);
+        senzaFinestra = a.ui.Messaggi[0].testo;
+        EXPECT_TRUE(senzaFinestra.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
+            << senzaFinestra.toStdString();
+        a.ui.Messaggi.clear();
+    }
+    {
+        TFMDIMainBase f;
+        f.TUtenti = &utenti;
+        QTest::mouseClick(&nuovo, Qt::LeftButton);
+        utenti.Cancel();
+        ASSERT_EQ(a.ui.Messaggi.size(), 1);
+        EXPECT_EQ(a.ui.Messaggi[0].testo, QStringLiteral("Chiave duplicata: impossibile salvare il record"));
+        EXPECT_EQ(a.ui.Messaggi[0].tipo, TTipoMessaggio::Errore);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(login.ValoreSQL(QStringLiteral("SELECT DsUtente FROM Utenti WHERE IdUtente = 3")).toString(),
+              QStringLiteral("Rossi"));
+    ProcGestioneEccezioni = nullptr;
+}
+
+// The zoom and the hand come from the program's own resources as screen cursors 1 and 3, each
+// with its hot spot on the drawing; grids with a double-click action take the hand.
+TEST(FinestraPrincipale, CursoriDalleRisorse)
+{
+    Ambiente a;
+    DimenticaCursoriSchermo();
+    CursoreDoppioClic = 0;
+    EXPECT_EQ(CursoreGriglieDoppioClic().shape(), Qt::PointingHandCursor);
+    {
+        TMDIMainForm f;
+        EXPECT_EQ(CursoreDoppioClic, crKDitino);
+        const std::pair<int, QPoint> attesi[] = {{crKZoom, {12, 12}}, {crKDitino, {12, 1}}};
+        for (const auto &[numero, punta] : attesi) {
+            ASSERT_TRUE(CursoreSchermoRegistrato(numero)) << numero;
+            const QCursor c = CursoreSchermo(numero);
+            EXPECT_EQ(c.shape(), Qt::BitmapCursor);
+            EXPECT_EQ(c.pixmap().size(), QSize(32, 32));
+            EXPECT_EQ(c.hotSpot(), punta);
+            EXPECT_GT(c.pixmap().toImage().pixelColor(punta).alpha(), 0) << numero;
+        }
+        TKDBGriglia g;
+        g.OnDblClick = [](TKDBGriglia *) {};
+        g.Loaded();
+        EXPECT_EQ(g.viewport()->cursor().pixmap().cacheKey(), CursoreSchermo(crKDitino).pixmap().cacheKey());
+        g.OnDblClick = nullptr;
+        g.Loaded();
+        EXPECT_EQ(g.viewport()->cursor().shape(), Qt::ArrowCursor);
+    }
+    DimenticaCursoriSchermo();
+    CursoreDoppioClic = 0;
+}
+
+#include "test_finestra.moc"

@@ -401,6 +401,18 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
         QTest::qWait(300);
         EXPECT_TRUE(w->grab().save(immagine));
     }
+    // The window holds the login's users table: its closing stores the user's settings there.
+    auto *finestra = dynamic_cast<TFinestraAvvio *>(a.avvio.Finestra.get());
+    ASSERT_NE(finestra, nullptr);
+    EXPECT_EQ(finestra->Form().TUtenti, finestra->Preparazione().TUtenti.get());
+    DatiINI().ConfermaUscita = false;
+    DatiINI().IntervalloNote = 23;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(a.d.Valore(QStringLiteral("SELECT COUNT(*) FROM UtentiDitte WHERE IdUtente = 1 "
+                                        "AND Opzioni LIKE '%IntervalloNote=23%'"))
+                  .toInt(),
+              1);
 }
 
 // A cancelled login creates no module and never shows the window.

@@ -9,6 +9,9 @@
 //                                           disabled side by side)
 //   genera_immagini menu <folder>        -> <folder>/MainMenu_<scale>.xres (the navigation panel)
 //   genera_immagini iconemenu <folder>   -> <folder>/Menu00.png ... Menu07.png (16 x 18, the menu trees)
+//   genera_immagini cursori <folder>     -> <folder>/KCR_ZOOM.png, KCR_DITINO.png (32 x 32, the screen
+//                                           cursors; their hot spots are the program's: the lens's centre
+//                                           at 12,12 and the fingertip at 12,1)
 
 #include <QBuffer>
 #include <QDir>
@@ -757,12 +760,57 @@ int IconeMenu(const QString &cartella)
     }
     return 0;
 }
+// Black shapes on a white rim, readable on light and dark backgrounds alike.
+int Cursori(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    const QPen bordo(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QImage zoom = Vuota(32, 32);
+    {
+        QPainter p(&zoom);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(18, 18), QPointF(27, 27));
+        p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(18, 18), QPointF(27, 27));
+        p.setPen(QPen(Qt::white, 5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(12, 12), 8, 8);
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(QColor(255, 255, 255, 170));
+        p.drawEllipse(QPointF(12, 12), 8, 8);
+        p.drawLine(QPointF(8.5, 12), QPointF(15.5, 12));
+        p.drawLine(QPointF(12, 8.5), QPointF(12, 15.5));
+    }
+    QImage ditino = Vuota(32, 32);
+    {
+        QPainter p(&ditino);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath mano;
+        mano.addRoundedRect(QRectF(9.5, 1, 5, 16), 2.5, 2.5);            // the index finger
+        mano.addRoundedRect(QRectF(14.5, 8, 4.5, 10), 2.2, 2.2);         // the folded fingers
+        mano.addRoundedRect(QRectF(19, 9.5, 4.5, 9), 2.2, 2.2);
+        mano.addRoundedRect(QRectF(5, 12, 4.5, 8), 2.2, 2.2);            // the thumb
+        mano.addRoundedRect(QRectF(6.5, 14, 17, 13), 4, 4);              // the palm
+        mano = mano.simplified();
+        p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::white);
+        p.drawPath(mano);
+        p.setPen(bordo);
+        p.drawPath(mano);
+    }
+    return zoom.save(cartella + QStringLiteral("/KCR_ZOOM.png")) &&
+                   ditino.save(cartella + QStringLiteral("/KCR_DITINO.png"))
+               ? 0
+               : 1;
+}
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu <cartella>\n");
+        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu|cursori <cartella>\n");
         return 2;
     }
     const QString modo = QString::fromLocal8Bit(argv[1]);
@@ -771,6 +819,7 @@ int main(int argc, char **argv)
                       : modo == QLatin1String("glifi")   ? Glifi(cartella)
                       : modo == QLatin1String("menu")    ? PacchettoMenu(cartella)
                       : modo == QLatin1String("iconemenu") ? IconeMenu(cartella)
+                      : modo == QLatin1String("cursori") ? Cursori(cartella)
                                                          : 2;
     if (esito != 0)
         std::fprintf(stderr, "genera_immagini: impossibile scrivere in %s\n", argv[2]);

@@ -153,6 +153,8 @@ TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
         return EseguiLogin(f, u.Codice, u.DatiDitta.Id, f->TUtenti, DatiINI().IdApplicazione, nullptr, nessuno, Date());
     };
     OpzioniFRM = [this](QWidget *owner, bool &riavvio) { riavvio = EseguiOpzioni(owner, [this] { ImpostaMenu(); }); };
+    RiavvioDisponibile = [] { return QFileInfo::exists(TXAutoLoginInfo::GetRestartProgramName()); };
+    AvviaRiavvio = [](const QString &configurazione) { return TXAutoLoginInfo::RunAutoRestart(configurazione); };
     if (!FinestraPrincipale())
         ImpostaFinestraPrincipale(this);
     FormCreate();
@@ -1320,12 +1322,15 @@ void TFMDIMainBase::MOpzioniClick()
     ImpostaPannelloMenu();
     ImpostaPannelloTile();
     ShowPaginaWeb();
-    if (riavvio && QFileInfo::exists(TXAutoLoginInfo::GetRestartProgramName())) {
+    if (riavvio && RiavvioDisponibile && RiavvioDisponibile()) {
         FIsRestarting = true;
         ScriviImpostazioniRiavvio();
-        if (TXAutoLoginInfo::RunAutoRestart(FCurrentConfigName)) {
+        if (AvviaRiavvio && AvviaRiavvio(FCurrentConfigName)) {
             DatiINI().ConfermaUscita = false;
             close();
+        } else {
+            // No restart is coming: the program goes on, and its closing asks and writes as usual.
+            FIsRestarting = false;
         }
     }
 }
@@ -1350,7 +1355,7 @@ void TFMDIMainBase::MLoginUtenteClick()
     if (OnBeforeCambioUtente)
         OnBeforeCambioUtente(this);
     if (LoginUtente && LoginUtente(this)) {
-        if (!TXAutoLoginInfo::RunAutoRestart(FCurrentConfigName))
+        if (!AvviaRiavvio || !AvviaRiavvio(FCurrentConfigName))
             MostraMessaggio(QStringLiteral("Non è stato possibile riavviare automaticamente l'applicazione!\n"
                                            "Occorre effettuare un nuovo avvio manuale."),
                             mtWarning, mbOK);

@@ -186,6 +186,10 @@ public:
     std::function<void()> MostraGuida, MostraInformazioni;
     // The login of a change of user; true when a user logged in (the program then restarts).
     std::function<bool(TFMDIMainBase *finestra)> LoginUtente;
+    // The automatic restart: whether the restart program is there, and its start with the
+    // connection configuration's name (true when it started).
+    std::function<bool()> RiavvioDisponibile;
+    std::function<bool(const QString &configurazione)> AvviaRiavvio;
 
 protected:
     // The second step of the creation (the descendant adds its own before and after).

@@ -10,6 +10,7 @@
 #include "shell/mainwindow/viste_principali.h"
 #include "shell/sys_info_dlg.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/cursori.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/informazioni.h"
 #include "ui/forms/parametri_salvati.h"
@@ -20,12 +21,29 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QPointer>
 #include <QToolButton>
 
 TMDIMainForm *MDIMainForm = nullptr;
 
 namespace {
 // The settings record's application and registry root, before the base reads the scale.
+// The screen cursors drawn for the program: the file in the resources and its hot spot.
+void CaricaCursoriSchermo()
+{
+    const struct {
+        int Numero;
+        const char *Risorsa;
+        QPoint Punta;
+    } cursori[] = {{crKZoom, ":/kp7/cursori/KCR_ZOOM.png", {12, 12}}, {crKDitino, ":/kp7/cursori/KCR_DITINO.png", {12, 1}}};
+    for (const auto &c : cursori) {
+        const QPixmap immagine(QString::fromLatin1(c.Risorsa));
+        if (!immagine.isNull())
+            ImpostaCursoreSchermo(c.Numero, QCursor(immagine, c.Punta.x(), c.Punta.y()));
+    }
+}
+
 QWidget *PreparaDatiINI(QWidget *parent)
 {
     DatiINI().IdApplicazione = 90;
@@ -89,6 +107,19 @@ void TMDIMainForm::CreaVoci()
         const TServizio servizio = s;
         collega(a, [this, servizio] { EseguiServizio(servizio); });
     }
+    // The saved parameters of the form the user is on, kept by the company context.
+    connect(sbLeggiParametri, &QToolButton::clicked, this, [this] {
+        ProteggiEvento([this] {
+            if (DMIBase)
+                DMIBase->MostraMenuElencoParametri(FormAttiva(), sbLeggiParametri);
+        });
+    });
+    connect(sbSalvaParametri, &QToolButton::clicked, this, [this] {
+        ProteggiEvento([this] {
+            if (DMIBase)
+                DMIBase->SalvaParametri(FormAttiva());
+        });
+    });
 }
 
 void TMDIMainForm::FormCreate()
@@ -98,6 +129,8 @@ void TMDIMainForm::FormCreate()
     lblCRMversione->setText(VersioneMainForm);
     DataInstallazione = DataUltimaPatch(FilePatch());
     AboutDlg->setProperty("Tag", DataInstallazione);
+    CaricaCursoriSchermo();
+    CursoreDoppioClic = crKDitino;
     setWindowTitle(TitoloApplicazione());
     UsaManTab = false;
     MDIMainForm = this;
@@ -170,12 +203,21 @@ void TMDIMainForm::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRec
     // No document class of this system files attachments from the bar.
     sbFileStore->setEnabled(false);
     bool salva = false, leggi = false;
-    if (DMIBase && form) {
-        if (TXLoadSaveParamsManager *g =
-                DMIBase->ParametriSalvati ? DMIBase->ParametriSalvati->LoadSaveParamsManager.get() : nullptr) {
-            salva = g->ConsentiSalvataggio(form);
-            leggi = salva && g->EsistonoParametriSalvati(form);
-        }
+    TXComandiParametriSalvati *comandiParametri = DMIBase ? DMIBase->ParametriSalvati.get() : nullptr;
+    if (comandiParametri) {
+        // The company context comes after the window: its commands are bound here, where a form
+        // they can act on has just taken the focus. A set saved or deleted then turns the import on
+        // or off at once.
+        QPointer<QToolButton> leggiParametri = sbLeggiParametri;
+        comandiParametri->AbilitaImportaParametri = [leggiParametri](bool abilitato) {
+            if (leggiParametri)
+                leggiParametri->setEnabled(abilitato);
+        };
+    }
+    if (TXLoadSaveParamsManager *g =
+            form && comandiParametri ? comandiParametri->LoadSaveParamsManager.get() : nullptr) {
+        salva = g->ConsentiSalvataggio(form);
+        leggi = salva && g->EsistonoParametriSalvati(form);
     }
     sbSalvaParametri->setEnabled(salva);
     sbLeggiParametri->setEnabled(leggi);

@@ -8,6 +8,7 @@
 #include "data/xdataset.h"
 #include "platform/foglio_xlsx.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/cursori.h"
 #include "ui/controls/filtri_dialoghi.h"
 #include "ui/controls/filtri_regole.h"
 #include "ui/controls/scala.h"
@@ -667,7 +668,7 @@ void TKDBGriglia::Loaded()
     }
     FCaricato = true;
     if (OnDblClick)
-        viewport()->setCursor(Qt::PointingHandCursor);
+        viewport()->setCursor(CursoreGriglieDoppioClic());
     else
         viewport()->unsetCursor();
 }

@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "data/campi.h"
 #include "data/dataset_dizionario.h"
+#include "ui/controls/cursori.h"
 #include "ui/controls/edit_k.h"
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/kdb_edit.h"
@@ -713,12 +714,7 @@ void TKDBLUCombo::paintEvent(QPaintEvent *e)
 // ---------------------------------------------------------------------------------------------
 // Field label
 
-QCursor &CursoreLink()
-{
-    // Made on first use: a cursor needs the application.
-    static QCursor cursore(Qt::PointingHandCursor);
-    return cursore;
-}
+QCursor CursoreLink() { return CursoreSchermo(crKDitino, Qt::PointingHandCursor); }
 
 QString HintManutenzioneLabel()
 {

@@ -212,8 +212,8 @@ class TKDBLUCombo : public TDBLookupComboBox, public IControlloTK
     bool FLoadedEseguito = false;
 };
 
-// The cursor of the label links (the hand-point cursor); the application shell may set its own.
-QCursor &CursoreLink();
+// The cursor of the label links: the screen's hand cursor, the platform's until the shell loads its own.
+QCursor CursoreLink();
 // The hint a label with a link takes when it has none.
 QString HintManutenzioneLabel();
 
