@@ -763,6 +763,42 @@ TEST(FinestraPrincipale, ChiaveDuplicataDalGestoreDegliErrori)
     ProcGestioneEccezioni = nullptr;
 }
 
+// A change of user that logged someone in restarts the program: the restart gets the
+// configuration's name and the window closes without the exit question; a restart that does not
+// start says so and the window closes all the same.
+TEST(FinestraPrincipale, CambioUtenteRiavvia)
+{
+    for (bool parte : {true, false}) {
+        Ambiente a;
+        DatiINI().ConfermaUscita = true;
+        TFMDIMainBase f;
+        f.FCurrentConfigName = QStringLiteral("Sede");
+        QStringList avvii;
+        int prima = 0;
+        f.OnBeforeCambioUtente = [&](QObject *) { ++prima; };
+        f.LoginUtente = [](TFMDIMainBase *) { return true; };
+        f.AvviaRiavvio = [&](const QString &configurazione) {
+            avvii << configurazione;
+            return parte;
+        };
+        Mostra(f);
+        f.MLoginUtente->trigger();
+        EXPECT_EQ(prima, 1);
+        EXPECT_EQ(avvii, QStringList{QStringLiteral("Sede")});
+        EXPECT_TRUE(f.FIsRestarting);
+        EXPECT_FALSE(DatiINI().ConfermaUscita);
+        EXPECT_FALSE(f.isVisible()) << parte;
+        // No exit question; only the warning of a restart that did not start.
+        ASSERT_EQ(a.ui.MessaggiPersonalizzati.size(), parte ? 0 : 1);
+        if (!parte) {
+            EXPECT_EQ(a.ui.MessaggiPersonalizzati[0].testo,
+                      QStringLiteral("Non è stato possibile riavviare automaticamente l'applicazione!\nOccorre "
+                                     "effettuare un nuovo avvio manuale."));
+            EXPECT_EQ(a.ui.MessaggiPersonalizzati[0].tipo, TTipoMessaggio::Avviso);
+        }
+    }
+}
+
 // The zoom and the hand come from the program's own resources as screen cursors 1 and 3, each
 // with its hot spot on the drawing; grids with a double-click action take the hand.
 TEST(FinestraPrincipale, CursoriDalleRisorse)
