@@ -12,6 +12,7 @@
 #include "ui/controls/risorse_immagini.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTimer>
@@ -102,13 +103,22 @@ TMisuraAggiornamento &MisuraAggiornamento()
     TAziendaBench a;
     TXResource risorsa(100);
     risorsa.LoadFromFile(QStringLiteral(KP7_XRESOURCES_DIR "/Tile_100.xres"));
-    TXTileFrame frame(nullptr, risorsa);
+    // The dashboard as the client has it when the first refresh ends: on screen and painted, each
+    // tile showing its script's title as the loading sets it.
+    QWidget pannello;
+    pannello.resize(262, 620);
+    TXTileFrame frame(&pannello, risorsa);
     TNotificationBuilder b(&a.Db);
     const QString lenta = SQLLenta(a.Db, 20);
     for (int i = 0; i < NumeroTile; ++i) {
         TNotificationScript *s = b.AddScript(QStringLiteral("T%1").arg(i), Script(lenta, true));
-        s->FTileObject = frame.AddTile();
+        TXTile *tile = frame.AddTile();
+        tile->SetTitolo(s->FTitle);
+        s->FTileObject = tile;
     }
+    pannello.show();
+    QCoreApplication::processEvents();
+    pannello.repaint();
     TDMITiles gestore;
     double inizioCompletamento = 0;
     QElapsedTimer orologio;

@@ -11,6 +11,7 @@
 #include "ui/controls/griglia.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -83,6 +84,35 @@ TEST(ControlliTile, ValueShrinksOnItsBaselineOrStars)
     const TValoreAdattato a = AdattaValoreTile(QFont(), 14, 54, QStringLiteral("1.234.567"));
     EXPECT_EQ(a.Testo, QStringLiteral("1.234.567"));
     EXPECT_EQ(a.Dimensione, dimensione);
+
+    // The search lands where shrinking one point at a time would.
+    const auto passoPasso = [](QFont f, int iniziale, int larghezza, const QString &v) {
+        f.setBold(false);
+        f.setPointSize(iniziale);
+        const int h = QFontMetrics(f).height();
+        TValoreAdattato r{v, iniziale, 0};
+        while (QFontMetrics(f).horizontalAdvance(r.Testo) > larghezza - 8) {
+            if (f.pointSize() < 6) {
+                f.setPointSize(iniziale);
+                r.Testo = QStringLiteral("***");
+                break;
+            }
+            f.setPointSize(f.pointSize() - 1);
+        }
+        r.Dimensione = f.pointSize();
+        r.Spostamento = h - QFontMetrics(f).height();
+        return r;
+    };
+    for (const QString &v : {QStringLiteral("7"), QStringLiteral("1.234"), QStringLiteral("1.234.567"),
+                             QStringLiteral("12.345.678,90"), QStringLiteral("€ 1.234.567.890,12"), QString(20, u'W')})
+        for (int larghezza : {4, 30, 54, 80, 140})
+            for (int iniziale : {14, 6, 18}) {
+                const TValoreAdattato atteso = passoPasso(t->font(), iniziale, larghezza, v);
+                const TValoreAdattato avuto = AdattaValoreTile(t->font(), iniziale, larghezza, v);
+                EXPECT_EQ(avuto.Testo, atteso.Testo) << v.toStdString() << " " << larghezza << " " << iniziale;
+                EXPECT_EQ(avuto.Dimensione, atteso.Dimensione) << v.toStdString() << " " << larghezza << " " << iniziale;
+                EXPECT_EQ(avuto.Spostamento, atteso.Spostamento) << v.toStdString() << " " << larghezza;
+            }
 }
 
 TEST(ControlliTile, CursorsClicksAndOrder)

@@ -70,6 +70,34 @@ TEST(RisultatiNotifiche, CacheRowsByAge)
     EXPECT_EQ(a.Valore(QStringLiteral("SELECT COUNT(*) FROM TileValues")).toInt(), 1);
 }
 
+// A run's runner reads the cache for script after script with one statement: each script gets its
+// own row, a row written in between by the runner is read back, and a new interval is honoured.
+TEST(RisultatiNotifiche, OneRunnerForManyScripts)
+{
+    AziendaTile a;
+    a.Esegui(QStringLiteral("INSERT INTO TileValues VALUES ('A', '%1', NULL, 'VA', 'HA')").arg(Indietro(100)));
+    a.Esegui(QStringLiteral("INSERT INTO TileValues VALUES ('B', '%1', 'TB', 'VB', 'HB')").arg(Indietro(250)));
+    TNotificationScript sa(QStringLiteral("A"), ScriptOrdini(QStringLiteral("SELECT 1, 1")));
+    TNotificationScript sb(QStringLiteral("B"), ScriptOrdini(QStringLiteral("SELECT 2, 1")));
+    TNotificationScript sc(QStringLiteral("C"), ScriptOrdini(QStringLiteral("SELECT 3, 1")));
+    TNotificationScriptRunner r;
+    const auto esegui = [&](TNotificationScript &s) {
+        TNotificationScriptResult ris(&s);
+        r.Execute(*a.Db, s, ris);
+        EXPECT_EQ(ris.FResultState, nrsCompleted) << ris.FMessage.toStdString();
+        return ris;
+    };
+    const auto ra = esegui(sa);
+    EXPECT_EQ(ra.FValue, QStringLiteral("VA"));
+    EXPECT_EQ(ra.FTitle, QString());
+    EXPECT_EQ(esegui(sb).FValue, QStringLiteral("VB"));
+    EXPECT_EQ(esegui(sc).FValue, QStringLiteral("3"));  // no row: run and written
+    EXPECT_EQ(esegui(sc).FMessage, QStringLiteral("3 ordini per 1"));  // read back from its row
+    r.FValidTimeInterval = 200;
+    EXPECT_EQ(esegui(sb).FValue, QStringLiteral("2"));  // now too old
+    EXPECT_EQ(esegui(sa).FValue, QStringLiteral("VA"));
+}
+
 TEST(RisultatiNotifiche, NoCacheNeitherReadsNorWrites)
 {
     AziendaTile a;

@@ -62,19 +62,42 @@ QString AdattaTitoloTile(const QFont &font, int larghezza, int altezza, const QS
 
 TValoreAdattato AdattaValoreTile(QFont font, int dimensioneIniziale, int larghezza, const QString &valore)
 {
+    // The largest size from the initial one down to 5 at which the value fits; below that "***".
+    // A text's width grows with the size, so the search starts where the width at the initial
+    // size says the fit lies and walks from there: two or three measurements instead of one per
+    // point, which a whole dashboard filled at once would pay for every tile.
     font.setBold(false);
     font.setPointSize(dimensioneIniziale);
     const int altezzaIniziale = QFontMetrics(font).height();
+    const int limite = larghezza - 8;
+    const auto larga = [&font, &valore, limite](int dimensione) {
+        font.setPointSize(dimensione);
+        return QFontMetrics(font).horizontalAdvance(valore) > limite;
+    };
     TValoreAdattato r{valore, dimensioneIniziale, 0};
-    while (QFontMetrics(font).horizontalAdvance(r.Testo) > larghezza - 8) {
-        if (font.pointSize() < 6) {
-            font.setPointSize(dimensioneIniziale);
+    const int minima = 5;
+    const int iniziale = QFontMetrics(font).horizontalAdvance(valore);
+    if (iniziale > limite) {
+        if (dimensioneIniziale <= minima) {
             r.Testo = QStringLiteral("***");
-            break;
+        } else {
+            int d = limite <= 0 ? minima : int(qint64(dimensioneIniziale) * limite / iniziale);
+            d = qBound(minima, d, dimensioneIniziale - 1);
+            if (larga(d)) {
+                while (d > minima && larga(d - 1))
+                    --d;
+                if (d == minima)
+                    r.Testo = QStringLiteral("***");
+                else
+                    --d;
+            } else {
+                while (d + 1 < dimensioneIniziale && !larga(d + 1))
+                    ++d;
+            }
+            r.Dimensione = r.Testo == valore ? d : dimensioneIniziale;
         }
-        font.setPointSize(font.pointSize() - 1);
     }
-    r.Dimensione = font.pointSize();
+    font.setPointSize(r.Dimensione);
     r.Spostamento = altezzaIniziale - QFontMetrics(font).height();
     return r;
 }

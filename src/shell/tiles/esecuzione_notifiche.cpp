@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "data/campi.h"
 #include "data/connection.h"
+#include "data/parametri.h"
 #include "data/xdataset.h"
 #include "platform/registro_eventi.h"
 #include "shell/tiles/script_notifica.h"
@@ -10,7 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 QString Messaggio(const std::exception &e)
@@ -89,28 +94,106 @@ QString TNotificationScriptRunner::SQLScritturaCache(TTipoDataBase tipo)
     return righe.join(CR);
 }
 
-void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationScript &script,
-                                        TNotificationScriptResult &risultato) const
+// The cache read of a run: one statement for all its scripts, as the database compiles it once.
+struct TNotificationScriptRunner::TLetturaCache {
+    TXDatabase *Connessione = nullptr;
+    int Intervallo = 0;
+    QSqlQuery Query;
+    bool Preparata = false;
+
+    QSqlQuery &Per(TXDatabase &connessione, int intervallo)
+    {
+        if (Preparata && Connessione == &connessione && Intervallo == intervallo)
+            return Query;
+        Preparata = false;
+        Query = QSqlQuery(connessione.Connessione());
+        Query.setForwardOnly(true);
+        const TSQLParametrizzato p = AnalizzaParametri(SQLLetturaCache(intervallo));
+        if (!Query.prepare(connessione.AdattaSQL(p.Testo)))
+            throw EDatabaseError(connessione.MessaggioErrore(QStringLiteral("la preparazione del comando"), Query.lastError()));
+        Connessione = &connessione;
+        Intervallo = intervallo;
+        Preparata = true;
+        return Query;
+    }
+};
+
+namespace {
+// A date-time column: ISO text on SQLite, a date-time on SQL Server.
+TDateTime DataDaColonna(const QVariant &v)
 {
-    TXSQLDataSet ds;
-    ds.SetSQLConnection(&connessione);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QDateTime)
+        return DataDaQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QDate)
+        return DataDaQDate(v.toDate());
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        // SQLite's own form, read without a trip through the time zone.
+        const auto cifre = [&s](int da, int n, int &valore) {
+            valore = 0;
+            for (int i = da; i < da + n; ++i) {
+                if (!s.at(i).isDigit())
+                    return false;
+                valore = valore * 10 + s.at(i).digitValue();
+            }
+            return true;
+        };
+        int anno, mese, giorno, ore = 0, minuti = 0, secondi = 0;
+        if ((s.size() == 10 || (s.size() == 19 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') &&
+                                s.at(16) == QLatin1Char(':') && cifre(11, 2, ore) && cifre(14, 2, minuti) &&
+                                cifre(17, 2, secondi))) &&
+            s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && cifre(0, 4, anno) && cifre(5, 2, mese) &&
+            cifre(8, 2, giorno) && QDate::isValid(anno, mese, giorno) && QTime::isValid(ore, minuti, secondi))
+            return DataDaQDate(QDate(anno, mese, giorno)) + (ore * 3600 + minuti * 60 + secondi) / 86400.0;
+        for (const QString &formato : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
+                                       QStringLiteral("yyyy-MM-dd")}) {
+            const QDateTime d = QDateTime::fromString(s, formato);
+            if (d.isValid())
+                return DataDaQDateTime(d);
+        }
+        const QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
+        return d.isValid() ? DataDaQDateTime(d) : 0;
+    }
+    return v.toDouble();
+}
+}  // namespace
+
+TNotificationScriptRunner::TNotificationScriptRunner() = default;
+TNotificationScriptRunner::~TNotificationScriptRunner() = default;
+
+void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationScript &script,
+                                        TNotificationScriptResult &risultato)
+{
+    // Made only when the script runs: a result from the cache needs no dataset.
+    std::optional<TXSQLDataSet> dati;
     try {
         if (!script.FNoCache) {
-            ds.SetCommandText(SQLLetturaCache(FValidTimeInterval));
-            ds.Params.ParamByName(QStringLiteral("IdTile")).SetAsString(script.FScriptID);
-            ds.Open();
-            if (!ds.Eof()) {
-                risultato.FTitle = ds.Fields().at(0)->AsString();
-                risultato.FValue = ds.Fields().at(1)->AsString();
-                risultato.FMessage = ds.Fields().at(2)->AsString();
-                risultato.FLastUpdated = ds.Fields().at(3)->AsDateTime();
+            if (!FLettura)
+                FLettura = std::make_unique<TLetturaCache>();
+            if (!connessione.Connected())
+                connessione.Open();
+            QSqlQuery &q = FLettura->Per(connessione, FValidTimeInterval);
+            q.bindValue(0, script.FScriptID);
+            if (!q.exec())
+                throw EDatabaseError(connessione.MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
+            const bool trovata = q.next();
+            if (trovata) {
+                risultato.FTitle = q.value(0).toString();
+                risultato.FValue = q.value(1).toString();
+                risultato.FMessage = q.value(2).toString();
+                risultato.FLastUpdated = DataDaColonna(q.value(3));
+            }
+            q.finish();
+            if (trovata) {
                 risultato.FResultState = nrsCompleted;
-                ds.Close();
                 return;
             }
-            ds.Close();
         }
 
+        TXSQLDataSet &ds = dati.emplace();
+        ds.SetSQLConnection(&connessione);
         ds.SetCommandText(script.SQLConParametri(script.FSelectText));
         TNotificationScript::SetParamValues(ds.Params, script);
         ds.Open();
@@ -139,9 +222,9 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
             ds.ExecSQL();
         }
     } catch (const std::exception &e) {
-        if (ds.Active()) {
+        if (dati && dati->Active()) {
             try {
-                ds.Close();
+                dati->Close();
             } catch (...) {
             }
         }
@@ -208,12 +291,15 @@ void TNotificationBuilder::EseguiRun(const TDatiConnessioneNotifiche &dati)
     connessione.Params() = dati.Params;
     connessione.SetLoginPrompt(false);
     connessione.Open();
-    TNotificationScriptRunner runner;
-    runner.FValidTimeInterval = FValidTimeInterval;
-    for (const auto &script : FScripts) {
-        auto r = std::make_unique<TNotificationScriptResult>(script.get());
-        runner.Execute(connessione, *script, *r);
-        FScriptResults.push_back(std::move(r));
+    {
+        // The runner's prepared statement goes before its connection closes.
+        TNotificationScriptRunner runner;
+        runner.FValidTimeInterval = FValidTimeInterval;
+        for (const auto &script : FScripts) {
+            auto r = std::make_unique<TNotificationScriptResult>(script.get());
+            runner.Execute(connessione, *script, *r);
+            FScriptResults.push_back(std::move(r));
+        }
     }
     connessione.Close();
 }

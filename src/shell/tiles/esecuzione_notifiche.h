@@ -37,16 +37,27 @@ using TNotificationScriptResults = std::vector<std::unique_ptr<TNotificationScri
 
 class TNotificationScriptRunner {
 public:
+    TNotificationScriptRunner();
+    ~TNotificationScriptRunner();
+    TNotificationScriptRunner(const TNotificationScriptRunner &) = delete;
+    TNotificationScriptRunner &operator=(const TNotificationScriptRunner &) = delete;
+
     int FValidTimeInterval = 300;
 
     // Runs one script on an open connection and fills the result; every ordinary failure becomes
-    // an error result ("!!!", the message as hint) and leaves the cache untouched.
-    void Execute(TXDatabase &connessione, TNotificationScript &script, TNotificationScriptResult &risultato) const;
+    // an error result ("!!!", the message as hint) and leaves the cache untouched. The cache's
+    // read is prepared once for the runner's connection and interval, and reused by the next
+    // scripts of the run.
+    void Execute(TXDatabase &connessione, TNotificationScript &script, TNotificationScriptResult &risultato);
 
     // The texts sent: the cache row younger than the interval (the id bound as ":IdTile"), and the
     // write of a row (":ID", ":Titolo", ":Valore", ":Hint"); SQLite takes one upsert.
     static QString SQLLetturaCache(int intervallo);
     static QString SQLScritturaCache(TTipoDataBase tipo);
+
+private:
+    struct TLetturaCache;
+    std::unique_ptr<TLetturaCache> FLettura;
 };
 
 // The connection a run makes for itself: the main connection's type and a copy of its parameters,
