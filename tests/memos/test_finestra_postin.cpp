@@ -168,6 +168,14 @@ TEST_F(FinestraPostIN, InviatoCompareAlDestinatarioConDa)
     EXPECT_TRUE(ricevuto->Da()->isVisibleTo(ricevuto));
     EXPECT_EQ(ricevuto->lblUtente()->text(), QStringLiteral("Anna"));
     EXPECT_EQ(ricevuto->windowTitle(), QStringLiteral("Per Mario"));
+    // With KP7_IMMAGINE_MEMO naming a file, the received memo with its "Da" bar is photographed.
+    const QString foto = qEnvironmentVariable("KP7_IMMAGINE_MEMO");
+    if (!foto.isEmpty()) {
+        ricevuto->Note()->setFocus();
+        QTest::keyClicks(ricevuto->Note(), QStringLiteral("Preparare l'offerta per il cliente entro venerdì."));
+        QTest::qWait(50);
+        EXPECT_TRUE(ricevuto->grab().save(foto));
+    }
 }
 
 TEST_F(FinestraPostIN, EliminazioneConfermataECollegatoSenzaMaschera)
@@ -213,6 +221,13 @@ TEST_F(FinestraPostIN, ElencoOrdinatoEApertura)
     EXPECT_TRUE(e->ColumnOrderDesc);
     EXPECT_EQ(l->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(l->topLevelItem(0)->text(1), QStringLiteral("Riunione"));
+    // With KP7_IMMAGINE_ELENCO_MEMO naming a file, the list is photographed.
+    const QString foto = qEnvironmentVariable("KP7_IMMAGINE_ELENCO_MEMO");
+    if (!foto.isEmpty()) {
+        e->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(e->grab().save(foto));
+    }
 
     l->setCurrentItem(l->topLevelItem(0));
     e->ElencoDblClick();
