@@ -172,7 +172,7 @@ TEST_F(FinestraPostIN, InviatoCompareAlDestinatarioConDa)
     const QString foto = qEnvironmentVariable("KP7_IMMAGINE_MEMO");
     if (!foto.isEmpty()) {
         ricevuto->Note()->setFocus();
-        QTest::keyClicks(ricevuto->Note(), QStringLiteral("Preparare l'offerta per il cliente entro venerdì."));
+        QTest::keyClicks(ricevuto->Note(), QStringLiteral("Preparare l'offerta per il cliente entro domani."));
         QTest::qWait(50);
         EXPECT_TRUE(ricevuto->grab().save(foto));
     }

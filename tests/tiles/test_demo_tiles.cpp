@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSettings>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -89,7 +90,17 @@ TEST(DemoTiles, DashboardOfUser1)
         QTimer::singleShot(300, [dettaglio] {
             QWidget *d = QApplication::activeModalWidget();
             ASSERT_NE(d, nullptr);
-            EXPECT_TRUE(d->grab().save(dettaglio));
+            // No window manager draws the title bar: a strip above the dialog carries its caption.
+            const QPixmap finestra = d->grab();
+            const int alto = d->fontMetrics().height() + 10;
+            QImage foto(finestra.width(), finestra.height() + alto, QImage::Format_RGB32);
+            foto.fill(d->palette().color(QPalette::Highlight));
+            QPainter p(&foto);
+            p.setPen(d->palette().color(QPalette::HighlightedText));
+            p.drawText(QRect(8, 0, finestra.width() - 16, alto), Qt::AlignVCenter | Qt::AlignLeft, d->windowTitle());
+            p.drawPixmap(0, alto, finestra);
+            p.end();
+            EXPECT_TRUE(foto.save(dettaglio));
             static_cast<QDialog *>(d)->reject();
         });
         m->TileClick(frame.Tiles()->Tile(0));

@@ -170,7 +170,8 @@ TfPINMain::TfPINMain(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWi
     auto *lblDa = Etichetta(QStringLiteral("Da:"), FDa, false);
     lblDa->move(6, 4);
     FlblUtente = Etichetta(QString(), FDa, true);
-    FlblUtente->move(24, 4);
+    // The name's place is made for Tahoma; a wider substitute font moves it past the "Da:".
+    FlblUtente->move(qMax(24, lblDa->x() + lblDa->fontMetrics().horizontalAdvance(lblDa->text()) + 3), 4);
     auto *lineaA = Linea(FDa);
     lineaA->setGeometry(0, 19, 2000, 2);
     v->addWidget(FDa);
