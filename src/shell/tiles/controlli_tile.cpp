@@ -32,9 +32,12 @@ QString TaglioFinale(QString s)
     return s;
 }
 
+// The tile places its labels itself: a fixed size keeps a label's new text from asking the tile
+// for a layout it does not have, and plain text spares the rich-text test at every change.
 QLabel *Etichetta(QWidget *parent, int dimensione, bool grassetto, const QColor &colore)
 {
     auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setPointSize(dimensione);
     f.setBold(grassetto);
@@ -43,6 +46,11 @@ QLabel *Etichetta(QWidget *parent, int dimensione, bool grassetto, const QColor 
     p.setColor(QPalette::WindowText, colore);
     l->setPalette(p);
     return l;
+}
+void Colloca(QLabel *l, const QRect &r)
+{
+    l->setFixedSize(r.size());
+    l->move(r.topLeft());
 }
 }  // namespace
 
@@ -144,16 +152,16 @@ TXTile::TXTile(const TXTileImages *immagini, QWidget *parent) : QFrame(parent), 
     FTitoloLabel->setObjectName(QStringLiteral("TitoloLabel"));
     FTitoloLabel->setWordWrap(true);
     FTitoloLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FTitoloLabel->setGeometry(ScalaValore(55), ScalaValore(12), ScalaValore(124), ScalaValore(36));
+    Colloca(FTitoloLabel, QRect(ScalaValore(55), ScalaValore(12), ScalaValore(124), ScalaValore(36)));
 
     FDataOraLabel = Etichetta(this, ScalaValore(8), false, Qt::white);
     FDataOraLabel->setObjectName(QStringLiteral("DataOraLabel"));
-    FDataOraLabel->setGeometry(ScalaValore(53), ScalaValore(67), ScalaValore(59), ScalaValore(14));
+    Colloca(FDataOraLabel, QRect(ScalaValore(53), ScalaValore(67), ScalaValore(59), ScalaValore(14)));
 
     FValoreLabel = Etichetta(this, ScalaValore(14), true, ColoreTesto);
     FValoreLabel->setObjectName(QStringLiteral("ValoreLabel"));
     FValoreLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    FValoreLabel->setGeometry(ScalaValore(124), ScalaValore(58), ScalaValore(54), ScalaValore(23));
+    Colloca(FValoreLabel, QRect(ScalaValore(124), ScalaValore(58), ScalaValore(54), ScalaValore(23)));
     FValoreLabel->installEventFilter(this);
 
     const QImage &aggiorna = FImages->FRefreshImage;
@@ -234,9 +242,9 @@ void TXTile::resizeEvent(QResizeEvent *e)
 {
     QFrame::resizeEvent(e);
     const int margine = ScalaValore(15);
-    FTitoloLabel->resize(qMax(0, width() - FTitoloLabel->x() - margine), FTitoloLabel->height());
+    FTitoloLabel->setFixedWidth(qMax(0, width() - FTitoloLabel->x() - margine));
     FValoreLabel->move(width() - FValoreLabel->width() - margine, FValoreLabel->y());
-    FDataOraLabel->resize(qMax(0, FValoreLabel->x() - FDataOraLabel->x() - margine), FDataOraLabel->height());
+    FDataOraLabel->setFixedWidth(qMax(0, FValoreLabel->x() - FDataOraLabel->x() - margine));
     AdattaTitolo();
 }
 
