@@ -394,6 +394,8 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
     EXPECT_EQ(ApplConfig.RagioneDittaBollati, ApplConfig.RagioneDitta);
     EXPECT_EQ(ApplConfig.DatiAggDittaBollati, ApplConfig.DatiAggDitta);
     EXPECT_EQ(a.ui.Messaggi.size(), 1) << a.ui.Messaggi.value(1).testo.toStdString();
+    // The dashboard hidden before the login gives way to the user's own setting: automatic on the demo.
+    EXPECT_EQ(DatiINI().TipoDashboard, 0);
     // The documentation's picture of the logged-in client.
     const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_AVVIO");
     if (!immagine.isEmpty()) {
