@@ -2,15 +2,16 @@
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "context/apri_programma.h"
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "data/dataset.h"
+#include "data/xdataset.h"
 #include "data/utente_corrente.h"
 #include "shell/password_policy.h"
 #include "ui/forms/finestra_principale.h"
 #include "ui/forms/form_dati.h"
 #include "ui/forms/messaggi.h"
-#include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QHash>
@@ -150,9 +151,9 @@ const TRotta Rotte[] = {
 
 // --- state of the process --------------------------------------------------------------------
 
-QHash<QString, QPointer<QWidget>> &Istanze()
+QHash<QString, QPointer<TFDBChildBase>> &Istanze()
 {
-    static QHash<QString, QPointer<QWidget>> i;
+    static QHash<QString, QPointer<TFDBChildBase>> i;
     return i;
 }
 
@@ -240,54 +241,31 @@ bool ChiamaPerNome(QObject *form, const char *nome, const QVariantList &argoment
                       .arg(argomenti.size()));
 }
 
-void Posiziona(QWidget *form, const QString &tipoConto, const QString &conto)
+void Posiziona(TFDBChildBase *form, const QString &tipoConto, const QString &conto)
 {
-    // The data forms' main source carries that name.
-    auto *sorgente = dynamic_cast<TDataSource *>(form->findChild<QObject *>(QStringLiteral("DSMain")));
-    TDataSet *ds = sorgente ? sorgente->DataSet() : nullptr;
+    TDataSet *ds = form->DSMain ? form->DSMain->DataSet() : nullptr;
     if (ds)
         ds->Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{tipoConto, conto}, {});
 }
 
-void Chiudi(QPointer<QWidget> &form)
+// The form is closed with its sub-window, which frees it and empties its instance variable.
+void Chiudi(QPointer<TFDBChildBase> &form)
 {
-    if (form)
+    if (!form)
+        return;
+    if (TXSottoFinestra *s = SottoFinestraForm(form))
+        s->close();
+    else
         form->close();
 }
 
-// The plain opening used until the company context's service is installed.
-bool AperturaSemplice(const QMetaObject &classe, QPointer<QWidget> &istanza, int apertura)
+// Every form opens through the company context's service, which tests the choice's module and the
+// user's rights and brings an open form forward.
+bool Apri(const QMetaObject &classe, QPointer<TFDBChildBase> &istanza, TModo modo)
 {
-    if (istanza) {
-        if (TXSottoFinestra *s = SottoFinestraForm(istanza)) {
-            s->showNormal();
-            if (s->mdiArea())
-                s->mdiArea()->setActiveSubWindow(s);
-        }
-        istanza->raise();
-        istanza->activateWindow();
-        return false;
-    }
-    QWidget *form;
-    if (classe.inherits(&TXForm::staticMetaObject))
-        form = CreaForm(classe);
-    else
-        form = static_cast<QWidget *>(CreaIstanza(classe, QWidget::staticMetaObject, nullptr));
-    istanza = form;
-    if (auto *f = qobject_cast<TFDBChildBase *>(form))
-        f->InitProtezioni(0, 0, QString(), TTipoApertura(apertura));
-    InserisciInAreaMDI(form);
-    if (TXSottoFinestra *s = SottoFinestraForm(form))
-        s->show();
-    form->show();
-    return true;
-}
-
-bool Apri(const QMetaObject &classe, QPointer<QWidget> &istanza, TModo modo)
-{
-    const int apertura = modo == P ? taPrimo : taNessuno;
+    const TTipoApertura apertura = modo == P ? taPrimo : taNessuno;
     return ProcApriProgramma ? ProcApriProgramma(classe, istanza, apertura)
-                             : AperturaSemplice(classe, istanza, apertura);
+                             : ApriProgramma(classe, istanza, apertura);
 }
 
 void Informa(const char *testo) { MostraMessaggio(QString::fromUtf8(testo), mtInformation, mbOK); }
@@ -349,7 +327,7 @@ bool Esegui(const TRotta &r, IFinestraPrincipale *finestra, const QString &scelt
     const QMetaObject *classe = ClasseScelta(QString::fromLatin1(r.Classe));
     if (!classe)
         return false;
-    QPointer<QWidget> &istanza = IstanzaScelta(QString::fromLatin1(r.Classe));
+    QPointer<TFDBChildBase> &istanza = IstanzaScelta(QString::fromLatin1(r.Classe));
     const int pv = scelta.indexOf(QLatin1Char(';'));
     const QString chiave = pv < 0 ? QString() : scelta.mid(pv + 1);
 
@@ -447,7 +425,7 @@ bool Esegui(const TRotta &r, IFinestraPrincipale *finestra, const QString &scelt
 }
 } // namespace
 
-QPointer<QWidget> &IstanzaScelta(const QString &nomeClasse) { return Istanze()[nomeClasse.toUpper()]; }
+QPointer<TFDBChildBase> &IstanzaScelta(const QString &nomeClasse) { return Istanze()[nomeClasse.toUpper()]; }
 
 void AzzeraStatoScelte()
 {

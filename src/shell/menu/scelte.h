@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
 class IFinestraPrincipale;
+class TFDBChildBase;
 struct QMetaObject;
 
 // The main window's choice, with the module it came under.
@@ -21,11 +21,11 @@ void GestisciScelta(IFinestraPrincipale *finestra, const QString &modulo, const 
 // message saying why not.
 bool EseguiScelta(IFinestraPrincipale *finestra, const QString &scelta);
 
-// The open-or-activate service of the company context: opens a program form of the class into
-// `istanza` with the opening kind (0 on the first record, 3 no positioning), or brings the one
-// there to the front; true only when it created the form. Raises when the choice's module is not
-// active. Unset: a plain opening in the main window's MDI area without rights or module test.
-using TApriProgramma = std::function<bool(const QMetaObject &classe, QPointer<QWidget> &istanza, int apertura)>;
+// Replaces the company context's open-or-activate service `ApriProgramma` (module and rights
+// checks, an open form brought forward) for the dispatcher's openings: tests only. The opening kind
+// is a TTipoApertura; true only when the form was created.
+using TApriProgramma =
+    std::function<bool(const QMetaObject &classe, QPointer<TFDBChildBase> &istanza, int apertura)>;
 extern TApriProgramma ProcApriProgramma;
 
 // The company context initialised again after the module configuration; unset: the context's own.
@@ -35,7 +35,7 @@ extern std::function<void()> ProcReinizializzaDitta;
 QStringList RotteNonRegistrate();
 
 // The instance of a form class the dispatcher keeps (empty while the form does not exist).
-QPointer<QWidget> &IstanzaScelta(const QString &nomeClasse);
+QPointer<TFDBChildBase> &IstanzaScelta(const QString &nomeClasse);
 
 // Forgets the open instances and the first choice of the process: for tests only.
 void AzzeraStatoScelte();

@@ -4,6 +4,8 @@
 #include "data/client_dataset.h"
 #include "data/utente_corrente.h"
 #include "ui/forms/finestra_principale.h"
+#include "data/xdataset.h"
+#include "ui/forms/form_dati.h"
 #include "ui/forms/registro_scelte.h"
 #include "ui_scriptata.h"
 
@@ -30,14 +32,12 @@ public:
 } // namespace
 
 // Registered under the route's class names; answers its InitForm with `Esito`.
-class FormRegistrata : public QWidget {
+class FormRegistrata : public TFDBChildBase {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit FormRegistrata(QWidget *owner = nullptr) : QWidget(owner)
+    Q_INVOKABLE explicit FormRegistrata(QWidget *owner = nullptr) : TFDBChildBase(owner)
     {
-        auto *sorgente = new TDataSource(this);
-        sorgente->setObjectName(QStringLiteral("DSMain"));
-        sorgente->SetDataSet(new DataSetRegistrato(this));
+        DSMain->SetDataSet(new DataSetRegistrato(this));
     }
     static inline bool Esito = true;
 
@@ -57,12 +57,7 @@ public:
     Q_INVOKABLE void InitProvvisori(const QString &a) { Reg(QStringLiteral("InitProvvisori('%1')").arg(a)); }
 
 protected:
-    void closeEvent(QCloseEvent *e) override
-    {
-        Chiamate << QStringLiteral("Close");
-        QWidget::closeEvent(e);
-        deleteLater();
-    }
+    void FormClose() override { Chiamate << QStringLiteral("Close"); }
 
 private:
     bool Reg(const QString &c)
@@ -138,11 +133,11 @@ public:
         finestra.Chiusure = 0;
         AzzeraStatoScelte();
         InstallaServiziSceltaCRM(&servizi);
-        ProcApriProgramma = [this](const QMetaObject &classe, QPointer<QWidget> &istanza, int apertura) {
+        ProcApriProgramma = [this](const QMetaObject &classe, QPointer<TFDBChildBase> &istanza, int apertura) {
             Chiamate << QStringLiteral("Apri %1 %2").arg(finestra.kUltimaScelta()).arg(apertura == 0 ? "P" : "N");
             if (istanza)
                 return false;
-            istanza = static_cast<QWidget *>(classe.newInstance());
+            istanza = static_cast<TFDBChildBase *>(classe.newInstance());
             return true;
         };
         ProcReinizializzaDitta = [] { Chiamate << QStringLiteral("InitDatiDitta(true)"); };
@@ -239,7 +234,7 @@ TEST_F(Scelte, ConUnaFinestraApertaIlMessaggioNonChiude)
 
 TEST_F(Scelte, UnErroreInAperturaLasciaLUltimaScelta)
 {
-    ProcApriProgramma = [](const QMetaObject &, QPointer<QWidget> &, int) -> bool {
+    ProcApriProgramma = [](const QMetaObject &, QPointer<TFDBChildBase> &, int) -> bool {
         throw EXError(QStringLiteral("Il modulo \"WLRA\" non è attivo!"));
     };
     EXPECT_THROW(GestisciScelta(&finestra, "WLRA", "_WLRA0021F"), EXError);
@@ -322,7 +317,7 @@ TEST_F(Scelte, InitFormFalsoChiudeLaForm)
         EXPECT_EQ(Chiamate.last(), "Close");
     }
     // a form refused by the opening gets no further step
-    ProcApriProgramma = [](const QMetaObject &, QPointer<QWidget> &, int) { return false; };
+    ProcApriProgramma = [](const QMetaObject &, QPointer<TFDBChildBase> &, int) { return false; };
     Chiamate.clear();
     EXPECT_TRUE(EseguiScelta(&finestra, "WLRA0030D_S"));
     EXPECT_TRUE(Chiamate.isEmpty());
