@@ -33,6 +33,37 @@ constexpr int RuoloImmagine = Qt::UserRole + 1;
 constexpr int TagVoceMenu = -9999;
 const char *const ProprietaTag = "Tag";
 
+// A tree node of a menu item. The item and the image are kept in the node and answered through
+// data(): twenty thousand nodes are filled in one load, and only the text is stored the usual way.
+class TNodoMenu : public QTreeWidgetItem {
+public:
+    TNodoMenu(TXMenuItem *voce, int immagine)
+        : QTreeWidgetItem(QTreeWidgetItem::UserType), FVoce(voce), FImmagine(immagine)
+    {
+        setText(0, voce->Description());
+    }
+    QVariant data(int colonna, int ruolo) const override
+    {
+        if (colonna == 0) {
+            switch (ruolo) {
+            case Qt::DecorationRole:
+                return TKMenu::Immagine(FImmagine);
+            case RuoloVoce:
+                return QVariant::fromValue(quintptr(FVoce));
+            case RuoloImmagine:
+                return FImmagine;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(colonna, ruolo);
+    }
+
+private:
+    TXMenuItem *FVoce;
+    int FImmagine;
+};
+
 QTreeWidget *NuovoAlbero(QWidget *parent, const char *nome)
 {
     auto *t = new QTreeWidget(parent);
@@ -206,14 +237,11 @@ void TKMenu::AggiungiNodo(QTreeWidgetItem *padre, TXMenuItem *voce, QList<QTreeW
 {
     if (voce->IsSeparator() || !voce->IsVisible())
         return;
-    auto *nodo = padre ? new QTreeWidgetItem(padre) : new QTreeWidgetItem;
-    if (!padre)
+    auto *nodo = new TNodoMenu(voce, voce->IsFolder() ? 0 : voce->ImageIndex() + 1);
+    if (padre)
+        padre->addChild(nodo);
+    else
         radici.append(nodo);
-    nodo->setText(0, voce->Description());
-    nodo->setData(0, RuoloVoce, QVariant::fromValue(quintptr(voce)));
-    const int immagine = voce->IsFolder() ? 0 : voce->ImageIndex() + 1;
-    nodo->setData(0, RuoloImmagine, immagine);
-    nodo->setIcon(0, Immagine(immagine));
     if (voce->IsFolder())
         for (TXMenuItem *figlio : voce->Items())
             AggiungiNodo(nodo, figlio, radici);
@@ -242,13 +270,7 @@ void TKMenu::CaricaPreferiti()
     if (TXMenuItem *cartella = FXMenu->FavoritesItem()) {
         QList<QTreeWidgetItem *> nodi;
         for (TXMenuItem *voce : cartella->Items()) {
-            auto *nodo = new QTreeWidgetItem;
-            nodo->setText(0, voce->Description());
-            nodo->setData(0, RuoloVoce, QVariant::fromValue(quintptr(voce)));
-            const int immagine = IndiceImmagine(voce->CommandType());
-            nodo->setData(0, RuoloImmagine, immagine);
-            nodo->setIcon(0, Immagine(immagine));
-            nodi.append(nodo);
+            nodi.append(new TNodoMenu(voce, IndiceImmagine(voce->CommandType())));
         }
         FMenuP->addTopLevelItems(nodi);
     }
