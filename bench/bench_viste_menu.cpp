@@ -42,13 +42,15 @@ QStringList RigheGrandi()
     return righe;
 }
 
-// The 200 found commands alone in one folder.
+// The 200 found commands alone in one folder; a child's ID is its folder's and two characters,
+// here of base 36.
 QStringList RigheTrovate()
 {
+    static const char cifre[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     QStringList righe{QStringLiteral("10;Area;;;;1")};
     for (int i = 0; i < Trovati; ++i)
         righe << QStringLiteral("10%1;Voce cercata %2;WLRA%3;G;Suggerimento;1")
-                     .arg(100 + i, 3, 10, QLatin1Char('0'))
+                     .arg(QLatin1StringView(cifre + i / 36, 1) + QLatin1StringView(cifre + i % 36, 1))
                      .arg(i)
                      .arg(i, 5, 10, QLatin1Char('0'));
     return righe;
@@ -74,7 +76,7 @@ const TXResource &Pacchetto()
 
 void Svuota() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-void BM_Ricerca_Navigazione(benchmark::State &st)
+void BM_Menu_Search(benchmark::State &st)
 {
     TMenuBench grande(RigheGrandi()), trovate(RigheTrovate());
     QWidget finestraG, finestraT;
@@ -91,7 +93,10 @@ void BM_Ricerca_Navigazione(benchmark::State &st)
     for (auto _ : st) {
         menuG->ShowRoot();
         menuT->ShowRoot();
-        Svuota();
+        // Outside the timing, what an event loop would have done by now: the new entries' polish
+        // requests and the old ones' deletion. Left queued, they pile up from one iteration to the
+        // next and every widget freed later scans them all.
+        QCoreApplication::sendPostedEvents();
         t.Misura(
             st,
             [&] {
@@ -108,7 +113,7 @@ void BM_Ricerca_Navigazione(benchmark::State &st)
     }
     t.Pubblica(st, Trovati);
 }
-BENCHMARK(BM_Ricerca_Navigazione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_Menu_Search)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void Riempi(QTreeWidget &albero, const TXMenuItems &lista, QTreeWidgetItem *padre, QList<QTreeWidgetItem *> &radici)
 {

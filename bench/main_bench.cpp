@@ -38,7 +38,7 @@ const TCoppia Coppie[] = {
     {"seconda InitDatiDitta sulla ditta demo: contesto / le sue SELECT su QSqlQuery", "BM_InitDatiDitta", 3.0},
     {"menu 20.000 righe, 500 sostituzioni: Initialize / split e std::sort", "BM_Menu_Initialize", 3.0},
     {"menu: Initialize 200.000 / 20.000 righe", "BM_Menu_Crescita", 12.0},
-    {"ricerca nel menu, 200 voci su 20.000: Search / le 200 voci sole", "BM_Ricerca_Navigazione", 1.5},
+    {"ricerca nel menu, 200 voci su 20.000: Search / le 200 voci sole", "BM_Menu_Search", 1.5},
     {"albero del menu 20.000 voci: CaricaMenu / QTreeWidget nudo", "BM_CaricaMenu", 1.5},
     {"200 tile in aggiornamento: p99 intervalli timer 5 ms / a riposo", "BM_Tile_Intervalli", 1.5},
     {"200 tile in aggiornamento: intervallo massimo / 50 ms", "BM_Tile_GapMassimo", 1.0},

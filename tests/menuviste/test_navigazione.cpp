@@ -71,6 +71,29 @@ TEST(VociNavigazione, RicercaSoloComandiConIlPercorsoSenzaLeVociSotto)
     EXPECT_TRUE(VociNavigazione(m.menu.Items(), QStringLiteral("[*?%'")).empty());
 }
 
+TEST(VociNavigazione, RicercaSulleDescrizioniInMaiuscolo)
+{
+    // The description's upper-case form decides, accents and letters that grow in upper case too.
+    MenuProva m({"10;Area;;;;1", "1010;Attività;WLRA0001F;G;;1", "1020;Straße;WLRA0002F;G;;1",
+                 "1030;CITTÀ e paesi;WLRA0003F;G;;1", "1040;città;WLRA0004F;G;;1", "1050;fine SS;WLRA0005F;G;;1"});
+    const struct {
+        const char *testo;
+        QStringList attesi;
+    } casi[] = {
+        {"attiv", {"1010"}},
+        {"ATTIVITÀ", {"1010"}},
+        {"ss", {"1020", "1050"}},
+        {"città", {"1030", "1040"}},
+        {"e p", {"1030"}},
+        {"fine ss", {"1050"}},
+        {"fine sss", {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Id(VociNavigazione(m.menu.Items(), QString::fromUtf8(c.testo))), c.attesi);
+    }
+}
+
 namespace {
 // The navigation menu on a window of its own.
 struct Pannello {

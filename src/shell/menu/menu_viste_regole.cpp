@@ -12,15 +12,51 @@ void Aggiungi(std::vector<TVoceNavigazione> &voci, TXMenuItem *voce, bool ricerc
     voci.push_back({voce, ricerca ? 0 : voce->Level(), ricerca ? PercorsoVoce(voce) : voce->Hint()});
 }
 
-void Cerca(std::vector<TVoceNavigazione> &voci, const TXMenuItems &lista, const QString &testo)
+bool Ascii(QStringView t)
+{
+    for (const QChar c : t)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the description's upper-case form holds the upper-cased text. A search runs over every
+// item of the menu, and an upper-case copy of each description would cost more than the search
+// itself: while the description is ASCII it is compared in place, letter by letter made upper case;
+// at its first other character the upper-case copy decides.
+bool Contiene(const QString &descrizione, const QString &testo, bool testoAscii)
+{
+    const qsizetype n = testo.size();
+    if (!testoAscii || n == 0)
+        return descrizione.toUpper().contains(testo);
+    const auto maiuscola = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    const QChar *t = descrizione.constData();
+    const QChar *c = testo.constData();
+    const qsizetype m = descrizione.size();
+    for (qsizetype i = 0; i < m; ++i) {
+        const char16_t u = t[i].unicode();
+        if (u >= 0x80)
+            return descrizione.toUpper().contains(testo);
+        if (i + n > m || maiuscola(u) != c[0].unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < n && maiuscola(t[i + k].unicode()) == c[k].unicode())
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+void Cerca(std::vector<TVoceNavigazione> &voci, const TXMenuItems &lista, const QString &testo, bool testoAscii)
 {
     for (TXMenuItem *voce : lista) {
         if (voce->ID() == QLatin1String("::"))
             continue;
-        if (voce->IsCommand() && voce->Description().toUpper().contains(testo))
+        if (voce->IsCommand() && Contiene(voce->Description(), testo, testoAscii))
             Aggiungi(voci, voce, true);
         if (!voce->Items().IsEmpty())
-            Cerca(voci, voce->Items(), testo);
+            Cerca(voci, voce->Items(), testo, testoAscii);
     }
 }
 }  // namespace
@@ -29,7 +65,8 @@ std::vector<TVoceNavigazione> VociNavigazione(const TXMenuItems &lista, const QS
 {
     std::vector<TVoceNavigazione> voci;
     if (!ricerca.isEmpty()) {
-        Cerca(voci, lista, ricerca.toUpper());
+        const QString testo = ricerca.toUpper();
+        Cerca(voci, lista, testo, Ascii(testo));
         return voci;
     }
     std::vector<TXMenuItem *> cartelle;

@@ -21,6 +21,26 @@ bool ModuloAttivoUtente(const TUtenteCorrente &u, const QString &modulo)
 {
     return modulo.isEmpty() || u.Moduli.IndexOf(modulo) >= 0;
 }
+
+// The command type upper-cased; the one-letter types, which are nearly all, shared rather than
+// made again for every line.
+QString TipoComando(QStringView tipo)
+{
+    static const std::vector<QString> lettere = [] {
+        std::vector<QString> v;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            v.emplace_back(QLatin1Char(c));
+        return v;
+    }();
+    if (tipo.size() == 1) {
+        const char16_t c = tipo[0].unicode();
+        if (c >= u'A' && c <= u'Z')
+            return lettere[std::size_t(c - u'A')];
+        if (c >= u'a' && c <= u'z')
+            return lettere[std::size_t(c - u'a')];
+    }
+    return tipo.toString().toUpper();
+}
 } // namespace
 
 // What a load looks up many times: the substitutions by upper-cased command (the first line of a
@@ -35,8 +55,15 @@ struct TIndiceAlias {
             if (p < 0)
                 continue;
             const QString nome = r.left(p).toUpper();
-            if (!Valori.contains(nome))
-                Valori.insert(nome, r.mid(p + 1));
+            if (Valori.contains(nome))
+                continue;
+            const QString valore = r.mid(p + 1);
+            Valori.insert(nome, valore);
+            // The choices a substitution can move: its own and the one it puts in place.
+            Indicizzate.insert(nome);
+            const QStringList campi = valore.split(QLatin1Char(';'));
+            if (campi.size() > 2)
+                Indicizzate.insert(campi[2].toUpper());
         }
     }
 
@@ -46,37 +73,86 @@ struct TIndiceAlias {
     int Posizione(TStringList &scelte, const QString &maiuscola)
     {
         PreparaScelte(scelte);
-        auto it = Scelte.constFind(maiuscola);
-        return it == Scelte.constEnd() || it->isEmpty() ? -1 : it->first();
+        Indicizza(scelte, maiuscola);
+        return Primo.value(maiuscola, -1);
     }
 
     void Sostituisci(TStringList &scelte, const QString &vecchia, const QString &nuova)
     {
-        PreparaScelte(scelte);
-        const int i = Posizione(scelte, vecchia);
+        int i = Posizione(scelte, vecchia);
+        Indicizza(scelte, nuova);
         if (i < 0) {
             scelte.Add(nuova);
-            Scelte[nuova].append(scelte.Count() - 1);
+            i = scelte.Count() - 1;
+            Prossimo.push_back(-1);
+        } else {
+            scelte.SetStrings(i, nuova);
+            const int dopo = Prossimo[std::size_t(i)];
+            if (dopo < 0)
+                Primo.remove(vecchia);
+            else
+                Primo[vecchia] = dopo;
+        }
+        // Into the new choice's chain, kept in the order of the list.
+        auto it = Primo.find(nuova);
+        if (it == Primo.end() || *it > i) {
+            Prossimo[std::size_t(i)] = it == Primo.end() ? -1 : *it;
+            Primo.insert(nuova, i);
             return;
         }
-        scelte.SetStrings(i, nuova);
-        Scelte[vecchia].removeFirst();
-        QList<int> &pos = Scelte[nuova];
-        pos.insert(std::lower_bound(pos.begin(), pos.end(), i), i);
+        int p = *it;
+        while (Prossimo[std::size_t(p)] >= 0 && Prossimo[std::size_t(p)] < i)
+            p = Prossimo[std::size_t(p)];
+        Prossimo[std::size_t(i)] = Prossimo[std::size_t(p)];
+        Prossimo[std::size_t(p)] = i;
     }
 
 private:
+    // For the choices a substitution can move, the first position, and from every position the
+    // next one of the same choice (-1 at the last). Only those: the rights list may hold tens of
+    // thousands of choices, the substitutions a few hundred.
     void PreparaScelte(const TStringList &scelte)
     {
         if (ScelteIndicizzate)
             return;
         ScelteIndicizzate = true;
-        for (int i = 0; i < scelte.Count(); ++i)
-            Scelte[scelte[i].toUpper()].append(i);
+        Prossimo.assign(std::size_t(scelte.Count()), -1);
+        for (int i = scelte.Count() - 1; i >= 0; --i) {
+            const QString chiave = scelte[i].toUpper();
+            if (!Indicizzate.contains(chiave))
+                continue;
+            auto it = Primo.find(chiave);
+            if (it == Primo.end()) {
+                Primo.insert(chiave, i);
+            } else {
+                Prossimo[std::size_t(i)] = *it;
+                *it = i;
+            }
+        }
+    }
+
+    // A choice no substitution named, should one be asked for: its positions found once.
+    void Indicizza(const TStringList &scelte, const QString &chiave)
+    {
+        if (Indicizzate.contains(chiave))
+            return;
+        Indicizzate.insert(chiave);
+        int ultima = -1;
+        for (int i = 0; i < scelte.Count(); ++i) {
+            if (scelte[i].toUpper() != chiave)
+                continue;
+            if (ultima < 0)
+                Primo.insert(chiave, i);
+            else
+                Prossimo[std::size_t(ultima)] = i;
+            ultima = i;
+        }
     }
 
     QHash<QString, QString> Valori;
-    QHash<QString, QList<int>> Scelte;
+    QSet<QString> Indicizzate;
+    QHash<QString, int> Primo;
+    std::vector<int> Prossimo;
     bool ScelteIndicizzate = false;
 };
 
@@ -132,14 +208,25 @@ QString TXMenuItem::GetField(const QStringList &campi, int indice, const QString
 
 void TXMenuItem::Analizza(const QString &linea)
 {
-    const QStringList campi = linea.split(QLatin1Char(';'));
-    FID = GetField(campi, 0);
-    FDescription = GetField(campi, 1);
-    FCommand = GetField(campi, 2);
-    FCommandType = GetField(campi, 3).toUpper();
-    FHint = GetField(campi, 4);
+    // The six fields read in place: a menu has tens of thousands of lines, and a split list with
+    // its copies for every one of them is most of the load.
+    QStringView campi[6];
+    const QStringView testo(linea);
+    qsizetype inizio = 0;
+    for (int n = 0; n < 6 && inizio <= testo.size(); ++n) {
+        qsizetype fine = testo.indexOf(QLatin1Char(';'), inizio);
+        if (fine < 0)
+            fine = testo.size();
+        campi[n] = testo.sliced(inizio, fine - inizio);
+        inizio = fine + 1;
+    }
+    FID = campi[0].toString();
+    FDescription = campi[1].toString();
+    FCommand = campi[2].toString();
+    FCommandType = TipoComando(campi[3]);
+    FHint = campi[4].toString();
     bool ok = false;
-    const int v = GetField(campi, 5).toInt(&ok);
+    const int v = campi[5].toInt(&ok);
     FMinVersion = ok ? v : 1;
     FLevel = int(FID.size()) / 2 - 1;
 }
@@ -233,46 +320,83 @@ void TXMenuItem::UpdateVisibility(const TUtenteCorrente &u)
 
 namespace
 {
-// The sort key of a line: ";" lowest, then the other ASCII punctuation as it stands, then digits,
-// then letters without regard to case; other characters case-folded above them all.
-QString ChiaveOrdinamento(const QString &riga)
+// The sort value of a character: ";" lowest, then the other ASCII punctuation as it stands, then
+// digits, then letters without regard to case; other characters case-folded above them all.
+inline char16_t ValoreOrdinamento(QChar c)
 {
-    QString k(riga.size(), Qt::Uninitialized);
-    QChar *d = k.data();
-    for (const QChar c : riga) {
-        const char16_t u = c.unicode();
-        char16_t v;
-        if (u == u';')
-            v = 1;
-        else if (u >= u'0' && u <= u'9')
-            v = char16_t(0x7F + (u - u'0'));
-        else if (u >= u'a' && u <= u'z')
-            v = char16_t(0x89 + (u - u'a'));
-        else if (u >= u'A' && u <= u'Z')
-            v = char16_t(0x89 + (u - u'A'));
-        else if (u < 0x80)
-            v = u;
-        else
-            v = c.toCaseFolded().unicode();
-        *d++ = QChar(v);
+    const char16_t u = c.unicode();
+    if (u == u';')
+        return 1;
+    if (u >= u'0' && u <= u'9')
+        return char16_t(0x7F + (u - u'0'));
+    if (u >= u'a' && u <= u'z')
+        return char16_t(0x89 + (u - u'a'));
+    if (u >= u'A' && u <= u'Z')
+        return char16_t(0x89 + (u - u'A'));
+    if (u < 0x80)
+        return u;
+    return c.toCaseFolded().unicode();
+}
+
+// The lines compared by their characters' sort values, a shorter line before a longer one it
+// begins.
+bool PrimaPerValori(const QString &a, const QString &b)
+{
+    const qsizetype n = qMin(a.size(), b.size());
+    const QChar *pa = a.constData(), *pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t va = ValoreOrdinamento(pa[i]), vb = ValoreOrdinamento(pb[i]);
+        if (va != vb)
+            return va < vb;
     }
-    return k;
+    return a.size() < b.size();
+}
+
+// A line in the sort: the sort values of its first eight characters packed in two numbers (0 past
+// its end), which settle nearly every comparison of a menu's IDs without reading the line, and its
+// place in the list, which keeps equal lines in their order.
+struct TVoceOrdinamento {
+    quint64 Testa[2];
+    qsizetype Indice;
+};
+
+// The order of the lines: their positions in the list, sorted.
+std::vector<TVoceOrdinamento> OrdineRighe(const QStringList &righe)
+{
+    std::vector<TVoceOrdinamento> voci(std::size_t(righe.size()));
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const QString &r = righe[i];
+        TVoceOrdinamento &v = voci[std::size_t(i)];
+        v.Indice = i;
+        for (int k = 0; k < 8; ++k) {
+            const quint64 valore = k < r.size() ? ValoreOrdinamento(r[k]) : 0;
+            v.Testa[k / 4] = (k % 4 ? v.Testa[k / 4] << 16 : 0) | valore;
+        }
+    }
+    std::sort(voci.begin(), voci.end(), [&righe](const TVoceOrdinamento &a, const TVoceOrdinamento &b) {
+        if (a.Testa[0] != b.Testa[0])
+            return a.Testa[0] < b.Testa[0];
+        if (a.Testa[1] != b.Testa[1])
+            return a.Testa[1] < b.Testa[1];
+        const QString &ra = righe[a.Indice], &rb = righe[b.Indice];
+        if (PrimaPerValori(ra, rb))
+            return true;
+        if (PrimaPerValori(rb, ra))
+            return false;
+        return a.Indice < b.Indice;
+    });
+    return voci;
 }
 } // namespace
 
 void OrdinaRigheMenu(QStringList &righe)
 {
-    struct TVoce {
-        QString chiave;
-        QString riga;
-    };
-    std::vector<TVoce> voci;
-    voci.reserve(std::size_t(righe.size()));
-    for (QString &r : righe)
-        voci.push_back({ChiaveOrdinamento(r), std::move(r)});
-    std::stable_sort(voci.begin(), voci.end(), [](const TVoce &a, const TVoce &b) { return a.chiave < b.chiave; });
-    for (qsizetype i = 0; i < righe.size(); ++i)
-        righe[i] = std::move(voci[std::size_t(i)].riga);
+    const std::vector<TVoceOrdinamento> ordine = OrdineRighe(righe);
+    QStringList ordinate;
+    ordinate.reserve(righe.size());
+    for (const TVoceOrdinamento &v : ordine)
+        ordinate.append(righe[v.Indice]);
+    righe = std::move(ordinate);
 }
 
 TUtenteCorrente &TXMenu::Utente() const { return FUtente ? *FUtente : UtenteCorrente(); }
@@ -301,23 +425,24 @@ void TXMenu::LoadItems(const QStringList &menu)
     TUtenteCorrente &u = Utente();
     QStringList lavoro = menu;
     LoadPackages(lavoro);
-    OrdinaRigheMenu(lavoro);
+    const std::vector<TVoceOrdinamento> ordine = OrdineRighe(lavoro);
     u.AliasMenu_Manutenzioni.Clear();
 
     TIndiceAlias indice(u.AliasMenu);
-    QHash<QString, TXMenuItem *> registrati;
+    // By the items' own IDs, which no item changes once made: the first item of an ID is the folder.
+    QHash<QStringView, TXMenuItem *> registrati;
     registrati.reserve(lavoro.size());
-    for (const QString &riga : std::as_const(lavoro)) {
-        auto item = std::make_unique<TXMenuItem>(riga, &u, &indice);
+    for (const TVoceOrdinamento &v : ordine) {
+        auto item = std::make_unique<TXMenuItem>(lavoro[v.Indice], &u, &indice);
         // An empty parent ID stands for no parent: a malformed line with an empty ID must not
         // become every root's folder.
-        const QString idPadre = item->FID.size() > 2 ? item->FID.chopped(2) : QString();
-        TXMenuItem *padre = idPadre.isEmpty() ? nullptr : registrati.value(idPadre);
+        const QStringView id(item->FID);
+        TXMenuItem *padre = id.size() > 2 ? registrati.value(id.chopped(2)) : nullptr;
         if (!padre && item->FLevel > 0)
             continue;  // a line whose folder is missing
         item->SetParent(padre);
-        if (!registrati.contains(item->FID))
-            registrati.insert(item->FID, item.get());
+        if (!registrati.contains(id))
+            registrati.insert(id, item.get());
         (padre ? padre->FItems : FItems).Add(item.release());
     }
     if (u.ShrinkMenu)
