@@ -389,6 +389,76 @@ std::vector<TVoceOrdinamento> OrdineRighe(const QStringList &righe)
 }
 } // namespace
 
+namespace
+{
+// The folders a line in the sorted order can still name: the items whose IDs begin its own (by the
+// sort's values). The lines under a folder follow it in a block, so once a line leaves the block
+// no later line comes back to it; the path from the root is all that is kept, a few items, instead
+// of a table of every ID of the menu. Of the items with one ID the first is the folder.
+class TCartelleAperte {
+public:
+    // The next line's ID: the folders whose block it leaves are closed.
+    void Avanza(QStringView id)
+    {
+        while (!FLivelli.empty()) {
+            const TLivello &l = FLivelli.back();
+            if (l.Lunghezza <= id.size() && PrefissoOrdinamento(FVoci[std::size_t(l.Inizio)]->ID(), id))
+                break;
+            FVoci.resize(std::size_t(l.Inizio));
+            FLivelli.pop_back();
+        }
+    }
+
+    TXMenuItem *Cartella(QStringView id) const
+    {
+        for (std::size_t k = FLivelli.size(); k-- > 0;) {
+            const TLivello &l = FLivelli[k];
+            if (l.Lunghezza < id.size())
+                break;
+            if (l.Lunghezza > id.size())
+                continue;
+            const qsizetype fine = k + 1 < FLivelli.size() ? FLivelli[k + 1].Inizio : qsizetype(FVoci.size());
+            for (qsizetype i = l.Inizio; i < fine; ++i)
+                if (FVoci[std::size_t(i)]->ID() == id)
+                    return FVoci[std::size_t(i)];
+            break;
+        }
+        return nullptr;
+    }
+
+    // The item of the line given to Avanza.
+    void Registra(TXMenuItem *item)
+    {
+        const qsizetype lunghezza = item->ID().size();
+        if (FLivelli.empty() || FLivelli.back().Lunghezza != lunghezza) {
+            FLivelli.push_back({lunghezza, qsizetype(FVoci.size())});
+        } else {
+            // The same ID by the sort's values: another line of it, or one that differs in case.
+            for (std::size_t i = std::size_t(FLivelli.back().Inizio); i < FVoci.size(); ++i)
+                if (FVoci[i]->ID() == item->ID())
+                    return;
+        }
+        FVoci.push_back(item);
+    }
+
+private:
+    static bool PrefissoOrdinamento(QStringView corto, QStringView lungo)
+    {
+        for (qsizetype i = 0; i < corto.size(); ++i)
+            if (ValoreOrdinamento(corto[i]) != ValoreOrdinamento(lungo[i]))
+                return false;
+        return true;
+    }
+
+    struct TLivello {
+        qsizetype Lunghezza;  // of the IDs
+        qsizetype Inizio;     // the first of its items in FVoci
+    };
+    std::vector<TLivello> FLivelli;
+    std::vector<TXMenuItem *> FVoci;
+};
+} // namespace
+
 void OrdinaRigheMenu(QStringList &righe)
 {
     const std::vector<TVoceOrdinamento> ordine = OrdineRighe(righe);
@@ -429,20 +499,18 @@ void TXMenu::LoadItems(const QStringList &menu)
     u.AliasMenu_Manutenzioni.Clear();
 
     TIndiceAlias indice(u.AliasMenu);
-    // By the items' own IDs, which no item changes once made: the first item of an ID is the folder.
-    QHash<QStringView, TXMenuItem *> registrati;
-    registrati.reserve(lavoro.size());
+    TCartelleAperte aperte;
     for (const TVoceOrdinamento &v : ordine) {
         auto item = std::make_unique<TXMenuItem>(lavoro[v.Indice], &u, &indice);
+        const QStringView id(item->FID);
+        aperte.Avanza(id);
         // An empty parent ID stands for no parent: a malformed line with an empty ID must not
         // become every root's folder.
-        const QStringView id(item->FID);
-        TXMenuItem *padre = id.size() > 2 ? registrati.value(id.chopped(2)) : nullptr;
+        TXMenuItem *padre = id.size() > 2 ? aperte.Cartella(id.chopped(2)) : nullptr;
         if (!padre && item->FLevel > 0)
             continue;  // a line whose folder is missing
         item->SetParent(padre);
-        if (!registrati.contains(id))
-            registrati.insert(id, item.get());
+        aperte.Registra(item.get());
         (padre ? padre->FItems : FItems).Add(item.release());
     }
     if (u.ShrinkMenu)

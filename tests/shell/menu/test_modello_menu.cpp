@@ -150,6 +150,16 @@ TEST_F(ModelloMenu, OrfaniDoppioniERigheMalformate)
     EXPECT_EQ(Trova(menu.Items(), "5")->Level(), 0);
 }
 
+TEST_F(ModelloMenu, IdCheDifferisconoSoloPerMaiuscoleSonoCartelleDistinte)
+{
+    // The sort puts them side by side; each child still goes under the folder of its own ID.
+    Carica({"1A;Grande;;;;1", "1a;Piccola;;;;1", "1a10;Sotto piccola;B;M;;1", "1A10;Sotto grande;A;M;;1",
+            "1a1010;Ancora sotto;C;M;;1", "1b;Altra;E;M;;1", "1A20;Fuori posto;D;M;;1"});
+    EXPECT_EQ(Albero(menu.Items()),
+              QStringList({"1A:Grande", "  1A10:Sotto grande", "  1A20:Fuori posto", "1a:Piccola",
+                           "  1a10:Sotto piccola", "    1a1010:Ancora sotto", "1b:Altra"}));
+}
+
 TEST_F(ModelloMenu, CartellaEsclusaSenzaFigliNonSiVede)
 {
     // the login dropped 1010 and what lies below it; 10 stays with nothing left
