@@ -90,7 +90,7 @@ std::vector<double> Intervalli(const std::function<bool()> &finito, double *comp
 
 struct TMisuraAggiornamento {
     double RapportoP99 = 0, GapMassimo = 0, RapportoCompletamento = 0;
-    double Completamento = 0, Diretti = 0;
+    double Completamento = 0, PrimoCompletamento = 0, Diretti = 0;
     bool Fatta = false;
 };
 
@@ -146,11 +146,52 @@ TMisuraAggiornamento &MisuraAggiornamento()
     m.GapMassimo = senza.empty() ? 0 : *std::max_element(senza.begin(), senza.end());
     (void)inizioCompletamento;
 
-    QElapsedTimer diretti;
-    diretti.start();
-    for (const auto &r : b.ScriptResults())
-        gestore.UpdateTile(static_cast<TXTile *>(r->FScript->FTileObject), *r);
-    m.Diretti = diretti.nsecsElapsed() / 1e6;
+    // The first completion of the process also pays for the fonts the values are fitted in, which
+    // any later update finds made; it is kept as a figure of its own. The ratio compares the
+    // completion and the direct updates alike: each on a dashboard of fresh tiles, fonts made.
+    m.PrimoCompletamento = m.Completamento;
+    const auto frameNuovo = [&](TXTileFrame &f) {
+        std::vector<TXTile *> tiles;
+        for (const auto &r : b.ScriptResults()) {
+            TXTile *tile = f.AddTile();
+            tile->SetTitolo(r->FScript->FTitle);
+            tiles.push_back(tile);
+        }
+        return tiles;
+    };
+    // Several rounds, the order switched each time, so that neither side gains from running second;
+    // the medians are compared.
+    const auto suTileNuove = [&](bool completamento) {
+        QWidget pannelloNuovo;
+        pannelloNuovo.resize(262, 620);
+        TXTileFrame f(&pannelloNuovo, risorsa);
+        const std::vector<TXTile *> tiles = frameNuovo(f);
+        pannelloNuovo.show();
+        QCoreApplication::processEvents();
+        size_t i = 0;
+        for (const auto &r : b.ScriptResults())
+            r->FScript->FTileObject = tiles[i++];
+        QElapsedTimer t;
+        t.start();
+        if (completamento)
+            gestore.TileManagerComplete(&b);
+        else
+            for (const auto &r : b.ScriptResults())
+                gestore.UpdateTile(static_cast<TXTile *>(r->FScript->FTileObject), *r);
+        return t.nsecsElapsed() / 1e6;
+    };
+    std::vector<double> tempiCompletamento, tempiDiretti;
+    for (int giro = 0; giro < 7; ++giro) {
+        if (giro % 2) {
+            tempiDiretti.push_back(suTileNuove(false));
+            tempiCompletamento.push_back(suTileNuove(true));
+        } else {
+            tempiCompletamento.push_back(suTileNuove(true));
+            tempiDiretti.push_back(suTileNuove(false));
+        }
+    }
+    m.Completamento = Percentile(tempiCompletamento, 0.5);
+    m.Diretti = Percentile(tempiDiretti, 0.5);
     m.RapportoCompletamento = m.Completamento / std::max(0.001, m.Diretti);
     return m;
 }
@@ -186,6 +227,7 @@ static void BM_Tile_Completamento(benchmark::State &st)
     st.counters["rapporto"] = m.RapportoCompletamento;
     st.counters["motore_ms"] = m.Completamento;
     st.counters["riferimento_ms"] = m.Diretti;
+    st.counters["primo_ms"] = m.PrimoCompletamento;
 }
 BENCHMARK(BM_Tile_Completamento)->Iterations(1)->Unit(benchmark::kMillisecond);
 
