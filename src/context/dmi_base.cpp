@@ -137,15 +137,11 @@ TDateTime DataLavoro()
     return d != 0 ? std::floor(d) : Date();
 }
 
-QString Testo(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FindField(QLatin1String(campo));
-    return f ? f->AsString() : QString();
-}
+// The readers of a field found once before a loop over the rows; a missing field reads empty.
+QString Testo(TField *f) { return f ? f->AsString() : QString(); }
 
-int Intero(TDataSet *ds, const char *campo)
+int Intero(TField *f)
 {
-    TField *f = ds->FindField(QLatin1String(campo));
     if (!f || f->IsNull())
         return 0;
     bool ok = false;
@@ -153,9 +149,8 @@ int Intero(TDataSet *ds, const char *campo)
     return ok ? v : 0;
 }
 
-double Numero(TDataSet *ds, const char *campo)
+double Numero(TField *f)
 {
-    TField *f = ds->FindField(QLatin1String(campo));
     if (!f || f->IsNull())
         return 0;
     bool ok = false;
@@ -163,11 +158,13 @@ double Numero(TDataSet *ds, const char *campo)
     return ok ? v : 0;
 }
 
-TDateTime Data(TDataSet *ds, const char *campo)
-{
-    TField *f = ds->FindField(QLatin1String(campo));
-    return f && !f->IsNull() ? f->AsDateTime() : TDateTime(0);
-}
+TDateTime Data(TField *f) { return f && !f->IsNull() ? f->AsDateTime() : TDateTime(0); }
+
+TField *Campo(TDataSet *ds, const char *campo) { return ds->FindField(QLatin1String(campo)); }
+QString Testo(TDataSet *ds, const char *campo) { return Testo(Campo(ds, campo)); }
+int Intero(TDataSet *ds, const char *campo) { return Intero(Campo(ds, campo)); }
+double Numero(TDataSet *ds, const char *campo) { return Numero(Campo(ds, campo)); }
+TDateTime Data(TDataSet *ds, const char *campo) { return Data(Campo(ds, campo)); }
 
 TStringList RigaConfig(const char *modulo, const char *numero)
 {
@@ -247,6 +244,7 @@ TDMIBase::~TDMIBase()
     for (TDataSet *ds : FDataSet)
         delete ds;
     FDataSet.clear();
+    FDataSetPerNome.clear();
     if (DMIBase == this)
         DMIBase = nullptr;
 }
@@ -314,11 +312,15 @@ void TDMIBase::CreaDataSet()
         if (d.Classe != TClasseDataset::Query && d.Classe != TClasseDataset::SQL && *d.Testo)
             DichiaraCampi(ds, d.Testo);
         FDataSet.push_back(ds);
+        FDataSetPerNome.insert(ds->objectName().toLower(), ds);
     }
 }
 
 TDataSet *TDMIBase::DataSet(const QString &nome) const
 {
+    if (TDataSet *ds = FDataSetPerNome.value(nome.toLower()); ds && ds->objectName().compare(nome, Qt::CaseInsensitive) == 0)
+        return ds;
+    // A dataset renamed since its creation is still found under its present name.
     for (TDataSet *ds : FDataSet)
         if (ds->objectName().compare(nome, Qt::CaseInsensitive) == 0)
             return ds;
@@ -412,18 +414,19 @@ void TDMIBase::LeggiFormatiCampo(TDataSet *Dataset)
     Formati().Assegna(TKFormati());
     Dataset->Close();
     Dataset->Open();
+    TField *id = Campo(Dataset, "IdFormato"), *decimali = Campo(Dataset, "NumDecimali"),
+           *edit = Campo(Dataset, "FormatoEdit"), *display = Campo(Dataset, "FormatoDisplay");
     for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
         TRigaFormatiCampo riga;
-        TField *id = Dataset->FindField(QStringLiteral("IdFormato"));
         bool ok = false;
         const int tipo = id && !id->IsNull() ? id->AsVariant().toInt(&ok) : 0;
         if (!ok || tipo <= 0 || tipo >= NumeroFormatiNumero)
             continue;
         riga.IdFormato = tipo;
-        if (TField *f = Dataset->FindField(QStringLiteral("NumDecimali")); f && !f->IsNull())
-            riga.NumDecimali = f->AsVariant();
-        riga.FormatoEdit = Testo(Dataset, "FormatoEdit");
-        riga.FormatoDisplay = Testo(Dataset, "FormatoDisplay");
+        if (decimali && !decimali->IsNull())
+            riga.NumDecimali = decimali->AsVariant();
+        riga.FormatoEdit = Testo(edit);
+        riga.FormatoDisplay = Testo(display);
         if (!ApplicaRigaFormatiCampo(riga))
             continue;
         if (tipo == fnValoreIT)
@@ -581,19 +584,22 @@ bool TDMIBase::InizializzaGestioneEuro(TDataSet *Dataset)
     ApplConfig.MaxDiviseUE = 0;
     // Every initialisation starts from no rate: a previous company's lira rate must not survive.
     ApplConfig.CambioEURO = 0;
+    TField *monetaUE = Campo(Dataset, "FlMonetaUE"), *divisa = Campo(Dataset, "IdDivisa"),
+           *cambio = Campo(Dataset, "CambioEuro"), *decValore = Campo(Dataset, "DecValore"),
+           *decPrezzo = Campo(Dataset, "DecPrezzo");
     for (Dataset->First(); !Dataset->Eof(); Dataset->Next()) {
-        if (Intero(Dataset, "FlMonetaUE") == 1 && ApplConfig.MaxDiviseUE < int(ApplConfig.DiviseUE.size())) {
+        if (Intero(monetaUE) == 1 && ApplConfig.MaxDiviseUE < int(ApplConfig.DiviseUE.size())) {
             TDiviseUE &d = ApplConfig.DiviseUE[ApplConfig.MaxDiviseUE++];
-            d.Divisa = Testo(Dataset, "IdDivisa");
-            d.Cambio = Numero(Dataset, "CambioEuro");
+            d.Divisa = Testo(divisa);
+            d.Cambio = Numero(cambio);
             if (!ApplConfig.DivisaLire.isEmpty() && d.Divisa.trimmed() == ApplConfig.DivisaLire)
                 ApplConfig.CambioEURO = d.Cambio;
             else if (!ApplConfig.DivisaEuro.isEmpty() && d.Divisa.trimmed() == ApplConfig.DivisaEuro &&
                      ConfrontaValori(Formati().GetDecimali(fnCambio), d.Cambio, 0) == 0)
                 d.Cambio = 1;
         }
-        ApplConfig.MaxDecimaliValore = std::max(ApplConfig.MaxDecimaliValore, Intero(Dataset, "DecValore"));
-        ApplConfig.MaxDecimaliPrezzo = std::max(ApplConfig.MaxDecimaliPrezzo, Intero(Dataset, "DecPrezzo"));
+        ApplConfig.MaxDecimaliValore = std::max(ApplConfig.MaxDecimaliValore, Intero(decValore));
+        ApplConfig.MaxDecimaliPrezzo = std::max(ApplConfig.MaxDecimaliPrezzo, Intero(decPrezzo));
     }
     if (ApplConfig.CambioEURO == 0)
         ApplConfig.CambioEURO = 1936.27;
@@ -633,21 +639,26 @@ void TDMIBase::LeggiEsercizi()
                     QStringLiteral("FROM ProtContabili WITH (NOLOCK)"), QStringLiteral("ORDER BY DataInizio")});
     q->Open();
     NumDatiProtCont = 0;
+    TField *esercizio = Campo(q, "Esercizio"), *dataStGiornale = Campo(q, "DataStGiornale"),
+           *dataInizio = Campo(q, "DataInizio"), *dataFine = Campo(q, "DataFine"),
+           *esercizioPrec = Campo(q, "EsercizioPrec"), *esercizioSucc = Campo(q, "EsercizioSucc"),
+           *flChiusura = Campo(q, "FlChiusura"), *flApertura = Campo(q, "FlApertura"),
+           *numeroMesi = Campo(q, "NumeroMesi"), *protStGiornale = Campo(q, "ProtStGiornale");
     for (; !q->Eof(); q->Next()) {
         if (NumDatiProtCont >= int(DatiProtCont.size()))
             break; // beyond the table's room the rest is ignored
         TDatiProtCont &e = DatiProtCont[NumDatiProtCont++];
         e = TDatiProtCont();
-        e.Esercizio = Intero(q, "Esercizio");
-        e.DataStGiornale = Data(q, "DataStGiornale");
-        e.DataInizio = Data(q, "DataInizio");
-        e.DataFine = Data(q, "DataFine");
-        e.EsercizioP = Intero(q, "EsercizioPrec");
-        e.EsercizioS = Intero(q, "EsercizioSucc");
-        e.FlChiusura = Intero(q, "FlChiusura") != 0;
-        e.FlApertura = Intero(q, "FlApertura") == 1;
-        e.NumeroMesi = Intero(q, "NumeroMesi");
-        e.ProtStGiornale = Intero(q, "ProtStGiornale");
+        e.Esercizio = Intero(esercizio);
+        e.DataStGiornale = Data(dataStGiornale);
+        e.DataInizio = Data(dataInizio);
+        e.DataFine = Data(dataFine);
+        e.EsercizioP = Intero(esercizioPrec);
+        e.EsercizioS = Intero(esercizioSucc);
+        e.FlChiusura = Intero(flChiusura) != 0;
+        e.FlApertura = Intero(flApertura) == 1;
+        e.NumeroMesi = Intero(numeroMesi);
+        e.ProtStGiornale = Intero(protStGiornale);
         e.IdDivisa = ApplConfig.DivisaEuro;
     }
     q->Close();
@@ -666,9 +677,11 @@ void TDMIBase::LeggiTipiMovScadenze()
     else
         ds->Open();
     TipiMovScadenza().Clear();
+    TField *scadenza = Campo(ds, "FlScadenza"), *tipo = Campo(ds, "IdTipoMovimento"),
+           *pagamento = Campo(ds, "FlTipoPagamento");
     for (; !ds->Eof(); ds->Next())
-        if (Intero(ds, "FlScadenza") == 1)
-            TipiMovScadenza().Add(Testo(ds, "IdTipoMovimento") + QLatin1Char('=') + Testo(ds, "FlTipoPagamento"));
+        if (Intero(scadenza) == 1)
+            TipiMovScadenza().Add(Testo(tipo) + QLatin1Char('=') + Testo(pagamento));
 }
 
 bool TDMIBase::LeggiParsIvaEditoria()

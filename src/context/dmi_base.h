@@ -11,6 +11,7 @@
 #include "base/tdatetime.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <functional>
@@ -160,6 +161,8 @@ private:
     void AggiungiValoreForzatoConfig(const QString &Modulo, const QString &Config, const QString &Chiave,
                                      const QString &Valore);
     std::vector<TDataSet *> FDataSet;
+    // The same datasets by lower-case name: other modules and forms ask for them by name all the time.
+    QHash<QString, TDataSet *> FDataSetPerNome;
     bool FCalendari = false;
     bool FInterrotta = false;
 };

@@ -122,6 +122,7 @@ public:
     QString GetNomeDescrittore(const QString &nome, const QString &estensione) const;
     // Cached per connection; a name with a folder and ".defm" is loaded apart, uncached.
     std::shared_ptr<TXTabellaDef> GetTabellaDef(const QString &tabella, const QString &estensione);
+    // Listed again only when a dictionary folder has changed since.
     void GetMemFileNames(QStringList &lista, const QString &modello) const;
     void SvuotaCacheDizionario();
 
@@ -222,6 +223,13 @@ private:
     QString FPathCustom;
     QHash<QString, std::shared_ptr<TXTabellaDef>> FCacheTabelle;
     QSet<QString> FTabelleNonValide;  // descriptors that failed to parse: warned once
+    // The memory-table names of a pattern, with the state of both folders when they were listed.
+    struct TElencoMemoria {
+        QStringList Nomi;
+        QList<qint64> Cartelle;  // per folder: the time its names last changed, -1 when it is not there
+        qint64 Letto = 0;        // when the folders were listed, on the same clock
+    };
+    mutable QHash<QString, TElencoMemoria> FCacheNomiMemoria;
     TTipoDataBase FTipoDataBase = tdbSconosciuto;
     TUsoMaiuscole FUsoMaiuscole = umNessuno;
     bool FAvvisaSize = false;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -693,7 +694,19 @@ class Adattatore
 
 QString AdattaSQLPerSQLite(const QString &tsql)
 {
-    return Adattatore(tsql).Esegui();
+    // The same few texts come back at every opening of the same datasets, and the rewrite depends
+    // on the text alone: each thread keeps the latest ones (not the long scripts, run once).
+    constexpr qsizetype MaxTesti = 512, MaxLunghezza = 4096;
+    if (tsql.size() > MaxLunghezza)
+        return Adattatore(tsql).Esegui();
+    thread_local QHash<QString, QString> adattati;
+    if (const auto it = adattati.constFind(tsql); it != adattati.constEnd())
+        return it.value();
+    QString r = Adattatore(tsql).Esegui();
+    if (adattati.size() >= MaxTesti)
+        adattati.clear();
+    adattati.insert(tsql, r);
+    return r;
 }
 
 // ---------------------------------------------------------------------------------------------

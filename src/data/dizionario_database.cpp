@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 namespace
 {
@@ -25,6 +27,26 @@ void ControllaNomeDescrittore(const QString &nome)
         throw EXError(QStringLiteral("Il nome di descrittore \"") + nome +
                       QStringLiteral("\" non è valido: non può indicare una cartella!"));
 }
+
+// A folder's state: the time its list of names last changed, -1 when it is no folder.
+qint64 StatoCartella(const QString &cartella)
+{
+    if (cartella.isEmpty())
+        return -1;
+    std::error_code e;
+    const std::filesystem::path p(QFile::encodeName(cartella).toStdString());
+    if (!std::filesystem::is_directory(p, e))
+        return -1;
+    const auto t = std::filesystem::last_write_time(p, e);
+    return e ? -1 : qint64(t.time_since_epoch().count());
+}
+
+qint64 Adesso() { return qint64(std::filesystem::file_time_type::clock::now().time_since_epoch().count()); }
+
+// A folder that changed this close to its listing may change again within the same tick of the
+// file system's clock, unseen: such a listing is not trusted.
+constexpr qint64 MarginePrecisione =
+    std::chrono::duration_cast<std::filesystem::file_time_type::duration>(std::chrono::seconds(1)).count();
 
 bool ContieneCartella(const QString &nome)
 {
@@ -148,11 +170,30 @@ std::shared_ptr<TXTabellaDef> TXDatabase::GetTabellaDef(const QString &tabella, 
 
 void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) const
 {
+    // A scan compiles the pattern and reads both folders at every call; AllineaConfigurazioni asks at
+    // every initialisation of the company, while the dictionary is seldom touched.
+    const QStringList cartelle{CartellaDizionario(FPathDizionario), CartellaDizionario(FPathCustom)};
+    QList<qint64> stato;
+    for (const QString &cartella : cartelle)
+        stato << StatoCartella(cartella);
+    const QString chiave = modello + QLatin1Char('\n') + cartelle.join(QLatin1Char('\n'));
+    if (const auto it = FCacheNomiMemoria.constFind(chiave); it != FCacheNomiMemoria.constEnd() &&
+                                                              it->Cartelle == stato) {
+        bool sicuro = true;
+        for (qint64 t : stato)
+            sicuro = sicuro && (t < 0 || it->Letto - t > MarginePrecisione);
+        if (sicuro) {
+            lista = it->Nomi;
+            return;
+        }
+    }
+    const qint64 letto = Adesso();
     lista.clear();
     const QString filtro = modello + QStringLiteral(".defm");
     const qsizetype lunghezzaEstensione = 5;
-    for (const QString &cartella : {CartellaDizionario(FPathDizionario), CartellaDizionario(FPathCustom)}) {
-        if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+    for (qsizetype i = 0; i < cartelle.size(); ++i) {
+        const QString &cartella = cartelle[i];
+        if (stato[i] < 0)
             continue;
         const QStringList file = QDir(cartella).entryList({filtro}, QDir::Files);
         for (const QString &f : file)
@@ -161,10 +202,12 @@ void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) con
     std::stable_sort(lista.begin(), lista.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
+    FCacheNomiMemoria.insert(chiave, {lista, stato, letto});
 }
 
 void TXDatabase::SvuotaCacheDizionario()
 {
     FCacheTabelle.clear();
     FTabelleNonValide.clear();
+    FCacheNomiMemoria.clear();
 }

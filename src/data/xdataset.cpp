@@ -8,6 +8,7 @@
 #include "data/filtri_griglia.h"
 #include "data/sql_testo.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -186,7 +187,9 @@ void TXSQLDataSet::SetCommandText(const QString &sql)
         AggiornaParametri(Params, sql);
 }
 
-TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &size)
+namespace
+{
+TFieldType TipoDichiarato(const QString &dichiarato, int &size)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z_ ]+?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
     size = 0;
@@ -226,6 +229,27 @@ TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &siz
     }
     size = 255;
     return ftWideString;
+}
+} // namespace
+
+TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &size)
+{
+    // Every opening asks for each column's declared type, out of a handful that the tables use.
+    struct TTipo {
+        TFieldType Tipo;
+        int Size;
+    };
+    constexpr qsizetype MaxTipi = 256;
+    thread_local QHash<QString, TTipo> tipi;
+    if (const auto it = tipi.constFind(dichiarato); it != tipi.constEnd()) {
+        size = it->Size;
+        return it->Tipo;
+    }
+    const TFieldType tipo = TipoDichiarato(dichiarato, size);
+    if (tipi.size() >= MaxTipi)
+        tipi.clear();
+    tipi.insert(dichiarato, {tipo, size});
+    return tipo;
 }
 
 QSqlQuery TXSQLDataSet::Prepara()

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 // Readable failures.
@@ -571,6 +573,30 @@ TEST_F(DizionarioDatabase, NomiTabelleMemoria)
     QDir(FCustom).removeRecursively();
     FDb.GetMemFileNames(lista, "CFG_*");
     EXPECT_EQ(lista, (QStringList{"CFG_BBAS01", "CFG_WLRA01"}));
+}
+
+// The names are kept between calls, and listed again when a folder has changed since: a descriptor
+// added beside the others, at once or long after the last listing, is found.
+TEST_F(DizionarioDatabase, NomiTabelleMemoriaDopoUnaModifica)
+{
+    Scrivi(FStandard + "CFG_BBAS01.defm", "");
+    QStringList lista;
+    FDb.GetMemFileNames(lista, "CFG_*");
+    ASSERT_EQ(lista, QStringList{"CFG_BBAS01"});
+    Scrivi(FCustom + "CFG_BBAS02.defm", "");
+    FDb.GetMemFileNames(lista, "CFG_*");
+    EXPECT_EQ(lista, (QStringList{"CFG_BBAS01", "CFG_BBAS02"}));
+
+    // Folders untouched for an hour: the listing is the one kept, until one of them changes.
+    const auto unOraFa = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const QString &c : {FStandard, FCustom})
+        std::filesystem::last_write_time(QFile::encodeName(c).toStdString(), unOraFa);
+    FDb.GetMemFileNames(lista, "CFG_*");
+    FDb.GetMemFileNames(lista, "CFG_*");
+    EXPECT_EQ(lista, (QStringList{"CFG_BBAS01", "CFG_BBAS02"}));
+    ASSERT_TRUE(QFile::remove(FStandard + "CFG_BBAS01.defm"));
+    FDb.GetMemFileNames(lista, "CFG_*");
+    EXPECT_EQ(lista, QStringList{"CFG_BBAS02"});
 }
 
 // The descriptors shipped with the standard dictionary load as they stand.

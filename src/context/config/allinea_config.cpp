@@ -1,5 +1,6 @@
 #include "context/config/allinea_config.h"
 
+#include "base/errori.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
@@ -32,8 +33,6 @@ void AllineaConfigurazioni(TXDatabase *ADatabase, TDataSet *tConfigurazioni, TDa
     // keys they lack read their defaults.
     if (ADatabase && ADatabase->ReadOnly())
         return;
-    TXMemTable definizione;
-    definizione.SetDatabase(ADatabase);
     QStringList nomi;
     TStringList righe;
     bool cambiate = false;
@@ -45,9 +44,11 @@ void AllineaConfigurazioni(TXDatabase *ADatabase, TDataSet *tConfigurazioni, TDa
         for (const QString &nome : nomi) {
             if (!NomeDefinizioneValido(nome))
                 continue;
-            definizione.Close();
-            definizione.SetTableName(nome);
-            definizione.Open();
+            // Only the descriptor's keys and defaults are read: no memory table is opened over it.
+            const auto def = ADatabase->GetTabellaDef(nome, QStringLiteral(".defm"));
+            if (!def)
+                throw EXError(QStringLiteral("Impossibile trovare il descrittore per la memory table \"") + nome +
+                              QLatin1Char('"'));
             const QString modulo = nome.mid(4, 4).toUpper();
             const QString numero = nome.mid(8, 2);
 
@@ -64,8 +65,7 @@ void AllineaConfigurazioni(TXDatabase *ADatabase, TDataSet *tConfigurazioni, TDa
             }
 
             bool rigaCambiata = false;
-            const auto def = definizione.TabellaDef();
-            for (int i = 1; def && i < def->Count(); ++i) {
+            for (int i = 1; i < def->Count(); ++i) {
                 const TXRigoTabDef &campo = *def->Campo(i);
                 QString predefinito = campo.DefaultVal();
                 if (predefinito.isEmpty() && CampoNumerico(campo))
@@ -75,7 +75,6 @@ void AllineaConfigurazioni(TXDatabase *ADatabase, TDataSet *tConfigurazioni, TDa
                     rigaCambiata = true;
                 }
             }
-            definizione.Close();
 
             if (rigaCambiata) {
                 if (tConfigurazioni->State() != dsEdit && tConfigurazioni->State() != dsInsert)
