@@ -226,7 +226,7 @@ private:
     // The memory-table names of a pattern, with the state of both folders when they were listed.
     struct TElencoMemoria {
         QStringList Nomi;
-        QList<qint64> Cartelle;  // per folder: the time its names last changed, -1 when it is not there
+        QList<qint64> Cartelle;  // per folder: the time its names last changed, or a mark of its absence
         qint64 Letto = 0;        // when the folders were listed, on the same clock
     };
     mutable QHash<QString, TElencoMemoria> FCacheNomiMemoria;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 namespace
 {
@@ -28,17 +29,20 @@ void ControllaNomeDescrittore(const QString &nome)
                       QStringLiteral("\" non è valido: non può indicare una cartella!"));
 }
 
-// A folder's state: the time its list of names last changed, -1 when it is no folder.
+// No folder there. The file clock's own epoch may lie ahead of today, so any count may be negative.
+constexpr qint64 CartellaAssente = std::numeric_limits<qint64>::min();
+
+// A folder's state: the time its list of names last changed.
 qint64 StatoCartella(const QString &cartella)
 {
     if (cartella.isEmpty())
-        return -1;
+        return CartellaAssente;
     std::error_code e;
     const std::filesystem::path p(QFile::encodeName(cartella).toStdString());
     if (!std::filesystem::is_directory(p, e))
-        return -1;
+        return CartellaAssente;
     const auto t = std::filesystem::last_write_time(p, e);
-    return e ? -1 : qint64(t.time_since_epoch().count());
+    return e ? CartellaAssente : qint64(t.time_since_epoch().count());
 }
 
 qint64 Adesso() { return qint64(std::filesystem::file_time_type::clock::now().time_since_epoch().count()); }
@@ -181,7 +185,7 @@ void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) con
                                                               it->Cartelle == stato) {
         bool sicuro = true;
         for (qint64 t : stato)
-            sicuro = sicuro && (t < 0 || it->Letto - t > MarginePrecisione);
+            sicuro = sicuro && (t == CartellaAssente || it->Letto - t > MarginePrecisione);
         if (sicuro) {
             lista = it->Nomi;
             return;
@@ -193,7 +197,7 @@ void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) con
     const qsizetype lunghezzaEstensione = 5;
     for (qsizetype i = 0; i < cartelle.size(); ++i) {
         const QString &cartella = cartelle[i];
-        if (stato[i] < 0)
+        if (stato[i] == CartellaAssente)
             continue;
         const QStringList file = QDir(cartella).entryList({filtro}, QDir::Files);
         for (const QString &f : file)
