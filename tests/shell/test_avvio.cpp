@@ -21,6 +21,9 @@
 #include "ui/dati_ini.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/forms/registri_classi.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/interruttori_controlli.h"
+#include "ui/controls/risorse_immagini.h"
 
 #include <QApplication>
 #include <QDate>
@@ -363,8 +366,30 @@ TEST(DemoAvvio, PasswordAnnullataOInaccettabile)
 // The whole start-up on a fresh demo through the login dialog: a wrong password, then the demo's;
 // the last access, the modules in their order, the CRM's company context and the company in the
 // caption.
+// The switches the program sets before its start-up, given back afterwards.
+struct InterruttoriDelProgramma {
+    const bool nuovoAspetto = NewLook().UseNewLook(), label = LabelManutenzioneAttive,
+               navigatore = NavigatoreNuoveImmagini, tasti = TastiFunzioneAttivi, ricerca = RicercaConTipo;
+    const QString cartella = NewLook().ResourceFolder();
+    InterruttoriDelProgramma()
+    {
+        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        ImpostaInterruttoriAvvio();
+    }
+    ~InterruttoriDelProgramma()
+    {
+        NewLook().SetUseNewLook(nuovoAspetto);
+        NewLook().SetResourceFolder(cartella);
+        LabelManutenzioneAttive = label;
+        NavigatoreNuoveImmagini = navigatore;
+        TastiFunzioneAttivi = tasti;
+        RicercaConTipo = ricerca;
+    }
+};
+
 TEST(Avvio, SullaDemoFinoAllaFinestra)
 {
+    InterruttoriDelProgramma interruttori;
     AvvioProva a;
     UtenteAlLogin utente({QStringLiteral("sbagliata"), PasswordProva});
     {
