@@ -2,6 +2,7 @@
 // user's rights decide, an open form comes forward instead of a second one.
 
 #include "context/apri_programma.h"
+#include "eccezioni_raccolte.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -62,15 +63,7 @@ struct ApriProgrammaTest : ::testing::Test {
         u.Codice = 5;
         u.Moduli = TStringList(QStringList{QStringLiteral("BBAS")});
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                Errori << x.Message();
-            } catch (...) {
-                Errori << QStringLiteral("?");
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         // The menu's stand-in: a button the user clicks.
         Apri = new QPushButton(QStringLiteral("Apri"), &Principale);
         Apri->setGeometry(0, 0, 80, 24);

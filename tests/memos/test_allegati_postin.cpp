@@ -2,6 +2,7 @@
 // forms: the rules on their own, then on real memo windows and forms over the demo company.
 
 #include "base/errori.h"
+#include "eccezioni_raccolte.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/tabella.h"
@@ -145,15 +146,7 @@ class AllegatiFinestra : public ::testing::Test
         ImpostaDatabasePostIN(FConnessioni->Azienda.get(), FConnessioni->Login.get());
         ImpostaDesktopPostIN([] { return QSize(1920, 1080); });
         InstallaMemo([this] { return &FPrincipale; });
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                FErrori << x.Message();
-            } catch (...) {
-                FErrori << QStringLiteral("?");
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(FErrori);
         FPrincipale.show();
     }
     void TearDown() override

@@ -1,4 +1,5 @@
 #include "base/cripta.h"
+#include "eccezioni_raccolte.h"
 #include "base/errori.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -138,13 +139,7 @@ protected:
         utenti.UsaDizionario = false;
         utenti.SetTableName(QStringLiteral("Utenti"));
         utenti.Open();
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception &x) {
-                errori.append(QString::fromUtf8(x.what()));
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(errori);
     }
     void TearDown() override
     {

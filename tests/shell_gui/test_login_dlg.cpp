@@ -1,4 +1,5 @@
 #include "base/cripta.h"
+#include "eccezioni_raccolte.h"
 #include "base/tdatetime.h"
 #include "data/sql_testo.h"
 #include "data/tabella.h"
@@ -65,13 +66,7 @@ protected:
         cfg.write("[Connessione]\nTipoDB=5\nDatabase=login.db\n[Cartelle]\nDizionario=/srv/diz\n");
         cfg.close();
         UtenteCorrente() = TUtenteCorrente();
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception &x) {
-                errori.append(QString::fromUtf8(x.what()));
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(errori);
         InstallaInizializzaMenuLogin([this] { ++menuInizializzati; });
     }
     void TearDown() override

@@ -412,15 +412,8 @@ int TFDBChildBase::PostINAccettato(const QMimeData *dati)
     return abilitato ? k : 0;
 }
 
-void TFDBChildBase::dragEnterEvent(QDragEnterEvent *e)
-{
-    bool accettato = false;
-    ProteggiEvento([&] { accettato = PostINAccettato(e->mimeData()) > 0; });
-    if (accettato)
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
+// Entering is answered as moving over the form: a memo the form accepts now.
+void TFDBChildBase::dragEnterEvent(QDragEnterEvent *e) { dragMoveEvent(e); }
 
 void TFDBChildBase::dragMoveEvent(QDragMoveEvent *e)
 {

@@ -3,6 +3,7 @@
 // form comes forward instead of a second one.
 
 #include "shell/menu/scelte.h"
+#include "eccezioni_raccolte.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -54,15 +55,7 @@ struct SceltaApertura : ::testing::Test {
         AzzeraStatoScelte();
         RegistraClasseScelta(QStringLiteral("TFwlra0021f"), TFNazioni::staticMetaObject);
         RegistraClasseScelta(QStringLiteral("TFwlra0032f"), TFNazioniGriglia::staticMetaObject);
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                Errori << x.Message();
-            } catch (...) {
-                Errori << QStringLiteral("?");
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         Voce = new QPushButton(QStringLiteral("Scelta"), &Principale);
         Voce->setGeometry(0, 0, 80, 24);
         QObject::connect(Voce, &QPushButton::clicked, Voce, [this] {

@@ -1,4 +1,5 @@
 #include "ui/controls/edit_k.h"
+#include "eccezioni_raccolte.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -23,13 +24,7 @@ class EditK : public ::testing::Test
     {
         InizializzaModuloControlli();
         ProcBeep = [this] { ++Beep; };
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                Errori << x.Message();
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         Finestra.resize(300, 200);
         Altro = new QLineEdit(&Finestra);
         Altro->move(10, 100);
@@ -231,13 +226,7 @@ TEST_F(EditK, CtrlWInUnaFinestraMdiApreLaManutenzioneENonChiude)
     EXPECT_FALSE(RecordCTRLK.Flag);
     EXPECT_FALSE(RecordCTRLK.Id.isValid());
     ProcSceltaMenu = nullptr;
-    ProcGestioneEccezioni = [this](std::exception_ptr x) {
-        try {
-            std::rethrow_exception(x);
-        } catch (const EXError &m) {
-            Errori << m.Message();
-        }
-    };
+    ProcGestioneEccezioni = RaccogliEccezioni(Errori);
     QTest::keyClick(e, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(Errori.last(), QStringLiteral("Evento 'OnSceltaMenu' non assegnato!"));
 }

@@ -1,4 +1,5 @@
 #include "ui/controls/kdb_controlli.h"
+#include "eccezioni_raccolte.h"
 
 #include "azienda_schede.h"
 #include "base/errori.h"
@@ -23,13 +24,7 @@ class ControlliDB : public ::testing::Test
     void SetUp() override
     {
         ProcBeep = [this] { ++Beep; };
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                Errori << x.Message();
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         ProcKHint = [this](const QString &h) { Hint << h; };
         ProcAbilitaPulsanti = [this](const TPulsantiControllo &p) { Pulsanti = p; };
         Schede = Azienda.Tabella(QStringLiteral("Schede"));

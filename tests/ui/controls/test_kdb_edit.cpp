@@ -1,4 +1,5 @@
 #include "base/errori.h"
+#include "eccezioni_raccolte.h"
 #include "base/formato.h"
 #include "azienda_articoli.h"
 #include "ui/controls/kdb_edit.h"
@@ -37,15 +38,7 @@ protected:
     void SetUp() override
     {
         ProcBeep = [this] { ++beep; };
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const EXError &x) {
-                errori << x.Message();
-            } catch (const std::exception &x) {
-                errori << QString::fromUtf8(x.what());
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(errori);
         ProcKHint = [this](const QString &h) { hint << h; };
         ProcAbilitaPulsanti = [this](const TPulsantiControllo &p) { pulsanti << p; };
         ProcRicercaControllo = [this](QWidget *, TRicerca &r, TField *campo, const QString &parametri,

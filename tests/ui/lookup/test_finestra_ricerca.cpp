@@ -1,4 +1,5 @@
 #include "azienda_articoli.h"
+#include "eccezioni_raccolte.h"
 #include "base/testo_ansi.h"
 #include "data/query.h"
 #include "data/script_sql.h"
@@ -74,13 +75,7 @@ struct ProvaFinestra : ::testing::Test {
         TXZoomConfig::CreateInstance(false, nullptr, 0);
         TXZoomConfig::SetConnessioneDizionario(&Azienda.Db);
         ProcRicercaControllo = RicercaControllo;
-        ProcGestioneEccezioni = [this](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception &x) {
-                Errori << QString::fromUtf8(x.what());
-            }
-        };
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         Tabella = Azienda.Articoli();
         Sorgente.SetDataSet(Tabella.get());
         Tabella->Open();
