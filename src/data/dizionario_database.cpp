@@ -6,7 +6,10 @@
 #include "data/utente_corrente.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -51,6 +54,20 @@ qint64 Adesso() { return qint64(std::filesystem::file_time_type::clock::now().ti
 // file system's clock, unseen: such a listing is not trusted.
 constexpr qint64 MarginePrecisione =
     std::chrono::duration_cast<std::filesystem::file_time_type::duration>(std::chrono::seconds(1)).count();
+
+// A name filter as a folder listing reads it (wildcards, any case), compiled once per thread: the
+// same one or two patterns come back at every initialisation of the company.
+const QRegularExpression &FiltroNomi(const QString &filtro)
+{
+    thread_local QHash<QString, QRegularExpression> filtri;
+    auto it = filtri.find(filtro);
+    if (it == filtri.end()) {
+        if (filtri.size() >= 64)
+            filtri.clear();
+        it = filtri.insert(filtro, QRegularExpression::fromWildcard(filtro, Qt::CaseInsensitive));
+    }
+    return it.value();
+}
 
 bool ContieneCartella(const QString &nome)
 {
@@ -174,8 +191,8 @@ std::shared_ptr<TXTabellaDef> TXDatabase::GetTabellaDef(const QString &tabella, 
 
 void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) const
 {
-    // A scan compiles the pattern and reads both folders at every call; AllineaConfigurazioni asks at
-    // every initialisation of the company, while the dictionary is seldom touched.
+    // A scan reads both folders; AllineaConfigurazioni asks at every initialisation of the company,
+    // while the dictionary is seldom touched.
     const QStringList cartelle{CartellaDizionario(FPathDizionario), CartellaDizionario(FPathCustom)};
     QList<qint64> stato;
     for (const QString &cartella : cartelle)
@@ -199,7 +216,19 @@ void TXDatabase::GetMemFileNames(QStringList &lista, const QString &modello) con
         const QString &cartella = cartelle[i];
         if (stato[i] == CartellaAssente)
             continue;
-        const QStringList file = QDir(cartella).entryList({filtro}, QDir::Files);
+        const QRegularExpression &re = FiltroNomi(filtro);
+        QStringList file;
+        for (QDirIterator it(cartella, QDir::Files); it.hasNext();) {
+            it.next();
+            const QString nome = it.fileName();
+            if (re.match(nome).hasMatch())
+                file << nome;
+        }
+        // Each folder in its own order, names first without regard to case.
+        std::sort(file.begin(), file.end(), [](const QString &a, const QString &b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
         for (const QString &f : file)
             lista << f.left(f.size() - lunghezzaEstensione);
     }
