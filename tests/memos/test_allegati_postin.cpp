@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -482,6 +483,96 @@ TEST_F(AllegatiFinestra, CollegaARecordDalDialogoEDalTrascinamento)
     EXPECT_TRUE(riaperto->EliminaPostIN());
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PostIN WHERE KPostIN = 1")), 0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 1")), 0);
+}
+
+// Answers every question with Yes after running the given action, as if something happened while
+// the question was on the screen; everything else as the scripted services.
+class UiDuranteDomanda final : public UiServices
+{
+  public:
+    explicit UiDuranteDomanda(std::function<void()> azione) : FAzione(std::move(azione)) {}
+    void Messaggio(const QString &testo, TTipoMessaggio) override { Messaggi << testo; }
+    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi) override
+    {
+        if (FAzione)
+            FAzione();
+        return TRispostaUi::Si;
+    }
+    void ScriviAppunti(const QString &) override {}
+    QString LeggiAppunti() override { return {}; }
+    bool ApriFile(const QString &) override { return true; }
+    bool ApriUrl(const QString &) override { return true; }
+    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
+    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &,
+                                int predefinito) override
+    {
+        return predefinito;
+    }
+    void ProgressoInizio(const QString &, int) override {}
+    bool ProgressoAvanza(int, const QString &) override { return true; }
+    void ProgressoFine() override {}
+    QStringList Messaggi;
+
+  private:
+    std::function<void()> FAzione;
+};
+
+// The memo windows freed (the main window closing) while one of a memo's dialogs or questions is open:
+// the dialog goes with its window and the action ends without touching either.
+TEST_F(AllegatiFinestra, FinestraLiberataDuranteUnDialogo)
+{
+    const QString verbale = File(QStringLiteral("verbale.txt"));
+    TArchivioPostIN(*FConnessioni->Azienda).AggiungiAllegato(2, verbale);
+
+    QPointer<TfPINMain> f = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(f);
+    AlProssimo<QFileDialog>([](QFileDialog *) { ChiudiTuttiPostIN(true); });
+    f->mnuNuovoAllegato()->trigger();
+    EXPECT_FALSE(f);
+
+    ApriPratiche();
+    f = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(f);
+    AlProssimo<TfPINForms>([](TfPINForms *) { ChiudiTuttiPostIN(true); });
+    f->mnuCollegaARecord()->trigger();
+    EXPECT_FALSE(f);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 2")), 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 2")), 0);
+
+    f = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(f);
+    f->PreparaMenu();
+    ASSERT_EQ(f->MenuEliminaAllegato()->actions().size(), 1);
+    QAction *elimina = f->MenuEliminaAllegato()->actions().first();
+    {
+        UiDuranteDomanda ui([] { ChiudiTuttiPostIN(true); });
+        InstallaUiServices(&ui);
+        elimina->trigger();
+        InstallaUiServices(&FUi);
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_FALSE(f);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PostINAll WHERE KPostIN = 2")), 1);
+
+    // The memo itself is not deleted by a question its window did not outlive.
+    f = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(f);
+    {
+        UiDuranteDomanda ui([] { ChiudiTuttiPostIN(true); });
+        InstallaUiServices(&ui);
+        f->mnuElimina()->trigger();
+        InstallaUiServices(&FUi);
+    }
+    EXPECT_FALSE(f);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PostIN WHERE KPostIN = 2")), 1);
+
+    // A new memo whose window goes while its title is asked stays as it was stored.
+    const int memo = Valore(QStringLiteral("SELECT COUNT(*) FROM PostIN"));
+    AlProssimo<TfPINOggetto>([](TfPINOggetto *) { ChiudiTuttiPostIN(true); });
+    EXPECT_EQ(ApriPostINFinestra(&FPrincipale, -1, true, true), nullptr);
+    EXPECT_TRUE(FinestrePostIN().isEmpty());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM PostIN")), memo + 1);
+    EXPECT_TRUE(FErrori.isEmpty()) << FErrori.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(AllegatiFinestra, ChiaveDiTipoNonAttesoNonCollega)

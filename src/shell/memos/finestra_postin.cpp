@@ -340,8 +340,10 @@ void TfPINMain::InviaA(int idUtente) { SalvaPostIN(idUtente, true, UtenteCorrent
 
 bool TfPINMain::EliminaPostIN()
 {
+    QPointer<TfPINMain> io(this);
     if (Ui().Domanda(QStringLiteral("Eliminare il memorandum?"), TTipoMessaggio::Conferma, puSi | puNo,
-                     TRispostaUi::No) != TRispostaUi::Si)
+                     TRispostaUi::No) != TRispostaUi::Si ||
+        !io)
         return false;
     if (vKPostIT <= 0)
         return false;
@@ -559,15 +561,20 @@ void TfPINMain::AggiornaMenuAllegati()
 
 void TfPINMain::NuovoAllegato()
 {
-    QFileDialog dlg(this, QStringLiteral("Aggiungi allegato"), QString(), QStringLiteral("Tutti i file (*)"));
-    dlg.setObjectName(QStringLiteral("XOpenDialog"));
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setSizeGripEnabled(true);
-    QPointer<TfPINMain> io(this);
-    if (dlg.exec() != QDialog::Accepted || !io || dlg.selectedFiles().isEmpty())
+    // On the heap: the window may be freed while the dialog is open, and the dialog with it.
+    QPointer<QFileDialog> dlg =
+        new QFileDialog(this, QStringLiteral("Aggiungi allegato"), QString(), QStringLiteral("Tutti i file (*)"));
+    dlg->setObjectName(QStringLiteral("XOpenDialog"));
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setSizeGripEnabled(true);
+    const bool scelto = dlg->exec() == QDialog::Accepted;
+    if (!dlg)
         return;
-    AggiungiAllegati({dlg.selectedFiles().first()});
+    const QStringList file = dlg->selectedFiles();
+    delete dlg;
+    if (scelto && !file.isEmpty())
+        AggiungiAllegati({file.first()});
 }
 
 void TfPINMain::AggiungiAllegati(const QStringList &percorsi)
@@ -609,8 +616,10 @@ bool TfPINMain::EliminaAllegato(const QString &caption, int kAllegato)
 {
     QString nome = caption;
     nome.remove(QLatin1Char('&'));
+    QPointer<TfPINMain> io(this);
     if (Ui().Domanda(QStringLiteral("Eliminare l'allegato '") + nome + QStringLiteral("'?"), TTipoMessaggio::Conferma,
-                     puSi | puNo, TRispostaUi::No) != TRispostaUi::Si)
+                     puSi | puNo, TRispostaUi::No) != TRispostaUi::Si ||
+        !io)
         return false;
     TArchivioPostIN archivio(Ditta());
     if (vKPostIT <= 0 || !archivio.Carica(vKPostIT))
@@ -754,22 +763,25 @@ TXForm *ScegliFormPostIN(TfPINMain *finestra)
         MostraInformazione(QStringLiteral("Non è stata trovata nessuna maschera associabile al memorandum."));
         return nullptr;
     }
-    TfPINForms dlg(finestra);
+    // On the heap: the memo window may be freed while the dialog is open, and the dialog with it.
+    QPointer<TfPINForms> dlg = new TfPINForms(finestra);
     QList<QPointer<TXForm>> forms;
     for (const auto &m : maschere) {
-        dlg.lbForms()->addItem(m.second);
+        dlg->lbForms()->addItem(m.second);
         forms.append(m.first);
     }
-    dlg.lbForms()->setCurrentRow(0);
+    dlg->lbForms()->setCurrentRow(0);
     if (const QScreen *s = finestra ? finestra->screen() : QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), dlg.size());
+        QRect r(QPoint(), dlg->size());
         r.moveCenter(s->availableGeometry().center());
-        dlg.move(r.topLeft());
+        dlg->move(r.topLeft());
     }
-    if (dlg.exec() != QDialog::Accepted)
+    const bool scelto = dlg->exec() == QDialog::Accepted;
+    if (!dlg)
         return nullptr;
-    const int riga = dlg.lbForms()->currentRow();
-    return riga >= 0 && riga < forms.size() ? forms.at(riga).data() : nullptr;
+    const int riga = dlg->lbForms()->currentRow();
+    delete dlg;
+    return scelto && riga >= 0 && riga < forms.size() ? forms.at(riga).data() : nullptr;
 }
 
 void ImpostaDatabasePostIN(TXDatabase *ditta, TXDatabase *login)
@@ -795,17 +807,23 @@ QList<TfPINMain *> FinestrePostIN()
 
 bool TitoloPostIN(TfPINMain *finestra)
 {
-    TfPINOggetto dlg(finestra);
-    dlg.Titolo()->setText(finestra->windowTitle());
+    // On the heap: the memo window may be freed while the dialog is open, and the dialog with it.
+    QPointer<TfPINOggetto> dlg = new TfPINOggetto(finestra);
+    dlg->Titolo()->setText(finestra->windowTitle());
     const QSize desk = Desktop();
-    QRect r(QPoint(), dlg.size());
+    QRect r(QPoint(), dlg->size());
     r.moveCenter(finestra->frameGeometry().center());
     r.moveLeft(std::max(0, std::min(r.left(), desk.width() - r.width())));
     r.moveTop(std::max(0, std::min(r.top(), desk.height() - r.height())));
-    dlg.move(r.topLeft());
-    if (dlg.exec() != QDialog::Accepted)
+    dlg->move(r.topLeft());
+    const bool confermato = dlg->exec() == QDialog::Accepted;
+    if (!dlg)
         return false;
-    finestra->setWindowTitle(dlg.Titolo()->text());
+    const QString titolo = dlg->Titolo()->text();
+    delete dlg;
+    if (!confermato)
+        return false;
+    finestra->setWindowTitle(titolo);
     return true;
 }
 
@@ -850,6 +868,9 @@ TfPINMain *ApriPostINFinestra(QWidget *owner, int kPostIN, bool mostra, bool eli
             return nullptr;
         if (TitoloPostIN(f)) {
             // The row was stored when loaded; the title reaches it when the memo is stored.
+        } else if (!f) {
+            // The window went while its title was asked: the memo stays as it was stored.
+            return nullptr;
         } else {
             TArchivioPostIN(Ditta()).Elimina(f->vKPostIT);
             f->vKPostIT = -1;
