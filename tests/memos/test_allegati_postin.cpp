@@ -575,6 +575,50 @@ TEST_F(AllegatiFinestra, FinestraLiberataDuranteUnDialogo)
     EXPECT_TRUE(FErrori.isEmpty()) << FErrori.join(QLatin1Char('\n')).toStdString();
 }
 
+// The desktop hands a memo drag to any program that asks: a drag of another running client (another
+// company's memo with the same key as one open here) links nothing.
+TEST_F(AllegatiFinestra, MemoTrascinatoDaAltroProgrammaNonCollega)
+{
+    TfPINMain *due = ApriPostINFinestra(&FPrincipale, 2, true, true);
+    ASSERT_TRUE(due);
+    TFPratiche *pratiche = ApriPratiche();
+    std::unique_ptr<QMimeData> nostro(due->DatiTrascinamento());
+    QMimeData senzaProcesso, altroProcesso;
+    senzaProcesso.setData(QStringLiteral("application/x-kp7-postin"), "2");
+    for (const QString &formato : nostro->formats())
+        altroProcesso.setData(formato, formato == QStringLiteral("application/x-kp7-postin")
+                                           ? QByteArray("2")
+                                           : QByteArray::number(QCoreApplication::applicationPid() + 1));
+    const QPoint punto(20, 12);
+    const auto azioni = Qt::LinkAction | Qt::CopyAction;
+    for (QMimeData *altrui : {&senzaProcesso, &altroProcesso}) {
+        QDragEnterEvent entra(punto, azioni, altrui, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pratiche, &entra);
+        EXPECT_FALSE(entra.isAccepted());
+    }
+
+    // Entered by this client's own drag, the form still refuses another program's drop.
+    auto entraNostro = [&] {
+        QDragEnterEvent entra(punto, azioni, nostro.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pratiche, &entra);
+        EXPECT_TRUE(entra.isAccepted());
+    };
+    for (QMimeData *altrui : {&senzaProcesso, &altroProcesso}) {
+        entraNostro();
+        QDropEvent rilascio(punto, azioni, altrui, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pratiche, &rilascio);
+        EXPECT_FALSE(rilascio.isAccepted());
+    }
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 2")), 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT FlCollegata FROM PostIN WHERE KPostIN = 2")), 0);
+
+    entraNostro();
+    QDropEvent proprio(punto, azioni, nostro.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pratiche, &proprio);
+    EXPECT_TRUE(proprio.isAccepted());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Pratiche WHERE KPostIN = 2")), 1);
+}
+
 TEST_F(AllegatiFinestra, ChiaveDiTipoNonAttesoNonCollega)
 {
     TfPINMain *uno = ApriPostINFinestra(&FPrincipale, 1, true, true);

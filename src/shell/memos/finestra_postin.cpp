@@ -495,6 +495,7 @@ QMimeData *TfPINMain::DatiTrascinamento() const
 {
     auto *dati = new QMimeData;
     dati->setData(QString::fromLatin1(kFormatoPostIN), QByteArray::number(vKPostIT));
+    dati->setData(QString::fromLatin1(kFormatoPostINProcesso), QByteArray::number(QCoreApplication::applicationPid()));
     return dati;
 }
 

@@ -403,6 +403,9 @@ int TFDBChildBase::PostINAccettato(const QMimeData *dati)
         !OnXUsaPostIN)
         return 0;
     bool ok = false;
+    const qint64 processo = dati->data(QString::fromLatin1(kFormatoPostINProcesso)).toLongLong(&ok);
+    if (!ok || processo != QCoreApplication::applicationPid())
+        return 0;
     const int k = dati->data(QString::fromLatin1(kFormatoPostIN)).toInt(&ok);
     if (!ok || k <= 0)
         return 0;

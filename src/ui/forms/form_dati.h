@@ -42,6 +42,9 @@ struct TXPostIN {
 extern std::function<void(TDataSet *tabella, int kPostIN)> ProcCollegaPostINARecord;
 // A memo dragged from its window carries its key under this format.
 inline constexpr char kFormatoPostIN[] = "application/x-kp7-postin";
+// and the process it comes from: the desktop offers the drag to every program, and the key of another
+// running client (maybe another company's) means nothing here.
+inline constexpr char kFormatoPostINProcesso[] = "application/x-kp7-postin-processo";
 // A memo dropped on a form that accepts it now: the memo window links itself to the form's record.
 // Installed by the shell; unset, a memo dropped is refused.
 extern std::function<void(TXForm *form, int kPostIN)> ProcCollegaPostINTrascinato;
