@@ -14,10 +14,10 @@
 #include "ui/forms/messaggi.h"
 #include "ui/forms/registro_scelte.h"
 
-#include <QHash>
 #include <QMdiArea>
 #include <QMetaMethod>
 #include <QSet>
+#include <map>
 
 TApriProgramma ProcApriProgramma;
 std::function<void()> ProcReinizializzaDitta;
@@ -151,9 +151,11 @@ const TRotta Rotte[] = {
 
 // --- state of the process --------------------------------------------------------------------
 
-QHash<QString, QPointer<TFDBChildBase>> &Istanze()
+// A node map: the dispatcher holds a class's instance variable while the form opens, and a choice
+// made during that opening adds another class without moving the one held.
+std::map<QString, QPointer<TFDBChildBase>> &Istanze()
 {
-    static QHash<QString, QPointer<TFDBChildBase>> i;
+    static std::map<QString, QPointer<TFDBChildBase>> i;
     return i;
 }
 

@@ -6,6 +6,7 @@
 #include "eccezioni_raccolte.h"
 
 #include "base/errori.h"
+#include "context/apri_programma.h"
 #include "context/dmi_base.h"
 #include "data/connection.h"
 #include "data/tabella.h"
@@ -153,6 +154,25 @@ TEST_F(SceltaApertura, AccessoNegatoOModuloInattivoNonApronoNulla)
     EXPECT_EQ(Finestre(), 0);
     EXPECT_EQ(Principale.UltimaScelta, QStringLiteral("WLRA0021F"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A choice made while a form opens (a form that opens another on its start) adds instance variables
+// of other classes: the one the dispatcher holds for the opening form still receives it.
+TEST_F(SceltaApertura, UnaSceltaDuranteLAperturaNonSpostaLIstanzaInCorso)
+{
+    ProcApriProgramma = [](const QMetaObject &classe, QPointer<TFDBChildBase> &istanza, int apertura) {
+        for (int i = 0; i < 500; ++i)
+            IstanzaScelta(QStringLiteral("TFaltra%1").arg(i));
+        return ApriProgramma(classe, istanza, TTipoApertura(apertura));
+    };
+    Scegli(QStringLiteral("WLRA0021F"));
+    ProcApriProgramma = nullptr;
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(qobject_cast<TFNazioni *>(IstanzaScelta(QStringLiteral("TFwlra0021f")).data()));
+    EXPECT_EQ(Finestre(), 1);
+    // The same choice again brings that form forward: no second one.
+    Scegli(QStringLiteral("WLRA0021F"));
+    EXPECT_EQ(Finestre(), 1);
 }
 
 } // namespace
