@@ -17,6 +17,7 @@
 #include "ui/controls/cursori.h"
 #include "ui/controls/edit_k.h"
 #include "ui/controls/griglia.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/controls/navigatore.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
@@ -142,6 +143,26 @@ TEST(FinestraPrincipale, ComponentiENomi)
         EXPECT_EQ(a->property("Tag").toInt(), 999) << a->objectName().toStdString();
     EXPECT_EQ(f.minimumSize().height(), 350);
     EXPECT_EQ(f.findChild<QObject *>(QStringLiteral("MainMenuSplitter")) != nullptr, true);
+}
+
+// A window freed without being closed (a failed start, a test) leaves the controls' hooks empty: its
+// own data controls, freed after it, and any other control call nothing of it.
+TEST(FinestraPrincipale, LiberataSenzaChiusuraLasciaVuotiGliAgganciDeiControlli)
+{
+    Ambiente a;
+    {
+        TFMDIMainBase f;
+        Mostra(f);
+        auto *campo = new TKDBEdit(f.Pulsantiera);
+        campo->show();
+        campo->setFocus();
+        EXPECT_TRUE(ProcAbilitaPulsanti);
+        EXPECT_TRUE(ProcKHint);
+    }
+    EXPECT_FALSE(ProcAbilitaPulsanti);
+    EXPECT_FALSE(ProcKHint);
+    TKDBEdit fuori;
+    fuori.SetKHint(QStringLiteral("Campo"));
 }
 
 TEST(FinestraPrincipale, BarraDiAvanzamento)

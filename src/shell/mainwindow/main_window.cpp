@@ -161,6 +161,12 @@ TFMDIMainBase::TFMDIMainBase(QWidget *parent) : QMainWindow(parent)
     FCostruita = true;
 }
 
+namespace
+{
+// The window whose hooks the controls call now.
+const TFMDIMainBase *FinestraHookControlli = nullptr;
+} // namespace
+
 TFMDIMainBase::~TFMDIMainBase()
 {
     // The children go after this body: their last signals and events must not reach the window.
@@ -172,6 +178,13 @@ TFMDIMainBase::~TFMDIMainBase()
         ImpostaFinestraPrincipale(nullptr);
     if (ServiziDitta() == this)
         InstallaServiziDitta(nullptr);
+    // The controls' hooks point at this window: controls outliving it (its own children, freed
+    // after this body, or others) must find them empty.
+    if (FinestraHookControlli == this) {
+        FinestraHookControlli = nullptr;
+        ProcAbilitaPulsanti = nullptr;
+        ProcKHint = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -551,6 +564,7 @@ void TFMDIMainBase::FormCreate()
     OnAfterCambioUtente = nullptr;
     // 7.
     MultiUser = true;
+    FinestraHookControlli = this;
     ProcAbilitaPulsanti = [this](const TPulsantiControllo &p) {
         AbilitaPulsantiControllo(p.Ricerca, p.Manutenzione, p.Aiuto, p.Navigazione);
     };
