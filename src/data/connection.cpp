@@ -333,8 +333,21 @@ void TXDatabase::SetPathDizionario(const QString &percorsi)
     QString custom = p < 0 ? QString() : percorsi.mid(p + 1);
     if (custom.contains(QLatin1Char(';')))
         throw EXError(QStringLiteral("Impossibile indicare più di due path per il dizionario!"));
-    FPathDizionario = conSeparatore(standard);
-    FPathCustom = conSeparatore(custom);
+    standard = conSeparatore(standard);
+    custom = conSeparatore(custom);
+    // The descriptors kept so far were read from the folders being left.
+    if (standard != FPathDizionario || custom != FPathCustom)
+        SvuotaCacheDizionario();
+    FPathDizionario = standard;
+    FPathCustom = custom;
+}
+
+void TXDatabase::SetCodiceDitta(const QString &c)
+{
+    // A company's own descriptors sit in its folder under the customisation folder.
+    if (c != FCodiceDitta)
+        SvuotaCacheDizionario();
+    FCodiceDitta = c;
 }
 
 void TXDatabase::SetTipoDataBase(TTipoDataBase t)

@@ -66,7 +66,7 @@ public:
     bool AutoCloseCDS() const { return FAutoCloseCDS; }
     void SetAutoCloseCDS(bool v) { FAutoCloseCDS = v; }
     QString CodiceDitta() const { return FCodiceDitta; }
-    void SetCodiceDitta(const QString &c) { FCodiceDitta = c; }
+    void SetCodiceDitta(const QString &c);
     bool AvvisaSize() const { return FAvvisaSize; }
     void SetAvvisaSize(bool v) { FAvvisaSize = v; }
     bool ReadOnly() const { return FReadOnly; }

@@ -526,6 +526,32 @@ TEST_F(DizionarioDatabase, CacheEdEstensione)
     EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
 
+// The kept descriptors belong to the folders and company they were read for: other folders or
+// another company read them again; setting the same ones keeps them.
+TEST_F(DizionarioDatabase, CacheSvuotataCambiandoCartelleODitta)
+{
+    Scrivi(FStandard + "Clienti.deft", Descrittore("Standard"));
+    const QString altra = FDir.filePath("altra") + "/";
+    Scrivi(altra + "Clienti.deft", Descrittore("Altra"));
+    Scrivi(FCustom + "002/Zone.deft", Descrittore("Ditta 002"));
+    const auto etichetta = [this](const char *tabella = "Clienti") {
+        const auto def = FDb.GetTabellaDef(tabella, ".deft");
+        return def && def->GetCampo("Codice") ? def->GetCampo("Codice")->Etichetta() : QString("nessuno");
+    };
+    EXPECT_EQ(etichetta(), "Standard");
+    const auto tenuto = FDb.GetTabellaDef("Clienti", ".deft");
+    FDb.SetPathDizionario(FStandard + ";" + FCustom);
+    FDb.SetCodiceDitta("001");
+    EXPECT_EQ(FDb.GetTabellaDef("Clienti", ".deft").get(), tenuto.get());
+    FDb.SetPathDizionario(altra + ";" + FCustom);
+    EXPECT_EQ(etichetta(), "Altra");
+    FDb.SetPathDizionario(FStandard + ";" + FCustom);
+    EXPECT_EQ(etichetta(), "Standard");
+    EXPECT_EQ(etichetta("Zone"), "nessuno");
+    FDb.SetCodiceDitta("002");
+    EXPECT_EQ(etichetta("Zone"), "Ditta 002");
+}
+
 TEST_F(DizionarioDatabase, DescrittoreErratoAvvisaUnaVolta)
 {
     UiScriptata ui;
