@@ -51,12 +51,7 @@ struct ApriProgrammaTest : ::testing::Test {
 
     void SetUp() override
     {
-        // The context's datasets use the company alias: a second connection on the same file.
-        Globale.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Globale.SetTipoDataBase(tdbSQLite);
-        Globale.Params().SetValues(QStringLiteral("Database"),
-                                   Azienda.Db().Params().Values(QStringLiteral("Database")));
-        Globale.Open();
+        Azienda.ApriAliasDitta(Globale);
         Globale.Esegui(QStringLiteral("INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES "
                                        "(0, '*', 3, 0), (5, 'BBAS0013', 0, 2), (0, 'BBAS0014', 0, 0)"));
         TUtenteCorrente &u = UtenteCorrente();

@@ -78,6 +78,14 @@ UPDATE Nazioni SET UT_Vicina = 'FR', UT_Cambio = 1.5, UT_Prezzo = 2, UT_Aliquota
     DbFormeProva() = FDb.get();
 }
 
+void AziendaNazioni::ApriAliasDitta(TXDatabase &db) const
+{
+    db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), FDb->Params().Values(QStringLiteral("Database")));
+    db.Open();
+}
+
 AziendaNazioni::~AziendaNazioni()
 {
     DbFormeProva() = nullptr;

@@ -18,6 +18,9 @@ public:
     QString Cartella() const { return FDir.path(); }
     QString Custom() const { return FDir.filePath(QStringLiteral("Custom")) + QLatin1Char('/'); }
     QString Dizionario() const { return FDir.filePath(QStringLiteral("Dizionario")) + QLatin1Char('/'); }
+    // Opens `db` as the company alias "GlobalDatabase" the company context's datasets use: a second
+    // connection on the same file.
+    void ApriAliasDitta(TXDatabase &db) const;
     // Writes a text file (folders made as needed).
     static void Scrivi(const QString &file, const QString &testo);
 

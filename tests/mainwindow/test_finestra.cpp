@@ -93,6 +93,14 @@ struct Ambiente {
     }
 };
 
+// The login database's users table, as the window holds it for the settings rows.
+void TabellaUtenti(TXTable &utenti, TXDatabase &login)
+{
+    utenti.SetDatabase(&login);
+    utenti.UsaDizionario = false;
+    utenti.SetTableName(QStringLiteral("Utenti"));
+}
+
 FiglioProva *AggiungiFiglio(TFMDIMainBase &f, TDataSource *sorgente = nullptr)
 {
     auto *c = new FiglioProva;
@@ -358,9 +366,7 @@ TEST(FinestraPrincipale, ChiusuraScriveLeImpostazioni)
         TXDatabase db;
         ApriLoginProva(a.dir, db);
         TXTable utenti;
-        utenti.SetDatabase(&db);
-        utenti.UsaDizionario = false;
-        utenti.SetTableName(QStringLiteral("Utenti"));
+        TabellaUtenti(utenti, db);
         DatiINI().IdApplicazione = 90;
         DatiINI().ConfermaUscita = false;
         DatiINI().IntervalloNote = 17;
@@ -667,9 +673,7 @@ TEST(FinestraPrincipale, RiavvioDopoLeOpzioni)
         TXDatabase db;
         ApriLoginProva(a.dir, db);
         TXTable utenti;
-        utenti.SetDatabase(&db);
-        utenti.UsaDizionario = false;
-        utenti.SetTableName(QStringLiteral("Utenti"));
+        TabellaUtenti(utenti, db);
         DatiINI().IdApplicazione = 90;
         DatiINI().ConfermaUscita = true;
         DatiINI().IntervalloNote = 17;
@@ -742,9 +746,7 @@ TEST(FinestraPrincipale, ChiaveDuplicataDalGestoreDegliErrori)
     azienda.SetDatabaseName(QStringLiteral("GlobalDatabase"));
     azienda.SetTipoDataBase(tdbSQLServer);
     TXTable utenti;
-    utenti.SetDatabase(&login);
-    utenti.UsaDizionario = false;
-    utenti.SetTableName(QStringLiteral("Utenti"));
+    TabellaUtenti(utenti, login);
     utenti.Open();
     ProcGestioneEccezioni = MostraEccezione;
     QPushButton nuovo(QStringLiteral("Nuovo"));

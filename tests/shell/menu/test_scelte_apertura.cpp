@@ -40,11 +40,7 @@ struct SceltaApertura : ::testing::Test {
 
     void SetUp() override
     {
-        Globale.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Globale.SetTipoDataBase(tdbSQLite);
-        Globale.Params().SetValues(QStringLiteral("Database"),
-                                   Azienda.Db().Params().Values(QStringLiteral("Database")));
-        Globale.Open();
+        Azienda.ApriAliasDitta(Globale);
         // Everything refused but the user's own row for the groups of agents.
         Globale.Esegui(QStringLiteral("INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES "
                                        "(0, '*', 3, 0), (5, 'WLRA0021F', 0, 2)"));
