@@ -379,7 +379,7 @@ void TDMIBase::RegistraValoriConfigForzati()
     AggiungiValoreForzatoConfig(QStringLiteral("SPRB"), QStringLiteral("02"), QStringLiteral("FlGesMisureArt"), zero);
 }
 
-bool TDMIBase::LeggiDatiDitta(TDataSet *Dataset, const QString &Codice)
+bool TDMIBase::LeggiNomeDitta(TDataSet *Dataset, const QString &Codice)
 {
     if (!Dataset->Active())
         Dataset->Open();
@@ -391,6 +391,11 @@ bool TDMIBase::LeggiDatiDitta(TDataSet *Dataset, const QString &Codice)
             Dataset->FieldByName(QStringLiteral("RagioneSociale"))->SetAsString(QStringLiteral("** Ditta non configurata **"));
             Dataset->Post();
         } catch (const std::exception &) {
+            // The half-made row must not stay pending on the shared lookup.
+            try {
+                Dataset->Cancel();
+            } catch (const std::exception &) {
+            }
             return false;
         }
     }
@@ -399,6 +404,13 @@ bool TDMIBase::LeggiDatiDitta(TDataSet *Dataset, const QString &Codice)
     if (Servizi)
         Servizi->ImpostaRagioneSocialeDitta(ApplConfig.RagioneDitta + QLatin1Char(' ') + ApplConfig.DatiAggDitta);
     ApplConfig.EsercizioAttuale = EsercizioData(false, DataLavoro());
+    return true;
+}
+
+bool TDMIBase::LeggiDatiDitta(TDataSet *Dataset, const QString &Codice)
+{
+    if (!LeggiNomeDitta(Dataset, Codice))
+        return false;
     ApplConfig.RagioneDittaBollati = Testo(Dataset, "RagioneSocialeBollati");
     if (ApplConfig.RagioneDittaBollati.isEmpty())
         ApplConfig.RagioneDittaBollati = ApplConfig.RagioneDitta;

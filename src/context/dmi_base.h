@@ -154,6 +154,12 @@ public:
     void LeggiAccessiProgramma(TXQuery *Query, int IdUtente, const QString &Programma, int &Visibilita,
                                int &TipoAccesso);
 
+protected:
+    // The company's row found, or made as a placeholder with its warning; then its name and
+    // further data, the window's caption and the current fiscal year. False when the placeholder
+    // cannot be written. The stamped registers' names are left to the reading operation.
+    bool LeggiNomeDitta(TDataSet *Dataset, const QString &Codice);
+
 private:
     void CreaDataSet();
     bool ControllaVersione();
