@@ -20,36 +20,6 @@
 namespace {
 QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
 
-// ISO text of the embedded databases ("YYYY-MM-DD HH:MM:SS", the time optional) to a day count.
-bool DataDaISO(QStringView s, TDateTime &d)
-{
-    auto cifre = [&](int da, int n, int &v) {
-        v = 0;
-        if (da + n > s.size())
-            return false;
-        for (int i = da; i < da + n; ++i) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            v = v * 10 + (c - u'0');
-        }
-        return true;
-    };
-    int a, m, g, h = 0, mi = 0, se = 0;
-    if (s.size() < 10 || !cifre(0, 4, a) || s[4] != u'-' || !cifre(5, 2, m) || s[7] != u'-' || !cifre(8, 2, g))
-        return false;
-    if (s.size() >= 16 && (s[10] == u' ' || s[10] == u'T')) {
-        if (!cifre(11, 2, h) || !cifre(14, 2, mi))
-            return false;
-        if (s.size() >= 19 && !cifre(17, 2, se))
-            return false;
-    }
-    if (!IsValidDate(a, m, g) || h > 23 || mi > 59 || se > 59)
-        return false;
-    d = DataDaQDate(QDate(a, m, g)) + (h * 3600 + mi * 60 + se) / 86400.0;
-    return true;
-}
-
 QString ISODaData(TDateTime d)
 {
     int a, m, g, h, mi, se, ms;
@@ -113,6 +83,35 @@ QVariant LeggiValore(const QVariant &v, TFieldType tipo)
     }
 }
 }  // namespace
+
+bool DataDaISO(QStringView s, TDateTime &d)
+{
+    auto cifre = [&](int da, int n, int &v) {
+        v = 0;
+        if (da + n > s.size())
+            return false;
+        for (int i = da; i < da + n; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int a, m, g, h = 0, mi = 0, se = 0;
+    if (s.size() < 10 || !cifre(0, 4, a) || s[4] != u'-' || !cifre(5, 2, m) || s[7] != u'-' || !cifre(8, 2, g))
+        return false;
+    if (s.size() >= 16 && (s[10] == u' ' || s[10] == u'T')) {
+        if (!cifre(11, 2, h) || !cifre(14, 2, mi))
+            return false;
+        if (s.size() >= 19 && !cifre(17, 2, se))
+            return false;
+    }
+    if (!IsValidDate(a, m, g) || h > 23 || mi > 59 || se > 59)
+        return false;
+    d = DataDaQDate(QDate(a, m, g)) + (h * 3600 + mi * 60 + se) / 86400.0;
+    return true;
+}
 
 // ---------------------------------------------------------------- system columns
 

@@ -50,6 +50,10 @@ private:
     QHash<QString, TXDataSetOrderIndex> FIndexes;
 };
 
+// ISO text of the embedded databases ("YYYY-MM-DD HH:MM:SS", the time optional) to a day count;
+// false when the text is not such a date.
+bool DataDaISO(QStringView s, TDateTime &d);
+
 // Columns of the suite's web system that never reach a client dataset.
 bool IsColonnaSistemaWeb(const QString &nome);
 // System columns that grids, filter dialogs and record copies leave out.

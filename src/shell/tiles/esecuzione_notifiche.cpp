@@ -130,29 +130,9 @@ TDateTime DataDaColonna(const QVariant &v)
         return DataDaQDate(v.toDate());
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        // SQLite's own form, read without a trip through the time zone.
-        const auto cifre = [&s](int da, int n, int &valore) {
-            valore = 0;
-            for (int i = da; i < da + n; ++i) {
-                if (!s.at(i).isDigit())
-                    return false;
-                valore = valore * 10 + s.at(i).digitValue();
-            }
-            return true;
-        };
-        int anno, mese, giorno, ore = 0, minuti = 0, secondi = 0;
-        if ((s.size() == 10 || (s.size() == 19 && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') &&
-                                s.at(16) == QLatin1Char(':') && cifre(11, 2, ore) && cifre(14, 2, minuti) &&
-                                cifre(17, 2, secondi))) &&
-            s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && cifre(0, 4, anno) && cifre(5, 2, mese) &&
-            cifre(8, 2, giorno) && QDate::isValid(anno, mese, giorno) && QTime::isValid(ore, minuti, secondi))
-            return DataDaQDate(QDate(anno, mese, giorno)) + (ore * 3600 + minuti * 60 + secondi) / 86400.0;
-        for (const QString &formato : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"),
-                                       QStringLiteral("yyyy-MM-dd")}) {
-            const QDateTime d = QDateTime::fromString(s, formato);
-            if (d.isValid())
-                return DataDaQDateTime(d);
-        }
+        TDateTime data;
+        if (DataDaISO(s, data))
+            return data;
         const QDateTime d = QDateTime::fromString(s, Qt::ISODateWithMs);
         return d.isValid() ? DataDaQDateTime(d) : 0;
     }
