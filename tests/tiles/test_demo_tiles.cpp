@@ -1,4 +1,5 @@
 #include "ambiente_tiles.h"
+#include "attesa.h"
 #include "stampa_qt.h"
 
 #include "data/connection.h"
@@ -68,10 +69,7 @@ TEST(DemoTiles, DashboardOfUser1)
     TDMITiles::InizializzaTiles(&frame, c->Azienda.get());
     TDMITiles::AvviaAggiornamentoTile();
     TDMITiles *m = TDMITiles::GetInstance();
-    QElapsedTimer t;
-    t.start();
-    while (m->TileManager()->IsRunning() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Attendi([m] { return !m->TileManager()->IsRunning(); });
     QStringList titoli, valori;
     for (int i = 0; i < frame.Tiles()->Count(); ++i) {
         titoli << frame.Tiles()->Tile(i)->Titolo();

@@ -1,4 +1,5 @@
 #include "ambiente_tiles.h"
+#include "attesa.h"
 
 #include "base/errori.h"
 #include "data/query.h"
@@ -22,15 +23,6 @@ QString Messaggio(const std::function<void()> &f)
         return e.Message();
     }
     return QString();
-}
-
-bool Attendi(const std::function<bool()> &condizione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condizione();
 }
 
 // Six tiles: A, B (module CRMA), C (CRMB), D (module not enabled), E (TipoAccesso 3), F (no choice).

@@ -1,4 +1,5 @@
 #include "azienda_tile.h"
+#include "attesa.h"
 
 #include "base/errori.h"
 #include "platform/registro_eventi.h"
@@ -25,16 +26,6 @@ QString Indietro(int secondi)
     return QDateTime::currentDateTime().addSecs(-secondi).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// Processes the main thread's events until the condition holds (the background run's completion
-// is delivered there).
-bool Attendi(const std::function<bool()> &condizione)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione() && t.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condizione();
-}
 }  // namespace
 
 TEST(RisultatiNotifiche, RunsAndCachesAScript)
