@@ -1,5 +1,5 @@
 // The test window of the control family, bound to a temporary company, photographed for the
-// documentation: run it under Xvfb with the file to write (see the README).
+// documentation: run it under Xvfb with the file to write (see docs/comandi.md).
 
 #include "ui/controls/azienda_schede.h"
 #include "ui/controls/controlli_comuni.h"

@@ -320,7 +320,7 @@ TEST(WizardRicerca, ElencoVariantiConEliminazione)
 }
 
 // The wizard's last page for the documentation, when KP7_IMMAGINE_WIZARD names the file to write
-// (run under Xvfb, see the README).
+// (run under Xvfb, see docs/comandi.md).
 TEST(WizardRicerca, ImmagineUltimaPagina)
 {
     const QString destinazione = qEnvironmentVariable("KP7_IMMAGINE_WIZARD");
