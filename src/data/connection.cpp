@@ -16,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QThread>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
@@ -85,6 +86,21 @@ sqlite3 *HandleSQLite(const QSqlDatabase &db)
     return nullptr;
 }
 
+// The statements of a connection stepped and not yet run to their end or reset, and whether it is
+// inside a transaction.
+void ComandiApertiSQLite(sqlite3 *h, const QString &prefisso, QStringList &aperti)
+{
+    if (!h)
+        return;
+    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s)) {
+            const char *testo = sqlite3_sql(s);
+            aperti << prefisso + (testo ? QString::fromUtf8(testo) : QStringLiteral("?"));
+        }
+    if (sqlite3_get_autocommit(h) == 0)
+        aperti << prefisso + QStringLiteral("transazione aperta");
+}
+
 // A file that SQLite would take for a database only to fail later ("file is not a database", or
 // an empty one taken for a new database with no tables) is refused at once, naming the file.
 void ControllaFileSQLite(const QString &file, bool vuotoAmmesso)
@@ -137,6 +153,30 @@ void TZEVSession::Rimuovi(TXDatabase *db)
 {
     QMutexLocker blocco(&FMutex);
     FLista.removeAll(db);
+}
+
+void TZEVSession::PerOgni(const std::function<void(TXDatabase *)> &azione) const
+{
+    QMutexLocker blocco(&FMutex);
+    for (TXDatabase *db : FLista)
+        azione(db);
+}
+
+QStringList ComandiApertiConnessioni()
+{
+    QStringList aperti;
+    ZEVSession().PerOgni([&](TXDatabase *db) {
+        if (db->thread() != QThread::currentThread())
+            return;
+        QString nome = db->DatabaseName();
+        if (nome.isEmpty())
+            nome = db->objectName();
+        if (nome.isEmpty())
+            nome = db->NomeConnessioneQt();
+        for (const QString &comando : db->ComandiAperti())
+            aperti << nome + QStringLiteral(": ") + comando;
+    });
+    return aperti;
 }
 
 TXDatabase *TZEVSession::GetDatabaseByIndex(int i) const
@@ -713,6 +753,19 @@ QString TXDatabase::StringaConnessioneODBC(const TStringList &parametri)
                                    QStringLiteral("il driver manager ODBC vi leggerebbe l'attributo \"") +
                                        dm[i].first.trimmed() + QLatin1Char('"'));
     return s;
+}
+
+QStringList TXDatabase::ComandiAperti() const
+{
+    QStringList aperti;
+    if (IsSQLite(FTipoDataBase)) {
+        ComandiApertiSQLite(HandleSQLite(FDb), QString(), aperti);
+        ComandiApertiSQLite(HandleSQLite(FDBContatori), QStringLiteral("contatori: "), aperti);
+    }
+    // A transaction begun through this object and never ended, whatever the server.
+    if (FInTransazione && !aperti.contains(QStringLiteral("transazione aperta")))
+        aperti << QStringLiteral("transazione aperta");
+    return aperti;
 }
 
 void TXDatabase::SetConnected(bool c)

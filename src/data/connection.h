@@ -166,6 +166,12 @@ public:
     // The refusal of `operazione` on a database opened read-only.
     QString MessaggioSolaLettura(const QString &operazione) const;
     QString NomeConnessioneQt() const { return FNomeQt; }
+    // What this connection still holds open: on SQLite the text of every statement stepped and
+    // neither run to its end nor reset (its own and its counters connection's, the latter marked
+    // "contatori: "), and "transazione aperta" while a transaction is open, on any server. Between
+    // two events the list must be empty: in WAL mode a busy statement pins the connection's
+    // snapshot, so it sees no newer rows and its next write fails as soon as another client commits.
+    QStringList ComandiAperti() const;
 
     // Datasets register while open (for AutoCloseCDS).
     void RegistraDataset(TXDatasetCollegato *d);
@@ -262,6 +268,8 @@ public:
     void GetListaDatabases(QStringList &lista, bool ordinata = true) const;
     TXDatabase *GetDatabaseByIndex(int i) const;
     int Count() const;
+    // Calls `azione` for every connection, with the list locked: no connection leaves meanwhile.
+    void PerOgni(const std::function<void(TXDatabase *)> &azione) const;
     // Whether another connection than `escluso` has the name (the check and the naming of
     // SetDatabaseName under one lock).
     bool NomeInUso(const QString &nome, const TXDatabase *escluso) const;
@@ -271,6 +279,11 @@ private:
     QList<TXDatabase *> FLista;
 };
 TZEVSession &ZEVSession();
+
+// ComandiAperti of every connection of the process that lives in the calling thread, each entry
+// prefixed by the connection's name. Connections of other threads are left out: they may be in
+// the middle of their work, and their statements may not be read from here.
+QStringList ComandiApertiConnessioni();
 
 // Open instances of local tables: a local table may be recreated only while nobody else has it open.
 class TXLockTmpTable {

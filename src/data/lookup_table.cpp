@@ -141,6 +141,8 @@ QString NomeDs(const QObject *o)
 
 TXlkTable::TXlkTable(QObject *owner) : TXSQLDataSet(owner)
 {
+    // Only the first row is ever used, as the server's SET ROWCOUNT 1 gives it.
+    RigheMassime = 1;
 }
 
 TXlkTable::~TXlkTable()

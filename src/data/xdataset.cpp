@@ -162,11 +162,7 @@ void TXDataSetOrderIndexes::Clear()
 
 TXSQLDataSet::TXSQLDataSet(QObject *owner) : TDataSet(owner) {}
 
-TXSQLDataSet::~TXSQLDataSet()
-{
-    if (Active())
-        FQuery = QSqlQuery();
-}
+TXSQLDataSet::~TXSQLDataSet() = default;
 
 TXDatabase *TXSQLDataSet::SQLConnection() const { return FConnessione.data(); }
 
@@ -473,12 +469,11 @@ TDataSet::TBufferAttivo TXSQLDataSet::BufferAttivo() const
 
 bool TXSQLDataSet::LeggiRiga()
 {
-    if (!FQuery.next()) {
+    if (FNumeroRiga >= FRighe.size()) {
         FRigaLetta = false;
         return false;
     }
-    for (int i = 0; i < FValori.size(); ++i)
-        FValori[i] = LeggiValore(FQuery.value(i), FTipiColonne.value(i));
+    FValori = FRighe.at(FNumeroRiga);
     FRigaLetta = true;
     ++FNumeroRiga;
     return true;
@@ -486,15 +481,34 @@ bool TXSQLDataSet::LeggiRiga()
 
 void TXSQLDataSet::InternalOpen()
 {
-    FQuery = Prepara();
-    if (!FQuery.exec()) {
-        const QString e = FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), FQuery.lastError());
-        FQuery = QSqlQuery();
-        throw EDatabaseError(e);
+    FRighe.clear();
+    {
+        QSqlQuery q = Prepara();
+        if (!q.exec())
+            throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
+        DefinizioniDaQuery(q, FieldDefs);
+        const int n = FieldDefs.Count();
+        while ((RigheMassime <= 0 || FRighe.size() < RigheMassime) && q.next()) {
+            QVector<QVariant> riga(n);
+            for (int i = 0; i < n; ++i)
+                riga[i] = LeggiValore(q.value(i), FTipiColonne.value(i));
+            FRighe.append(std::move(riga));
+        }
+        if (q.lastError().isValid()) {
+            const QString e = FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError());
+            FRighe.clear();
+            throw EDatabaseError(e);
+        }
+        // The rows left unread (past RigheMassime) must not keep the statement running.
+        q.finish();
     }
-    DefinizioniDaQuery(FQuery, FieldDefs);
-    CreateFields();
-    PreparaLayout();
+    try {
+        CreateFields();
+        PreparaLayout();
+    } catch (...) {
+        FRighe.clear();
+        throw;
+    }
     FValori = QVector<QVariant>(FieldDefs.Count());
     FNumeroRiga = 0;
     LeggiRiga();
@@ -502,9 +516,10 @@ void TXSQLDataSet::InternalOpen()
 
 void TXSQLDataSet::InternalClose()
 {
-    FQuery = QSqlQuery();
+    FRighe.clear();
     FRigaLetta = false;
     FValori.clear();
+    FNumeroRiga = 0;
 }
 
 void TXSQLDataSet::InternalFirst()

@@ -70,7 +70,10 @@ public:
     static void SQLDataSetAfterOpen(TFieldDefs &defs);
 };
 
-// The forward-only reader of SQL (also used alone for read-only SQL).
+// The forward-only reader of SQL (also used alone for read-only SQL). Opening reads every row the
+// statement returns (up to RigheMassime) and finishes the statement at once: no statement stays
+// stepped on the connection while the dataset is open, since in WAL mode one would keep the
+// connection on an old snapshot, blind to the other clients' rows and unable to write after them.
 class TXSQLDataSet : public TDataSet {
 public:
     explicit TXSQLDataSet(QObject *owner = nullptr);
@@ -103,6 +106,8 @@ public:
     static TFieldType TipoDaDichiarazione(const QString &dichiarato, int &size);
 
 protected:
+    // How many rows an opening reads at most (0: all): a one-row lookup takes only the first.
+    int RigheMassime = 0;
     void InternalOpen() override;
     void InternalClose() override;
     void InternalFirst() override;
@@ -131,8 +136,8 @@ private:
     bool LeggiRiga();
     QPointer<TXDatabase> FConnessione;  // a connection destroyed first leaves no dangling pointer
     QString FCommandText;
-    QSqlQuery FQuery;
-    QVector<QVariant> FValori;
+    QList<QVector<QVariant>> FRighe;  // every row read at the opening
+    QVector<QVariant> FValori;        // the current one
     bool FRigaLetta = false;
     int FNumeroRiga = 0;
     QString FTableName_Indexes;

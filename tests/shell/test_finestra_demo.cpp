@@ -101,3 +101,28 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
         }
     }
 }
+
+// After the company's initialisation for a user with preferences (the administrator), nothing stays
+// open on any connection: another client's write does not lock the company for this one, whose
+// next write succeeds and sees that row.
+TEST(FinestraDemo, DopoLInizializzazioneLaDittaRestaLibera)
+{
+    DemoAperta d;
+    UiScriptata ui;
+    TMDIMainForm f;
+    f.KDBLogon = d.connessioni->Login.get();
+    std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+    f.AggiornaFinestra(false, d.connessioni->Azienda.get());
+    ASSERT_FALSE(f.Terminata()) << ui.Messaggi.value(0).testo.toStdString();
+    EXPECT_EQ(ComandiApertiConnessioni().join(QStringLiteral(" | ")).toStdString(), "");
+
+    TXDatabase altro;
+    altro.SetTipoDataBase(tdbSQLite);
+    altro.Params() = d.connessioni->Azienda->Params();
+    altro.Open();
+    altro.ExecuteDirect(QStringLiteral("UPDATE PreferenzeUtenti SET NumCopie = 3 WHERE IdUtente = 1"));
+    TXDatabase &azienda = *d.connessioni->Azienda;
+    EXPECT_NO_THROW(azienda.ExecuteDirect(QStringLiteral("UPDATE PreferenzeUtenti SET Sconto = 1 WHERE IdUtente = 1")));
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT NumCopie FROM PreferenzeUtenti WHERE IdUtente = 1")).toInt(), 3);
+    contesto.reset();
+}
