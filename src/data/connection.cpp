@@ -1012,12 +1012,23 @@ void TXDatabase::Commit()
 {
     if (!FInTransazione)
         ErroreDatabase(QStringLiteral("Nessuna transazione attiva!"));
+    QString errore;
     if (IsSQLite(FTipoDataBase)) {
         QSqlQuery q(FDb);
         if (!q.exec(QStringLiteral("COMMIT")))
-            throw EDatabaseError(MessaggioErrore(QStringLiteral("la conferma della transazione"), q.lastError()));
+            errore = MessaggioErrore(QStringLiteral("la conferma della transazione"), q.lastError());
     } else if (!FDb.commit()) {
-        throw EDatabaseError(MessaggioErrore(QStringLiteral("la conferma della transazione"), FDb.lastError()));
+        errore = MessaggioErrore(QStringLiteral("la conferma della transazione"), FDb.lastError());
+    }
+    if (!errore.isEmpty()) {
+        // A refused commit (a deferred constraint, a lock) leaves the transaction open on SQLite,
+        // holding the write lock and the snapshot: it is undone, and the caller learns why.
+        try {
+            Rollback();
+        } catch (const std::exception &) {
+            // the commit's error is the one to report
+        }
+        throw EDatabaseError(errore);
     }
     FInTransazione = false;
 }

@@ -566,10 +566,11 @@ public:
         TXDatabase *db = FDs->FDataSet->SQLConnection();
         if (!db)
             throw EDatabaseError(NomeDs(FDs) + QStringLiteral("Missing SQLConnection property"));
+        // The columns first: a table that cannot be resolved must not leave a transaction begun.
+        PreparaColonne();
         FPropria = !db->InTransaction();
         if (FPropria)
             db->StartTransaction();
-        PreparaColonne();
     }
 
     void FineAggiornamento(bool conferma) override

@@ -50,7 +50,8 @@ public:  // the cases of a table reach the fixture through a reference
 CREATE TABLE Clienti (
   IdCliente INTEGER NOT NULL PRIMARY KEY,
   Nome VARCHAR(30) COLLATE NOCASE,
-  Numero INTEGER NOT NULL DEFAULT 0);
+  Numero INTEGER NOT NULL DEFAULT 0,
+  Padre INTEGER REFERENCES Clienti (IdCliente) DEFERRABLE INITIALLY DEFERRED);
 INSERT INTO Clienti (IdCliente, Nome, Numero) VALUES (1, 'Anna', 1), (2, 'Bruno', 2), (3, 'Carla', 3);
 )"), QStringLiteral("azienda%1.db").arg(++aziende));
         QDir().mkpath(dir.filePath(QStringLiteral("diz")));
@@ -59,6 +60,7 @@ INSERT INTO Clienti (IdCliente, Nome, Numero) VALUES (1, 'Anna', 1), (2, 'Bruno'
                               "IdCliente=2|0|0|1|0|1|||0|0|0|1|0|||||Cliente\n"
                               "Nome=0|30|0|1|1|0|||0|0|0|0|0|||||Nome\n"
                               "Numero=2|0|0|1|1|0|||0|0|0|0|0||+++|||Numero\n"
+                              "Padre=2|0|0|1|1|0|||0|0|0|0|0|||||Padre\n"
                               "KEY.1=U;IdCliente\n"));
         Apri(a, QStringLiteral("Azienda"));
         Apri(b, QStringLiteral("AltroClient"));
@@ -76,7 +78,7 @@ INSERT INTO Clienti (IdCliente, Nome, Numero) VALUES (1, 'Anna', 1), (2, 'Bruno'
     // The other client commits a row; `a` must then write and see that row.
     void VerificaCheASiaLibera()
     {
-        b.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdCliente, Nome) VALUES (100, 'Nuovo')"));
+        EXPECT_NO_THROW(b.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdCliente, Nome) VALUES (100, 'Nuovo')")));
         EXPECT_NO_THROW(a.ExecuteDirect(QStringLiteral("UPDATE Clienti SET Nome = 'Anna B.' WHERE IdCliente = 1")));
         EXPECT_EQ(a.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdCliente = 100")).toInt(), 1);
     }
@@ -271,7 +273,7 @@ TEST_F(ComandiApertiProva, OgniLetturaLasciaLaConnessioneLibera)
              QStringList l;
              p.a.GetFileNames(l);
              p.a.GetFieldNames(QStringLiteral("Clienti"), l);
-             EXPECT_EQ(l.size(), 3);
+             EXPECT_EQ(l.size(), 4);
          }},
     };
     for (const TPercorso &percorso : percorsi) {
@@ -321,6 +323,44 @@ TEST_F(ComandiApertiProva, UnErroreNonLasciaNullaAperto)
              t.Append();
              t.FieldByName(QStringLiteral("IdCliente"))->SetAsInteger(2);
              EXPECT_ANY_THROW(p.a.ApplicaModifiche({&t}));
+         }},
+        {"tabella da aggiornare non trovata",
+         [](ComandiApertiProva &p) {
+             auto ds = std::make_unique<TXDataSet>();
+             ds->SetDatabase(&p.a);
+             ds->SetCommandText(QStringLiteral("SELECT * FROM Clienti"));
+             ds->OnGetTableName = [](TXDataSet *, QString &tabella) { tabella.clear(); };
+             TXDataSet &d = p.Tieni(std::move(ds));
+             d.Open();
+             d.Edit();
+             d.FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("Altro"));
+             d.Post();
+             EXPECT_THROW(d.ApplyUpdates(0), EDatabaseError);
+         }},
+        // A deferred constraint fails at COMMIT, which leaves SQLite's transaction open.
+        {"conferma rifiutata di una tabella",
+         [](ComandiApertiProva &p) {
+             TXTable &t = p.Tabella();
+             t.Open();
+             p.a.ExecuteDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
+             t.Append();
+             t.FieldByName(QStringLiteral("IdCliente"))->SetAsInteger(9);
+             t.FieldByName(QStringLiteral("Padre"))->SetAsInteger(77);
+             EXPECT_ANY_THROW(t.Post());
+             t.Cancel();
+         }},
+        {"conferma rifiutata di una tabella cliente",
+         [](ComandiApertiProva &p) {
+             auto t = std::make_unique<TXClientTable>();
+             t->SetDBConnection(&p.a);
+             t->SetXTableName(QStringLiteral("Clienti"));
+             TXClientTable &c = p.Tieni(std::move(t));
+             ASSERT_TRUE(c.Locate(QStringLiteral("IdCliente"), 2, {}));
+             p.a.ExecuteDirect(QStringLiteral("PRAGMA foreign_keys = ON"));
+             c.Edit();
+             c.FieldByName(QStringLiteral("Padre"))->SetAsInteger(77);
+             EXPECT_ANY_THROW(c.Post());
+             c.Cancel();
          }},
         {"script che fallisce",
          [](ComandiApertiProva &p) {
