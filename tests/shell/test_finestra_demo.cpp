@@ -5,10 +5,14 @@
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/mainwindow/mdi_main_form.h"
+#include "shell/mainwindow/viste_principali.h"
+#include "shell/memos/finestra_postin.h"
+#include "shell/memos/installa_memo.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QLabel>
 #include <QMenu>
@@ -125,4 +129,38 @@ TEST(FinestraDemo, DopoLInizializzazioneLaDittaRestaLibera)
     EXPECT_NO_THROW(azienda.ExecuteDirect(QStringLiteral("UPDATE PreferenzeUtenti SET Sconto = 1 WHERE IdUtente = 1")));
     EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT NumCopie FROM PreferenzeUtenti WHERE IdUtente = 1")).toInt(), 3);
     contesto.reset();
+}
+
+// Leaving the program keeps the memos that are open: the application's ending closes every window
+// left, and that must not store them as closed. A memo closed by the user is stored as closed.
+TEST(FinestraDemo, UscireLasciaApertiIMemorandumAperti)
+{
+    DemoAperta d;
+    UiScriptata ui;
+    auto valore = [&](int k) {
+        return d.connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT FlAperta FROM PostIN WHERE KPostIN = %1").arg(k)).toInt();
+    };
+    {
+        TMDIMainForm f;
+        f.KDBLogon = d.connessioni->Login.get();
+        InstallaMemo([&f] { return &f; });
+        std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+        f.AggiornaFinestra(false, d.connessioni->Azienda.get());
+        f.setEnabled(true);
+        f.show();
+        f.VisualizzaNote();
+        ASSERT_EQ(FinestrePostIN().size(), 2);
+        FinestrePostIN().at(0)->close();
+        DatiINI().ConfermaUscita = false;
+        EXPECT_TRUE(f.close());
+        QApplication::closeAllWindows();
+        QApplication::processEvents();
+        EXPECT_TRUE(FinestrePostIN().isEmpty());
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+        contesto.reset();
+    }
+    ImpostaDatabasePostIN(nullptr, nullptr);
+    AgganciMemo() = TAgganciMemo();
+    EXPECT_EQ(valore(1), 0);
+    EXPECT_EQ(valore(2), 1);
 }

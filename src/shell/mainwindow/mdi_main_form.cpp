@@ -248,6 +248,10 @@ bool TMDIMainForm::FormCloseQuery()
 
 void TMDIMainForm::FormClose()
 {
+    // The close query stored the open memos as left open. Kept as windows, they would be closed
+    // by the application's ending like any other window, and a memo closed is stored as closed.
+    if (AgganciMemo().LiberaTuttiPostIN)
+        AgganciMemo().LiberaTuttiPostIN();
     TFMDIMainBase::FormClose();
     if (KDBLogon)
         KDBLogon->Close();

@@ -73,6 +73,8 @@ struct TAgganciMemo {
     std::function<void()> NuovoPostIN;
     // Every open memo is stored; closed too when `chiudi`.
     std::function<void(bool chiudi)> ChiudiTuttiPostIN;
+    // The program is ending: every memo window goes without being stored again.
+    std::function<void()> LiberaTuttiPostIN;
     std::function<void()> ApriElencoPostIN;
 };
 

@@ -921,8 +921,13 @@ void ChiudiTuttiPostIN(bool libera)
     for (TfPINMain *f : FinestrePostIN())
         f->SalvaPostIN(std::nullopt, true, std::nullopt);
     if (libera)
-        for (TfPINMain *f : FinestrePostIN()) {
-            f->vKPostIT = -1;
-            delete f;
-        }
+        LiberaTuttiPostIN();
+}
+
+void LiberaTuttiPostIN()
+{
+    for (TfPINMain *f : FinestrePostIN()) {
+        f->vKPostIT = -1;
+        delete f;
+    }
 }

@@ -182,6 +182,8 @@ void ChiudiPostINFinestra(int kPostIN);
 void VisualizzaPostINAperti(QWidget *principale);
 void NuovoPostIN(QWidget *principale);
 void ChiudiTuttiPostIN(bool libera);
+// Frees every memo window without storing it.
+void LiberaTuttiPostIN();
 bool TitoloPostIN(TfPINMain *finestra);
 // The windows open now, in the order created.
 QList<TfPINMain *> FinestrePostIN();

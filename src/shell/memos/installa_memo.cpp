@@ -31,6 +31,7 @@ void InstallaMemo(std::function<QWidget *()> principale)
     m.VisualizzaPostINAperti = [finestra] { VisualizzaPostINAperti(finestra()); };
     m.NuovoPostIN = [finestra] { NuovoPostIN(finestra()); };
     m.ChiudiTuttiPostIN = [](bool libera) { ChiudiTuttiPostIN(libera); };
+    m.LiberaTuttiPostIN = [] { LiberaTuttiPostIN(); };
     m.ApriElencoPostIN = [finestra] { ApriElencoPostIN(finestra()); };
     ProcApriPostIN = [](QWidget *owner, int k, bool mostra, bool eliminabile) {
         ApriPostINFinestra(owner, k, mostra, eliminabile);
