@@ -1,0 +1,517 @@
+// The client itself, driven from inside as a user drives it: the program's own run
+// (EseguiKP7Lirra) with a pilot that the application's creation starts. The pilot presses keys
+// through the platform's input path (the focus window, its shortcuts and popups), waits for what
+// the program shows, and writes each step to a log the session test reads. Whatever goes wrong (a
+// message box, a step that never comes, a statement left open on a connection) ends the process at
+// once with the reason in the log.
+//
+// Each start of the process is one phase of the session (a counter in the session's folder):
+//   1  login dialog as the user; memos at start; the dashboard's refresh; a new memo with its
+//      title and text; a second client sends a memo, "Ricerca nuovi" shows it; one memo closed by
+//      its own button; "Login utente" to the other user (the program restarts itself)
+//   2  the other user after the restart; its memos; "Login utente" back
+//   3  the user after the restart; the memos left open; "Esci", Sì
+//   4  a new start through the login dialog; the memos left open; Esc, Sì
+// Before each phase the dashboard's cache is made older than its validity, so that every start
+// refreshes it.
+//
+// Environment:
+//   KP7_SESSIONE_UTENTE     "Amministratore" or "Operatore"
+//   KP7_SESSIONE_CARTELLA   the folder of the log ("sessione.log") and of the phase counter
+//   KP7_SESSIONE_MITTENTE   the second client, which sends a memo
+//   KP7_DEMO_PASSWORD       the demo users' password
+
+#include "data/connection.h"
+#include "shell/mainwindow/mdi_main_form.h"
+#include "shell/memos/finestra_postin.h"
+#include "shell/login_dlg.h"
+#include "shell/programma.h"
+#include "shell/tiles/dmi_tiles.h"
+#include "shell/tiles/esecuzione_notifiche.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+const QString DataVecchia = QStringLiteral("2000-01-01 00:00:00");
+const QString TitoloNuovo = QStringLiteral("Prova sessione");
+const QString TestoNuovo = QStringLiteral("Scritto durante la sessione");
+const QString TitoloRicevuto = QStringLiteral("Dal collega");
+
+QString Cartella() { return qEnvironmentVariable("KP7_SESSIONE_CARTELLA"); }
+
+int Fase = 0;
+
+void Scrivi(const QString &riga)
+{
+    QFile f(Cartella() + QStringLiteral("/sessione.log"));
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        f.write((riga + QLatin1Char('\n')).toUtf8());
+        f.close();
+    }
+}
+
+[[noreturn]] void Fallisci(const QString &passo, const QString &motivo)
+{
+    Scrivi(QStringLiteral("ERRORE %1 %2: %3").arg(Fase).arg(passo, motivo));
+    std::_Exit(3);
+}
+
+int LeggiEAvanzaFase()
+{
+    const QString nome = Cartella() + QStringLiteral("/fase");
+    int fase = 0;
+    QFile f(nome);
+    if (f.open(QIODevice::ReadOnly))
+        fase = f.readAll().trimmed().toInt();
+    f.close();
+    QSaveFile s(nome);
+    if (s.open(QIODevice::WriteOnly)) {
+        s.write(QByteArray::number(fase + 1));
+        s.commit();
+    }
+    return fase + 1;
+}
+
+// The demo's company file where the program makes it: the user's data folder, the program's name.
+QString FileDitta()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/KP7Lirra/Demo/Aziende/DEMO.db");
+}
+
+// A look at the company file from outside the program's connections, as another client would:
+// the first column of the first row of `sql`, after `scrittura` when given (a write that fails
+// ends the session).
+QVariant Leggi(const QString &sql, const QString &scrittura = QString())
+{
+    QVariant valore;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(FileDitta().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        Fallisci(QStringLiteral("lettura della ditta"), FileDitta());
+    }
+    sqlite3_busy_timeout(db, 5000);
+    if (!scrittura.isEmpty() && sqlite3_exec(db, scrittura.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        Fallisci(scrittura, QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_stmt *q = nullptr;
+    if (!sql.isEmpty() && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        valore = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return valore;
+}
+
+struct TUtente {
+    QString Nome;
+    int Codice;
+};
+const TUtente Amministratore{QStringLiteral("Amministratore"), 1};
+const TUtente Operatore{QStringLiteral("Operatore"), 2};
+
+struct TPasso {
+    QString Nome;
+    std::function<bool()> Pronto;
+    std::function<void()> Azione;
+    // The exit question is the one message box a step may wait for.
+    bool DomandaUscita = false;
+};
+
+class TPilota : public QObject {
+public:
+    TPilota()
+    {
+        Utente = qEnvironmentVariable("KP7_SESSIONE_UTENTE") == Operatore.Nome ? Operatore : Amministratore;
+        Altro = Utente.Codice == Amministratore.Codice ? Operatore : Amministratore;
+        PreparaPassi();
+        FTimer.setInterval(20);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Battito(); });
+        FTimer.start();
+        FTempo.start();
+    }
+
+private:
+    // ---------------------------------------------------------------- what the program shows
+
+    static QMessageBox *Messaggio()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible())
+                return m;
+        return nullptr;
+    }
+
+    // The main message loop with nothing in front: no dialog, no menu, no nested loop.
+    static bool Libero()
+    {
+        return QThread::currentThread()->loopLevel() == 1 && !QApplication::activeModalWidget() &&
+               !QApplication::activePopupWidget() && MDIMainForm && MDIMainForm->isVisible() &&
+               MDIMainForm->isEnabled();
+    }
+
+    static TFUTLogin *DialogoLogin()
+    {
+        auto *d = qobject_cast<TFUTLogin *>(QApplication::activeModalWidget());
+        return d && d->isVisible() && d->isActiveWindow() ? d : nullptr;
+    }
+
+    static bool MenuAperto(QMenu *m) { return m && QApplication::activePopupWidget() == m && m->isVisible(); }
+
+    static TfPINMain *Memo(const QString &titolo)
+    {
+        for (TfPINMain *f : FinestrePostIN())
+            if (f->windowTitle() == titolo)
+                return f;
+        return nullptr;
+    }
+
+    static QStringList TitoliMemo()
+    {
+        QStringList t;
+        for (TfPINMain *f : FinestrePostIN())
+            if (f->isVisible())
+                t << f->windowTitle();
+        t.sort();
+        return t;
+    }
+
+    // What is in front, for the log of a step that does not come.
+    static QString Stato()
+    {
+        auto nome = [](QObject *o) {
+            return o ? QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') + o->objectName() : QStringLiteral("-");
+        };
+        const QWidget *attiva = QApplication::activeWindow();
+        return QStringLiteral("livello %1, finestra attiva %2 \"%3\", finestra con la tastiera %4, fuoco %5, modale %6, "
+                              "menu %7, memorandum %8")
+            .arg(QThread::currentThread()->loopLevel())
+            .arg(nome(QApplication::activeWindow()), attiva ? attiva->windowTitle() : QString(),
+                 nome(QGuiApplication::focusWindow()), nome(QApplication::focusWidget()),
+                 nome(QApplication::activeModalWidget()), nome(QApplication::activePopupWidget()),
+                 TitoliMemo().join(QStringLiteral(", ")));
+    }
+
+    static bool Attivo(QWidget *w) { return w && w->isActiveWindow() && QGuiApplication::focusWindow() == w->windowHandle(); }
+
+    // ---------------------------------------------------------------- keys, as the platform delivers them
+
+    void Tasto(Qt::Key tasto, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+    {
+        QWindow *w = QGuiApplication::focusWindow();
+        if (QWidget *p = QApplication::activePopupWidget())
+            w = p->windowHandle();
+        if (!w)
+            Fallisci(FPasso, QStringLiteral("nessuna finestra riceve la tastiera"));
+        QTest::keyClick(w, tasto, modificatori);
+    }
+
+    void Testo(const QString &testo)
+    {
+        for (const QChar c : testo) {
+            QWindow *w = QGuiApplication::focusWindow();
+            if (!w)
+                Fallisci(FPasso, QStringLiteral("nessuna finestra riceve la tastiera"));
+            QTest::keyClick(w, c.toLatin1());
+        }
+    }
+
+    // The login dialog: the user chosen by its initial, the password, Enter.
+    void Accedi(const TUtente &u)
+    {
+        TFUTLogin *d = DialogoLogin();
+        if (QApplication::focusWidget() != d->PassWord)
+            Fallisci(FPasso, QStringLiteral("il dialogo di accesso non parte dalla password"));
+        Tasto(Qt::Key_Backtab, Qt::ShiftModifier);
+        Testo(u.Nome.left(1));
+        if (d->dUtenti->currentText() != u.Nome)
+            Fallisci(FPasso, QStringLiteral("utente scelto: ") + d->dUtenti->currentText());
+        Tasto(Qt::Key_Tab);
+        Testo(qEnvironmentVariable("KP7_DEMO_PASSWORD"));
+        Tasto(Qt::Key_Return);
+    }
+
+    // ---------------------------------------------------------------- the steps
+
+    void Passo(const QString &nome, std::function<bool()> pronto, std::function<void()> azione, bool domanda = false)
+    {
+        FPassi.push_back({nome, std::move(pronto), std::move(azione), domanda});
+    }
+
+    // The main window in front, as a click on it makes it.
+    void PassiFinestraInPrimoPiano(const QString &nome)
+    {
+        Passo(nome + QStringLiteral(": finestra principale"), Libero, [] { MDIMainForm->activateWindow(); });
+        Passo(nome + QStringLiteral(": finestra principale attiva"), [] { return Libero() && Attivo(MDIMainForm); }, [] {});
+    }
+
+    // A menu entry reached by keys: Alt + the menu's letter, then each letter down the submenus.
+    void PassiMenu(const QString &nome, Qt::Key lettera, QList<QPair<std::function<QMenu *()>, Qt::Key>> percorso)
+    {
+        PassiFinestraInPrimoPiano(nome);
+        Passo(nome + QStringLiteral(": Alt"), [] { return Libero() && Attivo(MDIMainForm); },
+              [this, lettera] { Tasto(lettera, Qt::AltModifier); });
+        for (const auto &[menu, tasto] : percorso) {
+            const auto m = menu;
+            const Qt::Key t = tasto;
+            Passo(nome + QStringLiteral(": ") + QKeySequence(t).toString(), [m] { return MenuAperto(m()); },
+                  [this, t] { Tasto(t); });
+        }
+    }
+
+    void PassiMemoAllAvvio(const QString &nome, const QStringList &attesi)
+    {
+        Passo(nome, Libero, [this, attesi] {
+            if (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                    QStringLiteral("/Demo/Aziende/DEMO.db") !=
+                FileDitta())
+                Fallisci(FPasso, QStringLiteral("la ditta non è in ") + FileDitta());
+            QStringList a = attesi;
+            a.sort();
+            if (TitoliMemo() != a)
+                Fallisci(FPasso, QStringLiteral("memorandum aperti: ") + TitoliMemo().join(QStringLiteral(", ")) +
+                                     QStringLiteral("; attesi: ") + a.join(QStringLiteral(", ")));
+        });
+    }
+
+    void PassiAggiornamentoTile()
+    {
+        Passo(QStringLiteral("aggiornamento della dashboard"),
+              [] {
+                  if (!Libero() || !TDMITiles::EsisteIstanza())
+                      return false;
+                  TNotificationBuilder *b = TDMITiles::GetInstance()->TileManager();
+                  if (!b || b->IsRunning())
+                      return false;
+                  return Leggi(QStringLiteral("SELECT COUNT(*) FROM TileValues WHERE LastUpdated > '%1'").arg(DataVecchia))
+                             .toInt() > 0;
+              },
+              [] {});
+    }
+
+    void PassiCambioUtente(const TUtente &verso)
+    {
+        PassiMenu(QStringLiteral("Login utente"), Qt::Key_F, {{[] { return MDIMainForm->mnuFile; }, Qt::Key_L}});
+        Passo(QStringLiteral("Login utente: accesso come ") + verso.Nome, [] { return DialogoLogin() != nullptr; },
+              [this, verso] { Accedi(verso); });
+        PassiFine();
+    }
+
+    void PassiUscita(bool daMenu)
+    {
+        if (daMenu) {
+            PassiMenu(QStringLiteral("Esci"), Qt::Key_F, {{[] { return MDIMainForm->mnuFile; }, Qt::Key_E}});
+        } else {
+            PassiFinestraInPrimoPiano(QStringLiteral("Esc"));
+            Passo(QStringLiteral("Esc"), [] { return Libero() && Attivo(MDIMainForm); }, [this] { Tasto(Qt::Key_Escape); });
+        }
+        Passo(
+            QStringLiteral("domanda di uscita: Sì"),
+            [] {
+                QMessageBox *m = Messaggio();
+                return m && m->isActiveWindow() &&
+                       m->text() == QStringLiteral("Si desidera terminare l'applicazione ?");
+            },
+            [this] { Tasto(Qt::Key_S, Qt::AltModifier); }, true);
+        PassiFine();
+    }
+
+    // After the last step the process must end by itself.
+    void PassiFine()
+    {
+        Passo(QStringLiteral("fine del processo"), [] { return false; }, [] {});
+    }
+
+    void PreparaPassi()
+    {
+        const bool amministratore = Utente.Codice == Amministratore.Codice;
+        // The demo's memos: two left open by the administrator; the operator has none.
+        const QStringList demo = {QStringLiteral("Da fare"), QStringLiteral("Riunione")};
+        // What the user closes in the first phase: a demo memo, or the received one.
+        const QString chiuso = amministratore ? QStringLiteral("Da fare") : TitoloRicevuto;
+        QStringList lasciati = amministratore ? demo : QStringList();
+        lasciati << TitoloNuovo << TitoloRicevuto;
+        lasciati.removeAll(chiuso);
+
+        if (Fase == 1 || Fase == 4)
+            Passo(QStringLiteral("accesso come ") + Utente.Nome, [] { return DialogoLogin() != nullptr; },
+                  [this] { Accedi(Utente); });
+        if (Fase == 1) {
+            PassiMemoAllAvvio(QStringLiteral("memorandum all'avvio"), amministratore ? demo : QStringList());
+            PassiAggiornamentoTile();
+            PassiMenu(QStringLiteral("Nuovo memorandum"), Qt::Key_F,
+                      {{[] { return MDIMainForm->mnuFile; }, Qt::Key_N},
+                       {[] { return MDIMainForm->mnuMemorandum; }, Qt::Key_N}});
+            Passo(QStringLiteral("titolo del nuovo memorandum"),
+                  [] {
+                      auto *d = qobject_cast<TfPINOggetto *>(QApplication::activeModalWidget());
+                      return d && d->isActiveWindow() && QApplication::focusWidget() == d->Titolo();
+                  },
+                  [this] {
+                      Tasto(Qt::Key_A, Qt::ControlModifier);
+                      Testo(TitoloNuovo);
+                      Tasto(Qt::Key_Return);
+                  });
+            // The user clicks on the new memo to write in it.
+            Passo(QStringLiteral("nuovo memorandum"), [] { return Libero() && Memo(TitoloNuovo); },
+                  [] { Memo(TitoloNuovo)->activateWindow(); });
+            Passo(QStringLiteral("testo del nuovo memorandum"),
+                  [] {
+                      TfPINMain *f = Memo(TitoloNuovo);
+                      return Libero() && f && Attivo(f);
+                  },
+                  [this] {
+                      TfPINMain *f = Memo(TitoloNuovo);
+                      if (QApplication::focusWidget() != f->Note())
+                          QTest::mouseClick(f->Note()->viewport(), Qt::LeftButton);
+                      if (QApplication::focusWidget() != f->Note())
+                          Fallisci(FPasso, QStringLiteral("il testo del memorandum non prende la tastiera"));
+                      Testo(TestoNuovo);
+                      if (f->Testo() != TestoNuovo)
+                          Fallisci(FPasso, QStringLiteral("testo del memorandum: ") + f->Testo());
+                  });
+            Passo(QStringLiteral("un altro client invia un memorandum"), Libero, [this] {
+                QProcess p;
+                p.setProcessChannelMode(QProcess::ForwardedChannels);
+                p.start(qEnvironmentVariable("KP7_SESSIONE_MITTENTE"),
+                        {FileDitta(), QString::number(Utente.Codice), QString::number(Altro.Codice), TitoloRicevuto});
+                if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+                    Fallisci(FPasso, QStringLiteral("il secondo client non ha inviato il memorandum"));
+            });
+            PassiMenu(QStringLiteral("Ricerca nuovi"), Qt::Key_F,
+                      {{[] { return MDIMainForm->mnuFile; }, Qt::Key_N},
+                       {[] { return MDIMainForm->mnuMemorandum; }, Qt::Key_R}});
+            Passo(QStringLiteral("memorandum ricevuto"), Libero, [this] {
+                TfPINMain *f = Memo(TitoloRicevuto);
+                if (!f || !f->isVisible())
+                    Fallisci(FPasso, QStringLiteral("\"Ricerca nuovi\" non mostra il memorandum inviato"));
+                if (!f->Da()->isVisible() || f->lblUtente()->text() != Altro.Nome)
+                    Fallisci(FPasso, QStringLiteral("mittente mostrato: ") + f->lblUtente()->text());
+            });
+            Passo(QStringLiteral("chiusura del memorandum ") + chiuso, Libero, [this, chiuso] {
+                TfPINMain *f = Memo(chiuso);
+                if (!f)
+                    Fallisci(FPasso, QStringLiteral("memorandum non aperto"));
+                // As its window's close button does.
+                f->windowHandle()->close();
+            });
+            Passo(QStringLiteral("memorandum chiuso"), [chiuso] { return Libero() && !Memo(chiuso); }, [this, chiuso] {
+                const int aperta = Leggi(QStringLiteral("SELECT FlAperta FROM PostIN WHERE Oggetto = '%1'").arg(chiuso)).toInt();
+                if (aperta != 0)
+                    Fallisci(FPasso, QStringLiteral("il memorandum chiuso resta aperto nella ditta"));
+            });
+            PassiCambioUtente(Altro);
+        } else if (Fase == 2) {
+            PassiMemoAllAvvio(QStringLiteral("memorandum all'avvio di ") + Altro.Nome,
+                              amministratore ? QStringList() : demo);
+            PassiAggiornamentoTile();
+            PassiCambioUtente(Utente);
+        } else if (Fase == 3 || Fase == 4) {
+            PassiMemoAllAvvio(QStringLiteral("memorandum lasciati aperti"), lasciati);
+            Passo(QStringLiteral("testo del memorandum nuovo"), Libero, [this] {
+                TfPINMain *f = Memo(TitoloNuovo);
+                if (f->Testo() != TestoNuovo)
+                    Fallisci(FPasso, QStringLiteral("testo riaperto: ") + f->Testo());
+            });
+            PassiAggiornamentoTile();
+            PassiUscita(Fase == 3);
+        } else {
+            Fallisci(QStringLiteral("avvio"), QStringLiteral("fase inattesa"));
+        }
+    }
+
+    // ---------------------------------------------------------------- the beat
+
+    void Battito()
+    {
+        // While an action runs, the next step waits for it, unless the action waits itself in a loop
+        // of its own (a dialog it opened): the next step is then taken inside that loop.
+        if (FIndice >= FPassi.size() || FInAttesa ||
+            (!FLivelliAzioni.isEmpty() && QThread::currentThread()->loopLevel() <= FLivelliAzioni.last()))
+            return;
+        const TPasso &p = FPassi[FIndice];
+        if (QMessageBox *m = Messaggio(); m && m != FDomandaUscita && !p.DomandaUscita)
+            Fallisci(FPasso.isEmpty() ? p.Nome : FPasso, QStringLiteral("messaggio \"") + m->text() + QLatin1Char('"'));
+        if (!p.Pronto()) {
+            if (FTempo.elapsed() > 60000)
+                Fallisci(p.Nome, QStringLiteral("il passo non arriva (") + Stato() + QLatin1Char(')'));
+            return;
+        }
+        // Between events nothing may stay open on the program's connections.
+        const QStringList aperti = ComandiApertiConnessioni();
+        if (!aperti.isEmpty())
+            Fallisci(p.Nome, QStringLiteral("comandi aperti: ") + aperti.join(QStringLiteral(" | ")));
+        if (p.DomandaUscita)
+            FDomandaUscita = Messaggio();
+        FPasso = p.Nome;
+        Scrivi(QStringLiteral("passo %1 %2").arg(Fase).arg(p.Nome));
+        // The action runs from an event of its own, not from this timer: a timer does not fire
+        // again while its handler runs, and an action that opens a dialog keeps running while the
+        // next steps are taken inside the dialog's loop.
+        const std::function<void()> azione = p.Azione;
+        ++FIndice;
+        FInAttesa = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, azione] {
+                FInAttesa = false;
+                FTempo.restart();
+                FLivelliAzioni.append(QThread::currentThread()->loopLevel());
+                azione();
+                FLivelliAzioni.removeLast();
+            },
+            Qt::QueuedConnection);
+    }
+
+    TUtente Utente = Amministratore;
+    TUtente Altro = Operatore;
+    QList<TPasso> FPassi;
+    qsizetype FIndice = 0;
+    bool FInAttesa = false;
+    // The event loop level at which each running action started, innermost last.
+    QList<int> FLivelliAzioni;
+    // The exit question once answered, until it goes.
+    QPointer<QMessageBox> FDomandaUscita;
+    QString FPasso;
+    QTimer FTimer;
+    QElapsedTimer FTempo;
+};
+
+void AvviaPilota() { (new TPilota())->setParent(QCoreApplication::instance()); }
+Q_COREAPP_STARTUP_FUNCTION(AvviaPilota)
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    Fase = LeggiEAvanzaFase();
+    Scrivi(QStringLiteral("avvio %1 %2").arg(Fase).arg(::getpid()));
+    // Every start refreshes the dashboard: its cache is made older than it may be used.
+    if (QFileInfo::exists(FileDitta()))
+        Leggi(QString(), QStringLiteral("UPDATE TileValues SET LastUpdated = '%1'").arg(DataVecchia));
+    const int codice = EseguiKP7Lirra(argc, argv);
+    Scrivi(QStringLiteral("fine %1 %2").arg(Fase).arg(codice));
+    return codice;
+}
