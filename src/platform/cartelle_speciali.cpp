@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -17,6 +19,26 @@ QString ConSeparatore(QString c)
     if (!c.isEmpty() && !c.endsWith(QLatin1Char('/')))
         c += QLatin1Char('/');
     return c;
+}
+// The files to remove at the end, held by a static whose destructor runs when the process ends
+// normally (return from main or exit()).
+struct TFileTemporanei {
+    QMutex Blocco;
+    QStringList Nomi;
+    ~TFileTemporanei() { Rimuovi(); }
+    void Rimuovi()
+    {
+        QMutexLocker l(&Blocco);
+        for (const QString &n : std::as_const(Nomi))
+            QFile::remove(n);
+        Nomi.clear();
+    }
+};
+
+TFileTemporanei &FileTemporanei()
+{
+    static TFileTemporanei f;
+    return f;
 }
 }  // namespace
 
@@ -127,5 +149,35 @@ QString TCartelleSpeciali::NomeCartellaTemporanea(const QString &prefisso, const
     QDir().mkpath(nome);
     return nome;
 }
+
+QString CreaFileTemporaneo(const QString &modello, QString *errore)
+{
+    auto fallito = [errore](const QString &motivo) {
+        if (errore)
+            *errore = motivo;
+        return QString();
+    };
+    const QString cartella = CartelleSpeciali().Temp();
+    if (cartella.isEmpty() || !QFileInfo(cartella).isDir())
+        return fallito(QStringLiteral("cartella temporanea dell'utente non disponibile"));
+    // The registry is made before the file, so that it outlives nothing it must remove.
+    TFileTemporanei &registro = FileTemporanei();
+    QTemporaryFile t(cartella + QFileInfo(modello).fileName());
+    t.setAutoRemove(false);
+    if (!t.open())
+        return fallito(t.errorString());
+    const QString nome = t.fileName();
+    if (!t.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString motivo = t.errorString();
+        t.remove();
+        return fallito(motivo);
+    }
+    t.close();
+    QMutexLocker l(&registro.Blocco);
+    registro.Nomi.append(nome);
+    return nome;
+}
+
+void RimuoviFileTemporanei() { FileTemporanei().Rimuovi(); }
 
 QString LeggiNomeSessione() { return qEnvironmentVariable("SESSIONNAME").trimmed(); }

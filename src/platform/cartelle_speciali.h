@@ -41,5 +41,13 @@ private:
 
 TCartelleSpeciali &CartelleSpeciali();
 
+// A new empty file of the program in the private temporary folder (`Temp`), readable and
+// writable by the user only; the "XXXXXX" of the model becomes a unique part. What the program
+// hands to another one there (a workbook to open) may hold the company's data: it is removed when
+// the program ends. Empty, with the reason in `errore`, when it cannot be made.
+QString CreaFileTemporaneo(const QString &modello, QString *errore = nullptr);
+// Removes the files CreaFileTemporaneo made; runs by itself when the process ends.
+void RimuoviFileTemporanei();
+
 // The terminal-session name (SESSIONNAME), trimmed; empty when not set.
 QString LeggiNomeSessione();

@@ -1,8 +1,10 @@
 #include "platform/foglio_xlsx.h"
 
 #include "base/formato.h"
+#include "platform/cartelle_speciali.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QDate>
 #include <xlsxwriter.h>
 #include <dlfcn.h>
@@ -174,6 +176,10 @@ struct TFoglioXlsx::TDati {
     lxw_worksheet *Foglio = nullptr;
     lxw_format *Testo = nullptr, *TestoACapo = nullptr, *ACapo = nullptr, *Data = nullptr, *DataOra = nullptr;
     lxw_error Esito = LXW_NO_ERROR;
+    QString File;
+    // A file written again keeps the mode it had (a private temporary file stays private).
+    QFileDevice::Permissions Permessi;
+    QByteArray CartellaLavoro;
 
     bool Registra(lxw_error e)
     {
@@ -201,9 +207,16 @@ bool TFoglioXlsx::Crea(const QString &file, QString &errore)
     if (F->Libro)
         x.Chiudi(F->Libro);
     *F = TDati();
+    F->File = file;
+    if (QFileInfo::exists(file))
+        F->Permessi = QFile::permissions(file);
     QFile::remove(file);
     lxw_workbook_options opzioni = {};
     opzioni.constant_memory = LXW_TRUE;
+    // The rows wait in work files of the library: in the user's private folder, not the shared one.
+    F->CartellaLavoro = CartelleSpeciali().Temp().toLocal8Bit();
+    if (!F->CartellaLavoro.isEmpty())
+        opzioni.tmpdir = F->CartellaLavoro.data();
     const QByteArray nome = file.toLocal8Bit();
     F->Libro = x.NuovoLibro(nome.constData(), &opzioni);
     if (!F->Libro) {
@@ -261,6 +274,11 @@ bool TFoglioXlsx::Chiudi(QString &errore)
     F->Registra(chiusura);
     if (F->Esito != LXW_NO_ERROR) {
         errore = QString::fromUtf8(LibreriaXlsx().Errore(F->Esito));
+        return false;
+    }
+    if (F->Permessi && !QFile::setPermissions(F->File, F->Permessi)) {
+        QFile::remove(F->File);
+        errore = QStringLiteral("impossibile impostare i permessi del file %1").arg(F->File);
         return false;
     }
     return true;

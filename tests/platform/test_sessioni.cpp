@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <vector>
 
@@ -142,4 +144,28 @@ TEST(Sessioni, SecondaIstanzaSingolaRifiutata)
     EXPECT_TRUE(QFileInfo::exists(lck));  // left in place and taken again
     istanze.Avvia(arg, r3);
     EXPECT_EQ(r3, QStringLiteral("preso"));
+}
+
+// The file another program opens from the client: in the user's private folder, readable only by
+// the user, and gone once the client has ended.
+TEST(FileTemporaneo, PrivatoERimossoAllaFineDelProcesso)
+{
+    Istanze istanze;
+    QString riga;
+    QProcess *p = istanze.Avvia({QStringLiteral("temporaneo")}, riga);
+    ASSERT_TRUE(riga.startsWith(QStringLiteral("file:"))) << qPrintable(riga);
+    const QString file = riga.mid(5);
+    const QFileInfo fi(file);
+    EXPECT_EQ(fi.absolutePath(), QDir(istanze.Cartella()).absolutePath());
+    EXPECT_TRUE(fi.fileName().startsWith(QStringLiteral("KP7Lirra_")));
+    EXPECT_TRUE(fi.fileName().endsWith(QStringLiteral(".xlsx")));
+    ASSERT_TRUE(fi.isFile());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    p->closeWriteChannel();  // the worker ends as the client does, by returning from main
+    ASSERT_TRUE(p->waitForFinished());
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }

@@ -1,6 +1,8 @@
 // A second client process for the session guard tests: takes a slot or the single-instance lock
 // as the client does, prints what it got and holds it until its standard input closes or it is
-// killed.
+// killed. In "temporaneo" it makes a private temporary file instead, for the test that it goes
+// with the process.
+#include "platform/cartelle_speciali.h"
 #include "platform/sessioni.h"
 #include "ui_scriptata.h"
 
@@ -28,6 +30,12 @@ int main(int argc, char *argv[])
             return 3;
         }
         std::printf("preso\n");
+    } else if (modo == QLatin1String("temporaneo")) {
+        QString errore;
+        const QString file = CreaFileTemporaneo(QStringLiteral("KP7Lirra_XXXXXX.xlsx"), &errore);
+        std::printf("file:%s\n", qPrintable(file.isEmpty() ? errore : file));
+        if (file.isEmpty())
+            return 5;
     } else {
         return 1;
     }

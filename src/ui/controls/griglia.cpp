@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/filtri_griglia.h"
 #include "data/xdataset.h"
+#include "platform/cartelle_speciali.h"
 #include "platform/foglio_xlsx.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/cursori.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTemporaryFile>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -1028,15 +1027,7 @@ bool TKDBGriglia::CopiaInExcel(bool intestazione, bool progresso)
         ++n;
     }
     QString errore;
-    QString file;
-    {
-        QTemporaryFile t(QDir::temp().filePath(QStringLiteral("KP7Lirra_XXXXXX.xlsx")));
-        t.setAutoRemove(false);
-        if (t.open())
-            file = t.fileName();
-        else
-            errore = t.errorString();
-    }
+    const QString file = CreaFileTemporaneo(QStringLiteral("KP7Lirra_XXXXXX.xlsx"), &errore);
     bool ok = !file.isEmpty() && ScriviFoglioXlsx(file, testo, colonneTesto, errore);
     if (ok && !Ui().ApriFile(file)) {
         ok = false;

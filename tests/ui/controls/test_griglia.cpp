@@ -10,9 +10,12 @@
 #include "ui/controls/filtri_dialoghi.h"
 #include "ui/controls/griglia.h"
 #include "base/ini_file.h"
+#include "platform/cartelle_speciali.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -313,6 +317,11 @@ TEST(Griglia, CopiaInAppuntiEInExcel)
     ASSERT_EQ(p.Ui.FileAperti.size(), 1);
     const QString file = p.Ui.FileAperti[0];
     EXPECT_TRUE(file.endsWith(".xlsx"));
+    // The company's rows go to the user's private folder, for the user only, until the program ends.
+    EXPECT_EQ(QFileInfo(file).absolutePath() + QLatin1Char('/'), CartelleSpeciali().Temp());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     QuaZip zip(file);
     ASSERT_TRUE(zip.open(QuaZip::mdUnzip));
     ASSERT_TRUE(zip.setCurrentFile("xl/worksheets/sheet1.xml"));
@@ -321,7 +330,8 @@ TEST(Griglia, CopiaInAppuntiEInExcel)
     const QString xml = QString::fromUtf8(voce.readAll());
     voce.close();
     zip.close();
-    QFile::remove(file);
+    RimuoviFileTemporanei();
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(xml.contains(QRegularExpression(R"(<c r="A2"[^>]*t="inlineStr"><is><t>00123</t>)"))) << qPrintable(xml);
     EXPECT_TRUE(xml.contains(QRegularExpression("<c r=\"D2\"[^>]*><is><t[^>]*>prima riga\nseconda riga</t>")));
     EXPECT_FALSE(xml.contains("segreta"));
