@@ -526,12 +526,16 @@ TEST(Opzioni, GuidaDellaPaginaAttiva)
 {
     AmbienteOpzioni a;
     const QString eseguibile = a.dir.filePath(QStringLiteral("KP7Lirra"));
-    QDir().mkpath(a.dir.filePath(QStringLiteral("Help/KP7Lirra")));
+    const char *pagine[] = {"ambiente_01_01.htm", "ambiente_01_02.htm", "ambiente_01_03.htm", "ambiente_01_04.htm"};
+    QDir().mkpath(a.dir.filePath(QStringLiteral("Help/KP7Lirra/html/ambiente")));
+    for (const char *p : pagine) {
+        QFile f(a.dir.filePath(QStringLiteral("Help/KP7Lirra/html/ambiente/") + QLatin1String(p)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     ImpostaPercorsiHelp(eseguibile);
     TOpzioni dlg;
     dlg.show();
     EXPECT_TRUE(dlg.Help->isEnabled());
-    const char *pagine[] = {"ambiente_01_01.htm", "ambiente_01_02.htm", "ambiente_01_03.htm", "ambiente_01_04.htm"};
     QWidget *campi[] = {dlg.StatusBar, dlg.ColoreSfondo, dlg.GrigliaPSelezionataS, dlg.IndirizziCC};
     for (int i = 0; i < 4; ++i) {
         Pagina(dlg, i);

@@ -71,6 +71,12 @@ bool HelpDisponibile()
 
 QString IndirizzoHelp(const QString &topic)
 {
+    const QString file = FileArgomentoHelp(topic);
+    return file.isEmpty() ? QString() : QStringLiteral("file://") + file;
+}
+
+QString FileArgomentoHelp(const QString &topic)
+{
     if (!TopicSicuro(topic))
         return QString();
     QString indirizzo;
@@ -95,7 +101,7 @@ QString IndirizzoHelp(const QString &topic)
             indirizzo += QStringLiteral(".htm");
     }
     indirizzo.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QStringLiteral("file://") + indirizzo;
+    return indirizzo;
 }
 
 QString DestinazioneHelpCompilato(const QString &topic)
@@ -120,21 +126,28 @@ QString DestinazioneHelpCompilato(const QString &topic)
 
 void MostraHelp(const QString &topic, bool standard)
 {
-    if (!HelpDisponibile())
+    if (!HelpDisponibile()) {
+        MostraAvviso(QStringLiteral("La guida in linea non è installata: manca la cartella \"%1\".").arg(CartellaHelp));
         return;
+    }
     if (!standard && MostraHelpPersonalizzato(topic))
         return;
     if (QFileInfo(CartellaHelp).isDir()) {
-        const QString indirizzo = IndirizzoHelp(topic);
-        if (indirizzo.isEmpty()) {
+        const QString file = FileArgomentoHelp(topic);
+        if (file.isEmpty()) {
             MostraErrore(QStringLiteral("Argomento della guida non valido: \"%1\".").arg(topic));
             return;
         }
-        Ui().ApriUrl(indirizzo);
+        // A missing page would open the browser on an error of its own, or nothing at all.
+        if (!QFileInfo(file).isFile()) {
+            MostraAvviso(QStringLiteral("La guida non ha una pagina per l'argomento \"%1\".").arg(topic));
+            return;
+        }
+        Ui().ApriUrl(QStringLiteral("file://") + file);
         return;
     }
-    // The compiled help has no viewer here: its target (DestinazioneHelpCompilato) opens nothing,
-    // as the help library is missing on the platform that has it.
+    // The compiled help has no viewer here: its target (DestinazioneHelpCompilato) cannot be shown.
+    MostraAvviso(QStringLiteral("La guida compilata \"%1\" non può essere aperta su questo sistema.").arg(FileHelp));
 }
 
 void DimenticaHelpPersonalizzato()

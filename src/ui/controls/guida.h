@@ -23,10 +23,13 @@ bool HelpDisponibile();
 // The browser address of a standard topic ("file://..."); empty for a topic that would lead out
 // of the help folder ("..").
 QString IndirizzoHelp(const QString &topic);
+// The standard topic's page in the help folder (the file of that address); empty as above.
+QString FileArgomentoHelp(const QString &topic);
 // What the compiled help would be asked to show: FileHelp, "::" and the page.
 QString DestinazioneHelpCompilato(const QString &topic);
 
-// Opens a topic: the customised page unless `standard`, else the standard one.
+// Opens a topic: the customised page unless `standard`, else the standard one. A topic without a
+// page, or a help that is not installed, is told to the user.
 void MostraHelp(const QString &topic, bool standard = false);
 // The topic's customised page (a PDF in the viewer, an HTML page in the help window); false when
 // the topic has none.

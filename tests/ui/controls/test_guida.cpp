@@ -37,8 +37,10 @@ struct AmbienteHelp {
         custom = dir.path() + QStringLiteral("/custom/");
         QDir().mkpath(bin);
         ImpostaPercorsiHelp(bin + QStringLiteral("/KP7Lirra"));
+        // The standard pages the tests ask for; any other topic has none.
         if (cartella)
-            QDir().mkpath(CartellaHelp);
+            for (const char *pagina : {"wlra0013f", "wlra0014f", "wlra0015f", "wlra0016f"})
+                Scrivi(CartellaHelp + QStringLiteral("/html/wlra/") + QLatin1String(pagina) + QStringLiteral(".htm"));
         if (compilato)
             Scrivi(FileHelp);
         UtenteCorrente().Cartelle.Custom = custom;
@@ -98,13 +100,23 @@ TEST(Guida, MostraHelpApreIlBrowserSoloConLaCartella)
         MostraHelp(QStringLiteral("..\\..\\segreto"));
         EXPECT_EQ(a.ui.UrlAperti, QStringList{a.Url(QStringLiteral("/html/wlra/wlra0013f.htm"))});
         EXPECT_EQ(a.ui.TestiMessaggi(), QStringList{QStringLiteral("Argomento della guida non valido: \"..\\..\\segreto\".")});
+        // A topic without a page says so, in place of a browser on a missing file.
+        a.ui.Messaggi.clear();
+        MostraHelp(QStringLiteral("html/ambiente/ambiente_01_04.htm"));
+        EXPECT_EQ(a.ui.UrlAperti.size(), 1);
+        ASSERT_EQ(a.ui.Messaggi.size(), 1);
+        EXPECT_EQ(a.ui.Messaggi[0].testo,
+                  QStringLiteral("La guida non ha una pagina per l'argomento \"html/ambiente/ambiente_01_04.htm\"."));
+        EXPECT_EQ(a.ui.Messaggi[0].tipo, TTipoMessaggio::Avviso);
     }
     {
-        AmbienteHelp a(false, true);  // compiled help only: nothing opens it here
+        AmbienteHelp a(false, true);  // compiled help only: nothing opens it here, and the user is told
         EXPECT_TRUE(HelpDisponibile());
         MostraHelp(QStringLiteral("WLRA0013F"));
         EXPECT_TRUE(a.ui.UrlAperti.isEmpty());
         EXPECT_TRUE(a.ui.FileAperti.isEmpty());
+        EXPECT_EQ(a.ui.TestiMessaggi(), QStringList{QStringLiteral("La guida compilata \"") + FileHelp +
+                                                    QStringLiteral("\" non può essere aperta su questo sistema.")});
     }
     {
         AmbienteHelp a(false, false);
@@ -112,7 +124,8 @@ TEST(Guida, MostraHelpApreIlBrowserSoloConLaCartella)
         Scrivi(a.custom + QStringLiteral("Help/WLRA0013F.pdf"));
         MostraHelp(QStringLiteral("WLRA0013F"));  // no help at all: not even the customised page
         EXPECT_TRUE(a.ui.FileAperti.isEmpty());
-        EXPECT_TRUE(a.ui.Messaggi.isEmpty());
+        EXPECT_EQ(a.ui.TestiMessaggi(), QStringList{QStringLiteral("La guida in linea non è installata: manca la cartella \"") +
+                                                    CartellaHelp + QStringLiteral("\".")});
     }
 }
 
