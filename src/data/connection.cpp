@@ -302,7 +302,8 @@ TXDatabase::~TXDatabase()
 
 void TXDatabase::ErroreDatabase(const QString &messaggio) const
 {
-    const QString nome = objectName().isEmpty() ? FDatabaseName : objectName();
+    // The alias ("LocalDatabase", "GlobalDatabase") is the name the user and the settings know.
+    const QString nome = FDatabaseName.isEmpty() ? objectName() : FDatabaseName;
     throw EDatabaseError(nome.isEmpty() ? messaggio : nome + QStringLiteral(": ") + messaggio);
 }
 

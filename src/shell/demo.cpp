@@ -88,18 +88,25 @@ bool PreparaDatabase(const QString &file, const QString &script)
     return true;
 }
 // The local work database's fixed parameters live in the client's settings, not in the program:
-// the demo writes the suite's values once and leaves the user's own alone.
+// the demo writes the suite's values once and leaves the user's own alone. The local database is
+// an SQLite file, which has no password: none is written in clear to the settings, and one an
+// older demo wrote there goes.
 void ScriviParametriDatabaseLocale()
 {
+    const QString password = QStringLiteral("Password");
     TRegistro reg(TRadiceRegistro::Utente);
     const QString chiave = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\LocalDatabase");
-    if (reg.ApriChiave(chiave, false))
+    if (reg.ApriChiave(chiave, false)) {
+        if (reg.EsisteValore(password) && (!reg.CancellaValore(password) || !reg.Salva()))
+            throw EXError(QStringLiteral("Impossibile scrivere i parametri del database locale nelle impostazioni!"));
         return;
+    }
     reg.ApriChiave(chiave, true);
     TStringList valori;
     valori.SetText(RisorsaTesto(QStringLiteral("demo/database_locale.txt")));
     for (int i = 0; i < valori.Count(); ++i)
-        reg.ScriviStringa(valori.Names(i), valori.ValueFromIndex(i));
+        if (valori.Names(i).compare(password, Qt::CaseInsensitive) != 0)
+            reg.ScriviStringa(valori.Names(i), valori.ValueFromIndex(i));
     if (!reg.Salva())
         throw EXError(QStringLiteral("Impossibile scrivere i parametri del database locale nelle impostazioni!"));
 }

@@ -15,6 +15,7 @@
 #include "shell/mainwindow/stile.h"
 #include "shell/riavvio.h"
 #include "ui/dati_ini.h"
+#include "ui/spool.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -108,6 +109,7 @@ bool PreparaAccesso(TPreparazioneAccesso &p, const QStringList &argomenti, const
                    p.CartellaLavoro, p.CartellaSpoolPrivata, p.PathLocale);
     CreaCartella(p.CartellaLavoro);
     CreaCartella(p.CartellaSpoolPrivata);
+    Spool().PathPrivata = p.CartellaSpoolPrivata;
 
     if (SessioniAbilitate()) {
         const QString slot = CartellaSessione();

@@ -3,6 +3,7 @@
 #include "base/formato.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "ui/spool.h"
 
 #include <QCollator>
 #include <QDir>
@@ -231,7 +232,8 @@ TDatiSysInfo RaccogliDatiSysInfo(const QString &versione, const QString &eseguib
     d.edSistemaO = spazio(OSVersion().Nome() +
                           (OSVersion().FIsTerminalSession ? QStringLiteral(" (sessione terminal)") : QString()));
     d.edVersioneSO = spazio(OSVersion().Versione());
-    d.edSpoolPub = spazio(uc.DatiDitta.PublicSpool);
+    d.edSpoolPub = spazio(CartellaSpoolPubblica());
+    d.edSpoolPriv = spazio(CartellaSpoolPrivata());
     return d;
 }
 

@@ -178,7 +178,8 @@ TEST_F(DMIDataBasesProva, UnaCopiaFallitaSiVedeAllaPrimaApertura)
         FAIL();
     } catch (const EDatabaseError &e) {
         EXPECT_TRUE(e.Message().contains(FileLavoro())) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("Impossibile preparare il database di lavoro")));
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("LocalDatabase: Impossibile preparare il database di lavoro")))
+            << e.Message().toStdString();
     }
     EXPECT_FALSE(dm.KDBTemp->Connected());
 

@@ -13,6 +13,7 @@
 #include "platform/registro.h"
 #include "shell/gestore_errori.h"
 #include "shell/mainwindow/opzioni.h"
+#include "shell/mainwindow/viste_principali.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/cursori.h"
 #include "ui/controls/edit_k.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -311,6 +313,43 @@ TEST(FinestraPrincipale, DashboardSecondoLImpostazioneDellUtente)
     }
     NewLook().SetUseNewLook(nuovoAspetto);
     NewLook().SetResourceFolder(cartella);
+}
+
+// In the tree window's modes it is given the whole width between the two bars, not only the
+// MDI area beside the dashboard.
+TEST(FinestraPrincipale, MenuAdAlberoNellAreaTraLeBarre)
+{
+    struct VisteRegistrate : IVisteMenu {
+        QList<QRect> Aree;
+        void Visualizza(int, const QRect &area) override { Aree << area; }
+    } viste;
+    InstallaVisteMenu(&viste);
+    const bool nuovoAspetto = NewLook().UseNewLook();
+    const QString cartella = NewLook().ResourceFolder();
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetUseNewLook(true);
+    for (int modo : {0, 1, 2}) {
+        SCOPED_TRACE(modo);
+        Ambiente a;
+        DatiINI().TipoOpenMenu = modo;
+        DatiINI().TipoDashboard = 0;
+        TFMDIMainBase f;
+        f.AggiornaImmaginiPulsanti();
+        f.ImpostaPannelloTile();
+        f.ImpostaMenu();
+        Mostra(f);
+        ASSERT_TRUE(f.TileContainerPanel->isVisible());
+        viste.Aree.clear();
+        QTest::mouseClick(f.sbMenu, Qt::LeftButton);
+        ASSERT_EQ(viste.Aree.size(), 1);
+        const QPoint alto(0, f.ButtonBar->geometry().bottom() + 1);
+        const QPoint basso(f.width() - 1, f.statusBar()->geometry().top() - 1);
+        EXPECT_EQ(viste.Aree[0], QRect(f.mapToGlobal(alto), f.mapToGlobal(basso)));
+        EXPECT_GT(viste.Aree[0].width(), f.AreaMDI()->width());
+    }
+    NewLook().SetUseNewLook(nuovoAspetto);
+    NewLook().SetResourceFolder(cartella);
+    InstallaVisteMenu(nullptr);
 }
 
 TEST(FinestraPrincipale, EscSoloSenzaFigli)

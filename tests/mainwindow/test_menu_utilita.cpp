@@ -125,6 +125,12 @@ TEST(MenuUtilita, VociDelMenuSeparatorePrimoEAbilitazione)
     EXPECT_TRUE(sep->isVisible());
     v[2]->trigger();
     EXPECT_EQ(eseguiti, QList<int>{2});
+    // The leading separator is drawn, not collapsed away.
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_GT(menu.actionGeometry(v[0]).height(), 0);
+    EXPECT_LT(menu.actionGeometry(v[0]).bottom(), menu.actionGeometry(v[1]).top());
+    menu.hide();
 
     // Without file-system functions the entries stay, disabled, and so does the configuration.
     CaricaMenuUtilita(&menu, sep, conf, lista, false, esegui);

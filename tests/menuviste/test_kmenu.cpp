@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -97,6 +100,14 @@ TEST(TKMenu, AlberiConLeLoroImmagini)
     ASSERT_EQ(a.k->MenuP()->topLevelItemCount(), 2);
     EXPECT_EQ(TKMenu::ImmagineNodo(a.k->MenuP()->topLevelItem(0)), 2);
     EXPECT_EQ(TKMenu::ImmagineNodo(a.k->MenuP()->topLevelItem(1)), 7);
+
+    // A folder shows the open image while it is open.
+    QTreeWidgetItem *cartella = a.Nodo(menu, QStringLiteral("10"));
+    EXPECT_EQ(cartella->icon(0).cacheKey(), TKMenu::Immagine(0).cacheKey());
+    cartella->setExpanded(true);
+    EXPECT_EQ(cartella->icon(0).cacheKey(), TKMenu::Immagine(1).cacheKey());
+    cartella->setExpanded(false);
+    EXPECT_EQ(cartella->icon(0).cacheKey(), TKMenu::Immagine(0).cacheKey());
 }
 
 TEST(TKMenu, PaginaPreferitiSenzaPreferitiMostraIlMenu)
@@ -212,6 +223,22 @@ TEST(TKMenu, TrovaProsegueDallInizioEsiFermaPrimaDellaSelezione)
     EXPECT_EQ(TKMenu::VoceNodo(t->currentItem())->ID(), QStringLiteral("2010"));
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_EQ(ui.Messaggi[0].testo, QStringLiteral("Impossibile trovare il valore specificato!"));
+}
+
+TEST(TKMenu, LaFinestraTrovaHaLaSuaScorciatoia)
+{
+    AlberoProva a;
+    a.k->Visualizza(0, QRect(), false);
+    a.k->Trova();
+    QDialog *d = a.k->FindDialog();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto *etichetta = d->findChild<QLabel *>();
+    ASSERT_TRUE(etichetta);
+    EXPECT_EQ(etichetta->buddy(), a.k->FindText());  // "&Trova:" shows as a mnemonic, not as text
+    d->findChild<QPushButton *>(QStringLiteral("FindNext"))->setFocus();
+    QTest::keyClick(d, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(a.k->FindText()->hasFocus());
+    d->hide();
 }
 
 TEST(TKMenu, ArgomentoDellAiuto)

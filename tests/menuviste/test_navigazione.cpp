@@ -226,6 +226,16 @@ TEST(TXMainMenu, DidascaliaTroppoLungaTagliataConTrePunti)
     p.finestra.resize(spazio + 35 + 12 + 20 + 5, 500);
     QApplication::processEvents();
     EXPECT_EQ(e->TestoVisibile(), QStringLiteral("Clie..."));
+    // Cut, the whole caption is the first line of the tip; whole again, the tip is the hint alone.
+    EXPECT_EQ(e->toolTip(), QStringLiteral("Clienti\nGestione clienti"));
+    p.finestra.resize(500, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(e->toolTip(), QStringLiteral("Gestione clienti"));
+    p.finestra.resize(40, 500);
+    QApplication::processEvents();
+    TXMainMenuItem *senzaHint = p.Entry(QStringLiteral("1020"));
+    ASSERT_TRUE(senzaHint);
+    EXPECT_EQ(senzaHint->toolTip(), QStringLiteral("Contatti"));
     p.finestra.resize(40, 500);
     QApplication::processEvents();
     EXPECT_EQ(e->TestoVisibile(), QStringLiteral("..."));

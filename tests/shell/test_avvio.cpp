@@ -17,6 +17,7 @@
 #include "shell/mainwindow/stile.h"
 #include "shell/preparazione_accesso.h"
 #include "shell/riavvio.h"
+#include "shell/sys_info.h"
 #include "base/formato.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/navigazione_form.h"
@@ -237,6 +238,11 @@ TEST(PreparazioneAccesso, DatabaseDiLoginEApplicazione)
         EXPECT_EQ(p.tApplicazioni->FieldByName(QStringLiteral("IdApplicazione"))->AsInteger(), 90);
         EXPECT_TRUE(p.CartellaLavoro.contains(QStringLiteral("KP7LirraDbTemp/User.")));
         EXPECT_EQ(UtenteCorrente().Cartelle.TempDB, p.CartellaLavoro);
+        // The private spool folder made here is the one the system information shows.
+        EXPECT_TRUE(p.CartellaSpoolPrivata.endsWith(QStringLiteral("/Spool/KP7Lirra/")));
+        EXPECT_TRUE(QFileInfo(p.CartellaSpoolPrivata).isDir());
+        EXPECT_EQ(RaccogliDatiSysInfo(QStringLiteral("Versione 1"), QString()).edSpoolPriv,
+                  QLatin1Char(' ') + p.CartellaSpoolPrivata);
         EXPECT_EQ(DatiINI().IdApplicazione, 90);
         EXPECT_EQ(DatiINI().TipoDashboard, 2);
         EXPECT_TRUE(ui.Messaggi.isEmpty());

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -154,13 +155,24 @@ TEST(AmbienteDemo, ParametriDelDatabaseLocaleNelleImpostazioniEDefinizioniDelleC
         EXPECT_EQ(reg.LeggiStringa(QStringLiteral("SQLDialect")), QStringLiteral("3"));
         EXPECT_EQ(reg.LeggiStringa(QStringLiteral("DevartInterBase TransIsolation")), QStringLiteral("ReadCommitted"));
         EXPECT_FALSE(reg.EsisteValore(QStringLiteral("DataBase")));
+        // The SQLite work database has no password: none lies in clear in the user's settings.
+        EXPECT_FALSE(reg.EsisteValore(QStringLiteral("Password")));
         reg.ScriviStringa(QStringLiteral("User_Name"), QStringLiteral("ALTRO"));
+        reg.ScriviStringa(QStringLiteral("Password"), QStringLiteral("di-una-demo-vecchia"));
         ASSERT_TRUE(reg.Salva());
     }
     PreparaAmbienteDemo(dir.path());
     TRegistro reg;
     ASSERT_TRUE(reg.ApriChiave(chiave, false));
     EXPECT_EQ(reg.LeggiStringa(QStringLiteral("User_Name")), QStringLiteral("ALTRO"));
+    EXPECT_FALSE(reg.EsisteValore(QStringLiteral("Password")));  // an older demo's goes
+    QDirIterator file(dir.filePath(QStringLiteral("impostazioni")), QDir::Files, QDirIterator::Subdirectories);
+    while (file.hasNext()) {
+        QFile f(file.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray testo = f.readAll();
+        EXPECT_FALSE(testo.contains("di-una-demo-vecchia") || testo.contains("brickvane")) << qPrintable(f.fileName());
+    }
 
     for (const char *nome : {"CFG_BBAS01.defm", "CFG_BBAS07.defm", "CFG_BBAS12.defm", "Configurazioni.deft"})
         EXPECT_TRUE(QFileInfo::exists(a.Dizionario + QLatin1String(nome))) << nome;

@@ -28,6 +28,7 @@
 #include "ui/controls/scala.h"
 #include "ui/controls/tasti_funzione.h"
 #include "ui/dati_ini.h"
+#include "ui/spool.h"
 #include "ui/forms/form_dati.h"
 #include "ui/forms/informazioni.h"
 
@@ -557,6 +558,7 @@ void TFMDIMainBase::FormCreate()
     // 5.
     FUltimaScelta.clear();
     kUltimaSceltaHelp.clear();
+    Spool().PathPubblica.clear();
     if (QScreen *s = QApplication::primaryScreen())
         setGeometry(0, 0, s->size().width() * 3 / 4, s->size().height() * 3 / 4);
     BeforeAggiornaFinestra = nullptr;
@@ -869,6 +871,7 @@ void TFMDIMainBase::AggiornaFinestra(bool InitDataBase, TXDatabase *ASQLConnecti
         PannelloTiles().AvviaAggiornamentoTile();
     // 6. the user's settings reach the controls
     MultiUser = ini.GestioneUtenti;
+    Spool().PathPubblica = UtenteCorrente().DatiDitta.PublicSpool;
     ::TipoRicerca = ini.TipoRicerca;
     ::TipoFocus = ini.TipoFocus;
     ::ColoreFocus = ColoreWindows(ini.GetColoreFocus());
@@ -1064,8 +1067,11 @@ int TFMDIMainBase::NumeroFigli() const { return static_cast<int>(Area->subWindow
 
 QRect TFMDIMainBase::AreaLibera() const
 {
-    const QRect r = Area->viewport()->rect();
-    return QRect(Area->viewport()->mapToGlobal(r.topLeft()), r.size());
+    // The whole width between the button bar and the status bar, whatever panels share it.
+    const int alto = ButtonBar->isVisible() ? ButtonBar->geometry().bottom() + 1
+                                            : (menuWidget() && menuWidget()->isVisible() ? menuWidget()->geometry().bottom() + 1 : 0);
+    const int basso = statusBar()->isVisible() ? statusBar()->geometry().top() : height();
+    return QRect(mapToGlobal(QPoint(0, alto)), QSize(width(), qMax(0, basso - alto)));
 }
 
 void TFMDIMainBase::AffiancaFinestre(bool verticale)

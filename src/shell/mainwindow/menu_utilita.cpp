@@ -40,6 +40,8 @@ void CaricaMenuUtilita(QMenu *menu, QAction *sepUtilita, QAction *configurazione
             menu->removeAction(a);
             a->deleteLater();
         }
+    // The user's list is shown as written, a separator in first place too.
+    menu->setSeparatorsCollapsible(false);
     if (configurazione)
         configurazione->setEnabled(fileSystemAbilitato);
     if (sepUtilita)

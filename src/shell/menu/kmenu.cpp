@@ -47,7 +47,8 @@ public:
         if (colonna == 0) {
             switch (ruolo) {
             case Qt::DecorationRole:
-                return TKMenu::Immagine(FImmagine);
+                // An open folder shows itself open.
+                return TKMenu::Immagine(FImmagine == 0 && isExpanded() ? 1 : FImmagine);
             case RuoloVoce:
                 return QVariant::fromValue(quintptr(FVoce));
             case RuoloImmagine:
@@ -174,9 +175,11 @@ TKMenu::TKMenu(QWidget *owner, TXMenu *menu) : QWidget(owner, Qt::Tool), FXMenu(
     FFindDialog->setObjectName(QStringLiteral("FindDialog"));
     FFindDialog->setWindowTitle(QStringLiteral("Trova"));
     auto *lf = new QHBoxLayout(FFindDialog);
-    lf->addWidget(new QLabel(QStringLiteral("&Trova:"), FFindDialog));
+    auto *etichetta = new QLabel(QStringLiteral("&Trova:"), FFindDialog);
+    lf->addWidget(etichetta);
     FFindText = new QLineEdit(FFindDialog);
     FFindText->setObjectName(QStringLiteral("FindText"));
+    etichetta->setBuddy(FFindText);
     lf->addWidget(FFindText, 1);
     auto *successivo = new QPushButton(QStringLiteral("Trova &successivo"), FFindDialog);
     successivo->setObjectName(QStringLiteral("FindNext"));

@@ -86,9 +86,30 @@ TXMainMenuItem::TXMainMenuItem(TXMainMenu *menu, TXMenuItem *voce, int livello, 
     FImageIndex = voce->ImageIndex();
     FLabelCaption = voce->Description();
     FLevel = livello;
-    if (!hint.isEmpty())
-        setToolTip(hint);
+    FHint = hint;
     setFixedHeight(AltezzaEntry());
+    AggiornaSuggerimento();
+}
+
+QString TXMainMenuItem::Suggerimento() const
+{
+    bool tagliata = false;
+    try {
+        tagliata = TestoVisibile() != FLabelCaption;
+    } catch (const std::exception &) {
+        // A missing picture is reported when the entry is painted; the tip keeps the hint.
+    }
+    if (!tagliata)
+        return FHint;
+    return FHint.isEmpty() ? FLabelCaption : FLabelCaption + QLatin1Char('\n') + FHint;
+}
+
+void TXMainMenuItem::AggiornaSuggerimento() { setToolTip(Suggerimento()); }
+
+void TXMainMenuItem::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    AggiornaSuggerimento();
 }
 
 bool TXMainMenuItem::LevelZero() const { return FMenuItem->Parent() == nullptr; }
@@ -110,6 +131,7 @@ void TXMainMenuItem::SetLabelCaption(const QString &valore)
 {
     if (valore != FLabelCaption) {
         FLabelCaption = valore;
+        AggiornaSuggerimento();
         update();
     }
 }

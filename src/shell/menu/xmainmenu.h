@@ -64,10 +64,13 @@ public:
     bool LevelZero() const;
     // The caption as it fits the entry's present width.
     QString TestoVisibile() const;
+    // The tip: the whole caption first while it is cut, then the item's hint.
+    QString Suggerimento() const;
     int AltezzaEntry() const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -80,11 +83,13 @@ private:
     void Componi(QPainter &p, const QImage &sinistra, const QImage &mezzo, const QImage &destra, const QImage &icona,
                  int larghezza, int altezza) const;
     int TestoX(const QImage &sinistra, const QImage &icona) const;
+    void AggiornaSuggerimento();
 
     TXMainMenu *FMainMenu;
     TXMenuItem *FMenuItem;
     int FImageIndex = 0;
     QString FLabelCaption;
+    QString FHint;
     int FLevel = 0;
     bool FMouseOver = false;
     bool FPremuto = false;

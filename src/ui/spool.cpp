@@ -1,0 +1,7 @@
+#include "ui/spool.h"
+
+TXSpool &Spool()
+{
+    static TXSpool s;
+    return s;
+}
