@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ui/spool.h"
 #include "ui_scriptata.h"
 
 namespace {
@@ -55,8 +56,10 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
         DemoAperta d;
         UiScriptata ui;
         UtenteCorrente().Nome = QStringLiteral("Demo ") + QString(300, QLatin1Char('x'));
+        UtenteCorrente().DatiDitta.PublicSpool = QStringLiteral("/srv/spool/demo");
         {
             TMDIMainForm f;
+            EXPECT_TRUE(CartellaSpoolPubblica().isEmpty());  // no company yet
             f.KDBLogon = d.connessioni->Login.get();
             std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
             f.AggiornaFinestra(false, d.connessioni->Azienda.get());
@@ -65,6 +68,7 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
             EXPECT_EQ(f.windowTitle(), TitoloApplicazione() + QStringLiteral(" - Ditta dimostrativa"));
             EXPECT_EQ(f.cSysData->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
             EXPECT_FALSE(f.cEsercizio->text().isEmpty());
+            EXPECT_EQ(CartellaSpoolPubblica(), QStringLiteral("/srv/spool/demo"));
             // A long user name is shortened, and shown whole in the tooltip.
             EXPECT_TRUE(f.UserName->text().endsWith(QStringLiteral("...")));
             EXPECT_EQ(f.UserName->toolTip(), UtenteCorrente().Nome);
