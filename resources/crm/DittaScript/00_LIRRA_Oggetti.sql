@@ -1,0 +1,146 @@
+-- The CRM's views of the company database, written by scripts/genera_script_crm.py: do not edit.
+-- The accounts are read from the suite's tables Clienti, Fornitori, ClientiProvv,
+-- FornitoriProvv, Destinazioni and Contatti.
+
+SET ANSI_NULLS ON
+GO
+SET QUOTED_IDENTIFIER ON
+GO
+
+-- Every account of the five kinds, its destinations as rows of their own, with its CRM data.
+IF OBJECT_ID(N'[dbo].[vXCOM_Anagrafiche]', N'V') IS NOT NULL DROP VIEW [dbo].[vXCOM_Anagrafiche]
+GO
+CREATE VIEW [dbo].[vXCOM_Anagrafiche] AS
+SELECT A.IdContoTp,
+       A.IdConto,
+       A.IdDestinazione,
+       A.RagioneSociale,
+       A.DatiAggiuntivi,
+       A.Indirizzo,
+       A.IdCap,
+       A.Localita,
+       A.IdProvincia,
+       A.IdNazione,
+       A.PartitaIVA,
+       A.CodiceFiscale,
+       A.Telefono1,
+       A.Telefono2,
+       A.TelCellulare,
+       A.TelFax,
+       A.Telex,
+       A.EMail,
+       A.IndirizzoWEB,
+       A.Referente,
+       A.IdStato,
+       A.DataObsoleto,
+       A.IdContoAlter,
+       A.IdAgente1,
+       A.IdAgente2,
+       A.IdZona,
+       X.xcomIdStato,
+       X.xcomIdTipologia,
+       X.xcomIdValutazione,
+       X.xcomIdCodifica1,
+       X.xcomIdCodifica2,
+       X.xcomIdCodifica3,
+       X.xcomIdCodifica4,
+       X.xcomIdCodifica5,
+       X.xcomIdFonte,
+       X.xcomFattAnnuo,
+       X.xcomNumDip,
+       X.xcomIdPriorita,
+       X.xcomIdPeriodicita,
+       X.xcomFlMail,
+       X.xcomFlFax,
+       X.xcomFlTeleM,
+       X.xcomFlSms,
+       X.xcomDataMail,
+       X.xcomDataFax,
+       X.xcomDataTeleM,
+       X.xcomDataSms,
+       X.xcomFlag1,
+       X.xcomFlag2,
+       X.xcomFlag3,
+       X.xcomFlag4,
+       X.xcomFlag5,
+       X.xcomNote,
+       X.xcomEMail,
+       X.xcomSkypId,
+       X.xcomPrivacy,
+       X.xcomDataPrivacy,
+       X.xcomNotePrivacy,
+       X.xcomGgChiusura,
+       X.xcomOrari,
+       X.xcomImportoBudget,
+       X.xcomImportoPotenziale,
+       X.xcomLuogo,
+       X.xcomAnnoCost,
+       X.xcomFlPriorita,
+       X.xcomFlBloccata,
+       X.xcomUtenteWeb,
+       X.xcomPasswordWeb,
+       X.xcom_nrpostazioni,
+       X.xcomIdOperatore,
+       X.xcomDataCre,
+       X.xcomIdOperatoreMod,
+       X.xcomDataMod
+FROM (
+  SELECT N'CL' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  FROM Clienti T
+  UNION ALL
+  SELECT N'FO' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  FROM Fornitori T
+  UNION ALL
+  SELECT N'CP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  FROM ClientiProvv T
+  UNION ALL
+  SELECT N'FP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  FROM FornitoriProvv T
+  UNION ALL
+  SELECT N'LE' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  FROM xcom_Lead T
+  UNION ALL
+  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, D.RagioneSociale, D.DatiAggiuntivi, D.Indirizzo, D.IdCap, D.Localita, D.IdProvincia, D.IdNazione, D.PartitaIVA, D.CodiceFiscale, D.Telefono1, D.Telefono2, D.TelCellulare, D.TelFax, D.Telex, D.EMail, D.IndirizzoWEB, D.Referente, S.IdStato, S.DataObsoleto, S.IdContoAlter, S.IdAgente1, S.IdAgente2, S.IdZona
+  FROM Destinazioni D
+  INNER JOIN (SELECT N'CL' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Clienti
+    UNION ALL SELECT N'FO' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Fornitori
+    UNION ALL SELECT N'CP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM ClientiProvv
+    UNION ALL SELECT N'FP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM FornitoriProvv) S
+    ON S.IdContoTp = D.IdContoTp AND S.IdConto = D.IdConto
+  WHERE D.IdDestinazione > 0
+) A
+LEFT JOIN xcom_DatiAggCFP X
+  ON X.IdContoTp = A.IdContoTp AND X.IdConto = A.IdConto AND X.IdDestinazione = A.IdDestinazione
+GO
+
+-- CRM users (FlTipo 0) and resources (FlTipo 1): a user and a resource may share a code.
+IF OBJECT_ID(N'[dbo].[vXCOM_UteRis]', N'V') IS NOT NULL DROP VIEW [dbo].[vXCOM_UteRis]
+GO
+CREATE VIEW [dbo].[vXCOM_UteRis] AS
+SELECT IdOperatore AS IdOperatore, DsOperatore, 0 AS FlTipo FROM xcom_Utenti
+UNION ALL
+SELECT IdOperatore AS IdOperatore, DsRisorsa AS DsOperatore, 1 AS FlTipo FROM xcom_Risorse
+GO
+
+-- The telephones of accounts (Progressivo 0) and of their contact persons.
+IF OBJECT_ID(N'[dbo].[vXCOM_Telefoni]', N'V') IS NOT NULL DROP VIEW [dbo].[vXCOM_Telefoni]
+GO
+CREATE VIEW [dbo].[vXCOM_Telefoni] AS
+SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, 0 AS Progressivo, A.RagioneSociale, A.Referente, A.Telefono1, A.Telefono2, A.TelCellulare, A.EMail, A.xcomEMail AS xcomEmail
+FROM vXCOM_Anagrafiche A
+WHERE A.Telefono1 <> N'' OR A.Telefono2 <> N'' OR A.TelCellulare <> N''
+UNION ALL
+SELECT C.IdContoTp, C.IdConto, 0 AS IdDestinazione, C.Progressivo AS Progressivo, C.RagioneSociale, C.Referente, C.Telefono1, C.Telefono2, C.TelCellulare, C.EMail, N'' AS xcomEmail
+FROM Contatti C
+WHERE C.Telefono1 <> N'' OR C.Telefono2 <> N'' OR C.TelCellulare <> N''
+GO
+
+-- The agents of the agent groups with their descriptions.
+IF OBJECT_ID(N'[dbo].[vXCOM_AssGruAGe]', N'V') IS NOT NULL DROP VIEW [dbo].[vXCOM_AssGruAGe]
+GO
+CREATE VIEW [dbo].[vXCOM_AssGruAGe] AS
+SELECT A.IdGruppo, A.IdAgente, G.DsGruppo, AG.DsAgente
+FROM xcom_AssGruAge A
+LEFT JOIN xcom_GruppiAgenti G ON G.IdGruppo = A.IdGruppo
+LEFT JOIN Agenti AG ON AG.IdAgente = A.IdAgente
+GO

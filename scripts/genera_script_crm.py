@@ -1,0 +1,442 @@
+#!/usr/bin/env python3
+"""Writes the CRM's installation scripts of the company database, once per dialect:
+resources/crm/DittaScript/00_LIRRA_Tabelle.sql and 00_LIRRA_Oggetti.sql (T-SQL, batches ending at
+"GO" lines) and the same two under SQLite/, from the tables of tables and views below; and the
+dictionary's descriptor of every table (resources/dictionary/<table>.deft)."""
+
+import os
+
+# Column kinds: I integer, S small integer, T<n> text of n characters, M memo, R real, D date.
+# Keys are NOT NULL; other numbers default to 0 and texts to an empty text, as the suite's tables do.
+CODICE = lambda k, ds, n=8, dsn=50: [(k, f"T{n}"), (ds, f"T{dsn}")]
+
+TABELLE = [
+    ("xcom_Movimenti", "Activity movements: one row per call, visit, appointment, task or e-mail.", [
+        ("KMovimenti", "I"), ("Anno", "S"), ("Numero", "I"), ("Data", "D"), ("DataUltMod", "D"), ("OraIns", "R"),
+        ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"), ("IdContatto", "S"), ("Referente", "T60"),
+        ("IdTipoAttivita", "T10"), ("IdTipologiaAtt", "S"), ("IdGruppoAttivita", "T10"), ("Descrizione", "T60"),
+        ("Note", "M"), ("IdOperatore", "S"), ("IdGruppo", "T8"), ("DataInizio", "D"), ("OraIni", "R"),
+        ("DataFine", "D"), ("OraFin", "R"), ("FlStato", "S"), ("FlPriorita", "S"), ("DataChiusura", "D"),
+        ("OraChiusura", "R"), ("IdOperatoreChi", "S"), ("IdTipoEsito", "T10"), ("NoteChiusura", "M"),
+        ("IdTipoAttivitaSucc", "T10"), ("FlTipoDestAttSucc", "S"), ("KMovimentiA", "I"), ("KMovimentiOri", "I"),
+        ("KMovimentiSucc", "I"), ("IdTesto", "T8"), ("FlMailInterna", "S"), ("IdTestoChiusura", "T8"),
+        ("FlTipoDestChiusura", "S"), ("FlMailChiusura", "S"), ("AnnoPra", "S"), ("NumeroPra", "I"),
+        ("IdObiettivo", "I"), ("IdReparto", "T8"), ("IdAgente1", "T3"), ("IdAgente2", "T3"), ("IdProgetto", "T15"),
+        ("Importo", "R"), ("IdDivisa", "T3"), ("PercFatt", "R"), ("DataPrev", "D"), ("NumeroTrattativa", "I"),
+        ("SiglaTrattativa", "T5"), ("FlTrattGenerata", "S"), ("FlAssistenze", "S"), ("KAssistenza", "I"),
+        ("IdChiamata", "I"), ("TipoChiamata", "T1"), ("NrTelefono", "T25"), ("ExtTelefono", "T8"),
+        ("NrChiamate", "S"), ("FlOrigine", "S"), ("KInvioT", "I"), ("kPostIN", "I")],
+     ["KMovimenti"],
+     [("UQ", ["Anno", "Numero"]), ("IX", ["DataInizio"]), ("IX", ["IdContoTp", "IdConto", "IdDestinazione"]),
+      ("IX", ["AnnoPra", "NumeroPra"])]),
+    ("xcom_MovimentiD", "Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.", [
+        ("KMovimenti", "I"), ("IdOperatore", "S"), ("FlTipo", "S")],
+     ["KMovimenti", "IdOperatore", "FlTipo"], [("IX", ["IdOperatore", "FlTipo"])]),
+    ("xcom_MovimentiDoc", "Suite documents linked to a movement.", [
+        ("KMovimenti", "I"), ("FlTipoDocumento", "S"), ("KTestaDoc", "I")],
+     ["KMovimenti", "FlTipoDocumento", "KTestaDoc"], []),
+    ("xcom_MovimentiTrattative", "Negotiation rows of a movement.", [
+        ("KTrattative", "I"), ("KMovimenti", "I"), ("Data", "D"), ("DataPrevista", "D"), ("IdTipoTrattativa", "T10"),
+        ("Quantita", "R"), ("Prezzo", "R"), ("Importo", "R"), ("IdDivisa", "T3"), ("CostoAgente", "R"),
+        ("IdTipoEsitoTraCli", "T8"), ("IdTipoEsitoTraInt", "T8"), ("IdTipoEsitoTra", "T8"), ("DsNote", "M")],
+     ["KTrattative"], [("IX", ["KMovimenti"])]),
+    ("xcom_MovimentiAll", "Attachments of a movement kept in folders.", [
+        ("KAllegato", "I"), ("KMovimenti", "I"), ("DsAllegato", "T50"), ("Descrizione", "T60"), ("Data", "D"),
+        ("IdEmail", "T80"), ("FlOrigine", "S"), ("ChiaveAllegato", "T60"), ("IdCategoria", "T8"),
+        ("IdSottoCategoria", "T8")],
+     ["KAllegato"], [("IX", ["KMovimenti"])]),
+    ("xcom_MovimentiMar", "Collections of the movements of mass activities.", [
+        ("KMovimenti", "I"), ("IdCollezione", "T6")], ["KMovimenti", "IdCollezione"], []),
+    ("xcom_MovimentiSet", "Sectors of the movements of mass activities.", [
+        ("KMovimenti", "I"), ("IdSettore", "T3")], ["KMovimenti", "IdSettore"], []),
+    ("xcom_Progressivi", "Last number issued per counter kind (0 movements, 1 attachment files, 3 cases) and year.", [
+        ("TipoNumero", "S"), ("Anno", "S"), ("Numero", "I")], ["TipoNumero", "Anno"], []),
+    ("xcom_Utenti", "CRM users: the suite user's code, and the parameters as Name=Value lines.", [
+        ("IdOperatore", "S"), ("DsOperatore", "T50"), ("Parametri", "M"), ("FlUtilizzo", "S")], ["IdOperatore"], []),
+    ("xcom_Risorse", "Resources of the agenda (rooms, vehicles, ...); their codes may equal users' codes.", [
+        ("IdOperatore", "S"), ("DsRisorsa", "T50"), ("FlUtilizzo", "S")], ["IdOperatore"], []),
+    ("xcom_GruppiUtenti", "Groups of CRM users.", CODICE("IdGruppo", "DsGruppo"), ["IdGruppo"], []),
+    ("xcom_AssGruUte", "Members of the user groups.", [("IdGruppo", "T8"), ("IdOperatore", "S")],
+     ["IdGruppo", "IdOperatore"], []),
+    ("xcom_GruppiAgenti", "Groups of agents.", CODICE("IdGruppo", "DsGruppo"), ["IdGruppo"], []),
+    ("xcom_AssGruAge", "Agents of the agent groups.", [("IdGruppo", "T8"), ("IdAgente", "T3")],
+     ["IdGruppo", "IdAgente"], []),
+    ("xcom_TipoAttivita", "Activity types.", [
+        ("IdTipoAttivita", "T10"), ("DsTipoAttivita", "T50"), ("IdGruppo", "T10"), ("FlAgenda", "S"),
+        ("FlDoList", "S"), ("FlAttivita", "S"), ("FlStato", "S"), ("IdTipoAttivitaSucc", "T10"), ("FlEmailCli", "S"),
+        ("IdTesto", "T8"), ("DurataMinima", "R"), ("FlPratica", "S"), ("IdTipologiaAtt", "S"), ("FlUtilizzo", "S")],
+     ["IdTipoAttivita"], []),
+    ("xcom_Esiti", "Outcomes of the activities.", [
+        ("IdTipoEsito", "T10"), ("DsEsito", "T50"), ("Giorni", "S"), ("IdTipoAttivita", "T10"), ("FlStato", "S"),
+        ("IdTestoChiusura", "T8"), ("FlTipoDestChiusura", "S"), ("FlTipoDestAttSucc", "S"), ("FlUtilizzo", "S")],
+     ["IdTipoEsito"], []),
+    ("xcom_TipoEsitiTrattative", "Outcome probabilities of the negotiations.", CODICE("IdTipoEsitoTra", "DsEsito"),
+     ["IdTipoEsitoTra"], []),
+    ("xcom_TipoTrattativa", "Negotiation types.",
+     [("IdTipoTrattativa", "T10"), ("DsTipoTrattativa", "T50"), ("DsNote", "M")], ["IdTipoTrattativa"], []),
+    ("xcom_GruppiAttivita", "Activity groups.", CODICE("IdGruppo", "DsGruppo", 10), ["IdGruppo"], []),
+    ("xcom_TipologiaAtt", "Activity categories.", [("IdTipologiaAtt", "S"), ("DsTipologiaAtt", "T50")],
+     ["IdTipologiaAtt"], []),
+    ("xcom_Pratiche", "Cases: dossiers of an account grouping activities, numbered per year.", [
+        ("AnnoPra", "S"), ("NumeroPra", "I"), ("KPratica", "I"), ("DsPratica", "T50"), ("Note", "M"),
+        ("FlStatoPra", "S"), ("IdOperatore", "S"), ("Data", "D"), ("OraIns", "R"), ("DataChiusura", "D"),
+        ("IdOperatoreChi", "S"), ("DataPrev", "D"), ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"),
+        ("IdTipoPra", "T8"), ("FlAssocia", "S"), ("IdAgente1", "T3"), ("IdAgente2", "T3")],
+     ["AnnoPra", "NumeroPra"], [("UQ", ["KPratica"]), ("IX", ["IdContoTp", "IdConto"])]),
+    ("xcom_TipoPratic", "Case types.", CODICE("IdTipoPra", "DsTipoPra"), ["IdTipoPra"], []),
+    ("xcom_FontiAcq", "Acquisition sources.", CODICE("IdFonte", "DsFonte"), ["IdFonte"], []),
+    ("xcom_TipoAnagrafica", "Account typologies.", CODICE("IdTipologia", "DsTipologia"), ["IdTipologia"], []),
+    ("xcom_TipoValutazione", "Evaluation typologies.", CODICE("IdValutazione", "DsValutazione"), ["IdValutazione"], []),
+    ("xcom_StatoAnagr", "CRM account states.", [("IdStato", "S"), ("DsStato", "T50")], ["IdStato"], []),
+    ("xcom_TipoPriorita", "Priority levels.", CODICE("IdPriorita", "DsPriorita"), ["IdPriorita"], []),
+    ("xcom_TipoPeriodicita", "Visit periodicities.", CODICE("IdPeriodicita", "DsPeriodicita") + [("Giorni", "S")],
+     ["IdPeriodicita"], []),
+    ("xcom_FattAnnuo", "Yearly-turnover classes.", [("IdFattAnnuo", "S"), ("DsFattAnnuo", "T50")], ["IdFattAnnuo"], []),
+    ("xcom_NumDip", "Employee-count classes.", [("IdNumDip", "S"), ("DsNumDip", "T50")], ["IdNumDip"], []),
+    ("xcom_TabCodifiche", "Free codes of the accounts; FlPosizione: which of the five labelled codes (0 any).",
+     [("IdCodifica", "T8"), ("DsCodifica", "T50"), ("FlPosizione", "S")], ["IdCodifica"], []),
+    ("xcom_TestiInvio", "E-mail texts.", [("IdTesto", "T8"), ("DsTesto", "T50"), ("Oggetto", "T255"), ("Testo", "M"),
+                                          ("FlUtilizzo", "S")], ["IdTesto"], []),
+    ("xcom_CategAllegati", "Attachment categories.", CODICE("IdCategoria", "DsCategoria"), ["IdCategoria"], []),
+    ("xcom_SottoCatAllegati", "Attachment subcategories.",
+     [("IdSottoCategoria", "T8"), ("DsSottoCategoria", "T50"), ("IdCategoria", "T8")], ["IdSottoCategoria"], []),
+    ("xcom_StatoCivile", "Marital states.", [("IdStatoCivile", "S"), ("DsStatoCivile", "T50")], ["IdStatoCivile"], []),
+    ("xcom_QualificheCont", "Contact qualifications.", CODICE("IdQualifica", "DsQualifica", 3), ["IdQualifica"], []),
+    ("xcom_TitoliCont", "Contact titles.", CODICE("IdTitolo", "DsTitolo", 3), ["IdTitolo"], []),
+    ("xcom_Associazioni", "Associations.", [("IdAssociazione", "I"), ("DsAssociazione", "T50")], ["IdAssociazione"], []),
+    ("xcom_Informazioni", "Information kinds.", [("IdInformazione", "I"), ("DsInformazione", "T50")],
+     ["IdInformazione"], []),
+    ("xcom_Famiglie", "Product families of the competition data.", [("IdFamiglia", "I"), ("DsFamiglia", "T50")],
+     ["IdFamiglia"], []),
+    ("xcom_Concorrenti", "Competitors.", [("IdConcorrente", "I"), ("DsConcorrente", "T50")], ["IdConcorrente"], []),
+    ("xcom_Prodotti", "Competitors' products.", [
+        ("IdProdotto", "T22"), ("DsProdotto", "T50"), ("IdSettore", "T3"), ("IdMarchio", "T6"), ("IdFamiglia", "I"),
+        ("IdConcorrente", "I")], ["IdProdotto"], []),
+    ("xcom_Obiettivi", "Objectives.", [("IdObiettivo", "I"), ("DsObiettivo", "T50")], ["IdObiettivo"], []),
+    ("xcom_Reparti", "Internal departments.", CODICE("IdReparto", "DsReparto"), ["IdReparto"], []),
+    ("xcom_DatiAggCFP", "CRM data of an account (any kind), one row per kind, code and destination.", [
+        ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"), ("xcomIdStato", "S"),
+        ("xcomIdTipologia", "T8"), ("xcomIdValutazione", "T8"), ("xcomIdCodifica1", "T8"), ("xcomIdCodifica2", "T8"),
+        ("xcomIdCodifica3", "T8"), ("xcomIdCodifica4", "T8"), ("xcomIdCodifica5", "T8"), ("xcomIdFonte", "T8"),
+        ("xcomFattAnnuo", "S"), ("xcomNumDip", "S"), ("xcomIdPriorita", "T8"), ("xcomIdPeriodicita", "T8"),
+        ("xcomFlMail", "S"), ("xcomFlFax", "S"), ("xcomFlTeleM", "S"), ("xcomFlSms", "S"), ("xcomDataMail", "D"),
+        ("xcomDataFax", "D"), ("xcomDataTeleM", "D"), ("xcomDataSms", "D"), ("xcomFlag1", "S"), ("xcomFlag2", "S"),
+        ("xcomFlag3", "S"), ("xcomFlag4", "S"), ("xcomFlag5", "S"), ("xcomNote", "M"), ("xcomEMail", "T100"),
+        ("xcomSkypId", "T50"), ("xcomPrivacy", "S"), ("xcomDataPrivacy", "D"), ("xcomNotePrivacy", "M"),
+        ("xcomGgChiusura", "T30"), ("xcomOrari", "T30"), ("xcomImportoBudget", "R"), ("xcomImportoPotenziale", "R"),
+        ("xcomLuogo", "T100"), ("xcomAnnoCost", "S"), ("xcomFlPriorita", "S"), ("xcomFlBloccata", "S"),
+        ("xcomUtenteWeb", "T40"), ("xcomPasswordWeb", "T40"), ("xcom_nrpostazioni", "S"), ("xcomIdOperatore", "S"),
+        ("xcomDataCre", "D"), ("xcomIdOperatoreMod", "S"), ("xcomDataMod", "D")],
+     ["IdContoTp", "IdConto", "IdDestinazione"], []),
+    ("xcom_DatiAggCont", "CRM data of a contact person.", [
+        ("IdContoTp", "T2"), ("IdConto", "T8"), ("Progressivo", "S"), ("xcomIdTitolo", "T3"),
+        ("xcomIdQualifica", "T3"), ("xcomDataNascita", "D"), ("xcomDataOnomastico", "D"), ("xcomIdStatoCivile", "S"),
+        ("xcomIdTipologia", "T8"), ("xcomSkypId", "T50"), ("xcomFlMail", "S"), ("xcomFlFax", "S"),
+        ("xcomFlTeleM", "S"), ("xcomFlSms", "S"), ("xcomDataMail", "D"), ("xcomDataFax", "D"), ("xcomDataTeleM", "D"),
+        ("xcomDataSms", "D"), ("xcomFlPriorita", "S"), ("xcomIdOperatore", "S"), ("xcomDataCre", "D"),
+        ("xcomIdOperatoreMod", "S"), ("xcomDataMod", "D")],
+     ["IdContoTp", "IdConto", "Progressivo"], []),
+    ("xcom_DatiAssCFP", "Associations of an account.", [
+        ("KDettaglio", "I"), ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"),
+        ("IdAssociazione", "I"), ("Descrizione", "T100"), ("Data", "D")],
+     ["KDettaglio"], [("IX", ["IdContoTp", "IdConto", "IdDestinazione"])]),
+    ("xcom_DatiInfoCFP", "Information data of an account.", [
+        ("KDettaglio", "I"), ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"),
+        ("IdInformazione", "I"), ("Descrizione", "T100"), ("Data", "D")],
+     ["KDettaglio"], [("IX", ["IdContoTp", "IdConto", "IdDestinazione"])]),
+    ("xcom_DatiConcCFP", "Competition data of an account.", [
+        ("KDettaglio", "I"), ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"), ("IdFamiglia", "I"),
+        ("IdConcorrente", "I"), ("IdProdotto", "T22"), ("Quantita", "R"), ("Valore", "R"), ("Descrizione", "T100"),
+        ("Note", "M")],
+     ["KDettaglio"], [("IX", ["IdContoTp", "IdConto", "IdDestinazione"])]),
+    ("xcom_Lead", "Leads: prospects that are not yet provisional or definitive accounts (kind LE).", [
+        ("IdContoTp", "T2"), ("IdConto", "T8"), ("RagioneSociale", "T50"), ("DatiAggiuntivi", "T50"),
+        ("Indirizzo", "T50"), ("Indirizzo2", "T50"), ("IdCap", "T5"), ("Localita", "T50"), ("IdProvincia", "T2"),
+        ("IdNazione", "T3"), ("IdIso", "T2"), ("PartitaIVA", "T12"), ("CodiceFiscale", "T16"), ("Telefono1", "T25"),
+        ("Telefono2", "T25"), ("TelCellulare", "T25"), ("TelFax", "T25"), ("Telex", "T25"), ("EMail", "T50"),
+        ("IndirizzoWEB", "T50"), ("Referente", "T50"), ("IdStato", "S"), ("DataObsoleto", "D"),
+        ("IdContoAlterTp", "T2"), ("IdContoAlter", "T8"), ("IdAgente1", "T3"), ("IdAgente2", "T3"), ("IdZona", "T3"),
+        ("IdAttivita", "T3"), ("IdGruppo", "T3"), ("IdLingua", "S"), ("IdPagamento", "T3"), ("IdDivisa", "T3"),
+        ("Note01", "M"), ("DataCreazione", "D"), ("IdCliente", "T8"), ("DataDefStato", "D"), ("FlStatoTrf", "S"),
+        ("kPostIN", "I"), ("kTrasferimento", "I")],
+     ["IdContoTp", "IdConto"], [("IX", ["RagioneSociale"])]),
+    ("xcom_ListaInvioT", "Send lists.", [
+        ("IdLista", "T22"), ("DsLista", "T50"), ("DataCreazione", "D"), ("DataModifica", "D"), ("IdOperatore", "S"),
+        ("kTrasferimento", "I"), ("FlUtilizzo", "S"), ("kPostIN", "I"), ("FlTipoLista", "S")], ["IdLista"], []),
+    ("xcom_ListaInvioR", "Recipients of the send lists.", [
+        ("KConta", "I"), ("IdLista", "T22"), ("IdContoTp", "T2"), ("IdConto", "T8"), ("IdDestinazione", "S"),
+        ("Contatto", "S"), ("RagioneSociale", "T50"), ("EMail", "T100"), ("TelFax", "T25"), ("Referente", "T50")],
+     ["KConta"], [("IX", ["IdLista"])]),
+    ("xcom_StoricoInvio", "Runs of the mass activities.", [
+        ("KInvioT", "I"), ("Data", "D"), ("FlTipoInvio", "S"), ("IdTipoAttivita", "T10"), ("Descrizione", "T60"),
+        ("FlStato", "S"), ("mmOggetto", "M"), ("mmCorpo", "M"), ("IdTesto", "T8"), ("DocEsterno", "M"),
+        ("Allegato", "M"), ("IdLista", "T22"), ("IdCollezione", "T6"), ("IdSettore", "T3"),
+        ("ElencoNominativi", "M")], ["KInvioT"], []),
+    ("xcom_SalvaSelezioni", "Saved selections of the selection wizards.", [
+        ("Programma", "T22"), ("CodiceSel", "T22"), ("IdOperatore", "S"), ("DsSelezione", "T30"),
+        ("Selezioni", "M")], ["Programma", "CodiceSel", "IdOperatore"], []),
+    ("xcom_ImModelli", "Import models.", [
+        ("IdModello", "T3"), ("DsModello", "T50"), ("FlTipoImport", "S"), ("Struttura", "M"), ("FlUtilizzo", "S"),
+        ("FlStatoTrf", "S"), ("kPostIN", "I"), ("kTrasferimento", "I")], ["IdModello"], []),
+    ("xcom_Appunti", "Personal notes of the CRM users.", [
+        ("KConta", "I"), ("IdOperatore", "S"), ("Data", "D"), ("DsAppunto", "T60"), ("Note", "M"), ("FlStato", "S"),
+        ("DataSca", "D"), ("FlPriorita", "S")], ["KConta"], [("IX", ["IdOperatore"])]),
+    ("xcom_Log", "Data received from outside devices.", [
+        ("GUID", "T50"), ("Data", "D"), ("Ora", "T6"), ("IdDispositivo", "T22"), ("IdOperatore", "T50"),
+        ("FlTIpoOperazione", "S"), ("Codice", "T22")], ["GUID"], [("IX", ["Data"])]),
+]
+
+
+def tipo_tsql(t):
+    if t == "I":
+        return "[int]"
+    if t == "S":
+        return "[smallint]"
+    if t == "R":
+        return "[float]"
+    if t == "D":
+        return "[datetime]"
+    if t == "M":
+        return "[nvarchar](max)"
+    return f"[nvarchar]({t[1:]})"
+
+
+def tipo_sqlite(t):
+    if t == "I":
+        return "INTEGER"
+    if t == "S":
+        return "SMALLINT"
+    if t == "R":
+        return "FLOAT"
+    if t == "D":
+        return "DATETIME"
+    if t == "M":
+        return "TEXT COLLATE NOCASE"
+    return f"VARCHAR({t[1:]}) COLLATE NOCASE"
+
+
+def predefinito(t, tsql):
+    if t in ("I", "S", "R"):
+        return "0"
+    if t == "D":
+        return None
+    return "N''" if tsql else "''"
+
+
+INTESTAZIONE = ("-- The CRM's tables of the company database, written by scripts/genera_script_crm.py: do not edit.\n"
+                "-- Flags, states and keys are integers; texts compare without regard to case.\n")
+
+
+def scrivi_tsql(percorso):
+    out = [INTESTAZIONE, "SET ANSI_NULLS ON", "GO", "SET QUOTED_IDENTIFIER ON", "GO", ""]
+    for nome, commento, colonne, chiave, indici in TABELLE:
+        out.append(f"-- {commento}")
+        out.append(f"IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'{nome}')")
+        out.append(f"CREATE TABLE [dbo].[{nome}] (")
+        righe = []
+        for c, t in colonne:
+            nullo = "NOT NULL" if c in chiave else "NULL"
+            d = predefinito(t, True)
+            righe.append(f"\t[{c}] {tipo_tsql(t)} {nullo}" + (f" CONSTRAINT [DF_{nome}_{c}] DEFAULT ({d})" if d else ""))
+        righe.append(f"\tCONSTRAINT [PK_{nome}] PRIMARY KEY CLUSTERED (" + ", ".join(f"[{c}]" for c in chiave) + ")")
+        out.append(",\n".join(righe))
+        out.append(")")
+        out.append("GO")
+        for tipo, campi in indici:
+            nome_ix = f"{tipo}_{nome}_" + "_".join(campi)
+            unico = "UNIQUE " if tipo == "UQ" else ""
+            out.append(f"IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'{nome_ix}')")
+            out.append(f"CREATE {unico}NONCLUSTERED INDEX [{nome_ix}] ON [dbo].[{nome}] (" +
+                       ", ".join(f"[{c}]" for c in campi) + ")")
+            out.append("GO")
+        out.append("")
+    with open(percorso, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("\n".join(out))
+
+
+def scrivi_sqlite(percorso):
+    out = [INTESTAZIONE.rstrip("\n")]
+    for nome, commento, colonne, chiave, indici in TABELLE:
+        out.append("")
+        out.append(f"-- {commento}")
+        out.append(f"CREATE TABLE IF NOT EXISTS {nome} (")
+        righe = []
+        for c, t in colonne:
+            nullo = " NOT NULL" if c in chiave else ""
+            d = predefinito(t, False)
+            righe.append(f"    {c} {tipo_sqlite(t)}{nullo}" + (f" DEFAULT {d}" if d else ""))
+        righe.append("    PRIMARY KEY (" + ", ".join(chiave) + ")")
+        out.append(",\n".join(righe))
+        out.append(");")
+        for tipo, campi in indici:
+            nome_ix = f"{tipo}_{nome}_" + "_".join(campi)
+            unico = "UNIQUE " if tipo == "UQ" else ""
+            out.append(f"CREATE {unico}INDEX IF NOT EXISTS {nome_ix} ON {nome} (" + ", ".join(campi) + ");")
+    out.append("")
+    with open(percorso, "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+
+
+# The account columns every kind shares, as the suite's account tables name them; the view adds the
+# kind, the destination and the CRM data of xcom_DatiAggCFP.
+COLONNE_CONTO = ["RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Localita", "IdProvincia", "IdNazione",
+                 "PartitaIVA", "CodiceFiscale", "Telefono1", "Telefono2", "TelCellulare", "TelFax", "Telex", "EMail",
+                 "IndirizzoWEB", "Referente"]
+# Columns of the seat that its destinations take over.
+COLONNE_SEDE = ["IdStato", "DataObsoleto", "IdContoAlter", "IdAgente1", "IdAgente2", "IdZona"]
+TABELLE_CONTI = [("CL", "Clienti"), ("FO", "Fornitori"), ("CP", "ClientiProvv"), ("FP", "FornitoriProvv"),
+                 ("LE", "xcom_Lead")]
+INTERI_VISTA = ["IdDestinazione", "IdStato"] + [c for c, t in next(x for x in TABELLE if x[0] == "xcom_DatiAggCFP")[2]
+                                                if t == "S"]
+
+
+def colonne_cfp():
+    return [c for c, t in next(x for x in TABELLE if x[0] == "xcom_DatiAggCFP")[2]
+            if c not in ("IdContoTp", "IdConto", "IdDestinazione")]
+
+
+def vista_anagrafiche(tsql):
+    lit = (lambda s: f"N'{s}'") if tsql else (lambda s: f"'{s}'")
+    parti = []
+    for tp, tabella in TABELLE_CONTI:
+        cols = ", ".join(f"T.{c}" for c in COLONNE_CONTO + COLONNE_SEDE)
+        parti.append(f"  SELECT {lit(tp)} AS IdContoTp, T.IdConto, 0 AS IdDestinazione, {cols}\n  FROM {tabella} T")
+    sedi = "\n    UNION ALL ".join(
+        f"SELECT {lit(tp)} AS IdContoTp, IdConto, " + ", ".join(COLONNE_SEDE) + f" FROM {tabella}"
+        for tp, tabella in TABELLE_CONTI[:4])
+    cols_d = ", ".join([f"D.{c}" for c in COLONNE_CONTO] + [f"S.{c}" for c in COLONNE_SEDE])
+    parti.append("  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, " + cols_d + "\n  FROM Destinazioni D\n"
+                 "  INNER JOIN (" + sedi + ") S\n    ON S.IdContoTp = D.IdContoTp AND S.IdConto = D.IdConto\n"
+                 "  WHERE D.IdDestinazione > 0")
+    esterne = []
+    for c in ["IdContoTp", "IdConto", "IdDestinazione"] + COLONNE_CONTO + COLONNE_SEDE:
+        esterne.append(f"CAST(A.{c} AS INTEGER) AS {c}" if (not tsql and c in INTERI_VISTA) else f"A.{c}")
+    for c in colonne_cfp():
+        if tsql:
+            esterne.append(f"X.{c}")
+        elif c in INTERI_VISTA:
+            esterne.append(f"CAST(IFNULL(X.{c}, 0) AS INTEGER) AS {c}")
+        else:
+            esterne.append(f"X.{c}")
+    testo = ("SELECT " + ",\n       ".join(esterne) + "\nFROM (\n" + "\n  UNION ALL\n".join(parti) + "\n) A\n"
+             "LEFT JOIN xcom_DatiAggCFP X\n  ON X.IdContoTp = A.IdContoTp AND X.IdConto = A.IdConto AND "
+             "X.IdDestinazione = A.IdDestinazione")
+    return testo
+
+
+def viste(tsql):
+    lit = (lambda s: f"N'{s}'") if tsql else (lambda s: f"'{s}'")
+    intero = (lambda e, n: f"{e} AS {n}") if tsql else (lambda e, n: f"CAST({e} AS INTEGER) AS {n}")
+    vuoto = lit("")
+    return [
+        ("vXCOM_Anagrafiche", "Every account of the five kinds, its destinations as rows of their own, with its CRM data.",
+         vista_anagrafiche(tsql)),
+        ("vXCOM_UteRis", "CRM users (FlTipo 0) and resources (FlTipo 1): a user and a resource may share a code.",
+         f"SELECT {intero('IdOperatore', 'IdOperatore')}, DsOperatore, {intero('0', 'FlTipo')} FROM xcom_Utenti\n"
+         f"UNION ALL\nSELECT {intero('IdOperatore', 'IdOperatore')}, DsRisorsa AS DsOperatore, "
+         f"{intero('1', 'FlTipo')} FROM xcom_Risorse"),
+        ("vXCOM_Telefoni", "The telephones of accounts (Progressivo 0) and of their contact persons.",
+         "SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, " + intero("0", "Progressivo") + ", A.RagioneSociale, "
+         "A.Referente, A.Telefono1, A.Telefono2, A.TelCellulare, A.EMail, A.xcomEMail AS xcomEmail\n"
+         "FROM vXCOM_Anagrafiche A\n"
+         f"WHERE A.Telefono1 <> {vuoto} OR A.Telefono2 <> {vuoto} OR A.TelCellulare <> {vuoto}\n"
+         "UNION ALL\n"
+         "SELECT C.IdContoTp, C.IdConto, " + intero("0", "IdDestinazione") + ", " + intero("C.Progressivo", "Progressivo") +
+         ", C.RagioneSociale, C.Referente, C.Telefono1, C.Telefono2, C.TelCellulare, C.EMail, "
+         f"{vuoto} AS xcomEmail\nFROM Contatti C\n"
+         f"WHERE C.Telefono1 <> {vuoto} OR C.Telefono2 <> {vuoto} OR C.TelCellulare <> {vuoto}"),
+        ("vXCOM_AssGruAGe", "The agents of the agent groups with their descriptions.",
+         "SELECT A.IdGruppo, A.IdAgente, G.DsGruppo, AG.DsAgente\nFROM xcom_AssGruAge A\n"
+         "LEFT JOIN xcom_GruppiAgenti G ON G.IdGruppo = A.IdGruppo\nLEFT JOIN Agenti AG ON AG.IdAgente = A.IdAgente"),
+    ]
+
+
+INTESTAZIONE_OGGETTI = ("-- The CRM's views of the company database, written by scripts/genera_script_crm.py: do not edit.\n"
+                        "-- The accounts are read from the suite's tables Clienti, Fornitori, ClientiProvv,\n"
+                        "-- FornitoriProvv, Destinazioni and Contatti.\n")
+
+
+def scrivi_oggetti_tsql(percorso):
+    out = [INTESTAZIONE_OGGETTI, "SET ANSI_NULLS ON", "GO", "SET QUOTED_IDENTIFIER ON", "GO", ""]
+    for nome, commento, testo in viste(True):
+        out += [f"-- {commento}", f"IF OBJECT_ID(N'[dbo].[{nome}]', N'V') IS NOT NULL DROP VIEW [dbo].[{nome}]", "GO",
+                f"CREATE VIEW [dbo].[{nome}] AS", testo, "GO", ""]
+    with open(percorso, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("\n".join(out))
+
+
+def scrivi_oggetti_sqlite(percorso):
+    out = [INTESTAZIONE_OGGETTI.rstrip("\n")]
+    for nome, commento, testo in viste(False):
+        out += ["", f"-- {commento}", f"DROP VIEW IF EXISTS {nome};", f"CREATE VIEW {nome} AS", testo + ";"]
+    out.append("")
+    with open(percorso, "w", encoding="utf-8") as f:
+        f.write("\n".join(out))
+
+
+# Counter columns ("+++": the next number of the table's counter when a row is made).
+CONTATORI = {"xcom_Movimenti": "KMovimenti", "xcom_MovimentiTrattative": "KTrattative",
+             "xcom_MovimentiAll": "KAllegato", "xcom_DatiAssCFP": "KDettaglio", "xcom_DatiInfoCFP": "KDettaglio",
+             "xcom_DatiConcCFP": "KDettaglio", "xcom_ListaInvioR": "KConta", "xcom_Appunti": "KConta",
+             "xcom_StoricoInvio": "KInvioT", "xcom_Pratiche": "KPratica"}
+ETICHETTE = {
+    ("xcom_Movimenti", "KMovimenti"): "contatore", ("xcom_Movimenti", "Numero"): "Numero Attività",
+    ("xcom_Movimenti", "Data"): "Data Attività", ("xcom_Movimenti", "DataInizio"): "Data Inizio",
+    ("xcom_Movimenti", "OraIni"): "Ora Inizio", ("xcom_Movimenti", "OraFin"): "Ora Fine",
+    ("xcom_Movimenti", "DataFine"): "Data Prev.Fine", ("xcom_Movimenti", "IdTipoAttivita"): "Tipo attività",
+    ("xcom_Movimenti", "IdContoTp"): "Tipo Conto", ("xcom_Movimenti", "IdConto"): "Codice",
+    ("xcom_Movimenti", "Descrizione"): "Descrizione attivita", ("xcom_Movimenti", "Note"): "Note attivita",
+    ("xcom_Movimenti", "FlPriorita"): "Livello Priorità", ("xcom_Movimenti", "FlStato"): "Stato",
+    ("xcom_Movimenti", "IdOperatore"): "Codice operatore ini", ("xcom_Progressivi", "TipoNumero"): "Tipo Numerazione",
+    ("xcom_Progressivi", "Anno"): "anno", ("xcom_Progressivi", "Numero"): "Numero Attività",
+    ("xcom_TipoAttivita", "FlAgenda"): "Abilita su agenda",
+}
+ELENCHI = {
+    "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
+    ("xcom_Movimenti", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
+    ("xcom_Movimenti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
+    "FlTipoDestChiusura": "0=Nessuna email|1=Utente inseritore|2=Utenti assegnati|3=Gruppo utenti|4=Con conferma messaggio",
+    "FlTipoDestAttSucc": "0=Utente inseritore|1=Utenti e risorse del movimento|2=Utenti e risorse scelti",
+    ("xcom_Progressivi", "TipoNumero"): "0=Movimenti attività|1=Allegati|3=Pratiche",
+    ("xcom_Pratiche", "FlStatoPra"): "0=Aperta|1=Chiusa|2=Sospesa|3=Annullata",
+}
+TIPO_DIZIONARIO = {"S": 1, "I": 2, "R": 5, "D": 6, "M": 7}
+
+
+def scrivi_descrittori(cartella):
+    for nome, commento, colonne, chiave, indici in TABELLE:
+        righe = ["_VERSIONE_=1", f"# {commento}"]
+        elenchi = []
+        for c, t in colonne:
+            tipo = TIPO_DIZIONARIO.get(t, 0)
+            lunghezza = t[1:] if tipo == 0 else "0"
+            decimali = "2" if t == "R" else "0"
+            contatore = CONTATORI.get(nome) == c
+            modificabile = "0" if contatore else "1"
+            richiesto = "1" if c in chiave else "0"
+            predef = "+++" if contatore else ""
+            etichetta = ETICHETTE.get((nome, c), c)
+            righe.append(f"{c}={tipo}|{lunghezza}|{decimali}|1|{modificabile}|{richiesto}|||0|0|0|0|0||{predef}|||"
+                         f"{etichetta}")
+            elenco = ELENCHI.get((nome, c)) or ELENCHI.get(c)
+            if elenco:
+                elenchi.append(f"{c}.ElencoValori={elenco}")
+        righe.append("")
+        righe += elenchi
+        righe.append("KEY.1=U;" + ";".join(chiave))
+        n = 2
+        for tipo, campi in indici:
+            righe.append(f"KEY.{n}={'U' if tipo == 'UQ' else 'N'};" + ";".join(campi))
+            n += 1
+        with open(os.path.join(cartella, nome + ".deft"), "w", encoding="utf-8-sig") as f:
+            f.write("\n".join(righe) + "\n")
+
+
+if __name__ == "__main__":
+    radice = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources", "crm", "DittaScript")
+    os.makedirs(os.path.join(radice, "SQLite"), exist_ok=True)
+    scrivi_tsql(os.path.join(radice, "00_LIRRA_Tabelle.sql"))
+    scrivi_sqlite(os.path.join(radice, "SQLite", "00_LIRRA_Tabelle.sql"))
+    scrivi_oggetti_tsql(os.path.join(radice, "00_LIRRA_Oggetti.sql"))
+    scrivi_oggetti_sqlite(os.path.join(radice, "SQLite", "00_LIRRA_Oggetti.sql"))
+    scrivi_descrittori(os.path.join(radice, "..", "..", "dictionary"))

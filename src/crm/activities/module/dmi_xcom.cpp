@@ -1,0 +1,506 @@
+#include "crm/activities/module/dmi_xcom.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "context/dmi_databases.h"
+#include "context/routine_dataset.h"
+#include "crm/activities/module/ore_crm.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/lookup_table.h"
+#include "data/mem_table.h"
+#include "data/query.h"
+#include "data/sql_testo.h"
+
+namespace
+{
+
+TDMIXCOM *GModulo = nullptr;
+
+TMostraAvvisoCRM &FunzioneAvviso()
+{
+    static TMostraAvvisoCRM f;
+    return f;
+}
+
+// The module's lookups: component, table or view, and whether the read takes no shared locks
+// (the others keep their last row and ask nothing again for the same key).
+struct TFattoLookup {
+    const char *Nome;
+    const char *Tabella;
+    bool NoLock;
+};
+const TFattoLookup kLookup[] = {
+    {"lkUtenti", "xcom_Utenti", false},
+    {"lkFontiAcq", "xcom_FontiAcq", false},
+    {"lkGruppiAttivita", "xcom_GruppiAttivita", false},
+    {"lkGruppiUtenti", "xcom_GruppiUtenti", false},
+    {"lkTipoAnagrafica", "xcom_TipoAnagrafica", false},
+    {"lkTipoAttivita", "xcom_TipoAttivita", false},
+    {"lkTipoAttivitaSucc", "xcom_TipoAttivita", false},
+    {"lkTipoValutazione", "xcom_TipoValutazione", false},
+    {"lkAnagrafica", "vXCOM_anagrafiche", false},
+    {"lkLead", "vXCOM_anagrafiche", false},
+    {"lkAnaLead", "xcom_Lead", false},
+    {"LkClientiProvv", "ClientiProvv", false},
+    {"LkFornitoriProvv", "FornitoriProvv", false},
+    {"lkContatti", "Contatti", false},
+    {"lkDatiCFP", "xcom_DatiAggCFP", false},
+    {"lkTestiInvio", "xcom_TestiInvio", false},
+    {"lkStatoAnagr", "xcom_StatoAnagr", false},
+    {"lkPratiche", "xcom_Pratiche", false},
+    {"lkTipoPratic", "xcom_TipoPratic", false},
+    {"lkListaInvioT", "xcom_ListaInvioT", false},
+    {"lkTabCodifiche", "xcom_TabCodifiche", false},
+    {"lkEsiti", "xcom_Esiti", false},
+    {"lkMovimenti", "xcom_Movimenti", false},
+    {"lkUteRis", "vXCOM_UteRis", false},
+    {"lkGruppiAgenti", "xcom_GruppiAgenti", false},
+    {"lkTipologiaAtt", "xcom_TipologiaAtt", false},
+    {"lkCategAllegati", "xcom_CategAllegati", false},
+    {"lkSottoCatAllegati", "xcom_SottoCatAllegati", false},
+    {"lkStatoCivile", "xcom_StatoCivile", false},
+    {"lkPriorita", "xcom_TipoPriorita", false},
+    {"lkPeriodicita", "xcom_TipoPeriodicita", false},
+    {"lkEsitiTrattative", "xcom_TipoEsitiTrattative", false},
+    {"lkTipoTrattativa", "xcom_TipoTrattativa", false},
+    {"lkNumDip", "xcom_NumDip", false},
+    {"lkFattAnnuo", "xcom_FattAnnuo", false},
+    {"lkQualificheCont", "xcom_QualificheCont", false},
+    {"lkTitoliCont", "xcom_TitoliCont", false},
+    {"lkTabAssociazioni", "xcom_Associazioni", false},
+    {"lkTabInformazioni", "xcom_Informazioni", false},
+    {"lkFamiglie", "xcom_Famiglie", false},
+    {"lkConcorrenti", "xcom_Concorrenti", false},
+    {"lkProdottiConc", "xcom_Prodotti", false},
+    {"lkObiettivi", "xcom_Obiettivi", true},
+    {"lkReparti", "xcom_Reparti", false},
+    {"lkMarchi", "Marchi", true},
+    {"lkVMCollezioni", "VMCollezioni", false},
+    {"lkVMSettori", "VMSettori", false},
+    {"lkOfferteCliTeste", "OfferteCliTeste", false},
+    {"lkOfferteForTeste", "OfferteForTeste", false},
+    {"lkBolleCliTeste", "BolleCliTeste", false},
+    {"lkBolleForTeste", "BolleForTeste", false},
+    {"lkFattureCliTeste", "FattureCliTeste", false},
+    {"lkFattureForTeste", "FattureForTeste", false},
+    {"lkOrdiniCliTeste", "OrdiniCliTeste", false},
+    {"lkOrdiniForTeste", "OrdiniForTeste", false},
+    {"lkPackingTeste", "PackingTeste", false},
+    {"lkRDATeste", "RDATeste", false},
+    {"lkRDACausali", "RDACausali", false},
+    {"lkTestaDoc", "", false},
+};
+
+QString Messaggio(const std::exception &e)
+{
+    if (const auto *x = dynamic_cast<const EXError *>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+long long Minuti(double hhmm)
+{
+    int ore = 0;
+    int minuti = 0;
+    if (!OreMinutiDaHHMM(hhmm, ore, minuti))
+        return 0;
+    return static_cast<long long>(ore) * 60 + minuti;
+}
+
+QString Testo(TDataSet *ds, const char *campo)
+{
+    TField *f = ds->FieldByName(QString::fromLatin1(campo));
+    return f ? f->AsString() : QString();
+}
+
+} // namespace
+
+void ImpostaMostraAvvisoCRM(TMostraAvvisoCRM funzione) { FunzioneAvviso() = std::move(funzione); }
+
+bool MostraAvvisoCRM(const QString &messaggio, const QString &testoConferma)
+{
+    if (FunzioneAvviso())
+        return FunzioneAvviso()(messaggio, testoConferma);
+    MostraAvviso(messaggio);
+    return true;
+}
+
+TDMIXCOM *DMIXCOM() { return GModulo; }
+
+TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
+{
+    setObjectName(QStringLiteral("DMIXCOM"));
+    for (const TFattoLookup &f : kLookup) {
+        auto *lk = new TXlkTable(this);
+        lk->setObjectName(QString::fromLatin1(f.Nome));
+        lk->SetTableName(QString::fromLatin1(f.Tabella));
+        lk->SetNoLock(f.NoLock);
+        lk->SetOttimizza(!f.NoLock);
+        FLookup.insert(lk->objectName().toLower(), lk);
+    }
+    FUtenteAttivo = new TXMemTable(this);
+    FUtenteAttivo->setObjectName(QStringLiteral("lkUtenteAttivo"));
+    FUtenteAttivo->SetTableName(QStringLiteral("xcom_UtentiConf"));
+    FConfUtenti = new TXMemTable(this);
+    FConfUtenti->setObjectName(QStringLiteral("lkConfUtenti"));
+    FConfUtenti->SetTableName(QStringLiteral("xcom_UtentiConf"));
+
+    FCfgWLRA03 = new TXMemTable(this);
+    FCfgWLRA03->setObjectName(QStringLiteral("tCFG_WLRA03"));
+    FCfgWLRA03->SetTableName(QStringLiteral("CFG_WLRA03"));
+    FConfigurazioni = new TXQuery(this);
+    FConfigurazioni->setObjectName(QStringLiteral("qConfigurazioni"));
+    FConfigurazioni->SetSQL(QStringLiteral("SELECT * FROM Configurazioni WHERE Modulo = 'WLRA'"));
+
+    FProgressivo = new TXClientTable(this);
+    FProgressivo->setObjectName(QStringLiteral("trsProgressivo"));
+    FProgressivo->SetXTableName(QStringLiteral("xcom_Progressivi"));
+    FProgressivo->SetXWhereVuoto(QStringLiteral("Numero=-1"));
+
+    FVerificaDisponibilita = new TXQuery(this);
+    FVerificaDisponibilita->setObjectName(QStringLiteral("qVerificaDisponibilita"));
+    FVerificaDisponibilita->SetSQL(SQLVerificaDisponibilita());
+    FCercaEmail = new TXQuery(this);
+    FCercaEmail->setObjectName(QStringLiteral("qCercaEmail"));
+    FCercaEmail->SetXSQL(SQLCercaEmail());
+    FAssGruAge = new TXQuery(this);
+    FAssGruAge->setObjectName(QStringLiteral("qAssGruAge"));
+    FAssGruAge->SetXSQL(SQLAssGruAge());
+    if (!GModulo)
+        GModulo = this;
+}
+
+TDMIXCOM::~TDMIXCOM()
+{
+    if (GModulo == this)
+        GModulo = nullptr;
+}
+
+TXDatabase *TDMIXCOM::Database() const
+{
+    if (FDatabase)
+        return FDatabase;
+    return DMIDataBases ? DMIDataBases->KDBBase : nullptr;
+}
+
+void TDMIXCOM::SetDatabase(TXDatabase *db) { FDatabase = db; }
+
+void TDMIXCOM::CollegaDataset()
+{
+    TXDatabase *db = Database();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("Connessione alla ditta non disponibile!"));
+    for (TXlkTable *lk : std::as_const(FLookup))
+        if (lk->SQLConnection() != db) {
+            lk->Close();
+            lk->SetSQLConnection(db);
+        }
+    for (TXMemTable *m : {FUtenteAttivo, FConfUtenti, FCfgWLRA03})
+        if (m->Database() != db) {
+            m->Close();
+            m->SetDatabase(db);
+        }
+    if (FProgressivo->DBConnection() != db) {
+        FProgressivo->Close();
+        FProgressivo->SetDBConnection(db);
+    }
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni})
+        if (q->Database() != db) {
+            q->Close();
+            q->SetDatabase(db);
+        }
+}
+
+// --- texts
+
+QStringList TDMIXCOM::SQLVerificaDisponibilita()
+{
+    return {QStringLiteral("SELECT M.Data, M.Numero, M.DataInizio, M.OraIni, M.OraFin, M.IdTipoAttivita,"),
+            QStringLiteral("M.IdContoTp, M.IdConto, M.Descrizione, M.Note, M.KMovimenti, M.FlPriorita,"),
+            QStringLiteral("A.RagioneSociale, C.DsTipoAttivita, C.FlAgenda, D.IdOperatore, O.DsOperatore"),
+            QStringLiteral("FROM XCOM_Movimenti M"),
+            QStringLiteral("LEFT JOIN XCOM_MovimentiD D ON (D.KMovimenti = M.KMovimenti)"),
+            QStringLiteral("LEFT JOIN vXCOM_Anagrafiche A ON (A.IdContoTp = M.IdCOntoTp AND A.IdCOnto = M.IdCOnto)"),
+            QStringLiteral("LEFT JOIN XCOM_TipoAttivita C ON C.IdTipoAttivita = M.IdTipoAttivita"),
+            QStringLiteral("LEFT JOIN vXCOM_UteRis O ON (O.IdOperatore = D.IdOperatore AND O.FlTipo = D.FlTipo)"),
+            QStringLiteral("WHERE M.KMovimenti = -1")};
+}
+
+QStringList TDMIXCOM::SQLCercaEmail()
+{
+    return {QStringLiteral("SELECT * FROM"),
+            QStringLiteral("("),
+            QStringLiteral("SELECT C.Email as EmailB, C.IdStato, C.IdContoTp, C.IdConto, C.RagioneSociale, "
+                           "C.xcomEmail, 0 as Progressivo, '' as Email"),
+            QStringLiteral("FROM vXCOM_anagrafiche  C"),
+            QStringLiteral("UNION"),
+            QStringLiteral("SELECT '' as EmailB, C.IdStato, C.IdContoTp, C.IdConto, C.RagioneSociale, '' as xcomEmail, "
+                           "CC. Progressivo, CC.Email"),
+            QStringLiteral("FROM Contatti CC"),
+            QStringLiteral("LEFT JOIN vXCOM_anagrafiche C ON C.IdContoTp = CC.idCOntoTP and C.idCOnto =CC.IdCOnto"),
+            QStringLiteral(") X"),
+            QStringLiteral("{WHERE XWHERE}"),
+            QStringLiteral("{ORDER BY XORDERBY}")};
+}
+
+QStringList TDMIXCOM::SQLAssGruAge()
+{
+    return {QStringLiteral("SELECT *"), QStringLiteral("FROM vXCOM_AssGruAGe"), QStringLiteral("{WHERE XWHERE}"),
+            QStringLiteral("ORDER BY IdGruppo, IdAgente")};
+}
+
+QString TDMIXCOM::CondizioneDisponibilita(TXDatabase &db, int IdUtente, int KMovime, TDateTime DataCtrl)
+{
+    return QStringLiteral("D.IdOperatore = '") + QString::number(IdUtente) + QStringLiteral("' AND ") +
+           QStringLiteral("M.DataInizio = ") + db.FormatDataSQL(DateOf(DataCtrl)) + QStringLiteral(" AND ") +
+           QStringLiteral("C.FlAgenda = '1' AND ") + QStringLiteral("M.Kmovimenti <> '") + QString::number(KMovime) +
+           QStringLiteral("' ");
+}
+
+// --- virtual operations
+
+int TDMIXCOM::GetProtocollo(TDataSet *Tabella, int TipoDoc, int Anno)
+{
+    try {
+        if (!Tabella)
+            return -1;
+        CollegaDataset();
+        ApriAggiornaDataSet(*Tabella);
+        if (Tabella->Locate(QStringLiteral("TipoNumero;Anno"), QVariantList{TipoDoc, Anno}, {}))
+            return Tabella->FieldByName(QStringLiteral("Numero"))->AsInteger() + 1;
+        return 1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+bool TDMIXCOM::SetProtocollo(TDataSet *Tabella, int TipoDoc, int Anno, int Numero, int TipoAgg)
+{
+    if (!Tabella)
+        return false;
+    try {
+        CollegaDataset();
+        ApriAggiornaDataSet(*Tabella);
+        if (Tabella->Locate(QStringLiteral("TipoNumero;Anno"), QVariantList{TipoDoc, Anno}, {})) {
+            Tabella->Edit();
+        } else {
+            Tabella->Append();
+            Tabella->FieldByName(QStringLiteral("TipoNumero"))->SetAsInteger(TipoDoc);
+            Tabella->FieldByName(QStringLiteral("Anno"))->SetAsInteger(Anno);
+        }
+        TField *numero = Tabella->FieldByName(QStringLiteral("Numero"));
+        const int memorizzato = numero->IsNull() ? 0 : numero->AsInteger();
+        if (TipoAgg == 0) {
+            if (memorizzato < Numero)
+                numero->SetAsInteger(Numero);
+        } else if (TipoAgg == 1) {
+            if (memorizzato == Numero)
+                numero->SetAsInteger(Numero - 1);
+        }
+        if (numero->IsNull())
+            numero->SetAsInteger(0);
+        Tabella->Post();
+        return true;
+    } catch (const std::exception &) {
+        // A row left in edit would refuse the next call.
+        try {
+            if (Tabella->State() == dsEdit || Tabella->State() == dsInsert)
+                Tabella->Cancel();
+        } catch (const std::exception &) {
+        }
+        return false;
+    }
+}
+
+bool TDMIXCOM::TestIndirizzo(const QString &indirizzo) { return indirizzo.contains(QLatin1Char('@')); }
+
+bool TDMIXCOM::TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp,
+                           int FlagTest, TDateTime DataDoc)
+{
+    if (!TConti->Active())
+        TConti->Open();
+    if (!TStato->Active())
+        TStato->Open();
+    if (!TConti->Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{CodiceTp, Codice}, {})) {
+        MostraAvviso(QStringLiteral("Codice conto non esistente"));
+        return false;
+    }
+    const int stato = TConti->FieldByName(QStringLiteral("IdStato"))->AsInteger();
+    if (stato == 10) {
+        const QString obsoleto = QStringLiteral("Il codice selezionato risulta obsoleto");
+        if (DataDoc == 0) {
+            MostraAvviso(obsoleto);
+            return false;
+        }
+        if (DataDoc < 0)
+            return true;
+        const TDateTime dataObsoleto = TConti->FieldByName(QStringLiteral("DataObsoleto"))->AsDateTime();
+        if (dataObsoleto <= 0 || DateOf(DataDoc) <= DateOf(dataObsoleto))
+            return true;
+        MostraAvviso(obsoleto);
+        return false;
+    }
+    if (stato < FlagTest)
+        return true;
+    if (TStato->Locate(QStringLiteral("IdStato"), stato, {})) {
+        QString testo = TStato->FieldByName(QStringLiteral("Messaggio"))->AsString();
+        if (TStato->FieldByName(QStringLiteral("FlContoAlter"))->AsInteger() == 1)
+            testo += QStringLiteral(" - Usare codice alternativo: ") +
+                     TConti->FieldByName(QStringLiteral("IdContoAlter"))->AsString();
+        MostraAvviso(testo);
+    } else {
+        MostraAvviso(QStringLiteral("Errore in controllo stato"));
+    }
+    return false;
+}
+
+bool TDMIXCOM::ControlloDisponibilitaUtente(int IdUtente, int KMovime, TDateTime DataCtrl, double OraIni,
+                                            double OraFine)
+{
+    CollegaDataset();
+    TXQuery &q = *FVerificaDisponibilita;
+    q.Close();
+    QStringList sql = SQLVerificaDisponibilita();
+    SostituisciClausolaSQL(sql, QStringLiteral("WHERE"), CondizioneDisponibilita(*Database(), IdUtente, KMovime, DataCtrl));
+    q.SetSQL(sql);
+    q.Open();
+    // Whole minutes: 10.05 and 10.0500001 are the same time.
+    const long long ini = Minuti(OraIni);
+    const long long fine = Minuti(OraFine);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const long long rIni = Minuti(q.FieldByName(QStringLiteral("OraIni"))->AsFloat());
+        const long long rFine = Minuti(q.FieldByName(QStringLiteral("OraFin"))->AsFloat());
+        const bool conflitto = (ini >= rIni && ini <= rFine) || (fine >= rIni && fine <= rFine) ||
+                               (rIni >= ini && rFine <= fine);
+        if (conflitto) {
+            MostraAvvisoCRM(QStringLiteral("Attenzione !\nUtente : ") + Testo(&q, "IdOperatore") +
+                            QStringLiteral(" - ") + Testo(&q, "DsOperatore") +
+                            QStringLiteral("\nha già un impegno in agenda nell'orario indicato"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDMIXCOM::SceltePersonalizzate(const QString & /*programma*/) { return false; }
+
+// --- accounts
+
+bool TDMIXCOM::TrovaAnagraficaDaMail(const QString &Email, QString &IdContoTp, QString &IdConto, int &idContatto)
+{
+    IdContoTp.clear();
+    IdConto.clear();
+    if (Email.isEmpty() || !TestIndirizzo(Email))
+        return false;
+    CollegaDataset();
+    const QString simile = QuotedStrN(QLatin1Char('%') + Email + QLatin1Char('%'));
+    TXQuery &q = *FCercaEmail;
+    q.Close();
+    q.ImpostaSQL(QStringLiteral(" (xcomEmail LIKE ") + simile + QStringLiteral(" OR Email LIKE ") + simile +
+                     QStringLiteral(" OR EmailB LIKE ") + simile + QStringLiteral(") AND IdStato < '10' "),
+                 QStringLiteral(" Progressivo, IdConto "));
+    q.Open();
+    if (q.Eof())
+        return false;
+    IdContoTp = Testo(&q, "IdContoTp");
+    IdConto = Testo(&q, "IdConto");
+    idContatto = q.FieldByName(QStringLiteral("Progressivo"))->AsInteger();
+    return true;
+}
+
+void TDMIXCOM::CompilaAnagrafica(const QString &IdContoTp, const QString &IdConto, int AIdDestinazione,
+                                 QStringList &righe)
+{
+    righe.clear();
+    if (IdConto.isEmpty())
+        return;
+    CollegaDataset();
+    TXlkTable *lk = lkAnagrafica();
+    if (!lk->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"), QVariantList{IdContoTp, IdConto, AIdDestinazione},
+                    {}))
+        return;
+    righe << Testo(lk, "RagioneSociale") << Testo(lk, "DatiAggiuntivi") << Testo(lk, "Indirizzo");
+    righe << Testo(lk, "IdCap").trimmed() + QLatin1Char(' ') + Testo(lk, "Localita").trimmed() + QLatin1Char(' ') +
+                 Testo(lk, "IdProvincia").trimmed();
+    righe << QStringLiteral(" ");
+    righe << QStringLiteral("Telefono : ") + Testo(lk, "Telefono1");
+    if (!Testo(lk, "Telex").isEmpty())
+        righe << QStringLiteral("Telefono : ") + Testo(lk, "Telefono1") + QStringLiteral("          (") +
+                     Testo(lk, "Telex") + QLatin1Char(')');
+    righe << QStringLiteral("Cellulare: ") + Testo(lk, "TelCellulare");
+    righe << QStringLiteral("Fax      : ") + Testo(lk, "TelFax");
+    righe << QStringLiteral("e-mail   : ") + Testo(lk, "Email");
+}
+
+QString TDMIXCOM::AssegnaContoTp(const QString &IdContoTp)
+{
+    static const QHash<QString, QString> etichette = {
+        {QStringLiteral("CL"), QStringLiteral("Cliente")},   {QStringLiteral("CP"), QStringLiteral("Cl.Provv.")},
+        {QStringLiteral("FO"), QStringLiteral("Fornitore")}, {QStringLiteral("FP"), QStringLiteral("For.Provv.")},
+        {QStringLiteral("LE"), QStringLiteral("Lead")}};
+    return etichette.value(IdContoTp);
+}
+
+QString TDMIXCOM::Man_SettaManutezioneSCFP(const QString &IdContoTp)
+{
+    static const QHash<QString, QString> scelte = {
+        {QStringLiteral("CL"), QStringLiteral("WLRA0051F")}, {QStringLiteral("FO"), QStringLiteral("WLRA0052F")},
+        {QStringLiteral("CP"), QStringLiteral("WLRA0100F")}, {QStringLiteral("LE"), QStringLiteral("WLRA0027F")},
+        {QStringLiteral("FP"), QStringLiteral("WLRA0103F")}};
+    return scelte.value(IdContoTp);
+}
+
+// --- agents
+
+QString TDMIXCOM::ValoreUtenteAttivo(const QString &campo) const
+{
+    if (!FUtenteAttivo->Active())
+        return {};
+    TField *f = FUtenteAttivo->FieldByName(campo);
+    return f ? f->AsString().trimmed() : QString();
+}
+
+QString TDMIXCOM::Age_StringaAgenti(int /*IdUtente*/)
+{
+    const int tipo = XCOM_Parametri().TipoUtente;
+    if (tipo == 1) {
+        const QString agente = ValoreUtenteAttivo(QStringLiteral("IdAgente"));
+        return agente.isEmpty() ? QString() : QuotedStrN(agente);
+    }
+    if (tipo == 2) {
+        const QString gruppo = ValoreUtenteAttivo(QStringLiteral("IdGruppo"));
+        if (gruppo.isEmpty())
+            return {};
+        CollegaDataset();
+        TXQuery &q = *FAssGruAge;
+        q.Close();
+        q.ImpostaSQL(QStringLiteral("IdGruppo = ") + QuotedStrN(gruppo), QString());
+        q.Open();
+        QStringList agenti;
+        for (q.First(); !q.Eof(); q.Next())
+            agenti << QuotedStrN(Testo(&q, "IdAgente"));
+        q.Close();
+        return agenti.join(QLatin1Char(','));
+    }
+    return {};
+}
+
+QString TDMIXCOM::Age_FiltroAgenti(const QString &CampoAge1, const QString &CampoAge2, const QString &ClausolaFin)
+{
+    if (CampoAge1.isEmpty())
+        return {};
+    const QString campo2 = CampoAge2.isEmpty() ? CampoAge1 : CampoAge2;
+    const QString lista = Age_StringaAgenti(0);
+    FUltimaListaAgenti = lista;
+    QString filtro = QLatin1Char('(') + CampoAge1 + QStringLiteral(" in (") + lista + QStringLiteral(")") +
+                     QStringLiteral(" OR ") + campo2 + QStringLiteral(" in (") + lista + QStringLiteral(") ) ");
+    if (ValoreUtenteAttivo(QStringLiteral("FlAgentiVuoti")) == QLatin1String("1"))
+        filtro = QLatin1Char('(') + filtro + QStringLiteral(" OR  ( ") + CampoAge1 + QStringLiteral(" = '' AND ") +
+                 campo2 + QStringLiteral(" = '' ) ) ");
+    if (!ClausolaFin.trimmed().isEmpty())
+        filtro += QLatin1Char(' ') + ClausolaFin.trimmed() + QLatin1Char(' ');
+    return filtro;
+}
