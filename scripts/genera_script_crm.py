@@ -356,11 +356,42 @@ INTESTAZIONE_OGGETTI = ("-- The CRM's views of the company database, written by 
                         "-- FornitoriProvv, Destinazioni and Contatti.\n")
 
 
+# Stored procedures of SQL Server; on SQLite the program registers functions of the same names.
+PROCEDURE = [
+    ("spXcomLeggeConfigUtente", "One key of a CRM user's parameters (lines Name=Value, the first of that name).",
+     """CREATE PROCEDURE [dbo].[spXcomLeggeConfigUtente]
+	@IdUtente int,
+	@Chiave nvarchar(50),
+	@Risultato nvarchar(255) OUTPUT,
+	@DsUtente nvarchar(255) OUTPUT
+AS
+BEGIN
+	SET NOCOUNT ON
+	DECLARE @Parametri nvarchar(max), @Inizio int, @Fine int
+	SET @Risultato = N''
+	SET @DsUtente = N''
+	SELECT @Parametri = ISNULL(Parametri, N''), @DsUtente = ISNULL(DsOperatore, N'')
+	FROM xcom_Utenti WHERE IdOperatore = @IdUtente
+	SET @Parametri = NCHAR(10) + REPLACE(ISNULL(@Parametri, N''), NCHAR(13), N'') + NCHAR(10)
+	SET @Inizio = CHARINDEX(NCHAR(10) + LTRIM(RTRIM(@Chiave)) + N'=', @Parametri)
+	IF @Inizio > 0
+	BEGIN
+		SET @Inizio = @Inizio + LEN(LTRIM(RTRIM(@Chiave))) + 2
+		SET @Fine = CHARINDEX(NCHAR(10), @Parametri, @Inizio)
+		SET @Risultato = LEFT(SUBSTRING(@Parametri, @Inizio, @Fine - @Inizio), 255)
+	END
+END"""),
+]
+
+
 def scrivi_oggetti_tsql(percorso):
     out = [INTESTAZIONE_OGGETTI, "SET ANSI_NULLS ON", "GO", "SET QUOTED_IDENTIFIER ON", "GO", ""]
     for nome, commento, testo in viste(True):
         out += [f"-- {commento}", f"IF OBJECT_ID(N'[dbo].[{nome}]', N'V') IS NOT NULL DROP VIEW [dbo].[{nome}]", "GO",
                 f"CREATE VIEW [dbo].[{nome}] AS", testo, "GO", ""]
+    for nome, commento, testo in PROCEDURE:
+        out += [f"-- {commento}", f"IF OBJECT_ID(N'[dbo].[{nome}]', N'P') IS NOT NULL DROP PROCEDURE [dbo].[{nome}]",
+                "GO", testo, "GO", ""]
     with open(percorso, "w", encoding="utf-8", newline="\r\n") as f:
         f.write("\n".join(out))
 

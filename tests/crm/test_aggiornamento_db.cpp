@@ -1,6 +1,7 @@
 #include "crm/activities/module/aggiornamento_db.h"
 
 #include "ditta_crm.h"
+#include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <QFile>
@@ -248,7 +249,75 @@ TEST(AggiornamentoCRM, ScriptTSQLInBatch)
         EXPECT_FALSE(b.contains(QStringLiteral("CREATE TABLE")) && b.count(QStringLiteral("CREATE ")) > 1) << b.toStdString();
     const QStringList oggetti = F::DividiBatch(F::LeggiScript(cartella + QStringLiteral("00_LIRRA_Oggetti.sql")));
     EXPECT_EQ(conta(oggetti, QStringLiteral("CREATE VIEW")), 4);
-    for (const QString &b : oggetti)
-        if (b.contains(QStringLiteral("CREATE VIEW")))
+    for (const QString &b : oggetti) {
+        if (b.contains(QStringLiteral("CREATE VIEW"))) {
             EXPECT_TRUE(b.startsWith(QStringLiteral("CREATE VIEW"))) << b.left(80).toStdString();
+        }
+    }
+}
+
+TEST(AggiornamentoCRM, NuovaDittaSQLServer)
+{
+    using TS = TServerTDSFinto;
+    TServerTDSFinto server;
+    const TS::TRisultato zero{{{QStringLiteral("Conta"), TS::tcIntero}}, {{0}}};
+    server.Risultato(QStringLiteral("TABLE_NAME = 'xcom_DatiAggCFP'"), zero);
+    server.Risultato(QStringLiteral("TABLE_NAME = 'NuvoVersione'"), zero);
+    server.Risultato(QStringLiteral("FROM NuvoVersione"),
+                     {{{QStringLiteral("IdModulo"), TS::tcTesto, 20},
+                       {QStringLiteral("IdVersione"), TS::tcIntero},
+                       {QStringLiteral("DsVersione"), TS::tcTesto, 50},
+                       {QStringLiteral("Data"), TS::tcDataOra}},
+                      {}});
+    TXDatabase db;
+    db.SetDatabaseName(QStringLiteral("DittaTDS"));
+    db.SetTipoDataBase(tdbSQLServer);
+    db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    db.Params().SetValues(QStringLiteral("Port"), QString::number(server.Porta()));
+    db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
+    db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
+    db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("Lirra/DittaScript/"));
+    QDir().mkpath(script);
+    for (const char *nome : {"00_LIRRA_Tabelle.sql", "00_LIRRA_Oggetti.sql"})
+        QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/crm/DittaScript/") + QLatin1String(nome),
+                    script + QLatin1String(nome));
+    UiScriptata ui;
+    TFWlraDMDBUpdate aggiornamento;
+    aggiornamento.DatabaseName = QStringLiteral("DittaTDS");
+    aggiornamento.CartellaCustom = dir.path();
+    EXPECT_EQ(aggiornamento.CartellaScript(), script);
+    aggiornamento.UpdateDB();
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+
+    // The installation in one transaction, its batches as the scripts have them.
+    QStringList attese = F::DividiBatch(F::LeggiScript(script + QStringLiteral("00_LIRRA_Tabelle.sql"))) +
+                         F::DividiBatch(F::LeggiScript(script + QStringLiteral("00_LIRRA_Oggetti.sql")));
+    QStringList transazioni;
+    QStringList lotti;
+    bool dentro = false;
+    for (const TS::TRichiesta &r : server.Richieste()) {
+        if (r.Tipo == TS::trTransazione) {
+            transazioni << r.Testo;
+            dentro = r.Testo == QLatin1String("BEGIN");
+        } else if (dentro && r.Tipo == TS::trBatch) {
+            lotti << r.Testo;
+        }
+    }
+    EXPECT_EQ(transazioni, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")}));
+    ASSERT_EQ(lotti.size(), attese.size());
+    for (int i = 0; i < attese.size(); ++i)
+        EXPECT_EQ(lotti[i].trimmed(), attese[i].trimmed()) << i;
+
+    // Then the versions table and the steps, in order.
+    const QStringList testi = server.Testi();
+    const qsizetype crea = testi.indexOf(F::SQLCreaTabellaVersioni(tdbSQLServer).first());
+    EXPECT_GT(crea, 0);
+    QList<int> passi;
+    for (const QString &t : testi)
+        if (t.startsWith(QLatin1String("INSERT INTO NuvoVersione")))
+            passi << t.section(QLatin1Char('('), 2, 2).section(QLatin1Char(','), 0, 0).toInt();
+    EXPECT_EQ(passi, (QList<int>{1, 2, 3, 4, 5, 6, 7, 211210, 211221, 230731}));
 }

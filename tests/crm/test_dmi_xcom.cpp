@@ -70,10 +70,11 @@ INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita, FlAgenda) VALUES 
         const double ini = QByteArray(c.descrizione).startsWith("a start") ? 10.05 : 10.00;
         EXPECT_EQ(Modulo.ControlloDisponibilitaUtente(5, 7, giorno + 0.4, ini, 11.00), c.libero) << c.descrizione;
         EXPECT_EQ(ui.Messaggi.size(), c.libero ? 0 : 1) << c.descrizione;
-        if (!c.libero && c.tipo == 1)
+        if (!c.libero && c.tipo == 1) {
             EXPECT_EQ(ui.Messaggi.value(0).testo,
                       QStringLiteral("Attenzione !\nUtente : 5 - Sala riunioni\nha già un impegno in agenda "
                                      "nell'orario indicato"));
+        }
     }
 }
 
@@ -350,4 +351,19 @@ TEST_F(ModuloCRM, Protocolli)
     EXPECT_FALSE(altro.SetProtocollo(altro.trsProgressivo(), 0, 2026, 1, 0));
     EXPECT_EQ(altro.GetProtocollo(nullptr, 0, 2026), -1);
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+}
+
+// --- one parameter of any CRM user
+
+TEST_F(ModuloCRM, ParametroDiUnUtente)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (5, 'Rossi', "
+                                "'IdAgente=A1' || char(13) || char(10) || 'FlPopupToDo=1' || char(13) || char(10) || "
+                                "'FlPopupToDo=2');"));
+    EXPECT_EQ(Modulo.CercaParametriUtente(5, QStringLiteral("flpopuptodo")), QStringLiteral("1"));
+    EXPECT_EQ(Modulo.CercaParametriUtente(5, QStringLiteral("IdAgente")), QStringLiteral("A1"));
+    EXPECT_EQ(Modulo.CercaParametriUtente(5, QStringLiteral("IdGruppo")), QString());
+    EXPECT_EQ(Modulo.CercaParametriUtente(6, QStringLiteral("IdAgente")), QString());
+    Ditta.Db.ExecuteDirect(QStringLiteral("DROP TABLE xcom_Utenti"));
+    EXPECT_EQ(Modulo.CercaParametriUtente(5, QStringLiteral("IdAgente")), QString());
 }

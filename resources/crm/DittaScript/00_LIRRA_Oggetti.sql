@@ -144,3 +144,30 @@ FROM xcom_AssGruAge A
 LEFT JOIN xcom_GruppiAgenti G ON G.IdGruppo = A.IdGruppo
 LEFT JOIN Agenti AG ON AG.IdAgente = A.IdAgente
 GO
+
+-- One key of a CRM user's parameters (lines Name=Value, the first of that name).
+IF OBJECT_ID(N'[dbo].[spXcomLeggeConfigUtente]', N'P') IS NOT NULL DROP PROCEDURE [dbo].[spXcomLeggeConfigUtente]
+GO
+CREATE PROCEDURE [dbo].[spXcomLeggeConfigUtente]
+	@IdUtente int,
+	@Chiave nvarchar(50),
+	@Risultato nvarchar(255) OUTPUT,
+	@DsUtente nvarchar(255) OUTPUT
+AS
+BEGIN
+	SET NOCOUNT ON
+	DECLARE @Parametri nvarchar(max), @Inizio int, @Fine int
+	SET @Risultato = N''
+	SET @DsUtente = N''
+	SELECT @Parametri = ISNULL(Parametri, N''), @DsUtente = ISNULL(DsOperatore, N'')
+	FROM xcom_Utenti WHERE IdOperatore = @IdUtente
+	SET @Parametri = NCHAR(10) + REPLACE(ISNULL(@Parametri, N''), NCHAR(13), N'') + NCHAR(10)
+	SET @Inizio = CHARINDEX(NCHAR(10) + LTRIM(RTRIM(@Chiave)) + N'=', @Parametri)
+	IF @Inizio > 0
+	BEGIN
+		SET @Inizio = @Inizio + LEN(LTRIM(RTRIM(@Chiave))) + 2
+		SET @Fine = CHARINDEX(NCHAR(10), @Parametri, @Inizio)
+		SET @Risultato = LEFT(SUBSTRING(@Parametri, @Inizio, @Fine - @Inizio), 255)
+	END
+END
+GO

@@ -1,6 +1,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 
 #include "base/errori.h"
+#include "base/string_list.h"
 #include "base/ui_services.h"
 #include "context/dmi_databases.h"
 #include "context/routine_dataset.h"
@@ -11,8 +12,12 @@
 #include "data/connection.h"
 #include "data/lookup_table.h"
 #include "data/mem_table.h"
+#include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace
 {
@@ -169,6 +174,14 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FAssGruAge = new TXQuery(this);
     FAssGruAge->setObjectName(QStringLiteral("qAssGruAge"));
     FAssGruAge->SetXSQL(SQLAssGruAge());
+    FLeggeParametro = new TXStoredProc(this);
+    FLeggeParametro->setObjectName(QStringLiteral("spLeggeParametroUtente"));
+    FLeggeParametro->SetStoredProcName(QStringLiteral("spXcomLeggeConfigUtente"));
+    FLeggeParametro->Params().CreateParam(ftInteger, QStringLiteral("@IdUtente"));
+    FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Chiave"));
+    FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Risultato"), ptInputOutput);
+    FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@DsUtente"), ptInputOutput);
+    RegistraProcedureCRMSQLite();
     if (!GModulo)
         GModulo = this;
 }
@@ -212,6 +225,10 @@ void TDMIXCOM::CollegaDataset()
             q->Close();
             q->SetDatabase(db);
         }
+    if (FLeggeParametro->Database() != db) {
+        FLeggeParametro->Close();
+        FLeggeParametro->SetDatabase(db);
+    }
 }
 
 // --- texts
@@ -386,6 +403,46 @@ bool TDMIXCOM::ControlloDisponibilitaUtente(int IdUtente, int KMovime, TDateTime
 }
 
 bool TDMIXCOM::SceltePersonalizzate(const QString & /*programma*/) { return false; }
+
+QString TDMIXCOM::CercaParametriUtente(int IdUtente, const QString &Chiave)
+{
+    try {
+        CollegaDataset();
+        TXStoredProc &sp = *FLeggeParametro;
+        sp.ParamByName(QStringLiteral("@IdUtente"))->SetAsInteger(IdUtente);
+        sp.ParamByName(QStringLiteral("@Chiave"))->SetAsString(Chiave);
+        sp.ParamByName(QStringLiteral("@Risultato"))->SetAsString(QString());
+        sp.ParamByName(QStringLiteral("@DsUtente"))->SetAsString(QString());
+        sp.ExecProc();
+        return sp.ParamByName(QStringLiteral("@Risultato"))->AsString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void RegistraProcedureCRMSQLite()
+{
+    // spXcomLeggeConfigUtente (@IdUtente, @Chiave; out @Risultato, @DsUtente): the value of the first
+    // line "@Chiave=..." of the user's Parameters (names without regard to case), empty without the
+    // user or the key; @DsUtente the user's description.
+    RegistraProceduraSQLite(QStringLiteral("spXcomLeggeConfigUtente"), [](TChiamataProcedura &c) {
+        QSqlQuery q(c.Database.Connessione());
+        q.prepare(QStringLiteral("SELECT Parametri, DsOperatore FROM xcom_Utenti WHERE IdOperatore = ?"));
+        q.addBindValue(c.Valore(QStringLiteral("IdUtente")).toInt());
+        QString risultato;
+        QString descrizione;
+        if (!q.exec())
+            throw EDatabaseError(c.Database.MessaggioErrore(QStringLiteral("spXcomLeggeConfigUtente"), q.lastError()));
+        if (q.next()) {
+            TStringList righe;
+            righe.SetText(q.value(0).toString());
+            risultato = righe.Values(c.Valore(QStringLiteral("Chiave")).toString().trimmed()).left(255);
+            descrizione = q.value(1).toString();
+        }
+        c.ImpostaUscita(QStringLiteral("Risultato"), risultato);
+        c.ImpostaUscita(QStringLiteral("DsUtente"), descrizione);
+    });
+}
 
 // --- accounts
 

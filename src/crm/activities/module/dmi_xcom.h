@@ -17,6 +17,7 @@ class TXDatabase;
 class TXlkTable;
 class TXMemTable;
 class TXQuery;
+class TXStoredProc;
 
 // The notice of the agenda conflicts (message, text of the "do not show again" box); true when
 // the box was left unticked. The forms install the dialog; without it the message is a warning.
@@ -51,6 +52,8 @@ public:
                                               double OraFine);
     // The customisation hook of a replacing module.
     virtual bool SceltePersonalizzate(const QString &programma);
+    // One key of a CRM user's parameters; empty when the user, the key or the database is missing.
+    virtual QString CercaParametriUtente(int IdUtente, const QString &Chiave);
 
     // --- accounts
     // The account owning an address (accounts before their contact persons; accounts in state 10
@@ -91,6 +94,7 @@ public:
     TXQuery *qVerificaDisponibilita() const { return FVerificaDisponibilita; }
     TXQuery *qCercaEmail() const { return FCercaEmail; }
     TXQuery *qAssGruAge() const { return FAssGruAge; }
+    TXStoredProc *spLeggeParametroUtente() const { return FLeggeParametro; }
 
     // The texts of the work queries.
     static QStringList SQLVerificaDisponibilita();
@@ -113,12 +117,16 @@ private:
     TXQuery *FVerificaDisponibilita = nullptr;
     TXQuery *FCercaEmail = nullptr;
     TXQuery *FAssGruAge = nullptr;
+    TXStoredProc *FLeggeParametro = nullptr;
     QString FUltimaListaAgenti;
 };
 
 // The customisation folder of the logged-in user as the last reading of the parameters took it,
 // ending with "/": the root of the CRM's templates and scripts.
 QString &CartellaCustomCRM();
+
+// The company's stored procedures of the CRM as functions of the embedded SQLite companies.
+void RegistraProcedureCRMSQLite();
 
 // The process's module; null before one is made and after it is freed.
 TDMIXCOM *DMIXCOM();
