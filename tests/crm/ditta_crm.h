@@ -36,14 +36,14 @@ struct DittaCRM {
     static constexpr const char *Nome = "DittaCRMProva";
 
     // conCRM: the CRM's objects installed (a company of the suite without them otherwise).
-    explicit DittaCRM(bool conCRM = true, const QString &sql = QString())
+    explicit DittaCRM(bool conCRM = true, const QString &sql = QString(), const char *nome = Nome)
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql")) +
                                      QLatin1Char('\n') +
                                      LeggiRisorsa(QStringLiteral(KP7_CRM_TEST_DIR "/conti_suite.sql")) +
                                      QLatin1Char('\n') + sql);
-        Db.SetDatabaseName(QString::fromLatin1(Nome));
+        Db.SetDatabaseName(QString::fromLatin1(nome));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
         Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
@@ -58,7 +58,7 @@ struct DittaCRM {
 
     TFWlraDMDBUpdate &Aggiornamento()
     {
-        FAggiornamento.DatabaseName = QString::fromLatin1(Nome);
+        FAggiornamento.DatabaseName = Db.DatabaseName();
         FAggiornamento.CartellaCustom = Custom;
         return FAggiornamento;
     }
