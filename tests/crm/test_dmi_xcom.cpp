@@ -367,3 +367,77 @@ TEST_F(ModuloCRM, ParametroDiUnUtente)
     Ditta.Db.ExecuteDirect(QStringLiteral("DROP TABLE xcom_Utenti"));
     EXPECT_EQ(Modulo.CercaParametriUtente(5, QStringLiteral("IdAgente")), QString());
 }
+
+// --- account checks, CRM data of an account, map
+
+TEST_F(ModuloCRM, CodiciAnagraficaEContatto)
+{
+    Ditta.Esegui(QStringLiteral(R"(
+INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Rossi');
+INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione) VALUES ('CL', '00000001', 2);
+INSERT INTO xcom_Lead (IdContoTp, IdConto, RagioneSociale) VALUES ('LE', '00000007', 'Contatto freddo');
+INSERT INTO Contatti (IdContoTp, IdConto, Progressivo) VALUES ('CL', '00000001', 3);
+INSERT INTO xcom_DatiAssCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, IdAssociazione, Data)
+  VALUES (1, 'CL', '00000001', 0, 4, '2024-01-01 00:00:00');
+INSERT INTO xcom_DatiAssCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, IdAssociazione, Data)
+  VALUES (2, 'CL', '00000001', 0, 5, '2025-01-01 00:00:00');
+INSERT INTO xcom_DatiAssCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, IdAssociazione, Data)
+  VALUES (3, 'CL', '00000001', 2, 6, '2025-01-01 00:00:00');
+)"));
+    EXPECT_TRUE(Modulo.TestCodiceAnagrafica(QStringLiteral("CL"), QStringLiteral("00000001"), 0));
+    EXPECT_TRUE(Modulo.TestCodiceAnagrafica(QStringLiteral("CL"), QStringLiteral("00000001"), 2));
+    EXPECT_TRUE(Modulo.TestCodiceAnagrafica(QStringLiteral("LE"), QStringLiteral("00000007"), 0));
+    EXPECT_FALSE(Modulo.TestCodiceAnagrafica(QStringLiteral("FO"), QStringLiteral("00000001"), 0));
+    EXPECT_FALSE(Modulo.TestCodiceAnagrafica(QStringLiteral("CL"), QStringLiteral("0000'001"), 0));
+    EXPECT_TRUE(Modulo.TestCodiceContatto(QStringLiteral("CL"), QStringLiteral("00000001"), 3));
+    EXPECT_FALSE(Modulo.TestCodiceContatto(QStringLiteral("CL"), QStringLiteral("00000001"), 4));
+
+    Modulo.Leggi_DatiCFP(1, nullptr, QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    TXQuery *q = Modulo.qLeggiAss();
+    ASSERT_EQ(q->RecordCount(), 2);
+    EXPECT_EQ(q->FieldByName(QStringLiteral("IdAssociazione"))->AsInteger(), 5);  // the latest first
+    Modulo.Leggi_DatiCFP(1, nullptr, QStringLiteral("CL"), QStringLiteral("x' OR 1=1 --"), 0);
+    EXPECT_EQ(Modulo.qLeggiAss()->RecordCount(), 0);
+}
+
+TEST_F(ModuloCRM, ControlloAgentiDellAnagrafica)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_AssGruAge VALUES ('G1', 'A2');"));
+    TXMemTable *utente = Modulo.lkUtenteAttivo();
+    utente->SetDatabase(&Ditta.Db);
+    utente->Open();
+    utente->FieldByName(QStringLiteral("IdAgente"))->SetAsString(QStringLiteral("A1"));
+    utente->FieldByName(QStringLiteral("IdGruppo"))->SetAsString(QStringLiteral("G1"));
+    struct Caso {
+        const char *a1, *a2;
+        int tipo;
+        const char *vuoti;
+        bool ammesso;
+    };
+    const Caso casi[] = {
+        {"A1", "", 1, "0", true},  {"", "A1", 1, "0", true},  {"A2", "", 1, "0", false}, {"", "", 1, "0", false},
+        {"", "", 1, "1", true},    {"X", "A2", 2, "0", true}, {"A1", "", 2, "0", false}, {"", "", 2, "1", true},
+        {"A1", "", 0, "1", false}, {"A1", "A2", 3, "0", false},
+    };
+    for (const Caso &c : casi) {
+        utente->FieldByName(QStringLiteral("FlAgentiVuoti"))->SetAsString(QLatin1String(c.vuoti));
+        EXPECT_EQ(Modulo.Age_ControlloAgeGruCli(QLatin1String(c.a1), QLatin1String(c.a2), c.tipo), c.ammesso)
+            << c.a1 << "/" << c.a2 << " " << c.tipo << " " << c.vuoti;
+    }
+    UiScriptata ui;
+    Ditta.Db.ExecuteDirect(QStringLiteral("DROP VIEW vXCOM_AssGruAGe"));
+    EXPECT_FALSE(Modulo.Age_ControlloAgeGruCli(QStringLiteral("A2"), {}, 2));
+    EXPECT_EQ(ui.Messaggi.size(), 1);
+}
+
+TEST(MappaCRM, IndirizzoPulitoECodificato)
+{
+    EXPECT_EQ(TDMIXCOM::IndirizzoMappa(QStringLiteral("Rossi & Figli"), QStringLiteral("Via A/B 3? #2"),
+                                       QStringLiteral("20100"), QStringLiteral("Milano"), QStringLiteral("MI")),
+              IndirizzoServizioMappa() +
+                  QStringLiteral("20100%20-%20Milano%20%28MI%29%20-%20Via%20A-B%203%20%20%232%20%28Rossi%20e%20Figli%29"));
+    UiScriptata ui;
+    TDMIXCOM::VisualizzaMappa(QStringLiteral("X"), QStringLiteral("Y+Z%"), {}, {}, {});
+    ASSERT_EQ(ui.UrlAperti.size(), 1);
+    EXPECT_TRUE(ui.UrlAperti[0].endsWith(QStringLiteral("Y%2BZ%25%20%28X%29"))) << ui.UrlAperti[0].toStdString();
+}

@@ -18,6 +18,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 namespace
 {
@@ -174,6 +175,22 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FAssGruAge = new TXQuery(this);
     FAssGruAge->setObjectName(QStringLiteral("qAssGruAge"));
     FAssGruAge->SetXSQL(SQLAssGruAge());
+    FLeggiAss = new TXQuery(this);
+    FLeggiAss->setObjectName(QStringLiteral("qLeggiAss"));
+    FLeggiAss->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM xcom_DatiAssCFP"),
+                                  QStringLiteral("WHERE IdContoTp = ''"),
+                                  QStringLiteral("ORDER BY Data DESC , IdAssociazione")});
+    FLeggiInfo = new TXQuery(this);
+    FLeggiInfo->setObjectName(QStringLiteral("qLeggiInfo"));
+    FLeggiInfo->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM xcom_DatiInfoCFP"),
+                                   QStringLiteral("WHERE IdContoTp = ''"),
+                                   QStringLiteral("ORDER BY Data DESC, IdInformazione")});
+    FAnagrafiche = new TXClientTable(this);
+    FAnagrafiche->setObjectName(QStringLiteral("TRSAnagrafiche"));
+    FAnagrafiche->SetXTableName(QStringLiteral("vXCOM_anagrafiche"));
+    FAnagrafiche->SetXWhereVuoto(QStringLiteral("IdContoTp = ''"));
+    FAnagrafiche->UsaDizionario = false;
+    FAnagrafiche->Options = poDisableInserts | poDisableEdits | poDisableDeletes;
     FLeggeParametro = new TXStoredProc(this);
     FLeggeParametro->setObjectName(QStringLiteral("spLeggeParametroUtente"));
     FLeggeParametro->SetStoredProcName(QStringLiteral("spXcomLeggeConfigUtente"));
@@ -216,11 +233,12 @@ void TDMIXCOM::CollegaDataset()
             m->Close();
             m->SetDatabase(db);
         }
-    if (FProgressivo->DBConnection() != db) {
-        FProgressivo->Close();
-        FProgressivo->SetDBConnection(db);
-    }
-    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni})
+    for (TXClientTable *t : {FProgressivo, FAnagrafiche})
+        if (t->DBConnection() != db) {
+            t->Close();
+            t->SetDBConnection(db);
+        }
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni, FLeggiAss, FLeggiInfo})
         if (q->Database() != db) {
             q->Close();
             q->SetDatabase(db);
@@ -492,6 +510,75 @@ void TDMIXCOM::CompilaAnagrafica(const QString &IdContoTp, const QString &IdCont
     righe << QStringLiteral("e-mail   : ") + Testo(lk, "Email");
 }
 
+bool TDMIXCOM::TestCodiceAnagrafica(const QString &IdContoTp, const QString &IdConto, int AIdDestinazione)
+{
+    try {
+        CollegaDataset();
+        ApriAggiornaDataSet(*FAnagrafiche);
+        return FAnagrafiche->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                    QVariantList{IdContoTp, IdConto, AIdDestinazione}, {});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TDMIXCOM::TestCodiceContatto(const QString &IdContoTp, const QString &IdConto, int IdContatto)
+{
+    try {
+        CollegaDataset();
+        return Lookup(QStringLiteral("lkContatti"))
+            ->Locate(QStringLiteral("IdContoTp;IdConto;Progressivo"), QVariantList{IdContoTp, IdConto, IdContatto}, {});
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TDMIXCOM::Leggi_DatiCFP(int TipoTabella, TXQuery *DSR, const QString &IdContoTp, const QString &IdConto,
+                             int AIdDestinazione)
+{
+    CollegaDataset();
+    TXQuery *q = TipoTabella == 1 ? FLeggiAss : TipoTabella == 2 ? FLeggiInfo : DSR;
+    if (!q)
+        return;
+    q->Close();
+    QStringList sql = q->SQL();
+    SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
+                           QStringLiteral("IdContoTp = ") + QuotedStrN(IdContoTp) + QStringLiteral(" AND IdConto = ") +
+                               QuotedStrN(IdConto) + QStringLiteral(" AND IdDestinazione = ") +
+                               QString::number(AIdDestinazione));
+    q->SetSQL(sql);
+    q->Open();
+}
+
+QString &IndirizzoServizioMappa()
+{
+    static QString indirizzo = QStringLiteral("https://nominatim.openstreetmap.org/ui/search.html?q=");
+    return indirizzo;
+}
+
+QString TDMIXCOM::IndirizzoMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,
+                                 const QString &Localita, const QString &Provincia)
+{
+    const auto pulisci = [](QString t) {
+        t.replace(QLatin1Char('&'), QLatin1Char('e'));
+        t.replace(QLatin1Char('?'), QLatin1Char(' '));
+        t.replace(QLatin1Char('/'), QLatin1Char('-'));
+        t.replace(QLatin1Char('\\'), QLatin1Char('-'));
+        return t;
+    };
+    const QString testo = pulisci(cap) + QStringLiteral(" - ") + pulisci(Localita) + QStringLiteral(" (") +
+                          pulisci(Provincia) + QStringLiteral(") - ") + pulisci(Indirizzo) + QStringLiteral(" (") +
+                          pulisci(RagSoc) + QLatin1Char(')');
+    // Encoded: a "#", "+" or "%" in an address must reach the service as text.
+    return IndirizzoServizioMappa() + QString::fromLatin1(QUrl::toPercentEncoding(testo));
+}
+
+void TDMIXCOM::VisualizzaMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,
+                               const QString &Localita, const QString &Provincia)
+{
+    Ui().ApriUrl(IndirizzoMappa(RagSoc, Indirizzo, cap, Localita, Provincia));
+}
+
 QString TDMIXCOM::AssegnaContoTp(const QString &IdContoTp)
 {
     static const QHash<QString, QString> etichette = {
@@ -543,6 +630,35 @@ QString TDMIXCOM::Age_StringaAgenti(int /*IdUtente*/)
         return agenti.join(QLatin1Char(','));
     }
     return {};
+}
+
+bool TDMIXCOM::Age_ControlloAgeGruCli(const QString &IdAgente1, const QString &IdAgente2, int TipoUte)
+{
+    if (TipoUte != 0 && ValoreUtenteAttivo(QStringLiteral("FlAgentiVuoti")) == QLatin1String("1") &&
+        IdAgente1.trimmed().isEmpty() && IdAgente2.trimmed().isEmpty())
+        return true;
+    if (TipoUte == 1) {
+        const QString agente = ValoreUtenteAttivo(QStringLiteral("IdAgente"));
+        return !agente.isEmpty() && (IdAgente1.trimmed() == agente || IdAgente2.trimmed() == agente);
+    }
+    if (TipoUte != 2)
+        return false;
+    try {
+        CollegaDataset();
+        TXQuery &q = *FAssGruAge;
+        q.Close();
+        q.ImpostaSQL(QStringLiteral("(IdAgente = ") + QuotedStrN(IdAgente1) + QStringLiteral(" OR IdAgente = ") +
+                         QuotedStrN(IdAgente2) + QStringLiteral(") AND IdGruppo = ") +
+                         QuotedStrN(ValoreUtenteAttivo(QStringLiteral("IdGruppo"))) + QLatin1Char(' '),
+                     QString());
+        q.Open();
+        const bool trovato = !q.Eof();
+        q.Close();
+        return trovato;
+    } catch (const std::exception &e) {
+        MostraInformazione(Messaggio(e));
+        return false;
+    }
 }
 
 QString TDMIXCOM::Age_FiltroAgenti(const QString &CampoAge1, const QString &CampoAge2, const QString &ClausolaFin)

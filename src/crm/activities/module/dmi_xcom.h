@@ -62,6 +62,18 @@ public:
     // The address block of an account, line by line; empty when the code is.
     void CompilaAnagrafica(const QString &IdContoTp, const QString &IdConto, int AIdDestinazione,
                            QStringList &righe);
+    // Whether the account (any kind) or one of its contact persons exists; errors give false.
+    bool TestCodiceAnagrafica(const QString &IdContoTp, const QString &IdConto, int AIdDestinazione);
+    bool TestCodiceContatto(const QString &IdContoTp, const QString &IdConto, int IdContatto);
+    // Opens the associations (1), the information (2) or the query given (other) of an account.
+    void Leggi_DatiCFP(int TipoTabella, TXQuery *DSR, const QString &IdContoTp, const QString &IdConto,
+                       int AIdDestinazione);
+    // Opens the address on the web map service (IndirizzoServizioMappa + the encoded query).
+    static void VisualizzaMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,
+                                const QString &Localita, const QString &Provincia);
+    // The address VisualizzaMappa opens.
+    static QString IndirizzoMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,
+                                  const QString &Localita, const QString &Provincia);
     static QString AssegnaContoTp(const QString &IdContoTp);
     static QString Man_SettaManutezioneSCFP(const QString &IdContoTp);
 
@@ -70,6 +82,9 @@ public:
     QString Age_StringaAgenti(int IdUtente);
     // The condition limiting rows to the active user's agents; empty without a first column.
     QString Age_FiltroAgenti(const QString &CampoAge1, const QString &CampoAge2, const QString &ClausolaFin);
+    // May the user of that kind work on an account with these agents; a database error is told and
+    // refuses.
+    bool Age_ControlloAgeGruCli(const QString &IdAgente1, const QString &IdAgente2, int TipoUte);
     // The last list built by Age_FiltroAgenti.
     QString UltimaListaAgenti() const { return FUltimaListaAgenti; }
 
@@ -94,6 +109,9 @@ public:
     TXQuery *qVerificaDisponibilita() const { return FVerificaDisponibilita; }
     TXQuery *qCercaEmail() const { return FCercaEmail; }
     TXQuery *qAssGruAge() const { return FAssGruAge; }
+    TXQuery *qLeggiAss() const { return FLeggiAss; }
+    TXQuery *qLeggiInfo() const { return FLeggiInfo; }
+    TXClientTable *TRSAnagrafiche() const { return FAnagrafiche; }
     TXStoredProc *spLeggeParametroUtente() const { return FLeggeParametro; }
 
     // The texts of the work queries.
@@ -117,6 +135,9 @@ private:
     TXQuery *FVerificaDisponibilita = nullptr;
     TXQuery *FCercaEmail = nullptr;
     TXQuery *FAssGruAge = nullptr;
+    TXQuery *FLeggiAss = nullptr;
+    TXQuery *FLeggiInfo = nullptr;
+    TXClientTable *FAnagrafiche = nullptr;
     TXStoredProc *FLeggeParametro = nullptr;
     QString FUltimaListaAgenti;
 };
@@ -124,6 +145,10 @@ private:
 // The customisation folder of the logged-in user as the last reading of the parameters took it,
 // ending with "/": the root of the CRM's templates and scripts.
 QString &CartellaCustomCRM();
+
+// The web map service: the address to which the encoded query text is appended (an OpenStreetMap
+// search unless the site sets another).
+QString &IndirizzoServizioMappa();
 
 // The company's stored procedures of the CRM as functions of the embedded SQLite companies.
 void RegistraProcedureCRMSQLite();
