@@ -310,7 +310,10 @@ def vista_anagrafiche(tsql):
                  "  WHERE D.IdDestinazione > 0")
     esterne = []
     for c in ["IdContoTp", "IdConto", "IdDestinazione"] + COLONNE_CONTO + COLONNE_SEDE:
-        esterne.append(f"CAST(A.{c} AS INTEGER) AS {c}" if (not tsql and c in INTERI_VISTA) else f"A.{c}")
+        if c in INTERI_VISTA:
+            esterne.append(f"ISNULL(A.{c}, 0) AS {c}" if tsql else f"CAST(IFNULL(A.{c}, 0) AS INTEGER) AS {c}")
+        else:
+            esterne.append(f"A.{c}")
     for c in colonne_cfp():
         if tsql:
             esterne.append(f"X.{c}")

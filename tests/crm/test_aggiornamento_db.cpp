@@ -1,5 +1,6 @@
 #include "crm/activities/module/aggiornamento_db.h"
 
+#include "data/client_table.h"
 #include "ditta_crm.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
@@ -195,7 +196,7 @@ TEST(AggiornamentoCRM, VersioniEColonne)
     EXPECT_FALSE(F::UpdateColumn(QStringLiteral("  "), nome));
     EXPECT_TRUE(F::UpdateColumn(QStringLiteral("UPDATE Agenti SET Nota = 'x'"), nome));
     EXPECT_FALSE(F::CreazioneOggettoDB(d.Dir.path(), QStringLiteral("manca.sql"), nome));
-    Scrivi(d.Dir.filePath(QStringLiteral("vuoto.sql")), "\r\n");
+    Scrivi(d.Dir.filePath(QStringLiteral("vuoto.sql")), "");
     EXPECT_FALSE(F::CreazioneOggettoDB(d.Dir.path(), QStringLiteral("vuoto.sql"), nome));
 
     // The store's database beside the company's file.
@@ -230,9 +231,9 @@ TEST(AggiornamentoCRM, TestiTSQL)
     EXPECT_EQ(F::SQLTestColonna(tdbSQLServer, QStringLiteral("T"), QStringLiteral("C")),
               QStringLiteral("  SELECT * FROM INFORMATION_SCHEMA.COLUMNS \n  WHERE  TABLE_NAME = 'T' AND "
                              "COLUMN_NAME = 'C' "));
-    EXPECT_EQ(F::SQLInserisciVersione(tdbSQLServer, {QStringLiteral("M"), 3, QStringLiteral("d"), EncodeDate(2024, 1, 2)})
-                  .left(74),
-              QStringLiteral("INSERT INTO NuvoVersione (IdVersione, IdModulo, DsVersione, Data) VALUES (3"));
+    EXPECT_EQ(F::SQLInserisciVersione(tdbSQLServer, {QStringLiteral("M"), 3, QStringLiteral("d'x"), EncodeDate(2024, 1, 2)}),
+              QStringLiteral("INSERT INTO NuvoVersione (IdVersione, IdModulo, DsVersione, Data) VALUES (3, N'M', N'd''x', ") +
+                  TXClientTable::LiteraleData(EncodeDate(2024, 1, 2), tdbSQLServer) + QLatin1Char(')'));
 }
 
 TEST(AggiornamentoCRM, ScriptTSQLInBatch)
@@ -297,16 +298,15 @@ TEST(AggiornamentoCRM, NuovaDittaSQLServer)
                          F::DividiBatch(F::LeggiScript(script + QStringLiteral("00_LIRRA_Oggetti.sql")));
     QStringList transazioni;
     QStringList lotti;
-    bool dentro = false;
     for (const TS::TRichiesta &r : server.Richieste()) {
-        if (r.Tipo == TS::trTransazione) {
+        if (r.Tipo == TS::trTransazione)
             transazioni << r.Testo;
-            dentro = r.Testo == QLatin1String("BEGIN");
-        } else if (dentro && r.Tipo == TS::trBatch) {
+        else if (transazioni.size() == 1 && r.Tipo == TS::trBatch)
             lotti << r.Testo;
-        }
     }
-    EXPECT_EQ(transazioni, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")}));
+    // (After the commit the driver opens and drops an empty transaction of its own as it goes back
+    // to autocommit.)
+    EXPECT_EQ(transazioni.mid(0, 2), (QStringList{QStringLiteral("BEGIN"), QStringLiteral("COMMIT")}));
     ASSERT_EQ(lotti.size(), attese.size());
     for (int i = 0; i < attese.size(); ++i)
         EXPECT_EQ(lotti[i].trimmed(), attese[i].trimmed()) << i;

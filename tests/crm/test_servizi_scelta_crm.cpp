@@ -4,6 +4,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"
+#include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
