@@ -44,6 +44,8 @@ const TCoppia Coppie[] = {
     {"200 tile in aggiornamento: intervallo massimo / 50 ms", "BM_Tile_GapMassimo", 1.0},
     {"200 tile: completamento / 200 UpdateTile diretti", "BM_Tile_Completamento", 1.5},
     {"200 script in cache: Execute / 200 SELECT legate", "BM_Tile_Cache", 2.0},
+    {"disponibilità di un utente: 100.000 / 1.000 movimenti", "BM_Disponibilita_CRM", 1.5},
+    {"Leggi_parametri del CRM / le sue SELECT su QSqlQuery", "BM_Leggi_parametri", 3.0},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

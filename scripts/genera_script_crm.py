@@ -31,7 +31,7 @@ TABELLE = [
       ("IX", ["AnnoPra", "NumeroPra"])]),
     ("xcom_MovimentiD", "Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.", [
         ("KMovimenti", "I"), ("IdOperatore", "S"), ("FlTipo", "S")],
-     ["KMovimenti", "IdOperatore", "FlTipo"], [("IX", ["IdOperatore", "FlTipo"])]),
+     ["KMovimenti", "IdOperatore", "FlTipo"], []),
     ("xcom_MovimentiDoc", "Suite documents linked to a movement.", [
         ("KMovimenti", "I"), ("FlTipoDocumento", "S"), ("KTestaDoc", "I")],
      ["KMovimenti", "FlTipoDocumento", "KTestaDoc"], []),

@@ -97,9 +97,6 @@ CREATE TABLE [dbo].[xcom_MovimentiD] (
 	CONSTRAINT [PK_xcom_MovimentiD] PRIMARY KEY CLUSTERED ([KMovimenti], [IdOperatore], [FlTipo])
 )
 GO
-IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_MovimentiD_IdOperatore_FlTipo')
-CREATE NONCLUSTERED INDEX [IX_xcom_MovimentiD_IdOperatore_FlTipo] ON [dbo].[xcom_MovimentiD] ([IdOperatore], [FlTipo])
-GO
 
 -- Suite documents linked to a movement.
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_MovimentiDoc')

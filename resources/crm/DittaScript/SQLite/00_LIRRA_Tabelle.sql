@@ -80,7 +80,6 @@ CREATE TABLE IF NOT EXISTS xcom_MovimentiD (
     FlTipo SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KMovimenti, IdOperatore, FlTipo)
 );
-CREATE INDEX IF NOT EXISTS IX_xcom_MovimentiD_IdOperatore_FlTipo ON xcom_MovimentiD (IdOperatore, FlTipo);
 
 -- Suite documents linked to a movement.
 CREATE TABLE IF NOT EXISTS xcom_MovimentiDoc (

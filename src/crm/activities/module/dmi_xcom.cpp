@@ -159,6 +159,7 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FCfgWLRA03->SetTableName(QStringLiteral("CFG_WLRA03"));
     FConfigurazioni = new TXQuery(this);
     FConfigurazioni->setObjectName(QStringLiteral("qConfigurazioni"));
+    FConfigurazioni->UsaDizionario = false;
     FConfigurazioni->SetSQL(QStringLiteral("SELECT * FROM Configurazioni WHERE Modulo = 'WLRA'"));
 
     FProgressivo = new TXClientTable(this);

@@ -4,7 +4,9 @@
 #include "base/formato.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
+#include "context/config/config_conversioni.h"
 #include "context/config/config_ditta.h"
+#include "context/moduli.h"
 #include "context/routine_dataset.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "data/campi.h"
@@ -191,14 +193,24 @@ void TDMIXCOM::Leggi_parametri()
                             .left(1);
     p.SepOra = sep.isEmpty() ? QLatin1Char(':') : sep.at(0);
 
-    // Read afresh: another session may have changed them.
+    // Read afresh: another session may have changed them. Each row's lines are taken once for all
+    // its keys, as the store's single-key reading takes them (forced values included).
     FConfigurazioni->Close();
     FConfigurazioni->Open();
+    QString numero;
+    TStringList righe;
     for (const TChiaveCRM &k : kChiavi) {
-        QString valore;
-        LeggiVariabileConfig(FConfigurazioni, QStringLiteral("WLRA"), QString::fromLatin1(k.Conf),
-                             QString::fromLatin1(k.Chiave), valore);
-        Applica(k, valore, p);
+        if (numero != QLatin1String(k.Conf)) {
+            numero = QString::fromLatin1(k.Conf);
+            righe.Clear();
+            if (FConfigurazioni->Locate(QStringLiteral("Modulo;NumConfig"), QVariantList{QStringLiteral("WLRA"), numero},
+                                        {})) {
+                righe.SetText(FConfigurazioni->FieldByName(QStringLiteral("Opzioni"))->AsString());
+                if (ModuloAttivo(QStringLiteral("MBAS")))
+                    ApplicaValoriForzatiConfig(QStringLiteral("WLRA"), numero, righe);
+            }
+        }
+        Applica(k, TrimConfig(righe.Values(QString::fromLatin1(k.Chiave))), p);
     }
     FConfigurazioni->Close();
     LeggiConfigParametri(QStringLiteral("WLRA"), QStringLiteral("03"), FCfgWLRA03);
@@ -236,6 +248,7 @@ bool TDMIXCOM::LeggiConfigParametri(const QString &Modulo, const QString &Chiave
         TPar->Close();
         TPar->Open();
         TXQuery q;
+        q.UsaDizionario = false;
         q.SetDatabase(Database());
         q.SetSQL(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = ") + QuotedStrN(Modulo) +
                  QStringLiteral(" AND NumConfig = ") + QuotedStrN(Chiave));
@@ -261,6 +274,7 @@ bool TDMIXCOM::LeggiConfigUtente(int IdUtente, TXMemTable *TPar)
         TPar->Close();
         TPar->Open();
         TXQuery q;
+        q.UsaDizionario = false;
         q.SetDatabase(Database());
         q.SetSQL(QStringLiteral("SELECT * FROM xcom_utenti WHERE IdOperatore = '") + QString::number(IdUtente) +
                  QStringLiteral("' "));
