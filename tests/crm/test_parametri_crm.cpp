@@ -155,3 +155,19 @@ TEST_F(ParametriCRM, VersioneNonValidaEListeDiChiavi)
     EXPECT_FALSE(righe.contains(QStringLiteral("vecchia")));
     EXPECT_FALSE(righe.join(QLatin1Char('|')).contains(QStringLiteral("HostSMTP")));
 }
+
+TEST_F(ParametriCRM, DurataMinimaConLaVirgola)
+{
+    UiScriptata ui;
+    Configurazione("01", QString());
+    const struct {
+        const char *testo;
+        double durata;
+    } casi[] = {{"0,30", 0.30}, {"1,15", 1.15}, {"", 0}, {"abc", 0}, {"0.30", 0}, {"-1", 0}, {"-0,30", 0}};
+    for (const auto &c : casi) {
+        Ditta.Db.ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'DurataMinima=") +
+                               QLatin1String(c.testo) + QStringLiteral("' WHERE Modulo = 'WLRA'"));
+        Modulo.Leggi_parametri();
+        EXPECT_DOUBLE_EQ(XCOM_Parametri().DurataMinima, c.durata) << c.testo;
+    }
+}

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <algorithm>
 
 TXCOM_Parametri &XCOM_Parametri()
 {
@@ -162,7 +163,8 @@ void Applica(const TChiaveCRM &k, const QString &valore, TXCOM_Parametri &p)
         p.*k.Flag = Numero(valore, 0) == 1;
         break;
     case rReale:
-        p.DurataMinima = valore.isEmpty() ? 0 : StrToFloatDef(valore, 0);
+        // A negative duration would end activities before they start.
+        p.DurataMinima = std::max(0.0, valore.isEmpty() ? 0 : StrToFloatDef(valore, 0));
         break;
     }
 }
