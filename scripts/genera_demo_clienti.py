@@ -1,8 +1,20 @@
 #!/usr/bin/env python3
-"""Writes resources/demo/clienti.sql: the customers of the demo company.
+"""Writes the demo company's accounts: resources/demo/clienti.sql and the dictionary's descriptors
+of their tables (resources/dictionary/<table>.deft).
 
-Fixed seed and fixed lists, so that every machine gets the same demo. Run it again after a
-change and raise the demo version (shell/demo.h) in the same commit.
+The accounts take the suite's layout: customers (Clienti, kind "CL"), suppliers (Fornitori, "FO"),
+provisional customers and suppliers (ClientiProvv "CP", FornitoriProvv "FP"), the destinations of
+every kind of account (Destinazioni) and their contact persons (Contatti); beside them the
+customers' balances (SaldiCliFor, with the credit limit), the agents (Agenti) and the account
+states (StatoConti) the accounts point to, and the code counters past every code. Codes have eight
+digits.
+
+Fixed seeds and fixed lists, so that every machine gets the same demo. The customers come from
+the first random stream exactly as they always did (names, addresses, VAT numbers and tax codes,
+notes); everything added since draws from streams of its own, so adding never changes them.
+Dates of creation and change are written as days before the day the demo is made and turned into
+dates at the end of the script, so the newest accounts are always recent.
+Run it again after a change and raise the demo version (shell/demo.h) in the same commit.
 Persons get a valid tax code (codice fiscale), companies and public bodies a valid VAT number
 (partita IVA) that is also their tax code.
 """
@@ -178,12 +190,16 @@ def slug(testo):
     return "".join(c for c in unicodedata.normalize("NFD", testo.lower()) if c.isalnum() and c.isascii())
 
 
-def genera():
+
+# ---------------------------------------------------------------------------------------------
+# The customers, drawn as they always were: one stream, the same draws in the same order.
+
+def genera_clienti():
     rnd = random.Random(SEED)
     partite_usate = set()
-    righe = []
+    clienti = []
     for n in range(1, NUMERO_CLIENTI + 1):
-        codice = "%05d" % n
+        c = {"n": n}
         citta, cap, prov, belfiore, prefisso = rnd.choice(COMUNI)
         tipo = rnd.choices("PAE", weights=[35, 60, 5])[0]
         strada = "%s %s, %d" % (rnd.choice(TIPI_STRADA), rnd.choice(STRADE), rnd.randint(1, 220))
@@ -197,9 +213,11 @@ def genera():
             cognome = rnd.choice(COGNOMI)
             ragione = "%s %s" % (cognome, nome)
             anno, mese, giorno = rnd.randint(1940, 2002), rnd.randint(1, 12), rnd.randint(1, 28)
-            nascita = rnd.choice(COMUNI)[3]
-            cf = codice_fiscale(cognome, nome, femmina, anno, mese, giorno, nascita)
+            nascita = rnd.choice(COMUNI)
+            cf = codice_fiscale(cognome, nome, femmina, anno, mese, giorno, nascita[3])
             email = "%s.%s@%s" % (slug(nome), slug(cognome), rnd.choice(["posta.demo.it", "mail.demo.it"]))
+            c.update(Sesso="F" if femmina else "M", DataNascita="%04d-%02d-%02d 00:00:00" % (anno, mese, giorno),
+                     LuogoNascita=nascita[0], IdProvNascita=nascita[2])
         else:
             while True:
                 piva = partita_iva(rnd.randint(1, 9999999), rnd.choice(list(range(1, 101)) + [120, 121]))
@@ -221,55 +239,816 @@ def genera():
             email = "info@%s.demo.it" % slug(ragione.split(" ")[0] + ragione.split(" ")[1])[:30]
         fido = round(rnd.choice([0, 0, 500, 1000, 2500, 5000, 10000, 25000, 50000]) + rnd.choice([0, 0, 0.5, 0.75]), 2)
         sconto = rnd.choice([0, 0, 0, 2.5, 5, 7.5, 10, 15])
-        data = "%04d-%02d-%02d 00:00:00" % (rnd.randint(2008, 2024), rnd.randint(1, 12), rnd.randint(1, 28))
-        bloccato = 1 if rnd.random() < 0.03 else 0
+        rnd.randint(2008, 2024), rnd.randint(1, 12), rnd.randint(1, 28)  # the old insertion date, now computed
+        bloccato = rnd.random() < 0.03
         note = rnd.choice(NOTE) if rnd.random() < 0.25 else None
-        nota_sql = "NULL" if note is None else "%s || char(13) || char(10) || %s" % (sql_testo(note[0]), sql_testo(note[1]))
-        righe.append("(%s, %s, %s, %s, %s, %s, %s, 'IT', %s, %s, %s, %s, '%s', %.2f, %s, '%s', %d, %s)" % (
-            sql_testo(codice), sql_testo(ragione), sql_testo(dati_agg), sql_testo(strada), sql_testo(cap),
-            sql_testo(citta), sql_testo(prov), sql_testo(piva), sql_testo(cf), sql_testo(telefono(rnd, prefisso)),
-            sql_testo(email), tipo, fido, ("%g" % sconto), data, bloccato, nota_sql))
+        tel = telefono(rnd, prefisso)
+        c.update(Tipo=tipo, RagioneSociale=ragione, DatiAggiuntivi=dati_agg, Indirizzo=strada, IdCap=cap,
+                 Localita=citta, IdProvincia=prov, PartitaIVA=piva, CodiceFiscale=cf, EMail=email, Fido=fido,
+                 Sconto1=sconto, Bloccato=bloccato, Note01=note, Prefisso=prefisso,
+                 FlPrivato=1 if tipo == "P" else 0, FlEntePubblico=1 if tipo == "E" else 0)
+        if tel.startswith("3"):
+            c["TelCellulare"] = tel
+        else:
+            c["Telefono1"] = tel
+        clienti.append(c)
+    return clienti, partite_usate
+
+
+# ---------------------------------------------------------------------------------------------
+# Layout of the tables: (name, kind, size, label[, options]). Kinds: T text, S small integer,
+# I integer, F real, V amount, D date, M memo. Text and numbers are never NULL (empty text, 0);
+# an empty date or memo is NULL.
+
+def col(nome, tipo, misura=0, etichetta=None, **opzioni):
+    return dict(nome=nome, tipo=tipo, misura=misura, etichetta=etichetta or nome, **opzioni)
+
+
+def chiave(tipo_conto, etichetta_codice, ricerca=""):
+    return [col("IdContoTp", "T", 2, "Tipo conto", default=tipo_conto, richiesto=True),
+            col("IdConto", "T", 8, etichetta_codice, richiesto=True, formato=1, ricerca=ricerca)]
+
+
+def anagrafica(larghezza_piva):
+    return [
+        col("RagioneSociale", "T", 50, "Ragione sociale", richiesto=True),
+        col("DatiAggiuntivi", "T", 50, "Dati aggiuntivi"),
+        col("Indirizzo", "T", 50, "Indirizzo"),
+        col("Indirizzo2", "T", 50, "Indirizzo (seconda riga)"),
+        col("IdCap", "T", 5, "CAP"),
+        col("Localita", "T", 50, "Località"),
+        col("IdProvincia", "T", 2, "Provincia", ricerca="Province"),
+        col("IdNazione", "T", 3, "Nazione", default="IT", ricerca="Nazioni"),
+        col("IdIso", "T", 2, "Codice ISO", default="IT"),
+        col("PartitaIVA", "T", larghezza_piva, "Partita IVA"),
+        col("CodiceFiscale", "T", 16, "Codice fiscale"),
+        col("Telefono1", "T", 25, "Telefono"),
+        col("Telefono2", "T", 25, "Telefono (2)"),
+        col("TelCellulare", "T", 25, "Cellulare"),
+        col("TelFax", "T", 25, "Fax"),
+        col("Telex", "T", 25, "Telex"),
+        col("EMail", "T", 50, "E-mail"),
+        col("IndirizzoWEB", "T", 50, "Sito web"),
+        col("Referente", "T", 50, "Referente"),
+        col("IdStato", "S", 0, "Stato conto"),
+        col("DataCreazione", "D", 0, "Data creazione", default="DATE"),
+        col("DataObsoleto", "D", 0, "Data obsolescenza"),
+        col("Note01", "M", 0, "Note"),
+        col("Note02", "M", 0, "Note commerciali"),
+        col("NoteSpedizione", "M", 0, "Note di spedizione"),
+    ]
+
+
+COMMERCIALE = [
+    col("IdLingua", "S", 0, "Lingua"),
+    col("IdBanca", "I", 0, "Banca"),
+    col("IdAgenzia", "I", 0, "Agenzia"),
+    col("IdPagamento", "T", 3, "Pagamento"),
+    col("IdEsclusione", "T", 3, "Esclusione pagamento"),
+    col("IdDivisa", "T", 3, "Divisa"),
+    col("IdZona", "T", 3, "Zona"),
+    col("IdZonaConsegna", "T", 3, "Zona di consegna"),
+    col("IdAttivita", "T", 3, "Attività"),
+    col("IdAgente1", "T", 3, "Agente 1"),
+    col("IdAgente2", "T", 3, "Agente 2"),
+    col("IdGruppo", "T", 3, "Gruppo società"),
+    col("IdListino", "T", 3, "Listino"),
+    col("IdEsenzione", "T", 3, "Esenzione IVA"),
+    col("IdSpedizione1", "T", 3, "Spedizioniere 1"),
+    col("IdSpedizione2", "T", 3, "Spedizioniere 2"),
+    col("IdPorto", "T", 3, "Porto"),
+    col("IdCausBolla", "T", 3, "Causale bolla"),
+    col("IdCausFattura", "T", 3, "Causale fattura"),
+    col("IdCausOrdine", "T", 3, "Causale ordine"),
+    col("IdCausPacking", "T", 3, "Causale packing list"),
+    col("IdCausOfferta", "T", 3, "Causale offerta"),
+    col("IdTipoTrasporto", "S", 0, "Tipo trasporto"),
+    col("NumCopieFattura", "S", 0, "Copie fattura"),
+    col("NumCopieOrdine", "S", 0, "Copie ordine"),
+    col("NumCopiePacking", "S", 0, "Copie packing list"),
+    col("NumCopieOfferta", "S", 0, "Copie offerta"),
+] + [col("Sconto%d" % i, "F", 0, "Sconto di testa %d" % i, minimo="0", massimo="100") for i in range(1, 6)] + [
+    col("ScontoRigo%d" % i, "F", 0, "Sconto di rigo %d" % i, minimo="0", massimo="100") for i in range(1, 6)]
+
+CONTABILE = [
+    col("IdMastro", "T", 8, "Mastro"),
+    col("FlTipoConto", "S", 0, "Classe conto"),
+    col("IdControPartitaTp", "T", 2, "Tipo contropartita"),
+    col("IdContropartita", "T", 8, "Contropartita"),
+    col("IdContoCEEDare", "T", 8, "Conto CEE dare"),
+    col("IdContoCEEAvere", "T", 8, "Conto CEE avere"),
+    col("IdContoPresent", "T", 8, "Conto di presentazione"),
+    col("CCFornitore", "T", 15, "Conto corrente"),
+    col("IdContoAlterTp", "T", 2, "Tipo conto alternativo"),
+    col("IdContoAlter", "T", 8, "Conto alternativo"),
+    col("IdContoRifTp", "T", 2, "Tipo conto di riferimento"),
+    col("IdContoRif", "T", 8, "Conto di riferimento"),
+    col("PercSoggIRAP", "F", 0, "% soggetta IRAP"),
+    col("PercIndIRPEG", "F", 0, "% indeducibile IRPEG"),
+] + [col(n, "S", 0, e) for n, e in [
+    ("FlContoIRAP", "Conto IRAP"), ("FlContoIRPEG", "Conto IRPEG"), ("FlGesPartite", "Gestione partite"),
+    ("FlDataValuta", "Data valuta"), ("FlDestinazioni", "Destinazione predefinita"), ("FlPercepente", "Percipiente"),
+    ("FlEntePubblico", "Ente pubblico"), ("FlRaggEffetti", "Raggruppa effetti"),
+    ("FlScadVariabili", "Scadenze variabili"), ("FlStPrezzoBolla", "Prezzo in bolla"),
+    ("FlStProdotto", "Stampa prodotto"), ("FlSpeseIncasso", "Spese d'incasso"), ("FlSpeseBolli", "Spese bolli"),
+    ("FlSpeseBolliEse", "Spese bolli esenti"), ("FlRipartizione", "Ripartizione"),
+    ("FlStatoTrf", "Stato trasferimento"), ("FlRaggFattura", "Raggruppa in fattura"),
+    ("FlAttivaBlocco", "Blocco attivo")]]
+
+INTENTO = [
+    col("DataLettIntento", "D", 0, "Data lettera d'intento"),
+    col("NumLettIntento", "T", 20, "Numero lettera d'intento"),
+    col("DataProtIntento", "D", 0, "Data protocollo intento"),
+    col("NumProtIntento", "I", 0, "Numero protocollo intento"),
+    col("DataScadIntento", "D", 0, "Scadenza lettera d'intento"),
+    col("DataRevIntento", "D", 0, "Revoca lettera d'intento"),
+    col("DataInizioIntento", "D", 0, "Inizio lettera d'intento"),
+]
+
+COLLEGAMENTI = [col("kPostIN", "I", 0, "Memo"), col("kTrasferimento", "I", 0, "Trasferimento")]
+
+PERSONA_E_BANCA = [
+    col("FlPrivato", "S", 0, "Privato"),
+    col("LuogoNascita", "T", 50, "Luogo di nascita"),
+    col("DataNascita", "D", 0, "Data di nascita"),
+    col("Sesso", "T", 1, "Sesso", elenco="M=Maschio|F=Femmina", tiporicerca=3),
+    col("IdProvNascita", "T", 2, "Provincia di nascita", ricerca="Province"),
+    col("IdStatoIBAN", "T", 2, "Paese IBAN"),
+    col("CkDgtIBAN", "T", 2, "Controllo IBAN"),
+    col("CCFornitoreCIN", "T", 1, "CIN"),
+    col("GiornoEsclAgosto", "S", 0, "Giorno escluso in agosto"),
+    col("GiornoEsclDicembre", "S", 0, "Giorno escluso in dicembre"),
+    col("GiornoFissoPag", "S", 0, "Giorno fisso di pagamento"),
+    col("NumCopieBolla", "S", 0, "Copie bolla"),
+    col("FlStLottiOrd", "S", 0, "Lotti in ordine"),
+    col("DataModifica", "D", 0, "Data modifica"),
+]
+
+TABELLE = {}
+TABELLE["Clienti"] = (chiave("CL", "Codice cliente", "Clienti") + anagrafica(30) + PERSONA_E_BANCA + [
+    col("FlStLottiDdt", "S", 0, "Lotti in bolla"),
+    col("FlStLottiFat", "S", 0, "Lotti in fattura"),
+    col("IdDestinazioneAmm", "S", 0, "Destinazione amministrativa"),
+    col("IdCausParcellaProforma", "T", 3, "Causale parcella pro forma"),
+    col("NumCopieParcellaProform", "S", 0, "Copie parcella pro forma"),
+] + COMMERCIALE + CONTABILE + INTENTO + COLLEGAMENTI)
+TABELLE["Fornitori"] = (chiave("FO", "Codice fornitore") + anagrafica(30) + PERSONA_E_BANCA + [
+    col("IdContoBonifici", "T", 8, "Conto per i bonifici"),
+    col("FlDogana", "S", 0, "Spedizioniere doganale"),
+    col("IdCausaleOT", "T", 3, "Causale ordine di trasferimento"),
+    col("IdCausaleDT", "T", 3, "Causale documento di trasferimento"),
+    col("NumCopieOT", "S", 0, "Copie ordine di trasferimento"),
+    col("NumCopieDT", "S", 0, "Copie documento di trasferimento"),
+] + COMMERCIALE + CONTABILE + INTENTO + COLLEGAMENTI)
+TABELLE["ClientiProvv"] = (chiave("CP", "Codice cliente provvisorio") + anagrafica(30) + COMMERCIALE + CONTABILE +
+                           INTENTO + COLLEGAMENTI + [
+                               col("IdCliente", "T", 8, "Codice cliente"),
+                               col("DataDefStato", "D", 0, "Data definizione")])
+TABELLE["FornitoriProvv"] = (chiave("FP", "Codice fornitore provvisorio") + anagrafica(12) + COMMERCIALE +
+                             CONTABILE + INTENTO + COLLEGAMENTI + [
+                                 col("IdFornitore", "T", 8, "Codice fornitore"),
+                                 col("DataDefStato", "D", 0, "Data definizione")])
+TABELLE["Destinazioni"] = [
+    col("IdContoTp", "T", 2, "Tipo conto", richiesto=True),
+    col("IdConto", "T", 8, "Codice conto", richiesto=True),
+    col("IdDestinazione", "S", 0, "Progressivo", richiesto=True),
+    col("RagioneSociale", "T", 50, "Ragione sociale", richiesto=True),
+    col("DatiAggiuntivi", "T", 50, "Dati aggiuntivi"),
+    col("Indirizzo", "T", 50, "Indirizzo"),
+    col("Indirizzo2", "T", 50, "Indirizzo (seconda riga)"),
+    col("IdCap", "T", 5, "CAP"),
+    col("Localita", "T", 50, "Località"),
+    col("IdProvincia", "T", 2, "Provincia", ricerca="Province"),
+    col("IdNazione", "T", 3, "Nazione", default="IT", ricerca="Nazioni"),
+    # A destination that is a company of its own keeps its tax data (the sales-force import
+    # copies them here); empty otherwise.
+    col("PartitaIVA", "T", 30, "Partita IVA"),
+    col("CodiceFiscale", "T", 16, "Codice fiscale"),
+    col("Telefono1", "T", 25, "Telefono"),
+    col("Telefono2", "T", 25, "Telefono (2)"),
+    col("TelCellulare", "T", 25, "Cellulare"),
+    col("TelFax", "T", 25, "Fax"),
+    col("Telex", "T", 25, "Telex"),
+    col("EMail", "T", 50, "E-mail"),
+    col("IndirizzoWEB", "T", 50, "Sito web"),
+    col("Referente", "T", 50, "Referente"),
+    col("FlUtilizzo", "S", 0, "Obsoleto"),
+    col("DataCreazione", "D", 0, "Data creazione", default="DATE"),
+    col("DataObsoleto", "D", 0, "Data obsolescenza"),
+    col("FlTipo", "S", 0, "Tipo destinazione", tiporicerca=3,
+        elenco="0=Destinazione merce|1=Sede legale|2=Sede amministrativa"),
+    col("IdBanca", "I", 0, "Banca"),
+    col("IdAgenzia", "I", 0, "Agenzia"),
+    col("IdPagamento", "T", 3, "Pagamento"),
+    col("IdEsclusione", "T", 3, "Esclusione pagamento"),
+    col("IdAttivita", "T", 3, "Attività"),
+    col("IdAgente1", "T", 3, "Agente 1"),
+    col("IdAgente2", "T", 3, "Agente 2"),
+    col("IdDivisa", "T", 3, "Divisa"),
+    col("IdListino", "T", 3, "Listino"),
+    col("Note", "M", 0, "Note"),
+    col("IdZona", "T", 3, "Zona"),
+    col("IdZonaConsegna", "T", 3, "Zona di consegna"),
+    col("IdSpedizione1", "T", 3, "Spedizioniere 1"),
+    col("IdSpedizione2", "T", 3, "Spedizioniere 2"),
+    col("IdTipoTrasporto", "S", 0, "Tipo trasporto"),
+    col("IdPorto", "T", 3, "Porto"),
+    col("NoteSpedizione", "M", 0, "Note di spedizione"),
+    col("IdCausBolla", "T", 3, "Causale bolla"),
+    col("IdCausFattura", "T", 3, "Causale fattura"),
+    col("IdCausOrdine", "T", 3, "Causale ordine"),
+    col("IdCausPacking", "T", 3, "Causale packing list"),
+    col("NumCopieFattura", "S", 0, "Copie fattura"),
+    col("NumCopieOrdine", "S", 0, "Copie ordine"),
+    col("NumCopiePacking", "S", 0, "Copie packing list"),
+    col("FlInvioDoc", "S", 0, "Invio documenti"),
+    col("FlInvioEffetti", "S", 0, "Invio effetti"),
+    col("FlStatoTrf", "S", 0, "Stato trasferimento"),
+    col("IdDestinazioneAmm", "S", 0, "Destinazione amministrativa"),
+    col("IdEsenzione", "T", 3, "Esenzione IVA"),
+    col("IdIsoINTRA", "T", 2, "Codice ISO INTRA"),
+    col("PartitaIVAINTRA", "T", 12, "Partita IVA INTRA"),
+] + COLLEGAMENTI
+TABELLE["Contatti"] = [
+    col("IdContoTp", "T", 2, "Tipo conto", richiesto=True),
+    col("IdConto", "T", 8, "Codice conto", richiesto=True),
+    col("Progressivo", "S", 0, "Progressivo", richiesto=True),
+    col("RagioneSociale", "T", 50, "Nominativo", richiesto=True),
+    col("DatiAggiuntivi", "T", 50, "Dati aggiuntivi"),
+    col("Indirizzo", "T", 50, "Indirizzo"),
+    col("Indirizzo2", "T", 50, "Indirizzo (seconda riga)"),
+    col("IdCap", "T", 5, "CAP"),
+    col("Localita", "T", 50, "Località"),
+    col("IdProvincia", "T", 2, "Provincia", ricerca="Province"),
+    col("IdNazione", "T", 3, "Nazione", ricerca="Nazioni"),
+    col("Telefono1", "T", 25, "Telefono"),
+    col("Telefono2", "T", 25, "Telefono (2)"),
+    col("TelCellulare", "T", 25, "Cellulare"),
+    col("TelFax", "T", 25, "Fax"),
+    col("Telex", "T", 25, "Telex"),
+    col("EMail", "T", 50, "E-mail"),
+    col("IndirizzoWEB", "T", 50, "Sito web"),
+    col("Referente", "T", 50, "Riferimento"),
+    col("Qualifica", "T", 50, "Qualifica"),
+    col("DataCreazione", "D", 0, "Data creazione", default="DATE"),
+    col("DataObsoleto", "D", 0, "Data obsolescenza"),
+    col("Note01", "M", 0, "Note"),
+    col("Note02", "M", 0, "Note (2)"),
+    col("FlStatoTrf", "S", 0, "Stato trasferimento"),
+] + COLLEGAMENTI
+TABELLE["SaldiCliFor"] = [
+    col("IdContoTp", "T", 2, "Tipo conto", richiesto=True),
+    col("IdConto", "T", 8, "Codice conto", richiesto=True),
+    col("Fido", "V", 0, "Fido"),
+    col("MonteOrdini", "V", 0, "Ordini in corso"),
+    col("DaFatturare", "V", 0, "Da fatturare"),
+    col("Fatturato", "V", 0, "Fatturato"),
+    col("Scoperto", "V", 0, "Scoperto"),
+    col("Insoluti", "V", 0, "Insoluti"),
+    col("Scaduto", "V", 0, "Scaduto"),
+    col("Note", "M", 0, "Note"),
+    col("DataCreazione", "D", 0, "Data creazione", default="DATE"),
+    col("DataAgg", "D", 0, "Data aggiornamento", default="DATE"),
+    col("FlStatoTrf", "S", 0, "Stato trasferimento"),
+] + COLLEGAMENTI
+TABELLE["Agenti"] = [
+    col("IdAgente", "T", 3, "Codice agente", richiesto=True),
+    col("DsAgente", "T", 50, "Agente", richiesto=True),
+    col("FlTipoAgente", "S", 0, "Tipo agente"),
+    col("FlUtilizzo", "S", 0, "Obsoleto"),
+]
+TABELLE["StatoConti"] = [
+    col("IdStato", "S", 0, "Stato conto"),
+    col("DsStato", "T", 50, "Descrizione", richiesto=True),
+    col("Messaggio", "T", 100, "Messaggio"),
+    col("FlContoAlter", "S", 0, "Conto alternativo"),
+    col("FlUtilizzo", "S", 0, "Obsoleto"),
+]
+
+CHIAVI = {
+    "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],
+    "ClientiProvv": ["IdContoTp", "IdConto"], "FornitoriProvv": ["IdContoTp", "IdConto"],
+    "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione"], "Contatti": ["IdContoTp", "IdConto", "Progressivo"],
+    "SaldiCliFor": ["IdContoTp", "IdConto"], "Agenti": ["IdAgente"], "StatoConti": ["IdStato"],
+}
+DESCRIZIONI = {
+    "Clienti": "Anagrafica dei clienti (tipo conto CL)",
+    "Fornitori": "Anagrafica dei fornitori (tipo conto FO)",
+    "ClientiProvv": "Clienti provvisori (tipo conto CP): IdCliente e DataDefStato una volta definiti",
+    "FornitoriProvv": "Fornitori provvisori (tipo conto FP): IdFornitore e DataDefStato una volta definiti",
+    "Destinazioni": "Destinazioni (e provenienze dei fornitori) di ogni tipo di conto",
+    "Contatti": "Persone di riferimento di ogni tipo di conto",
+    "SaldiCliFor": "Saldi gestionali e fido di clienti e fornitori",
+    "Agenti": "Agenti della ditta",
+    "StatoConti": "Stati dei conti: 10 obsoleto",
+}
+# Indexes beside the key: every account is found by its code alone too (the kind is fixed per
+# table), and by its name.
+INDICI = {
+    "Clienti": [("U", ["IdConto"]), ("N", ["RagioneSociale"])],
+    "Fornitori": [("U", ["IdConto"]), ("N", ["RagioneSociale"])],
+    "ClientiProvv": [("U", ["IdConto"]), ("N", ["RagioneSociale"])],
+    "FornitoriProvv": [("U", ["IdConto"]), ("N", ["RagioneSociale"])],
+}
+AIUTI = {
+    ("Clienti", "IdConto"): "Codice del cliente: otto cifre, univoco nella ditta.",
+    ("Clienti", "IdStato"): "Stato del conto: 10 obsoleto (dalla data di obsolescenza).",
+    ("Fornitori", "IdConto"): "Codice del fornitore: otto cifre, univoco nella ditta.",
+    ("Destinazioni", "FlTipo"): "Tipo della destinazione: una sola sede legale attiva per conto.",
+}
+
+
+def tipo_sql(c):
+    t, m = c["tipo"], c["misura"]
+    if t == "T":
+        return "VARCHAR(%d) COLLATE NOCASE NOT NULL DEFAULT '%s'" % (m, c.get("default", ""))
+    if t in "SI":
+        return "%s NOT NULL DEFAULT %s" % ("SMALLINT" if t == "S" else "INTEGER", c.get("default", "0"))
+    if t == "F":
+        return "DOUBLE PRECISION NOT NULL DEFAULT 0"
+    if t == "V":
+        return "DECIMAL(18,2) NOT NULL DEFAULT 0"
+    if t == "D":
+        return "DATETIME"
+    return "TEXT COLLATE NOCASE"
+
+
+def crea_tabella(nome):
+    righe = ["    %-24s %s" % (c["nome"], tipo_sql(c)) for c in TABELLE[nome]]
+    righe.append("    PRIMARY KEY (%s)" % ", ".join(CHIAVI[nome]))
+    testo = "CREATE TABLE %s (\n%s\n);\n" % (nome, ",\n".join(righe))
+    for tipo, campi in INDICI.get(nome, []):
+        testo += "CREATE %sINDEX %s_%s ON %s (%s);\n" % ("UNIQUE " if tipo == "U" else "", nome, "_".join(campi), nome,
+                                                        ", ".join(campi))
+    return testo
+
+
+# Dictionary attributes: type|size|decimals|visible|editable|required|min|max|format|input|protection|
+# search kind|search column|maintenance|default|search file|search|label.
+TIPI_DIZIONARIO = {"T": 0, "S": 1, "I": 2, "F": 5, "V": 8, "D": 6, "M": 7}
+
+
+def descrittore(nome):
+    righe = ["\ufeff_VERSIONE_=1", "# %s, scritto da scripts/genera_demo_clienti.py: non modificare." % DESCRIZIONI[nome]]
+    for c in TABELLE[nome]:
+        t = c["tipo"]
+        ricerca = c.get("ricerca", "")
+        attributi = [TIPI_DIZIONARIO[t], c["misura"] if t == "T" else 0, 2 if t in "FV" else 0, 1, 1,
+                     1 if c.get("richiesto") else 0, c.get("minimo", ""), c.get("massimo", ""),
+                     2 if t == "V" else c.get("formato", 0), 0, 0, 1 if ricerca else c.get("tiporicerca", 0), 0, "",
+                     c.get("default", ""), "", ricerca, c["etichetta"]]
+        righe.append("%s=%s" % (c["nome"], "|".join(str(a) for a in attributi)))
+    righe.append("")
+    for c in TABELLE[nome]:
+        if c.get("elenco"):
+            righe.append("%s.ElencoValori=%s" % (c["nome"], c["elenco"]))
+        if (nome, c["nome"]) in AIUTI:
+            righe.append("%s.Help=%s" % (c["nome"], AIUTI[(nome, c["nome"])]))
+    righe.append("KEY.1=U;%s" % ";".join(CHIAVI[nome]))
+    for i, (tipo, campi) in enumerate(INDICI.get(nome, []), start=2):
+        righe.append("KEY.%d=%s;%s" % (i, tipo, ";".join(campi)))
+    return "\n".join(righe) + "\n"
+
+
+# ---------------------------------------------------------------------------------------------
+# What the accounts point to.
+
+AGENTI = [("001", "Colombo Alberto", ["MI", "MB", "CO", "LC", "VA", "SO", "LO", "PV", "CR", "BG", "BS", "MN"]),
+          ("002", "Ferrero Paola", ["TO", "CN", "AT", "AL", "NO", "AO", "GE", "SV", "SP"]),
+          ("003", "Zanon Marco", ["VE", "VR", "PD", "VI", "TV", "RO", "BL", "TN", "BZ", "UD", "PN", "TS"]),
+          ("004", "Bertoni Giulia", ["BO", "MO", "RE", "PR", "PC", "FE", "RA", "FC", "RN"]),
+          ("005", "Lucarelli Stefano", ["FI", "PO", "PI", "LI", "LU", "SI", "AR", "GR", "PG", "TR", "AN", "PU", "MC"]),
+          ("006", "Esposito Carmela", ["RM", "LT", "VT", "NA", "CE", "SA", "PE", "AQ"]),
+          ("007", "Greco Antonio", ["BA", "FG", "TA", "LE", "PZ", "CS", "CZ", "RC", "PA", "CT", "ME", "SR", "TP", "CA",
+                                    "SS"]),
+          ("008", "Direzione commerciale", [])]
+AGENTE_PROVINCIA = {p: codice for codice, _, province in AGENTI for p in province}
+STATI = [(0, "Normale", "", 0), (9, "Bloccato", "Conto bloccato: rivolgersi all'amministrazione", 0),
+         (10, "Obsoleto", "Il conto non è più utilizzabile", 1)]
+BLOCCATO, OBSOLETO = 9, 10
+
+QUALIFICHE_CLIENTE = ["Titolare", "Responsabile acquisti", "Ufficio acquisti", "Amministrazione",
+                      "Responsabile amministrativo", "Ufficio tecnico", "Segreteria", "Magazzino",
+                      "Responsabile di produzione", "Direttore generale"]
+QUALIFICHE_FORNITORE = ["Commerciale", "Area manager", "Amministrazione", "Logistica", "Ufficio tecnico",
+                        "Assistenza clienti", "Titolare"]
+REPARTI = ["Ufficio acquisti", "Amministrazione", "Ufficio tecnico", "Produzione", "Logistica"]
+SEDI = ["Magazzino di {c}", "Stabilimento di {c}", "Punto vendita di {c}", "Cantiere di {c}", "Deposito di {c}",
+        "Filiale di {c}"]
+NOTE_CONTATTO = ["Preferisce essere contattato al mattino.", "Chiedere sempre di lui per le offerte.",
+                 "In ferie ad agosto.", "Ricevere solo via e-mail."]
+
+SETTORI_FORNITORI = ["Acciai", "Imballaggi", "Trasporti", "Materie Plastiche", "Componenti Elettronici",
+                     "Minuterie Metalliche", "Vernici Industriali", "Cancelleria", "Lubrificanti", "Utensileria",
+                     "Bulloneria", "Cartotecnica", "Tubi e Raccordi", "Gomma", "Cavi Elettrici",
+                     "Servizi Informatici", "Noleggi", "Pulizie Industriali", "Logistica", "Stampaggio",
+                     "Carpenteria Metallica", "Ricambi Industriali", "Forniture Elettriche", "Abbigliamento da Lavoro"]
+MODELLI_FORNITORI = ["{s} {k} {f}"] * 4 + ["{k} {s} {f}"] * 2 + ["{x} {s} {f}"] * 2 + [
+    "Officine Meccaniche {k} {f}", "Fonderia {k} {f}", "Autotrasporti {k} {f}", "{k} & Figli {f}",
+    "{x} Packaging {f}", "Acciaierie {x} {f}"]
+FORME_FORNITORI = ["S.r.l.", "S.r.l.", "S.p.A.", "S.p.A.", "S.n.c.", "S.a.s.", "S.r.l."]
+
+NUMERO_FORNITORI = 400
+NUMERO_CLIENTI_PROVV = 60
+NUMERO_FORNITORI_PROVV = 30
+CLIENTI_ANCHE_FORNITORI = 12
+CLIENTI_PROVV_DEFINITI = 12
+FORNITORI_PROVV_DEFINITI = 6
+ANNI = 16  # the customers' codes were given over this many years, the newest today
+
+
+def dominio(email):
+    return email.split("@", 1)[1] if email else None
+
+
+def dominio_ditta(ragione):
+    for forma in sorted(set(FORME + FORME_FORNITORI), key=len, reverse=True):
+        if ragione.endswith(" " + forma):
+            ragione = ragione[:-len(forma) - 1]
+            break
+    return "%s.demo.it" % slug(ragione)[:30]
+
+
+def numero_fisso(rnd, prefisso):
+    return "%s %s" % (prefisso, "".join(str(rnd.randint(0, 9)) for _ in range(10 - len(prefisso))))
+
+
+def cellulare(rnd):
+    return "3%d%d %07d" % (rnd.randint(2, 9), rnd.randint(0, 9), rnd.randint(0, 9999999))
+
+
+def via(rnd):
+    return "%s %s, %d" % (rnd.choice(TIPI_STRADA), rnd.choice(STRADE), rnd.randint(1, 220))
+
+
+class Anagrafiche:
+    def __init__(self):
+        self.clienti, self.partite = genera_clienti()
+        self.fornitori, self.clienti_provv, self.fornitori_provv = [], [], []
+        self.destinazioni, self.contatti, self.email = [], [], set()
+
+    def nuova_partita(self, rnd):
+        while True:
+            piva = partita_iva(rnd.randint(1, 9999999), rnd.choice(list(range(1, 101)) + [120, 121]))
+            if piva not in self.partite:
+                self.partite.add(piva)
+                return piva
+
+    def email_unica(self, locale, dom):
+        indirizzo, n = "%s@%s" % (locale, dom), 1
+        while indirizzo in self.email:
+            n += 1
+            indirizzo = "%s%d@%s" % (locale, n, dom)
+        self.email.add(indirizzo)
+        return indirizzo
+
+    # Customers: the kind, the agents, the state, creation and change, fax, web, payment.
+    def completa_clienti(self):
+        rnd = random.Random(SEED + 1)
+        passo = ANNI * 365.0 / NUMERO_CLIENTI
+        for c in self.clienti:
+            c["Codice"] = "%08d" % c["n"]
+            c["GiorniCreazione"] = int((NUMERO_CLIENTI - c["n"]) * passo + rnd.random() * passo)
+            c["GiorniModifica"] = rnd.randint(0, c["GiorniCreazione"]) if rnd.random() < 0.6 else c["GiorniCreazione"]
+            if rnd.random() < 0.9:
+                c["IdAgente1"] = AGENTE_PROVINCIA.get(c["IdProvincia"], "008")
+            if rnd.random() < 0.05:
+                c["IdAgente2"] = "008"
+            c["IdPagamento"] = rnd.choice(["RD", "RB", "RB", "RB"] if c["Tipo"] != "P" else ["RD"])
+            if c["Tipo"] != "P":
+                if rnd.random() < 0.4:
+                    c["TelFax"] = numero_fisso(rnd, c["Prefisso"])
+                if rnd.random() < 0.5:
+                    c["IndirizzoWEB"] = "www." + dominio(c["EMail"])
+                if rnd.random() < 0.1:
+                    c["Telefono2"] = numero_fisso(rnd, c["Prefisso"])
+            c["IdStato"] = BLOCCATO if c["Bloccato"] else 0
+            if not c["Bloccato"] and rnd.random() < 0.015:
+                c["IdStato"] = OBSOLETO
+                c["GiorniObsoleto"] = c["GiorniModifica"] = rnd.randint(0, c["GiorniCreazione"])
+                if rnd.random() < 0.5:
+                    c["AlterN"] = rnd.randint(1, NUMERO_CLIENTI)
+        for c in self.clienti:
+            if "AlterN" in c:
+                alter = self.clienti[c.pop("AlterN") - 1]
+                if alter["IdStato"] == 0:
+                    c["IdContoAlter"] = alter["Codice"]
+        for c in self.clienti:
+            self.email.add(c["EMail"])
+
+    def fornitore(self, rnd, n):
+        citta, cap, prov, _, prefisso = rnd.choice(COMUNI)
+        ragione = rnd.choice(MODELLI_FORNITORI).format(s=rnd.choice(SETTORI_FORNITORI), k=rnd.choice(COGNOMI),
+                                                      x=rnd.choice(FANTASIA), f=rnd.choice(FORME_FORNITORI))
+        piva = self.nuova_partita(rnd)
+        dom = dominio_ditta(ragione)
+        f = dict(Codice="%08d" % n, RagioneSociale=ragione, Indirizzo=via(rnd), IdCap=cap, Localita=citta,
+                 IdProvincia=prov, PartitaIVA=piva, CodiceFiscale=piva, Telefono1=numero_fisso(rnd, prefisso),
+                 EMail=self.email_unica(rnd.choice(["info", "commerciale", "amministrazione", "vendite"]), dom),
+                 Prefisso=prefisso, Tipo="A", IdPagamento=rnd.choice(["RB", "RB", "RD"]))
+        if rnd.random() < 0.6:
+            f["TelFax"] = numero_fisso(rnd, prefisso)
+        if rnd.random() < 0.6:
+            f["IndirizzoWEB"] = "www." + dom
+        if rnd.random() < 0.3:
+            f["Sconto1"] = rnd.choice([2, 3, 5, 10])
+        if rnd.random() < 0.1:
+            f["DatiAggiuntivi"] = rnd.choice(["Sede amministrativa", "Ufficio vendite", "Divisione industria"])
+        return f
+
+    def genera_fornitori(self):
+        rnd = random.Random(SEED + 2)
+        aziende = [c for c in self.clienti if c["Tipo"] == "A" and c["IdStato"] == 0]
+        anche = rnd.sample(aziende, CLIENTI_ANCHE_FORNITORI)
+        posti = set(rnd.sample(range(1, NUMERO_FORNITORI + 1), CLIENTI_ANCHE_FORNITORI))
+        passo = ANNI * 365.0 / NUMERO_FORNITORI
+        for n in range(1, NUMERO_FORNITORI + 1):
+            if n in posti:
+                # A customer that also sells to the company: one VAT number, each points at the other.
+                c = anche.pop()
+                f = {k: c.get(k) for k in ("RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Localita",
+                                           "IdProvincia", "PartitaIVA", "CodiceFiscale", "Telefono1", "TelFax",
+                                           "IndirizzoWEB", "Prefisso")}
+                f.update(Codice="%08d" % n, Tipo="A", IdPagamento="RB", IdContoRif=c["Codice"],
+                         EMail=self.email_unica("fornitori", dominio(c["EMail"])))
+                c["IdContoRif"] = f["Codice"]
+            else:
+                f = self.fornitore(rnd, n)
+            f["GiorniCreazione"] = int((NUMERO_FORNITORI - n) * passo + rnd.random() * passo)
+            f["GiorniModifica"] = rnd.randint(0, f["GiorniCreazione"])
+            f["IdStato"] = 0
+            if rnd.random() < 0.02:
+                f["IdStato"] = OBSOLETO
+                f["GiorniObsoleto"] = f["GiorniModifica"] = rnd.randint(0, f["GiorniCreazione"])
+            self.fornitori.append(f)
+
+    # Provisional customers: prospects of the last year and a half, some of them defined since
+    # (their row marked with the customer they became).
+    def genera_clienti_provv(self):
+        rnd = random.Random(SEED + 3)
+        recenti = [c for c in self.clienti if c["Tipo"] == "A" and c["IdStato"] == 0 and c["GiorniCreazione"] < 700]
+        definiti = sorted(rnd.sample(recenti, CLIENTI_PROVV_DEFINITI), key=lambda c: c["n"])
+        righe = []
+        for c in definiti:
+            p = {k: c.get(k) for k in ("RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Localita",
+                                       "IdProvincia", "PartitaIVA", "CodiceFiscale", "Telefono1", "TelCellulare",
+                                       "TelFax", "EMail", "IndirizzoWEB", "IdAgente1", "IdPagamento", "Prefisso",
+                                       "Tipo")}
+            p.update(IdCliente=c["Codice"], GiorniDefinizione=c["GiorniCreazione"],
+                     GiorniCreazione=c["GiorniCreazione"] + rnd.randint(20, 150))
+            righe.append(p)
+        for _ in range(NUMERO_CLIENTI_PROVV - CLIENTI_PROVV_DEFINITI):
+            citta, cap, prov, _, prefisso = rnd.choice(COMUNI)
+            if rnd.random() < 0.85:
+                forma = rnd.choice(FORME)
+                ragione = rnd.choice(["%s %s %s" % (rnd.choice(SETTORI), rnd.choice(COGNOMI), forma),
+                                      "%s %s %s" % (rnd.choice(FANTASIA), rnd.choice(SETTORI), forma)])
+                piva = self.nuova_partita(rnd)
+                dom = dominio_ditta(ragione)
+                p = dict(Tipo="A", RagioneSociale=ragione, PartitaIVA=piva, CodiceFiscale=piva,
+                         EMail=self.email_unica("info", dom))
+            else:
+                femmina = rnd.random() < 0.5
+                nome, cognome = rnd.choice(FEMMINE if femmina else MASCHI), rnd.choice(COGNOMI)
+                anno, mese, giorno = rnd.randint(1950, 2000), rnd.randint(1, 12), rnd.randint(1, 28)
+                p = dict(Tipo="P", RagioneSociale="%s %s" % (cognome, nome),
+                         CodiceFiscale=codice_fiscale(cognome, nome, femmina, anno, mese, giorno,
+                                                      rnd.choice(COMUNI)[3]),
+                         EMail=self.email_unica("%s.%s" % (slug(nome), slug(cognome)), "posta.demo.it"))
+            p.update(Indirizzo=via(rnd), IdCap=cap, Localita=citta, IdProvincia=prov, Prefisso=prefisso,
+                     Telefono1=numero_fisso(rnd, prefisso), IdAgente1=AGENTE_PROVINCIA.get(prov, "008"),
+                     GiorniCreazione=rnd.randint(0, 540), IdPagamento="RD")
+            if rnd.random() < 0.4:
+                p["TelCellulare"] = cellulare(rnd)
+            righe.append(p)
+        righe.sort(key=lambda p: -p["GiorniCreazione"])
+        for n, p in enumerate(righe, start=1):
+            p["Codice"] = "%08d" % n
+            p["GiorniModifica"] = rnd.randint(p.get("GiorniDefinizione", 0), p["GiorniCreazione"])
+            p["IdStato"] = 0
+        self.clienti_provv = righe
+
+    def genera_fornitori_provv(self):
+        rnd = random.Random(SEED + 4)
+        recenti = [f for f in self.fornitori if "IdContoRif" not in f and f["IdStato"] == 0 and
+                   f["GiorniCreazione"] < 900]
+        righe = []
+        for f in rnd.sample(recenti, FORNITORI_PROVV_DEFINITI):
+            p = {k: f.get(k) for k in ("RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Localita",
+                                       "IdProvincia", "PartitaIVA", "CodiceFiscale", "Telefono1", "TelFax", "EMail",
+                                       "IndirizzoWEB", "IdPagamento", "Prefisso", "Tipo")}
+            p.update(IdFornitore=f["Codice"], GiorniDefinizione=f["GiorniCreazione"],
+                     GiorniCreazione=f["GiorniCreazione"] + rnd.randint(15, 120))
+            righe.append(p)
+        for i in range(NUMERO_FORNITORI_PROVV - FORNITORI_PROVV_DEFINITI):
+            p = self.fornitore(rnd, 0)
+            p["GiorniCreazione"] = rnd.randint(0, 720)
+            righe.append(p)
+        righe.sort(key=lambda p: -p["GiorniCreazione"])
+        for n, p in enumerate(righe, start=1):
+            p["Codice"] = "%08d" % n
+            p["GiorniModifica"] = rnd.randint(p.get("GiorniDefinizione", 0), p["GiorniCreazione"])
+            p["IdStato"] = 0
+        self.fornitori_provv = righe
+
+    # Destinations: delivery addresses (or a supplier's origins), a legal or administrative seat
+    # now and then, a few no longer in use.
+    def genera_destinazioni(self):
+        rnd = random.Random(SEED + 5)
+        conti = ([("CL", c, 0.15) for c in self.clienti if c["Tipo"] != "P"] +
+                 [("FO", f, 0.10) for f in self.fornitori] + [("CP", p, 0.10) for p in self.clienti_provv] +
+                 [("FP", p, 0.05) for p in self.fornitori_provv])
+        for tp, conto, quota in conti:
+            if rnd.random() >= quota:
+                continue
+            numero = rnd.choice([1, 1, 1, 2, 2, 3]) if tp == "CL" else 1
+            sedi = [1, 2]  # one legal and one administrative seat at most
+            for d in range(1, numero + 1):
+                citta, cap, prov, _, prefisso = rnd.choice(COMUNI)
+                tipo = 0
+                if tp == "CL" and d > 1 and rnd.random() < 0.3:
+                    tipo = rnd.choice(sedi)
+                    sedi.remove(tipo)
+                    citta, cap, prov, prefisso = conto["Localita"], conto["IdCap"], conto["IdProvincia"], conto["Prefisso"]
+                riga = dict(IdContoTp=tp, IdConto=conto["Codice"], IdDestinazione=d, FlTipo=tipo,
+                            RagioneSociale=conto["RagioneSociale"], Indirizzo=via(rnd), IdCap=cap, Localita=citta,
+                            IdProvincia=prov, IdNazione="IT", Telefono1=numero_fisso(rnd, prefisso),
+                            GiorniCreazione=rnd.randint(0, conto["GiorniCreazione"]),
+                            IdAgente1=conto.get("IdAgente1") or "", IdPagamento=conto.get("IdPagamento") or "")
+                if tipo == 0:
+                    riga["DatiAggiuntivi"] = rnd.choice(SEDI).format(c=citta)
+                else:
+                    riga["DatiAggiuntivi"] = "Sede legale" if tipo == 1 else "Sede amministrativa"
+                    if tipo == 2:
+                        conto["IdDestinazioneAmm"] = d
+                if rnd.random() < 0.3:
+                    riga["Referente"] = "%s %s" % (rnd.choice(COGNOMI), rnd.choice(MASCHI + FEMMINE))
+                if rnd.random() < 0.25 and conto.get("EMail"):
+                    riga["EMail"] = self.email_unica(rnd.choice(["magazzino", "logistica", "ricevimento"]),
+                                                     dominio(conto["EMail"]))
+                if rnd.random() < 0.05:
+                    riga["FlUtilizzo"] = 1
+                    riga["GiorniObsoleto"] = rnd.randint(0, riga["GiorniCreazione"])
+                self.destinazioni.append(riga)
+            if tp == "CL" and rnd.random() < 0.6:
+                conto["FlDestinazioni"] = 1
+
+    # Contact persons, with their e-mail at the account's domain.
+    def genera_contatti(self):
+        rnd = random.Random(SEED + 6)
+        conti = ([("CL", c, 0.55, QUALIFICHE_CLIENTE, 3) for c in self.clienti if c["Tipo"] != "P"] +
+                 [("FO", f, 0.7, QUALIFICHE_FORNITORE, 2) for f in self.fornitori] +
+                 [("CP", p, 0.9, QUALIFICHE_CLIENTE, 2) for p in self.clienti_provv if p["Tipo"] != "P"] +
+                 [("FP", p, 1.0, QUALIFICHE_FORNITORE, 1) for p in self.fornitori_provv])
+        for tp, conto, quota, qualifiche, massimo in conti:
+            if rnd.random() >= quota:
+                continue
+            dom = dominio(conto.get("EMail"))
+            for progressivo in range(1, rnd.randint(1, massimo) + 1):
+                femmina = rnd.random() < 0.45
+                nome, cognome = rnd.choice(FEMMINE if femmina else MASCHI), rnd.choice(COGNOMI)
+                riga = dict(IdContoTp=tp, IdConto=conto["Codice"], Progressivo=progressivo,
+                            RagioneSociale="%s %s" % (cognome, nome), Qualifica=rnd.choice(qualifiche),
+                            GiorniCreazione=rnd.randint(0, conto["GiorniCreazione"]))
+                if dom:
+                    riga["EMail"] = self.email_unica("%s.%s" % (slug(nome), slug(cognome)), dom)
+                if rnd.random() < 0.7 and conto.get("Telefono1"):
+                    riga["Telefono1"] = conto["Telefono1"]
+                if rnd.random() < 0.6:
+                    riga["TelCellulare"] = cellulare(rnd)
+                if rnd.random() < 0.2:
+                    riga["DatiAggiuntivi"] = rnd.choice(REPARTI)
+                if rnd.random() < 0.08:
+                    riga["Note01"] = rnd.choice(NOTE_CONTATTO)
+                if rnd.random() < 0.03:
+                    riga["GiorniObsoleto"] = rnd.randint(0, riga["GiorniCreazione"])
+                self.contatti.append(riga)
+
+    def genera(self):
+        self.completa_clienti()
+        self.genera_fornitori()
+        self.genera_clienti_provv()
+        self.genera_fornitori_provv()
+        self.genera_destinazioni()
+        self.genera_contatti()
+
+
+# ---------------------------------------------------------------------------------------------
+# Output
+
+def valore(c, v):
+    t = c["tipo"]
+    if t == "T":
+        return sql_testo(v or "")
+    if t in "SI":
+        return str(int(v or 0))
+    if t in "FV":
+        return ("%.2f" % v).rstrip("0").rstrip(".") if v else "0"
+    if t == "M":
+        if not v:
+            return "NULL"
+        if isinstance(v, tuple):
+            return "%s || char(13) || char(10) || %s" % (sql_testo(v[0]), sql_testo(v[1]))
+        return sql_testo(v)
+    return "NULL" if v is None else (str(v) if isinstance(v, int) else sql_testo(v))
+
+
+def inserimenti(tabella, colonne, righe):
+    per_nome = {c["nome"]: c for c in TABELLE[tabella]}
+    testo = ""
+    for i in range(0, len(righe), RIGHE_PER_INSERT):
+        testo += "INSERT INTO %s (%s) VALUES\n" % (tabella, ", ".join(colonne))
+        testo += ",\n".join("(%s)" % ", ".join(valore(per_nome[k], r.get(k)) for k in colonne)
+                            for r in righe[i:i + RIGHE_PER_INSERT])
+        testo += ";\n"
+    return testo
+
+
+def righe_conti(conti, tipo):
+    righe = []
+    for c in conti:
+        r = dict(c, IdContoTp=tipo, IdConto=c["Codice"], IdNazione="IT", IdIso="IT", IdDivisa="EUR",
+                 DataCreazione=c["GiorniCreazione"], DataModifica=c.get("GiorniModifica"),
+                 DataObsoleto=c.get("GiorniObsoleto"), DataDefStato=c.get("GiorniDefinizione"))
+        if r.get("FlPrivato"):
+            r["Sesso"], r["DataNascita"] = c["Sesso"], c["DataNascita"]
+        righe.append(r)
     return righe
 
 
-# Columns in the dictionary's order (resources/dictionary/Clienti.deft).
-TABELLA = """CREATE TABLE Clienti (
-    IdConto         VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    RagioneSociale  VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
-    DatiAggiuntivi  VARCHAR(80) COLLATE NOCASE,
-    Indirizzo       VARCHAR(80) COLLATE NOCASE,
-    IdCap           VARCHAR(10) COLLATE NOCASE,
-    Citta           VARCHAR(50) COLLATE NOCASE,
-    IdProvincia     VARCHAR(2)  COLLATE NOCASE,
-    IdNazione       VARCHAR(3)  COLLATE NOCASE DEFAULT 'IT',
-    PartitaIva      VARCHAR(16) COLLATE NOCASE,
-    CodFiscale      VARCHAR(16) COLLATE NOCASE,
-    Telefono        VARCHAR(30) COLLATE NOCASE,
-    Email           VARCHAR(100) COLLATE NOCASE,
-    TipoCliente     VARCHAR(1)  COLLATE NOCASE NOT NULL DEFAULT 'A',
-    Fido            DECIMAL(18,2),
-    Sconto          DOUBLE PRECISION,
-    DataInserimento DATETIME,
-    FlBloccato      BIT NOT NULL DEFAULT 0,
-    Note            TEXT COLLATE NOCASE
-);
-CREATE INDEX Clienti_RagioneSociale ON Clienti (RagioneSociale);
-"""
+COLONNE_CONTO = ["IdContoTp", "IdConto", "RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Localita",
+                 "IdProvincia", "IdNazione", "IdIso", "PartitaIVA", "CodiceFiscale", "Telefono1", "Telefono2",
+                 "TelCellulare", "TelFax", "EMail", "IndirizzoWEB", "IdStato", "DataCreazione", "DataObsoleto",
+                 "IdContoAlter", "IdContoRif", "IdPagamento", "IdDivisa", "IdAgente1", "IdAgente2", "Sconto1",
+                 "FlEntePubblico", "Note01"]
+COLONNE = {
+    "Clienti": COLONNE_CONTO + ["FlPrivato", "Sesso", "DataNascita", "LuogoNascita", "IdProvNascita",
+                                "FlDestinazioni", "IdDestinazioneAmm", "DataModifica"],
+    "Fornitori": COLONNE_CONTO + ["DataModifica"],
+    "ClientiProvv": COLONNE_CONTO + ["IdCliente", "DataDefStato"],
+    "FornitoriProvv": COLONNE_CONTO + ["IdFornitore", "DataDefStato"],
+    "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione", "RagioneSociale", "DatiAggiuntivi", "Indirizzo",
+                     "IdCap", "Localita", "IdProvincia", "IdNazione", "Telefono1", "EMail", "Referente", "FlUtilizzo",
+                     "DataCreazione", "DataObsoleto", "FlTipo", "IdPagamento", "IdAgente1"],
+    "Contatti": ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "DatiAggiuntivi", "Telefono1",
+                 "TelCellulare", "EMail", "Qualifica", "DataCreazione", "DataObsoleto", "Note01"],
+    "SaldiCliFor": ["IdContoTp", "IdConto", "Fido", "DataCreazione", "DataAgg"],
+}
+# Columns whose rows carry days before today, turned into dates once every row is in.
+DATE_RELATIVE = {
+    "Clienti": ["DataCreazione", "DataModifica", "DataObsoleto"],
+    "Fornitori": ["DataCreazione", "DataModifica", "DataObsoleto"],
+    "ClientiProvv": ["DataCreazione", "DataObsoleto", "DataDefStato"],
+    "FornitoriProvv": ["DataCreazione", "DataObsoleto", "DataDefStato"],
+    "Destinazioni": ["DataCreazione", "DataObsoleto"],
+    "Contatti": ["DataCreazione", "DataObsoleto"],
+    "SaldiCliFor": ["DataCreazione", "DataAgg"],
+}
+
+
+def script(a):
+    out = ["-- The demo company's accounts, written by scripts/genera_demo_clienti.py: do not edit.\n"]
+    for nome in TABELLE:
+        out.append(crea_tabella(nome))
+    out.append(inserimenti("Agenti", ["IdAgente", "DsAgente", "FlTipoAgente"],
+                           [dict(IdAgente=c, DsAgente=d, FlTipoAgente=1 if p else 0) for c, d, p in AGENTI]))
+    out.append(inserimenti("StatoConti", ["IdStato", "DsStato", "Messaggio", "FlContoAlter"],
+                           [dict(IdStato=i, DsStato=d, Messaggio=m, FlContoAlter=f) for i, d, m, f in STATI]))
+    out.append(inserimenti("Clienti", COLONNE["Clienti"], righe_conti(a.clienti, "CL")))
+    out.append(inserimenti("Fornitori", COLONNE["Fornitori"], righe_conti(a.fornitori, "FO")))
+    out.append(inserimenti("ClientiProvv", COLONNE["ClientiProvv"], righe_conti(a.clienti_provv, "CP")))
+    out.append(inserimenti("FornitoriProvv", COLONNE["FornitoriProvv"], righe_conti(a.fornitori_provv, "FP")))
+    out.append(inserimenti("Destinazioni", COLONNE["Destinazioni"],
+                           [dict(d, DataCreazione=d["GiorniCreazione"], DataObsoleto=d.get("GiorniObsoleto"))
+                            for d in a.destinazioni]))
+    out.append(inserimenti("Contatti", COLONNE["Contatti"],
+                           [dict(c, DataCreazione=c["GiorniCreazione"], DataObsoleto=c.get("GiorniObsoleto"))
+                            for c in a.contatti]))
+    out.append(inserimenti("SaldiCliFor", COLONNE["SaldiCliFor"],
+                           [dict(IdContoTp="CL", IdConto=c["Codice"], Fido=c["Fido"], DataCreazione=c["GiorniCreazione"],
+                                 DataAgg=c["GiorniModifica"]) for c in a.clienti]))
+    out.append("-- Days before today become dates of the day the demo is made.\n")
+    for tabella, colonne in DATE_RELATIVE.items():
+        out.append("UPDATE %s SET %s;\n" % (tabella, ", ".join(
+            "%s = datetime(date('now', 'localtime', '-' || %s || ' days'))" % (c, c) for c in colonne)))
+    out.append("-- The code counters stand at the last code of each kind.\n")
+    out.append("INSERT INTO Contatori (Tabella, Contatore) VALUES %s;\n" % ", ".join(
+        "('%s_CP', %d)" % (t, n) for t, n in [("Clienti", len(a.clienti)), ("Fornitori", len(a.fornitori)),
+                                              ("ClientiProvv", len(a.clienti_provv)),
+                                              ("FornitoriProvv", len(a.fornitori_provv))]))
+    return "".join(out)
 
 
 def main():
-    righe = genera()
+    a = Anagrafiche()
+    a.genera()
     qui = os.path.dirname(os.path.abspath(__file__))
-    uscita = os.path.join(qui, "..", "resources", "demo", "clienti.sql")
-    colonne = ("IdConto, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Citta, IdProvincia, IdNazione, "
-               "PartitaIva, CodFiscale, Telefono, Email, TipoCliente, Fido, Sconto, DataInserimento, FlBloccato, Note")
-    with open(uscita, "w", encoding="utf-8", newline="\n") as f:
-        f.write("-- Customers of the demo company, written by scripts/genera_demo_clienti.py: do not edit.\n")
-        f.write(TABELLA)
-        for i in range(0, len(righe), RIGHE_PER_INSERT):
-            f.write("INSERT INTO Clienti (%s) VALUES\n" % colonne)
-            f.write(",\n".join(righe[i:i + RIGHE_PER_INSERT]))
-            f.write(";\n")
+    risorse = os.path.join(qui, "..", "resources")
+    with open(os.path.join(risorse, "demo", "clienti.sql"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(script(a))
+    for nome in TABELLE:
+        with open(os.path.join(risorse, "dictionary", nome + ".deft"), "w", encoding="utf-8", newline="\n") as f:
+            f.write(descrittore(nome))
 
 
 if __name__ == "__main__":

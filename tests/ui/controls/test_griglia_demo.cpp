@@ -68,7 +68,9 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
     db.Open();
     TXDataSet ds;
     ds.SetDatabase(&db);
-    ds.SetCommandText(QStringLiteral("SELECT * FROM Clienti"));
+    // The credit limit is kept with the balances.
+    ds.SetCommandText(QStringLiteral("SELECT C.*, S.Fido FROM Clienti C LEFT JOIN SaldiCliFor S ON S.IdContoTp = "
+                                     "C.IdContoTp AND S.IdConto = C.IdConto"));
     TXDataSource sorgente;
     sorgente.SetDataSet(&ds);
 
@@ -89,9 +91,9 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
         int Larghezza;
         Qt::Alignment Allineamento;
     } colonne[] = {
-        {"IdConto", "Codice", 56, Qt::AlignLeft},          {"RagioneSociale", "Ragione sociale", 230, Qt::AlignLeft},
-        {"Citta", "Città", 120, Qt::AlignLeft},            {"IdProvincia", "Prov.", 42, Qt::AlignLeft},
-        {"PartitaIva", "Partita IVA", 96, Qt::AlignLeft}, {"Telefono", "Telefono", 96, Qt::AlignLeft},
+        {"IdConto", "Codice", 64, Qt::AlignLeft},          {"RagioneSociale", "Ragione sociale", 230, Qt::AlignLeft},
+        {"Localita", "Località", 120, Qt::AlignLeft},      {"IdProvincia", "Prov.", 42, Qt::AlignLeft},
+        {"PartitaIVA", "Partita IVA", 96, Qt::AlignLeft}, {"Telefono1", "Telefono", 96, Qt::AlignLeft},
         {"Fido", "Fido", 80, Qt::AlignRight},
     };
     for (const auto &c : colonne) {
@@ -116,11 +118,11 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
     area->setActiveSubWindow(figlia);
 
     // A click on the town's title sorts by it: the arrow shows in that title.
-    const int citta = griglia->IndiceColonna(QStringLiteral("Citta"));
+    const int citta = griglia->IndiceColonna(QStringLiteral("Localita"));
     QHeaderView *h = griglia->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                       QPoint(h->sectionViewportPosition(citta) + h->sectionSize(citta) / 2, h->height() / 2));
-    EXPECT_EQ(ds.SortFieldName(), QStringLiteral("Citta"));
+    EXPECT_EQ(ds.SortFieldName(), QStringLiteral("Localita"));
     EXPECT_EQ(ds.SortType(), dstAscending);
     const QString prima = griglia->model()->index(0, citta).data().toString();
     const QString ultima = griglia->model()->index(griglia->model()->rowCount() - 1, citta).data().toString();
@@ -139,7 +141,7 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
     EXPECT_TRUE(griglia->model()->index(0, nome).data().toString().contains(QStringLiteral("S.r.l.")));
     EXPECT_TRUE(ColoreNellaSezione(h, nome, QColor(30, 90, 200)));
     EXPECT_FALSE(ColoreNellaSezione(h, citta, QColor(30, 90, 200)));
-    EXPECT_EQ(ds.SortFieldName(), QStringLiteral("Citta"));  // the filter keeps the order
+    EXPECT_EQ(ds.SortFieldName(), QStringLiteral("Localita"));  // the filter keeps the order
 
     // The corner menu, open as the user opens it.
     griglia->setFocus();

@@ -244,7 +244,7 @@ TEST(FinestraRicercaDemo, ClientiConCondizioneDigitata)
         EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ragione sociale**"));
         EXPECT_TRUE(m->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
         EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Codice"));
-        EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Città"));
+        EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Località"));
         EXPECT_FALSE(f->pSelectTOP->isVisible());
         const QString foto = qEnvironmentVariable("KP7_SCHERMATA_RICERCA");
         if (!foto.isEmpty()) {

@@ -59,20 +59,24 @@ TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
         // The dictionary's search code of the key field names this descriptor.
         auto def = db.GetTabellaDef(codice, QStringLiteral(".deft"));
         ASSERT_TRUE(def) << codice.toStdString();
-        const QString chiave = def->Campo(0)->NomeCampo();
+        // The table's code: the last field of its unique key (the kind before it, when there is one).
+        const QString chiave = def->Chiavi().value(0).split(QLatin1Char(';')).last();
         const QString descrittore = GetDescrittoreRicerca(def.get(), chiave);
         EXPECT_EQ(descrittore.mid(descrittore.indexOf(QLatin1Char('|')) + 1), codice);
     }
     EXPECT_EQ(conFiltro, 1);
-    // Every province of the demo customers is in the provinces' table.
-    TXQuery orfani;
-    orfani.SetDatabase(&db);
-    orfani.UsaDizionario = false;
-    orfani.SetSQL(QStringLiteral("SELECT IdConto FROM Clienti C WHERE NOT EXISTS (SELECT 1 FROM Province P WHERE "
-                                 "P.IdProvincia = C.IdProvincia) OR NOT EXISTS (SELECT 1 FROM Nazioni N WHERE "
-                                 "N.IdNazione = C.IdNazione)"));
-    orfani.Open();
-    EXPECT_TRUE(orfani.IsEmpty());
+    // Every province and nation of the demo's accounts and their destinations is in its table.
+    for (const char *tabella : {"Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destinazioni"}) {
+        TXQuery orfani;
+        orfani.SetDatabase(&db);
+        orfani.UsaDizionario = false;
+        orfani.SetSQL(QStringLiteral("SELECT IdConto FROM %1 C WHERE NOT EXISTS (SELECT 1 FROM Province P WHERE "
+                                     "P.IdProvincia = C.IdProvincia) OR NOT EXISTS (SELECT 1 FROM Nazioni N WHERE "
+                                     "N.IdNazione = C.IdNazione)")
+                          .arg(QLatin1String(tabella)));
+        orfani.Open();
+        EXPECT_TRUE(orfani.IsEmpty()) << tabella;
+    }
     EXPECT_EQ(chiuse, 1);
     const QStringList ricx = Righe(QStringLiteral("Clienti.ricx"));
     EXPECT_EQ(ricx, (QStringList{"CampoKey=IdConto", "CampoDsc=RagioneSociale", "Tabella=Clienti"}));
