@@ -7,6 +7,7 @@
 #include "data/xdataset.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QMap>
@@ -74,9 +75,13 @@ void TColonneGriglia::Clear()
 
 int LarghezzaCampo(const TField *campo)
 {
-    // The platform sizes a default column on the display width in characters of its font.
+    // The platform sizes a default column on the display width in characters of its font, each
+    // as wide as the font's digit: a code of digits as long as its field is shown whole.
+    int carattere = 7;
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        carattere = std::max(carattere, QFontMetrics(QGuiApplication::font()).horizontalAdvance(QLatin1Char('0')));
     const int caratteri = std::clamp(campo->DisplayWidth(), 4, 40);
-    return std::max(caratteri, int(campo->DisplayLabel().size())) * 7 + 8;
+    return std::max(caratteri, int(campo->DisplayLabel().size())) * carattere + 8;
 }
 
 void TColonneGriglia::Ricostruisci(TDataSet *ds)

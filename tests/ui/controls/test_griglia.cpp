@@ -490,3 +490,15 @@ TEST(Griglia, ColonneNelLayoutDelForm)
     EXPECT_EQ(p.Griglia->AggiungiColonna("ZEVRowVersion"), -1);
     EXPECT_TRUE(p.Griglia->SalvaColonne());
 }
+
+// A column made from its field holds the field's text: a code of digits as long as the field is
+// shown whole in the grid's font.
+TEST(Griglia, ColonnaPredefinitaContieneUnCodiceDiCifre)
+{
+    TGrigliaProva p;
+    ASSERT_TRUE(p.Mostra());
+    const int codice = p.Griglia->IndiceColonna("Codice");
+    ASSERT_GE(codice, 0);
+    const QString cifre(p.Dati.FieldByName("Codice")->Size(), QLatin1Char('0'));
+    EXPECT_GE(p.Griglia->Columns()[codice].Width, p.Griglia->fontMetrics().horizontalAdvance(cifre) + 4);
+}

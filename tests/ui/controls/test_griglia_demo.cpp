@@ -91,7 +91,7 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
         int Larghezza;
         Qt::Alignment Allineamento;
     } colonne[] = {
-        {"IdConto", "Codice", 64, Qt::AlignLeft},          {"RagioneSociale", "Ragione sociale", 230, Qt::AlignLeft},
+        {"IdConto", "Codice", 74, Qt::AlignLeft},          {"RagioneSociale", "Ragione sociale", 226, Qt::AlignLeft},
         {"Localita", "Località", 120, Qt::AlignLeft},      {"IdProvincia", "Prov.", 42, Qt::AlignLeft},
         {"PartitaIVA", "Partita IVA", 96, Qt::AlignLeft}, {"Telefono1", "Telefono", 96, Qt::AlignLeft},
         {"Fido", "Fido", 80, Qt::AlignRight},
