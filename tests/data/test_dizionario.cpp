@@ -641,6 +641,7 @@ TEST(Dizionario, DescrittoriDistribuiti)
 
     TXTabellaDef clienti;
     ASSERT_TRUE(clienti.Apri(cartella.filePath("Clienti.deft"), QString()));
-    EXPECT_EQ(clienti.Chiavi().value(0), "U;IdConto");
-    EXPECT_EQ(clienti.GetCampo("Citta")->Etichetta(), QString::fromUtf8("Città"));
+    EXPECT_EQ(clienti.Chiavi().value(0), "U;IdContoTp;IdConto");
+    ASSERT_NE(clienti.GetCampo("Localita"), nullptr);
+    EXPECT_EQ(clienti.GetCampo("Localita")->Etichetta(), QString::fromUtf8("Località"));
 }
