@@ -46,12 +46,14 @@ TEST(RisultatiNotifiche, CacheRowsByAge)
     AziendaTile a;
     // The script itself would fail: a result that is not "!!!" came from the cache.
     TNotificationScript s(QStringLiteral("ORD"), ScriptOrdini(QStringLiteral("SELECT 7, 1 FROM Ordini")));
-    a.Esegui(QStringLiteral("INSERT INTO TileValues VALUES ('ORD', '%1', 'Vecchio', 'V', 'H')").arg(Indietro(200)));
+    // One moment, taken once: read twice, a second may pass between the two.
+    const QString duecento = Indietro(200);
+    a.Esegui(QStringLiteral("INSERT INTO TileValues VALUES ('ORD', '%1', 'Vecchio', 'V', 'H')").arg(duecento));
     auto r = Esegui(*a.Db, s);
     EXPECT_EQ(r.FValue, QStringLiteral("V"));
     EXPECT_EQ(r.FTitle, QStringLiteral("Vecchio"));
     EXPECT_EQ(r.FResultState, nrsCompleted);
-    EXPECT_EQ(QDateTimeDaData(r.FLastUpdated).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Indietro(200).left(19));
+    EXPECT_EQ(QDateTimeDaData(r.FLastUpdated).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), duecento.left(19));
 
     a.Esegui(QStringLiteral("UPDATE TileValues SET LastUpdated = '%1'").arg(Indietro(400)));
     r = Esegui(*a.Db, s);
