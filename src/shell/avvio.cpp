@@ -11,10 +11,12 @@
 #include "shell/chiusura.h"
 #include "shell/dmi_base_lirra.h"
 #include "shell/login_entry.h"
+#include "shell/main_window.h"
 #include "shell/preparazione_accesso.h"
 #include "shell/riavvio.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
+#include "ui/applicazione.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/log_accessi.h"
@@ -183,6 +185,13 @@ void DimenticaModuliDati()
     Navigazione().RegisterDatabase(nullptr);
     TXZoomConfig::SetConnessioneDizionario(nullptr);
     TXZoomConfig::CreateInstance(false, nullptr, 0);
+}
+
+QTranslator *ImpostaApplicazioneAvvio()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("KP7Lirra"));
+    ImpostaTitoloApplicazione(TitoloApplicazione());
+    return InstallaTraduzioniQt();
 }
 
 void ImpostaInterruttoriAvvio()

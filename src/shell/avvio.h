@@ -11,6 +11,7 @@
 #include <vector>
 
 class QObject;
+class QTranslator;
 class QWidget;
 struct TPreparazioneAccesso;
 
@@ -67,6 +68,12 @@ struct TAvvio {
     // Steps 1 to 14; the caller runs the message loop when the result is Pronto.
     TEsitoAvvio Esegui();
 };
+
+// The application's name (where its settings and folders go), its title and Qt's own texts in
+// Italian, before any window. Qt's display name stays unset: Qt would append it to every window's
+// title. Returns the translator of Qt's texts (the application owns it), null when Qt's Italian
+// translation is not installed.
+QTranslator *ImpostaApplicazioneAvvio();
 
 // The switches of the controls and data layers the start-up sets before anything else.
 void ImpostaInterruttoriAvvio();

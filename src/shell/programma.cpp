@@ -40,8 +40,7 @@ struct TFineProcesso {
 int EseguiKP7Lirra(int &argc, char *argv[])
 {
     TApplicazione app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KP7Lirra"));
-    QApplication::setApplicationDisplayName(TitoloApplicazione());
+    ImpostaApplicazioneAvvio();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Registrations first: the CRM's company context replaces the suite's before any creation.
     RegistraClassiModuliDati();

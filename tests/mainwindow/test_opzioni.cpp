@@ -2,6 +2,7 @@
 
 #include "platform/registro.h"
 #include "shell/mainwindow/stile.h"
+#include "ui/applicazione.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia_colonne.h"
 #include "ui/controls/guida.h"
@@ -194,7 +195,7 @@ TEST(Opzioni, ApreSuiValoriEOkLiScriveTutti)
     e.Host = QStringLiteral("vecchio");
 
     TOpzioni dlg;
-    EXPECT_EQ(dlg.windowTitle(), QGuiApplication::applicationDisplayName() + QStringLiteral(" [Opzioni]"));
+    EXPECT_EQ(dlg.windowTitle(), TitoloApplicazioneImpostato() + QStringLiteral(" [Opzioni]"));
     dlg.show();
     EXPECT_EQ(dlg.PageControl->currentIndex(), 0);
     EXPECT_FALSE(dlg.FRestartRequired);

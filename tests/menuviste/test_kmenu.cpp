@@ -119,10 +119,12 @@ TEST(TKMenu, PaginaPreferitiSenzaPreferitiMostraIlMenu)
     EXPECT_TRUE(a.k->Completo()->isVisible());
     EXPECT_FALSE(a.k->Personalizzato()->isVisible());
     EXPECT_TRUE(a.k->btnTrova()->isVisible());
-    // Hidden before: the left half of the area, at most 400 wide.
-    EXPECT_EQ(a.k->geometry(), QRect(105, 55, 400, 690));
+    // Hidden before: the left half of the area, at most 400 wide. The window's frame stays inside
+    // the area: its title bar never covers the button bar above it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(a.k));
+    EXPECT_EQ(a.k->frameGeometry(), QRect(105, 55, 400, 690));
     a.k->ImpostaBounds(QRect(0, 0, 1000, 700));
-    EXPECT_EQ(a.k->geometry(), QRect(5, 5, 495, 690));
+    EXPECT_EQ(a.k->frameGeometry(), QRect(5, 5, 495, 690));
     EXPECT_EQ(a.k->MinDimensioni, QRect(0, 0, 1000, 700));
 }
 

@@ -4,6 +4,7 @@
 #include "context/dmi_databases.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
@@ -15,18 +16,26 @@
 #include "shell/login_dlg.h"
 #include "shell/login_entry.h"
 #include "shell/mainwindow/stile.h"
+#include "shell/mainwindow/viste_principali.h"
+#include "shell/memos/finestra_postin.h"
+#include "shell/memos/installa_memo.h"
+#include "shell/password_dlg.h"
 #include "shell/preparazione_accesso.h"
 #include "shell/riavvio.h"
 #include "shell/sys_info.h"
 #include "base/formato.h"
+#include "ui/applicazione.h"
 #include "ui/dati_ini.h"
+#include "ui/forms/form_dati.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QDate>
 #include <QEventLoop>
 #include <QThread>
@@ -35,10 +44,15 @@
 #include <QTimer>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -457,6 +471,154 @@ TEST(Avvio, AccessoRifiutato)
     EXPECT_TRUE(ModuliDatiCreati().isEmpty());
     EXPECT_FALSE(a.avvio.Finestra->Finestra()->isVisible());
     EXPECT_TRUE(ApplicazioneInChiusura());
+}
+
+// The memos as the program wires them, for one test: unwired at the end, their connection forgotten.
+struct MemoDelProgramma {
+    explicit MemoDelProgramma(std::function<QWidget *()> principale) { InstallaMemo(std::move(principale)); }
+    ~MemoDelProgramma()
+    {
+        ChiudiTuttiPostIN(true);
+        AgganciMemo() = TAgganciMemo();
+        ProcApriPostIN = nullptr;
+        ProcChiudiPostIN = nullptr;
+        ProcCollegaPostINARecord = nullptr;
+        ProcCollegaPostINTrascinato = nullptr;
+        ImpostaDatabasePostIN(nullptr, nullptr);
+    }
+};
+
+// Runs `passo` on the next modal dialog of type T, once it is on screen.
+template <class T, class F> void AlProssimoDialogo(F passo)
+{
+    auto *t = new QTimer(qApp);
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, t, [t, passo] {
+        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        t->stop();
+        t->deleteLater();
+        passo(d);
+    });
+    t->start();
+}
+
+// The window opens maximised; the memos open over it and inside it, each titled with its subject;
+// the window's own dialogs carry their own titles.
+TEST(Avvio, FinestraMassimizzataConIMemoDentro)
+{
+    InterruttoriDelProgramma interruttori;
+    AvvioProva a;
+    MemoDelProgramma memo([&a] { return a.avvio.Finestra ? a.avvio.Finestra->Finestra() : nullptr; });
+    UtenteAlLogin utente({PasswordProva});
+    ASSERT_EQ(a.avvio.Esegui(), TEsitoAvvio::Pronto);
+    auto &f = dynamic_cast<TFinestraAvvio &>(*a.avvio.Finestra).Form();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_TRUE(f.isMaximized());
+    EXPECT_EQ(f.frameGeometry(), f.screen()->availableGeometry());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("KP7 Lirra CRM - Lirra Dimostrativa S.r.l."));
+
+    // The administrator's open memos.
+    QStringList oggetti;
+    {
+        TXDatabase db;
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), a.d.demo.DBAzienda);
+        db.Open();
+        TXQuery q;
+        q.SetDatabase(&db);
+        q.SetSQL(QStringLiteral("SELECT Oggetto FROM PostIN WHERE IdUtente = 1 AND FlAperta = 1"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            oggetti.append(q.FieldByName(QStringLiteral("Oggetto"))->AsString());
+    }
+    QStringList titoli;
+    for (TfPINMain *m : FinestrePostIN())
+        titoli.append(m->windowTitle());
+    oggetti.sort();
+    titoli.sort();
+    EXPECT_EQ(titoli.size(), 2);
+    EXPECT_EQ(titoli, oggetti);
+
+    // A new memo: its title asked first, then the memo at the right of the window, inside it.
+    AlProssimoDialogo<TfPINOggetto>([](TfPINOggetto *d) {
+        d->Titolo()->clear();
+        QTest::keyClicks(d->Titolo(), QStringLiteral("Chiamare Rossi"));
+        QTest::keyClick(d->Titolo(), Qt::Key_Return);
+    });
+    f.mnuNuovoMemo->trigger();
+    TfPINMain *nuovo = nullptr;
+    for (TfPINMain *m : FinestrePostIN())
+        if (m->windowTitle() == QStringLiteral("Chiamare Rossi"))
+            nuovo = m;
+    ASSERT_NE(nuovo, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(nuovo));
+    EXPECT_TRUE(f.frameGeometry().contains(nuovo->frameGeometry()))
+        << nuovo->frameGeometry().x() << "," << nuovo->frameGeometry().y() << " in " << f.frameGeometry().width()
+        << "x" << f.frameGeometry().height();
+
+    // The password change names the user.
+    QString titolo;
+    AlProssimoDialogo<TFUTPassword>([&titolo](TFUTPassword *d) {
+        titolo = d->windowTitle();
+        QTest::mouseClick(d->IDCancel, Qt::LeftButton);
+    });
+    f.MCambiaPassword->trigger();
+    EXPECT_EQ(titolo, QStringLiteral("Cambia password [Amministratore]"));
+
+    DatiINI().ConfermaUscita = false;
+    f.close();
+    EXPECT_TRUE(a.ui.Messaggi.isEmpty()) << a.ui.Messaggi.value(0).testo.toStdString();
+}
+
+// The program gives Qt no display name, which Qt would append to the title of every window, and
+// has Qt's own dialogs and menus speak Italian.
+TEST(Avvio, NessunNomeAggiuntoAiTitoliEQtInItaliano)
+{
+    const QString nome = QCoreApplication::applicationName();
+    const QString titolo = TitoloApplicazioneImpostato();
+    QTranslator *traduzione = ImpostaApplicazioneAvvio();
+    const QString nomeProgramma = QCoreApplication::applicationName();
+    const QString nomeMostrato = QGuiApplication::applicationDisplayName();
+    const QString titoloProgramma = TitoloApplicazioneImpostato();
+    QStringList menuCampo;
+    {
+        QLineEdit campo;
+        std::unique_ptr<QMenu> m(campo.createStandardContextMenu());
+        for (QAction *a : m->actions())
+            if (!a->isSeparator())
+                menuCampo.append(a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
+    }
+    QStringList etichetteFile;
+    {
+        QFileDialog d(nullptr, QStringLiteral("Aggiungi allegato"));
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        for (QLabel *l : d.findChildren<QLabel *>())
+            etichetteFile.append(l->text().remove(QLatin1Char('&')));
+    }
+    QStringList pulsantiColori;
+    {
+        QColorDialog d;
+        d.setOption(QColorDialog::DontUseNativeDialog);
+        for (QPushButton *p : d.findChildren<QPushButton *>())
+            pulsantiColori.append(p->text().remove(QLatin1Char('&')));
+    }
+    if (traduzione) {
+        QCoreApplication::removeTranslator(traduzione);
+        delete traduzione;
+    }
+    QCoreApplication::setApplicationName(nome);
+    ImpostaTitoloApplicazione(titolo);
+
+    ASSERT_NE(traduzione, nullptr) << "Qt's Italian translation (qt6-translations-l10n) is missing";
+    EXPECT_EQ(nomeProgramma, QStringLiteral("KP7Lirra"));
+    EXPECT_EQ(nomeMostrato, nomeProgramma);
+    EXPECT_EQ(titoloProgramma, QStringLiteral("KP7 Lirra CRM"));
+    EXPECT_TRUE(menuCampo.contains(QStringLiteral("Seleziona tutto"))) << menuCampo.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(menuCampo.contains(QStringLiteral("Incolla"))) << menuCampo.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(etichetteFile.contains(QStringLiteral("Cerca in:"))) << etichetteFile.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(pulsantiColori.contains(QStringLiteral("Annulla"))) << pulsantiColori.join(QLatin1Char('|')).toStdString();
 }
 
 // An end asked before any loop runs is a flag for the start-up only: the dialogs that follow in

@@ -595,6 +595,8 @@ void TFMDIMainBase::FormCreate()
     SavePosMenu = -1;
     Uscendo = false;
     setMinimumSize(DimensioneMinima());
+    // The bounds above are those of the restored window; it opens maximised.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFMDIMainBase::AggiornaTastiHint()

@@ -2,6 +2,7 @@
 
 #include "base/ui_services.h"
 #include "shell/mainwindow/stile.h"
+#include "ui/applicazione.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia_colonne.h"
 #include "ui/controls/guida.h"
@@ -239,7 +240,7 @@ const char *const kTopicPagine[] = {
 TOpzioni::TOpzioni(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Opzioni"));
-    setWindowTitle(QGuiApplication::applicationDisplayName() + QStringLiteral(" [Opzioni]"));
+    setWindowTitle(TitoloApplicazioneImpostato() + QStringLiteral(" [Opzioni]"));
     setWindowIcon(QApplication::windowIcon());
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);

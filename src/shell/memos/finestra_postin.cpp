@@ -60,6 +60,15 @@ QSize Desktop()
     return s ? s->virtualSize() : QSize(1024, 768);
 }
 
+// A new memo opens at the right of the main screen; the desktop may span several screens.
+int LarghezzaSchermo()
+{
+    if (gDesktop)
+        return gDesktop().width();
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1024;
+}
+
 TXDatabase &Ditta()
 {
     if (!gDitta)
@@ -259,7 +268,7 @@ bool TfPINMain::CaricaPostIN(int kPostIN)
     TArchivioPostIN archivio(Ditta());
     std::optional<TRigaPostIN> riga;
     if (kPostIN < 0) {
-        TRigaPostIN nuova = NuovaRigaPostIN(UtenteCorrente().Codice, Desktop().width());
+        TRigaPostIN nuova = NuovaRigaPostIN(UtenteCorrente().Codice, LarghezzaSchermo());
         archivio.Inserisci(nuova);
         riga = nuova;
     } else {

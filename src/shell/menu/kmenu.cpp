@@ -92,6 +92,28 @@ bool Tasto(const QKeyEvent *k, Qt::Key tasto)
 {
     return k->key() == tasto && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+// The room the window manager's frame takes around a window: the window's own once it has been
+// shown, else its owner's (same manager, same decorations); none without a manager.
+QMargins Cornice(const QWidget *w)
+{
+    const auto margini = [](const QWidget *x) {
+        const QRect f = x->frameGeometry(), g = x->geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    QMargins m = w->isVisible() ? margini(w) : QMargins();
+    if (m.isNull() && w->parentWidget() && w->parentWidget()->window()->isVisible())
+        m = margini(w->parentWidget()->window());
+    return m;
+}
+
+// The window, frame included, 5 pixels inside the area: its title bar never covers what lies above
+// the area (the main window's button bar).
+void Colloca(QWidget *w, const QRect &area, int larghezza)
+{
+    w->setGeometry(QRect(area.left() + 5, area.top() + 5, larghezza, area.height() - 10).marginsRemoved(Cornice(w)));
+}
+
 }  // namespace
 
 QIcon TKMenu::Immagine(int indice)
@@ -317,8 +339,7 @@ void TKMenu::Visualizza(int tipo, const QRect &area, bool ridimensiona)
     if (ridimensiona) {
         MinDimensioni = area;
         if (!isVisible())
-            setGeometry(area.left() + 5, area.top() + 5, qMin((area.width() - 10) / 2, ScalaValore(400)),
-                        area.height() - 10);
+            Colloca(this, area, qMin((area.width() - 10) / 2, ScalaValore(400)));
     }
     MenuChange(AlberoCorrente()->currentItem());
     AutoClose = false;
@@ -330,7 +351,7 @@ void TKMenu::Visualizza(int tipo, const QRect &area, bool ridimensiona)
 void TKMenu::ImpostaBounds(const QRect &area)
 {
     MinDimensioni = area;
-    setGeometry(area.left() + 5, area.top() + 5, (area.width() - 10) / 2, area.height() - 10);
+    Colloca(this, area, (area.width() - 10) / 2);
 }
 
 bool TKMenu::MdiSenzaFigli() const

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "ui/applicazione.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/scala.h"
@@ -41,7 +42,7 @@ QString SenzaNamespace(const char *nome)
     return p < 0 ? n : n.mid(p + 2);
 }
 
-QString Titolo() { return QGuiApplication::applicationDisplayName(); }
+QString Titolo() { return TitoloApplicazioneImpostato(); }
 
 // Our own pictures: the program's mark on a blue gradient.
 QPixmap Disegno(QSize dimensione, bool marchio, const QColor &da, const QColor &a)

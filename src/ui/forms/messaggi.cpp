@@ -1,8 +1,8 @@
 #include "ui/forms/messaggi.h"
 
 #include "base/ui_services.h"
+#include "ui/applicazione.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -45,7 +45,7 @@ TAspettoMessaggio AspettoMessaggio(int tipo, TMsgDlgButtons b, int pulsanteDefau
     case mtError: a.Didascalia = QStringLiteral("Attenzione"); break;
     case mtInformation: a.Didascalia = QStringLiteral("Informazione"); break;
     case mtConfirmation: a.Didascalia = QStringLiteral("Conferma"); break;
-    default: a.Didascalia = QGuiApplication::applicationDisplayName(); break;
+    default: a.Didascalia = TitoloApplicazioneImpostato(); break;
     }
     const auto tutti = [b](TMsgDlgButtons s) { return (b & s) == s; };
     const auto metti = [&a](std::initializer_list<TModalResult> l) {

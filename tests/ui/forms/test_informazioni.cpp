@@ -2,13 +2,13 @@
 // its picture (written where KP7_FOTO_ABOUT says, under Xvfb for the documentation).
 
 #include "base/errori.h"
+#include "ui/applicazione.h"
 #include "ui/controls/griglia.h"
 #include "ui/forms/informazioni.h"
 #include "ui_scriptata.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -96,14 +96,14 @@ struct Principale {
 
 TEST(About, BoxLayoutAndDistributor)
 {
-    const QString titolo = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("KP7 Lirra CRM"));
+    const QString titolo = TitoloApplicazioneImpostato();
+    ImpostaTitoloApplicazione(QStringLiteral("KP7 Lirra CRM"));
     Principale p;
     TAboutDlg about(&p.finestra);
     about.Versione = QStringLiteral("Versione 1.0");
     about.Distributore = QStringLiteral("Rossi srl|Via Roma 1");
     std::unique_ptr<TAboutFrm> f(about.CreaAboutFrm());
-    QGuiApplication::setApplicationDisplayName(titolo);
+    ImpostaTitoloApplicazione(titolo);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Informazioni su..."));
     EXPECT_EQ(f->AppName->text(), QStringLiteral("KP7 Lirra CRM"));
     EXPECT_EQ(f->Versione->text(), QStringLiteral("Versione 1.0"));
@@ -220,11 +220,11 @@ TEST(About, StartUpWindows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !about.InitForm; }));
     EXPECT_TRUE(p.finestra.isEnabled());
     // The new one: the title shrinks until it fits, the distributor takes three lines.
-    const QString titolo = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QString(25, QLatin1Char('W')));
+    const QString titolo = TitoloApplicazioneImpostato();
+    ImpostaTitoloApplicazione(QString(25, QLatin1Char('W')));
     about.NewInit = true;
     about.ExecuteInitFrm();
-    QGuiApplication::setApplicationDisplayName(titolo);
+    ImpostaTitoloApplicazione(titolo);
     ASSERT_TRUE(about.NewInitForm);
     QLabel *t = about.NewInitForm->Titolo;
     EXPECT_LE(QFontMetrics(t->font()).horizontalAdvance(t->text()), t->width() - 10);

@@ -1,12 +1,12 @@
 // The message routine, its collect mode and the messages dialog's pages.
 
+#include "ui/applicazione.h"
 #include "ui/forms/messaggi.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/segnalazioni.h"
 #include "ui/controls/pagine.h"
 #include "ui_scriptata.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -25,7 +25,7 @@ struct CasoMessaggio {
     QStringList attesi;
     int predefinitoAtteso;
     int risultato;
-    const char *didascalia;  // null: the application's title
+    const char *didascalia;
     TTipoMessaggio tipoUi;
 };
 
@@ -46,13 +46,17 @@ TEST(MostraMessaggio, ButtonSetsDefaultsAndResults)
          "Attenzione", TTipoMessaggio::Avviso},
         {"ok annulla, quarto pulsante inesistente", mtInformation, mbOK | mbCancel, 3, 0, {ok, ann}, 0, mrOk,
          "Informazione", TTipoMessaggio::Informazione},
-        {"personalizzato", mtCustom, mbOK | mbAll, 0, 0, {ok}, 0, mrOk, nullptr, TTipoMessaggio::Personalizzato},
+        {"personalizzato", mtCustom, mbOK | mbAll, 0, 0, {ok}, 0, mrOk, "Programma di prova",
+         TTipoMessaggio::Personalizzato},
         {"si no chiuso senza scelta", mtConfirmation, mbYes | mbNo, 0, -1, {si, no}, 0, mrNone, "Conferma",
          TTipoMessaggio::Conferma},
         {"riprova annulla chiuso: annulla", mtWarning, mbRetry | mbCancel, 0, -1, {QStringLiteral("&Riprova"), ann},
          0, mrCancel, "Attenzione", TTipoMessaggio::Avviso},
         {"solo OK chiuso: OK", mtWarning, mbOK, 0, -1, {ok}, 0, mrOk, "Attenzione", TTipoMessaggio::Avviso},
     };
+    // The custom kind takes the application's title.
+    const QString titolo = TitoloApplicazioneImpostato();
+    ImpostaTitoloApplicazione(QStringLiteral("Programma di prova"));
     for (const CasoMessaggio &c : casi) {
         SCOPED_TRACE(c.nome);
         UiScriptata ui;
@@ -64,9 +68,10 @@ TEST(MostraMessaggio, ButtonSetsDefaultsAndResults)
         EXPECT_EQ(m.testo, QStringLiteral("testo\nsu due righe"));
         EXPECT_EQ(m.pulsanti, c.attesi);
         EXPECT_EQ(m.predefinito, c.predefinitoAtteso);
-        EXPECT_EQ(m.titolo, c.didascalia ? QString::fromUtf8(c.didascalia) : QGuiApplication::applicationDisplayName());
+        EXPECT_EQ(m.titolo, QString::fromUtf8(c.didascalia));
         EXPECT_EQ(m.tipo, c.tipoUi);
     }
+    ImpostaTitoloApplicazione(titolo);
 }
 
 TEST(MostraMessaggio, CollectsOnlyOkAlone)
