@@ -1,11 +1,11 @@
 #include "ui/ui_services_widget.h"
 
+#include "ui/dialogo_file.h"
 #include "ui/forms/finestra_principale.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -97,8 +97,8 @@ bool UiServicesWidget::ApriUrl(const QString &url)
 QString UiServicesWidget::ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
                                                 const QString &predefinito)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo,
-                                        predefinito, filtro);
+    return ChiediFileDaSalvare(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo, predefinito,
+                               filtro);
 }
 
 int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,

@@ -4,12 +4,12 @@
 #include "platform/programmi.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/guida.h"
+#include "ui/dialogo_file.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -117,8 +117,8 @@ TFEditMenuUtility::TFEditMenuUtility(bool nuovo, QWidget *parent) : TfdlgBase(pa
     setMinimumWidth(420);
 
     ScegliFile = [](QWidget *p, const QString &partenza) {
-        return QFileDialog::getOpenFileName(p, QStringLiteral("Selezione comando"), partenza,
-                                            QStringLiteral("Programma (*);;Tutti i file (*)"));
+        return ChiediFileDaAprire(p, QStringLiteral("Selezione comando"), partenza,
+                                  QStringLiteral("Programma (*);;Tutti i file (*)"));
     };
     connect(EDescrizione, &QLineEdit::textChanged, this, [this] { AggiornaStato(); });
     connect(BtnComando, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { SfogliaComando(); }); });

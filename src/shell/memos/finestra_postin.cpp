@@ -6,6 +6,7 @@
 #include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/dati_ini.h"
+#include "ui/dialogo_file.h"
 #include "ui/forms/finestra_principale.h"
 #include "ui/forms/form_base.h"
 #include "ui/forms/form_dati.h"
@@ -578,6 +579,7 @@ void TfPINMain::NuovoAllegato()
     dlg->setFileMode(QFileDialog::ExistingFile);
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
     dlg->setSizeGripEnabled(true);
+    PreparaDialogoFile(*dlg);
     const bool scelto = dlg->exec() == QDialog::Accepted;
     if (!dlg)
         return;

@@ -1,0 +1,63 @@
+#include "ui/dialogo_file.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QPointer>
+
+namespace {
+// The file list as Qt's own model gives it, with its size, type and date columns written with the
+// program's language.
+class TElencoFile : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &indice, int ruolo) const override
+    {
+        const auto *file = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (!file || ruolo != Qt::DisplayRole || !indice.isValid())
+            return QIdentityProxyModel::data(indice, ruolo);
+        const QModelIndex origine = mapToSource(indice);
+        switch (indice.column()) {
+        case 1:
+            return file->isDir(origine) ? QString() : QLocale().formattedDataSize(file->size(origine));
+        case 2:
+            if (file->isDir(origine))
+                return QStringLiteral("Cartella");
+            break;
+        case 3:
+            return QLocale().toString(file->lastModified(origine), QLocale::ShortFormat);
+        default: break;
+        }
+        return QIdentityProxyModel::data(indice, ruolo);
+    }
+};
+
+QString Chiedi(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro, bool salva)
+{
+    // On the heap: the parent may be freed while the dialog is open, and the dialog with it.
+    QPointer<QFileDialog> d = new QFileDialog(parent, titolo, partenza, filtro);
+    d->setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    PreparaDialogoFile(*d);
+    const bool scelto = d->exec() == QDialog::Accepted;
+    if (!d)
+        return QString();
+    const QStringList file = d->selectedFiles();
+    delete d;
+    return scelto && !file.isEmpty() ? file.first() : QString();
+}
+}  // namespace
+
+void PreparaDialogoFile(QFileDialog &dialogo) { dialogo.setProxyModel(new TElencoFile(&dialogo)); }
+
+QString ChiediFileDaAprire(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro)
+{
+    return Chiedi(parent, titolo, partenza, filtro, false);
+}
+
+QString ChiediFileDaSalvare(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro)
+{
+    return Chiedi(parent, titolo, partenza, filtro, true);
+}
