@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 int XMemoDisplayLength = 50;
@@ -119,6 +120,14 @@ void ControllaFileSQLite(const QString &file, bool vuotoAmmesso)
     static const QByteArray intestazione("SQLite format 3", 16);  // with its closing NUL
     if (f.read(intestazione.size()) != intestazione)
         throw EDatabaseError(QStringLiteral("Il file '") + file + QStringLiteral("' non è un database SQLite."));
+}
+
+// By the rights the opening of the file will use: the effective ones, which are the real ones
+// for everyone but a process whose rights were changed (plain access() asks with the real ones,
+// and for root with every capability it may take back).
+bool ScritturaConsentita(const QString &percorso)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(percorso).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 // A valid header over a damaged schema still opens: reading the schema finds it out.
@@ -925,17 +934,13 @@ void TXDatabase::RipristinaSolaLettura()
 
 TXDatabase::TVerificaScrittura &TXDatabase::VerificaScrittura()
 {
-    static TVerificaScrittura verifica = [](const QString &percorso) {
-        return ::access(QFile::encodeName(percorso).constData(), W_OK) == 0;
-    };
+    static TVerificaScrittura verifica = ScritturaConsentita;
     return verifica;
 }
 
 void TXDatabase::SetVerificaScrittura(TVerificaScrittura verifica)
 {
-    VerificaScrittura() = verifica ? std::move(verifica) : TVerificaScrittura([](const QString &percorso) {
-        return ::access(QFile::encodeName(percorso).constData(), W_OK) == 0;
-    });
+    VerificaScrittura() = verifica ? std::move(verifica) : TVerificaScrittura(ScritturaConsentita);
 }
 
 bool TXDatabase::SupportoScrivibile(const QString &file)

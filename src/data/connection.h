@@ -87,6 +87,8 @@ public:
     // function restores the system's check).
     using TVerificaScrittura = std::function<bool(const QString &percorso)>;
     static void SetVerificaScrittura(TVerificaScrittura verifica);
+    // Whether this process may write the path (a file, or a folder's entries), by that check.
+    static bool PercorsoScrivibile(const QString &percorso) { return VerificaScrittura()(percorso); }
     const TStringList &ListaViews() const { return FListaViews; }
     int Global_Contatore() const { return FGlobal_Contatore; }
 

@@ -7,8 +7,10 @@
 #include "base/errori.h"
 #include "base/ini_file.h"
 #include "base/string_list.h"
+#include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
+#include "data/errori_db.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
 #include "ui/forms/log_accessi.h"
@@ -20,8 +22,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <functional>
 
 namespace {
@@ -37,42 +45,216 @@ void CreaCartella(const QString &c)
     if (!QDir().mkpath(c))
         throw EXError(QStringLiteral("Impossibile creare la cartella '") + c + QStringLiteral("'!"));
 }
-// Runs `lavoro` on a connection of its own to the file, closed and removed afterwards.
-void SuConnessioneDiretta(const QString &file, bool solaLettura, const std::function<void(QSqlDatabase &)> &lavoro)
+// How long a demo database's own reading waits for another client's lock before it gives up.
+constexpr int AttesaBloccoMs = 5000;
+
+// The URI of a read-only opening. Where the folder cannot be written, WAL's side files cannot be
+// made beside the database: it is read as it stands, which holds while nobody can write it either.
+QString UriSolaLettura(const QString &file)
+{
+    const QFileInfo fi(file);
+    return QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           (TXDatabase::PercorsoScrivibile(fi.absolutePath()) ? QStringLiteral("?mode=ro")
+                                                               : QStringLiteral("?mode=ro&immutable=1"));
+}
+
+// Runs `lavoro` on a connection of its own to the file, closed and removed afterwards; the
+// driver's error when the file does not open.
+QSqlError SuConnessioneDiretta(const QString &file, bool solaLettura, const std::function<void(QSqlDatabase &)> &lavoro)
 {
     static int progressivo = 0;
     const QString nome = QStringLiteral("kp7_demo_versione_%1").arg(++progressivo);
+    QSqlError errore;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
-        db.setDatabaseName(file);
-        if (solaLettura)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QString opzioni = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(AttesaBloccoMs);
+        if (solaLettura) {
+            db.setDatabaseName(UriSolaLettura(file));
+            opzioni += QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+        } else {
+            db.setDatabaseName(file);
+        }
+        db.setConnectOptions(opzioni);
         if (db.open())
             lavoro(db);
+        else
+            errore = db.lastError();
         db.close();
     }
     QSqlDatabase::removeDatabase(nome);
+    return errore;
+}
+
+// What a demo database found at start-up is, and what may be done with it.
+struct TStatoDatabase {
+    enum TTipo { Mancante, Attuale, Precedente, NonDatabase, Illeggibile } Tipo = Mancante;
+    QString Motivo;  // why it cannot be read, or why it is no database
+};
+
+// Why SQLite could not read the file, in the user's words.
+QString MotivoErroreSQLite(const QSqlError &e)
+{
+    switch (e.nativeErrorCode().toInt() & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("il file è bloccato da un altro programma");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("il file è danneggiato (") + TestoDriver(e) + QLatin1Char(')');
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("il programma non ha il permesso di leggerlo");
+    default:
+        return QStringLiteral("errore del database (") + TestoDriver(e) + QLatin1Char(')');
+    }
+}
+
+// Only the file's own answer decides: a file that does not answer is not taken for an older demo.
+TStatoDatabase EsaminaDatabase(const QString &file)
+{
+    TStatoDatabase s;
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        return s;
+    if (fi.isDir()) {
+        s.Tipo = TStatoDatabase::Illeggibile;
+        s.Motivo = QStringLiteral("il percorso è una cartella");
+        return s;
+    }
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        // The system's reason, as QFile does not keep it apart.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        const int codice = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+        s.Tipo = TStatoDatabase::Illeggibile;
+        s.Motivo = codice == EACCES || codice == EPERM
+                       ? QStringLiteral("il programma non ha il permesso di leggerlo")
+                       : QStringLiteral("il file non si può aprire (") + f.errorString() + QLatin1Char(')');
+        return s;
+    }
+    static const QByteArray intestazione("SQLite format 3", 16);  // with its closing NUL
+    const QByteArray inizio = f.read(intestazione.size());
+    f.close();
+    if (inizio.isEmpty() && fi.size() == 0) {
+        s.Tipo = TStatoDatabase::NonDatabase;
+        s.Motivo = QStringLiteral("il file è vuoto");
+        return s;
+    }
+    if (inizio != intestazione) {
+        s.Tipo = TStatoDatabase::NonDatabase;
+        s.Motivo = QStringLiteral("il file non contiene un database SQLite");
+        return s;
+    }
+    int versione = 0;
+    bool letta = false;
+    QSqlError errore;
+    const QSqlError apertura = SuConnessioneDiretta(file, true, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        letta = q.exec(QStringLiteral("PRAGMA user_version")) && q.next();
+        if (letta)
+            versione = q.value(0).toInt();
+        else
+            errore = q.lastError();
+    });
+    if (apertura.isValid())
+        errore = apertura;
+    if (!letta) {
+        s.Tipo = TStatoDatabase::Illeggibile;
+        s.Motivo = MotivoErroreSQLite(errore);
+        return s;
+    }
+    s.Tipo = versione == VersioneDemo ? TStatoDatabase::Attuale : TStatoDatabase::Precedente;
+    return s;
 }
 
 // The file and everything SQLite and the counters keep beside it.
-void RimuoviDatabase(const QString &file)
+QStringList FileDelDatabase(const QString &file)
 {
     QStringList files{file, FileContatoriSQLite(file)};
     for (const QString &f : QStringList(files))
         files << f + QStringLiteral("-wal") << f + QStringLiteral("-shm") << f + QStringLiteral("-journal");
-    for (const QString &f : files)
+    return files;
+}
+
+void RimuoviDatabase(const QString &file)
+{
+    for (const QString &f : FileDelDatabase(file))
         if (QFileInfo::exists(f) && !QFile::remove(f))
             throw EXError(QStringLiteral("Impossibile eliminare il file '") + f +
                           QStringLiteral("' della versione precedente della demo!"));
 }
 
-// Creates the database when missing or of another demo version; true when it did.
-bool PreparaDatabase(const QString &file, const QString &script)
+// Refuses, before anything is touched, a database the demo may neither use nor make again.
+void ControllaDatabase(const QString &file, const TStatoDatabase &s)
 {
-    if (QFileInfo::exists(file)) {
-        if (VersioneDatabaseDemo(file) == VersioneDemo)
-            return false;
+    const QString lasciato = QStringLiteral("\nIl file è stato lasciato com'è.");
+    const bool cartellaScrivibile = TXDatabase::PercorsoScrivibile(QFileInfo(file).absolutePath());
+    switch (s.Tipo) {
+    case TStatoDatabase::Illeggibile:
+        throw EXError(QStringLiteral("Impossibile leggere il database della demo '") + file + QStringLiteral("': ") +
+                      s.Motivo + QLatin1Char('.') + lasciato);
+    case TStatoDatabase::Precedente:
+        if (!cartellaScrivibile)
+            throw EXError(QStringLiteral("Il database '") + file +
+                          QStringLiteral("' è di una versione precedente della demo e non può essere rifatto: la "
+                                         "cartella è in sola lettura.") +
+                          lasciato);
+        break;
+    case TStatoDatabase::NonDatabase:
+        if (!cartellaScrivibile)
+            throw EXError(QStringLiteral("Il file '") + file + QStringLiteral("' non è un database (") + s.Motivo +
+                          QStringLiteral(") e non può essere spostato per creare di nuovo la demo: la cartella è "
+                                         "in sola lettura.") +
+                          lasciato);
+        break;
+    default:
+        break;
+    }
+}
+
+// A file that is no database is kept for whoever wants to look at it, with what lies beside it
+// (a stale WAL left beside a new database would be played into it).
+QString SpostaDatabaseDanneggiato(const QString &file)
+{
+    const QString ora = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    QString dest = file + QStringLiteral(".danneggiato-") + ora;
+    for (int n = 2; QFileInfo::exists(dest) || QFileInfo(dest).isSymLink(); ++n)
+        dest = file + QStringLiteral(".danneggiato-") + ora + QStringLiteral("-%1").arg(n);
+    const QStringList da = FileDelDatabase(file);
+    const QStringList a = FileDelDatabase(dest);
+    for (int i = 0; i < da.size(); ++i) {
+        if (!QFileInfo::exists(da[i]) && !QFileInfo(da[i]).isSymLink())
+            continue;
+        if (!QFile::rename(da[i], a[i]))
+            throw EXError(QStringLiteral("Impossibile spostare il file '") + da[i] + QStringLiteral("' in '") + a[i] +
+                          QStringLiteral("': la demo non è stata creata di nuovo."));
+    }
+    return dest;
+}
+
+// Creates the database when missing, of another demo version, or no database at all (moved
+// aside, and the user told where); true when it did.
+bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script)
+{
+    ControllaDatabase(file, stato);
+    switch (stato.Tipo) {
+    case TStatoDatabase::Attuale:
+        return false;
+    case TStatoDatabase::Precedente:
         RimuoviDatabase(file);
+        break;
+    case TStatoDatabase::NonDatabase: {
+        const QString dest = SpostaDatabaseDanneggiato(file);
+        Ui().Messaggio(QStringLiteral("Il file '") + file + QStringLiteral("' non era un database (") + stato.Motivo +
+                           QStringLiteral("): è stato spostato in '") + dest +
+                           QStringLiteral("' ed è stata creata di nuovo la demo."),
+                       TTipoMessaggio::Avviso);
+        break;
+    }
+    default:
+        break;
     }
     CreaDatabaseSQLite(file, script);
     bool scritta = false;
@@ -131,13 +313,23 @@ QString PasswordDemoDaAmbiente() { return qEnvironmentVariable("KP7_DEMO_PASSWOR
 
 bool DemoSenzaPassword(const TAmbienteDemo &demo)
 {
-    bool senza = true;
-    SuConnessioneDiretta(demo.DBLogon, true, [&](QSqlDatabase &db) {
+    bool senza = true, letto = false;
+    QSqlError errore;
+    const QSqlError apertura = SuConnessioneDiretta(demo.DBLogon, true, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
-        if (q.exec(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE PWDUtente IS NULL OR PWDUtente = ''")) &&
-            q.next())
+        letto = q.exec(QStringLiteral("SELECT COUNT(*) FROM Utenti WHERE PWDUtente IS NULL OR PWDUtente = ''")) &&
+                q.next();
+        if (letto)
             senza = q.value(0).toInt() > 0;
+        else
+            errore = q.lastError();
     });
+    if (apertura.isValid())
+        errore = apertura;
+    // Users that cannot be read are not users without a password: asking one would write over them.
+    if (!letto)
+        throw EXError(QStringLiteral("Impossibile leggere gli utenti della demo nel database '") + demo.DBLogon +
+                      QStringLiteral("': ") + MotivoErroreSQLite(errore) + QLatin1Char('.'));
     return senza;
 }
 
@@ -283,7 +475,13 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
 
     // The standard dictionary is refreshed from the program (all of it when the demo is made
     // again, so that it describes the new data); customisations are the user's.
-    const bool demoNuova = VersioneDatabaseDemo(a.DBAzienda) != VersioneDemo;
+    // Both databases are looked at before anything is written: one the demo may neither use nor
+    // make again stops the start with the files as they are.
+    const TStatoDatabase statoLogin = EsaminaDatabase(a.DBLogon);
+    const TStatoDatabase statoAzienda = EsaminaDatabase(a.DBAzienda);
+    ControllaDatabase(a.DBLogon, statoLogin);
+    ControllaDatabase(a.DBAzienda, statoAzienda);
+    const bool demoNuova = statoAzienda.Tipo != TStatoDatabase::Attuale;
     QDirIterator it(QStringLiteral(":/kp7/dictionary"), QDir::Files);
     while (it.hasNext()) {
         const QString sorgente = it.next();
@@ -311,13 +509,13 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     }
 
     // A demo of an older build is made again: its data would not match this program.
-    if (PreparaDatabase(a.DBLogon, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
+    if (PreparaDatabase(a.DBLogon, statoLogin, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
-    if (PreparaDatabase(a.DBAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
+    if (PreparaDatabase(a.DBAzienda, statoAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +

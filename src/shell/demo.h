@@ -23,8 +23,12 @@ struct TAmbienteDemo {
 };
 
 // The demo under the given root (the user's data folder when empty). Missing folders and
-// databases are created from the embedded resources; a database of another demo version is made
-// again; the rest is left as it is.
+// databases are created from the embedded resources; a database that opens and answers with
+// another demo version is made again; a file that is no database at all (empty, foreign bytes) is
+// moved aside to "<name>.danneggiato-<yyyymmdd-hhmmss>" and made again, and the user told where
+// it went. A database that does not answer (unreadable, locked by another program, damaged), or
+// one of another version that cannot be replaced, raises an Italian message naming the file and
+// the reason, before anything is written; the rest is left as it is.
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice = QString());
 
 // The fiscal years the demo company is made with: the year before the given one and ten after it.

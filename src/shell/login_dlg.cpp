@@ -9,6 +9,7 @@
 #include "data/tabella.h"
 #include "shell/configurazione.h"
 #include "shell/dati_ditta_login.h"
+#include "shell/gestore_errori.h"
 #include "shell/hook_login.h"
 #include "shell/password_dlg.h"
 #include "shell/password_policy.h"
@@ -397,13 +398,24 @@ void TFUTLogin::DoLogin(const TDatiAutoLogin &autoLogin)
         TUtenti->Open();
     if (!TUtenti->Locate(QStringLiteral("IdUtente"), uc.Codice, {}))
         throw EXError(QStringLiteral("Utente non valido."));
-    TUtenti->Edit();
-    TUtenti->FieldByName(QStringLiteral("UltimoAccesso"))->SetAsDateTime(Date());
-    try {
-        TUtenti->Post();
-    } catch (...) {
-        TUtenti->Cancel();
-        throw;
+    // The last access is a record, not a condition of the login: a login database that cannot be
+    // written lets the user in all the same, and says why once.
+    if (DBLogon()->ReadOnly()) {
+        Ui().Messaggio(QStringLiteral("Il database di accesso ") + DBLogon()->NomePerMessaggi() +
+                           QStringLiteral(" è aperto in sola lettura: l'ultimo accesso non viene registrato e le "
+                                          "impostazioni dell'utente non verranno salvate."),
+                       TTipoMessaggio::Informazione);
+    } else {
+        TUtenti->Edit();
+        TUtenti->FieldByName(QStringLiteral("UltimoAccesso"))->SetAsDateTime(Date());
+        try {
+            TUtenti->Post();
+        } catch (const std::exception &e) {
+            TUtenti->Cancel();
+            Ui().Messaggio(QStringLiteral("L'ultimo accesso non è stato registrato nel database di accesso ") +
+                               DBLogon()->NomePerMessaggi() + QStringLiteral(":\n") + MessaggioEccezione(e),
+                           TTipoMessaggio::Avviso);
+        }
     }
     uc.Nome = Campo("DsUtente");
     uc.Admin = qUtenti->FieldByName(QStringLiteral("FlAdmin"))->AsInteger() != 0;

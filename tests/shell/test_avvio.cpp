@@ -56,6 +56,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "avvio_prova.h"
 #include "ui_scriptata.h"
 
 // A data module a customised build would register in place of one of the table's classes.
@@ -64,112 +65,6 @@ class TDMProvaMagazzino : public TXDataModule {
 public:
     Q_INVOKABLE explicit TDMProvaMagazzino(QObject *owner = nullptr) : TXDataModule(owner) {}
 };
-
-namespace {
-// Typed at the login by key events: plain letters and digits.
-const QString PasswordProva = QStringLiteral("Segreta1");
-
-// The demo in a folder of the test's own, with its configuration file and password.
-struct DemoProva {
-    QTemporaryDir dir;
-    QString config;
-    TAmbienteDemo demo;
-    int richieste = 0;
-
-    DemoProva()
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
-        qunsetenv("KP7_DEMO_PASSWORD");
-        config = dir.filePath(QStringLiteral("conf/KP7Lirra.config"));
-    }
-    bool Prepara(const QString &password = PasswordProva)
-    {
-        const bool ok = PreparaDemoAvvio(dir.path(), config, [&] {
-            ++richieste;
-            return password;
-        });
-        demo = PreparaAmbienteDemo(dir.path());
-        return ok;
-    }
-    QVariant Valore(const QString &sql)
-    {
-        TXDatabase db;
-        db.SetTipoDataBase(tdbSQLite);
-        db.Params().SetValues(QStringLiteral("Database"), demo.DBLogon);
-        db.Open();
-        return db.ValoreSQL(sql);
-    }
-};
-
-// The login dialog as the user drives it: each step runs when the dialog is on screen (a
-// password typed and confirmed, or the dialog cancelled), in order.
-class UtenteAlLogin : public QObject {
-public:
-    explicit UtenteAlLogin(QStringList passi) : FPassi(std::move(passi))
-    {
-        FTimer.setInterval(20);
-        QObject::connect(&FTimer, &QTimer::timeout, this, [this] { Passo(); });
-        FTimer.start();
-    }
-    QStringList Fatti;
-
-private:
-    void Passo()
-    {
-        auto *d = qobject_cast<TFUTLogin *>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible() || FPassi.isEmpty())
-            return;
-        const QString p = FPassi.takeFirst();
-        Fatti.append(p);
-        if (p.isNull()) {
-            QTest::mouseClick(d->IDCancel, Qt::LeftButton);
-            return;
-        }
-        d->PassWord->clear();
-        QTest::keyClicks(d->PassWord, p);
-        QTest::mouseClick(d->IdOk, Qt::LeftButton);
-    }
-    QStringList FPassi;
-    QTimer FTimer;
-};
-
-// One start-up: what it leaves behind is undone at the end.
-struct AvvioProva {
-    DemoProva d;
-    UiScriptata ui;
-    QObject proprietario;
-    TAvvio avvio;
-
-    AvvioProva()
-    {
-        AzzeraChiusuraApplicazione();
-        RegistraClassiModuliDati();
-        d.Prepara();
-        const QString file = d.config;
-        RegistraDialogoLogin([file](bool) {
-            auto dlg = std::make_unique<TFUTLogin>();
-            dlg->FileConfigurazione = file;
-            return dlg;
-        });
-        avvio.ProprietarioModuli = &proprietario;
-        const QString config = d.config;
-        avvio.CreaFinestra = [config] { return std::make_unique<TFinestraAvvio>(QStringList(), config); };
-    }
-    ~AvvioProva()
-    {
-        DimenticaModuliDati();
-        avvio.Finestra.reset();
-        for (QObject *c : proprietario.children())
-            delete c;
-        InstallaServiziDitta(nullptr);
-        RegistraDialogoLogin({});
-        if (DatiINIEsiste())
-            DistruggiDatiINI();
-        UtenteCorrente() = TUtenteCorrente();
-        AzzeraChiusuraApplicazione();
-    }
-};
-}  // namespace
 
 TEST(ModuliDati, TabellaDeiQuattroGruppi)
 {
@@ -386,26 +281,6 @@ TEST(DemoAvvio, PasswordAnnullataOInaccettabile)
 // The whole start-up on a fresh demo through the login dialog: a wrong password, then the demo's;
 // the last access, the modules in their order, the CRM's company context and the company in the
 // caption.
-// The switches the program sets before its start-up, given back afterwards.
-struct InterruttoriDelProgramma {
-    const bool nuovoAspetto = NewLook().UseNewLook(), label = LabelManutenzioneAttive,
-               navigatore = NavigatoreNuoveImmagini, tasti = TastiFunzioneAttivi, ricerca = RicercaConTipo;
-    const QString cartella = NewLook().ResourceFolder();
-    InterruttoriDelProgramma()
-    {
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
-        ImpostaInterruttoriAvvio();
-    }
-    ~InterruttoriDelProgramma()
-    {
-        NewLook().SetUseNewLook(nuovoAspetto);
-        NewLook().SetResourceFolder(cartella);
-        LabelManutenzioneAttive = label;
-        NavigatoreNuoveImmagini = navigatore;
-        TastiFunzioneAttivi = tasti;
-        RicercaConTipo = ricerca;
-    }
-};
 
 TEST(Avvio, SullaDemoFinoAllaFinestra)
 {

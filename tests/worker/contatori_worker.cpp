@@ -6,6 +6,10 @@
 //   prenota <company file> <table> <group> <key>
 //     prints "SI" or "NO" for the reservation, then on each "rilascia" line from its input
 //     releases it and prints "RILASCIATO"; it keeps its session until its input ends.
+//   blocca <database file>
+//     holds the database for itself, as a program that locks a file exclusively would: nobody
+//     else may read or write it (when another client has it open already: nobody else may write
+//     it). Prints "BLOCCATO", and lets go when its input ends.
 
 #include "base/errori.h"
 #include "data/connection.h"
@@ -13,6 +17,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <cstdio>
 #include <iostream>
@@ -80,6 +87,41 @@ int Prenotazione(const QStringList &a)
     }
     return 0;
 }
+
+int Blocca(const QString &file)
+{
+    int esito = 1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocco"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        const bool aperto = db.open();
+        QSqlQuery q(db);
+        // In WAL mode only the exclusive locking mode keeps readers out as well; while another
+        // client has the file open it cannot be had, and the write lock is what is left.
+        bool bloccato = aperto && q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")) &&
+                        q.exec(QStringLiteral("BEGIN EXCLUSIVE")) &&
+                        q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        if (aperto && !bloccato) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            bloccato = q.exec(QStringLiteral("PRAGMA locking_mode=NORMAL")) && q.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        if (bloccato) {
+            Scrivi(QStringLiteral("BLOCCATO"));
+            std::string riga;
+            while (std::getline(std::cin, riga)) {
+            }
+            q.exec(QStringLiteral("ROLLBACK"));
+            esito = 0;
+        } else {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text() + db.lastError().text()));
+        }
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("blocco"));
+    return esito;
+}
 }  // namespace
 
 int main(int argc, char **argv)
@@ -91,6 +133,8 @@ int main(int argc, char **argv)
             return Contatori(a.mid(1));
         if (a.size() == 5 && a[0] == QLatin1String("prenota"))
             return Prenotazione(a.mid(1));
+        if (a.size() == 2 && a[0] == QLatin1String("blocca"))
+            return Blocca(a[1]);
     } catch (const EXError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

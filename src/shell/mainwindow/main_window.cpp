@@ -4,6 +4,7 @@
 #include "base/tdatetime.h"
 #include "base/ui_services.h"
 #include "data/connection.h"
+#include "shell/gestore_errori.h"
 #include "data/dataset.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
@@ -1239,7 +1240,13 @@ void TFMDIMainBase::FormClose()
         return;
     FChiusa = true;
     VisteMenu().SaveFavorites();
-    ScriviImpostazioni(!FIsRestarting);
+    // The program ends whether or not the settings could be written; the user hears it once.
+    try {
+        ScriviImpostazioni(!FIsRestarting);
+    } catch (const std::exception &e) {
+        Ui().Messaggio(QStringLiteral("Le impostazioni dell'utente non sono state salvate:\n") + MessaggioEccezione(e),
+                       TTipoMessaggio::Avviso);
+    }
     ProcKHint = nullptr;
     ProcAbilitaPulsanti = nullptr;
     PannelloTiles().Chiudi();
@@ -1364,7 +1371,8 @@ void TFMDIMainBase::ScriviImpostazioniRiavvio()
         DatiINI().MenuWidth = DescalaValore(MainMenuContainerPanel->width());
     if (TileContainerPanel->isVisible())
         DatiINI().DashboardWidth = DescalaValore(TileContainerPanel->width());
-    if (TUtenti)
+    // A login database opened read-only keeps them: the login told the user so.
+    if (TUtenti && !(TUtenti->Database() && TUtenti->Database()->ReadOnly()))
         DatiINI().ScriviDatiDB(*TUtenti, UtenteCorrente().Codice);
 }
 

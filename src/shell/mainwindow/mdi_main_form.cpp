@@ -7,6 +7,7 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "shell/avvio_ditta.h"
+#include "shell/gestore_errori.h"
 #include "shell/mainwindow/viste_principali.h"
 #include "shell/sys_info_dlg.h"
 #include "ui/controls/controlli_comuni.h"
@@ -240,9 +241,17 @@ bool TMDIMainForm::FormCloseQuery()
 {
     if (!TFMDIMainBase::FormCloseQuery())
         return false;
-    // Open memos are stored and left open: they show again at the next start.
-    if (AgganciMemo().ChiudiTuttiPostIN)
-        AgganciMemo().ChiudiTuttiPostIN(false);
+    // Open memos are stored and left open: they show again at the next start. Closing never
+    // depends on that write: memos a read-only or locked company refuses are reported, once, and
+    // the program ends all the same.
+    if (AgganciMemo().ChiudiTuttiPostIN) {
+        try {
+            AgganciMemo().ChiudiTuttiPostIN(false);
+        } catch (const std::exception &e) {
+            Ui().Messaggio(QStringLiteral("I memorandum aperti non sono stati salvati:\n") + MessaggioEccezione(e),
+                           TTipoMessaggio::Avviso);
+        }
+    }
     return true;
 }
 

@@ -929,10 +929,21 @@ void NuovoPostIN(QWidget *principale) { ApriPostINFinestra(principale, -1, true,
 
 void ChiudiTuttiPostIN(bool libera)
 {
-    for (TfPINMain *f : FinestrePostIN())
-        f->SalvaPostIN(std::nullopt, true, std::nullopt);
+    // One memo that cannot be stored keeps neither the others from their store nor the windows
+    // from going: the first failure is raised at the end.
+    std::exception_ptr errore;
+    for (TfPINMain *f : FinestrePostIN()) {
+        try {
+            f->SalvaPostIN(std::nullopt, true, std::nullopt);
+        } catch (...) {
+            if (!errore)
+                errore = std::current_exception();
+        }
+    }
     if (libera)
         LiberaTuttiPostIN();
+    if (errore)
+        std::rethrow_exception(errore);
 }
 
 void LiberaTuttiPostIN()
