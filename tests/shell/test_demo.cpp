@@ -9,6 +9,7 @@
 #include "ui/lookup/zoom_config.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -198,4 +199,58 @@ TEST(AmbienteDemo, LaDittaDemoSiApreConIlSuoEsercizio)
         m.reset();
     }
     UtenteCorrente() = TUtenteCorrente();
+}
+
+#include "permessi_file.h"
+
+// Where the folder cannot be written, a demo database that would have to be made again (of an
+// older demo, or no database at all) cannot be replaced: the start stops before anything is
+// written, and the file stays as it was.
+TEST(AmbienteDemo, DaRifareInUnaCartellaDiSolaLetturaFermaLAvvio)
+{
+    struct Caso {
+        const char *nome;
+        bool nonDatabase;
+        const char *testo;
+    };
+    for (const Caso &c : {Caso{"demo precedente", false, "è di una versione precedente della demo e non può essere rifatto"},
+                          Caso{"non è un database", true, "non è un database (il file non contiene un database SQLite) e "
+                                                          "non può essere spostato"}}) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        ImpostazioniIn(dir);
+        const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+        if (c.nonDatabase) {
+            QFile f(a.DBAzienda);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else {
+            TXDatabase d;
+            d.SetTipoDataBase(tdbSQLite);
+            d.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
+            d.Open();
+            d.Esegui(QStringLiteral("PRAGMA user_version = 1"));
+        }
+        QFile in(a.DBAzienda);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray prima = in.readAll();
+        in.close();
+        const QString cartella = QFileInfo(a.DBAzienda).absolutePath();
+        const QStringList filePrima = QDir(cartella).entryList(QDir::Files);
+        QFile::setPermissions(cartella, QFile::ReadOwner | QFile::ExeOwner);
+        {
+            RispettaPermessiFile permessi;
+            try {
+                PreparaAmbienteDemo(dir.path());
+                ADD_FAILURE() << "la demo è stata preparata";
+            } catch (const EXError &e) {
+                EXPECT_TRUE(e.Message().contains(QStringLiteral("'") + a.DBAzienda + QStringLiteral("'"))) << e.Message().toStdString();
+                EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.testo))) << e.Message().toStdString();
+            }
+        }
+        QFile::setPermissions(cartella, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(QDir(cartella).entryList(QDir::Files), filePrima);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(in.readAll() == prima);
+    }
 }
