@@ -86,6 +86,33 @@ QString TCartelleSpeciali::Temp() const
     return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
 }
 
+QString TCartelleSpeciali::MotivoTempMancante() const
+{
+    // Where Qt looks: XDG_RUNTIME_DIR, else "runtime-<user>" in the temporary folder, which anyone
+    // may have made first.
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString cartella = xdg.isEmpty() ? QDir::tempPath() + QStringLiteral("/runtime-") + NomeUtente() : xdg;
+    const QFileInfo info(cartella);
+    const QString nome = QDir::toNativeSeparators(cartella);
+    const QString rimedio = QStringLiteral(" Impostare XDG_RUNTIME_DIR su una cartella propria dell'utente, con i "
+                                           "permessi 0700.");
+    if (!info.exists())
+        return QStringLiteral("La cartella di runtime \"%1\" non esiste e non è stato possibile crearla.").arg(nome) +
+               rimedio;
+    if (info.ownerId() != uint(geteuid()))
+        return QStringLiteral("La cartella di runtime \"%1\" appartiene a un altro utente: il programma non vi tiene "
+                              "i suoi file di lavoro.")
+                   .arg(nome) +
+               rimedio;
+    if (!info.isDir())
+        return QStringLiteral("\"%1\" non è una cartella: il programma non vi può tenere i suoi file di lavoro.").arg(nome) +
+               rimedio;
+    return QStringLiteral("La cartella di runtime \"%1\" non è riservata all'utente (permessi diversi da 0700): il "
+                          "programma non vi tiene i suoi file di lavoro.")
+               .arg(nome) +
+           rimedio;
+}
+
 QString TCartelleSpeciali::ZEVCommonDll() const
 {
     QSettings s(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Zentrova"),

@@ -20,6 +20,9 @@ public:
     // The user's private runtime folder (XDG_RUNTIME_DIR, 0700), ending with "/"; never the
     // shared /tmp, where another user could plant or read files. Empty when it cannot be had.
     QString Temp() const;
+    // Why Temp() is empty, in Italian, naming the folder: another user's folder, a folder that
+    // cannot be made, or one that is not private.
+    QString MotivoTempMancante() const;
     // The suite's common library folder, from the machine settings "Software/Zentrova/Common",
     // value "DllPath"; empty when not configured.
     QString ZEVCommonDll() const;

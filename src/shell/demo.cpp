@@ -13,6 +13,7 @@
 #include "data/errori_db.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
+#include "shell/password_policy.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
@@ -339,9 +340,9 @@ QString ControllaPasswordDemo(const QString &password, const QString &conferma)
         return QStringLiteral("La password non può essere vuota.");
     if (password != conferma)
         return QStringLiteral("Le due password non coincidono.");
-    // The login's field takes 50 characters and upper-cases them.
-    if (password.size() > 50)
-        return QStringLiteral("La password può contenere al massimo 50 caratteri.");
+    // The login's field takes 50 characters and upper-cases them; no control character either.
+    if (const QString errore = ControllaTestoPassword(password); !errore.isEmpty())
+        return errore;
     try {
         CriptaTesto(password);
     } catch (const EXError &e) {

@@ -118,10 +118,25 @@ bool PasswordUguali(const QString &a, const QString &b)
     return MaiuscolePerCarattere(a) == MaiuscolePerCarattere(b);
 }
 
+QString ControllaTestoPassword(const QString &password)
+{
+    if (password.size() > LunghezzaMassimaPassword)
+        return QStringLiteral("La password può contenere al massimo %1 caratteri.").arg(LunghezzaMassimaPassword);
+    for (const QChar c : password)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("La password non può contenere caratteri di controllo (come il carattere NUL).");
+    return QString();
+}
+
 bool VerificaNuovaPassword(const TPasswordPolicy &policy, const QString &nuova, const QString &passwordList,
                            TCambioPassword &esito)
 {
     esito = TCambioPassword();
+    // Before anything else: the scrambling of the history takes at most 510 characters, and a
+    // NUL would end the password early for the suite's other programs.
+    esito.Messaggio = ControllaTestoPassword(nuova);
+    if (!esito.Messaggio.isEmpty())
+        return false;
     // The suite's programs read the column as Windows-1252: a character outside it would be
     // stored altered and the password never match again.
     if (DecodificaWindows1252(CodificaWindows1252(nuova)) != nuova) {

@@ -45,6 +45,12 @@ QString MaiuscolePerCarattere(const QString &testo);
 // Passwords are compared without regard to case, character by character.
 bool PasswordUguali(const QString &a, const QString &b);
 
+// The longest password the login's field and the password dialogs take.
+constexpr int LunghezzaMassimaPassword = 50;
+// What no password may be, whatever the policy: longer than LunghezzaMassimaPassword, or holding a
+// control character (NUL among them). The Italian refusal, or empty.
+QString ControllaTestoPassword(const QString &password);
+
 // A password change checked against the policy and the history. On success `Messaggio` is empty
 // and the values to store are filled.
 struct TCambioPassword {

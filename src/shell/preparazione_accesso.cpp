@@ -105,8 +105,23 @@ bool PreparaAccesso(TPreparazioneAccesso &p, const QStringList &argomenti, const
     p.PathModelli = cfg->PathModelli();
     p.PathCustom = cfg->PathCustom();
 
-    CartelleLocali(cfg->PathLocale(), CartelleSpeciali().Temp(), CartelleSpeciali().Docs(), nomeProgramma,
-                   p.CartellaLavoro, p.CartellaSpoolPrivata, p.PathLocale);
+    // Without the runtime folder the work folder would be a relative path, made wherever the
+    // program was started, and the session slots could not be taken: say why and stop.
+    const QString temp = CartelleSpeciali().Temp();
+    if (temp.isEmpty() && (cfg->PathLocale().trimmed().isEmpty() || SessioniAbilitate())) {
+        MostraAvviso(CartelleSpeciali().MotivoTempMancante() + QStringLiteral(" L'applicazione verrà terminata!"));
+        TerminaApplicazione();
+        return false;
+    }
+    CartelleLocali(cfg->PathLocale(), temp, CartelleSpeciali().Docs(), nomeProgramma, p.CartellaLavoro,
+                   p.CartellaSpoolPrivata, p.PathLocale);
+    if (QDir::isRelativePath(p.CartellaLavoro)) {
+        MostraAvviso(QStringLiteral("La cartella di lavoro \"") + p.CartellaLavoro +
+                     QStringLiteral("\" non è un percorso assoluto: correggere la cartella locale nella "
+                                    "configurazione. L'applicazione verrà terminata!"));
+        TerminaApplicazione();
+        return false;
+    }
     CreaCartella(p.CartellaLavoro);
     CreaCartella(p.CartellaSpoolPrivata);
     Spool().PathPrivata = p.CartellaSpoolPrivata;

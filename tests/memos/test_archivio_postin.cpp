@@ -1,9 +1,13 @@
 #include "base/errori.h"
+#include "data/campi.h"
 #include "data/connection.h"
+#include "data/tabella.h"
 #include "shell/demo.h"
 #include "shell/memos/archivio_postin.h"
 
 #include <QSettings>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -240,6 +244,110 @@ TEST_F(ArchivioPostIN, UtentiDellaDitta)
     EXPECT_EQ(utenti[0].second, QStringLiteral("Anna"));
     EXPECT_EQ(utenti[1].first, 1);
     EXPECT_EQ(UtentiLoginPostIN(login).size(), 3);
+}
+
+
+// Each case: a table, the record the user stands on (found by its position after the table is
+// opened), and every row of the table after the link, as "key parts|KPostIN".
+TEST_F(ArchivioPostIN, CollegaUnSoloRecordPerChiaveUnivoca)
+{
+    const struct {
+        const char *Nome;
+        QStringList Schema;  // the table is called L; its rows as inserted
+        int Posizione;       // of the current record, from 0
+        QString Elimina;     // a statement run after opening (another user's change), or empty
+        QStringList Dopo;    // every row after the attempt, ordered by rowid
+        bool Rifiutato;
+    } casi[] = {
+        {"non-unique index before the unique one",
+         {QStringLiteral("CREATE TABLE L (Gruppo VARCHAR(10), Codice VARCHAR(10) NOT NULL, KPostIN INTEGER)"),
+          QStringLiteral("CREATE INDEX L_A ON L (Gruppo)"), QStringLiteral("CREATE UNIQUE INDEX L_B ON L (Codice)"),
+          QStringLiteral("INSERT INTO L VALUES ('G', 'A', 0), ('G', 'B', 0), ('G', 'C', 0)")},
+         1, QString(), {"G;A|0", "G;B|7", "G;C|0"}, false},
+        {"primary key over a unique index",
+         {QStringLiteral("CREATE TABLE L (Gruppo VARCHAR(10), Codice VARCHAR(10) NOT NULL PRIMARY KEY, KPostIN INTEGER)"),
+          QStringLiteral("CREATE UNIQUE INDEX L_A ON L (Gruppo)"),
+          QStringLiteral("INSERT INTO L VALUES ('G1', 'A', 0), ('G2', 'B', 0)")},
+         0, QString(), {"G1;A|7", "G2;B|0"}, false},
+        {"null key part is not the empty one",
+         {QStringLiteral("CREATE TABLE L (Serie VARCHAR(10), Numero INTEGER, KPostIN INTEGER, PRIMARY KEY (Serie, Numero))"),
+          QStringLiteral("INSERT INTO L VALUES ('', 1, 0), (NULL, 1, 0), ('X', 1, 0)")},
+         -1, QString(), {";1|0", "<null>;1|7", "X;1|0"}, false},
+        {"two records share a null key part",
+         {QStringLiteral("CREATE TABLE L (Serie VARCHAR(10), Numero INTEGER, KPostIN INTEGER)"),
+          QStringLiteral("CREATE UNIQUE INDEX L_U ON L (Serie, Numero)"),
+          QStringLiteral("INSERT INTO L VALUES (NULL, 1, 0), (NULL, 1, 0), ('X', 1, 0)")},
+         0, QString(), {"<null>;1|0", "<null>;1|0", "X;1|0"}, true},
+        {"only a non-unique index",
+         {QStringLiteral("CREATE TABLE L (Gruppo VARCHAR(10), KPostIN INTEGER)"), QStringLiteral("CREATE INDEX L_A ON L (Gruppo)"),
+          QStringLiteral("INSERT INTO L VALUES ('G', 0), ('G', 0), ('G', 0)")},
+         1, QString(), {"G|0", "G|0", "G|0"}, true},
+        {"no index",
+         {QStringLiteral("CREATE TABLE L (Gruppo VARCHAR(10), KPostIN INTEGER)"), QStringLiteral("INSERT INTO L VALUES ('G', 0)")},
+         0, QString(), {"G|0"}, true},
+        {"record deleted meanwhile",
+         {QStringLiteral("CREATE TABLE L (Codice VARCHAR(10) PRIMARY KEY, KPostIN INTEGER)"),
+          QStringLiteral("INSERT INTO L VALUES ('A', 0), ('B', 0)")},
+         1, QStringLiteral("DELETE FROM L WHERE Codice = 'B'"), {"A|0"}, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        Azienda().ExecuteDirect(QStringLiteral("DROP TABLE IF EXISTS L"));
+        for (const QString &sql : c.Schema)
+            Azienda().ExecuteDirect(sql);
+        auto righe = [&] {
+            QStringList r;
+            QSqlQuery q(Azienda().Connessione());
+            q.exec(QStringLiteral("SELECT * FROM L ORDER BY rowid"));
+            while (q.next()) {
+                QStringList parti;
+                for (int i = 0; i + 1 < q.record().count(); ++i)
+                    parti << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                r << parti.join(u';') + u'|' + q.value(q.record().count() - 1).toString();
+            }
+            return r;
+        };
+        const int postInPrima = Conta(QStringLiteral("SELECT COUNT(*) FROM PostIN"));
+        TXTable t;
+        t.UsaDizionario = false;
+        t.SetDatabase(&Azienda());
+        t.SetTableName(QStringLiteral("L"));
+        t.Open();
+        if (c.Posizione >= 0) {
+            for (int i = 0; i < c.Posizione; ++i)
+                t.Next();
+        } else {
+            // The record whose first key part is NULL.
+            while (!t.Eof() && !t.Fields().at(0)->IsNull())
+                t.Next();
+            ASSERT_FALSE(t.Eof());
+        }
+        if (!c.Elimina.isEmpty())
+            Azienda().ExecuteDirect(c.Elimina);
+        QString errore;
+        try {
+            CollegaPostINARecord(t, QStringLiteral("KPostIN"), 7);
+        } catch (const EXError &e) {
+            errore = e.Message();
+        }
+        EXPECT_EQ(!errore.isEmpty(), c.Rifiutato) << qPrintable(errore);
+        if (c.Rifiutato) {
+            EXPECT_TRUE(errore.startsWith(QLatin1String("Impossibile collegare il memorandum")) ||
+                        errore.startsWith(QLatin1String("La tabella L non ha una chiave primaria")))
+                << qPrintable(errore);
+        }
+        EXPECT_EQ(righe(), c.Dopo);
+        EXPECT_FALSE(Azienda().InTransaction());
+        EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM PostIN")), postInPrima);
+        t.Close();
+    }
+}
+
+TEST(CollegaPostIN, ChiaveConParteNulla)
+{
+    EXPECT_EQ(SQLCollegaPostIN(tdbSQLServer, QStringLiteral("T"), QStringLiteral("KPostIN"), 3,
+                               {{QStringLiteral("Serie"), ftString, QVariant()}, {QStringLiteral("Numero"), ftInteger, 4}}),
+              QStringLiteral("UPDATE T\nSET KPostIN = 3\nWHERE Serie IS NULL AND Numero = 4"));
 }
 
 }  // namespace

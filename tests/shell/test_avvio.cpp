@@ -7,6 +7,7 @@
 #include "data/query.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "platform/cartelle_speciali.h"
 #include "platform/registro.h"
 #include "shell/avvio.h"
 #include "shell/chiusura.h"
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
@@ -54,6 +56,8 @@
 #include <QTest>
 #include <QTranslator>
 #include <QWidget>
+
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include "avvio_prova.h"
@@ -118,6 +122,55 @@ TEST(PreparazioneAccesso, CartelleLocali)
     EXPECT_EQ(lavoro, QStringLiteral("/srv/loc/DbTemp/"));
     EXPECT_EQ(spool, QStringLiteral("/srv/loc/Spool/"));
     EXPECT_EQ(locale, QStringLiteral("/srv/loc/"));
+}
+
+// Without XDG_RUNTIME_DIR, Qt's fallback "runtime-<user>" in the temporary folder may have been
+// made first by another user: the start stops saying so, and makes nothing in the current folder.
+TEST(PreparazioneAccesso, CartellaDiRuntimeDiUnAltroUtente)
+{
+    DemoProva d;
+    ASSERT_TRUE(d.Prepara());
+    QTemporaryDir tmp, corrente;
+    const QString runtime = tmp.filePath(QStringLiteral("runtime-") + CartelleSpeciali().NomeUtente());
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+    } else {
+        ASSERT_TRUE(QFile::link(QStringLiteral("/"), runtime));
+    }
+    const QByteArray xdgPrima = qgetenv("XDG_RUNTIME_DIR"), tmpPrima = qgetenv("TMPDIR");
+    const bool xdgImpostata = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), tmpImpostata = qEnvironmentVariableIsSet("TMPDIR");
+    const QString cartellaPrima = QDir::currentPath();
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    QDir::setCurrent(corrente.path());
+    {
+        UiScriptata ui;
+        AzzeraChiusuraApplicazione();
+        EXPECT_TRUE(CartelleSpeciali().Temp().isEmpty());
+        TPreparazioneAccesso p;
+        p.FileConfigurazione = d.config;
+        EXPECT_FALSE(PreparaAccesso(p, {}, QStringLiteral("KP7Lirra")));
+        EXPECT_TRUE(ApplicazioneInChiusura());
+        ASSERT_EQ(ui.Messaggi.size(), 1);
+        EXPECT_TRUE(ui.Messaggi[0].testo.contains(QStringLiteral("\"") + runtime + QStringLiteral("\" appartiene a un altro utente")))
+            << ui.Messaggi[0].testo.toStdString();
+        EXPECT_FALSE(ui.Messaggi[0].testo.contains(QStringLiteral("numero massimo di sessioni")));
+        EXPECT_TRUE(QDir(corrente.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        AzzeraChiusuraApplicazione();
+    }
+    QDir::setCurrent(cartellaPrima);
+    if (xdgImpostata)
+        qputenv("XDG_RUNTIME_DIR", xdgPrima);
+    if (tmpImpostata)
+        qputenv("TMPDIR", tmpPrima);
+    else
+        qunsetenv("TMPDIR");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), 0, 0), 0);
+    }
+    DistruggiDatiINI();
+    UtenteCorrente() = TUtenteCorrente();
 }
 
 // The demo's configuration, with the session's slot in the work folder; a login database without
@@ -272,6 +325,8 @@ TEST(DemoAvvio, PasswordAnnullataOInaccettabile)
     };
     for (const Caso &c : {Caso{QString(), QString(), false}, Caso{QStringLiteral("abc"), QStringLiteral("abd"), false},
                           Caso{QString(51, QLatin1Char('a')), QString(51, QLatin1Char('a')), false},
+                          Caso{QString(600, QLatin1Char('a')), QString(600, QLatin1Char('a')), false},
+                          Caso{QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), false},
                           Caso{QStringLiteral("città€"), QStringLiteral("città€"), true},
                           Caso{QStringLiteral("ĉirkaŭ"), QStringLiteral("ĉirkaŭ"), false}})
         EXPECT_EQ(ControllaPasswordDemo(c.password, c.conferma).isEmpty(), c.accettata) << c.password.toStdString();

@@ -89,6 +89,39 @@ TEST(PasswordPolicy, CarattereFuoriDaWindows1252Rifiutato)
     EXPECT_TRUE(VerificaNuovaPassword(Policy(0, cpNormale), QStringLiteral("pàss€word"), {}, e));
 }
 
+// Too long or with a control character: refused with the policy's message, before the scrambling
+// of the history (which takes at most 510 characters) could raise its own.
+TEST(PasswordPolicy, LunghezzaECaratteriDiControllo)
+{
+    TPasswordPolicy storia = Policy(0, cpNormale);
+    storia.FNumeroPasswordDiverse = 3;
+    TPasswordPolicy criptata = Policy(0, cpNormale);
+    criptata.FCriptaPassword = true;
+    const QString lunga = QStringLiteral("La password può contenere al massimo 50 caratteri.");
+    const QString controllo = QStringLiteral("La password non può contenere caratteri di controllo (come il carattere NUL).");
+    const struct {
+        QString Password;
+        QString Messaggio;
+    } casi[] = {
+        {QString(50, QLatin1Char('a')), QString()},
+        {QString(51, QLatin1Char('a')), lunga},
+        {QString(511, QLatin1Char('a')), lunga},
+        {QString(5000, QLatin1Char('a')), lunga},
+        {QStringLiteral("abc") + QChar(0) + QStringLiteral("def"), controllo},
+        {QString(QChar(0)), controllo},
+        {QStringLiteral("a\tb"), controllo},
+        {QStringLiteral("a\nb"), controllo},
+        {QStringLiteral("a") + QChar(0x7F), controllo},
+    };
+    for (const TPasswordPolicy &p : {Policy(0, cpNormale), storia, criptata})
+        for (const auto &c : casi) {
+            TCambioPassword e;
+            EXPECT_EQ(VerificaNuovaPassword(p, c.Password, {}, e), c.Messaggio.isEmpty()) << c.Password.size();
+            EXPECT_EQ(e.Messaggio, c.Messaggio) << c.Password.size();
+            EXPECT_EQ(ControllaTestoPassword(c.Password), c.Messaggio);
+        }
+}
+
 TEST(PasswordPolicy, Scadenza)
 {
     TPasswordPolicy p;

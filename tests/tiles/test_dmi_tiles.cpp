@@ -2,6 +2,7 @@
 #include "attesa.h"
 
 #include "base/errori.h"
+#include "data/lettura_protetta.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "shell/tiles/esecuzione_notifiche.h"
@@ -188,14 +189,20 @@ TEST(TileManager, ClickOpensDetailOrChoice)
     a.AggiungiTile(QStringLiteral("A"), QStringLiteral("CRMA0001"), QStringLiteral("1"),
                    QStringLiteral(R"J(,"Params":[{"ParamName":"Chi","ParamType":"Intero","ParamValue":"UTENTE.CODICE"}],"DetailSQL":"SELECT * FROM Ordini WHERE Utente = {Chi}")J"));
     a.AggiungiTile(QStringLiteral("B"), QStringLiteral("CRMA0002"));
+    a.AggiungiTile(QStringLiteral("C"), QStringLiteral("CRMA0001"), QStringLiteral("1"),
+                   QStringLiteral(R"J(,"DetailSQL":"DELETE FROM Ordini")J"));
     TDMITiles::InizializzaTiles(a.Frame.get(), a.Azienda.Db.get());
     TNotificationScript *dettaglio = nullptr;
     QString sqlDettaglio;
+    int righeDettaglio = -1;
     const auto primaDettaglio = TDMITiles::ProcMostraDettaglio;
     TDMITiles::ProcMostraDettaglio = [&](QWidget *, TNotificationScript *s, TXQuery *q) {
         dettaglio = s;
         sqlDettaglio = q->SQL().join(QLatin1Char(' ')) + QStringLiteral(" / ") +
                        q->ParamByName(QStringLiteral("Chi"))->Value().toString();
+        // Read before the dialog shows, on a connection of its own that cannot write.
+        righeDettaglio = q->Active() ? q->RecordCount() : -1;
+        EXPECT_NE(q->Database(), a.Azienda.Db.get());
     };
     QStringList scelte;
     const auto primaScelta = ProcSceltaMenu;
@@ -203,6 +210,20 @@ TEST(TileManager, ClickOpensDetailOrChoice)
     TDMITiles *m = TDMITiles::GetInstance();
     m->TileClick(a.Frame->Tiles()->Tile(0));
     m->TileClick(a.Frame->Tiles()->Tile(1));
+    // A detail that writes is refused before any dialog, and the orders stay.
+    const int ordini = a.Azienda.Valore(QStringLiteral("SELECT COUNT(*) FROM Ordini")).toInt();
+    TNotificationScript *primo = dettaglio;
+    dettaglio = nullptr;
+    try {
+        m->TileClick(a.Frame->Tiles()->Tile(2));
+        ADD_FAILURE() << "il dettaglio che scrive deve essere rifiutato";
+    } catch (const EXError &e) {
+        EXPECT_EQ(e.Message(), TXLetturaProtetta::MessaggioModificaRifiutata());
+    }
+    EXPECT_EQ(dettaglio, nullptr);
+    dettaglio = primo;
+    EXPECT_EQ(a.Azienda.Valore(QStringLiteral("SELECT COUNT(*) FROM Ordini")).toInt(), ordini);
+    EXPECT_EQ(righeDettaglio, 0);  // user 5 has no orders: the query ran and is open
     TDMITiles::ProcMostraDettaglio = primaDettaglio;
     ProcSceltaMenu = primaScelta;
     ASSERT_NE(dettaglio, nullptr);

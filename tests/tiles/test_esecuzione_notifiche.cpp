@@ -2,11 +2,18 @@
 #include "attesa.h"
 
 #include "base/errori.h"
+#include "data/lettura_protetta.h"
+#include "data/query.h"
+#include "server_tds_finto.h"
 #include "platform/registro_eventi.h"
 #include "shell/tiles/esecuzione_notifiche.h"
 #include "shell/tiles/script_notifica.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -240,4 +247,194 @@ TEST(BuilderNotifiche, ScriptErrorsAndLookups)
     EXPECT_EQ(b.GetScriptByTileObject(&tile), s);
     EXPECT_EQ(b.GetScriptByTileObject(nullptr), nullptr);
     EXPECT_EQ(b.Execute().size(), 1u);
+}
+
+// ---------------------------------------------------------------- scripts that try to write
+
+namespace {
+// Every table of the company with its row count, the schema, the header's user version and the
+// files of the folder: what a script that writes would change.
+struct Fotografia {
+    QMap<QString, qint64> Righe;
+    QStringList Schema;
+    int Versione = 0;
+    QStringList File;
+    bool operator==(const Fotografia &) const = default;
+};
+
+Fotografia Fotografa(AziendaTile &a)
+{
+    Fotografia f;
+    QSqlQuery q(a.Db->Connessione());
+    q.exec(QStringLiteral("SELECT name, type, sql FROM sqlite_master ORDER BY name"));
+    QStringList tabelle;
+    while (q.next()) {
+        f.Schema << q.value(0).toString() + QLatin1Char('|') + q.value(2).toString();
+        if (q.value(1).toString() == QLatin1String("table"))
+            tabelle << q.value(0).toString();
+    }
+    for (const QString &t : tabelle)
+        f.Righe[t] = a.Valore(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(t)).toLongLong();
+    f.Versione = a.Valore(QStringLiteral("PRAGMA user_version")).toInt();
+    f.Righe[QStringLiteral("Ordini: importi")] = a.Valore(QStringLiteral("SELECT SUM(Importo) * 100 FROM Ordini")).toLongLong();
+    for (const QString &n : QDir(a.Cartella()).entryList(QDir::Files))
+        if (!n.endsWith(QLatin1String("-wal")) && !n.endsWith(QLatin1String("-shm")))
+            f.File << n;
+    return f;
+}
+}  // namespace
+
+TEST(RisultatiNotifiche, AScriptThatWritesIsRefusedAndChangesNothing)
+{
+    AziendaTile a;
+    const QString altro = QDir(a.Cartella()).filePath(QStringLiteral("altro.db"));
+    const struct {
+        const char *Nome;
+        QString SQL;
+        bool Dettaglio;  // the statement goes in the detail SQL instead
+    } casi[] = {
+        {"delete", QStringLiteral("DELETE FROM Ordini"), false},
+        {"update", QStringLiteral("UPDATE Ordini SET Importo = 0"), false},
+        {"insert", QStringLiteral("INSERT INTO Ordini (Id, Cliente) VALUES (9, 'Nuovo')"), false},
+        {"replace", QStringLiteral("REPLACE INTO Ordini (Id, Cliente) VALUES (1, 'Altro')"), false},
+        {"drop", QStringLiteral("DROP TABLE Ordini"), false},
+        {"create", QStringLiteral("CREATE TABLE Nuova (X INTEGER)"), false},
+        {"create temp", QStringLiteral("CREATE TEMP TABLE Copia AS SELECT * FROM Ordini"), false},
+        {"attach", QStringLiteral("ATTACH DATABASE '%1' AS altro").arg(altro), false},
+        {"pragma user_version", QStringLiteral("PRAGMA user_version = 7"), false},
+        {"pragma query_only", QStringLiteral("PRAGMA query_only = OFF"), false},
+        {"pragma journal_mode", QStringLiteral("PRAGMA journal_mode = DELETE"), false},
+        {"vacuum into", QStringLiteral("VACUUM INTO '%1'").arg(altro), false},
+        {"with delete", QStringLiteral("WITH x AS (SELECT Id FROM Ordini) DELETE FROM Ordini WHERE Id IN (SELECT Id FROM x)"), false},
+        {"two statements", QStringLiteral("SELECT 1, 2; DELETE FROM Ordini"), false},
+        {"delete after a select", QStringLiteral("SELECT COUNT(*), 0 FROM Ordini;\\nDELETE FROM Ordini"), false},
+        {"detail delete", QStringLiteral("DELETE FROM Ordini"), true},
+    };
+    const Fotografia prima = Fotografa(a);
+    // One runner for all: a script that could switch the guard off would let the next ones write.
+    TNotificationScriptRunner runner;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QString sql = c.Dettaglio ? QStringLiteral("SELECT 1, 2") : c.SQL;
+        TNotificationScript s(QStringLiteral("W"), ScriptOrdini(sql, c.Dettaglio ? QStringLiteral(",\"DetailSQL\":\"%1\"").arg(c.SQL)
+                                                                                 : QString()));
+        TNotificationScriptResult r(&s);
+        runner.Execute(*a.Db, s, r);
+        if (c.Dettaglio) {
+            // The runner never runs the detail; the dashboard reads it through the same guard.
+            EXPECT_EQ(r.FResultState, nrsCompleted);
+            TXLetturaProtetta lettura(*a.Db);
+            TXQuery q;
+            q.UsaDizionario = false;
+            try {
+                lettura.Esegui(c.SQL, [&](TXDatabase &db) {
+                    q.SetDatabase(&db);
+                    s.InitDetailQuery(q);
+                    q.Open();
+                });
+                ADD_FAILURE() << "il dettaglio che scrive deve essere rifiutato";
+            } catch (const EXError &e) {
+                EXPECT_EQ(e.Message(), TXLetturaProtetta::MessaggioModificaRifiutata());
+            }
+            a.Esegui(QStringLiteral("DELETE FROM TileValues"));
+        } else {
+            EXPECT_EQ(r.FResultState, nrsErrors);
+            EXPECT_EQ(r.FValue, QStringLiteral("!!!"));
+            if (!QString::fromLatin1(c.Nome).contains(QLatin1String("statement")) &&
+                !QString::fromLatin1(c.Nome).contains(QLatin1String("after"))) {
+                EXPECT_EQ(r.FMessage, TXLetturaProtetta::MessaggioModificaRifiutata());
+            }
+        }
+        EXPECT_TRUE(Fotografa(a) == prima);
+    }
+    EXPECT_FALSE(QFileInfo::exists(altro));
+
+    // The same runner still reads, and its cache write still lands.
+    TNotificationScript s(QStringLiteral("ORD"), ScriptOrdini());
+    TNotificationScriptResult r(&s);
+    runner.Execute(*a.Db, s, r);
+    EXPECT_EQ(r.FResultState, nrsCompleted);
+    EXPECT_EQ(r.FValue, QStringLiteral("2"));
+    EXPECT_EQ(a.Valore(QStringLiteral("SELECT COUNT(*) FROM TileValues WHERE IdTile = 'ORD'")).toInt(), 1);
+}
+
+TEST(RisultatiNotifiche, WordsOfAChangeOutsideLiteralsAndComments)
+{
+    const struct {
+        QString SQL;
+        QString Parola;
+    } casi[] = {
+        {QStringLiteral("SELECT COUNT(*) FROM Clienti"), QString()},
+        {QStringLiteral("SELECT 'DELETE FROM X', N'drop' FROM [Update] -- delete\n/* insert /* nested */ exec */"), QString()},
+        {QStringLiteral("SELECT \"Into\" FROM T WHERE Nome = 'it''s; DELETE'"), QString()},
+        {QStringLiteral("SELECT DeleteFlag, Updated, dbo.IsInserted(1) FROM T"), QString()},
+        {QStringLiteral("DECLARE @n int SET @n = 1 SELECT @n"), QString()},
+        {QStringLiteral("delete from Accessi"), QStringLiteral("DELETE")},
+        {QStringLiteral("SELECT 1\nUPDATE Clienti SET Fido = 0"), QStringLiteral("UPDATE")},
+        {QStringLiteral("SELECT * INTO Copia FROM Clienti"), QStringLiteral("INTO")},
+        {QStringLiteral("WITH x AS (SELECT 1 a) MERGE T USING x ON 1 = 0 WHEN NOT MATCHED THEN INSERT VALUES (1);"), QStringLiteral("MERGE")},
+        {QStringLiteral("EXEC sp_executesql N'DELETE FROM T'"), QStringLiteral("EXEC")},
+        {QStringLiteral("COMMIT TRANSACTION"), QStringLiteral("COMMIT")},
+        {QStringLiteral("SELECT 1 /* unterminated"), QString()},
+        {QStringLiteral("SELECT 1 'unterminated DELETE"), QString()},
+        {QStringLiteral("TRUNCATE TABLE T"), QStringLiteral("TRUNCATE")},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(TXLetturaProtetta::ParolaDiModifica(c.SQL), c.Parola) << qPrintable(c.SQL);
+}
+
+TEST(RisultatiNotifiche, OnSQLServerTheScriptRunsInATransactionAlwaysRolledBack)
+{
+    TServerTDSFinto server;
+    server.Risultato(QStringLiteral("FROM Ordini"),
+                     {{{QStringLiteral("N"), TServerTDSFinto::tcIntero}, {QStringLiteral("T"), TServerTDSFinto::tcIntero}},
+                      {{2, 300}}});
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLServer);
+    db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    db.Params().SetValues(QStringLiteral("Port"), QString::number(server.Porta()));
+    db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
+    db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
+    db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+    db.SetSenzaLavoroSessione(true);
+    db.Open();
+    server.AzzeraRegistro();
+
+    TNotificationScriptRunner runner;
+    TNotificationScript buono(QStringLiteral("ORD"), ScriptOrdini());
+    TNotificationScriptResult r(&buono);
+    runner.Execute(db, buono, r);
+    EXPECT_EQ(r.FResultState, nrsCompleted) << qPrintable(r.FMessage);
+    EXPECT_EQ(r.FValue, QStringLiteral("2"));
+
+    TNotificationScript cattivo(QStringLiteral("DEL"), ScriptOrdini(QStringLiteral("SELECT COUNT(*), 0 FROM Ordini\\nDELETE FROM Accessi")));
+    TNotificationScriptResult rc(&cattivo);
+    runner.Execute(db, cattivo, rc);
+    EXPECT_EQ(rc.FResultState, nrsErrors);
+    EXPECT_EQ(rc.FMessage, TXLetturaProtetta::MessaggioModificaRifiutata());
+    EXPECT_FALSE(db.InTransaction());
+
+    // In order: the cache read outside, the script inside the transaction, the rollback, the cache
+    // write outside; the refused script never reaches the server.
+    QStringList visti;
+    for (const TServerTDSFinto::TRichiesta &q : server.Richieste()) {
+        const bool dentro = q.Transazione != QByteArray(8, '\0') && !q.Transazione.isEmpty();
+        if (q.Tipo == TServerTDSFinto::trTransazione)
+            visti << q.Testo;
+        else if (q.Testo.startsWith(QLatin1String("SET IMPLICIT_TRANSACTIONS")))
+            visti << q.Testo.mid(4) + (dentro ? QStringLiteral(" in") : QStringLiteral(" out"));
+        else if (q.Testo.contains(QLatin1String("INSERT INTO TileValues")))
+            visti << QStringLiteral("cache write") + (dentro ? QStringLiteral(" in") : QStringLiteral(" out"));
+        else if (q.Testo.contains(QLatin1String("FROM TileValues WHERE")))
+            visti << QStringLiteral("cache read") + (dentro ? QStringLiteral(" in") : QStringLiteral(" out"));
+        else if (q.Testo.contains(QLatin1String("FROM Ordini")))
+            visti << QStringLiteral("script") + (dentro ? QStringLiteral(" in") : QStringLiteral(" out"));
+    }
+    // Qt's return to autocommit makes the driver roll back the empty transaction it chained.
+    EXPECT_EQ(visti, (QStringList{"cache read out", "BEGIN", "IMPLICIT_TRANSACTIONS ON in", "script in", "ROLLBACK",
+                                  "BEGIN", "ROLLBACK", "IMPLICIT_TRANSACTIONS OFF out", "cache write out",
+                                  "cache read out"}))
+        << qPrintable(visti.join(u','));
+    for (const QString &t : server.Testi())
+        EXPECT_FALSE(t.contains(QLatin1String("Accessi"))) << qPrintable(t);
 }

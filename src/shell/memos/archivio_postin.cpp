@@ -354,6 +354,11 @@ QString SQLCollegaPostIN(TTipoDataBase tipo, const QString &tabella, const QStri
 {
     QStringList condizioni;
     for (const TCampoChiavePostIN &c : chiave) {
+        // "= NULL" matches nothing, and an empty text is another record's key.
+        if (c.Valore.isNull()) {
+            condizioni.append(c.Nome + QStringLiteral(" IS NULL"));
+            continue;
+        }
         QString valore;
         switch (c.Tipo) {
         case ftString:
@@ -406,17 +411,68 @@ void CollegaPostINARecord(TXTable &tabella, const QString &campo, int kPostIN)
     TXDatabase *db = tabella.Database();
     if (!db)
         throw EXError(QStringLiteral("La tabella ") + tabella.TableName() + QStringLiteral(" non ha un database."));
-    QStringList indici;
-    tabella.GetKeys(indici);
-    if (indici.isEmpty() || indici.first().trimmed().isEmpty())
-        throw EXError(QStringLiteral("La tabella ") + tabella.TableName() + QStringLiteral(" non ha indici."));
+    const QString campiChiave = ChiaveUnivocaPostIN(tabella);
     QList<TCampoChiavePostIN> chiave;
-    for (const QString &nome : indici.first().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &nome : campiChiave.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         TField *f = tabella.FieldByName(nome.trimmed());
         chiave.append({f->FieldName(), f->DataType(), f->IsNull() ? QVariant() : f->Value()});
     }
-    db->ExecuteDirect(SQLCollegaPostIN(db->TipoDataBase(), tabella.TableName(), campo, kPostIN, chiave));
+    const QString sql = SQLCollegaPostIN(db->TipoDataBase(), tabella.TableName(), campo, kPostIN, chiave);
+    auto rifiuta = [&](qint64 righe) {
+        throw EXError(QStringLiteral("Impossibile collegare il memorandum: la chiave del record corrente "
+                                     "individua %1 record della tabella %2 invece di uno solo. Nessun record "
+                                     "è stato modificato.")
+                          .arg(righe)
+                          .arg(tabella.TableName()));
+    };
+    // The count and the change in one transaction: a key that does not name exactly one record
+    // leaves every record as it was.
+    db->StartTransaction();
+    try {
+        const QString where = sql.mid(sql.indexOf(QStringLiteral("\nWHERE ")) + 1);
+        const qint64 trovati =
+            db->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabella.TableName() + QLatin1Char('\n') + where)
+                .toLongLong();
+        if (trovati != 1)
+            rifiuta(trovati);
+        const int toccati = db->ExecuteDirect(sql);
+        if (toccati >= 0 && toccati != 1)
+            rifiuta(toccati);
+        db->Commit();
+    } catch (...) {
+        if (db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
     tabella.Refresh();
+}
+
+QString ChiaveUnivocaPostIN(TXTable &tabella)
+{
+    QStringList indici;
+    tabella.GetKeys(indici);
+    const QList<TIndexDef> definizioni = tabella.InternalDataSet()->IndiciTabella();
+    const TIndexDef *scelto = nullptr;
+    for (const TIndexDef &d : definizioni)
+        if (d.Options.testFlag(ixPrimary) && !d.Fields.trimmed().isEmpty()) {
+            scelto = &d;
+            break;
+        }
+    if (!scelto)
+        for (const TIndexDef &d : definizioni)
+            if (d.Options.testFlag(ixUnique) && !d.Fields.trimmed().isEmpty()) {
+                scelto = &d;
+                break;
+            }
+    if (!scelto)
+        throw EXError(QStringLiteral("La tabella ") + tabella.TableName() +
+                      QStringLiteral(" non ha una chiave primaria né un indice univoco: impossibile collegare il "
+                                     "memorandum a un solo record."));
+    return scelto->Fields;
 }
 
 QString VoceAllegatoPostIN(const TAllegatoPostIN &allegato)

@@ -113,15 +113,20 @@ struct TCampoChiavePostIN {
 };
 
 // The statement that writes a memo key into one record: "UPDATE <tabella>" / "SET <campo> = <k>" /
-// "WHERE <key>", numbers in SQL form, texts as Unicode literals, dates as the database's literal.
+// "WHERE <key>", numbers in SQL form, texts as Unicode literals, dates as the database's literal,
+// a NULL value (of any type) as "<nome> IS NULL".
 // A key field of any other type raises EXError "Il campo '<nome>' è di un tipo non atteso:
 // impossibile proseguire!".
 QString SQLCollegaPostIN(TTipoDataBase tipo, const QString &tabella, const QString &campo, int kPostIN,
                          const QList<TCampoChiavePostIN> &chiave);
 
-// Writes a memo key into the current record of a table, found by the fields of the table's first
-// index with their current values, then reads the table again. 0 unlinks.
+// Writes a memo key into the current record of a table, found by the fields of its primary key
+// (else of its first unique index) with their current values, a NULL part by "IS NULL", then reads
+// the table again. 0 unlinks. A key that finds no record or more than one changes nothing and
+// raises EXError saying how many it found; so does a table without a unique key.
 void CollegaPostINARecord(TXTable &tabella, const QString &campo, int kPostIN);
+// The fields, separated by ";", of the table's primary key, else of its first unique index.
+QString ChiaveUnivocaPostIN(TXTable &tabella);
 
 // The attachments' entries as the memo window keeps them: the path, "|", the attachment key.
 QString VoceAllegatoPostIN(const TAllegatoPostIN &allegato);

@@ -198,6 +198,7 @@ TXMenuItem::TXMenuItem(const QString &linea, TUtenteCorrente *utente) : TXMenuIt
 TXMenuItem::TXMenuItem(const QString &linea, TUtenteCorrente *utente, TIndiceAlias *indice)
 {
     Analizza(linea);
+    FLineaOriginale = Line();
     ApplyAlias(utente ? *utente : UtenteCorrente(), indice);
 }
 
@@ -591,7 +592,7 @@ void TXMenu::AddToFavorites(const TXMenuItem *item)
         cartella = NuovaCartellaPreferiti();
         FItems.AddFirst(cartella);
     }
-    auto *copia = new TXMenuItem(item->Line(), &Utente());
+    auto *copia = new TXMenuItem(item->LineaOriginale(), &Utente());
     copia->SetParent(cartella);
     cartella->FItems.Add(copia);
 }
@@ -621,5 +622,5 @@ void TXMenu::SaveFavorites()
     menuP.Clear();
     if (const TXMenuItem *cartella = FavoritesItem())
         for (const TXMenuItem *f : cartella->Items())
-            menuP.Add(f->Line());
+            menuP.Add(f->LineaOriginale());
 }

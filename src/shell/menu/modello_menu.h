@@ -105,6 +105,9 @@ public:
     int ImageIndex() const;
     // The item written back as a menu line.
     QString Line() const;
+    // The line as read, before the substitutions: what a favourite is kept and copied as, so that
+    // a substitution applies once, to the original command, and never again to its own result.
+    const QString &LineaOriginale() const { return FLineaOriginale; }
     bool IsCommand() const { return !FCommand.isEmpty() && !FCommand.startsWith(QLatin1Char('[')); }
     bool IsSeparator() const { return FDescription == QLatin1String("-"); }
     bool IsFolder() const { return !IsCommand() && !IsSeparator(); }
@@ -123,6 +126,7 @@ private:
 
     TXMenuItem *FParent = nullptr;
     QString FID, FDescription, FCommand, FCommandType, FHint;
+    QString FLineaOriginale;
     int FMinVersion = 1;
     int FLevel = 0;
     TXMenuItems FItems{this};
@@ -145,11 +149,12 @@ public:
     TXMenuArea Area(const QString &idRadice) const { return FAreas.value(idRadice, 6); }
 
     TXMenuItem *FavoritesItem() const;
+    // A copy of the item as it was read, with the substitutions applied once.
     void AddToFavorites(const TXMenuItem *item);
     // With an item: whether a favourite has its ID; with none: whether the favourites exist.
     bool ContainsFavorite(const TXMenuItem *item = nullptr) const;
     void ClearFavorites();
-    // Rewrites the user's favourite lines from the favourites folder.
+    // Rewrites the user's favourite lines from the favourites folder, as read (before substitution).
     void SaveFavorites();
 
     static const QString IdPreferiti;  // "^^"

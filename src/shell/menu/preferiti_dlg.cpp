@@ -70,11 +70,11 @@ QPushButton *Pulsante(QWidget *parent, const char *nome, const QString &testo)
     return b;
 }
 
-// The line of a favourite with the caption given in the organiser. A ";" would split the caption
+// The line of a favourite, as read, with the caption given in the organiser. A ";" would split the caption
 // into the next fields and change the favourite's command: it becomes ",".
 QString LineaConDescrizione(const TXMenuItem *voce, QString descrizione)
 {
-    QStringList campi = voce->Line().split(QLatin1Char(';'));
+    QStringList campi = voce->LineaOriginale().split(QLatin1Char(';'));
     descrizione.replace(QLatin1Char(';'), QLatin1Char(','));
     if (campi.size() > 1)
         campi[1] = descrizione;

@@ -4,6 +4,7 @@
 #include "base/formato.h"
 #include "data/campi.h"
 #include "data/connection.h"
+#include "data/lettura_protetta.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "shell/mainwindow/viste_principali.h"
@@ -66,6 +67,9 @@ TDMITiles::~TDMITiles()
 {
     Timer->stop();
     FTileManager.reset();  // waits for a background run first
+    if (QDetailQuery->Active())
+        QDetailQuery->Close();
+    FLetturaDettaglio.reset();
     if (gIstanza == this)
         gIstanza = nullptr;
 }
@@ -357,8 +361,17 @@ void TDMITiles::TileClick(TXTile *tile)
     if (!script->FDetailSelectText.isEmpty()) {
         if (QDetailQuery->Active())
             QDetailQuery->Close();
-        QDetailQuery->SetDatabase(FSQLConnection);
-        script->InitDetailQuery(*QDetailQuery);
+        if (!FSQLConnection)
+            return;
+        // The detail is the administrator's text too: read where nothing can be written, and read
+        // whole before the dialog shows it.
+        if (!FLetturaDettaglio)
+            FLetturaDettaglio = std::make_unique<TXLetturaProtetta>(*FSQLConnection);
+        FLetturaDettaglio->Esegui(script->SQLConParametri(script->FDetailSelectText), [&](TXDatabase &lettura) {
+            QDetailQuery->SetDatabase(&lettura);
+            script->InitDetailQuery(*QDetailQuery);
+            QDetailQuery->Open();
+        });
         if (ProcMostraDettaglio)
             ProcMostraDettaglio(FTileFrame ? FTileFrame->window() : nullptr, script, QDetailQuery);
     } else if (!tile->FSceltaMenu.isEmpty()) {

@@ -18,6 +18,7 @@ class TNotificationBuilder;
 class TNotificationScript;
 class TNotificationScriptResult;
 class TXDatabase;
+class TXLetturaProtetta;
 class TXQuery;
 class TXTile;
 class TXTileFrame;
@@ -97,5 +98,6 @@ private:
     TXTileFrame *FTileFrame = nullptr;  // not owned
     std::unique_ptr<TNotificationBuilder> FTileManager;
     TXDatabase *FSQLConnection = nullptr;  // not owned
+    std::unique_ptr<TXLetturaProtetta> FLetturaDettaglio;  // where the detail queries run
     std::vector<TRigaTile> FRighe;  // the rows read at the last loading
 };

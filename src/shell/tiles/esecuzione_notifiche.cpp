@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "data/campi.h"
 #include "data/connection.h"
+#include "data/lettura_protetta.h"
 #include "data/parametri.h"
 #include "data/xdataset.h"
 #include "platform/registro_eventi.h"
@@ -15,7 +16,6 @@
 #include <QSqlQuery>
 #include <QThread>
 
-#include <optional>
 
 namespace {
 QString Messaggio(const std::exception &e)
@@ -143,11 +143,19 @@ TDateTime DataDaColonna(const QVariant &v)
 TNotificationScriptRunner::TNotificationScriptRunner() = default;
 TNotificationScriptRunner::~TNotificationScriptRunner() = default;
 
+TXLetturaProtetta &TNotificationScriptRunner::Protetta(TXDatabase &connessione)
+{
+    if (!FProtetta || FConnessioneProtetta != &connessione) {
+        FProtetta.reset();
+        FProtetta = std::make_unique<TXLetturaProtetta>(connessione);
+        FConnessioneProtetta = &connessione;
+    }
+    return *FProtetta;
+}
+
 void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationScript &script,
                                         TNotificationScriptResult &risultato)
 {
-    // Made only when the script runs: a result from the cache needs no dataset.
-    std::optional<TXSQLDataSet> dati;
     try {
         if (!script.FNoCache) {
             if (!FLettura)
@@ -172,16 +180,21 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
             }
         }
 
-        TXSQLDataSet &ds = dati.emplace();
-        ds.SetSQLConnection(&connessione);
-        ds.SetCommandText(script.SQLConParametri(script.FSelectText));
-        TNotificationScript::SetParamValues(ds.Params, script);
-        ds.Open();
-        if (ds.FieldCount() < script.FValues.Count())
-            throw EXError(QStringLiteral("Query con numero campi inferiori ai valori attesi."));
-        for (int i = 0; i < script.FValues.Count(); ++i)
-            script.FValues[i].SetValue(ds.Eof() ? QString() : ds.Fields().at(i)->AsString());
-        ds.Close();
+        // The script's text is the administrator's: it runs where it cannot write, apart from
+        // the cache write below.
+        const QString sql = script.SQLConParametri(script.FSelectText);
+        Protetta(connessione).Esegui(sql, [&](TXDatabase &lettura) {
+            TXSQLDataSet ds;
+            ds.SetSQLConnection(&lettura);
+            ds.SetCommandText(sql);
+            TNotificationScript::SetParamValues(ds.Params, script);
+            ds.Open();
+            if (ds.FieldCount() < script.FValues.Count())
+                throw EXError(QStringLiteral("Query con numero campi inferiori ai valori attesi."));
+            for (int i = 0; i < script.FValues.Count(); ++i)
+                script.FValues[i].SetValue(ds.Eof() ? QString() : ds.Fields().at(i)->AsString());
+            ds.Close();
+        });
 
         risultato.FTitle = TNotificationScript::Espandi(script.FTitle, script.FParams);
         risultato.FValue = script.ActualValue();
@@ -194,6 +207,8 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
             const bool sqlite = IsSQLite(connessione.TipoDataBase());
             // SQL Server cuts the texts to its variables' widths; SQLite keeps whatever it is given.
             auto taglia = [sqlite](const QString &s, int n) -> QString { return sqlite ? s.left(n) : s; };
+            TXSQLDataSet ds;
+            ds.SetSQLConnection(&connessione);
             ds.SetCommandText(SQLScritturaCache(connessione.TipoDataBase()));
             ds.Params.ParamByName(QStringLiteral("ID")).SetAsString(taglia(script.FScriptID, 50));
             ds.Params.ParamByName(QStringLiteral("Titolo")).SetAsString(taglia(risultato.FTitle, 255));
@@ -202,12 +217,6 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
             ds.ExecSQL();
         }
     } catch (const std::exception &e) {
-        if (dati && dati->Active()) {
-            try {
-                dati->Close();
-            } catch (...) {
-            }
-        }
         risultato.FTitle = script.FTitle;
         risultato.FValue = QStringLiteral("!!!");
         risultato.FMessage = Messaggio(e);

@@ -18,6 +18,7 @@
 class TNotificationScript;
 class TNotificationThread;
 class TXDatabase;
+class TXLetturaProtetta;
 
 enum TNotificationResultState { nrsUndefined, nrsCompleted, nrsErrors };
 
@@ -47,7 +48,8 @@ public:
     // Runs one script on an open connection and fills the result; every ordinary failure becomes
     // an error result ("!!!", the message as hint) and leaves the cache untouched. The cache's
     // read is prepared once for the runner's connection and interval, and reused by the next
-    // scripts of the run.
+    // scripts of the run. The script's SELECT runs where it cannot write (TXLetturaProtetta): a
+    // change it attempts is an error result and changes nothing.
     void Execute(TXDatabase &connessione, TNotificationScript &script, TNotificationScriptResult &risultato);
 
     // The texts sent: the cache row younger than the interval (the id bound as ":IdTile"), and the
@@ -57,7 +59,10 @@ public:
 
 private:
     struct TLetturaCache;
+    TXLetturaProtetta &Protetta(TXDatabase &connessione);
     std::unique_ptr<TLetturaCache> FLettura;
+    std::unique_ptr<TXLetturaProtetta> FProtetta;
+    TXDatabase *FConnessioneProtetta = nullptr;
 };
 
 // The connection a run makes for itself: the main connection's type and a copy of its parameters,

@@ -138,8 +138,22 @@ std::unique_ptr<TXLoadSaveParamsManager> CreaLoadSaveParamsManager() { return Cr
 
 // ---------------------------------------------------------------- values
 
+namespace {
+bool HaCaratteriRiservati(const QString &valore) { return valore.contains(QChar(1)) || valore.contains(QChar(2)); }
+
+QString MessaggioCaratteriRiservati(const QString &campo)
+{
+    return (campo.isEmpty() ? QStringLiteral("Un valore") : QStringLiteral("Il campo \"") + campo + QLatin1Char('"')) +
+           QStringLiteral(" contiene un carattere di controllo (codice 1 o 2) che tra i parametri salvati diventerebbe "
+                          "un a capo: toglierlo e salvare di nuovo. I parametri non sono stati salvati.");
+}
+}  // namespace
+
 QString CodificaValoreParametro(const QString &valore)
 {
+    // The two characters stand for the line breaks: a value holding them would come back changed.
+    if (HaCaratteriRiservati(valore))
+        throw EXError(MessaggioCaratteriRiservati(QString()));
     QString s = valore;
     s.replace(QLatin1Char('\r'), QChar(1));
     s.replace(QLatin1Char('\n'), QChar(2));
@@ -159,8 +173,11 @@ void LeggiParametriCorrenti(TDataSet *ds, TStringList &valori)
     for (TField *f : ds->Fields()) {
         if (f->FieldKind() != fkData || f->IsNull() || DataConDefault(ds, f))
             continue;
+        const QString valore = f->AsString();
+        if (HaCaratteriRiservati(valore))
+            throw EXError(MessaggioCaratteriRiservati(f->DisplayLabel()));
         // An empty text adds nothing: an empty value removes the name from the list.
-        valori.SetValues(f->FieldName(), CodificaValoreParametro(f->AsString()));
+        valori.SetValues(f->FieldName(), CodificaValoreParametro(valore));
     }
 }
 

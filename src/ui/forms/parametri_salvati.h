@@ -73,12 +73,14 @@ private:
 std::unique_ptr<TXLoadSaveParamsManager> CreaLoadSaveParamsManager();
 
 // Line breaks inside a value travel as the characters 1 (carriage return) and 2 (line feed), so
-// that a value stays on its line of the set.
+// that a value stays on its line of the set; a value that holds either character itself is
+// refused with EXError, as it would come back with line breaks in their place.
 QString CodificaValoreParametro(const QString &valore);
 QString DecodificaValoreParametro(const QString &valore);
 
 // The lines name=value of the dataset's data fields that hold a value; dated fields of a memory
-// table with a dictionary default are left to their default.
+// table with a dictionary default are left to their default. A value with the characters 1 or 2
+// raises EXError naming its field.
 void LeggiParametriCorrenti(TDataSet *ds, TStringList &valori);
 // Sets, as text, each data field named in the list; the others keep their value, and a value that
 // does not convert leaves its field as it was.

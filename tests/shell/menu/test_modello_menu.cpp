@@ -366,3 +366,36 @@ TEST(MenuDemo, OgniRadiceUnaCartellaERiduzioneAttiva)
     EXPECT_EQ(radici, QStringList({"10", "20", "30", "35", "40", "50", "55", "60", "80", "90", "95"}));
     EXPECT_EQ(comandi, righe.size() - 1 - righe.filter(";;;").size());
 }
+
+TEST_F(ModelloMenu, PreferitiNonScivolanoLungoSostituzioniConcatenate)
+{
+    // A -> B and B -> C: a favourite A shows as B and stays A, login after login.
+    const TStringList alias({"AAAA0001F=;Bi;BBBB0001F", "BBBB0001F=;Ci;CCCC0001F"});
+    u.AliasMenu = alias;
+    Carica({"10;Radice;;;;1", "1010;A;AAAA0001F;M;;1"});
+    TXMenuItem *a = Trova(menu.Items(), "1010");
+    ASSERT_EQ(a->Command(), "BBBB0001F");
+    menu.AddToFavorites(a);
+    EXPECT_EQ(menu.FavoritesItem()->Items()[0]->Command(), "BBBB0001F");
+    menu.SaveFavorites();
+    EXPECT_EQ(u.MenuP.Lista(), QStringList({"1010;A;AAAA0001F;M;;1"}));
+    for (int login = 0; login < 3; ++login) {
+        SCOPED_TRACE(login);
+        TUtenteCorrente altro;
+        altro.Menu = TStringList({"10;Radice;;;;1"});
+        altro.MenuP = u.MenuP;
+        altro.AliasMenu = alias;
+        TXMenu m(&altro);
+        m.Initialize();
+        ASSERT_TRUE(m.FavoritesItem());
+        EXPECT_EQ(m.FavoritesItem()->Items()[0]->Command(), "BBBB0001F");
+        // copied again (as the organiser does) and saved
+        const TXMenuItem copia(m.FavoritesItem()->Items()[0]->LineaOriginale(), &altro);
+        m.ClearFavorites();
+        m.AddToFavorites(&copia);
+        EXPECT_EQ(m.FavoritesItem()->Items()[0]->Command(), "BBBB0001F");
+        m.SaveFavorites();
+        EXPECT_EQ(altro.MenuP.Lista(), QStringList({"1010;A;AAAA0001F;M;;1"}));
+        u.MenuP = altro.MenuP;
+    }
+}

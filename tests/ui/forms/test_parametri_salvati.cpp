@@ -216,3 +216,24 @@ TEST_F(ParametriSalvati, ReplaceRewritesTheSelectedSetAndTheFormsOwnEventFillsTh
 }
 
 #include "test_parametri_salvati.moc"
+
+TEST_F(ParametriSalvati, ControlCharactersThatStandForLineBreaksAreRefused)
+{
+    const auto righe = [this] { return db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ParametriEsecuzione")).toInt(); };
+    const int prima = righe();
+    TXSalvataggioParametri s;
+    s.InitDlg(QStringLiteral("TFPROVAPARS"), &mem);
+    for (const QString &valore : {QStringLiteral("a\x01"), QStringLiteral("\x02z")}) {
+        Campo("Nota")->SetAsString(valore);
+        try {
+            s.Salva(true, QStringLiteral("Con controlli"), form);
+            ADD_FAILURE() << "un valore con i caratteri 1 o 2 non si salva";
+        } catch (const EXError &e) {
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Il campo \"Nota\" contiene un carattere di controllo")))
+                << e.Message().toStdString();
+        }
+        EXPECT_THROW(CodificaValoreParametro(valore), EXError);
+    }
+    EXPECT_EQ(righe(), prima);
+    EXPECT_EQ(s.Tabella().State(), dsBrowse);
+}
