@@ -1,5 +1,6 @@
 #include "shell/programma.h"
 
+#include "crm/registra_crm.h"
 #include "platform/programmi.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
@@ -44,6 +45,7 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Registrations first: the CRM's company context replaces the suite's before any creation.
     RegistraClassiModuliDati();
+    RegistraClassiCRM();
     RegistraColoriGriglieDatiINI();
     RegistraEmailDatiINI();
     InizializzaModuloControlli();

@@ -1,0 +1,4 @@
+#pragma once
+// What the CRM hands the program at start-up: the form classes its menu choices open.
+
+void RegistraClassiCRM();
