@@ -719,7 +719,7 @@ bool TFMDIMainBase::StatisticheAbilitate() { return true; }
 
 void TFMDIMainBase::ImpostaPannelloMenu()
 {
-    const int w = ScalaValore(DatiINI().MenuWidth);
+    const int w = ScalaValore(LimitaSchermo(DatiINI().MenuWidth));
     if (w > MainMenuContainerPanel->minimumWidth())
         MainMenuContainerPanel->resize(w, MainMenuContainerPanel->height());
     MainMenuContainerPanel->setVisible(ModoMenuValido(DatiINI().TipoOpenMenu) == 4);
@@ -733,7 +733,7 @@ void TFMDIMainBase::ImpostaPannelloMenu()
 
 void TFMDIMainBase::ImpostaPannelloTile()
 {
-    const int w = ScalaValore(DatiINI().DashboardWidth);
+    const int w = ScalaValore(LimitaSchermo(DatiINI().DashboardWidth));
     const bool dashboard = NewLook().UseTileDashboard();
     TileContainerPanel->setVisible(dashboard && DatiINI().TipoDashboard != 2);
     if (TileContainerPanel->isVisibleTo(this)) {
