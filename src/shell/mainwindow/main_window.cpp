@@ -497,11 +497,13 @@ void TFMDIMainBase::CollegaMenu()
     });
     // The four control buttons send their internal command to the focused control.
     const std::pair<QToolButton *, int> comandi[] = {{sbRicerca, 2}, {sbManut, 3}, {sbHelpC, 1}, {SbNavigation, 4}};
-    for (const auto &[b, c] : comandi)
-        collega(b, [c] {
+    for (const auto &[b, c] : comandi) {
+        const int comando = c;  // clang before 16 cannot capture a structured binding
+        collega(b, [comando] {
             if (QWidget *w = QApplication::focusWidget())
-                EseguiEventoInterno(w, c);
+                EseguiEventoInterno(w, comando);
         });
+    }
     collega(sbKnowledge, [this] {
         QString parametri;
         if (QWidget *f = FormAttiva()) {
