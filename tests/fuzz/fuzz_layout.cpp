@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace {
 class Griglia : public TGrigliaLayout {
 public:
@@ -102,20 +104,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t dimensione)
                       f.Height <= limite && f.Left <= limite && f.Top <= limite,
                   QStringLiteral("%1,%2 %3x%4").arg(f.Left).arg(f.Top).arg(f.Width).arg(f.Height));
 
-    // What was kept reads back to the same place and columns (at 100 %: scaling truncates, so a
-    // size may lose a pixel at each round at other scales).
+    // A layout the program wrote reads back to the same place and columns (at 100 %: scaling
+    // truncates, so a size may lose a pixel at each round at other scales). The first writing may
+    // still move the window: a stored position without a size is taken as it stands, and brought
+    // into the client area only once a size comes with it.
     if (GetFattoreScala() > 100)
         return 0;
+    auto giro = [&m](const TIniFile &da) {
+        Griglia g;
+        TFinestraLayout f = Finestra(g);
+        TIniFile ini;
+        ini.SetText(da.GetText());
+        m.CaricaPosizioneFinestra(f, ini);
+        m.CaricaGriglieComponente(f, ini);
+        auto scritto = std::make_unique<TIniFile>();
+        m.SalvaPosizioneFinestra(f, *scritto);
+        m.SalvaGriglieComponente(f, *scritto);
+        return scritto;
+    };
     TIniFile salvato;
     m.SalvaPosizioneFinestra(f, salvato);
     m.SalvaGriglieComponente(f, salvato);
-    Griglia g2;
-    TFinestraLayout f2 = Finestra(g2);
-    m.CaricaPosizioneFinestra(f2, salvato);
-    m.CaricaGriglieComponente(f2, salvato);
-    TIniFile risalvato;
-    m.SalvaPosizioneFinestra(f2, risalvato);
-    m.SalvaGriglieComponente(f2, risalvato);
-    FUZZ_VERIFICA(risalvato.GetText() == salvato.GetText(), salvato.GetText() + QLatin1String("\n--\n") + risalvato.GetText());
+    const auto secondo = giro(salvato);
+    const auto terzo = giro(*secondo);
+    FUZZ_VERIFICA(terzo->GetText() == secondo->GetText(), secondo->GetText() + QLatin1String("\n--\n") + terzo->GetText());
     return 0;
 }

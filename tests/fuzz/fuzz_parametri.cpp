@@ -31,9 +31,17 @@ QString Valori(TDataSet &ds)
     return t;
 }
 
+// The connection only lends the descriptor's reading: a memory table named by its full path.
+TXDatabase &Connessione()
+{
+    static TXDatabase db;
+    return db;
+}
+
 std::unique_ptr<TXMemTable> Form(const QString &cartella)
 {
     auto m = std::make_unique<TXMemTable>();
+    m->SetDatabase(&Connessione());
     m->SetTableName(cartella + QStringLiteral("ParFuzz"));
     m->Open();
     return m;
