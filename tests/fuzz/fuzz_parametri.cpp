@@ -21,13 +21,14 @@ const char *const Descrittore = "_VERSIONE_=1\n"
                                 "DataA=6|0|0|1|1|0|||0|0|0|0|0|||||Al\n"
                                 "Cliente=0|10|0|1|1|0|||0|0|0|0|0|||||Cliente\n";
 
-// The values a set carries: a dated field with a default always starts from its default.
+// The values a set carries, as the form shows them: a set has no line for an empty value, so an
+// empty text comes back as no value; a dated field with a default always starts from its default.
 QString Valori(TDataSet &ds)
 {
     QString t;
     for (TField *f : ds.Fields())
         if (f->FieldName() != QLatin1String("DataDa"))
-            t += f->FieldName() + QLatin1Char('=') + (f->IsNull() ? QStringLiteral("<null>") : f->AsString()) + QLatin1Char('\n');
+            t += f->FieldName() + QLatin1Char('=') + f->AsString() + QLatin1Char('\n');
     return t;
 }
 
