@@ -73,7 +73,9 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
             const QStringView t = TestoDi(v, appoggio);
             const Variabile var{coda, static_cast<quint32>(t.size() * 2)};
             std::memcpy(slot, &var, 8);
-            std::memcpy(base + coda, t.data(), var.lunghezza);
+            // An empty text may have no storage at all: memcpy takes no null pointer, even for nothing.
+            if (var.lunghezza > 0)
+                std::memcpy(base + coda, t.data(), var.lunghezza);
             coda += var.lunghezza;
             break;
         }
@@ -81,7 +83,8 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
             const QByteArray b = v.toByteArray();
             const Variabile var{coda, static_cast<quint32>(b.size())};
             std::memcpy(slot, &var, 8);
-            std::memcpy(base + coda, b.constData(), var.lunghezza);
+            if (var.lunghezza > 0)
+                std::memcpy(base + coda, b.constData(), var.lunghezza);
             coda += (var.lunghezza + 1) & ~1u;
             break;
         }

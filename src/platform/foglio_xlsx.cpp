@@ -13,6 +13,17 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KP7_CON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KP7_CON_ASAN 1
+#endif
+#endif
+#ifndef KP7_CON_ASAN
+#define KP7_CON_ASAN 0
+#endif
+
 namespace {
 // Calls cella(riga, colonna, valore) for every cell of the pasted text, in order, with views into
 // the text: the text is read once and nothing is copied.
@@ -145,6 +156,12 @@ const TLibreriaXlsx &LibreriaXlsx()
 {
     static const TLibreriaXlsx lib = [] {
         TLibreriaXlsx l;
+#if KP7_CON_ASAN
+        // AddressSanitizer ends the process at a load with RTLD_DEEPBIND: a sanitized build says so.
+        l.Problema = QStringLiteral("libreria %1 non caricabile in un programma compilato con AddressSanitizer")
+                         .arg(QLatin1String(KP7_XLSXWRITER_SO));
+        return l;
+#endif
         void *h = dlopen(KP7_XLSXWRITER_SO, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
         if (!h) {
             l.Problema = QString::fromLocal8Bit(dlerror());

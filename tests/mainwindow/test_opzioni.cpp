@@ -1,5 +1,6 @@
 #include "shell/mainwindow/opzioni.h"
 
+#include "base/ini_file.h"
 #include "platform/registro.h"
 #include "shell/mainwindow/stile.h"
 #include "ui/applicazione.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/scala.h"
 #include "ui/dati_ini.h"
 #include "ui/email_config.h"
+#include "ui/email_config_ini.h"
 #include "ui_scriptata.h"
 
 #include <QAbstractItemView>
@@ -503,7 +505,11 @@ TEST(Opzioni, ValoriFuoriMisuraNonRomponoNulla)
     d.TipoOpenMenu = 9;
     d.TipoFocus = 7;
     d.TipoRicerca = 5;
-    MessageEmailConfig().EmailType = static_cast<TXMessageEmailType>(8);
+    // A sending type no version wrote, read from the stored settings as the program reads them.
+    MessageEmailConfig().EmailType = etSmtp;
+    TIniFile ini;
+    ini.SetText(QStringLiteral("[EMail]\r\nEMailType=8\r\n"));
+    LeggiEmailIni(MessageEmailConfig(), ini);
     SetFattoreScala(175);
     TOpzioni dlg;
     dlg.show();

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 const QString Base = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7");
@@ -131,21 +132,23 @@ TEST(Stile, UnoStileSenzaFileLasciaIlLookStandardInSilenzio)
 
 TEST(Stile, UnFileNonValidoVieneNominatoESiResta)
 {
-    const std::pair<const char *, const char *> casi[] = {
-        {"[Colori]\nFinestra=#FF0000\n", "\"Finestra\" non è un colore della tavolozza"},
-        {"[Colori]\nWindow=rosso\n", "\"rosso\" non è un colore"},
-        {"[Colori]\nWindow=#GG0000\n", "\"#GG0000\" non è un colore"},
-        {"[Stile]\nBase=Aqua\n[Colori]\nWindow=#FF0000\n", "lo stile \"Aqua\" non è disponibile"},
-        {"\x00\x01\x02 non un ini", "mancano le sezioni"},
-        {"", "mancano le sezioni"},
+    using namespace std::string_view_literals;
+    // Whole literals, so that the text with control characters keeps its leading NUL.
+    const std::pair<std::string_view, const char *> casi[] = {
+        {"[Colori]\nFinestra=#FF0000\n"sv, "\"Finestra\" non è un colore della tavolozza"},
+        {"[Colori]\nWindow=rosso\n"sv, "\"rosso\" non è un colore"},
+        {"[Colori]\nWindow=#GG0000\n"sv, "\"#GG0000\" non è un colore"},
+        {"[Stile]\nBase=Aqua\n[Colori]\nWindow=#FF0000\n"sv, "lo stile \"Aqua\" non è disponibile"},
+        {"\x00\x01\x02 non un ini"sv, "mancano le sezioni"},
+        {""sv, "mancano le sezioni"},
     };
     for (const auto &[testo, motivo] : casi) {
         AmbienteStile a;
         const QString file = a.Custom + QStringLiteral("/Stili/Rotto.stile");
-        AmbienteStile::Scrivi(file, QByteArray(testo, qstrlen(testo) + (testo[0] == 0 ? 20 : 0)));
+        AmbienteStile::Scrivi(file, QByteArray(testo.data(), qsizetype(testo.size())));
         a.Scegli(QStringLiteral("Rotto"));
         a.Crea();
-        ASSERT_EQ(a.ui.Messaggi.size(), 1) << testo;
+        ASSERT_EQ(a.ui.Messaggi.size(), 1) << motivo;
         EXPECT_TRUE(a.ui.Messaggi[0].testo.contains(QDir::toNativeSeparators(file))) << a.ui.Messaggi[0].testo.toStdString();
         EXPECT_TRUE(a.ui.Messaggi[0].testo.contains(QString::fromUtf8(motivo))) << a.ui.Messaggi[0].testo.toStdString();
         EXPECT_EQ(a.ui.Messaggi[0].tipo, TTipoMessaggio::Errore);

@@ -1,6 +1,7 @@
 // The workbook written from pasted rows, read back from its sheet XML.
 
 #include "platform/foglio_xlsx.h"
+#include "sanitizzatori.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@ TEST(FoglioXlsx, CelleDelTestoIncollato)
 
 TEST(FoglioXlsx, TestoNumeriDateEMemo)
 {
+    KP7_SENZA_XLSX_SOTTO_ASAN();
     QTemporaryDir dir;
     const QString file = dir.filePath("copia.xlsx");
     QString errore;

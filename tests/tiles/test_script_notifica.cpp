@@ -88,6 +88,29 @@ TEST(ScriptNotifica, EvaluationErrors)
               QStringLiteral("E' possibile utilizzare AsDateTime solo per variabili di tipo \"Data\""));
 }
 
+// Ten thousand years either way is the furthest a function moves; further, and at the calendar's
+// missing year 0, the expression is named in the error.
+TEST(ScriptNotifica, DateFunctionsWithinTenThousandYears)
+{
+    GiornoFisso g({2024, 3, 13});
+    const std::pair<const char *, QDate> valide[] = {
+        {"INIZIOANNO(+10000)", {12024, 1, 1}},   {"FINEANNO(-10000)", {-7976, 12, 31}},
+        {"FINEMESE(120000)", {12024, 3, 31}},    {"INIZIOMESE(-120000)", QDate(2024, 3, 1).addMonths(-120000)},
+        {"OGGI(3652425)", QDate(2024, 3, 13).addDays(3652425)},
+        {"INIZIOSETTIMANA(-521775)", QDate(2024, 3, 11).addDays(-7LL * 521775)},
+    };
+    for (const auto &[testo, atteso] : valide)
+        EXPECT_EQ(Valuta(QString::fromLatin1(testo)), atteso) << testo;
+    for (const char *testo : {"INIZIOANNO(+2147483647)", "FINEANNO(-2147483648)", "FINEMESE(+2147483647)",
+                              "INIZIOMESE(-2147483648)", "OGGI(+2147483647)", "FINESETTIMANA(2147483647)",
+                              "INIZIOANNO(10001)", "FINEMESE(-120001)", "OGGI(-3652426)", "INIZIOSETTIMANA(521776)"})
+        EXPECT_EQ(Errore([&] { Valuta(QString::fromLatin1(testo)); }),
+                  QStringLiteral("Espressione non valida: %1 (lo spostamento supera i 10.000 anni)").arg(QLatin1String(testo)))
+            << testo;
+    EXPECT_EQ(Errore([] { Valuta(QStringLiteral("INIZIOANNO(-2024)")); }),
+              QStringLiteral("Espressione non valida: INIZIOANNO(-2024)"));
+}
+
 TEST(ScriptNotifica, IntegerTextAndFormattedValues)
 {
     GiornoFisso g({2024, 3, 13});

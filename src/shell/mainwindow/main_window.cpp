@@ -498,11 +498,13 @@ void TFMDIMainBase::CollegaMenu()
     });
     // The four control buttons send their internal command to the focused control.
     const std::pair<QToolButton *, int> comandi[] = {{sbRicerca, 2}, {sbManut, 3}, {sbHelpC, 1}, {SbNavigation, 4}};
-    for (const auto &[b, c] : comandi)
-        collega(b, [c] {
+    for (const auto &[b, c] : comandi) {
+        const int comando = c;  // clang before 16 cannot capture a structured binding
+        collega(b, [comando] {
             if (QWidget *w = QApplication::focusWidget())
-                EseguiEventoInterno(w, c);
+                EseguiEventoInterno(w, comando);
         });
+    }
     collega(sbKnowledge, [this] {
         QString parametri;
         if (QWidget *f = FormAttiva()) {
@@ -722,7 +724,7 @@ bool TFMDIMainBase::StatisticheAbilitate() { return true; }
 
 void TFMDIMainBase::ImpostaPannelloMenu()
 {
-    const int w = ScalaValore(DatiINI().MenuWidth);
+    const int w = ScalaValore(LimitaSchermo(DatiINI().MenuWidth));
     if (w > MainMenuContainerPanel->minimumWidth())
         MainMenuContainerPanel->resize(w, MainMenuContainerPanel->height());
     MainMenuContainerPanel->setVisible(ModoMenuValido(DatiINI().TipoOpenMenu) == 4);
@@ -736,7 +738,7 @@ void TFMDIMainBase::ImpostaPannelloMenu()
 
 void TFMDIMainBase::ImpostaPannelloTile()
 {
-    const int w = ScalaValore(DatiINI().DashboardWidth);
+    const int w = ScalaValore(LimitaSchermo(DatiINI().DashboardWidth));
     const bool dashboard = NewLook().UseTileDashboard();
     TileContainerPanel->setVisible(dashboard && DatiINI().TipoDashboard != 2);
     if (TileContainerPanel->isVisibleTo(this)) {

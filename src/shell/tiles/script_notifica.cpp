@@ -15,6 +15,10 @@
 #include <atomic>
 
 namespace {
+// How far a script's date function may move from today, and the same in days (the Gregorian
+// calendar's 365.2425 days a year).
+constexpr qint64 MassimoAnniScript = 10000;
+constexpr qint64 GiorniMassimiScript = MassimoAnniScript * 3652425 / 10000;
 std::atomic<qint64> gOggiFisso{0};  // Julian day; 0 = the clock's
 
 const QString TipoIntero = QStringLiteral("Intero");
@@ -228,6 +232,23 @@ TDateTime TNScriptVar::AsDateTime() const
     const QDate inizioMese(oggi.year(), oggi.month(), 1);
     const QDate lunedi = oggi.addDays(1 - oggi.dayOfWeek());
     auto e = [&](const char *f) { return nome.compare(QLatin1String(f), Qt::CaseInsensitive) == 0; };
+    // Each function moves by its own unit; none may go further than ten thousand years, which also
+    // keeps the arithmetic below far from an int's end.
+    const struct {
+        const char *Nome;
+        qint64 Massimo;
+    } funzioni[] = {{"OGGI", GiorniMassimiScript},          {"INIZIOMESE", MassimoAnniScript * 12},
+                    {"FINEMESE", MassimoAnniScript * 12},       {"INIZIOANNO", MassimoAnniScript},
+                    {"FINEANNO", MassimoAnniScript},            {"INIZIOSETTIMANA", GiorniMassimiScript / 7},
+                    {"FINESETTIMANA", GiorniMassimiScript / 7}};
+    bool funzione = false;
+    for (const auto &f : funzioni)
+        if (e(f.Nome)) {
+            funzione = true;
+            if (n < -f.Massimo || n > f.Massimo)
+                throw EXError(
+                    QStringLiteral("Espressione non valida: %1 (lo spostamento supera i 10.000 anni)").arg(FValue));
+        }
     QDate r;
     if (e("OGGI"))
         r = oggi.addDays(n);
@@ -243,6 +264,10 @@ TDateTime TNScriptVar::AsDateTime() const
         r = lunedi.addDays(7LL * n);
     else if (e("FINESETTIMANA"))
         r = lunedi.addDays(6 + 7LL * n);
+    // The calendar has no year 0: a function that lands there names the expression, never takes
+    // the text for a date.
+    if (funzione && !r.isValid())
+        throw EXError(QStringLiteral("Espressione non valida: %1").arg(FValue));
     if (r.isValid())
         return DataDaQDate(r);
     TDateTime d = 0;

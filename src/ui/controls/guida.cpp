@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 QString FileHelp;
 QString CartellaHelp;
@@ -72,7 +73,9 @@ bool HelpDisponibile()
 QString IndirizzoHelp(const QString &topic)
 {
     const QString file = FileArgomentoHelp(topic);
-    return file.isEmpty() ? QString() : QStringLiteral("file://") + file;
+    // Encoded as a file's address: a "%2e%2e" of the topic is a name in the help folder, never a
+    // step out of it once the browser decodes it, and "#" or "?" stay part of the name.
+    return file.isEmpty() ? QString() : QUrl::fromLocalFile(file).toString();
 }
 
 QString FileArgomentoHelp(const QString &topic)

@@ -6,7 +6,9 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <cstdlib>
 
 namespace {
@@ -83,9 +85,18 @@ void SetFattoreScala(int percentuale)
     FFattoreScala = migliore;
 }
 
-int ScalaValore(int valore) { return FFattoreScala > 100 ? valore * FFattoreScala / 100 : valore; }
+namespace {
+int Saturato(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
-int DescalaValore(int valore) { return FFattoreScala > 100 ? valore * 100 / FFattoreScala : valore; }
+int ScalaValore(int valore) { return FFattoreScala > 100 ? Saturato(qint64(valore) * FFattoreScala / 100) : valore; }
+
+int DescalaValore(int valore) { return FFattoreScala > 100 ? Saturato(qint64(valore) * 100 / FFattoreScala) : valore; }
+
+int LimitaSchermo(int valore) { return std::clamp(valore, 0, MassimoSchermo); }
 
 QString ChiavePreferenze(const QString &regPathBase)
 {

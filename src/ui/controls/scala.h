@@ -12,8 +12,15 @@ int GetFattoreScala();
 // Under 100 becomes 100; otherwise the nearest allowed value (a tie takes the smaller one).
 void SetFattoreScala(int percentuale);
 
+// Never overflow: a result beyond an int's range is the nearest value it holds.
 int ScalaValore(int valore);
 int DescalaValore(int valore);
+
+// The largest position or size, in logical pixels, a screen can hold (the window system's
+// coordinates are 16-bit). Stored positions and sizes are brought within 0..MassimoSchermo before
+// they are scaled, so that a damaged layout cannot push a window out of every screen.
+constexpr int MassimoSchermo = 32767;
+int LimitaSchermo(int valore);
 
 // The preferences key below a registry base path; raises for an empty base.
 QString ChiavePreferenze(const QString &regPathBase);

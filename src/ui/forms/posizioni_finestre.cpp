@@ -142,8 +142,8 @@ void TXFormGridsAndPosManager::CaricaPosizioneFinestra(TFinestraLayout &form, TI
             if (dati.ConfermaPosizioni)
                 ini.WriteString(SezioneFinestra, ChiavePosizioneOriginale, posizione);
             const QStringList parti = posizione.split(QLatin1Char(','));
-            form.Left = ScalaValore(std::max(Numero(parti, 0, -1), 0));
-            form.Top = ScalaValore(std::max(Numero(parti, 1, -1), 0));
+            form.Left = ScalaValore(LimitaSchermo(Numero(parti, 0, -1)));
+            form.Top = ScalaValore(LimitaSchermo(Numero(parti, 1, -1)));
         }
     }
     const QString dimensione = ini.ReadString(SezioneFinestra, ChiaveDimensione, QString());
@@ -152,8 +152,8 @@ void TXFormGridsAndPosManager::CaricaPosizioneFinestra(TFinestraLayout &form, TI
     if (dati.ConfermaPosizioni)
         ini.WriteString(SezioneFinestra, ChiaveDimensioneOriginale, dimensione);
     const QStringList parti = dimensione.split(QLatin1Char(','));
-    const int larghezza = ScalaValore(std::max(Numero(parti, 0, 0), 0));
-    const int altezza = ScalaValore(std::max(Numero(parti, 1, 0), 0));
+    const int larghezza = ScalaValore(LimitaSchermo(Numero(parti, 0, 0)));
+    const int altezza = ScalaValore(LimitaSchermo(Numero(parti, 1, 0)));
     // A size of nothing, written elsewhere, keeps the window's own; none goes below its minimum.
     if (larghezza > 0)
         form.Width = larghezza;
@@ -226,7 +226,7 @@ void TXFormGridsAndPosManager::CaricaGriglia(TIniFile &ini, TGrigliaLayout &grig
             colonna = griglia.AggiungiColonna(campo);
         if (colonna < 0)
             continue;
-        griglia.ImpostaColonna(colonna, ScalaValore(larghezza), visibile);
+        griglia.ImpostaColonna(colonna, ScalaValore(LimitaSchermo(larghezza)), visibile);
         griglia.SpostaColonna(colonna, std::min(posizione, griglia.NumeroColonne() - 1));
         messi.insert(campo.toUpper());
         ++posizione;

@@ -122,7 +122,9 @@ void TStatoRicerca::InitRicerca(TField *campo, const QString &codice, const QStr
             const TColonnaRicerca d = ColonnaRicerca(righe, i);
             c.Nome = NomeColonnaSelect(vSelect, i);
             c.Caption = d.Caption;
-            c.Width = d.Larghezza > 0 && GetFattoreScala() > 100 ? ScalaValore(d.Larghezza) : d.Larghezza;
+            // A width the descriptor's file gives is kept within a screen before scaling.
+            const int larghezza = d.Larghezza > 0 ? LimitaSchermo(d.Larghezza) : d.Larghezza;
+            c.Width = larghezza > 0 && GetFattoreScala() > 100 ? ScalaValore(larghezza) : larghezza;
             c.Visible = d.Visibile;
             c.Desc = d.Discendente;
         }

@@ -2,6 +2,7 @@
 // the cursor, painting the painted row, copies, the find, the filter dialogs.
 
 #include "dati_prova.h"
+#include "sanitizzatori.h"
 #include "griglia_prova.h"
 #include "ui_scriptata.h"
 
@@ -313,6 +314,7 @@ TEST(Griglia, CopiaInAppuntiEInExcel)
     EXPECT_TRUE(p.Ui.Appunti.isEmpty());
     p.Ui.AnnullaProgressoDopo(-1);
 
+    KP7_SENZA_XLSX_SOTTO_ASAN();
     ASSERT_TRUE(p.Griglia->CopiaInExcel(true, true));
     ASSERT_EQ(p.Ui.FileAperti.size(), 1);
     const QString file = p.Ui.FileAperti[0];

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +80,14 @@ TEST(Guida, IndirizziDellaGuidaStandardEDellaGuidaCompilata)
         EXPECT_EQ(IndirizzoHelp(QString::fromLatin1(topic)), a.Url(QString::fromLatin1(resto))) << topic;
     for (const char *t : {"..\\..\\etc\\passwd", "html/../../x", "/etc/passwd"})
         EXPECT_EQ(IndirizzoHelp(QString::fromLatin1(t)), QString()) << t;
+    // Characters an address gives a meaning to are only names here.
+    const std::pair<const char *, const char *> nomi[] = {
+        {"%2e%2e/%2e%2e/x", "/html/%2e%/%2e%2e/%2e%2e/x.htm"},
+        {"a#b?c", "/html/a#b?/a#b?c.htm"},
+    };
+    for (const auto &[topic, resto] : nomi)
+        EXPECT_EQ(QUrl(IndirizzoHelp(QString::fromLatin1(topic))).toLocalFile(), CartellaHelp + QString::fromLatin1(resto))
+            << topic;
 
     const std::pair<const char *, const char *> compilati[] = {
         {"WLRA0013F", "::/html/wlra/WLRA0013F.htm"},

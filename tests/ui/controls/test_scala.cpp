@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 const QString Base = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\");
@@ -84,6 +85,15 @@ TEST(Scala, ScalaEDescalaValori)
     EXPECT_EQ(DescalaValore(150), 100);
     EXPECT_EQ(DescalaValore(101), 67);
     EXPECT_EQ(ScalaValore(-10), -15);
+    // Beyond an int's range the result stays at its end instead of wrapping round.
+    SetFattoreScala(200);
+    EXPECT_EQ(ScalaValore(20555555), 41111110);
+    EXPECT_EQ(ScalaValore(std::numeric_limits<int>::max()), std::numeric_limits<int>::max());
+    EXPECT_EQ(ScalaValore(std::numeric_limits<int>::min()), std::numeric_limits<int>::min());
+    EXPECT_EQ(DescalaValore(std::numeric_limits<int>::max()), std::numeric_limits<int>::max() / 2);
+    EXPECT_EQ(LimitaSchermo(20555555), MassimoSchermo);
+    EXPECT_EQ(LimitaSchermo(-3), 0);
+    EXPECT_EQ(LimitaSchermo(640), 640);
 }
 
 TEST(Scala, ScalaFormUnaVoltaSolaFuoriDaiLayoutENeiLayout)

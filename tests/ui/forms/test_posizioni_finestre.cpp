@@ -238,6 +238,25 @@ TEST_F(Posizioni, RiportataDentroLAreaEValoriScrittiAltrove)
     }
 }
 
+// A damaged layout holds numbers no screen has: they are taken as the largest a screen holds, then
+// scaled, and the window is brought back into the client area as usual.
+TEST_F(Posizioni, ValoriOltreLoSchermoLimitatiPrimaDellaScala)
+{
+    SetFattoreScala(150);
+    Scrivi(Db, QStringLiteral("TFEnorme"),
+           QStringLiteral("[Finestra]\r\nPosizione=0,20555555\r\nDimensione=2147483647,20555555\r\n"
+                          "[DBGrid1]\r\nCodice=20555555,1\r\n"));
+    GrigliaFinta g(QStringLiteral("DBGrid1"), {QStringLiteral("Codice")});
+    TFinestraLayout f = Finestra(QStringLiteral("TFEnorme"));
+    f.Griglie = {&g};
+    f.ClientWidth = 800;
+    f.ClientHeight = 600;
+    Manager.LoadWindowsPosAndGrids(f);
+    const int massimo = MassimoSchermo * 3 / 2;
+    EXPECT_EQ(QList<int>({f.Left, f.Top, f.Width, f.Height}), QList<int>({0, 0, massimo, massimo}));
+    EXPECT_EQ(g.Testo(), QStringLiteral("Codice:%1:1").arg(massimo));
+}
+
 TEST_F(Posizioni, SoloDimensioniEBordoDialogo)
 {
     DatiINI().SoloDimensioniPos = true;

@@ -2,6 +2,7 @@
 #include "azienda_ricerca.h"
 #include "data/query.h"
 #include "ui/controls/griglia_colonne.h"
+#include "ui/controls/scala.h"
 #include "ui/lookup/ricerca.h"
 #include "ui_scriptata.h"
 
@@ -308,6 +309,25 @@ TEST(StatoRicerca, LimiteDiRigheEAvviso)
     f.Colonna(1);
     f.Cerca(QStringLiteral("ros"));
     EXPECT_FALSE(f.Stato.AvvisoTop);
+}
+
+// A descriptor's file may hold any width: each is taken within a screen before it is scaled, so
+// neither a column nor the list's total width runs past an int.
+TEST(StatoRicerca, LarghezzeEnormiLimitateAlloSchermo)
+{
+    UiScriptata ui;
+    AziendaRicerca a;
+    SetFattoreScala(200);
+    QString testo = AziendaRicerca::Anagrafica();
+    for (const char *c : {"Codice;60", "Ragione sociale;200", "Città;120", "Importo;80", "Data;80"})
+        testo.replace(QString::fromUtf8(c), QString::fromUtf8(c).section(QLatin1Char(';'), 0, 0) + QStringLiteral(";2147483647"));
+    Finestra f(a, testo);
+    SetFattoreScala(100);
+    const TColonneGriglia &c = f.Stato.Colonne();
+    ASSERT_EQ(c.Count(), 6);
+    EXPECT_EQ(c[0].Width, 2 * MassimoSchermo);
+    EXPECT_FALSE(c[5].Visible);
+    EXPECT_EQ(f.Stato.LarghezzaColonne(), 40 + 5 * 2 * MassimoSchermo);
 }
 
 // The grid's columns: captions, widths, the hidden one at the end, the marked titles.
