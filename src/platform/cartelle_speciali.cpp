@@ -81,25 +81,57 @@ QString TCartelleSpeciali::Docs() const
     return FCartellaDocumentiUtente;
 }
 
+namespace {
+// The session's runtime folder, else one of the user's own under the cache folder; never a folder
+// in the shared temporary folder, where another user may have made it first or can look in.
+QString CartellaRuntime(bool *propria = nullptr)
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (propria)
+        *propria = xdg.isEmpty();
+    if (!xdg.isEmpty())
+        return QDir::cleanPath(xdg);
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : QDir::cleanPath(cache + QStringLiteral("/KP7Lirra/runtime"));
+}
+
+constexpr QFile::Permissions SoloUtente = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+bool CartellaRiservata(const QString &cartella)
+{
+    const QFileInfo info(cartella);
+    if (info.isSymLink() || !info.isDir() || info.ownerId() != uint(geteuid()))
+        return false;
+    const QFile::Permissions altri = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                     QFile::WriteOther | QFile::ExeOther;
+    return (info.permissions() & altri) == 0 && (info.permissions() & SoloUtente) == SoloUtente;
+}
+} // namespace
+
 QString TCartelleSpeciali::Temp() const
 {
-    return ConSeparatore(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+    bool propria = false;
+    const QString cartella = CartellaRuntime(&propria);
+    if (cartella.isEmpty())
+        return QString();
+    if (propria && !QFileInfo::exists(cartella) && QDir().mkpath(cartella))
+        QFile::setPermissions(cartella, SoloUtente);
+    return CartellaRiservata(cartella) ? ConSeparatore(cartella) : QString();
 }
 
 QString TCartelleSpeciali::MotivoTempMancante() const
 {
-    // Where Qt looks: XDG_RUNTIME_DIR, else "runtime-<user>" in the temporary folder, which anyone
-    // may have made first.
-    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString cartella = xdg.isEmpty() ? QDir::tempPath() + QStringLiteral("/runtime-") + NomeUtente() : xdg;
+    const QString cartella = CartellaRuntime();
     const QFileInfo info(cartella);
     const QString nome = QDir::toNativeSeparators(cartella);
     const QString rimedio = QStringLiteral(" Impostare XDG_RUNTIME_DIR su una cartella propria dell'utente, con i "
                                            "permessi 0700.");
+    if (cartella.isEmpty())
+        return QStringLiteral("Non è stata trovata una cartella di runtime per l'utente.") + rimedio;
     if (!info.exists())
         return QStringLiteral("La cartella di runtime \"%1\" non esiste e non è stato possibile crearla.").arg(nome) +
                rimedio;
-    if (info.ownerId() != uint(geteuid()))
+    if (info.isSymLink() || info.ownerId() != uint(geteuid()))
         return QStringLiteral("La cartella di runtime \"%1\" appartiene a un altro utente: il programma non vi tiene "
                               "i suoi file di lavoro.")
                    .arg(nome) +

@@ -124,25 +124,26 @@ TEST(PreparazioneAccesso, CartelleLocali)
     EXPECT_EQ(locale, QStringLiteral("/srv/loc/"));
 }
 
-// Without XDG_RUNTIME_DIR, Qt's fallback "runtime-<user>" in the temporary folder may have been
-// made first by another user: the start stops saying so, and makes nothing in the current folder.
+// Without XDG_RUNTIME_DIR the work folder is one of the user's own under the cache folder; when it
+// is another user's, the start stops saying so, and makes nothing in the current folder.
 TEST(PreparazioneAccesso, CartellaDiRuntimeDiUnAltroUtente)
 {
     DemoProva d;
     ASSERT_TRUE(d.Prepara());
     QTemporaryDir tmp, corrente;
-    const QString runtime = tmp.filePath(QStringLiteral("runtime-") + CartelleSpeciali().NomeUtente());
+    const QString runtime = tmp.filePath(QStringLiteral("KP7Lirra/runtime"));
+    ASSERT_TRUE(QDir().mkpath(tmp.filePath(QStringLiteral("KP7Lirra"))));
     if (::geteuid() == 0) {
         ASSERT_TRUE(QDir().mkpath(runtime));
         ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
     } else {
         ASSERT_TRUE(QFile::link(QStringLiteral("/"), runtime));
     }
-    const QByteArray xdgPrima = qgetenv("XDG_RUNTIME_DIR"), tmpPrima = qgetenv("TMPDIR");
-    const bool xdgImpostata = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), tmpImpostata = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray xdgPrima = qgetenv("XDG_RUNTIME_DIR"), tmpPrima = qgetenv("XDG_CACHE_HOME");
+    const bool xdgImpostata = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"), tmpImpostata = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
     const QString cartellaPrima = QDir::currentPath();
     qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp.path()));
     QDir::setCurrent(corrente.path());
     {
         UiScriptata ui;
@@ -163,14 +164,41 @@ TEST(PreparazioneAccesso, CartellaDiRuntimeDiUnAltroUtente)
     if (xdgImpostata)
         qputenv("XDG_RUNTIME_DIR", xdgPrima);
     if (tmpImpostata)
-        qputenv("TMPDIR", tmpPrima);
+        qputenv("XDG_CACHE_HOME", tmpPrima);
     else
-        qunsetenv("TMPDIR");
+        qunsetenv("XDG_CACHE_HOME");
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), 0, 0), 0);
     }
     DistruggiDatiINI();
     UtenteCorrente() = TUtenteCorrente();
+}
+
+// Without XDG_RUNTIME_DIR the work folder is made under the user's cache folder, reserved to the
+// user, never in the shared temporary folder.
+TEST(PreparazioneAccesso, SenzaCartellaDiSessioneUnaCartellaRiservataDellUtente)
+{
+    QTemporaryDir cache;
+    const QByteArray xdgPrima = qgetenv("XDG_RUNTIME_DIR"), cachePrima = qgetenv("XDG_CACHE_HOME");
+    const bool xdgImpostata = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    const bool cacheImpostata = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const QString temp = CartelleSpeciali().Temp();
+    EXPECT_EQ(temp, cache.filePath(QStringLiteral("KP7Lirra/runtime")) + QLatin1Char('/'));
+    const QFile::Permissions tutti = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                     QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther |
+                                     QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(temp).permissions() & tutti, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A folder others may read is not taken.
+    QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    EXPECT_TRUE(CartelleSpeciali().Temp().isEmpty());
+    if (xdgImpostata)
+        qputenv("XDG_RUNTIME_DIR", xdgPrima);
+    if (cacheImpostata)
+        qputenv("XDG_CACHE_HOME", cachePrima);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 // The demo's configuration, with the session's slot in the work folder; a login database without
