@@ -3,6 +3,7 @@
 // company database, and the few computations the memo windows and their list share. No widgets:
 // the windows call these and the tests reach them on a temporary database.
 
+#include "platform/allegati_eseguibili.h"
 #include "data/tipi_database.h"
 #include "data/tipi_dataset.h"
 
@@ -132,9 +133,3 @@ QString ChiaveUnivocaPostIN(TXTable &tabella);
 QString VoceAllegatoPostIN(const TAllegatoPostIN &allegato);
 TAllegatoPostIN AllegatoDaVocePostIN(const QString &voce);
 
-// A file that would run rather than open: a regular file with an execute bit, or by its name a
-// launcher or a script (".desktop", ".sh", ".py", ".exe", ...), looked at also through a link.
-bool AllegatoEseguibile(const QFileInfo &file);
-// Whether an attachment may not be opened from a memo: a file that would run, when it may have
-// come from someone else (the memo was written by another user, or another account owns the file).
-bool AllegatoDaNonAprire(const QFileInfo &file, bool memoDiAltroUtente);

@@ -18,6 +18,7 @@ class TXlkTable;
 class TXMemTable;
 class TXQuery;
 class TXStoredProc;
+struct TXCOM_Allegati;
 
 // The notice of the agenda conflicts (message, text of the "do not show again" box); true when
 // the box was left unticked. The forms install the dialog; without it the message is a warning.
@@ -87,6 +88,16 @@ public:
     bool Age_ControlloAgeGruCli(const QString &IdAgente1, const QString &IdAgente2, int TipoUte);
     // The last list built by Age_FiltroAgenti.
     QString UltimaListaAgenti() const { return FUltimaListaAgenti; }
+
+    // --- attachment folders and files (documents folder of the CRM parameters)
+    // The folder of an attachment, every missing level made, ending with "/".
+    QString All_SettaCartella(const TXCOM_Allegati &ConfAll);
+    // Copies the source file into its folder under a new protocol name and answers that name; an
+    // existing file is never replaced. Raises when the documents folder is not set or the copy fails.
+    QString All_PreparaFile(const TXCOM_Allegati &ConfAll);
+    // Finds a stored file in the folders where it may lie and opens it (or answers its path with
+    // SoloPath 1; otherwise empty).
+    QString All_EseguiFile(const TXCOM_Allegati &ConfAll);
 
     // --- CRM parameters (XCOM_Parametri, lkUtenteAttivo, tCFG_WLRA03), read again at every call
     void Leggi_parametri();
