@@ -14,6 +14,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/dizionario.h"
 #include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/procedure_sqlite.h"
@@ -136,6 +137,26 @@ const std::pair<const char *, const char *> kEtichetteDisponibilita[] = {
     {"IdOperatore", "Operatore/Risorsa"},
 };
 
+// The name of the row's priority in the movements' dictionary (the column is the movement's own:
+// read from its table's definition, whatever case the statement spells the table with).
+QString DescrizionePriorita(TXQuery *q)
+{
+    TField *f = q->FindField(QStringLiteral("FlPriorita"));
+    if (!f || f->IsNull() || !q->Database())
+        return {};
+    try {
+        const std::shared_ptr<TXTabellaDef> def =
+            q->Database()->GetTabellaDef(QStringLiteral("xcom_Movimenti"), QStringLiteral(".deft"));
+        const QString valore = f->AsString();
+        for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlPriorita")).split(QChar(1)))
+            if (voce.section(QLatin1Char('='), 0, 0) == valore)
+                return voce.section(QLatin1Char('='), 1);
+    } catch (const std::exception &) {
+        // A dictionary that cannot be read leaves the name empty.
+    }
+    return {};
+}
+
 QString Messaggio(const std::exception &e)
 {
     if (const auto *x = dynamic_cast<const EXError *>(&e))
@@ -221,10 +242,8 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
             ds->FieldByName(QStringLiteral("_DataOraInizio"))
                 ->SetAsDateTime(CalcoloDataTime(ds->FieldByName(QStringLiteral("DataInizio"))->AsDateTime(),
                                                 ds->FieldByName(QStringLiteral("OraIni"))->AsFloat()));
-            QString descrizione;
-            if (TField *f = ds->FindField(QStringLiteral("FlPriorita")))
-                DescrizioneValoreCampo(*f, descrizione);
-            ds->FieldByName(QStringLiteral("_DsPriorita"))->SetAsString(descrizione.left(15));
+            ds->FieldByName(QStringLiteral("_DsPriorita"))
+                ->SetAsString(DescrizionePriorita(static_cast<TXQuery *>(ds)).left(15));
         };
         FVerificaDisponibilita->AfterOpen = [](TDataSet *ds) {
             for (const auto &[campo, etichetta] : kEtichetteDisponibilita)
