@@ -60,24 +60,25 @@ TEST_F(DocumentiCRM, RiferimentoDiUnDocumentoDellaSuite)
         const char *atteso;
     };
     const Caso casi[] = {
-        {1, 7, "1.234/Italia Del : 31/03/2025"},  // the causal's format, the VAT register's series
-        {1, 8, "NC/5 Del : 01/04/2025"},          // every document's format
-        {0, 7, "Nord/15 Del : 02/01/2025"},       // the type's format, the documents' series
+        {1, 7, "1.234/Italia Del : 31/03/2025"}, // the causal's format, the VAT register's series
+        {1, 8, "NC/5 Del : 01/04/2025"},         // every document's format
+        {0, 7, "Nord/15 Del : 02/01/2025"},      // the type's format, the documents' series
         {2, 7, "OC/22 Del : 03/01/2025"},
         {3, 7, "PK/23 Del : 04/01/2025"},
         {4, 7, "OF/24 Del : 05/01/2025"},
         {10, 7, "BF/25 Del : 06/01/2025"},
         {11, 7, "FA/26 Del : 07/01/2025"},
         {12, 7, "OF/27 Del : 08/01/2025"},
-        {15, 7, "RA/29 Del : "},  // a head without a date
-        {14, 7, ""},              // a type without heads to read
-        {1, 9, ""},               // not found
+        {15, 7, "RA/29 Del : "}, // a head without a date
+        {14, 7, ""},             // a type without heads to read
+        {1, 9, ""},              // not found
         {1, 0, ""},
         {1, -7, ""},
         {-1, 7, ""},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Modulo.RifDocKP7(c.tipo, c.chiave), QString::fromUtf8(c.atteso)) << c.tipo << "/" << c.chiave;
+        EXPECT_EQ(Modulo.RifDocKP7(c.tipo, c.chiave), QString::fromUtf8(c.atteso))
+            << c.tipo << "/" << c.chiave;
 
     // Without formats for the company the document's own "causal-number".
     Ditta.Esegui(QStringLiteral("DELETE FROM CfgRifDocs"));
@@ -105,13 +106,13 @@ INSERT INTO Clienti (IdConto, RagioneSociale, IdStato) VALUES ('00000003', 'Igno
     struct Caso {
         const char *conto;
         bool blocco, risultato;
-        const char *messaggio;  // null: none
+        const char *messaggio; // null: none
     };
     const Caso casi[] = {
         {"00000001", true, false, nullptr},
         {"00000002", true, true, "Stato anagrafica : Bloccato"},
         {"00000002", false, false, "Stato anagrafica : Bloccato"},
-        {"00000003", true, true, "Stato anagrafica : "},  // a state the table lacks
+        {"00000003", true, true, "Stato anagrafica : "}, // a state the table lacks
     };
     for (const Caso &c : casi) {
         TXlkTable *lk = modulo.lkAnagrafica();
@@ -148,8 +149,9 @@ INSERT INTO xcom_MovimentiD VALUES (2, 5, 0);
     TXQuery &q = *Modulo.qVerificaDisponibilita();
     ASSERT_TRUE(q.Active());
     const std::pair<const char *, const char *> etichette[] = {
-        {"Data", "Data Attività"},        {"OraIni", "Ora Inizio"},         {"KMovimenti", "contatore"},
-        {"FlPriorita", "Livello Priorità"}, {"DsTipoAttivita", "descrizione"}, {"IdOperatore", "Operatore/Risorsa"},
+        {"Data", "Data Attività"},         {"OraIni", "Ora Inizio"},
+        {"KMovimenti", "contatore"},       {"FlPriorita", "Livello Priorità"},
+        {"DsTipoAttivita", "descrizione"}, {"IdOperatore", "Operatore/Risorsa"},
     };
     for (const auto &[campo, etichetta] : etichette)
         EXPECT_EQ(q.FieldByName(QLatin1String(campo))->DisplayLabel(), QString::fromUtf8(etichetta)) << campo;
@@ -160,7 +162,7 @@ INSERT INTO xcom_MovimentiD VALUES (2, 5, 0);
     q.Next();
     EXPECT_NEAR(q.FieldByName(QStringLiteral("_DataOraInizio"))->AsDateTime(),
                 EncodeDate(2025, 3, 31) + EncodeTime(10, 5, 0, 0), 1e-9);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("_DsPriorita"))->AsString(), QString());  // not in the list
+    EXPECT_EQ(q.FieldByName(QStringLiteral("_DsPriorita"))->AsString(), QString()); // not in the list
 }
 
 TEST(ImmaginiCRM, DieciImmaginiDistinte24x24)
@@ -170,7 +172,7 @@ TEST(ImmaginiCRM, DieciImmaginiDistinte24x24)
     for (int i = 0; i < img.size(); ++i) {
         EXPECT_EQ(img[i].size(), QSize(24, 24)) << i;
         EXPECT_TRUE(img[i].hasAlphaChannel()) << i;
-        EXPECT_EQ(img[i].pixelColor(0, 0).alpha(), 0) << i;  // a transparent ground
+        EXPECT_EQ(img[i].pixelColor(0, 0).alpha(), 0) << i; // a transparent ground
         for (int j = 0; j < i; ++j)
             EXPECT_NE(img[i], img[j]) << i << " " << j;
     }

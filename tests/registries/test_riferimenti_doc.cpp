@@ -53,9 +53,10 @@ INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (1, 202
 
     void Formato(int tipo, const char *causale, int formato)
     {
-        Db.ExecuteDirect(QStringLiteral("DELETE FROM CfgRifDocs WHERE FlTipoDocumento = %1 AND IdCausale = '%2'")
-                             .arg(tipo)
-                             .arg(QLatin1String(causale)));
+        Db.ExecuteDirect(
+            QStringLiteral("DELETE FROM CfgRifDocs WHERE FlTipoDocumento = %1 AND IdCausale = '%2'")
+                .arg(tipo)
+                .arg(QLatin1String(causale)));
         if (formato >= 0)
             Db.ExecuteDirect(QStringLiteral("INSERT INTO CfgRifDocs VALUES (%1, '%2', %3)")
                                  .arg(tipo)
@@ -70,15 +71,15 @@ TEST_F(DittaDocumenti, RiferimentoPerFormatoConESenzaDescrizioneSerie)
 {
     struct Caso {
         int formato;
-        int tipo;   // 1: the VAT register's series; 0: the documents' series
-        int serie;  // 1 has a description, 2 has none
+        int tipo;  // 1: the VAT register's series; 0: the documents' series
+        int serie; // 1 has a description, 2 has none
         const char *atteso;
     };
     const Caso casi[] = {
-        {1, 1, 1, "FV/1.234"},       {1, 1, 2, "FV/1.234"},       {2, 1, 1, "1.234/Italia"}, {2, 1, 2, "1.234"},
-        {3, 0, 1, "Nord/1.234"},     {3, 0, 2, "1.234"},          {4, 1, 1, "1.234"},        {5, 1, 2, "2/1.234"},
-        {6, 0, 1, "1.234/1"},        {7, 1, 1, "1.234/FV"},       {0, 1, 1, "originale"},    {0, 1, 2, "1.234"},
-        {8, 0, 1, "originale"},      {8, 0, 2, "1.234"},
+        {1, 1, 1, "FV/1.234"},   {1, 1, 2, "FV/1.234"}, {2, 1, 1, "1.234/Italia"}, {2, 1, 2, "1.234"},
+        {3, 0, 1, "Nord/1.234"}, {3, 0, 2, "1.234"},    {4, 1, 1, "1.234"},        {5, 1, 2, "2/1.234"},
+        {6, 0, 1, "1.234/1"},    {7, 1, 1, "1.234/FV"}, {0, 1, 1, "originale"},    {0, 1, 2, "1.234"},
+        {8, 0, 1, "originale"},  {8, 0, 2, "1.234"},
     };
     for (const Caso &c : casi) {
         Formato(c.tipo, "FV", c.formato);
@@ -99,32 +100,34 @@ TEST_F(DittaDocumenti, FormatoDellaCausaleDelTipoODiOgniDocumento)
     Formato(1, "", 4);
     Formato(-1, "", 6);
     const auto rif = [&](int tipo, const char *causale) {
-        return Modulo->ImpostaRiferimentoDoc(tipo, QLatin1String(causale), 2025, 1, 42, QStringLiteral("originale"),
-                                             true);
+        return Modulo->ImpostaRiferimentoDoc(tipo, QLatin1String(causale), 2025, 1, 42,
+                                             QStringLiteral("originale"), true);
     };
-    EXPECT_EQ(rif(1, "FV"), QStringLiteral("FV/42"));  // the causal's own
-    EXPECT_EQ(rif(1, "NC"), QStringLiteral("42"));     // the type's
-    EXPECT_EQ(rif(11, "FA"), QStringLiteral("42/1"));  // every document's
+    EXPECT_EQ(rif(1, "FV"), QStringLiteral("FV/42")); // the causal's own
+    EXPECT_EQ(rif(1, "NC"), QStringLiteral("42"));    // the type's
+    EXPECT_EQ(rif(11, "FA"), QStringLiteral("42/1")); // every document's
     // A type the dictionary does not list for the formats keeps the document's own text.
     EXPECT_EQ(rif(7, "FV"), QStringLiteral("originale"));
     Formato(-1, "", -1);
-    EXPECT_EQ(rif(11, "FA"), QStringLiteral("originale"));  // no format at all
+    EXPECT_EQ(rif(11, "FA"), QStringLiteral("originale")); // no format at all
 }
 
 TEST_F(DittaDocumenti, SenzaTabelleDeiFormatiIlRiferimentoOriginale)
 {
     Db.ExecuteDirect(QStringLiteral("DROP TABLE CfgRifDocs"));
-    EXPECT_EQ(Modulo->ImpostaRiferimentoDoc(1, QStringLiteral("FV"), 2025, 1, 1, QStringLiteral("FV-1"), true),
-              QStringLiteral("FV-1"));
+    EXPECT_EQ(
+        Modulo->ImpostaRiferimentoDoc(1, QStringLiteral("FV"), 2025, 1, 1, QStringLiteral("FV-1"), true),
+        QStringLiteral("FV-1"));
 }
 
 TEST_F(DittaDocumenti, FiltroDelleTesteDeiDocumenti)
 {
     for (int i = 1; i <= 5; ++i)
-        Db.ExecuteDirect(QStringLiteral("INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero) "
-                                        "VALUES (%1, '%2', 2025, 1, %1)")
-                             .arg(i)
-                             .arg(i % 2 ? QStringLiteral("DT") : QStringLiteral("RE")));
+        Db.ExecuteDirect(
+            QStringLiteral("INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero) "
+                           "VALUES (%1, '%2', 2025, 1, %1)")
+                .arg(i)
+                .arg(i % 2 ? QStringLiteral("DT") : QStringLiteral("RE")));
     TXTable teste;
     teste.SetDatabase(&Db);
     teste.SetTableName(QStringLiteral("BolleCliTeste"));
@@ -152,12 +155,12 @@ TEST_F(DittaDocumenti, FiltroDelleTesteDeiDocumenti)
         const char *atteso;
     };
     const Caso casi[] = {
-        {"2", "", "", "5,4"},              // the latest, in the order given
+        {"2", "", "", "5,4"}, // the latest, in the order given
         {"2", "", "IdCausale = 'DT'", "5,3"},
-        {"2", "Numero < 3", "", "1,2"},  // a condition: no limit, no order, no fixed condition
-        {"-1", "", "IdCausale = 'DT'", ""},  // nothing on opening: the empty condition
+        {"2", "Numero < 3", "", "1,2"},     // a condition: no limit, no order, no fixed condition
+        {"-1", "", "IdCausale = 'DT'", ""}, // nothing on opening: the empty condition
         {"-1", "Numero = 4", "", "4"},
-        {"0", "", "", "1,2,3,4,5"},  // no limit, and the server's order goes only with a limit
+        {"0", "", "", "1,2,3,4,5"}, // no limit, and the server's order goes only with a limit
     };
     for (const Caso &c : casi) {
         Db.ExecuteDirect(QStringLiteral("DELETE FROM Configurazioni"));
@@ -167,7 +170,8 @@ TEST_F(DittaDocumenti, FiltroDelleTesteDeiDocumenti)
         config.Clear();
         AttivaFiltroMovDoc(&teste, QLatin1String(c.filtroW), vuoto, ordine, QLatin1String(c.filtroFisso));
         EXPECT_TRUE(teste.Active());
-        EXPECT_EQ(numeri(), QLatin1String(c.atteso)) << c.maxRecDoc << " " << c.filtroW << " " << c.filtroFisso;
+        EXPECT_EQ(numeri(), QLatin1String(c.atteso))
+            << c.maxRecDoc << " " << c.filtroW << " " << c.filtroFisso;
     }
     ConfigDitta = nullptr;
 

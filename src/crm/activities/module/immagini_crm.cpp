@@ -36,7 +36,10 @@ void Persona(QPainter &p, double x, double y, double h, const QColor &colore)
     p.drawPath(busto);
 }
 
-void Utente(QPainter &p) { Persona(p, 12, 2, 20, Blu); }
+void Utente(QPainter &p)
+{
+    Persona(p, 12, 2, 20, Blu);
+}
 
 // The user with a gold star: rights over every other user.
 void Amministratore(QPainter &p)
@@ -163,8 +166,9 @@ QImage Disegna(void (*disegno)(QPainter &))
 const QList<QImage> &ImmaginiCRM24()
 {
     static const QList<QImage> immagini = {
-        Disegna(Utente),   Disegna(Amministratore), Disegna(Gruppo), Disegna(Agente),   Disegna(Risorsa),
-        Disegna(Allegato), Disegna(Pratica),        Disegna(Documento), Disegna(Email), Disegna(Appuntamento),
+        Disegna(Utente),  Disegna(Amministratore), Disegna(Gruppo),  Disegna(Agente),
+        Disegna(Risorsa), Disegna(Allegato),       Disegna(Pratica), Disegna(Documento),
+        Disegna(Email),   Disegna(Appuntamento),
     };
     return immagini;
 }
