@@ -131,7 +131,6 @@ TEST_F(DittaDocumenti, FiltroDelleTesteDeiDocumenti)
     TXTable teste;
     teste.SetDatabase(&Db);
     teste.SetTableName(QStringLiteral("BolleCliTeste"));
-    teste.UsaDizionario = false;
     const auto numeri = [&] {
         QStringList n;
         for (teste.First(); !teste.Eof(); teste.Next())
