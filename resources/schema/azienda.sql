@@ -206,3 +206,137 @@ CREATE TABLE TileValues (
     Valore      VARCHAR(255) COLLATE NOCASE,
     Hint        VARCHAR(2000) COLLATE NOCASE
 );
+
+-- How a document's reference reads, per document type and causal (an empty causal: every causal of
+-- the type; type -1 with an empty causal: every document). FlTipoRifDoc: 1 causal/number, 2
+-- number/series description, 3 series description/number, 4 number, 5 series/number, 6
+-- number/series, 7 number/causal; 0 keeps the document's own text.
+CREATE TABLE CfgRifDocs (
+    FlTipoDocumento INTEGER NOT NULL,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoRifDoc    INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, IdCausale)
+);
+
+-- The numbering of the documents other than sales invoices (those are numbered by the VAT
+-- registers): the last number and date per type, year and series, and the series' description.
+CREATE TABLE ProtDocumenti (
+    FlTipoDocumento INTEGER NOT NULL,
+    Anno            INTEGER NOT NULL,
+    Serie           INTEGER NOT NULL,
+    DsSerie         VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    Progressivo     INTEGER NOT NULL DEFAULT 0,
+    DataUltDocum    DATETIME,
+    PRIMARY KEY (FlTipoDocumento, Anno, Serie)
+);
+
+-- The heads of the suite's documents, with the columns the CRM reads of them: the reference
+-- (causal, year, series, number, date) and the counterpart account.
+CREATE TABLE BolleCliTeste (
+    KBolleCliT    INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE FattureCliTeste (
+    KFattCliT     INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE OrdiniCliTeste (
+    KOrdiniCliT   INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE PackingTeste (
+    KPackingT     INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE OfferteCliTeste (
+    KOfferteCliT  INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE BolleForTeste (
+    KBolleForT    INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE FattureForTeste (
+    KFattForT     INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE OrdiniForTeste (
+    KOrdiniForT   INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE OfferteForTeste (
+    KOfferteForT  INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);
+CREATE TABLE RDATeste (
+    KRDAT         INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    UNIQUE (Anno, Serie, Numero)
+);

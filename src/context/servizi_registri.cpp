@@ -15,3 +15,18 @@ bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto)
 }
 
 int GetPosizioneEsercizio(int esercizio) { return Installati ? Installati->GetPosizioneEsercizio(esercizio) : 0; }
+
+QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
+                              const QString &RifDocOri, bool FormattaNumero)
+{
+    return Installati ? Installati->ImpostaRiferimentoDoc(TipoDoc, IdCausale, Anno, Serie, Numero, RifDocOri,
+                                                          FormattaNumero)
+                      : RifDocOri;
+}
+
+void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
+                        const QString &FiltroO, const QString &FiltroFisso)
+{
+    if (Installati)
+        Installati->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
+}

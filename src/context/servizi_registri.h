@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class TDataSet;
 class TXDatabase;
 
 class IServiziRegistri {
@@ -20,6 +21,20 @@ public:
     virtual void CreaCalendariProduzione(TXDatabase *) {}
     virtual void SvuotaCalendariProduzione() {}
     virtual void LiberaCalendariProduzione() {}
+    // The reference text of a document laid out by the company's reference formats for its type
+    // and causal; the default text when no format applies.
+    virtual QString ImpostaRiferimentoDoc(int /*TipoDoc*/, const QString & /*IdCausale*/, int /*Anno*/, int /*Serie*/,
+                                          int /*Numero*/, const QString &RifDocOri, bool /*FormattaNumero*/)
+    {
+        return RifDocOri;
+    }
+    // Reopens a table of document heads on its condition, or on the company's window of the latest
+    // documents (order, row limit, fixed condition) when it has none.
+    virtual void AttivaFiltroMovDoc(TDataSet * /*TabTesta*/, const QString & /*FiltroW*/,
+                                    const QString & /*FiltroWVuoto*/, const QString & /*FiltroO*/,
+                                    const QString & /*FiltroFisso*/)
+    {
+    }
 };
 
 // Not owned; null removes them.
@@ -30,3 +45,9 @@ IServiziRegistri *ServiziRegistri();
 bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto);
 // 0 when no registries are installed.
 int GetPosizioneEsercizio(int esercizio);
+// The default text when no registries are installed.
+QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
+                              const QString &RifDocOri, bool FormattaNumero);
+// Nothing happens when no registries are installed.
+void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
+                        const QString &FiltroO, const QString &FiltroFisso);

@@ -1,10 +1,18 @@
 #include "registries/dmib_bas.h"
 
+#include "base/errori.h"
+#include "base/formato.h"
+#include "base/ui_services.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/dmi_databases.h"
 #include "context/moduli.h"
 #include "context/record_ditta.h"
 #include "data/campi.h"
+#include "data/connection.h"
+#include "data/dizionario.h"
 #include "data/lookup_table.h"
+#include "data/tabella.h"
 #include "context/servizi_registri.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/segnalazioni.h"
@@ -36,6 +44,19 @@ public:
     void CreaCalendariProduzione(TXDatabase *db) override { ::CreaCalendariProduzione(db); }
     void SvuotaCalendariProduzione() override { ::SvuotaCalendariProduzione(); }
     void LiberaCalendariProduzione() override { ::LiberaCalendariProduzione(); }
+    QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
+                                  const QString &RifDocOri, bool FormattaNumero) override
+    {
+        return FDMIBbas ? FDMIBbas->ImpostaRiferimentoDoc(TipoDoc, IdCausale, Anno, Serie, Numero, RifDocOri,
+                                                          FormattaNumero)
+                        : RifDocOri;
+    }
+    void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
+                            const QString &FiltroO, const QString &FiltroFisso) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
+    }
 };
 TServiziBbas ServiziBbas;
 }
@@ -61,6 +82,140 @@ int TDMIBbas::GetPosizioneEsercizio(int esercizio)
         if (DatiProtCont[i].Esercizio == esercizio)
             return i + 1;
     return 0;
+}
+
+TXDatabase *TDMIBbas::Database() const
+{
+    if (FDatabase)
+        return FDatabase;
+    return DMIDataBases ? DMIDataBases->KDBBase : nullptr;
+}
+
+void TDMIBbas::SetDatabase(TXDatabase *db) { FDatabase = db; }
+
+QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
+{
+    TXDatabase *db = Database();
+    if (!db)
+        throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+    TXSQLDataSet q;
+    q.ParamCheck = true;
+    q.SetSQLConnection(db);
+    q.SetCommandText(sql);
+    for (int i = 0; i < valori.size(); ++i) {
+        TParam &p = q.Params.ParamByName(QStringLiteral("P%1").arg(i));
+        if (valori[i].typeId() == QMetaType::QString) {
+            p.DataType = ftWideString;
+            // An empty causal is a text like any other, never NULL.
+            const QString testo = valori[i].toString();
+            p.SetAsString(testo.isNull() ? QStringLiteral("") : testo);
+        } else {
+            p.SetAsInteger(valori[i].toInt());
+        }
+    }
+    q.Open();
+    const QVariant v = q.Eof() ? QVariant() : q.Fields().at(0)->AsVariant();
+    q.Close();
+    return v;
+}
+
+QString TDMIBbas::ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
+                                        const QString &RifDocOri, bool FormattaNumero)
+{
+    try {
+        TXDatabase *db = Database();
+        if (!db)
+            return RifDocOri;
+        // Only the document types the dictionary lists for the formats table have formats.
+        const std::shared_ptr<TXTabellaDef> def = db->GetTabellaDef(QStringLiteral("CfgRifDocs"), QStringLiteral(".deft"));
+        const QString tipo = QString::number(TipoDoc);
+        bool tipoNoto = false;
+        for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlTipoDocumento")).split(QChar(1)))
+            if (voce.section(QLatin1Char('='), 0, 0).trimmed() == tipo)
+                tipoNoto = true;
+        if (!tipoNoto)
+            return RifDocOri;
+
+        const QString sqlFormato = QStringLiteral(
+            "SELECT FlTipoRifDoc FROM CfgRifDocs WHERE FlTipoDocumento = :P0 AND IdCausale = :P1");
+        QVariant formato = Leggi(sqlFormato, {TipoDoc, IdCausale});
+        if (!formato.isValid())
+            formato = Leggi(sqlFormato, {TipoDoc, QString()});
+        if (!formato.isValid())
+            formato = Leggi(sqlFormato, {-1, QString()});
+        if (!formato.isValid())
+            return RifDocOri;
+
+        const QVariant serie =
+            TipoDoc == 1 ? Leggi(QStringLiteral("SELECT DsSerie FROM ProtIVA WHERE Anno = :P0 AND Serie = :P1"),
+                                 {Anno, Serie})
+                         : Leggi(QStringLiteral("SELECT DsSerie FROM ProtDocumenti WHERE FlTipoDocumento = :P0 AND "
+                                                "Anno = :P1 AND Serie = :P2"),
+                                 {TipoDoc, Anno, Serie});
+        const QString D = serie.toString().trimmed();
+        // Grouped by thousands; a number 0 still reads "0".
+        const QString N = FormattaNumero ? FormatFloat(QStringLiteral("#,##0"), Numero) : QString::number(Numero);
+        const QString S = QString::number(Serie);
+        const QString barra = QStringLiteral("/");
+        switch (formato.toInt()) {
+        case 1:
+            return IdCausale + barra + N;
+        case 2:
+            return D.isEmpty() ? N : N + barra + D;
+        case 3:
+            return D.isEmpty() ? N : D + barra + N;
+        case 4:
+            return N;
+        case 5:
+            return S + barra + N;
+        case 6:
+            return N + barra + S;
+        case 7:
+            return N + barra + IdCausale;
+        default:
+            return D.isEmpty() ? N : RifDocOri;
+        }
+    } catch (const std::exception &) {
+        // A company without the formats tables keeps the documents' own references.
+        return RifDocOri;
+    }
+}
+
+int TDMIBbas::MaxRecDoc()
+{
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("07"),
+                                                   QStringLiteral("MaxRecDoc"), 100)
+                       : 100;
+}
+
+void TDMIBbas::AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
+                                  const QString &FiltroO, const QString &FiltroFisso)
+{
+    auto *tabella = dynamic_cast<TXTable *>(TabTesta);
+    if (!tabella) {
+        MostraAvviso(QStringLiteral("Il parametro \"TabTesta\" deve essere di tipo TXTable"));
+        return;
+    }
+    tabella->Close();
+    TXFiltroDataSet &filtro = tabella->XFiltro();
+    filtro.Where.clear();
+    filtro.OrderBy.clear();
+    filtro.MaxRecord = 0;
+    if (!FiltroW.isEmpty()) {
+        filtro.Where = FiltroW;
+    } else {
+        const int massimo = MaxRecDoc();
+        if (massimo < 0) {
+            filtro.Where = FiltroWVuoto;
+        } else {
+            filtro.MaxRecord = massimo;
+            filtro.OrderBy = FiltroO;
+            if (!FiltroFisso.isEmpty())
+                filtro.Where = FiltroFisso;
+        }
+    }
+    filtro.Active = true;
+    tabella->Open();
 }
 
 TDMIBbas *DMIBbas() { return FDMIBbas; }

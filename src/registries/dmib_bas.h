@@ -4,6 +4,9 @@
 #include "ui/forms/registri_classi.h"
 
 class QTextEdit;
+class TDataSet;
+class TXDatabase;
+class TXQuery;
 
 class TDMIBbas : public TXDataModule {
     Q_OBJECT
@@ -15,6 +18,31 @@ public:
     virtual void ScalaRichEdit(QTextEdit *reCampo);
     // The fiscal year's position, from 1, in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int esercizio);
+
+    // The company connection: the one given, else the connections module's.
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db);
+
+    // The reference of a document as the company's formats lay it out for its type and causal
+    // (the causal's own format, else the type's, else the one for every document), with the
+    // series' description where the format asks for it; RifDocOri when the type is not a document
+    // type of the dictionary, when no format applies or when it cannot be read.
+    virtual QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
+                                          const QString &RifDocOri, bool FormattaNumero);
+    // Reopens a table of document heads: on FiltroW when given; else on FiltroWVuoto when the
+    // company shows no documents on opening (MaxRecDoc below 0); else the latest MaxRecDoc heads in
+    // the order FiltroO, limited to FiltroFisso when given. Only a TXTable is accepted.
+    virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
+                                    const QString &FiltroO, const QString &FiltroFisso);
+    // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
+    static int MaxRecDoc();
+
+private:
+    // The first column of the first row of the statement with its parameters, invalid for no row.
+    QVariant Leggi(const QString &sql, const QVariantList &valori);
+
+    TXDatabase *FDatabase = nullptr;
+    TXQuery *FQuery = nullptr;
 };
 
 // The process's module; null before InizializzaDMIBbas.

@@ -1,15 +1,20 @@
 #include "crm/activities/module/dmi_xcom.h"
 
 #include "base/errori.h"
+#include "base/formato.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
+#include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/routine_dataset.h"
+#include "context/servizi_registri.h"
+#include "crm/activities/module/immagini_crm.h"
 #include "crm/activities/module/ore_crm.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/dizionario.h"
 #include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/procedure_sqlite.h"
@@ -100,6 +105,58 @@ const TFattoLookup kLookup[] = {
     {"lkTestaDoc", "", false},
 };
 
+// The head tables of the documents a CRM movement may refer to, by document type, and their keys.
+struct TTestaDoc {
+    int Tipo;
+    const char *Tabella;
+    const char *Chiave;
+};
+const TTestaDoc kTesteDoc[] = {
+    {0, "BolleCliTeste", "KBolleCliT"},     {1, "FattureCliTeste", "KFattCliT"}, {2, "OrdiniCliTeste", "KOrdiniCliT"},
+    {3, "PackingTeste", "KPackingT"},       {4, "OfferteCliTeste", "KOfferteCliT"},
+    {10, "BolleForTeste", "KBolleForT"},   {11, "FattureForTeste", "KfattForT"},
+    {12, "OrdiniForTeste", "KOrdiniForT"}, {15, "RDATeste", "KRDAT"},
+};
+
+// The labels of the availability query's columns (the others keep the dictionary's).
+const std::pair<const char *, const char *> kEtichetteDisponibilita[] = {
+    {"Data", "Data Attività"},
+    {"DataInizio", "Data Inizio"},
+    {"OraIni", "Ora Inizio"},
+    {"OraFin", "Ora Fine"},
+    {"IdTipoAttivita", "Tipo attività"},
+    {"IdContoTp", "Tipo Conto"},
+    {"IdConto", "Codice"},
+    {"Descrizione", "Descrizione attivita"},
+    {"Note", "Note attivita"},
+    {"KMovimenti", "contatore"},
+    {"FlPriorita", "Livello Priorità"},
+    {"RagioneSociale", "Ragione sociale"},
+    {"DsTipoAttivita", "descrizione"},
+    {"FlAgenda", "Abilita su agenda"},
+    {"IdOperatore", "Operatore/Risorsa"},
+};
+
+// The name of the row's priority in the movements' dictionary (the column is the movement's own:
+// read from its table's definition, whatever case the statement spells the table with).
+QString DescrizionePriorita(TXQuery *q)
+{
+    TField *f = q->FindField(QStringLiteral("FlPriorita"));
+    if (!f || f->IsNull() || !q->Database())
+        return {};
+    try {
+        const std::shared_ptr<TXTabellaDef> def =
+            q->Database()->GetTabellaDef(QStringLiteral("xcom_Movimenti"), QStringLiteral(".deft"));
+        const QString valore = f->AsString();
+        for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlPriorita")).split(QChar(1)))
+            if (voce.section(QLatin1Char('='), 0, 0) == valore)
+                return voce.section(QLatin1Char('='), 1);
+    } catch (const std::exception &) {
+        // A dictionary that cannot be read leaves the name empty.
+    }
+    return {};
+}
+
 QString Messaggio(const std::exception &e)
 {
     if (const auto *x = dynamic_cast<const EXError *>(&e))
@@ -170,6 +227,30 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FVerificaDisponibilita = new TXQuery(this);
     FVerificaDisponibilita->setObjectName(QStringLiteral("qVerificaDisponibilita"));
     FVerificaDisponibilita->SetSQL(SQLVerificaDisponibilita());
+    {
+        // Two calculated fields on every row: the start as one date-time, the priority's name.
+        auto *inizio = new TXDateTimeField(FVerificaDisponibilita);
+        inizio->SetFieldName(QStringLiteral("_DataOraInizio"));
+        inizio->SetFieldKind(fkCalculated);
+        inizio->SetDataSet(FVerificaDisponibilita);
+        auto *priorita = new TXStringField(FVerificaDisponibilita);
+        priorita->SetFieldName(QStringLiteral("_DsPriorita"));
+        priorita->SetSize(15);
+        priorita->SetFieldKind(fkCalculated);
+        priorita->SetDataSet(FVerificaDisponibilita);
+        FVerificaDisponibilita->OnCalcFields = [](TDataSet *ds) {
+            ds->FieldByName(QStringLiteral("_DataOraInizio"))
+                ->SetAsDateTime(CalcoloDataTime(ds->FieldByName(QStringLiteral("DataInizio"))->AsDateTime(),
+                                                ds->FieldByName(QStringLiteral("OraIni"))->AsFloat()));
+            ds->FieldByName(QStringLiteral("_DsPriorita"))
+                ->SetAsString(DescrizionePriorita(static_cast<TXQuery *>(ds)).left(15));
+        };
+        FVerificaDisponibilita->AfterOpen = [](TDataSet *ds) {
+            for (const auto &[campo, etichetta] : kEtichetteDisponibilita)
+                if (TField *f = ds->FindField(QString::fromLatin1(campo)))
+                    f->SetDisplayLabel(QString::fromUtf8(etichetta));
+        };
+    }
     FCercaEmail = new TXQuery(this);
     FCercaEmail->setObjectName(QStringLiteral("qCercaEmail"));
     FCercaEmail->SetXSQL(SQLCercaEmail());
@@ -597,6 +678,63 @@ QString TDMIXCOM::Man_SettaManutezioneSCFP(const QString &IdContoTp)
         {QStringLiteral("FP"), QStringLiteral("WLRA0103F")}};
     return scelte.value(IdContoTp);
 }
+
+bool TDMIXCOM::VisualizzaStatoAnagrafica(TDataSet *Anagrafica, bool Blocco)
+{
+    TField *campo = Anagrafica && Anagrafica->Active() ? Anagrafica->FindField(QStringLiteral("IdStato")) : nullptr;
+    const int stato = campo ? campo->AsInteger() : 0;
+    if (stato == 0)
+        return false;
+    QString descrizione;
+    if (DMIBase) {
+        try {
+            TXlkTable *stati = DMIBase->Lookup(QStringLiteral("lkStatoConti"));
+            if (stati && stati->Locate(QStringLiteral("IdStato"), stato, {}))
+                descrizione = Testo(stati, "DsStato");
+        } catch (const std::exception &) {
+            // The state is told even when its description cannot be read.
+        }
+    }
+    Ui().MessaggioPersonalizzato(QStringLiteral("Stato Anagrafica"), QStringLiteral("Stato anagrafica : ") + descrizione,
+                                 TTipoMessaggio::Informazione, {QStringLiteral("OK")}, 0);
+    return Blocco;
+}
+
+QString TDMIXCOM::RifDocKP7(int FlTipo, int KDoc)
+{
+    if (KDoc <= 0 || FlTipo < 0)
+        return {};
+    const TTestaDoc *testa = nullptr;
+    for (const TTestaDoc &t : kTesteDoc)
+        if (t.Tipo == FlTipo)
+            testa = &t;
+    if (!testa)
+        return {};
+    try {
+        CollegaDataset();
+        TXlkTable *lk = Lookup(QStringLiteral("lkTestaDoc"));
+        const QString tabella = QString::fromLatin1(testa->Tabella);
+        if (lk->TableName().compare(tabella, Qt::CaseInsensitive) != 0) {
+            lk->Close();
+            lk->SetTableName(tabella);
+        }
+        if (!lk->Locate(QString::fromLatin1(testa->Chiave), KDoc, {}))
+            return {};
+        const QString causale = Testo(lk, "IdCausale");
+        const int numero = lk->FieldByName(QStringLiteral("Numero"))->AsInteger();
+        const QString riferimento =
+            ImpostaRiferimentoDoc(FlTipo, causale, lk->FieldByName(QStringLiteral("Anno"))->AsInteger(),
+                                  lk->FieldByName(QStringLiteral("Serie"))->AsInteger(), numero,
+                                  causale + QLatin1Char('-') + QString::number(numero), true);
+        TField *data = lk->FieldByName(QStringLiteral("DataDocumento"));
+        return riferimento + QStringLiteral(" Del : ") + (data->IsNull() ? QString() : DateToStr(data->AsDateTime()));
+    } catch (const std::exception &) {
+        // A company without that document's table has no reference to give.
+        return {};
+    }
+}
+
+const QList<QImage> &TDMIXCOM::img24x24() { return ImmaginiCRM24(); }
 
 // --- agents
 

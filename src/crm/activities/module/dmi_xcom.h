@@ -6,6 +6,8 @@
 #include "base/tdatetime.h"
 
 #include <QHash>
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -77,6 +79,14 @@ public:
                                   const QString &Localita, const QString &Provincia);
     static QString AssegnaContoTp(const QString &IdContoTp);
     static QString Man_SettaManutezioneSCFP(const QString &IdContoTp);
+    // Shows the account's state ("Stato Anagrafica") when the current row of the account dataset
+    // (callers pass lkAnagrafica) is in a state other than 0, and then answers Blocco; false
+    // without a message for state 0.
+    bool VisualizzaStatoAnagrafica(TDataSet *Anagrafica, bool Blocco);
+    // The reference of a suite document by its type and head key ("FV/1.234 Del : 31/03/2025",
+    // laid out by the company's reference formats); empty for a key of 0 or less, a negative type,
+    // a type without heads or a head not found.
+    QString RifDocKP7(int FlTipo, int KDoc);
 
     // --- agents filter of the logged-in CRM user
     // The quoted agent codes of the active user, whatever the code given.
@@ -124,6 +134,9 @@ public:
     TXQuery *qLeggiInfo() const { return FLeggiInfo; }
     TXClientTable *TRSAnagrafiche() const { return FAnagrafiche; }
     TXStoredProc *spLeggeParametroUtente() const { return FLeggeParametro; }
+
+    // The 24 x 24 pictures of the users tree, indexes 0 to 9 (immagini_crm.h).
+    static const QList<QImage> &img24x24();
 
     // The texts of the work queries.
     static QStringList SQLVerificaDisponibilita();
