@@ -3,6 +3,8 @@
 #include "base/errori.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
+#include "context/config/config_barc01.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_databases.h"
 #include "context/routine_dataset.h"
 #include "crm/activities/module/ore_crm.h"
@@ -15,6 +17,7 @@
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "reports/archiving/archiviazione_documentale.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -200,6 +203,10 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Risultato"), ptInputOutput);
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@DsUtente"), ptInputOutput);
     RegistraProcedureCRMSQLite();
+    if (ConfigDitta && ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore) {
+        FFStoreManager = GestoreAllegatiFileStore();
+        FFStoreManager->CheckInitFSEngine();
+    }
     if (!GModulo)
         GModulo = this;
 }
