@@ -160,10 +160,6 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FCfgWLRA03 = new TXMemTable(this);
     FCfgWLRA03->setObjectName(QStringLiteral("tCFG_WLRA03"));
     FCfgWLRA03->SetTableName(QStringLiteral("CFG_WLRA03"));
-    FConfigurazioni = new TXQuery(this);
-    FConfigurazioni->setObjectName(QStringLiteral("qConfigurazioni"));
-    FConfigurazioni->UsaDizionario = false;
-    FConfigurazioni->SetSQL(QStringLiteral("SELECT * FROM Configurazioni WHERE Modulo = 'WLRA'"));
 
     FProgressivo = new TXClientTable(this);
     FProgressivo->setObjectName(QStringLiteral("trsProgressivo"));
@@ -246,7 +242,7 @@ void TDMIXCOM::CollegaDataset()
             t->Close();
             t->SetDBConnection(db);
         }
-    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni, FLeggiAss, FLeggiInfo})
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FLeggiAss, FLeggiInfo})
         if (q->Database() != db) {
             q->Close();
             q->SetDatabase(db);

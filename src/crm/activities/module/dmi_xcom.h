@@ -129,6 +129,8 @@ public:
 
 private:
     void CollegaDataset();
+    // The memory table emptied and filled from a configuration row's lines.
+    void CaricaConfigInMem(TXMemTable *TPar, const QString &Opzioni);
     QString ValoreUtenteAttivo(const QString &campo) const;
 
     TXDatabase *FDatabase = nullptr;
@@ -137,7 +139,6 @@ private:
     TXMemTable *FUtenteAttivo = nullptr;
     TXMemTable *FConfUtenti = nullptr;
     TXMemTable *FCfgWLRA03 = nullptr;
-    TXQuery *FConfigurazioni = nullptr;
     TXClientTable *FProgressivo = nullptr;
     TXQuery *FVerificaDisponibilita = nullptr;
     TXQuery *FCercaEmail = nullptr;
