@@ -45,6 +45,8 @@ TEST_F(ParametriCRM, PredefinitiEUtenteNonConfigurato)
 {
     UiScriptata ui;
     Modulo.Leggi_parametri();
+    // Nothing left stepping on the connection (it would pin a WAL snapshot).
+    EXPECT_EQ(Ditta.Db.ComandiAperti(), QStringList());
     const TXCOM_Parametri &p = XCOM_Parametri();
     EXPECT_EQ(p.PortaSMTP, 25);
     EXPECT_EQ(p.ActiveStart, 8);
@@ -87,6 +89,8 @@ TEST_F(ParametriCRM, ChiaviLette)
                                 "'FlAgentiVuoti=abc' || char(10) || 'FlPopupToDo=1' || char(10) || 'senza uguale');"));
     UiScriptata ui;
     Modulo.Leggi_parametri();
+    // Nothing left stepping on the connection (it would pin a WAL snapshot).
+    EXPECT_EQ(Ditta.Db.ComandiAperti(), QStringList());
     const TXCOM_Parametri &p = XCOM_Parametri();
     EXPECT_EQ(p.FlAnniToDo, -2);
     EXPECT_EQ(p.FlAnniStoric, -3);

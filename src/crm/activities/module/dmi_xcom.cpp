@@ -4,6 +4,8 @@
 #include "base/formato.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
+#include "context/config/config_barc01.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/routine_dataset.h"
@@ -20,6 +22,7 @@
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "reports/archiving/archiviazione_documentale.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -214,10 +217,6 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FCfgWLRA03 = new TXMemTable(this);
     FCfgWLRA03->setObjectName(QStringLiteral("tCFG_WLRA03"));
     FCfgWLRA03->SetTableName(QStringLiteral("CFG_WLRA03"));
-    FConfigurazioni = new TXQuery(this);
-    FConfigurazioni->setObjectName(QStringLiteral("qConfigurazioni"));
-    FConfigurazioni->UsaDizionario = false;
-    FConfigurazioni->SetSQL(QStringLiteral("SELECT * FROM Configurazioni WHERE Modulo = 'WLRA'"));
 
     FProgressivo = new TXClientTable(this);
     FProgressivo->setObjectName(QStringLiteral("trsProgressivo"));
@@ -281,6 +280,10 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Risultato"), ptInputOutput);
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@DsUtente"), ptInputOutput);
     RegistraProcedureCRMSQLite();
+    if (ConfigDitta && ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore) {
+        FFStoreManager = GestoreAllegatiFileStore();
+        FFStoreManager->CheckInitFSEngine();
+    }
     if (!GModulo)
         GModulo = this;
 }
@@ -320,7 +323,7 @@ void TDMIXCOM::CollegaDataset()
             t->Close();
             t->SetDBConnection(db);
         }
-    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni, FLeggiAss, FLeggiInfo})
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FLeggiAss, FLeggiInfo})
         if (q->Database() != db) {
             q->Close();
             q->SetDatabase(db);

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TDataSet;
+class TFStoreBaseManager;
 class TXClientTable;
 class TXDatabase;
 class TXlkTable;
@@ -32,8 +33,13 @@ class TDMIXCOM : public QObject {
     Q_OBJECT
 
 public:
+    // A company archiving in the file store (BARC 01) needs the archiving's file store manager:
+    // without it the creation raises "Gestore allegati non valido o non impostato".
     Q_INVOKABLE explicit TDMIXCOM(QObject *owner = nullptr);
     ~TDMIXCOM() override;
+
+    // The file store's attachments manager of a company archiving there; null otherwise.
+    TFStoreBaseManager *FStoreManager() const { return FFStoreManager; }
 
     // The company connection: the one given, else the connections module's.
     TXDatabase *Database() const;
@@ -147,14 +153,16 @@ public:
 
 private:
     void CollegaDataset();
+    // The memory table emptied and filled from a configuration row's lines.
+    void CaricaConfigInMem(TXMemTable *TPar, const QString &Opzioni);
     QString ValoreUtenteAttivo(const QString &campo) const;
 
     TXDatabase *FDatabase = nullptr;
+    TFStoreBaseManager *FFStoreManager = nullptr;  // the archiving's, not owned
     QHash<QString, TXlkTable *> FLookup;  // by lower-case name
     TXMemTable *FUtenteAttivo = nullptr;
     TXMemTable *FConfUtenti = nullptr;
     TXMemTable *FCfgWLRA03 = nullptr;
-    TXQuery *FConfigurazioni = nullptr;
     TXClientTable *FProgressivo = nullptr;
     TXQuery *FVerificaDisponibilita = nullptr;
     TXQuery *FCercaEmail = nullptr;

@@ -18,6 +18,8 @@
 #include "data/utente_corrente.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSqlQuery>
 #include <QLocale>
 #include <algorithm>
 
@@ -195,27 +197,40 @@ void TDMIXCOM::Leggi_parametri()
                             .left(1);
     p.SepOra = sep.isEmpty() ? QLatin1Char(':') : sep.at(0);
 
-    // Read afresh: another session may have changed them. Each row's lines are taken once for all
-    // its keys, as the store's single-key reading takes them (forced values included).
-    FConfigurazioni->Close();
-    FConfigurazioni->Open();
+    // Read afresh: another session may have changed them. The module's rows come in one plain read
+    // (a dataset's fields and index would cost more than the few lines they carry); each row's
+    // lines are taken once for all its keys, as the store's single-key reading takes them (forced
+    // values included). The first row of a number counts, as a search would find it.
+    QHash<QString, QString> opzioni;
+    {
+        QSqlQuery q = Database()->Esegui(
+            QStringLiteral("SELECT NumConfig, Opzioni FROM Configurazioni WHERE Modulo = 'WLRA'"));
+        while (q.next()) {
+            const QString numConfig = q.value(0).toString().trimmed();
+            if (!opzioni.contains(numConfig))
+                opzioni.insert(numConfig, q.value(1).toString());
+        }
+    }
+    const bool forzati = ModuloAttivo(QStringLiteral("MBAS"));
     QString numero;
     TStringList righe;
     for (const TChiaveCRM &k : kChiavi) {
         if (numero != QLatin1String(k.Conf)) {
             numero = QString::fromLatin1(k.Conf);
             righe.Clear();
-            if (FConfigurazioni->Locate(QStringLiteral("Modulo;NumConfig"), QVariantList{QStringLiteral("WLRA"), numero},
-                                        {})) {
-                righe.SetText(FConfigurazioni->FieldByName(QStringLiteral("Opzioni"))->AsString());
-                if (ModuloAttivo(QStringLiteral("MBAS")))
+            if (const auto r = opzioni.constFind(numero); r != opzioni.constEnd()) {
+                righe.SetText(*r);
+                if (forzati)
                     ApplicaValoriForzatiConfig(QStringLiteral("WLRA"), numero, righe);
             }
         }
         Applica(k, TrimConfig(righe.Values(QString::fromLatin1(k.Chiave))), p);
     }
-    FConfigurazioni->Close();
-    LeggiConfigParametri(QStringLiteral("WLRA"), QStringLiteral("03"), FCfgWLRA03);
+    // As LeggiConfigParametri answers: a table that cannot be filled (no descriptor) stays empty.
+    try {
+        CaricaConfigInMem(FCfgWLRA03, opzioni.value(QStringLiteral("03")));
+    } catch (const std::exception &) {
+    }
 
     const int utente = UtenteCorrente().Codice;
     if (TXlkTable *utenti = Lookup(QStringLiteral("lkUtenti"));
@@ -247,26 +262,28 @@ bool TDMIXCOM::LeggiConfigParametri(const QString &Modulo, const QString &Chiave
 {
     try {
         CollegaDataset();
-        TPar->Close();
-        TPar->Open();
-        TXQuery q;
-        q.UsaDizionario = false;
-        q.SetDatabase(Database());
-        q.SetSQL(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = ") + QuotedStrN(Modulo) +
-                 QStringLiteral(" AND NumConfig = ") + QuotedStrN(Chiave));
-        q.Open();
-        if (q.Eof())
-            return true;
-        TStringList righe;
-        righe.SetText(q.FieldByName(QStringLiteral("Opzioni"))->AsString());
-        QStringList lista;
-        for (int i = 0; i < righe.Count(); ++i)
-            lista << righe.Strings(i);
-        LeggiDaStrListAMem(TPar, lista);
+        // No row and a row without lines both leave the fields empty.
+        CaricaConfigInMem(TPar, Database()
+                                    ->ValoreSQL(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = ") +
+                                                QuotedStrN(Modulo) + QStringLiteral(" AND NumConfig = ") +
+                                                QuotedStrN(Chiave))
+                                    .toString());
         return true;
     } catch (const std::exception &) {
         return false;
     }
+}
+
+void TDMIXCOM::CaricaConfigInMem(TXMemTable *TPar, const QString &Opzioni)
+{
+    TPar->Close();
+    TPar->Open();
+    TStringList righe;
+    righe.SetText(Opzioni);
+    QStringList lista;
+    for (int i = 0; i < righe.Count(); ++i)
+        lista << righe.Strings(i);
+    LeggiDaStrListAMem(TPar, lista);
 }
 
 bool TDMIXCOM::LeggiConfigUtente(int IdUtente, TXMemTable *TPar)
