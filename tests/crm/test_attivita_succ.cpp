@@ -89,7 +89,8 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, 
     }
     qint64 Crea(TXCOM_MovAttivitaSucc d)
     {
-        EXPECT_TRUE(Modulo.MOV_AttivitaSuccessiva(d)) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Modulo.MOV_AttivitaSuccessiva(d))
+            << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
         return Nuovo.FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
     }
     QVariant Di(qint64 k, const char *campo)
@@ -104,7 +105,8 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, 
         TXQuery q;
         q.SetDatabase(&Ditta.Db);
         q.SetSQL(QStringLiteral("SELECT IdOperatore, FlTipo FROM xcom_MovimentiD WHERE KMovimenti = %1 "
-                                "ORDER BY IdOperatore").arg(k));
+                                "ORDER BY IdOperatore")
+                     .arg(k));
         q.Open();
         for (; !q.Eof(); q.Next())
             r << q.Fields().at(0)->AsString() + QLatin1Char('/') + q.Fields().at(1)->AsString();
@@ -125,7 +127,9 @@ TEST_F(AttivitaSucc, IlSeguitoCopiaIlChiusoENeRiscriveLaTestata)
     // Rewritten.
     EXPECT_EQ(Di(k, "Anno").toInt(), 2026);
     EXPECT_EQ(Di(k, "Numero").toInt(), 42);
-    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Numero FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"))
+    EXPECT_EQ(Ditta
+                  .Valore(QStringLiteral(
+                      "SELECT Numero FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"))
                   .toInt(),
               42);
     EXPECT_EQ(Di(k, "Data").toString(), QStringLiteral("2026-03-05 00:00:00"));
@@ -134,8 +138,8 @@ TEST_F(AttivitaSucc, IlSeguitoCopiaIlChiusoENeRiscriveLaTestata)
     EXPECT_EQ(Di(k, "IdDivisa").toString(), IdMonetaConto(0));
     EXPECT_EQ(Di(k, "IdGruppo").toString(), QString());
     EXPECT_EQ(Di(k, "IdTipoAttivita").toString(), QStringLiteral("TEL"));
-    EXPECT_EQ(Di(k, "FlStato").toInt(), 2);  // the type's initial state
-    EXPECT_EQ(Di(k, "IdTipoAttivitaSucc").toString(), QStringLiteral("VIS"));  // the type's own follow-up
+    EXPECT_EQ(Di(k, "FlStato").toInt(), 2);                                   // the type's initial state
+    EXPECT_EQ(Di(k, "IdTipoAttivitaSucc").toString(), QStringLiteral("VIS")); // the type's own follow-up
     EXPECT_EQ(Di(k, "KMovimentiA").toLongLong(), 500);
     EXPECT_EQ(Di(k, "KMovimentiOri").toLongLong(), 500);
     EXPECT_EQ(Di(k, "KMovimentiSucc").toLongLong(), 0);
@@ -151,7 +155,7 @@ TEST_F(AttivitaSucc, IlSeguitoCopiaIlChiusoENeRiscriveLaTestata)
     EXPECT_EQ(Di(k, "DataUltMod").toString(), QStringLiteral("2026-03-02 00:00:00"));
     EXPECT_DOUBLE_EQ(Di(k, "OraIns").toDouble(), 10.20);
     EXPECT_DOUBLE_EQ(Di(k, "OraIni").toDouble(), 10.20);
-    EXPECT_DOUBLE_EQ(Di(k, "OraFin").toDouble(), 11.35);  // the type's 1.15
+    EXPECT_DOUBLE_EQ(Di(k, "OraFin").toDouble(), 11.35); // the type's 1.15
     EXPECT_EQ(Di(k, "DataFine").toString(), QStringLiteral("2026-03-02 00:00:00"));
     // Linked back; kind 0 assigns the closed movement's user alone, whatever was chosen.
     EXPECT_EQ(Di(500, "KMovimentiSucc").toLongLong(), k);
@@ -170,10 +174,10 @@ TEST_F(AttivitaSucc, InizioDalloEsitoEDurata)
     };
     const Caso casi[] = {
         {"E3", "TEL", false, "2026-03-02 00:00:00", 11.35, ""},
-        {"E0", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},           // no days
-        {"", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},             // no outcome
-        {"ZZ", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},           // outcome not in the table
-        {"E3", "VIS", true, "2026-03-02 00:00:00", 10.50, "richiamare lunedì"},  // type without a duration
+        {"E0", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},                 // no days
+        {"", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},                   // no outcome
+        {"ZZ", "TEL", false, "2026-03-05 00:00:00", 11.35, ""},                 // outcome not in the table
+        {"E3", "VIS", true, "2026-03-02 00:00:00", 10.50, "richiamare lunedì"}, // type without a duration
     };
     for (const Caso &c : casi) {
         XCOM_Parametri().FlNoteAttSucc = c.noteChiusura ? 1 : 0;
@@ -259,7 +263,7 @@ TEST_F(AttivitaSucc, IlDialogoConfermaOAnnullaLInizio)
     TXCOM_MovAttivitaSucc d = Dati(500, QStringLiteral("TEL"), QStringLiteral("E3"), 0);
     d.IdTipologiaAttSucc = 2;
     const qint64 annullato = Crea(d);
-    EXPECT_TRUE(proposti.isEmpty());  // not asked without the flag
+    EXPECT_TRUE(proposti.isEmpty()); // not asked without the flag
     d.FlModDataOraSucc = true;
     const qint64 annullato2 = Crea(d);
     ASSERT_EQ(proposti.size(), 1);
@@ -287,7 +291,8 @@ TEST(RegoleInizioSucc, DatiCompletiETipologia)
     DittaCRM ditta;
     TDMIXCOM modulo;
     modulo.SetDatabase(&ditta.Db);
-    ditta.Esegui(QStringLiteral("INSERT INTO xcom_TipologiaAtt (IdTipologiaAtt, DsTipologiaAtt) VALUES (3, 'Commerciale');"));
+    ditta.Esegui(QStringLiteral(
+        "INSERT INTO xcom_TipologiaAtt (IdTipologiaAtt, DsTipologiaAtt) VALUES (3, 'Commerciale');"));
     QString ds = QStringLiteral("x");
     EXPECT_TRUE(CercaTipologiaAtt(modulo, 0, ds));
     EXPECT_EQ(ds, QString());
@@ -303,12 +308,13 @@ TEST(RegoleInizioSucc, DatiCompletiETipologia)
     const Caso casi[] = {
         {{giorno, 9.30, 10.00, 0}, true},
         {{0, 9.30, 10.00, 0}, false},
-        {{giorno, 0, 10.00, 0}, false},  // midnight reads as no start
+        {{giorno, 0, 10.00, 0}, false}, // midnight reads as no start
         {{giorno, 9.30, 0, 0}, false},
     };
     for (const Caso &c : casi) {
         UiScriptata ui;
         EXPECT_EQ(ControlloDatiInizioSucc(c.dati), c.ok);
-        EXPECT_EQ(ui.TestiMessaggi(), c.ok ? QStringList() : QStringList{QStringLiteral("Controllare i dati impostati! ")});
+        EXPECT_EQ(ui.TestiMessaggi(),
+                  c.ok ? QStringList() : QStringList{QStringLiteral("Controllare i dati impostati! ")});
     }
 }

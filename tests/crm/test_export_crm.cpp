@@ -37,8 +37,8 @@ QMap<QString, QString> Celle(const QString &file)
 {
     QMap<QString, QString> celle;
     const QString xml = QString::fromUtf8(LeggiVoce(file, QStringLiteral("xl/worksheets/sheet1.xml")));
-    static const QRegularExpression cella(
-        QStringLiteral(R"re(<c r="([A-Z]+[0-9]+)"[^>]*?(?:/>|>(?:<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>))re"));
+    static const QRegularExpression cella(QStringLiteral(
+        R"re(<c r="([A-Z]+[0-9]+)"[^>]*?(?:/>|>(?:<v>([^<]*)</v>|<is><t[^>]*>([^<]*)</t></is>)</c>))re"));
     for (auto it = cella.globalMatch(xml); it.hasNext();) {
         const auto m = it.next();
         celle.insert(m.captured(1), m.captured(2).isNull() ? m.captured(3) : m.captured(2));
@@ -60,7 +60,9 @@ QString FormatoCella(const QString &file, const QString &rif)
     for (auto it = xf.globalMatch(xfs); it.hasNext();)
         formati << it.next().captured(1).toInt();
     const int id = formati.value(s.captured(1).toInt(), -1);
-    const auto f = QRegularExpression(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id)).match(stili);
+    const auto f =
+        QRegularExpression(QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"([^\"]*)\"").arg(id))
+            .match(stili);
     return f.hasMatch() ? f.captured(1) : QString::number(id);
 }
 
@@ -117,7 +119,8 @@ TEST_F(ExportCRM, ModelloDellaDittaPrimaDiQuelloStandard)
     // A company code that would leave the folder is never joined to it.
     UtenteCorrente().DatiDitta.Id = QStringLiteral("../D01");
     Scrivi(Movimenti + QStringLiteral("Movimenti.SQL"), "SELECT 1");
-    EXPECT_EQ(ModelloExport(Movimenti, QStringLiteral("Movimenti.SQL")), Movimenti + QStringLiteral("Movimenti.SQL"));
+    EXPECT_EQ(ModelloExport(Movimenti, QStringLiteral("Movimenti.SQL")),
+              Movimenti + QStringLiteral("Movimenti.SQL"));
 }
 
 TEST_F(ExportCRM, RigheDelModello)
@@ -126,9 +129,10 @@ TEST_F(ExportCRM, RigheDelModello)
     Scrivi(file, "\xEF\xBB\xBF/* Movimenti per l'analisi */\r\nSELECT M.Numero, M.Descrizione\r\n"
                  "  , M.Note /* un commento in coda toglie la riga */\r\n\r\n   \r\nFROM xcom_Movimenti M\r\n"
                  "WHERE 1 = 1\nORDER BY M.Numero");
-    EXPECT_EQ(LeggiModelloSQL(file), (QStringList{QStringLiteral("SELECT M.Numero, M.Descrizione"),
-                                                  QStringLiteral("FROM xcom_Movimenti M"), QStringLiteral("WHERE 1 = 1"),
-                                                  QStringLiteral("ORDER BY M.Numero")}));
+    EXPECT_EQ(LeggiModelloSQL(file),
+              (QStringList{QStringLiteral("SELECT M.Numero, M.Descrizione"),
+                           QStringLiteral("FROM xcom_Movimenti M"), QStringLiteral("WHERE 1 = 1"),
+                           QStringLiteral("ORDER BY M.Numero")}));
     EXPECT_THROW(LeggiModelloSQL(Movimenti + QStringLiteral("Manca.SQL")), EXError);
 }
 
@@ -149,7 +153,8 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Descrizione, DataUltMod, O
   (3, 2025, 3, 'Altro anno', '2025-01-01 00:00:00', 8);
 )"));
     Scrivi(Movimenti + QStringLiteral("Movimenti.SQL"),
-           "\xEF\xBB\xBF/* Movimenti per l'analisi */\r\nSELECT M.Numero, M.Descrizione, M.DataUltMod, M.OraIni\r\n"
+           "\xEF\xBB\xBF/* Movimenti per l'analisi */\r\nSELECT M.Numero, M.Descrizione, M.DataUltMod, "
+           "M.OraIni\r\n"
            "FROM xcom_Movimenti M\r\nWHERE 1 = 1\r\nORDER BY M.Numero\r\n");
     const QString file = File("analisi");
     Scrivi(file + QStringLiteral(".xlsx"), "un file vecchio");
@@ -158,7 +163,8 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Descrizione, DataUltMod, O
     Modulo.MOV_ExportMovimenti(QStringLiteral("M.Anno = 2026"), QStringLiteral("M.Numero DESC"));
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(Ui.FileProposti.size(), 1);
-    EXPECT_TRUE(Ui.FileProposti[0].endsWith(QLatin1String("/MovimentiAttivita.xlsx"))) << Ui.FileProposti[0].toStdString();
+    EXPECT_TRUE(Ui.FileProposti[0].endsWith(QLatin1String("/MovimentiAttivita.xlsx")))
+        << Ui.FileProposti[0].toStdString();
     EXPECT_TRUE(Ui.DomandeFile[0].endsWith(QLatin1String("|xlsx (*.xlsx);;xls (*.xls)")));
     ASSERT_EQ(Ui.Domande.size(), 1);
     EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Apro il file generato ?"));
@@ -174,15 +180,17 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Descrizione, DataUltMod, O
     EXPECT_EQ(c.value("B2"), QStringLiteral("Secondo \"bis\""));
     EXPECT_EQ(c.value("A3"), QStringLiteral("1"));
     EXPECT_EQ(c.value("D3"), QStringLiteral("9.5"));
-    EXPECT_FALSE(c.contains("A4"));  // the other year is left out
+    EXPECT_FALSE(c.contains("A4")); // the other year is left out
     // The date shows as a day and keeps its time in the value.
     EXPECT_NEAR(c.value("C3").toDouble(), EncodeDate(2026, 3, 5) + 14.5 / 24, 1e-9);
-    EXPECT_EQ(FormatoCella(file + QStringLiteral(".xlsx"), QStringLiteral("C3")), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(FormatoCella(file + QStringLiteral(".xlsx"), QStringLiteral("C3")),
+              QStringLiteral("dd/mm/yyyy"));
 }
 
 TEST_F(ExportCRM, MovimentiConUnModelloSenzaWhere)
 {
-    Scrivi(Movimenti + QStringLiteral("Movimenti.SQL"), "SELECT * FROM xcom_Movimenti\r\nORDER BY Numero\r\n");
+    Scrivi(Movimenti + QStringLiteral("Movimenti.SQL"),
+           "SELECT * FROM xcom_Movimenti\r\nORDER BY Numero\r\n");
     Ui.RispondiFile(File("tutti.xlsx"));
     EXPECT_THROW(Modulo.MOV_ExportMovimenti(QStringLiteral("Anno = 2026"), QString()), EXError);
     EXPECT_TRUE(Ui.DomandeFile.isEmpty());
@@ -257,7 +265,8 @@ INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, RagioneSocial
     void Modello()
     {
         Scrivi(Liste + QStringLiteral("ListaInvio.SQL"),
-               "/* Destinatari della lista */\r\nSELECT R.IdConto, R.RagioneSociale, R.EMail\r\nFROM xcom_ListaInvioR R\r\n"
+               "/* Destinatari della lista */\r\nSELECT R.IdConto, R.RagioneSociale, R.EMail\r\nFROM "
+               "xcom_ListaInvioR R\r\n"
                "LEFT JOIN vXCOM_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto)\r\n"
                "{WHERE}\r\nORDER BY R.IdConto\r\n");
     }
@@ -285,11 +294,8 @@ TEST_F(ListaCRM, CondizioneEFlTipo)
         QStringList conti;
     };
     const Caso casi[] = {
-        {0, {"1", "2", "3", "4", "5", "6"}},
-        {1, {"1", "4", "5", "6"}},
-        {2, {"1", "3", "5", "6"}},
-        {3, {"1", "3", "4", "6"}},
-        {4, {"1", "3", "4", "5"}},
+        {0, {"1", "2", "3", "4", "5", "6"}}, {1, {"1", "4", "5", "6"}}, {2, {"1", "3", "5", "6"}},
+        {3, {"1", "3", "4", "6"}},           {4, {"1", "3", "4", "5"}},
     };
     for (const Caso &c : casi) {
         const QString file = File("lista.csv");

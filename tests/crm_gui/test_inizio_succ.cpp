@@ -28,7 +28,8 @@ struct InizioSucc : ::testing::Test {
     void SetUp() override
     {
         Modulo.SetDatabase(&Ditta.Db);
-        Ditta.Esegui(QStringLiteral("INSERT INTO xcom_TipologiaAtt (IdTipologiaAtt, DsTipologiaAtt) VALUES (3, 'Commerciale');"));
+        Ditta.Esegui(QStringLiteral(
+            "INSERT INTO xcom_TipologiaAtt (IdTipologiaAtt, DsTipologiaAtt) VALUES (3, 'Commerciale');"));
     }
 
     // Runs `passi` on the dialog once it is shown and active.
@@ -70,9 +71,10 @@ TEST_F(InizioSucc, RegoleDelDialogoDaTastiera)
         Scrivi(d->eOraIni, QStringLiteral("25"));
         QTest::keyClick(d->eOraIni, Qt::Key_Tab);
         EXPECT_TRUE(d->eOraIni->hasFocus());
-        EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Attenzione indicare un ora compresa tra 1 e 00")});
+        EXPECT_EQ(Ui.TestiMessaggi(),
+                  QStringList{QStringLiteral("Attenzione indicare un ora compresa tra 1 e 00")});
         EXPECT_DOUBLE_EQ(d->Dati().OraIni, 10.20);
-        QTest::keyClick(d->eOraIni, Qt::Key_Escape);  // the typing dropped, the stored time back
+        QTest::keyClick(d->eOraIni, Qt::Key_Escape); // the typing dropped, the stored time back
         EXPECT_EQ(d->eOraIni->text(), prima[1]);
 
         // An unknown category is refused; a known one shows its description.

@@ -2,10 +2,10 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
-#include "data/connection.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/ore_crm.h"
 #include "data/campi.h"
+#include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/xdataset.h"
 #include "ui/controls/controlli_comuni.h"
@@ -19,9 +19,11 @@
 #include <QPushButton>
 #include <memory>
 
-namespace {
+namespace
+{
 
-TKDBEdit *Casella(Tfwlra0056d *d, TXDataSource *ds, const char *campo, const QString &etichetta, int y, int larghezza)
+TKDBEdit *Casella(Tfwlra0056d *d, TXDataSource *ds, const char *campo, const QString &etichetta, int y,
+                  int larghezza)
 {
     auto *e = new TKDBEdit(d);
     e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
@@ -52,7 +54,8 @@ Tfwlra0056d::Tfwlra0056d(QWidget *owner) : TfdlgBase(owner)
     eDataInizio = Casella(this, dsXcom0056d, "DataInizio", QStringLiteral("Data Inizio:"), 12, 90);
     eOraIni = Casella(this, dsXcom0056d, "OraIni", QStringLiteral("Ora Inizio:"), 40, 60);
     eOraFin = Casella(this, dsXcom0056d, "OraFin", QStringLiteral("Ora Fine:"), 68, 60);
-    eIdTipologiaAtt = Casella(this, dsXcom0056d, "IdTipologiaAtt", QStringLiteral("Tipologia Att.tà:"), 96, 50);
+    eIdTipologiaAtt =
+        Casella(this, dsXcom0056d, "IdTipologiaAtt", QStringLiteral("Tipologia Att.tà:"), 96, 50);
     _DsTipologia = new QLineEdit(this);
     _DsTipologia->setObjectName(QStringLiteral("_DsTipologia"));
     _DsTipologia->setReadOnly(true);
@@ -147,5 +150,6 @@ bool EseguiInizioSucc(QWidget *owner, TDatiInizioSucc &dati)
 
 void InstallaDialogoInizioSucc()
 {
-    ImpostaDialogoInizioSucc([](TDatiInizioSucc &dati) { return EseguiInizioSucc(QApplication::activeWindow(), dati); });
+    ImpostaDialogoInizioSucc(
+        [](TDatiInizioSucc &dati) { return EseguiInizioSucc(QApplication::activeWindow(), dati); });
 }

@@ -9,10 +9,11 @@ class TKDBEdit;
 class TXDataSource;
 class TXMemTable;
 
-class Tfwlra0056d : public TfdlgBase {
+class Tfwlra0056d : public TfdlgBase
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit Tfwlra0056d(QWidget *owner = nullptr);
 
     // Opens the memory table on the values given; raises when its descriptor cannot be read.
@@ -32,7 +33,7 @@ public:
     TKDBEdit *eIdTipologiaAtt = nullptr;
     QLineEdit *_DsTipologia = nullptr;
 
-private:
+  private:
     void AggiornaTipologia();
 };
 

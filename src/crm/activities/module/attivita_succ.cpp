@@ -16,7 +16,8 @@
 #include <QTime>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 TDialogoInizioSucc &Dialogo()
 {
@@ -37,9 +38,15 @@ QString TestoErrore(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
+TField *Campo(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QString::fromLatin1(nome));
+}
 
-void Scrivi(TDataSet *ds, const char *nome, const QVariant &valore) { Campo(ds, nome)->SetAsVariant(valore); }
+void Scrivi(TDataSet *ds, const char *nome, const QVariant &valore)
+{
+    Campo(ds, nome)->SetAsVariant(valore);
+}
 
 // hh.mm of a moment: the hour plus the minutes as hundredths, seconds dropped.
 double OraHHMM(TDateTime momento)
@@ -58,11 +65,20 @@ TDateTime DataDiLavoro()
 
 } // namespace
 
-void ImpostaDialogoInizioSucc(TDialogoInizioSucc dialogo) { Dialogo() = std::move(dialogo); }
+void ImpostaDialogoInizioSucc(TDialogoInizioSucc dialogo)
+{
+    Dialogo() = std::move(dialogo);
+}
 
-void ImpostaOrologioCRM(std::function<TDateTime()> orologio) { Orologio() = std::move(orologio); }
+void ImpostaOrologioCRM(std::function<TDateTime()> orologio)
+{
+    Orologio() = std::move(orologio);
+}
 
-TDateTime OrologioCRM() { return Orologio() ? Orologio()() : Now(); }
+TDateTime OrologioCRM()
+{
+    return Orologio() ? Orologio()() : Now();
+}
 
 bool CercaTipologiaAtt(TDMIXCOM &modulo, int IdTipologiaAtt, QString &descrizione)
 {
@@ -118,10 +134,11 @@ bool TDMIXCOM::MOV_AttivitaSuccessiva(TXCOM_MovAttivitaSucc &TDatiAttS)
         Scrivi(nuovo, "KMovimentiOri", kOrigine != 0 ? kOrigine : kVecchio);
         Campo(nuovo, "DataChiusura")->SetAsDateTime(0);
         Campo(nuovo, "OraChiusura")->SetAsFloat(0);
-        for (const char *testo : {"IdTipoEsito", "IdTipoAttivitaSucc", "NoteChiusura", "IdTestoChiusura",
-                                  "Descrizione", "Note"})
+        for (const char *testo :
+             {"IdTipoEsito", "IdTipoAttivitaSucc", "NoteChiusura", "IdTestoChiusura", "Descrizione", "Note"})
             Scrivi(nuovo, testo, QString());
-        for (const char *flag : {"FlMailInterna", "FlMailChiusura", "FlTipoDestChiusura", "FlTipoDestAttSucc"})
+        for (const char *flag :
+             {"FlMailInterna", "FlMailChiusura", "FlTipoDestChiusura", "FlTipoDestAttSucc"})
             Campo(nuovo, flag)->SetAsInteger(0);
         Campo(nuovo, "NrChiamate")->SetAsInteger(1);
 
@@ -141,7 +158,8 @@ bool TDMIXCOM::MOV_AttivitaSuccessiva(TXCOM_MovAttivitaSucc &TDatiAttS)
             !tipo->Locate(QStringLiteral("IdTipoAttivita"), TDatiAttS.IdTipoAttivitaSucc, {}))
             throw EXError(QStringLiteral("Codice attività non valido !"));
         Campo(nuovo, "FlStato")->SetAsInteger(tipo->FieldByName(QStringLiteral("FlStato"))->AsInteger());
-        Scrivi(nuovo, "IdTipoAttivitaSucc", tipo->FieldByName(QStringLiteral("IdTipoAttivitaSucc"))->AsString());
+        Scrivi(nuovo, "IdTipoAttivitaSucc",
+               tipo->FieldByName(QStringLiteral("IdTipoAttivitaSucc"))->AsString());
         const double durataTipo = tipo->FieldByName(QStringLiteral("DurataMinima"))->AsFloat();
 
         // 6: the outcome's days count from the closing, only for an outcome that exists with days.
@@ -199,7 +217,8 @@ bool TDMIXCOM::MOV_AttivitaSuccessiva(TXCOM_MovAttivitaSucc &TDatiAttS)
             Campo(assegnati, "FlTipo")->SetAsInteger(flTipo);
             assegnati->Post();
         };
-        if ((TDatiAttS.flTipoDestinatariNew == 1 || TDatiAttS.flTipoDestinatariNew == 2) && TDatiAttS.DSDold) {
+        if ((TDatiAttS.flTipoDestinatariNew == 1 || TDatiAttS.flTipoDestinatariNew == 2) &&
+            TDatiAttS.DSDold) {
             TDataSet *scelti = TDatiAttS.DSDold;
             if (scelti->Active()) {
                 scelti->First();

@@ -12,25 +12,25 @@ class TDMIXCOM;
 
 // What the caller hands over to TDMIXCOM::MOV_AttivitaSuccessiva.
 struct TXCOM_MovAttivitaSucc {
-    TDataSet *DSMold = nullptr;  // positioned on the closed movement
-    TDataSet *DSMnew = nullptr;  // receives the follow-up
-    TDataSet *DSDold = nullptr;  // users and resources to choose from: IdOperatore, FlTipo, Selez
-    TDataSet *DSDnew = nullptr;  // receives the follow-up's assignments
-    QString IdTipoEsito;         // empty: no outcome
+    TDataSet *DSMold = nullptr; // positioned on the closed movement
+    TDataSet *DSMnew = nullptr; // receives the follow-up
+    TDataSet *DSDold = nullptr; // users and resources to choose from: IdOperatore, FlTipo, Selez
+    TDataSet *DSDnew = nullptr; // receives the follow-up's assignments
+    QString IdTipoEsito;        // empty: no outcome
     QString IdTipoAttivitaSucc;
     int IdTipologiaAttSucc = 0;
     QString IdTesto;
     // 1: the chosen rows and the closed movement's group; 2: the chosen rows; else the closed
     // movement's user alone.
     int flTipoDestinatariNew = 0;
-    bool FlModDataOraSucc = false;  // the start is confirmed by the user first
+    bool FlModDataOraSucc = false; // the start is confirmed by the user first
 };
 
 // The start of a follow-up as the user confirms it.
 struct TDatiInizioSucc {
     TDateTime DataInizio = 0;
-    double OraIni = 0;  // hh.mm
-    double OraFin = 0;  // hh.mm
+    double OraIni = 0; // hh.mm
+    double OraFin = 0; // hh.mm
     int IdTipologiaAtt = 0;
 };
 

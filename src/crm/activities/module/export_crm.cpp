@@ -18,7 +18,8 @@
 #include <QSaveFile>
 #include <memory>
 
-namespace {
+namespace
+{
 
 QString ConSeparatore(QString cartella)
 {
@@ -28,7 +29,10 @@ QString ConSeparatore(QString cartella)
     return cartella;
 }
 
-bool IsData(TFieldType t) { return t == ftDate || t == ftDateTime || t == ftTimeStamp; }
+bool IsData(TFieldType t)
+{
+    return t == ftDate || t == ftDateTime || t == ftTimeStamp;
+}
 
 bool IsNumero(TFieldType t)
 {
@@ -76,7 +80,7 @@ void Virgolettato(QString &riga, const QString &valore)
 bool TXNuvoExcelExport::EsportaInExcel(TDataSet *ADati, const QString &APathFile, bool AFlIntestaExcel,
                                        bool AFlApriExcel, const QStringList *ACampi, TFormatoExcel AFormato)
 {
-    (void)AFormato;  // xlsx is the one format written, whatever the file's extension
+    (void)AFormato; // xlsx is the one format written, whatever the file's extension
     if (!ADati)
         return false;
     bool salvato = false;
@@ -127,7 +131,8 @@ bool TXNuvoExcelExport::EsportaInExcel(TDataSet *ADati, const QString &APathFile
                 ok = foglio.Chiudi(errore);
         }
         if (!ok) {
-            Ui().Messaggio(errore.isEmpty() ? QStringLiteral("Errore nella scrittura del file ") + APathFile : errore,
+            Ui().Messaggio(errore.isEmpty() ? QStringLiteral("Errore nella scrittura del file ") + APathFile
+                                            : errore,
                            TTipoMessaggio::Personalizzato);
             return false;
         }
@@ -184,7 +189,8 @@ QStringList SQLExportListaCF()
 {
     return {QStringLiteral("SELECT R.*, A.Indirizzo, A.Localita, A.IdProvincia, A.IdCap"),
             QStringLiteral("FROM xcom_ListaInvioR R"),
-            QStringLiteral("LEFT JOIN vXcom_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto)"),
+            QStringLiteral(
+                "LEFT JOIN vXcom_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto)"),
             QStringLiteral("WHERE R.IdLista = ''"),
             QStringLiteral("ORDER BY R.IdContoTp, R.IdConto, R.Contatto")};
 }
@@ -231,13 +237,15 @@ void TDMIXCOM::MOV_ExportMovimenti(const QString &vWHERE, const QString &vORDER)
     const QString cartella = CartellaModelliMovimenti();
     const QString modello = ModelloExport(cartella, QStringLiteral("Movimenti.SQL"));
     if (modello.isEmpty()) {
-        MostraInformazione(QStringLiteral("Nessuna query configurata : ") + cartella + QStringLiteral("Movimenti.SQL"));
+        MostraInformazione(QStringLiteral("Nessuna query configurata : ") + cartella +
+                           QStringLiteral("Movimenti.SQL"));
         return;
     }
     QStringList sql = LeggiModelloSQL(modello);
     // Without its WHERE line a template would export every movement instead of the ones asked for.
-    if (!vWHERE.trimmed().isEmpty() &&
-        std::none_of(sql.cbegin(), sql.cend(), [](const QString &r) { return r.contains(QLatin1String("WHERE")); }))
+    if (!vWHERE.trimmed().isEmpty() && std::none_of(sql.cbegin(), sql.cend(), [](const QString &r) {
+            return r.contains(QLatin1String("WHERE"));
+        }))
         throw EXError(QStringLiteral("Il modello ") + modello +
                       QStringLiteral(" non contiene la riga WHERE: impossibile applicare la selezione."));
     SostituisciClausolaSQL(sql, QStringLiteral("WHERE"), vWHERE);
@@ -248,8 +256,9 @@ void TDMIXCOM::MOV_ExportMovimenti(const QString &vWHERE, const QString &vORDER)
     query->UsaDizionario = false;
     query->SetSQL(sql);
     query->Open();
-    QString file = Ui().ChiediFileSalvataggio(QString(), QStringLiteral("xlsx (*.xlsx);;xls (*.xls)"),
-                                              CartelleSpeciali().Docs() + QStringLiteral("MovimentiAttivita.xlsx"));
+    QString file =
+        Ui().ChiediFileSalvataggio(QString(), QStringLiteral("xlsx (*.xlsx);;xls (*.xls)"),
+                                   CartelleSpeciali().Docs() + QStringLiteral("MovimentiAttivita.xlsx"));
     if (!file.trimmed().isEmpty()) {
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".xlsx");

@@ -9,14 +9,16 @@ class TDataSet;
 
 enum class TFormatoExcel { xlsx };
 
-class TXNuvoExcelExport {
-public:
+class TXNuvoExcelExport
+{
+  public:
     // Writes every field of every row of ADati to APathFile (replaced without asking), row 1 taking
     // the headers when AFlIntestaExcel: the captions of ACampi ("name=caption" lines, in order) or
     // else the field names. Dates show as dd/mm/yyyy and keep their time in the value. A write error
     // is shown to the user and false returned; with AFlApriExcel the saved file is offered for opening.
-    static bool EsportaInExcel(TDataSet *ADati, const QString &APathFile, bool AFlIntestaExcel, bool AFlApriExcel,
-                               const QStringList *ACampi = nullptr, TFormatoExcel AFormato = TFormatoExcel::xlsx);
+    static bool EsportaInExcel(TDataSet *ADati, const QString &APathFile, bool AFlIntestaExcel,
+                               bool AFlApriExcel, const QStringList *ACampi = nullptr,
+                               TFormatoExcel AFormato = TFormatoExcel::xlsx);
 };
 
 // The template folders under the customisation folder, ending with "/".
