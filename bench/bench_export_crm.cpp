@@ -69,7 +69,8 @@ QByteArray TestoSemplice(TDataSet &ds)
 void BM_Export_Lista_Testo(benchmark::State &st)
 {
     std::unique_ptr<TXCustomClientDataSet> motore = Righe(100000), semplice = Righe(100000);
-    const QString dir = QDir::temp().filePath(QStringLiteral("kp7_bench_%1_").arg(QCoreApplication::applicationPid()));
+    const QString dir =
+        QDir::temp().filePath(QStringLiteral("kp7_bench_%1_").arg(QCoreApplication::applicationPid()));
     const QString fileMotore = dir + QStringLiteral("m.csv"), fileSemplice = dir + QStringLiteral("s.csv");
     TCoppiaTempi tempi;
     bool ok = true;
@@ -78,7 +79,8 @@ void BM_Export_Lista_Testo(benchmark::State &st)
             st, [&] { ok = ScriviFile(fileMotore, CodificaTestoFile(TestoExportLista(*motore))) && ok; },
             [&] { ok = ScriviFile(fileSemplice, TestoSemplice(*semplice)) && ok; });
     QFile a(fileMotore), b(fileSemplice);
-    const bool uguali = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
+    const bool uguali =
+        a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     QFile::remove(fileMotore);
     QFile::remove(fileSemplice);
     if (!ok || !uguali)
@@ -113,7 +115,8 @@ bool FoglioSemplice(TDataSet &ds, const QString &file, QString &errore)
 void BM_Export_EsportaInExcel(benchmark::State &st)
 {
     std::unique_ptr<TXCustomClientDataSet> motore = Righe(100000), semplice = Righe(100000);
-    const QString dir = QDir::temp().filePath(QStringLiteral("kp7_bench_%1_").arg(QCoreApplication::applicationPid()));
+    const QString dir =
+        QDir::temp().filePath(QStringLiteral("kp7_bench_%1_").arg(QCoreApplication::applicationPid()));
     const QString fileMotore = dir + QStringLiteral("m.xlsx"), fileSemplice = dir + QStringLiteral("s.xlsx");
     TCoppiaTempi tempi;
     bool ok = true;

@@ -150,6 +150,7 @@ TEST_F(AttivitaSucc, IlSeguitoCopiaIlChiusoENeRiscriveLaTestata)
     EXPECT_EQ(Di(k, "FlMailInterna").toInt(), 0);
     EXPECT_EQ(Di(k, "NrChiamate").toInt(), 1);
     EXPECT_EQ(Di(k, "OraChiusura").toDouble(), 0);
+    EXPECT_EQ(Nuovo.FieldByName(QStringLiteral("DataChiusura"))->AsDateTime(), 0);
     // Friday's closing plus three days: Monday; the last change is the start.
     EXPECT_EQ(Di(k, "DataInizio").toString(), QStringLiteral("2026-03-02 00:00:00"));
     EXPECT_EQ(Di(k, "DataUltMod").toString(), QStringLiteral("2026-03-02 00:00:00"));

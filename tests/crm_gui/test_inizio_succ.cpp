@@ -4,7 +4,10 @@
 #include "crm/activities/forms/inizio_succ.h"
 
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
 #include "crm/ditta_crm.h"
+#include "data/client_table.h"
+#include "data/utente_corrente.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui_scriptata.h"
 
@@ -120,4 +123,52 @@ TEST_F(InizioSucc, ChiusoSenzaConfermaLasciaIValori)
     EXPECT_FALSE(EseguiInizioSucc(nullptr, dati));
     EXPECT_DOUBLE_EQ(dati.OraFin, 11.35);
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
+}
+
+TEST_F(InizioSucc, IlSeguitoPrendeLInizioConfermatoNelDialogo)
+{
+    InstallaDialogoInizioSucc();
+    UtenteCorrente().Data = EncodeDate(2026, 3, 5);
+    ImpostaOrologioCRM([] { return EncodeDate(2026, 3, 5) + 10.5 / 24; });
+    Ditta.Esegui(QStringLiteral(R"(
+INSERT INTO xcom_TipoAttivita (IdTipoAttivita, FlStato, DurataMinima) VALUES ('VIS', 0, 1);
+INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, IdTipoAttivita, IdOperatore, DataChiusura)
+  VALUES (500, 2026, 7, 'VIS', 4, '2026-02-27 00:00:00');
+)"));
+    TXClientTable vecchio, nuovo, assegnati;
+    for (TXClientTable *t : {&vecchio, &nuovo, &assegnati}) {
+        t->SetDBConnection(&Ditta.Db);
+        t->SetXTableName(t == &assegnati ? QStringLiteral("xcom_MovimentiD")
+                                         : QStringLiteral("xcom_Movimenti"));
+        t->SetXWhereVuoto(QStringLiteral("KMovimenti = -1"));
+        t->Open();
+    }
+    ASSERT_TRUE(vecchio.Locate(QStringLiteral("KMovimenti"), 500, {}));
+    TXCOM_MovAttivitaSucc d;
+    d.DSMold = &vecchio;
+    d.DSMnew = &nuovo;
+    d.DSDnew = &assegnati;
+    d.IdTipoAttivitaSucc = QStringLiteral("VIS");
+    d.FlModDataOraSucc = true;
+    QString proposta;
+    SulDialogo([&](Tfwlra0056d *dlg) {
+        proposta = dlg->eDataInizio->text() + QLatin1Char(' ') + dlg->eOraIni->text();
+        Scrivi(dlg->eDataInizio, QStringLiteral("09/03/2026"));
+        QTest::keyClick(dlg->eDataInizio, Qt::Key_F10);
+    });
+    const bool fatto = Modulo.MOV_AttivitaSuccessiva(d);
+    ImpostaDialogoInizioSucc(nullptr);
+    ImpostaOrologioCRM(nullptr);
+    UtenteCorrente() = TUtenteCorrente();
+    ASSERT_TRUE(fatto) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(proposta.left(10), QStringLiteral("05/03/2026"));
+    const qint64 k = nuovo.FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+    EXPECT_EQ(
+        Ditta.Valore(QStringLiteral("SELECT DataInizio FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k))
+            .toString(),
+        QStringLiteral("2026-03-09 00:00:00"));
+    EXPECT_DOUBLE_EQ(
+        Ditta.Valore(QStringLiteral("SELECT OraIni FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k))
+            .toDouble(),
+        10.30);
 }
