@@ -48,9 +48,10 @@ public:
         UrlAperti.append(u);
         return true;
     }
-    QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro, const QString &) override
+    QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro, const QString &predefinito) override
     {
         DomandeFile.append(titolo + QLatin1Char('|') + filtro);
+        FileProposti.append(predefinito);
         if (FRisposteFile.empty())
             return {};
         const QString r = FRisposteFile.front();
@@ -97,6 +98,7 @@ public:
     };
 
     QList<MessaggioRegistrato> Messaggi;
+    QStringList FileProposti;  // the names the save-file questions proposed
     QList<MessaggioPersonalizzatoRegistrato> MessaggiPersonalizzati;
     QStringList UrlAperti;
     QStringList DomandeFile;

@@ -22,6 +22,7 @@ class TXMemTable;
 class TXQuery;
 class TXStoredProc;
 struct TXCOM_Allegati;
+struct TXCOM_MovAttivitaSucc;
 
 // The notice of the agenda conflicts (message, text of the "do not show again" box); true when
 // the box was left unticked. The forms install the dialog; without it the message is a warning.
@@ -127,6 +128,16 @@ public:
     static void SalvaDaMemAStrList(TXMemTable *TPar, QStringList &ListaDati);
     TXMemTable *tCFG_WLRA03() const { return FCfgWLRA03; }
 
+    // --- follow-ups and exports
+    // Creates the follow-up of a closed movement inside the caller's transaction; false after an
+    // information message on any error (the caller rolls back).
+    bool MOV_AttivitaSuccessiva(TXCOM_MovAttivitaSucc &TDatiAttS);
+    // The activity movements of an analysis to a workbook the user names.
+    void MOV_ExportMovimenti(const QString &vWHERE, const QString &vORDER);
+    // The rows of the send list DST stands on: a text file (FlTipoExport 0) or a workbook (1);
+    // FlTipo 1-4 leaves out blocked accounts and those refusing mail, fax, SMS or telemarketing.
+    void LIS_ExportLista(TDataSet *DST, const QString &NomeFile, int FlTipo, int FlTipoExport);
+
     // --- datasets, made with the module and opened on first use
     TXlkTable *Lookup(const QString &nome) const { return FLookup.value(nome.toLower()); }
     TXlkTable *lkAnagrafica() const { return Lookup(QStringLiteral("lkAnagrafica")); }
@@ -151,8 +162,10 @@ public:
     // The condition of the availability query.
     static QString CondizioneDisponibilita(TXDatabase &db, int IdUtente, int KMovime, TDateTime DataCtrl);
 
-private:
+    // Binds the lookups and work datasets to the company connection; raises without one.
     void CollegaDataset();
+
+private:
     // The memory table emptied and filled from a configuration row's lines.
     void CaricaConfigInMem(TXMemTable *TPar, const QString &Opzioni);
     QString ValoreUtenteAttivo(const QString &campo) const;
