@@ -199,6 +199,12 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Chiave"));
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Risultato"), ptInputOutput);
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@DsUtente"), ptInputOutput);
+    FDatiAggCFP = new TXClientTable(this);
+    FDatiAggCFP->setObjectName(QStringLiteral("TRSXcomDatiAggCFP"));
+    FDatiAggCFP->SetXTableName(QStringLiteral("xcom_DatiAggCFP"));
+    FDatiAggCFP->SetXWhereVuoto(QStringLiteral("IdConto = ''"));
+    FSpostaTab = new TXQuery(this);
+    FSpostaTab->setObjectName(QStringLiteral("qSpostaTab"));
     RegistraProcedureCRMSQLite();
     if (!GModulo)
         GModulo = this;
@@ -234,12 +240,13 @@ void TDMIXCOM::CollegaDataset()
             m->Close();
             m->SetDatabase(db);
         }
-    for (TXClientTable *t : {FProgressivo, FAnagrafiche})
+    for (TXClientTable *t : {FProgressivo, FAnagrafiche, FDatiAggCFP})
         if (t->DBConnection() != db) {
             t->Close();
             t->SetDBConnection(db);
         }
-    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni, FLeggiAss, FLeggiInfo})
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FConfigurazioni, FLeggiAss, FLeggiInfo,
+                       FSpostaTab})
         if (q->Database() != db) {
             q->Close();
             q->SetDatabase(db);
