@@ -1,5 +1,6 @@
 // The activity types form opened by its menu choice: the customer e-mail settings hidden when the
 // site sends no customer e-mail, the category checked, a type in use kept, an unused one deleted.
+// With KP7_IMMAGINE_CAUSALI_ATTIVITA naming a file, the main window with the form is saved there.
 
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -126,6 +127,13 @@ TEST_F(CausaliAttivita, SenzaEmailAlClienteLeImpostazioniSonoNascosteEIValoriRes
         EXPECT_FALSE(form->cbFlPratica->isHidden());
         EXPECT_EQ(form->lDsGruppo->text(), QStringLiteral("Vendite"));
         EXPECT_EQ(form->lDsTipologiaAtt->text(), QStringLiteral("Commerciale"));
+        const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_CAUSALI_ATTIVITA");
+        if (flag == 0 && !immagine.isEmpty()) {
+            Principale.resize(760, 640);
+            SottoFinestraForm(form)->move(0, 0);
+            QTest::qWait(100);
+            EXPECT_TRUE(Principale.grab().save(immagine, "PNG"));
+        }
 
         // The description changed with the keyboard and saved: the hidden settings keep their values.
         form->eDsTipoAttivita->setFocus();
@@ -190,4 +198,30 @@ TEST_F(CausaliAttivita, UnTipoMovimentatoResta_UnoLiberoSiElimina)
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Tipi(QStringLiteral("VIS")), 0);
     EXPECT_EQ(Ui.Domande.size(), 3);
+}
+
+TEST_F(CausaliAttivita, LeTipologieValutazioniSiApronoDallaLoroSceltaESiInseriscono)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES "
+                                "(5, 'WLRA0007F', 0, 2);"));
+    UtenteCorrente().ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0007F")});
+    ProteggiEvento([this] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0007F")); });
+    ASSERT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    auto *form = qobject_cast<TFwlra0007f *>(IstanzaScelta(QStringLiteral("TFwlra0007f")).data());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Tipologie Valutazioni"));
+    auto *etichetta = form->findChild<QLabel *>(QStringLiteral("lIdValutazione"));
+    ASSERT_TRUE(etichetta);
+    EXPECT_EQ(etichetta->text(), QStringLiteral("Codice Valutazione:"));
+
+    form->eIdValutazione->setFocus();
+    QTest::keyClick(form->eIdValutazione, Qt::Key_F4);
+    QTest::keyClicks(form->eIdValutazione, QStringLiteral("A"));
+    form->eDsValutazione->setFocus();
+    QTest::keyClicks(form->eDsValutazione, QStringLiteral("Cliente strategico"));
+    QTest::keyClick(form->eDsValutazione, Qt::Key_F10);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT DsValutazione FROM xcom_TipoValutazione WHERE IdValutazione = 'A'"))
+                  .toString(),
+              QStringLiteral("Cliente strategico"));
 }

@@ -161,17 +161,17 @@ TFwlra0006f::TFwlra0006f(QWidget *owner) : TFDBChild(owner)
     gbApp = new QGroupBox(QStringLiteral("Gestione su APP Android/IOS"), this);
     gbApp->setObjectName(QStringLiteral("gbApp"));
     gbApp->setGeometry(12, 354, 560, 150);
-    cbFlExportApp = Elenco(gbApp, DSMain, tTipoAttivita, QStringLiteral("FlExportApp"), x - 12, 22);
+    cbFlExportApp = Elenco(gbApp, DSMain, tTipoAttivita, QStringLiteral("FlExportApp"), x + 8, 22);
     Etichetta(gbApp, cbFlExportApp, QStringLiteral("FlExportApp"), QStringLiteral("Abilita Export su App:"), 10, 22);
     cbFlSmartAttivitaApp = Casella(gbApp, DSMain, QStringLiteral("FlSmartAttivitaApp"),
-                                   QStringLiteral("Inclusa su Elenco Smart Attività App"), x - 12, 52);
+                                   QStringLiteral("Inclusa su Elenco Smart Attività App"), x + 8, 52);
     cbFlEmailUtenteApp =
-        Casella(gbApp, DSMain, QStringLiteral("FlEmailUtenteApp"), QStringLiteral("Invio Email a Utente App"), x - 12, 76);
+        Casella(gbApp, DSMain, QStringLiteral("FlEmailUtenteApp"), QStringLiteral("Invio Email a Utente App"), x + 8, 76);
     mFlEmailCCApp = new TKDBMemo(gbApp);
     mFlEmailCCApp->setObjectName(QStringLiteral("mFlEmailCCApp"));
     mFlEmailCCApp->SetDataSource(DSMain);
     mFlEmailCCApp->SetDataField(QStringLiteral("FlEmailCCApp"));
-    mFlEmailCCApp->setGeometry(x - 12, 102, 380, 40);
+    mFlEmailCCApp->setGeometry(x + 8, 102, 360, 40);
     Etichetta(gbApp, mFlEmailCCApp, QStringLiteral("FlEmailCCApp"), QStringLiteral("Indirizzi Email per CC App:"), 10, 102);
 
     cbFlUtilizzo = Casella(this, DSMain, QStringLiteral("FlUtilizzo"), QStringLiteral("Obsoleto"), 12, 512);
