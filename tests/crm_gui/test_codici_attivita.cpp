@@ -15,6 +15,7 @@
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
 #include "shell/menu/scelte.h"
+#include "ui/controls/contenitori_tasti.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
@@ -125,6 +126,8 @@ TEST_F(CausaliAttivita, SenzaEmailAlClienteLeImpostazioniSonoNascosteEIValoriRes
                                                           form->lDsTesto})
             EXPECT_EQ(w->isHidden(), flag == 1) << w->objectName().toStdString() << " " << flag;
         EXPECT_FALSE(form->cbFlPratica->isHidden());
+        EXPECT_FALSE(HaTabStop(form->cbFlUtilizzo));
+        EXPECT_TRUE(HaTabStop(form->cbFlPratica));
         EXPECT_EQ(form->lDsGruppo->text(), QStringLiteral("Vendite"));
         EXPECT_EQ(form->lDsTipologiaAtt->text(), QStringLiteral("Commerciale"));
         const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_CAUSALI_ATTIVITA");
