@@ -64,7 +64,9 @@ TABELLE = [
     ("xcom_TipoAttivita", "Activity types.", [
         ("IdTipoAttivita", "T10"), ("DsTipoAttivita", "T50"), ("IdGruppo", "T10"), ("FlAgenda", "S"),
         ("FlDoList", "S"), ("FlAttivita", "S"), ("FlStato", "S"), ("IdTipoAttivitaSucc", "T10"), ("FlEmailCli", "S"),
-        ("IdTesto", "T8"), ("DurataMinima", "R"), ("FlPratica", "S"), ("IdTipologiaAtt", "S"), ("FlUtilizzo", "S")],
+        ("IdTesto", "T8"), ("DurataMinima", "R"), ("FlPratica", "S"), ("IdTipologiaAtt", "S"), ("FlUtilizzo", "S"),
+        ("FlExportApp", "S"), ("FlSmartAttivitaApp", "S"), ("FlEmailUtenteApp", "S"), ("FlEmailCCApp", "M"),
+        ("kPostIN", "I")],
      ["IdTipoAttivita"], []),
     ("xcom_Esiti", "Outcomes of the activities.", [
         ("IdTipoEsito", "T10"), ("DsEsito", "T50"), ("Giorni", "S"), ("IdTipoAttivita", "T10"), ("FlStato", "S"),
@@ -433,6 +435,15 @@ ELENCHI = {
     "FlTipoDestAttSucc": "0=Utente inseritore|1=Utenti e risorse del movimento|2=Utenti e risorse scelti",
     ("xcom_Progressivi", "TipoNumero"): "0=Movimenti attività|1=Allegati|3=Pratiche",
     ("xcom_Pratiche", "FlStatoPra"): "0=Aperta|1=Chiusa|2=Sospesa|3=Annullata",
+    ("xcom_TipoAttivita", "FlAttivita"): "0=In entrata|1=In uscita|2=Interna",
+    ("xcom_TipoAttivita", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
+    ("xcom_TipoAttivita", "FlExportApp"): "0=Non esportare|1=Esporta|2=Esporta in sola lettura",
+}
+# Code fields searched through a descriptor of the dictionary (<name>.ric).
+RICERCHE = {
+    ("xcom_TipoAttivita", "IdTipoAttivita"): "xcom_TipoAttivita",
+    ("xcom_TipoAttivita", "IdTipoAttivitaSucc"): "xcom_TipoAttivita",
+    ("xcom_TipoValutazione", "IdValutazione"): "xcom_TipoValutazione",
 }
 TIPO_DIZIONARIO = {"S": 1, "I": 2, "R": 5, "D": 6, "M": 7}
 
@@ -450,8 +461,10 @@ def scrivi_descrittori(cartella):
             richiesto = "1" if c in chiave else "0"
             predef = "+++" if contatore else ""
             etichetta = ETICHETTE.get((nome, c), c)
-            righe.append(f"{c}={tipo}|{lunghezza}|{decimali}|1|{modificabile}|{richiesto}|||0|0|0|0|0||{predef}|||"
-                         f"{etichetta}")
+            ricerca = RICERCHE.get((nome, c), "")
+            tipo_ricerca = "1" if ricerca else "0"
+            righe.append(f"{c}={tipo}|{lunghezza}|{decimali}|1|{modificabile}|{richiesto}|||0|0|0|{tipo_ricerca}|0||{predef}||"
+                         f"{ricerca}|{etichetta}")
             elenco = ELENCHI.get((nome, c)) or ELENCHI.get(c)
             if elenco:
                 elenchi.append(f"{c}.ElencoValori={elenco}")

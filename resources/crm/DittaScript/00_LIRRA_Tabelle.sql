@@ -254,6 +254,11 @@ CREATE TABLE [dbo].[xcom_TipoAttivita] (
 	[FlPratica] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_FlPratica] DEFAULT (0),
 	[IdTipologiaAtt] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_IdTipologiaAtt] DEFAULT (0),
 	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_FlUtilizzo] DEFAULT (0),
+	[FlExportApp] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_FlExportApp] DEFAULT (0),
+	[FlSmartAttivitaApp] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_FlSmartAttivitaApp] DEFAULT (0),
+	[FlEmailUtenteApp] [smallint] NULL CONSTRAINT [DF_xcom_TipoAttivita_FlEmailUtenteApp] DEFAULT (0),
+	[FlEmailCCApp] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TipoAttivita_FlEmailCCApp] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TipoAttivita_kPostIN] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TipoAttivita] PRIMARY KEY CLUSTERED ([IdTipoAttivita])
 )
 GO

@@ -208,6 +208,11 @@ CREATE TABLE IF NOT EXISTS xcom_TipoAttivita (
     FlPratica SMALLINT DEFAULT 0,
     IdTipologiaAtt SMALLINT DEFAULT 0,
     FlUtilizzo SMALLINT DEFAULT 0,
+    FlExportApp SMALLINT DEFAULT 0,
+    FlSmartAttivitaApp SMALLINT DEFAULT 0,
+    FlEmailUtenteApp SMALLINT DEFAULT 0,
+    FlEmailCCApp TEXT COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
     PRIMARY KEY (IdTipoAttivita)
 );
 

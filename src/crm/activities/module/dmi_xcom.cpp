@@ -279,6 +279,12 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Chiave"));
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@Risultato"), ptInputOutput);
     FLeggeParametro->Params().CreateParam(ftWideString, QStringLiteral("@DsUtente"), ptInputOutput);
+    FDatiAggCFP = new TXClientTable(this);
+    FDatiAggCFP->setObjectName(QStringLiteral("TRSXcomDatiAggCFP"));
+    FDatiAggCFP->SetXTableName(QStringLiteral("xcom_DatiAggCFP"));
+    FDatiAggCFP->SetXWhereVuoto(QStringLiteral("IdConto = ''"));
+    FSpostaTab = new TXQuery(this);
+    FSpostaTab->setObjectName(QStringLiteral("qSpostaTab"));
     RegistraProcedureCRMSQLite();
     if (ConfigDitta && ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore) {
         FFStoreManager = GestoreAllegatiFileStore();
@@ -318,12 +324,12 @@ void TDMIXCOM::CollegaDataset()
             m->Close();
             m->SetDatabase(db);
         }
-    for (TXClientTable *t : {FProgressivo, FAnagrafiche})
+    for (TXClientTable *t : {FProgressivo, FAnagrafiche, FDatiAggCFP})
         if (t->DBConnection() != db) {
             t->Close();
             t->SetDBConnection(db);
         }
-    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FLeggiAss, FLeggiInfo})
+    for (TXQuery *q : {FVerificaDisponibilita, FCercaEmail, FAssGruAge, FLeggiAss, FLeggiInfo, FSpostaTab})
         if (q->Database() != db) {
             q->Close();
             q->SetDatabase(db);

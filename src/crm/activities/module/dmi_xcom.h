@@ -56,12 +56,23 @@ public:
     // Whether the account may be used on a document of that date; a refusal is told to the user.
     virtual bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp,
                              int FlagTest, TDateTime DataDoc);
+    // Copies the CRM data row of (IdContoTp, IdConto) into tAnagrafica, a dataset over
+    // xcom_DatiAggCFP, for the key (IdContoTpA, IdContoA): appended when neither edited nor inserted,
+    // written only while inserting; nothing is posted. False with the error in ErrMsg.
+    virtual bool CP_CopiaDatiCRM(TDataSet *tAnagrafica, const QString &IdContoTp, const QString &IdConto,
+                                 const QString &IdContoTpA, const QString &IdContoA, QString &ErrMsg);
     // Whether the user (or a resource with the same code) is free on the day between the two
     // times, bounds included, the movement being edited left out; a conflict is told to the user.
     virtual bool ControlloDisponibilitaUtente(int IdUtente, int KMovime, TDateTime DataCtrl, double OraIni,
                                               double OraFine);
     // The customisation hook of a replacing module.
     virtual bool SceltePersonalizzate(const QString &programma);
+    // Moves an account's CRM data from the old key to the new one: its CRM data row copied (the old
+    // row stays), the rows of the account's tables re-keyed, in file-store mode its stored documents
+    // renamed. Without a transaction of the caller it runs in its own, undone on failure; inside
+    // the caller's, the caller decides. False on any error, with no message.
+    virtual bool SpostaTabelle(const QString &IdContoTpOld, const QString &IdContoOld, const QString &IdContoTp,
+                               const QString &IdConto);
     // One key of a CRM user's parameters; empty when the user, the key or the database is missing.
     virtual QString CercaParametriUtente(int IdUtente, const QString &Chiave);
 
@@ -151,6 +162,8 @@ public:
     TXQuery *qLeggiInfo() const { return FLeggiInfo; }
     TXClientTable *TRSAnagrafiche() const { return FAnagrafiche; }
     TXStoredProc *spLeggeParametroUtente() const { return FLeggeParametro; }
+    TXClientTable *TRSXcomDatiAggCFP() const { return FDatiAggCFP; }
+    TXQuery *qSpostaTab() const { return FSpostaTab; }
 
     // The 24 x 24 pictures of the users tree, indexes 0 to 9 (immagini_crm.h).
     static const QList<QImage> &img24x24();
@@ -161,6 +174,11 @@ public:
     static QStringList SQLAssGruAge();
     // The condition of the availability query.
     static QString CondizioneDisponibilita(TXDatabase &db, int IdUtente, int KMovime, TDateTime DataCtrl);
+    // The statements that re-key an account's rows, in the order they run: one per table, then the
+    // file store's catalogue when fileStore (on the database nomeDbFS, of the company idDitta).
+    static QStringList IstruzioniSpostaTabelle(TXDatabase &db, const QString &IdContoTpOld, const QString &IdContoOld,
+                                               const QString &IdContoTp, const QString &IdConto, bool fileStore,
+                                               const QString &nomeDbFS, const QString &idDitta);
 
     // Binds the lookups and work datasets to the company connection; raises without one.
     void CollegaDataset();
@@ -184,6 +202,8 @@ private:
     TXQuery *FLeggiInfo = nullptr;
     TXClientTable *FAnagrafiche = nullptr;
     TXStoredProc *FLeggeParametro = nullptr;
+    TXClientTable *FDatiAggCFP = nullptr;
+    TXQuery *FSpostaTab = nullptr;
     QString FUltimaListaAgenti;
 };
 

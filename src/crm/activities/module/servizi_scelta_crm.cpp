@@ -3,6 +3,7 @@
 #include "crm/activities/module/aggiornamento_db.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/module/scelte_crm.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
@@ -25,6 +26,12 @@ void TServiziSceltaCRM::PrimaScelta()
     FAggiornamento->UpdateDB();
     if (TDMIXCOM *m = DMIXCOM())
         m->Leggi_parametri();
+}
+
+bool TServiziSceltaCRM::XCOM_EseguiScelta(QWidget *finestra, const QString &scelta)
+{
+    TDMIXCOMScelte *scelte = DMIXCOMScelte();
+    return scelte && scelte->XCOM_EseguiScelta(finestra, scelta);
 }
 
 int TServiziSceltaCRM::VersioneKP7() { return XCOM_Parametri().VersioneKP7; }

@@ -18,6 +18,8 @@ public:
 
     // Once per process, even when the update fails: the instance is kept before it runs.
     void PrimaScelta() override;
+    // The hooks module's answer; false without one.
+    bool XCOM_EseguiScelta(QWidget *finestra, const QString &scelta) override;
     int VersioneKP7() override;
     int FlTipoArchiviazione() override;
     int FlFornitore() override;
