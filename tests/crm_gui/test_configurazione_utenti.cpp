@@ -2,6 +2,7 @@
 // the users' tree, the built controls, leaving changed parameters, the execute key and the colour.
 
 #include "crm/activities/forms/configurazione_utenti.h"
+#include "crm/activities/module/dmi_xcom_web.h"
 #include "crm/ditta_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
@@ -12,11 +13,15 @@
 #include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/forms/registro_dialoghi.h"
+#include "ui/forms/registro_scelte.h"
+#include "crm/registra_crm.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -54,7 +59,10 @@ struct ConfigurazioneUtentiGUI : ::testing::Test {
         Login.Open();
         UtenteCorrente().DatiDitta.Id = QStringLiteral("D1");
         ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-
+        ApriDialogo();
+    }
+    void ApriDialogo()
+    {
         Dlg = std::make_unique<Tfwlra0008f>();
         Dlg->SetDatabaseDitta(&Ditta.Db);
         Dlg->SetDatabaseLogon(&Login);
@@ -218,4 +226,103 @@ TEST_F(ConfigurazioneUtentiGUI, IlColoreScelteVaInFlColoreAgendaComeIntero)
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(ConfigurazioneUtentiGUI, DescrizioniDeiCodiciCercati)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_GruppiAgenti (IdGruppo, DsGruppo) VALUES ('NORD', 'Zona nord');"));
+    // A definition of the parameters with two searched codes and a field named as the form's label.
+    Ditta.Db.SetPathDizionario(QStringLiteral(KP7_CRM_TEST_DIR "/dizionario_config/"));
+    ApriDialogo();
+    auto *agente = Controllo<QLineEdit>("dsIdAgente");
+    auto *gruppo = Controllo<QLineEdit>("dsIdGruppo");
+    ASSERT_TRUE(agente && gruppo);
+    EXPECT_EQ(agente->text(), QStringLiteral("Rossi"));
+    EXPECT_GT(agente->width(), 1);
+    EXPECT_TRUE(agente->isReadOnly());
+    EXPECT_FALSE(gruppo->isVisible());
+    EXPECT_EQ(agente->x(), gruppo->x());
+    EXPECT_EQ(Controllo<QLabel>("lblUtenti_01")->text(), QStringLiteral("Utenti:"));
+    EXPECT_EQ(Controllo<QLineEdit>("edpasswordSMTP")->echoMode(), QLineEdit::Password);
+
+    Scrivi("edIdGruppo", QStringLiteral("nord"));
+    QTest::keyClick(Controllo("edIdGruppo"), Qt::Key_Tab);
+    EXPECT_TRUE(gruppo->isVisible());
+    EXPECT_EQ(gruppo->text(), QStringLiteral("Zona nord"));
+    // A code with no row: an empty description in a box that keeps its room.
+    Scrivi("edIdAgente", QStringLiteral("ZZ"));
+    QTest::keyClick(Controllo("edIdAgente"), Qt::Key_Tab);
+    EXPECT_EQ(agente->text(), QString());
+    EXPECT_TRUE(agente->isVisible());
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ConfigurazioneUtentiGUI, ConIlModuloWebSenzaPasswordInizialeLaRigaCRMRestaSalvata)
+{
+    CreaDatabaseSQLite(TDMIXCOMWEB::FileLogonSQLite(Ditta.Db),
+                       LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/crm/XCOM_Logon.sql")));
+    Dlg->SetModuloWeb(true);
+    EXPECT_EQ(Dlg->lblWeb->text(), QStringLiteral("Utenti abilitati al WEB"));
+    Scrivi("edUserDescrSMTP", QStringLiteral("CRM Neri"));
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::keyClick(Controllo("edUserDescrSMTP"), Qt::Key_F10);
+    EXPECT_EQ(Parametro(3, QStringLiteral("UserDescrSMTP")), QStringLiteral("CRM Neri"));
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi[0].tipo, TTipoMessaggio::Errore);
+    EXPECT_TRUE(Ui.Messaggi[0].testo.startsWith(QStringLiteral("Password iniziale degli utenti web non impostata")));
+    TXDatabase web;
+    web.SetDatabaseName(QStringLiteral("WebGUI"));
+    web.SetTipoDataBase(tdbSQLite);
+    web.Params().SetValues(QStringLiteral("Database"), TDMIXCOMWEB::FileLogonSQLite(Ditta.Db));
+    web.Open();
+    EXPECT_EQ(web.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM aspnet_Users")).toInt(), 0);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The dialog as the menu choice opens it: the class registered in its place, with the test's
+// connections.
+TXDatabase *gDittaScelta = nullptr;
+TXDatabase *gLoginScelta = nullptr;
+
+class Tfwlra0008fProva : public Tfwlra0008f {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit Tfwlra0008fProva(QWidget *owner = nullptr) : Tfwlra0008f(owner)
+    {
+        SetDatabaseDitta(gDittaScelta);
+        SetDatabaseLogon(gLoginScelta);
+        SetModuloWeb(false);
+    }
+};
+
+TEST_F(ConfigurazioneUtentiGUI, LaSceltaApreIlDialogoModaleConIControlliGiaDisposti)
+{
+    Dlg.reset();
+    gDittaScelta = &Ditta.Db;
+    gLoginScelta = &Login;
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0008f"), Tfwlra0008fProva::staticMetaObject);
+    RegistraClassiCRM();
+    const TOperazioneScelta scelta = OperazioneScelta(QStringLiteral("WLRA0008F"));
+    ASSERT_TRUE(scelta);
+    bool visto = false;
+    int larghezzaHost = 0;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<Tfwlra0008fProva *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        visto = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Configurazione Utenti"));
+        EXPECT_EQ(d->IdUtente, 3);
+        if (auto *e = d->findChild<QLineEdit *>(QStringLiteral("edHostSMTP")))
+            larghezzaHost = e->width();
+        QTest::keyClick(d->TVModuli, Qt::Key_Escape);
+    });
+    scelta(nullptr, {});
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0008f"), Tfwlra0008f::staticMetaObject);
+    EXPECT_TRUE(visto);
+    // Built before the first showing, the controls still got the scroll box's room.
+    EXPECT_GT(larghezzaHost, 50);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace
+
+#include "test_configurazione_utenti.moc"

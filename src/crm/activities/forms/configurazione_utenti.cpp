@@ -229,6 +229,20 @@ TXDatabase *Tfwlra0008f::DatabaseLogon() const
 
 bool Tfwlra0008f::ModuloWeb() const { return FModuloWeb < 0 ? XCOM_Parametri().FlModuloWeb : FModuloWeb == 1; }
 
+void Tfwlra0008f::SetModuloWeb(bool v)
+{
+    FModuloWeb = v ? 1 : 0;
+    lblWeb->setText(ModuloWeb() ? QStringLiteral("Utenti abilitati al WEB") : QString());
+}
+
+int Tfwlra0008f::LarghezzaScrollBox() const
+{
+    // Before the first showing the layouts have not run yet: the width the splitter will give.
+    if (!ScrollBox->isVisible())
+        return std::max(300, width() - 220 - 40);
+    return ScrollBox->viewport()->width();
+}
+
 bool Tfwlra0008f::Modificato() const { return Tabella->Active() && Tabella->Modificato(); }
 
 // ---------------------------------------------------------------- users
@@ -298,7 +312,7 @@ bool Tfwlra0008f::CreaControlli()
     const QFontMetrics fm(font());
     m.LarghezzaCarattere = std::max(1, fm.averageCharWidth());
     m.LarghezzaM50 = fm.horizontalAdvance(QString(50, QLatin1Char('M')));
-    m.LarghezzaScrollBox = ScrollBox->viewport()->width();
+    m.LarghezzaScrollBox = LarghezzaScrollBox();
     QSet<QString> riservati;
     for (QObject *o : findChildren<QObject *>())
         if (!o->objectName().isEmpty())
@@ -424,8 +438,12 @@ void Tfwlra0008f::AggiornaDescrizioni(TField *campo)
             d.Etichetta->clear();
             return;
         }
-        if (valore.isEmpty() && iniziale)
+        if (valore.isEmpty() && iniziale) {
+            // Nothing to describe yet: the box stays out of sight.
+            d.Etichetta->clear();
+            d.Etichetta->hide();
             return;
+        }
         try {
             const QString sql = SQLDescrizioneValore(d.SQL, valore, d.Testo);
             TXDatabase *db = DatabaseDitta();
@@ -434,9 +452,9 @@ void Tfwlra0008f::AggiornaDescrizioni(TField *campo)
             QSqlQuery q = db->Esegui(sql);
             d.Etichetta->setText(q.next() ? q.value(1).toString() : QString());
             if (iniziale) {
-                const int spazio = std::max(1, ScrollBox->viewport()->width() - d.Etichetta->x() - 30);
+                const int spazio = std::max(1, LarghezzaScrollBox() - d.Etichetta->x() - 30);
                 const int m50 = QFontMetrics(font()).horizontalAdvance(QString(50, QLatin1Char('M')));
-                d.Etichetta->resize(std::max(spazio, std::min(m50, spazio)), d.Etichetta->height());
+                d.Etichetta->resize(std::min(m50, spazio), d.Etichetta->height());
                 d.Etichetta->show();
             }
         } catch (const std::exception &) {
@@ -513,6 +531,9 @@ void Tfwlra0008f::TVModuliChange(QTreeWidgetItem *nodo)
     const bool costruiti = CreaControlli();
     ScrollInterno->setVisible(costruiti);
     CaricaConfigurazione();
+    // A value loaded equal to the one before changes nothing: every description is asked for.
+    for (const TDescrizione &d : QList<TDescrizione>(Descrizioni))
+        AggiornaDescrizioni(Tabella->FindField(d.Campo));
     ImpostaFormatiControlli(ScrollInterno, nullptr, 0);
     // The protections may have reset how the edits echo: the passwords stay masked.
     for (auto *e : ScrollInterno->findChildren<TKDBEdit *>())

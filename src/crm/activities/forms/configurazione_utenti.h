@@ -92,7 +92,7 @@ public:
     void SetDatabaseLogon(TXDatabase *db) { FLogon = db; }
     // The web module in use (the CRM parameter FlModuloWeb unless set).
     bool ModuloWeb() const;
-    void SetModuloWeb(bool v) { FModuloWeb = v ? 1 : 0; }
+    void SetModuloWeb(bool v);
     // Runs the web provisioning of a saved user (TDMIXCOMWEB::AggiornaUtentiWeb unless set).
     std::function<void(int FlStato, int IdOpe)> AggiornaUtentiWeb;
 
@@ -108,6 +108,7 @@ private:
     // Yes/No/Cancel on changed parameters; true when the caller may go on.
     bool ChiediSalvataggio();
     bool Modificato() const;
+    int LarghezzaScrollBox() const;
 
     TXDatabase *FDitta = nullptr;
     TXDatabase *FLogon = nullptr;
