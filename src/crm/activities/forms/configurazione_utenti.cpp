@@ -11,7 +11,6 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/dizionario.h"
-#include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
@@ -504,6 +503,8 @@ bool Tfwlra0008f::ChiediSalvataggio()
         return false;
     try {
         SalvaConfigurazione();
+    } catch (const EAbort &) {
+        return false;
     } catch (const std::exception &e) {
         MostraErrore(Messaggio(e));
         return false;
@@ -595,20 +596,16 @@ bool Tfwlra0008f::ControllaConfigurazione(TDataSet *tabella)
     TControlliConfigUtente controlli;
     TDMIXCOM *crm = DMIXCOM();
     TXDatabase *db = DatabaseDitta();
-    controlli.EsisteAgente = [db](const QString &codice) {
-        return db && db->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Agenti WHERE IdAgente = ") + QuotedStrN(codice))
+    // The codes are looked up where the agents' and the groups' lookups read them.
+    auto esiste = [db](const QString &tabella, const QString &campo, const QString &codice) {
+        return db && db->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + QStringLiteral(" WHERE ") + campo +
+                                   QStringLiteral(" = ") + QuotedStrN(codice))
                              .toInt() > 0;
     };
-    if (crm && crm->Lookup(QStringLiteral("lkGruppiAgenti")))
-        controlli.EsisteGruppo = [crm](const QString &codice) {
-            return crm->Lookup(QStringLiteral("lkGruppiAgenti"))->Locate(QStringLiteral("IdGruppo"), codice, {});
-        };
-    else
-        controlli.EsisteGruppo = [db](const QString &codice) {
-            return db && db->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_GruppiAgenti WHERE IdGruppo = ") +
-                                       QuotedStrN(codice))
-                                 .toInt() > 0;
-        };
+    controlli.EsisteAgente = [esiste](const QString &c) { return esiste(QStringLiteral("Agenti"), QStringLiteral("IdAgente"), c); };
+    controlli.EsisteGruppo = [esiste](const QString &c) {
+        return esiste(QStringLiteral("xcom_GruppiAgenti"), QStringLiteral("IdGruppo"), c);
+    };
     if (crm)
         controlli.TestIndirizzo = [crm](const QString &indirizzo) { return crm->TestIndirizzo(indirizzo); };
     QString messaggio;

@@ -203,14 +203,14 @@ QString TDMIXCOMWEB::CreaUtenteWeb(const QString &nome, const QString &email, co
 
 void TDMIXCOMWEB::AggiornaUtentiWeb(int FlStato, int IdOpe)
 {
+    // The process's CRM module when it reads this company, else one of our own for it.
     std::unique_ptr<TDMIXCOM> proprio;
     TDMIXCOM *crm = DMIXCOM();
-    if (!crm) {
+    if (!crm || crm->Database() != DatabaseDitta()) {
         proprio = std::make_unique<TDMIXCOM>();
+        proprio->SetDatabase(DatabaseDitta());
         crm = proprio.get();
     }
-    if (TXDatabase *ditta = DatabaseDitta(); ditta && crm->Database() != ditta)
-        crm->SetDatabase(ditta);
     TXMemTable *conf = crm->lkConfUtenti();
     if (!crm->LeggiConfigUtente(IdOpe, conf))
         return;
