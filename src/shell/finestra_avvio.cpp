@@ -1,6 +1,9 @@
 #include "shell/finestra_avvio.h"
 
+#include "crm/activities/forms/configurazione_utenti.h"
 #include "data/connection.h"
+
+#include <QPointer>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,10 +22,12 @@ TFinestraAvvio::TFinestraAvvio(const QStringList &argomenti, const QString &file
         FFinestra.IdDittaINI = FPreparazione.IdDittaINI;
         FFinestra.FIsMultiConfig = FPreparazione.FIsMultiConfig;
         FFinestra.PathLocale = FPreparazione.PathLocale;
+        // The CRM's users dialog lists the company's users from the login database.
+        ProcDatabaseLogonCRM() = [db = QPointer<TXDatabase>(FPreparazione.KDBLogon.get())]() -> TXDatabase * { return db; };
     }
 }
 
-TFinestraAvvio::~TFinestraAvvio() = default;
+TFinestraAvvio::~TFinestraAvvio() { ProcDatabaseLogonCRM() = nullptr; }
 
 bool TFinestraAvvio::AggiornaFinestra()
 {

@@ -81,8 +81,9 @@ TEST_F(DemoConti, PartiteIvaECodiciFiscaliValidiENoteSuDueRighe)
             EXPECT_EQ(ControllaPartitaIva(piva, QStringLiteral("IT")), 0) << conto << ' ' << piva.toStdString();
             EXPECT_EQ(cf, piva);
             // One VAT number is one company: only a customer and the supplier it points at share one.
-            if (q.value(8).toString().isEmpty())
+            if (q.value(8).toString().isEmpty()) {
                 EXPECT_FALSE(partite.contains(piva)) << conto << ' ' << piva.toStdString();
+            }
             partite.insert(piva);
         }
         const QString note = q.value(7).toString();
@@ -229,14 +230,16 @@ TEST_F(DemoConti, DizionarioUgualeAlleTabelle)
             ASSERT_NE(c, nullptr) << t.Tabella << '.' << nome.toStdString();
             const auto m = varchar.match(q.value(2).toString());
             EXPECT_EQ(c->TipoDati() == 0, m.hasMatch()) << t.Tabella << '.' << nome.toStdString();
-            if (m.hasMatch())
+            if (m.hasMatch()) {
                 EXPECT_EQ(c->Lunghezza(), m.captured(1).toInt()) << t.Tabella << '.' << nome.toStdString();
+            }
         }
         QStringList descritte;
         for (const auto &c : def->Lista())
             descritte << c->NomeCampo();
         EXPECT_EQ(descritte, colonne) << t.Tabella;
-        if (*t.Tipo)
+        if (*t.Tipo) {
             EXPECT_EQ(GetDefaultCampo(def.get(), QStringLiteral("IdContoTp")), QString::fromLatin1(t.Tipo));
+        }
     }
 }

@@ -104,8 +104,9 @@ TEST_F(ImpostaAnagrafica, CasiDelControlloDellAnagrafica)
         // The account's state is told, with its own caption, and does not stop the choice.
         const bool conStato = QByteArray(c.conto) == "00000003";
         ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), conStato ? 1 : 0) << c.descrizione;
-        if (conStato)
+        if (conStato) {
             EXPECT_EQ(Ui.MessaggiPersonalizzati[0].titolo, QStringLiteral("Stato Anagrafica"));
+        }
         Movimento.Cancel();
     }
 }

@@ -2,7 +2,6 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
-#include "context/dmi_base.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"
@@ -21,21 +20,6 @@ int Intero(TDataSet &ds, const QString &campo)
 {
     TField *f = ds.FieldByName(campo);
     return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-// The account's CRM state, when it has one, told without stopping the choice.
-void MostraStatoAnagrafica(TDataSet &anagrafica)
-{
-    const int stato = Intero(anagrafica, QStringLiteral("IdStato"));
-    if (stato == 0)
-        return;
-    QString descrizione;
-    if (DMIBase)
-        if (TXlkTable *stati = DMIBase->Lookup(QStringLiteral("lkStatoConti")))
-            if (stati->Locate(QStringLiteral("IdStato"), stato, {}))
-                descrizione = Testo(*stati, QStringLiteral("DsStato"));
-    Ui().MessaggioPersonalizzato(QStringLiteral("Stato Anagrafica"), QStringLiteral("Stato anagrafica : ") + descrizione,
-                                 TTipoMessaggio::Informazione, {QStringLiteral("OK")}, 0);
 }
 
 } // namespace
@@ -67,7 +51,7 @@ bool TFWlraDMMovimenti::GetImpostaAnagrafica(TDataSet *ADST, int AFlMask)
             !modulo->Age_ControlloAgeGruCli(Testo(*anagrafica, QStringLiteral("IdAgente1")),
                                             Testo(*anagrafica, QStringLiteral("IdAgente2")), tipoUtente))
             throw EXError(QStringLiteral("Attenzione, agente non abilitato per l'anagrafica selezionata"));
-        MostraStatoAnagrafica(*anagrafica);
+        modulo->VisualizzaStatoAnagrafica(anagrafica, false);
         if (ADST->State() == dsInsert && Intero(*anagrafica, QStringLiteral("xcomFlBloccata")) != 0)
             throw EXError(QStringLiteral("Attenzione Anagrafica Lirra Bloccata !"));
         if (AFlMask == 0)
