@@ -75,13 +75,23 @@ int PrendiSlotSessione(const QString &cartella, const QString &nome, int massimo
     return -1;
 }
 
+namespace
+{
+int SlotDelProcesso = 0;
+}
+
 int NumeroSessione()
 {
     const int massimo = MaxSessioni();
     if (massimo <= 0)
         return -1;
-    return PrendiSlotSessione(CartelleSpeciali().Temp(), NomeEseguibileSessioni(), massimo);
+    const int slot = PrendiSlotSessione(CartelleSpeciali().Temp(), NomeEseguibileSessioni(), massimo);
+    if (slot > 0 && SlotDelProcesso == 0)
+        SlotDelProcesso = slot;
+    return slot;
 }
+
+int SlotSessione() { return SlotDelProcesso; }
 
 QString NomeCartellaSessione(int numero)
 {

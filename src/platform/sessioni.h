@@ -19,6 +19,8 @@ bool SessioniAbilitate();
 // Takes the first free slot, 1 to MaxSessioni, and returns its number; -1 when slots are off,
 // every slot is taken or the runtime folder cannot be had. Every call takes a new slot.
 int NumeroSessione();
+// The slot this process took first (its work folder's); 0 when it took none.
+int SlotSessione();
 // "User." and the slot number in at least three digits; empty when slots are off or none is free.
 QString CartellaSessione();
 QString NomeCartellaSessione(int numero);

@@ -5,12 +5,16 @@
 #include "crm/activities/module/parametri_crm.h"
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
+#include "reports/archiving/file_store.h"
+#include "reports/archiviazione_finta.h"
 #include "ui_scriptata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <QIODevice>
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -216,4 +220,124 @@ TEST_F(AllegatiCRM, EseguiFileRifiuta)
         EXPECT_NE(Messaggio([&] { Modulo.All_EseguiFile(c); }), QString()) << nome;
     }
     EXPECT_TRUE(ui.FileAperti.isEmpty());
+}
+
+namespace
+{
+
+// A store that keeps what it is given and answers what a test sets.
+struct MotoreRegistrato : TXFileStoreEngine {
+    QList<TXFileStoreElement> Archiviati;
+    QByteArray Contenuto;
+    QString NomeRisposta;
+    QString Errore;
+    QStringList Richieste;
+    void ArchiviaDocumento(const TXFileStoreElement &d, QIODevice *s) override
+    {
+        Archiviati << d;
+        Contenuto = s ? s->readAll() : QByteArray();
+    }
+    QString GetDocumento(const QString &ditta, const QString &classe, const QString &chiave, int progressivo,
+                         QIODevice *s) override
+    {
+        Richieste << QStringLiteral("%1|%2|%3|%4").arg(ditta, classe, chiave).arg(progressivo);
+        if (!Errore.isEmpty())
+            throw EXError(Errore);
+        s->write(Contenuto);
+        return NomeRisposta;
+    }
+    void EliminaDocumento(const QString &, const QString &, const QString &, int) override {}
+};
+
+struct AllegatiFileStore : AllegatiCRM {
+    UiScriptata Ui;
+    MotoreRegistrato Motore;
+    GestoreFileStoreFinto Gestore;
+    ArchiviazioneFinta Archiviazione{&Gestore};
+    TDatiDitta VecchiaDitta = UtenteCorrente().DatiDitta;
+    QString VecchioNome = UtenteCorrente().Nome;
+    int VecchioCodice = UtenteCorrente().Codice;
+    AllegatiFileStore()
+    {
+        Archiviazione.Motore = &Motore;
+        UtenteCorrente().DatiDitta.Id = QStringLiteral("001");
+        UtenteCorrente().Nome = QStringLiteral("Rossi Mario");
+        UtenteCorrente().Codice = 7;
+    }
+    ~AllegatiFileStore() override
+    {
+        UtenteCorrente().DatiDitta = VecchiaDitta;
+        UtenteCorrente().Nome = VecchioNome;
+        UtenteCorrente().Codice = VecchioCodice;
+    }
+};
+
+} // namespace
+
+TEST_F(AllegatiFileStore, AggiungeIlFileConIlSuoDescrittore)
+{
+    TXCOM_Allegati c;
+    c.NomeFile = Sorgente(QStringLiteral("preventivo.pdf"), "PDF");
+    c.Classe = QStringLiteral("xcom_movimenti");
+    c.Chiave = QStringLiteral("4711");
+    c.Descrizione = QStringLiteral("Preventivo firmato");
+    c.IdCategoria = 3;
+    Modulo.All_AggiungiFile_FS(c);
+    ASSERT_EQ(Motore.Archiviati.size(), 1);
+    const TXFileStoreElement &d = Motore.Archiviati[0];
+    EXPECT_EQ(d.IdDitta, QStringLiteral("001"));
+    EXPECT_EQ(d.Classe, QStringLiteral("xcom_movimenti"));
+    EXPECT_EQ(d.IdDocumento, QStringLiteral("4711"));
+    EXPECT_EQ(d.Progressivo, -1);
+    EXPECT_EQ(d.Titolo, QStringLiteral("Preventivo firmato"));
+    EXPECT_EQ(d.IdCategoria, 3);
+    EXPECT_EQ(d.DataRif, EncodeDate(2025, 6, 14));
+    EXPECT_EQ(d.ArchiviatoDa, QStringLiteral("Rossi Mario"));
+    EXPECT_EQ(d.IdUtente, 7);
+    EXPECT_FALSE(d.FlPrivato);
+    EXPECT_EQ(d.NomeFile, QStringLiteral("preventivo.pdf"));
+    EXPECT_TRUE(d.Note.isEmpty());
+    EXPECT_EQ(Motore.Contenuto, QByteArray("PDF"));
+
+    // A missing file is told and nothing is stored.
+    c.NomeFile = Documenti.filePath(QStringLiteral("manca.pdf"));
+    Modulo.All_AggiungiFile_FS(c);
+    EXPECT_EQ(Motore.Archiviati.size(), 1);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Allegato non valido")});
+}
+
+TEST_F(AllegatiFileStore, RecuperaSoloNellaCartellaDellaSessione)
+{
+    Motore.Contenuto = "contenuto";
+    Motore.NomeRisposta = QStringLiteral("offerta.docx");
+    const QString percorso = Modulo.All_RecuperaFile_FS(QStringLiteral("xcom_pratiche"), QStringLiteral("2024-12"), 2);
+    EXPECT_EQ(Motore.Richieste, QStringList{QStringLiteral("001|xcom_pratiche|2024-12|2")});
+    EXPECT_EQ(percorso, CartellaFileStoreTmp() + QStringLiteral("offerta.docx"));
+    QFile f(percorso);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("contenuto"));
+
+    // A name with folders is written under its last part only.
+    Motore.NomeRisposta = QStringLiteral("../../.bashrc");
+    EXPECT_EQ(Modulo.All_RecuperaFile_FS(QStringLiteral("c"), QStringLiteral("k"), 1),
+              CartellaFileStoreTmp() + QStringLiteral(".bashrc"));
+    Motore.NomeRisposta = QStringLiteral("C:\\Documenti\\nota.txt");
+    EXPECT_EQ(Modulo.All_RecuperaFile_FS(QStringLiteral("c"), QStringLiteral("k"), 1),
+              CartellaFileStoreTmp() + QStringLiteral("nota.txt"));
+
+    // No document: nothing; a refusal of the store: told, nothing.
+    Motore.NomeRisposta.clear();
+    EXPECT_EQ(Modulo.All_RecuperaFile_FS(QStringLiteral("c"), QStringLiteral("k"), 9), QString());
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+    Motore.Errore = QStringLiteral("documento bloccato");
+    EXPECT_EQ(Modulo.All_RecuperaFile_FS(QStringLiteral("c"), QStringLiteral("k"), 1), QString());
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Errore in salvataggio documento: documento bloccato")});
+}
+
+TEST_F(AllegatiFileStore, VisualizzaAttraversoIlGestoreDelModulo)
+{
+    // Without the company archiving in the file store the module holds no manager.
+    EXPECT_EQ(Messaggio([&] { Modulo.ALL_VisualizzaAllegato_FS(QStringLiteral("xcom_massivo"), QStringLiteral("55"), 1); }),
+              QStringLiteral("Gestore allegati non valido o non impostato"));
+    EXPECT_TRUE(Gestore.Chiamate.isEmpty());
 }

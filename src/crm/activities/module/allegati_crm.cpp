@@ -8,8 +8,14 @@
 #include "data/client_table.h"
 #include "data/utente_corrente.h"
 #include "platform/allegati_eseguibili.h"
+#include "platform/cartelle_speciali.h"
+#include "platform/sessioni.h"
+#include "reports/archiving/archiviazione_documentale.h"
+#include "reports/archiving/file_store.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QSaveFile>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -198,4 +204,83 @@ QString TDMIXCOM::All_EseguiFile(const TXCOM_Allegati &ConfAll)
         throw EXError(QStringLiteral("Il file '") + percorso +
                       QStringLiteral("' non è associato a nessuna applicazione!"));
     return QString();
+}
+
+QString CartellaFileStoreTmp()
+{
+    const QString temp = CartelleSpeciali().Temp();
+    if (temp.isEmpty())
+        throw EXError(CartelleSpeciali().MotivoTempMancante());
+    QString cartella = QDir(temp).filePath(QStringLiteral("FileStoreTmp"));
+    if (const int slot = SlotSessione(); slot > 0)
+        cartella += QLatin1Char('/') + NomeCartellaSessione(slot);
+    cartella += QLatin1Char('/');
+    if (!QDir().mkpath(cartella))
+        throw EXError(QStringLiteral("Impossibile creare la cartella ") + cartella);
+    return cartella;
+}
+
+void TDMIXCOM::All_AggiungiFile_FS(const TXCOM_Allegati &ConfAll)
+{
+    QFile file(ConfAll.NomeFile);
+    if (ConfAll.NomeFile.isEmpty() || !QFileInfo(ConfAll.NomeFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+        MostraAvvisoCRM(QStringLiteral("Allegato non valido"));
+        return;
+    }
+    TXFileStoreEngine *motore = FSEngine();
+    if (!motore)
+        throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+    TXFileStoreElement d;
+    d.IdDitta = UtenteCorrente().DatiDitta.Id;
+    d.Classe = ConfAll.Classe;
+    d.IdDocumento = ConfAll.Chiave;
+    d.Progressivo = -1;
+    d.Titolo = ConfAll.Descrizione;
+    d.IdCategoria = ConfAll.IdCategoria;
+    d.Note.clear();
+    d.DataRif = UtenteCorrente().Data;
+    d.ArchiviatoDa = UtenteCorrente().Nome;
+    d.IdUtente = UtenteCorrente().Codice;
+    d.FlPrivato = false;
+    d.NomeFile = QFileInfo(ConfAll.NomeFile).fileName();
+    motore->ArchiviaDocumento(d, &file);
+}
+
+QString TDMIXCOM::All_RecuperaFile_FS(const QString &vClasse, const QString &vChiave, int Progressivo)
+{
+    try {
+        TXFileStoreEngine *motore = FSEngine();
+        if (!motore)
+            throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+        QBuffer dati;
+        dati.open(QIODevice::ReadWrite);
+        const QString nome =
+            motore->GetDocumento(UtenteCorrente().DatiDitta.Id, vClasse, vChiave, Progressivo, &dati);
+        if (nome.isEmpty())
+            return QString();
+        // The store answers a name, not a place: only its last part is used, so that no stored
+        // name writes outside the folder.
+        QString solo = nome;
+        solo.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        solo = solo.section(QLatin1Char('/'), -1);
+        if (solo.isEmpty() || solo == QLatin1String(".") || solo == QLatin1String(".."))
+            throw EXError(QStringLiteral("Nome di documento non valido: ") + nome);
+        const QString percorso = CartellaFileStoreTmp() + solo;
+        QSaveFile f(percorso);
+        if (!f.open(QIODevice::WriteOnly) || f.write(dati.data()) != dati.data().size() || !f.commit())
+            throw EXError(QStringLiteral("Impossibile scrivere il file ") + percorso);
+        return percorso;
+    } catch (const std::exception &e) {
+        const auto *x = dynamic_cast<const EXError *>(&e);
+        MostraAvvisoCRM(QStringLiteral("Errore in salvataggio documento: ") +
+                        (x ? x->Message() : QString::fromUtf8(e.what())));
+        return QString();
+    }
+}
+
+void TDMIXCOM::ALL_VisualizzaAllegato_FS(const QString &AIdClasse, const QString &AIdDoc, int AProgressivo)
+{
+    if (!FStoreManager())
+        throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+    FStoreManager()->VisualizzaAllegato(AIdClasse, AIdDoc, AProgressivo);
 }

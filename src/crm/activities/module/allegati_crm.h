@@ -33,3 +33,6 @@ struct TXCOM_Allegati {
 QString PrefissoAllegato(int TipoAllegato);
 // The last eight digits of a number, with leading zeros.
 QString NumeroOttoCifre(int numero);
+// The folder into which stored documents are fetched to be opened: "FileStoreTmp" in the user's
+// private temporary folder, one per session slot; made when missing, ending with "/".
+QString CartellaFileStoreTmp();

@@ -126,6 +126,14 @@ public:
     // Finds a stored file in the folders where it may lie and opens it (or answers its path with
     // SoloPath 1; otherwise empty).
     QString All_EseguiFile(const TXCOM_Allegati &ConfAll);
+    // Stores the file NomeFile in the file store under Classe and Chiave; a missing file is told
+    // and nothing is stored. Errors of the store reach the caller.
+    void All_AggiungiFile_FS(const TXCOM_Allegati &ConfAll);
+    // Fetches a stored document into this session's "FileStoreTmp" folder and answers its path;
+    // empty when the store has none or on an error, which is told.
+    QString All_RecuperaFile_FS(const QString &vClasse, const QString &vChiave, int Progressivo);
+    // Shows a stored attachment through the file store's manager of a company archiving there.
+    void ALL_VisualizzaAllegato_FS(const QString &AIdClasse, const QString &AIdDoc, int AProgressivo);
 
     // --- CRM parameters (XCOM_Parametri, lkUtenteAttivo, tCFG_WLRA03), read again at every call
     void Leggi_parametri();

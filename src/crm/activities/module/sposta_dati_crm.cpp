@@ -13,6 +13,7 @@
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/file_store.h"
 
 namespace
 {
@@ -22,30 +23,6 @@ const char *const kTabelleConto[] = {"xcom_Movimenti",   "xcom_pratiche",    "Co
                                      "Xcom_DatiAggCont", "IDMCliFor",        "Xcom_DatiAssCFP",
                                      "Xcom_DatiInfoCFP", "Xcom_DatiConcCFP", "destinazioni",
                                      "xcom_ListaInvioR"};
-
-bool NomePiano(const QString &nome)
-{
-    if (nome.isEmpty() || nome.at(0).isDigit())
-        return false;
-    for (const QChar c : nome)
-        if (!(c.isDigit() || c == QLatin1Char('_') || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z') ||
-              (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z')))
-            return false;
-    return true;
-}
-
-// The file store's catalogue table: its database named as an identifier (bracketed unless a plain
-// name), with the owner on SQL Server; on an embedded company the store's index is attached under
-// that name.
-QString TabellaCatalogo(TXDatabase &db, const QString &nomeDbFS)
-{
-    if (nomeDbFS.trimmed().isEmpty())
-        throw EXError(QStringLiteral("Nome del database degli archivi documentali non impostato"));
-    QString nome = nomeDbFS;
-    if (!NomePiano(nome))
-        nome = QLatin1Char('[') + nome.replace(QLatin1Char(']'), QStringLiteral("]]")) + QLatin1Char(']');
-    return nome + (IsSQLite(db.TipoDataBase()) ? QStringLiteral(".FSElenco") : QStringLiteral(".dbo.FSElenco"));
-}
 
 QString Messaggio(const std::exception &e)
 {
@@ -67,7 +44,7 @@ QStringList TDMIXCOM::IstruzioniSpostaTabelle(TXDatabase &db, const QString &IdC
                           QStringLiteral(" WHERE IdContoTp = ") + QuotedStrN(IdContoTpOld) +
                           QStringLiteral(" AND IdConto = ") + QuotedStrN(IdContoOld) + QLatin1Char(' ');
     if (fileStore)
-        istruzioni << QStringLiteral("UPDATE ") + TabellaCatalogo(db, nomeDbFS) + QStringLiteral(" SET IdDocumento = ") +
+        istruzioni << QStringLiteral("UPDATE ") + TabellaFileStore(db, nomeDbFS, QStringLiteral("FSElenco")) + QStringLiteral(" SET IdDocumento = ") +
                           QuotedStrN(IdContoTp + IdConto) + QStringLiteral(" WHERE IdDocumento = ") +
                           QuotedStrN(IdContoTpOld + IdContoOld) + QStringLiteral("  AND Classe = 'xcom_daticfp'") +
                           QStringLiteral(" AND IdDitta = ") + QuotedStrN(idDitta) + QLatin1Char(' ');
