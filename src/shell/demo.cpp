@@ -391,6 +391,26 @@ void ScriviMenuApplicazione(const QString &file, const QString &menu)
                       QStringLiteral("'!"));
 }
 
+// Older demos kept the custom dictionary in "Dizionario/Custom/", which the login never looked at:
+// what is there moves to the one customisation folder, a file already there too stays where it is.
+void SpostaCustomPrecedente(const TAmbienteDemo &a)
+{
+    const QString vecchia = a.Dizionario + QStringLiteral("Custom/");
+    if (!QFileInfo(vecchia).isDir())
+        return;
+    const QDir radice(vecchia);
+    QDirIterator it(vecchia, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    bool restano = false;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString dest = a.DizionarioCustom + radice.relativeFilePath(file);
+        if (QFileInfo::exists(dest) || !QDir().mkpath(QFileInfo(dest).absolutePath()) || !QFile::rename(file, dest))
+            restano = true;
+    }
+    if (!restano)
+        QDir(vecchia).removeRecursively();
+}
+
 // The CRM configuration names its folders inside the demo's own, known only now: bound, as the
 // folder's name may hold quotes.
 void ScriviCartelleCRM(const QString &file, const QString &cartella)
@@ -576,6 +596,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     for (const QString &c : QStringList{a.Cartella, a.Dizionario, a.Custom, a.DizionarioCustom, a.Modelli,
                                         a.Cartella + QStringLiteral("Aziende/")})
         CreaCartella(c);
+    SpostaCustomPrecedente(a);
 
     // The standard dictionary is refreshed from the program (all of it when the demo is made
     // again, so that it describes the new data); customisations are the user's.

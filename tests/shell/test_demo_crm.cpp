@@ -18,6 +18,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
@@ -37,6 +38,15 @@ protected:
     {
         Dir = new QTemporaryDir;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir->filePath(QStringLiteral("impostazioni")));
+        // What an older demo left in its custom dictionary, one file also in the new folder.
+        for (const char *file : {"Demo/Dizionario/Custom/ANAG.ric", "Demo/Dizionario/Custom/User.002/ANAG_Mio.ric",
+                                 "Demo/Dizionario/Custom/Doppio.ric", "Demo/Custom/Dizionario/Doppio.ric"}) {
+            const QString percorso = Dir->filePath(QLatin1String(file));
+            QDir().mkpath(QFileInfo(percorso).absolutePath());
+            QFile f(percorso);
+            f.open(QIODevice::WriteOnly);
+            f.write(file);
+        }
         Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
     }
     static void TearDownTestSuite()
@@ -78,8 +88,15 @@ TEST_F(DemoCRM, UnaCartellaPersonalizzazioniConGliScriptDelCRM)
     ScriviConfigurazioneDemo(*Demo, configurazione);
     const QSettings ini(configurazione, QSettings::IniFormat);
     EXPECT_EQ(ini.value(QStringLiteral("Cartelle/PathCustom")).toString(), Demo->Custom);
-    EXPECT_FALSE(QFileInfo::exists(Demo->Dizionario + QStringLiteral("Custom")));
-    EXPECT_TRUE(QFileInfo(Demo->DizionarioCustom).isDir());
+    // An older demo's custom dictionary moved there; a file the new one had already stays apart.
+    EXPECT_TRUE(QFileInfo(Demo->DizionarioCustom + QStringLiteral("ANAG.ric")).isFile());
+    EXPECT_TRUE(QFileInfo(Demo->DizionarioCustom + QStringLiteral("User.002/ANAG_Mio.ric")).isFile());
+    QFile doppio(Demo->DizionarioCustom + QStringLiteral("Doppio.ric"));
+    ASSERT_TRUE(doppio.open(QIODevice::ReadOnly));
+    EXPECT_EQ(doppio.readAll(), QByteArray("Demo/Custom/Dizionario/Doppio.ric"));
+    EXPECT_EQ(QDir(Demo->Dizionario + QStringLiteral("Custom")).entryList(QDir::Files | QDir::NoDotAndDotDot,
+                                                                          QDir::Name),
+              QStringList{QStringLiteral("Doppio.ric")});
     for (const char *script : {"Lirra/DittaScript/00_LIRRA_Tabelle.sql", "Lirra/DittaScript/00_LIRRA_Oggetti.sql",
                                "Lirra/DittaScript/SQLite/00_LIRRA_Tabelle.sql",
                                "Lirra/DittaScript/SQLite/00_LIRRA_Oggetti.sql"})
@@ -122,6 +139,11 @@ TEST_F(DemoCRM, ParametriDegliUtentiDellaDemo)
         for (const QString &a : c.Agenti)
             agenti << QuotedStrN(a);
         EXPECT_EQ(Modulo->Age_StringaAgenti(c.Utente), agenti.join(QLatin1Char(','))) << c.Utente;
+        if (c.Tipo != 0) {
+            EXPECT_TRUE(Modulo->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"), {})
+                            .contains(QuotedStrN(QStringLiteral("001"))))
+                << c.Utente;
+        }
         EXPECT_EQ(p.PathDocumenti, Demo->Cartella + QStringLiteral("Documenti/"));
         EXPECT_TRUE(QFileInfo(p.PathDocumenti).isDir());
         EXPECT_EQ(p.FlEmailInterna, 1);
