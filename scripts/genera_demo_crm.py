@@ -528,6 +528,10 @@ class GeneratoreCRM:
         self.movimenti.sort(key=lambda m: (m.data, m.inizio if m.inizio < SETTIMANA else 0, m.ora_ins))
         for k, m in enumerate(self.movimenti, 1):
             m.k = k
+            # Every day must be in the calendar the script makes, or the movement would be lost.
+            for giorno in (m.data, m.inizio, m.chiusura):
+                assert giorno is None or -GIORNI_PASSATI - 20 <= giorno <= GIORNI_FUTURI + 10 or \
+                    SETTIMANA <= giorno < SETTIMANA + 7, giorno
 
     # ---- output
     def script(self):
@@ -629,48 +633,43 @@ class GeneratoreCRM:
         return "".join(out)
 
 
-# The movements from their compact form. Days from today become dates of the day the demo is made,
-# this week's from its Monday; a Saturday becomes the Friday before, a Sunday the Monday after (the
-# Friday before from today on, so that nothing done moves into the future), which keeps the order of
-# every two dates. The numbers follow the dates within each year.
-MOVIMENTI_SQL = """WITH G AS (
+# The movements from their compact form, through a calendar of every day used. Days from today
+# become dates of the day the demo is made, this week's from its Monday; a Saturday becomes the
+# Friday before, a Sunday the Monday after (the Friday before from today on, so that nothing done
+# moves into the future), which keeps the order of every two dates. The numbers follow the dates
+# within each year.
+MOVIMENTI_SQL = """CREATE TEMP TABLE DemoCalendario (Giorno INTEGER PRIMARY KEY, Data TEXT, Anno INTEGER);
+INSERT INTO DemoCalendario (Giorno, Data, Anno)
+WITH RECURSIVE G AS (
     SELECT date('now', 'localtime') AS Oggi,
            date('now', 'localtime', '-' || ((CAST(strftime('%%w', 'now', 'localtime') AS INTEGER) + 6) %% 7)
                 || ' days') AS Lunedi),
+N(Giorno) AS (SELECT -%(passato)d UNION ALL SELECT Giorno + 1 FROM N WHERE Giorno < %(futuro)d),
 Giorni AS (
-    SELECT M.*,
-        date(G.Oggi, M.Data || ' days') AS D0,
-        CASE WHEN M.Inizio >= %(settimana)d THEN date(G.Lunedi, (M.Inizio - %(settimana)d) || ' days')
-             ELSE date(G.Oggi, M.Inizio || ' days') END AS I0,
-        CASE WHEN M.Chiusura IS NULL THEN NULL ELSE date(G.Oggi, M.Chiusura || ' days') END AS C0
-    FROM DemoMovimenti M, G),
-Datate AS (
-    SELECT M.*,
-        CASE WHEN strftime('%%w', M.D0) = '6' THEN date(M.D0, '-1 days')
-            WHEN strftime('%%w', M.D0) = '0' AND M.D0 < G.Oggi THEN date(M.D0, '+1 days')
-            WHEN strftime('%%w', M.D0) = '0' THEN date(M.D0, '-2 days') ELSE M.D0 END AS DataC,
-        CASE WHEN strftime('%%w', M.I0) = '6' THEN date(M.I0, '-1 days')
-            WHEN strftime('%%w', M.I0) = '0' AND M.I0 < G.Oggi THEN date(M.I0, '+1 days')
-            WHEN strftime('%%w', M.I0) = '0' THEN date(M.I0, '-2 days') ELSE M.I0 END AS DataI,
-        CASE WHEN strftime('%%w', M.C0) = '6' THEN date(M.C0, '-1 days')
-            WHEN strftime('%%w', M.C0) = '0' AND M.C0 < G.Oggi THEN date(M.C0, '+1 days')
-            WHEN strftime('%%w', M.C0) = '0' THEN date(M.C0, '-2 days') ELSE M.C0 END AS DataCh
-    FROM Giorni M, G),
-Anni AS (SELECT M.*, CAST(strftime('%%Y', M.DataC) AS INTEGER) AS Anno FROM Datate M)
+    SELECT N.Giorno, date(G.Oggi, N.Giorno || ' days') AS X FROM N, G
+    UNION ALL
+    SELECT %(settimana)d + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 6),
+Piegati AS (SELECT Giorno, CASE WHEN strftime('%%w', X) = '6' THEN date(X, '-1 days')
+            WHEN strftime('%%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
+            WHEN strftime('%%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)
+SELECT Giorno, datetime(Data), CAST(strftime('%%Y', Data) AS INTEGER) FROM Piegati;
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdContatto,
     Referente, IdTipoAttivita, IdTipologiaAtt, IdGruppoAttivita, Descrizione, Note, IdOperatore, IdGruppo,
     DataInizio, OraIni, DataFine, OraFin, FlStato, FlPriorita, DataChiusura, OraChiusura, IdOperatoreChi,
     IdTipoEsito, NoteChiusura, IdTipoAttivitaSucc, FlTipoDestAttSucc, KMovimentiA, KMovimentiOri, KMovimentiSucc,
     IdAgente1, IdAgente2, Importo, IdDivisa, NrChiamate)
-SELECT M.K, M.Anno, ROW_NUMBER() OVER (PARTITION BY M.Anno ORDER BY M.DataC, M.K), datetime(M.DataC),
-    datetime(COALESCE(M.DataCh, M.DataC)), M.OraIns, M.Tp, printf('%%08d', M.Conto), M.Contatto,
-    F.Testo, M.Tipo, T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo,
-    datetime(M.DataI), M.OraIni, datetime(M.DataI), M.OraFin, M.Stato, M.Priorita, datetime(M.DataCh),
-    M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END, M.Esito, C.Testo, M.TipoSucc,
-    M.DestSucc, M.KA, M.KOri, M.KSucc, CASE WHEN M.Agente1 > 0 THEN printf('%%03d', M.Agente1) ELSE '' END,
+SELECT M.K, CD.Anno, ROW_NUMBER() OVER (PARTITION BY CD.Anno ORDER BY CD.Data, M.K), CD.Data,
+    COALESCE(CC.Data, CD.Data), M.OraIns, M.Tp, printf('%%08d', M.Conto), M.Contatto, F.Testo, M.Tipo,
+    T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo, CI.Data, M.OraIni, CI.Data, M.OraFin,
+    M.Stato, M.Priorita, CC.Data, M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END,
+    M.Esito, C.Testo, M.TipoSucc, M.DestSucc, M.KA, M.KOri, M.KSucc,
+    CASE WHEN M.Agente1 > 0 THEN printf('%%03d', M.Agente1) ELSE '' END,
     CASE WHEN M.Agente2 > 0 THEN printf('%%03d', M.Agente2) ELSE '' END, M.Importo,
     CASE WHEN M.Importo > 0 THEN 'EUR' ELSE '' END, CASE WHEN M.KA > 0 THEN 1 ELSE 0 END
-FROM Anni M
+FROM DemoMovimenti M
+JOIN DemoCalendario CD ON CD.Giorno = M.Data
+JOIN DemoCalendario CI ON CI.Giorno = M.Inizio
+LEFT JOIN DemoCalendario CC ON CC.Giorno = M.Chiusura
 JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = M.Tipo
 JOIN DemoTesti D ON D.Id = M.Descrizione
 JOIN DemoTesti N ON N.Id = M.Note
@@ -679,7 +678,8 @@ JOIN DemoTesti F ON F.Id = M.Referente
 ORDER BY M.K;
 DROP TABLE DemoMovimenti;
 DROP TABLE DemoTesti;
-""" % {"settimana": SETTIMANA}
+DROP TABLE DemoCalendario;
+""" % {"settimana": SETTIMANA, "passato": GIORNI_PASSATI + 20, "futuro": GIORNI_FUTURI + 10}
 
 FINE = """-- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));

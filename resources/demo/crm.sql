@@ -25253,44 +25253,38 @@ INSERT INTO DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo
 (20000,0,14.16,'CL',1899,0,0,'TEL',2,0,3,'',31,11,11.15,0,0,NULL,0,'',0,'RICH',0,0,0,0,4,0,0);
 INSERT INTO DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo, Descrizione, Note, Operatore, Gruppo, Inizio, OraIni, OraFin, Stato, Priorita, Chiusura, OraChiusura, Esito, NoteChiusura, TipoSucc, DestSucc, KA, KOri, KSucc, Agente1, Agente2, Importo) VALUES
 (20001,0,15.44,'CL',601,0,0,'SOLL',57,53,5,'',31,14.3,14.45,0,0,NULL,0,'',0,'SOLL',0,0,0,0,2,0,0);
-WITH G AS (
+CREATE TEMP TABLE DemoCalendario (Giorno INTEGER PRIMARY KEY, Data TEXT, Anno INTEGER);
+INSERT INTO DemoCalendario (Giorno, Data, Anno)
+WITH RECURSIVE G AS (
     SELECT date('now', 'localtime') AS Oggi,
            date('now', 'localtime', '-' || ((CAST(strftime('%w', 'now', 'localtime') AS INTEGER) + 6) % 7)
                 || ' days') AS Lunedi),
+N(Giorno) AS (SELECT -1115 UNION ALL SELECT Giorno + 1 FROM N WHERE Giorno < 41),
 Giorni AS (
-    SELECT M.*,
-        date(G.Oggi, M.Data || ' days') AS D0,
-        CASE WHEN M.Inizio >= 100000 THEN date(G.Lunedi, (M.Inizio - 100000) || ' days')
-             ELSE date(G.Oggi, M.Inizio || ' days') END AS I0,
-        CASE WHEN M.Chiusura IS NULL THEN NULL ELSE date(G.Oggi, M.Chiusura || ' days') END AS C0
-    FROM DemoMovimenti M, G),
-Datate AS (
-    SELECT M.*,
-        CASE WHEN strftime('%w', M.D0) = '6' THEN date(M.D0, '-1 days')
-            WHEN strftime('%w', M.D0) = '0' AND M.D0 < G.Oggi THEN date(M.D0, '+1 days')
-            WHEN strftime('%w', M.D0) = '0' THEN date(M.D0, '-2 days') ELSE M.D0 END AS DataC,
-        CASE WHEN strftime('%w', M.I0) = '6' THEN date(M.I0, '-1 days')
-            WHEN strftime('%w', M.I0) = '0' AND M.I0 < G.Oggi THEN date(M.I0, '+1 days')
-            WHEN strftime('%w', M.I0) = '0' THEN date(M.I0, '-2 days') ELSE M.I0 END AS DataI,
-        CASE WHEN strftime('%w', M.C0) = '6' THEN date(M.C0, '-1 days')
-            WHEN strftime('%w', M.C0) = '0' AND M.C0 < G.Oggi THEN date(M.C0, '+1 days')
-            WHEN strftime('%w', M.C0) = '0' THEN date(M.C0, '-2 days') ELSE M.C0 END AS DataCh
-    FROM Giorni M, G),
-Anni AS (SELECT M.*, CAST(strftime('%Y', M.DataC) AS INTEGER) AS Anno FROM Datate M)
+    SELECT N.Giorno, date(G.Oggi, N.Giorno || ' days') AS X FROM N, G
+    UNION ALL
+    SELECT 100000 + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 6),
+Piegati AS (SELECT Giorno, CASE WHEN strftime('%w', X) = '6' THEN date(X, '-1 days')
+            WHEN strftime('%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
+            WHEN strftime('%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)
+SELECT Giorno, datetime(Data), CAST(strftime('%Y', Data) AS INTEGER) FROM Piegati;
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdContatto,
     Referente, IdTipoAttivita, IdTipologiaAtt, IdGruppoAttivita, Descrizione, Note, IdOperatore, IdGruppo,
     DataInizio, OraIni, DataFine, OraFin, FlStato, FlPriorita, DataChiusura, OraChiusura, IdOperatoreChi,
     IdTipoEsito, NoteChiusura, IdTipoAttivitaSucc, FlTipoDestAttSucc, KMovimentiA, KMovimentiOri, KMovimentiSucc,
     IdAgente1, IdAgente2, Importo, IdDivisa, NrChiamate)
-SELECT M.K, M.Anno, ROW_NUMBER() OVER (PARTITION BY M.Anno ORDER BY M.DataC, M.K), datetime(M.DataC),
-    datetime(COALESCE(M.DataCh, M.DataC)), M.OraIns, M.Tp, printf('%08d', M.Conto), M.Contatto,
-    F.Testo, M.Tipo, T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo,
-    datetime(M.DataI), M.OraIni, datetime(M.DataI), M.OraFin, M.Stato, M.Priorita, datetime(M.DataCh),
-    M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END, M.Esito, C.Testo, M.TipoSucc,
-    M.DestSucc, M.KA, M.KOri, M.KSucc, CASE WHEN M.Agente1 > 0 THEN printf('%03d', M.Agente1) ELSE '' END,
+SELECT M.K, CD.Anno, ROW_NUMBER() OVER (PARTITION BY CD.Anno ORDER BY CD.Data, M.K), CD.Data,
+    COALESCE(CC.Data, CD.Data), M.OraIns, M.Tp, printf('%08d', M.Conto), M.Contatto, F.Testo, M.Tipo,
+    T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo, CI.Data, M.OraIni, CI.Data, M.OraFin,
+    M.Stato, M.Priorita, CC.Data, M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END,
+    M.Esito, C.Testo, M.TipoSucc, M.DestSucc, M.KA, M.KOri, M.KSucc,
+    CASE WHEN M.Agente1 > 0 THEN printf('%03d', M.Agente1) ELSE '' END,
     CASE WHEN M.Agente2 > 0 THEN printf('%03d', M.Agente2) ELSE '' END, M.Importo,
     CASE WHEN M.Importo > 0 THEN 'EUR' ELSE '' END, CASE WHEN M.KA > 0 THEN 1 ELSE 0 END
-FROM Anni M
+FROM DemoMovimenti M
+JOIN DemoCalendario CD ON CD.Giorno = M.Data
+JOIN DemoCalendario CI ON CI.Giorno = M.Inizio
+LEFT JOIN DemoCalendario CC ON CC.Giorno = M.Chiusura
 JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = M.Tipo
 JOIN DemoTesti D ON D.Id = M.Descrizione
 JOIN DemoTesti N ON N.Id = M.Note
@@ -25299,6 +25293,7 @@ JOIN DemoTesti F ON F.Id = M.Referente
 ORDER BY M.K;
 DROP TABLE DemoMovimenti;
 DROP TABLE DemoTesti;
+DROP TABLE DemoCalendario;
 INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES
 (1,3,0),
 (2,5,0),

@@ -246,7 +246,8 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
         errore = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("memoria insufficiente");
     } else {
         sqlite3_busy_timeout(db, AttesaBloccoMs);
-        const QByteArray testo = "BEGIN;\n" + script.toUtf8() + "\nCOMMIT;";
+        // Its work tables live only as long as the script: in memory, not in a file of their own.
+        const QByteArray testo = "PRAGMA temp_store = MEMORY;\nBEGIN;\n" + script.toUtf8() + "\nCOMMIT;";
         char *messaggio = nullptr;
         if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
             errore = QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db));
