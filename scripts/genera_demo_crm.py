@@ -192,6 +192,8 @@ CHIAVI_UTENTE = ["IdAgente", "IdGruppo", "FlAgentiVuoti", "FlPopupToDo", "FlResp
                  "FlTipoMailMassiva", "IndirizzoEmail", "IndirizzoEmailCCN", "FlConfermaLettura"]
 
 
+# No sender is set up: the e-mail kinds stay 0, so that loading the sending settings asks for no
+# SMTP server at every login.
 def parametri_utente(u):
     agente = "IdAgente" in u
     valori = dict(IdAgente=u.get("IdAgente", ""), IdGruppo=u.get("IdGruppo", ""),
@@ -203,7 +205,7 @@ def parametri_utente(u):
                   FlOrdiniCli=1, FlBolleCli=1, FlFattureCli=0 if agente else 1, FlOfferteFor=0 if agente else 1,
                   FlOrdiniFor=0 if agente else 1, FlBolleFor=0 if agente else 1, FlFattureFor=0 if agente else 1,
                   FlSmtpBase=1, HostSMTP="", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
-                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=1, FlTipoMailMassiva=1,
+                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=0, FlTipoMailMassiva=0,
                   IndirizzoEmail=u["Email"], IndirizzoEmailCCN="", FlConfermaLettura=0)
     return "\r\n".join("%s=%s" % (k, valori[k]) for k in CHIAVI_UTENTE)
 
