@@ -16,7 +16,8 @@ draws from seeds of its own. Dates are written as days from the day the demo is 
 the past) and turned into dates at the end of the script; this week's appointments as days from
 its Monday. Folders of the configuration name the demo folder through the mark %CARTELLA_DEMO%,
 which the demo's creation replaces with its own folder.
-Run it again after a change and raise the demo version (shell/demo.h) in the same commit.
+Run it again after a change, or after one of genera_demo_clienti.py, and raise the demo version
+(shell/demo.h) in the same commit.
 """
 import os
 import random
