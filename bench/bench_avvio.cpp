@@ -1,7 +1,7 @@
 // The start-up on the demo to the shown main window, each step timed: the demo ready, its
 // connections, the window, the company context, the refresh after the login (the company's
 // initialisation inside it) and the first paint. The demo is made once beforehand, as after the
-// first start.
+// first start. Beside it, the demo's making itself.
 
 #include "context/dmi_base.h"
 #include "shell/avvio_ditta.h"
@@ -69,4 +69,24 @@ void BM_Avvio_Demo(benchmark::State &st)
     DatiINI() = TIDatiINI();
 }
 BENCHMARK(BM_Avvio_Demo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The demo made from nothing, as on the first start: folders, dictionary, scripts, both databases
+// with the accounts and the CRM's data.
+void BM_Demo_Creazione(benchmark::State &st)
+{
+    double totale = 0;
+    int giri = 0;
+    for (auto _ : st) {
+        QTemporaryDir dir;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+        const auto inizio = std::chrono::steady_clock::now();
+        PreparaAmbienteDemo(dir.path());
+        const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+        st.SetIterationTime(secondi);
+        totale += secondi * 1000;
+        ++giri;
+    }
+    st.counters["creazione_ms"] = totale / giri;
+}
+BENCHMARK(BM_Demo_Creazione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -53,6 +53,8 @@ const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
 const char *const BenchAvvio = "BM_Avvio_Demo";
 const double ObiettivoAvvioMs = 1000;
+const char *const BenchCreazioneDemo = "BM_Demo_Creazione";
+const double ObiettivoCreazioneDemoMs = 1500;
 
 // Keeps what the ratios need while the console report goes on as usual.
 class TReporterRapporti : public benchmark::ConsoleReporter
@@ -101,6 +103,11 @@ class TReporterRapporti : public benchmark::ConsoleReporter
                         "", a->at("demo_ms") / totale * 100, a->at("connessioni_ms") / totale * 100,
                         a->at("finestra_ms") / totale * 100, a->at("contesto_ms") / totale * 100,
                         a->at("aggiorna_ms") / totale * 100, a->at("mostra_ms") / totale * 100);
+        }
+        if (const benchmark::UserCounters *d = Contatori(BenchCreazioneDemo); d && d->count("creazione_ms")) {
+            const double creazione = d->at("creazione_ms");
+            std::printf("  %-66s %6.0f ms obiettivo < %.0f ms  %s\n", "creazione della demo al primo avvio", creazione,
+                        ObiettivoCreazioneDemoMs, creazione < ObiettivoCreazioneDemoMs ? "OK" : "MANCATO");
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))

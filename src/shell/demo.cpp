@@ -8,6 +8,7 @@
 #include "base/ini_file.h"
 #include "base/string_list.h"
 #include "base/ui_services.h"
+#include "crm/activities/module/aggiornamento_db.h"
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
 #include "data/errori_db.h"
@@ -235,9 +236,35 @@ QString SpostaDatabaseDanneggiato(const QString &file)
     return dest;
 }
 
+// Data written for SQLite alone, run by SQLite as it stands in one transaction: the demo's bulk
+// data needs none of the suite's statement adaptation, which would take longer than the writing.
+void EseguiDatiSQLite(const QString &file, const QString &script)
+{
+    sqlite3 *db = nullptr;
+    QString errore;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        errore = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("memoria insufficiente");
+    } else {
+        sqlite3_busy_timeout(db, AttesaBloccoMs);
+        // Its work tables live only as long as the script: in memory, not in a file of their own.
+        const QByteArray testo = "PRAGMA temp_store = MEMORY;\nBEGIN;\n" + script.toUtf8() + "\nCOMMIT;";
+        char *messaggio = nullptr;
+        if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
+            errore = QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db));
+        sqlite3_free(messaggio);
+    }
+    // Closed with its transaction still open, the file keeps nothing of a script that failed.
+    sqlite3_close(db);
+    if (!errore.isEmpty())
+        throw EXError(QStringLiteral("Impossibile scrivere i dati della demo nel database '") + file +
+                      QStringLiteral("': ") + errore);
+}
+
 // Creates the database when missing, of another demo version, or no database at all (moved
-// aside, and the user told where); true when it did.
-bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script)
+// aside, and the user told where); true when it did. `datiSQLite` follows the script, as SQLite
+// runs it.
+bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
+                     const QString &datiSQLite = QString())
 {
     ControllaDatabase(file, stato);
     switch (stato.Tipo) {
@@ -258,6 +285,14 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         break;
     }
     CreaDatabaseSQLite(file, script);
+    if (!datiSQLite.isEmpty()) {
+        try {
+            EseguiDatiSQLite(file, datiSQLite);
+        } catch (...) {
+            RimuoviDatabase(file);
+            throw;
+        }
+    }
     bool scritta = false;
     SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
@@ -270,6 +305,54 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
     }
     return true;
 }
+// Copies the files of a resource folder into `destinazione` (made when missing): a file missing
+// there, or every one when `tutti`, comes from the program, read-only for the others.
+void CopiaRisorse(const QString &cartellaRisorse, const QString &destinazione, bool tutti)
+{
+    CreaCartella(destinazione);
+    QDirIterator it(QStringLiteral(":/kp7/") + cartellaRisorse, QDir::Files);
+    while (it.hasNext()) {
+        const QString sorgente = it.next();
+        const QString dest = destinazione + QFileInfo(sorgente).fileName();
+        if (!QFileInfo::exists(dest) || tutti) {
+            QFile::remove(dest);
+            if (!QFile::copy(sorgente, dest))
+                throw EXError(QStringLiteral("Impossibile copiare il file '") + dest + QStringLiteral("'!"));
+            QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        }
+    }
+}
+
+// The versions table as the CRM's update leaves a company it has just installed from the shipped
+// scripts: the first step, the numbered steps whose scripts need not be there, the dated ones. The
+// update then finds the demo current and runs nothing.
+QString VersioniCRMDemo()
+{
+    using F = TFNuvoDMDBFunzioni;
+    QString sql = F::SQLCreaTabellaVersioni(tdbSQLite).join(QStringLiteral(";\n")) + QStringLiteral(";\n");
+    const struct {
+        int Numero;
+        const char *Descrizione;
+    } passi[] = {
+        {1, "Versione iniziale"},
+        {2, "Impostazione APP Lirra"},
+        {3, "2020-03-19_update.SQL"},
+        {4, "2020-03-20_update.SQL"},
+        {5, "2020-04-30_update.SQL"},
+        {6, "LOG 2021-02-01_update.SQL"},
+        {7, "LOG 2021-03-05_update.SQL"},
+        {211210, "Tabella Aggiuntive"},
+        {211221, "Progetto su Movimenti"},
+        {230731, "Oggetti Store/Viste"},
+    };
+    const TDateTime ora = Now();
+    for (const auto &p : passi)
+        sql += F::SQLInserisciVersione(tdbSQLite, {QString::fromLatin1(TFWlraDMDBUpdate::ModuloVersioni), p.Numero,
+                                                   QString::fromUtf8(p.Descrizione), ora}) +
+               QStringLiteral(";\n");
+    return sql;
+}
+
 // The local work database's fixed parameters live in the client's settings, not in the program:
 // the demo writes the suite's values once and leaves the user's own alone. The local database is
 // an SQLite file, which has no password: none is written in clear to the settings, and one an
@@ -306,6 +389,43 @@ void ScriviMenuApplicazione(const QString &file, const QString &menu)
     });
     if (!scritto)
         throw EXError(QStringLiteral("Impossibile scrivere il menu della demo nel database '") + file +
+                      QStringLiteral("'!"));
+}
+
+// Older demos kept the custom dictionary in "Dizionario/Custom/", which the login never looked at:
+// what is there moves to the one customisation folder, a file already there too stays where it is.
+void SpostaCustomPrecedente(const TAmbienteDemo &a)
+{
+    const QString vecchia = a.Dizionario + QStringLiteral("Custom/");
+    if (!QFileInfo(vecchia).isDir())
+        return;
+    const QDir radice(vecchia);
+    QDirIterator it(vecchia, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    bool restano = false;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString dest = a.DizionarioCustom + radice.relativeFilePath(file);
+        if (QFileInfo::exists(dest) || !QDir().mkpath(QFileInfo(dest).absolutePath()) || !QFile::rename(file, dest))
+            restano = true;
+    }
+    if (!restano)
+        QDir(vecchia).removeRecursively();
+}
+
+// The CRM configuration names its folders inside the demo's own, known only now: bound, as the
+// folder's name may hold quotes.
+void ScriviCartelleCRM(const QString &file, const QString &cartella)
+{
+    bool scritte = false;
+    SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("UPDATE Configurazioni SET Opzioni = REPLACE(Opzioni, '%CARTELLA_DEMO%', ?) "
+                                 "WHERE Modulo = 'WLRA'"));
+        q.addBindValue(cartella);
+        scritte = q.exec();
+    });
+    if (!scritte)
+        throw EXError(QStringLiteral("Impossibile scrivere le cartelle del CRM nel database '") + file +
                       QStringLiteral("'!"));
 }
 }  // namespace
@@ -385,7 +505,7 @@ void ScriviConfigurazioneDemo(const TAmbienteDemo &demo, const QString &file)
     ini.WriteString(k, QStringLiteral("PathLocale"), QString());
     ini.WriteString(k, QStringLiteral("Dizionario"), demo.Dizionario);
     ini.WriteString(k, QStringLiteral("PathModelli"), demo.Modelli);
-    ini.WriteString(k, QStringLiteral("PathCustom"), demo.Cartella + QStringLiteral("Custom/"));
+    ini.WriteString(k, QStringLiteral("PathCustom"), demo.Custom);
     ini.UpdateFile();
 }
 
@@ -466,13 +586,18 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
         base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     a.Cartella = ConSeparatore(QDir(base).absolutePath()) + QStringLiteral("Demo/");
     a.Dizionario = a.Cartella + QStringLiteral("Dizionario/");
-    a.Custom = a.Dizionario + QStringLiteral("Custom/");
+    // One customisation folder: the one the configuration names, where the login points the
+    // session and where the CRM's update looks for its scripts.
+    a.Custom = a.Cartella + QStringLiteral("Custom/");
+    a.DizionarioCustom = a.Custom + QStringLiteral("Dizionario/");
     a.Modelli = a.Cartella + QStringLiteral("Modelli/");
     a.DBLogon = a.Cartella + QStringLiteral("DBLogon.db");
     a.DBAzienda = a.Cartella + QStringLiteral("Aziende/DEMO.db");
 
-    for (const QString &c : QStringList{a.Cartella, a.Dizionario, a.Custom, a.Modelli, a.Cartella + QStringLiteral("Aziende/")})
+    for (const QString &c : QStringList{a.Cartella, a.Dizionario, a.Custom, a.DizionarioCustom, a.Modelli,
+                                        a.Cartella + QStringLiteral("Aziende/")})
         CreaCartella(c);
+    SpostaCustomPrecedente(a);
 
     // The standard dictionary is refreshed from the program (all of it when the demo is made
     // again, so that it describes the new data); customisations are the user's.
@@ -483,31 +608,16 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     ControllaDatabase(a.DBLogon, statoLogin);
     ControllaDatabase(a.DBAzienda, statoAzienda);
     const bool demoNuova = statoAzienda.Tipo != TStatoDatabase::Attuale;
-    QDirIterator it(QStringLiteral(":/kp7/dictionary"), QDir::Files);
-    while (it.hasNext()) {
-        const QString sorgente = it.next();
-        const QString dest = a.Dizionario + QFileInfo(sorgente).fileName();
-        if (!QFileInfo::exists(dest) || demoNuova) {
-            QFile::remove(dest);
-            QFile::copy(sorgente, dest);
-            QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        }
-    }
+    CopiaRisorse(QStringLiteral("dictionary"), a.Dizionario, demoNuova);
+    // The CRM's company scripts where its update reads them, both flavours.
+    const QString script = a.Custom + QStringLiteral("Lirra/DittaScript/");
+    CopiaRisorse(QStringLiteral("crm/DittaScript"), script, demoNuova);
+    CopiaRisorse(QStringLiteral("crm/DittaScript/SQLite"), script + QStringLiteral("SQLite/"), demoNuova);
 
     ScriviParametriDatabaseLocale();
 
     // The sample visual styles; a style the user changed is theirs until the demo is made again.
-    CreaCartella(a.Modelli + QStringLiteral("Stili/"));
-    QDirIterator stili(QStringLiteral(":/kp7/demo/stili"), QDir::Files);
-    while (stili.hasNext()) {
-        const QString sorgente = stili.next();
-        const QString dest = a.Modelli + QStringLiteral("Stili/") + QFileInfo(sorgente).fileName();
-        if (!QFileInfo::exists(dest) || demoNuova) {
-            QFile::remove(dest);
-            QFile::copy(sorgente, dest);
-            QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        }
-    }
+    CopiaRisorse(QStringLiteral("demo/stili"), a.Modelli + QStringLiteral("Stili/"), demoNuova);
 
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, statoLogin, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
@@ -518,12 +628,20 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     }
     if (PreparaDatabase(a.DBAzienda, statoAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
+                                         // The CRM's objects from the same scripts its update runs.
+                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
+                                         QLatin1Char('\n') +
+                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Oggetti.sql")) +
+                                         QLatin1Char('\n') + VersioniCRMDemo() +
                                          RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
                                          RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
-                                         EserciziDemo(QDate::currentDate().year())))
+                                         EserciziDemo(QDate::currentDate().year()),
+                        RisorsaTesto(QStringLiteral("demo/crm.sql")))) {
         a.Creato = true;
+        ScriviCartelleCRM(a.DBAzienda, a.Cartella);
+    }
     return a;
 }
 
@@ -548,7 +666,7 @@ std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
     c->Azienda->SetDatabaseName(QStringLiteral("GlobalDatabase"));
     c->Azienda->SetTipoDataBase(tdbSQLite);
     c->Azienda->SetCodiceDitta(QStringLiteral("DEMO"));
-    c->Azienda->SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.Custom);
+    c->Azienda->SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.DizionarioCustom);
     c->Azienda->Params().SetValues(QStringLiteral("Database"), demo.DBAzienda);
     c->Azienda->Open();
     TXZoomConfig::CreateInstance(TXZoomConfig::RicercheSuDatabase(c->Login.get(), IdApplicazioneDemo),

@@ -10,14 +10,15 @@ class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 15;
+constexpr int VersioneDemo = 16;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
     QString DBLogon;        // login database file
     QString DBAzienda;      // demo company database file
     QString Dizionario;     // dictionary folder, ending with "/"
-    QString Custom;         // customisation folder, ending with "/"
+    QString Custom;         // customisation folder, ending with "/": the one the configuration names
+    QString DizionarioCustom; // its dictionary folder ("Dizionario/" under it), ending with "/"
     QString Modelli;        // report models folder, ending with "/"
     bool Creato = false;    // true when this call created (or made again) a database
 };

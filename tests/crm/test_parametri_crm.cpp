@@ -83,7 +83,7 @@ TEST_F(ParametriCRM, ChiaviLette)
                                                 "PasswordSMTP=segreta"));
     Configurazione("02", QStringLiteral("FlZoomCFD=1\nFlAbilitaDD=abc\nFlPropAttSucc=1"));
     Configurazione("05", QStringLiteral("GiorniPrima=7\nGiorniDopo=3\nActiveStart=\nDisplayUnit=30"));
-    Configurazione("03", QStringLiteral("Note=terza"));
+    Configurazione("03", QStringLiteral("Note=1"));
     Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (5, 'Rossi', "
                                 "'IdAgente=A1' || char(13) || char(10) || 'IdGruppo=G1' || char(10) || "
                                 "'FlAgentiVuoti=abc' || char(10) || 'FlPopupToDo=1' || char(10) || 'senza uguale');"));
@@ -121,7 +121,7 @@ TEST_F(ParametriCRM, ChiaviLette)
     EXPECT_EQ(Utente("IdAgente"), QStringLiteral("A1"));
     EXPECT_EQ(Utente("FlPopupToDo"), QStringLiteral("1"));
     EXPECT_EQ(Utente("DsOperatore"), QStringLiteral("Rossi"));
-    EXPECT_EQ(Modulo.tCFG_WLRA03()->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("terza"));
+    EXPECT_EQ(Modulo.tCFG_WLRA03()->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("1"));
     // The refused value is told, the next keys still read.
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_EQ(ui.Messaggi[0].tipo, TTipoMessaggio::Informazione);

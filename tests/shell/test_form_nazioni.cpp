@@ -27,7 +27,7 @@ TEST(FormNazioni, NellaFinestraPrincipaleSullaDemo)
     TXDatabase db;
     db.SetDatabaseName(QStringLiteral("DEMO"));
     db.SetTipoDataBase(tdbSQLite);
-    db.SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.Custom);
+    db.SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.DizionarioCustom);
     db.Params().SetValues(QStringLiteral("Database"), demo.DBAzienda);
     db.Open();
     DbFormeProva() = &db;

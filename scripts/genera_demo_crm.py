@@ -1,0 +1,710 @@
+#!/usr/bin/env python3
+"""Writes the demo company's CRM data: resources/demo/crm.sql, loaded after the accounts
+(clienti.sql) and the CRM's own tables.
+
+It holds the CRM configuration of module WLRA (numbers 01, 02, 03 and 05), the code tables
+(activity types with their durations and follow-ups, outcomes with their days, user and agent
+groups, resources, account classifications), the CRM users (the two login users, the second an
+agent, and four colleagues), the leads and their contact persons, the CRM data of the accounts
+(some blocked, some in state 10), about 20,000 activity movements over the last three years up to
+next month (chains of follow-ups, users and resources assigned, this week's appointments of the
+login users), the document reference formats, the protocol rows and the counters past every number
+used.
+
+The accounts are those of genera_demo_clienti.py, drawn again from its fixed seeds; this script
+draws from seeds of its own. Dates are written as days from the day the demo is made (negative in
+the past) and turned into dates at the end of the script; this week's appointments as days from
+its Monday. Folders of the configuration name the demo folder through the mark %CARTELLA_DEMO%,
+which the demo's creation replaces with its own folder.
+Run it again after a change, or after one of genera_demo_clienti.py, and raise the demo version
+(shell/demo.h) in the same commit.
+"""
+import os
+import random
+
+import genera_demo_clienti as conti
+
+SEED = 20261215
+MOVIMENTI = 20000
+GIORNI_PASSATI = 3 * 365
+GIORNI_FUTURI = 31
+RIGHE_PER_INSERT = 400
+SETTIMANA = 100000  # a start day from this on counts from this week's Monday
+SETTIMANA_UTENTI = (1, 2, 3)  # the users with appointments every day of this week
+CARTELLA = "%CARTELLA_DEMO%"
+
+# --------------------------------------------------------------------------------------------
+# Configuration of module WLRA
+
+CONFIG = {
+    "01": [
+        ("FlTipoArchiviazione", "0"), ("PathDocumenti", CARTELLA + "Documenti/"), ("DurataMinima", "0,15"),
+        ("IdTipoAttivita", "APP"), ("NomeModello", ""), ("PrgAggiornamento", ""), ("IdTesto", "AVVISO"),
+        ("AnniFlusso", "2"), ("FlEmailInterna", "1"), ("FlEmailCliente", "1"),
+        ("Etiche1", "Settore:"), ("Etiche2", "Canale:"), ("Etiche3", "Area:"), ("Etiche4", "Fiera:"),
+        ("Etiche5", "Interesse:"), ("EticheFl1", "Newsletter:"), ("EticheFl2", "Cliente strategico:"),
+        ("EticheFl3", "Visita annuale:"), ("EticheFl4", "Referenze:"), ("EticheFl5", "Catalogo inviato:"),
+        ("FlAnniToDo", "1"), ("FlAnniStoric", "3"), ("FlGesModCCI", "0"), ("TipoDocumentoC", "1"),
+        ("TipoDocumentoF", "11"), ("PathExpLista", CARTELLA + "Esportazioni/"), ("HostSMTP", ""),
+        ("PortaSMTP", "25"), ("UserIdSMTP", ""), ("PasswordSMTP", ""), ("IndirizzoEmail", ""),
+        ("IndirizzoEmailCCN", ""), ("UserDescrSMTP", "Lirra Dimostrativa"), ("FlConfermaLettura", "0"),
+        ("FlAllegatiPratiche", "1"), ("StEtichetteCF", "0"), ("NumBandeCF", "3"), ("AltezzaEtichetteCF", "36"),
+        ("FlMarginiEtichetteCF", "1"), ("MargineSxEtichetteCF", "5"), ("MargineSuEtichetteCF", "10"),
+        ("FlOfferte", "0"), ("FlTRattative", "0"), ("FlDocumentiKP7", "0"), ("FlDatiConcorrenza", "0"),
+        ("FlDatiInformazioni", "0"), ("FlModuloWeb", "0"),
+    ],
+    "02": [("FlPropAttSucc", "1"), ("FlDataOraSucc", "0"), ("FlNoteAttSucc", "1"), ("FlZoomCFD", "0"),
+           ("FlAbilitaDD", "1")],
+    # 1: a movement of another user may be changed only by its users, a manager or an administrator,
+    # and the columns set to 1 are read-only to the others.
+    "03": [("FlModifica", "1"), ("IdTipoAttivita", "1"), ("IdContoTp", "1"), ("IdConto", "1"),
+           ("IdDestinazione", "1"), ("DataInizio", "0"), ("OraIni", "0"), ("DataFine", "0"), ("OraFin", "0"),
+           ("Descrizione", "1"), ("Note", "0"), ("FlPriorita", "1"), ("IdAgente1", "1"), ("IdAgente2", "1"),
+           ("Importo", "1"), ("PercFatt", "1"), ("DataPrev", "0"), ("IdObiettivo", "1"), ("IdReparto", "1")],
+    "05": [("ActiveStart", "8"), ("ActiveEnd", "19"), ("DisplayUnit", "30"), ("GiorniPrima", "7"),
+           ("GiorniDopo", "30")],
+}
+
+# --------------------------------------------------------------------------------------------
+# Code tables
+
+TIPOLOGIE = [(1, "Commerciale"), (2, "Assistenza"), (3, "Amministrativa"), (4, "Marketing")]
+GRUPPI_ATTIVITA = [("COMM", "Attività commerciali"), ("ASS", "Assistenza tecnica"), ("AMM", "Amministrazione"),
+                   ("MKT", "Marketing ed eventi")]
+# Code, description, group, agenda, to-do, initial state, follow-up, text, duration hh.mm, case,
+# category, obsolete.
+TIPI = [
+    ("TEL", "Telefonata", "COMM", 0, 1, 0, "RICH", "", 0.15, 0, 1, 0),
+    ("TELIN", "Telefonata ricevuta", "COMM", 0, 0, 0, "", "", 0.10, 0, 1, 0),
+    ("EMAIL", "E-mail", "COMM", 0, 1, 0, "TEL", "", 0.10, 0, 1, 0),
+    ("APP", "Appuntamento in sede", "COMM", 1, 1, 0, "TEL", "AVVISO", 1.00, 0, 1, 0),
+    ("VIS", "Visita presso il cliente", "COMM", 1, 1, 0, "OFF", "AVVISO", 2.00, 0, 1, 0),
+    ("DEMO", "Dimostrazione prodotto", "COMM", 1, 1, 0, "OFF", "AVVISO", 1.30, 0, 1, 0),
+    ("OFF", "Invio offerta", "COMM", 0, 1, 0, "RICH", "", 0.30, 0, 1, 0),
+    ("RICH", "Richiamo offerta", "COMM", 0, 1, 0, "APP", "", 0.15, 0, 1, 0),
+    ("ASS", "Intervento di assistenza", "ASS", 1, 1, 0, "VERASS", "AVVISO", 2.00, 1, 2, 0),
+    ("VERASS", "Verifica soddisfazione", "ASS", 0, 1, 0, "", "", 0.15, 0, 2, 0),
+    ("RECL", "Reclamo", "ASS", 0, 1, 0, "ASS", "AVVISO", 0.30, 1, 2, 0),
+    ("SOLL", "Sollecito pagamento", "AMM", 0, 1, 0, "SOLL", "", 0.15, 0, 3, 0),
+    ("RIUN", "Riunione interna", "AMM", 1, 0, 0, "", "", 1.00, 0, 3, 0),
+    ("FIERA", "Contatto in fiera", "MKT", 0, 1, 1, "TEL", "", 0.30, 0, 4, 0),
+    ("NEWS", "Invio newsletter", "MKT", 0, 0, 1, "", "", 0.05, 0, 4, 1),
+]
+TIPO = {t[0]: t for t in TIPI}
+AGENDA = {t[0] for t in TIPI if t[3]}
+DURATA = {t[0]: t[8] for t in TIPI}
+
+# Code, description, days to the follow-up, follow-up type, state given, closing text, closing
+# e-mail recipients, follow-up recipients, obsolete.
+ESITI = [
+    ("POS", "Esito positivo", 0, "", 1, "", 0, 0, 0),
+    ("INT", "Interessato: richiamare", 7, "TEL", 1, "", 0, 1, 0),
+    ("OFFR", "Richiesta un'offerta", 2, "OFF", 1, "", 0, 1, 0),
+    ("APPF", "Fissato un appuntamento", 5, "APP", 1, "CHIUSURA", 1, 1, 0),
+    ("VISF", "Fissata una visita", 10, "VIS", 1, "CHIUSURA", 1, 2, 0),
+    ("NONINT", "Non interessato", 0, "", 1, "", 0, 0, 0),
+    ("NONRISP", "Non risponde", 2, "TEL", 1, "", 0, 0, 0),
+    ("RINV", "Rinviato dal cliente", 21, "TEL", 1, "", 0, 1, 0),
+    ("ORD", "Ordine acquisito", 30, "VERASS", 1, "CHIUSURA", 2, 1, 0),
+    ("PERSO", "Trattativa persa", 0, "", 1, "", 0, 0, 0),
+    ("RISOLTO", "Problema risolto", 10, "VERASS", 1, "", 0, 1, 0),
+    ("NONRIS", "Problema non risolto: nuovo intervento", 3, "ASS", 1, "CHIUSURA", 1, 1, 0),
+    ("PAGATO", "Pagamento ricevuto", 0, "", 1, "", 0, 0, 0),
+    ("PROMPAG", "Promessa di pagamento", 10, "SOLL", 1, "", 0, 0, 0),
+    ("ANN", "Annullata", 0, "", 3, "", 0, 0, 0),
+    ("FATTO", "Svolta", 0, "", 1, "", 0, 0, 0),
+]
+ESITO = {e[0]: e for e in ESITI}
+# Outcomes of each type, weighted.
+ESITI_TIPO = {
+    "TEL": [("INT", 25), ("OFFR", 15), ("APPF", 15), ("NONRISP", 15), ("NONINT", 10), ("POS", 15), ("ANN", 5)],
+    "TELIN": [("POS", 40), ("OFFR", 25), ("APPF", 15), ("INT", 20)],
+    "EMAIL": [("POS", 40), ("INT", 30), ("NONRISP", 20), ("NONINT", 10)],
+    "APP": [("OFFR", 35), ("POS", 25), ("VISF", 15), ("INT", 15), ("ANN", 10)],
+    "VIS": [("OFFR", 45), ("ORD", 15), ("INT", 20), ("POS", 15), ("ANN", 5)],
+    "DEMO": [("OFFR", 50), ("ORD", 15), ("INT", 20), ("PERSO", 15)],
+    "OFF": [("POS", 85), ("ANN", 15)],
+    "RICH": [("ORD", 30), ("INT", 20), ("APPF", 15), ("PERSO", 20), ("RINV", 15)],
+    "ASS": [("RISOLTO", 75), ("NONRIS", 20), ("ANN", 5)],
+    "VERASS": [("POS", 80), ("NONRIS", 10), ("OFFR", 10)],
+    "RECL": [("RISOLTO", 40), ("VISF", 30), ("POS", 30)],
+    "SOLL": [("PAGATO", 55), ("PROMPAG", 35), ("NONRISP", 10)],
+    "RIUN": [("FATTO", 90), ("ANN", 10)],
+    "FIERA": [("INT", 50), ("OFFR", 20), ("NONINT", 30)],
+    "NEWS": [("FATTO", 100)],
+}
+# After closing with an outcome that proposes no follow-up, the type's own one follows this often.
+SEGUITO_TIPO = {"OFF": 0.8}
+
+PRIORITA = [("0", "Normale"), ("1", "Alta"), ("2", "Urgente")]
+TESTI = [("AVVISO", "Avviso di nuova attività", "Nuova attività assegnata",
+          "È stata assegnata una nuova attività: verificare l'agenda e i dati del cliente."),
+         ("CHIUSURA", "Avviso di chiusura", "Attività chiusa",
+          "L'attività è stata chiusa: consultare le note di chiusura per il seguito.")]
+STATI_ANAGRAFICA = [(0, "Attivo"), (1, "Potenziale"), (2, "In trattativa"), (3, "Dormiente"),
+                    (10, "Cessato o non interessato")]
+TIPOLOGIE_ANAGRAFICA = [("RIV", "Rivenditore"), ("INST", "Installatore"), ("IND", "Industria"),
+                        ("PA", "Pubblica amministrazione"), ("PRIV", "Privato"), ("PROG", "Studio di progettazione")]
+VALUTAZIONI = [("A", "Cliente di fascia A"), ("B", "Cliente di fascia B"), ("C", "Cliente di fascia C")]
+FONTI = [("WEB", "Sito internet"), ("FIERA", "Fiera di settore"), ("PASS", "Passaparola"),
+         ("AGENTE", "Segnalazione dell'agente"), ("CAMP", "Campagna pubblicitaria")]
+PERIODICITA = [("SETT", "Settimanale", 7), ("QUIND", "Quindicinale", 15), ("MENS", "Mensile", 30),
+               ("TRIM", "Trimestrale", 90), ("SEM", "Semestrale", 180)]
+FATTURATI = [(1, "Fino a 500.000 euro"), (2, "Da 500.000 a 2 milioni"), (3, "Da 2 a 10 milioni"),
+             (4, "Oltre 10 milioni")]
+DIPENDENTI = [(1, "Fino a 9"), (2, "Da 10 a 49"), (3, "Da 50 a 249"), (4, "250 e oltre")]
+CODIFICHE = [("EDIL", "Edilizia", 1), ("MECC", "Meccanica", 1), ("ALIM", "Alimentare", 1), ("SERV", "Servizi", 1),
+             ("DIR", "Vendita diretta", 2), ("RIV", "Tramite rivenditori", 2), ("WEB", "Commercio elettronico", 2),
+             ("NORD", "Nord", 3), ("CENTRO", "Centro", 3), ("SUD", "Sud e isole", 3),
+             ("MADE", "MADE Expo", 4), ("EIMA", "EIMA International", 4),
+             ("NUOVI", "Nuovi prodotti", 5), ("ASSIST", "Contratti di assistenza", 5)]
+REPARTI = [("COMM", "Ufficio commerciale"), ("TECN", "Ufficio tecnico"), ("AMM", "Amministrazione")]
+OBIETTIVI = [(1, "Acquisizione nuovi clienti"), (2, "Fidelizzazione dei clienti attivi"),
+             (3, "Recupero dei crediti"), (4, "Lancio della nuova linea di prodotti")]
+CATEGORIE_ALLEGATI = [("OFF", "Offerte"), ("CONTR", "Contratti"), ("FOTO", "Fotografie"), ("DOC", "Documentazione")]
+
+# CRM users: the login users 1 and 2, then four colleagues. Parameters as the users dialog saves them.
+GRUPPI_UTENTI = [("COMM", "Ufficio commerciale", [1, 2, 3, 6]), ("TECN", "Assistenza tecnica", [4]),
+                 ("AMM", "Amministrazione", [1, 5])]
+GRUPPI_AGENTI = [("NORD", "Agenti del Nord", ["001", "002", "003"]), ("CENTRO", "Agenti del Centro", ["004", "005"]),
+                 ("SUD", "Agenti del Sud e isole", ["006", "007"])]
+# A resource may share its code with a user: resource 1 and user 1 are two different things.
+RISORSE = [(1, "Sala riunioni"), (101, "Auto aziendale"), (102, "Furgone assistenza"), (103, "Videoproiettore")]
+UTENTI = [
+    dict(IdOperatore=1, DsOperatore="Amministratore", Email="amministrazione@lirra-demo.it", Colore=0x00FFFF,
+         FlResponsabile=1, FlAgentiVuoti=1),
+    dict(IdOperatore=2, DsOperatore="Operatore", Email="alberto.colombo@lirra-demo.it", Colore=0x80FF80,
+         IdAgente="001", FlFornitore=1),
+    dict(IdOperatore=3, DsOperatore="Ferri Giulia", Email="giulia.ferri@lirra-demo.it", Colore=0xFFC080,
+         FlResponsabile=1, FlPopupToDo=1),
+    dict(IdOperatore=4, DsOperatore="Marchetti Paolo", Email="paolo.marchetti@lirra-demo.it", Colore=0xC0C0FF,
+         FlPopupToDo=1),
+    dict(IdOperatore=5, DsOperatore="Costa Sara", Email="sara.costa@lirra-demo.it", Colore=0xFF80FF,
+         FlListeInvio=1),
+    dict(IdOperatore=6, DsOperatore="Bassi Luca", Email="luca.bassi@lirra-demo.it", Colore=0x80C0FF,
+         IdAgente="002", IdGruppo="NORD", FlFornitore=1),
+]
+# Every key of the users' parameters, in the dictionary's order (xcom_UtentiConf).
+CHIAVI_UTENTE = ["IdAgente", "IdGruppo", "FlAgentiVuoti", "FlPopupToDo", "FlResponsabile", "FlFornitore",
+                 "FlColoreAgenda", "FlListiniCli", "FlListiniFor", "FlSaldiCli", "FlSaldiFor", "FlDestinazioni",
+                 "FlRecapiti", "FlListeInvio", "FlOfferteCli", "FlOrdiniCli", "FlBolleCli", "FlFattureCli",
+                 "FlOfferteFor", "FlOrdiniFor", "FlBolleFor", "FlFattureFor", "FlSmtpBase", "HostSMTP", "PortaSMTP",
+                 "UserIdSMTP", "PasswordSMTP", "UserDescrSMTP", "FlSmtpSSL", "FlTipoMailInterna",
+                 "FlTipoMailMassiva", "IndirizzoEmail", "IndirizzoEmailCCN", "FlConfermaLettura"]
+
+
+# No sender is set up: the e-mail kinds stay 0, so that loading the sending settings asks for no
+# SMTP server at every login.
+def parametri_utente(u):
+    agente = "IdAgente" in u
+    valori = dict(IdAgente=u.get("IdAgente", ""), IdGruppo=u.get("IdGruppo", ""),
+                  FlAgentiVuoti=u.get("FlAgentiVuoti", 0), FlPopupToDo=u.get("FlPopupToDo", 0),
+                  FlResponsabile=u.get("FlResponsabile", 0), FlFornitore=u.get("FlFornitore", 0),
+                  FlColoreAgenda=u["Colore"], FlListiniCli=1, FlListiniFor=0 if agente else 1,
+                  FlSaldiCli=0 if agente else 1, FlSaldiFor=0 if agente else 1, FlDestinazioni=1 if agente else 2,
+                  FlRecapiti=1 if agente else 2, FlListeInvio=u.get("FlListeInvio", 0), FlOfferteCli=1,
+                  FlOrdiniCli=1, FlBolleCli=1, FlFattureCli=0 if agente else 1, FlOfferteFor=0 if agente else 1,
+                  FlOrdiniFor=0 if agente else 1, FlBolleFor=0 if agente else 1, FlFattureFor=0 if agente else 1,
+                  FlSmtpBase=1, HostSMTP="", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
+                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=0, FlTipoMailMassiva=0,
+                  IndirizzoEmail=u["Email"], IndirizzoEmailCCN="", FlConfermaLettura=0)
+    return "\r\n".join("%s=%s" % (k, valori[k]) for k in CHIAVI_UTENTE)
+
+
+# --------------------------------------------------------------------------------------------
+# Texts of the movements
+
+DESCRIZIONI = {
+    "TEL": ["Telefonata di presentazione", "Aggiornamento sulle esigenze", "Contatto per nuovi prodotti",
+            "Verifica disponibilità all'incontro", "Richiamo concordato", "Proposta condizioni di fine anno"],
+    "TELIN": ["Richiesta informazioni prodotti", "Richiesta listino aggiornato", "Domanda sui tempi di consegna",
+              "Chiamata per disponibilità merce"],
+    "EMAIL": ["Invio catalogo generale", "Invio schede tecniche", "Risposta a richiesta informazioni",
+              "Invio condizioni commerciali"],
+    "APP": ["Incontro in sede per presentazione", "Appuntamento con il titolare", "Incontro con l'ufficio acquisti",
+            "Riunione di avvio fornitura"],
+    "VIS": ["Visita commerciale", "Visita per rilievo misure", "Visita al cantiere", "Visita di cortesia",
+            "Presentazione nuova linea"],
+    "DEMO": ["Dimostrazione nuova gamma", "Prova in campo del prodotto", "Demo del software di gestione"],
+    "OFF": ["Offerta fornitura annuale", "Offerta per ampliamento impianto", "Preventivo ricambi",
+            "Offerta contratto di assistenza", "Offerta promozionale di stagione"],
+    "RICH": ["Richiamo per offerta inviata", "Verifica ricevimento offerta", "Sollecito risposta preventivo"],
+    "ASS": ["Intervento su impianto", "Manutenzione programmata", "Sostituzione componente difettoso",
+            "Installazione e collaudo"],
+    "VERASS": ["Verifica soddisfazione dopo intervento", "Controllo esito installazione",
+               "Questionario di gradimento"],
+    "RECL": ["Reclamo per consegna incompleta", "Reclamo per merce danneggiata", "Segnalazione di malfunzionamento"],
+    "SOLL": ["Sollecito fattura scaduta", "Sollecito secondo avviso", "Verifica pagamento ricevuta bancaria"],
+    "RIUN": ["Riunione di pianificazione", "Revisione delle trattative aperte", "Riunione con gli agenti"],
+    "FIERA": ["Contatto allo stand in fiera", "Biglietto da visita raccolto in fiera"],
+    "NEWS": ["Newsletter di primavera", "Newsletter di fine anno"],
+}
+NOTE = [
+    "Chiede di essere richiamato dopo le 15.", "Interessato soprattutto ai tempi di consegna.",
+    "Preferisce ricevere la documentazione via e-mail.", "Ha già un fornitore ma valuta alternative.",
+    "Budget da confermare con la direzione.", "Portare campioni e listino aggiornato.",
+    "Referente tecnico presente all'incontro.", "Concordare lo sconto con la direzione commerciale.",
+    "Verificare lo stato dei pagamenti prima di procedere.", "Parcheggio interno: citofonare in portineria.",
+]
+NOTE_CHIUSURA = {
+    1: ["Tutto concordato come previsto.", "Il cliente conferma l'interesse.", "Inviata documentazione richiesta.",
+        "Da ricontattare con la nuova offerta.", "Il cliente valuta con i soci.", "Nessuna criticità emersa."],
+    3: ["Annullata su richiesta del cliente.", "Non più necessaria."],
+}
+
+
+class Movimento:
+    __slots__ = ("k", "data", "inizio", "ora", "tipo", "conto", "operatore", "stato", "chiusura", "ora_chi",
+                 "esito", "succ_tipo", "dest_succ", "prec", "orig", "succ", "utenti", "risorse", "gruppo",
+                 "priorita", "descrizione", "note", "note_chi", "ora_ins", "chi", "contatto", "importo")
+
+    def __init__(self):
+        for s in self.__slots__:
+            setattr(self, s, None)
+        self.utenti, self.risorse = [], []
+
+
+def sql_testo(v):
+    return "'" + v.replace("'", "''") + "'"
+
+
+def valore(v):
+    if v is None:
+        return "NULL"
+    if isinstance(v, str):
+        return sql_testo(v)
+    if isinstance(v, float):
+        return ("%.2f" % v).rstrip("0").rstrip(".")
+    return str(v)
+
+
+def inserimenti(tabella, colonne, righe):
+    out = []
+    for i in range(0, len(righe), RIGHE_PER_INSERT):
+        out.append("INSERT INTO %s (%s) VALUES\n%s;\n" % (tabella, ", ".join(colonne), ",\n".join(
+            "(%s)" % ",".join(valore(v) for v in r) for r in righe[i:i + RIGHE_PER_INSERT])))
+    return "".join(out)
+
+
+def ora_somma(ora, durata):
+    """hh.mm + hh.mm as the CRM adds them."""
+    def in_minuti(t):
+        ore = int(t + 1e-9)
+        return ore * 60 + int(round((t - ore) * 100))
+    minuti = in_minuti(ora) + in_minuti(durata)
+    minuti = min(minuti, 23 * 60 + 59)
+    return round(minuti // 60 + (minuti % 60) / 100.0, 2)
+
+
+class GeneratoreCRM:
+    def __init__(self):
+        self.a = conti.Anagrafiche()
+        self.a.genera()
+        self.rnd = random.Random(SEED)
+        self.leads, self.contatti_lead = [], []
+        self.movimenti = []
+        self.contatti, self.nomi = {}, {}
+        for c in self.a.contatti:
+            self.contatti.setdefault((c["IdContoTp"], c["IdConto"]), []).append(c["Progressivo"])
+            self.nomi[(c["IdContoTp"], c["IdConto"], c["Progressivo"])] = c["RagioneSociale"]
+
+    # ---- leads
+    def genera_lead(self):
+        rnd = random.Random(SEED + 1)
+        usate = set()
+        for n in range(1, 181):
+            citta, cap, prov, _, prefisso = rnd.choice(conti.COMUNI)
+            while True:
+                ragione = "%s %s %s" % (rnd.choice(conti.FANTASIA), rnd.choice(conti.SETTORI), rnd.choice(conti.FORME))
+                if ragione not in usate:
+                    usate.add(ragione)
+                    break
+            dom = conti.dominio_ditta(ragione)
+            nome, cognome = rnd.choice(conti.MASCHI + conti.FEMMINE), rnd.choice(conti.COGNOMI)
+            giorni = rnd.randint(0, GIORNI_PASSATI)
+            lead = dict(IdContoTp="LE", IdConto="%08d" % n, RagioneSociale=ragione, Indirizzo=conti.via(rnd),
+                        IdCap=cap, Localita=citta, IdProvincia=prov, IdNazione="IT", IdIso="IT",
+                        Telefono1=conti.numero_fisso(rnd, prefisso), EMail=self.a.email_unica("info", dom),
+                        IndirizzoWEB="www." + dom, Referente="%s %s" % (cognome, nome),
+                        IdStato=10 if rnd.random() < 0.06 else 0,
+                        IdAgente1=conti.AGENTE_PROVINCIA.get(prov, "008"), IdDivisa="EUR", Giorni=giorni)
+            if rnd.random() < 0.5:
+                lead["TelCellulare"] = conti.cellulare(rnd)
+            self.leads.append(lead)
+            for p in range(1, rnd.choice([1, 1, 2, 3]) + 1):
+                if p > 1:
+                    nome, cognome = rnd.choice(conti.MASCHI + conti.FEMMINE), rnd.choice(conti.COGNOMI)
+                self.contatti_lead.append(dict(
+                    IdContoTp="LE", IdConto=lead["IdConto"], Progressivo=p, RagioneSociale="%s %s" % (cognome, nome),
+                    Telefono1=lead["Telefono1"], TelCellulare=conti.cellulare(rnd) if rnd.random() < 0.6 else "",
+                    EMail=self.a.email_unica("%s.%s" % (conti.slug(nome), conti.slug(cognome)), dom),
+                    Qualifica=rnd.choice(conti.QUALIFICHE_CLIENTE), Giorni=giorni))
+                self.contatti.setdefault(("LE", lead["IdConto"]), []).append(p)
+                self.nomi[("LE", lead["IdConto"], p)] = self.contatti_lead[-1]["RagioneSociale"]
+
+    # ---- CRM data of the accounts
+    def dati_agg(self):
+        rnd = random.Random(SEED + 2)
+        righe = []
+        tutti = [("CL", c) for c in self.a.clienti] + [("CP", c) for c in self.a.clienti_provv] + \
+                [("FO", c) for c in self.a.fornitori] + [("LE", c) for c in self.leads]
+        for tipo, c in tutti:
+            if tipo == "CL" and rnd.random() > 0.6 and c["IdStato"] == 0:
+                continue
+            if tipo == "FO" and rnd.random() > 0.3:
+                continue
+            stato = rnd.choice([0, 0, 0, 1, 2, 3])
+            # A closed account is closed in the CRM too; a few more said they are not interested.
+            if c.get("IdStato") == conti.OBSOLETO or rnd.random() < 0.03:
+                stato = 10
+            bloccata = 1 if c.get("IdStato") == conti.BLOCCATO or rnd.random() < 0.02 else 0
+            privacy = 1 if rnd.random() < 0.8 else 0
+            dom = conti.dominio(c.get("EMail"))
+            xmail = self.a.email_unica("commerciale", dom) if dom and tipo != "LE" and rnd.random() < 0.15 else ""
+            giorni = min(c.get("GiorniCreazione", c.get("Giorni", 0)), GIORNI_PASSATI)
+            righe.append((tipo, c["Codice"] if "Codice" in c else c["IdConto"], 0, stato,
+                          rnd.choice(TIPOLOGIE_ANAGRAFICA)[0], rnd.choice(VALUTAZIONI)[0],
+                          rnd.choice(CODIFICHE[:4])[0], rnd.choice(CODIFICHE[4:7])[0],
+                          rnd.choice(FONTI)[0], rnd.choice(FATTURATI)[0], rnd.choice(DIPENDENTI)[0],
+                          rnd.choice(PRIORITA)[0], rnd.choice(PERIODICITA)[0],
+                          1 if rnd.random() < 0.1 else 0, 0, 1 if rnd.random() < 0.05 else 0, 0,
+                          1 if rnd.random() < 0.3 else 0, 1 if rnd.random() < 0.15 else 0, xmail, privacy,
+                          -giorni if privacy else None, bloccata, 1 if stato != 10 else 0,
+                          rnd.choice([1, 3, 3, 5]), -giorni))
+        return righe
+
+    # ---- movements
+    def conto_a_caso(self, rnd):
+        r = rnd.random()
+        if r < 0.72:
+            c = rnd.choice(self.a.clienti)
+            return ("CL", c["Codice"], c.get("IdAgente1", ""), c.get("IdAgente2", ""), c["IdStato"])
+        if r < 0.82:
+            c = rnd.choice(self.leads)
+            return ("LE", c["IdConto"], c["IdAgente1"], "", c["IdStato"])
+        if r < 0.88:
+            c = rnd.choice(self.a.clienti_provv)
+            return ("CP", c["Codice"], c.get("IdAgente1", ""), "", c["IdStato"])
+        c = rnd.choice(self.a.fornitori)
+        return ("FO", c["Codice"], "", "", c["IdStato"])
+
+    def operatore(self, rnd, tipo, conto):
+        if tipo in ("ASS", "VERASS", "RECL"):
+            return 4
+        if tipo == "SOLL":
+            return 5
+        if conto[0] == "FO":
+            return rnd.choice([1, 5])
+        if conto[2] == "001" and rnd.random() < 0.7:
+            return 2
+        if conto[2] in ("001", "002", "003") and rnd.random() < 0.4:
+            return 6
+        return rnd.choice([1, 3, 3, 3, 6])
+
+    def ora(self, rnd, tipo):
+        if tipo in AGENDA:
+            return rnd.choice([8.30, 9.0, 9.30, 10.0, 10.30, 11.0, 11.30, 14.0, 14.30, 15.0, 15.30, 16.0, 16.30, 17.0])
+        return round(rnd.randint(8, 17) + rnd.choice([0, 0.15, 0.30, 0.45]), 2)
+
+    def nuovo(self, rnd, tipo, conto, inizio, creato, operatore):
+        m = Movimento()
+        m.tipo, m.conto, m.inizio, m.data, m.operatore = tipo, conto, inizio, creato, operatore
+        m.ora = self.ora(rnd, tipo)
+        m.ora_ins = round(rnd.randint(8, 18) + rnd.randint(0, 59) / 100.0, 2)
+        m.descrizione = rnd.choice(DESCRIZIONI[tipo])
+        m.note = rnd.choice(NOTE) if rnd.random() < 0.3 else ""
+        m.priorita = 0 if rnd.random() < 0.8 else rnd.choice([1, 1, 2])
+        m.stato = TIPO[tipo][5]
+        m.utenti = [operatore]
+        if tipo in ("VIS", "DEMO") and rnd.random() < 0.6:
+            m.risorse.append(101)
+        if tipo == "ASS":
+            m.risorse.append(102)
+        if tipo in ("APP", "RIUN"):
+            m.risorse.append(1)
+        if tipo == "DEMO" and rnd.random() < 0.5:
+            m.risorse.append(103)
+        if tipo in ("APP", "DEMO", "RIUN") and rnd.random() < 0.5:
+            altro = rnd.choice([1, 3, 6])
+            if altro not in m.utenti:
+                m.utenti.append(altro)
+        if tipo == "RIUN":
+            m.gruppo = "COMM"
+            m.utenti = [1, 2, 3, 6]
+        if tipo == "OFF" and conto[0] != "FO":
+            m.importo = float(rnd.choice([850, 1200, 2400, 3500, 5000, 7800, 12000, 18500, 25000]))
+        contatti = self.contatti.get((conto[0], conto[1]))
+        if contatti and rnd.random() < 0.7:
+            m.contatto = rnd.choice(contatti)
+        self.movimenti.append(m)
+        return m
+
+    def chiudi(self, rnd, m, oggi):
+        """Closes a past movement and returns its follow-up's (type, start) or None."""
+        m.chiusura = min(m.inizio + rnd.choice([0, 0, 0, 1, 2, 3]), oggi)
+        m.ora_chi = ora_somma(m.ora, DURATA[m.tipo]) if m.chiusura == m.inizio else self.ora(rnd, "TEL")
+        codici, pesi = zip(*ESITI_TIPO[m.tipo])
+        esito = ESITO[rnd.choices(codici, weights=pesi)[0]]
+        m.esito, m.stato = esito[0], esito[4]
+        m.chi = m.operatore
+        m.note_chi = rnd.choice(NOTE_CHIUSURA[m.stato]) if rnd.random() < 0.5 else ""
+        seguito = esito[3]
+        giorni = esito[2]
+        if not seguito and m.stato == 1 and rnd.random() < SEGUITO_TIPO.get(m.tipo, 0):
+            seguito, giorni = TIPO[m.tipo][6], rnd.choice([5, 7, 10])
+        if not seguito:
+            return None
+        m.succ_tipo = seguito
+        m.dest_succ = esito[7]
+        return seguito, m.chiusura + giorni
+
+    def catena(self, rnd, oggi):
+        conto = self.conto_a_caso(rnd)
+        primo = {"CL": ["TEL", "TEL", "TELIN", "EMAIL", "VIS", "APP", "OFF", "ASS", "RECL", "SOLL", "DEMO"],
+                 "LE": ["FIERA", "TEL", "TEL", "EMAIL", "APP"], "CP": ["TEL", "VIS", "OFF", "APP"],
+                 "FO": ["TEL", "TELIN", "EMAIL", "APP"]}[conto[0]]
+        tipo = rnd.choice(primo)
+        if conto[4] == conti.OBSOLETO:
+            tipo = "TEL"
+        inizio = rnd.randint(-GIORNI_PASSATI, GIORNI_FUTURI)
+        creato = min(inizio, oggi) - (rnd.randint(0, 10) if tipo in AGENDA else rnd.choice([0, 0, 1, 2]))
+        creato = max(creato, -GIORNI_PASSATI)
+        prec = None
+        origine = None
+        for giro in range(6):
+            operatore = self.operatore(rnd, tipo, conto)
+            # Appointments around this week stay off the agendas that hold this week's own.
+            vicino = tipo in AGENDA and abs(inizio) <= 10
+            if vicino and operatore in SETTIMANA_UTENTI:
+                operatore = 6
+            m = self.nuovo(rnd, tipo, conto, inizio, creato, operatore)
+            if vicino:
+                m.utenti = [u for u in m.utenti if u not in SETTIMANA_UTENTI] or [6]
+                m.risorse = []
+                m.gruppo = None
+            if prec is not None:
+                m.prec, m.orig = prec, origine
+                prec.succ = m
+                m.dest_succ = None
+                m.note = prec.note_chi if prec.note_chi else m.note
+            else:
+                origine = m
+            if inizio > oggi or (inizio > oggi - 20 and rnd.random() < 0.04):
+                # Still to do, with the follow-up its type proposes.
+                m.stato = 0
+                m.succ_tipo = TIPO[tipo][6] or None
+                break
+            seguito = self.chiudi(rnd, m, oggi)
+            if seguito is None:
+                break
+            if seguito[1] > GIORNI_FUTURI or giro == 5 or rnd.random() < 0.15:
+                # Closed without a follow-up: none was asked for.
+                m.succ_tipo = m.dest_succ = None
+                break
+            tipo, inizio = seguito
+            creato = m.chiusura
+            prec = m
+
+    def settimana(self, rnd):
+        """This week's appointments of the login users and of a colleague: Monday to Friday."""
+        orari = [(9.0, "APP"), (11.0, "VIS"), (14.30, "DEMO"), (16.30, "APP")]
+        for operatore in SETTIMANA_UTENTI:
+            for giorno in range(5):
+                for ora, tipo in sorted(rnd.sample(orari, rnd.choice([2, 3]))):
+                    conto = self.conto_a_caso(rnd)
+                    while conto[4] != 0 or conto[0] == "FO" or (operatore == 2 and conto[2] != "001"):
+                        conto = self.conto_a_caso(rnd)
+                    m = self.nuovo(rnd, tipo, conto, SETTIMANA + giorno, -rnd.randint(3, 12), operatore)
+                    m.ora = ora
+                    m.utenti = [operatore]
+                    # Each resource is one user's this week: the room the administrator's, the car the agent's.
+                    m.risorse = {(1, "APP"): [1], (2, "VIS"): [101]}.get((operatore, tipo), [])
+                    m.succ_tipo = TIPO[tipo][6] or None
+
+    def genera(self):
+        self.genera_lead()
+        rnd = self.rnd
+        self.settimana(rnd)
+        while len(self.movimenti) < MOVIMENTI:
+            self.catena(rnd, 0)
+        # Keys in the order the movements were made.
+        self.movimenti.sort(key=lambda m: (m.data, m.inizio if m.inizio < SETTIMANA else 0, m.ora_ins))
+        for k, m in enumerate(self.movimenti, 1):
+            m.k = k
+            # Every day must be in the calendar the script makes, or the movement would be lost.
+            for giorno in (m.data, m.inizio, m.chiusura):
+                assert giorno is None or -GIORNI_PASSATI - 20 <= giorno <= GIORNI_FUTURI + 10 or \
+                    SETTIMANA <= giorno < SETTIMANA + 7, giorno
+
+    # ---- output
+    def script(self):
+        out = ["-- The demo company's CRM data, written by scripts/genera_demo_crm.py: do not edit.\n"]
+        out.append("-- Document reference formats (the suite's table, made here when the company lacks it).\n")
+        out.append("CREATE TABLE IF NOT EXISTS CfgRifDocs (\n    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,\n"
+                   "    IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    FlTipoRifDoc SMALLINT NOT NULL DEFAULT 0,\n    PRIMARY KEY (FlTipoDocumento, IdCausale)\n);\n")
+        out.append(inserimenti("CfgRifDocs", ["FlTipoDocumento", "IdCausale", "FlTipoRifDoc"],
+                               [(-1, "", 2), (1, "", 3), (1, "NC", 1), (0, "", 2), (2, "", 2), (4, "", 2)]))
+        out.append("-- The CRM configuration of module WLRA.\n")
+        out.append(inserimenti("Configurazioni", ["Modulo", "NumConfig", "Opzioni"],
+                               [("WLRA", n, "\r\n".join("%s=%s" % kv for kv in righe)) for n, righe in CONFIG.items()]))
+        out.append("-- Code tables.\n")
+        out.append(inserimenti("xcom_TipologiaAtt", ["IdTipologiaAtt", "DsTipologiaAtt"], TIPOLOGIE))
+        out.append(inserimenti("xcom_GruppiAttivita", ["IdGruppo", "DsGruppo"], GRUPPI_ATTIVITA))
+        out.append(inserimenti("xcom_TipoAttivita",
+                               ["IdTipoAttivita", "DsTipoAttivita", "IdGruppo", "FlAgenda", "FlDoList", "FlStato",
+                                "IdTipoAttivitaSucc", "IdTesto", "DurataMinima", "FlPratica", "IdTipologiaAtt",
+                                "FlUtilizzo", "FlAttivita", "FlEmailCli"],
+                               [t + (1 if t[3] else 0, 0) for t in TIPI]))
+        out.append(inserimenti("xcom_Esiti", ["IdTipoEsito", "DsEsito", "Giorni", "IdTipoAttivita", "FlStato",
+                                              "IdTestoChiusura", "FlTipoDestChiusura", "FlTipoDestAttSucc",
+                                              "FlUtilizzo"], ESITI))
+        out.append(inserimenti("xcom_TipoPriorita", ["IdPriorita", "DsPriorita"], PRIORITA))
+        out.append(inserimenti("xcom_TestiInvio", ["IdTesto", "DsTesto", "Oggetto", "Testo"], TESTI))
+        out.append(inserimenti("xcom_StatoAnagr", ["IdStato", "DsStato"], STATI_ANAGRAFICA))
+        out.append(inserimenti("xcom_TipoAnagrafica", ["IdTipologia", "DsTipologia"], TIPOLOGIE_ANAGRAFICA))
+        out.append(inserimenti("xcom_TipoValutazione", ["IdValutazione", "DsValutazione"], VALUTAZIONI))
+        out.append(inserimenti("xcom_FontiAcq", ["IdFonte", "DsFonte"], FONTI))
+        out.append(inserimenti("xcom_TipoPeriodicita", ["IdPeriodicita", "DsPeriodicita", "Giorni"], PERIODICITA))
+        out.append(inserimenti("xcom_FattAnnuo", ["IdFattAnnuo", "DsFattAnnuo"], FATTURATI))
+        out.append(inserimenti("xcom_NumDip", ["IdNumDip", "DsNumDip"], DIPENDENTI))
+        out.append(inserimenti("xcom_TabCodifiche", ["IdCodifica", "DsCodifica", "FlPosizione"], CODIFICHE))
+        out.append(inserimenti("xcom_Reparti", ["IdReparto", "DsReparto"], REPARTI))
+        out.append(inserimenti("xcom_Obiettivi", ["IdObiettivo", "DsObiettivo"], OBIETTIVI))
+        out.append(inserimenti("xcom_CategAllegati", ["IdCategoria", "DsCategoria"], CATEGORIE_ALLEGATI))
+        out.append("-- Users, resources and groups.\n")
+        out.append(inserimenti("xcom_Utenti", ["IdOperatore", "DsOperatore", "Parametri"],
+                               [(u["IdOperatore"], u["DsOperatore"], parametri_utente(u)) for u in UTENTI]))
+        out.append(inserimenti("xcom_Risorse", ["IdOperatore", "DsRisorsa"], RISORSE))
+        out.append(inserimenti("xcom_GruppiUtenti", ["IdGruppo", "DsGruppo"], [(g, d) for g, d, _ in GRUPPI_UTENTI]))
+        out.append(inserimenti("xcom_AssGruUte", ["IdGruppo", "IdOperatore"],
+                               [(g, u) for g, _, utenti in GRUPPI_UTENTI for u in utenti]))
+        out.append(inserimenti("xcom_GruppiAgenti", ["IdGruppo", "DsGruppo"], [(g, d) for g, d, _ in GRUPPI_AGENTI]))
+        out.append(inserimenti("xcom_AssGruAge", ["IdGruppo", "IdAgente"],
+                               [(g, a) for g, _, agenti in GRUPPI_AGENTI for a in agenti]))
+        out.append("-- Leads and their contact persons.\n")
+        colonne_lead = ["IdContoTp", "IdConto", "RagioneSociale", "Indirizzo", "IdCap", "Localita", "IdProvincia",
+                        "IdNazione", "IdIso", "Telefono1", "TelCellulare", "EMail", "IndirizzoWEB", "Referente",
+                        "IdStato", "IdAgente1", "IdDivisa", "DataCreazione"]
+        out.append(inserimenti("xcom_Lead", colonne_lead,
+                               [tuple(l.get(c, "") for c in colonne_lead[:-1]) + (-l["Giorni"],) for l in self.leads]))
+        colonne_contatto = ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "Telefono1", "TelCellulare",
+                            "EMail", "Qualifica", "DataCreazione"]
+        out.append(inserimenti("Contatti", colonne_contatto,
+                               [tuple(c[k] for k in colonne_contatto[:-1]) + (-c["Giorni"],)
+                                for c in self.contatti_lead]))
+        out.append("-- CRM data of the accounts.\n")
+        out.append(inserimenti("xcom_DatiAggCFP",
+                               ["IdContoTp", "IdConto", "IdDestinazione", "xcomIdStato", "xcomIdTipologia",
+                                "xcomIdValutazione", "xcomIdCodifica1", "xcomIdCodifica2", "xcomIdFonte",
+                                "xcomFattAnnuo", "xcomNumDip", "xcomIdPriorita", "xcomIdPeriodicita", "xcomFlMail",
+                                "xcomFlFax", "xcomFlTeleM", "xcomFlSms", "xcomFlag1", "xcomFlag2", "xcomEMail",
+                                "xcomPrivacy", "xcomDataPrivacy", "xcomFlBloccata", "xcomFlag3", "xcomIdOperatore",
+                                "xcomDataCre"], self.dati_agg()))
+        out.append("-- Activity movements, first in a compact form: dates in days from today, texts by number.\n")
+        testi = [""]
+        indice = {"": 0}
+
+        def testo(t):
+            if t not in indice:
+                indice[t] = len(testi)
+                testi.append(t)
+            return indice[t]
+
+        righe, utenti = [], []
+        for m in self.movimenti:
+            c = m.conto
+            referente = self.nomi[(c[0], c[1], m.contatto)] if m.contatto else ""
+            righe.append((m.k, m.data, m.ora_ins, c[0], int(c[1]), m.contatto or 0, testo(referente), m.tipo,
+                          testo(m.descrizione),
+                          testo(m.note), m.operatore, m.gruppo or "", m.inizio, m.ora,
+                          ora_somma(m.ora, DURATA[m.tipo]), m.stato, m.priorita, m.chiusura, m.ora_chi or 0,
+                          m.esito or "", testo(m.note_chi or ""), m.succ_tipo or "", m.dest_succ or 0,
+                          m.prec.k if m.prec else 0, m.orig.k if m.orig else 0, m.succ.k if m.succ else 0,
+                          int(c[2] or 0), int(c[3] or 0), m.importo or 0))
+            utenti += [(m.k, u, 0) for u in m.utenti] + [(m.k, r, 1) for r in m.risorse]
+        out.append("CREATE TEMP TABLE DemoTesti (Id INTEGER PRIMARY KEY, Testo TEXT);\n")
+        out.append(inserimenti("DemoTesti", ["Id", "Testo"], list(enumerate(testi))))
+        colonne = ["K", "Data", "OraIns", "Tp", "Conto", "Contatto", "Referente", "Tipo", "Descrizione", "Note", "Operatore",
+                   "Gruppo", "Inizio", "OraIni", "OraFin", "Stato", "Priorita", "Chiusura", "OraChiusura", "Esito",
+                   "NoteChiusura", "TipoSucc", "DestSucc", "KA", "KOri", "KSucc", "Agente1", "Agente2", "Importo"]
+        out.append("CREATE TEMP TABLE DemoMovimenti (%s);\n" % ", ".join(colonne))
+        out.append(inserimenti("DemoMovimenti", colonne, righe))
+        out.append(MOVIMENTI_SQL)
+        out.append(inserimenti("xcom_MovimentiD", ["KMovimenti", "IdOperatore", "FlTipo"], utenti))
+        out.append(FINE)
+        return "".join(out)
+
+
+# The movements from their compact form, through a calendar of every day used. Days from today
+# become dates of the day the demo is made, this week's from its Monday; a Saturday becomes the
+# Friday before, a Sunday the Monday after (the Friday before from today on, so that nothing done
+# moves into the future), which keeps the order of every two dates. The numbers follow the dates
+# within each year.
+MOVIMENTI_SQL = """CREATE TEMP TABLE DemoCalendario (Giorno INTEGER PRIMARY KEY, Data TEXT, Anno INTEGER);
+INSERT INTO DemoCalendario (Giorno, Data, Anno)
+WITH RECURSIVE G AS (
+    SELECT date('now', 'localtime') AS Oggi,
+           date('now', 'localtime', '-' || ((CAST(strftime('%%w', 'now', 'localtime') AS INTEGER) + 6) %% 7)
+                || ' days') AS Lunedi),
+N(Giorno) AS (SELECT -%(passato)d UNION ALL SELECT Giorno + 1 FROM N WHERE Giorno < %(futuro)d),
+Giorni AS (
+    SELECT N.Giorno, date(G.Oggi, N.Giorno || ' days') AS X FROM N, G
+    UNION ALL
+    SELECT %(settimana)d + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 6),
+Piegati AS (SELECT Giorno, CASE WHEN strftime('%%w', X) = '6' THEN date(X, '-1 days')
+            WHEN strftime('%%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
+            WHEN strftime('%%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)
+SELECT Giorno, datetime(Data), CAST(strftime('%%Y', Data) AS INTEGER) FROM Piegati;
+INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdContatto,
+    Referente, IdTipoAttivita, IdTipologiaAtt, IdGruppoAttivita, Descrizione, Note, IdOperatore, IdGruppo,
+    DataInizio, OraIni, DataFine, OraFin, FlStato, FlPriorita, DataChiusura, OraChiusura, IdOperatoreChi,
+    IdTipoEsito, NoteChiusura, IdTipoAttivitaSucc, FlTipoDestAttSucc, KMovimentiA, KMovimentiOri, KMovimentiSucc,
+    IdAgente1, IdAgente2, Importo, IdDivisa, NrChiamate)
+SELECT M.K, CD.Anno, ROW_NUMBER() OVER (PARTITION BY CD.Anno ORDER BY CD.Data, M.K), CD.Data,
+    COALESCE(CC.Data, CD.Data), M.OraIns, M.Tp, printf('%%08d', M.Conto), M.Contatto, F.Testo, M.Tipo,
+    T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo, CI.Data, M.OraIni, CI.Data, M.OraFin,
+    M.Stato, M.Priorita, CC.Data, M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END,
+    M.Esito, C.Testo, M.TipoSucc, M.DestSucc, M.KA, M.KOri, M.KSucc,
+    CASE WHEN M.Agente1 > 0 THEN printf('%%03d', M.Agente1) ELSE '' END,
+    CASE WHEN M.Agente2 > 0 THEN printf('%%03d', M.Agente2) ELSE '' END, M.Importo,
+    CASE WHEN M.Importo > 0 THEN 'EUR' ELSE '' END, CASE WHEN M.KA > 0 THEN 1 ELSE 0 END
+FROM DemoMovimenti M
+JOIN DemoCalendario CD ON CD.Giorno = M.Data
+JOIN DemoCalendario CI ON CI.Giorno = M.Inizio
+LEFT JOIN DemoCalendario CC ON CC.Giorno = M.Chiusura
+JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = M.Tipo
+JOIN DemoTesti D ON D.Id = M.Descrizione
+JOIN DemoTesti N ON N.Id = M.Note
+JOIN DemoTesti C ON C.Id = M.NoteChiusura
+JOIN DemoTesti F ON F.Id = M.Referente
+ORDER BY M.K;
+DROP TABLE DemoMovimenti;
+DROP TABLE DemoTesti;
+DROP TABLE DemoCalendario;
+""" % {"settimana": SETTIMANA, "passato": GIORNI_PASSATI + 20, "futuro": GIORNI_FUTURI + 10}
+
+FINE = """-- The other dates from days before today.
+UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
+UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))
+WHERE IdContoTp = 'LE';
+UPDATE xcom_DatiAggCFP SET xcomDataCre = datetime(date('now', 'localtime', xcomDataCre || ' days')),
+    xcomDataPrivacy = CASE WHEN xcomDataPrivacy IS NULL THEN NULL
+        ELSE datetime(date('now', 'localtime', xcomDataPrivacy || ' days')) END;
+-- The protocol of each year stands at its last number, the counters at the last key.
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
+SELECT 0, Anno, MAX(Numero) FROM xcom_Movimenti GROUP BY Anno;
+INSERT INTO Contatori (Tabella, Contatore) SELECT 'xcom_Movimenti', MAX(KMovimenti) FROM xcom_Movimenti;
+""" % {"settimana": SETTIMANA}
+
+
+def main():
+    g = GeneratoreCRM()
+    g.genera()
+    qui = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(qui, "..", "resources", "demo", "crm.sql"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(g.script())
+
+
+if __name__ == "__main__":
+    main()
