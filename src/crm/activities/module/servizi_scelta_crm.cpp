@@ -11,6 +11,8 @@ TServiziSceltaCRM::TServiziSceltaCRM(QObject *owner) : FProprietario(owner) {}
 
 TServiziSceltaCRM::~TServiziSceltaCRM() = default;
 
+TFWlraDMDBUpdate *TServiziSceltaCRM::Aggiornamento() const { return FAggiornamento; }
+
 void TServiziSceltaCRM::PrimaScelta()
 {
     if (FEseguita)
