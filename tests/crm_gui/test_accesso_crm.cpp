@@ -136,10 +136,11 @@ TEST_F(AccessoCRM, ReinizializzazioneNonLeggeNullaEIlLoginInstallaLeTabelle)
     EXPECT_TRUE(ComandiApertiConnessioni().isEmpty()) << ComandiApertiConnessioni().join('|').toStdString();
 }
 
-// Without the scripts the CRM cannot be installed: the error is told once, nothing is left open,
+// Without the scripts (whatever the demo ships) the CRM cannot be installed: the error is told once, nothing is left open,
 // and the login goes on with the company initialised and no parameters read.
 TEST_F(AccessoCRM, SenzaTabelleNeScriptIlLoginProsegue)
 {
+    QDir(QDir(UtenteCorrente().Cartelle.Custom).filePath(QStringLiteral("Lirra/DittaScript"))).removeRecursively();
     ASSERT_TRUE(InizializzaContestoDitta(*Contesto, false));
     ASSERT_EQ(Ui->Messaggi.size(), 1) << Testi().join('|').toStdString();
     EXPECT_EQ(Ui->Messaggi[0].tipo, TTipoMessaggio::Errore);
