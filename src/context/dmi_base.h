@@ -159,6 +159,8 @@ protected:
     // further data, the window's caption and the current fiscal year. False when the placeholder
     // cannot be written. The stamped registers' names are left to the reading operation.
     bool LeggiNomeDitta(TDataSet *Dataset, const QString &Codice);
+    // True when the last initialisation failed and asked the program to end.
+    bool InizializzazioneInterrotta() const { return FInterrotta; }
 
 private:
     void CreaDataSet();

@@ -4,12 +4,19 @@
 #include "crm/activities/forms/configurazione_utenti.h"
 #include "crm/activities/forms/inizio_succ.h"
 #include "crm/activities/forms/progressivi.h"
+#include "crm/activities/module/avviso_dlg.h"
+#include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/dmi_xcom_web.h"
 #include "crm/activities/module/scelte_crm.h"
+#include "crm/activities/module/servizi_ditta_crm.h"
+#include "crm/activities/module/servizi_scelta_crm.h"
+#include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
 
 void RegistraClassiCRM()
 {
+    // Never in place of a replacement registered before: a customised build keeps its own.
+    RegistraClasseDataModule(QStringLiteral("TDMIXCOM"), TDMIXCOM::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0010f>();
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
@@ -17,4 +24,21 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+}
+
+TServiziCRMInstallati::TServiziCRMInstallati()
+    : FScelta(std::make_unique<TServiziSceltaCRM>()), FDitta(std::make_unique<TServiziDittaCRM>())
+{
+    InstallaServiziSceltaCRM(FScelta.get());
+    InstallaServiziDittaCRM(FDitta.get());
+    InstallaAvvisoCRM();
+}
+
+TServiziCRMInstallati::~TServiziCRMInstallati()
+{
+    if (&ServiziSceltaCRM() == FScelta.get())
+        InstallaServiziSceltaCRM(nullptr);
+    if (&ServiziDittaCRM() == FDitta.get())
+        InstallaServiziDittaCRM(nullptr);
+    ImpostaMostraAvvisoCRM(nullptr);
 }

@@ -63,6 +63,8 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     UiServicesWidget ui(TitoloApplicazione());
     InstallaUiServices(&ui);
     TFineProcesso fine;
+    // The CRM's services for the first CRM choice and the login's CRM step, its notice dialog.
+    TServiziCRMInstallati crm;
     ProcGestioneEccezioni = MostraEccezione;
     ProcCursoreAttesa = [](bool attesa) {
         if (attesa)

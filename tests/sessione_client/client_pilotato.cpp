@@ -21,7 +21,10 @@
 //   KP7_SESSIONE_MITTENTE   the second client, which sends a memo
 //   KP7_DEMO_PASSWORD       the demo users' password
 
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
 #include "data/connection.h"
+#include "shell/avvio.h"
 #include "shell/mainwindow/mdi_main_form.h"
 #include "shell/memos/finestra_postin.h"
 #include "shell/login_dlg.h"
@@ -288,6 +291,11 @@ private:
                     QStringLiteral("/Demo/Aziende/DEMO.db") !=
                 FileDitta())
                 Fallisci(FPasso, QStringLiteral("la ditta non è in ") + FileDitta());
+            // The CRM's data module made at start-up, its parameters read by the login.
+            if (!DMIXCOM() || DMIXCOM() != ModuloDati(QStringLiteral("DMIXCOM")))
+                Fallisci(FPasso, QStringLiteral("il modulo del CRM non è quello creato all'avvio"));
+            if (XCOM_Parametri().VersioneKP7 <= 0)
+                Fallisci(FPasso, QStringLiteral("parametri del CRM non letti"));
             QStringList a = attesi;
             a.sort();
             if (TitoliMemo() != a)

@@ -196,7 +196,7 @@ bool MostraAvvisoCRM(const QString &messaggio, const QString &testoConferma)
 
 TDMIXCOM *DMIXCOM() { return GModulo; }
 
-TDMIXCOM::TDMIXCOM(QObject *owner) : QObject(owner)
+TDMIXCOM::TDMIXCOM(QObject *owner) : TXDataModule(owner)
 {
     setObjectName(QStringLiteral("DMIXCOM"));
     for (const TFattoLookup &f : kLookup) {

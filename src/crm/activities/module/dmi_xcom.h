@@ -4,6 +4,7 @@
 // start-up to the end of the program.
 
 #include "base/tdatetime.h"
+#include "ui/forms/registri_classi.h"
 
 #include <QHash>
 #include <QImage>
@@ -30,7 +31,7 @@ using TMostraAvvisoCRM = std::function<bool(const QString &messaggio, const QStr
 void ImpostaMostraAvvisoCRM(TMostraAvvisoCRM funzione);
 bool MostraAvvisoCRM(const QString &messaggio, const QString &testoConferma = QString());
 
-class TDMIXCOM : public QObject {
+class TDMIXCOM : public TXDataModule {
     Q_OBJECT
 
 public:

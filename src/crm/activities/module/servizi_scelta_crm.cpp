@@ -12,6 +12,8 @@ TServiziSceltaCRM::TServiziSceltaCRM(QObject *owner) : FProprietario(owner) {}
 
 TServiziSceltaCRM::~TServiziSceltaCRM() = default;
 
+TFWlraDMDBUpdate *TServiziSceltaCRM::Aggiornamento() const { return FAggiornamento; }
+
 void TServiziSceltaCRM::PrimaScelta()
 {
     if (FEseguita)

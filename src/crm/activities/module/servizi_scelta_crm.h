@@ -25,7 +25,7 @@ public:
     int FlFornitore() override;
 
     // The update of this process; null before the first CRM choice.
-    TFWlraDMDBUpdate *Aggiornamento() const { return FAggiornamento; }
+    TFWlraDMDBUpdate *Aggiornamento() const;
 
 private:
     QObject *FProprietario;
