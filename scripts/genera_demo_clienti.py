@@ -525,11 +525,28 @@ TABELLE["StatoConti"] = [
     col("FlUtilizzo", "S", 0, "Obsoleto"),
 ]
 
+# The addresses the suite sends each kind of document to, per account and destination.
+TABELLE["IDMCliFor"] = [
+    col("IdContoTp", "T", 2, "Tipo conto", richiesto=True),
+    col("IdConto", "T", 8, "Codice conto", richiesto=True),
+    col("IdDestinazione", "S", 0, "Destinazione"),
+    col("FlTipoDocumento", "S", 0, "Tipo documento"),
+    col("Nominativo", "T", 80, "Nominativo"),
+    col("FlTipoInvio", "S", 0, "Tipo invio", elenco="0=E-mail|1=Fax", tiporicerca=3),
+    col("Recapito", "T", 80, "Recapito"),
+    col("ElencoCC", "M", 0, "Destinatari in copia"),
+    col("IdTesto", "T", 8, "Testo"),
+    col("FlUtilizzo", "S", 0, "Obsoleto"),
+    col("FlRecapitoDefault", "S", 0, "Recapito di default"),
+    col("kPostIN", "I", 0, "Memo"),
+]
+
 CHIAVI = {
     "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],
     "ClientiProvv": ["IdContoTp", "IdConto"], "FornitoriProvv": ["IdContoTp", "IdConto"],
     "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione"], "Contatti": ["IdContoTp", "IdConto", "Progressivo"],
     "SaldiCliFor": ["IdContoTp", "IdConto"], "Agenti": ["IdAgente"], "StatoConti": ["IdStato"],
+    "IDMCliFor": ["IdContoTp", "IdConto", "IdDestinazione", "FlTipoDocumento"],
 }
 DESCRIZIONI = {
     "Clienti": "Anagrafica dei clienti (tipo conto CL)",
@@ -541,6 +558,7 @@ DESCRIZIONI = {
     "SaldiCliFor": "Saldi gestionali e fido di clienti e fornitori",
     "Agenti": "Agenti della ditta",
     "StatoConti": "Stati dei conti: 10 obsoleto",
+    "IDMCliFor": "Recapiti e-mail e fax a cui inviare i documenti, per conto e destinazione",
 }
 # Indexes beside the key: every account is found by its code alone too (the kind is fixed per
 # table), and by its name.

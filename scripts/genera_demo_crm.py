@@ -539,10 +539,7 @@ class GeneratoreCRM:
     # ---- output
     def script(self):
         out = ["-- The demo company's CRM data, written by scripts/genera_demo_crm.py: do not edit.\n"]
-        out.append("-- Document reference formats (the suite's table, made here when the company lacks it).\n")
-        out.append("CREATE TABLE IF NOT EXISTS CfgRifDocs (\n    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,\n"
-                   "    IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    FlTipoRifDoc SMALLINT NOT NULL DEFAULT 0,\n    PRIMARY KEY (FlTipoDocumento, IdCausale)\n);\n")
+        out.append("-- Document reference formats.\n")
         out.append(inserimenti("CfgRifDocs", ["FlTipoDocumento", "IdCausale", "FlTipoRifDoc"],
                                [(-1, "", 2), (1, "", 3), (1, "NC", 1), (0, "", 2), (2, "", 2), (4, "", 2)]))
         out.append("-- The CRM configuration of module WLRA.\n")

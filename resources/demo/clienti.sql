@@ -606,6 +606,21 @@ CREATE TABLE StatoConti (
     FlUtilizzo               SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdStato)
 );
+CREATE TABLE IDMCliFor (
+    IdContoTp                VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto                  VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione           SMALLINT NOT NULL DEFAULT 0,
+    FlTipoDocumento          SMALLINT NOT NULL DEFAULT 0,
+    Nominativo               VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoInvio              SMALLINT NOT NULL DEFAULT 0,
+    Recapito                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    ElencoCC                 TEXT COLLATE NOCASE,
+    IdTesto                  VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo               SMALLINT NOT NULL DEFAULT 0,
+    FlRecapitoDefault        SMALLINT NOT NULL DEFAULT 0,
+    kPostIN                  INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento)
+);
 INSERT INTO Agenti (IdAgente, DsAgente, FlTipoAgente) VALUES
 ('001', 'Colombo Alberto', 1),
 ('002', 'Ferrero Paola', 1),

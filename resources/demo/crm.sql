@@ -1,11 +1,5 @@
 -- The demo company's CRM data, written by scripts/genera_demo_crm.py: do not edit.
--- Document reference formats (the suite's table, made here when the company lacks it).
-CREATE TABLE IF NOT EXISTS CfgRifDocs (
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
-    IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlTipoRifDoc SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (FlTipoDocumento, IdCausale)
-);
+-- Document reference formats.
 INSERT INTO CfgRifDocs (FlTipoDocumento, IdCausale, FlTipoRifDoc) VALUES
 (-1,'',2),
 (1,'',3),
