@@ -7,6 +7,13 @@
 #include <QList>
 #include <limits>
 
+QString QuotedStr(const QString &testo)
+{
+    QString r = testo;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
 QString QuotedStrN(const QString &testo)
 {
     QString r;

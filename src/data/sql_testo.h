@@ -10,6 +10,8 @@ class TXDatabase;
 
 // The SQL literal of a Unicode text: N'...' with every inner quote doubled.
 QString QuotedStrN(const QString &testo);
+// The plain SQL literal of a text: '...' with every inner quote doubled.
+QString QuotedStr(const QString &testo);
 
 // Splits at the first character of separatore into destinazione, from its first element; with
 // virgolette a double quote toggles a quoted run in which separators are plain text (the quotes

@@ -9,6 +9,8 @@ TEST(SqlTesto, QuotedStrN)
 {
     EXPECT_EQ(QuotedStrN(QStringLiteral("L'Aquila")), QStringLiteral("N'L''Aquila'"));
     EXPECT_EQ(QuotedStrN(QString()), QStringLiteral("N''"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("L'Aquila")), QStringLiteral("'L''Aquila'"));
+    EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
     EXPECT_EQ(QuotedStrN(QStringLiteral("''")), QStringLiteral("N''''''"));
 }
 

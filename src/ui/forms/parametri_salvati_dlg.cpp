@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "data/campi.h"
+#include "data/sql_testo.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
@@ -20,17 +21,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString QuotedStr(const QString &s)
-{
-    QString t = s;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- save dialog
 
