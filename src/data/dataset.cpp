@@ -376,8 +376,10 @@ void TDataSet::SetActive(bool a)
         AzzeraCalcolati();
         if (FDefaultFields) {
             const QList<TField *> campi = FFields;
+            // Only the data fields made at opening go: calculated and lookup fields declared on
+            // the dataset stay for the next opening.
             for (TField *f : campi)
-                if (f->parent() == this) {
+                if (f->parent() == this && f->FieldKind() == fkData) {
                     RimuoviCampo(f);
                     delete f;
                 }

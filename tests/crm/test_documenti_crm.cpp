@@ -145,6 +145,8 @@ INSERT INTO xcom_MovimentiD VALUES (1, 5, 0);
 INSERT INTO xcom_MovimentiD VALUES (2, 5, 0);
 )"));
     UiScriptata ui;
+    // Every check reopens the query: the calculated fields outlive each closing.
+    EXPECT_TRUE(Modulo.ControlloDisponibilitaUtente(5, 0, EncodeDate(2025, 4, 1), 9.0, 9.45));
     EXPECT_FALSE(Modulo.ControlloDisponibilitaUtente(5, 0, EncodeDate(2025, 3, 31), 9.0, 9.45));
     TXQuery &q = *Modulo.qVerificaDisponibilita();
     ASSERT_TRUE(q.Active());

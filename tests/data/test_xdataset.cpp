@@ -428,3 +428,29 @@ TEST_F(AziendaProva, FiltriDiGrigliaPerColonnaComeRecordPerRecord)
     EXPECT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(nome->AsString(), QStringLiteral("Anna"));
 }
+
+// A dataset whose only declared fields are calculated makes its data fields at each opening and
+// drops them at each closing; the calculated ones stay, or the next opening's rows could not be
+// calculated.
+TEST_F(AziendaProva, CampiCalcolatiDichiaratiRestanoDopoLaChiusura)
+{
+    TXDataSet ds;
+    ds.SetDatabaseName(QStringLiteral("AziendaProva"));
+    ds.SetCommandText(QStringLiteral("SELECT IdConto, RagioneSociale FROM Clienti ORDER BY IdConto"));
+    auto *sigla = new TXStringField(&ds);
+    sigla->SetFieldName(QStringLiteral("_Sigla"));
+    sigla->SetSize(3);
+    sigla->SetFieldKind(fkCalculated);
+    sigla->SetDataSet(&ds);
+    ds.OnCalcFields = [](TDataSet *d) {
+        d->FieldByName(QStringLiteral("_Sigla"))->SetAsString(d->FieldByName(QStringLiteral("RagioneSociale"))->AsString().left(3));
+    };
+    for (int volta = 0; volta < 2; ++volta) {
+        ds.Open();
+        ds.First();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("_Sigla")), sigla) << volta;
+        EXPECT_EQ(sigla->AsString(), ds.FieldByName(QStringLiteral("RagioneSociale"))->AsString().left(3)) << volta;
+        ds.Close();
+        EXPECT_EQ(ds.FindField(QStringLiteral("RagioneSociale")), nullptr) << volta;
+    }
+}
