@@ -23,7 +23,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0007f>();
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
-    RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+    RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
@@ -54,6 +55,56 @@ qint64 Adesso() { return qint64(std::filesystem::file_time_type::clock::now().ti
 // file system's clock, unseen: such a listing is not trusted.
 constexpr qint64 MarginePrecisione =
     std::chrono::duration_cast<std::filesystem::file_time_type::duration>(std::chrono::seconds(1)).count();
+
+// The suite names its tables in any case ("XCOM_Movimenti" for the file "xcom_Movimenti.deft") and
+// its folders ignore case; ours may not. Each folder's names are listed once, by their lower-case
+// form, and listed again only when the folder has changed since.
+struct ElencoCartella {
+    QHash<QString, QString> Nomi; // lower case -> the name on disk
+    qint64 Stato = CartellaAssente;
+    qint64 Letto = 0;
+};
+
+QString NomeSenzaMaiuscole(const QString &cartella, const QString &nome)
+{
+    static QMutex blocco;
+    static QHash<QString, ElencoCartella> elenchi;
+    const qint64 stato = StatoCartella(cartella);
+    if (stato == CartellaAssente)
+        return QString();
+    const QMutexLocker lock(&blocco);
+    ElencoCartella &e = elenchi[cartella];
+    if (e.Stato != stato || e.Letto - stato <= MarginePrecisione) {
+        e.Letto = Adesso();
+        e.Stato = stato;
+        e.Nomi.clear();
+        for (QDirIterator it(cartella, QDir::Files); it.hasNext();) {
+            it.next();
+            const QString f = it.fileName();
+            // Two names differing only in case: the same one every time, whatever the listing order.
+            QString &scelto = e.Nomi[f.toLower()];
+            if (scelto.isEmpty() || f < scelto)
+                scelto = f;
+        }
+    }
+    return e.Nomi.value(nome.toLower());
+}
+
+// The descriptor file at that path: itself when it exists, else the one in the same folder whose name
+// differs only in case; empty when there is none.
+QString FileDescrittore(const QString &percorso)
+{
+    if (EsisteFile(percorso))
+        return percorso;
+    const qsizetype barra = percorso.lastIndexOf(QLatin1Char('/'));
+    if (barra < 0)
+        return QString();
+    const QString cartella = percorso.left(barra + 1);
+    const QString trovato = NomeSenzaMaiuscole(cartella, percorso.mid(barra + 1));
+    if (trovato.isEmpty() || !EsisteFile(cartella + trovato))
+        return QString();
+    return cartella + trovato;
+}
 
 // A name filter as a folder listing reads it (wildcards, any case), compiled once per thread: the
 // same one or two patterns come back at every initialisation of the company.
@@ -129,27 +180,33 @@ QString TXDatabase::GetNomeDescrittore(const QString &nome, const QString &esten
         aggiungi(custom, QString());
         aggiungi(standard, QString());
         const auto &hook = EsisteDescrittoreRicerca();
-        for (const QString &c : candidati)
-            if ((ric && hook) ? hook(c) : EsisteFile(c))
-                return c;
+        for (const QString &c : candidati) {
+            const QString suDisco = FileDescrittore(c);
+            if (!ric || !hook) {
+                if (!suDisco.isEmpty())
+                    return suDisco;
+            } else if (const QString f = suDisco.isEmpty() ? c : suDisco; hook(f)) {
+                return f;
+            }
+        }
         return QString();
     }
 
     if (!FCodiceDitta.isEmpty())
         aggiungi(custom, FCodiceDitta);
     aggiungi(custom, QString());
+    const QString suStandard = def && !standard.isEmpty() ? FileDescrittore(standard + file) : QString();
     for (const QString &c : candidati) {
-        if (!EsisteFile(c))
+        const QString f = FileDescrittore(c);
+        if (f.isEmpty())
             continue;
-        if (def && !standard.isEmpty() && EsisteFile(standard + file))
+        if (def && !suStandard.isEmpty())
             throw EXError(
                 QStringLiteral("Attenzione: è stata trovata una definizione di tabella personalizzata "
                                "con lo stesso nome di una definizione standard!"));
-        return c;
+        return f;
     }
-    if (def && !standard.isEmpty() && EsisteFile(standard + file))
-        return standard + file;
-    return QString();
+    return def ? suStandard : QString();
 }
 
 std::shared_ptr<TXTabellaDef> TXDatabase::GetTabellaDef(const QString &tabella, const QString &estensione)

@@ -166,7 +166,7 @@ QString TXTable::TestoSelect(TTipoDataBase tipo) const
     if (!condizione.isEmpty())
         sql += QStringLiteral(" WHERE ") + condizione;
     QString ordine;
-    if (filtro.Active && !filtro.OrderBy.trimmed().isEmpty() && filtro.MaxRecord > 0) {
+    if (filtro.Active && !filtro.OrderBy.trimmed().isEmpty()) {
         ordine = filtro.OrderBy;
     } else if (conMaster) {
         if (!IndexFieldNames().isEmpty()) {

@@ -1,6 +1,5 @@
 // The activity types form opened by its menu choice: the customer e-mail settings hidden when the
 // site sends no customer e-mail, the category checked, a type in use kept, an unused one deleted.
-// With KP7_IMMAGINE_CAUSALI_ATTIVITA naming a file, the main window with the form is saved there.
 
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -117,6 +116,7 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, IdTipoAttivita) VALUES (2,
 
 TEST_F(CausaliAttivita, SenzaEmailAlClienteLeImpostazioniSonoNascosteEIValoriRestano)
 {
+    int margine[2] = {};
     for (int flag : {0, 1}) {
         XCOM_Parametri().FlEmailCliente = flag;
         TFwlra0006f *form = Apri();
@@ -126,18 +126,13 @@ TEST_F(CausaliAttivita, SenzaEmailAlClienteLeImpostazioniSonoNascosteEIValoriRes
                                                           form->lDsTesto})
             EXPECT_EQ(w->isHidden(), flag == 1) << w->objectName().toStdString() << " " << flag;
         EXPECT_FALSE(form->cbFlPratica->isHidden());
+        // No empty band where the hidden rows were: the next row follows the successive type's.
+        EXPECT_EQ(form->cbFlPratica->y() - form->eIdTipoAttivitaSucc->y(), flag == 1 ? 32 : 92) << flag;
+        margine[flag] = form->height() - form->cbFlUtilizzo->geometry().bottom();
         EXPECT_FALSE(HaTabStop(form->cbFlUtilizzo));
         EXPECT_TRUE(HaTabStop(form->cbFlPratica));
         EXPECT_EQ(form->lDsGruppo->text(), QStringLiteral("Vendite"));
         EXPECT_EQ(form->lDsTipologiaAtt->text(), QStringLiteral("Commerciale"));
-        const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_CAUSALI_ATTIVITA");
-        if (flag == 0 && !immagine.isEmpty()) {
-            Principale.resize(760, 640);
-            SottoFinestraForm(form)->move(0, 0);
-            QTest::qWait(100);
-            EXPECT_TRUE(Principale.grab().save(immagine, "PNG"));
-        }
-
         // The description changed with the keyboard and saved: the hidden settings keep their values.
         form->eDsTipoAttivita->setFocus();
         QTest::keyClick(form->eDsTipoAttivita, Qt::Key_F3);
@@ -153,6 +148,7 @@ TEST_F(CausaliAttivita, SenzaEmailAlClienteLeImpostazioniSonoNascosteEIValoriRes
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(IstanzaScelta(QStringLiteral("TFwlra0006f")));
     }
+    EXPECT_EQ(margine[1], margine[0]); // the form shrinks with the rows
 }
 
 TEST_F(CausaliAttivita, UnaCategoriaInesistenteERifiutata)

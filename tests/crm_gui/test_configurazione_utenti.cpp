@@ -17,6 +17,7 @@
 #include "ui/forms/registro_scelte.h"
 #include "crm/registra_crm.h"
 
+#include "shell/menu/scelte.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -300,7 +301,9 @@ TEST_F(ConfigurazioneUtentiGUI, LaSceltaApreIlDialogoModaleConIControlliGiaDispo
     gLoginScelta = &Login;
     RegistraClasseDialogo(QStringLiteral("Tfwlra0008f"), Tfwlra0008fProva::staticMetaObject);
     RegistraClassiCRM();
-    const TOperazioneScelta scelta = OperazioneScelta(QStringLiteral("WLRA0008F"));
+    // The menu's route finds the operation under the name it gives.
+    EXPECT_FALSE(RotteNonRegistrate().contains(QStringLiteral("EseguiConfigurazioneUtenti")));
+    const TOperazioneScelta scelta = OperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"));
     ASSERT_TRUE(scelta);
     bool visto = false;
     int larghezzaHost = 0;

@@ -438,6 +438,71 @@ TEST_F(DizionarioDatabase, OrdineRicerca)
     }
 }
 
+// The suite writes table names in any case; the descriptor files keep theirs. The exact name wins.
+TEST_F(DizionarioDatabase, RicercaSenzaDistinzioneMaiuscole)
+{
+    const struct {
+        QStringList presenti;
+        const char *nome;
+        const char *estensione;
+        QString atteso;
+    } casi[] = {
+        {{"std/xcom_Movimenti.deft"}, "XCOM_Movimenti", ".deft", "std/xcom_Movimenti.deft"},
+        {{"std/xcom_Movimenti.deft"}, "xcom_movimenti", ".DEFT", "std/xcom_Movimenti.deft"},
+        {{"custom/001/Z.deft", "custom/001/z.deft"}, "z", ".deft", "custom/001/z.deft"},
+        {{"custom/001/Z.deft", "custom/001/z.deft"}, "Z", ".deft", "custom/001/Z.deft"},
+        {{"custom/001/A.DEFT", "custom/a.deft"}, "a", ".deft", "custom/001/A.DEFT"}, // the folders' order first
+        {{"custom/Q.DEFMX"}, "q", ".defmx", "custom/Q.DEFMX"},
+        {{"std/q.deftx"}, "Q", ".deftx", ""},
+        {{"custom/User.007/t.ric", "custom/T.ric"}, "T", ".ric", "custom/User.007/t.ric"},
+        {{"std/T.RICX"}, "t", ".ricx", "std/T.RICX"},
+        {{"std/zz.deft/"}, "ZZ", ".deft", ""},
+    };
+    UtenteCorrente().Codice = 7;
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.presenti.join(",").toStdString() + " " + c.nome + c.estensione);
+        QDir(FStandard).removeRecursively();
+        QDir(FCustom).removeRecursively();
+        QDir().mkpath(FStandard);
+        QDir().mkpath(FCustom);
+        for (const QString &p : c.presenti) {
+            if (p.endsWith('/'))
+                QDir().mkpath(FDir.filePath(p));
+            else
+                Scrivi(FDir.filePath(p), "_VERSIONE_=1\n");
+        }
+        EXPECT_EQ(FDb.GetNomeDescrittore(c.nome, c.estensione),
+                  c.atteso.isEmpty() ? "" : FDir.filePath(c.atteso));
+    }
+
+    // A customisation shadowing a standard descriptor is refused whatever the case of either.
+    Scrivi(FStandard + "Clienti.deft", Descrittore("std"));
+    Scrivi(FCustom + "CLIENTI.deft", Descrittore("custom"));
+    EXPECT_THROW(FDb.GetNomeDescrittore("clienti", ".deft"), EXError);
+}
+
+// The table's definition and its extension are found whatever the case the query used, and a file
+// that appears in a folder already listed is seen.
+TEST_F(DizionarioDatabase, DefinizioneConNomeInAltroFormato)
+{
+    Scrivi(FStandard + "xcom_Movimenti.deft", Descrittore("Priorita"));
+    Scrivi(FCustom + "001/XCOM_MOVIMENTI.deftx", "_VERSIONE_=2\nUT_Zona=0|10|0|1|1|0|||0|0|0|0|0|||||Zona\n");
+    const auto def = FDb.GetTabellaDef("XCOM_Movimenti", ".deft");
+    ASSERT_TRUE(def);
+    ASSERT_TRUE(def->GetCampo("Codice"));
+    EXPECT_EQ(def->GetCampo("Codice")->Etichetta(), "Priorita");
+    EXPECT_EQ(def->CampiAreaUT(), "UT_Zona");
+
+    // The folder was listed long after its last change: the listing is kept, yet a new file counts.
+    const auto unOraFa = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(QFile::encodeName(FStandard).toStdString(), unOraFa);
+    EXPECT_EQ(FDb.GetNomeDescrittore("ORDINI", ".deft"), "");
+    Scrivi(FStandard + "Ordini.deft", Descrittore("Numero"));
+    EXPECT_EQ(FDb.GetNomeDescrittore("ORDINI", ".deft"), FStandard + "Ordini.deft");
+    QFile::remove(FStandard + "Ordini.deft");
+    EXPECT_EQ(FDb.GetNomeDescrittore("ORDINI", ".deft"), "");
+}
+
 TEST_F(DizionarioDatabase, RicercaConTestEsistenzaSostituito)
 {
     QStringList chiesti;

@@ -139,8 +139,11 @@ TEST_F(TabellaProva, SelectPerTipoDiServerConLimiteEMaster)
     };
     for (const Caso &c : casi)
         EXPECT_EQ(d.TestoSelect(c.tipo).toStdString(), std::string(c.sql)) << c.tipo;
-    d.XFiltro().MaxRecord = 0;  // the order goes only with a row limit
-    EXPECT_EQ(d.TestoSelect(tdbSQLServer), QStringLiteral("SELECT * FROM Documenti WHERE ( FlTipoDocumento <> 901 )"));
+    d.XFiltro().MaxRecord = 0; // no limit: the order still holds
+    EXPECT_EQ(d.TestoSelect(tdbSQLServer),
+              QStringLiteral("SELECT * FROM Documenti WHERE ( FlTipoDocumento <> 901 ) ORDER BY DataDocumento DESC"));
+    d.XFiltro().Where.clear();
+    EXPECT_EQ(d.TestoSelect(tdbSQLite), QStringLiteral("SELECT * FROM Documenti ORDER BY DataDocumento DESC"));
 }
 
 TEST_F(TabellaProva, DettaglioSuSQLiteEParametroSenzaCampoMaster)

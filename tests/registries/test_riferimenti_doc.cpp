@@ -159,7 +159,7 @@ TEST_F(DittaDocumenti, FiltroDelleTesteDeiDocumenti)
         {"2", "Numero < 3", "", "1,2"},     // a condition: no limit, no order, no fixed condition
         {"-1", "", "IdCausale = 'DT'", ""}, // nothing on opening: the empty condition
         {"-1", "Numero = 4", "", "4"},
-        {"0", "", "", "1,2,3,4,5"}, // no limit, and the server's order goes only with a limit
+        {"0", "", "", "5,4,3,2,1"}, // no limit, still in the order given
     };
     for (const Caso &c : casi) {
         Db.ExecuteDirect(QStringLiteral("DELETE FROM Configurazioni"));

@@ -181,9 +181,16 @@ TFwlra0006f::TFwlra0006f(QWidget *owner) : TFDBChild(owner)
     ActiveControl = eIdTipoAttivita;
 
     // A site that sends no e-mail to its customers has nothing to set here; the stored values stay.
-    if (XCOM_Parametri().FlEmailCliente == 1)
+    if (XCOM_Parametri().FlEmailCliente == 1) {
         for (QWidget *w : std::initializer_list<QWidget *>{cbFlEmailCli, eIdTesto, lIdTesto, lDsTesto})
             w->hide();
+        // The rows below close up over the hidden ones, and the form shrinks with them.
+        const int da = cbFlPratica->y();
+        const int salto = da - cbFlEmailCli->y();
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (w->y() >= da)
+                w->move(w->x(), w->y() - salto);
+    }
 
     tTipoAttivita->BeforePost = [](TDataSet *ds) {
         auto &t = static_cast<TXTable &>(*ds);

@@ -16,7 +16,6 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
-#include "data/dizionario.h"
 #include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/procedure_sqlite.h"
@@ -140,18 +139,15 @@ const std::pair<const char *, const char *> kEtichetteDisponibilita[] = {
     {"IdOperatore", "Operatore/Risorsa"},
 };
 
-// The name of the row's priority in the movements' dictionary (the column is the movement's own:
-// read from its table's definition, whatever case the statement spells the table with).
+// The name of the row's priority in the value list its column has in the dictionary.
 QString DescrizionePriorita(TXQuery *q)
 {
     TField *f = q->FindField(QStringLiteral("FlPriorita"));
-    if (!f || f->IsNull() || !q->Database())
+    if (!f || f->IsNull())
         return {};
     try {
-        const std::shared_ptr<TXTabellaDef> def =
-            q->Database()->GetTabellaDef(QStringLiteral("xcom_Movimenti"), QStringLiteral(".deft"));
         const QString valore = f->AsString();
-        for (const QString &voce : GetListaValori(def.get(), QStringLiteral("FlPriorita")).split(QChar(1)))
+        for (const QString &voce : q->GetListaValori(QStringLiteral("FlPriorita")).split(QChar(1)))
             if (voce.section(QLatin1Char('='), 0, 0) == valore)
                 return voce.section(QLatin1Char('='), 1);
     } catch (const std::exception &) {
