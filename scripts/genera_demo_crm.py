@@ -239,6 +239,14 @@ APPUNTI = [
     (2, "Nota spese", "Consegnare la nota spese del mese.", -35, -25, 1, 0),
     (2, "Campionario", "Ritirare il campionario aggiornato in sede.", -2, 3, 0, 0),
 ]
+# Cases: the assistance and complaint chains grouped in a case of their account, numbered within
+# the year of their first movement when the demo is made. Type, description; one case in this many
+# may take movements of other accounts.
+TIPI_PRATICA = [("ASS", "Assistenza tecnica"), ("RECL", "Reclamo"), ("COMM", "Trattativa commerciale")]
+PRATICHE_TIPO = {"ASS": ("ASS", ["Assistenza impianto", "Manutenzione annuale", "Guasto in garanzia"]),
+                 "RECL": ("RECL", ["Reclamo fornitura", "Contestazione consegna", "Reclamo qualità"]),
+                 "VIS": ("COMM", ["Trattativa nuova fornitura", "Ampliamento impianto"])}
+PRATICHE = 60
 # A send list of customers with an e-mail address, for the list's exports.
 LISTA_INVIO = ("NEWSLETTER", "Clienti per la newsletter")
 DESTINATARI_LISTA = 60
@@ -530,6 +538,24 @@ class GeneratoreCRM:
                 righe.append((len(righe) + 1, m.k, estensione, titolo, categoria, sotto))
         return righe
 
+    # ---- cases over chains of movements
+    def pratiche(self):
+        rnd = random.Random(SEED + 7)
+        origini = [m for m in self.movimenti if m.tipo in PRATICHE_TIPO and m.prec is None and m.succ is not None]
+        catene = {}
+        for m in self.movimenti:
+            catene.setdefault((m.orig or m).k, []).append(m.k)
+        aperte = [m for m in origini if any(self.movimenti[k - 1].stato not in (1, 3) for k in catene[m.k])]
+        chiuse = [m for m in origini if m not in aperte]
+        scelte = rnd.sample(aperte, min(len(aperte), PRATICHE // 4))
+        scelte += rnd.sample(chiuse, PRATICHE - len(scelte))
+        casi, movimenti = [], []
+        for k, m in enumerate(sorted(scelte, key=lambda m: m.k), 1):
+            tipo, descrizioni = PRATICHE_TIPO[m.tipo]
+            casi.append((k, m.k, rnd.choice(descrizioni), tipo, 1 if rnd.random() < 0.15 else 0))
+            movimenti += [(k, km) for km in catene[m.k]]
+        return casi, movimenti
+
     # ---- a send list of customers with an e-mail address
     def lista_invio(self):
         rnd = random.Random(SEED + 6)
@@ -736,6 +762,7 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Reparti", ["IdReparto", "DsReparto"], REPARTI))
         out.append(inserimenti("xcom_Obiettivi", ["IdObiettivo", "DsObiettivo"], OBIETTIVI))
         out.append(inserimenti("xcom_CategAllegati", ["IdCategoria", "DsCategoria"], CATEGORIE_ALLEGATI))
+        out.append(inserimenti("xcom_TipoPratic", ["IdTipoPra", "DsTipoPra"], TIPI_PRATICA))
         out.append(inserimenti("xcom_SottoCatAllegati", ["IdSottoCategoria", "DsSottoCategoria", "IdCategoria"],
                                SOTTOCATEGORIE_ALLEGATI))
         out.append(inserimenti("xcom_Associazioni", ["IdAssociazione", "DsAssociazione"], ASSOCIAZIONI))
@@ -829,6 +856,13 @@ class GeneratoreCRM:
         out.append(inserimenti("DemoAllegati", ["K", "KMovimenti", "Estensione", "Descrizione", "Categoria", "Sotto"],
                                self.allegati()))
         out.append(ALLEGATI_SQL)
+        out.append("-- Cases over chains of movements, numbered by the year of their first movement.\n")
+        casi, movimenti_casi = self.pratiche()
+        out.append("CREATE TEMP TABLE DemoPratiche (K, KOrigine, Descrizione, Tipo, FlAssocia);\n")
+        out.append("CREATE TEMP TABLE DemoPraticheMov (K, KMovimenti PRIMARY KEY);\n")
+        out.append(inserimenti("DemoPratiche", ["K", "KOrigine", "Descrizione", "Tipo", "FlAssocia"], casi))
+        out.append(inserimenti("DemoPraticheMov", ["K", "KMovimenti"], movimenti_casi))
+        out.append(PRATICHE_SQL)
         out.append(FINE)
         return "".join(out)
 
@@ -893,6 +927,31 @@ ORDER BY A.K;
 DROP TABLE DemoAllegati;
 """
 
+# A case is open while one of its movements is; closed on its last closing, by its opener.
+PRATICHE_SQL = """INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, FlStatoPra, IdOperatore, Data,
+    OraIns, DataChiusura, IdOperatoreChi, DataPrev, IdContoTp, IdConto, IdDestinazione, IdTipoPra, FlAssocia,
+    IdAgente1, IdAgente2)
+SELECT CAST(strftime('%Y', M.Data) AS INTEGER),
+    ROW_NUMBER() OVER (PARTITION BY strftime('%Y', M.Data) ORDER BY M.Data, P.K), P.K, P.Descrizione,
+    CASE WHEN A.Aperti > 0 THEN 0 ELSE 1 END, M.IdOperatore, M.Data, M.OraIns,
+    CASE WHEN A.Aperti > 0 THEN NULL ELSE A.Chiusura END, CASE WHEN A.Aperti > 0 THEN 0 ELSE M.IdOperatore END,
+    datetime(M.DataInizio, '+30 days'), M.IdContoTp, M.IdConto, M.IdDestinazione, P.Tipo, P.FlAssocia,
+    M.IdAgente1, M.IdAgente2
+FROM DemoPratiche P
+JOIN xcom_Movimenti M ON M.KMovimenti = P.KOrigine
+JOIN (SELECT PM.K, SUM(CASE WHEN X.FlStato IN (1, 3) THEN 0 ELSE 1 END) AS Aperti, MAX(X.DataChiusura) AS Chiusura
+      FROM DemoPraticheMov PM JOIN xcom_Movimenti X ON X.KMovimenti = PM.KMovimenti GROUP BY PM.K) A ON A.K = P.K
+ORDER BY P.K;
+UPDATE xcom_Movimenti SET
+    AnnoPra = (SELECT C.AnnoPra FROM DemoPraticheMov PM JOIN xcom_Pratiche C ON C.KPratica = PM.K
+               WHERE PM.KMovimenti = xcom_Movimenti.KMovimenti),
+    NumeroPra = (SELECT C.NumeroPra FROM DemoPraticheMov PM JOIN xcom_Pratiche C ON C.KPratica = PM.K
+                 WHERE PM.KMovimenti = xcom_Movimenti.KMovimenti)
+WHERE KMovimenti IN (SELECT KMovimenti FROM DemoPraticheMov);
+DROP TABLE DemoPraticheMov;
+DROP TABLE DemoPratiche;
+"""
+
 FINE = """-- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))
@@ -915,8 +974,11 @@ SELECT 0, Anno, MAX(Numero) FROM xcom_Movimenti GROUP BY Anno;
 INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
 SELECT 1, CAST(substr(DsAllegato, 4, 4) AS INTEGER), MAX(CAST(substr(DsAllegato, 8, 8) AS INTEGER))
 FROM xcom_MovimentiAll GROUP BY substr(DsAllegato, 4, 4);
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
+SELECT 3, AnnoPra, MAX(NumeroPra) FROM xcom_Pratiche GROUP BY AnnoPra;
 INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
 SELECT 'xcom_Movimenti', MAX(KMovimenti) FROM xcom_Movimenti
+UNION ALL SELECT 'xcom_Pratiche', MAX(KPratica) FROM xcom_Pratiche
 UNION ALL SELECT 'xcom_MovimentiAll', MAX(KAllegato) FROM xcom_MovimentiAll
 UNION ALL SELECT 'xcom_DatiAssCFP', MAX(KDettaglio) FROM xcom_DatiAssCFP
 UNION ALL SELECT 'xcom_DatiInfoCFP', MAX(KDettaglio) FROM xcom_DatiInfoCFP

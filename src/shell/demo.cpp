@@ -474,12 +474,21 @@ void ScriviAllegatiDemo(const QString &file, const QString &cartellaDocumenti)
     const QSqlError apertura = SuConnessioneDiretta(file, true, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
+        // The accounts' own tables by their keys: the accounts' view would read them all.
         if (!q.exec(QStringLiteral(
                 "SELECT A.DsAllegato, strftime('%Y', M.Data), M.IdContoTp, M.IdConto, A.Descrizione, M.Anno, "
-                "M.Numero, M.Descrizione, IFNULL(C.RagioneSociale, ''), date(M.DataInizio) "
+                "M.Numero, M.Descrizione, IFNULL(CASE M.IdContoTp "
+                "WHEN 'CL' THEN (SELECT RagioneSociale FROM Clienti C "
+                "                WHERE C.IdContoTp = 'CL' AND C.IdConto = M.IdConto) "
+                "WHEN 'CP' THEN (SELECT RagioneSociale FROM ClientiProvv C "
+                "                WHERE C.IdContoTp = 'CP' AND C.IdConto = M.IdConto) "
+                "WHEN 'FO' THEN (SELECT RagioneSociale FROM Fornitori C "
+                "                WHERE C.IdContoTp = 'FO' AND C.IdConto = M.IdConto) "
+                "WHEN 'LE' THEN (SELECT RagioneSociale FROM xcom_Lead C "
+                "                WHERE C.IdContoTp = 'LE' AND C.IdConto = M.IdConto) END, ''), "
+                "strftime('%d/%m/%Y', M.DataInizio) "
                 "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti "
-                "LEFT JOIN vXCOM_Anagrafiche C ON C.IdContoTp = M.IdContoTp AND C.IdConto = M.IdConto AND "
-                "C.IdDestinazione = M.IdDestinazione ORDER BY A.KAllegato"))) {
+                "ORDER BY A.KAllegato"))) {
             errore = TestoDriver(q.lastError());
             return;
         }
@@ -487,26 +496,30 @@ void ScriviAllegatiDemo(const QString &file, const QString &cartellaDocumenti)
             const QString nome = q.value(0).toString();
             const QString cartella = cartellaDocumenti + q.value(1).toString() + QLatin1Char('/') +
                                      q.value(2).toString() + q.value(3).toString() + QLatin1Char('/');
-            const QStringList righe{q.value(4).toString(),
-                                    QStringLiteral("Attività %1/%2 del %3: %4")
-                                        .arg(q.value(5).toString(), q.value(6).toString(), q.value(9).toString(),
-                                             q.value(7).toString()),
-                                    QStringLiteral("Cliente: %1 (%2 %3)")
-                                        .arg(q.value(8).toString(), q.value(2).toString(), q.value(3).toString()),
-                                    QStringLiteral("Documento di esempio della demo di KP7 Lirra.")};
-            const QByteArray dati = nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                                        ? PdfDemo(righe)
-                                        : righe.join(QStringLiteral("\r\n")).toUtf8().prepend("\xEF\xBB\xBF") + "\r\n";
+            const QStringList righe{
+                q.value(4).toString(),
+                QStringLiteral("Attività %1/%2 del %3: %4")
+                    .arg(q.value(5).toString(), q.value(6).toString(), q.value(9).toString(),
+                         q.value(7).toString()),
+                QStringLiteral("Anagrafica: %1 (%2 %3)")
+                    .arg(q.value(8).toString(), q.value(2).toString(), q.value(3).toString()),
+                QStringLiteral("Documento di esempio della demo di KP7 Lirra.")};
+            const QByteArray dati =
+                nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                    ? PdfDemo(righe)
+                    : righe.join(QStringLiteral("\r\n")).toUtf8().prepend("\xEF\xBB\xBF") + "\r\n";
             QFile f(cartella + nome);
             if (!QDir().mkpath(cartella) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
                 f.write(dati) != dati.size() || !f.flush())
-                errore = QStringLiteral("impossibile scrivere il file '") + cartella + nome + QStringLiteral("'");
+                errore =
+                    QStringLiteral("impossibile scrivere il file '") + cartella + nome + QStringLiteral("'");
         }
     });
     if (apertura.isValid())
         errore = TestoDriver(apertura);
     if (!errore.isEmpty())
-        throw EXError(QStringLiteral("Impossibile creare gli allegati della demo: ") + errore + QLatin1Char('.'));
+        throw EXError(QStringLiteral("Impossibile creare gli allegati della demo: ") + errore +
+                      QLatin1Char('.'));
 }
 }  // namespace
 
@@ -695,8 +708,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     CopiaRisorse(QStringLiteral("crm/DittaScript/SQLite"), script + QStringLiteral("SQLite/"), demoNuova);
     // The templates of the CRM's exports of movements and send lists.
     for (const QString &modelli : {QStringLiteral("modelli_Movimenti"), QStringLiteral("modelli_ListaInvio")})
-        CopiaRisorse(QStringLiteral("demo/") + modelli, a.Custom + QStringLiteral("Lirra/") + modelli + QLatin1Char('/'),
-                     demoNuova);
+        CopiaRisorse(QStringLiteral("demo/") + modelli,
+                     a.Custom + QStringLiteral("Lirra/") + modelli + QLatin1Char('/'), demoNuova);
 
     ScriviParametriDatabaseLocale();
 
@@ -710,18 +723,19 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
-    if (PreparaDatabase(a.DBAzienda, statoAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
-                                         // The CRM's objects from the same scripts its update runs.
-                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
-                                         QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Oggetti.sql")) +
-                                         QLatin1Char('\n') + VersioniCRMDemo() +
-                                         RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
-                                         EserciziDemo(QDate::currentDate().year()),
+    if (PreparaDatabase(a.DBAzienda, statoAzienda,
+                        RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
+                            // The CRM's objects from the same scripts its update runs.
+                            RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
+                            QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Oggetti.sql")) +
+                            QLatin1Char('\n') + VersioniCRMDemo() +
+                            RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
+                            EserciziDemo(QDate::currentDate().year()),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")), [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
