@@ -6,10 +6,13 @@ It holds the CRM configuration of module WLRA (numbers 01, 02, 03 and 05), the c
 (activity types with their durations and follow-ups, outcomes with their days, user and agent
 groups, resources, account classifications), the CRM users (the two login users, the second an
 agent, and four colleagues), the leads and their contact persons, the CRM data of the accounts
-(some blocked, some in state 10), about 20,000 activity movements over the last three years up to
-next month (chains of follow-ups, users and resources assigned, this week's appointments of the
-login users), the document reference formats, the protocol rows and the counters past every number
-used.
+(some blocked, some in state 10: codes of every position, refused channels, privacy, Skype ids,
+associations, information and competitors), the contact persons' CRM data, about 20,000 activity
+movements over the last three years up to next month (chains of follow-ups, users and resources
+assigned, this week's appointments of the login users), cases over some chains, a few hundred
+attachments (their files are written by the demo's making, named as the rows say), the fixed texts,
+the login users' notes, a send list, the document reference formats, the protocol rows and the
+counters past every number used.
 
 The accounts are those of genera_demo_clienti.py, drawn again from its fixed seeds; this script
 draws from seeds of its own. Dates are written as days from the day the demo is made (negative in

@@ -608,6 +608,22 @@ TEST_F(DemoCRM, RicercheDeiCodiciDellEditorDelleAttivita)
             ->GetCampo(QStringLiteral("FlTipoDocumento"))
             ->ElencoValori(),
         tipo->ElencoValori());
+    // The memos' fixed texts: described column by column as the table stands, their code searched.
+    const std::shared_ptr<TXTabellaDef> testi =
+        Connessioni->Azienda->GetTabellaDef(QStringLiteral("TestiFissi"), QStringLiteral(".deft"));
+    ASSERT_TRUE(testi);
+    QStringList descritte, colonne;
+    for (int i = 0; i < testi->Count(); ++i)
+        descritte << testi->Campo(i)->NomeCampo();
+    QSqlQuery info = Connessioni->Azienda->Esegui(QStringLiteral("PRAGMA table_info(TestiFissi)"));
+    while (info.next())
+        colonne << info.value(1).toString();
+    EXPECT_EQ(descritte, colonne);
+    EXPECT_FALSE(Connessioni->Azienda
+                     ->GetNomeDescrittore(testi->GetCampo(QStringLiteral("IdTesto"))->Ricerca(),
+                                          QStringLiteral(".ric"))
+                     .isEmpty());
+
     // The menu's choice that opens the editor.
     EXPECT_TRUE(RisorsaTesto(QStringLiteral("demo/menu_crm.txt"))
                     .contains(QStringLiteral(";Movimenti Attività;WLRA0013F;")));
