@@ -167,6 +167,8 @@ CODIFICHE = [("EDIL", "Edilizia", 1), ("MECC", "Meccanica", 1), ("ALIM", "Alimen
 def codifiche(posizione):
     """The codes a labelled code may take: its own position's and those of any position (0)."""
     return [c[0] for c in CODIFICHE if c[2] in (posizione, 0)]
+
+
 REPARTI = [("COMM", "Ufficio commerciale"), ("TECN", "Ufficio tecnico"), ("AMM", "Amministrazione")]
 OBIETTIVI = [(1, "Acquisizione nuovi clienti"), (2, "Fidelizzazione dei clienti attivi"),
              (3, "Recupero dei crediti"), (4, "Lancio della nuova linea di prodotti")]
@@ -242,9 +244,9 @@ APPUNTI = [
     (2, "Nota spese", "Consegnare la nota spese del mese.", -35, -25, 1, 0),
     (2, "Campionario", "Ritirare il campionario aggiornato in sede.", -2, 3, 0, 0),
 ]
-# Cases: the assistance and complaint chains grouped in a case of their account, numbered within
-# the year of their first movement when the demo is made. Type, description; one case in this many
-# may take movements of other accounts.
+# Cases: chains of assistance, complaints and visits grouped in a case of their account, numbered
+# within the year of their first movement when the demo is made; by the chain's first type, the
+# case's type and descriptions. A few cases accept movements of other accounts (FlAssocia).
 TIPI_PRATICA = [("ASS", "Assistenza tecnica"), ("RECL", "Reclamo"), ("COMM", "Trattativa commerciale")]
 PRATICHE_TIPO = {"ASS": ("ASS", ["Assistenza impianto", "Manutenzione annuale", "Guasto in garanzia"]),
                  "RECL": ("RECL", ["Reclamo fornitura", "Contestazione consegna", "Reclamo qualità"]),
