@@ -231,18 +231,18 @@ TESTI_FISSI = [
     ("VISITA", "Esito della visita", "Visita svolta con il titolare; interesse confermato per la nuova gamma."),
 ]
 
-# Personal notes of the login users: user, subject, text, start and due day from today, closed,
-# priority.
+# Personal notes of the login users: user, subject, text, start, due and closing day from today
+# (None: still open), priority (3 high, 4 urgent).
 APPUNTI = [
-    (1, "Rinnovo contratto di assistenza", "Verificare le scadenze dei contratti del Nord.", -20, 10, 0, 1),
-    (1, "Budget commerciale", "Preparare il budget del prossimo anno con i responsabili.", -45, -5, 1, 2),
-    (1, "Riunione agenti", "Raccogliere le previsioni di vendita di tutti gli agenti.", -3, 4, 0, 0),
-    (1, "Listino nuovo", "Controllare i prezzi della nuova linea prima dell'invio.", -60, -30, 1, 0),
-    (1, "Fiera di settore", "Prenotare lo stand e il materiale promozionale.", -10, 40, 0, 1),
-    (2, "Clienti da visitare", "Programmare le visite ai clienti dormienti della zona.", -7, 7, 0, 1),
-    (2, "Offerte in sospeso", "Richiamare le offerte inviate il mese scorso.", -15, -1, 0, 2),
-    (2, "Nota spese", "Consegnare la nota spese del mese.", -35, -25, 1, 0),
-    (2, "Campionario", "Ritirare il campionario aggiornato in sede.", -2, 3, 0, 0),
+    (1, "Rinnovo contratto di assistenza", "Verificare le scadenze dei contratti del Nord.", -20, 10, None, 3),
+    (1, "Budget commerciale", "Preparare il budget del prossimo anno con i responsabili.", -45, -5, -8, 4),
+    (1, "Riunione agenti", "Raccogliere le previsioni di vendita di tutti gli agenti.", -3, 4, None, 0),
+    (1, "Listino nuovo", "Controllare i prezzi della nuova linea prima dell'invio.", -60, -30, -31, 0),
+    (1, "Fiera di settore", "Prenotare lo stand e il materiale promozionale.", -10, 40, None, 3),
+    (2, "Clienti da visitare", "Programmare le visite ai clienti dormienti della zona.", -7, 7, None, 3),
+    (2, "Offerte in sospeso", "Richiamare le offerte inviate il mese scorso.", -15, -1, None, 4),
+    (2, "Nota spese", "Consegnare la nota spese del mese.", -35, -25, -26, 0),
+    (2, "Campionario", "Ritirare il campionario aggiornato in sede.", -2, 3, None, 0),
 ]
 # Cases: chains of assistance, complaints and visits grouped in a case of their account, numbered
 # within the year of their first movement when the demo is made; by the chain's first type, the
@@ -818,8 +818,8 @@ class GeneratoreCRM:
                                                     "Note"], concorrenza))
         out.append("-- Personal notes of the login users and a send list.\n")
         out.append(inserimenti("xcom_Appunti", ["KConta", "IdOperatore", "DsAppunto", "Note", "Data", "DataSca",
-                                                "FlStato", "FlPriorita"],
-                               [(k,) + a for k, a in enumerate(APPUNTI, 1)]))
+                                                "FlStato", "DataChi", "FlPriorita"],
+                               [(k,) + a[:5] + (0 if a[5] is None else 1,) + a[5:] for k, a in enumerate(APPUNTI, 1)]))
         out.append(inserimenti("xcom_ListaInvioT", ["IdLista", "DsLista", "DataCreazione", "IdOperatore"],
                                [LISTA_INVIO + (-30, 1)]))
         out.append(inserimenti("xcom_ListaInvioR", ["KConta", "IdLista", "IdContoTp", "IdConto", "IdDestinazione",
@@ -969,7 +969,8 @@ UPDATE xcom_DatiAggCont SET xcomDataCre = datetime(date('now', 'localtime', xcom
 UPDATE xcom_DatiAssCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_DatiInfoCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days')),
-    DataSca = datetime(date('now', 'localtime', DataSca || ' days'));
+    DataSca = datetime(date('now', 'localtime', DataSca || ' days')),
+    DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
 UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
     DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
 -- The protocol of each year stands at its last number, the counters at the last key.

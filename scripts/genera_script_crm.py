@@ -182,7 +182,7 @@ TABELLE = [
         ("FlStatoTrf", "S"), ("kPostIN", "I"), ("kTrasferimento", "I")], ["IdModello"], []),
     ("xcom_Appunti", "Personal notes of the CRM users.", [
         ("KConta", "I"), ("IdOperatore", "S"), ("Data", "D"), ("DsAppunto", "T60"), ("Note", "M"), ("FlStato", "S"),
-        ("DataSca", "D"), ("FlPriorita", "S")], ["KConta"], [("IX", ["IdOperatore"])]),
+        ("DataSca", "D"), ("FlPriorita", "S"), ("DataChi", "D")], ["KConta"], [("IX", ["IdOperatore"])]),
     ("xcom_Log", "Data received from outside devices.", [
         ("GUID", "T50"), ("Data", "D"), ("Ora", "T6"), ("IdDispositivo", "T22"), ("IdOperatore", "T50"),
         ("FlTIpoOperazione", "S"), ("Codice", "T22")], ["GUID"], [("IX", ["Data"])]),
@@ -431,6 +431,8 @@ ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
     ("xcom_Movimenti", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
     ("xcom_Movimenti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
+    ("xcom_Appunti", "FlStato"): "0=Aperto|1=Chiuso",
+    ("xcom_Appunti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
     "FlTipoDestChiusura": "0=Nessuna email|1=Utente inseritore|2=Utenti assegnati|3=Gruppo utenti|4=Con conferma messaggio",
     "FlTipoDestAttSucc": "0=Utente inseritore|1=Utenti e risorse del movimento|2=Utenti e risorse scelti",
     ("xcom_Progressivi", "TipoNumero"): "0=Movimenti attività|1=Allegati|3=Pratiche",

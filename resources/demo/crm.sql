@@ -6011,16 +6011,16 @@ INSERT INTO xcom_DatiConcCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, Id
 (367,'LE','00000178',0,1,4,'NC-CAL28',20,18000,'Caldaia murale 28 kW','Soddisfatto dell''assistenza del concorrente.'),
 (368,'LE','00000178',0,1,1,'TP-CAL24',50,9000,'Caldaia a condensazione 24 kW','');
 -- Personal notes of the login users and a send list.
-INSERT INTO xcom_Appunti (KConta, IdOperatore, DsAppunto, Note, Data, DataSca, FlStato, FlPriorita) VALUES
-(1,1,'Rinnovo contratto di assistenza','Verificare le scadenze dei contratti del Nord.',-20,10,0,1),
-(2,1,'Budget commerciale','Preparare il budget del prossimo anno con i responsabili.',-45,-5,1,2),
-(3,1,'Riunione agenti','Raccogliere le previsioni di vendita di tutti gli agenti.',-3,4,0,0),
-(4,1,'Listino nuovo','Controllare i prezzi della nuova linea prima dell''invio.',-60,-30,1,0),
-(5,1,'Fiera di settore','Prenotare lo stand e il materiale promozionale.',-10,40,0,1),
-(6,2,'Clienti da visitare','Programmare le visite ai clienti dormienti della zona.',-7,7,0,1),
-(7,2,'Offerte in sospeso','Richiamare le offerte inviate il mese scorso.',-15,-1,0,2),
-(8,2,'Nota spese','Consegnare la nota spese del mese.',-35,-25,1,0),
-(9,2,'Campionario','Ritirare il campionario aggiornato in sede.',-2,3,0,0);
+INSERT INTO xcom_Appunti (KConta, IdOperatore, DsAppunto, Note, Data, DataSca, FlStato, DataChi, FlPriorita) VALUES
+(1,1,'Rinnovo contratto di assistenza','Verificare le scadenze dei contratti del Nord.',-20,10,0,NULL,3),
+(2,1,'Budget commerciale','Preparare il budget del prossimo anno con i responsabili.',-45,-5,1,-8,4),
+(3,1,'Riunione agenti','Raccogliere le previsioni di vendita di tutti gli agenti.',-3,4,0,NULL,0),
+(4,1,'Listino nuovo','Controllare i prezzi della nuova linea prima dell''invio.',-60,-30,1,-31,0),
+(5,1,'Fiera di settore','Prenotare lo stand e il materiale promozionale.',-10,40,0,NULL,3),
+(6,2,'Clienti da visitare','Programmare le visite ai clienti dormienti della zona.',-7,7,0,NULL,3),
+(7,2,'Offerte in sospeso','Richiamare le offerte inviate il mese scorso.',-15,-1,0,NULL,4),
+(8,2,'Nota spese','Consegnare la nota spese del mese.',-35,-25,1,-26,0),
+(9,2,'Campionario','Ritirare il campionario aggiornato in sede.',-2,3,0,NULL,0);
 INSERT INTO xcom_ListaInvioT (IdLista, DsLista, DataCreazione, IdOperatore) VALUES
 ('NEWSLETTER','Clienti per la newsletter',-30,1);
 INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, IdDestinazione, Contatto, RagioneSociale, EMail, TelFax, Referente) VALUES
@@ -54076,7 +54076,8 @@ UPDATE xcom_DatiAggCont SET xcomDataCre = datetime(date('now', 'localtime', xcom
 UPDATE xcom_DatiAssCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_DatiInfoCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days')),
-    DataSca = datetime(date('now', 'localtime', DataSca || ' days'));
+    DataSca = datetime(date('now', 'localtime', DataSca || ' days')),
+    DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
 UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
     DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
 -- The protocol of each year stands at its last number, the counters at the last key.

@@ -450,7 +450,8 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
          "S.IdSottoCategoria = X.IdSottoCategoria AND S.IdCategoria = X.IdCategoria)) OR FlOrigine <> 0"},
         {"appunti",
          "SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore NOT IN (SELECT IdOperatore FROM xcom_Utenti) "
-         "OR DsAppunto = '' OR Data IS NULL OR DataSca < Data"},
+         "OR DsAppunto = '' OR Data IS NULL OR DataSca < Data OR (FlStato = 1) <> (DataChi IS NOT NULL) OR "
+         "DataChi < Data"},
         {"lista di invio", "SELECT COUNT(*) FROM xcom_ListaInvioR R WHERE IdLista NOT IN (SELECT IdLista "
                            "FROM xcom_ListaInvioT) OR "
                            "NOT EXISTS (SELECT 1 FROM vXCOM_Anagrafiche A WHERE A.IdContoTp = R.IdContoTp "
