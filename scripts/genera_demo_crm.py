@@ -6,10 +6,13 @@ It holds the CRM configuration of module WLRA (numbers 01, 02, 03 and 05), the c
 (activity types with their durations and follow-ups, outcomes with their days, user and agent
 groups, resources, account classifications), the CRM users (the two login users, the second an
 agent, and four colleagues), the leads and their contact persons, the CRM data of the accounts
-(some blocked, some in state 10), about 20,000 activity movements over the last three years up to
-next month (chains of follow-ups, users and resources assigned, this week's appointments of the
-login users), the document reference formats, the protocol rows and the counters past every number
-used.
+(some blocked, some in state 10: codes of every position, refused channels, privacy, Skype ids,
+associations, information and competitors), the contact persons' CRM data, about 20,000 activity
+movements over the last three years up to next month (chains of follow-ups, users and resources
+assigned, this week's appointments of the login users), cases over some chains, a few hundred
+attachments (their files are written by the demo's making, named as the rows say), the fixed texts,
+the login users' notes, a send list, the document reference formats, the protocol rows and the
+counters past every number used.
 
 The accounts are those of genera_demo_clienti.py, drawn again from its fixed seeds; this script
 draws from seeds of its own. Dates are written as days from the day the demo is made (negative in
@@ -157,11 +160,101 @@ CODIFICHE = [("EDIL", "Edilizia", 1), ("MECC", "Meccanica", 1), ("ALIM", "Alimen
              ("DIR", "Vendita diretta", 2), ("RIV", "Tramite rivenditori", 2), ("WEB", "Commercio elettronico", 2),
              ("NORD", "Nord", 3), ("CENTRO", "Centro", 3), ("SUD", "Sud e isole", 3),
              ("MADE", "MADE Expo", 4), ("EIMA", "EIMA International", 4),
-             ("NUOVI", "Nuovi prodotti", 5), ("ASSIST", "Contratti di assistenza", 5)]
+             ("NUOVI", "Nuovi prodotti", 5), ("ASSIST", "Contratti di assistenza", 5),
+             ("GEN", "Generico", 0), ("RIF", "Cliente di riferimento", 0), ("EXPORT", "Esportatore", 0)]
+
+
+def codifiche(posizione):
+    """The codes a labelled code may take: its own position's and those of any position (0)."""
+    return [c[0] for c in CODIFICHE if c[2] in (posizione, 0)]
+
+
 REPARTI = [("COMM", "Ufficio commerciale"), ("TECN", "Ufficio tecnico"), ("AMM", "Amministrazione")]
 OBIETTIVI = [(1, "Acquisizione nuovi clienti"), (2, "Fidelizzazione dei clienti attivi"),
              (3, "Recupero dei crediti"), (4, "Lancio della nuova linea di prodotti")]
 CATEGORIE_ALLEGATI = [("OFF", "Offerte"), ("CONTR", "Contratti"), ("FOTO", "Fotografie"), ("DOC", "Documentazione")]
+SOTTOCATEGORIE_ALLEGATI = [("OFFCOM", "Offerte commerciali", "OFF"), ("OFFASS", "Offerte di assistenza", "OFF"),
+                           ("RAPP", "Rapporti di intervento", "DOC"), ("SCHEDE", "Schede tecniche", "DOC"),
+                           ("VERB", "Verbali di riunione", "DOC"), ("CANT", "Foto di cantiere", "FOTO")]
+# The attachments of the movements: by type, the kind of file, its title, category and subcategory.
+ALLEGATI_TIPO = {
+    "OFF": [("pdf", "Offerta", "OFF", "OFFCOM"), ("txt", "Condizioni di fornitura", "CONTR", "")],
+    "VIS": [("txt", "Rilievo della visita", "DOC", ""), ("pdf", "Foto del sopralluogo", "FOTO", "CANT")],
+    "DEMO": [("pdf", "Scheda tecnica del prodotto", "DOC", "SCHEDE")],
+    "ASS": [("pdf", "Rapporto di intervento", "DOC", "RAPP"), ("pdf", "Offerta di assistenza", "OFF", "OFFASS")],
+    "RECL": [("txt", "Segnalazione del cliente", "DOC", "")],
+    "RIUN": [("txt", "Verbale della riunione", "DOC", "VERB")],
+    "APP": [("pdf", "Presentazione aziendale", "DOC", "SCHEDE")],
+}
+ALLEGATI = 320
+
+# Code tables and rows of the accounts' associations, information and competition data.
+ASSOCIAZIONI = [(1, "Confindustria"), (2, "Confartigianato"), (3, "CNA"), (4, "Confcommercio"), (5, "ANCE"),
+                (6, "Consorzio export")]
+INFORMAZIONI = [(1, "Referenze bancarie"), (2, "Certificazione di qualità"), (3, "Fornitore attuale"),
+                (4, "Parco macchine"), (5, "Progetti in corso")]
+TESTI_INFORMAZIONI = {
+    1: ["Banca locale, rapporti regolari", "Due banche di riferimento, nessun insoluto", "Referenze da verificare"],
+    2: ["ISO 9001 rinnovata quest'anno", "ISO 9001 e ISO 14001", "Certificazione in corso"],
+    3: ["Serve da un concorrente diretto", "Acquista da più fornitori", "Contratto annuale in scadenza"],
+    4: ["Impianti recenti, meno di cinque anni", "Impianti da rinnovare", "Parco misto, in parte a noleggio"],
+    5: ["Ampliamento del capannone", "Nuova sede in costruzione", "Rinnovo degli impianti termici"],
+}
+FAMIGLIE = [(1, "Caldaie"), (2, "Climatizzatori"), (3, "Pompe di calore"), (4, "Ricambi e accessori")]
+CONCORRENTI = [(1, "Termotecnica Padana"), (2, "Climasud Impianti"), (3, "Idrotherm Europa"),
+               (4, "Nordclima Distribuzione")]
+# Code, description, family, competitor.
+PRODOTTI = [("TP-CAL24", "Caldaia a condensazione 24 kW", 1, 1), ("TP-CAL35", "Caldaia a condensazione 35 kW", 1, 1),
+            ("CS-SPLIT12", "Climatizzatore split 12000 BTU", 2, 2), ("CS-MULTI3", "Climatizzatore trial split", 2, 2),
+            ("IE-PDC8", "Pompa di calore 8 kW", 3, 3), ("IE-PDC16", "Pompa di calore 16 kW", 3, 3),
+            ("NC-KITVALV", "Kit valvole e raccordi", 4, 4), ("NC-CAL28", "Caldaia murale 28 kW", 1, 4)]
+TITOLI = [("SIG", "Sig."), ("SRA", "Sig.ra"), ("DOT", "Dott."), ("ING", "Ing."), ("RAG", "Rag."), ("AVV", "Avv.")]
+QUALIFICHE = [("TIT", "Titolare"), ("ACQ", "Responsabile acquisti"), ("AMM", "Amministrazione"),
+              ("TEC", "Ufficio tecnico"), ("COM", "Ufficio commerciale")]
+STATI_CIVILI = [(1, "Celibe o nubile"), (2, "Coniugato/a"), (3, "Separato/a"), (4, "Vedovo/a")]
+NOTE_PRIVACY = ["Consenso raccolto con il modulo cartaceo.", "Consenso dato via e-mail.",
+                "Consenso raccolto allo stand in fiera.", "Informativa consegnata in sede."]
+NOTE_ANAGRAFICA = ["Preferisce essere contattato al mattino.", "Decide il titolare, sentito l'ufficio tecnico.",
+                   "Ordini concentrati in primavera.", "Chiede sempre due preventivi.",
+                   "Pagamenti puntuali, chiede sconto per pronta cassa."]
+ORARI = ["8.30-12.30 / 14.00-18.00", "8.00-12.00 / 13.30-17.30", "9.00-13.00 / 15.00-19.00"]
+CHIUSURE = ["Sabato e domenica", "Sabato pomeriggio e domenica", "Lunedì mattina", "Agosto"]
+
+# The fixed texts of the suite, offered by the memos.
+TESTI_FISSI = [
+    ("SALUTI", "Formula di saluto", "Restando a disposizione per ogni chiarimento, porgiamo distinti saluti."),
+    ("CONSEGNA", "Tempi di consegna", "Consegna entro 15 giorni lavorativi dalla conferma d'ordine,\r\n"
+                                      "salvo esaurimento delle scorte."),
+    ("PAGAM", "Condizioni di pagamento", "Pagamento a 60 giorni data fattura fine mese con ricevuta bancaria."),
+    ("GARANZIA", "Garanzia", "I prodotti sono garantiti 24 mesi dalla data di installazione."),
+    ("RICHIAMO", "Promemoria di richiamo", "Richiamare il cliente per conoscere l'esito della valutazione."),
+    ("VISITA", "Esito della visita", "Visita svolta con il titolare; interesse confermato per la nuova gamma."),
+]
+
+# Personal notes of the login users: user, subject, text, start, due and closing day from today
+# (None: still open), priority (3 high, 4 urgent).
+APPUNTI = [
+    (1, "Rinnovo contratto di assistenza", "Verificare le scadenze dei contratti del Nord.", -20, 10, None, 3),
+    (1, "Budget commerciale", "Preparare il budget del prossimo anno con i responsabili.", -45, -5, -8, 4),
+    (1, "Riunione agenti", "Raccogliere le previsioni di vendita di tutti gli agenti.", -3, 4, None, 0),
+    (1, "Listino nuovo", "Controllare i prezzi della nuova linea prima dell'invio.", -60, -30, -31, 0),
+    (1, "Fiera di settore", "Prenotare lo stand e il materiale promozionale.", -10, 40, None, 3),
+    (2, "Clienti da visitare", "Programmare le visite ai clienti dormienti della zona.", -7, 7, None, 3),
+    (2, "Offerte in sospeso", "Richiamare le offerte inviate il mese scorso.", -15, -1, None, 4),
+    (2, "Nota spese", "Consegnare la nota spese del mese.", -35, -25, -26, 0),
+    (2, "Campionario", "Ritirare il campionario aggiornato in sede.", -2, 3, None, 0),
+]
+# Cases: chains of assistance, complaints and visits grouped in a case of their account, numbered
+# within the year of their first movement when the demo is made; by the chain's first type, the
+# case's type and descriptions. A few cases accept movements of other accounts (FlAssocia).
+TIPI_PRATICA = [("ASS", "Assistenza tecnica"), ("RECL", "Reclamo"), ("COMM", "Trattativa commerciale")]
+PRATICHE_TIPO = {"ASS": ("ASS", ["Assistenza impianto", "Manutenzione annuale", "Guasto in garanzia"]),
+                 "RECL": ("RECL", ["Reclamo fornitura", "Contestazione consegna", "Reclamo qualità"]),
+                 "VIS": ("COMM", ["Trattativa nuova fornitura", "Ampliamento impianto"])}
+PRATICHE = 60
+# A send list of customers with an e-mail address, for the list's exports.
+LISTA_INVIO = ("NEWSLETTER", "Clienti per la newsletter")
+DESTINATARI_LISTA = 60
 
 # CRM users: the login users 1 and 2, then four colleagues. Parameters as the users dialog saves them.
 GRUPPI_UTENTI = [("COMM", "Ufficio commerciale", [1, 2, 3, 6]), ("TECN", "Assistenza tecnica", [4]),
@@ -251,6 +344,16 @@ NOTE_CHIUSURA = {
         "Da ricontattare con la nuova offerta.", "Il cliente valuta con i soci.", "Nessuna criticità emersa."],
     3: ["Annullata su richiesta del cliente.", "Non più necessaria."],
 }
+
+
+COLONNE_DATI_AGG = [
+    "IdContoTp", "IdConto", "IdDestinazione", "xcomIdStato", "xcomIdTipologia", "xcomIdValutazione", "xcomIdCodifica1",
+    "xcomIdCodifica2", "xcomIdCodifica3", "xcomIdCodifica4", "xcomIdCodifica5", "xcomIdFonte", "xcomFattAnnuo",
+    "xcomNumDip", "xcomIdPriorita", "xcomIdPeriodicita", "xcomFlMail", "xcomFlFax", "xcomFlTeleM", "xcomFlSms",
+    "xcomDataMail", "xcomDataFax", "xcomDataTeleM", "xcomDataSms", "xcomFlag1", "xcomFlag2", "xcomEMail", "xcomSkypId",
+    "xcomNote", "xcomPrivacy", "xcomDataPrivacy", "xcomNotePrivacy", "xcomGgChiusura", "xcomOrari",
+    "xcomImportoBudget", "xcomImportoPotenziale", "xcomAnnoCost", "xcomFlBloccata", "xcomFlag3", "xcomFlag4",
+    "xcomIdOperatore", "xcomDataCre"]
 
 
 class Movimento:
@@ -362,15 +465,110 @@ class GeneratoreCRM:
             dom = conti.dominio(c.get("EMail"))
             xmail = self.a.email_unica("commerciale", dom) if dom and tipo != "LE" and rnd.random() < 0.15 else ""
             giorni = min(c.get("GiorniCreazione", c.get("Giorni", 0)), GIORNI_PASSATI)
+            # The channels the account refused, each on a day after it was created.
+            canali = [1 if rnd.random() < p else 0 for p in (0.1, 0.04, 0.05, 0.03)]
+            date_canali = [-rnd.randint(0, giorni) if f else None for f in canali]
+            codici = [rnd.choice(codifiche(1)), rnd.choice(codifiche(2))] + \
+                     [rnd.choice(codifiche(n)) if rnd.random() < q else "" for n, q in ((3, 0.7), (4, 0.25), (5, 0.4))]
+            skype = ""
+            if dom and rnd.random() < 0.12:
+                skype = "live:" + dom.split(".")[0][:30]
+            nota = rnd.choice(NOTE_ANAGRAFICA) if rnd.random() < 0.2 else ""
             righe.append((tipo, c["Codice"] if "Codice" in c else c["IdConto"], 0, stato,
-                          rnd.choice(TIPOLOGIE_ANAGRAFICA)[0], rnd.choice(VALUTAZIONI)[0],
-                          rnd.choice(CODIFICHE[:4])[0], rnd.choice(CODIFICHE[4:7])[0],
-                          rnd.choice(FONTI)[0], rnd.choice(FATTURATI)[0], rnd.choice(DIPENDENTI)[0],
-                          rnd.choice(PRIORITA)[0], rnd.choice(PERIODICITA)[0],
-                          1 if rnd.random() < 0.1 else 0, 0, 1 if rnd.random() < 0.05 else 0, 0,
-                          1 if rnd.random() < 0.3 else 0, 1 if rnd.random() < 0.15 else 0, xmail, privacy,
-                          -giorni if privacy else None, bloccata, 1 if stato != 10 else 0,
-                          rnd.choice([1, 3, 3, 5]), -giorni))
+                          rnd.choice(TIPOLOGIE_ANAGRAFICA)[0], rnd.choice(VALUTAZIONI)[0]) + tuple(codici) +
+                         (rnd.choice(FONTI)[0], rnd.choice(FATTURATI)[0], rnd.choice(DIPENDENTI)[0],
+                          rnd.choice(PRIORITA)[0], rnd.choice(PERIODICITA)[0]) + tuple(canali) + tuple(date_canali) +
+                         (1 if rnd.random() < 0.3 else 0, 1 if rnd.random() < 0.15 else 0, xmail, skype, nota, privacy,
+                          -rnd.randint(0, giorni) if privacy else None,
+                          rnd.choice(NOTE_PRIVACY) if privacy and rnd.random() < 0.5 else "",
+                          rnd.choice(CHIUSURE) if rnd.random() < 0.3 else "",
+                          rnd.choice(ORARI) if rnd.random() < 0.3 else "",
+                          float(rnd.choice([0, 0, 5000, 10000, 25000, 50000])),
+                          float(rnd.choice([0, 0, 20000, 50000, 100000, 250000])),
+                          rnd.choice([0, 0, 1975, 1988, 1995, 2003, 2012]), bloccata, 1 if stato != 10 else 0,
+                          1 if rnd.random() < 0.1 else 0, rnd.choice([1, 3, 3, 5]), -giorni))
+        return righe
+
+    # ---- CRM data of the contact persons: titles, roles and Skype ids
+    def dati_contatti(self):
+        rnd = random.Random(SEED + 3)
+        righe = []
+        tutti = [c for c in self.a.contatti] + self.contatti_lead
+        for c in tutti:
+            if rnd.random() > 0.35:
+                continue
+            nome = c["RagioneSociale"].split()
+            skype = "live:" + ".".join(conti.slug(n) for n in reversed(nome)) if rnd.random() < 0.3 else ""
+            canali = [1 if rnd.random() < 0.05 else 0 for _ in range(2)]
+            righe.append((c["IdContoTp"], c["IdConto"], c["Progressivo"], rnd.choice(TITOLI)[0],
+                          rnd.choice(QUALIFICHE)[0], rnd.choice(STATI_CIVILI)[0] if rnd.random() < 0.3 else 0,
+                          rnd.choice(TIPOLOGIE_ANAGRAFICA)[0] if rnd.random() < 0.5 else "", skype) + tuple(canali) +
+                         (-rnd.randint(0, GIORNI_PASSATI),))
+        return righe
+
+    # ---- associations, information and competition data of some accounts
+    def dettagli(self, righe_agg):
+        rnd = random.Random(SEED + 4)
+        associazioni, informazioni, concorrenza = [], [], []
+        for r in righe_agg:
+            tipo, codice = r[0], r[1]
+            if tipo == "FO":
+                continue
+            if rnd.random() < 0.15:
+                for a in rnd.sample(ASSOCIAZIONI, rnd.choice([1, 1, 2])):
+                    associazioni.append((len(associazioni) + 1, tipo, codice, 0, a[0],
+                                         "Iscritta dal %d" % rnd.randint(1990, 2020), -rnd.randint(30, GIORNI_PASSATI)))
+            if rnd.random() < 0.2:
+                for i in rnd.sample(INFORMAZIONI, rnd.choice([1, 2, 3])):
+                    informazioni.append((len(informazioni) + 1, tipo, codice, 0, i[0],
+                                         rnd.choice(TESTI_INFORMAZIONI[i[0]]), -rnd.randint(0, GIORNI_PASSATI)))
+            if rnd.random() < 0.12:
+                for p in rnd.sample(PRODOTTI, rnd.choice([1, 2])):
+                    quantita = rnd.choice([2, 5, 10, 20, 50])
+                    concorrenza.append((len(concorrenza) + 1, tipo, codice, 0, p[2], p[3], p[0], float(quantita),
+                                        float(quantita * rnd.choice([180, 450, 900, 1500])), p[1],
+                                        rnd.choice(["", "", "Prezzo inferiore al nostro del 10%.",
+                                                    "Soddisfatto dell'assistenza del concorrente.",
+                                                    "Contratto in scadenza a fine anno."])))
+        return associazioni, informazioni, concorrenza
+
+    # ---- attachments of the movements: a few hundred files, numbered within each year when made
+    def allegati(self):
+        rnd = random.Random(SEED + 5)
+        candidati = [m for m in self.movimenti if m.tipo in ALLEGATI_TIPO and m.data <= 0]
+        righe = []
+        for m in sorted(rnd.sample(candidati, ALLEGATI), key=lambda m: m.k):
+            for n, (estensione, titolo, categoria, sotto) in enumerate(
+                    rnd.sample(ALLEGATI_TIPO[m.tipo], rnd.choice([1, 1, 1, 2]) if len(ALLEGATI_TIPO[m.tipo]) > 1 else 1)):
+                righe.append((len(righe) + 1, m.k, estensione, titolo, categoria, sotto))
+        return righe
+
+    # ---- cases over chains of movements
+    def pratiche(self):
+        rnd = random.Random(SEED + 7)
+        origini = [m for m in self.movimenti if m.tipo in PRATICHE_TIPO and m.prec is None and m.succ is not None]
+        catene = {}
+        for m in self.movimenti:
+            catene.setdefault((m.orig or m).k, []).append(m.k)
+        aperte = [m for m in origini if any(self.movimenti[k - 1].stato not in (1, 3) for k in catene[m.k])]
+        chiuse = [m for m in origini if m not in aperte]
+        scelte = rnd.sample(aperte, min(len(aperte), PRATICHE // 4))
+        scelte += rnd.sample(chiuse, PRATICHE - len(scelte))
+        casi, movimenti = [], []
+        for k, m in enumerate(sorted(scelte, key=lambda m: m.k), 1):
+            tipo, descrizioni = PRATICHE_TIPO[m.tipo]
+            casi.append((k, m.k, rnd.choice(descrizioni), tipo, 1 if rnd.random() < 0.15 else 0))
+            movimenti += [(k, km) for km in catene[m.k]]
+        return casi, movimenti
+
+    # ---- a send list of customers with an e-mail address
+    def lista_invio(self):
+        rnd = random.Random(SEED + 6)
+        con_email = [c for c in self.a.clienti if c.get("EMail") and c["IdStato"] == 0]
+        righe = []
+        for c in sorted(rnd.sample(con_email, DESTINATARI_LISTA), key=lambda c: c["Codice"]):
+            righe.append((len(righe) + 1, LISTA_INVIO[0], "CL", c["Codice"], 0, 0, c["RagioneSociale"], c["EMail"],
+                          c.get("TelFax", ""), ""))
         return righe
 
     # ---- movements
@@ -569,6 +767,18 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Reparti", ["IdReparto", "DsReparto"], REPARTI))
         out.append(inserimenti("xcom_Obiettivi", ["IdObiettivo", "DsObiettivo"], OBIETTIVI))
         out.append(inserimenti("xcom_CategAllegati", ["IdCategoria", "DsCategoria"], CATEGORIE_ALLEGATI))
+        out.append(inserimenti("xcom_TipoPratic", ["IdTipoPra", "DsTipoPra"], TIPI_PRATICA))
+        out.append(inserimenti("xcom_SottoCatAllegati", ["IdSottoCategoria", "DsSottoCategoria", "IdCategoria"],
+                               SOTTOCATEGORIE_ALLEGATI))
+        out.append(inserimenti("xcom_Associazioni", ["IdAssociazione", "DsAssociazione"], ASSOCIAZIONI))
+        out.append(inserimenti("xcom_Informazioni", ["IdInformazione", "DsInformazione"], INFORMAZIONI))
+        out.append(inserimenti("xcom_Famiglie", ["IdFamiglia", "DsFamiglia"], FAMIGLIE))
+        out.append(inserimenti("xcom_Concorrenti", ["IdConcorrente", "DsConcorrente"], CONCORRENTI))
+        out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente"], PRODOTTI))
+        out.append(inserimenti("xcom_TitoliCont", ["IdTitolo", "DsTitolo"], TITOLI))
+        out.append(inserimenti("xcom_QualificheCont", ["IdQualifica", "DsQualifica"], QUALIFICHE))
+        out.append(inserimenti("xcom_StatoCivile", ["IdStatoCivile", "DsStatoCivile"], STATI_CIVILI))
+        out.append(inserimenti("TestiFissi", ["IdTesto", "DsTesto", "Testo"], TESTI_FISSI))
         out.append("-- Users, resources and groups.\n")
         out.append(inserimenti("xcom_Utenti", ["IdOperatore", "DsOperatore", "Parametri"],
                                [(u["IdOperatore"], u["DsOperatore"], parametri_utente(u)) for u in UTENTI]))
@@ -590,14 +800,31 @@ class GeneratoreCRM:
         out.append(inserimenti("Contatti", colonne_contatto,
                                [tuple(c[k] for k in colonne_contatto[:-1]) + (-c["Giorni"],)
                                 for c in self.contatti_lead]))
-        out.append("-- CRM data of the accounts.\n")
+        out.append("-- CRM data of the accounts and of their contact persons.\n")
+        righe_agg = self.dati_agg()
         out.append(inserimenti("xcom_DatiAggCFP",
-                               ["IdContoTp", "IdConto", "IdDestinazione", "xcomIdStato", "xcomIdTipologia",
-                                "xcomIdValutazione", "xcomIdCodifica1", "xcomIdCodifica2", "xcomIdFonte",
-                                "xcomFattAnnuo", "xcomNumDip", "xcomIdPriorita", "xcomIdPeriodicita", "xcomFlMail",
-                                "xcomFlFax", "xcomFlTeleM", "xcomFlSms", "xcomFlag1", "xcomFlag2", "xcomEMail",
-                                "xcomPrivacy", "xcomDataPrivacy", "xcomFlBloccata", "xcomFlag3", "xcomIdOperatore",
-                                "xcomDataCre"], self.dati_agg()))
+                               COLONNE_DATI_AGG, righe_agg))
+        out.append(inserimenti("xcom_DatiAggCont",
+                               ["IdContoTp", "IdConto", "Progressivo", "xcomIdTitolo", "xcomIdQualifica",
+                                "xcomIdStatoCivile", "xcomIdTipologia", "xcomSkypId", "xcomFlMail", "xcomFlFax",
+                                "xcomDataCre"], self.dati_contatti()))
+        associazioni, informazioni, concorrenza = self.dettagli(righe_agg)
+        out.append(inserimenti("xcom_DatiAssCFP", ["KDettaglio", "IdContoTp", "IdConto", "IdDestinazione",
+                                                   "IdAssociazione", "Descrizione", "Data"], associazioni))
+        out.append(inserimenti("xcom_DatiInfoCFP", ["KDettaglio", "IdContoTp", "IdConto", "IdDestinazione",
+                                                    "IdInformazione", "Descrizione", "Data"], informazioni))
+        out.append(inserimenti("xcom_DatiConcCFP", ["KDettaglio", "IdContoTp", "IdConto", "IdDestinazione", "IdFamiglia",
+                                                    "IdConcorrente", "IdProdotto", "Quantita", "Valore", "Descrizione",
+                                                    "Note"], concorrenza))
+        out.append("-- Personal notes of the login users and a send list.\n")
+        out.append(inserimenti("xcom_Appunti", ["KConta", "IdOperatore", "DsAppunto", "Note", "Data", "DataSca",
+                                                "FlStato", "DataChi", "FlPriorita"],
+                               [(k,) + a[:5] + (0 if a[5] is None else 1,) + a[5:] for k, a in enumerate(APPUNTI, 1)]))
+        out.append(inserimenti("xcom_ListaInvioT", ["IdLista", "DsLista", "DataCreazione", "IdOperatore"],
+                               [LISTA_INVIO + (-30, 1)]))
+        out.append(inserimenti("xcom_ListaInvioR", ["KConta", "IdLista", "IdContoTp", "IdConto", "IdDestinazione",
+                                                    "Contatto", "RagioneSociale", "EMail", "TelFax", "Referente"],
+                               self.lista_invio()))
         out.append("-- Activity movements, first in a compact form: dates in days from today, texts by number.\n")
         testi = [""]
         indice = {"": 0}
@@ -629,6 +856,18 @@ class GeneratoreCRM:
         out.append(inserimenti("DemoMovimenti", colonne, righe))
         out.append(MOVIMENTI_SQL)
         out.append(inserimenti("xcom_MovimentiD", ["KMovimenti", "IdOperatore", "FlTipo"], utenti))
+        out.append("-- Attachments of the movements, named by the year of their movement when the demo is made.\n")
+        out.append("CREATE TEMP TABLE DemoAllegati (K, KMovimenti, Estensione, Descrizione, Categoria, Sotto);\n")
+        out.append(inserimenti("DemoAllegati", ["K", "KMovimenti", "Estensione", "Descrizione", "Categoria", "Sotto"],
+                               self.allegati()))
+        out.append(ALLEGATI_SQL)
+        out.append("-- Cases over chains of movements, numbered by the year of their first movement.\n")
+        casi, movimenti_casi = self.pratiche()
+        out.append("CREATE TEMP TABLE DemoPratiche (K, KOrigine, Descrizione, Tipo, FlAssocia);\n")
+        out.append("CREATE TEMP TABLE DemoPraticheMov (K, KMovimenti PRIMARY KEY);\n")
+        out.append(inserimenti("DemoPratiche", ["K", "KOrigine", "Descrizione", "Tipo", "FlAssocia"], casi))
+        out.append(inserimenti("DemoPraticheMov", ["K", "KMovimenti"], movimenti_casi))
+        out.append(PRATICHE_SQL)
         out.append(FINE)
         return "".join(out)
 
@@ -681,18 +920,80 @@ DROP TABLE DemoTesti;
 DROP TABLE DemoCalendario;
 """ % {"settimana": SETTIMANA, "passato": GIORNI_PASSATI + 20, "futuro": GIORNI_FUTURI + 10}
 
+# The names follow the layout of the attachments' folders: "ATT", the year of the movement's date
+# (the folder's year) and the year's number in eight digits; the link date is the movement's.
+ALLEGATI_SQL = """INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, Descrizione, Data, FlOrigine,
+    IdCategoria, IdSottoCategoria)
+SELECT A.K, A.KMovimenti, 'ATT' || strftime('%Y', M.Data) ||
+    printf('%08d', ROW_NUMBER() OVER (PARTITION BY strftime('%Y', M.Data) ORDER BY M.Data, A.K)) || '.' || A.Estensione,
+    A.Descrizione, M.Data, 0, A.Categoria, A.Sotto
+FROM DemoAllegati A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti
+ORDER BY A.K;
+DROP TABLE DemoAllegati;
+"""
+
+# A case is open while one of its movements is; closed on its last closing, by its opener.
+PRATICHE_SQL = """INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, FlStatoPra, IdOperatore, Data,
+    OraIns, DataChiusura, IdOperatoreChi, DataPrev, IdContoTp, IdConto, IdDestinazione, IdTipoPra, FlAssocia,
+    IdAgente1, IdAgente2)
+SELECT CAST(strftime('%Y', M.Data) AS INTEGER),
+    ROW_NUMBER() OVER (PARTITION BY strftime('%Y', M.Data) ORDER BY M.Data, P.K), P.K, P.Descrizione,
+    CASE WHEN A.Aperti > 0 THEN 0 ELSE 1 END, M.IdOperatore, M.Data, M.OraIns,
+    CASE WHEN A.Aperti > 0 THEN NULL ELSE A.Chiusura END, CASE WHEN A.Aperti > 0 THEN 0 ELSE M.IdOperatore END,
+    datetime(M.DataInizio, '+30 days'), M.IdContoTp, M.IdConto, M.IdDestinazione, P.Tipo, P.FlAssocia,
+    M.IdAgente1, M.IdAgente2
+FROM DemoPratiche P
+JOIN xcom_Movimenti M ON M.KMovimenti = P.KOrigine
+JOIN (SELECT PM.K, SUM(CASE WHEN X.FlStato IN (1, 3) THEN 0 ELSE 1 END) AS Aperti, MAX(X.DataChiusura) AS Chiusura
+      FROM DemoPraticheMov PM JOIN xcom_Movimenti X ON X.KMovimenti = PM.KMovimenti GROUP BY PM.K) A ON A.K = P.K
+ORDER BY P.K;
+UPDATE xcom_Movimenti SET
+    AnnoPra = (SELECT C.AnnoPra FROM DemoPraticheMov PM JOIN xcom_Pratiche C ON C.KPratica = PM.K
+               WHERE PM.KMovimenti = xcom_Movimenti.KMovimenti),
+    NumeroPra = (SELECT C.NumeroPra FROM DemoPraticheMov PM JOIN xcom_Pratiche C ON C.KPratica = PM.K
+                 WHERE PM.KMovimenti = xcom_Movimenti.KMovimenti)
+WHERE KMovimenti IN (SELECT KMovimenti FROM DemoPraticheMov);
+DROP TABLE DemoPraticheMov;
+DROP TABLE DemoPratiche;
+"""
+
 FINE = """-- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))
 WHERE IdContoTp = 'LE';
 UPDATE xcom_DatiAggCFP SET xcomDataCre = datetime(date('now', 'localtime', xcomDataCre || ' days')),
-    xcomDataPrivacy = CASE WHEN xcomDataPrivacy IS NULL THEN NULL
-        ELSE datetime(date('now', 'localtime', xcomDataPrivacy || ' days')) END;
+    xcomDataPrivacy = %(giornoPrivacy)s,
+    xcomDataMail = %(giornoMail)s, xcomDataFax = %(giornoFax)s, xcomDataTeleM = %(giornoTeleM)s,
+    xcomDataSms = %(giornoSms)s;
+UPDATE xcom_DatiAggCont SET xcomDataCre = datetime(date('now', 'localtime', xcomDataCre || ' days'));
+UPDATE xcom_DatiAssCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
+UPDATE xcom_DatiInfoCFP SET Data = datetime(date('now', 'localtime', Data || ' days'));
+UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days')),
+    DataSca = datetime(date('now', 'localtime', DataSca || ' days')),
+    DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
+UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
+    DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
 -- The protocol of each year stands at its last number, the counters at the last key.
 INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
 SELECT 0, Anno, MAX(Numero) FROM xcom_Movimenti GROUP BY Anno;
-INSERT INTO Contatori (Tabella, Contatore) SELECT 'xcom_Movimenti', MAX(KMovimenti) FROM xcom_Movimenti;
-""" % {"settimana": SETTIMANA}
+-- Counter kind 1 of each year stands at the last attachment file named in it.
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
+SELECT 1, CAST(substr(DsAllegato, 4, 4) AS INTEGER), MAX(CAST(substr(DsAllegato, 8, 8) AS INTEGER))
+FROM xcom_MovimentiAll GROUP BY substr(DsAllegato, 4, 4);
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
+SELECT 3, AnnoPra, MAX(NumeroPra) FROM xcom_Pratiche GROUP BY AnnoPra;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'xcom_Movimenti', MAX(KMovimenti) FROM xcom_Movimenti
+UNION ALL SELECT 'xcom_Pratiche', MAX(KPratica) FROM xcom_Pratiche
+UNION ALL SELECT 'xcom_MovimentiAll', MAX(KAllegato) FROM xcom_MovimentiAll
+UNION ALL SELECT 'xcom_DatiAssCFP', MAX(KDettaglio) FROM xcom_DatiAssCFP
+UNION ALL SELECT 'xcom_DatiInfoCFP', MAX(KDettaglio) FROM xcom_DatiInfoCFP
+UNION ALL SELECT 'xcom_DatiConcCFP', MAX(KDettaglio) FROM xcom_DatiConcCFP
+UNION ALL SELECT 'xcom_Appunti', MAX(KConta) FROM xcom_Appunti
+UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR;
+""" % dict({"settimana": SETTIMANA}, **{
+    "giorno" + c: "CASE WHEN xcomData%s IS NULL THEN NULL ELSE datetime(date('now', 'localtime', xcomData%s || ' days')) "
+                  "END" % (c, c) for c in ("Privacy", "Mail", "Fax", "TeleM", "Sms")})
 
 
 def main():

@@ -182,7 +182,7 @@ TABELLE = [
         ("FlStatoTrf", "S"), ("kPostIN", "I"), ("kTrasferimento", "I")], ["IdModello"], []),
     ("xcom_Appunti", "Personal notes of the CRM users.", [
         ("KConta", "I"), ("IdOperatore", "S"), ("Data", "D"), ("DsAppunto", "T60"), ("Note", "M"), ("FlStato", "S"),
-        ("DataSca", "D"), ("FlPriorita", "S")], ["KConta"], [("IX", ["IdOperatore"])]),
+        ("DataSca", "D"), ("FlPriorita", "S"), ("DataChi", "D")], ["KConta"], [("IX", ["IdOperatore"])]),
     ("xcom_Log", "Data received from outside devices.", [
         ("GUID", "T50"), ("Data", "D"), ("Ora", "T6"), ("IdDispositivo", "T22"), ("IdOperatore", "T50"),
         ("FlTIpoOperazione", "S"), ("Codice", "T22")], ["GUID"], [("IX", ["Data"])]),
@@ -431,9 +431,14 @@ ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
     ("xcom_Movimenti", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
     ("xcom_Movimenti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
+    ("xcom_Appunti", "FlStato"): "0=Aperto|1=Chiuso",
+    ("xcom_Appunti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
     "FlTipoDestChiusura": "0=Nessuna email|1=Utente inseritore|2=Utenti assegnati|3=Gruppo utenti|4=Con conferma messaggio",
     "FlTipoDestAttSucc": "0=Utente inseritore|1=Utenti e risorse del movimento|2=Utenti e risorse scelti",
     ("xcom_Progressivi", "TipoNumero"): "0=Movimenti attività|1=Allegati|3=Pratiche",
+    ("xcom_MovimentiDoc", "FlTipoDocumento"): "0=DDT clienti|1=Fatture clienti|2=Ordini clienti|3=Packing list|"
+                                              "4=Offerte clienti|10=DDT fornitori|11=Fatture fornitori|"
+                                              "12=Ordini fornitori|14=Offerte fornitori|15=Richieste di acquisto",
     ("xcom_Pratiche", "FlStatoPra"): "0=Aperta|1=Chiusa|2=Sospesa|3=Annullata",
     ("xcom_TipoAttivita", "FlAttivita"): "0=In entrata|1=In uscita|2=Interna",
     ("xcom_TipoAttivita", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
@@ -444,6 +449,22 @@ RICERCHE = {
     ("xcom_TipoAttivita", "IdTipoAttivita"): "xcom_TipoAttivita",
     ("xcom_TipoAttivita", "IdTipoAttivitaSucc"): "xcom_TipoAttivita",
     ("xcom_TipoValutazione", "IdValutazione"): "xcom_TipoValutazione",
+    # The codes the activity editor searches.
+    ("xcom_Movimenti", "IdConto"): "vXCOM_Anagrafiche",
+    ("xcom_Movimenti", "IdDestinazione"): "xcom_Destinazioni",
+    ("xcom_Movimenti", "IdContatto"): "xcom_Contatti",
+    ("xcom_Movimenti", "IdTipoAttivita"): "xcom_TipoAttivita",
+    ("xcom_Movimenti", "IdTipoAttivitaSucc"): "xcom_TipoAttivita",
+    ("xcom_Movimenti", "IdTipologiaAtt"): "xcom_TipologiaAtt",
+    ("xcom_Movimenti", "IdGruppo"): "xcom_GruppiUtenti",
+    ("xcom_Movimenti", "IdTipoEsito"): "xcom_Esiti",
+    ("xcom_Movimenti", "IdOperatore"): "xcom_Utenti",
+    ("xcom_Movimenti", "AnnoPra"): "xcom_Pratiche",
+    ("xcom_Movimenti", "NumeroPra"): "xcom_Pratiche",
+    ("xcom_Movimenti", "IdObiettivo"): "xcom_Obiettivi",
+    ("xcom_Movimenti", "IdReparto"): "xcom_Reparti",
+    ("xcom_Movimenti", "IdAgente1"): "Agenti",
+    ("xcom_Movimenti", "IdAgente2"): "Agenti",
 }
 TIPO_DIZIONARIO = {"S": 1, "I": 2, "R": 5, "D": 6, "M": 7}
 

@@ -340,3 +340,11 @@ CREATE TABLE RDATeste (
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
+
+-- The suite's fixed texts, which the memos append or put in place of their text.
+CREATE TABLE TestiFissi (
+    IdTesto    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTesto    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Testo      TEXT COLLATE NOCASE,
+    FlUtilizzo INTEGER NOT NULL DEFAULT 0
+);

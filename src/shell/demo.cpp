@@ -262,9 +262,9 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
 
 // Creates the database when missing, of another demo version, or no database at all (moved
 // aside, and the user told where); true when it did. `datiSQLite` follows the script, as SQLite
-// runs it.
+// runs it; `completa` then finishes what needs the database, before its version is written.
 bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
-                     const QString &datiSQLite = QString())
+                     const QString &datiSQLite = QString(), const std::function<void()> &completa = {})
 {
     ControllaDatabase(file, stato);
     switch (stato.Tipo) {
@@ -285,13 +285,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         break;
     }
     CreaDatabaseSQLite(file, script);
-    if (!datiSQLite.isEmpty()) {
-        try {
+    // A database whose making stopped halfway carries no version, so it is never taken for a demo.
+    try {
+        if (!datiSQLite.isEmpty())
             EseguiDatiSQLite(file, datiSQLite);
-        } catch (...) {
-            RimuoviDatabase(file);
-            throw;
-        }
+        if (completa)
+            completa();
+    } catch (...) {
+        RimuoviDatabase(file);
+        throw;
     }
     bool scritta = false;
     SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
@@ -427,6 +429,97 @@ void ScriviCartelleCRM(const QString &file, const QString &cartella)
     if (!scritte)
         throw EXError(QStringLiteral("Impossibile scrivere le cartelle del CRM nel database '") + file +
                       QStringLiteral("'!"));
+}
+// A one-page PDF showing the lines, small enough to make hundreds at once.
+QByteArray PdfDemo(const QStringList &righe)
+{
+    QByteArray testo = "BT /F1 12 Tf 60 780 Td 16 TL\n";
+    for (const QString &r : righe) {
+        // WinAnsi text: the demo's Latin letters, the string's delimiters escaped.
+        QByteArray riga = r.toLatin1();
+        riga.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        testo += '(' + riga + ") Tj T*\n";
+    }
+    testo += "ET";
+    const QByteArrayList oggetti = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Length " + QByteArray::number(testo.size()) + " >>\nstream\n" + testo + "\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posizioni;
+    for (int i = 0; i < oggetti.size(); ++i) {
+        posizioni << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + oggetti[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(oggetti.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : posizioni)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(oggetti.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+// The files of the movements' attachments, where the CRM's folders mode keeps them: the year of
+// the movement's date, then the account's kind and code. Their names come from the data just
+// written, numbered when the dates were known. A file left by an earlier demo under the same name
+// is replaced: the new rows name it.
+void ScriviAllegatiDemo(const QString &file, const QString &cartellaDocumenti)
+{
+    QString errore;
+    const QSqlError apertura = SuConnessioneDiretta(file, true, [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // The accounts' own tables by their keys: the accounts' view would read them all.
+        if (!q.exec(QStringLiteral(
+                "SELECT A.DsAllegato, strftime('%Y', M.Data), M.IdContoTp, M.IdConto, A.Descrizione, M.Anno, "
+                "M.Numero, M.Descrizione, IFNULL(CASE M.IdContoTp "
+                "WHEN 'CL' THEN (SELECT RagioneSociale FROM Clienti C "
+                "                WHERE C.IdContoTp = 'CL' AND C.IdConto = M.IdConto) "
+                "WHEN 'CP' THEN (SELECT RagioneSociale FROM ClientiProvv C "
+                "                WHERE C.IdContoTp = 'CP' AND C.IdConto = M.IdConto) "
+                "WHEN 'FO' THEN (SELECT RagioneSociale FROM Fornitori C "
+                "                WHERE C.IdContoTp = 'FO' AND C.IdConto = M.IdConto) "
+                "WHEN 'LE' THEN (SELECT RagioneSociale FROM xcom_Lead C "
+                "                WHERE C.IdContoTp = 'LE' AND C.IdConto = M.IdConto) END, ''), "
+                "strftime('%d/%m/%Y', M.DataInizio) "
+                "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti "
+                "ORDER BY A.KAllegato"))) {
+            errore = TestoDriver(q.lastError());
+            return;
+        }
+        while (q.next() && errore.isEmpty()) {
+            const QString nome = q.value(0).toString();
+            const QString cartella = cartellaDocumenti + q.value(1).toString() + QLatin1Char('/') +
+                                     q.value(2).toString() + q.value(3).toString() + QLatin1Char('/');
+            const QStringList righe{
+                q.value(4).toString(),
+                QStringLiteral("Attività %1/%2 del %3: %4")
+                    .arg(q.value(5).toString(), q.value(6).toString(), q.value(9).toString(),
+                         q.value(7).toString()),
+                QStringLiteral("Anagrafica: %1 (%2 %3)")
+                    .arg(q.value(8).toString(), q.value(2).toString(), q.value(3).toString()),
+                QStringLiteral("Documento di esempio della demo di KP7 Lirra.")};
+            const QByteArray dati =
+                nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                    ? PdfDemo(righe)
+                    : righe.join(QStringLiteral("\r\n")).toUtf8().prepend("\xEF\xBB\xBF") + "\r\n";
+            QFile f(cartella + nome);
+            if (!QDir().mkpath(cartella) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                f.write(dati) != dati.size() || !f.flush())
+                errore =
+                    QStringLiteral("impossibile scrivere il file '") + cartella + nome + QStringLiteral("'");
+        }
+    });
+    if (apertura.isValid())
+        errore = TestoDriver(apertura);
+    if (!errore.isEmpty())
+        throw EXError(QStringLiteral("Impossibile creare gli allegati della demo: ") + errore +
+                      QLatin1Char('.'));
 }
 }  // namespace
 
@@ -613,6 +706,10 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     const QString script = a.Custom + QStringLiteral("Lirra/DittaScript/");
     CopiaRisorse(QStringLiteral("crm/DittaScript"), script, demoNuova);
     CopiaRisorse(QStringLiteral("crm/DittaScript/SQLite"), script + QStringLiteral("SQLite/"), demoNuova);
+    // The templates of the CRM's exports of movements and send lists.
+    for (const QString &modelli : {QStringLiteral("modelli_Movimenti"), QStringLiteral("modelli_ListaInvio")})
+        CopiaRisorse(QStringLiteral("demo/") + modelli,
+                     a.Custom + QStringLiteral("Lirra/") + modelli + QLatin1Char('/'), demoNuova);
 
     ScriviParametriDatabaseLocale();
 
@@ -626,22 +723,24 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
-    if (PreparaDatabase(a.DBAzienda, statoAzienda, RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
-                                         // The CRM's objects from the same scripts its update runs.
-                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
-                                         QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Oggetti.sql")) +
-                                         QLatin1Char('\n') + VersioniCRMDemo() +
-                                         RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
-                                         RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
-                                         EserciziDemo(QDate::currentDate().year()),
-                        RisorsaTesto(QStringLiteral("demo/crm.sql")))) {
+    if (PreparaDatabase(a.DBAzienda, statoAzienda,
+                        RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
+                            // The CRM's objects from the same scripts its update runs.
+                            RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
+                            QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Oggetti.sql")) +
+                            QLatin1Char('\n') + VersioniCRMDemo() +
+                            RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
+                            EserciziDemo(QDate::currentDate().year()),
+                        RisorsaTesto(QStringLiteral("demo/crm.sql")), [&a] {
+                            ScriviCartelleCRM(a.DBAzienda, a.Cartella);
+                            ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
+                        }))
         a.Creato = true;
-        ScriviCartelleCRM(a.DBAzienda, a.Cartella);
-    }
     return a;
 }
 

@@ -1,30 +1,40 @@
 // The demo company made from scratch as the CRM finds it: its scripts in the one customisation
 // folder, its tables current for the CRM's update, its users' parameters, counters past every number
-// used, and movements of the shape the agenda and the to-do lists expect.
+// used, movements of the shape the agenda and the to-do lists expect, attachment files where the CRM
+// looks for them, the exports' templates, code tables every row agrees with, and the searches of the
+// activity editor's codes.
 
 #include "base/string_list.h"
 #include "base/tdatetime.h"
+#include "base/testo_ansi.h"
 #include "crm/activities/module/aggiornamento_db.h"
+#include "crm/activities/module/allegati_crm.h"
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/export_crm.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/dizionario.h"
 #include "data/mem_table.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
+#include "ui/lookup/descrittore_ricerca.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ui_scriptata.h"
@@ -257,4 +267,365 @@ TEST_F(DemoCRM, MovimentiDiTreAnniFinoAlMeseProssimo)
                                     "D.KMovimenti = M.KMovimenti AND D.FlTipo = 0 AND D.IdOperatore = 2 "
                                     "WHERE M.IdOperatore = 2 AND M.IdAgente1 <> '001' AND M.IdAgente2 <> '001'")),
               0);
+}
+
+TEST_F(DemoCRM, AllegatiDeiMovimentiDoveIlCRMLiCerca)
+{
+    UtenteCorrente().Codice = 1;
+    UiScriptata ui;
+    Modulo->Leggi_parametri();
+    // Every attachment as its frame opens it: the movement's account and year, the link date's year
+    // as the second one.
+    QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT A.DsAllegato, M.IdContoTp, M.IdConto, strftime('%Y', M.Data), strftime('%Y', A.Data) "
+        "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti"));
+    QMap<int, int> ultimi; // year -> last number named
+    int allegati = 0, pdf = 0;
+    for (; q.next(); ++allegati) {
+        TXCOM_Allegati a;
+        a.TipoAllegato = 0;
+        a.NomeFile = q.value(0).toString();
+        a.IdContoTp = q.value(1).toString();
+        a.IdConto = q.value(2).toString();
+        a.Anno = q.value(3).toInt();
+        a.AnnoAll = q.value(4).toInt();
+        a.SoloPath = 1;
+        const QString percorso = Modulo->All_EseguiFile(a);
+        const QString atteso = XCOM_Parametri().PathDocumenti + q.value(3).toString() + QLatin1Char('/') +
+                               a.IdContoTp + a.IdConto + QLatin1Char('/') + a.NomeFile;
+        ASSERT_EQ(percorso, atteso);
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << percorso.toStdString();
+        const QByteArray dati = f.readAll();
+        ASSERT_GT(dati.size(), 50) << percorso.toStdString();
+        // The name: "ATT", the folder's year, eight digits, the extension the contents have.
+        ASSERT_EQ(a.NomeFile.left(7), QStringLiteral("ATT") + q.value(3).toString());
+        if (a.NomeFile.endsWith(QLatin1String(".pdf"))) {
+            ++pdf;
+            EXPECT_TRUE(dati.startsWith("%PDF-1.4\n") && dati.endsWith("%%EOF\n")) << percorso.toStdString();
+            // A reader finds the table and every object where the table says.
+            const qsizetype inizio = dati.lastIndexOf("startxref\n") + 10;
+            const qsizetype xref = dati.mid(inizio, dati.indexOf('\n', inizio) - inizio).toLongLong();
+            ASSERT_TRUE(dati.mid(xref).startsWith("xref\n0 6\n")) << percorso.toStdString();
+            for (int oggetto = 1; oggetto <= 5; ++oggetto) {
+                const qsizetype posizione = dati.mid(xref + 9 + 20 * oggetto, 10).toLongLong();
+                EXPECT_TRUE(
+                    dati.mid(posizione).startsWith(QByteArray(QByteArray::number(oggetto) + " 0 obj\n")))
+                    << percorso.toStdString() << " " << oggetto;
+            }
+        } else {
+            ASSERT_TRUE(a.NomeFile.endsWith(QLatin1String(".txt")));
+            EXPECT_TRUE(dati.startsWith("\xEF\xBB\xBF")) << percorso.toStdString();
+        }
+        int &ultimo = ultimi[a.Anno];
+        ultimo = std::max(ultimo, a.NomeFile.mid(7, 8).toInt());
+    }
+    EXPECT_GE(allegati, 300);
+    EXPECT_LT(allegati, 700);
+    EXPECT_GT(pdf, 0);
+    EXPECT_LT(pdf, allegati);
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+    // Names unique, each year numbered from 1, and the next attachment of every year past them.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(DISTINCT DsAllegato) FROM xcom_MovimentiAll")), allegati);
+    EXPECT_GE(ultimi.size(), 3);
+    for (auto it = ultimi.cbegin(); it != ultimi.cend(); ++it) {
+        EXPECT_EQ(
+            it.value(),
+            Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE DsAllegato LIKE 'ATT%1%'")
+                       .arg(it.key())))
+            << it.key();
+        EXPECT_EQ(Modulo->GetProtocollo(Modulo->trsProgressivo(), 1, it.key()), it.value() + 1) << it.key();
+    }
+    EXPECT_GT(Connessioni->Azienda->GetContatore(QStringLiteral("xcom_MovimentiAll")),
+              Numero(QStringLiteral("SELECT MAX(KAllegato) FROM xcom_MovimentiAll")));
+}
+
+TEST_F(DemoCRM, ModelliDelleEsportazioniSulleAnagraficheDelCRM)
+{
+    EXPECT_EQ(ModelloExport(CartellaModelliMovimenti(), QStringLiteral("Movimenti.SQL")),
+              Demo->Custom + QStringLiteral("Lirra/modelli_Movimenti/Movimenti.SQL"));
+    EXPECT_EQ(ModelloExport(CartellaModelliListaInvio(), QStringLiteral("ListaInvio.SQL")),
+              Demo->Custom + QStringLiteral("Lirra/modelli_ListaInvio/ListaInvio.SQL"));
+
+    // The movements' template takes a selection over the four aliases the selections use.
+    {
+        UiScriptata ui;
+        ui.RispondiFile(QString());
+        Modulo->MOV_ExportMovimenti(
+            QStringLiteral("T.IdContoTp = N'CL' AND D.IdOperatore = 2 AND A.FlAttivita = 1 AND "
+                           "C.xcomIdStato = 0 AND T.FlStato = '0' "),
+            QStringLiteral("D.FlTipo, D.IdOperatore, T.DataInizio DESC, T.IdContoTp, T.IdConto, "
+                           "T.IdDestinazione"));
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+        EXPECT_EQ(ui.FileProposti.size(), 1);
+    }
+
+    // The send list exported through its template: one line per recipient the channel reaches,
+    // however many destinations the account has.
+    TXCustomClientDataSet lista;
+    lista.FieldDefs.Add(QStringLiteral("IdLista"), ftWideString, 22);
+    lista.CreateDataSet();
+    lista.AppendRecord({QStringLiteral("NEWSLETTER")});
+    const int destinatari =
+        Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'NEWSLETTER'"));
+    EXPECT_GE(destinatari, 50);
+    const int raggiunti = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR R WHERE R.IdLista = "
+                                                "'NEWSLETTER' AND NOT EXISTS (SELECT 1 FROM "
+                                                "xcom_DatiAggCFP X WHERE X.IdContoTp = R.IdContoTp AND "
+                                                "X.IdConto = R.IdConto AND X.IdDestinazione = 0 AND "
+                                                "(X.xcomFlBloccata <> 0 OR X.xcomFlMail <> 0))"));
+    EXPECT_LT(raggiunti, destinatari);
+    EXPECT_GT(
+        Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR R JOIN Destinazioni D ON D.IdContoTp = "
+                              "R.IdContoTp AND D.IdConto = R.IdConto WHERE R.IdLista = 'NEWSLETTER'")),
+        0);
+    for (const auto &[canale, righe] : {std::pair{0, destinatari}, std::pair{1, raggiunti}}) {
+        UiScriptata ui;
+        const QString file = Dir->filePath(QStringLiteral("lista%1.csv").arg(canale));
+        Modulo->LIS_ExportLista(&lista, file, canale, 0);
+        QString testo;
+        ASSERT_TRUE(LeggiFileTesto(file, testo));
+        const QStringList linee = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_EQ(linee.size(), righe + 1) << canale;
+        EXPECT_TRUE(linee.value(0).startsWith(QStringLiteral("\"IdLista\";\"IdContoTp\";"))) << canale;
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+    }
+}
+
+TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
+{
+    // Rows whose code is missing from its table, or is not the kind the row needs.
+    const struct {
+        const char *Caso, *Sql;
+    } orfani[] = {
+        {"codifiche fuori posizione",
+         "SELECT COUNT(*) FROM xcom_DatiAggCFP X, (SELECT 1 AS N UNION SELECT 2 UNION SELECT 3 UNION SELECT "
+         "4 UNION "
+         "SELECT 5) P WHERE CASE P.N WHEN 1 THEN xcomIdCodifica1 WHEN 2 THEN xcomIdCodifica2 WHEN 3 THEN "
+         "xcomIdCodifica3 WHEN 4 THEN xcomIdCodifica4 ELSE xcomIdCodifica5 END NOT IN (SELECT '' UNION "
+         "SELECT "
+         "IdCodifica FROM xcom_TabCodifiche WHERE FlPosizione IN (0, P.N))"},
+        {"canale senza data",
+         "SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE (xcomFlMail = 1) <> (xcomDataMail IS NOT NULL) OR "
+         "(xcomFlFax = 1) <> (xcomDataFax IS NOT NULL) OR (xcomFlTeleM = 1) <> (xcomDataTeleM IS NOT NULL) "
+         "OR "
+         "(xcomFlSms = 1) <> (xcomDataSms IS NOT NULL) OR (xcomPrivacy = 1) <> (xcomDataPrivacy IS NOT NULL) "
+         "OR "
+         "(xcomNotePrivacy <> '' AND xcomPrivacy = 0)"},
+        {"dati CRM senza anagrafica",
+         "SELECT COUNT(*) FROM xcom_DatiAggCFP X WHERE NOT EXISTS (SELECT 1 FROM vXCOM_Anagrafiche A WHERE "
+         "A.IdContoTp = X.IdContoTp AND A.IdConto = X.IdConto AND A.IdDestinazione = 0)"},
+        {"associazioni",
+         "SELECT COUNT(*) FROM xcom_DatiAssCFP X WHERE IdAssociazione NOT IN (SELECT IdAssociazione FROM "
+         "xcom_Associazioni) OR NOT EXISTS (SELECT 1 FROM xcom_DatiAggCFP A WHERE A.IdContoTp = X.IdContoTp "
+         "AND "
+         "A.IdConto = X.IdConto AND A.IdDestinazione = X.IdDestinazione)"},
+        {"informazioni",
+         "SELECT COUNT(*) FROM xcom_DatiInfoCFP X WHERE IdInformazione NOT IN (SELECT IdInformazione FROM "
+         "xcom_Informazioni) OR NOT EXISTS (SELECT 1 FROM xcom_DatiAggCFP A WHERE A.IdContoTp = X.IdContoTp "
+         "AND "
+         "A.IdConto = X.IdConto AND A.IdDestinazione = X.IdDestinazione)"},
+        {"concorrenza",
+         "SELECT COUNT(*) FROM xcom_DatiConcCFP X WHERE NOT EXISTS (SELECT 1 FROM xcom_Prodotti P JOIN "
+         "xcom_Famiglie F ON F.IdFamiglia = P.IdFamiglia JOIN xcom_Concorrenti C ON C.IdConcorrente = "
+         "P.IdConcorrente WHERE P.IdProdotto = X.IdProdotto AND P.IdFamiglia = X.IdFamiglia AND "
+         "P.IdConcorrente = "
+         "X.IdConcorrente) OR NOT EXISTS (SELECT 1 FROM xcom_DatiAggCFP A WHERE A.IdContoTp = X.IdContoTp "
+         "AND "
+         "A.IdConto = X.IdConto AND A.IdDestinazione = X.IdDestinazione)"},
+        {"dati CRM dei contatti",
+         "SELECT COUNT(*) FROM xcom_DatiAggCont X WHERE xcomIdTitolo NOT IN (SELECT IdTitolo FROM "
+         "xcom_TitoliCont) OR "
+         "xcomIdQualifica NOT IN (SELECT IdQualifica FROM xcom_QualificheCont) OR (xcomIdStatoCivile <> 0 "
+         "AND "
+         "xcomIdStatoCivile NOT IN (SELECT IdStatoCivile FROM xcom_StatoCivile)) OR (xcomIdTipologia <> '' "
+         "AND "
+         "xcomIdTipologia NOT IN (SELECT IdTipologia FROM xcom_TipoAnagrafica)) OR NOT EXISTS (SELECT 1 FROM "
+         "Contatti C WHERE C.IdContoTp = X.IdContoTp AND C.IdConto = X.IdConto AND C.Progressivo = "
+         "X.Progressivo)"},
+        {"categorie degli allegati",
+         "SELECT COUNT(*) FROM xcom_MovimentiAll X WHERE IdCategoria NOT IN (SELECT IdCategoria FROM "
+         "xcom_CategAllegati) OR (IdSottoCategoria <> '' AND NOT EXISTS (SELECT 1 FROM xcom_SottoCatAllegati "
+         "S WHERE "
+         "S.IdSottoCategoria = X.IdSottoCategoria AND S.IdCategoria = X.IdCategoria)) OR FlOrigine <> 0"},
+        {"appunti",
+         "SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore NOT IN (SELECT IdOperatore FROM xcom_Utenti) "
+         "OR DsAppunto = '' OR Data IS NULL OR DataSca < Data OR (FlStato = 1) <> (DataChi IS NOT NULL) OR "
+         "DataChi < Data"},
+        {"lista di invio", "SELECT COUNT(*) FROM xcom_ListaInvioR R WHERE IdLista NOT IN (SELECT IdLista "
+                           "FROM xcom_ListaInvioT) OR "
+                           "NOT EXISTS (SELECT 1 FROM vXCOM_Anagrafiche A WHERE A.IdContoTp = R.IdContoTp "
+                           "AND A.IdConto = R.IdConto)"},
+        {"pratiche",
+         "SELECT COUNT(*) FROM xcom_Pratiche P WHERE IdTipoPra NOT IN (SELECT IdTipoPra FROM "
+         "xcom_TipoPratic) OR "
+         "AnnoPra <> CAST(strftime('%Y', Data) AS INTEGER) OR (FlStatoPra = 1) <> (DataChiusura IS NOT NULL) "
+         "OR "
+         "NOT EXISTS (SELECT 1 FROM xcom_Movimenti M WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = "
+         "P.NumeroPra AND "
+         "M.IdContoTp = P.IdContoTp AND M.IdConto = P.IdConto) OR (FlStatoPra = 1 AND EXISTS (SELECT 1 FROM "
+         "xcom_Movimenti M WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = P.NumeroPra AND M.FlStato NOT IN "
+         "(1, 3)))"},
+        {"movimenti di pratiche mancanti", "SELECT COUNT(*) FROM xcom_Movimenti M WHERE NumeroPra <> 0 AND "
+                                           "NOT EXISTS (SELECT 1 FROM xcom_Pratiche P "
+                                           "WHERE P.AnnoPra = M.AnnoPra AND P.NumeroPra = M.NumeroPra)"},
+    };
+    for (const auto &c : orfani)
+        EXPECT_EQ(Numero(QLatin1String(c.Sql)), 0) << c.Caso;
+
+    // Every code table and row kind is there to be seen, and codes of any position are used.
+    const struct {
+        const char *Caso, *Sql;
+        int Minimo;
+    } presenti[] = {
+        {"codifiche di ogni posizione", "SELECT COUNT(DISTINCT FlPosizione) FROM xcom_TabCodifiche", 6},
+        {"codifiche di posizione 0 usate",
+         "SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE xcomIdCodifica3 IN (SELECT "
+         "IdCodifica FROM xcom_TabCodifiche WHERE FlPosizione = 0)",
+         10},
+        {"canali rifiutati",
+         "SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE xcomFlMail + xcomFlFax + xcomFlTeleM + "
+         "xcomFlSms > 0",
+         50},
+        {"note privacy", "SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE xcomNotePrivacy <> ''", 50},
+        {"Skype delle anagrafiche", "SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE xcomSkypId <> ''", 20},
+        {"Skype dei contatti", "SELECT COUNT(*) FROM xcom_DatiAggCont WHERE xcomSkypId <> ''", 20},
+        {"associazioni", "SELECT COUNT(*) FROM xcom_DatiAssCFP", 50},
+        {"informazioni", "SELECT COUNT(*) FROM xcom_DatiInfoCFP", 50},
+        {"concorrenza", "SELECT COUNT(*) FROM xcom_DatiConcCFP", 50},
+        {"testi fissi", "SELECT COUNT(*) FROM TestiFissi WHERE Testo <> ''", 5},
+        {"appunti dell'amministratore", "SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore = 1", 3},
+        {"appunti dell'operatore", "SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore = 2", 3},
+        {"appunti aperti", "SELECT COUNT(*) FROM xcom_Appunti WHERE FlStato = 0", 2},
+        {"pratiche aperte", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 0", 5},
+        {"pratiche chiuse", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 1", 10},
+    };
+    for (const auto &c : presenti)
+        EXPECT_GE(Numero(QLatin1String(c.Sql)), c.Minimo) << c.Caso;
+
+    // The next key of every table keyed by a counter, and the next case of every year, are free.
+    for (const char *tabella : {"xcom_DatiAssCFP", "xcom_DatiInfoCFP", "xcom_DatiConcCFP"})
+        EXPECT_GT(Connessioni->Azienda->GetContatore(QLatin1String(tabella)),
+                  Numero(QStringLiteral("SELECT MAX(KDettaglio) FROM %1").arg(QLatin1String(tabella))))
+            << tabella;
+    for (const auto &[tabella, chiave] :
+         {std::pair{"xcom_Appunti", "KConta"}, std::pair{"xcom_ListaInvioR", "KConta"},
+          std::pair{"xcom_Pratiche", "KPratica"}})
+        EXPECT_GT(
+            Connessioni->Azienda->GetContatore(QLatin1String(tabella)),
+            Numero(
+                QStringLiteral("SELECT MAX(%1) FROM %2").arg(QLatin1String(chiave), QLatin1String(tabella))))
+            << tabella;
+    QSqlQuery q = Connessioni->Azienda->Esegui(
+        QStringLiteral("SELECT AnnoPra, MAX(NumeroPra), COUNT(*) FROM xcom_Pratiche GROUP BY AnnoPra"));
+    while (q.next()) {
+        EXPECT_EQ(q.value(1).toInt(), q.value(2).toInt()) << q.value(0).toInt();
+        EXPECT_EQ(Modulo->GetProtocollo(Modulo->trsProgressivo(), 3, q.value(0).toInt()),
+                  q.value(1).toInt() + 1);
+    }
+}
+
+TEST_F(DemoCRM, RicercheDeiCodiciDellEditorDelleAttivita)
+{
+    const QString cliente =
+        Valore(QStringLiteral("SELECT MIN(D.IdConto) FROM Destinazioni D JOIN Contatti C ON "
+                              "C.IdContoTp = D.IdContoTp AND C.IdConto = D.IdConto WHERE "
+                              "D.IdContoTp = 'CL'"))
+            .toString();
+    ASSERT_FALSE(cliente.isEmpty());
+    const QString pratica =
+        Valore(QStringLiteral("SELECT IdConto FROM xcom_Pratiche WHERE IdContoTp = 'CL' AND "
+                              "FlStatoPra = 0 ORDER BY KPratica LIMIT 1"))
+            .toString();
+    // Each searched code of the editor with a filter as the editor gives it, and the rows it must find.
+    const struct {
+        const char *Campo;
+        QString Filtro;
+        int Minimo;
+    } casi[] = {
+        {"IdConto",
+         QStringLiteral(
+             "IdDestinazione = 0 AND  IdContoTp = 'CL'  AND (IdAgente1 = '001' OR IdAgente2 = '001')"),
+         10},
+        {"IdDestinazione", QStringLiteral("IdContoTp = 'CL'  AND IdConto = '%1' ").arg(cliente), 2},
+        {"IdContatto", QStringLiteral(" IdContoTp = 'CL' AND IdConto = '%1' ").arg(cliente), 1},
+        {"IdTipoAttivita", QStringLiteral("IdTipologiaAtt = '2' "), 2},
+        {"IdTipoAttivitaSucc", QString(), 10},
+        {"IdTipologiaAtt", QString(), 4},
+        {"IdGruppo", QString(), 2},
+        {"IdTipoEsito", QString(), 10},
+        {"IdOperatore", QString(), 6},
+        {"AnnoPra",
+         QStringLiteral("(((P.IdContoTp = 'CL' AND P.IdConto = '%1' ) OR (P.FlAssocia = '1') )) AND "
+                        "P.FlStatoPra = '0' ")
+             .arg(pratica),
+         1},
+        {"NumeroPra", QString(), 10},
+        {"IdObiettivo", QString(), 4},
+        {"IdReparto", QString(), 3},
+        {"IdAgente1", QString(), 5},
+        {"IdAgente2", QString(), 5},
+    };
+    const std::shared_ptr<TXTabellaDef> movimenti =
+        Connessioni->Azienda->GetTabellaDef(QStringLiteral("xcom_Movimenti"), QStringLiteral(".deft"));
+    ASSERT_TRUE(movimenti);
+    for (const auto &c : casi) {
+        const TXRigoTabDef *campo = movimenti->GetCampo(QLatin1String(c.Campo));
+        ASSERT_TRUE(campo) << c.Campo;
+        EXPECT_EQ(campo->TipoRicerca(), 1) << c.Campo;
+        const QString file =
+            Connessioni->Azienda->GetNomeDescrittore(campo->Ricerca(), QStringLiteral(".ric"));
+        ASSERT_FALSE(file.isEmpty()) << c.Campo;
+        QString testo;
+        ASSERT_TRUE(LeggiFileTesto(file, testo)) << c.Campo;
+        const QStringList righe = testo.split(QRegularExpression(QStringLiteral("\r?\n")));
+        // As many columns described as selected, the field's own first unless it maps by name.
+        const QString select = ValoreRicerca(righe, QStringLiteral("Select"));
+        const int colonne = NumeroColonneRicerca(righe, campo->Ricerca());
+        EXPECT_FALSE(NomeColonnaSelect(select, colonne - 1).isEmpty()) << c.Campo;
+        EXPECT_TRUE(NomeColonnaSelect(select, colonne).isEmpty()) << c.Campo;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT ") + select +
+                            (c.Filtro.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.Filtro) +
+                            QStringLiteral(" ORDER BY ") + ValoreRicerca(righe, QStringLiteral("OrderBY")) +
+                            QStringLiteral(")");
+        EXPECT_GE(Numero(sql), c.Minimo) << c.Campo;
+    }
+
+    // The document type to link starts unchosen, among the types the editor links.
+    const std::shared_ptr<TXTabellaDef> parametri =
+        Connessioni->Azienda->GetTabellaDef(QStringLiteral("xcom0013d_001"), QStringLiteral(".defm"));
+    ASSERT_TRUE(parametri);
+    const TXRigoTabDef *tipo = parametri->GetCampo(QStringLiteral("FlTipoDocumento"));
+    ASSERT_TRUE(tipo);
+    EXPECT_EQ(tipo->DefaultVal(), QStringLiteral("-1"));
+    TStringList valori;
+    valori.SetText(tipo->ElencoValori().replace(QLatin1Char('|'), QLatin1Char('\n')));
+    QStringList codici;
+    for (int i = 0; i < valori.Count(); ++i)
+        codici << valori.Names(i);
+    EXPECT_EQ(codici.join(QLatin1Char(',')), QStringLiteral("0,1,2,3,4,10,11,12,14,15"));
+    EXPECT_EQ(
+        Connessioni->Azienda->GetTabellaDef(QStringLiteral("xcom_MovimentiDoc"), QStringLiteral(".deft"))
+            ->GetCampo(QStringLiteral("FlTipoDocumento"))
+            ->ElencoValori(),
+        tipo->ElencoValori());
+    // The memos' fixed texts: described column by column as the table stands, their code searched.
+    const std::shared_ptr<TXTabellaDef> testi =
+        Connessioni->Azienda->GetTabellaDef(QStringLiteral("TestiFissi"), QStringLiteral(".deft"));
+    ASSERT_TRUE(testi);
+    QStringList descritte, colonne;
+    for (int i = 0; i < testi->Count(); ++i)
+        descritte << testi->Campo(i)->NomeCampo();
+    QSqlQuery info = Connessioni->Azienda->Esegui(QStringLiteral("PRAGMA table_info(TestiFissi)"));
+    while (info.next())
+        colonne << info.value(1).toString();
+    EXPECT_EQ(descritte, colonne);
+    EXPECT_FALSE(Connessioni->Azienda
+                     ->GetNomeDescrittore(testi->GetCampo(QStringLiteral("IdTesto"))->Ricerca(),
+                                          QStringLiteral(".ric"))
+                     .isEmpty());
+
+    // The menu's choice that opens the editor.
+    EXPECT_TRUE(RisorsaTesto(QStringLiteral("demo/menu_crm.txt"))
+                    .contains(QStringLiteral(";Movimenti Attività;WLRA0013F;")));
 }

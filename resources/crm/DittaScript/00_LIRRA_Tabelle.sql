@@ -853,6 +853,7 @@ CREATE TABLE [dbo].[xcom_Appunti] (
 	[FlStato] [smallint] NULL CONSTRAINT [DF_xcom_Appunti_FlStato] DEFAULT (0),
 	[DataSca] [datetime] NULL,
 	[FlPriorita] [smallint] NULL CONSTRAINT [DF_xcom_Appunti_FlPriorita] DEFAULT (0),
+	[DataChi] [datetime] NULL,
 	CONSTRAINT [PK_xcom_Appunti] PRIMARY KEY CLUSTERED ([KConta])
 )
 GO

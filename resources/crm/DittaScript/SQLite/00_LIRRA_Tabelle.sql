@@ -711,6 +711,7 @@ CREATE TABLE IF NOT EXISTS xcom_Appunti (
     FlStato SMALLINT DEFAULT 0,
     DataSca DATETIME,
     FlPriorita SMALLINT DEFAULT 0,
+    DataChi DATETIME,
     PRIMARY KEY (KConta)
 );
 CREATE INDEX IF NOT EXISTS IX_xcom_Appunti_IdOperatore ON xcom_Appunti (IdOperatore);
