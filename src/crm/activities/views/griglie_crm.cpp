@@ -46,9 +46,11 @@ TXDataSource *NuovaSorgente(QObject *owner, TXClientDataSet *ds)
     return s;
 }
 
-void CampoCalcolato(TXClientDataSet *q, const QString &nome, int lunghezza)
+// Owned by the frame, not by the query: a query without declared data fields drops the fields it
+// owns at every closing.
+void CampoCalcolato(QObject *owner, TXClientDataSet *q, const QString &nome, int lunghezza)
 {
-    auto *f = new TXStringField(q);
+    auto *f = new TXStringField(owner);
     f->SetFieldName(nome);
     f->SetSize(lunghezza);
     f->SetFieldKind(fkCalculated);
@@ -171,8 +173,8 @@ TFFGrigliaMov::TFFGrigliaMov(QWidget *parent) : TFXZEVFrame(parent)
     setWindowTitle(QStringLiteral("griglia movimenti attivita"));
     qRicerca = NuovaQuery(this, QStringLiteral("qRicerca"), SQLGrigliaMovimenti());
     qRicerca->ImpostaSQL(CondizioneMovimentiVuota(), QString());
-    CampoCalcolato(qRicerca, QStringLiteral("_dsStato"), 50);
-    CampoCalcolato(qRicerca, QStringLiteral("_DsPriorita"), 30);
+    CampoCalcolato(this, qRicerca, QStringLiteral("_dsStato"), 50);
+    CampoCalcolato(this, qRicerca, QStringLiteral("_DsPriorita"), 30);
     qRicerca->OnCalcFields = [this](TDataSet *ds) {
         TXDatabase *db = qRicerca->Database();
         ds->FieldByName(QStringLiteral("_dsStato"))
@@ -306,8 +308,8 @@ TFFGrigliaAppunti::TFFGrigliaAppunti(QWidget *parent) : TFXZEVFrame(parent)
     setObjectName(QStringLiteral("FFGrigliaAppunti"));
     setWindowTitle(QStringLiteral("Griglia Appunti"));
     qAppunti = NuovaQuery(this, QStringLiteral("qAppunti"), SQLGrigliaAppunti());
-    CampoCalcolato(qAppunti, QStringLiteral("_DsStato"), 30);
-    CampoCalcolato(qAppunti, QStringLiteral("_DsPriorita"), 30);
+    CampoCalcolato(this, qAppunti, QStringLiteral("_DsStato"), 30);
+    CampoCalcolato(this, qAppunti, QStringLiteral("_DsPriorita"), 30);
     qAppunti->OnCalcFields = [this](TDataSet *ds) {
         TXDatabase *db = qAppunti->Database();
         ds->FieldByName(QStringLiteral("_DsStato"))
@@ -381,7 +383,7 @@ TFFGrigliaAll::TFFGrigliaAll(QWidget *parent) : TFXZEVFrame(parent)
     auto *layout = LayoutFrame(this);
 
     cdsAllegati = NuovaQuery(this, QStringLiteral("cdsAllegati"), SQLAllegatiCartelle());
-    CampoCalcolato(cdsAllegati, QStringLiteral("_DsOrigine"), 15);
+    CampoCalcolato(this, cdsAllegati, QStringLiteral("_DsOrigine"), 15);
     cdsAllegati->OnCalcFields = [this](TDataSet *ds) {
         ds->FieldByName(QStringLiteral("_DsOrigine"))
             ->SetAsString(FOrigini.Descrizione(cdsAllegati->Database(), ds->FindField(QStringLiteral("FlOrigine"))).left(15));
