@@ -2,13 +2,16 @@
 // contacts on two lines, attachments not read again for the account shown, the file store's
 // documents, personal notes read again by their timer.
 
+#include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/ditta_crm.h"
 #include "crm/registra_crm.h"
 #include "eccezioni_raccolte.h"
+#include "reports/archiviazione_finta.h"
 #include "ui_scriptata.h"
 
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/campi.h"
 #include "data/client_table.h"
@@ -19,6 +22,8 @@
 #include "ui/forms/registri_classi.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
@@ -88,8 +93,9 @@ struct GriglieCRMGui : ::testing::Test {
     // A user's double click: the first press makes the row current.
     static void DoppioClic(TKDBGriglia *g, int riga)
     {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, Cella(g, riga, 1).center());
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, Cella(g, riga, 1).center());
+        const int colonna = g->isColumnHidden(1) ? 0 : 1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, Cella(g, riga, colonna).center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, Cella(g, riga, colonna).center());
     }
     static QStringList Colonna(TXClientDataSet *q, const QString &campo)
     {
@@ -247,9 +253,25 @@ INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, FlOrigine) VAL
     f->EseguoQuery_Analisi(QStringLiteral("A.KAllegato IN (1, 5)"));
     EXPECT_EQ(Colonna(f->cdsAllegati, QStringLiteral("DsAllegato")), QStringList({"A1.pdf", "A5.pdf"}));
 
-    // The year of the movement and of the link reach the opening of a stored file.
-    f->cdsAllegati->First();
-    EXPECT_EQ(f->cdsAllegati->FieldByName(QStringLiteral("DataMov"))->AsDateTime(), EncodeDate(2025, 3, 1));
+    // A double click opens the stored file, looked for under the movement's year, then the link's.
+    TDMIXCOM modulo;
+    modulo.SetDatabase(&Ditta.Db);
+    const QString documenti = Ditta.Dir.filePath(QStringLiteral("Documenti/"));
+    XCOM_Parametri().PathDocumenti = documenti;
+    const QString a1 = documenti + QStringLiteral("2025/CLO'12/A1.pdf");
+    const QString a5 = documenti + QStringLiteral("2026/CLO'12/A5.pdf");
+    for (const QString &file : {a1, a5}) {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile(file).open(QIODevice::WriteOnly);
+    }
+    DoppioClic(f->DBAGAll, 0);
+    DoppioClic(f->DBAGAll, 1);
+    EXPECT_EQ(Ui.FileAperti, QStringList({a1, a5}));
+    // A row without a stored name opens nothing.
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_MovimentiAll SET DsAllegato = '' WHERE KAllegato = 1;"));
+    f->EseguoQuery_Analisi(QStringLiteral("A.KAllegato = 1"));
+    DoppioClic(f->DBAGAll, 0);
+    EXPECT_EQ(Ui.FileAperti.size(), 2);
 
     // The kind of archive is the one in force when the frame is made.
     XCOM_Parametri().FlTipoArchiviazione = 1;
@@ -285,6 +307,16 @@ INSERT INTO FsElenco (IdDitta, Classe, IdDocumento, Progressivo, Titolo) VALUES 
 INSERT INTO FsElenco (IdDitta, Classe, IdDocumento, Progressivo, Titolo) VALUES ('001', 'xcom_daticfp', 'CL00000001', 0, 'Visura');
 )"));
     Ditta.Db.ExecuteDirect(QStringLiteral("ATTACH DATABASE '") + indice + QStringLiteral("' AS KP7_FS"));
+    // A company archiving in the file store, its documents shown through a recording manager.
+    Ditta.Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) "
+                                "VALUES ('BARC', '01', 'FlTipoApplicazione=3');"));
+    TXKP7Config configurazione{&Ditta.Db};
+    TXKP7Config *salvata = ConfigDitta;
+    ConfigDitta = &configurazione;
+    GestoreFileStoreFinto gestore;
+    ArchiviazioneFinta archiviazione(&gestore);
+    TDMIXCOM modulo;
+    ConfigDitta = salvata;
     XCOM_Parametri().FlTipoArchiviazione = 1;
     XCOM_Parametri().NomeDbFS = QStringLiteral("KP7_FS");
     auto *f = TXFrame::CreateFrame<TFFGrigliaAll>(&Host);
@@ -305,6 +337,16 @@ INSERT INTO FsElenco (IdDitta, Classe, IdDocumento, Progressivo, Titolo) VALUES 
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(titolo) + 5, h->height() / 2));
     EXPECT_EQ(Colonna(f->cdsAllegati_FS, QStringLiteral("Titolo")), QStringList({"Alfa", "Circolare", "Visura", "Zeta"}));
     EXPECT_EQ(f->cdsAllegati_FS->IndexFieldNames(), QStringLiteral("Titolo;Progressivo"));
+
+    // A double click shows the document; one without a number shows nothing.
+    gestore.Chiamate.clear();
+    DoppioClic(g, 0);
+    DoppioClic(g, 1);
+    Ditta.Db.ExecuteDirect(QStringLiteral("UPDATE KP7_FS.FsElenco SET Progressivo = -1 WHERE Titolo = 'Alfa'"));
+    f->EseguoQuery(QStringLiteral("CL"), QStringLiteral("00000001"), 10, 0, 0);
+    DoppioClic(g, 0);
+    EXPECT_EQ(gestore.Chiamate, QStringList({"VisualizzaAllegato xcom_movimenti|10|0",
+                                             "VisualizzaAllegato xcom_massivo|900|0"}));
 }
 
 TEST_F(GriglieCRMGui, AppuntiDellUtenteRilettiDalTimer)
