@@ -10,6 +10,7 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/views/griglie_crm.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
 
@@ -24,6 +25,10 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);
+    RegistraClasseFrame(QStringLiteral("TFFGrigliaMov"), TFFGrigliaMov::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFGrigliaContatti"), TFFGrigliaContatti::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFGrigliaAppunti"), TFFGrigliaAppunti::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFGrigliaAll"), TFFGrigliaAll::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
