@@ -104,6 +104,8 @@ void RegistraClasseFrame(const QString &nome, const QMetaObject &classe, bool so
 
 const QMetaObject &GetClasseFrame(const QMetaObject &classe) { return RegistroFrame().Classe(classe); }
 
+const QMetaObject *ClasseFrameRegistrata(const QString &nome) { return RegistroFrame().Registrata(nome); }
+
 void RegistraClasseDataModule(const QString &nome, const QMetaObject &classe, bool sostituisci, bool errore)
 {
     RegistroDataModule().Registra(nome, classe, sostituisci, errore);
