@@ -10,7 +10,11 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/views/dati_ass_cfp.h"
+#include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "ui/forms/registri_classi.h"
+#include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
 
 void RegistraClassiCRM()
@@ -24,6 +28,11 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+    RegistraClasseFrame(QStringLiteral("TFFrameDatiCFP"), TFFrameDatiCFP::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_001"), TfDatiAssCFP_001::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_002"), TfDatiAssCFP_002::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);
+    RegistraProcedureDatiCFPSQLite();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

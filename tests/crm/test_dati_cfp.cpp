@@ -291,3 +291,71 @@ TEST_F(DatiCFP, RiepilogoEUltimeDateDallaDitta)
     EXPECT_GT(Dati.LettureUltimeDate(), letture);
     EXPECT_EQ(F("_DataUltMov")->AsDateTime(), EncodeDate(2026, 12, 1));
 }
+
+TEST_F(DatiCFP, RigheDiAssociazioniEConcorrenza)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Associazioni (IdAssociazione, DsAssociazione) VALUES (1, 'Confindustria');\n"
+                                "INSERT INTO xcom_Famiglie (IdFamiglia, DsFamiglia) VALUES (4, 'Pompe');\n"
+                                "INSERT INTO xcom_Prodotti (IdProdotto, DsProdotto) VALUES ('P''1', 'Pompa');\n"
+                                "INSERT INTO xcom_DatiAssCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, "
+                                "IdAssociazione, Data) VALUES (90, 'CL', 'C1', 0, 1, '2025-01-01'), "
+                                "(91, 'CL', 'C1', 0, 1, '2026-01-01'), (92, 'CL', 'C1', 2, 1, '2026-01-01');"));
+    TDettaglioDatiCFP ass(1);
+    ass.SetDBConnection(&Ditta.Db);
+    ass.InitForm(QStringLiteral("CL"), QStringLiteral("C1"), 0);
+    ASSERT_EQ(ass.RecordCount(), 2);
+    EXPECT_EQ(ass.FieldByName(QStringLiteral("KDettaglio"))->AsInteger(), 91);  // newest first
+
+    ass.Insert();
+    EXPECT_EQ(ass.FieldByName(QStringLiteral("Data"))->AsDateTime(), EncodeDate(2026, 12, 15));
+    EXPECT_EQ(ass.FieldByName(QStringLiteral("IdConto"))->AsString(), QStringLiteral("C1"));
+    TField *codice = ass.FieldByName(QStringLiteral("IdAssociazione"));
+    codice->SetAsInteger(1);
+    EXPECT_EQ(ass.FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("Confindustria"));
+    EXPECT_THROW(codice->SetAsInteger(7), EXError);
+    EXPECT_EQ(codice->AsInteger(), 1);
+    ass.FieldByName(QStringLiteral("Data"))->Clear();
+    try {
+        ass.Post();
+        ADD_FAILURE() << "posted without a date";
+    } catch (const EXError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Impostare una data valida"));
+    }
+    // Code 0 and no date: the row goes away without a word.
+    codice->SetAsInteger(0);
+    EXPECT_THROW(ass.Post(), EAbort);
+    EXPECT_EQ(ass.State(), dsBrowse);
+    EXPECT_EQ(ass.RecordCount(), 2);
+
+    TDettaglioDatiCFP conc(3);
+    conc.SetDBConnection(&Ditta.Db);
+    conc.InitForm(QStringLiteral("CL"), QStringLiteral("C1"), 0);
+    conc.Insert();
+    struct Caso {
+        const char *campo;
+        QVariant valore;
+        const char *errore;
+    };
+    const Caso casi[] = {{"IdFamiglia", 0, "Codice famiglia non valido"},
+                         {"IdFamiglia", 5, "Codice famiglia non valido"},
+                         {"IdFamiglia", 4, ""},
+                         {"IdConcorrente", 0, ""},
+                         {"IdConcorrente", 3, "Codice concorrente non valido"},
+                         {"IdProdotto", QString(), ""},
+                         {"IdProdotto", QStringLiteral("P'1"), ""},
+                         {"IdProdotto", QStringLiteral("P1' OR ''='"), "Codice prodotto concorrente non valido"}};
+    for (const Caso &c : casi)
+        EXPECT_EQ(conc.ErroreCodice(QString::fromLatin1(c.campo), c.valore), QString::fromUtf8(c.errore)) << c.campo;
+    // Nothing given: dropped silently.
+    EXPECT_THROW(conc.Post(), EAbort);
+    EXPECT_EQ(conc.RecordCount(), 0);
+    conc.Insert();
+    conc.FieldByName(QStringLiteral("IdFamiglia"))->SetAsInteger(4);
+    conc.FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("P'1"));
+    conc.Post();
+    EXPECT_EQ(conc.ApplyUpdates(0), 0);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT IdProdotto FROM xcom_DatiConcCFP WHERE IdConto = 'C1'")),
+              QVariant(QStringLiteral("P'1")));
+    EXPECT_EQ(CondizioneProdottoConcorrente(4), QStringLiteral("(IdFamiglia = '4' OR IdFamiglia = '') "));
+    EXPECT_EQ(CondizioneProdottoConcorrente(0), QString());
+}

@@ -527,3 +527,191 @@ bool TGestioneDatiCFP::GestioneDati(int TipoOpe, const QString &IdContoTp, const
     }
     return esito;
 }
+
+// ---------------------------------------------------------------- the details' rows
+
+namespace
+{
+
+struct TTabellaDettaglio {
+    const char *Tabella;
+    const char *Codice;
+    const char *TabellaCodici;
+    const char *Descrizione;
+    const char *NonTrovato;
+    const char *NonValido;
+};
+const TTabellaDettaglio kDettagli[] = {
+    {"xcom_DatiAssCFP", "IdAssociazione", "xcom_Associazioni", "DsAssociazione", "Codice associazione non trovato",
+     "Codice associazione non più valido"},
+    {"xcom_DatiInfoCFP", "IdInformazione", "xcom_Informazioni", "DsInformazione", "Codice informazione non trovato",
+     "Codice informazione non più valido"},
+    {"xcom_DatiConcCFP", "", "", "", "", ""},
+};
+
+// The row of a code table by its key, the code bound as a value: empty when not there.
+QHash<QString, QVariant> RigaCodice(TXDatabase *db, const QString &tabella, const QString &chiave, const QVariant &codice)
+{
+    QHash<QString, QVariant> r;
+    QSqlQuery q(db->Connessione());
+    if (!q.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(tabella, chiave)))
+        throw EDatabaseError(db->MessaggioErrore(tabella, q.lastError()));
+    q.addBindValue(codice);
+    if (!q.exec())
+        throw EDatabaseError(db->MessaggioErrore(tabella, q.lastError()));
+    if (!q.next())
+        return r;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        r.insert(rec.fieldName(i).toLower(), rec.value(i));
+    return r;
+}
+
+bool Annullata(const QVariant &v) { return v.isNull() || v.toString().trimmed().isEmpty(); }
+
+} // namespace
+
+QString CondizioneProdottoConcorrente(int IdFamiglia)
+{
+    if (IdFamiglia == 0)
+        return {};
+    return QStringLiteral("(IdFamiglia = '") + QString::number(IdFamiglia) + QStringLiteral("' OR IdFamiglia = '') ");
+}
+
+TDettaglioDatiCFP::TDettaglioDatiCFP(int tipo, QObject *owner) : TXClientDataSet(owner), FTipo(tipo)
+{
+    setObjectName(QStringLiteral("cdsDettaglio"));
+    const QString tabella = QString::fromLatin1(kDettagli[qBound(1, tipo, 3) - 1].Tabella);
+    SetXSQL({QStringLiteral("SELECT * FROM ") + tabella, QStringLiteral("{WHERE XWHERE}"),
+             QStringLiteral("{ORDER BY XORDERBY}")});
+}
+
+QString TDettaglioDatiCFP::CampoCodice() const { return QString::fromLatin1(kDettagli[qBound(1, FTipo, 3) - 1].Codice); }
+
+void TDettaglioDatiCFP::InitForm(const QString &AIdContoTp, const QString &AIdConto, int AIdDestinazione)
+{
+    IdContoTp = AIdContoTp;
+    IdConto = AIdConto;
+    IdDestinazione = AIdDestinazione;
+    Close();
+    ImpostaSQL(CondizioneDatiCFP(IdContoTp, IdConto, IdDestinazione),
+               FTipo == 3 ? QString() : QStringLiteral("Data DESC"));
+    Open();
+}
+
+void TDettaglioDatiCFP::CreateFields() { CreaCampiMancanti(true); }
+
+QString TDettaglioDatiCFP::ErroreCodice(const QString &campo, const QVariant &valore)
+{
+    TXDatabase *db = Database();
+    if (!db)
+        return {};
+    if (FTipo != 3) {
+        const TTabellaDettaglio &t = kDettagli[FTipo - 1];
+        if (campo.compare(QLatin1String(t.Codice), Qt::CaseInsensitive) != 0)
+            return {};
+        bool ok = false;
+        const int codice = valore.toString().trimmed().toInt(&ok);
+        if (Annullata(valore) || (ok && codice == 0))
+            return {};
+        if (!ok)
+            return QString::fromUtf8(t.NonTrovato);
+        const auto riga = RigaCodice(db, QString::fromLatin1(t.TabellaCodici), QString::fromLatin1(t.Codice), codice);
+        if (riga.isEmpty())
+            return QString::fromUtf8(t.NonTrovato);
+        if (riga.value(QStringLiteral("flutilizzo")).toInt() == 1)
+            return QString::fromUtf8(t.NonValido);
+        return {};
+    }
+    const auto intero = [&](const char *tabella, const char *chiave, bool vuotoAmmesso, const char *errore) {
+        bool ok = false;
+        const int codice = valore.toString().trimmed().toInt(&ok);
+        if (Annullata(valore) || (ok && codice == 0))
+            return vuotoAmmesso ? QString() : QString::fromUtf8(errore);
+        if (!ok || RigaCodice(db, QString::fromLatin1(tabella), QString::fromLatin1(chiave), codice)
+                       .isEmpty())
+            return QString::fromUtf8(errore);
+        return QString();
+    };
+    if (campo.compare(QLatin1String("IdFamiglia"), Qt::CaseInsensitive) == 0)
+        return intero("xcom_Famiglie", "IdFamiglia", false, "Codice famiglia non valido");
+    if (campo.compare(QLatin1String("IdConcorrente"), Qt::CaseInsensitive) == 0)
+        return intero("xcom_Concorrenti", "IdConcorrente", true, "Codice concorrente non valido");
+    if (campo.compare(QLatin1String("IdProdotto"), Qt::CaseInsensitive) == 0) {
+        if (Annullata(valore))
+            return {};
+        if (RigaCodice(db, QStringLiteral("xcom_Prodotti"), QStringLiteral("IdProdotto"), valore.toString())
+                .isEmpty())
+            return QStringLiteral("Codice prodotto concorrente non valido");
+    }
+    return {};
+}
+
+void TDettaglioDatiCFP::DoAfterOpen()
+{
+    TXClientDataSet::DoAfterOpen();
+    const QStringList campi = FTipo == 3 ? QStringList{QStringLiteral("IdFamiglia"), QStringLiteral("IdConcorrente"),
+                                                       QStringLiteral("IdProdotto")}
+                                         : QStringList{CampoCodice()};
+    for (const QString &nome : campi) {
+        TField *f = FindField(nome);
+        if (!f)
+            continue;
+        f->OnValidate = [this](TField *campo) {
+            const QString errore = ErroreCodice(campo->FieldName(), campo->IsNull() ? QVariant() : campo->Value());
+            if (!errore.isEmpty())
+                throw EXError(errore);
+        };
+        if (FTipo != 3)
+            f->OnChange = [this](TField *campo) {
+                const TTabellaDettaglio &t = kDettagli[FTipo - 1];
+                if (campo->AsInteger() == 0 || !Database())
+                    return;
+                const auto riga = RigaCodice(Database(), QString::fromLatin1(t.TabellaCodici),
+                                             QString::fromLatin1(t.Codice), campo->AsInteger());
+                if (TField *d = FindField(QStringLiteral("Descrizione")))
+                    d->SetAsString(riga.value(QString::fromLatin1(t.Descrizione).toLower()).toString());
+            };
+    }
+}
+
+void TDettaglioDatiCFP::DoOnNewRecord()
+{
+    TXClientDataSet::DoOnNewRecord();
+    FieldByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
+    FieldByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
+    FieldByName(QStringLiteral("IdDestinazione"))->SetAsInteger(IdDestinazione);
+    if (FTipo != 3)
+        FieldByName(QStringLiteral("Data"))->SetAsDateTime(UtenteCorrente().Data);
+}
+
+void TDettaglioDatiCFP::DoBeforePost()
+{
+    TXClientDataSet::DoBeforePost();
+    if (FTipo != 3) {
+        TField *codice = FieldByName(CampoCodice());
+        TField *data = FieldByName(QStringLiteral("Data"));
+        const bool senzaData = data->IsNull() || data->AsDateTime() == 0;
+        if (codice->AsInteger() == 0 && senzaData) {
+            Cancel();
+            throw EAbort();
+        }
+        if (senzaData)
+            throw EXError(QStringLiteral("Impostare una data valida"));
+        const QString errore = ErroreCodice(codice->FieldName(), codice->Value());
+        if (!errore.isEmpty())
+            throw EXError(errore);
+        return;
+    }
+    const QString prodotto = FieldByName(QStringLiteral("IdProdotto"))->AsString().trimmed();
+    if (prodotto.isEmpty() && FieldByName(QStringLiteral("IdFamiglia"))->AsInteger() == 0 &&
+        FieldByName(QStringLiteral("IdConcorrente"))->AsInteger() == 0) {
+        Cancel();
+        throw EAbort();
+    }
+    if (!prodotto.isEmpty()) {
+        const QString errore = ErroreCodice(QStringLiteral("IdProdotto"), prodotto);
+        if (!errore.isEmpty())
+            throw EXError(errore);
+    }
+}

@@ -110,3 +110,33 @@ private:
     void Esegui(int TipoOpe);
     void ImpostaChiave();
 };
+
+// The rows of one kind of an account's details that the three maintenance dialogs keep:
+// associations (1), information (2) and competition (3). Posted rows wait for ApplyUpdates.
+class TDettaglioDatiCFP : public TXClientDataSet {
+public:
+    TDettaglioDatiCFP(int tipo, QObject *owner = nullptr);
+
+    int Tipo() const { return FTipo; }
+    QString IdContoTp;
+    QString IdConto;
+    int IdDestinazione = 0;
+
+    // Reopens on the rows of the account (associations and information newest first).
+    void InitForm(const QString &AIdContoTp, const QString &AIdConto, int AIdDestinazione);
+    // The refusal of a code of the row's field, empty when accepted.
+    QString ErroreCodice(const QString &campo, const QVariant &valore);
+
+protected:
+    void CreateFields() override;
+    void DoAfterOpen() override;
+    void DoOnNewRecord() override;
+    void DoBeforePost() override;
+
+private:
+    QString CampoCodice() const;
+    int FTipo;
+};
+
+// The search condition of the competitors' products of a family; empty without a family.
+QString CondizioneProdottoConcorrente(int IdFamiglia);
