@@ -11,6 +11,7 @@
 #include "crm/activities/views/dati_cfp.h"
 #include "crm/ditta_crm.h"
 #include "eccezioni_raccolte.h"
+#include "reports/archiviazione_finta.h"
 #include "ui_scriptata.h"
 
 #include "data/campi.h"
@@ -77,6 +78,25 @@ public:
     {
         Chiamate << tipo + QLatin1Char('/') + conto + QLatin1Char('/') + QString::number(destinazione);
     }
+    QStringList Chiamate;
+};
+
+// The attachments frame: its file-store query and the loads asked of it.
+class TAllegatiProva : public TXFrame {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TAllegatiProva(QWidget *parent = nullptr) : TXFrame(parent)
+    {
+        cdsAllegati_FS = new TXClientDataSet(this);
+        cdsAllegati_FS->setObjectName(QStringLiteral("cdsAllegati_FS"));
+        cdsAllegati_FS->SetDBConnection(DMIXCOM()->Database());
+        cdsAllegati_FS->SetCommandText(QStringLiteral("SELECT 1 AS Uno"));
+    }
+    Q_INVOKABLE void EseguoQuery(const QString &tipo, const QString &conto, int KMovimento, int KInvioT, int destinazione)
+    {
+        Chiamate << QStringLiteral("%1/%2/%3/%4/%5").arg(tipo, conto).arg(KMovimento).arg(KInvioT).arg(destinazione);
+    }
+    TXClientDataSet *cdsAllegati_FS;
     QStringList Chiamate;
 };
 
@@ -328,6 +348,44 @@ TEST_F(FrameDatiCFP, DialoghiDiManutenzioneChiedonoPrimaDiSalvareOAbbandonare)
     EXPECT_EQ(titoli, (QStringList{QStringLiteral("Manutenzione Associazioni Anagrafica"),
                                    QStringLiteral("Manutenzione Associazioni Anagrafica"),
                                    QStringLiteral("Gestione Concorrenza")}));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FrameDatiCFP, AllegatiDellAnagraficaNelFileStoreEDescrizioniDeiCodici)
+{
+    RegistrazioneProva allegati("TFFGrigliaAll", TAllegatiProva::staticMetaObject);
+    {
+        // Without an archive in the file store the button tells why and nothing breaks.
+        Crea();
+        ASSERT_TRUE(Frame->GestioneDati(0, QStringLiteral("CL"), QStringLiteral("C1"), 0));
+        QTest::mouseClick(Frame->btVisAllegato, Qt::LeftButton);
+        EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QString::fromUtf8(kMsgGestoreAllegatiNonValido)});
+        delete Frame;
+        Frame = nullptr;
+    }
+    GestoreFileStoreFinto gestore;
+    ArchiviazioneFinta archivio(&gestore);
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_StatoAnagr (IdStato, DsStato) VALUES (2, 'Attivo');\n"
+                                "INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (7, 'Mario Rossi');\n"
+                                "UPDATE xcom_DatiAggCFP SET xcomIdStato = 2, xcomIdOperatore = 7;"));
+    Crea();
+    EXPECT_EQ(gestore.Chiamate, QStringList{QStringLiteral("CheckInitFSEngine")});
+    auto *all = qobject_cast<TAllegatiProva *>(Frame->FrameAllegati);
+    ASSERT_TRUE(all);
+    ASSERT_TRUE(Frame->GestioneDati(0, QStringLiteral("CL"), QStringLiteral("C1"), 4));
+    EXPECT_EQ(Frame->findChild<QLabel *>(QStringLiteral("_DsStato"))->text(), QStringLiteral("Attivo"));
+    EXPECT_EQ(Frame->findChild<QLabel *>(QStringLiteral("_DsOpeIns"))->text(), QStringLiteral("Mario Rossi"));
+    Frame->DatiAggPageControl->setCurrentWidget(Frame->tsAllegati);
+    EXPECT_EQ(all->Chiamate, QStringList{QStringLiteral("CL/C1/0/0/0")});
+    all->cdsAllegati_FS->Open();
+    Frame->DatiAggPageControl->setCurrentWidget(Frame->tsDatiAgg3);
+    QTest::mouseClick(Frame->btVisAllegato, Qt::LeftButton);
+    EXPECT_EQ(archivio.Chiamate, QStringList{QStringLiteral("ApriGestioneAllegati xcom_daticfp|CLC1|")});
+    EXPECT_EQ(archivio.Finestra, &Host);
+    EXPECT_EQ(archivio.Database, &Ditta.Db);
+    // The store's list is read again for the account.
+    EXPECT_FALSE(all->cdsAllegati_FS->Active());
+    EXPECT_EQ(all->Chiamate.size(), 2);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
 #include "data/query.h"
+#include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "reports/archiving/archiviazione_documentale.h"
 #include "ui/controls/controlli_comuni.h"
@@ -129,6 +130,60 @@ bool StessoConto(TXClientDataSet *q, const QString &tipo, const QString &conto, 
     return true;
 }
 
+// The descriptions shown beside the codes of the row.
+struct TDescrizione {
+    const char *Nome;
+    const char *Campo;
+    const char *Tabella;
+    const char *Chiave;
+    const char *Descrizione;
+    bool Numerico;
+};
+const TDescrizione kDescrizioni[] = {
+    {"_DsStato", "xcomIdStato", "xcom_StatoAnagr", "IdStato", "DsStato", true},
+    {"_DsTipologia", "xcomIdTipologia", "xcom_TipoAnagrafica", "IdTipologia", "DsTipologia", false},
+    {"_DsValutazione", "xcomIdValutazione", "xcom_TipoValutazione", "IdValutazione", "DsValutazione", false},
+    {"_DsFonte", "xcomIdFonte", "xcom_FontiAcq", "IdFonte", "DsFonte", false},
+    {"_DsPriorita", "xcomIdPriorita", "xcom_TipoPriorita", "IdPriorita", "DsPriorita", false},
+    {"_DsPeriodicita", "xcomIdPeriodicita", "xcom_TipoPeriodicita", "IdPeriodicita", "DsPeriodicita", false},
+    {"_DsFattAnnuo", "xcomFattAnnuo", "xcom_FattAnnuo", "IdFattAnnuo", "DsFattAnnuo", true},
+    {"_DsNumDip", "xcomNumDip", "xcom_NumDip", "IdNumDip", "DsNumDip", true},
+    {"_DsCodifica1", "xcomIdCodifica1", "xcom_TabCodifiche", "IdCodifica", "DsCodifica", false},
+    {"_DsCodifica2", "xcomIdCodifica2", "xcom_TabCodifiche", "IdCodifica", "DsCodifica", false},
+    {"_DsCodifica3", "xcomIdCodifica3", "xcom_TabCodifiche", "IdCodifica", "DsCodifica", false},
+    {"_DsCodifica4", "xcomIdCodifica4", "xcom_TabCodifiche", "IdCodifica", "DsCodifica", false},
+    {"_DsCodifica5", "xcomIdCodifica5", "xcom_TabCodifiche", "IdCodifica", "DsCodifica", false},
+    {"_DsOpeIns", "xcomIdOperatore", "xcom_Utenti", "IdOperatore", "DsOperatore", true},
+    {"_DsOpeMod", "xcomIdOperatoreMod", "xcom_Utenti", "IdOperatore", "DsOperatore", true},
+};
+
+// The description of the row's code; empty for no code or one not found. The code reaches the
+// statement only as a literal.
+QString LeggiDescrizione(TXDatabase *db, TDataSet *dati, const TDescrizione &d)
+{
+    TField *f = db && dati->Active() && !dati->IsEmpty() ? dati->FindField(QString::fromLatin1(d.Campo)) : nullptr;
+    if (!f || f->IsNull())
+        return {};
+    QString letterale;
+    if (d.Numerico) {
+        if (f->AsInteger() == 0)
+            return {};
+        letterale = QString::number(f->AsInteger());
+    } else {
+        if (f->AsString().trimmed().isEmpty())
+            return {};
+        letterale = QuotedStrN(f->AsString());
+    }
+    try {
+        return db->ValoreSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ")
+                                 .arg(QLatin1String(d.Descrizione), QLatin1String(d.Tabella), QLatin1String(d.Chiave)) +
+                             letterale)
+            .toString();
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 } // namespace
 
 TFFrameDatiCFP::TFFrameDatiCFP(QWidget *parent) : TXFrame(parent)
@@ -173,6 +228,12 @@ TFFrameDatiCFP::TFFrameDatiCFP(QWidget *parent) : TXFrame(parent)
     }
     pDateUltimi->hide();
     AggiornaPulsanti();
+    DSDatiCFP->OnDataChange = [this](TDataSource *, TField *campo) {
+        for (const TDescrizione &d : kDescrizioni)
+            if (!campo || campo->FieldName().compare(QLatin1String(d.Campo), Qt::CaseInsensitive) == 0)
+                if (auto *l = findChild<QLabel *>(QString::fromLatin1(d.Nome)))
+                    l->setText(LeggiDescrizione(FDati->Database(), FDati, d));
+    };
 }
 
 TFFrameDatiCFP::~TFFrameDatiCFP()
@@ -277,6 +338,16 @@ void TFFrameDatiCFP::CreaAnagrafica(QWidget *p)
     connect(sbMaps, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { sbMapsClick(); }); });
 }
 
+void TFFrameDatiCFP::Descrizione(QWidget *p, const QString &campo, int x, int y)
+{
+    for (const TDescrizione &d : kDescrizioni)
+        if (campo == QLatin1String(d.Campo)) {
+            auto *l = new QLabel(p);
+            l->setObjectName(QString::fromLatin1(d.Nome));
+            l->setGeometry(x, y + 4, 150, 18);
+        }
+}
+
 void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
 {
     struct Voce {
@@ -291,6 +362,7 @@ void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
     for (const Voce &v : voci) {
         Etichetta(p, QString::fromUtf8(v.Etichetta), 8, y);
         Edit(p, DSDatiCFP, QString::fromLatin1(v.Campo), 160, y, 90);
+        Descrizione(p, QString::fromLatin1(v.Campo), 254, y);
         y += 28;
     }
     const TXCOM_Parametri &par = XCOM_Parametri();
@@ -301,6 +373,7 @@ void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
         const QString campo = QStringLiteral("xcomIdCodifica%1").arg(i + 1);
         eCodifica[i] = Edit(p, DSDatiCFP, campo, 440, 8 + i * 28, 90);
         eCodifica[i]->OnRicerca = [campo](QObject *, QString &where) { where = CondizioneCodifica(campo); };
+        Descrizione(p, campo, 534, 8 + i * 28);
     }
 }
 
@@ -347,9 +420,11 @@ void TFFrameDatiCFP::CreaDatiAgg3(QWidget *p)
     Etichetta(p, QStringLiteral("Inserito da:"), 8, 152, 80);
     Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatore"), 90, 152, 50)->SetReadOnly(true);
     Edit(p, DSDatiCFP, QStringLiteral("xcomDataCre"), 150, 152, 100)->SetReadOnly(true);
+    Descrizione(p, QStringLiteral("xcomIdOperatore"), 254, 152);
     Etichetta(p, QStringLiteral("Modificato da:"), 8, 180, 80);
     Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatoreMod"), 90, 180, 50)->SetReadOnly(true);
     Edit(p, DSDatiCFP, QStringLiteral("xcomDataMod"), 150, 180, 100)->SetReadOnly(true);
+    Descrizione(p, QStringLiteral("xcomIdOperatoreMod"), 254, 180);
 }
 
 void TFFrameDatiCFP::CreaDettagli()

@@ -108,6 +108,8 @@ private:
     void CreaDatiAgg3(QWidget *p);
     void CreaAnagrafica(QWidget *p);
     void CreaDettagli();
+    // The label of the description beside a code, named after the description.
+    void Descrizione(QWidget *p, const QString &campo, int x, int y);
     TXFrame *CreaSottoFrame(const char *classe, QWidget *pagina);
     void AggiornaPulsanti();
     void CaricaRiepilogo();
