@@ -204,6 +204,20 @@ TEST_F(FrameDatiCFP, PagineSecondoParametriEHost)
     EXPECT_EQ(Frame->DatiAggPageControl->currentWidget(), Frame->tsDatiAnagrafici);
     EXPECT_EQ(Frame->mmAnagrafica->toPlainText().split(QLatin1Char('\n')).value(3),
               QStringLiteral("20100  Milano  (MI) - Italia"));
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_DATI_CFP");
+    if (!immagine.isEmpty()) {
+        QTest::qWait(100);
+        EXPECT_TRUE(Host.grab().save(immagine, "PNG"));
+        // The data tabs too, beside it: "<name>_2.png" ... .
+        for (QWidget *p : {Frame->tsDatiAgg1, Frame->tsDatiAgg2, Frame->tsDatiAgg3}) {
+            Frame->DatiAggPageControl->setCurrentWidget(p);
+            QTest::qWait(50);
+            QString file = immagine;
+            file.insert(file.lastIndexOf(QLatin1Char('.')), QLatin1Char('_') + p->objectName());
+            EXPECT_TRUE(Host.grab().save(file, "PNG"));
+        }
+        Frame->DatiAggPageControl->setCurrentWidget(Frame->tsDatiAnagrafici);
+    }
 
     Frame->sbMapsClick();
     ASSERT_EQ(Ui.UrlAperti.size(), 1);

@@ -417,14 +417,14 @@ void TFFrameDatiCFP::CreaDatiAgg3(QWidget *p)
         Edit(p, DSDatiCFP, QString::fromLatin1(v.Campo), 480, y, v.Larghezza);
         y += 26;
     }
-    Etichetta(p, QStringLiteral("Inserito da:"), 8, 152, 80);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatore"), 90, 152, 50)->SetReadOnly(true);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomDataCre"), 150, 152, 100)->SetReadOnly(true);
-    Descrizione(p, QStringLiteral("xcomIdOperatore"), 254, 152);
-    Etichetta(p, QStringLiteral("Modificato da:"), 8, 180, 80);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatoreMod"), 90, 180, 50)->SetReadOnly(true);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomDataMod"), 150, 180, 100)->SetReadOnly(true);
-    Descrizione(p, QStringLiteral("xcomIdOperatoreMod"), 254, 180);
+    Etichetta(p, QStringLiteral("Inserito da:"), 8, 152, 96);
+    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatore"), 106, 152, 40)->SetReadOnly(true);
+    Edit(p, DSDatiCFP, QStringLiteral("xcomDataCre"), 150, 152, 90)->SetReadOnly(true);
+    Descrizione(p, QStringLiteral("xcomIdOperatore"), 106, 206);
+    Etichetta(p, QStringLiteral("Modificato da:"), 8, 180, 96);
+    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatoreMod"), 106, 180, 40)->SetReadOnly(true);
+    Edit(p, DSDatiCFP, QStringLiteral("xcomDataMod"), 150, 180, 90)->SetReadOnly(true);
+    Descrizione(p, QStringLiteral("xcomIdOperatoreMod"), 106, 230);
 }
 
 void TFFrameDatiCFP::CreaDettagli()
