@@ -19,6 +19,7 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registri_classi.h"
@@ -229,6 +230,11 @@ TEST_F(FrameDatiCFP, PagineSecondoParametriEHost)
     QTest::mouseClick(Frame->sbMaps, Qt::LeftButton);
     EXPECT_EQ(Ui.UrlAperti.size(), 1);
 
+    // The coding searches offer the codes of position 0 and of their own.
+    QString where;
+    Frame->eCodifica[2]->OnRicerca(Frame->eCodifica[2], where);
+    EXPECT_EQ(where, QStringLiteral("FlPosizione in ('0','3')"));
+
     Frame->InitForm(&Host, QStringLiteral("LE"));
     EXPECT_FALSE(Visibile(Frame->tsDatiAnagrafici));
     EXPECT_FALSE(Visibile(Frame->tsContatti));
@@ -351,6 +357,19 @@ TEST_F(FrameDatiCFP, DialoghiDiManutenzioneChiedonoPrimaDiSalvareOAbbandonare)
               QVariant(QStringLiteral("Confindustria")));
     // The frame's list shows the new row.
     EXPECT_EQ(Modulo.qLeggiAss()->RecordCount(), 1);
+
+    // The competition list sorted by a column's title.
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_DatiConcCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, Valore) "
+                                "VALUES (1, 'CL', 'C1', 0, 30), (2, 'CL', 'C1', 0, 10), (3, 'CL', 'C2', 0, 1);"));
+    ASSERT_TRUE(Frame->GestioneDati(0, QStringLiteral("CL"), QStringLiteral("C1"), 0));
+    ASSERT_TRUE(Frame->GestioneDati(1, QStringLiteral("CL"), QStringLiteral("C1"), 0));
+    ASSERT_EQ(Frame->qConcorrenza->RecordCount(), 2);
+    EXPECT_EQ(Frame->qConcorrenza->FieldByName(QStringLiteral("Valore"))->AsFloat(), 30);
+    const int colonna = Frame->grConcorrenza->IndiceColonna(QStringLiteral("Valore"));
+    ASSERT_GE(colonna, 0);
+    Frame->grConcorrenza->OnTitleClick(Frame->grConcorrenza, colonna);
+    EXPECT_EQ(Frame->qConcorrenza->FieldByName(QStringLiteral("Valore"))->AsFloat(), 10);
+    EXPECT_EQ(Frame->qConcorrenza->RecordCount(), 2);
 
     Ui.Rispondi(TRispostaUi::Si);
     SulDialogo([&](TfDatiAssCFPBase *d) {

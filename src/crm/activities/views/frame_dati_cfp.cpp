@@ -215,7 +215,7 @@ TFFrameDatiCFP::TFFrameDatiCFP(QWidget *parent) : TXFrame(parent)
     qConcorrenza = new TXQuery(this);
     qConcorrenza->setObjectName(QStringLiteral("qConcorrenza"));
     qConcorrenza->SetSQL(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM xcom_DatiConcCFP"),
-                                     QStringLiteral("WHERE IdContoTp = ''")});
+                                     QStringLiteral("WHERE IdContoTp = ''"), QStringLiteral("ORDER BY KDettaglio")});
 
     CreaPagine();
 
