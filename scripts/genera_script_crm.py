@@ -443,6 +443,10 @@ ELENCHI = {
     ("xcom_TipoAttivita", "FlAttivita"): "0=In entrata|1=In uscita|2=Interna",
     ("xcom_TipoAttivita", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
     ("xcom_TipoAttivita", "FlExportApp"): "0=Non esportare|1=Esporta|2=Esporta in sola lettura",
+    ("xcom_DatiAggCFP", "xcomFlMail"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCFP", "xcomFlFax"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCFP", "xcomFlTeleM"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCFP", "xcomFlSms"): "0=Attivo|1=Disattivato",
 }
 # Code fields searched through a descriptor of the dictionary (<name>.ric).
 RICERCHE = {

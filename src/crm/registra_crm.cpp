@@ -10,8 +10,12 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/views/dati_ass_cfp.h"
+#include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "ui/forms/registri_classi.h"
+#include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
 
 void RegistraClassiCRM()
@@ -29,6 +33,11 @@ void RegistraClassiCRM()
     RegistraClasseFrame(QStringLiteral("TFFGrigliaContatti"), TFFGrigliaContatti::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAppunti"), TFFGrigliaAppunti::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAll"), TFFGrigliaAll::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFrameDatiCFP"), TFFrameDatiCFP::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_001"), TfDatiAssCFP_001::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_002"), TfDatiAssCFP_002::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);
+    RegistraProcedureDatiCFPSQLite();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

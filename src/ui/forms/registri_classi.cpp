@@ -69,6 +69,12 @@ public:
         return r ? *r : classe;
     }
 
+    void Rimuovi(const QString &nome)
+    {
+        const QString chiave = nome.toUpper();
+        std::erase_if(FVoci, [&](const auto &voce) { return voce.first == chiave; });
+    }
+
     const QMetaObject *Registrata(const QString &nome) const
     {
         const QString chiave = nome.toUpper();
@@ -103,6 +109,10 @@ void RegistraClasseFrame(const QString &nome, const QMetaObject &classe, bool so
 }
 
 const QMetaObject &GetClasseFrame(const QMetaObject &classe) { return RegistroFrame().Classe(classe); }
+
+const QMetaObject *ClasseFrameRegistrata(const QString &nome) { return RegistroFrame().Registrata(nome); }
+
+void RimuoviClasseFrame(const QString &nome) { RegistroFrame().Rimuovi(nome); }
 
 void RegistraClasseDataModule(const QString &nome, const QMetaObject &classe, bool sostituisci, bool errore)
 {

@@ -51,6 +51,11 @@ TXDatamoduleCache &DatamoduleCache();
 void RegistraClasseFrame(const QString &nome, const QMetaObject &classe, bool sostituisci, bool errore);
 // The class to create in place of `classe`: the one registered under its name, else itself.
 const QMetaObject &GetClasseFrame(const QMetaObject &classe);
+// The frame class registered under a name (any case): how a form reaches a frame of another
+// module without linking it. Null when none is.
+const QMetaObject *ClasseFrameRegistrata(const QString &nome);
+// Forgets the class registered under a name (tests that register stand-ins).
+void RimuoviClasseFrame(const QString &nome);
 
 // Data modules, alike.
 void RegistraClasseDataModule(const QString &nome, const QMetaObject &classe, bool sostituisci, bool errore);

@@ -113,6 +113,13 @@ TEST(RegistriClassi, FrameRegistryIsSeparateAndNamesTheFrame)
     } catch (const EXError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Il Frame di nome 'tframeprovareg' è già stato registrato!"));
     }
+    // Found by name in any case, by modules that cannot name the class; forgotten on request.
+    ASSERT_NE(ClasseFrameRegistrata(QStringLiteral("TFRAMEPROVAREG")), nullptr);
+    EXPECT_STREQ(ClasseFrameRegistrata(QStringLiteral("TFRAMEPROVAREG"))->className(), "TFrameProvaRegSost");
+    EXPECT_EQ(ClasseFrameRegistrata(QStringLiteral("TFrameMaiRegistrato")), nullptr);
+    RimuoviClasseFrame(QStringLiteral("tFrameProvaReg"));
+    EXPECT_EQ(ClasseFrameRegistrata(QStringLiteral("TFrameProvaReg")), nullptr);
+    EXPECT_STREQ(GetClasseFrame(TFrameProvaReg::staticMetaObject).className(), "TFrameProvaReg");
 }
 
 TEST(RegistriClassi, CreationRefusesClassesItCannotBuild)
