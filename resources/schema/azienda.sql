@@ -340,3 +340,9 @@ CREATE TABLE RDATeste (
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
+
+-- The suite's fixed texts: ready-made paragraphs the notes take from, by code.
+CREATE TABLE TestiFissi (
+    IdTesto VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    Testo   TEXT COLLATE NOCASE
+);

@@ -10,7 +10,9 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/views/dlg_memo.h"
 #include "ui/forms/registri_classi.h"
+#include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
 
 void RegistraClassiCRM()
@@ -24,6 +26,7 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+    RegistraClasseDialogo(QStringLiteral("TFDlgMemo"), TFDlgMemo::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
