@@ -107,8 +107,9 @@ TFDlgMemo::TFDlgMemo(QWidget *owner) : TfdlgBase(owner)
     auto voce = [this](const char *nome, const QString &testo, bool visibile) {
         QAction *a = PopupMenu->addAction(testo);
         a->setObjectName(QString::fromLatin1(nome));
-        // Hidden items keep their keys: the dialog runs them in its key handling.
-        a->setVisible(visibile);
+        // Hidden items keep their keys, which the dialog runs in its key handling: they are left
+        // out of the menu shown rather than made invisible, which would disable them.
+        a->setProperty("Nascosta", !visibile);
         return a;
     };
     mnuSalva = voce("mnuSalva", QStringLiteral("Salva"), false);
@@ -330,7 +331,7 @@ void TFDlgMemo::MostraMenuMemo(const QPoint &pos)
     std::unique_ptr<QMenu> menu(Memo->createStandardContextMenu(pos));
     menu->addSeparator();
     for (QAction *a : PopupMenu->actions())
-        if (a->isVisible())
+        if (!a->property("Nascosta").toBool())
             menu->addAction(a);
     menu->exec(Memo->viewport()->mapToGlobal(pos));
 }
