@@ -6,13 +6,17 @@
 #include "data/client_dataset.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/controls/regole_tk.h"
+#include "ui/controls/risorse_immagini.h"
 #include "ui/forms/registri_classi.h"
 #include "ui_scriptata.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -192,15 +196,38 @@ class DlgMemoTestiFissi : public ::testing::Test
     TProcApriRicercaValori FRicercaPrecedente;
 };
 
+// With KP7_IMMAGINE_MEMO naming a file, the dialog after the added text is saved there, its caption
+// drawn above it (no window manager draws one).
 TEST_F(DlgMemoTestiFissi, AggiungeSostituisceEIgnoraIlMancante)
 {
-    Note n(QStringLiteral("Riga 1"));
+    const QString nota = QStringLiteral("Telefonata con il sig. Rossi: chiede l'offerta aggiornata entro "
+                                        "venerdì.\nRichiamare dopo le 15.");
+    Note n(nota);
     QStringList passi;
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_MEMO");
+    if (!immagine.isEmpty()) {
+        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetUseNewLook(true);
+    }
     SulMemo([&](TFDlgMemo *d) {
         // Added after the lines by its button, then in place of the text by its key.
         Scelte = QStringList{QStringLiteral("SAL"), QStringLiteral("D'A"), QStringLiteral("NONCE")};
         QTest::mouseClick(d->sbRicercaAdd, Qt::LeftButton);
         passi << d->Memo->toPlainText();
+        if (!immagine.isEmpty()) {
+            QTest::qWait(100);
+            const QPixmap dialogo = d->grab();
+            QImage foto(dialogo.width(), dialogo.height() + 24, QImage::Format_RGB32);
+            foto.fill(d->palette().color(QPalette::Window).darker(115));
+            QPainter p(&foto);
+            QFont f = d->font();
+            f.setBold(true);
+            p.setFont(f);
+            p.drawText(QRect(8, 0, foto.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, d->windowTitle());
+            p.drawPixmap(0, 24, dialogo);
+            p.end();
+            EXPECT_TRUE(foto.save(immagine, "PNG"));
+        }
         d->Memo->setFocus();
         QTest::keyClick(d->Memo, Qt::Key_F9);
         passi << d->Memo->toPlainText();
@@ -211,7 +238,8 @@ TEST_F(DlgMemoTestiFissi, AggiungeSostituisceEIgnoraIlMancante)
         QTest::mouseClick(d->btSalva, Qt::LeftButton);
     });
     EXPECT_TRUE(TFDlgMemo::EditMemo(n.Campo, QStringLiteral("Note Attività"), false, true));
-    EXPECT_EQ(passi, (QStringList{QStringLiteral("Riga 1\nCordiali saluti"),
+    NewLook().SetUseNewLook(false);
+    EXPECT_EQ(passi, (QStringList{nota + QStringLiteral("\nCordiali saluti"),
                                   QStringLiteral("Testo con 'apici'\nsu due righe"),
                                   QStringLiteral("Testo con 'apici'\nsu due righe")}));
     EXPECT_EQ(Richieste.size(), 4);
