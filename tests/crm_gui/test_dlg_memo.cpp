@@ -11,6 +11,7 @@
 #include "ui_scriptata.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -326,7 +327,20 @@ TEST(DlgMemo, StampaSoloConLaStampaInstallata)
         d->Memo->setFocus();
         d->Memo->moveCursor(QTextCursor::End);
         QTest::keyClicks(d->Memo, QStringLiteral(" nuova"));
-        d->mnuStampa->trigger();
+        // The dialog's popup offers "Stampa" alone, and prints from there.
+        QStringList voci;
+        QTimer::singleShot(0, [&voci] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction *a : menu->actions())
+                voci << a->text();
+            menu->actions().value(0)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(10, d->height() - 10),
+                               d->mapToGlobal(QPoint(10, d->height() - 10)));
+        QApplication::sendEvent(d, &clic);
+        EXPECT_EQ(voci, QStringList{QStringLiteral("Stampa")});
     });
     TFDlgMemo::EditMemo(n.Campo, QStringLiteral("Note Pratica"), false, false);
     ImpostaStampaMemo({});

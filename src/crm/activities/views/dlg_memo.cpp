@@ -14,6 +14,7 @@
 #include "ui/controls/tasti_funzione.h"
 #include "ui/forms/registro_dialoghi.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -330,10 +331,26 @@ void TFDlgMemo::MostraMenuMemo(const QPoint &pos)
     // The memo's own editing commands, then the dialog's visible items.
     std::unique_ptr<QMenu> menu(Memo->createStandardContextMenu(pos));
     menu->addSeparator();
+    menu->addActions(VociVisibili());
+    menu->exec(Memo->viewport()->mapToGlobal(pos));
+}
+
+QList<QAction *> TFDlgMemo::VociVisibili() const
+{
+    QList<QAction *> voci;
     for (QAction *a : PopupMenu->actions())
         if (!a->property("Nascosta").toBool())
-            menu->addAction(a);
-    menu->exec(Memo->viewport()->mapToGlobal(pos));
+            voci << a;
+    return voci;
+}
+
+void TFDlgMemo::contextMenuEvent(QContextMenuEvent *e)
+{
+    ProteggiEvento([&] {
+        QMenu menu;
+        menu.addActions(VociVisibili());
+        menu.exec(e->globalPos());
+    });
 }
 
 bool TFDlgMemo::EditMemo(TField *campo, const QString &titolo, bool solaLettura, bool ricerca)

@@ -62,11 +62,14 @@ public:
 protected:
     void FormCreate() override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     // The popup item of a standard command's key, when it may run now.
     QAction *AzioneDaTasto(const QKeyEvent *e) const;
     void MostraMenuMemo(const QPoint &pos);
+    // The popup's items that are shown: the others live on their keys only.
+    QList<QAction *> VociVisibili() const;
     void AggiornaStampa();
 
     // What the memo showed of its text before the user touched it.
