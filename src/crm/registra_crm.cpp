@@ -12,6 +12,7 @@
 #include "crm/activities/module/servizi_scelta_crm.h"
 #include "crm/activities/views/dati_ass_cfp.h"
 #include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/dlg_memo.h"
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "ui/forms/registri_classi.h"
@@ -38,6 +39,7 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_002"), TfDatiAssCFP_002::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);
     RegistraProcedureDatiCFPSQLite();
+    RegistraClasseDialogo(QStringLiteral("TFDlgMemo"), TFDlgMemo::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

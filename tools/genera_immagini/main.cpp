@@ -274,6 +274,8 @@ struct Immagine {
     void (*disegno)(QPainter &);
 };
 
+void Documento(QPainter &p);
+
 const Immagine Pulsanti[] = {
     {"Vari/Annulla", Annulla},       {"Vari/Calendario", Calendario}, {"Vari/Elenco", Elenco},
     {"Vari/Esegui", Esegui},         {"Vari/Modifica", Modifica},     {"Vari/Nuovo", Nuovo},
@@ -281,6 +283,7 @@ const Immagine Pulsanti[] = {
     {"Vari/Successivo", Successivo}, {"Vari/Ultimo", Ultimo},         {"Vari/Uscita", Uscita},
     {"Ricerca/Applica", Imbuto},     {"Ricerca/Rimuovi", ImbutoVia},  {"Ricerca/Apri", Elenco},
     {"Ricerca/Modifica", Modifica},  {"Misc/Su", Su},                {"Misc/Giu", Giu},
+    {"Altri/Note", Documento},
 };
 
 const Immagine BarraPrincipale[] = {

@@ -38,7 +38,8 @@ TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
     db.Open();
 
     int conFiltro = 0, chiuse = 0;
-    for (const QString &codice : {QStringLiteral("Clienti"), QStringLiteral("Nazioni"), QStringLiteral("Province")}) {
+    for (const QString &codice : {QStringLiteral("Clienti"), QStringLiteral("Nazioni"), QStringLiteral("Province"),
+                                   QStringLiteral("TestiFissi")}) {
         const QStringList r = Righe(codice + QStringLiteral(".ric"));
         const int n = NumeroColonneRicerca(r, codice);
         const QString select = ValoreRicerca(r, QStringLiteral("Select"));
