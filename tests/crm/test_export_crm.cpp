@@ -332,6 +332,10 @@ TEST_F(ListaCRM, ByteDelFileDiTesto)
 TEST_F(ListaCRM, SenzaModelloLaQueryStandardEFoglio)
 {
     KP7_SENZA_XLSX_SOTTO_ASAN();
+    // A destination of the first account is a row of the accounts' view of its own: the account is
+    // still written once, with its own address.
+    Ditta.Esegui(QStringLiteral("INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, "
+                                "Indirizzo) VALUES ('CL', '00000001', 1, 'Magazzino', 'Via Due');"));
     const QString file = File("lista.xlsx");
     Modulo.LIS_ExportLista(&Lista, file, 1, 1);
     const QMap<QString, QString> c = Celle(file);

@@ -189,8 +189,10 @@ QStringList SQLExportListaCF()
 {
     return {QStringLiteral("SELECT R.*, A.Indirizzo, A.Localita, A.IdProvincia, A.IdCap"),
             QStringLiteral("FROM xcom_ListaInvioR R"),
-            QStringLiteral(
-                "LEFT JOIN vXcom_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto)"),
+            // The view lists an account's destinations as rows of their own: the row's destination
+            // is joined too, or an account with destinations would be written once per destination.
+            QStringLiteral("LEFT JOIN vXcom_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto "
+                           "AND A.IdDestinazione = COALESCE(R.IdDestinazione, 0))"),
             QStringLiteral("WHERE R.IdLista = ''"),
             QStringLiteral("ORDER BY R.IdContoTp, R.IdConto, R.Contatto")};
 }
