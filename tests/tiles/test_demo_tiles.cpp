@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,8 @@ TEST(DemoTiles, DashboardOfUser1)
     }
     EXPECT_EQ(titoli.size(), 5) << titoli.join(QStringLiteral(" | "));
     EXPECT_TRUE(titoli.value(0).startsWith(QStringLiteral("Fidi da"))) << titoli.value(0);
+    // Millions with one decimal, as the tile's narrow label can show them.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,3},\\d$")).match(valori.value(0)).hasMatch()) << valori.value(0);
     EXPECT_EQ(titoli.value(1), QStringLiteral("Clienti in anagrafica"));
     EXPECT_FALSE(valori.contains(QStringLiteral("!!!"))) << valori.join(QStringLiteral(" | "));
     const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_TILES");
