@@ -10,6 +10,7 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/views/frame_gest_allegati.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
 
@@ -24,6 +25,8 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+    RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati"), TFFrameGestAllegati::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati_FS"), TFFrameGestAllegati_FS::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
