@@ -61,6 +61,7 @@ QVariant CercaCodice(const char *lookup, const char *campo, const QString &codic
     TXlkTable *lk = DMIXCOM() ? DMIXCOM()->Lookup(QString::fromLatin1(lookup)) : nullptr;
     if (!lk)
         throw EXError(QStringLiteral("Modulo dati del CRM non disponibile"));
+    DMIXCOM()->CollegaDataset();
     return lk->Lookup(QString::fromLatin1(campo), codice, QString::fromLatin1(risultato));
 }
 
