@@ -218,17 +218,36 @@ TEST_F(AllegatiCartelle, SceltaNonValidaNonLasciaRighe)
     EXPECT_EQ(Righe(), QString());
 }
 
-TEST_F(AllegatiCartelle, ControlliDellaRigaAlSalvataggio)
+TEST_F(AllegatiCartelle, ControlliDeiCodiciEDellaRiga)
 {
     Apri(OrigineAllegatoMovimento);
     Modifica();
+    G.cdsAllegati()->Insert();
+    // Codes are refused as they are written, and the field keeps its value.
+    const struct {
+        const char *campo, *codice, *errore;
+    } codici[] = {
+        {"IdCategoria", "NO'X", "Codice categoria allegati non trovata !"},
+        {"IdSottoCategoria", "ZZ", "Codice sottocategoria categoria allegati non trovata !"},
+        {"IdCategoria", "OFF", ""},
+        {"IdSottoCategoria", "FIRM", ""},
+    };
+    for (const auto &c : codici) {
+        TField *f = G.cdsAllegati()->FieldByName(QString::fromLatin1(c.campo));
+        const QString prima = f->AsString();
+        EXPECT_EQ(Messaggio([&] { f->SetAsString(QString::fromLatin1(c.codice)); }).toStdString(), c.errore);
+        EXPECT_EQ(f->AsString(), *c.errore ? prima : QString::fromLatin1(c.codice)) << c.codice;
+    }
+    EXPECT_EQ(Campo("_DsCateg"), QStringLiteral("Offerte"));
+    EXPECT_EQ(Campo("_DsSottoCat"), QStringLiteral("Firmate"));
+    G.cdsAllegati()->Cancel();
+
+    // The row's checks, at the host's save: an information message and false.
     const struct {
         const char *allegato, *categoria, *sotto, *errore;
     } casi[] = {
         {"", "", "", "Non è stato specificato nessun allegato !"},
         {"ATT1.pdf", "", "FIRM", "Non è stato specificata la categoria allegato !"},
-        {"ATT1.pdf", "NO'X", "", "Codice categoria allegati non trovata !"},
-        {"ATT1.pdf", "OFF", "ZZ", "Codice sottocategoria categoria allegati non trovata !"},
     };
     for (const auto &c : casi) {
         Ui.Messaggi.clear();
@@ -247,9 +266,6 @@ TEST_F(AllegatiCartelle, ControlliDellaRigaAlSalvataggio)
     G.cdsAllegati()->FieldByName(QStringLiteral("DsAllegato"))->SetAsString(QStringLiteral("ATT1.pdf"));
     G.cdsAllegati()->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("x"));
     G.cdsAllegati()->FieldByName(QStringLiteral("IdCategoria"))->SetAsString(QStringLiteral("OFF"));
-    G.cdsAllegati()->FieldByName(QStringLiteral("IdSottoCategoria"))->SetAsString(QStringLiteral("FIRM"));
-    EXPECT_EQ(Campo("_DsCateg"), QStringLiteral("Offerte"));
-    EXPECT_EQ(Campo("_DsSottoCat"), QStringLiteral("Firmate"));
     EXPECT_TRUE(G.SalvataggioRecordAllegati());
     EXPECT_EQ(Righe(), QStringLiteral("ATT1.pdf/x"));
 }

@@ -151,6 +151,20 @@ TGestioneAllegati::TGestioneAllegati()
         ds->FieldByName(QStringLiteral("Data"))->SetAsDateTime(Date());
     };
     FAllegati->BeforePost = [this](TDataSet *) { ControllaRiga(); };
+    // A code is checked as it is written, so that the user learns of it in the field.
+    FAllegati->AfterOpen = [](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("IdCategoria"))->OnValidate = [](TField *f) {
+            const QString codice = f->AsString().trimmed();
+            if (!codice.isEmpty() && CercaCodice("lkCategAllegati", "IdCategoria", codice, "IdCategoria").isNull())
+                throw EXError(QStringLiteral("Codice categoria allegati non trovata !"));
+        };
+        ds->FieldByName(QStringLiteral("IdSottoCategoria"))->OnValidate = [](TField *f) {
+            const QString codice = f->AsString().trimmed();
+            if (!codice.isEmpty() &&
+                CercaCodice("lkSottoCatAllegati", "IdSottoCategoria", codice, "IdSottoCategoria").isNull())
+                throw EXError(QStringLiteral("Codice sottocategoria categoria allegati non trovata !"));
+        };
+    };
     FAllegati->SetReadOnly(true);
     FDsAllegati->AutoEdit = false;
 }
@@ -272,11 +286,6 @@ void TGestioneAllegati::ControllaRiga()
         throw EXError(QStringLiteral("Non è stato specificato nessun allegato !"));
     if (!sotto.isEmpty() && categoria.isEmpty())
         throw EXError(QStringLiteral("Non è stato specificata la categoria allegato !"));
-    if (!categoria.isEmpty() && CercaCodice("lkCategAllegati", "IdCategoria", categoria, "IdCategoria").isNull())
-        throw EXError(QStringLiteral("Codice categoria allegati non trovata !"));
-    if (!sotto.isEmpty() &&
-        CercaCodice("lkSottoCatAllegati", "IdSottoCategoria", sotto, "IdSottoCategoria").isNull())
-        throw EXError(QStringLiteral("Codice sottocategoria categoria allegati non trovata !"));
 }
 
 void TGestioneAllegati::AggiungiAllegato()
