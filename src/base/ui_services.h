@@ -36,6 +36,15 @@ public:
     // The file to write; empty when the user cancelled.
     virtual QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
                                           const QString &predefinito) = 0;
+    // The existing file to read; empty when the user cancelled. Services that cannot ask answer
+    // as a cancelled question.
+    virtual QString ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &predefinito)
+    {
+        (void)titolo;
+        (void)filtro;
+        (void)predefinito;
+        return {};
+    }
     // A message with the caller's buttons; the 0-based index of the one chosen (`predefinito` is the
     // default), -1 when the box was closed without a choice.
     virtual int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,

@@ -14,6 +14,7 @@
 #include "crm/activities/views/dati_cfp.h"
 #include "crm/activities/views/dlg_memo.h"
 #include "crm/activities/views/frame_dati_cfp.h"
+#include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -40,6 +41,8 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);
     RegistraProcedureDatiCFPSQLite();
     RegistraClasseDialogo(QStringLiteral("TFDlgMemo"), TFDlgMemo::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati"), TFFrameGestAllegati::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati_FS"), TFFrameGestAllegati_FS::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -101,6 +101,11 @@ QString UiServicesWidget::ChiediFileSalvataggio(const QString &titolo, const QSt
                                filtro);
 }
 
+QString UiServicesWidget::ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &predefinito)
+{
+    return ChiediFileDaAprire(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo, predefinito, filtro);
+}
+
 int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                               const QStringList &pulsanti, int predefinito)
 {

@@ -22,6 +22,7 @@ public:
     bool ApriUrl(const QString &url) override;
     QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
                                   const QString &predefinito) override;
+    QString ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &predefinito) override;
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                 const QStringList &pulsanti, int predefinito) override;
     void ProgressoInizio(const QString &titolo, int massimo) override;

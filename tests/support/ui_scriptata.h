@@ -23,6 +23,8 @@ public:
     void RispondiIndice(int i) { FRisposteIndice.push_back(i); }
     // The next save-file questions get these names (empty = cancelled); then empty.
     void RispondiFile(const QString &f) { FRisposteFile.push_back(f); }
+    // The next open-file questions get these paths (empty = cancelled); then empty.
+    void RispondiFileApertura(const QString &f) { FRisposteFileApertura.push_back(f); }
     // After this many progress steps the user "cancels".
     void AnnullaProgressoDopo(int passi) { FAnnullaDopo = passi; }
 
@@ -56,6 +58,15 @@ public:
             return {};
         const QString r = FRisposteFile.front();
         FRisposteFile.pop_front();
+        return r;
+    }
+    QString ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &) override
+    {
+        DomandeFileApertura.append(titolo + QLatin1Char('|') + filtro);
+        if (FRisposteFileApertura.empty())
+            return {};
+        const QString r = FRisposteFileApertura.front();
+        FRisposteFileApertura.pop_front();
         return r;
     }
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
@@ -102,6 +113,7 @@ public:
     QList<MessaggioPersonalizzatoRegistrato> MessaggiPersonalizzati;
     QStringList UrlAperti;
     QStringList DomandeFile;
+    QStringList DomandeFileApertura;  // title|filter of every open-file question
     QList<MessaggioRegistrato> Domande;
     QString Appunti;
     QStringList FileAperti;
@@ -114,5 +126,6 @@ private:
     std::deque<TRispostaUi> FRisposte;
     std::deque<int> FRisposteIndice;
     std::deque<QString> FRisposteFile;
+    std::deque<QString> FRisposteFileApertura;
     int FAnnullaDopo = -1;
 };
