@@ -102,7 +102,7 @@ public:
 
     // The attachments of a movement (KMovimento not 0, with its mass sending's KInvioT) or of an
     // account. The account's are not read again while they are shown, whatever the destination.
-    void EseguoQuery(const QString &IdContoTp, const QString &IdConto, int KMovimento, int KInvioT,
+    Q_INVOKABLE void EseguoQuery(const QString &IdContoTp, const QString &IdConto, int KMovimento, int KInvioT,
                      int IdDestinazione);
     // Folders only: the attachments of an analysis's condition.
     void EseguoQuery_Analisi(const QString &Condizione);
