@@ -6,6 +6,7 @@
 #include "crm/activities/module/attivita_succ.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/module/scelte_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/mem_table.h"
@@ -53,6 +54,7 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, 
   (101, 2026, 10, '2026-03-02 00:00:00', 'CL', '00000002', 'TEL', 9, '2026-03-02 00:00:00', 9.0, 0, 'X', 9.0),
   (102, 2026, 8, '2026-02-01 00:00:00', 'FO', '00000001', 'TEL', 9, '2026-02-01 00:00:00', 9.0, 0, 'A1', 9.0);
 INSERT INTO xcom_MovimentiD VALUES (100, 7, 0), (100, 3, 1);
+INSERT INTO Agenti (IdAgente, DsAgente) VALUES ('A1', 'Agente uno'), ('X', 'Agente X');
 )"));
         Modulo.lkUtenteAttivo()->SetDatabase(&Ditta.Db);
         Modulo.lkUtenteAttivo()->Open();
@@ -73,6 +75,25 @@ INSERT INTO xcom_MovimentiD VALUES (100, 7, 0), (100, 3, 1);
                                 .arg(QLatin1String(campo))
                                 .arg(k));
     }
+    // The CRM configuration 03 of the company: protections of the movements of others.
+    void Config03(std::initializer_list<std::pair<const char *, int>> valori)
+    {
+        TXMemTable *c = Modulo.tCFG_WLRA03();
+        if (!c->Active()) {
+            c->SetDatabase(&Ditta.Db);
+            c->Open();
+        }
+        for (const auto &[campo, valore] : valori)
+            c->FieldByName(QLatin1String(campo))->SetAsInteger(valore);
+    }
+    void Utente(const char *campo, const QString &valore)
+    {
+        Modulo.lkUtenteAttivo()->FieldByName(QLatin1String(campo))->SetAsString(valore);
+    }
+    bool Prenotato(qint64 k)
+    {
+        return Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni WHERE Chiave = '%1'").arg(k)).toInt() > 0;
+    }
     QStringList Chiavi()
     {
         QStringList r;
@@ -84,10 +105,229 @@ INSERT INTO xcom_MovimentiD VALUES (100, 7, 0), (100, 3, 1);
 
 } // namespace
 
-TEST_F(Editor, ApreIlMovimentoPerChiave)
+// --- opening
+
+TEST_F(Editor, ApreUnMovimentoPerChiaveOGliUltimi)
 {
     ASSERT_TRUE(E->InitForm(100));
-    EXPECT_EQ(Chiavi(), QStringList{QStringLiteral("100")});
+    EXPECT_EQ(F("KMovimenti")->AsInteger(), 100);
+    EXPECT_EQ(E->tMain->RecordCount(), 1);
+    // Lookup and calculated fields of the row.
     EXPECT_EQ(F("_DsAttivita")->AsString(), QStringLiteral("Telefonata"));
+    EXPECT_EQ(F("_DurataMinima")->AsFloat(), 1.15);
     EXPECT_EQ(F("_RagioneSociale")->AsString(), QStringLiteral("Uno"));
+    // The assigned users and resources are the selected rows of the selection.
+    QStringList scelti;
+    for (E->cdsUteRis->First(); !E->cdsUteRis->Eof(); E->cdsUteRis->Next())
+        if (E->cdsUteRis->FieldByName(QStringLiteral("Selez"))->AsInteger() == 1)
+            scelti << E->cdsUteRis->FieldByName(QStringLiteral("DsOperatore"))->AsString();
+    EXPECT_EQ(scelti, (QStringList{QStringLiteral("Verdi"), QStringLiteral("Sala")}));
+
+    // Without a key: the latest movements, on the newest one.
+    ASSERT_TRUE(E->InitForm(0));
+    EXPECT_EQ(E->tMain->RecordCount(), 3);
+    EXPECT_EQ(F("KMovimenti")->AsInteger(), 101);
+    // A key not in the register opens no row and is no error.
+    ASSERT_TRUE(E->InitForm(999));
+    EXPECT_TRUE(E->tMain->IsEmpty());
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+}
+
+TEST_F(Editor, LaRestrizioneDellUtenteValeAncheConLaChiave)
+{
+    // An agent of A1 kept away from suppliers: customers' movements of A1 only.
+    XCOM_Parametri().TipoUtente = 1;
+    Utente("IdAgente", QStringLiteral("A1"));
+    Utente("FlFornitore", QStringLiteral("1"));
+    ASSERT_TRUE(E->InitForm(0));
+    EXPECT_EQ(Chiavi(), QStringList{QStringLiteral("100")});
+    ASSERT_TRUE(E->InitForm(101)); // another agent's
+    EXPECT_TRUE(E->tMain->IsEmpty());
+    ASSERT_TRUE(E->InitForm(102)); // a supplier's
+    EXPECT_TRUE(E->tMain->IsEmpty());
+    ASSERT_TRUE(E->InitForm(100));
+    EXPECT_EQ(Chiavi(), QStringList{QStringLiteral("100")});
+    // An agent user without an agent sees nothing rather than an error.
+    Utente("IdAgente", QString());
+    ASSERT_TRUE(E->InitForm(0));
+    EXPECT_TRUE(E->tMain->IsEmpty());
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+}
+
+TEST_F(Editor, DalTelemarketingApreInModificaConLInizioAdesso)
+{
+    E->_DaTelemarketing = true;
+    ASSERT_TRUE(E->InitForm(100));
+    ASSERT_EQ(E->tMain->State(), dsEdit);
+    EXPECT_EQ(E->TipoOperazione, opModifica);
+    EXPECT_EQ(F("DataInizio")->AsDateTime(), EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(F("OraIni")->AsFloat(), 10.20);
+    EXPECT_TRUE(Prenotato(100));
+    // No end yet: nothing recomputed, nothing asked.
+    EXPECT_EQ(F("OraFin")->AsFloat(), 0);
+    EXPECT_TRUE(Ui.Domande.isEmpty());
+    EXPECT_FALSE(E->Annulla()); // asks to leave the document: default No
+    EXPECT_EQ(E->tMain->State(), dsEdit);
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Annulla());
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_FALSE(Prenotato(100));
+}
+
+TEST_F(Editor, NuovoMovimentoConIValoriIniziali)
+{
+    XCOM_Parametri().IdTesto = QStringLiteral("T01");
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    EXPECT_EQ(Chiavi(), QStringList{QStringLiteral("100")});
+    ASSERT_TRUE(E->Inserisci()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(E->tMain->State(), dsInsert);
+    EXPECT_EQ(F("Anno")->AsInteger(), 2026);
+    EXPECT_EQ(F("Numero")->AsInteger(), 11);
+    for (const char *c : {"Data", "DataInizio", "DataUltMod"})
+        EXPECT_EQ(F(c)->AsDateTime(), EncodeDate(2026, 3, 5)) << c;
+    EXPECT_DOUBLE_EQ(F("OraIns")->AsFloat(), 10.20);
+    EXPECT_DOUBLE_EQ(F("OraIni")->AsFloat(), 10.20);
+    EXPECT_EQ(F("IdOperatore")->AsInteger(), 9);
+    EXPECT_EQ(F("FlStato")->AsInteger(), 0);
+    EXPECT_EQ(F("IdTesto")->AsString(), QStringLiteral("T01"));
+    EXPECT_EQ(F("IdContoTp")->AsString(), QStringLiteral("CL"));
+    EXPECT_EQ(F("IdConto")->AsString(), QStringLiteral("00000001"));
+    // The account's agents come with it.
+    EXPECT_EQ(F("IdAgente1")->AsString(), QStringLiteral("A1"));
+    EXPECT_GT(F("KMovimenti")->AsInteger(), 0);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(Editor, DaUnAnagraficaInserisceUnMovimentoPerQuelConto)
+{
+    TRParamGestAttivita p;
+    p.IdContoTp = QStringLiteral("CL");
+    p.IdConto = QStringLiteral("00000002");
+    E->InitFormParam(p);
+    EXPECT_TRUE(E->_DaAnagrafica);
+    ASSERT_EQ(E->tMain->State(), dsInsert);
+    EXPECT_EQ(F("IdConto")->AsString(), QStringLiteral("00000002"));
+    EXPECT_EQ(E->tMain->RecordCount(), 0);
+}
+
+// --- field rules
+
+TEST_F(Editor, RegoleDeiCampi)
+{
+    Ditta.Esegui(QStringLiteral(R"(
+INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('G1', 'Vendite');
+INSERT INTO xcom_AssGruUte VALUES ('G1', 7), ('G1', 4);
+INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, IdContoTp, IdConto, FlAssocia)
+  VALUES (2026, 1, 1, 'Sua', 'CL', '00000001', 0), (2026, 2, 2, 'Altrui', 'CL', '00000002', 0),
+  (2026, 3, 3, 'Condivisa', 'CL', '00000002', 1);
+)"));
+    struct Caso {
+        const char *campo;
+        QVariant valore;
+        const char *messaggio; // empty: accepted
+    };
+    const Caso casi[] = {
+        {"IdTipoAttivita", QStringLiteral("ZZZ"), "Codice attività non valido !"},
+        {"IdTipoAttivita", QString(), "Codice attività non valido !"},
+        {"IdTipoAttivitaSucc", QStringLiteral("ZZ"), "Codice attività non valido !"},
+        {"IdTipoAttivitaSucc", QString(), ""},
+        {"IdTipologiaAtt", 5, "Tipologia attività non valido"},
+        {"IdTipoEsito", QStringLiteral("NO"), "Esisto attività non valido"},
+        {"IdOperatore", 55, "Codice operatore non valido o non configurato in lirra!"},
+        {"IdOperatore", 7, ""},
+        {"IdGruppo", QStringLiteral("GX"), "Codice gruppo utenti non valido !"},
+        {"IdObiettivo", 3, "codice obiettivo non valido"},
+        {"IdReparto", QStringLiteral("R9"), "codice reparto non valido"},
+        {"IdAgente1", QStringLiteral("ZZ"), "Codice agente non trovato"},
+        {"IdAgente1", QStringLiteral("A1"), ""},
+        {"AnnoPra", 2026, ""},
+        {"NumeroPra", 9, "Codice pratica non valido"},
+        {"NumeroPra", 2, "Attenzione Anagrafica attività diversa da anagrafica pratica!"},
+        {"NumeroPra", 3, ""},
+        {"NumeroPra", 1, ""},
+    };
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    for (const Caso &c : casi) {
+        TField *f = F(c.campo);
+        const QVariant prima = f->AsVariant();
+        std::string errore;
+        try {
+            f->SetAsVariant(c.valore);
+        } catch (const EXError &e) {
+            errore = e.Message().toStdString();
+        }
+        EXPECT_EQ(errore, QString::fromUtf8(c.messaggio).toStdString()) << c.campo;
+        if (*c.messaggio) { // a refused value leaves the old one
+            EXPECT_EQ(f->AsVariant(), prima) << c.campo;
+        }
+    }
+    EXPECT_EQ(E->tMain->State(), dsInsert);
+}
+
+TEST_F(Editor, IlTipoAttivitaEDLEsitoPropongonoIlSeguito)
+{
+    ASSERT_TRUE(E->InitForm(0));
+    ASSERT_TRUE(E->Inserisci());
+    F("IdTipoAttivita")->SetAsString(QStringLiteral("TEL"));
+    // The type's initial state, follow-up and duration (1.15 after 10.20).
+    EXPECT_EQ(F("FlStato")->AsInteger(), 2);
+    EXPECT_EQ(F("IdTipoAttivitaSucc")->AsString(), QStringLiteral("VIS"));
+    EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 11.35);
+    EXPECT_EQ(F("DataFine")->AsDateTime(), EncodeDate(2026, 3, 5));
+    F("IdTipoAttivitaSucc")->SetAsString(QString());
+    F("IdTipoEsito")->SetAsString(QStringLiteral("OK"));
+    EXPECT_EQ(F("IdTipoAttivitaSucc")->AsString(), QStringLiteral("VIS"));
+    EXPECT_EQ(F("FlStato")->AsInteger(), 1);
+    EXPECT_EQ(F("IdTestoChiusura")->AsString(), QStringLiteral("TC"));
+    EXPECT_EQ(F("FlTipoDestChiusura")->AsInteger(), 1);
+
+    // A new start asks before moving the end; No (the default) keeps it.
+    F("OraIni")->SetAsFloat(15.00);
+    EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 11.35);
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Ricalcolo nuova data/ora finale ?"));
+    Ui.Rispondi(TRispostaUi::Si);
+    F("OraIni")->SetAsFloat(23.30);
+    EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 0.45);
+    EXPECT_EQ(F("DataFine")->AsDateTime(), EncodeDate(2026, 3, 6));
+    // A time out of range is told by its check and refused silently.
+    EXPECT_THROW(F("OraIni")->SetAsFloat(10.75), EAbort);
+    EXPECT_DOUBLE_EQ(F("OraIni")->AsFloat(), 23.30);
+    EXPECT_FALSE(Ui.Messaggi.isEmpty());
+}
+
+TEST_F(Editor, CambiandoTipoContoSiSvuotaIlConto)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale) "
+                                "VALUES ('CL', '00000001', 2, 'Rag. Bruni')"));
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    F("IdContatto")->SetAsInteger(2);
+    EXPECT_EQ(F("Referente")->AsString(), QStringLiteral("Rag. Bruni"));
+    EXPECT_THROW(F("IdContatto")->SetAsInteger(5), EAbort);
+    F("IdContoTp")->SetAsString(QStringLiteral("CP"));
+    EXPECT_EQ(F("IdConto")->AsString(), QString());
+    EXPECT_EQ(F("IdContatto")->AsInteger(), 0);
+    EXPECT_EQ(F("IdDestinazione")->AsInteger(), 0);
+    // An account that does not exist is told and refused.
+    F("IdContoTp")->SetAsString(QStringLiteral("CL"));
+    EXPECT_THROW(F("IdConto")->SetAsString(QStringLiteral("99999999")), EAbort);
+    EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Anagrafica non trovata !")));
+}
+
+TEST_F(Editor, IlGruppoSceglieISuoiMembri)
+{
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('G1', 'Vendite');"
+                                "INSERT INTO xcom_AssGruUte VALUES ('G1', 7), ('G1', 4);"
+                                "INSERT INTO xcom_MovimentiD VALUES (101, 3, 1);"));
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    F("IdGruppo")->SetAsString(QStringLiteral("G1"));
+    QStringList scelti;
+    for (E->cdsUteRis->First(); !E->cdsUteRis->Eof(); E->cdsUteRis->Next())
+        if (E->cdsUteRis->FieldByName(QStringLiteral("Selez"))->AsInteger() == 1)
+            scelti << E->cdsUteRis->FieldByName(QStringLiteral("DsOperatore"))->AsString();
+    // The resource chosen before is dropped: the group's users only.
+    EXPECT_EQ(scelti, (QStringList{QStringLiteral("Altro"), QStringLiteral("Verdi")}));
 }

@@ -23,6 +23,7 @@
 #include "data/utente_corrente.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -606,17 +607,22 @@ void TLogicaMovimentiAttivita::Chiudi()
 
 bool TLogicaMovimentiAttivita::PrenotaMovimento(qint64 Chiave)
 {
-    if (Database()->Prenota(QStringLiteral("xcom_Movimenti"), QLatin1String(GruppoPrenotazioneMovimenti),
-                            QString::number(Chiave)))
+    const QString chiave = QString::number(Chiave);
+    if (Database()->Prenota(QStringLiteral("xcom_Movimenti"), QLatin1String(GruppoPrenotazioneMovimenti), chiave)) {
+        if (!FPrenotati.contains(chiave))
+            FPrenotati << chiave;
         return true;
+    }
     MostraInformazione(QStringLiteral("Movimento in uso da altro utente"));
     return false;
 }
 
 void TLogicaMovimentiAttivita::RilasciaMovimento()
 {
-    // Every reservation of the group taken through this login.
-    Database()->Rilascia(QString(), QLatin1String(GruppoPrenotazioneMovimenti), QString());
+    // Released one by one: not every server's reservations know "the whole group".
+    const QStringList chiavi = std::exchange(FPrenotati, {});
+    for (const QString &chiave : chiavi)
+        Database()->Rilascia(QStringLiteral("xcom_Movimenti"), QLatin1String(GruppoPrenotazioneMovimenti), chiave);
 }
 
 // --- editing

@@ -88,6 +88,7 @@ public:
 
     // --- reservations
     virtual bool PrenotaMovimento(qint64 Chiave);
+    // Every reservation the editor holds.
     virtual void RilasciaMovimento();
 
     // --- virtual operations of the editor
@@ -167,7 +168,8 @@ private:
 
     TDMIXCOM *FModulo = nullptr;
     bool FAbilitaUtentiRisorse = true;
-    bool FInSalvataggio = false;  // the datasets move under the save: no reloading meanwhile
+    bool FInSalvataggio = false;
+    QStringList FPrenotati;  // the keys this editor reserved  // the datasets move under the save: no reloading meanwhile
     qint64 FUltimoSeguito = 0;
     int FNumeroAnnunciato = 0;
 };
