@@ -331,3 +331,151 @@ TEST_F(Editor, IlGruppoSceglieISuoiMembri)
     // The resource chosen before is dropped: the group's users only.
     EXPECT_EQ(scelti, (QStringList{QStringLiteral("Altro"), QStringLiteral("Verdi")}));
 }
+
+// --- protections
+
+TEST_F(Editor, ModificaRiservataAgliAssegnatiEAiResponsabili)
+{
+    Config03({{"FlModifica", 1}});
+    ASSERT_TRUE(E->InitForm(100)); // inserted by user 4, assigned to 7 and a resource
+    EXPECT_FALSE(E->Modifica());
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_FALSE(Prenotato(100));
+    EXPECT_FALSE(E->Elimina());
+    EXPECT_EQ(Ui.TestiMessaggi(),
+              (QStringList{QStringLiteral("Attenzione utente non abilitato alla modifica del movimento."),
+                           QStringLiteral("Attenzione utente non abilitato alla cancellazione del movimento.")}));
+    EXPECT_EQ(Di(100, "KMovimenti").toInt(), 100);
+
+    // Who may: an assigned user, a CRM supervisor, an administrator, and anyone on their own.
+    const auto puo = [&](auto prepara, auto ripristina) {
+        prepara();
+        const bool r = E->InitForm(100) && E->Modifica();
+        if (r)
+            E->Chiudi();
+        ripristina();
+        return r;
+    };
+    EXPECT_TRUE(puo([&] { Ditta.Esegui(QStringLiteral("INSERT INTO xcom_MovimentiD VALUES (100, 9, 0)")); },
+                    [&] { Ditta.Esegui(QStringLiteral("DELETE FROM xcom_MovimentiD WHERE IdOperatore = 9")); }));
+    EXPECT_TRUE(puo([&] { Utente("FlResponsabile", QStringLiteral("1")); },
+                    [&] { Utente("FlResponsabile", QStringLiteral("0")); }));
+    EXPECT_TRUE(puo([&] { UtenteCorrente().Admin = true; }, [&] { UtenteCorrente().Admin = false; }));
+    EXPECT_TRUE(puo([&] { UtenteCorrente().Codice = 4; }, [&] { UtenteCorrente().Codice = 9; }));
+    // A resource with the user's code is not the user.
+    EXPECT_FALSE(puo([&] { Ditta.Esegui(QStringLiteral("INSERT INTO xcom_MovimentiD VALUES (100, 9, 1)")); },
+                     [] {}));
+}
+
+TEST_F(Editor, ICampiConfiguratiSonoInSolaLetturaSuiMovimentiAltrui)
+{
+    Config03({{"FlModifica", 0}, {"IdConto", 1}, {"Descrizione", 1}, {"Note", 0}});
+    ASSERT_TRUE(E->InitForm(100));
+    ASSERT_TRUE(E->Modifica());
+    EXPECT_TRUE(F("IdConto")->ReadOnly());
+    EXPECT_TRUE(F("Descrizione")->ReadOnly());
+    EXPECT_FALSE(F("Note")->ReadOnly());
+    EXPECT_TRUE(F("IdGruppo")->ReadOnly());
+    EXPECT_FALSE(E->AbilitaUtentiRisorse());
+    EXPECT_THROW(F("Descrizione")->SetAsString(QStringLiteral("x")), std::exception);
+    E->Chiudi();
+    // On one's own movement, or as a supervisor, nothing is protected.
+    for (int caso = 0; caso < 2; ++caso) {
+        ASSERT_TRUE(E->InitForm(caso == 0 ? 101 : 100));
+        if (caso == 1)
+            Utente("FlResponsabile", QStringLiteral("1"));
+        ASSERT_TRUE(E->Modifica());
+        EXPECT_FALSE(F("IdConto")->ReadOnly()) << caso;
+        EXPECT_FALSE(F("IdGruppo")->ReadOnly()) << caso;
+        EXPECT_TRUE(E->AbilitaUtentiRisorse()) << caso;
+        E->Chiudi();
+    }
+}
+
+TEST_F(Editor, UnMovimentoChiusoHaIDatiDiChiusuraBloccati)
+{
+    for (int stato : {1, 3, 0}) {
+        Ditta.Esegui(QStringLiteral("UPDATE xcom_Movimenti SET FlStato = %1 WHERE KMovimenti = 101").arg(stato));
+        for (bool responsabile : {false, true}) {
+            Utente("FlResponsabile", responsabile ? QStringLiteral("1") : QStringLiteral("0"));
+            ASSERT_TRUE(E->InitForm(101));
+            ASSERT_TRUE(E->Modifica());
+            const bool chiuso = stato != 0;
+            for (const char *c : {"IdTipoEsito", "IdTipoAttivitaSucc", "FlTipoDestAttSucc", "FlTipoDestChiusura",
+                                  "IdTestoChiusura", "NoteChiusura"})
+                EXPECT_EQ(F(c)->ReadOnly(), chiuso) << c << stato;
+            EXPECT_EQ(F("FlStato")->ReadOnly(), chiuso && !responsabile) << stato << responsabile;
+            EXPECT_FALSE(F("Descrizione")->ReadOnly());
+            E->Chiudi();
+            // Browsing again, nothing stays locked for the next insert.
+            ASSERT_TRUE(E->Inserisci());
+            EXPECT_FALSE(F("FlStato")->ReadOnly());
+            E->Chiudi();
+        }
+    }
+}
+
+TEST_F(Editor, LaModificaSiPrenotaEdERifiutataSeAltriLoTiene)
+{
+    // Another client of the same company holds movement 101.
+    TXDatabase altro;
+    altro.SetDatabaseName(QStringLiteral("AltroClient"));
+    altro.SetTipoDataBase(tdbSQLite);
+    altro.Params().SetValues(QStringLiteral("Database"), Ditta.Db.Params().Values(QStringLiteral("Database")));
+    altro.Open();
+    ASSERT_TRUE(altro.Prenota(QStringLiteral("xcom_Movimenti"), QLatin1String(GruppoPrenotazioneMovimenti),
+                              QStringLiteral("101")));
+    ASSERT_TRUE(E->InitForm(0));
+    EXPECT_FALSE(E->Modifica());
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Movimento in uso da altro utente")});
+    altro.Rilascia(QString(), QString(), QString());
+    ASSERT_TRUE(E->Modifica());
+    EXPECT_TRUE(Prenotato(101));
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_TRUE(E->Annulla());
+    EXPECT_FALSE(Prenotato(101));
+}
+
+// --- code searches
+
+TEST_F(Editor, FiltriDelleRicercheDeiCodici)
+{
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    F("IdTipologiaAtt")->SetAsInteger(0);
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdConto")), QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'CL' "));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdDestinazione")),
+              QStringLiteral("IdContoTp = N'CL'  AND IdConto = N'00000001' "));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdContatto")),
+              QStringLiteral(" IdContoTp = N'CL' AND IdConto = N'00000001' "));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("AnnoPra")),
+              QStringLiteral("(((P.IdContoTp = N'CL' AND P.IdConto = N'00000001' ) OR (P.FlAssocia = '1') )) AND "
+                             "P.FlStatoPra = '0' "));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdProgetto")), QStringLiteral("Progetti.IdCliente = N'00000001'"));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdTipoAttivita")), QString());
+    // The agent's restriction joins the accounts' search of customer-like kinds only.
+    XCOM_Parametri().TipoUtente = 1;
+    Utente("IdAgente", QStringLiteral("A'1"));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdConto")),
+              QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'CL'  AND (IdAgente1 in (N'A''1') OR IdAgente2 in "
+                             "(N'A''1') ) "));
+    XCOM_Parametri().FlAbilitaDD = XCOM_Parametri().FlZoomCFD = true;
+    F("IdContoTp")->SetAsString(QStringLiteral("FO"));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdConto")), QStringLiteral(" IdContoTp = N'FO' "));
+    EXPECT_EQ(E->FiltroRicerca(QStringLiteral("IdProgetto")), QString());
+    // Destinations need an account code first.
+    EXPECT_THROW(E->FiltroRicerca(QStringLiteral("IdDestinazione")), EAbort);
+}
+
+TEST(EditorTipiConto, TipiContoOffertiPerUtenteEVersione)
+{
+    const QStringList tutti{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("CP"), QStringLiteral("FP"),
+                            QStringLiteral("LE")};
+    const QStringList senzaFornitori{QStringLiteral("CL"), QStringLiteral("CP"), QStringLiteral("LE")};
+    EXPECT_EQ(TLogicaMovimentiAttivita::TipiContoOfferti(tutti, false, false, 303), tutti);
+    EXPECT_EQ(TLogicaMovimentiAttivita::TipiContoOfferti(tutti, true, false, 303), senzaFornitori);
+    EXPECT_EQ(TLogicaMovimentiAttivita::TipiContoOfferti(tutti, false, true, 400), senzaFornitori);
+    EXPECT_EQ(TLogicaMovimentiAttivita::TipiContoOfferti(tutti, false, false, 302),
+              (QStringList{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("CP"), QStringLiteral("LE")}));
+}

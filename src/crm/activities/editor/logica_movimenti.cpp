@@ -161,6 +161,10 @@ TLogicaMovimentiAttivita::TLogicaMovimentiAttivita(TDMIXCOM *modulo, QObject *ow
     tMain->OnNewRecord = [this](TDataSet *) { NuovoRecord(); };
     tMain->BeforeEdit = [this](TDataSet *) { PrimaDiModifica(); };
     tMain->AfterEdit = [this](TDataSet *) { DopoModifica(); };
+    // Leaving an edit, or starting an insert, lifts the locks of the movement edited before.
+    tMain->BeforeInsert = [this](TDataSet *) { ImpostaProtezioni(); };
+    tMain->AfterCancel = [this](TDataSet *) { ImpostaProtezioni(); };
+    tMain->AfterPost = [this](TDataSet *) { ImpostaProtezioni(); };
     tMain->OnCalcFields = [this](TDataSet *) { CalcolaCampi(); };
 
     const auto tabella = [&](const char *nome, const char *tab, const char *vuoto) {
