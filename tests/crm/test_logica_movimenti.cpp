@@ -479,3 +479,167 @@ TEST(EditorTipiConto, TipiContoOffertiPerUtenteEVersione)
     EXPECT_EQ(TLogicaMovimentiAttivita::TipiContoOfferti(tutti, false, false, 302),
               (QStringList{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("CP"), QStringLiteral("LE")}));
 }
+
+// --- validation
+
+namespace
+{
+// Writes a value past the field's rules, as a movement read from the database may hold it.
+void Forza(TField *f, const QVariant &v)
+{
+    const TFieldNotifyEvent cambio = std::exchange(f->OnChange, nullptr);
+    const TFieldNotifyEvent valida = std::exchange(f->OnValidate, nullptr);
+    f->SetAsVariant(v);
+    f->OnChange = cambio;
+    f->OnValidate = valida;
+}
+
+QStringList Selezionati(TDataSet *ds)
+{
+    QStringList r;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        if (ds->FieldByName(QStringLiteral("Selez"))->AsInteger() == 1)
+            r << ds->FieldByName(QStringLiteral("idOperatore"))->AsString() + QLatin1Char('/') +
+                     ds->FieldByName(QStringLiteral("FlTipo"))->AsString();
+    return r;
+}
+
+void Seleziona(TDataSet *ds, int operatore, int tipo, int selez = 1)
+{
+    ASSERT_TRUE(ds->Locate(QStringLiteral("idOperatore;FlTipo"), QVariantList{operatore, tipo}, {}));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("Selez"))->SetAsInteger(selez);
+    ds->Post();
+}
+} // namespace
+
+TEST_F(Editor, VerificaDatiControllaInQuestOrdine)
+{
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_TipoAttivita SET IdTipologiaAtt = 2 WHERE IdTipoAttivita = 'PRA'"));
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    // Every fault at once; each step mended in turn shows the next one.
+    struct Passo {
+        const char *messaggio; // empty: refused without a message of its own
+        std::function<void()> rimedio;
+    };
+    const std::vector<Passo> passi = {
+        {"Numero movimento non valido", [&] { Forza(F("Numero"), 11); }},
+        {"Data movimento non valida", [&] { Forza(F("Data"), EncodeDate(2026, 3, 5)); }},
+        {"Ora inserimento movimento non valida", [&] { Forza(F("OraIns"), 10.2); }},
+        {"Codice operatore iniziale non valido", [&] { Forza(F("IdOperatore"), 9); }},
+        {"Data inizio attività non valida", [&] { Forza(F("DataInizio"), EncodeDate(2026, 3, 5)); }},
+        {"Codice attività non assegnato !", [&] { Forza(F("IdTipoAttivita"), QStringLiteral("VIS")); }},
+        {"Attenzione attività abilitata su agenda, manca ora inizio attività",
+         [&] { Forza(F("IdTipoAttivita"), QStringLiteral("PRA")); }},
+        {"Codice pratica non valido", [&] { Forza(F("NumeroPra"), 0); }},
+        {"E' richiesto un numero di pratica. ", [&] { Forza(F("IdTipoAttivita"), QStringLiteral("TEL")); }},
+        {"Non è stato selezionato nessun utente/risorsa per l'attività successiva !",
+         [&] { Seleziona(E->cdsUteRisSucc, 7, 0); }},
+        {"", [&] { Forza(F("IdConto"), QStringLiteral("00000001")); }},
+        {"", [&] { Forza(F("IdContatto"), 0); }},
+        {"Tipologia su attività incongruente con tipologia attività impostata",
+         [&] { Forza(F("IdTipologiaAtt"), 0); }},
+    };
+    for (const auto &[campo, valore] : std::initializer_list<std::pair<const char *, QVariant>>{
+             {"Numero", 0},
+             {"Data", QVariant()},
+             {"OraIns", 0.0},
+             {"IdOperatore", 0},
+             {"DataInizio", QVariant()},
+             {"IdTipoAttivita", QString()},
+             {"OraIni", 0.0},
+             {"AnnoPra", 2026},
+             {"NumeroPra", 9},
+             {"FlTipoDestAttSucc", 2},
+             {"IdTipoAttivitaSucc", QStringLiteral("VIS")},
+             {"IdConto", QStringLiteral("99999999")},
+             {"IdContatto", 5},
+             {"IdTipologiaAtt", 3}})
+        Forza(F(campo), valore);
+    for (const Passo &p : passi) {
+        Ui.Messaggi.clear();
+        EXPECT_FALSE(E->VerificaDati()) << p.messaggio;
+        if (*p.messaggio) {
+            EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QString::fromUtf8(p.messaggio)});
+        }
+        p.rimedio();
+    }
+    Ui.Messaggi.clear();
+    EXPECT_TRUE(E->VerificaDati());
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(E->tMain->State(), dsInsert);
+    // A lead's account is not looked for.
+    Forza(F("IdContoTp"), QStringLiteral("LE"));
+    Forza(F("IdConto"), QStringLiteral("NESSUNO"));
+    EXPECT_TRUE(E->VerificaDati());
+}
+
+TEST_F(Editor, VerificaDatiCompletaIlMovimento)
+{
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    Forza(F("IdTipoAttivita"), QStringLiteral("TEL"));
+    // Nobody assigned: the inserting user is.
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_EQ(Selezionati(E->cdsUteRis), QStringList{QStringLiteral("9/0")});
+    EXPECT_EQ(F("DataChiusura")->AsDateTime(), 0);
+    // Closing: the closing user and stamp; a second check keeps the first stamp.
+    Forza(F("FlStato"), 1);
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_EQ(F("IdOperatoreChi")->AsInteger(), 9);
+    EXPECT_EQ(F("DataChiusura")->AsDateTime(), EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(F("OraChiusura")->AsFloat(), 10.20);
+    ImpostaOrologioCRM([] { return EncodeDate(2026, 3, 5) + 0.75; });
+    Forza(F("FlStato"), 3);
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_DOUBLE_EQ(F("OraChiusura")->AsFloat(), 10.20);
+    // Open again: no stamp.
+    Forza(F("FlStato"), 0);
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_TRUE(F("DataChiusura")->IsNull());
+    EXPECT_EQ(F("OraChiusura")->AsFloat(), 0);
+    // From the telemarketing list the closing is also the end.
+    E->_DaTelemarketing = true;
+    Forza(F("FlStato"), 1);
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_EQ(F("DataFine")->AsDateTime(), EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 18.00);
+    E->Chiudi();
+
+    // A user who is not a CRM user is assigned to nothing.
+    UtenteCorrente().Codice = 55;
+    E->_DaTelemarketing = false;
+    ASSERT_TRUE(E->Inserisci()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    Forza(F("IdTipoAttivita"), QStringLiteral("TEL"));
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_TRUE(Selezionati(E->cdsUteRis).isEmpty());
+    E->Chiudi();
+    // An edit stamps the last change.
+    UtenteCorrente().Codice = 9;
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    ASSERT_TRUE(E->VerificaDati());
+    EXPECT_EQ(F("DataUltMod")->AsDateTime(), EncodeDate(2026, 3, 5));
+}
+
+TEST_F(Editor, UnConflittoDiAgendaChiedeSeProseguire)
+{
+    // User 7 is already busy from 9 to 11 on the day.
+    Ditta.Esegui(QStringLiteral(
+        "UPDATE xcom_Movimenti SET IdTipoAttivita = 'VIS', DataInizio = '2026-03-05 00:00:00', OraIni = 9.0, "
+        "OraFin = 11.0 WHERE KMovimenti = 100"));
+    E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(E->Inserisci());
+    Forza(F("IdTipoAttivita"), QStringLiteral("VIS"));
+    Forza(F("OraIni"), 10.0);
+    Forza(F("OraFin"), 10.30);
+    Seleziona(E->cdsUteRis, 7, 0);
+    Seleziona(E->cdsUteRis, 9, 0);
+    EXPECT_FALSE(E->VerificaDati()); // default No
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Proseguo la registrazione ?"));
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_TRUE(E->VerificaDati());
+    EXPECT_EQ(Ui.Domande.size(), 2); // user 9 is free: one question only
+}

@@ -343,6 +343,8 @@ void TLogicaMovimentiAttivita::CollegaRegole()
             continue;
         TFieldNotifyEvent &evento = r.Evento == ecCambio ? f->OnChange : f->OnValidate;
         evento = [this, nome = QLatin1String(r.Campo), tipo = r.Evento](TField *campo) {
+            if (FSenzaRegole)
+                return;
             for (const TRegolaCampo &s : Regole)
                 if (s.Evento == tipo && nome == QLatin1String(s.Campo))
                     (this->*s.Regola)(campo);
@@ -664,6 +666,13 @@ void TLogicaMovimentiAttivita::NuovoRecord()
     TDataSet *m = tMain;
     const TDateTime oggi = UtenteCorrente().Data;
     const double ora = OraHHMM(OrologioCRM());
+    // The program's own starting values pass no field rule (a user who is not a CRM user still
+    // inserts); the default account is checked as a chosen one is.
+    struct Sospese {
+        bool &f;
+        ~Sospese() { f = false; }
+    } sospese{FSenzaRegole};
+    FSenzaRegole = true;
     Campo(m, "Anno")->SetAsInteger(AnnoDi(oggi));
     for (const char *c : {"Data", "DataInizio", "DataUltMod"})
         Campo(m, c)->SetAsDateTime(oggi);
@@ -682,6 +691,9 @@ void TLogicaMovimentiAttivita::NuovoRecord()
             throw EXError(QStringLiteral("Protocolli ordini non presenti!"));
         Campo(m, "Numero")->SetAsInteger(numero);
     }
+    FSenzaRegole = false;
+    if (!IdContoDef.trimmed().isEmpty())
+        CambioConto(Campo(m, "IdConto"));
 }
 
 void TLogicaMovimentiAttivita::PrimaDiModifica()

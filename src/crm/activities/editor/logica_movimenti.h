@@ -169,6 +169,7 @@ private:
     TDMIXCOM *FModulo = nullptr;
     bool FAbilitaUtentiRisorse = true;
     bool FInSalvataggio = false;
+    bool FSenzaRegole = false;  // the field rules wait while the new record takes its defaults
     QStringList FPrenotati;  // the keys this editor reserved  // the datasets move under the save: no reloading meanwhile
     qint64 FUltimoSeguito = 0;
     int FNumeroAnnunciato = 0;
