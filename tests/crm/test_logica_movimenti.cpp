@@ -7,6 +7,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/module/scelte_crm.h"
+#include "crm/activities/views/frame_allegati.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/mem_table.h"
@@ -16,6 +17,7 @@
 #include "registries/dmib_bas.h"
 #include "ui_scriptata.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace
@@ -642,4 +644,249 @@ TEST_F(Editor, UnConflittoDiAgendaChiedeSeProseguire)
     Ui.Rispondi(TRispostaUi::Si);
     EXPECT_TRUE(E->VerificaDati());
     EXPECT_EQ(Ui.Domande.size(), 2); // user 9 is free: one question only
+}
+
+// --- save
+
+namespace
+{
+// The attachments frame as the save sees it: what was asked, and whether inside the transaction.
+struct AllegatiRegistrati : IFrameAllegati {
+    TXDatabase *Db = nullptr;
+    QStringList Chiamate;
+    bool Esito = true;
+    void Nota(const char *c) { Chiamate << QLatin1String(c) + (Db->InTransaction() ? QStringLiteral("+T") : QString()); }
+    bool RicercaRecordAllegati() override { return true; }
+    bool SalvataggioRecordAllegati() override
+    {
+        Nota("salva");
+        return Esito;
+    }
+    bool EliminaRecordAllegati() override
+    {
+        Nota("elimina");
+        return Esito;
+    }
+    void SettaBottoni() override {}
+};
+} // namespace
+
+struct Salvataggio : Editor {
+    AllegatiRegistrati Allegati;
+    void SetUp() override
+    {
+        Editor::SetUp();
+        Allegati.Db = &Ditta.Db;
+        E->Allegati = &Allegati;
+    }
+    int Contatore()
+    {
+        return Ditta.Valore(QStringLiteral("SELECT Numero FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"))
+            .toInt();
+    }
+    int Movimenti() { return Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt(); }
+    QStringList Assegnati(qint64 k)
+    {
+        QStringList r;
+        QSqlQuery q = Ditta.Db.Esegui(
+            QStringLiteral("SELECT IdOperatore, FlTipo FROM xcom_MovimentiD WHERE KMovimenti = %1 ORDER BY 1, 2").arg(k));
+        while (q.next())
+            r << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+        return r;
+    }
+    // A new movement of customer 1, a call, ready to save.
+    qint64 Nuovo()
+    {
+        E->InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+        EXPECT_TRUE(E->Inserisci());
+        F("IdTipoAttivita")->SetAsString(QStringLiteral("TEL"));
+        F("IdTipoAttivitaSucc")->SetAsString(QString());
+        F("Descrizione")->SetAsString(QStringLiteral("nuovo"));
+        return F("KMovimenti")->AsLargeInt();
+    }
+};
+
+TEST_F(Salvataggio, InserimentoConNumeroUtentiEContatore)
+{
+    const qint64 k = Nuovo();
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Conferma registrazione?"));
+    EXPECT_EQ(Di(k, "Numero").toInt(), 11);
+    EXPECT_EQ(Di(k, "Descrizione").toString(), QStringLiteral("nuovo"));
+    EXPECT_EQ(Contatore(), 11);
+    EXPECT_EQ(Assegnati(k), QStringList{QStringLiteral("9/0")});
+    EXPECT_EQ(Allegati.Chiamate, QStringList{QStringLiteral("salva+T")});
+    // Browsing the new movement.
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_EQ(F("KMovimenti")->AsLargeInt(), k);
+    EXPECT_EQ(E->NumeroAnnunciato(), 0);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+    // Refusing the confirmation saves nothing and keeps the insert.
+    Nuovo();
+    Ui.Rispondi(TRispostaUi::No);
+    EXPECT_FALSE(E->Registra());
+    EXPECT_EQ(E->tMain->State(), dsInsert);
+    EXPECT_EQ(Movimenti(), 4);
+}
+
+TEST_F(Salvataggio, UnNumeroGiaPresoPassaAlSeguenteEdEDettoDopoLaConferma)
+{
+    const qint64 k = Nuovo();
+    // Another user took 11 and 12 meanwhile.
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero) VALUES (900, 2026, 11), "
+                                "(901, 2026, 12)"));
+    ASSERT_TRUE(E->Registra());
+    EXPECT_EQ(Di(k, "Numero").toInt(), 13);
+    EXPECT_EQ(Contatore(), 13);
+    EXPECT_EQ(E->NumeroAnnunciato(), 13);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Il numero assegnato a questo documento e': 13")});
+    EXPECT_FALSE(Ditta.Db.InTransaction());
+}
+
+TEST_F(Salvataggio, CentoNumeriPresiNonScrivonoNulla)
+{
+    const qint64 k = Nuovo();
+    Ditta.Esegui(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 11 UNION ALL SELECT x + 1 FROM n WHERE x < 110) "
+                                "INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero) SELECT 1000 + x, 2026, x FROM n"));
+    const int prima = Movimenti();
+    EXPECT_FALSE(E->Registra());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.Messaggi[0].testo.startsWith(QStringLiteral("Errore in salvataggio movimento: ")));
+    EXPECT_EQ(Ui.Messaggi[0].tipo, TTipoMessaggio::Avviso);
+    EXPECT_EQ(Movimenti(), prima);
+    EXPECT_EQ(Contatore(), 10);
+    EXPECT_TRUE(Assegnati(k).isEmpty());
+    EXPECT_FALSE(Ditta.Db.InTransaction());
+    // The insert is still there to correct and save again.
+    EXPECT_EQ(E->tMain->State(), dsInsert);
+    Ditta.Esegui(QStringLiteral("DELETE FROM xcom_Movimenti WHERE KMovimenti > 1000"));
+    Ui.Messaggi.clear();
+    ASSERT_TRUE(E->Registra());
+    EXPECT_EQ(Di(k, "Numero").toInt(), 11);
+}
+
+TEST_F(Salvataggio, UnAltroErroreNonRitentaConUnAltroNumero)
+{
+    // A refusal of number 11 that is not a taken key: trying 12 would succeed, it must not be tried.
+    Ditta.Esegui(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON xcom_Movimenti WHEN NEW.Numero = 11 "
+                                "BEGIN SELECT RAISE(ABORT, 'rifiutato dal server'); END;"));
+    const qint64 k = Nuovo();
+    EXPECT_FALSE(E->Registra());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.Messaggi[0].testo.startsWith(QStringLiteral("Errore in salvataggio movimento: ")));
+    EXPECT_TRUE(Ui.Messaggi[0].testo.contains(QStringLiteral("rifiutato dal server")));
+    EXPECT_FALSE(Di(k, "Numero").isValid());
+    EXPECT_EQ(Contatore(), 10);
+}
+
+TEST_F(Salvataggio, UnaModificaSenzaCambiamentiRiscriveGliAssegnati)
+{
+    ASSERT_TRUE(E->InitForm(100));
+    ASSERT_TRUE(E->Modifica());
+    Seleziona(E->cdsUteRis, 3, 1, 0); // the resource leaves
+    Seleziona(E->cdsUteRis, 9, 0);
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Assegnati(100), (QStringList{QStringLiteral("7/0"), QStringLiteral("9/0")}));
+    EXPECT_EQ(Di(100, "DataUltMod").toString(), QStringLiteral("2026-03-05 00:00:00"));
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_FALSE(Prenotato(100));
+    EXPECT_EQ(Contatore(), 10);
+}
+
+TEST_F(Salvataggio, LaChiusuraCreaUnSoloSeguito)
+{
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    F("IdTipoEsito")->SetAsString(QStringLiteral("OK")); // closes, follow-up VIS
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    const qint64 seguito = E->UltimoSeguito();
+    ASSERT_GT(seguito, 0);
+    EXPECT_EQ(Di(101, "KMovimentiSucc").toLongLong(), seguito);
+    EXPECT_EQ(Di(101, "FlStato").toInt(), 1);
+    EXPECT_EQ(Di(seguito, "IdTipoAttivita").toString(), QStringLiteral("VIS"));
+    EXPECT_EQ(Di(seguito, "Numero").toInt(), 11);
+    EXPECT_EQ(Contatore(), 11);
+    EXPECT_EQ(Di(101, "DataChiusura").toString(), QStringLiteral("2026-03-05 00:00:00"));
+    // Saved again: already closed and followed, nothing new.
+    const int prima = Movimenti();
+    ASSERT_TRUE(E->InitForm(101));
+    Utente("FlResponsabile", QStringLiteral("1"));
+    ASSERT_TRUE(E->Modifica());
+    F("Descrizione")->SetAsString(QStringLiteral("ancora"));
+    ASSERT_TRUE(E->Registra());
+    EXPECT_EQ(E->UltimoSeguito(), 0);
+    EXPECT_EQ(Movimenti(), prima);
+    EXPECT_EQ(Contatore(), 11);
+}
+
+TEST_F(Salvataggio, UnSeguitoCheFallisceAnnullaTutto)
+{
+    // The follow-up's insert is refused by the server.
+    Ditta.Esegui(QStringLiteral("CREATE TRIGGER nosucc BEFORE INSERT ON xcom_Movimenti WHEN NEW.KMovimentiA <> 0 "
+                                "BEGIN SELECT RAISE(ABORT, 'seguito rifiutato'); END;"));
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    Seleziona(E->cdsUteRis, 7, 0);
+    F("IdTipoEsito")->SetAsString(QStringLiteral("OK"));
+    const int prima = Movimenti();
+    EXPECT_FALSE(E->Registra());
+    EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Errore in creazione attività successiva !")));
+    EXPECT_FALSE(Ditta.Db.InTransaction());
+    EXPECT_EQ(Movimenti(), prima);
+    EXPECT_EQ(Contatore(), 10);
+    EXPECT_EQ(Di(101, "FlStato").toInt(), 0);
+    EXPECT_EQ(Di(101, "KMovimentiSucc").toLongLong(), 0);
+    EXPECT_TRUE(Assegnati(101).isEmpty());
+    // The movement shown is the stored one again.
+    EXPECT_EQ(F("FlStato")->AsInteger(), 0);
+}
+
+TEST_F(Salvataggio, CancellazioneDiUnPrecedenteEDellUltimo)
+{
+    ASSERT_TRUE(E->InitForm(100)); // number 9: an older one
+    EXPECT_FALSE(E->Elimina());    // "Conferma cancellazione?" defaults to No
+    EXPECT_EQ(Ui.Domande.back().testo, QStringLiteral("Conferma cancellazione?"));
+    EXPECT_EQ(Di(100, "Numero").toInt(), 9);
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_FALSE(Prenotato(100));
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Elimina()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(Di(100, "Numero").isValid());
+    EXPECT_EQ(Contatore(), 10);
+    EXPECT_TRUE(Assegnati(100).isEmpty());
+    EXPECT_EQ(Allegati.Chiamate, QStringList{QStringLiteral("elimina+T")});
+    EXPECT_FALSE(Prenotato(100));
+    // The year's last number steps the counter back.
+    ASSERT_TRUE(E->InitForm(101));
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Elimina());
+    EXPECT_FALSE(Di(101, "Numero").isValid());
+    EXPECT_EQ(Contatore(), 9);
+}
+
+TEST_F(Salvataggio, NelFileStoreGliAllegatiSiEliminanoDopoLaConferma)
+{
+    XCOM_Parametri().FlTipoArchiviazione = 1;
+    Allegati.Esito = false;
+    ASSERT_TRUE(E->InitForm(101));
+    Ui.Rispondi(TRispostaUi::Si);
+    // The store's failure is told; the movement stays deleted.
+    ASSERT_TRUE(E->Elimina());
+    EXPECT_EQ(Allegati.Chiamate, QStringList{QStringLiteral("elimina")});
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Errore in eliminazione allegati")});
+    EXPECT_FALSE(Di(101, "Numero").isValid());
+}
+
+TEST_F(Salvataggio, NullaMentreUnaTransazioneEAperta)
+{
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    Ditta.Db.StartTransaction();
+    EXPECT_FALSE(E->SalvaMovimento());
+    EXPECT_FALSE(E->PuoChiudere());
+    EXPECT_FALSE(E->Annulla());
+    EXPECT_TRUE(Ui.Domande.isEmpty());
+    Ditta.Db.Rollback();
+    EXPECT_EQ(E->tMain->State(), dsEdit);
 }
