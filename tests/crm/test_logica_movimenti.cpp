@@ -890,3 +890,36 @@ TEST_F(Salvataggio, NullaMentreUnaTransazioneEAperta)
     Ditta.Db.Rollback();
     EXPECT_EQ(E->tMain->State(), dsEdit);
 }
+
+TEST_F(Salvataggio, RigheDiTrattativaConIlMovimento)
+{
+    Ditta.Esegui(QStringLiteral(
+        "INSERT INTO xcom_TipoTrattativa (IdTipoTrattativa, DsTipoTrattativa, DsNote) VALUES ('T1', 'Fornitura', "
+        "'note del tipo');"));
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    TXClientDataSet *t = E->cdsTrattative;
+    t->Append();
+    EXPECT_EQ(t->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(), 101);
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Data"))->AsDateTime(), EncodeDate(2026, 3, 2));
+    t->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(3);
+    t->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(2.5);
+    EXPECT_DOUBLE_EQ(t->FieldByName(QStringLiteral("Importo"))->AsFloat(), 7.5);
+    t->FieldByName(QStringLiteral("IdTipoTrattativa"))->SetAsString(QStringLiteral("NO"));
+    EXPECT_THROW(t->Post(), EXError);
+    t->FieldByName(QStringLiteral("IdTipoTrattativa"))->SetAsString(QStringLiteral("T1"));
+    t->FieldByName(QStringLiteral("Data"))->Clear();
+    EXPECT_THROW(t->Post(), EXError);
+    t->FieldByName(QStringLiteral("Data"))->SetAsDateTime(EncodeDate(2026, 3, 4));
+    // Left pending: the save posts it and applies it with the movement.
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT DsNote || '|' || Importo FROM xcom_MovimentiTrattative "
+                                          "WHERE KMovimenti = 101"))
+                  .toString(),
+              QStringLiteral("note del tipo|7.5"));
+    // Deleting the movement takes its negotiation rows.
+    ASSERT_TRUE(E->InitForm(101));
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Elimina());
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiTrattative")).toInt(), 0);
+}
