@@ -1,5 +1,6 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/forms/configurazione_utenti.h"
 #include "crm/activities/forms/inizio_succ.h"
@@ -24,6 +25,7 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("WLRA0008F"), EseguiConfigurazioneUtenti);
+    RegistraClasseScelta<TFWlraViewMovimentiAttivita>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

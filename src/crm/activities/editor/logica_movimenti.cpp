@@ -423,7 +423,6 @@ void TLogicaMovimentiAttivita::ApriTabella(const QString &Where, const QString &
 
 bool TLogicaMovimentiAttivita::InitForm(qint64 KMovimenti)
 {
-    tMain->DisableControls();
     try {
         const QString restrizione = FiltroUtente();
         if (KMovimenti > 0) {
@@ -439,12 +438,9 @@ bool TLogicaMovimentiAttivita::InitForm(qint64 KMovimenti)
                 tMain->Last();
         }
         DopoScroll();
-        tMain->EnableControls();
     } catch (const EAbort &) {
-        tMain->EnableControls();
         return false;
     } catch (const std::exception &e) {
-        tMain->EnableControls();
         MostraInformazione(Messaggio(e));
         return false;
     }

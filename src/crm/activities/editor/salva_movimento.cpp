@@ -261,7 +261,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
     if (!conferma)
         return false;
 
-    tMain->DisableControls();
+    // The controls keep following the datasets: the table reopens under them after an insert.
     FInSalvataggio = true;
     const qint64 k = Chiave(tMain);
     const bool fileStore = XCOM_Parametri().FlTipoArchiviazione == 1;
@@ -417,7 +417,6 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
         }
     }
     FInSalvataggio = false;
-    tMain->EnableControls();
     if (!esito)
         return false;
     // 16
