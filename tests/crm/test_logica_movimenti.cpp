@@ -923,3 +923,31 @@ TEST_F(Salvataggio, RigheDiTrattativaConIlMovimento)
     ASSERT_TRUE(E->Elimina());
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiTrattative")).toInt(), 0);
 }
+
+TEST_F(Salvataggio, DueClientNumeranoLoStessoAnno)
+{
+    // A second client of the company, with its own connection, module and editor.
+    TXDatabase altro;
+    altro.SetDatabaseName(QStringLiteral("AltroClientCRM"));
+    altro.SetTipoDataBase(tdbSQLite);
+    altro.Params().SetValues(QStringLiteral("Database"), Ditta.Db.Params().Values(QStringLiteral("Database")));
+    altro.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    altro.Open();
+    TDMIXCOM moduloB;
+    moduloB.SetDatabase(&altro);
+    TLogicaMovimentiAttivita B(&moduloB);
+    // Both start a movement of the year before either saves: both are offered number 11.
+    const qint64 kA = Nuovo();
+    B.InitForm2(QStringLiteral("CL"), QStringLiteral("00000001"), 0);
+    ASSERT_TRUE(B.Inserisci()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    B.tMain->FieldByName(QStringLiteral("IdTipoAttivita"))->SetAsString(QStringLiteral("TEL"));
+    const qint64 kB = B.tMain->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+    ASSERT_NE(kA, kB);
+    EXPECT_EQ(B.tMain->FieldByName(QStringLiteral("Numero"))->AsInteger(), 11);
+    ASSERT_TRUE(E->Registra());
+    ASSERT_TRUE(B.Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Di(kA, "Numero").toInt(), 11);
+    EXPECT_EQ(Di(kB, "Numero").toInt(), 12);
+    EXPECT_EQ(Contatore(), 12);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Il numero assegnato a questo documento e': 12")});
+}
