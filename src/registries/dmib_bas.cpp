@@ -247,8 +247,12 @@ bool TDMIBbas::Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocu
         F->setEnabled(false);
         esito = SalvaDocumento();
     }
+    // The save may have closed the form (an editor that closes after its save).
+    QPointer<QWidget> form = F;
     QCoreApplication::processEvents();
-    if (QWidget *ora = F->focusWidget(); ora && ora->hasFocus()) {
+    if (!form)
+        return esito;
+    if (QWidget *ora = form->focusWidget(); ora && ora->hasFocus()) {
         ora->clearFocus();
         attivo = ora;
     }

@@ -158,7 +158,16 @@ TEST_F(Editor, LaRestrizioneDellUtenteValeAncheConLaChiave)
 
 TEST_F(Editor, DalTelemarketingApreInModificaConLInizioAdesso)
 {
+    // A movement with an end: it follows the new start without a question.
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_Movimenti SET OraFin = 9.30 WHERE KMovimenti = 101"));
     E->_DaTelemarketing = true;
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_EQ(E->tMain->State(), dsEdit);
+    EXPECT_DOUBLE_EQ(F("OraIni")->AsFloat(), 10.20);
+    EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 11.35);
+    EXPECT_TRUE(Ui.Domande.isEmpty());
+    E->Chiudi();
+
     ASSERT_TRUE(E->InitForm(100));
     ASSERT_EQ(E->tMain->State(), dsEdit);
     EXPECT_EQ(E->TipoOperazione, opModifica);
@@ -210,6 +219,13 @@ TEST_F(Editor, DaUnAnagraficaInserisceUnMovimentoPerQuelConto)
     ASSERT_EQ(E->tMain->State(), dsInsert);
     EXPECT_EQ(F("IdConto")->AsString(), QStringLiteral("00000002"));
     EXPECT_EQ(E->tMain->RecordCount(), 0);
+    // Saved, the editor asks to be closed.
+    int chiusure = 0;
+    E->OnChiudi = [&] { ++chiusure; };
+    F("IdTipoAttivita")->SetAsString(QStringLiteral("VIS"));
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(chiusure, 1);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE IdConto = '00000002'")).toInt(), 2);
 }
 
 // --- field rules
