@@ -323,7 +323,12 @@ TEST_F(Editor, CambiandoTipoContoSiSvuotaIlConto)
     ASSERT_TRUE(E->Inserisci());
     F("IdContatto")->SetAsInteger(2);
     EXPECT_EQ(F("Referente")->AsString(), QStringLiteral("Rag. Bruni"));
-    EXPECT_THROW(F("IdContatto")->SetAsInteger(5), EAbort);
+    try {
+        F("IdContatto")->SetAsInteger(5);
+        ADD_FAILURE() << "a missing contact accepted";
+    } catch (const EXError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Contatto non trovato !"));
+    }
     F("IdContoTp")->SetAsString(QStringLiteral("CP"));
     EXPECT_EQ(F("IdConto")->AsString(), QString());
     EXPECT_EQ(F("IdContatto")->AsInteger(), 0);
@@ -538,7 +543,7 @@ TEST_F(Editor, VerificaDatiControllaInQuestOrdine)
     ASSERT_TRUE(E->Inserisci());
     // Every fault at once; each step mended in turn shows the next one.
     struct Passo {
-        const char *messaggio; // empty: refused without a message of its own
+        const char *messaggio;
         std::function<void()> rimedio;
     };
     const std::vector<Passo> passi = {
@@ -554,8 +559,8 @@ TEST_F(Editor, VerificaDatiControllaInQuestOrdine)
         {"E' richiesto un numero di pratica. ", [&] { Forza(F("IdTipoAttivita"), QStringLiteral("TEL")); }},
         {"Non è stato selezionato nessun utente/risorsa per l'attività successiva !",
          [&] { Seleziona(E->cdsUteRisSucc, 7, 0); }},
-        {"", [&] { Forza(F("IdConto"), QStringLiteral("00000001")); }},
-        {"", [&] { Forza(F("IdContatto"), 0); }},
+        {"Anagrafica non trovata !", [&] { Forza(F("IdConto"), QStringLiteral("00000001")); }},
+        {"Contatto non trovato !", [&] { Forza(F("IdContatto"), 0); }},
         {"Tipologia su attività incongruente con tipologia attività impostata",
          [&] { Forza(F("IdTipologiaAtt"), 0); }},
     };
@@ -578,9 +583,7 @@ TEST_F(Editor, VerificaDatiControllaInQuestOrdine)
     for (const Passo &p : passi) {
         Ui.Messaggi.clear();
         EXPECT_FALSE(E->VerificaDati()) << p.messaggio;
-        if (*p.messaggio) {
-            EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QString::fromUtf8(p.messaggio)});
-        }
+        EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QString::fromUtf8(p.messaggio)});
         p.rimedio();
     }
     Ui.Messaggi.clear();

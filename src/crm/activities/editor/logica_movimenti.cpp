@@ -864,7 +864,7 @@ void TLogicaMovimentiAttivita::CambioContatto(TField *f)
         return;
     const QString tipo = Testo(tMain, "IdContoTp"), conto = Testo(tMain, "IdConto");
     if (!FModulo->TestCodiceContatto(tipo, conto, contatto))
-        throw EAbort(QString());
+        throw EXError(QStringLiteral("Contatto non trovato !"));
     TXlkTable *c = Lk(FModulo, "lkContatti");
     if (c->Locate(QStringLiteral("IdContoTp;IdConto;Progressivo"), QVariantList{tipo, conto, contatto}, {}))
         Campo(tMain, "Referente")->SetAsString(Testo(c, "RagioneSociale"));

@@ -161,10 +161,11 @@ bool TLogicaMovimentiAttivita::VerificaDati()
             Chiave(m, "KMovimentiSucc") == 0 && !HaSelezionati(cdsUteRisSucc))
             rifiuta("Non è stato selezionato nessun utente/risorsa per l'attività successiva !");
         const QString tipo = Testo(m, "IdContoTp"), conto = Testo(m, "IdConto");
+        // The module's checks answer without a word: the user is told here what is missing.
         if (tipo != QLatin1String("LE") && !FModulo->TestCodiceAnagrafica(tipo, conto, Intero(m, "IdDestinazione")))
-            throw EAbort(QString());
+            rifiuta("Anagrafica non trovata !");
         if (Intero(m, "IdContatto") != 0 && !FModulo->TestCodiceContatto(tipo, conto, Intero(m, "IdContatto")))
-            throw EAbort(QString());
+            rifiuta("Contatto non trovato !");
         if (TField *attivita = m->FindField(QStringLiteral("IdTipoAttivita")))
             if (attivita->OnValidate)
                 attivita->OnValidate(attivita);
