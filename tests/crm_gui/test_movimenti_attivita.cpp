@@ -19,6 +19,7 @@
 #include "registries/dmib_bas.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registri_classi.h"
@@ -182,6 +183,32 @@ TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(guardia);
     EXPECT_FALSE(IstanzaScelta(QStringLiteral("TFWlraViewMovimentiAttivita")));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    // The kinds of the dictionary; the provisional suppliers only from version 303.
+    EXPECT_EQ(form->cbIdContoTp->Items(), (QStringList{QStringLiteral("Cliente"), QStringLiteral("Fornitore"),
+                                                       QStringLiteral("Cl.Provv."), QStringLiteral("Lead")}));
+    EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Cliente"));
+    EXPECT_EQ(form->eIdConto->text(), QStringLiteral("00000001"));
+    form->cbIdContoTp->setFocus();
+    QTest::keyClick(form->cbIdContoTp, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    // Typed: the kind starting with the letter, written as the focus leaves.
+    form->cbIdContoTp->setFocus();
+    QTest::keyClicks(form->cbIdContoTp, QStringLiteral("F"));
+    QTest::keyClick(form->cbIdContoTp, Qt::Key_Tab);
+    EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Fornitore"));
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("FO"));
+    EXPECT_EQ(form->eIdConto->text(), QString());
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdConto"))->AsString(), QString());
+    // The account search now looks among the suppliers.
+    EXPECT_EQ(form->Logica->FiltroRicerca(QStringLiteral("IdConto")),
+              QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'FO' "));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -88,6 +88,11 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 420, 136, 60);
     for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita})
         calcolato->setReadOnly(true);
+    // The code searches take the editor's filters (the account's kind, the activity's category).
+    for (const auto &[edit, campo] : {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"}})
+        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
+            where = Logica->FiltroRicerca(campo);
+        };
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
