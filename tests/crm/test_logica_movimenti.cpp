@@ -970,3 +970,36 @@ TEST_F(Salvataggio, DueClientNumeranoLoStessoAnno)
     EXPECT_EQ(Contatore(), 12);
     EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Il numero assegnato a questo documento e': 12")});
 }
+
+TEST_F(Salvataggio, MovimentoConNullECodiciScomparsi)
+{
+    // Written by another program: NULLs everywhere, a type, user and account no longer there.
+    Ditta.Esegui(QStringLiteral(
+        "INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, IdContoTp, IdConto, IdTipoAttivita, IdOperatore, "
+        "Data, DataInizio, OraIns, KMovimentiSucc, KMovimentiOri) VALUES (300, 2026, 5, 'CL', '00000077', 'OLD', 66, "
+        "'2026-01-10 00:00:00', NULL, NULL, NULL, 12345)"));
+    ASSERT_TRUE(E->InitForm(300));
+    EXPECT_EQ(F("_DsAttivita")->AsString(), QString());
+    EXPECT_EQ(F("_RagioneSociale")->AsString(), QString());
+    EXPECT_EQ(F("_NumeroOri")->AsInteger(), 0);
+    Utente("FlResponsabile", QStringLiteral("1"));
+    ASSERT_TRUE(E->Modifica());
+    // Refused with a message at each missing piece, nothing written.
+    EXPECT_FALSE(E->Registra());
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Ora inserimento movimento non valida")});
+    F("OraIns")->SetAsFloat(9.0);
+    F("DataInizio")->SetAsDateTime(EncodeDate(2026, 1, 10));
+    Ui.Messaggi.clear();
+    EXPECT_FALSE(E->Registra());
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Anagrafica non trovata !")});
+    F("IdConto")->SetAsString(QStringLiteral("00000001"));
+    Ui.Messaggi.clear();
+    EXPECT_FALSE(E->Registra());
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Codice attività non valido !")});
+    EXPECT_EQ(Di(300, "IdConto").toString(), QStringLiteral("00000077"));
+    EXPECT_EQ(E->tMain->State(), dsEdit);
+    F("IdTipoAttivita")->SetAsString(QStringLiteral("TEL"));
+    Ui.Messaggi.clear();
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Di(300, "IdTipoAttivita").toString(), QStringLiteral("TEL"));
+}
