@@ -13,12 +13,14 @@
 
 #include "context/apri_programma.h"
 #include "context/dmi_base.h"
+#include "data/client_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
 #include "registries/dmib_bas.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
@@ -209,6 +211,37 @@ TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
     // The account search now looks among the suppliers.
     EXPECT_EQ(form->Logica->FiltroRicerca(QStringLiteral("IdConto")),
               QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'FO' "));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, LaGrigliaDelleTrattativeSegueIlMovimento)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    form->pcPagine->setCurrentWidget(form->tsTrattative);
+    TDataSet *righe = form->Logica->cdsTrattative;
+    // Browsing the movement, the grid adds nothing.
+    form->grTrattative->setFocus();
+    QTest::keyClick(form->grTrattative, Qt::Key_F4);
+    EXPECT_EQ(righe->State(), dsBrowse);
+    // Edited, a new row takes the movement's key, currency and start.
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    form->grTrattative->setFocus();
+    QTest::keyClick(form->grTrattative, Qt::Key_F4);
+    ASSERT_EQ(righe->State(), dsInsert);
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(), 101);
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("Data"))->AsDateTime(), EncodeDate(2026, 3, 2));
+    righe->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(4);
+    righe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(5);
+    EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("Importo"))->AsFloat(), 20);
+    // F10 from the grid saves the movement with its rows.
+    QTest::keyClick(form->grTrattative, Qt::Key_F10);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Importo FROM xcom_MovimentiTrattative WHERE KMovimenti = 101"))
+                  .toDouble(),
+              20);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -6,9 +6,11 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "data/connection.h"
+#include "data/client_table.h"
 #include "data/dataset_dizionario.h"
 #include "data/mem_table.h"
 #include "data/tabella.h"
+#include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
@@ -115,6 +117,14 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     eIdTipoEsito = Edit(tsChiusura, DSMain, "IdTipoEsito", QStringLiteral("Esito:"), 8, 40, 80);
     eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 72, 480);
     eImporto = Edit(tsOfferta, DSMain, "Importo", QStringLiteral("Importo offerta:"), 8, 8, 100);
+    dsTrattative = new TXDataSource(this);
+    dsTrattative->setObjectName(QStringLiteral("dsTrattative"));
+    dsTrattative->SetDataSet(Logica->cdsTrattative);
+    grTrattative = new TKDBGriglia(tsTrattative);
+    grTrattative->setObjectName(QStringLiteral("grTrattative"));
+    grTrattative->SetDataSource(dsTrattative);
+    grTrattative->SetNewRecordActionType(atAppend);
+    grTrattative->setGeometry(4, 4, 620, 200);
     const TXCOM_Parametri &par = XCOM_Parametri();
     pcPagine->setTabVisible(pcPagine->indexOf(tsOfferta), par.FlOfferte);
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
@@ -135,8 +145,10 @@ void TFWlraViewMovimentiAttivita::FormCreate()
 
 TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
 {
-    // The logic goes first, its datasets unhooked from the form's data source.
+    // The logic goes first, its datasets unhooked from the form's data sources.
     DSMain->SetDataSet(nullptr);
+    if (dsTrattative)
+        dsTrattative->SetDataSet(nullptr);
     delete Logica;
     Logica = nullptr;
 }

@@ -5,6 +5,8 @@
 #include "ui/forms/form_dati.h"
 
 class TKComboBox;
+class TKDBGriglia;
+class TXDataSource;
 class TKDBEdit;
 class TKPageControl;
 class TLogicaMovimentiAttivita;
@@ -29,6 +31,8 @@ public:
              *eOraIni = nullptr, *eOraFin = nullptr, *eFlStato = nullptr, *eIdTipoEsito = nullptr,
              *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr;
     TKPageControl *pcPagine = nullptr;
+    TXDataSource *dsTrattative = nullptr;
+    TKDBGriglia *grTrattative = nullptr;
     QWidget *tsDatiCRM = nullptr, *tsAllegati = nullptr, *tsAltriDati = nullptr, *tsChiusura = nullptr,
             *tsOfferta = nullptr, *tsTrattative = nullptr, *tsDocumenti = nullptr;
 

@@ -636,6 +636,7 @@ bool TLogicaMovimentiAttivita::IniziaModifica()
             tMain->Append();
         else
             tMain->Edit();
+        ImpostaProtezioni();
         if (Allegati)
             Allegati->RicercaRecordAllegati();
         const qint64 k = Chiave(tMain);
@@ -727,6 +728,9 @@ void TLogicaMovimentiAttivita::ImpostaProtezioni()
         return;
     TXMemTable *cfg = FModulo->tCFG_WLRA03();
     const bool modifica = tMain->State() == dsEdit;
+    // The documents and negotiation rows change only with their movement.
+    cdsDocumenti->SetReadOnly(!InModifica(tMain));
+    cdsTrattative->SetReadOnly(!InModifica(tMain));
     const bool altrui = modifica && Intero(tMain, "IdOperatore") != UtenteCorrente().Codice && !Privilegiato();
     FAbilitaUtentiRisorse = !altrui;
     if (TField *g = tMain->FindField(QStringLiteral("IdGruppo")))
