@@ -30,3 +30,10 @@ void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QStrin
     if (Installati)
         Installati->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
 }
+
+bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento)
+{
+    if (Installati)
+        return Installati->Safe_SalvaDocumento(F, SalvaDocumento);
+    return SalvaDocumento && SalvaDocumento();
+}

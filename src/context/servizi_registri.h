@@ -4,9 +4,14 @@
 // context takes every answer as no.
 
 #include <QString>
+#include <functional>
 
+class QWidget;
 class TDataSet;
 class TXDatabase;
+
+// A form's save, run by Safe_SalvaDocumento; true when it saved.
+using TXSalvaDocumento = std::function<bool()>;
 
 class IServiziRegistri {
 public:
@@ -35,6 +40,12 @@ public:
                                     const QString & /*FiltroFisso*/)
     {
     }
+    // Runs a form's save with the form disabled and its pending edit completed first, then gives the
+    // focus back; the save's own answer.
+    virtual bool Safe_SalvaDocumento(QWidget * /*F*/, const TXSalvaDocumento &SalvaDocumento)
+    {
+        return SalvaDocumento && SalvaDocumento();
+    }
 };
 
 // Not owned; null removes them.
@@ -51,3 +62,5 @@ QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, i
 // Nothing happens when no registries are installed.
 void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                         const QString &FiltroO, const QString &FiltroFisso);
+// The save alone, as it is, when no registries are installed.
+bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);

@@ -1,5 +1,6 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/forms/configurazione_utenti.h"
 #include "crm/activities/forms/inizio_succ.h"
@@ -43,6 +44,7 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TFDlgMemo"), TFDlgMemo::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati"), TFFrameGestAllegati::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati_FS"), TFFrameGestAllegati_FS::staticMetaObject, false, false);
+    RegistraClasseScelta<TFWlraViewMovimentiAttivita>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

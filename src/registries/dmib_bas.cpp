@@ -18,6 +18,7 @@
 #include "ui/forms/segnalazioni.h"
 #include "warehouse/calendari_produzione.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTextEdit>
 
@@ -56,6 +57,11 @@ public:
     {
         if (FDMIBbas)
             FDMIBbas->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
+    }
+    bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
+                        : IServiziRegistri::Safe_SalvaDocumento(F, SalvaDocumento);
     }
 };
 TServiziBbas ServiziBbas;
@@ -216,6 +222,43 @@ void TDMIBbas::AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, co
     }
     filtro.Active = true;
     tabella->Open();
+}
+
+bool TDMIBbas::Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento)
+{
+    if (!SalvaDocumento)
+        return false;
+    if (!F)
+        return SalvaDocumento();
+    // Losing the focus is what makes a control write its pending text into its field.
+    QPointer<QWidget> attivo = F->focusWidget();
+    if (attivo)
+        attivo->clearFocus();
+    bool esito = false;
+    {
+        struct Riabilita {
+            QPointer<QWidget> f;
+            ~Riabilita()
+            {
+                if (f)
+                    f->setEnabled(true);
+            }
+        } riabilita{F};
+        F->setEnabled(false);
+        esito = SalvaDocumento();
+    }
+    // The save may have closed the form (an editor that closes after its save).
+    QPointer<QWidget> form = F;
+    QCoreApplication::processEvents();
+    if (!form)
+        return esito;
+    if (QWidget *ora = form->focusWidget(); ora && ora->hasFocus()) {
+        ora->clearFocus();
+        attivo = ora;
+    }
+    if (attivo && attivo->isEnabled() && attivo->isVisible())
+        attivo->setFocus();
+    return esito;
 }
 
 TDMIBbas *DMIBbas() { return FDMIBbas; }

@@ -1,6 +1,7 @@
 #pragma once
 // The base-registries rules module: the process-wide instance is created at start-up.
 
+#include "context/servizi_registri.h"
 #include "ui/forms/registri_classi.h"
 
 class QTextEdit;
@@ -34,6 +35,10 @@ public:
     // the order FiltroO, limited to FiltroFisso when given. Only a TXTable is accepted.
     virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                     const QString &FiltroO, const QString &FiltroFisso);
+    // Runs a form's save with the form disabled: the focused control loses the focus first (so
+    // that its pending edit is validated and posted), and gets it back afterwards (or the control
+    // that took it meanwhile). The save's answer; its exceptions reach the caller, the form enabled.
+    virtual bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
     static int MaxRecDoc();
 

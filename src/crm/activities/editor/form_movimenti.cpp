@@ -1,0 +1,221 @@
+#include "crm/activities/editor/form_movimenti.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "data/connection.h"
+#include "data/client_table.h"
+#include "data/dataset_dizionario.h"
+#include "data/mem_table.h"
+#include "data/tabella.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/controls/regole_altri_controlli.h"
+#include "ui/controls/tasti_funzione.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace
+{
+
+TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w)
+{
+    auto *e = new TKDBEdit(padre);
+    e->setObjectName(QStringLiteral("e") + QLatin1String(campo).mid(QLatin1String(campo).startsWith(QLatin1Char('_'))));
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(campo));
+    e->setGeometry(x + 110, y, w, 22);
+    auto *l = new TKLabel(etichetta, padre);
+    l->move(x, y + 3);
+    l->SetFocusControl(e);
+    return e;
+}
+
+} // namespace
+
+TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBChild(owner)
+{
+    setWindowTitle(QStringLiteral("Movimenti Attività"));
+    try {
+        Logica = new TLogicaMovimentiAttivita(DMIXCOM(), this);
+    } catch (const std::exception &e) {
+        MostraInformazione(QString::fromUtf8(e.what()));
+        return;
+    }
+    Logica->Form = this;
+    Logica->OnChiudi = [this] { close(); };
+    DSMain->SetDataSet(Logica->tMain);
+
+    cbIdContoTp = new TKComboBox(this);
+    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
+    try {
+        const TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(Logica->tMain, QStringLiteral("IdContoTp")));
+        const bool agente = XCOM_Parametri().TipoUtente != 0;
+        TXMemTable *u = DMIXCOM() ? DMIXCOM()->lkUtenteAttivo() : nullptr;
+        const bool fornitore =
+            u && u->Active() && u->FindField(QStringLiteral("FlFornitore")) &&
+            u->FieldByName(QStringLiteral("FlFornitore"))->AsInteger() == 1;
+        const QStringList offerti =
+            TLogicaMovimentiAttivita::TipiContoOfferti(tipi.Values, agente, fornitore, XCOM_Parametri().VersioneKP7);
+        QStringList voci;
+        for (const QString &v : offerti)
+            voci << tipi.Items.value(tipi.Values.indexOf(v), v);
+        cbIdContoTp->SetItems(voci);
+        cbIdContoTp->SetValues(offerti);
+    } catch (const std::exception &) {
+        // Without the company's dictionary the list stays empty; the opening says why.
+    }
+    cbIdContoTp->SetDataSource(DSMain);
+    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
+    cbIdContoTp->setGeometry(120, 8, 120, 22);
+    auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), this);
+    l->move(10, 11);
+    l->SetFocusControl(cbIdContoTp);
+
+    eIdConto = Edit(this, DSMain, "IdConto", QStringLiteral("Codice:"), 250, 8, 90);
+    eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 260);
+    eNumero = Edit(this, DSMain, "Numero", QStringLiteral("Numero Attività:"), 10, 40, 80);
+    eData = Edit(this, DSMain, "Data", QStringLiteral("Data Attività:"), 250, 40, 90);
+    eIdTipoAttivita = Edit(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 10, 72, 80);
+    eDsAttivita = Edit(this, DSMain, "_DsAttivita", QString(), 100, 72, 230);
+    eDescrizione = Edit(this, DSMain, "Descrizione", QStringLiteral("Descrizione:"), 10, 104, 480);
+    eDataInizio = Edit(this, DSMain, "DataInizio", QStringLiteral("Data inizio:"), 10, 136, 90);
+    eOraIni = Edit(this, DSMain, "OraIni", QStringLiteral("Ora inizio:"), 250, 136, 60);
+    eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 420, 136, 60);
+    for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita})
+        calcolato->setReadOnly(true);
+    // The code searches take the editor's filters (the account's kind, the activity's category).
+    for (const auto &[edit, campo] : {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"}})
+        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
+            where = Logica->FiltroRicerca(campo);
+        };
+
+    pcPagine = new TKPageControl(this);
+    pcPagine->setObjectName(QStringLiteral("pcPagine"));
+    pcPagine->setGeometry(8, 170, 640, 240);
+    const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
+        p = new QWidget();
+        p->setObjectName(QLatin1String(nome));
+        pcPagine->addTab(p, titolo);
+    };
+    pagina(tsDatiCRM, "tsDatiCRM", QStringLiteral("Dati CRM"));
+    pagina(tsAllegati, "tsAllegati", QStringLiteral("Allegati"));
+    pagina(tsAltriDati, "tsAltriDati", QStringLiteral("Altri dati"));
+    pagina(tsChiusura, "tsChiusura", QStringLiteral("Chiusura"));
+    pagina(tsOfferta, "tsOfferta", QStringLiteral("Offerta"));
+    pagina(tsTrattative, "tsTrattative", QStringLiteral("Trattative"));
+    pagina(tsDocumenti, "tsDocumenti", QStringLiteral("Documenti"));
+    XPageControl = pcPagine;
+    eNote = Edit(tsAltriDati, DSMain, "Note", QStringLiteral("Note:"), 8, 8, 480);
+    eFlStato = Edit(tsChiusura, DSMain, "FlStato", QStringLiteral("Stato:"), 8, 8, 40);
+    eIdTipoEsito = Edit(tsChiusura, DSMain, "IdTipoEsito", QStringLiteral("Esito:"), 8, 40, 80);
+    eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 72, 480);
+    eImporto = Edit(tsOfferta, DSMain, "Importo", QStringLiteral("Importo offerta:"), 8, 8, 100);
+    dsTrattative = new TXDataSource(this);
+    dsTrattative->setObjectName(QStringLiteral("dsTrattative"));
+    dsTrattative->SetDataSet(Logica->cdsTrattative);
+    grTrattative = new TKDBGriglia(tsTrattative);
+    grTrattative->setObjectName(QStringLiteral("grTrattative"));
+    grTrattative->SetDataSource(dsTrattative);
+    grTrattative->SetNewRecordActionType(atAppend);
+    grTrattative->setGeometry(4, 4, 620, 200);
+    const TXCOM_Parametri &par = XCOM_Parametri();
+    pcPagine->setTabVisible(pcPagine->indexOf(tsOfferta), par.FlOfferte);
+    pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
+    pcPagine->setTabVisible(pcPagine->indexOf(tsDocumenti), par.FlDocumentiKP7);
+    pcPagine->setCurrentWidget(tsAllegati);
+
+    spDimW->move(650, 420);
+    ActiveControl = eIdConto;
+}
+
+void TFWlraViewMovimentiAttivita::FormCreate()
+{
+    TFDBChild::FormCreate();
+    // Typing does not start an edit: the record is reserved first.
+    DSMain->AutoEdit = false;
+    OnChildKeyPress = [this](QObject *, int k, Qt::KeyboardModifiers m, bool &c) { GestisciTastoFiglio(k, m, c); };
+}
+
+TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
+{
+    // The logic goes first, its datasets unhooked from the form's data sources.
+    DSMain->SetDataSet(nullptr);
+    if (dsTrattative)
+        dsTrattative->SetDataSet(nullptr);
+    delete Logica;
+    Logica = nullptr;
+}
+
+bool TFWlraViewMovimentiAttivita::DaTelemarketing() const { return Logica && Logica->_DaTelemarketing; }
+
+void TFWlraViewMovimentiAttivita::SetDaTelemarketing(bool v)
+{
+    if (Logica)
+        Logica->_DaTelemarketing = v;
+}
+
+bool TFWlraViewMovimentiAttivita::InitForm(int KMovimenti) { return Logica && Logica->InitForm(KMovimenti); }
+
+void TFWlraViewMovimentiAttivita::GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua)
+{
+    if (!Logica)
+        return;
+    if (Key == Qt::Key_Escape) {
+        // While a save's transaction is open nothing may leave; otherwise the user decides, and the
+        // base form then cancels or closes.
+        if (!Logica->PuoChiudere()) {
+            Continua = false;
+            return;
+        }
+        Logica->RilasciaMovimento();
+        if (Logica->tMain->State() == dsEdit || Logica->tMain->State() == dsInsert) {
+            Logica->tMain->Cancel();
+            Logica->DopoScroll();
+            Continua = false;
+        }
+        return;
+    }
+    switch (ComandoDaTasto(Key, Shift)) {
+    case ctModifica:
+        Logica->Modifica();
+        break;
+    case ctNuovo:
+        Logica->Inserisci();
+        break;
+    case ctEliminaConConferma:
+        Logica->Elimina();
+        break;
+    case ctSalva:
+        if (Logica->tMain->State() == dsEdit || Logica->tMain->State() == dsInsert)
+            Logica->Registra();
+        break;
+    default:
+        return;
+    }
+    Continua = false;
+}
+
+void TFWlraViewMovimentiAttivita::closeEvent(QCloseEvent *e)
+{
+    bool puo = true;
+    ProteggiEvento([&] { puo = IsClosed || !Logica || Logica->PuoChiudere(); });
+    if (!puo) {
+        e->ignore();
+        return;
+    }
+    TFDBChild::closeEvent(e);
+}
+
+void TFWlraViewMovimentiAttivita::FormClose()
+{
+    if (Logica && !IsClosed)
+        ProteggiEvento([&] { Logica->Chiudi(); });
+    TFDBChild::FormClose();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// "Movimenti Attività": the window over the activity editor's logic. It shows the movement, hands
+// the record commands, Esc and closing to the logic, and owns it.
+
+#include "ui/forms/form_dati.h"
+
+class TKComboBox;
+class TKDBGriglia;
+class TXDataSource;
+class TKDBEdit;
+class TKPageControl;
+class TLogicaMovimentiAttivita;
+
+class TFWlraViewMovimentiAttivita : public TFDBChild {
+    Q_OBJECT
+    // Set by the menu choice before InitForm: the movement comes from the telemarketing list.
+    Q_PROPERTY(bool _DaTelemarketing READ DaTelemarketing WRITE SetDaTelemarketing)
+public:
+    Q_INVOKABLE explicit TFWlraViewMovimentiAttivita(QWidget *owner = nullptr);
+    ~TFWlraViewMovimentiAttivita() override;
+
+    // The movement (0: the latest ones); false when the editor cannot open, already told.
+    Q_INVOKABLE bool InitForm(int KMovimenti);
+
+    // Null when the CRM's module is missing (the creation told why).
+    TLogicaMovimentiAttivita *Logica = nullptr;
+
+    TKComboBox *cbIdContoTp = nullptr;
+    TKDBEdit *eNumero = nullptr, *eData = nullptr, *eIdConto = nullptr, *eRagioneSociale = nullptr,
+             *eIdTipoAttivita = nullptr, *eDsAttivita = nullptr, *eDescrizione = nullptr, *eDataInizio = nullptr,
+             *eOraIni = nullptr, *eOraFin = nullptr, *eFlStato = nullptr, *eIdTipoEsito = nullptr,
+             *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr;
+    TKPageControl *pcPagine = nullptr;
+    TXDataSource *dsTrattative = nullptr;
+    TKDBGriglia *grTrattative = nullptr;
+    QWidget *tsDatiCRM = nullptr, *tsAllegati = nullptr, *tsAltriDati = nullptr, *tsChiusura = nullptr,
+            *tsOfferta = nullptr, *tsTrattative = nullptr, *tsDocumenti = nullptr;
+
+    bool DaTelemarketing() const;
+    void SetDaTelemarketing(bool v);
+
+protected:
+    void FormCreate() override;
+    void closeEvent(QCloseEvent *e) override;
+    void FormClose() override;
+
+private:
+    void GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
+};

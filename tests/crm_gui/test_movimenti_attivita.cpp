@@ -1,0 +1,264 @@
+// The activity editor opened by its menu choice on a company with the CRM's tables: the single
+// instance, the record keys through the editor's own rules, Esc and closing with the leave question,
+// and a movement another client holds.
+
+#include "crm/activities/editor/form_movimenti.h"
+#include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/ditta_crm.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/apri_programma.h"
+#include "context/dmi_base.h"
+#include "data/client_table.h"
+#include "data/tabella.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/registri_classi.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct EditorAttivita : ::testing::Test {
+    UiScriptata Ui;
+    DittaCRM Ditta{true, QString(), "GlobalDatabase"};
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori;
+
+    void SetUp() override
+    {
+        Ditta.Esegui(QStringLiteral(R"(
+INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES (5, 'WLRA0013F', 0, 2);
+INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (5, 'Io');
+INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita) VALUES ('TEL', 'Telefonata');
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero) VALUES (0, 2026, 10);
+INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno');
+INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, IdTipoAttivita, IdOperatore,
+  DataInizio, OraIni, OraIns, Descrizione) VALUES
+  (100, 2026, 9, '2026-03-01 00:00:00', 'CL', '00000001', 'TEL', 5, '2026-03-01 00:00:00', 9.0, 9.0, 'prima'),
+  (101, 2026, 10, '2026-03-02 00:00:00', 'CL', '00000001', 'TEL', 5, '2026-03-02 00:00:00', 9.0, 9.0, 'seconda');
+)"));
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Codice = 5;
+        u.Data = EncodeDate(2026, 3, 5);
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0013F")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(&Ditta.Db);
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        Principale.show();
+        QApplication::setActiveWindow(&Principale);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        RimuoviClasseScelta(QStringLiteral("TFWlraViewMovimentiAttivita"));
+        Modulo.reset();
+        Contesto.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+    }
+
+    TFWlraViewMovimentiAttivita *Scegli(const QString &scelta)
+    {
+        ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), scelta); });
+        return qobject_cast<TFWlraViewMovimentiAttivita *>(
+            IstanzaScelta(QStringLiteral("TFWlraViewMovimentiAttivita")).data());
+    }
+    bool Prenotato(int k)
+    {
+        return Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM Prenotazioni WHERE Chiave = '%1'").arg(k)).toInt() > 0;
+    }
+};
+
+TEST_F(EditorAttivita, LaSceltaApreUnSoloEditorSulMovimento)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;100"));
+    ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString() << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Movimenti Attività"));
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("prima"));
+    EXPECT_EQ(form->eNumero->text(), QStringLiteral("9"));
+    EXPECT_EQ(form->eDescrizione->DataField(), QStringLiteral("Descrizione"));
+    EXPECT_TRUE(form->eDescrizione->Field());
+    EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("prima"));
+    EXPECT_EQ(form->eRagioneSociale->text(), QStringLiteral("Uno"));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsAllegati);
+    // Asked again: told, and the open editor stays as it is.
+    EXPECT_EQ(Scegli(QStringLiteral("WLRA0013F;101")), form);
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Gestione movimenti attività già attiva"));
+    EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("prima"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, ChiaveNonNumericaApreGliUltimi)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;ABC"));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->Logica->tMain->RecordCount(), 2);
+    EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("seconda"));
+}
+
+TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    form->eDescrizione->setFocus();
+    // Typing alone does not edit: the movement is reserved first.
+    QTest::keyClicks(form->eDescrizione, QStringLiteral("x"));
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    EXPECT_TRUE(Prenotato(101));
+    QTest::keyClick(form->eDescrizione, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->eDescrizione, QStringLiteral("cambiata"));
+
+    // Esc: the leave question, No by default keeps the edit.
+    QTest::keyClick(form->eDescrizione, Qt::Key_Escape);
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Conferma abbandono documento ?"));
+    EXPECT_EQ(form->Logica->tMain->State(), dsEdit);
+    // Closing asks the same; refused, the editor stays.
+    QMdiSubWindow *finestra = Principale.AreaMDI()->subWindowList().value(0);
+    ASSERT_TRUE(finestra);
+    finestra->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(IstanzaScelta(QStringLiteral("TFWlraViewMovimentiAttivita")));
+    EXPECT_EQ(Ui.Domande.size(), 2);
+    EXPECT_EQ(form->Logica->tMain->State(), dsEdit);
+
+    // Saved with its key: confirmation, the row written, the reservation released.
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F10);
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Conferma registrazione?"));
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_Movimenti WHERE KMovimenti = 101")).toString(),
+              QStringLiteral("cambiata"));
+    EXPECT_FALSE(Prenotato(101));
+
+    // Edited again and left with Esc answered Yes: back to browsing, released.
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::keyClick(form->eDescrizione, Qt::Key_Escape);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_FALSE(Prenotato(101));
+    // Browsing, Esc closes and the choice may open the editor again.
+    QPointer<TFWlraViewMovimentiAttivita> guardia = form;
+    const int domande = Ui.Domande.size();
+    // The key goes where the user is: the cancel put the focus back on the account code.
+    EXPECT_EQ(QApplication::focusWidget(), form->eIdConto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Ui.Domande.size(), domande);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_TRUE(form->IsClosed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guardia);
+    EXPECT_FALSE(IstanzaScelta(QStringLiteral("TFWlraViewMovimentiAttivita")));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    // The kinds of the dictionary; the provisional suppliers only from version 303.
+    EXPECT_EQ(form->cbIdContoTp->Items(), (QStringList{QStringLiteral("Cliente"), QStringLiteral("Fornitore"),
+                                                       QStringLiteral("Cl.Provv."), QStringLiteral("Lead")}));
+    EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Cliente"));
+    EXPECT_EQ(form->eIdConto->text(), QStringLiteral("00000001"));
+    form->cbIdContoTp->setFocus();
+    QTest::keyClick(form->cbIdContoTp, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    // Typed: the kind starting with the letter, written as the focus leaves.
+    form->cbIdContoTp->setFocus();
+    QTest::keyClicks(form->cbIdContoTp, QStringLiteral("F"));
+    QTest::keyClick(form->cbIdContoTp, Qt::Key_Tab);
+    EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Fornitore"));
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("FO"));
+    EXPECT_EQ(form->eIdConto->text(), QString());
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdConto"))->AsString(), QString());
+    // The account search now looks among the suppliers.
+    EXPECT_EQ(form->Logica->FiltroRicerca(QStringLiteral("IdConto")),
+              QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'FO' "));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, LaGrigliaDelleTrattativeSegueIlMovimento)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    form->pcPagine->setCurrentWidget(form->tsTrattative);
+    TDataSet *righe = form->Logica->cdsTrattative;
+    // Browsing the movement, the grid adds nothing.
+    form->grTrattative->setFocus();
+    QTest::keyClick(form->grTrattative, Qt::Key_F4);
+    EXPECT_EQ(righe->State(), dsBrowse);
+    // Edited, a new row takes the movement's key, currency and start.
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    form->grTrattative->setFocus();
+    QTest::keyClick(form->grTrattative, Qt::Key_F4);
+    ASSERT_EQ(righe->State(), dsInsert);
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(), 101);
+    EXPECT_EQ(righe->FieldByName(QStringLiteral("Data"))->AsDateTime(), EncodeDate(2026, 3, 2));
+    righe->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(4);
+    righe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(5);
+    EXPECT_DOUBLE_EQ(righe->FieldByName(QStringLiteral("Importo"))->AsFloat(), 20);
+    // F10 from the grid saves the movement with its rows.
+    QTest::keyClick(form->grTrattative, Qt::Key_F10);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Importo FROM xcom_MovimentiTrattative WHERE KMovimenti = 101"))
+                  .toDouble(),
+              20);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(EditorAttivita, UnMovimentoTenutoDaAltriNonSiModifica)
+{
+    TXDatabase altro;
+    altro.SetDatabaseName(QStringLiteral("AltroClient"));
+    altro.SetTipoDataBase(tdbSQLite);
+    altro.Params().SetValues(QStringLiteral("Database"), Ditta.Db.Params().Values(QStringLiteral("Database")));
+    altro.Open();
+    ASSERT_TRUE(altro.Prenota(QStringLiteral("xcom_Movimenti"), QStringLiteral("WLRA0013F"), QStringLiteral("100")));
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;100"));
+    ASSERT_TRUE(form);
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Movimento in uso da altro utente")});
+}
+
+} // namespace
