@@ -27,7 +27,7 @@ TABELLE = [
         ("IdChiamata", "I"), ("TipoChiamata", "T1"), ("NrTelefono", "T25"), ("ExtTelefono", "T8"),
         ("NrChiamate", "S"), ("FlOrigine", "S"), ("KInvioT", "I"), ("kPostIN", "I")],
      ["KMovimenti"],
-     [("UQ", ["Anno", "Numero"]), ("IX", ["DataInizio"]), ("IX", ["IdContoTp", "IdConto", "IdDestinazione"]),
+     [("UQ", ["Anno", "Numero"]), ("IX", ["DataInizio"]), ("IX", ["Data", "Numero"]), ("IX", ["IdContoTp", "IdConto", "IdDestinazione"]),
       ("IX", ["AnnoPra", "NumeroPra"])]),
     ("xcom_MovimentiD", "Users (FlTipo 0) and resources (FlTipo 1) assigned to a movement.", [
         ("KMovimenti", "I"), ("IdOperatore", "S"), ("FlTipo", "S")],

@@ -81,6 +81,9 @@ GO
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_Movimenti_DataInizio')
 CREATE NONCLUSTERED INDEX [IX_xcom_Movimenti_DataInizio] ON [dbo].[xcom_Movimenti] ([DataInizio])
 GO
+IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_Movimenti_Data_Numero')
+CREATE NONCLUSTERED INDEX [IX_xcom_Movimenti_Data_Numero] ON [dbo].[xcom_Movimenti] ([Data], [Numero])
+GO
 IF NOT EXISTS (SELECT * FROM sys.indexes WHERE name = N'IX_xcom_Movimenti_IdContoTp_IdConto_IdDestinazione')
 CREATE NONCLUSTERED INDEX [IX_xcom_Movimenti_IdContoTp_IdConto_IdDestinazione] ON [dbo].[xcom_Movimenti] ([IdContoTp], [IdConto], [IdDestinazione])
 GO

@@ -70,6 +70,7 @@ CREATE TABLE IF NOT EXISTS xcom_Movimenti (
 );
 CREATE UNIQUE INDEX IF NOT EXISTS UQ_xcom_Movimenti_Anno_Numero ON xcom_Movimenti (Anno, Numero);
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_DataInizio ON xcom_Movimenti (DataInizio);
+CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_Data_Numero ON xcom_Movimenti (Data, Numero);
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_IdContoTp_IdConto_IdDestinazione ON xcom_Movimenti (IdContoTp, IdConto, IdDestinazione);
 CREATE INDEX IF NOT EXISTS IX_xcom_Movimenti_AnnoPra_NumeroPra ON xcom_Movimenti (AnnoPra, NumeroPra);
 
