@@ -24,7 +24,11 @@
 #include "ui/forms/registri_classi.h"
 #include "ui/lookup/zoom_config.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
@@ -192,6 +196,20 @@ QTranslator *ImpostaApplicazioneAvvio()
     QCoreApplication::setApplicationName(QStringLiteral("KP7Lirra"));
     ImpostaTitoloApplicazione(TitoloApplicazione());
     return InstallaTraduzioniQt();
+}
+
+void ImpostaIconaProgramma()
+{
+    // Every window takes the program's icon; a look without it leaves the toolkit's own.
+    try {
+        if (!NewLook().Loghi().CheckItem(QStringLiteral("Icona")))
+            return;
+        QImage icona;
+        NewLook().Loghi().AssignTo(QStringLiteral("Icona"), icona);
+        if (!icona.isNull())
+            QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icona)));
+    } catch (const std::exception &) {
+    }
 }
 
 void ImpostaInterruttoriAvvio()

@@ -74,6 +74,8 @@ struct TAvvio {
 // title. Returns the translator of Qt's texts (the application owns it), null when Qt's Italian
 // translation is not installed.
 QTranslator *ImpostaApplicazioneAvvio();
+// The program's icon for every window, from the look's logos package.
+void ImpostaIconaProgramma();
 
 // The switches of the controls and data layers the start-up sets before anything else.
 void ImpostaInterruttoriAvvio();

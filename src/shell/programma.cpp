@@ -51,6 +51,7 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();
+    ImpostaIconaProgramma();
     ImpostaPercorsiHelp(QApplication::applicationFilePath());
     ProcMostraMiniHelp = MostraMiniHelp;
     InstallaServiziRicerca();

@@ -36,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QColorDialog>
 #include <QDate>
 #include <QEventLoop>
@@ -599,3 +600,19 @@ TEST(Chiusura, RichiestaSenzaCicloNonFermaICicliSuccessivi)
 }
 
 #include "test_avvio.moc"
+
+// Every window of the program carries its own icon, from the look's logos, not the toolkit's.
+TEST(AvvioIcona, LaFinestraPrendeLIconaDelProgramma)
+{
+    const QIcon prima = QApplication::windowIcon();
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    ASSERT_TRUE(NewLook().Loghi().CheckItem(QStringLiteral("Icona")));
+    ImpostaIconaProgramma();
+    const QImage icona = QApplication::windowIcon().pixmap(64, 64).toImage();
+    ASSERT_FALSE(icona.isNull());
+    // The mark in white on the program's blue.
+    EXPECT_EQ(icona.pixelColor(icona.width() / 2, 3).rgb(), QColor(0x1f, 0x5f, 0xa8).rgb());
+    QWidget finestra;
+    EXPECT_EQ(finestra.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    QApplication::setWindowIcon(prima);
+}

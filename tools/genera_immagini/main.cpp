@@ -490,6 +490,24 @@ int Pacchetti(const QString &cartella)
             p.end();
             if (!ScriviVoce(loghi, QStringLiteral("KP7.") + s + QStringLiteral(".png"), Png(logo)))
                 return 1;
+            // The program's icon on the windows' title bars: the mark in white on a rounded square.
+            const int lato = 64 * scala / 100;
+            QImage icona(lato, lato, QImage::Format_ARGB32);
+            icona.fill(Qt::transparent);
+            QPainter q(&icona);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setPen(Qt::NoPen);
+            q.setBrush(Attivo);
+            q.drawRoundedRect(QRectF(0, 0, lato, lato), lato / 6.0, lato / 6.0);
+            // The mark is 42 units wide and 16 high: centred with a margin.
+            const double unita = lato * 0.8 / 42.0;
+            q.translate((lato - 42 * unita) / 2, (lato - 16 * unita) / 2);
+            q.scale(unita, unita);
+            q.setBrush(Qt::white);
+            Marchio(q);
+            q.end();
+            if (!ScriviVoce(loghi, QStringLiteral("Icona.") + s + QStringLiteral(".png"), Png(icona)))
+                return 1;
         }
         loghi.close();
         QuaZip nav(stile + QStringLiteral("/Navigator_") + s + QStringLiteral(".xres"));
