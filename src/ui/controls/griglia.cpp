@@ -665,6 +665,9 @@ void TKDBGriglia::Loaded()
                 FPredefinite.append({FColonne[i].FieldName, FColonne[i].Width, FColonne[i].Visible});
         FPredefiniteRegistrate = !FPredefinite.isEmpty();
     }
+    // A column's width and visibility are set after Add has signalled it: without this the last
+    // designed column would keep the view's default width.
+    ApplicaColonneAllaVista();
     FCaricato = true;
     if (OnDblClick)
         viewport()->setCursor(CursoreGriglieDoppioClic());

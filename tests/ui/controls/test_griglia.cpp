@@ -386,6 +386,22 @@ TEST(Griglia, ColonneDelFileEPredefinite)
     EXPECT_EQ(h->logicalIndex(2), 2);
 }
 
+// Widths and visibility set on the designed columns after adding them reach the view, the last
+// column's included.
+TEST(Griglia, ColonneDisegnateConLeLoroLarghezze)
+{
+    TGrigliaProva p;
+    for (const char *c : {"Codice", "Nome", "Importo"})
+        p.Griglia->Columns().Add(c).Width = 90;
+    p.Griglia->Columns().Add("Note").Visible = false;
+    p.Griglia->Columns().Add("Data").Width = 130;
+    p.Griglia->Loaded();
+    ASSERT_TRUE(p.Mostra());
+    EXPECT_EQ(p.Griglia->columnWidth(2), 90);
+    EXPECT_TRUE(p.Griglia->isColumnHidden(3));
+    EXPECT_EQ(p.Griglia->columnWidth(4), 130);
+}
+
 TEST(FiltriDialoghi, ElencoAnnullaLasciaIlDataset)
 {
     UiScriptata ui;

@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 TXDatabase *DatabaseDitta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
@@ -75,6 +77,21 @@ void Colonna(TKDBGriglia *g, const QString &campo, const QString &titolo = QStri
     c.Title = titolo;
     if (larghezza > 0)
         c.Width = larghezza;
+}
+
+// A date column wide enough for a whole date in the grid's font, whatever font the system gives.
+void ColonnaData(TKDBGriglia *g, const QString &campo, const QString &titolo, int larghezza)
+{
+    const int data = g->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 10;
+    Colonna(g, campo, titolo, std::max(larghezza, data));
+}
+
+// Hours are kept as hh.mm numbers: 8.3 is half past eight, shown as "8,30".
+void OreConDueDecimali(TDataSet *ds)
+{
+    for (const char *nome : {"OraIni", "OraFin"})
+        if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QString::fromLatin1(nome))))
+            f->SetDisplayFormat(QStringLiteral("0.00"));
 }
 
 // Clicking the title of a column of the query's own data sorts by it, ascending (then by `poi`).
@@ -182,22 +199,23 @@ TFFGrigliaMov::TFFGrigliaMov(QWidget *parent) : TFXZEVFrame(parent)
         ds->FieldByName(QStringLiteral("_DsPriorita"))
             ->SetAsString(FPriorita.Descrizione(db, ds->FindField(QStringLiteral("FlPriorita"))).left(30));
     };
+    qRicerca->AfterOpen = OreConDueDecimali;
     dsRicerca = NuovaSorgente(this, qRicerca);
 
     auto *layout = LayoutFrame(this);
     KDBGrigliaMovAtt = NuovaGriglia(this, QStringLiteral("KDBGrigliaMovAtt"), dsRicerca);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("_dsStato"), QStringLiteral("Stato"), 80);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione Sociale"), 180);
-    Colonna(KDBGrigliaMovAtt, QStringLiteral("DataInizio"), QStringLiteral("Data"), 70);
+    ColonnaData(KDBGrigliaMovAtt, QStringLiteral("DataInizio"), QStringLiteral("Data"), 70);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("DsTipoAttivita"), QStringLiteral("Descrizione"), 120);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("Descrizione"), QString(), 180);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("OraIni"), QString(), 45);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("OraFin"), QString(), 45);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("Referente"), QString(), 120);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("Numero"), QStringLiteral("Nr.Att."), 55);
-    Colonna(KDBGrigliaMovAtt, QStringLiteral("Data"), QStringLiteral("Del"), 70);
-    Colonna(KDBGrigliaMovAtt, QStringLiteral("DataFine"), QStringLiteral("Data Prev. Fine"), 70);
-    Colonna(KDBGrigliaMovAtt, QStringLiteral("DataChiusura"), QStringLiteral("Data Chiusura"), 70);
+    ColonnaData(KDBGrigliaMovAtt, QStringLiteral("Data"), QStringLiteral("Del"), 70);
+    ColonnaData(KDBGrigliaMovAtt, QStringLiteral("DataFine"), QStringLiteral("Data Prev. Fine"), 70);
+    ColonnaData(KDBGrigliaMovAtt, QStringLiteral("DataChiusura"), QStringLiteral("Data Chiusura"), 70);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("IdOperatore"), QStringLiteral("O"), 25);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("DsOperatore1"), QStringLiteral("Utente Inserimento"), 110);
     Colonna(KDBGrigliaMovAtt, QStringLiteral("IdOperatore2"), QStringLiteral("O"), 25);
@@ -321,12 +339,12 @@ TFFGrigliaAppunti::TFFGrigliaAppunti(QWidget *parent) : TFXZEVFrame(parent)
 
     auto *layout = LayoutFrame(this);
     KDBGAppunti = NuovaGriglia(this, QStringLiteral("KDBGAppunti"), dsAppunti);
-    Colonna(KDBGAppunti, QStringLiteral("Data"), QStringLiteral("Data Inizio "), 70);
+    ColonnaData(KDBGAppunti, QStringLiteral("Data"), QStringLiteral("Data Inizio "), 70);
     Colonna(KDBGAppunti, QStringLiteral("DsAppunto"), QStringLiteral("Oggetto "), 220);
     Colonna(KDBGAppunti, QStringLiteral("_DsStato"), QStringLiteral("Stato"), 70);
-    Colonna(KDBGAppunti, QStringLiteral("DataSca"), QStringLiteral("Data Scad."), 70);
+    ColonnaData(KDBGAppunti, QStringLiteral("DataSca"), QStringLiteral("Data Scad."), 70);
     Colonna(KDBGAppunti, QStringLiteral("_DsPriorita"), QStringLiteral("Priorita"), 70);
-    Colonna(KDBGAppunti, QStringLiteral("DataChi"), QStringLiteral("Data Chius."), 70);
+    ColonnaData(KDBGAppunti, QStringLiteral("DataChi"), QStringLiteral("Data Chius."), 70);
     KDBGAppunti->OnDblClick = [this](TKDBGriglia *) { KDBGAppuntiDblClick(); };
     KDBGAppunti->Loaded();
     layout->addWidget(KDBGAppunti, 1);
@@ -392,13 +410,13 @@ TFFGrigliaAll::TFFGrigliaAll(QWidget *parent) : TFXZEVFrame(parent)
     DBAGAll = NuovaGriglia(this, QStringLiteral("DBAGAll"), dsAllegati);
     Colonna(DBAGAll, QStringLiteral("Descrizione"), QString(), 200);
     Colonna(DBAGAll, QStringLiteral("DsAllegato"), QString(), 160);
-    Colonna(DBAGAll, QStringLiteral("Data"), QStringLiteral("Data Colleg."), 70);
+    ColonnaData(DBAGAll, QStringLiteral("Data"), QStringLiteral("Data Colleg."), 70);
     Colonna(DBAGAll, QStringLiteral("IdCategoria"), QStringLiteral("Categ."), 55);
     Colonna(DBAGAll, QStringLiteral("IdSottoCategoria"), QStringLiteral("Sotto Cat."), 55);
     Colonna(DBAGAll, QStringLiteral("IdContoTp"), QStringLiteral("TC"), 25);
     Colonna(DBAGAll, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione Sociale"), 180);
     Colonna(DBAGAll, QStringLiteral("_DsOrigine"), QStringLiteral("Origine"), 70);
-    Colonna(DBAGAll, QStringLiteral("DataMov"), QStringLiteral("Data Mov."), 70);
+    ColonnaData(DBAGAll, QStringLiteral("DataMov"), QStringLiteral("Data Mov."), 70);
     Colonna(DBAGAll, QStringLiteral("NumeroMov"), QStringLiteral("Nr.  Mov."), 55);
     DBAGAll->OnDblClick = [this](TKDBGriglia *) { DBAGAllDblClick(); };
     DBAGAll->Loaded();
@@ -412,10 +430,10 @@ TFFGrigliaAll::TFFGrigliaAll(QWidget *parent) : TFXZEVFrame(parent)
     Colonna(DBAGAll_FS, QStringLiteral("Progressivo"), QStringLiteral("Progr."), 45);
     DBAGAll_FS->Columns().Colonna(1).Visible = false;
     Colonna(DBAGAll_FS, QStringLiteral("DsCategoria"), QStringLiteral("Categoria"), 120);
-    Colonna(DBAGAll_FS, QStringLiteral("DataRiferimento"), QStringLiteral("Data Rif.to"), 70);
+    ColonnaData(DBAGAll_FS, QStringLiteral("DataRiferimento"), QStringLiteral("Data Rif.to"), 70);
     Colonna(DBAGAll_FS, QStringLiteral("ArchiviatoDa"), QStringLiteral("Archiviato da"), 100);
     Colonna(DBAGAll_FS, QStringLiteral("NomeFile"), QStringLiteral("Nome file"), 180);
-    Colonna(DBAGAll_FS, QStringLiteral("Data"), QStringLiteral("Archiviato il"), 90);
+    ColonnaData(DBAGAll_FS, QStringLiteral("Data"), QStringLiteral("Archiviato il"), 90);
     DBAGAll_FS->OnDblClick = [this](TKDBGriglia *) { DBAGAll_FSDblClick(); };
     OrdinaAlClicTitolo(DBAGAll_FS, QStringLiteral("Progressivo"));
     DBAGAll_FS->Loaded();

@@ -37,7 +37,8 @@ public:
     Q_INVOKABLE explicit TFFGrigliaMov(QWidget *parent = nullptr);
 
     // The host sets the condition and order with ImpostaSQL (closed first) and opens it; until
-    // then it reads no movement. Hosts may hook its AfterScroll.
+    // then it reads no movement. Hosts may hook its AfterScroll; its AfterOpen gives the hours
+    // their two decimals.
     TXClientDataSet *qRicerca;
     TXDataSource *dsRicerca;
     TKDBGriglia *KDBGrigliaMovAtt;
