@@ -119,7 +119,28 @@ struct RegistrazioneProva {
     }
 };
 
+// The grid frames some earlier test of the run may have registered for real, left out for one
+// test and put back after it: each test registers only what it means to use.
+struct SenzaGriglieRegistrate {
+    QList<QPair<QString, const QMetaObject *>> Prima;
+    SenzaGriglieRegistrate()
+    {
+        for (const char *c : {"TFFGrigliaMov", "TFFGrigliaContatti", "TFFGrigliaAll", "TFFrameDocumenti"}) {
+            const QString nome = QString::fromLatin1(c);
+            Prima.append({nome, ClasseFrameRegistrata(nome)});
+            RimuoviClasseFrame(nome);
+        }
+    }
+    ~SenzaGriglieRegistrate()
+    {
+        for (const auto &[nome, classe] : Prima)
+            if (classe)
+                RegistraClasseFrame(nome, *classe, true, false);
+    }
+};
+
 struct FrameDatiCFP : ::testing::Test {
+    SenzaGriglieRegistrate Griglie;
     UiScriptata Ui;
     DittaCRM Ditta;
     TDMIXCOM Modulo;
