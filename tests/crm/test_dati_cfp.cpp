@@ -359,3 +359,43 @@ TEST_F(DatiCFP, RigheDiAssociazioniEConcorrenza)
     EXPECT_EQ(CondizioneProdottoConcorrente(4), QStringLiteral("(IdFamiglia = '4' OR IdFamiglia = '') "));
     EXPECT_EQ(CondizioneProdottoConcorrente(0), QString());
 }
+
+// Code tables that carry the out-of-use flag: an obsolete competition code is taken only on a Yes.
+TEST_F(DatiCFP, CodiciDiConcorrenzaObsoletiSoloSeConfermati)
+{
+    Ditta.Esegui(QStringLiteral("ALTER TABLE xcom_Famiglie ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
+                                "ALTER TABLE xcom_Concorrenti ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
+                                "ALTER TABLE xcom_Prodotti ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
+                                "INSERT INTO xcom_Famiglie (IdFamiglia, FlUtilizzo) VALUES (4, 1), (5, 0);\n"
+                                "INSERT INTO xcom_Concorrenti (IdConcorrente, FlUtilizzo) VALUES (3, 1);\n"
+                                "INSERT INTO xcom_Prodotti (IdProdotto, FlUtilizzo) VALUES ('P1', 1);"));
+    TDettaglioDatiCFP conc(3);
+    conc.SetDBConnection(&Ditta.Db);
+    conc.InitForm(QStringLiteral("CL"), QStringLiteral("C1"), 0);
+    conc.Insert();
+    struct Caso {
+        const char *campo;
+        QVariant valore;
+        TRispostaUi risposta;
+        const char *errore;
+    };
+    const Caso casi[] = {{"IdFamiglia", 4, TRispostaUi::No, "Codice famiglia non valido"},
+                         {"IdFamiglia", 4, TRispostaUi::Si, ""},
+                         {"IdConcorrente", 3, TRispostaUi::No, "Codice concorrente non valido"},
+                         {"IdConcorrente", 3, TRispostaUi::Si, ""},
+                         {"IdProdotto", QStringLiteral("P1"), TRispostaUi::No, "Codice prodotto concorrente non valido"},
+                         {"IdProdotto", QStringLiteral("P1"), TRispostaUi::Si, ""}};
+    for (const Caso &c : casi) {
+        Ui.Domande.clear();
+        Ui.Rispondi(c.risposta);
+        const QString campo = QString::fromLatin1(c.campo);
+        EXPECT_EQ(conc.ErroreCodice(campo, c.valore), QString::fromUtf8(c.errore)) << c.campo;
+        ASSERT_EQ(Ui.Domande.size(), 1) << c.campo;
+        EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Il campo \"") + conc.FieldByName(campo)->DisplayLabel() +
+                                           QStringLiteral("\" contiene un valore obsoleto o non utilizzabile. Proseguo ?"));
+    }
+    // A code in use asks nothing.
+    Ui.Domande.clear();
+    EXPECT_EQ(conc.ErroreCodice(QStringLiteral("IdFamiglia"), 5), QString());
+    EXPECT_TRUE(Ui.Domande.isEmpty());
+}

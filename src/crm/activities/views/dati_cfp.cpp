@@ -623,13 +623,24 @@ QString TDettaglioDatiCFP::ErroreCodice(const QString &campo, const QVariant &va
             return QString::fromUtf8(t.NonValido);
         return {};
     }
+    // A code out of use (FlUtilizzo 1, where the table has the column) is taken only when the user
+    // says so; refused, it is as invalid as a missing one.
+    const auto rifiutato = [&](const QHash<QString, QVariant> &riga) {
+        if (riga.isEmpty())
+            return true;
+        if (riga.value(QStringLiteral("flutilizzo")).toInt() != 1)
+            return false;
+        const TField *f = FindField(campo);
+        const QString domanda = QStringLiteral("Il campo \"") + (f ? f->DisplayLabel() : campo) +
+                                QStringLiteral("\" contiene un valore obsoleto o non utilizzabile. Proseguo ?");
+        return Ui().Domanda(domanda, TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::No) != TRispostaUi::Si;
+    };
     const auto intero = [&](const char *tabella, const char *chiave, bool vuotoAmmesso, const char *errore) {
         bool ok = false;
         const int codice = valore.toString().trimmed().toInt(&ok);
         if (Annullata(valore) || (ok && codice == 0))
             return vuotoAmmesso ? QString() : QString::fromUtf8(errore);
-        if (!ok || RigaCodice(db, QString::fromLatin1(tabella), QString::fromLatin1(chiave), codice)
-                       .isEmpty())
+        if (!ok || rifiutato(RigaCodice(db, QString::fromLatin1(tabella), QString::fromLatin1(chiave), codice)))
             return QString::fromUtf8(errore);
         return QString();
     };
@@ -640,8 +651,7 @@ QString TDettaglioDatiCFP::ErroreCodice(const QString &campo, const QVariant &va
     if (campo.compare(QLatin1String("IdProdotto"), Qt::CaseInsensitive) == 0) {
         if (Annullata(valore))
             return {};
-        if (RigaCodice(db, QStringLiteral("xcom_Prodotti"), QStringLiteral("IdProdotto"), valore.toString())
-                .isEmpty())
+        if (rifiutato(RigaCodice(db, QStringLiteral("xcom_Prodotti"), QStringLiteral("IdProdotto"), valore.toString())))
             return QStringLiteral("Codice prodotto concorrente non valido");
     }
     return {};
