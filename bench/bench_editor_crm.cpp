@@ -1,11 +1,14 @@
 // The activity editor: a save with five assignees on a register of 100,000 movements against the
 // same save on an empty register, and 1,000 scroll steps (each loading the movement's users,
-// documents and negotiation rows) on 100,000 movements against the same on 1,000.
+// documents and negotiation rows) on 100,000 movements against the same on 1,000; and the editor's
+// opening on 100,000 movements with no row limit against opening its table alone.
 
 #include "coppia_tempi.h"
 
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
+#include "context/config/config_ditta.h"
+#include "context/servizi_registri.h"
 #include "crm/ditta_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
@@ -116,5 +119,42 @@ void BM_Editor_Scorrimento(benchmark::State &st)
     tempi.Pubblica(st);
 }
 BENCHMARK(BM_Editor_Scorrimento)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Editor_Apertura(benchmark::State &st)
+{
+    Prepara();
+    TRegistroEditor grande(100000, "AperturaGrande");
+    // A company that opens its documents without a row limit: the whole register, latest first.
+    grande.Ditta.Esegui(QStringLiteral(
+        "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BBAS', '07', 'MaxRecDoc=0');"));
+    TXKP7Config configurazione{&grande.Ditta.Db};
+    TXKP7Config *salvata = ConfigDitta;
+    ConfigDitta = &configurazione;
+    // The same table in the same order, without the editor's fields, rules and linked rows.
+    TXTable sola;
+    sola.SetDatabase(&grande.Ditta.Db);
+    sola.SetTableName(QStringLiteral("xcom_Movimenti"));
+    sola.SetIndexFieldNames(QStringLiteral("Data;Anno;Numero"));
+    const auto apriSola = [&] {
+        AttivaFiltroMovDoc(&sola, QString(), QStringLiteral("KMovimenti = -1"), QStringLiteral("Data DESC, Numero DESC"),
+                           QString());
+        sola.Last();
+    };
+    const auto apriEditor = [&] {
+        UiScriptata ui;
+        if (!grande.Editor->InitForm(0))
+            throw EXError(QStringLiteral("apertura non riuscita: ") + ui.TestiMessaggi().join(QLatin1Char('|')));
+    };
+    apriEditor();
+    if (grande.Editor->tMain->RecordCount() != 100000)
+        st.SkipWithError("l'editor non ha aperto tutto il registro");
+    TCoppiaTempi tempi;
+    for (auto _ : st)
+        tempi.Misura(st, apriEditor, apriSola);
+    tempi.Pubblica(st, 100000);
+    grande.Editor->tMain->Close();
+    ConfigDitta = salvata;
+}
+BENCHMARK(BM_Editor_Apertura)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

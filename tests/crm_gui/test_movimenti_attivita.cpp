@@ -6,6 +6,8 @@
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/frame_dati_cfp.h"
+#include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/ditta_crm.h"
 #include "crm/registra_crm.h"
 #include "eccezioni_raccolte.h"
@@ -23,13 +25,17 @@
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -242,6 +248,120 @@ TEST_F(EditorAttivita, LaGrigliaDelleTrattativeSegueIlMovimento)
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Importo FROM xcom_MovimentiTrattative WHERE KMovimenti = 101"))
                   .toDouble(),
               20);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The attachment chosen while the movement is edited stays pending in the frame until the editor's
+// save writes it with the movement; a cancelled edit writes nothing.
+TEST_F(EditorAttivita, LAllegatoAggiuntoSiScriveColMovimento)
+{
+    QTemporaryDir documenti;
+    XCOM_Parametri().PathDocumenti = documenti.filePath(QStringLiteral("doc/"));
+    const QString sorgente = documenti.filePath(QStringLiteral("listino.pdf"));
+    {
+        QFile f(sorgente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dati");
+    }
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    auto *frame = qobject_cast<TFFrameGestAllegati *>(form->FrameAllegati);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->parentWidget(), form->tsAllegati);
+    EXPECT_EQ(form->FrameDatiCFP->vIdConto(), QStringLiteral("00000001"));
+    const auto righe = [&] {
+        return Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE KMovimenti = 101")).toInt();
+    };
+
+    // Added and then abandoned: no row.
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    ASSERT_TRUE(frame->sbRicDocumento->isVisible());
+    Ui.RispondiFileApertura(sorgente);
+    QTest::mouseClick(frame->sbRicDocumento, Qt::LeftButton);
+    EXPECT_EQ(frame->cdsAllegati()->State(), dsInsert);
+    Ui.Rispondi(TRispostaUi::Si);
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_Escape);
+    ASSERT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(frame->cdsAllegati()->RecordCount(), 0);
+    EXPECT_FALSE(frame->sbRicDocumento->isVisible());
+
+    // Added and saved with F10: the row is the movement's.
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    Ui.RispondiFileApertura(sorgente);
+    QTest::mouseClick(frame->sbRicDocumento, Qt::LeftButton);
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F10);
+    EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_MovimentiAll WHERE KMovimenti = 101")).toString(),
+              QStringLiteral("listino.pdf"));
+    EXPECT_EQ(frame->cdsAllegati()->RecordCount(), 1);
+    EXPECT_FALSE(frame->sbRicDocumento->isVisible());
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The navigator's buttons run the editor's own commands: editing reserves, cancelling asks and
+// releases, saving goes through the editor's save, and the moves wait while a movement is edited.
+TEST_F(EditorAttivita, IPulsantiDelNavigatoreUsanoIComandiDellEditor)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;ABC"));
+    ASSERT_TRUE(form);
+    auto *nav = new TDBNavigatore(form);
+    nav->SetDataSource(form->DSMain);
+    nav->SetMuoviSuEdit(true);
+    nav->setGeometry(10, 420, 300, 25);
+    nav->show();
+    TXTable *m = form->Logica->tMain;
+    const auto premi = [&](TNavigateBtn b) { QTest::mouseClick(nav->Pulsante(b), Qt::LeftButton); };
+    const auto descrizione = [&] { return m->FieldByName(QStringLiteral("Descrizione"))->AsString(); };
+    ASSERT_EQ(descrizione(), QStringLiteral("seconda"));
+
+    premi(nbPrior);
+    EXPECT_EQ(descrizione(), QStringLiteral("prima"));
+    premi(nbLast);
+    EXPECT_EQ(descrizione(), QStringLiteral("seconda"));
+
+    premi(nbEdit);
+    ASSERT_EQ(m->State(), dsEdit);
+    EXPECT_TRUE(Prenotato(101));
+    m->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("dal navigatore"));
+    // Moving would post past the save: nothing moves.
+    premi(nbFirst);
+    EXPECT_EQ(m->State(), dsEdit);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_Movimenti WHERE KMovimenti = 101")).toString(),
+              QStringLiteral("seconda"));
+    // Cancel asks; No keeps the edit, Yes leaves it and releases the movement.
+    premi(nbCancel);
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Conferma abbandono documento ?"));
+    EXPECT_EQ(m->State(), dsEdit);
+    Ui.Rispondi(TRispostaUi::Si);
+    premi(nbCancel);
+    EXPECT_EQ(m->State(), dsBrowse);
+    EXPECT_EQ(descrizione(), QStringLiteral("seconda"));
+    EXPECT_FALSE(Prenotato(101));
+
+    // Edited again and posted: the editor's save, with its confirmation.
+    premi(nbEdit);
+    ASSERT_EQ(m->State(), dsEdit);
+    m->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("dal navigatore"));
+    premi(nbPost);
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Conferma registrazione?"));
+    EXPECT_EQ(m->State(), dsBrowse);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_Movimenti WHERE KMovimenti = 101")).toString(),
+              QStringLiteral("dal navigatore"));
+    EXPECT_FALSE(Prenotato(101));
+
+    // Insert: the editor's new movement, the user as its operator.
+    premi(nbInsert);
+    ASSERT_EQ(m->State(), dsInsert);
+    EXPECT_EQ(m->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 5);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -5,6 +5,8 @@
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/frame_dati_cfp.h"
+#include "crm/activities/views/frame_gest_allegati.h"
 #include "data/connection.h"
 #include "data/client_table.h"
 #include "data/dataset_dizionario.h"
@@ -22,6 +24,13 @@
 
 namespace
 {
+
+QString Messaggio(const std::exception &e)
+{
+    if (const auto *x = dynamic_cast<const EXError *>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
 
 TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w)
 {
@@ -50,6 +59,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     Logica->Form = this;
     Logica->OnChiudi = [this] { close(); };
     DSMain->SetDataSet(Logica->tMain);
+    DSMain->OnNavClick = [this](QObject *, TNavigateBtn b, bool &continua) { DSMainNavClick(b, continua); };
 
     cbIdContoTp = new TKComboBox(this);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
@@ -130,6 +140,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
     pcPagine->setTabVisible(pcPagine->indexOf(tsDocumenti), par.FlDocumentiKP7);
     pcPagine->setCurrentWidget(tsAllegati);
+    CreaFrame();
 
     spDimW->move(650, 420);
     ActiveControl = eIdConto;
@@ -143,8 +154,51 @@ void TFWlraViewMovimentiAttivita::FormCreate()
     OnChildKeyPress = [this](QObject *, int k, Qt::KeyboardModifiers m, bool &c) { GestisciTastoFiglio(k, m, c); };
 }
 
+void TFWlraViewMovimentiAttivita::CreaFrame()
+{
+    try {
+        if (XCOM_Parametri().FlTipoArchiviazione == 1) {
+            auto *fs = TXFrame::CreateFrame<TFFrameGestAllegati_FS>(tsAllegati);
+            FrameAllegati = fs;
+            fs->InitForm(this, Logica->tMain, OrigineAllegatoMovimento);
+            Logica->Allegati = fs;
+        } else {
+            auto *cartelle = TXFrame::CreateFrame<TFFrameGestAllegati>(tsAllegati);
+            FrameAllegati = cartelle;
+            cartelle->InitForm(Logica->tMain, OrigineAllegatoMovimento);
+            Logica->Allegati = cartelle;
+        }
+        FrameDatiCFP = TXFrame::CreateFrame<TFFrameDatiCFP>(tsDatiCRM);
+        FrameDatiCFP->InitForm(this, Logica->IdContoTpDef);
+    } catch (const std::exception &e) {
+        // The editor still works on the movement; the page left empty is explained once.
+        MostraInformazione(Messaggio(e));
+    }
+    if (FrameDatiCFP)
+        Logica->OnAnagraficaCambiata = [this] { MostraDatiCRM(); };
+}
+
+void TFWlraViewMovimentiAttivita::MostraDatiCRM()
+{
+    TDataSet *m = Logica->tMain;
+    if (!FrameDatiCFP || !m->Active())
+        return;
+    const bool vuoto = m->IsEmpty() && m->State() != dsInsert;
+    // An empty register or an account not chosen yet shows no account: the frame is cleared.
+    FrameDatiCFP->GestioneDati(0, vuoto ? QString() : m->FieldByName(QStringLiteral("IdContoTp"))->AsString(),
+                               vuoto ? QString() : m->FieldByName(QStringLiteral("IdConto"))->AsString(),
+                               vuoto ? 0 : m->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger());
+}
+
 TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
 {
+    // The frames go before the logic whose table they are bound to, and the logic stops calling them.
+    if (Logica) {
+        Logica->Allegati = nullptr;
+        Logica->OnAnagraficaCambiata = nullptr;
+    }
+    delete FrameAllegati;
+    delete FrameDatiCFP;
     // The logic goes first, its datasets unhooked from the form's data sources.
     DSMain->SetDataSet(nullptr);
     if (dsTrattative)
@@ -162,6 +216,59 @@ void TFWlraViewMovimentiAttivita::SetDaTelemarketing(bool v)
 }
 
 bool TFWlraViewMovimentiAttivita::InitForm(int KMovimenti) { return Logica && Logica->InitForm(KMovimenti); }
+
+void TFWlraViewMovimentiAttivita::DSMainNavClick(TNavigateBtn Button, bool &Continua)
+{
+    if (!Logica)
+        return;
+    TXTable *m = Logica->tMain;
+    switch (Button) {
+    case nbInsert:
+        Logica->Inserisci();
+        break;
+    case nbEdit:
+        Logica->Modifica();
+        break;
+    case nbDelete:
+        Logica->Elimina();
+        break;
+    case nbPost:
+        if (m->State() == dsEdit || m->State() == dsInsert)
+            Logica->Registra();
+        break;
+    case nbCancel:
+        Logica->Annulla();
+        break;
+    case nbFirst:
+    case nbPrior:
+    case nbNext:
+    case nbLast: {
+        // A move would post the movement past the editor's save: only while browsing.
+        if (m->State() == dsEdit || m->State() == dsInsert)
+            break;
+        // One repaint after the move, not one per control that follows the record.
+        setUpdatesEnabled(false);
+        try {
+            if (Button == nbFirst)
+                m->First();
+            else if (Button == nbPrior)
+                m->Prior();
+            else if (Button == nbNext)
+                m->Next();
+            else
+                m->Last();
+        } catch (...) {
+            setUpdatesEnabled(true);
+            throw;
+        }
+        setUpdatesEnabled(true);
+        break;
+    }
+    default:
+        return;
+    }
+    Continua = false;
+}
 
 void TFWlraViewMovimentiAttivita::GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua)
 {

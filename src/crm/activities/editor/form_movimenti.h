@@ -2,6 +2,7 @@
 // "Movimenti Attività": the window over the activity editor's logic. It shows the movement, hands
 // the record commands, Esc and closing to the logic, and owns it.
 
+#include "data/tipi_dataset.h"
 #include "ui/forms/form_dati.h"
 
 class TKComboBox;
@@ -10,6 +11,8 @@ class TXDataSource;
 class TKDBEdit;
 class TKPageControl;
 class TLogicaMovimentiAttivita;
+class TFFrameDatiCFP;
+class TXFrame;
 
 class TFWlraViewMovimentiAttivita : public TFDBChild {
     Q_OBJECT
@@ -36,6 +39,16 @@ public:
     QWidget *tsDatiCRM = nullptr, *tsAllegati = nullptr, *tsAltriDati = nullptr, *tsChiusura = nullptr,
             *tsOfferta = nullptr, *tsTrattative = nullptr, *tsDocumenti = nullptr;
 
+    // The account's CRM data on its page; the movement's attachments (the folders' frame, or the
+    // file store's when the CRM archives there), which the save reaches through IFrameAllegati.
+    // Made through the frame registry, so a registered replacement takes their place.
+    TFFrameDatiCFP *FrameDatiCFP = nullptr;
+    TXFrame *FrameAllegati = nullptr;
+
+    // A navigator button on the movements: the editor's own commands in place of the dataset's;
+    // clears Continua for every button it handled (refresh keeps the default).
+    void DSMainNavClick(TNavigateBtn Button, bool &Continua);
+
     bool DaTelemarketing() const;
     void SetDaTelemarketing(bool v);
 
@@ -45,5 +58,7 @@ protected:
     void FormClose() override;
 
 private:
+    void CreaFrame();
+    void MostraDatiCRM();
     void GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
 };
