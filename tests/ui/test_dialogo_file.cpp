@@ -10,6 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -94,8 +100,26 @@ TEST(DialogoFile, DomandeDaAprireEDaSalvare)
                 d->reject();
                 return;
             }
-            d->selectFile(k.scelta);
-            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+            // The name goes into the name box and the dialog's own button is clicked: selectFile
+            // leaves a name box that already has the focus as it is, and a key in that box may be
+            // taken by the completion list the folder's background reading opens.
+            auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            auto *pulsanti = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            ASSERT_NE(nome, nullptr);
+            ASSERT_NE(pulsanti, nullptr);
+            QPushButton *conferma = nullptr;
+            for (QAbstractButton *b : pulsanti->buttons())
+                if (pulsanti->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    conferma = qobject_cast<QPushButton *>(b);
+            ASSERT_NE(conferma, nullptr);
+            nome->setText(QFileInfo(k.scelta).fileName());
+            if (nome->completer() && nome->completer()->popup())
+                nome->completer()->popup()->hide();
+            QTest::mouseClick(conferma, Qt::LeftButton);
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the dialog did not take the name " << nome->text().toStdString();
+                d->reject();
+            }
         });
         const QString scelto =
             k.salva ? ChiediFileDaSalvare(nullptr, QStringLiteral("Esporta"), nuovo, QStringLiteral("Excel (*.xlsx)"))
