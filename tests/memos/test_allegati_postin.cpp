@@ -20,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -321,6 +322,9 @@ TEST_F(AllegatiFinestra, NuovoAllegatoDalDialogoEdEliminazioneSenzaToccareIlFile
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Aggiungi allegato"));
         EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
         d->selectFile(verbale);
+        // selectFile leaves a name box that already has the focus as it is.
+        if (auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            nome->setText(QFileInfo(verbale).fileName());
         static_cast<QDialog *>(d)->accept();
     });
     f->mnuNuovoAllegato()->trigger();
