@@ -21,6 +21,7 @@
 #include "data/sql_testo.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "crm/activities/editor/campi_editor.h"
 
 #include <cmath>
 #include <utility>
@@ -28,44 +29,7 @@
 namespace
 {
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-QString Testo(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f ? f->AsString().trimmed() : QString();
-}
-
-int Intero(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-qint64 Chiave(const TDataSet *ds, const char *campo = "KMovimenti")
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsLargeInt() : 0;
-}
-
-double Reale(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-TDateTime Data(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsDateTime() : 0;
-}
-
-TField *Campo(TDataSet *ds, const char *campo) { return ds->FieldByName(QLatin1String(campo)); }
+using namespace CampiEditor;
 
 int AnnoDi(TDateTime d)
 {
@@ -74,7 +38,6 @@ int AnnoDi(TDateTime d)
     return anno;
 }
 
-bool InModifica(const TDataSet *ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
 // hh.mm of a moment, seconds dropped.
 double OraHHMM(TDateTime momento)

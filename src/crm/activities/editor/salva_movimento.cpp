@@ -16,52 +16,14 @@
 #include "data/lookup_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "crm/activities/editor/campi_editor.h"
 
 #include <cmath>
 
 namespace
 {
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-QString Testo(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f ? f->AsString().trimmed() : QString();
-}
-
-int Intero(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-qint64 Chiave(const TDataSet *ds, const char *campo = "KMovimenti")
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsLargeInt() : 0;
-}
-
-double Reale(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-TDateTime Data(const TDataSet *ds, const char *campo)
-{
-    TField *f = ds ? ds->FindField(QLatin1String(campo)) : nullptr;
-    return f && !f->IsNull() ? f->AsDateTime() : 0;
-}
-
-TField *Campo(TDataSet *ds, const char *campo) { return ds->FieldByName(QLatin1String(campo)); }
-
-bool InModifica(const TDataSet *ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+using namespace CampiEditor;
 
 double OraHHMM(TDateTime momento)
 {
