@@ -34,23 +34,6 @@ bool IsData(TFieldType t)
     return t == ftDate || t == ftDateTime || t == ftTimeStamp;
 }
 
-bool IsNumero(TFieldType t)
-{
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-    case ftSingle: return true;
-    default: return false;
-    }
-}
-
 // The hourglass while the rows are written, taken away on every way out.
 struct TAttesa {
     TAttesa()
@@ -117,7 +100,7 @@ bool TXNuvoExcelExport::EsportaInExcel(TDataSet *ADati, const QString &APathFile
                         continue;
                     if (IsData(tipi[c]))
                         ok = foglio.Data(riga, c, f->AsDateTime(), false);
-                    else if (IsNumero(tipi[c]))
+                    else if (IsTipoNumerico(tipi[c]))
                         ok = foglio.Numero(riga, c, f->AsFloat());
                     else
                         ok = foglio.Testo(riga, c, f->AsString(), false);
