@@ -50,6 +50,8 @@ const TCoppia Coppie[] = {
     {"Leggi_parametri del CRM / le sue SELECT su QSqlQuery", "BM_Leggi_parametri", 3.0},
     {"testo della lista d'invio 100.000 righe: export / ciclo sugli stessi byte", "BM_Export_Lista_Testo", 1.5},
     {"EsportaInExcel 100.000 righe / ciclo sullo scrittore", "BM_Export_EsportaInExcel", 1.5},
+    {"planner, settimana mostrata: 5.000 attività del mese / le sole della settimana", "BM_Planner_DisegnoSettimana", 1.1},
+    {"planner, 5.000 attività: riempimento / ordinamento", "BM_Planner_Riempimento", 2.0},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
