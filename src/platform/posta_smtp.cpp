@@ -211,60 +211,68 @@ struct Maniglie {
     }
 };
 
-// What the dialogue last said and asked: the replies and commands name the refused recipient or
-// step. Login lines are never kept.
+// The first refusal of the dialogue, by the command it answered: it names the refused recipient or
+// step. Login lines are never kept; the closing QUIT leaves the refusal as it was.
 struct Dialogo {
-    QByteArray ultimoComando;   // "MAIL", "RCPT", "DATA", "AUTH", "STARTTLS", ...
-    QByteArray ultimoArgomento; // the recipient of the last RCPT
-    QByteArray risposta;        // the server's last reply, its lines joined
+    QByteArray comando, argomento; // the command in course ("MAIL", "RCPT", ...) and its recipient
+    QByteArray risposta;           // the reply in course, its lines joined
     bool rispostaCompleta = true;
+    QByteArray rifiutoComando, rifiutoArgomento, rifiutoRisposta;
 };
 
 int RegistraDialogo(CURL *, curl_infotype tipo, char *dati, size_t n, void *utente)
 {
     auto *d = static_cast<Dialogo *>(utente);
+    if (tipo != CURLINFO_HEADER_OUT && tipo != CURLINFO_HEADER_IN)
+        return 0;
     const QByteArray riga = QByteArray(dati, qsizetype(n)).trimmed();
     if (tipo == CURLINFO_HEADER_OUT) {
-        const QByteArray verbo = riga.left(riga.indexOf(' ') < 0 ? riga.size() : riga.indexOf(' ')).toUpper();
+        const int spazio = riga.indexOf(' ');
+        const QByteArray verbo = (spazio < 0 ? riga : riga.left(spazio)).toUpper();
         static const QByteArray noti[] = {"EHLO", "HELO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "QUIT"};
         for (const QByteArray &v : noti)
             if (verbo == v) {
-                d->ultimoComando = v;
-                d->ultimoArgomento.clear();
+                d->comando = v;
+                d->argomento.clear();
                 if (v == "RCPT") {
                     const int a = riga.indexOf('<'), b = riga.lastIndexOf('>');
                     if (a >= 0 && b > a)
-                        d->ultimoArgomento = riga.mid(a + 1, b - a - 1);
+                        d->argomento = riga.mid(a + 1, b - a - 1);
                 }
-                d->risposta.clear();
                 d->rispostaCompleta = true;
                 break;
             }
-    } else if (tipo == CURLINFO_HEADER_IN) {
-        // A reply of several lines ("250-...") goes on to its last ("250 ...").
-        if (d->rispostaCompleta)
-            d->risposta.clear();
-        if (!d->risposta.isEmpty())
-            d->risposta += ' ';
-        d->risposta += riga;
-        d->rispostaCompleta = riga.size() < 4 || riga[3] != '-';
+        return 0;
+    }
+    // A reply of several lines ("250-...") goes on to its last ("250 ...").
+    if (d->rispostaCompleta)
+        d->risposta.clear();
+    if (!d->risposta.isEmpty())
+        d->risposta += ' ';
+    d->risposta += riga;
+    d->rispostaCompleta = riga.size() < 4 || riga[3] != '-';
+    // A refused EHLO is followed by HELO: not a refusal of the message.
+    if (d->rispostaCompleta && (riga.startsWith('4') || riga.startsWith('5')) &&
+        d->rifiutoComando.isEmpty() && d->comando != "EHLO" && d->comando != "QUIT") {
+        d->rifiutoComando = d->comando;
+        d->rifiutoArgomento = d->argomento;
+        d->rifiutoRisposta = d->risposta;
     }
     return 0;
 }
 
-QString Risposta(const Dialogo &d)
+QString Risposta(const QByteArray &risposta)
 {
-    QString r = QString::fromUtf8(d.risposta).simplified();
+    QString r = QString::fromUtf8(risposta).simplified();
     if (r.size() > 300)
         r = r.left(300) + QStringLiteral("...");
-    return r;
+    return r.isEmpty() ? r : QStringLiteral(" (%1)").arg(r);
 }
 
 QString TestoErrore(CURLcode codice, const char *buffer, const Dialogo &d, const ServerPosta &server)
 {
     const QString host = server.host;
-    const QString risposta = Risposta(d);
-    const QString conRisposta = risposta.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(risposta);
+    const QString conRisposta = Risposta(d.rifiutoRisposta);
     switch (codice) {
     case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("Server di posta \"%1\" sconosciuto").arg(host);
     case CURLE_COULDNT_CONNECT:
@@ -292,14 +300,14 @@ QString TestoErrore(CURLcode codice, const char *buffer, const Dialogo &d, const
     default: break;
     }
     // Refusals of the dialogue are told by the command they answered.
-    if (d.ultimoComando == "RCPT")
+    if (d.rifiutoComando == "RCPT")
         return QStringLiteral("Il server di posta ha rifiutato il destinatario %1%2")
-            .arg(QString::fromLatin1(d.ultimoArgomento), conRisposta);
-    if (d.ultimoComando == "MAIL")
+            .arg(QString::fromLatin1(d.rifiutoArgomento), conRisposta);
+    if (d.rifiutoComando == "MAIL")
         return QStringLiteral("Il server di posta ha rifiutato il mittente%1").arg(conRisposta);
-    if (d.ultimoComando == "DATA")
+    if (d.rifiutoComando == "DATA")
         return QStringLiteral("Il server di posta ha rifiutato il messaggio%1").arg(conRisposta);
-    if (d.ultimoComando == "AUTH")
+    if (d.rifiutoComando == "AUTH")
         return QStringLiteral("Il server di posta ha rifiutato l'accesso dell'utente %1%2")
             .arg(server.utente, conRisposta);
     const QString dettaglio =

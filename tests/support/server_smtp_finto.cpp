@@ -189,7 +189,7 @@ class TServerSmtpFinto::TMotore : public QObject
             if (FConf.StartTls && !c.Socket->isEncrypted())
                 righe << "STARTTLS";
             if (FConf.Auth)
-                righe << "AUTH PLAIN LOGIN";
+                righe << "AUTH " + FConf.Meccanismi;
             QByteArray r;
             for (int i = 0; i < righe.size(); ++i)
                 r += "250" + QByteArray(i + 1 < righe.size() ? "-" : " ") + righe[i] + "\r\n";
@@ -216,8 +216,8 @@ class TServerSmtpFinto::TMotore : public QObject
         } else if (verbo == "AUTH") {
             const QList<QByteArray> parti = argomento.split(' ');
             const QByteArray meccanismo = parti.value(0).toUpper();
-            if (!FConf.Auth) {
-                Scrivi(c, "502 5.5.1 AUTH non disponibile\r\n");
+            if (!FConf.Auth || !FConf.Meccanismi.split(' ').contains(meccanismo)) {
+                Scrivi(c, "504 5.5.4 Meccanismo non offerto\r\n");
             } else if (meccanismo == "PLAIN") {
                 if (parti.size() > 1) {
                     AuthPlain(c, parti[1]);

@@ -16,8 +16,9 @@ class TServerSmtpFinto
 {
   public:
     struct TConfigurazione {
-        bool StartTls = false;            // offers STARTTLS
-        bool Auth = false;                // offers AUTH PLAIN LOGIN
+        bool StartTls = false; // offers STARTTLS
+        bool Auth = false;     // offers AUTH with the mechanisms below
+        QByteArray Meccanismi = "PLAIN LOGIN";
         bool AuthObbligatoria = false;    // MAIL refused before a login
         QString Utente, Password;         // the one login accepted
         QStringList DestinatariRifiutati; // RCPT TO refused with 550 (without regard to case)
