@@ -374,6 +374,11 @@ QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
 
 } // namespace
 
+bool IndirizzoEmailValido(const QString &indirizzo)
+{
+    return !IndirizzoSmtp(indirizzo).isEmpty();
+}
+
 EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio)
 {
     InizializzaCurl();
