@@ -9,43 +9,47 @@
 // A file travelling with the message. With a content id it is an inline part of the HTML body
 // ("cid:" + id), else an attachment named by its file name only.
 struct AllegatoPosta {
-    QString percorso;     // the file on disk
-    QString contentId;    // empty: an ordinary attachment
-    QString tipoMime;     // empty: guessed from the name
+    QString percorso;  // the file on disk
+    QString contentId; // empty: an ordinary attachment
+    QString tipoMime;  // empty: guessed from the name
 };
 
 struct MessaggioPosta {
-    QString mittente;         // address only
-    QString nomeMittente;     // may be empty
-    QStringList a;            // To
-    QStringList cc;           // Cc
-    QStringList ccn;          // blind copies: envelope only, never a header
-    QString rispondiA;        // Reply-To, may be empty
-    bool confermaLettura = false;   // "Disposition-Notification-To" the sender
+    QString mittente;             // address only
+    QString nomeMittente;         // may be empty
+    QStringList a;                // To
+    QStringList cc;               // Cc
+    QStringList ccn;              // blind copies: envelope only, never a header
+    QString rispondiA;            // Reply-To, may be empty
+    bool confermaLettura = false; // "Disposition-Notification-To" the sender
     QString oggetto;
-    QString testo;            // plain body (used when html is empty)
-    QString html;             // HTML body; when set the plain one is left out
+    QString testo; // plain body (used when html is empty)
+    QString html;  // HTML body; when set the plain one is left out
     QList<AllegatoPosta> allegati;
 };
 
 struct ServerPosta {
     enum class Sicurezza {
-        StartTlsSeOfferto,    // STARTTLS when the server offers it, else in clear
-        StartTlsRichiesto,    // refused unless STARTTLS succeeds
+        StartTlsSeOfferto, // STARTTLS when the server offers it, else in clear
+        StartTlsRichiesto, // refused unless STARTTLS succeeds
     };
     QString host;
     int porta = 25;
-    QString utente;           // login only when not empty
-    QString password;         // never logged, never in a message
+    QString utente;   // login only when not empty
+    QString password; // never logged, never in a message
     Sicurezza sicurezza = Sicurezza::StartTlsSeOfferto;
-    QString fileCA;           // empty: the system's certificate store
+    QString fileCA; // empty: the system's certificate store
     int timeoutSecondi = 60;
 };
 
 struct EsitoPosta {
     bool inviato = false;
-    QString errore;           // Italian, for the user; never holds the password
+    QString errore; // Italian, for the user; never holds the password
 };
 
 // Writes the message (UTF-8, RFC 2047 subject and names, CR LF lines) and sends it.
 EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio);
+
+// Whether InviaPosta can send to the address (blanks around it aside): one local part in plain ASCII
+// without blanks, quotes or brackets, "@", a domain (accents allowed). Lets a form refuse it early.
+bool IndirizzoEmailValido(const QString &indirizzo);
