@@ -1,5 +1,6 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/forms/configurazione_utenti.h"
@@ -45,6 +46,10 @@ void RegistraClassiCRM()
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati"), TFFrameGestAllegati::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati_FS"), TFFrameGestAllegati_FS::staticMetaObject, false, false);
     RegistraClasseScelta<TFWlraViewMovimentiAttivita>();
+    RegistraClasseDialogo(QStringLiteral("TFwlra0037d"), TFwlra0037d::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0050d"), Tfwlra0050d::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0040d"), Tfwlra0040d::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TFWlra0014d"), TFWlra0014d::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

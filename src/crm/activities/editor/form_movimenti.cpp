@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -141,6 +142,8 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pcPagine->setTabVisible(pcPagine->indexOf(tsDocumenti), par.FlDocumentiKP7);
     pcPagine->setCurrentWidget(tsAllegati);
     CreaFrame();
+    PulsantiAusiliari = new TPulsantiAusiliari(this, Logica, DSMain);
+    PulsantiAusiliari->setGeometry(8, 416, 640, 26);
 
     spDimW->move(650, 420);
     ActiveControl = eIdConto;
@@ -193,6 +196,7 @@ void TFWlraViewMovimentiAttivita::MostraDatiCRM()
 TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
 {
     // The frames go before the logic whose table they are bound to, and the logic stops calling them.
+    delete PulsantiAusiliari;
     if (Logica) {
         Logica->Allegati = nullptr;
         Logica->OnAnagraficaCambiata = nullptr;

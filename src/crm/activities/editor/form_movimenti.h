@@ -13,6 +13,7 @@ class TKPageControl;
 class TLogicaMovimentiAttivita;
 class TFFrameDatiCFP;
 class TXFrame;
+class TPulsantiAusiliari;
 
 class TFWlraViewMovimentiAttivita : public TFDBChild {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     // Made through the frame registry, so a registered replacement takes their place.
     TFFrameDatiCFP *FrameDatiCFP = nullptr;
     TXFrame *FrameAllegati = nullptr;
+    // The history, phone contacts, users-and-resources and commitments buttons.
+    TPulsantiAusiliari *PulsantiAusiliari = nullptr;
 
     // A navigator button on the movements: the editor's own commands in place of the dataset's;
     // clears Continua for every button it handled (refresh keeps the default).

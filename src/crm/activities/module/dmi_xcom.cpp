@@ -345,7 +345,10 @@ QStringList TDMIXCOM::SQLVerificaDisponibilita()
             QStringLiteral("A.RagioneSociale, C.DsTipoAttivita, C.FlAgenda, D.IdOperatore, O.DsOperatore"),
             QStringLiteral("FROM XCOM_Movimenti M"),
             QStringLiteral("LEFT JOIN XCOM_MovimentiD D ON (D.KMovimenti = M.KMovimenti)"),
-            QStringLiteral("LEFT JOIN vXCOM_Anagrafiche A ON (A.IdContoTp = M.IdCOntoTp AND A.IdCOnto = M.IdCOnto)"),
+            // The view has a row per destination too: joined on the movement's alone, so that each
+            // assignee is one commitment.
+            QStringLiteral("LEFT JOIN vXCOM_Anagrafiche A ON (A.IdContoTp = M.IdCOntoTp AND A.IdCOnto = M.IdCOnto "
+                           "AND A.IdDestinazione = M.IdDestinazione)"),
             QStringLiteral("LEFT JOIN XCOM_TipoAttivita C ON C.IdTipoAttivita = M.IdTipoAttivita"),
             QStringLiteral("LEFT JOIN vXCOM_UteRis O ON (O.IdOperatore = D.IdOperatore AND O.FlTipo = D.FlTipo)"),
             QStringLiteral("WHERE M.KMovimenti = -1")};
