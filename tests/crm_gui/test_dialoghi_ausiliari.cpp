@@ -259,7 +259,11 @@ struct EditorAusiliari : DialoghiAusiliari {
         Ditta.Esegui(QStringLiteral(R"(
 INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES (5, 'WLRA0013F', 0, 2);
 INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (5, 'Io');
-INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (100, 2, 0);
+INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (100, 2, 0), (101, 5, 0), (102, 1, 0);
+UPDATE xcom_TipoAttivita SET FlAgenda = 1;
+INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, IdTipoAttivita, IdOperatore,
+  DataInizio, OraIni, OraIns, Descrizione) VALUES
+  (102, 2026, 11, '2026-02-20 00:00:00', 'CL', '00000001', 'TEL', 1, '2026-03-02 00:00:00', 15.0, 9.0, 'pomeriggio');
 )"));
         TUtenteCorrente &u = UtenteCorrente();
         u.Codice = 5;
@@ -299,7 +303,7 @@ INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (100, 2, 0)
 
 } // namespace
 
-TEST_F(EditorAusiliari, PulsantiDelMovimentoSfogliato)
+TEST_F(EditorAusiliari, PulsantiSfogliandoEInModifica)
 {
     TFWlraViewMovimentiAttivita *form = Apri(100);
     ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString();
@@ -323,14 +327,37 @@ TEST_F(EditorAusiliari, PulsantiDelMovimentoSfogliato)
     EXPECT_EQ(dopo, (QList<int>{0, 1, 0, 0, 0}));
     EXPECT_FALSE(ur->ReadOnly());
 
-    // The account's history picks the later movement, and the editor stands on it.
+    // The account's history picks the latest movement, and the editor stands on it.
     SulDialogo<TFWlra0014d>([&](TFWlra0014d *d) {
         TKDBGriglia *g = d->FFGrigliaMov1->KDBGrigliaMovAtt;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, Cella(g, 0).center());
         QTest::mouseClick(d->btSeleziona, Qt::LeftButton);
     });
     QTest::mouseClick(p->btStoricoCliente, Qt::LeftButton);
-    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(), 101);
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("KMovimenti"))->AsInteger(), 102);
+
+    // In edit: the follow-up's recipients are chosen by hand for recipients kind 2 only.
+    ASSERT_TRUE(form->Logica->Modifica());
+    EXPECT_FALSE(p->BtRisorseSucc->isEnabled());
+    form->Logica->tMain->FieldByName(QStringLiteral("FlTipoDestAttSucc"))->SetAsInteger(2);
+    EXPECT_TRUE(p->BtRisorseSucc->isEnabled());
+    // A tick being changed is posted before the commitments are read; the day's commitments leave
+    // the movement itself out.
+    ur->First();
+    ur->Edit();
+    ur->FieldByName(QStringLiteral("Selez"))->SetAsInteger(1);
+    TDataSetState statoSelezione = dsEdit;
+    QStringList impegni;
+    SulDialogo<Tfwlra0050d>([&](Tfwlra0050d *d) {
+        statoSelezione = ur->State();
+        TDataSet *q = d->dsImpegni->DataSet();
+        for (q->First(); !q->Eof(); q->Next())
+            impegni << q->FieldByName(QStringLiteral("KMovimenti"))->AsString() + QLatin1Char(' ') +
+                           q->FieldByName(QStringLiteral("DsOperatore"))->AsString();
+    });
+    QTest::mouseClick(p->BtImpegniUtenti, Qt::LeftButton);
+    EXPECT_EQ(statoSelezione, dsBrowse);
+    EXPECT_EQ(impegni, QStringList{QStringLiteral("101 Io")});
 
     // No phone for the account: told, no dialog.
     QTest::mouseClick(p->btTelefoni, Qt::LeftButton);

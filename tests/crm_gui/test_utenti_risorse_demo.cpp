@@ -74,8 +74,8 @@ struct UtentiRisorseDemo : ::testing::Test {
         ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         Principale.resize(1000, 700);
         Principale.show();
-        QApplication::setActiveWindow(&Principale);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+        // Exposed, not active: under Xvfb without a window manager nothing activates a window.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Principale));
     }
     void TearDown() override
     {
@@ -120,8 +120,7 @@ TEST_F(UtentiRisorseDemo, MovimentoConUtentiERisorse)
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<TFwlra0037d *>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
-        QApplication::setActiveWindow(d);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
         mostrate = d->dbgUteRis->model()->rowCount();
         TDataSet *ds = form->Logica->cdsUteRis;
         for (ds->First(); !ds->Eof(); ds->Next())
