@@ -146,6 +146,9 @@ TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
     QTest::keyClick(form->eDescrizione, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
     EXPECT_TRUE(Prenotato(101));
+    // The edit starts from the account; the user goes to the description.
+    EXPECT_EQ(QApplication::focusWidget(), form->eIdConto);
+    form->eDescrizione->setFocus();
     QTest::keyClick(form->eDescrizione, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->eDescrizione, QStringLiteral("cambiata"));
 
@@ -171,12 +174,14 @@ TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_Movimenti WHERE KMovimenti = 101")).toString(),
               QStringLiteral("cambiata"));
     EXPECT_FALSE(Prenotato(101));
+    // After the save the focus is on the account code, ready for the next movement.
+    EXPECT_EQ(QApplication::focusWidget(), form->eIdConto);
 
     // Edited again and left with Esc answered Yes: back to browsing, released.
-    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    QTest::keyClick(form->eIdConto, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
     Ui.Rispondi(TRispostaUi::Si);
-    QTest::keyClick(form->eDescrizione, Qt::Key_Escape);
+    QTest::keyClick(form->eIdConto, Qt::Key_Escape);
     EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
     EXPECT_FALSE(Prenotato(101));
     // Browsing, Esc closes and the choice may open the editor again.

@@ -89,22 +89,21 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     l->SetFocusControl(cbIdContoTp);
 
     eIdConto = Edit(this, DSMain, "IdConto", QStringLiteral("Codice:"), 250, 8, 90);
+    // The destination with its label, as one panel that shows or hides whole.
+    pnDestinazione = new QWidget(this);
+    pnDestinazione->setObjectName(QStringLiteral("pnDestinazione"));
+    pnDestinazione->setGeometry(460, 38, 200, 26);
+    eIdDestinazione = Edit(pnDestinazione, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 0, 2, 50);
     eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 260);
     eNumero = Edit(this, DSMain, "Numero", QStringLiteral("Numero Attività:"), 10, 40, 80);
     eData = Edit(this, DSMain, "Data", QStringLiteral("Data Attività:"), 250, 40, 90);
     eIdTipoAttivita = Edit(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 10, 72, 80);
     eDsAttivita = Edit(this, DSMain, "_DsAttivita", QString(), 100, 72, 230);
+    eDsGenAttivita = Edit(this, DSMain, "_DsGenAttivita", QString(), 340, 72, 100);
     eDescrizione = Edit(this, DSMain, "Descrizione", QStringLiteral("Descrizione:"), 10, 104, 480);
     eDataInizio = Edit(this, DSMain, "DataInizio", QStringLiteral("Data inizio:"), 10, 136, 90);
     eOraIni = Edit(this, DSMain, "OraIni", QStringLiteral("Ora inizio:"), 250, 136, 60);
     eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 420, 136, 60);
-    for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita})
-        calcolato->setReadOnly(true);
-    // The code searches take the editor's filters (the account's kind, the activity's category).
-    for (const auto &[edit, campo] : {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"}})
-        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
-            where = Logica->FiltroRicerca(campo);
-        };
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
@@ -127,6 +126,24 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     eIdTipoEsito = Edit(tsChiusura, DSMain, "IdTipoEsito", QStringLiteral("Esito:"), 8, 40, 80);
     eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 72, 480);
     eImporto = Edit(tsOfferta, DSMain, "Importo", QStringLiteral("Importo offerta:"), 8, 8, 100);
+    eIdAgente1 = Edit(tsAltriDati, DSMain, "IdAgente1", QStringLiteral("Agente:"), 8, 40, 50);
+    eDsAgente = Edit(tsAltriDati, DSMain, "_DsAgente", QString(), 68, 40, 250);
+    eIdDivisa = Edit(tsAltriDati, DSMain, "IdDivisa", QStringLiteral("Divisa:"), 8, 72, 50);
+    eDsDivisa = Edit(tsAltriDati, DSMain, "_DsDivisa", QString(), 68, 72, 250);
+    pnProgetto = new QWidget(tsAltriDati);
+    pnProgetto->setObjectName(QStringLiteral("pnProgetto"));
+    pnProgetto->setGeometry(8, 102, 620, 26);
+    eIdProgetto = Edit(pnProgetto, DSMain, "IdProgetto", QStringLiteral("Progetto:"), 0, 2, 110);
+    eDsProgetto = Edit(pnProgetto, DSMain, "_dsProgetto", QString(), 230, 2, 250);
+    for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita, eDsGenAttivita, eDsAgente, eDsDivisa, eDsProgetto})
+        calcolato->setReadOnly(true);
+    // The code searches take the editor's filters (the account's kind, the activity's category...).
+    for (const auto &[edit, campo] :
+         {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"},
+          std::pair{eIdDestinazione, "IdDestinazione"}, std::pair{eIdProgetto, "IdProgetto"}})
+        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
+            where = Logica->FiltroRicerca(campo);
+        };
     dsTrattative = new TXDataSource(this);
     dsTrattative->setObjectName(QStringLiteral("dsTrattative"));
     dsTrattative->SetDataSet(Logica->cdsTrattative);
@@ -140,7 +157,16 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
     pcPagine->setTabVisible(pcPagine->indexOf(tsDocumenti), par.FlDocumentiKP7);
     pcPagine->setCurrentWidget(tsAllegati);
+    pnDestinazione->setVisible(par.FlAbilitaDD);
+    pnProgetto->setVisible(TLogicaMovimentiAttivita::ProgettiVisibili());
     CreaFrame();
+    Logica->OnFuocoConto = [this] {
+        // A disabled form (inside the safe save) takes no focus: the save gives it afterwards.
+        if (eIdConto->isEnabled())
+            eIdConto->setFocus();
+    };
+    Logica->OnProtezioni = [this] { ProteggiAgente(); };
+    ProteggiAgente();
 
     spDimW->move(650, 420);
     ActiveControl = eIdConto;
@@ -178,6 +204,17 @@ void TFWlraViewMovimentiAttivita::CreaFrame()
         Logica->OnAnagraficaCambiata = [this] { MostraDatiCRM(); };
 }
 
+void TFWlraViewMovimentiAttivita::ProteggiAgente()
+{
+    // An agent user keeps the agent the account gives the movement, and opens no agents' registry
+    // from it; the dictionary's maintenance is read again as the control binds, so it is dropped
+    // every time.
+    if (!TLogicaMovimentiAttivita::AgenteBloccato())
+        return;
+    eIdAgente1->kSetReadOnly(true);
+    eIdAgente1->SetManutenzioneS(QString());
+}
+
 void TFWlraViewMovimentiAttivita::MostraDatiCRM()
 {
     TDataSet *m = Logica->tMain;
@@ -196,6 +233,9 @@ TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
     if (Logica) {
         Logica->Allegati = nullptr;
         Logica->OnAnagraficaCambiata = nullptr;
+        Logica->OnFuocoConto = nullptr;
+        Logica->OnProtezioni = nullptr;
+        Logica->OnCambioStato = nullptr;
     }
     delete FrameAllegati;
     delete FrameDatiCFP;

@@ -32,7 +32,12 @@ public:
     TKDBEdit *eNumero = nullptr, *eData = nullptr, *eIdConto = nullptr, *eRagioneSociale = nullptr,
              *eIdTipoAttivita = nullptr, *eDsAttivita = nullptr, *eDescrizione = nullptr, *eDataInizio = nullptr,
              *eOraIni = nullptr, *eOraFin = nullptr, *eFlStato = nullptr, *eIdTipoEsito = nullptr,
-             *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr;
+             *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr, *eIdDestinazione = nullptr,
+             *eDsGenAttivita = nullptr, *eIdAgente1 = nullptr, *eDsAgente = nullptr, *eIdDivisa = nullptr,
+             *eDsDivisa = nullptr, *eIdProgetto = nullptr, *eDsProgetto = nullptr;
+    // The account's destination (shown when the CRM works with destinations) and the project's
+    // code and description (shown while the projects module is active and installed).
+    QWidget *pnDestinazione = nullptr, *pnProgetto = nullptr;
     TKPageControl *pcPagine = nullptr;
     TXDataSource *dsTrattative = nullptr;
     TKDBGriglia *grTrattative = nullptr;
@@ -60,5 +65,6 @@ protected:
 private:
     void CreaFrame();
     void MostraDatiCRM();
+    void ProteggiAgente();
     void GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
 };
