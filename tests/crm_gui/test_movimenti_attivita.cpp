@@ -234,6 +234,8 @@ TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
                                                        QStringLiteral("Cl.Provv."), QStringLiteral("Lead")}));
     EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Cliente"));
     EXPECT_EQ(form->eIdConto->text(), QStringLiteral("00000001"));
+    // The code's maintenance is the registry of the kind: the customers'...
+    EXPECT_EQ(form->eIdConto->ManutenzioneS(), QStringLiteral("WLRA0051F"));
     form->cbIdContoTp->setFocus();
     QTest::keyClick(form->cbIdContoTp, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
@@ -245,6 +247,8 @@ TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
     EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("FO"));
     EXPECT_EQ(form->eIdConto->text(), QString());
     EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdConto"))->AsString(), QString());
+    // ...then the suppliers'.
+    EXPECT_EQ(form->eIdConto->ManutenzioneS(), QStringLiteral("WLRA0052F"));
     // The account search now looks among the suppliers.
     EXPECT_EQ(form->Logica->FiltroRicerca(QStringLiteral("IdConto")),
               QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'FO' "));

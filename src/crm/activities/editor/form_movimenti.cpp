@@ -200,8 +200,17 @@ void TFWlraViewMovimentiAttivita::CreaFrame()
         // The editor still works on the movement; the page left empty is explained once.
         MostraInformazione(Messaggio(e));
     }
-    if (FrameDatiCFP)
-        Logica->OnAnagraficaCambiata = [this] { MostraDatiCRM(); };
+    Logica->OnAnagraficaCambiata = [this] { SeguiAnagrafica(); };
+}
+
+void TFWlraViewMovimentiAttivita::SeguiAnagrafica()
+{
+    // The account code's maintenance opens the registry of the movement's kind of account.
+    TDataSet *m = Logica->tMain;
+    if (m->Active())
+        eIdConto->SetManutenzioneS(
+            TDMIXCOM::Man_SettaManutezioneSCFP(m->FieldByName(QStringLiteral("IdContoTp"))->AsString()));
+    MostraDatiCRM();
 }
 
 void TFWlraViewMovimentiAttivita::ProteggiAgente()

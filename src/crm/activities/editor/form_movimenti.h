@@ -65,6 +65,7 @@ protected:
 private:
     void CreaFrame();
     void MostraDatiCRM();
+    void SeguiAnagrafica();
     void ProteggiAgente();
     void GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
 };
