@@ -21,6 +21,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <tuple>
 
 namespace
 {
@@ -43,6 +44,28 @@ TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QStrin
     l->move(x, y + 3);
     l->SetFocusControl(e);
     return e;
+}
+
+// A choice among the values the dictionary lists for the field, shown by their descriptions.
+TKComboBox *Scelta(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w)
+{
+    auto *c = new TKComboBox(padre);
+    c->setObjectName(QStringLiteral("cb") + QLatin1String(campo));
+    c->SetStyle(TKComboBox::csDropDownList);
+    try {
+        const TListaValoriCombo voci = ParsaListaValori(XGetListaValori(ds->DataSet(), QLatin1String(campo)));
+        c->SetItems(voci.Items);
+        c->SetValues(voci.Values);
+    } catch (const std::exception &) {
+        // Without the company's dictionary the list stays empty; the opening says why.
+    }
+    c->SetDataSource(ds);
+    c->SetDataField(QLatin1String(campo));
+    c->setGeometry(x + 110, y, w, 22);
+    auto *l = new TKLabel(etichetta, padre);
+    l->move(x, y + 3);
+    l->SetFocusControl(c);
+    return c;
 }
 
 } // namespace
@@ -92,9 +115,9 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     // The destination with its label, as one panel that shows or hides whole.
     pnDestinazione = new QWidget(this);
     pnDestinazione->setObjectName(QStringLiteral("pnDestinazione"));
-    pnDestinazione->setGeometry(460, 38, 200, 26);
+    pnDestinazione->setGeometry(470, 38, 190, 26);
     eIdDestinazione = Edit(pnDestinazione, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 0, 2, 50);
-    eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 260);
+    eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 300);
     eNumero = Edit(this, DSMain, "Numero", QStringLiteral("Numero Attività:"), 10, 40, 80);
     eData = Edit(this, DSMain, "Data", QStringLiteral("Data Attività:"), 250, 40, 90);
     eIdTipoAttivita = Edit(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 10, 72, 80);
@@ -103,11 +126,11 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     eDescrizione = Edit(this, DSMain, "Descrizione", QStringLiteral("Descrizione:"), 10, 104, 480);
     eDataInizio = Edit(this, DSMain, "DataInizio", QStringLiteral("Data inizio:"), 10, 136, 90);
     eOraIni = Edit(this, DSMain, "OraIni", QStringLiteral("Ora inizio:"), 250, 136, 60);
-    eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 420, 136, 60);
+    eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 470, 136, 60);
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 170, 640, 240);
+    pcPagine->setGeometry(8, 172, 790, 440);
     const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
         p = new QWidget();
         p->setObjectName(QLatin1String(nome));
@@ -122,9 +145,19 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pagina(tsDocumenti, "tsDocumenti", QStringLiteral("Documenti"));
     XPageControl = pcPagine;
     eNote = Edit(tsAltriDati, DSMain, "Note", QStringLiteral("Note:"), 8, 8, 480);
-    eFlStato = Edit(tsChiusura, DSMain, "FlStato", QStringLiteral("Stato:"), 8, 8, 40);
+    cbFlStato = Scelta(tsChiusura, DSMain, "FlStato", QStringLiteral("Stato:"), 8, 8, 150);
     eIdTipoEsito = Edit(tsChiusura, DSMain, "IdTipoEsito", QStringLiteral("Esito:"), 8, 40, 80);
-    eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 72, 480);
+    eDsEsiti = Edit(tsChiusura, DSMain, "_DsEsiti", QString(), 98, 40, 250);
+    eIdTipoAttivitaSucc =
+        Edit(tsChiusura, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Att. successiva:"), 8, 72, 80);
+    eDsAttSucc = Edit(tsChiusura, DSMain, "_DsAttSucc", QString(), 98, 72, 250);
+    cbFlTipoDestAttSucc =
+        Scelta(tsChiusura, DSMain, "FlTipoDestAttSucc", QStringLiteral("Destinatari:"), 8, 104, 250);
+    cbFlTipoDestChiusura =
+        Scelta(tsChiusura, DSMain, "FlTipoDestChiusura", QStringLiteral("Email chiusura:"), 8, 136, 250);
+    eDataChiusura = Edit(tsChiusura, DSMain, "DataChiusura", QStringLiteral("Data chiusura:"), 8, 168, 90);
+    eOraChiusura = Edit(tsChiusura, DSMain, "OraChiusura", QStringLiteral("Ora chiusura:"), 250, 168, 60);
+    eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 200, 480);
     eImporto = Edit(tsOfferta, DSMain, "Importo", QStringLiteral("Importo offerta:"), 8, 8, 100);
     eIdAgente1 = Edit(tsAltriDati, DSMain, "IdAgente1", QStringLiteral("Agente:"), 8, 40, 50);
     eDsAgente = Edit(tsAltriDati, DSMain, "_DsAgente", QString(), 68, 40, 250);
@@ -134,8 +167,10 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pnProgetto->setObjectName(QStringLiteral("pnProgetto"));
     pnProgetto->setGeometry(8, 102, 620, 26);
     eIdProgetto = Edit(pnProgetto, DSMain, "IdProgetto", QStringLiteral("Progetto:"), 0, 2, 110);
-    eDsProgetto = Edit(pnProgetto, DSMain, "_dsProgetto", QString(), 230, 2, 250);
-    for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita, eDsGenAttivita, eDsAgente, eDsDivisa, eDsProgetto})
+    eDsProgetto = Edit(pnProgetto, DSMain, "_dsProgetto", QString(), 120, 2, 250);
+    cbFlPriorita = Scelta(tsAltriDati, DSMain, "FlPriorita", QStringLiteral("Priorità:"), 8, 136, 150);
+    for (TKDBEdit *calcolato :
+         {eRagioneSociale, eDsAttivita, eDsGenAttivita, eDsAgente, eDsDivisa, eDsProgetto, eDsEsiti, eDsAttSucc})
         calcolato->setReadOnly(true);
     // The code searches take the editor's filters (the account's kind, the activity's category...).
     for (const auto &[edit, campo] :
@@ -151,7 +186,18 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     grTrattative->setObjectName(QStringLiteral("grTrattative"));
     grTrattative->SetDataSource(dsTrattative);
     grTrattative->SetNewRecordActionType(atAppend);
-    grTrattative->setGeometry(4, 4, 620, 200);
+    grTrattative->setGeometry(4, 4, 776, 400);
+    // The row's own columns; its keys stay out of sight.
+    const std::tuple<const char *, const char *, int> colonne[] = {
+        {"Data", "Data", 80},           {"DataPrevista", "Data prevista", 80}, {"IdTipoTrattativa", "Tipo", 60},
+        {"Quantita", "Quantità", 70},   {"Prezzo", "Prezzo", 80},              {"Importo", "Importo", 90},
+        {"IdDivisa", "Divisa", 45},     {"IdTipoEsitoTraCli", "Esito cliente", 80},
+        {"IdTipoEsitoTraInt", "Esito interno", 80}, {"IdTipoEsitoTra", "Esito", 60}, {"DsNote", "Note", 200}};
+    for (const auto &[campo, titolo, larghezza] : colonne) {
+        TColonnaGriglia &c = grTrattative->Columns().Add(QLatin1String(campo));
+        c.Title = QString::fromUtf8(titolo);
+        c.Width = larghezza;
+    }
     const TXCOM_Parametri &par = XCOM_Parametri();
     pcPagine->setTabVisible(pcPagine->indexOf(tsOfferta), par.FlOfferte);
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
@@ -168,7 +214,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     Logica->OnProtezioni = [this] { ProteggiAgente(); };
     ProteggiAgente();
 
-    spDimW->move(650, 420);
+    spDimW->move(790, 620);
     ActiveControl = eIdConto;
 }
 
@@ -196,6 +242,7 @@ void TFWlraViewMovimentiAttivita::CreaFrame()
         }
         FrameDatiCFP = TXFrame::CreateFrame<TFFrameDatiCFP>(tsDatiCRM);
         FrameDatiCFP->InitForm(this, Logica->IdContoTpDef);
+
     } catch (const std::exception &e) {
         // The editor still works on the movement; the page left empty is explained once.
         MostraInformazione(Messaggio(e));

@@ -28,10 +28,12 @@ public:
     // Null when the CRM's module is missing (the creation told why).
     TLogicaMovimentiAttivita *Logica = nullptr;
 
-    TKComboBox *cbIdContoTp = nullptr;
+    TKComboBox *cbIdContoTp = nullptr, *cbFlStato = nullptr, *cbFlTipoDestAttSucc = nullptr,
+               *cbFlTipoDestChiusura = nullptr, *cbFlPriorita = nullptr;
     TKDBEdit *eNumero = nullptr, *eData = nullptr, *eIdConto = nullptr, *eRagioneSociale = nullptr,
              *eIdTipoAttivita = nullptr, *eDsAttivita = nullptr, *eDescrizione = nullptr, *eDataInizio = nullptr,
-             *eOraIni = nullptr, *eOraFin = nullptr, *eFlStato = nullptr, *eIdTipoEsito = nullptr,
+             *eOraIni = nullptr, *eOraFin = nullptr, *eIdTipoEsito = nullptr, *eDsEsiti = nullptr,
+             *eIdTipoAttivitaSucc = nullptr, *eDsAttSucc = nullptr, *eDataChiusura = nullptr, *eOraChiusura = nullptr,
              *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr, *eIdDestinazione = nullptr,
              *eDsGenAttivita = nullptr, *eIdAgente1 = nullptr, *eDsAgente = nullptr, *eIdDivisa = nullptr,
              *eDsDivisa = nullptr, *eIdProgetto = nullptr, *eDsProgetto = nullptr;
