@@ -50,7 +50,10 @@ void TFieldDataLink::AggiornaEditing()
 
 void TFieldDataLink::RecordChanged(TField *campo)
 {
-    if (campo && campo != FField)
+    // A calculated or looked-up value follows the other fields of its record: the change of any of
+    // them may change what it shows (the description beside a code just typed).
+    const bool derivato = FField && (FField->FieldKind() == fkCalculated || FField->Lookup());
+    if (campo && campo != FField && !derivato)
         return;
     if (OnDataChange)
         OnDataChange();

@@ -3,6 +3,7 @@
 
 #include "crm/activities/editor/logica_movimenti.h"
 
+#include "context/servizi_progetti.h"
 #include "crm/activities/module/attivita_succ.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -10,6 +11,7 @@
 #include "crm/activities/views/frame_allegati.h"
 #include "data/campi.h"
 #include "data/client_table.h"
+#include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
@@ -491,6 +493,135 @@ TEST_F(Editor, FiltriDelleRicercheDeiCodici)
     EXPECT_THROW(E->FiltroRicerca(QStringLiteral("IdDestinazione")), EAbort);
 }
 
+TEST_F(Editor, DescrizioniDiDivisaAgenteEGenereDellAttivita)
+{
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_TipoAttivita SET FlAttivita = 1 WHERE IdTipoAttivita = 'TEL';"
+                                "UPDATE xcom_TipoAttivita SET FlAttivita = 2 WHERE IdTipoAttivita = 'VIS';"));
+    // The types' lookup keeps the row it read first: read again as the editor starts.
+    Modulo.Lookup(QStringLiteral("lkTipoAttivita"))->Close();
+    E = std::make_unique<TLogicaMovimentiAttivita>(&Modulo);
+    // A company without the currencies' table: the currency stays undescribed, nothing fails.
+    ASSERT_TRUE(E->InitForm(100));
+    EXPECT_EQ(F("_DsDivisa")->AsString(), QString());
+    EXPECT_EQ(F("_DsAgente")->AsString(), QStringLiteral("Agente uno"));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+
+    Ditta.Esegui(QStringLiteral(R"(
+CREATE TABLE Divise (IdDivisa VARCHAR(3) NOT NULL PRIMARY KEY, DsDivisa VARCHAR(30));
+INSERT INTO Divise VALUES ('EUR', 'Euro');
+UPDATE xcom_Movimenti SET IdDivisa = 'EUR';
+)"));
+    E = std::make_unique<TLogicaMovimentiAttivita>(&Modulo);
+    ASSERT_TRUE(E->InitForm(100));
+    EXPECT_EQ(F("_DsDivisa")->AsString(), QStringLiteral("Euro"));
+    EXPECT_EQ(F("_DsGenAttivita")->AsString(), QStringLiteral("In uscita"));
+    // The kind follows the type as it changes.
+    ASSERT_TRUE(E->Modifica());
+    F("IdTipoAttivita")->SetAsString(QStringLiteral("VIS"));
+    EXPECT_EQ(F("_DsGenAttivita")->AsString(), QStringLiteral("Interna"));
+    F("IdAgente1")->SetAsString(QStringLiteral("X"));
+    EXPECT_EQ(F("_DsAgente")->AsString(), QStringLiteral("Agente X"));
+}
+
+namespace
+{
+// The projects module as the editor sees it: its lookup and the answers of its customer check.
+struct ProgettiProva : IServiziProgetti {
+    TXlkTable *Lk = nullptr;
+    QString Messaggio;
+    int Stato = 0;
+    QStringList Chiesti;
+    ProgettiProva() { InstallaServiziProgetti(this); }
+    ~ProgettiProva() override { InstallaServiziProgetti(nullptr); }
+    TDataSet *LkProgetti() override { return Lk; }
+    void GetClienteProgetto(const QString &progetto, const QString &cliente, QString &messaggio, int &stato) override
+    {
+        Chiesti << progetto + QLatin1Char('/') + cliente;
+        messaggio = Messaggio;
+        stato = Stato;
+    }
+};
+} // namespace
+
+TEST_F(Editor, IlProgettoSiControllaSulClienteColModuloDeiProgetti)
+{
+    Ditta.Esegui(QStringLiteral(R"(
+CREATE TABLE Progetti (IdProgetto VARCHAR(15) NOT NULL PRIMARY KEY, DsProgetto VARCHAR(50));
+INSERT INTO Progetti VALUES ('P1', 'Impianto');
+UPDATE xcom_Movimenti SET IdProgetto = 'P1' WHERE KMovimenti = 101;
+)"));
+    TXlkTable lk;
+    lk.SetSQLConnection(&Ditta.Db);
+    lk.SetTableName(QStringLiteral("Progetti"));
+    lk.Open();
+    ProgettiProva progetti;
+    progetti.Lk = &lk;
+    // The editor goes before the module's lookup it reads.
+    struct Chiudi {
+        std::unique_ptr<TLogicaMovimentiAttivita> &e;
+        ~Chiudi() { e.reset(); }
+    } chiudi{E};
+
+    // Installed but not among the user's modules: no project shown, none checked.
+    E = std::make_unique<TLogicaMovimentiAttivita>(&Modulo);
+    EXPECT_FALSE(TLogicaMovimentiAttivita::ProgettiVisibili());
+    ASSERT_TRUE(E->InitForm(101));
+    EXPECT_EQ(F("_dsProgetto")->AsString(), QString());
+    ASSERT_TRUE(E->Modifica());
+    F("IdProgetto")->SetAsString(QStringLiteral("P9"));
+    EXPECT_TRUE(progetti.Chiesti.isEmpty());
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Annulla());
+
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SCOM")});
+    E = std::make_unique<TLogicaMovimentiAttivita>(&Modulo);
+    EXPECT_TRUE(TLogicaMovimentiAttivita::ProgettiVisibili());
+    ASSERT_TRUE(E->InitForm(101));
+    EXPECT_EQ(F("_dsProgetto")->AsString(), QStringLiteral("Impianto"));
+    ASSERT_TRUE(E->Modifica());
+    const QString altroCliente = QStringLiteral("Il progetto risulta assegnato ad altro cliente, proseguo ?");
+    const QString inutilizzabile = QStringLiteral("Il progetto risulta assegnato ad altro cliente e non è utilizzabile.");
+    struct Caso {
+        const char *progetto;
+        QString messaggio;
+        int stato;
+        TRispostaUi risposta;
+        const char *esito; // the value kept afterwards, "abort" or the error raised
+    };
+    const Caso casi[] = {
+        {"P2", QString(), 0, TRispostaUi::No, "P2"},
+        {"P3", altroCliente, 10, TRispostaUi::Si, "P3"},
+        {"P4", altroCliente, 10, TRispostaUi::No, "abort"},
+        {"P5", inutilizzabile, 2, TRispostaUi::No, "Il progetto risulta assegnato ad altro cliente e non è utilizzabile."},
+    };
+    for (const Caso &c : casi) {
+        progetti.Messaggio = c.messaggio;
+        progetti.Stato = c.stato;
+        const int domande = Ui.Domande.size();
+        if (c.stato == 10)
+            Ui.Rispondi(c.risposta);
+        QString esito;
+        try {
+            F("IdProgetto")->SetAsString(QLatin1String(c.progetto));
+            esito = F("IdProgetto")->AsString();
+        } catch (const EAbort &) {
+            esito = QStringLiteral("abort");
+        } catch (const EXError &e) {
+            esito = e.Message();
+        }
+        EXPECT_EQ(esito, QString::fromUtf8(c.esito)) << c.progetto;
+        EXPECT_EQ(progetti.Chiesti.last(), QLatin1String(c.progetto) + QStringLiteral("/00000002"));
+        // Only the other customer in state 10 is a question.
+        EXPECT_EQ(Ui.Domande.size() - domande, c.stato == 10 ? 1 : 0) << c.progetto;
+    }
+    EXPECT_EQ(F("IdProgetto")->AsString(), QStringLiteral("P3"));
+    // A supplier's movement has no customer to check the project against.
+    const int chiesti = progetti.Chiesti.size();
+    F("IdContoTp")->SetAsString(QStringLiteral("FO"));
+    F("IdProgetto")->SetAsString(QStringLiteral("P7"));
+    EXPECT_EQ(progetti.Chiesti.size(), chiesti);
+}
+
 TEST(EditorTipiConto, TipiContoOffertiPerUtenteEVersione)
 {
     const QStringList tutti{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("CP"), QStringLiteral("FP"),
@@ -686,7 +817,8 @@ struct AllegatiRegistrati : IFrameAllegati {
         Nota("elimina");
         return Esito;
     }
-    void SettaBottoni() override {}
+    void SettaBottoni() override { ++Bottoni; }
+    int Bottoni = 0;
 };
 } // namespace
 
@@ -797,6 +929,41 @@ TEST_F(Salvataggio, UnAltroErroreNonRitentaConUnAltroNumero)
     EXPECT_TRUE(Ui.Messaggi[0].testo.contains(QStringLiteral("rifiutato dal server")));
     EXPECT_FALSE(Di(k, "Numero").isValid());
     EXPECT_EQ(Contatore(), 10);
+}
+
+TEST_F(Salvataggio, LaBarraDiAvanzamentoSiChiudeComunqueVada)
+{
+    Nuovo();
+    ASSERT_TRUE(E->Registra());
+    EXPECT_EQ(Ui.ProgressoTitolo, QStringLiteral("Registrazione movimento attività"));
+    EXPECT_EQ(Ui.ProgressoPassi, Ui.ProgressoMassimo);
+    EXPECT_TRUE(Ui.ProgressoChiuso);
+    // A save undone inside its transaction closes it as well.
+    Ui.ProgressoChiuso = false;
+    Ditta.Esegui(QStringLiteral("CREATE TRIGGER rifiuta BEFORE INSERT ON xcom_MovimentiD "
+                                "BEGIN SELECT RAISE(ABORT, 'rifiutato dal server'); END;"));
+    Nuovo();
+    EXPECT_FALSE(E->Registra());
+    EXPECT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.ProgressoChiuso);
+}
+
+// The document type chosen on the documents page never passes from one state to the next, and the
+// folders' frame follows every change of state.
+TEST_F(Salvataggio, IlTipoDocumentoRipartePerOgniStato)
+{
+    const auto tipo = [&] { return E->tParametri->FieldByName(QStringLiteral("FlTipoDocumento")); };
+    ASSERT_TRUE(E->InitForm(101));
+    EXPECT_EQ(tipo()->AsInteger(), -1);
+    const int bottoni = Allegati.Bottoni;
+    tipo()->SetAsInteger(3);
+    ASSERT_TRUE(E->Modifica());
+    EXPECT_EQ(tipo()->AsInteger(), -1);
+    EXPECT_GT(Allegati.Bottoni, bottoni);
+    tipo()->SetAsInteger(11);
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Annulla());
+    EXPECT_EQ(tipo()->AsInteger(), -1);
 }
 
 TEST_F(Salvataggio, UnaModificaSenzaCambiamentiRiscriveGliAssegnati)

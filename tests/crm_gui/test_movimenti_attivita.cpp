@@ -16,6 +16,8 @@
 #include "context/apri_programma.h"
 #include "context/dmi_base.h"
 #include "data/client_table.h"
+#include "data/mem_table.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
@@ -29,6 +31,8 @@
 #include "ui/controls/pagine.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_scelte.h"
+#include "ui/lookup/finestra_ricerca.h"
+#include "ui/lookup/zoom_config.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,10 +41,27 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
 {
+
+// The search window a key opened, once it shows, with the focus in its search box.
+TFRicerca *FinestraRicercaAperta()
+{
+    TFRicerca *f = nullptr;
+    for (int i = 0; i < 200 && !f; ++i) {
+        f = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+        if (!f)
+            QTest::qWait(5);
+    }
+    if (f) {
+        QApplication::setActiveWindow(f);
+        f->Ricerca->setFocus();
+    }
+    return f;
+}
 
 struct EditorAttivita : ::testing::Test {
     UiScriptata Ui;
@@ -119,6 +140,11 @@ TEST_F(EditorAttivita, LaSceltaApreUnSoloEditorSulMovimento)
     EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("prima"));
     EXPECT_EQ(form->eRagioneSociale->text(), QStringLiteral("Uno"));
     EXPECT_EQ(form->pcPagine->currentWidget(), form->tsAllegati);
+    // Without destinations in the CRM's parameters and without the projects module: no panels.
+    EXPECT_FALSE(form->pnDestinazione->isVisibleTo(form));
+    EXPECT_FALSE(form->pnProgetto->isVisibleTo(form));
+    // An agent may be typed by a user who is not an agent.
+    EXPECT_FALSE(form->eIdAgente1->ReadOnly());
     // Asked again: told, and the open editor stays as it is.
     EXPECT_EQ(Scegli(QStringLiteral("WLRA0013F;101")), form);
     ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
@@ -146,6 +172,9 @@ TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
     QTest::keyClick(form->eDescrizione, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
     EXPECT_TRUE(Prenotato(101));
+    // The edit starts from the account; the user goes to the description.
+    EXPECT_EQ(QApplication::focusWidget(), form->eIdConto);
+    form->eDescrizione->setFocus();
     QTest::keyClick(form->eDescrizione, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->eDescrizione, QStringLiteral("cambiata"));
 
@@ -171,12 +200,14 @@ TEST_F(EditorAttivita, TastiDiModificaEscEChiusura)
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT Descrizione FROM xcom_Movimenti WHERE KMovimenti = 101")).toString(),
               QStringLiteral("cambiata"));
     EXPECT_FALSE(Prenotato(101));
+    // After the save the focus is on the account code, ready for the next movement.
+    EXPECT_EQ(QApplication::focusWidget(), form->eIdConto);
 
     // Edited again and left with Esc answered Yes: back to browsing, released.
-    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    QTest::keyClick(form->eIdConto, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
     Ui.Rispondi(TRispostaUi::Si);
-    QTest::keyClick(form->eDescrizione, Qt::Key_Escape);
+    QTest::keyClick(form->eIdConto, Qt::Key_Escape);
     EXPECT_EQ(form->Logica->tMain->State(), dsBrowse);
     EXPECT_FALSE(Prenotato(101));
     // Browsing, Esc closes and the choice may open the editor again.
@@ -203,6 +234,8 @@ TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
                                                        QStringLiteral("Cl.Provv."), QStringLiteral("Lead")}));
     EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Cliente"));
     EXPECT_EQ(form->eIdConto->text(), QStringLiteral("00000001"));
+    // The code's maintenance is the registry of the kind: the customers'...
+    EXPECT_EQ(form->eIdConto->ManutenzioneS(), QStringLiteral("WLRA0051F"));
     form->cbIdContoTp->setFocus();
     QTest::keyClick(form->cbIdContoTp, Qt::Key_F3);
     ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
@@ -214,6 +247,8 @@ TEST_F(EditorAttivita, CambiandoIlTipoContoSiSvuotaIlCodice)
     EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("FO"));
     EXPECT_EQ(form->eIdConto->text(), QString());
     EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("IdConto"))->AsString(), QString());
+    // ...then the suppliers'.
+    EXPECT_EQ(form->eIdConto->ManutenzioneS(), QStringLiteral("WLRA0052F"));
     // The account search now looks among the suppliers.
     EXPECT_EQ(form->Logica->FiltroRicerca(QStringLiteral("IdConto")),
               QStringLiteral("IdDestinazione = 0 AND  IdContoTp = N'FO' "));
@@ -362,6 +397,84 @@ TEST_F(EditorAttivita, IPulsantiDelNavigatoreUsanoIComandiDellEditor)
     premi(nbInsert);
     ASSERT_EQ(m->State(), dsInsert);
     EXPECT_EQ(m->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 5);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// An agent user's account search, through the real search window: customers only, without their
+// destinations, and only the agent's own; a row is picked with the keys. The agent the account gives
+// the movement cannot be typed over.
+TEST_F(EditorAttivita, LaRicercaDelContoDiUnAgenteMostraSoloISuoiClienti)
+{
+    Ditta.Esegui(QStringLiteral(R"(
+UPDATE Clienti SET IdAgente1 = 'A1';
+UPDATE xcom_Movimenti SET IdAgente1 = 'A1';
+INSERT INTO Clienti (IdConto, RagioneSociale, IdAgente1) VALUES ('00000002', 'Due', 'A1'), ('00000003', 'Tre', 'B2');
+INSERT INTO Fornitori (IdConto, RagioneSociale, IdAgente1) VALUES ('00000009', 'Fornitore', 'A1');
+INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale)
+  VALUES ('CL', '00000002', 1, 'Due magazzino');
+INSERT INTO Agenti (IdAgente, DsAgente) VALUES ('A1', 'Agente uno'), ('B2', 'Agente due');
+)"));
+    // The program's searches, over the company's descriptors.
+    TXZoomConfig::CreateInstance(false, nullptr, 0);
+    TXZoomConfig::SetConnessioneDizionario(&Ditta.Db);
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristina {
+        ~Ripristina()
+        {
+            TXZoomConfig::SetConnessioneDizionario(nullptr);
+            ProcRicercaControllo = nullptr;
+        }
+    } ripristina;
+    XCOM_Parametri().TipoUtente = 1;
+    XCOM_Parametri().FlAbilitaDD = true;
+    TXMemTable *utente = Modulo->lkUtenteAttivo();
+    utente->SetDatabase(&Ditta.Db);
+    utente->Open();
+    utente->FieldByName(QStringLiteral("IdAgente"))->SetAsString(QStringLiteral("A1"));
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form->pnDestinazione->isVisibleTo(form));
+    EXPECT_FALSE(form->pnProgetto->isVisibleTo(form));
+    EXPECT_EQ(form->eDsAgente->text(), QStringLiteral("Agente uno"));
+    form->eIdConto->setFocus();
+    QTest::keyClick(form->eIdConto, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+
+    QStringList righe;
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        TFRicerca *f = FinestraRicercaAperta();
+        if (!f)
+            return;
+        vista = true;
+        TXQuery &q = *f->qFind;
+        for (q.First(); !q.Eof(); q.Next())
+            righe << q.FieldByName(QStringLiteral("IdContoTp"))->AsString() + QLatin1Char('/') +
+                         q.FieldByName(QStringLiteral("IdConto"))->AsString() + QLatin1Char('/') +
+                         q.FieldByName(QStringLiteral("IdDestinazione"))->AsString();
+        // The code typed narrows the list; Enter again takes the row.
+        QTest::keyClicks(f->Ricerca, QStringLiteral("00000002"));
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        if (f->isVisible())
+            f->reject();
+    });
+    QTest::keyClick(form->eIdConto, Qt::Key_F9);
+    ASSERT_TRUE(vista) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString() << Errori.join(QLatin1Char('|')).toStdString();
+    // By name: "Due" before "Uno"; the supplier, the destination and the other agent's customer left out.
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("CL/00000002/0"), QStringLiteral("CL/00000001/0")}));
+    TXTable *m = form->Logica->tMain;
+    EXPECT_EQ(m->FieldByName(QStringLiteral("IdConto"))->AsString(), QStringLiteral("00000002"));
+    EXPECT_EQ(m->FieldByName(QStringLiteral("_RagioneSociale"))->AsString(), QStringLiteral("Due"));
+    EXPECT_EQ(form->eRagioneSociale->text(), QStringLiteral("Due"));
+
+    // The agent's field: read-only for the agent, whatever is typed there.
+    EXPECT_TRUE(form->eIdAgente1->ReadOnly());
+    form->pcPagine->setCurrentWidget(form->tsAltriDati);
+    form->eIdAgente1->setFocus();
+    QTest::keyClicks(form->eIdAgente1, QStringLiteral("B2"));
+    QTest::keyClick(form->eIdAgente1, Qt::Key_Tab);
+    EXPECT_EQ(m->FieldByName(QStringLiteral("IdAgente1"))->AsString(), QStringLiteral("A1"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "base/errori.h"
 #include "data/field_data_link.h"
+#include "data/lookup_table.h"
+#include "data/tabella.h"
 #include "azienda_articoli.h"
 #include "ui_scriptata.h"
 
@@ -128,4 +130,37 @@ TEST(FieldDataLink, CampoInesistenteSolaLetturaECambioDiSorgente)
     EXPECT_TRUE(prezzo.link.IsModified());
     EXPECT_EQ(prezzo.testo, QStringLiteral("abc"));
     t->Cancel();
+}
+
+// A control on a looked-up description follows the code it depends on as the code changes, as the
+// name beside a code typed in a form does.
+TEST(FieldDataLink, UnaDescrizioneCercataSegueIlCodiceCheCambia)
+{
+    UiScriptata ui;
+    AziendaArticoli azienda;
+    TXlkTable categorie;
+    categorie.SetDatabaseName(QStringLiteral("Azienda"));
+    categorie.SetTableName(QStringLiteral("Categorie"));
+    categorie.Open();
+    auto t = azienda.Articoli();
+    TField *descrizione = CreaCampoPerTipo(ftWideString, t.get());
+    descrizione->SetFieldName(QStringLiteral("_DsCategoria"));
+    descrizione->SetSize(30);
+    descrizione->SetFieldKind(fkLookup);
+    descrizione->LookupDataSet = &categorie;
+    descrizione->KeyFields = QStringLiteral("IdCategoria");
+    descrizione->LookupKeyFields = QStringLiteral("IdCategoria");
+    descrizione->LookupResultField = QStringLiteral("DsCategoria");
+    descrizione->SetDataSet(t.get());
+    TDataSource sorgente;
+    sorgente.SetDataSet(t.get());
+    t->Open();
+    ControlloFinto c(QStringLiteral("_DsCategoria"));
+    c.link.SetDataSource(&sorgente);
+    EXPECT_EQ(c.testo, QStringLiteral("Viti"));
+    t->Edit();
+    t->FieldByName(QStringLiteral("IdCategoria"))->SetAsString(QStringLiteral("DAD"));
+    EXPECT_EQ(c.testo, QStringLiteral("Dadi"));
+    t->Cancel();
+    EXPECT_EQ(c.testo, QStringLiteral("Viti"));
 }

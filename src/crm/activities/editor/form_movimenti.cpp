@@ -22,6 +22,7 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
+#include <tuple>
 
 namespace
 {
@@ -44,6 +45,28 @@ TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QStrin
     l->move(x, y + 3);
     l->SetFocusControl(e);
     return e;
+}
+
+// A choice among the values the dictionary lists for the field, shown by their descriptions.
+TKComboBox *Scelta(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w)
+{
+    auto *c = new TKComboBox(padre);
+    c->setObjectName(QStringLiteral("cb") + QLatin1String(campo));
+    c->SetStyle(TKComboBox::csDropDownList);
+    try {
+        const TListaValoriCombo voci = ParsaListaValori(XGetListaValori(ds->DataSet(), QLatin1String(campo)));
+        c->SetItems(voci.Items);
+        c->SetValues(voci.Values);
+    } catch (const std::exception &) {
+        // Without the company's dictionary the list stays empty; the opening says why.
+    }
+    c->SetDataSource(ds);
+    c->SetDataField(QLatin1String(campo));
+    c->setGeometry(x + 110, y, w, 22);
+    auto *l = new TKLabel(etichetta, padre);
+    l->move(x, y + 3);
+    l->SetFocusControl(c);
+    return c;
 }
 
 } // namespace
@@ -90,26 +113,25 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     l->SetFocusControl(cbIdContoTp);
 
     eIdConto = Edit(this, DSMain, "IdConto", QStringLiteral("Codice:"), 250, 8, 90);
-    eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 260);
+    // The destination with its label, as one panel that shows or hides whole.
+    pnDestinazione = new QWidget(this);
+    pnDestinazione->setObjectName(QStringLiteral("pnDestinazione"));
+    pnDestinazione->setGeometry(470, 38, 190, 26);
+    eIdDestinazione = Edit(pnDestinazione, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 0, 2, 50);
+    eRagioneSociale = Edit(this, DSMain, "_RagioneSociale", QString(), 350, 8, 300);
     eNumero = Edit(this, DSMain, "Numero", QStringLiteral("Numero Attività:"), 10, 40, 80);
     eData = Edit(this, DSMain, "Data", QStringLiteral("Data Attività:"), 250, 40, 90);
     eIdTipoAttivita = Edit(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 10, 72, 80);
     eDsAttivita = Edit(this, DSMain, "_DsAttivita", QString(), 100, 72, 230);
+    eDsGenAttivita = Edit(this, DSMain, "_DsGenAttivita", QString(), 340, 72, 100);
     eDescrizione = Edit(this, DSMain, "Descrizione", QStringLiteral("Descrizione:"), 10, 104, 480);
     eDataInizio = Edit(this, DSMain, "DataInizio", QStringLiteral("Data inizio:"), 10, 136, 90);
     eOraIni = Edit(this, DSMain, "OraIni", QStringLiteral("Ora inizio:"), 250, 136, 60);
-    eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 420, 136, 60);
-    for (TKDBEdit *calcolato : {eRagioneSociale, eDsAttivita})
-        calcolato->setReadOnly(true);
-    // The code searches take the editor's filters (the account's kind, the activity's category).
-    for (const auto &[edit, campo] : {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"}})
-        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
-            where = Logica->FiltroRicerca(campo);
-        };
+    eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 470, 136, 60);
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 170, 640, 240);
+    pcPagine->setGeometry(8, 172, 790, 440);
     const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
         p = new QWidget();
         p->setObjectName(QLatin1String(nome));
@@ -124,10 +146,40 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     pagina(tsDocumenti, "tsDocumenti", QStringLiteral("Documenti"));
     XPageControl = pcPagine;
     eNote = Edit(tsAltriDati, DSMain, "Note", QStringLiteral("Note:"), 8, 8, 480);
-    eFlStato = Edit(tsChiusura, DSMain, "FlStato", QStringLiteral("Stato:"), 8, 8, 40);
+    cbFlStato = Scelta(tsChiusura, DSMain, "FlStato", QStringLiteral("Stato:"), 8, 8, 150);
     eIdTipoEsito = Edit(tsChiusura, DSMain, "IdTipoEsito", QStringLiteral("Esito:"), 8, 40, 80);
-    eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 72, 480);
+    eDsEsiti = Edit(tsChiusura, DSMain, "_DsEsiti", QString(), 98, 40, 250);
+    eIdTipoAttivitaSucc =
+        Edit(tsChiusura, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Att. successiva:"), 8, 72, 80);
+    eDsAttSucc = Edit(tsChiusura, DSMain, "_DsAttSucc", QString(), 98, 72, 250);
+    cbFlTipoDestAttSucc =
+        Scelta(tsChiusura, DSMain, "FlTipoDestAttSucc", QStringLiteral("Destinatari:"), 8, 104, 250);
+    cbFlTipoDestChiusura =
+        Scelta(tsChiusura, DSMain, "FlTipoDestChiusura", QStringLiteral("Email chiusura:"), 8, 136, 250);
+    eDataChiusura = Edit(tsChiusura, DSMain, "DataChiusura", QStringLiteral("Data chiusura:"), 8, 168, 90);
+    eOraChiusura = Edit(tsChiusura, DSMain, "OraChiusura", QStringLiteral("Ora chiusura:"), 250, 168, 60);
+    eNoteChiusura = Edit(tsChiusura, DSMain, "NoteChiusura", QStringLiteral("Note chiusura:"), 8, 200, 480);
     eImporto = Edit(tsOfferta, DSMain, "Importo", QStringLiteral("Importo offerta:"), 8, 8, 100);
+    eIdAgente1 = Edit(tsAltriDati, DSMain, "IdAgente1", QStringLiteral("Agente:"), 8, 40, 50);
+    eDsAgente = Edit(tsAltriDati, DSMain, "_DsAgente", QString(), 68, 40, 250);
+    eIdDivisa = Edit(tsAltriDati, DSMain, "IdDivisa", QStringLiteral("Divisa:"), 8, 72, 50);
+    eDsDivisa = Edit(tsAltriDati, DSMain, "_DsDivisa", QString(), 68, 72, 250);
+    pnProgetto = new QWidget(tsAltriDati);
+    pnProgetto->setObjectName(QStringLiteral("pnProgetto"));
+    pnProgetto->setGeometry(8, 102, 620, 26);
+    eIdProgetto = Edit(pnProgetto, DSMain, "IdProgetto", QStringLiteral("Progetto:"), 0, 2, 110);
+    eDsProgetto = Edit(pnProgetto, DSMain, "_dsProgetto", QString(), 120, 2, 250);
+    cbFlPriorita = Scelta(tsAltriDati, DSMain, "FlPriorita", QStringLiteral("Priorità:"), 8, 136, 150);
+    for (TKDBEdit *calcolato :
+         {eRagioneSociale, eDsAttivita, eDsGenAttivita, eDsAgente, eDsDivisa, eDsProgetto, eDsEsiti, eDsAttSucc})
+        calcolato->setReadOnly(true);
+    // The code searches take the editor's filters (the account's kind, the activity's category...).
+    for (const auto &[edit, campo] :
+         {std::pair{eIdConto, "IdConto"}, std::pair{eIdTipoAttivita, "IdTipoAttivita"},
+          std::pair{eIdDestinazione, "IdDestinazione"}, std::pair{eIdProgetto, "IdProgetto"}})
+        edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
+            where = Logica->FiltroRicerca(campo);
+        };
     dsTrattative = new TXDataSource(this);
     dsTrattative->setObjectName(QStringLiteral("dsTrattative"));
     dsTrattative->SetDataSet(Logica->cdsTrattative);
@@ -135,17 +187,37 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     grTrattative->setObjectName(QStringLiteral("grTrattative"));
     grTrattative->SetDataSource(dsTrattative);
     grTrattative->SetNewRecordActionType(atAppend);
-    grTrattative->setGeometry(4, 4, 620, 200);
+    grTrattative->setGeometry(4, 4, 776, 400);
+    // The row's own columns; its keys stay out of sight.
+    const std::tuple<const char *, const char *, int> colonne[] = {
+        {"Data", "Data", 80},           {"DataPrevista", "Data prevista", 80}, {"IdTipoTrattativa", "Tipo", 60},
+        {"Quantita", "Quantità", 70},   {"Prezzo", "Prezzo", 80},              {"Importo", "Importo", 90},
+        {"IdDivisa", "Divisa", 45},     {"IdTipoEsitoTraCli", "Esito cliente", 80},
+        {"IdTipoEsitoTraInt", "Esito interno", 80}, {"IdTipoEsitoTra", "Esito", 60}, {"DsNote", "Note", 200}};
+    for (const auto &[campo, titolo, larghezza] : colonne) {
+        TColonnaGriglia &c = grTrattative->Columns().Add(QLatin1String(campo));
+        c.Title = QString::fromUtf8(titolo);
+        c.Width = larghezza;
+    }
     const TXCOM_Parametri &par = XCOM_Parametri();
     pcPagine->setTabVisible(pcPagine->indexOf(tsOfferta), par.FlOfferte);
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
     pcPagine->setTabVisible(pcPagine->indexOf(tsDocumenti), par.FlDocumentiKP7);
     pcPagine->setCurrentWidget(tsAllegati);
+    pnDestinazione->setVisible(par.FlAbilitaDD);
+    pnProgetto->setVisible(TLogicaMovimentiAttivita::ProgettiVisibili());
     CreaFrame();
     PulsantiAusiliari = new TPulsantiAusiliari(this, Logica, DSMain);
-    PulsantiAusiliari->setGeometry(8, 416, 640, 26);
+    PulsantiAusiliari->setGeometry(8, 616, 640, 26);
+    Logica->OnFuocoConto = [this] {
+        // A disabled form (inside the safe save) takes no focus: the save gives it afterwards.
+        if (eIdConto->isEnabled())
+            eIdConto->setFocus();
+    };
+    Logica->OnProtezioni = [this] { ProteggiAgente(); };
+    ProteggiAgente();
 
-    spDimW->move(650, 420);
+    spDimW->move(800, 648);
     ActiveControl = eIdConto;
 }
 
@@ -173,12 +245,33 @@ void TFWlraViewMovimentiAttivita::CreaFrame()
         }
         FrameDatiCFP = TXFrame::CreateFrame<TFFrameDatiCFP>(tsDatiCRM);
         FrameDatiCFP->InitForm(this, Logica->IdContoTpDef);
+
     } catch (const std::exception &e) {
         // The editor still works on the movement; the page left empty is explained once.
         MostraInformazione(Messaggio(e));
     }
-    if (FrameDatiCFP)
-        Logica->OnAnagraficaCambiata = [this] { MostraDatiCRM(); };
+    Logica->OnAnagraficaCambiata = [this] { SeguiAnagrafica(); };
+}
+
+void TFWlraViewMovimentiAttivita::SeguiAnagrafica()
+{
+    // The account code's maintenance opens the registry of the movement's kind of account.
+    TDataSet *m = Logica->tMain;
+    if (m->Active())
+        eIdConto->SetManutenzioneS(
+            TDMIXCOM::Man_SettaManutezioneSCFP(m->FieldByName(QStringLiteral("IdContoTp"))->AsString()));
+    MostraDatiCRM();
+}
+
+void TFWlraViewMovimentiAttivita::ProteggiAgente()
+{
+    // An agent user keeps the agent the account gives the movement, and opens no agents' registry
+    // from it; the dictionary's maintenance is read again as the control binds, so it is dropped
+    // every time.
+    if (!TLogicaMovimentiAttivita::AgenteBloccato())
+        return;
+    eIdAgente1->kSetReadOnly(true);
+    eIdAgente1->SetManutenzioneS(QString());
 }
 
 void TFWlraViewMovimentiAttivita::MostraDatiCRM()
@@ -200,6 +293,9 @@ TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
     if (Logica) {
         Logica->Allegati = nullptr;
         Logica->OnAnagraficaCambiata = nullptr;
+        Logica->OnFuocoConto = nullptr;
+        Logica->OnProtezioni = nullptr;
+        Logica->OnCambioStato = nullptr;
     }
     delete FrameAllegati;
     delete FrameDatiCFP;

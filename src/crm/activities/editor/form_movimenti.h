@@ -29,11 +29,18 @@ public:
     // Null when the CRM's module is missing (the creation told why).
     TLogicaMovimentiAttivita *Logica = nullptr;
 
-    TKComboBox *cbIdContoTp = nullptr;
+    TKComboBox *cbIdContoTp = nullptr, *cbFlStato = nullptr, *cbFlTipoDestAttSucc = nullptr,
+               *cbFlTipoDestChiusura = nullptr, *cbFlPriorita = nullptr;
     TKDBEdit *eNumero = nullptr, *eData = nullptr, *eIdConto = nullptr, *eRagioneSociale = nullptr,
              *eIdTipoAttivita = nullptr, *eDsAttivita = nullptr, *eDescrizione = nullptr, *eDataInizio = nullptr,
-             *eOraIni = nullptr, *eOraFin = nullptr, *eFlStato = nullptr, *eIdTipoEsito = nullptr,
-             *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr;
+             *eOraIni = nullptr, *eOraFin = nullptr, *eIdTipoEsito = nullptr, *eDsEsiti = nullptr,
+             *eIdTipoAttivitaSucc = nullptr, *eDsAttSucc = nullptr, *eDataChiusura = nullptr, *eOraChiusura = nullptr,
+             *eNoteChiusura = nullptr, *eNote = nullptr, *eImporto = nullptr, *eIdDestinazione = nullptr,
+             *eDsGenAttivita = nullptr, *eIdAgente1 = nullptr, *eDsAgente = nullptr, *eIdDivisa = nullptr,
+             *eDsDivisa = nullptr, *eIdProgetto = nullptr, *eDsProgetto = nullptr;
+    // The account's destination (shown when the CRM works with destinations) and the project's
+    // code and description (shown while the projects module is active and installed).
+    QWidget *pnDestinazione = nullptr, *pnProgetto = nullptr;
     TKPageControl *pcPagine = nullptr;
     TXDataSource *dsTrattative = nullptr;
     TKDBGriglia *grTrattative = nullptr;
@@ -63,5 +70,7 @@ protected:
 private:
     void CreaFrame();
     void MostraDatiCRM();
+    void SeguiAnagrafica();
+    void ProteggiAgente();
     void GestisciTastoFiglio(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
 };

@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_progetti.h"
 #include "context/servizi_registri.h"
 #include "crm/activities/module/attivita_succ.h"
 #include "crm/activities/module/dmi_xcom.h"
@@ -15,6 +16,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/dizionario.h"
 #include "data/lookup_table.h"
 #include "data/mem_table.h"
 #include "data/query.h"
@@ -22,6 +24,8 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "crm/activities/editor/campi_editor.h"
+
+#include <QPointer>
 
 #include <cmath>
 #include <utility>
@@ -72,6 +76,18 @@ const char *const CampiChiusura[] = {"IdTipoEsito",        "IdTipoAttivitaSucc",
 
 enum TEventoCampo { ecCambio, ecValida };
 
+// The description of a value in a dictionary's value list ("value=description" entries separated by
+// the character of code 1); empty when the value is not listed.
+QString DescrizioneVoce(const QString &lista, const QString &valore)
+{
+    for (const QString &voce : lista.split(QChar(1), Qt::SkipEmptyParts)) {
+        const qsizetype p = voce.indexOf(QLatin1Char('='));
+        if (p >= 0 && voce.left(p) == valore)
+            return voce.mid(p + 1);
+    }
+    return {};
+}
+
 } // namespace
 
 struct TLogicaMovimentiAttivita::TRegolaCampo {
@@ -99,6 +115,7 @@ const TLogicaMovimentiAttivita::TRegolaCampo TLogicaMovimentiAttivita::Regole[] 
     {"IdReparto", ecValida, &TLogicaMovimentiAttivita::ValidaReparto},
     {"IdAgente1", ecValida, &TLogicaMovimentiAttivita::ValidaAgente},
     {"NumeroPra", ecValida, &TLogicaMovimentiAttivita::ValidaPratica},
+    {"IdProgetto", ecValida, &TLogicaMovimentiAttivita::ValidaProgetto},
     {"OraIns", ecValida, &TLogicaMovimentiAttivita::ValidaOra},
     {"OraIni", ecValida, &TLogicaMovimentiAttivita::ValidaOra},
     {"OraFin", ecValida, &TLogicaMovimentiAttivita::ValidaOra},
@@ -119,7 +136,15 @@ TLogicaMovimentiAttivita::TLogicaMovimentiAttivita(TDMIXCOM *modulo, QObject *ow
     tMain->SetIndexFieldNames(QStringLiteral("Data;Anno;Numero"));
     tMain->XAutoApply = true;
     tMain->ConfermaSalvataggio = false;
-    tMain->AfterOpen = [this](TDataSet *) { CollegaRegole(); };
+    tMain->AfterOpen = [this](TDataSet *ds) {
+        CollegaRegole();
+        // Times are kept as hh.mm numbers: 14.3 is half past two, shown as "14,30".
+        for (const char *nome : {"OraIns", "OraIni", "OraFin", "OraChiusura"})
+            if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QLatin1String(nome))))
+                f->SetDisplayFormat(QStringLiteral("0.00"));
+        if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QStringLiteral("Importo"))))
+            f->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    };
     tMain->AfterScroll = [this](TDataSet *) { DopoScroll(); };
     tMain->OnNewRecord = [this](TDataSet *) { NuovoRecord(); };
     tMain->BeforeEdit = [this](TDataSet *) { PrimaDiModifica(); };
@@ -176,10 +201,21 @@ TLogicaMovimentiAttivita::TLogicaMovimentiAttivita(TDMIXCOM *modulo, QObject *ow
 
     DMMovimenti = new TFWlraDMMovimenti(this);
     CreaCampiCalcolati();
+
+    tParametri = new TXMemTable(this);
+    tParametri->setObjectName(QStringLiteral("tParametri"));
+    tParametri->SetDatabase(db);
+    tParametri->SetTableName(QStringLiteral("xcom0013d_001"));
+    tParametri->Open();
+    FSorgenteStato = new TDataSource(this);
+    FSorgenteStato->SetDataSet(tMain);
+    FSorgenteStato->OnStateChange = [this](TDataSource *) { CambioStato(); };
 }
 
 TLogicaMovimentiAttivita::~TLogicaMovimentiAttivita()
 {
+    // Nothing follows the table's last changes while the editor goes.
+    FSorgenteStato->OnStateChange = nullptr;
     try {
         if (tMain->Active() && InModifica(tMain))
             tMain->Cancel();
@@ -223,18 +259,28 @@ void TLogicaMovimentiAttivita::CreaCampiCalcolati()
         {"_DsTipologiaAtt", "lkTipologiaAtt", "IdTipologiaAtt", "IdTipologiaAtt", "DsTipologiaAtt", ftWideString},
         {"_DsRaparto", "lkReparti", "IdReparto", "IdReparto", "DsReparto", ftWideString},
     };
-    for (const TLookup &l : lookup) {
-        TField *f = CreaCampoPerTipo(l.Tipo, this);
-        f->SetFieldName(QLatin1String(l.Nome));
-        if (l.Tipo == ftWideString)
+    const auto campoLookup = [this](const char *nome, TFieldType tipo, TDataSet *lk, const char *chiave,
+                                    const char *chiaveLookup, const char *risultato) {
+        TField *f = CreaCampoPerTipo(tipo, this);
+        f->SetFieldName(QLatin1String(nome));
+        if (tipo == ftWideString)
             f->SetSize(50);
         f->SetFieldKind(fkLookup);
-        f->LookupDataSet = Lk(FModulo, l.Lookup);
-        f->KeyFields = QLatin1String(l.Chiave);
-        f->LookupKeyFields = QLatin1String(l.ChiaveLookup);
-        f->LookupResultField = QLatin1String(l.Risultato);
+        f->LookupDataSet = lk;
+        f->KeyFields = QLatin1String(chiave);
+        f->LookupKeyFields = QLatin1String(chiaveLookup);
+        f->LookupResultField = QLatin1String(risultato);
         f->SetDataSet(tMain);
-    }
+    };
+    for (const TLookup &l : lookup)
+        campoLookup(l.Nome, l.Tipo, Lk(FModulo, l.Lookup), l.Chiave, l.ChiaveLookup, l.Risultato);
+    // The company's currencies and agents; a company without them shows no description.
+    campoLookup("_DsDivisa", ftWideString, LookupDitta("lkDivise", "Divise"), "IdDivisa", "IdDivisa", "DsDivisa");
+    campoLookup("_DsAgente", ftWideString, LookupDitta("lkAgenti", "Agenti"), "IdAgente1", "IdAgente", "DsAgente");
+    // The projects only while their module is there to describe them.
+    IServiziProgetti *progetti = ProgettiVisibili() ? ServiziProgetti() : nullptr;
+    campoLookup("_dsProgetto", ftWideString, progetti ? progetti->LkProgetti() : nullptr, "IdProgetto", "IdProgetto",
+                "DsProgetto");
     struct TCalcolato {
         const char *Nome;
         TFieldType Tipo;
@@ -254,7 +300,37 @@ void TLogicaMovimentiAttivita::CreaCampiCalcolati()
         f->SetFieldKind(fkCalculated);
         f->SetDataSet(tMain);
     }
+    // The kind of an activity (in, out, internal) is described by the types' dictionary.
+    try {
+        if (const std::shared_ptr<TXTabellaDef> def =
+                Database()->GetTabellaDef(QStringLiteral("xcom_TipoAttivita"), QStringLiteral(".deft")))
+            FListaGenAttivita = GetListaValori(def.get(), QStringLiteral("FlAttivita"));
+    } catch (const std::exception &) {
+        // Without the descriptor the kind shows no description.
+    }
 }
+
+TXlkTable *TLogicaMovimentiAttivita::LookupDitta(const char *nome, const char *tabella)
+{
+    auto *lk = new TXlkTable(this);
+    lk->setObjectName(QLatin1String(nome));
+    lk->SetSQLConnection(Database());
+    lk->SetTableName(QLatin1String(tabella));
+    try {
+        lk->Open();
+    } catch (const std::exception &) {
+        // A closed lookup leaves its field empty: the editor works without it.
+    }
+    return lk;
+}
+
+bool TLogicaMovimentiAttivita::ProgettiVisibili()
+{
+    IServiziProgetti *p = ServiziProgetti();
+    return ProgettiDisponibili() && p->LkProgetti();
+}
+
+bool TLogicaMovimentiAttivita::AgenteBloccato() { return XCOM_Parametri().TipoUtente != 0; }
 
 void TLogicaMovimentiAttivita::CalcolaCampi()
 {
@@ -283,6 +359,8 @@ void TLogicaMovimentiAttivita::CalcolaCampi()
             }
         }
     }
+    if (TField *genere = m->FindField(QStringLiteral("_FlAttivita")); genere && !genere->IsNull())
+        Campo(m, "_DsGenAttivita")->SetAsString(DescrizioneVoce(FListaGenAttivita, genere->AsString()));
     TXlkTable *mov = Lk(FModulo, "lkMovimenti");
     const std::tuple<const char *, const char *, const char *> collegati[] = {
         {"KMovimentiSucc", "_NumeroSucc", "_DataSucc"},
@@ -469,6 +547,22 @@ void TLogicaMovimentiAttivita::DopoScroll()
     }
 }
 
+void TLogicaMovimentiAttivita::CambioStato()
+{
+    try {
+        // A document type chosen for one record is never carried to the next.
+        tParametri->Close();
+        tParametri->Open();
+        if (Allegati && XCOM_Parametri().FlTipoArchiviazione != 1)
+            Allegati->SettaBottoni();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        MostraInformazione(Messaggio(e));
+    }
+    if (OnCambioStato)
+        OnCambioStato();
+}
+
 void TLogicaMovimentiAttivita::RileggiRecord()
 {
     const qint64 k = Chiave(tMain);
@@ -515,11 +609,14 @@ bool TLogicaMovimentiAttivita::Elimina()
     if (!Sfogliando() || tMain->IsEmpty())
         return false;
     TipoOperazione = opCancellazione;
+    QPointer<TLogicaMovimentiAttivita> vivo(this);
     bool esito = false;
     try {
         RileggiRecord();
         if (PrenotaMovimento(Chiave(tMain)) && IniziaModifica()) {
             esito = Safe_SalvaDocumento(Form, [this] { return SalvaMovimento(); });
+            if (!vivo)
+                return esito;
             if (!esito && InModifica(tMain))
                 tMain->Cancel();
         }
@@ -527,15 +624,27 @@ bool TLogicaMovimentiAttivita::Elimina()
     } catch (const std::exception &e) {
         MostraInformazione(Messaggio(e));
     }
+    if (!vivo)
+        return esito;
     RilasciaMovimento();
+    if (esito && OnFuocoConto)
+        OnFuocoConto();
     return esito;
 }
 
 bool TLogicaMovimentiAttivita::Registra()
 {
+    QPointer<TLogicaMovimentiAttivita> vivo(this);
     const bool esito = Safe_SalvaDocumento(Form, [this] { return SalvaMovimento(); });
-    if (esito)
+    // A save started from the telemarketing list or an account may have closed the editor.
+    if (!vivo)
+        return esito;
+    if (esito) {
         RilasciaMovimento();
+        // After the safe save has given the focus back, the next movement starts from its account.
+        if (OnFuocoConto)
+            OnFuocoConto();
+    }
     return esito;
 }
 
@@ -594,6 +703,8 @@ void TLogicaMovimentiAttivita::RilasciaMovimento()
 
 bool TLogicaMovimentiAttivita::IniziaModifica()
 {
+    if (OnFuocoConto)
+        OnFuocoConto();
     try {
         if (TipoOperazione <= opInserimento)
             tMain->Append();
@@ -984,6 +1095,25 @@ void TLogicaMovimentiAttivita::ValidaPratica(TField *f)
                              Testo(p, "IdConto").compare(Testo(tMain, "IdConto"), Qt::CaseInsensitive) == 0;
     if (!stessoConto && Intero(p, "FlAssocia") != 1)
         throw EXError(QStringLiteral("Attenzione Anagrafica attività diversa da anagrafica pratica!"));
+}
+
+void TLogicaMovimentiAttivita::ValidaProgetto(TField *f)
+{
+    const QString progetto = f->AsString().trimmed();
+    // Only a customer's project is checked, and only by the module that knows the projects.
+    if (progetto.isEmpty() || Testo(tMain, "IdContoTp") != QLatin1String("CL") || !ProgettiDisponibili())
+        return;
+    QString messaggio;
+    int stato = 0;
+    ServiziProgetti()->GetClienteProgetto(progetto, Testo(tMain, "IdConto"), messaggio, stato);
+    if (messaggio.isEmpty())
+        return;
+    if (stato == 10) {
+        if (Ui().Domanda(messaggio, TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::No) == TRispostaUi::Si)
+            return;
+        throw EAbort(QString());
+    }
+    throw EXError(messaggio);
 }
 
 void TLogicaMovimentiAttivita::ValidaOra(TField *f)

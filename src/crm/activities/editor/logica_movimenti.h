@@ -14,12 +14,15 @@
 class IFrameAllegati;
 class QWidget;
 class TDataSet;
+class TDataSource;
 class TDMIXCOM;
 class TField;
 class TFWlraDMMovimenti;
 class TXClientDataSet;
 class TXClientTable;
 class TXDatabase;
+class TXlkTable;
+class TXMemTable;
 class TXTable;
 struct TRParamGestAttivita;
 
@@ -45,6 +48,8 @@ public:
     TXClientDataSet *cdsDocumenti = nullptr;
     TXClientDataSet *cdsTrattative = nullptr;
     TFWlraDMMovimenti *DMMovimenti = nullptr;
+    // The document type chosen on the documents page, made anew at every state change.
+    TXMemTable *tParametri = nullptr;
 
     // --- state
     int TipoOperazione = opNessuna;
@@ -61,6 +66,8 @@ public:
     std::function<void()> OnAnagraficaCambiata;  // the account changed: labels, CRM data frame
     std::function<void()> OnChiudi;         // the editor asks to be closed
     std::function<void()> OnProtezioni;     // the controls follow the protections
+    std::function<void()> OnCambioStato;    // tMain's state changed (after the editor's own work)
+    std::function<void()> OnFuocoConto;     // the focus goes to the account code
 
     // --- opening
     // The user's restriction: agents filter for an agent user, the customer-like kinds for a user
@@ -110,6 +117,10 @@ public:
     static QStringList TipiContoOfferti(const QStringList &tipi, bool agente, bool fornitore, int versioneKP7);
     // The filter of a code search on a field of tMain; raises EAbort when the search must not open.
     QString FiltroRicerca(const QString &campo) const;
+    // The project's code and description are shown (the projects module active and installed).
+    static bool ProgettiVisibili();
+    // The user is an agent: the movement's agent is not theirs to change.
+    static bool AgenteBloccato();
 
     // The last save created this follow-up (0 none).
     qint64 UltimoSeguito() const { return FUltimoSeguito; }
@@ -121,12 +132,15 @@ public:
 
     // Called by the dataset events (the form need not).
     void DopoScroll();
+    // tMain's state changed: the document type starts again, the attachments' buttons follow.
+    void CambioStato();
 
 private:
     struct TRegolaCampo;
     static const TRegolaCampo Regole[];
 
     void CreaCampiCalcolati();
+    TXlkTable *LookupDitta(const char *nome, const char *tabella);
     void CollegaRegole();
     void NuovoRecord();
     void PrimaDiModifica();
@@ -163,14 +177,17 @@ private:
     void ValidaReparto(TField *);
     void ValidaAgente(TField *);
     void ValidaPratica(TField *);
+    void ValidaProgetto(TField *);
     void ValidaOra(TField *);
     void CambioOraIni(TField *);
 
     TDMIXCOM *FModulo = nullptr;
     bool FAbilitaUtentiRisorse = true;
-    bool FInSalvataggio = false;
+    bool FInSalvataggio = false;  // the datasets move under the save: no reloading meanwhile
     bool FSenzaRegole = false;  // the field rules wait while the new record takes its defaults
-    QStringList FPrenotati;  // the keys this editor reserved  // the datasets move under the save: no reloading meanwhile
+    QStringList FPrenotati;  // the keys this editor reserved
+    TDataSource *FSorgenteStato = nullptr;  // tells the editor of tMain's state changes
+    QString FListaGenAttivita;  // the value list of the activity types' kind (in, out, internal)
     qint64 FUltimoSeguito = 0;
     int FNumeroAnnunciato = 0;
 };

@@ -19,6 +19,7 @@
 #include "crm/activities/editor/campi_editor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -226,6 +227,14 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
 
     // The controls keep following the datasets: the table reopens under them after an insert.
     FInSalvataggio = true;
+    // The main window's bar shows the save going on; it closes before anything is told, whatever
+    // the outcome. The save is one transaction: it is not stopped halfway from the bar.
+    bool barraAperta = true;
+    Ui().ProgressoInizio(QStringLiteral("Registrazione movimento attività"), 4);
+    const auto chiudiBarra = [&barraAperta] {
+        if (std::exchange(barraAperta, false))
+            Ui().ProgressoFine();
+    };
     const qint64 k = Chiave(tMain);
     const bool fileStore = XCOM_Parametri().FlTipoArchiviazione == 1;
     bool mainScritto = false;
@@ -245,6 +254,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
             statoMemorizzato = v.isValid() && !v.isNull() ? v.toInt() : 0;
         }
         db->StartTransaction();
+        Ui().ProgressoAvanza(1);
         // 6
         db->ExecuteDirect(QStringLiteral("DELETE FROM xcom_MovimentiD WHERE Kmovimenti = '") + QString::number(k) +
                           QStringLiteral("' "));
@@ -298,6 +308,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
                     throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
                 movimento = TRSMovimenti;
             }
+            Ui().ProgressoAvanza(2);
             // 9
             const bool chiusura = Intero(movimento, "FlStato") == 1 &&
                                   (tipo == opInserimento || statoMemorizzato != 1);
@@ -324,6 +335,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
             }
             if (!SalvaTabelleCollegate(tipo, movimento))
                 throw EXError(QStringLiteral("Errore in salvataggio tabelle collegate"));
+            Ui().ProgressoAvanza(3);
             if (chiusura && !Testo(movimento, "IdTipoAttivitaSucc").isEmpty() &&
                 Chiave(movimento, "KMovimentiSucc") == 0) {
                 FUltimoSeguito = GeneraAttivitaSucc(movimento);
@@ -335,6 +347,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
         }
         // 10
         db->Commit();
+        Ui().ProgressoAvanza(4);
         esito = true;
     } catch (const std::exception &e) {
         // 15
@@ -356,6 +369,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
         } catch (...) {
         }
         FUltimoSeguito = 0;
+        chiudiBarra();
         if (!dynamic_cast<const EAbort *>(&e))
             MostraAvviso(Messaggio(e));
     }
@@ -368,6 +382,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
                 tMain->Refresh();
                 tMain->Locate(QStringLiteral("KMovimenti"), k, {});
             }
+            chiudiBarra();
             if (annuncia) {
                 FNumeroAnnunciato = numeroFinale;
                 MostraInformazione(QStringLiteral("Il numero assegnato a questo documento e': ") +
@@ -376,9 +391,11 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
             if (tipo == opCancellazione && fileStore && Allegati && !Allegati->EliminaRecordAllegati())
                 MostraAvviso(QStringLiteral("Errore in eliminazione allegati"));
         } catch (const std::exception &e) {
+            chiudiBarra();
             MostraAvviso(Messaggio(e));
         }
     }
+    chiudiBarra();
     FInSalvataggio = false;
     if (!esito)
         return false;

@@ -344,7 +344,7 @@ void TFFrameDatiCFP::Descrizione(QWidget *p, const QString &campo, int x, int y)
         if (campo == QLatin1String(d.Campo)) {
             auto *l = new QLabel(p);
             l->setObjectName(QString::fromLatin1(d.Nome));
-            l->setGeometry(x, y + 4, 150, 18);
+            l->setGeometry(x, y + 4, 160, 18);
         }
 }
 
@@ -367,13 +367,14 @@ void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
     }
     const TXCOM_Parametri &par = XCOM_Parametri();
     const QString etichette[5] = {par.Etiche1, par.Etiche2, par.Etiche3, par.Etiche4, par.Etiche5};
+    // The second column starts past the first one's descriptions.
     for (int i = 0; i < 5; ++i) {
-        auto *l = Etichetta(p, etichette[i], 290, 8 + i * 28);
+        auto *l = Etichetta(p, etichette[i], 420, 8 + i * 28);
         l->setObjectName(QStringLiteral("lCodifica%1").arg(i + 1));
         const QString campo = QStringLiteral("xcomIdCodifica%1").arg(i + 1);
-        eCodifica[i] = Edit(p, DSDatiCFP, campo, 440, 8 + i * 28, 90);
+        eCodifica[i] = Edit(p, DSDatiCFP, campo, 570, 8 + i * 28, 90);
         eCodifica[i]->OnRicerca = [campo](QObject *, QString &where) { where = CondizioneCodifica(campo); };
-        Descrizione(p, campo, 534, 8 + i * 28);
+        Descrizione(p, campo, 664, 8 + i * 28);
     }
 }
 
