@@ -52,7 +52,7 @@ QByteArray ParoleCodificate(const QString &testo)
             --n;
         if (!r.isEmpty())
             r += "\r\n ";
-        r += "=?UTF-8?B?" + utf8.mid(i, n).toBase64() + "?=";
+        r.append("=?UTF-8?B?").append(utf8.mid(i, n).toBase64()).append("?=");
         i += n;
     }
     return r;
@@ -341,20 +341,24 @@ bool ImpostaTesto(curl_mimepart *parte, const QByteArray &dati, const char *tipo
            curl_mime_encoder(parte, "quoted-printable") == CURLE_OK;
 }
 
-// A file part: the data read by libcurl at send time, named by its file name only.
+// A file part, named by its file name only. The file is read whole as the message is written: what
+// was checked is what leaves, a read error is told by the file's name, and libcurl sends from
+// memory, which its readers of files and callbacks do markedly slower.
 QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
 {
     const QFileInfo info(a.percorso);
     if (a.percorso.isEmpty() || !info.exists() || !info.isFile())
         return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
-    QFile prova(a.percorso);
-    if (!prova.open(QIODevice::ReadOnly))
+    QFile file(a.percorso);
+    if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
-    prova.close();
+    const QByteArray dati = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
     const QByteArray tipo =
         a.tipoMime.isEmpty() ? TipoPerNome(a.percorso) : SenzaControlli(a.tipoMime).toLatin1();
     const QByteArray nome = NomeFileParametro(a.percorso);
-    bool ok = curl_mime_filedata(parte, QFile::encodeName(info.absoluteFilePath()).constData()) == CURLE_OK &&
+    bool ok = curl_mime_data(parte, dati.constData(), size_t(dati.size())) == CURLE_OK &&
               curl_mime_type(parte, tipo.constData()) == CURLE_OK &&
               curl_mime_encoder(parte, "base64") == CURLE_OK;
     if (ok && a.contentId.isEmpty()) {
@@ -443,7 +447,7 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
     auto elencoIndirizzi = [](const QList<QByteArray> &l) {
         QByteArray r;
         for (const QByteArray &i : l)
-            r += (r.isEmpty() ? QByteArray() : QByteArray(",\r\n ")) + i;
+            r.append(r.isEmpty() ? QByteArray() : QByteArray(",\r\n ")).append(i);
         return r;
     };
     const QByteArray dominio = mittente.mid(mittente.lastIndexOf('@') + 1);

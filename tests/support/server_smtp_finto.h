@@ -48,6 +48,8 @@ class TServerSmtpFinto
     int ConnessioniChiuse() const; // ended by the client or by QUIT
     // Every command line received, "AUTH" lines and login answers reduced to their verb.
     QStringList Comandi() const;
+    // Forgets the messages and commands recorded so far (long runs).
+    void Dimentica();
 
     // The test CA that signed the server's certificate, and one that did not.
     static QString FileCA();
