@@ -129,11 +129,20 @@ QByteArray NomeEIndirizzo(const QString &nome, const QByteArray &indirizzo)
 // The one line ending of a message: lone CR or LF become CR LF.
 QByteArray RigheCrLf(const QString &testo)
 {
-    QString t = testo;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t.toUtf8();
+    const QByteArray utf8 = testo.toUtf8();
+    QByteArray r;
+    r.reserve(utf8.size() + utf8.size() / 16 + 2);
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r' || c == '\n') {
+            r.append("\r\n", 2);
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                ++i;
+        } else {
+            r.append(c);
+        }
+    }
+    return r;
 }
 
 QByteArray TipoPerNome(const QString &nome)
@@ -346,12 +355,17 @@ bool ImpostaTesto(curl_mimepart *parte, const QByteArray &dati, const char *tipo
 // memory, which its readers of files and callbacks do markedly slower.
 QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
 {
-    const QFileInfo info(a.percorso);
-    if (a.percorso.isEmpty() || !info.exists() || !info.isFile())
-        return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
     QFile file(a.percorso);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the file is read once, straight into its array.
+    if (a.percorso.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QFileInfo info(a.percorso);
+        if (a.percorso.isEmpty() || !info.exists() || !info.isFile())
+            return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
+    }
+    // A folder opens as a file does; it has nothing to read.
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
     const QByteArray dati = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
