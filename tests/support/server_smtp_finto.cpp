@@ -314,7 +314,9 @@ class TServerSmtpFinto::TMotore : public QObject
             c.Utente = utente;
             Scrivi(c, "235 2.7.0 Accesso riuscito\r\n");
         } else {
-            Scrivi(c, "535 5.7.8 Credenziali non valide\r\n");
+            Scrivi(c, FConf.RipeteCredenziali ? "535 5.7.8 Credenziali non valide: " + utente.toUtf8() + '/' +
+                                                    password.toUtf8() + "\r\n"
+                                              : QByteArray("535 5.7.8 Credenziali non valide\r\n"));
         }
     }
 

@@ -25,6 +25,7 @@ class TServerSmtpFinto
         bool RifiutaMittente = false;     // MAIL FROM refused with 553
         bool RifiutaDati = false;         // the message refused with 554 after its data
         bool Muto = false;                // accepts connections and never greets
+        bool RipeteCredenziali = false;   // a refused login's reply repeats the user and password
     };
 
     struct TMessaggio {
