@@ -52,6 +52,7 @@ const TCoppia Coppie[] = {
     {"EsportaInExcel 100.000 righe / ciclo sullo scrittore", "BM_Export_EsportaInExcel", 1.5},
     {"planner, settimana mostrata: 5.000 attività del mese / le sole della settimana", "BM_Planner_DisegnoSettimana", 1.1},
     {"planner, 5.000 attività: riempimento / ordinamento", "BM_Planner_Riempimento", 2.0},
+    {"1.000 messaggi HTML con due immagini: InviaPosta / ciclo libcurl su un MIME pronto", "BM_Posta_Html", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

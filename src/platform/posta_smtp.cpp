@@ -52,7 +52,7 @@ QByteArray ParoleCodificate(const QString &testo)
             --n;
         if (!r.isEmpty())
             r += "\r\n ";
-        r += "=?UTF-8?B?" + utf8.mid(i, n).toBase64() + "?=";
+        r.append("=?UTF-8?B?").append(utf8.mid(i, n).toBase64()).append("?=");
         i += n;
     }
     return r;
@@ -129,11 +129,20 @@ QByteArray NomeEIndirizzo(const QString &nome, const QByteArray &indirizzo)
 // The one line ending of a message: lone CR or LF become CR LF.
 QByteArray RigheCrLf(const QString &testo)
 {
-    QString t = testo;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return t.toUtf8();
+    const QByteArray utf8 = testo.toUtf8();
+    QByteArray r;
+    r.reserve(utf8.size() + utf8.size() / 16 + 2);
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r' || c == '\n') {
+            r.append("\r\n", 2);
+            if (c == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n')
+                ++i;
+        } else {
+            r.append(c);
+        }
+    }
+    return r;
 }
 
 QByteArray TipoPerNome(const QString &nome)
@@ -341,20 +350,29 @@ bool ImpostaTesto(curl_mimepart *parte, const QByteArray &dati, const char *tipo
            curl_mime_encoder(parte, "quoted-printable") == CURLE_OK;
 }
 
-// A file part: the data read by libcurl at send time, named by its file name only.
+// A file part, named by its file name only. The file is read whole as the message is written: what
+// was checked is what leaves, a read error is told by the file's name, and libcurl sends from
+// memory, which its readers of files and callbacks do markedly slower.
 QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
 {
-    const QFileInfo info(a.percorso);
-    if (a.percorso.isEmpty() || !info.exists() || !info.isFile())
-        return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
-    QFile prova(a.percorso);
-    if (!prova.open(QIODevice::ReadOnly))
+    QFile file(a.percorso);
+    // Unbuffered: the file is read once, straight into its array.
+    if (a.percorso.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        const QFileInfo info(a.percorso);
+        if (a.percorso.isEmpty() || !info.exists() || !info.isFile())
+            return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
-    prova.close();
+    }
+    // A folder opens as a file does; it has nothing to read.
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("Allegato %1 non trovato!").arg(a.percorso);
+    const QByteArray dati = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
     const QByteArray tipo =
         a.tipoMime.isEmpty() ? TipoPerNome(a.percorso) : SenzaControlli(a.tipoMime).toLatin1();
     const QByteArray nome = NomeFileParametro(a.percorso);
-    bool ok = curl_mime_filedata(parte, QFile::encodeName(info.absoluteFilePath()).constData()) == CURLE_OK &&
+    bool ok = curl_mime_data(parte, dati.constData(), size_t(dati.size())) == CURLE_OK &&
               curl_mime_type(parte, tipo.constData()) == CURLE_OK &&
               curl_mime_encoder(parte, "base64") == CURLE_OK;
     if (ok && a.contentId.isEmpty()) {
@@ -443,7 +461,7 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
     auto elencoIndirizzi = [](const QList<QByteArray> &l) {
         QByteArray r;
         for (const QByteArray &i : l)
-            r += (r.isEmpty() ? QByteArray() : QByteArray(",\r\n ")) + i;
+            r.append(r.isEmpty() ? QByteArray() : QByteArray(",\r\n ")).append(i);
         return r;
     };
     const QByteArray dominio = mittente.mid(mittente.lastIndexOf('@') + 1);

@@ -47,7 +47,11 @@ struct EsitoPosta {
     QString errore; // Italian, for the user; never holds the password
 };
 
-// Writes the message (UTF-8, RFC 2047 subject and names, CR LF lines) and sends it.
+// Writes the message (UTF-8, RFC 2047 subject and names, CR LF lines) and sends it. Bad input (no
+// server, a port outside 1-65535, an address it cannot send to, no recipient, a missing or unreadable
+// attachment: "Allegato <path> non trovato!" / "... non leggibile!") is refused before connecting;
+// the server's refusals are told by what was refused. Blocks until the server has answered or the
+// time-out has passed; never throws.
 EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio);
 
 // Whether InviaPosta can send to the address (blanks around it aside): one local part in plain ASCII

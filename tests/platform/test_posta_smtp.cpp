@@ -391,6 +391,13 @@ TEST(PostaSmtp, Rifiuti)
          },
          QStringLiteral(
              "Il server di posta ha rifiutato l'accesso dell'utente crm (535 5.7.8 Credenziali non valide)")},
+        {"password ripetuta dal server", [](auto &c) { c.Auth = c.RipeteCredenziali = true; },
+         [](ServerPosta &s) {
+             s.utente = QStringLiteral("crm");
+             s.password = QStringLiteral("Sbagliata1");
+         },
+         QStringLiteral("Il server di posta ha rifiutato l'accesso dell'utente crm "
+                        "(535 5.7.8 Credenziali non valide: crm/***)")},
         {"accesso richiesto", [](auto &c) { c.Auth = c.AuthObbligatoria = true; }, [](ServerPosta &) {},
          QStringLiteral("Il server di posta ha rifiutato il mittente (530 5.7.0 Autenticazione richiesta)")},
         {"destinatario rifiutato",

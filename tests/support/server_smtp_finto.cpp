@@ -143,15 +143,20 @@ class TServerSmtpFinto::TMotore : public QObject
         if (!c)
             return;
         c->Buffer += s->readAll();
+        // The lines are taken from a moving start and the buffer cut once: a message of many
+        // lines costs no more than its size.
+        qsizetype inizio = 0;
         for (;;) {
-            const int fine = c->Buffer.indexOf("\r\n");
+            const qsizetype fine = c->Buffer.indexOf("\r\n", inizio);
             if (fine < 0)
-                return;
-            const QByteArray riga = c->Buffer.left(fine);
-            c->Buffer.remove(0, fine + 2);
+                break;
+            const QByteArray riga = c->Buffer.mid(inizio, fine - inizio);
+            inizio = fine + 2;
             if (!Riga(*c, riga))
-                return; // the connection changed state: what is buffered is not read on
+                return; // the connection changed state (or ended): what is buffered is not read on
         }
+        // What is left is at most a line in course: copying it is cheaper than shifting the buffer.
+        c->Buffer = c->Buffer.mid(inizio);
     }
 
     // One line; false when the rest of the buffer must not be taken as commands.
@@ -309,7 +314,9 @@ class TServerSmtpFinto::TMotore : public QObject
             c.Utente = utente;
             Scrivi(c, "235 2.7.0 Accesso riuscito\r\n");
         } else {
-            Scrivi(c, "535 5.7.8 Credenziali non valide\r\n");
+            Scrivi(c, FConf.RipeteCredenziali ? "535 5.7.8 Credenziali non valide: " + utente.toUtf8() + '/' +
+                                                    password.toUtf8() + "\r\n"
+                                              : QByteArray("535 5.7.8 Credenziali non valide\r\n"));
         }
     }
 
@@ -329,7 +336,10 @@ class TServerSmtpFinto::TMotore : public QObject
             Scrivi(c, "250 2.0.0 Ok: accodato\r\n");
             return;
         }
-        c.Messaggio.Dati += (riga.startsWith('.') ? riga.mid(1) : riga) + "\r\n";
+        // Two appends: a concatenation appended at once reserves exactly, and a message of many lines
+        // would be copied at every line.
+        c.Messaggio.Dati.append(riga.startsWith('.') ? riga.mid(1) : riga);
+        c.Messaggio.Dati.append("\r\n");
     }
 };
 
@@ -390,6 +400,13 @@ QStringList TServerSmtpFinto::Comandi() const
 {
     QMutexLocker l(&FStato->Mutex);
     return FStato->Comandi;
+}
+
+void TServerSmtpFinto::Dimentica()
+{
+    QMutexLocker l(&FStato->Mutex);
+    FStato->Messaggi.clear();
+    FStato->Comandi.clear();
 }
 
 QString TServerSmtpFinto::FileCA()

@@ -25,6 +25,7 @@ class TServerSmtpFinto
         bool RifiutaMittente = false;     // MAIL FROM refused with 553
         bool RifiutaDati = false;         // the message refused with 554 after its data
         bool Muto = false;                // accepts connections and never greets
+        bool RipeteCredenziali = false;   // a refused login's reply repeats the user and password
     };
 
     struct TMessaggio {
@@ -48,6 +49,8 @@ class TServerSmtpFinto
     int ConnessioniChiuse() const; // ended by the client or by QUIT
     // Every command line received, "AUTH" lines and login answers reduced to their verb.
     QStringList Comandi() const;
+    // Forgets the messages and commands recorded so far (long runs).
+    void Dimentica();
 
     // The test CA that signed the server's certificate, and one that did not.
     static QString FileCA();
