@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
+#include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -106,6 +107,15 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
         edit->OnRicerca = [this, campo = QLatin1String(campo)](QObject *, QString &where) {
             where = Logica->FiltroRicerca(campo);
         };
+    // While browsing, the number's search is the movements search, which moves the editor.
+    if (eNumero->Ricerca()->Tipo == trNessuna)
+        eNumero->Ricerca()->Tipo = trPosizione;
+    eNumero->OnRicerca = [this](QObject *, QString &) {
+        if (Logica->tMain->State() == dsBrowse) {
+            RicercaMovimentiEditor(this, *Logica);
+            throw EAbort(QString());
+        }
+    };
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
