@@ -114,6 +114,7 @@ QString DaLookup(const char *lookup, const QString &chiavi, const QVariant &valo
     if (!lk)
         return {};
     try {
+        m->CollegaDataset();
         if (!lk->Locate(chiavi, valori, {}))
             return {};
         TField *f = lk->FindField(QLatin1String(colonna));
@@ -374,7 +375,10 @@ bool CercaTipoPratica(const QString &IdTipoPra, QString &descrizione)
         return false;
     TDMIXCOM *m = DMIXCOM();
     TXlkTable *lk = m ? m->Lookup(QStringLiteral("lkTipoPratic")) : nullptr;
-    if (!lk || !lk->Locate(QStringLiteral("IdTipoPra"), IdTipoPra.trimmed(), {}))
+    if (!lk)
+        return false;
+    m->CollegaDataset();
+    if (!lk->Locate(QStringLiteral("IdTipoPra"), IdTipoPra.trimmed(), {}))
         return false;
     descrizione = lk->FieldByName(QStringLiteral("DsTipoPra"))->AsString();
     return true;
