@@ -26,6 +26,8 @@
 #include "ui/forms/registro_dialoghi.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
+#include <algorithm>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -40,7 +42,7 @@ TKDBEdit *Casella(QWidget *d, TXDataSource *ds, const char *campo, const QString
     e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
     e->SetDataSource(ds);
     e->SetDataField(QLatin1String(campo));
-    e->setGeometry(x + 100, y, larghezza, 21);
+    e->setGeometry(x + 115, y, larghezza, 21);
     auto *l = new TKLabel(etichetta, d);
     l->setObjectName(QStringLiteral("l") + QLatin1String(campo));
     l->move(x, y + 3);
@@ -81,7 +83,7 @@ TKComboBox *Combo(QWidget *d, TXDataSource *ds, TDataSet *tabella, const char *c
     }
     c->SetDataSource(ds);
     c->SetDataField(QLatin1String(campo));
-    c->setGeometry(x + 100, y, larghezza, 21);
+    c->setGeometry(x + 115, y, larghezza, 21);
     auto *l = new TKLabel(etichetta, d);
     l->move(x, y + 3);
     l->SetFocusControl(c);
@@ -140,7 +142,7 @@ TFWlraViewDMovimentiAttivitaRicerca::TFWlraViewDMovimentiAttivitaRicerca(QWidget
 {
     setObjectName(QStringLiteral("FWlraViewDMovimentiAttivitaRicerca"));
     setWindowTitle(QStringLiteral("Ricerca Movimenti"));
-    resize(900, 620);
+    resize(960, 620);
     TDMIXCOM *modulo = DMIXCOM();
     if (!modulo || !modulo->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
@@ -159,31 +161,31 @@ TFWlraViewDMovimentiAttivitaRicerca::TFWlraViewDMovimentiAttivitaRicerca(QWidget
     const bool fornitori = UtenteFornitori();
     const int versione = par.VersioneKP7;
     eAnno = Casella(this, dsXcom0013d, "Anno", QStringLiteral("Anno riferimento:"), 12, 12, 60);
-    eNumero = Casella(this, dsXcom0013d, "Numero", QStringLiteral("Numero:"), 250, 12, 80);
+    eNumero = Casella(this, dsXcom0013d, "Numero", QStringLiteral("Numero:"), 270, 12, 80);
     cbIdContoTp = Combo(this, dsXcom0013d, tXcom0013d, "IdContoTp", QStringLiteral("Tipo conto:"), 12, 40, 110,
                         [&](const QStringList &tipi) {
                             return TLogicaMovimentiAttivita::TipiContoOfferti(tipi, agente, fornitori, versione);
                         });
-    eIdConto = Casella(this, dsXcom0013d, "IdConto", QStringLiteral("Codice:"), 250, 40, 80);
-    _dsNome = Descrizione(this, "_dsNome", 434, 40, 260);
+    eIdConto = Casella(this, dsXcom0013d, "IdConto", QStringLiteral("Codice:"), 270, 40, 80);
+    _dsNome = Descrizione(this, "_dsNome", 470, 40, 250);
     eIdDestinazione =
-        Casella(this, dsXcom0013d, "IdDestinazione", QStringLiteral("Destinazione:"), 700, 40, 50, &lIdDestinazione);
+        Casella(this, dsXcom0013d, "IdDestinazione", QStringLiteral("Destinazione:"), 735, 40, 50, &lIdDestinazione);
     cbFlStato = Combo(this, dsXcom0013d, tXcom0013d, "FlStato", QStringLiteral("Stato:"), 12, 68, 110);
-    cbFlTipoData = Combo(this, dsXcom0013d, tXcom0013d, "FlTipoData", QStringLiteral("Tipo data:"), 250, 68, 110);
-    eDaData = Casella(this, dsXcom0013d, "DaData", QStringLiteral("Da data:"), 470, 68, 90);
-    eAData = Casella(this, dsXcom0013d, "AData", QStringLiteral("A data:"), 670, 68, 90);
+    cbFlTipoData = Combo(this, dsXcom0013d, tXcom0013d, "FlTipoData", QStringLiteral("Tipo data:"), 270, 68, 110);
+    eDaData = Casella(this, dsXcom0013d, "DaData", QStringLiteral("Da data:"), 520, 68, 90);
+    eAData = Casella(this, dsXcom0013d, "AData", QStringLiteral("A data:"), 735, 68, 90);
     eIdOperatore = Casella(this, dsXcom0013d, "IdOperatore", QStringLiteral("Inserito da:"), 12, 96, 50);
-    _DsOperatore = Descrizione(this, "_DsOperatore", 166, 96, 180);
-    eIdOperatore2 = Casella(this, dsXcom0013d, "IdOperatore2", QStringLiteral("Rivolto a:"), 360, 96, 50);
-    _DsOperatore2 = Descrizione(this, "_DsOperatore2", 514, 96, 180);
+    _DsOperatore = Descrizione(this, "_DsOperatore", 182, 96, 270);
+    eIdOperatore2 = Casella(this, dsXcom0013d, "IdOperatore2", QStringLiteral("Rivolto a:"), 470, 96, 50);
+    _DsOperatore2 = Descrizione(this, "_DsOperatore2", 640, 96, 250);
     eIdTipoAttivita = Casella(this, dsXcom0013d, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 12, 124, 80);
-    _DsTipoAttivita = Descrizione(this, "_DsTipoAttivita", 196, 124, 220);
-    cbFlPriorita = Combo(this, dsXcom0013d, tXcom0013d, "FlPriorita", QStringLiteral("Priorità:"), 430, 124, 110);
+    _DsTipoAttivita = Descrizione(this, "_DsTipoAttivita", 212, 124, 240);
+    cbFlPriorita = Combo(this, dsXcom0013d, tXcom0013d, "FlPriorita", QStringLiteral("Priorità:"), 470, 124, 110);
     eAnnoPra = Casella(this, dsXcom0013d, "AnnoPra", QStringLiteral("Anno pratica:"), 12, 152, 60);
-    eNumeroPra = Casella(this, dsXcom0013d, "NumeroPra", QStringLiteral("Numero pratica:"), 250, 152, 80);
+    eNumeroPra = Casella(this, dsXcom0013d, "NumeroPra", QStringLiteral("Numero pratica:"), 270, 152, 80);
     eDescrizione = Casella(this, dsXcom0013d, "Descrizione", QStringLiteral("Descrizione:"), 12, 180, 330);
     auto *esempio = new QLabel(QStringLiteral("es.: %valore%"), this);
-    esempio->move(450, 183);
+    esempio->move(465, 183);
     for (QLineEdit *e : {_dsNome, _DsOperatore, _DsOperatore2, _DsTipoAttivita})
         e->setText(QString());
     lIdDestinazione->setVisible(par.FlAbilitaDD);
@@ -192,18 +194,21 @@ TFWlraViewDMovimentiAttivitaRicerca::TFWlraViewDMovimentiAttivitaRicerca(QWidget
     btRicerca = new QPushButton(QStringLiteral("&Ricerca"), this);
     btRicerca->setObjectName(QStringLiteral("btRicerca"));
     btRicerca->setAutoDefault(false);
-    btRicerca->setGeometry(790, 178, 95, 25);
+    btRicerca->setGeometry(850, 178, 95, 25);
     connect(btRicerca, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btRicercaClick(); }); });
 
-    FrameMov = TXFrame::CreateFrame<TFFGrigliaMov>(this);
+    // The frame fills its parent: a panel of its own below the criteria.
+    pnLista = new QWidget(this);
+    pnLista->setObjectName(QStringLiteral("pnLista"));
+    pnLista->setGeometry(8, 212, 944, 364);
+    FrameMov = TXFrame::CreateFrame<TFFGrigliaMov>(pnLista);
     FrameMov->setObjectName(QStringLiteral("FrameMov"));
-    FrameMov->setGeometry(8, 212, 884, 360);
     FrameMov->_EseguiProc = 0;
     FrameMov->qRicerca->SetDBConnection(modulo->Database());
     FrameMov->KDBGrigliaMovAtt->OnDblClick = [this](TKDBGriglia *) { Conferma(); };
 
-    btOk->setGeometry(726, 584, 77, 25);
-    btAnnulla->setGeometry(808, 584, 77, 25);
+    btOk->setGeometry(786, 584, 77, 25);
+    btAnnulla->setGeometry(868, 584, 77, 25);
     disconnect(btOk, &QPushButton::clicked, this, nullptr);
     connect(btOk, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { Conferma(); }); });
     AbilitaOk(false);
@@ -287,6 +292,16 @@ void TFWlraViewDMovimentiAttivitaRicerca::btRicercaClick()
     q->Open();
     vFiltro = f.Editor;
     AbilitaOk(!q->IsEmpty());
+}
+
+void TFWlraViewDMovimentiAttivitaRicerca::resizeEvent(QResizeEvent *e)
+{
+    TfdlgBase::resizeEvent(e);
+    // The list takes what the criteria leave; the buttons keep to the bottom right corner.
+    pnLista->setGeometry(8, 212, std::max(100, width() - 16), std::max(100, height() - 256));
+    btRicerca->move(width() - 110, btRicerca->y());
+    btAnnulla->move(width() - 92, height() - 36);
+    btOk->move(width() - 174, height() - 36);
 }
 
 void TFWlraViewDMovimentiAttivitaRicerca::AbilitaOk(bool righe)
@@ -388,12 +403,12 @@ TFWlraViewDMovimentiAttivitaPratica::TFWlraViewDMovimentiAttivitaPratica(QWidget
 {
     setObjectName(QStringLiteral("FWlraViewDMovimentiAttivitaPratica"));
     setWindowTitle(QStringLiteral("Creazione Pratica"));
-    resize(480, 150);
+    resize(490, 150);
     dsPratica = new TXDataSource(this);
     dsPratica->setObjectName(QStringLiteral("dsPratica"));
     eDsPratica = Casella(this, dsPratica, "DsPratica", QStringLiteral("Descrizione"), 12, 12, 350);
     eIdTipoPra = Casella(this, dsPratica, "IdTipoPra", QStringLiteral("Tipo Pratica"), 12, 42, 80);
-    _DsTipoPra = Descrizione(this, "_DsTipoPra", 198, 42, 264);
+    _DsTipoPra = Descrizione(this, "_DsTipoPra", 212, 42, 265);
     cbFlAssocia = new TKDBCheckBox(this);
     cbFlAssocia->setObjectName(QStringLiteral("cbFlAssocia"));
     cbFlAssocia->setText(QStringLiteral("Associa più clienti/fornitori"));
@@ -401,9 +416,9 @@ TFWlraViewDMovimentiAttivitaPratica::TFWlraViewDMovimentiAttivitaPratica(QWidget
     cbFlAssocia->SetDataField(QStringLiteral("FlAssocia"));
     cbFlAssocia->SetValueChecked(QStringLiteral("1"));
     cbFlAssocia->SetValueUnchecked(QStringLiteral("0"));
-    cbFlAssocia->setGeometry(112, 72, 300, 21);
+    cbFlAssocia->setGeometry(127, 72, 300, 21);
     btAnnulla->hide();
-    btOk->setGeometry(390, 112, 77, 25);
+    btOk->setGeometry(400, 112, 77, 25);
     disconnect(btOk, &QPushButton::clicked, this, nullptr);
     connect(btOk, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btOkClick(); }); });
 }

@@ -51,7 +51,11 @@ public:
     QPushButton *btRicerca = nullptr;
     TFFGrigliaMov *FrameMov = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
 private:
+    QWidget *pnLista = nullptr;
     void AggiornaDescrizioni();
     void AbilitaOk(bool righe);
 };
