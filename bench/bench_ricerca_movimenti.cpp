@@ -57,10 +57,13 @@ INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno');
             d.btRicercaClick();
             g->viewport()->repaint();
         };
+        // Reopened as the dialog reopens its list: the previous rows are let go on both sides.
+        TXClientDataSet q;
+        q.SetDBConnection(&ditta.Db);
+        q.Options = lista->Options;
+        q.SetCommandText(sql);
         const auto soloQuery = [&] {
-            TXClientDataSet q;
-            q.SetDBConnection(&ditta.Db);
-            q.SetCommandText(sql);
+            q.Close();
             q.Open();
         };
         TCoppiaTempi tempi;
@@ -68,6 +71,7 @@ INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno');
             tempi.Misura(st, ricerca, soloQuery);
         tempi.Pubblica(st, Movimenti);
         lista->Close();
+        q.Close();
     }
     UtenteCorrente() = TUtenteCorrente();
 }

@@ -3,7 +3,9 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/servizi_registri.h"
+#include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/editor/pratica_movimento.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/griglie_crm.h"
@@ -482,6 +484,48 @@ void TFWlraViewDMovimentiAttivitaPratica::btOkClick()
             ds->UpdateRecord();
     RipristinaControllo();
     accept();
+}
+
+bool CompletaPraticaDialogo(QWidget *owner, TDataSet *riga)
+{
+    std::unique_ptr<TFWlraViewDMovimentiAttivitaPratica> d(CreaDialogo<TFWlraViewDMovimentiAttivitaPratica>(owner));
+    d->InitForm(riga);
+    return d->exec() == QDialog::Accepted;
+}
+
+QPushButton *CreaPulsantePratica(TFWlraViewMovimentiAttivita *form)
+{
+    if (!form->Logica)
+        return nullptr;
+    auto *bt = new QPushButton(QStringLiteral("Crea Pratica"), form);
+    bt->setObjectName(QStringLiteral("btNewPratica"));
+    bt->setAutoDefault(false);
+    bt->setGeometry(480, 38, 110, 25);
+    const auto aggiorna = [form, bt] {
+        TDataSet *m = form->Logica ? form->Logica->tMain : nullptr;
+        const bool scrive = m && m->Active() && (m->State() == dsEdit || m->State() == dsInsert);
+        TField *numero = scrive ? m->FindField(QStringLiteral("NumeroPra")) : nullptr;
+        bt->setVisible(scrive && numero && (numero->IsNull() || numero->AsInteger() == 0));
+    };
+    aggiorna();
+    TXDataSource *ds = form->DSMain;
+    ds->OnStateChange = [precedente = ds->OnStateChange, aggiorna](TDataSource *s) {
+        if (precedente)
+            precedente(s);
+        aggiorna();
+    };
+    ds->OnDataChange = [precedente = ds->OnDataChange, aggiorna](TDataSource *s, TField *campo) {
+        if (precedente)
+            precedente(s, campo);
+        if (!campo || campo->FieldName().compare(QLatin1String("NumeroPra"), Qt::CaseInsensitive) == 0)
+            aggiorna();
+    };
+    QObject::connect(bt, &QPushButton::clicked, form, [form] {
+        ProteggiEvento([form] {
+            CreaPraticaMovimento(*form->Logica, [form](TDataSet *riga) { return CompletaPraticaDialogo(form, riga); });
+        });
+    });
+    return bt;
 }
 
 // ------------------------------------------------------------------------------------ competitors

@@ -11,6 +11,7 @@
 class QLineEdit;
 class TDataSet;
 class TFFGrigliaMov;
+class TFWlraViewMovimentiAttivita;
 class TKComboBox;
 class TKDBCheckBox;
 class TKDBEdit;
@@ -92,6 +93,12 @@ private:
     TFieldNotifyEvent FCambioSalvato;
     bool FSostituito = false;
 };
+
+// The case dialog on a prepared case row: true when the user confirmed it.
+bool CompletaPraticaDialogo(QWidget *owner, TDataSet *riga);
+// The editor's "Crea Pratica" button: shown while a movement without a case is edited or inserted,
+// it creates the case through the case dialog.
+QPushButton *CreaPulsantePratica(TFWlraViewMovimentiAttivita *form);
 
 // The type's description; false for a type that is not among the case types (an empty type is none).
 bool CercaTipoPratica(const QString &IdTipoPra, QString &descrizione);

@@ -154,6 +154,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     CreaFrame();
     PulsantiAusiliari = new TPulsantiAusiliari(this, Logica, DSMain);
     PulsantiAusiliari->setGeometry(8, 416, 640, 26);
+    CreaPulsantePratica(this);
 
     spDimW->move(650, 420);
     ActiveControl = eIdConto;
