@@ -61,6 +61,7 @@ INSERT INTO Accessi (IdUtente, Programma, TipoAccesso, Visibilita) VALUES (5, 'W
 INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (5, 'Io'), (7, 'Verdi');
 INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita) VALUES ('TEL', 'Telefonata');
 INSERT INTO xcom_TipoPratic (IdTipoPra, DsTipoPra) VALUES ('GAR', 'Garanzia');
+INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero) VALUES (3, 2026, 7);
 INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno');
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, IdTipoAttivita, IdOperatore,
   DataInizio, OraIni, OraIns, Descrizione) VALUES
@@ -197,6 +198,37 @@ TEST_F(DialoghiEditor, RicercaDalNumeroPortaLEditorSulMovimentoScelto)
     QTest::keyClick(form->eNumero, Qt::Key_F9);
     EXPECT_TRUE(provato);
     EXPECT_EQ(Chiave(form), 100);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DialoghiEditor, CreaPraticaDalPulsanteDellEditor)
+{
+    TFWlraViewMovimentiAttivita *form = Editor();
+    ASSERT_TRUE(form);
+    auto *bt = form->findChild<QPushButton *>(QStringLiteral("btNewPratica"));
+    ASSERT_TRUE(bt);
+    EXPECT_FALSE(bt->isVisible()); // browsing
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    EXPECT_TRUE(bt->isVisible());
+
+    Ui.Rispondi(TRispostaUi::Si);
+    bool provato = false;
+    SulDialogo<TFWlraViewDMovimentiAttivitaPratica>([&](TFWlraViewDMovimentiAttivitaPratica *d) {
+        provato = true;
+        EXPECT_EQ(d->eDsPratica->text(), QStringLiteral("terza"));
+        Scrivi(d->eIdTipoPra, QStringLiteral("GAR"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(bt, Qt::LeftButton);
+    ASSERT_TRUE(provato);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT IdTipoPra FROM xcom_Pratiche WHERE AnnoPra = 2026 AND NumeroPra = 8"))
+                  .toString(),
+              QStringLiteral("GAR"));
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("NumeroPra"))->AsInteger(), 8);
+    // The movement has its case: no second one.
+    EXPECT_FALSE(bt->isVisible());
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 
