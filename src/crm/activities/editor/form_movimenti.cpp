@@ -111,7 +111,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     if (eNumero->Ricerca()->Tipo == trNessuna)
         eNumero->Ricerca()->Tipo = trPosizione;
     eNumero->OnRicerca = [this](QObject *, QString &) {
-        if (Logica->tMain->State() == dsBrowse) {
+        if (Logica->tMain->State() != dsEdit && Logica->tMain->State() != dsInsert) {
             RicercaMovimentiEditor(this, *Logica);
             throw EAbort(QString());
         }
