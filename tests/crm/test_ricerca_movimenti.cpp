@@ -168,7 +168,7 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, 
   (100, 2026, 1, '2026-03-01 00:00:00', 'CL', '00000001', 'TEL', 4, '2026-03-01 00:00:00', 9, 9, 0, NULL, 'Offerta d''aprile', 'A1'),
   (101, 2026, 2, '2026-03-04 00:00:00', 'CL', '00000001', 'VIS', 9, '2026-03-04 00:00:00', 9, 9, 1, '2026-03-10 00:00:00', 'Visita 100%', ''),
   (102, 2026, 3, '2026-02-01 00:00:00', 'FO', '00000001', 'TEL', 9, '2026-02-01 00:00:00', 9, 9, 0, NULL, 'Fornitore', ''),
-  (103, 2025, 4, '2025-12-01 00:00:00', 'CL', '00000001', 'TEL', 9, '2025-12-01 00:00:00', 9, 9, 3, NULL, 'annullata', '');
+  (103, 2025, 4, '2025-12-01 00:00:00', 'CL', '00000001', 'TEL', 9, '2025-12-01 00:00:00', 9, 9, 3, NULL, 'annullata in città', '');
 INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (100, 7, 0), (101, 4, 0), (101, 7, 0);
 )"));
     }
@@ -231,6 +231,8 @@ TEST_F(RicercaSuDitta, CriteriSulRegistro)
         {"descrizione con apice", [](auto &c) { c.Descrizione = QStringLiteral("%D'APRILE"); }, {"100"}, {"100"}},
         {"descrizione con jolly dell'utente", [](auto &c) { c.Descrizione = QStringLiteral("visita 1__%"); },
          {"101", "101"}, {"101"}},
+        {"descrizione accentata scritta in minuscolo", [](auto &c) { c.Descrizione = QStringLiteral("%città"); },
+         {"103"}, {"103"}},
         {"nulla trovato", [](auto &c) { c.Numero = 99; }, {}, {}},
     };
     for (const Caso &k : casi) {
