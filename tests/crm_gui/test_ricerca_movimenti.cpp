@@ -298,6 +298,20 @@ INSERT INTO xcom_DatiConcCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, Id
     ASSERT_EQ(d->qLeggiConc->RecordCount(), 1);
     EXPECT_EQ(d->qLeggiConc->FieldByName(QStringLiteral("DsProdotto"))->AsString(), QStringLiteral("Tornio"));
 
+    // From the editor's button, on the movement's account.
+    TFWlraViewMovimentiAttivita *form = Editor();
+    ASSERT_TRUE(form);
+    auto *bt = form->findChild<QPushButton *>(QStringLiteral("btDatiConcorrenza"));
+    ASSERT_TRUE(bt);
+    int righe = -1;
+    SulDialogo<TFWlraViewDMovimentiAttivitaDatiConc>([&](TFWlraViewDMovimentiAttivitaDatiConc *dlg) {
+        righe = dlg->qLeggiConc->RecordCount();
+        EXPECT_EQ(dlg->pcPagine->currentWidget(), dlg->tsConcorrenza);
+        QTest::mouseClick(dlg->btAnnulla, Qt::LeftButton);
+    });
+    QTest::mouseClick(bt, Qt::LeftButton);
+    EXPECT_EQ(righe, 1);
+
     std::unique_ptr<TFWlraViewDMovimentiAttivitaDatiConc> a(
         CreaDialogo<TFWlraViewDMovimentiAttivitaDatiConc>(&Principale));
     a->InitForm(2, QStringLiteral("CL"), QStringLiteral("0'1"));

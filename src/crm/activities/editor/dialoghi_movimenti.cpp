@@ -528,6 +528,31 @@ QPushButton *CreaPulsantePratica(TFWlraViewMovimentiAttivita *form)
     return bt;
 }
 
+QPushButton *CreaPulsanteDatiConcorrenza(TFWlraViewMovimentiAttivita *form)
+{
+    if (!form->Logica)
+        return nullptr;
+    auto *bt = new QPushButton(QStringLiteral("Dati Concorrenza"), form);
+    bt->setObjectName(QStringLiteral("btDatiConcorrenza"));
+    bt->setAutoDefault(false);
+    bt->setGeometry(600, 38, 120, 25);
+    QObject::connect(bt, &QPushButton::clicked, form, [form] {
+        ProteggiEvento([form] {
+            TDataSet *m = form->Logica->tMain;
+            if (!m->Active() || m->IsEmpty())
+                return;
+            const QString conto = Testo(m, "IdConto");
+            if (conto.isEmpty())
+                return;
+            std::unique_ptr<TFWlraViewDMovimentiAttivitaDatiConc> d(
+                CreaDialogo<TFWlraViewDMovimentiAttivitaDatiConc>(form));
+            d->InitForm(1, Testo(m, "IdContoTp"), conto);
+            d->exec();
+        });
+    });
+    return bt;
+}
+
 // ------------------------------------------------------------------------------------ competitors
 
 QStringList SQLDatiConcorrenza()

@@ -100,6 +100,10 @@ bool CompletaPraticaDialogo(QWidget *owner, TDataSet *riga);
 // it creates the case through the case dialog.
 QPushButton *CreaPulsantePratica(TFWlraViewMovimentiAttivita *form);
 
+// The editor's "Dati Concorrenza" button: the competitor data of the movement's account (nothing
+// without an account code).
+QPushButton *CreaPulsanteDatiConcorrenza(TFWlraViewMovimentiAttivita *form);
+
 // The type's description; false for a type that is not among the case types (an empty type is none).
 bool CercaTipoPratica(const QString &IdTipoPra, QString &descrizione);
 

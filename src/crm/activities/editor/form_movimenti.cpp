@@ -155,6 +155,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     PulsantiAusiliari = new TPulsantiAusiliari(this, Logica, DSMain);
     PulsantiAusiliari->setGeometry(8, 416, 640, 26);
     CreaPulsantePratica(this);
+    CreaPulsanteDatiConcorrenza(this);
 
     spDimW->move(650, 420);
     ActiveControl = eIdConto;
