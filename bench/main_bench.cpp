@@ -47,6 +47,7 @@ const TCoppia Coppie[] = {
     {"disponibilità di un utente: 100.000 / 1.000 movimenti", "BM_Disponibilita_CRM", 1.5},
     {"salvataggio di un movimento con cinque assegnati: 100.000 movimenti / registro vuoto", "BM_Editor_Salvataggio", 1.5},
     {"1.000 passi dell'editor attività: 100.000 / 1.000 movimenti", "BM_Editor_Scorrimento", 1.5},
+    {"ricerca movimenti, prima pagina su 100.000: dialogo / la sua SELECT", "BM_Ricerca_Movimenti", 1.5},
     {"Leggi_parametri del CRM / le sue SELECT su QSqlQuery", "BM_Leggi_parametri", 3.0},
     {"testo della lista d'invio 100.000 righe: export / ciclo sugli stessi byte", "BM_Export_Lista_Testo", 1.5},
     {"EsportaInExcel 100.000 righe / ciclo sullo scrittore", "BM_Export_EsportaInExcel", 1.5},

@@ -1,6 +1,7 @@
 #include "crm/registra_crm.h"
 
 #include "crm/activities/editor/dialoghi_ausiliari.h"
+#include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/forms/configurazione_utenti.h"
@@ -50,6 +51,12 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("Tfwlra0050d"), Tfwlra0050d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("Tfwlra0040d"), Tfwlra0040d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TFWlra0014d"), TFWlra0014d::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TFWlraViewDMovimentiAttivitaRicerca"),
+                          TFWlraViewDMovimentiAttivitaRicerca::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TFWlraViewDMovimentiAttivitaPratica"),
+                          TFWlraViewDMovimentiAttivitaPratica::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("TFWlraViewDMovimentiAttivitaDatiConc"),
+                          TFWlraViewDMovimentiAttivitaDatiConc::staticMetaObject, false, false);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

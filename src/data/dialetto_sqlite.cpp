@@ -1117,6 +1117,22 @@ void FDatePart(sqlite3_context *c, int argc, sqlite3_value **argv)
     sqlite3_result_int64(c, r);
 }
 
+// SQL Server changes the case of every letter; SQLite's own functions only of the ASCII ones, so
+// that UPPER(Descrizione) LIKE N'%CITTÀ%' would miss "città".
+void FUpper(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    if (UnNullo(argc, argv))
+        return sqlite3_result_null(c);
+    RisultatoTesto(c, Testo(argv[0]).toUpper());
+}
+
+void FLower(sqlite3_context *c, int argc, sqlite3_value **argv)
+{
+    if (UnNullo(argc, argv))
+        return sqlite3_result_null(c);
+    RisultatoTesto(c, Testo(argv[0]).toLower());
+}
+
 void FNewId(sqlite3_context *c, int, sqlite3_value **)
 {
     RisultatoTesto(c, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
@@ -1294,6 +1310,8 @@ const Registrazione funzioni[] = {
     {"DATEDIFF", 3, true, FDateDiff},
     {"DATEPART", 2, true, FDatePart},
     {"NEWID", 0, false, FNewId},
+    {"UPPER", 1, true, FUpper},
+    {"LOWER", 1, true, FLower},
     {"ISNUMERIC", 1, true, FIsNumeric},
     {"T_DATETIME", 1, true, FDateTime},
     {"T_DATE", 1, true, FDate},

@@ -196,6 +196,10 @@ TEST_F(DialettoSQLiteReale, FunzioniDiTesto)
         {"SELECT ISNUMERIC(7)", 1},
         {"SELECT CONVERT(nvarchar(3), 'abcdef')", QStringLiteral("abc")},
         {"SELECT CONVERT(int, '12') + 1", 13},
+        {"SELECT UPPER(N'città è così')", QStringLiteral("CITTÀ È COSÌ")},
+        {"SELECT LOWER(N'PERCHÉ Ü')", QStringLiteral("perché ü")},
+        {"SELECT UPPER(NULL)", QVariant()},
+        {"SELECT CASE WHEN UPPER(N'Attività') LIKE N'%ATTIVITÀ' THEN 1 ELSE 0 END", 1},
     };
     for (const auto &[tsql, atteso] : casi) {
         const QVariant v = Valore(tsql);

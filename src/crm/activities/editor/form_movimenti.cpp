@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
+#include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -128,6 +129,15 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     eDataInizio = Edit(this, DSMain, "DataInizio", QStringLiteral("Data inizio:"), 10, 136, 90);
     eOraIni = Edit(this, DSMain, "OraIni", QStringLiteral("Ora inizio:"), 250, 136, 60);
     eOraFin = Edit(this, DSMain, "OraFin", QStringLiteral("Ora fine:"), 470, 136, 60);
+    // While browsing, the number's search is the movements search, which moves the editor.
+    if (eNumero->Ricerca()->Tipo == trNessuna)
+        eNumero->Ricerca()->Tipo = trPosizione;
+    eNumero->OnRicerca = [this](QObject *, QString &) {
+        if (Logica->tMain->State() != dsEdit && Logica->tMain->State() != dsInsert) {
+            RicercaMovimentiEditor(this, *Logica);
+            throw EAbort(QString());
+        }
+    };
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
@@ -216,8 +226,10 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     };
     Logica->OnProtezioni = [this] { ProteggiAgente(); };
     ProteggiAgente();
+    CreaPulsantePratica(this);
+    CreaPulsanteDatiConcorrenza(this);
 
-    spDimW->move(800, 648);
+    spDimW->move(800, 676);
     ActiveControl = eIdConto;
 }
 
