@@ -1,5 +1,7 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
@@ -18,6 +20,8 @@
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/todo_list.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
@@ -50,6 +54,12 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("Tfwlra0050d"), Tfwlra0050d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("Tfwlra0040d"), Tfwlra0040d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TFWlra0014d"), TFWlra0014d::staticMetaObject, false, false);
+    RegistraClasseScelta<TFwlra0015d>();
+    RegistraClasseScelta<TFwlra0045d>();
+    RegistraClasseScelta<TFwlra0038f>();
+    // The cockpit creates the appointment dialog by name.
+    RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
+    RegistraClasseScelta<TFwlra0020d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
