@@ -54105,11 +54105,13 @@ SELECT D.*, CASE WHEN D.Giorno < 0 AND strftime('%w', X) = '6' THEN date(X, '-1 
                  WHEN D.Giorno > 0 AND strftime('%w', X) = '6' THEN date(X, '+2 days')
                  WHEN D.Giorno > 0 AND strftime('%w', X) = '0' THEN date(X, '+1 days') ELSE X END AS Giorno0
 FROM (SELECT *, date('now', 'localtime', Giorno || ' days') AS X FROM DemoToDo) D;
+CREATE TEMP TABLE DemoToDoClienti AS
+SELECT 1 AS Operatore, IdConto, ROW_NUMBER() OVER (ORDER BY IdConto) AS R FROM Clienti
+UNION ALL SELECT 2, IdConto, ROW_NUMBER() OVER (ORDER BY IdConto) FROM Clienti WHERE IdAgente1 = '001';
 CREATE TEMP TABLE DemoToDoConti AS
 SELECT D.N, D.Operatore, D.Tipo, D.Ora, D.Descrizione, datetime(D.Giorno0) AS Inizio,
     datetime(date(MIN(D.Giorno0, date('now', 'localtime')), '-1 days')) AS Creato,
-    (SELECT C.IdConto FROM Clienti C WHERE D.Operatore = 1 OR C.IdAgente1 = '001'
-     ORDER BY C.IdConto LIMIT 1 OFFSET D.N) AS Conto
+    (SELECT C.IdConto FROM DemoToDoClienti C WHERE C.Operatore = D.Operatore AND C.R = 7 * D.N) AS Conto
 FROM DemoToDoGiorni D;
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdTipoAttivita,
     IdTipologiaAtt, IdGruppoAttivita, Descrizione, IdOperatore, DataInizio, OraIni, DataFine, OraFin, FlStato,
@@ -54127,6 +54129,7 @@ INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo)
 SELECT (SELECT MAX(K) FROM DemoUltimi) + D.N, D.Operatore, 0 FROM DemoToDoConti D;
 DROP TABLE DemoToDoConti;
 DROP TABLE DemoToDoGiorni;
+DROP TABLE DemoToDoClienti;
 DROP TABLE DemoUltimi;
 DROP TABLE DemoToDo;
 -- The protocol of each year stands at its last number, the counters at the last key.

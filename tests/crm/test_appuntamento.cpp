@@ -239,8 +239,11 @@ TEST_F(Appuntamento, DatiRifiutatiConIlLoroMessaggio)
     EXPECT_EQ(Ui.Messaggi.size(), 2);
     EXPECT_EQ(Errore([&] { F("IdOperatore2")->SetAsInteger(77); }),
               QStringLiteral("Codice operatore non valido o non configurato in gestione contatti e attività !"));
-    EXPECT_EQ(Errore([&] { F("IdGruppo")->SetAsString(QStringLiteral("NO'NE")); }),
+    EXPECT_EQ(Errore([&] { F("IdGruppo")->SetAsString(QStringLiteral("NESSUNO")); }),
               QStringLiteral("Codice gruppo utenti non valido !"));
+    // A quote never reaches a code: the dictionary refuses it first.
+    EXPECT_TRUE(Errore([&] { F("IdGruppo")->SetAsString(QStringLiteral("TRE' --")); }).contains(QLatin1String("Gruppo")));
+    EXPECT_TRUE(F("IdGruppo")->AsString().isEmpty());
     EXPECT_EQ(Errore([&] { F("IdConto")->SetAsString(QStringLiteral("99999999")); }),
               QStringLiteral("Anagrafica non trovata"));
     EXPECT_EQ(F("IdConto")->AsString(), QStringLiteral("00000001"));

@@ -157,7 +157,7 @@ TEST(RicercaConto, CondizioniDelCodiceEDellaDestinazione)
         {QStringLiteral("ZZ"), true, true, false, false, QString()},
         {QStringLiteral("ZZ"), true, false, true, false,
          QStringLiteral("IdDestinazione = 0 AND  IdContoTp IN ('CL','CP','LE')  AND (IdAgente1 in ('001') OR IdAgente2 in "
-                        "('001') )")},
+                        "('001') ) ")},
         {QStringLiteral("LE"), true, true, false, true,
          QStringLiteral(" IdContoTp = 'LE' AND  IdContoTp IN ('CL','CP','LE') ")},
     };

@@ -101,6 +101,12 @@ TFwlra0038f::TFwlra0038f(QWidget *owner) : TFDBChild(owner)
     ActiveControl = eData;
 }
 
+TFwlra0038f::~TFwlra0038f()
+{
+    // The memo lets go of its text while the form still stands whole.
+    DSMain->SetDataSet(nullptr);
+}
+
 void TFwlra0038f::FormCreate()
 {
     TFDBChild::FormCreate();

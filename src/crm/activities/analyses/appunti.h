@@ -14,6 +14,7 @@ class TFwlra0038f : public TFDBChild {
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFwlra0038f(QWidget *owner = nullptr);
+    ~TFwlra0038f() override;
 
     // The note of that number alone, when it is the user's own (another user's opens no row);
     // false after telling the error.

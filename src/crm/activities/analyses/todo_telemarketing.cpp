@@ -126,6 +126,7 @@ void TFwlra0045d::FormCreate()
     TDMIXCOM *modulo = DMIXCOM();
     if (!modulo || !modulo->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
+    modulo->CollegaDataset();
     FFrameGMPass = TXFrame::CreateFrame<TFFGrigliaMov>(tsPassate);
     FFrameGMOggi = TXFrame::CreateFrame<TFFGrigliaMov>(tsOdierne);
     FFrameGMFutu = TXFrame::CreateFrame<TFFGrigliaMov>(tsFuture);

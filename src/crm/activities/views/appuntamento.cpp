@@ -75,6 +75,7 @@ TLogicaAppuntamento::TLogicaAppuntamento(TDMIXCOM *modulo, QObject *owner) : QOb
     if (!FModulo || !FModulo->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
     TXDatabase *db = FModulo->Database();
+    FModulo->CollegaDataset();
     tXcom0020d = new TXMemTable(this);
     tXcom0020d->setObjectName(QStringLiteral("tXcom0020d"));
     tXcom0020d->SetTableName(QStringLiteral("xcom0020d"));

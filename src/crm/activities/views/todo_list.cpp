@@ -154,6 +154,7 @@ void TFwlra0015d::FormCreate()
     TDMIXCOM *modulo = DMIXCOM();
     if (!modulo || !modulo->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
+    modulo->CollegaDataset();
     DMMovimenti = CreaDataModule<TFWlraDMMovimenti>(this);
     const TXCOM_Parametri &par = XCOM_Parametri();
     eIdDestinazione->setVisible(par.FlAbilitaDD);
