@@ -7,13 +7,13 @@
 #include <QLineEdit>
 
 TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y,
-                     int larghezza)
+                     int larghezza, int colonna)
 {
     auto *e = new TKDBEdit(padre);
     e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
     e->SetDataSource(ds);
     e->SetDataField(QLatin1String(campo));
-    e->setGeometry(x + 110, y, larghezza, 22);
+    e->setGeometry(x + colonna, y, larghezza, 22);
     if (!etichetta.isEmpty()) {
         auto *l = new TKLabel(etichetta, padre);
         l->setObjectName(QStringLiteral("l") + QLatin1String(campo));

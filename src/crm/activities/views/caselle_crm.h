@@ -8,8 +8,8 @@ class QWidget;
 class TKDBEdit;
 class TXDataSource;
 
-// An edit of the field with its caption on its left (the caption takes 110 pixels).
+// An edit of the field with its caption on its left (the caption takes `colonna` pixels).
 TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y,
-                     int larghezza);
+                     int larghezza, int colonna = 110);
 // A read-only box beside a code for the code's description.
 QLineEdit *DescrizioneCRM(QWidget *padre, const char *nome, int x, int y, int larghezza);
