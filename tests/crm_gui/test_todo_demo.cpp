@@ -199,6 +199,13 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Diagnosi().toStdString();
 
+    // An account that does not exist is refused and the code stays as it was.
+    Scrivi(form->eIdConto, QStringLiteral("99999999"));
+    EXPECT_TRUE(form->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString().isEmpty());
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Anagrafica non trovata !"));
+    Ui.Messaggi.clear();
+
     // The cockpit's preset: the user's own movements of one account.
     QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
         "SELECT M.IdConto FROM xcom_Movimenti M JOIN xcom_MovimentiD D ON D.KMovimenti = M.KMovimenti "
