@@ -233,9 +233,13 @@ TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)
     const QString conto = q.value(0).toString();
     const int prima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti"));
 
-    // Cancel: nothing stored.
+    // Cancel: nothing stored. The cockpit finds the dialog's class by its name.
     {
-        std::unique_ptr<TFwlra0020d> d(CreaDialogo<TFwlra0020d>(&Principale));
+        const QMetaObject *classe = ClasseScelta(QStringLiteral("TFwlra0020d"));
+        ASSERT_TRUE(classe);
+        std::unique_ptr<TFwlra0020d> d(
+            qobject_cast<TFwlra0020d *>(classe->newInstance(Q_ARG(QWidget *, &Principale))));
+        ASSERT_TRUE(d);
         d->InitForm(QStringLiteral("CL"), conto);
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
@@ -322,5 +326,21 @@ TEST_F(ToDoDemo, AppuntoApertoPerNumeroSoloSeDellUtente)
     form = Apri<TFwlra0038f>(QStringLiteral("WLRA0038F;%1").arg(altrui), "TFwlra0038f");
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     EXPECT_TRUE(form->tAppunti->IsEmpty());
+    delete SottoFinestraForm(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // From the menu: the user's notes; a search of the numbers' lookup narrows them, and a new note
+    // is the user's.
+    form = Apri<TFwlra0038f>(QStringLiteral("WLRA0038F"), "TFwlra0038f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    const int propri = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore = 1"));
+    EXPECT_EQ(form->tAppunti->RecordCount(), propri);
+    form->ApplicaFiltroRicerca(QStringLiteral("FROM xcom_Appunti WHERE KConta = %1").arg(mio), QStringLiteral("KConta"));
+    EXPECT_EQ(form->tAppunti->RecordCount(), 1);
+    form->ApplicaFiltroRicerca(QString(), QString());
+    EXPECT_EQ(form->tAppunti->RecordCount(), propri);
+    form->tAppunti->Append();
+    EXPECT_EQ(form->tAppunti->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
+    form->tAppunti->Cancel();
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
