@@ -150,6 +150,17 @@ TEST_F(Appuntamento, IlGruppoVinceSulDestinatarioUnaRigaPerMembro)
     EXPECT_EQ(Assegnati(), (QList<int>{1, 2, 3}));
 }
 
+TEST_F(Appuntamento, UnGruppoSenzaUtentiNonRegistraNulla)
+{
+    F("IdGruppo")->SetAsString(QStringLiteral("VUOTO"));
+    EXPECT_FALSE(A->Registra());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi[0].testo, QStringLiteral("Il gruppo utenti VUOTO non ha utenti associati !"));
+    EXPECT_EQ(Movimenti(), 0);
+    EXPECT_EQ(Contatore(), 10);
+    EXPECT_FALSE(Ditta.Db.InTransaction());
+}
+
 TEST_F(Appuntamento, UnTipoChiusoRegistraLaChiusura)
 {
     F("IdTipoAttivita")->SetAsString(QStringLiteral("FATTO"));

@@ -308,6 +308,9 @@ bool TLogicaAppuntamento::Registra()
                                      CondizioneMembriGruppo(gruppo));
             while (q.next())
                 membri << q.value(0).toInt();
+            // A group emptied since it was chosen would leave the appointment to nobody.
+            if (membri.isEmpty())
+                throw EXError(QStringLiteral("Il gruppo utenti ") + gruppo + QStringLiteral(" non ha utenti associati !"));
         }
         db->StartTransaction();
         // 8, 9
