@@ -204,6 +204,9 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     EXPECT_TRUE(form->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString().isEmpty());
     ASSERT_FALSE(Ui.Messaggi.isEmpty());
     EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Anagrafica non trovata !"));
+    // The refusal is the edit's silent abort, nothing more.
+    EXPECT_EQ(Errori, QStringList{QStringLiteral("Operation aborted")});
+    Errori.clear();
     Ui.Messaggi.clear();
 
     // The cockpit's preset: the user's own movements of one account.
@@ -222,6 +225,14 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
         }
     }
     EXPECT_GT(righe, 0);
+
+    // A preset on an account the check refuses keeps the code in place and still reads the lists.
+    Ui.Messaggi.clear();
+    form->InitForm(1, QStringLiteral("CL"), QStringLiteral("99999999"), 0);
+    EXPECT_EQ(form->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString(), q.value(0).toString());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi[0].testo, QStringLiteral("Anagrafica non trovata !"));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
 TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)

@@ -205,16 +205,16 @@ void TFwlra0015d::FormCreate()
 void TFwlra0015d::CollegaRegole()
 {
     Campo(tXcom0015d, "IdContoTp")->OnChange = [this](TField *) {
-        if (!Campo(tXcom0015d, "IdConto")->AsString().isEmpty())
+        if (!FRipristino && !Campo(tXcom0015d, "IdConto")->AsString().isEmpty())
             Campo(tXcom0015d, "IdConto")->Clear();
     };
     // A refused account leaves the previous code: the account check has told why.
     Campo(tXcom0015d, "IdConto")->OnValidate = [this](TField *f) {
-        if (!f->AsString().trimmed().isEmpty() && !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
+        if (!FRipristino && !f->AsString().trimmed().isEmpty() && !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
             Abort();
     };
     Campo(tXcom0015d, "IdDestinazione")->OnValidate = [this](TField *f) {
-        if (f->AsInteger() > 0 && !Campo(tXcom0015d, "IdConto")->AsString().trimmed().isEmpty() &&
+        if (!FRipristino && f->AsInteger() > 0 && !Campo(tXcom0015d, "IdConto")->AsString().trimmed().isEmpty() &&
             !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
             Abort();
     };
@@ -255,9 +255,22 @@ void TFwlra0015d::InitForm(int IdUtente, const QString &IdContoTp, const QString
     Campo(tXcom0015d, "IdOperatore")->SetAsInteger(IdUtente);
     Campo(tXcom0015d, "IdOperatore2")->SetAsInteger(IdUtente);
     if (!IdConto.isEmpty()) {
-        Campo(tXcom0015d, "IdContoTp")->SetAsString(IdContoTp);
-        Campo(tXcom0015d, "IdConto")->SetAsString(IdConto);
-        Campo(tXcom0015d, "IdDestinazione")->SetAsInteger(IdDestinazione);
+        // An account the check refuses (it has told why) leaves the previous one in place; the
+        // lists are read all the same.
+        const QString tipo = Campo(tXcom0015d, "IdContoTp")->AsString();
+        const QString conto = Campo(tXcom0015d, "IdConto")->AsString();
+        const int destinazione = Campo(tXcom0015d, "IdDestinazione")->AsInteger();
+        try {
+            Campo(tXcom0015d, "IdContoTp")->SetAsString(IdContoTp);
+            Campo(tXcom0015d, "IdConto")->SetAsString(IdConto);
+            Campo(tXcom0015d, "IdDestinazione")->SetAsInteger(IdDestinazione);
+        } catch (const EAbort &) {
+            FRipristino = true;
+            Campo(tXcom0015d, "IdContoTp")->SetAsString(tipo);
+            Campo(tXcom0015d, "IdConto")->SetAsString(conto);
+            Campo(tXcom0015d, "IdDestinazione")->SetAsInteger(destinazione);
+            FRipristino = false;
+        }
     }
     btRicercaClick();
 }

@@ -57,4 +57,6 @@ private:
     void CaricaFuture();
     void Apri(TFFGrigliaMov *frame, const QString &where);
     QString FCondizione;
+    // True while a refused account's predecessor is put back, unchecked.
+    bool FRipristino = false;
 };
