@@ -71,13 +71,17 @@ INSERT INTO Clienti (IdConto, RagioneSociale, IdAgente1, IdAgente2) VALUES ('000
     {
         QList<int> r;
         QSqlQuery q = Ditta.Db.Esegui(
-            QStringLiteral("SELECT IdOperatore FROM xcom_MovimentiD WHERE FlTipo = 0 AND KMovimenti = %1 ORDER BY 1")
+            QStringLiteral(
+                "SELECT IdOperatore FROM xcom_MovimentiD WHERE FlTipo = 0 AND KMovimenti = %1 ORDER BY 1")
                 .arg(A->KMovimenti()));
         while (q.next())
             r << q.value(0).toInt();
         return r;
     }
-    int Contatore() { return Ditta.Valore(QStringLiteral("SELECT Numero FROM xcom_Progressivi WHERE Anno = 2026")).toInt(); }
+    int Contatore()
+    {
+        return Ditta.Valore(QStringLiteral("SELECT Numero FROM xcom_Progressivi WHERE Anno = 2026")).toInt();
+    }
     int Movimenti() { return Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt(); }
     QString Errore(const std::function<void()> &f)
     {
@@ -191,8 +195,8 @@ TEST_F(Appuntamento, OraFineGiaDataERicalcoloSoloSuRichiesta)
 
 TEST_F(Appuntamento, UnGuastoDopoIlMovimentoNonLasciaNulla)
 {
-    Ditta.Esegui(QStringLiteral(
-        "CREATE TRIGGER NoAssegnati BEFORE INSERT ON xcom_MovimentiD BEGIN SELECT RAISE(ABORT, 'guasto di prova'); END;"));
+    Ditta.Esegui(QStringLiteral("CREATE TRIGGER NoAssegnati BEFORE INSERT ON xcom_MovimentiD BEGIN SELECT "
+                                "RAISE(ABORT, 'guasto di prova'); END;"));
     EXPECT_FALSE(A->Registra());
     EXPECT_EQ(A->KMovimenti(), 0);
     EXPECT_EQ(Movimenti(), 0);
@@ -211,7 +215,8 @@ TEST_F(Appuntamento, UnGuastoDopoIlMovimentoNonLasciaNulla)
 TEST_F(Appuntamento, UnNumeroPresoNelFrattempoPassaAlSuccessivo)
 {
     // Another user stored number 11 without the counter showing it yet.
-    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero) VALUES (500, 2026, 11);"));
+    Ditta.Esegui(
+        QStringLiteral("INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero) VALUES (500, 2026, 11);"));
     ASSERT_TRUE(A->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Mov("Numero").toInt(), 12);
     EXPECT_EQ(Contatore(), 12);
@@ -248,12 +253,15 @@ TEST_F(Appuntamento, DatiRifiutatiConIlLoroMessaggio)
         EXPECT_DOUBLE_EQ(F("OraIni")->AsFloat(), 10.20);
     }
     EXPECT_EQ(Ui.Messaggi.size(), 2);
-    EXPECT_EQ(Errore([&] { F("IdOperatore2")->SetAsInteger(77); }),
-              QStringLiteral("Codice operatore non valido o non configurato in gestione contatti e attività !"));
+    EXPECT_EQ(
+        Errore([&] { F("IdOperatore2")->SetAsInteger(77); }),
+        QStringLiteral("Codice operatore non valido o non configurato in gestione contatti e attività !"));
     EXPECT_EQ(Errore([&] { F("IdGruppo")->SetAsString(QStringLiteral("NESSUNO")); }),
               QStringLiteral("Codice gruppo utenti non valido !"));
     // A quote never reaches a code: the dictionary refuses it first.
-    EXPECT_TRUE(Errore([&] { F("IdGruppo")->SetAsString(QStringLiteral("TRE' --")); }).contains(QLatin1String("Gruppo")));
+    EXPECT_TRUE(Errore([&] {
+                    F("IdGruppo")->SetAsString(QStringLiteral("TRE' --"));
+                }).contains(QLatin1String("Gruppo")));
     EXPECT_TRUE(F("IdGruppo")->AsString().isEmpty());
     EXPECT_EQ(Errore([&] { F("IdConto")->SetAsString(QStringLiteral("99999999")); }),
               QStringLiteral("Anagrafica non trovata"));
@@ -307,12 +315,15 @@ TEST(AppuntamentoRegole, RicercheETipiDiConto)
 {
     EXPECT_EQ(TLogicaAppuntamento::CondizioneRicercaConto(QStringLiteral("CL"), QString()),
               QStringLiteral(" IdDestinazione = 0 AND  IdContoTp = 'CL' "));
-    EXPECT_EQ(TLogicaAppuntamento::CondizioneRicercaConto(QStringLiteral("CL"), QStringLiteral("(IdAgente1 in ('1'))")),
+    EXPECT_EQ(TLogicaAppuntamento::CondizioneRicercaConto(QStringLiteral("CL"),
+                                                          QStringLiteral("(IdAgente1 in ('1'))")),
               QStringLiteral(" IdDestinazione = 0 AND  IdContoTp = 'CL'  AND (IdAgente1 in ('1'))"));
     EXPECT_EQ(TLogicaAppuntamento::CondizioneRicercaContatto(QStringLiteral("CL"), QStringLiteral("0'1")),
               QStringLiteral(" IdContoTp = 'CL' AND IdConto = '0''1' "));
-    const QStringList tipi{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("FP"), QStringLiteral("LE")};
-    EXPECT_EQ(TLogicaAppuntamento::TipiConto(tipi, true, 303), (QStringList{QStringLiteral("CL"), QStringLiteral("LE")}));
+    const QStringList tipi{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("FP"),
+                           QStringLiteral("LE")};
+    EXPECT_EQ(TLogicaAppuntamento::TipiConto(tipi, true, 303),
+              (QStringList{QStringLiteral("CL"), QStringLiteral("LE")}));
     EXPECT_EQ(TLogicaAppuntamento::TipiConto(tipi, false, 302),
               (QStringList{QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("LE")}));
     EXPECT_EQ(TLogicaAppuntamento::TipiConto(tipi, false, 303), tipi);

@@ -44,15 +44,17 @@ TEST(CondizioneToDo, PezziNellOrdineConLetteraliQuotati)
              p.IdConto = QStringLiteral("00000001");
              p.FlAbilitaDD = true;
          },
-         Base + QStringLiteral("T.IdOperatore=N'1' and D.IdOperatore=N'1' AND T.FlStato='0' and T.IdContoTp=N'CL' and "
-                               "T.IdConto=N'00000001' and T.IdDestinazione = 0 ")},
+         Base + QStringLiteral(
+                    "T.IdOperatore=N'1' and D.IdOperatore=N'1' AND T.FlStato='0' and T.IdContoTp=N'CL' and "
+                    "T.IdConto=N'00000001' and T.IdDestinazione = 0 ")},
         {"senza gestione destinazioni la destinazione non conta",
          [](TParametriToDo &p) {
              p.IdContoTp = QStringLiteral("CL");
              p.IdConto = QStringLiteral("00000001");
              p.IdDestinazione = 3;
          },
-         Base + QStringLiteral("D.IdOperatore=N'2' AND T.FlStato='0' and T.IdContoTp=N'CL' and T.IdConto=N'00000001' ")},
+         Base + QStringLiteral(
+                    "D.IdOperatore=N'2' AND T.FlStato='0' and T.IdContoTp=N'CL' and T.IdConto=N'00000001' ")},
         {"un gruppo prende il posto del destinatario",
          [](TParametriToDo &p) {
              p.IdGruppo = QStringLiteral("COMM");
@@ -73,8 +75,9 @@ TEST(CondizioneToDo, PezziNellOrdineConLetteraliQuotati)
              p.Fornitore = true;
              p.FiltroAgenti = QStringLiteral("(T.IdAgente1 in ('001') OR T.IdAgente2 in ('001') )  AND ");
          },
-         Base + QStringLiteral("D.IdOperatore=N'2' AND T.FlStato='0' and  T.IdContoTp IN ('CL','CP','LE') AND "
-                               "(T.IdAgente1 in ('001') OR T.IdAgente2 in ('001') )  ")},
+         Base +
+             QStringLiteral("D.IdOperatore=N'2' AND T.FlStato='0' and  T.IdContoTp IN ('CL','CP','LE') AND "
+                            "(T.IdAgente1 in ('001') OR T.IdAgente2 in ('001') )  ")},
         {"il fornitore su un tipo scelto non aggiunge nulla",
          [](TParametriToDo &p) {
              p.Fornitore = true;
@@ -87,8 +90,9 @@ TEST(CondizioneToDo, PezziNellOrdineConLetteraliQuotati)
              p.IdConto = QStringLiteral("O'1");
              p.IdTipoAttivita = QStringLiteral("X' OR 1=1 --");
          },
-         Base + QStringLiteral("D.IdOperatore=N'2' AND T.FlStato='0' and T.IdContoTp=N'CL' and T.IdConto=N'O''1' and "
-                               "T.IdTipoAttivita=N'X'' OR 1=1 --' ")},
+         Base + QStringLiteral(
+                    "D.IdOperatore=N'2' AND T.FlStato='0' and T.IdContoTp=N'CL' and T.IdConto=N'O''1' and "
+                    "T.IdTipoAttivita=N'X'' OR 1=1 --' ")},
     };
     for (const Caso &c : casi) {
         TParametriToDo p = Predefiniti();
@@ -100,7 +104,8 @@ TEST(CondizioneToDo, PezziNellOrdineConLetteraliQuotati)
 TEST(CondizioneToDo, PagineELimiteDelleFuture)
 {
     const TDateTime oggi = EncodeDate(2026, 3, 5);
-    const TCondizioniToDo c = CondizioniPagineToDo(QStringLiteral("X"), oggi, EncodeDate(2026, 4, 5), tdbSQLServer);
+    const TCondizioniToDo c =
+        CondizioniPagineToDo(QStringLiteral("X"), oggi, EncodeDate(2026, 4, 5), tdbSQLServer);
     EXPECT_EQ(c.Passate, QStringLiteral("X AND T.DataInizio < '03/05/2026'"));
     EXPECT_EQ(c.Odierne, QStringLiteral("X AND T.DataInizio = '03/05/2026'"));
     EXPECT_EQ(c.Future, QStringLiteral("X AND T.DataInizio > '03/05/2026' AND T.DataInizio <='04/05/2026'"));
@@ -138,7 +143,8 @@ TEST(CondizioneToDoTM, LetteraliUnicodeEOrdineDelleFuture)
     const QString W2 = LimiteFutureTM(EncodeDate(2026, 4, 5), tdbSQLServer);
     EXPECT_EQ(W2, QStringLiteral(" AND T.DataInizio <= '04/05/2026'"));
     EXPECT_EQ(LimiteFutureTM(0, tdbSQLServer), QString());
-    const TCondizioniToDo c = CondizioniPagineToDoTM(QStringLiteral("W"), EncodeDate(2026, 3, 5), W2, tdbSQLServer);
+    const TCondizioniToDo c =
+        CondizioniPagineToDoTM(QStringLiteral("W"), EncodeDate(2026, 3, 5), W2, tdbSQLServer);
     EXPECT_EQ(c.Future, QStringLiteral("W AND T.DataInizio > '03/05/2026' AND T.DataInizio <= '04/05/2026'"));
     EXPECT_EQ(OrdineToDoTMFuture(), QStringLiteral(" T.DATAINIZIO DESC , T.ORAINI DESC"));
 }
@@ -152,29 +158,33 @@ TEST(RicercaConto, CondizioniDelCodiceEDellaDestinazione)
         QString Atteso;
     };
     const Caso casi[] = {
-        {QStringLiteral("CL"), false, false, false, false, QStringLiteral("IdDestinazione = 0 AND  IdContoTp = 'CL'")},
+        {QStringLiteral("CL"), false, false, false, false,
+         QStringLiteral("IdDestinazione = 0 AND  IdContoTp = 'CL'")},
         {QStringLiteral("CL"), true, true, false, false, QStringLiteral(" IdContoTp = 'CL'")},
         {QStringLiteral("ZZ"), true, true, false, false, QString()},
         {QStringLiteral("ZZ"), true, false, true, false,
-         QStringLiteral("IdDestinazione = 0 AND  IdContoTp IN ('CL','CP','LE')  AND (IdAgente1 in ('001') OR IdAgente2 in "
+         QStringLiteral("IdDestinazione = 0 AND  IdContoTp IN ('CL','CP','LE')  AND (IdAgente1 in ('001') OR "
+                        "IdAgente2 in "
                         "('001') ) ")},
         {QStringLiteral("LE"), true, true, false, true,
          QStringLiteral(" IdContoTp = 'LE' AND  IdContoTp IN ('CL','CP','LE') ")},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(CondizioneRicercaConto(c.Tipo, c.DD, c.Zoom, c.Agente, c.Fornitore, agenti), c.Atteso) << c.Atteso.toStdString();
+        EXPECT_EQ(CondizioneRicercaConto(c.Tipo, c.DD, c.Zoom, c.Agente, c.Fornitore, agenti), c.Atteso)
+            << c.Atteso.toStdString();
     EXPECT_EQ(CondizioneRicercaDestinazione(QStringLiteral("CL"), QStringLiteral("0'1")),
               QStringLiteral("IdContoTp = 'CL'  AND IdConto = '0''1' "));
     EXPECT_EQ(CondizioneRicercaDestinazione(QStringLiteral("CL"), QString()), QString());
     EXPECT_EQ(CondizioneRicercaContoTM(QStringLiteral("FO"), true, false),
               QStringLiteral(" IdDestinazione = 0 AND  IdContoTp = 'FO' "));
-    EXPECT_EQ(CondizioneRicercaContoTM(QStringLiteral("FO"), true, true), QStringLiteral(" IdContoTp = 'FO' "));
+    EXPECT_EQ(CondizioneRicercaContoTM(QStringLiteral("FO"), true, true),
+              QStringLiteral(" IdContoTp = 'FO' "));
 }
 
 TEST(RicercaConto, TipiOffertiPerAgentiFornitoriEVersione)
 {
-    const QStringList tutti{QStringLiteral("ZZ"), QStringLiteral("CL"), QStringLiteral("FO"), QStringLiteral("CP"),
-                            QStringLiteral("FP"), QStringLiteral("LE")};
+    const QStringList tutti{QStringLiteral("ZZ"), QStringLiteral("CL"), QStringLiteral("FO"),
+                            QStringLiteral("CP"), QStringLiteral("FP"), QStringLiteral("LE")};
     const QStringList senzaFornitori{QStringLiteral("ZZ"), QStringLiteral("CL"), QStringLiteral("CP"),
                                      QStringLiteral("LE")};
     EXPECT_EQ(TipiContoToDo(tutti, false, false, 303), tutti);
@@ -193,9 +203,10 @@ TEST(FiltroAppunti, RicercaNumeriEUnAppuntoSoloDelProprietario)
     EXPECT_EQ(base, QStringLiteral("IdOperatore = '2' "));
     EXPECT_EQ(FiltroAppuntoNumero(2, 15), QStringLiteral("IdOperatore = '2' AND KConta = '15' "));
     const QString S = QStringLiteral("FROM xcom_Appunti WHERE DsAppunto LIKE 'B%'");
-    EXPECT_EQ(FiltroAppuntiRicerca(base, S, QStringLiteral("KConta"), 50),
-              QStringLiteral("IdOperatore = '2'  AND KConta IN ( SELECT TOP 50 KConta FROM xcom_Appunti WHERE "
-                             "DsAppunto LIKE 'B%' ORDER BY KConta)"));
+    EXPECT_EQ(
+        FiltroAppuntiRicerca(base, S, QStringLiteral("KConta"), 50),
+        QStringLiteral("IdOperatore = '2'  AND KConta IN ( SELECT TOP 50 KConta FROM xcom_Appunti WHERE "
+                       "DsAppunto LIKE 'B%' ORDER BY KConta)"));
     EXPECT_EQ(FiltroAppuntiRicerca(base, S, QStringLiteral("KConta"), 0),
               QStringLiteral("IdOperatore = '2'  AND KConta IN ( SELECT KConta FROM xcom_Appunti WHERE "
                              "DsAppunto LIKE 'B%')"));
@@ -285,8 +296,8 @@ TEST_F(PagineToDo, StatiRisorseEUtenteDelTelemarketing)
     const TDateTime oggi = EncodeDate(2026, 3, 5);
     TParametriToDoTM p;
     p.IdOperatore2 = 2;
-    TCondizioniToDo c = CondizioniPagineToDoTM(CondizioneToDoTM(p), oggi, LimiteFutureTM(EncodeDate(2026, 4, 5), tdbSQLite),
-                                               tdbSQLite);
+    TCondizioniToDo c = CondizioniPagineToDoTM(CondizioneToDoTM(p), oggi,
+                                               LimiteFutureTM(EncodeDate(2026, 4, 5), tdbSQLite), tdbSQLite);
     EXPECT_EQ(Righe(c.Passate), QStringList{QStringLiteral("1")});
     // Movement 7 is the resource 2's, not the user 2's.
     EXPECT_EQ(Righe(c.Odierne), QStringList{QStringLiteral("2")});
@@ -337,10 +348,10 @@ INSERT INTO xcom_Appunti (KConta, IdOperatore, DsAppunto) VALUES (1, 1, 'Budget'
     EXPECT_EQ(ApplicaFiltroAppunti(t, filtro.toLower(), 1), efaInvariato);
     EXPECT_EQ(t.FieldByName(QStringLiteral("KConta"))->AsInteger(), 2);
     // A search the database refuses: back to the owner's notes.
-    EXPECT_EQ(ApplicaFiltroAppunti(t, FiltroAppuntiRicerca(base, QStringLiteral("FROM TabellaCheNonEsiste"),
-                                                            QString(), 100),
-                                   1),
-              efaProprietario);
+    EXPECT_EQ(
+        ApplicaFiltroAppunti(
+            t, FiltroAppuntiRicerca(base, QStringLiteral("FROM TabellaCheNonEsiste"), QString(), 100), 1),
+        efaProprietario);
     EXPECT_EQ(f.Where, base);
     EXPECT_EQ(chiavi(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 

@@ -69,7 +69,8 @@ struct ToDoDemo : ::testing::Test {
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Dir.filePath(QStringLiteral("impostazioni")));
         Demo = PreparaAmbienteDemo(Dir.path());
         Connessioni = ApriConnessioniDemo(Demo);
         ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
@@ -87,7 +88,9 @@ struct ToDoDemo : ::testing::Test {
         AzzeraStatoScelte();
         RegistraClassiCRM();
         ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) { Scelte << modulo + QLatin1Char('|') + scelta; };
+        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) {
+            Scelte << modulo + QLatin1Char('|') + scelta;
+        };
         Principale.resize(1100, 750);
         Principale.show();
         QApplication::setActiveWindow(&Principale);
@@ -99,7 +102,8 @@ struct ToDoDemo : ::testing::Test {
             delete s;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AzzeraStatoScelte();
-        for (const char *c : {"TFwlra0015d", "TFwlra0045d", "TFwlra0038f", "TFwlra0020d", "TFWlraViewMovimentiAttivita"})
+        for (const char *c :
+             {"TFwlra0015d", "TFwlra0045d", "TFwlra0038f", "TFwlra0020d", "TFWlraViewMovimentiAttivita"})
             RimuoviClasseScelta(QLatin1String(c));
         ProcSceltaMenu = SceltaSalvata;
         Modulo.reset();
@@ -156,8 +160,9 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     EXPECT_EQ(form->windowTitle(), QStringLiteral("To Do List"));
     EXPECT_EQ(form->pcPagine->currentWidget(), form->tsOdierne);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form->pcPagine->tabText(i),
-                  (QStringList{QStringLiteral("Passate"), QStringLiteral("Odierne"), QStringLiteral("Future")})[i]);
+        EXPECT_EQ(
+            form->pcPagine->tabText(i),
+            (QStringList{QStringLiteral("Passate"), QStringLiteral("Odierne"), QStringLiteral("Future")})[i]);
     // The user's open to-dos assigned to them, today's never empty in the demo.
     const int oggi = form->FFrameGMOggi->qRicerca->RecordCount();
     EXPECT_GT(oggi, 0) << form->FFrameGMOggi->qRicerca->CommandText().toStdString();
@@ -191,7 +196,8 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     EXPECT_TRUE(form->Condizione().contains(QLatin1String("(D.IdOperatore in ('1','2','3','6'))")))
         << form->Condizione().toStdString();
     EXPECT_GT(form->FFrameGMOggi->qRicerca->RecordCount(), oggi);
-    Connessioni->Azienda->ExecuteDirect(QStringLiteral("INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('VUOTO', 'Vuoto')"));
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('VUOTO', 'Vuoto')"));
     Scrivi(form->eIdGruppo, QStringLiteral("VUOTO"));
     QTest::mouseClick(form->btRicerca, Qt::LeftButton);
     for (TFFGrigliaMov *f : frame)
@@ -278,7 +284,8 @@ TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)
     const qint64 k = d->Logica->KMovimenti();
     ASSERT_GT(k, 0);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")), prima + 1);
-    EXPECT_EQ(Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT Note FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k))
+    EXPECT_EQ(Connessioni->Azienda
+                  ->ValoreSQL(QStringLiteral("SELECT Note FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k))
                   .toString(),
               QStringLiteral("Sala riunioni"));
     // The administration group: its two members.
@@ -305,7 +312,8 @@ TEST_F(ToDoDemo, TelemarketingDoppioClicApreInModalitaTelemarketing)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
     ASSERT_EQ(Scelte.size(), 1) << Diagnosi().toStdString();
-    EXPECT_EQ(Scelte[0], QStringLiteral("WLRA|WLRA0013F;%1;T").arg(oggi->FieldByName(QStringLiteral("KMovimenti"))->AsInteger()));
+    EXPECT_EQ(Scelte[0], QStringLiteral("WLRA|WLRA0013F;%1;T")
+                             .arg(oggi->FieldByName(QStringLiteral("KMovimenti"))->AsInteger()));
 
     // Without an assigned user "Ricerca" asks for one.
     form->tXcom0045d->FieldByName(QStringLiteral("IdOperatore2"))->SetAsInteger(0);
@@ -346,7 +354,8 @@ TEST_F(ToDoDemo, AppuntoApertoPerNumeroSoloSeDellUtente)
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     const int propri = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore = 1"));
     EXPECT_EQ(form->tAppunti->RecordCount(), propri);
-    form->ApplicaFiltroRicerca(QStringLiteral("FROM xcom_Appunti WHERE KConta = %1").arg(mio), QStringLiteral("KConta"));
+    form->ApplicaFiltroRicerca(QStringLiteral("FROM xcom_Appunti WHERE KConta = %1").arg(mio),
+                               QStringLiteral("KConta"));
     EXPECT_EQ(form->tAppunti->RecordCount(), 1);
     form->ApplicaFiltroRicerca(QString(), QString());
     EXPECT_EQ(form->tAppunti->RecordCount(), propri);

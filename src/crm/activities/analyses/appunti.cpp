@@ -26,8 +26,8 @@
 namespace
 {
 
-TKComboBox *Elenco(QWidget *padre, TDataSource *ds, TDataSet *tabella, const char *campo, const QString &etichetta,
-                   int x, int y)
+TKComboBox *Elenco(QWidget *padre, TDataSource *ds, TDataSet *tabella, const char *campo,
+                   const QString &etichetta, int x, int y)
 {
     auto *c = new TKComboBox(padre);
     c->setObjectName(QStringLiteral("cb") + QLatin1String(campo));
@@ -56,7 +56,8 @@ TFwlra0038f::TFwlra0038f(QWidget *owner) : TFDBChild(owner)
     setWindowTitle(QStringLiteral("Gestione Appunti"));
     tAppunti = new TXTable(this);
     tAppunti->setObjectName(QStringLiteral("tAppunti"));
-    tAppunti->SetDatabase(DMIBase ? DMIBase->DatabaseAzienda() : (DMIXCOM() ? DMIXCOM()->Database() : nullptr));
+    tAppunti->SetDatabase(DMIBase ? DMIBase->DatabaseAzienda()
+                                  : (DMIXCOM() ? DMIXCOM()->Database() : nullptr));
     tAppunti->SetTableName(QStringLiteral("xcom_Appunti"));
     tAppunti->SetIndexFieldNames(QStringLiteral("KConta"));
     tAppunti->XAutoApply = true;
@@ -93,7 +94,9 @@ TFwlra0038f::TFwlra0038f(QWidget *owner) : TFDBChild(owner)
     eDataChi = CasellaCRM(this, DSMain, "DataChi", QStringLiteral("Data Chiusura:"), 290, 280, 90);
 
     // The numbers' lookup offers the user's own notes; its search rebuilds the table's filter.
-    eKConta->OnRicerca = [](QObject *, QString &where) { where = FiltroAppuntiUtente(UtenteCorrente().Codice); };
+    eKConta->OnRicerca = [](QObject *, QString &where) {
+        where = FiltroAppuntiUtente(UtenteCorrente().Codice);
+    };
     eKConta->OnApplicaFiltroRicerca = [this](QObject *, const QString &S, const QString &O) {
         ApplicaFiltroRicerca(S, O);
     };

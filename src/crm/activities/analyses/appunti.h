@@ -10,9 +10,10 @@ class TKComboBox;
 class TKDBEdit;
 class TXTable;
 
-class TFwlra0038f : public TFDBChild {
+class TFwlra0038f : public TFDBChild
+{
     Q_OBJECT
-public:
+  public:
     Q_INVOKABLE explicit TFwlra0038f(QWidget *owner = nullptr);
     ~TFwlra0038f() override;
 
@@ -31,6 +32,6 @@ public:
     // The table's filter as the creation set it: the user's notes.
     QString vFiltroBase;
 
-protected:
+  protected:
     void FormCreate() override;
 };

@@ -26,7 +26,10 @@
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
+TField *Campo(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
 
 QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs)
 {
@@ -37,13 +40,17 @@ QString Descrizione(const char *lookup, const QString &campi, const QVariant &va
     try {
         if (!lk->Active())
             lk->Open();
-        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString() : QString();
+        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString()
+                                             : QString();
     } catch (const std::exception &) {
         return QString();
     }
 }
 
-TDateTime Giorno(const TField *f) { return f->IsNull() ? 0 : f->AsDateTime(); }
+TDateTime Giorno(const TField *f)
+{
+    return f->IsNull() ? 0 : f->AsDateTime();
+}
 
 } // namespace
 
@@ -70,7 +77,8 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
     _dsUtente = DescrizioneCRM(this, "_dsUtente", 165, 36, 150);
     eIdOperatore2 = CasellaCRM(this, DSMain, "IdOperatore2", QStringLiteral("Operatore:"), 330, 36, 40);
     _dsutente2 = DescrizioneCRM(this, "_dsutente2", 485, 36, 150);
-    eIdTipoAttivita = CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 10, 64, 80);
+    eIdTipoAttivita =
+        CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 10, 64, 80);
     _dsTipoAttivita = DescrizioneCRM(this, "_dsTipoAttivita", 205, 64, 150);
     cbFlStato = new TKComboBox(this);
     cbFlStato->setObjectName(QStringLiteral("cbFlStato"));
@@ -105,8 +113,8 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
     XPageControl = pcPagine;
 
     eIdConto->OnRicerca = [this](QObject *, QString &where) {
-        where = CondizioneRicercaContoTM(Campo(tXcom0045d, "IdContoTp")->AsString(), XCOM_Parametri().FlAbilitaDD,
-                                         XCOM_Parametri().FlZoomCFD);
+        where = CondizioneRicercaContoTM(Campo(tXcom0045d, "IdContoTp")->AsString(),
+                                         XCOM_Parametri().FlAbilitaDD, XCOM_Parametri().FlZoomCFD);
     };
     spDimW->move(870, 510);
     ActiveControl = eIdOperatore2;
@@ -183,11 +191,12 @@ void TFwlra0045d::AggiornaDescrizioni()
     if (!tXcom0045d->Active())
         return;
     const QString conto = Campo(tXcom0045d, "IdConto")->AsString().trimmed();
-    _DsNome->setText(conto.isEmpty() ? QString()
-                                     : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                                                   QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
-                                                                Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
-                                                   "RagioneSociale"));
+    _DsNome->setText(conto.isEmpty()
+                         ? QString()
+                         : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                       QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
+                                                    Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
+                                       "RagioneSociale"));
     const auto utente = [](int codice) {
         return codice == 0 ? QString()
                            : Descrizione("lkUtenti", QStringLiteral("IdOperatore"), codice, "DsOperatore");
@@ -195,9 +204,9 @@ void TFwlra0045d::AggiornaDescrizioni()
     _dsUtente->setText(utente(Campo(tXcom0045d, "IdOperatore")->AsInteger()));
     _dsutente2->setText(utente(Campo(tXcom0045d, "IdOperatore2")->AsInteger()));
     const QString tipo = Campo(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
-    _dsTipoAttivita->setText(
-        tipo.isEmpty() ? QString()
-                       : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"), tipo, "DsTipoAttivita"));
+    _dsTipoAttivita->setText(tipo.isEmpty() ? QString()
+                                            : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"),
+                                                          tipo, "DsTipoAttivita"));
 }
 
 TParametriToDoTM TFwlra0045d::Parametri() const

@@ -13,9 +13,10 @@ class TKDBEdit;
 class TKPageControl;
 class TXMemTable;
 
-class TFwlra0045d : public TFDBChild {
+class TFwlra0045d : public TFDBChild
+{
     Q_OBJECT
-public:
+  public:
     Q_INVOKABLE explicit TFwlra0045d(QWidget *owner = nullptr);
     ~TFwlra0045d() override;
 
@@ -30,18 +31,18 @@ public:
     QWidget *tsPassate = nullptr, *tsOdierne = nullptr, *tsFuture = nullptr;
     TFFGrigliaMov *FFrameGMPass = nullptr, *FFrameGMOggi = nullptr, *FFrameGMFutu = nullptr;
     TKComboBox *cbIdContoTp = nullptr, *cbFlStato = nullptr;
-    TKDBEdit *eIdConto = nullptr, *eIdOperatore = nullptr, *eIdOperatore2 = nullptr, *eIdTipoAttivita = nullptr,
-             *eDaData = nullptr, *eAData = nullptr;
+    TKDBEdit *eIdConto = nullptr, *eIdOperatore = nullptr, *eIdOperatore2 = nullptr,
+             *eIdTipoAttivita = nullptr, *eDaData = nullptr, *eAData = nullptr;
     QLineEdit *_DsNome = nullptr, *_dsUtente = nullptr, *_dsutente2 = nullptr, *_dsTipoAttivita = nullptr;
     QPushButton *btRicerca = nullptr, *btChiudi = nullptr;
     // The common condition and the future page's upper bound of the last filling.
     QString W;
     QString W2;
 
-protected:
+  protected:
     void FormCreate() override;
     void FormClose() override;
 
-private:
+  private:
     void AggiornaDescrizioni();
 };

@@ -4,8 +4,8 @@
 #include "base/ui_services.h"
 #include "context/routine_dataset.h"
 #include "crm/activities/module/dmi_xcom.h"
-#include "crm/activities/module/orologio_crm.h"
 #include "crm/activities/module/ore_crm.h"
+#include "crm/activities/module/orologio_crm.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/todo_regole.h"
 #include "data/campi.h"
@@ -66,9 +66,15 @@ QString Descrizione(TDMIXCOM *m, const char *lookup, const QString &campi, const
 
 } // namespace
 
-void ImpostaInvioEmailAppuntamento(TInvioEmailAppuntamento invio) { Invio() = std::move(invio); }
+void ImpostaInvioEmailAppuntamento(TInvioEmailAppuntamento invio)
+{
+    Invio() = std::move(invio);
+}
 
-const TInvioEmailAppuntamento &InvioEmailAppuntamento() { return Invio(); }
+const TInvioEmailAppuntamento &InvioEmailAppuntamento()
+{
+    return Invio();
+}
 
 TLogicaAppuntamento::TLogicaAppuntamento(TDMIXCOM *modulo, QObject *owner) : QObject(owner), FModulo(modulo)
 {
@@ -94,9 +100,15 @@ TLogicaAppuntamento::TLogicaAppuntamento(TDMIXCOM *modulo, QObject *owner) : QOb
     CollegaRegole();
 }
 
-TXDatabase *TLogicaAppuntamento::Database() const { return FModulo->Database(); }
+TXDatabase *TLogicaAppuntamento::Database() const
+{
+    return FModulo->Database();
+}
 
-TField *TLogicaAppuntamento::F(const char *nome) const { return tXcom0020d->FieldByName(QLatin1String(nome)); }
+TField *TLogicaAppuntamento::F(const char *nome) const
+{
+    return tXcom0020d->FieldByName(QLatin1String(nome));
+}
 
 QStringList TLogicaAppuntamento::TipiConto(const QStringList &tipi, bool agente, int versioneKP7)
 {
@@ -105,7 +117,8 @@ QStringList TLogicaAppuntamento::TipiConto(const QStringList &tipi, bool agente,
 
 QString TLogicaAppuntamento::CondizioneRicercaConto(const QString &IdContoTp, const QString &filtroAgenti)
 {
-    QString w = QStringLiteral(" IdDestinazione = 0 AND  IdContoTp = ") + QuotedStr(IdContoTp) + QLatin1Char(' ');
+    QString w =
+        QStringLiteral(" IdDestinazione = 0 AND  IdContoTp = ") + QuotedStr(IdContoTp) + QLatin1Char(' ');
     if (!filtroAgenti.trimmed().isEmpty())
         w += QStringLiteral(" AND ") + filtroAgenti;
     return w;
@@ -131,7 +144,8 @@ void TLogicaAppuntamento::CollegaRegole()
             return;
         TXlkTable *ana = Lk(FModulo, "lkAnagrafica");
         if (!ana->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                         QVariantList{F("IdContoTp")->AsString(), conto, F("IdDestinazione")->AsInteger()}, {}))
+                         QVariantList{F("IdContoTp")->AsString(), conto, F("IdDestinazione")->AsInteger()},
+                         {}))
             throw EXError(QStringLiteral("Anagrafica non trovata"));
         const int tipoUtente = XCOM_Parametri().TipoUtente;
         if (tipoUtente != 0 &&
@@ -139,15 +153,15 @@ void TLogicaAppuntamento::CollegaRegole()
             throw EXError(QStringLiteral("Attenzione, agente non abilitato per l'anagrafica selezionata"));
     };
     F("IdContatto")->OnValidate = [this](TField *f) {
-        if (f->AsInteger() != 0 &&
-            !FModulo->TestCodiceContatto(F("IdContoTp")->AsString(), F("IdConto")->AsString(), f->AsInteger()))
+        if (f->AsInteger() != 0 && !FModulo->TestCodiceContatto(F("IdContoTp")->AsString(),
+                                                                F("IdConto")->AsString(), f->AsInteger()))
             Abort();
     };
     F("IdOperatore2")->OnValidate = [this](TField *f) {
         if (f->AsInteger() != 0 &&
             !Lk(FModulo, "lkUtenti")->Locate(QStringLiteral("IdOperatore"), f->AsInteger(), {}))
-            throw EXError(
-                QStringLiteral("Codice operatore non valido o non configurato in gestione contatti e attività !"));
+            throw EXError(QStringLiteral(
+                "Codice operatore non valido o non configurato in gestione contatti e attività !"));
     };
     F("IdGruppo")->OnValidate = [this](TField *f) {
         const QString gruppo = f->AsString().trimmed();
@@ -231,7 +245,8 @@ QString TLogicaAppuntamento::DsGruppo()
 QString TLogicaAppuntamento::DsUtente2()
 {
     const int u = F("IdOperatore2")->AsInteger();
-    return u == 0 ? QString() : Descrizione(FModulo, "lkUtenti", QStringLiteral("IdOperatore"), u, "DsOperatore");
+    return u == 0 ? QString()
+                  : Descrizione(FModulo, "lkUtenti", QStringLiteral("IdOperatore"), u, "DsOperatore");
 }
 
 QString TLogicaAppuntamento::DsNome()
@@ -250,7 +265,8 @@ QString TLogicaAppuntamento::DsContatto()
     if (c == 0)
         return QString();
     return Descrizione(FModulo, "lkContatti", QStringLiteral("IdContoTp;IdConto;Progressivo"),
-                       QVariantList{F("IdContoTp")->AsString(), F("IdConto")->AsString(), c}, "RagioneSociale");
+                       QVariantList{F("IdContoTp")->AsString(), F("IdConto")->AsString(), c},
+                       "RagioneSociale");
 }
 
 bool TLogicaAppuntamento::Registra()
@@ -292,8 +308,8 @@ bool TLogicaAppuntamento::Registra()
     if (db->InTransaction())
         return false;
     // 6
-    if (Ui().Domanda(QStringLiteral("Confermi registrazione appuntamento ?"), TTipoMessaggio::Conferma, puSi | puNo,
-                     TRispostaUi::Si) != TRispostaUi::Si)
+    if (Ui().Domanda(QStringLiteral("Confermi registrazione appuntamento ?"), TTipoMessaggio::Conferma,
+                     puSi | puNo, TRispostaUi::Si) != TRispostaUi::Si)
         return false;
 
     FKMovimenti = 0;
@@ -310,7 +326,8 @@ bool TLogicaAppuntamento::Registra()
                 membri << q.value(0).toInt();
             // A group emptied since it was chosen would leave the appointment to nobody.
             if (membri.isEmpty())
-                throw EXError(QStringLiteral("Il gruppo utenti ") + gruppo + QStringLiteral(" non ha utenti associati !"));
+                throw EXError(QStringLiteral("Il gruppo utenti ") + gruppo +
+                              QStringLiteral(" non ha utenti associati !"));
         }
         db->StartTransaction();
         // 8, 9
@@ -327,8 +344,9 @@ bool TLogicaAppuntamento::Registra()
         if (numero < 0)
             throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
         scrivi("Numero", numero);
-        for (const char *campo : {"IdContoTp", "IdConto", "IdDestinazione", "IdTipoAttivita", "OraIni", "OraFin",
-                                  "Descrizione", "IdOperatore", "IdGruppo", "IdContatto", "IdTesto", "FlStato"})
+        for (const char *campo :
+             {"IdContoTp", "IdConto", "IdDestinazione", "IdTipoAttivita", "OraIni", "OraFin", "Descrizione",
+              "IdOperatore", "IdGruppo", "IdContatto", "IdTesto", "FlStato"})
             scrivi(campo, F(campo)->AsVariant());
         for (const char *campo : {"DataInizio", "DataFine"})
             m->FieldByName(QLatin1String(campo))->SetAsDateTime(F(campo)->AsDateTime());
@@ -352,7 +370,8 @@ bool TLogicaAppuntamento::Registra()
                 if (!db->IsDuplicateKeyError(e) || (m->State() != dsInsert && m->State() != dsEdit))
                     throw;
                 ultimoErrore = Messaggio(e);
-                m->FieldByName(QStringLiteral("Numero"))->SetAsInteger(m->FieldByName(QStringLiteral("Numero"))->AsInteger() + 1);
+                m->FieldByName(QStringLiteral("Numero"))
+                    ->SetAsInteger(m->FieldByName(QStringLiteral("Numero"))->AsInteger() + 1);
             }
         }
         if (tentativo == 100)
@@ -366,7 +385,8 @@ bool TLogicaAppuntamento::Registra()
             membri = {F("IdOperatore2")->AsInteger()};
         for (int utente : membri) {
             TRSMovimentiD->Append();
-            TRSMovimentiD->FieldByName(QStringLiteral("KMovimenti"))->SetAsVariant(QVariant::fromValue(chiave));
+            TRSMovimentiD->FieldByName(QStringLiteral("KMovimenti"))
+                ->SetAsVariant(QVariant::fromValue(chiave));
             TRSMovimentiD->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(utente);
             TRSMovimentiD->FieldByName(QStringLiteral("FlTipo"))->SetAsInteger(0);
             TRSMovimentiD->Post();
@@ -376,8 +396,8 @@ bool TLogicaAppuntamento::Registra()
         FKMovimenti = chiave;
         // 12
         if (XCOM_Parametri().FlEmailInterna == 0 && Invio() &&
-            Ui().Domanda(QStringLiteral("Confermi invio email interna a destinatari ?"), TTipoMessaggio::Conferma,
-                         puSi | puNo, TRispostaUi::Si) == TRispostaUi::Si)
+            Ui().Domanda(QStringLiteral("Confermi invio email interna a destinatari ?"),
+                         TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::Si) == TRispostaUi::Si)
             Invio()(chiave, F("IdOperatore")->AsInteger());
     } catch (const std::exception &e) {
         // 13

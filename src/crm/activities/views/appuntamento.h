@@ -21,9 +21,10 @@ using TInvioEmailAppuntamento = std::function<void(qint64 KMovimenti, int IdOper
 void ImpostaInvioEmailAppuntamento(TInvioEmailAppuntamento invio);
 const TInvioEmailAppuntamento &InvioEmailAppuntamento();
 
-class TLogicaAppuntamento : public QObject {
+class TLogicaAppuntamento : public QObject
+{
     Q_OBJECT
-public:
+  public:
     // Raises when the CRM's module or its connection is missing.
     explicit TLogicaAppuntamento(TDMIXCOM *modulo, QObject *owner = nullptr);
 
@@ -58,7 +59,7 @@ public:
     QString DsNome();
     QString DsContatto();
 
-private:
+  private:
     TField *F(const char *nome) const;
     TXDatabase *Database() const;
     void CollegaRegole();
@@ -66,7 +67,7 @@ private:
     void RegistraInTransazione();
 
     TDMIXCOM *FModulo;
-    double FDurataTipo = 0;  // the duration of the activity type last read
+    double FDurataTipo = 0; // the duration of the activity type last read
     bool FInInit = false;
     qint64 FKMovimenti = 0;
 };

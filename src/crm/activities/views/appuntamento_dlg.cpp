@@ -7,8 +7,8 @@
 #include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/caselle_crm.h"
 #include "data/campi.h"
-#include "data/dataset_dizionario.h"
 #include "data/connection.h"
+#include "data/dataset_dizionario.h"
 #include "data/mem_table.h"
 #include "data/xdataset.h"
 #include "ui/controls/controlli_comuni.h"
@@ -55,13 +55,17 @@ TFwlra0020d::TFwlra0020d(QWidget *owner) : TfdlgBase(owner)
     _dsNome = DescrizioneCRM(this, "_dsNome", 350, 10, 270);
     eIdContatto = CasellaCRM(this, dsXcom0020d, "IdContatto", QStringLiteral("Contatto:"), 10, 40, 50, 130);
     _dsContatto = DescrizioneCRM(this, "_dsContatto", 200, 40, 300);
-    eDataInizio = CasellaCRM(this, dsXcom0020d, "DataInizio", QStringLiteral("Data Appuntamento:"), 10, 70, 90, 130);
+    eDataInizio =
+        CasellaCRM(this, dsXcom0020d, "DataInizio", QStringLiteral("Data Appuntamento:"), 10, 70, 90, 130);
     eOraIni = CasellaCRM(this, dsXcom0020d, "OraIni", QStringLiteral("Ora Inizio:"), 250, 70, 55, 90);
     eOraFin = CasellaCRM(this, dsXcom0020d, "OraFin", QStringLiteral("Ora Fine:"), 420, 70, 55, 80);
-    eIdTipoAttivita = CasellaCRM(this, dsXcom0020d, "IdTipoAttivita", QStringLiteral("Attività:"), 10, 100, 80, 130);
+    eIdTipoAttivita =
+        CasellaCRM(this, dsXcom0020d, "IdTipoAttivita", QStringLiteral("Attività:"), 10, 100, 80, 130);
     _DsAttivita = DescrizioneCRM(this, "_DsAttivita", 230, 100, 270);
-    eDescrizione = CasellaCRM(this, dsXcom0020d, "Descrizione", QStringLiteral("Descrizione:"), 10, 130, 480, 130);
-    eIdOperatore2 = CasellaCRM(this, dsXcom0020d, "IdOperatore2", QStringLiteral("Destinatari :"), 10, 160, 50, 130);
+    eDescrizione =
+        CasellaCRM(this, dsXcom0020d, "Descrizione", QStringLiteral("Descrizione:"), 10, 130, 480, 130);
+    eIdOperatore2 =
+        CasellaCRM(this, dsXcom0020d, "IdOperatore2", QStringLiteral("Destinatari :"), 10, 160, 50, 130);
     _dsutente2 = DescrizioneCRM(this, "_dsutente2", 200, 160, 200);
     eIdGruppo = CasellaCRM(this, dsXcom0020d, "IdGruppo", QStringLiteral("Gruppo Utenti:"), 10, 190, 80, 130);
     _DsGruppoUte = DescrizioneCRM(this, "_DsGruppoUte", 230, 190, 200);

@@ -10,9 +10,10 @@ class TKDBEdit;
 class TLogicaAppuntamento;
 class TXDataSource;
 
-class TFwlra0020d : public TfdlgBase {
+class TFwlra0020d : public TfdlgBase
+{
     Q_OBJECT
-public:
+  public:
     Q_INVOKABLE explicit TFwlra0020d(QWidget *owner = nullptr);
 
     // The account given, today, now and the CRM's appointment type; raises "Codice attività non
@@ -33,7 +34,7 @@ public:
               *_dsContatto = nullptr;
     QPlainTextEdit *mmNote = nullptr;
 
-private:
+  private:
     void AggiornaDescrizioni();
 };
 

@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 
-TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y,
-                     int larghezza, int colonna)
+TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x,
+                     int y, int larghezza, int colonna)
 {
     auto *e = new TKDBEdit(padre);
     e->setObjectName(QStringLiteral("e") + QLatin1String(campo));

@@ -9,7 +9,7 @@ class TKDBEdit;
 class TXDataSource;
 
 // An edit of the field with its caption on its left (the caption takes `colonna` pixels).
-TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y,
-                     int larghezza, int colonna = 110);
+TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x,
+                     int y, int larghezza, int colonna = 110);
 // A read-only box beside a code for the code's description.
 QLineEdit *DescrizioneCRM(QWidget *padre, const char *nome, int x, int y, int larghezza);

@@ -27,7 +27,10 @@
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
+TField *Campo(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
 
 QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs)
 {
@@ -38,7 +41,8 @@ QString Descrizione(const char *lookup, const QString &campi, const QVariant &va
     try {
         if (!lk->Active())
             lk->Open();
-        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString() : QString();
+        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString()
+                                             : QString();
     } catch (const std::exception &) {
         return QString();
     }
@@ -85,7 +89,8 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     _dsutente2 = DescrizioneCRM(this, "_dsutente2", 485, 36, 150);
     eIdGruppo = CasellaCRM(this, DSMain, "IdGruppo", QStringLiteral("Gruppo Utenti:"), 10, 64, 80);
     _DsGruppo = DescrizioneCRM(this, "_DsGruppo", 205, 64, 150);
-    eIdTipoAttivita = CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 370, 64, 80);
+    eIdTipoAttivita =
+        CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 370, 64, 80);
     _dsTipoAttivita = DescrizioneCRM(this, "_dsTipoAttivita", 565, 64, 150);
     cbFlStato = new TKComboBox(this);
     cbFlStato->setObjectName(QStringLiteral("cbFlStato"));
@@ -125,11 +130,12 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     eIdConto->OnRicerca = [this](QObject *, QString &where) {
         const bool agente = XCOM_Parametri().TipoUtente != 0;
         where = CondizioneRicercaConto(
-            Campo(tXcom0015d, "IdContoTp")->AsString(), XCOM_Parametri().FlAbilitaDD, XCOM_Parametri().FlZoomCFD,
-            agente, FornitoreAttivo(),
-            agente && DMIXCOM() ? DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"),
-                                                              QStringLiteral("IdAgente2"), QStringLiteral("AND"))
-                                : QString());
+            Campo(tXcom0015d, "IdContoTp")->AsString(), XCOM_Parametri().FlAbilitaDD,
+            XCOM_Parametri().FlZoomCFD, agente, FornitoreAttivo(),
+            agente && DMIXCOM()
+                ? DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"),
+                                              QStringLiteral("AND"))
+                : QString());
     };
     eIdDestinazione->OnRicerca = [this](QObject *, QString &where) {
         where = CondizioneRicercaDestinazione(Campo(tXcom0015d, "IdContoTp")->AsString(),
@@ -172,8 +178,7 @@ void TFwlra0015d::FormCreate()
         try {
             Campo(tXcom0015d, "FlStato")->SetAsInteger(0);
             Campo(tXcom0015d, "IdOperatore2")->SetAsInteger(UtenteCorrente().Codice);
-            Campo(tXcom0015d, "AData")
-                ->SetAsDateTime(DataDaQDate(QDateDaData(DataLavoroCRM()).addMonths(1)));
+            Campo(tXcom0015d, "AData")->SetAsDateTime(DataDaQDate(QDateDaData(DataLavoroCRM()).addMonths(1)));
         } catch (...) {
             InPreparazione = false;
             throw;
@@ -210,11 +215,13 @@ void TFwlra0015d::CollegaRegole()
     };
     // A refused account leaves the previous code: the account check has told why.
     Campo(tXcom0015d, "IdConto")->OnValidate = [this](TField *f) {
-        if (!FRipristino && !f->AsString().trimmed().isEmpty() && !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
+        if (!FRipristino && DMMovimenti && !f->AsString().trimmed().isEmpty() &&
+            !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
             Abort();
     };
     Campo(tXcom0015d, "IdDestinazione")->OnValidate = [this](TField *f) {
-        if (!FRipristino && f->AsInteger() > 0 && !Campo(tXcom0015d, "IdConto")->AsString().trimmed().isEmpty() &&
+        if (!FRipristino && DMMovimenti && f->AsInteger() > 0 &&
+            !Campo(tXcom0015d, "IdConto")->AsString().trimmed().isEmpty() &&
             !DMMovimenti->GetImpostaAnagrafica(tXcom0015d, 1))
             Abort();
     };
@@ -230,11 +237,12 @@ void TFwlra0015d::AggiornaDescrizioni()
     if (!tXcom0015d->Active())
         return;
     const QString conto = Campo(tXcom0015d, "IdConto")->AsString().trimmed();
-    _DsNome->setText(conto.isEmpty() ? QString()
-                                     : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                                                   QVariantList{Campo(tXcom0015d, "IdContoTp")->AsString(), conto,
-                                                                Campo(tXcom0015d, "IdDestinazione")->AsInteger()},
-                                                   "RagioneSociale"));
+    _DsNome->setText(conto.isEmpty()
+                         ? QString()
+                         : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                       QVariantList{Campo(tXcom0015d, "IdContoTp")->AsString(), conto,
+                                                    Campo(tXcom0015d, "IdDestinazione")->AsInteger()},
+                                       "RagioneSociale"));
     const auto utente = [](int codice) {
         return codice == 0 ? QString()
                            : Descrizione("lkUtenti", QStringLiteral("IdOperatore"), codice, "DsOperatore");
@@ -242,12 +250,13 @@ void TFwlra0015d::AggiornaDescrizioni()
     _dsUtente->setText(utente(Campo(tXcom0015d, "IdOperatore")->AsInteger()));
     _dsutente2->setText(utente(Campo(tXcom0015d, "IdOperatore2")->AsInteger()));
     const QString gruppo = Campo(tXcom0015d, "IdGruppo")->AsString().trimmed();
-    _DsGruppo->setText(gruppo.isEmpty() ? QString()
-                                        : Descrizione("lkGruppiUtenti", QStringLiteral("IdGruppo"), gruppo, "DsGruppo"));
+    _DsGruppo->setText(gruppo.isEmpty()
+                           ? QString()
+                           : Descrizione("lkGruppiUtenti", QStringLiteral("IdGruppo"), gruppo, "DsGruppo"));
     const QString tipo = Campo(tXcom0015d, "IdTipoAttivita")->AsString().trimmed();
-    _dsTipoAttivita->setText(
-        tipo.isEmpty() ? QString()
-                       : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"), tipo, "DsTipoAttivita"));
+    _dsTipoAttivita->setText(tipo.isEmpty() ? QString()
+                                            : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"),
+                                                          tipo, "DsTipoAttivita"));
 }
 
 void TFwlra0015d::InitForm(int IdUtente, const QString &IdContoTp, const QString &IdConto, int IdDestinazione)
@@ -296,8 +305,8 @@ TParametriToDo TFwlra0015d::Parametri()
     p.NumeroPra = Campo(tXcom0015d, "NumeroPra")->AsInteger();
     p.Fornitore = FornitoreAttivo();
     if (XCOM_Parametri().TipoUtente != 0 && DMIXCOM())
-        p.FiltroAgenti = DMIXCOM()->Age_FiltroAgenti(QStringLiteral("T.IdAgente1"), QStringLiteral("T.IdAgente2"),
-                                                     QStringLiteral("AND "));
+        p.FiltroAgenti = DMIXCOM()->Age_FiltroAgenti(QStringLiteral("T.IdAgente1"),
+                                                     QStringLiteral("T.IdAgente2"), QStringLiteral("AND "));
     return p;
 }
 
@@ -314,8 +323,8 @@ void TFwlra0015d::btRicercaClick()
     tXcom0015d->UpdateRecord();
     FCondizione = CondizioneToDo(Parametri());
     TXDatabase *db = FFrameGMPass->qRicerca->Database();
-    const TCondizioniToDo c = CondizioniPagineToDo(FCondizione, DataLavoroCRM(), 0,
-                                                   db ? db->TipoDataBase() : tdbSQLServer);
+    const TCondizioniToDo c =
+        CondizioniPagineToDo(FCondizione, DataLavoroCRM(), 0, db ? db->TipoDataBase() : tdbSQLServer);
     Apri(FFrameGMPass, c.Passate);
     Apri(FFrameGMOggi, c.Odierne);
     CaricaFuture();
@@ -327,8 +336,9 @@ void TFwlra0015d::CaricaFuture()
         return;
     TXDatabase *db = FFrameGMFutu->qRicerca->Database();
     const TField *a = Campo(tXcom0015d, "AData");
-    const TCondizioniToDo c = CondizioniPagineToDo(FCondizione, DataLavoroCRM(), a->IsNull() ? 0 : a->AsDateTime(),
-                                                   db ? db->TipoDataBase() : tdbSQLServer);
+    const TCondizioniToDo c =
+        CondizioniPagineToDo(FCondizione, DataLavoroCRM(), a->IsNull() ? 0 : a->AsDateTime(),
+                             db ? db->TipoDataBase() : tdbSQLServer);
     Apri(FFrameGMFutu, c.Future);
 }
 

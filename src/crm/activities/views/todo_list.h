@@ -15,15 +15,17 @@ class TKPageControl;
 class TXClientDataSet;
 class TXMemTable;
 
-class TFwlra0015d : public TFDBChild {
+class TFwlra0015d : public TFDBChild
+{
     Q_OBJECT
-public:
+  public:
     Q_INVOKABLE explicit TFwlra0015d(QWidget *owner = nullptr);
     ~TFwlra0015d() override;
 
     // Preset by the cockpit: the user both inserted and is assigned the movements, of the account
     // when a code is given; then the lists are read.
-    Q_INVOKABLE void InitForm(int IdUtente, const QString &IdContoTp, const QString &IdConto, int IdDestinazione);
+    Q_INVOKABLE void InitForm(int IdUtente, const QString &IdContoTp, const QString &IdConto,
+                              int IdDestinazione);
     // Reads the three pages again.
     void btRicercaClick();
     // The selection as the record holds it (the group's members read from the database).
@@ -47,11 +49,11 @@ public:
     // The common condition of the last search (the future page reads it again alone).
     QString Condizione() const { return FCondizione; }
 
-protected:
+  protected:
     void FormCreate() override;
     void FormClose() override;
 
-private:
+  private:
     void CollegaRegole();
     void AggiornaDescrizioni();
     void CaricaFuture();

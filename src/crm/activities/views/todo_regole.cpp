@@ -1,19 +1,25 @@
 #include "crm/activities/views/todo_regole.h"
 
 #include "crm/activities/views/griglie_crm_regole.h"
-#include "data/connection.h"
 #include "data/client_table.h"
+#include "data/connection.h"
 #include "data/sql_testo.h"
 #include "data/tabella.h"
 
 namespace
 {
 
-QString Numero(qint64 n) { return QString::number(n); }
+QString Numero(qint64 n)
+{
+    return QString::number(n);
+}
 
 } // namespace
 
-QString OrdineToDo() { return QStringLiteral("T.DATAINIZIO DESC , T.ORAINI DESC"); }
+QString OrdineToDo()
+{
+    return QStringLiteral("T.DATAINIZIO DESC , T.ORAINI DESC");
+}
 
 QString CondizioneMembriGruppo(const QString &IdGruppo)
 {
@@ -32,7 +38,8 @@ QString CondizioneToDo(const TParametriToDo &p)
         QStringList membri;
         for (int m : p.MembriGruppo)
             membri << QuotedStr(Numero(m));
-        w += QStringLiteral("(D.IdOperatore in (") + membri.join(QLatin1Char(',')) + QStringLiteral(")) AND ");
+        w +=
+            QStringLiteral("(D.IdOperatore in (") + membri.join(QLatin1Char(',')) + QStringLiteral(")) AND ");
     } else if (p.IdOperatore2 != 0) {
         w += QStringLiteral("D.IdOperatore=") + QuotedStrN(Numero(p.IdOperatore2)) + QStringLiteral(" AND ");
     }
@@ -91,14 +98,19 @@ QString CondizioneToDoTM(const TParametriToDoTM &p)
     return w;
 }
 
-QString OrdineToDoTMFuture() { return QStringLiteral(" T.DATAINIZIO DESC , T.ORAINI DESC"); }
+QString OrdineToDoTMFuture()
+{
+    return QStringLiteral(" T.DATAINIZIO DESC , T.ORAINI DESC");
+}
 
 QString LimiteFutureTM(TDateTime finoAl, TTipoDataBase tipo)
 {
-    return finoAl == 0 ? QString() : QStringLiteral(" AND T.DataInizio <= ") + TXDatabase::FormatDataSQL(tipo, finoAl);
+    return finoAl == 0 ? QString()
+                       : QStringLiteral(" AND T.DataInizio <= ") + TXDatabase::FormatDataSQL(tipo, finoAl);
 }
 
-TCondizioniToDo CondizioniPagineToDoTM(const QString &W, TDateTime oggi, const QString &W2, TTipoDataBase tipo)
+TCondizioniToDo CondizioniPagineToDoTM(const QString &W, TDateTime oggi, const QString &W2,
+                                       TTipoDataBase tipo)
 {
     const QString d = TXDatabase::FormatDataSQL(tipo, oggi);
     return {W + QStringLiteral(" AND T.DataInizio < ") + d, W + QStringLiteral(" AND T.DataInizio = ") + d,

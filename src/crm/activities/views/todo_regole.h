@@ -13,19 +13,19 @@
 
 // The selection of the general to-do list.
 struct TParametriToDo {
-    int IdOperatore = 0;   // who inserted the movement; 0: anyone
-    int IdOperatore2 = 0;  // the assigned user; 0: anyone (ignored with a group)
-    QString IdGruppo;      // the user group whose members are the assigned users
-    QList<int> MembriGruppo;  // its members, as the group's table gives them
-    int FlStato = 0;       // 99: every state
-    QString IdContoTp;     // "ZZ": every kind
+    int IdOperatore = 0;     // who inserted the movement; 0: anyone
+    int IdOperatore2 = 0;    // the assigned user; 0: anyone (ignored with a group)
+    QString IdGruppo;        // the user group whose members are the assigned users
+    QList<int> MembriGruppo; // its members, as the group's table gives them
+    int FlStato = 0;         // 99: every state
+    QString IdContoTp;       // "ZZ": every kind
     QString IdConto;
     int IdDestinazione = 0;
     bool FlAbilitaDD = false;
     QString IdTipoAttivita;
     int AnnoPra = 0;
     int NumeroPra = 0;
-    bool Fornitore = false;  // the active CRM user's FlFornitore is 1
+    bool Fornitore = false; // the active CRM user's FlFornitore is 1
     // The agents condition of an agent user on "T.IdAgente1" and "T.IdAgente2" ending with "AND ";
     // empty for other users.
     QString FiltroAgenti;
@@ -66,7 +66,8 @@ QString OrdineToDoTMFuture();
 // The upper bound of the telemarketing future page (W2); empty without a last day.
 QString LimiteFutureTM(TDateTime finoAl, TTipoDataBase tipo);
 // The telemarketing pages around the day `oggi`; the future page closed by W2.
-TCondizioniToDo CondizioniPagineToDoTM(const QString &W, TDateTime oggi, const QString &W2, TTipoDataBase tipo);
+TCondizioniToDo CondizioniPagineToDoTM(const QString &W, TDateTime oggi, const QString &W2,
+                                       TTipoDataBase tipo);
 
 // The account search of the list forms' code: only main seats unless destinations are both
 // managed and searched; the kind; customers, provisional customers and leads only for agents (with
