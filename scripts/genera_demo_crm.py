@@ -92,6 +92,7 @@ TIPI = [
     ("RIUN", "Riunione interna", "AMM", 1, 0, 0, "", "", 1.00, 0, 3, 0),
     ("FIERA", "Contatto in fiera", "MKT", 0, 1, 1, "TEL", "", 0.30, 0, 4, 0),
     ("NEWS", "Invio newsletter", "MKT", 0, 0, 1, "", "", 0.05, 0, 4, 1),
+    ("TM", "Chiamata di telemarketing", "MKT", 0, 1, 0, "TEL", "", 0.10, 0, 4, 0),
 ]
 TIPO = {t[0]: t for t in TIPI}
 AGENDA = {t[0] for t in TIPI if t[3]}
@@ -973,6 +974,57 @@ UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days'
     DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
 UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
     DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
+-- The login users' to-dos of the day the demo is made, of the days before and of the days after, on
+-- that very day (never moved off a weekend), so that today's list is never empty. The agent's are
+-- on the agent's own customers.
+CREATE TEMP TABLE DemoToDo (N INTEGER, Operatore INTEGER, Tipo TEXT, Giorno INTEGER, Ora REAL, Descrizione TEXT);
+INSERT INTO DemoToDo (N, Operatore, Tipo, Giorno, Ora, Descrizione) VALUES
+(1, 1, 'TEL', -3, 9.30, 'Richiamare per il rinnovo del contratto'),
+(2, 1, 'TM', 0, 10.00, 'Campagna telefonica nuova gamma'),
+(3, 1, 'RICH', 0, 15.30, 'Richiamo offerta di manutenzione'),
+(4, 1, 'TM', 5, 11.00, 'Campagna telefonica nuova gamma'),
+(5, 2, 'TEL', -2, 9.00, 'Sentire il cliente per il riordino'),
+(6, 2, 'TM', 0, 9.30, 'Campagna telefonica nuova gamma'),
+(7, 2, 'OFF', 0, 16.00, 'Inviare offerta aggiornata'),
+(8, 2, 'TM', 6, 10.30, 'Campagna telefonica nuova gamma');
+CREATE TEMP TABLE DemoUltimi AS
+SELECT (SELECT MAX(KMovimenti) FROM xcom_Movimenti) AS K, Anno, MAX(Numero) AS Numero FROM xcom_Movimenti
+GROUP BY Anno;
+-- Days before today off a weekend go back to its Friday, days after it on to its Monday; each was
+-- made the day before it started, or yesterday.
+CREATE TEMP TABLE DemoToDoGiorni AS
+SELECT D.*, CASE WHEN D.Giorno < 0 AND strftime('%%w', X) = '6' THEN date(X, '-1 days')
+                 WHEN D.Giorno < 0 AND strftime('%%w', X) = '0' THEN date(X, '-2 days')
+                 WHEN D.Giorno > 0 AND strftime('%%w', X) = '6' THEN date(X, '+2 days')
+                 WHEN D.Giorno > 0 AND strftime('%%w', X) = '0' THEN date(X, '+1 days') ELSE X END AS Giorno0
+FROM (SELECT *, date('now', 'localtime', Giorno || ' days') AS X FROM DemoToDo) D;
+CREATE TEMP TABLE DemoToDoClienti AS
+SELECT 1 AS Operatore, IdConto, ROW_NUMBER() OVER (ORDER BY IdConto) AS R FROM Clienti
+UNION ALL SELECT 2, IdConto, ROW_NUMBER() OVER (ORDER BY IdConto) FROM Clienti WHERE IdAgente1 = '001';
+CREATE TEMP TABLE DemoToDoConti AS
+SELECT D.N, D.Operatore, D.Tipo, D.Ora, D.Descrizione, datetime(D.Giorno0) AS Inizio,
+    datetime(date(MIN(D.Giorno0, date('now', 'localtime')), '-1 days')) AS Creato,
+    (SELECT C.IdConto FROM DemoToDoClienti C WHERE C.Operatore = D.Operatore AND C.R = 7 * D.N) AS Conto
+FROM DemoToDoGiorni D;
+INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdTipoAttivita,
+    IdTipologiaAtt, IdGruppoAttivita, Descrizione, IdOperatore, DataInizio, OraIni, DataFine, OraFin, FlStato,
+    IdTipoAttivitaSucc, IdAgente1, IdAgente2)
+SELECT (SELECT MAX(K) FROM DemoUltimi) + D.N, CAST(strftime('%%Y', D.Creato) AS INTEGER),
+    COALESCE((SELECT U.Numero FROM DemoUltimi U WHERE U.Anno = CAST(strftime('%%Y', D.Creato) AS INTEGER)), 0) +
+    ROW_NUMBER() OVER (PARTITION BY strftime('%%Y', D.Creato) ORDER BY D.Creato, D.N),
+    D.Creato, D.Creato, 8.45, 'CL', D.Conto, D.Tipo,
+    T.IdTipologiaAtt, T.IdGruppo, D.Descrizione, D.Operatore, D.Inizio, D.Ora, D.Inizio, D.Ora, 0,
+    T.IdTipoAttivitaSucc, C.IdAgente1, C.IdAgente2
+FROM DemoToDoConti D
+JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = D.Tipo
+JOIN Clienti C ON C.IdConto = D.Conto;
+INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo)
+SELECT (SELECT MAX(K) FROM DemoUltimi) + D.N, D.Operatore, 0 FROM DemoToDoConti D;
+DROP TABLE DemoToDoConti;
+DROP TABLE DemoToDoGiorni;
+DROP TABLE DemoToDoClienti;
+DROP TABLE DemoUltimi;
+DROP TABLE DemoToDo;
 -- The protocol of each year stands at its last number, the counters at the last key.
 INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero)
 SELECT 0, Anno, MAX(Numero) FROM xcom_Movimenti GROUP BY Anno;

@@ -1,5 +1,7 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/form_movimenti.h"
@@ -19,6 +21,8 @@
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/todo_list.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
@@ -57,6 +61,12 @@ void RegistraClassiCRM()
                           TFWlraViewDMovimentiAttivitaPratica::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TFWlraViewDMovimentiAttivitaDatiConc"),
                           TFWlraViewDMovimentiAttivitaDatiConc::staticMetaObject, false, false);
+    RegistraClasseScelta<TFwlra0015d>();
+    RegistraClasseScelta<TFwlra0045d>();
+    RegistraClasseScelta<TFwlra0038f>();
+    // The cockpit creates the appointment dialog by name.
+    RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
+    RegistraClasseScelta<TFwlra0020d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

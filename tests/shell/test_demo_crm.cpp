@@ -228,7 +228,8 @@ TEST_F(DemoCRM, MovimentiDiTreAnniFinoAlMeseProssimo)
     const struct {
         const char *Caso, *Condizione;
     } incoerenti[] = {
-        {"giorno festivo", "strftime('%w', DataInizio) IN ('0', '6')"},
+        // Today's to-dos stay on today, whatever the day the demo is made.
+        {"giorno festivo", "strftime('%w', DataInizio) IN ('0', '6') AND date(DataInizio) <> date('now', 'localtime')"},
         {"chiuso senza data", "FlStato IN (1, 3) AND DataChiusura IS NULL"},
         {"aperto con data", "FlStato NOT IN (1, 3) AND DataChiusura IS NOT NULL"},
         {"chiuso prima dell'inizio", "DataChiusura < DataInizio"},

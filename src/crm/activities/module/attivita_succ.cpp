@@ -25,12 +25,6 @@ TDialogoInizioSucc &Dialogo()
     return d;
 }
 
-std::function<TDateTime()> &Orologio()
-{
-    static std::function<TDateTime()> o;
-    return o;
-}
-
 QString TestoErrore(const std::exception &e)
 {
     if (const auto *x = dynamic_cast<const EXError *>(&e))
@@ -68,16 +62,6 @@ TDateTime DataDiLavoro()
 void ImpostaDialogoInizioSucc(TDialogoInizioSucc dialogo)
 {
     Dialogo() = std::move(dialogo);
-}
-
-void ImpostaOrologioCRM(std::function<TDateTime()> orologio)
-{
-    Orologio() = std::move(orologio);
-}
-
-TDateTime OrologioCRM()
-{
-    return Orologio() ? Orologio()() : Now();
 }
 
 bool CercaTipologiaAtt(TDMIXCOM &modulo, int IdTipologiaAtt, QString &descrizione)

@@ -3,6 +3,7 @@
 // year's protocol, starting after the outcome's days and linked both ways with the closed one.
 
 #include "base/tdatetime.h"
+#include "crm/activities/module/orologio_crm.h"
 
 #include <QString>
 #include <functional>
@@ -39,9 +40,7 @@ struct TDatiInizioSucc {
 using TDialogoInizioSucc = std::function<bool(TDatiInizioSucc &dati)>;
 void ImpostaDialogoInizioSucc(TDialogoInizioSucc dialogo);
 
-// The clock of the follow-ups (the time of day of a new movement); null puts back the system's.
-void ImpostaOrologioCRM(std::function<TDateTime()> orologio);
-TDateTime OrologioCRM();
+// The follow-ups take the time of day from the CRM's clock.
 
 // The rules of the start-date dialog, without widgets.
 // The category's description; false when the category is not 0 and is not in xcom_TipologiaAtt.

@@ -1,0 +1,261 @@
+#include "crm/activities/analyses/todo_telemarketing.h"
+
+#include "base/errori.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/orologio_crm.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
+#include "crm/activities/views/griglie_crm.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/dataset_dizionario.h"
+#include "data/lookup_table.h"
+#include "data/mem_table.h"
+#include "data/utente_corrente.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/controls/regole_altri_controlli.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+TField *Campo(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
+
+QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs)
+{
+    TDMIXCOM *m = DMIXCOM();
+    TXlkTable *lk = m ? m->Lookup(QLatin1String(lookup)) : nullptr;
+    if (!lk)
+        return QString();
+    try {
+        if (!lk->Active())
+            lk->Open();
+        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString()
+                                             : QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+TDateTime Giorno(const TField *f)
+{
+    return f->IsNull() ? 0 : f->AsDateTime();
+}
+
+} // namespace
+
+TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
+{
+    setWindowTitle(QStringLiteral("To Do - TeleMarketing"));
+    tXcom0045d = new TXMemTable(this);
+    tXcom0045d->setObjectName(QStringLiteral("tXcom0045d"));
+    tXcom0045d->SetTableName(QStringLiteral("xcom0045d"));
+    if (DMIXCOM())
+        tXcom0045d->SetDatabase(DMIXCOM()->Database());
+    DSMain->SetDataSet(tXcom0045d);
+
+    cbIdContoTp = new TKComboBox(this);
+    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
+    cbIdContoTp->setGeometry(120, 8, 110, 22);
+    auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), this);
+    l->move(10, 11);
+    l->SetFocusControl(cbIdContoTp);
+    eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 240, 8, 80);
+    _DsNome = DescrizioneCRM(this, "_DsNome", 440, 8, 260);
+    eIdOperatore = CasellaCRM(this, DSMain, "IdOperatore", QStringLiteral("Inserito da:"), 10, 36, 40);
+    _dsUtente = DescrizioneCRM(this, "_dsUtente", 165, 36, 150);
+    eIdOperatore2 = CasellaCRM(this, DSMain, "IdOperatore2", QStringLiteral("Operatore:"), 330, 36, 40);
+    _dsutente2 = DescrizioneCRM(this, "_dsutente2", 485, 36, 150);
+    eIdTipoAttivita =
+        CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 10, 64, 80);
+    _dsTipoAttivita = DescrizioneCRM(this, "_dsTipoAttivita", 205, 64, 150);
+    cbFlStato = new TKComboBox(this);
+    cbFlStato->setObjectName(QStringLiteral("cbFlStato"));
+    cbFlStato->SetStyle(TKComboBox::csDropDownList);
+    cbFlStato->setGeometry(480, 64, 110, 22);
+    auto *ls = new TKLabel(QStringLiteral("Stato Attività:"), this);
+    ls->move(370, 67);
+    ls->SetFocusControl(cbFlStato);
+    eDaData = CasellaCRM(this, DSMain, "DaData", QStringLiteral("Odierne:"), 10, 92, 90);
+    eAData = CasellaCRM(this, DSMain, "AData", QStringLiteral("Fino al:"), 240, 92, 90);
+
+    btRicerca = new QPushButton(QStringLiteral("Ricerca"), this);
+    btRicerca->setObjectName(QStringLiteral("btRicerca"));
+    btRicerca->setGeometry(700, 90, 80, 25);
+    btChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    btChiudi->setObjectName(QStringLiteral("btChiudi"));
+    btChiudi->setGeometry(785, 90, 80, 25);
+    connect(btRicerca, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btRicercaClick(); }); });
+    connect(btChiudi, &QPushButton::clicked, this, [this] { close(); });
+
+    pcPagine = new TKPageControl(this);
+    pcPagine->setObjectName(QStringLiteral("pcPagine"));
+    pcPagine->setGeometry(8, 124, 860, 380);
+    const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
+        p = new QWidget();
+        p->setObjectName(QLatin1String(nome));
+        pcPagine->addTab(p, titolo);
+    };
+    pagina(tsPassate, "tsPassate", QStringLiteral("Passate"));
+    pagina(tsOdierne, "tsOdierne", QStringLiteral("Odierne"));
+    pagina(tsFuture, "tsFuture", QStringLiteral("Future"));
+    XPageControl = pcPagine;
+
+    eIdConto->OnRicerca = [this](QObject *, QString &where) {
+        where = CondizioneRicercaContoTM(Campo(tXcom0045d, "IdContoTp")->AsString(),
+                                         XCOM_Parametri().FlAbilitaDD, XCOM_Parametri().FlZoomCFD);
+    };
+    spDimW->move(870, 510);
+    ActiveControl = eIdOperatore2;
+}
+
+TFwlra0045d::~TFwlra0045d()
+{
+    delete FFrameGMPass;
+    delete FFrameGMOggi;
+    delete FFrameGMFutu;
+    DSMain->SetDataSet(nullptr);
+}
+
+void TFwlra0045d::FormCreate()
+{
+    TFDBChild::FormCreate();
+    TDMIXCOM *modulo = DMIXCOM();
+    if (!modulo || !modulo->Database())
+        throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
+    modulo->CollegaDataset();
+    FFrameGMPass = TXFrame::CreateFrame<TFFGrigliaMov>(tsPassate);
+    FFrameGMOggi = TXFrame::CreateFrame<TFFGrigliaMov>(tsOdierne);
+    FFrameGMFutu = TXFrame::CreateFrame<TFFGrigliaMov>(tsFuture);
+    // A double click opens the activity in the editor's telemarketing mode.
+    for (TFFGrigliaMov *f : {FFrameGMPass, FFrameGMOggi, FFrameGMFutu}) {
+        f->_EseguiProc = 2;
+        f->setGeometry(4, 4, 848, 344);
+    }
+    tXcom0045d->OnNewRecord = [](TDataSet *ds) {
+        const TDateTime oggi = DataLavoroCRM();
+        Campo(ds, "FlStato")->SetAsInteger(0);
+        Campo(ds, "IdOperatore2")->SetAsInteger(UtenteCorrente().Codice);
+        Campo(ds, "AData")->SetAsDateTime(DataDaQDate(QDateDaData(oggi).addMonths(1)));
+        Campo(ds, "DaData")->SetAsDateTime(oggi);
+    };
+    tXcom0045d->Open();
+    const TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(tXcom0045d, QStringLiteral("IdContoTp")));
+    cbIdContoTp->SetItems(tipi.Items);
+    cbIdContoTp->SetValues(tipi.Values);
+    cbIdContoTp->SetDataSource(DSMain);
+    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
+    const TListaValoriCombo stati = ParsaListaValori(XGetListaValori(tXcom0045d, QStringLiteral("FlStato")));
+    cbFlStato->SetItems(stati.Items);
+    cbFlStato->SetValues(stati.Values);
+    cbFlStato->SetDataSource(DSMain);
+    cbFlStato->SetDataField(QStringLiteral("FlStato"));
+
+    Campo(tXcom0045d, "IdContoTp")->OnChange = [this](TField *) {
+        Campo(tXcom0045d, "IdConto")->Clear();
+        Campo(tXcom0045d, "IdDestinazione")->SetAsInteger(0);
+    };
+    Campo(tXcom0045d, "IdConto")->OnValidate = [this](TField *f) {
+        const QString conto = f->AsString().trimmed();
+        TDMIXCOM *m = DMIXCOM();
+        if (conto.isEmpty() || !m)
+            return;
+        TXlkTable *ana = m->lkAnagrafica();
+        if (!ana->Active())
+            ana->Open();
+        if (!ana->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                         QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
+                                      Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
+                         {}))
+            throw EXError(QStringLiteral("Anagrafica non trovata"));
+    };
+    DSMain->OnDataChange = [this](TDataSource *, TField *) { AggiornaDescrizioni(); };
+    AggiornaDescrizioni();
+    pcPagine->setCurrentWidget(tsOdierne);
+    CaricaLista();
+}
+
+void TFwlra0045d::AggiornaDescrizioni()
+{
+    if (!tXcom0045d->Active())
+        return;
+    const QString conto = Campo(tXcom0045d, "IdConto")->AsString().trimmed();
+    _DsNome->setText(conto.isEmpty()
+                         ? QString()
+                         : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                       QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
+                                                    Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
+                                       "RagioneSociale"));
+    const auto utente = [](int codice) {
+        return codice == 0 ? QString()
+                           : Descrizione("lkUtenti", QStringLiteral("IdOperatore"), codice, "DsOperatore");
+    };
+    _dsUtente->setText(utente(Campo(tXcom0045d, "IdOperatore")->AsInteger()));
+    _dsutente2->setText(utente(Campo(tXcom0045d, "IdOperatore2")->AsInteger()));
+    const QString tipo = Campo(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
+    _dsTipoAttivita->setText(tipo.isEmpty() ? QString()
+                                            : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"),
+                                                          tipo, "DsTipoAttivita"));
+}
+
+TParametriToDoTM TFwlra0045d::Parametri() const
+{
+    TParametriToDoTM p;
+    p.IdOperatore = Campo(tXcom0045d, "IdOperatore")->AsInteger();
+    p.IdOperatore2 = Campo(tXcom0045d, "IdOperatore2")->AsInteger();
+    p.FlStato = Campo(tXcom0045d, "FlStato")->AsInteger();
+    p.IdContoTp = Campo(tXcom0045d, "IdContoTp")->AsString();
+    p.IdConto = Campo(tXcom0045d, "IdConto")->AsString().trimmed();
+    p.IdTipoAttivita = Campo(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
+    return p;
+}
+
+void TFwlra0045d::btRicercaClick()
+{
+    tXcom0045d->UpdateRecord();
+    if (Campo(tXcom0045d, "IdOperatore2")->AsInteger() == 0)
+        throw EXError(QStringLiteral("Impostare Codice Operatore Destinario"));
+    if (Giorno(Campo(tXcom0045d, "DaData")) == 0)
+        Campo(tXcom0045d, "DaData")->SetAsDateTime(DataLavoroCRM());
+    CaricaLista();
+}
+
+void TFwlra0045d::CaricaLista()
+{
+    W = CondizioneToDoTM(Parametri());
+    TXDatabase *db = FFrameGMPass->qRicerca->Database();
+    const TTipoDataBase tipo = db ? db->TipoDataBase() : tdbSQLServer;
+    const TDateTime oggi = Giorno(Campo(tXcom0045d, "DaData"));
+    const TDateTime finoAl = Giorno(Campo(tXcom0045d, "AData"));
+    W2 = LimiteFutureTM(finoAl, tipo);
+    const TCondizioniToDo c = CondizioniPagineToDoTM(W, oggi != 0 ? oggi : DataLavoroCRM(), W2, tipo);
+    const std::pair<TFFGrigliaMov *, std::pair<QString, QString>> pagine[] = {
+        {FFrameGMPass, {c.Passate, OrdineToDo()}},
+        {FFrameGMOggi, {c.Odierne, OrdineToDo()}},
+        {FFrameGMFutu, {c.Future, OrdineToDoTMFuture()}}};
+    for (const auto &[frame, sql] : pagine) {
+        frame->qRicerca->Close();
+        frame->qRicerca->ImpostaSQL(sql.first, sql.second);
+        frame->qRicerca->Open();
+    }
+}
+
+void TFwlra0045d::FormClose()
+{
+    delete FFrameGMPass;
+    delete FFrameGMOggi;
+    delete FFrameGMFutu;
+    FFrameGMPass = FFrameGMOggi = FFrameGMFutu = nullptr;
+    TFDBChild::FormClose();
+}

@@ -1,0 +1,366 @@
+// The to-do lists, the appointment dialog and the personal notes on a copy of the demo, opened by
+// their menu choices as user 1 (the administrator) on today's working date. With KP7_SCHERMATE set
+// to a folder (and a real screen, e.g. under xvfb-run) the forms are also photographed there.
+
+#include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/todo_telemarketing.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/appuntamento.h"
+#include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/todo_list.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "data/tabella.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/registro_dialoghi.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct ToDoDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    UiScriptata Ui;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori;
+    QStringList Scelte;
+    TApplConfig ConfigSalvata = ApplConfig;
+    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Dir.filePath(QStringLiteral("impostazioni")));
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0015D"), QStringLiteral("WLRA0045D"),
+                                              QStringLiteral("WLRA0038F")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        RegistraDMIBaseLirra();
+        Contesto = CreaContestoDitta();
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        Modulo->Leggi_parametri();
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) {
+            Scelte << modulo + QLatin1Char('|') + scelta;
+        };
+        Principale.resize(1100, 750);
+        Principale.show();
+        QApplication::setActiveWindow(&Principale);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        for (const char *c :
+             {"TFwlra0015d", "TFwlra0045d", "TFwlra0038f", "TFwlra0020d", "TFWlraViewMovimentiAttivita"})
+            RimuoviClasseScelta(QLatin1String(c));
+        ProcSceltaMenu = SceltaSalvata;
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+        ApplConfig = ConfigSalvata;
+    }
+
+    template <class T> T *Apri(const QString &scelta, const char *classe)
+    {
+        ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), scelta); });
+        return qobject_cast<T *>(IstanzaScelta(QLatin1String(classe)).data());
+    }
+    QString Diagnosi() const
+    {
+        return Errori.join(QLatin1Char('|')) + QLatin1Char('|') + Ui.TestiMessaggi().join(QLatin1Char('|'));
+    }
+    int Numero(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toInt(); }
+    // The page of the tab clicked with the mouse.
+    void Scheda(TKPageControl *p, QWidget *pagina)
+    {
+        QTabBar *t = p->tabBar();
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(p->indexOf(pagina)).center());
+        ASSERT_EQ(p->currentWidget(), pagina);
+    }
+    void Fotografa(QWidget *w, const char *nome)
+    {
+        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(cartella));
+        QTest::qWait(200);
+        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
+    }
+    // Types the text into the edit and leaves it with Tab.
+    void Scrivi(QWidget *edit, const QString &testo)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, testo);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+};
+
+} // namespace
+
+TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
+{
+    auto *form = Apri<TFwlra0015d>(QStringLiteral("WLRA0015D"), "TFwlra0015d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("To Do List"));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsOdierne);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(
+            form->pcPagine->tabText(i),
+            (QStringList{QStringLiteral("Passate"), QStringLiteral("Odierne"), QStringLiteral("Future")})[i]);
+    // The user's open to-dos assigned to them, today's never empty in the demo.
+    const int oggi = form->FFrameGMOggi->qRicerca->RecordCount();
+    EXPECT_GT(oggi, 0) << form->FFrameGMOggi->qRicerca->CommandText().toStdString();
+    EXPECT_GT(form->FFrameGMPass->qRicerca->RecordCount(), 0);
+    EXPECT_GT(form->FFrameGMFutu->qRicerca->RecordCount(), 0);
+    EXPECT_EQ(form->FFrameGMOggi->KDBGrigliaMovAtt->model()->rowCount(), oggi);
+    Fotografa(form, "todo_list.png");
+
+    // A change of the last day reloads the future page alone.
+    int aperture[3] = {0, 0, 0};
+    TFFGrigliaMov *frame[3] = {form->FFrameGMPass, form->FFrameGMOggi, form->FFrameGMFutu};
+    for (int i = 0; i < 3; ++i) {
+        const TDataSetNotifyEvent prima = frame[i]->qRicerca->AfterOpen;
+        frame[i]->qRicerca->AfterOpen = [&aperture, i, prima](TDataSet *ds) {
+            ++aperture[i];
+            if (prima)
+                prima(ds);
+        };
+    }
+    const int futurePrima = form->FFrameGMFutu->qRicerca->RecordCount();
+    Scrivi(form->eAData, QDate::currentDate().addDays(2).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(aperture[0], 0);
+    EXPECT_EQ(aperture[1], 0);
+    EXPECT_EQ(aperture[2], 1) << Diagnosi().toStdString();
+    EXPECT_LE(form->FFrameGMFutu->qRicerca->RecordCount(), futurePrima);
+
+    // A group of three members replaces the assigned user; an empty group lists nothing, no error.
+    Scrivi(form->eIdGruppo, QStringLiteral("COMM"));
+    QTest::mouseClick(form->btRicerca, Qt::LeftButton);
+    EXPECT_EQ(form->tXcom0015d->FieldByName(QStringLiteral("IdOperatore2"))->AsInteger(), 0);
+    EXPECT_TRUE(form->Condizione().contains(QLatin1String("(D.IdOperatore in ('1','2','3','6'))")))
+        << form->Condizione().toStdString();
+    EXPECT_GT(form->FFrameGMOggi->qRicerca->RecordCount(), oggi);
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('VUOTO', 'Vuoto')"));
+    Scrivi(form->eIdGruppo, QStringLiteral("VUOTO"));
+    QTest::mouseClick(form->btRicerca, Qt::LeftButton);
+    for (TFFGrigliaMov *f : frame)
+        EXPECT_TRUE(f->qRicerca->Active() && f->qRicerca->IsEmpty());
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Diagnosi().toStdString();
+
+    // An account that does not exist is refused and the code stays as it was.
+    Scrivi(form->eIdConto, QStringLiteral("99999999"));
+    EXPECT_TRUE(form->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString().isEmpty());
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Anagrafica non trovata !"));
+    // The refusal is the edit's silent abort, nothing more.
+    EXPECT_EQ(Errori, QStringList{QStringLiteral("Operation aborted")});
+    Errori.clear();
+    Ui.Messaggi.clear();
+
+    // The cockpit's preset: the user's own movements of one account.
+    QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT M.IdConto FROM xcom_Movimenti M JOIN xcom_MovimentiD D ON D.KMovimenti = M.KMovimenti "
+        "WHERE M.IdOperatore = 1 AND D.IdOperatore = 1 AND M.FlStato = 0 AND M.IdContoTp = 'CL' LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    form->tXcom0015d->FieldByName(QStringLiteral("IdGruppo"))->Clear();
+    form->InitForm(1, QStringLiteral("CL"), q.value(0).toString(), 0);
+    int righe = 0;
+    for (TFFGrigliaMov *f : frame) {
+        TDataSet *ds = f->qRicerca;
+        for (ds->First(); !ds->Eof(); ds->Next(), ++righe) {
+            EXPECT_EQ(ds->FieldByName(QStringLiteral("IdConto"))->AsString(), q.value(0).toString());
+            EXPECT_EQ(ds->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
+        }
+    }
+    EXPECT_GT(righe, 0);
+
+    // A preset on an account the check refuses keeps the code in place and still reads the lists.
+    Ui.Messaggi.clear();
+    form->InitForm(1, QStringLiteral("CL"), QStringLiteral("99999999"), 0);
+    EXPECT_EQ(form->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString(), q.value(0).toString());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi[0].testo, QStringLiteral("Anagrafica non trovata !"));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)
+{
+    QSqlQuery q = Connessioni->Azienda->Esegui(
+        QStringLiteral("SELECT IdConto, RagioneSociale FROM vXCOM_Anagrafiche WHERE IdContoTp = 'CL' AND "
+                       "IdDestinazione = 0 ORDER BY IdConto LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    const QString conto = q.value(0).toString();
+    const int prima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti"));
+
+    // Cancel: nothing stored. The cockpit finds the dialog's class by its name.
+    {
+        const QMetaObject *classe = ClasseScelta(QStringLiteral("TFwlra0020d"));
+        ASSERT_TRUE(classe);
+        std::unique_ptr<TFwlra0020d> d(
+            qobject_cast<TFwlra0020d *>(classe->newInstance(Q_ARG(QWidget *, &Principale))));
+        ASSERT_TRUE(d);
+        d->InitForm(QStringLiteral("CL"), conto);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")), prima);
+    }
+
+    std::unique_ptr<TFwlra0020d> d(CreaDialogo<TFwlra0020d>(&Principale));
+    d->InitForm(QStringLiteral("CL"), conto);
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Gestione Appuntamenti"));
+    EXPECT_EQ(d->_dsNome->text(), q.value(1).toString());
+    EXPECT_EQ(d->eIdTipoAttivita->text(), XCOM_Parametri().IdTipoAttApt);
+    EXPECT_FALSE(d->_DsAttivita->text().isEmpty());
+    Scrivi(d->eDescrizione, QStringLiteral("Presentazione nuova gamma"));
+    Scrivi(d->eIdGruppo, QStringLiteral("AMM"));
+    d->mmNote->setFocus();
+    QTest::keyClicks(d->mmNote, QStringLiteral("Sala riunioni"));
+    Fotografa(d.get(), "appuntamento.png");
+    QTest::mouseClick(d->btOk, Qt::LeftButton);
+    EXPECT_EQ(d->result(), QDialog::Accepted) << Diagnosi().toStdString();
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    const qint64 k = d->Logica->KMovimenti();
+    ASSERT_GT(k, 0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")), prima + 1);
+    EXPECT_EQ(Connessioni->Azienda
+                  ->ValoreSQL(QStringLiteral("SELECT Note FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k))
+                  .toString(),
+              QStringLiteral("Sala riunioni"));
+    // The administration group: its two members.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiD WHERE KMovimenti = %1").arg(k)),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_AssGruUte WHERE IdGruppo = 'AMM'")));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(ToDoDemo, TelemarketingDoppioClicApreInModalitaTelemarketing)
+{
+    auto *form = Apri<TFwlra0045d>(QStringLiteral("WLRA0045D"), "TFwlra0045d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("To Do - TeleMarketing"));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsOdierne);
+    TXClientDataSet *oggi = form->FFrameGMOggi->qRicerca;
+    ASSERT_GT(oggi->RecordCount(), 0) << oggi->CommandText().toStdString();
+    EXPECT_TRUE(oggi->CommandText().contains(QLatin1String("D.IdOperatore=N'1'")));
+    EXPECT_TRUE(form->FFrameGMFutu->qRicerca->CommandText().contains(
+        QLatin1String("ORDER BY  T.DATAINIZIO DESC , T.ORAINI DESC")));
+    Fotografa(form, "todo_telemarketing.png");
+
+    TKDBGriglia *g = form->FFrameGMOggi->KDBGrigliaMovAtt;
+    const QRect cella = g->visualRect(g->model()->index(0, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    ASSERT_EQ(Scelte.size(), 1) << Diagnosi().toStdString();
+    EXPECT_EQ(Scelte[0], QStringLiteral("WLRA|WLRA0013F;%1;T")
+                             .arg(oggi->FieldByName(QStringLiteral("KMovimenti"))->AsInteger()));
+
+    // Without an assigned user "Ricerca" asks for one.
+    form->tXcom0045d->FieldByName(QStringLiteral("IdOperatore2"))->SetAsInteger(0);
+    QTest::mouseClick(form->btRicerca, Qt::LeftButton);
+    ASSERT_EQ(Errori.size(), 1);
+    EXPECT_EQ(Errori[0], QStringLiteral("Impostare Codice Operatore Destinario"));
+}
+
+TEST_F(ToDoDemo, AppuntoApertoPerNumeroSoloSeDellUtente)
+{
+    const int mio = Numero(QStringLiteral("SELECT MAX(KConta) FROM xcom_Appunti WHERE IdOperatore = 1"));
+    const int altrui = Numero(QStringLiteral("SELECT MIN(KConta) FROM xcom_Appunti WHERE IdOperatore = 2"));
+    ASSERT_GT(mio, 0);
+    ASSERT_GT(altrui, 0);
+
+    auto *form = Apri<TFwlra0038f>(QStringLiteral("WLRA0038F;%1").arg(mio), "TFwlra0038f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gestione Appunti"));
+    EXPECT_EQ(form->tAppunti->RecordCount(), 1);
+    EXPECT_EQ(form->eKConta->text(), QString::number(mio));
+    EXPECT_FALSE(form->eDsAppunto->text().isEmpty());
+    EXPECT_EQ(form->OPERATORE->text(), XCOM_Parametri().NomeUtente);
+    EXPECT_EQ(form->vFiltroBase, QStringLiteral("IdOperatore = '1' "));
+    Fotografa(form, "appunti.png");
+    delete SottoFinestraForm(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Another user's note by its number opens no row.
+    form = Apri<TFwlra0038f>(QStringLiteral("WLRA0038F;%1").arg(altrui), "TFwlra0038f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->tAppunti->IsEmpty());
+    delete SottoFinestraForm(form);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // From the menu: the user's notes; a search of the numbers' lookup narrows them, and a new note
+    // is the user's.
+    form = Apri<TFwlra0038f>(QStringLiteral("WLRA0038F"), "TFwlra0038f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    const int propri = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore = 1"));
+    EXPECT_EQ(form->tAppunti->RecordCount(), propri);
+    form->ApplicaFiltroRicerca(QStringLiteral("FROM xcom_Appunti WHERE KConta = %1").arg(mio),
+                               QStringLiteral("KConta"));
+    EXPECT_EQ(form->tAppunti->RecordCount(), 1);
+    form->ApplicaFiltroRicerca(QString(), QString());
+    EXPECT_EQ(form->tAppunti->RecordCount(), propri);
+    form->tAppunti->Append();
+    EXPECT_EQ(form->tAppunti->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
+    form->tAppunti->Cancel();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
