@@ -500,7 +500,7 @@ QPushButton *CreaPulsantePratica(TFWlraViewMovimentiAttivita *form)
     auto *bt = new QPushButton(QStringLiteral("Crea Pratica"), form);
     bt->setObjectName(QStringLiteral("btNewPratica"));
     bt->setAutoDefault(false);
-    bt->setGeometry(8, 646, 110, 25);
+    bt->setGeometry(132, 646, 110, 25);
     const auto aggiorna = [form, bt] {
         TDataSet *m = form->Logica ? form->Logica->tMain : nullptr;
         const bool scrive = m && m->Active() && (m->State() == dsEdit || m->State() == dsInsert);
@@ -535,7 +535,7 @@ QPushButton *CreaPulsanteDatiConcorrenza(TFWlraViewMovimentiAttivita *form)
     auto *bt = new QPushButton(QStringLiteral("Dati Concorrenza"), form);
     bt->setObjectName(QStringLiteral("btDatiConcorrenza"));
     bt->setAutoDefault(false);
-    bt->setGeometry(122, 646, 120, 25);
+    bt->setGeometry(8, 646, 120, 25);
     QObject::connect(bt, &QPushButton::clicked, form, [form] {
         ProteggiEvento([form] {
             TDataSet *m = form->Logica->tMain;
