@@ -1,5 +1,6 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/forms/codici_attivita.h"
@@ -50,6 +51,7 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("Tfwlra0050d"), Tfwlra0050d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("Tfwlra0040d"), Tfwlra0040d::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TFWlra0014d"), TFWlra0014d::staticMetaObject, false, false);
+    RegistraClasseScelta<TFwlra0018d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
