@@ -123,7 +123,7 @@ TEST(ColoriAgenda, ParametroUnaLetturaPerUtenteRisorseGialle)
     EXPECT_EQ(lette, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
     colori.Azzera();
     colori.Colore({1, 0});
-    EXPECT_EQ(colori.Letture(), 3);
+    EXPECT_EQ(colori.Letture(), 1);
 }
 
 TEST(FiltriRicercaAgenda, ContoEDestinazione)

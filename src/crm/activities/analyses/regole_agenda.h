@@ -67,7 +67,13 @@ public:
     explicit TColoriAgenda(std::function<QString(int IdUtente)> leggiParametro)
         : FLeggi(std::move(leggiParametro)) {}
     int Colore(const TAssegnatario &a);
-    void Azzera() { FColori.clear(); }
+    // A new run reads every colour again.
+    void Azzera()
+    {
+        FColori.clear();
+        FLetture = 0;
+    }
+    // Readings since the run began.
     int Letture() const { return FLetture; }
 
 private:
