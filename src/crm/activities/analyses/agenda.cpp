@@ -142,6 +142,12 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
         f->SetDataSet(cdsMovimenti);
     }
     cdsMovimenti->OnCalcFields = [this](TDataSet *) { CalcolaCampi(); };
+    // Hours are hh.mm numbers: 9.3 is half past nine, shown "9,30".
+    cdsMovimenti->AfterOpen = [](TDataSet *ds) {
+        for (const char *nome : {"OraIni", "OraFin"})
+            if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QLatin1String(nome))))
+                f->SetDisplayFormat(QStringLiteral("0.00"));
+    };
     dsMovimenti = new TXDataSource(this);
     dsMovimenti->setObjectName(QStringLiteral("dsMovimenti"));
     dsMovimenti->SetDataSet(cdsMovimenti);
@@ -209,7 +215,7 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
     auto *v2 = new QVBoxLayout(p2);
     v2->setContentsMargins(4, 4, 4, 4);
     auto *testa = new QWidget(p2);
-    testa->setMinimumHeight(110);
+    testa->setMinimumHeight(172);
     eDataInizio = Edit(testa, dsMovimenti, "DataInizio", QStringLiteral("Data:"), 4, 4, 90, 50);
     eOraIni = Edit(testa, dsMovimenti, "OraIni", QStringLiteral("Dalle:"), 4, 30, 60, 50);
     eOraFin = Edit(testa, dsMovimenti, "OraFin", QStringLiteral("Alle:"), 4, 56, 60, 50);
@@ -219,12 +225,12 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
     mmDatiAnagrafica->SetDataSource(dsMovimenti);
     mmDatiAnagrafica->SetDataField(QStringLiteral("_DatiAnagrafica"));
     mmDatiAnagrafica->SetReadOnly(true);
-    mmDatiAnagrafica->setGeometry(250, 4, 420, 102);
+    mmDatiAnagrafica->setGeometry(250, 4, 420, 164);
     for (TKDBEdit *e : {eDataInizio, eOraIni, eOraFin, eDsOperatore2})
         e->setReadOnly(true);
     MonthCalendar = new QCalendarWidget(testa);
     MonthCalendar->setObjectName(QStringLiteral("MonthCalendar"));
-    MonthCalendar->setGeometry(676, 0, 200, 108);
+    MonthCalendar->setGeometry(676, 0, 250, 170);
     MonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     btIngrandisci2 = Bottone(p2, "btIngrandisci2", QStringLiteral("Ingrandisci Finiestra"));
     btIngrandisci2->setMinimumWidth(140);
