@@ -3,6 +3,7 @@
 // activity, nothing is inserted, the calendar moves the view, and only the first page closes.
 
 #include "crm/activities/analyses/agenda.h"
+#include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/ditta_crm.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -210,6 +212,56 @@ TEST_F(AgendaGui, SiChiudeSoloDallaPrimaPagina)
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(AgendaGui, OraNonValidaLasciaIlPlannerSenzaDataNonDisegnata)
+{
+    Esegui();
+    ASSERT_EQ(Items(), (QStringList{QStringLiteral("Anna@09:30-10:00")}));
+    // 9.75 is no time of day: the run stops with the conversion error, the planner as it was.
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_Movimenti SET OraIni = 9.75 WHERE KMovimenti = 1;"));
+    Form->KPageControl->setCurrentIndex(0);
+    Esegui();
+    ASSERT_EQ(Errori.size(), 1);
+    EXPECT_TRUE(Errori[0].contains(QStringLiteral("09:75"))) << Errori[0].toStdString();
+    Errori.clear();
+    EXPECT_EQ(Items(), (QStringList{QStringLiteral("Anna@09:30-10:00")}));
+    EXPECT_EQ(Form->KPageControl->currentIndex(), 0);
+
+    // Without dates a movement with no start day is listed, but has no place on the planner.
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_Movimenti SET OraIni = 9.3, DataInizio = NULL WHERE KMovimenti = 1;"));
+    Form->tPars->FieldByName(QStringLiteral("DataDa"))->Clear();
+    Form->tPars->FieldByName(QStringLiteral("DataA"))->Clear();
+    Esegui();
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Form->cdsMovimenti->RecordCount(), 1);
+    EXPECT_EQ(Form->Planner->ItemCount(), 0);
+}
+
+TEST_F(AgendaGui, UtentiRisorseApreLaSceltaSullaLista)
+{
+    int righe = -1;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFwlra0037d *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        righe = d->dbgUteRis->model()->rowCount();
+        // A tick in the dialog is a tick of the form's list.
+        Form->cdsUteRis->Locate(QStringLiteral("IdOperatore;FlTipo"), QVariantList{1, 1}, {});
+        d->dbgUteRisDblClick();
+        d->reject();
+    });
+    QTest::mouseClick(Form->btUtentiRisorse, Qt::LeftButton);
+    EXPECT_EQ(righe, 3);
+    EXPECT_EQ(Form->Spuntati(), (QVector<TAssegnatario>{{1, 1}}));
+    Esegui();
+    EXPECT_EQ(Items(), (QStringList{QStringLiteral("Sala@11:00-12:00")}));
+    QTest::mouseClick(Form->btAzzeraSelezioni, Qt::LeftButton);
+    EXPECT_TRUE(Form->Spuntati().isEmpty());
 }
 
 } // namespace
