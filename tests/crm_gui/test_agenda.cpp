@@ -62,7 +62,8 @@ struct AgendaGui : ::testing::Test {
         RegistraClassiCRM();
         ProcGestioneEccezioni = RaccogliEccezioni(Errori);
         ProcSceltaMenu = [this](const QString &m, const QString &s) { Scelte << m + QLatin1Char('|') + s; };
-        // User 1 and resource 1 share their code; activity 4 ends at 0, before it starts.
+        // User 1 and resource 1 share their code; activity 1 runs over three days; activity 4 ends
+        // at 0, before it starts.
         Ditta.Esegui(QStringLiteral(R"(
 INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (1, 'Anna', 'FlColoreAgenda=255'),
   (2, 'Bruno', 'FlColoreAgenda=giallo');
@@ -70,13 +71,13 @@ INSERT INTO xcom_Risorse (IdOperatore, DsRisorsa) VALUES (1, 'Sala');
 INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita, FlAgenda) VALUES ('VIS', 'Visita', 1);
 INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Rossi Srl');
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdTipoAttivita, IdContoTp, IdConto, DataInizio, OraIni,
-  OraFin, Descrizione) VALUES
-  (1, 2026, 1, '%1', 'VIS', 'CL', '00000001', '%1', 9.3, 10, 'Presentazione'),
-  (2, 2026, 2, '%1', 'VIS', '', '', '%1', 11, 12, 'Sala prenotata'),
-  (4, 2026, 4, '%1', 'VIS', '', '', '%2', 15, 0, 'Senza fine');
+  OraFin, Descrizione, DataFine) VALUES
+  (1, 2026, 1, '%1', 'VIS', 'CL', '00000001', '%1', 9.3, 10, 'Presentazione', '%3'),
+  (2, 2026, 2, '%1', 'VIS', '', '', '%1', 11, 12, 'Sala prenotata', '%1'),
+  (4, 2026, 4, '%1', 'VIS', '', '', '%2', 15, 0, 'Senza fine', '%2');
 INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (1, 1, 0), (1, 2, 0), (2, 1, 1);
 )")
-                         .arg(Giorno(0), Giorno(1)));
+                         .arg(Giorno(0), Giorno(1), Giorno(3)));
         Form = CreaForm<TFwlra0018d>(nullptr);
         ASSERT_NE(Form, nullptr);
         Form->resize(1000, 700);
@@ -128,6 +129,8 @@ TEST_F(AgendaGui, SenzaSpuntaLUtenteDelParametroPoiLaSettimanaDaOggi)
     EXPECT_EQ(it.ColoreTitolo, ColoreDaWindows(255));
     EXPECT_EQ(it.Colore, QColor(255, 255, 0));
     EXPECT_EQ(it.ChiaveDB, QStringLiteral("1"));
+    // Drawn on its start day only.
+    EXPECT_EQ(it.Fine, QDateTime(QDate::currentDate(), QTime(10, 0)));
     EXPECT_EQ(it.Hint, it.Testo);
     EXPECT_TRUE(it.Testo.startsWith(QStringLiteral("Rossi Srl\nVisita\n"))) << it.Testo.toStdString();
     EXPECT_EQ(Form->Planner->PrimoGiorno(), QDate::currentDate());
