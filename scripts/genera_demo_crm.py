@@ -34,6 +34,7 @@ GIORNI_FUTURI = 31
 RIGHE_PER_INSERT = 400
 SETTIMANA = 100000  # a start day from this on counts from this week's Monday
 SETTIMANA_UTENTI = (1, 2, 3)  # the users with appointments every day of this week
+PROSSIMA = SETTIMANA + 7  # next week's Monday
 CARTELLA = "%CARTELLA_DEMO%"
 
 # --------------------------------------------------------------------------------------------
@@ -265,7 +266,7 @@ GRUPPI_AGENTI = [("NORD", "Agenti del Nord", ["001", "002", "003"]), ("CENTRO", 
 # A resource may share its code with a user: resource 1 and user 1 are two different things.
 RISORSE = [(1, "Sala riunioni"), (101, "Auto aziendale"), (102, "Furgone assistenza"), (103, "Videoproiettore")]
 UTENTI = [
-    dict(IdOperatore=1, DsOperatore="Amministratore", Email="amministrazione@lirra-demo.it", Colore=0x00FFFF,
+    dict(IdOperatore=1, DsOperatore="Amministratore", Email="amministrazione@lirra-demo.it", Colore=0xF0B060,
          FlResponsabile=1, FlAgentiVuoti=1),
     dict(IdOperatore=2, DsOperatore="Operatore", Email="alberto.colombo@lirra-demo.it", Colore=0x80FF80,
          IdAgente="001", FlFornitore=1),
@@ -360,7 +361,7 @@ COLONNE_DATI_AGG = [
 class Movimento:
     __slots__ = ("k", "data", "inizio", "ora", "tipo", "conto", "operatore", "stato", "chiusura", "ora_chi",
                  "esito", "succ_tipo", "dest_succ", "prec", "orig", "succ", "utenti", "risorse", "gruppo",
-                 "priorita", "descrizione", "note", "note_chi", "ora_ins", "chi", "contatto", "importo")
+                 "priorita", "descrizione", "note", "note_chi", "ora_ins", "chi", "contatto", "importo", "ora_fin")
 
     def __init__(self):
         for s in self.__slots__:
@@ -720,6 +721,30 @@ class GeneratoreCRM:
                     m.risorse = {(1, "APP"): [1], (2, "VIS"): [101]}.get((operatore, tipo), [])
                     m.succ_tipo = TIPO[tipo][6] or None
 
+    def prossima_settimana(self):
+        """Next week's agenda of the two login users, apart from the other movements (whose keys,
+        numbers, attachments and cases stay as they were): the administrator's meetings in the room
+        and the agent's visits by car overlap every morning; one meeting has no end time."""
+        rnd = random.Random(SEED + 8)
+        prossimi = []
+        orari = {1: [(9.0, "APP", [1]), (14.30, "DEMO", [])], 2: [(9.30, "VIS", [101]), (15.0, "APP", [])]}
+        for giorno in range(5):
+            for operatore in (1, 2):
+                for ora, tipo, risorse in orari[operatore]:
+                    conto = self.conto_a_caso(rnd)
+                    while conto[4] != 0 or conto[0] == "FO" or (operatore == 2 and conto[2] != "001"):
+                        conto = self.conto_a_caso(rnd)
+                    m = self.nuovo(rnd, tipo, conto, PROSSIMA + giorno, 0, operatore)
+                    self.movimenti.pop()
+                    m.ora, m.utenti, m.risorse, m.stato = ora, [operatore], risorse, 0
+                    m.succ_tipo = TIPO[tipo][6] or None
+                    if giorno == 2 and operatore == 1 and tipo == "DEMO":
+                        m.ora_fin = 0
+                    prossimi.append(m)
+        for k, m in enumerate(prossimi, len(self.movimenti) + 1):
+            m.k = k
+        self.prossimi = prossimi
+
     def genera(self):
         self.genera_lead()
         rnd = self.rnd
@@ -733,7 +758,8 @@ class GeneratoreCRM:
             # Every day must be in the calendar the script makes, or the movement would be lost.
             for giorno in (m.data, m.inizio, m.chiusura):
                 assert giorno is None or -GIORNI_PASSATI - 20 <= giorno <= GIORNI_FUTURI + 10 or \
-                    SETTIMANA <= giorno < SETTIMANA + 7, giorno
+                    SETTIMANA <= giorno < SETTIMANA + 14, giorno
+        self.prossima_settimana()
 
     # ---- output
     def script(self):
@@ -837,13 +863,14 @@ class GeneratoreCRM:
             return indice[t]
 
         righe, utenti = [], []
-        for m in self.movimenti:
+        for m in self.movimenti + self.prossimi:
             c = m.conto
             referente = self.nomi[(c[0], c[1], m.contatto)] if m.contatto else ""
             righe.append((m.k, m.data, m.ora_ins, c[0], int(c[1]), m.contatto or 0, testo(referente), m.tipo,
                           testo(m.descrizione),
                           testo(m.note), m.operatore, m.gruppo or "", m.inizio, m.ora,
-                          ora_somma(m.ora, DURATA[m.tipo]), m.stato, m.priorita, m.chiusura, m.ora_chi or 0,
+                          ora_somma(m.ora, DURATA[m.tipo]) if m.ora_fin is None else m.ora_fin, m.stato,
+                          m.priorita, m.chiusura, m.ora_chi or 0,
                           m.esito or "", testo(m.note_chi or ""), m.succ_tipo or "", m.dest_succ or 0,
                           m.prec.k if m.prec else 0, m.orig.k if m.orig else 0, m.succ.k if m.succ else 0,
                           int(c[2] or 0), int(c[3] or 0), m.importo or 0))
@@ -888,7 +915,7 @@ N(Giorno) AS (SELECT -%(passato)d UNION ALL SELECT Giorno + 1 FROM N WHERE Giorn
 Giorni AS (
     SELECT N.Giorno, date(G.Oggi, N.Giorno || ' days') AS X FROM N, G
     UNION ALL
-    SELECT %(settimana)d + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 6),
+    SELECT %(settimana)d + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 13),
 Piegati AS (SELECT Giorno, CASE WHEN strftime('%%w', X) = '6' THEN date(X, '-1 days')
             WHEN strftime('%%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
             WHEN strftime('%%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)

@@ -285,7 +285,7 @@ FlAgentiVuoti=1
 FlPopupToDo=0
 FlResponsabile=1
 FlFornitore=0
-FlColoreAgenda=65535
+FlColoreAgenda=15773792
 FlListiniCli=1
 FlListiniFor=1
 FlSaldiCli=1
@@ -8113,7 +8113,8 @@ INSERT INTO DemoTesti (Id, Testo) VALUES
 (2017,'Marino Angela'),
 (2018,'Zanella Ugo'),
 (2019,'Ferrari Salvatore'),
-(2020,'Bruno Emma');
+(2020,'Bruno Emma'),
+(2021,'Piras Filippo');
 CREATE TEMP TABLE DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo, Descrizione, Note, Operatore, Gruppo, Inizio, OraIni, OraFin, Stato, Priorita, Chiusura, OraChiusura, Esito, NoteChiusura, TipoSucc, DestSucc, KA, KOri, KSucc, Agente1, Agente2, Importo);
 INSERT INTO DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo, Descrizione, Note, Operatore, Gruppo, Inizio, OraIni, OraFin, Stato, Priorita, Chiusura, OraChiusura, Esito, NoteChiusura, TipoSucc, DestSucc, KA, KOri, KSucc, Agente1, Agente2, Importo) VALUES
 (1,-1095,10.17,'LE',49,1,1,'TEL',2,3,3,'',-1095,8.3,8.45,1,0,-1095,8.45,'APPF',4,'APP',1,0,0,22,6,0,0),
@@ -28166,7 +28167,27 @@ INSERT INTO DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo
 (19999,0,13.26,'CL',171,1,739,'OFF',58,0,6,'',31,10.3,11,0,0,NULL,0,'',0,'RICH',0,0,0,0,3,0,7800),
 (20000,0,14.16,'CL',1899,0,0,'TEL',2,0,3,'',31,11,11.15,0,0,NULL,0,'',0,'RICH',0,0,0,0,4,0,0);
 INSERT INTO DemoMovimenti (K, Data, OraIns, Tp, Conto, Contatto, Referente, Tipo, Descrizione, Note, Operatore, Gruppo, Inizio, OraIni, OraFin, Stato, Priorita, Chiusura, OraChiusura, Esito, NoteChiusura, TipoSucc, DestSucc, KA, KOri, KSucc, Agente1, Agente2, Importo) VALUES
-(20001,0,15.44,'CL',601,0,0,'SOLL',57,53,5,'',31,14.3,14.45,0,0,NULL,0,'',0,'SOLL',0,0,0,0,2,0,0);
+(20001,0,15.44,'CL',601,0,0,'SOLL',57,53,5,'',31,14.3,14.45,0,0,NULL,0,'',0,'SOLL',0,0,0,0,2,0,0),
+(20002,0,9.35,'CL',2080,0,0,'APP',36,37,1,'',100007,9,10,0,2,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20003,0,18.19,'CL',1396,0,0,'DEMO',83,3,1,'',100007,14.3,16,0,2,NULL,0,'',0,'OFF',0,0,0,0,5,0,0),
+(20004,0,18.27,'CL',729,1,1210,'VIS',11,0,2,'',100007,9.3,11.3,0,0,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20005,0,8.29,'CL',1919,0,0,'APP',18,0,2,'',100007,15,16,0,0,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20006,0,17.46,'CL',255,0,0,'APP',10,68,1,'',100008,9,10,0,0,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20007,0,14.3,'CL',2811,0,0,'DEMO',83,53,1,'',100008,14.3,16,0,0,NULL,0,'',0,'OFF',0,0,0,0,4,0,0),
+(20008,0,11.03,'CL',1769,0,0,'VIS',136,12,2,'',100008,9.3,11.3,0,0,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20009,0,14,'CL',1337,1,1806,'APP',32,0,2,'',100008,15,16,0,2,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20010,0,10.33,'CL',2077,2,683,'APP',18,3,1,'',100009,9,10,0,0,NULL,0,'',0,'TEL',0,0,0,0,3,0,0),
+(20011,0,10.4,'CL',716,0,0,'DEMO',50,21,1,'',100009,14.3,0,0,1,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20012,0,8.49,'CL',1322,0,0,'VIS',136,0,2,'',100009,9.3,11.3,0,0,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20013,0,9.19,'CL',2944,0,0,'APP',32,0,2,'',100009,15,16,0,0,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20014,0,11.15,'CL',2229,0,0,'APP',32,0,1,'',100010,9,10,0,0,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20015,0,13.57,'CL',508,1,715,'DEMO',83,26,1,'',100010,14.3,16,0,0,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20016,0,9.43,'CL',2258,0,0,'VIS',136,0,2,'',100010,9.3,11.3,0,1,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20017,0,12.44,'CL',2253,0,0,'APP',36,0,2,'',100010,15,16,0,1,NULL,0,'',0,'TEL',0,0,0,0,1,0,0),
+(20018,0,11.16,'CL',158,1,902,'APP',36,0,1,'',100011,9,10,0,0,NULL,0,'',0,'TEL',0,0,0,0,7,0,0),
+(20019,0,9.16,'LE',46,1,177,'DEMO',50,0,1,'',100011,14.3,16,0,1,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20020,0,13.12,'LE',116,2,2021,'VIS',88,0,2,'',100011,9.3,11.3,0,0,NULL,0,'',0,'OFF',0,0,0,0,1,0,0),
+(20021,0,16.25,'LE',108,1,386,'APP',32,0,2,'',100011,15,16,0,0,NULL,0,'',0,'TEL',0,0,0,0,1,0,0);
 CREATE TEMP TABLE DemoCalendario (Giorno INTEGER PRIMARY KEY, Data TEXT, Anno INTEGER);
 INSERT INTO DemoCalendario (Giorno, Data, Anno)
 WITH RECURSIVE G AS (
@@ -28177,7 +28198,7 @@ N(Giorno) AS (SELECT -1115 UNION ALL SELECT Giorno + 1 FROM N WHERE Giorno < 41)
 Giorni AS (
     SELECT N.Giorno, date(G.Oggi, N.Giorno || ' days') AS X FROM N, G
     UNION ALL
-    SELECT 100000 + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 6),
+    SELECT 100000 + N.Giorno, date(G.Lunedi, N.Giorno || ' days') FROM N, G WHERE N.Giorno BETWEEN 0 AND 13),
 Piegati AS (SELECT Giorno, CASE WHEN strftime('%w', X) = '6' THEN date(X, '-1 days')
             WHEN strftime('%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
             WHEN strftime('%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)
@@ -53446,7 +53467,38 @@ INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES
 (19998,1,0),
 (19999,6,0),
 (20000,3,0),
-(20001,5,0);
+(20001,5,0),
+(20002,1,0),
+(20002,1,1),
+(20003,1,0),
+(20004,2,0),
+(20004,101,1),
+(20005,2,0),
+(20006,1,0),
+(20006,1,1),
+(20007,1,0),
+(20008,2,0),
+(20008,101,1),
+(20009,2,0),
+(20010,1,0),
+(20010,1,1),
+(20011,1,0),
+(20012,2,0),
+(20012,101,1),
+(20013,2,0),
+(20014,1,0),
+(20014,1,1),
+(20015,1,0),
+(20016,2,0),
+(20016,101,1),
+(20017,2,0);
+INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES
+(20018,1,0),
+(20018,1,1),
+(20019,1,0),
+(20020,2,0),
+(20020,101,1),
+(20021,2,0);
 -- Attachments of the movements, named by the year of their movement when the demo is made.
 CREATE TEMP TABLE DemoAllegati (K, KMovimenti, Estensione, Descrizione, Categoria, Sotto);
 INSERT INTO DemoAllegati (K, KMovimenti, Estensione, Descrizione, Categoria, Sotto) VALUES

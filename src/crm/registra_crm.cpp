@@ -2,6 +2,7 @@
 
 #include "crm/activities/analyses/appunti.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
+#include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/form_movimenti.h"
@@ -67,6 +68,7 @@ void RegistraClassiCRM()
     // The cockpit creates the appointment dialog by name.
     RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0020d>();
+    RegistraClasseScelta<TFwlra0018d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

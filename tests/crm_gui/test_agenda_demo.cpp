@@ -1,0 +1,155 @@
+// The activity agenda on the demo: the two login users and the meeting room over this week and the
+// next, from the menu choice. With KP7_IMMAGINE_AGENDA set, the week is photographed into that file,
+// and the list into the same name ending in "_elenco".
+
+#include "crm/activities/analyses/agenda.h"
+#include "crm/activities/editor/form_movimenti.h"
+#include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/tabella.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/griglia_colonne.h"
+#include "ui/controls/pagine.h"
+#include "ui/controls/planner.h"
+#include "data/mem_table.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct AgendaDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    UiScriptata Ui;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori;
+    TApplConfig ConfigSalvata = ApplConfig;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0018D")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        RegistraDMIBaseLirra();
+        Contesto = CreaContestoDitta();
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        Principale.resize(1280, 800);
+        Principale.show();
+        // Exposed, not active: under Xvfb without a window manager nothing activates a window.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        RimuoviClasseScelta(QStringLiteral("TFwlra0018d"));
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+        ApplConfig = ConfigSalvata;
+    }
+};
+
+} // namespace
+
+TEST_F(AgendaDemo, DueUtentiEUnaRisorsaSuDueSettimane)
+{
+    ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0018D")); });
+    auto *form = qobject_cast<TFwlra0018d *>(IstanzaScelta(QStringLiteral("TFwlra0018d")).data());
+    ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(form->btIngrandisci1, Qt::LeftButton);
+    EXPECT_TRUE(form->FlMassimizzata);
+
+    TDataSet *ute = form->cdsUteRis;
+    for (const auto &[codice, tipo] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{1, 1}}) {
+        ASSERT_TRUE(ute->Locate(QStringLiteral("IdOperatore;FlTipo"), QVariantList{codice, tipo}, {}));
+        ute->Edit();
+        ute->FieldByName(QStringLiteral("Selez"))->SetAsInteger(1);
+        ute->Post();
+    }
+    const QDate oggi = QDate::currentDate();
+    const QDate lunedi = oggi.addDays(1 - oggi.dayOfWeek());
+    form->tPars->FieldByName(QStringLiteral("DataDa"))->SetAsDateTime(DataDaQDate(lunedi));
+    form->tPars->FieldByName(QStringLiteral("DataA"))->SetAsDateTime(DataDaQDate(lunedi.addDays(13)));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(form->KPageControl->currentIndex(), 1);
+
+    QHash<QString, QColor> colori;
+    QSet<QDate> giorni;
+    for (int i = 0; i < form->Planner->ItemCount(); ++i) {
+        const TPlannerItem &it = form->Planner->Item(i);
+        colori.insert(it.Titolo, it.ColoreTitolo);
+        giorni.insert(it.Inizio.date());
+    }
+    EXPECT_EQ(colori.value(QStringLiteral("Amministratore")), ColoreDaWindows(0xF0B060));
+    EXPECT_EQ(colori.value(QStringLiteral("Operatore")), ColoreDaWindows(0x80FF80));
+    EXPECT_EQ(colori.value(QStringLiteral("Sala riunioni")), ColoreDaWindows(65535));
+    EXPECT_EQ(colori.size(), 3);
+    EXPECT_TRUE(giorni.contains(lunedi.addDays(7)) && giorni.contains(lunedi.addDays(11)));
+    EXPECT_EQ(form->Planner->PrimoGiorno(), oggi);
+
+    // The morning, where the room and the two users overlap.
+    form->Planner->ImpostaInizio(QDateTime(oggi, QTime(8, 30)));
+    const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_AGENDA");
+    if (!immagine.isEmpty()) {
+        QTest::qWait(200);
+        EXPECT_TRUE(Principale.grab().save(immagine, "PNG")) << immagine.toStdString();
+    }
+    form->KPageControl->setCurrentIndex(2);
+    if (!immagine.isEmpty()) {
+        QTest::qWait(200);
+        QString elenco = immagine;
+        elenco.insert(elenco.lastIndexOf(QLatin1Char('.')), QStringLiteral("_elenco"));
+        EXPECT_TRUE(Principale.grab().save(elenco, "PNG")) << elenco.toStdString();
+    }
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
