@@ -176,7 +176,7 @@ QStringList SQLDocumentiConto(TPaginaDocumenti pagina, bool fornitore, TTipoData
         segno = QStringLiteral("CASE WHEN C.FlTipoDocumento IN (3, 12) THEN -1 ELSE 1 END");
     else if (pagina == pdBolle && !fornitore)
         segno = QStringLiteral("CASE WHEN C.FlGesRettifiche = 1 THEN -1 ELSE 1 END");
-    const auto totale = [&](const char *alias, const char *colonna, const char *nome) {
+    const auto totale = [&](const char *alias, const char *colonna, const char *nome) -> QString {
         QString v = QStringLiteral("ISNULL(") + L(alias) + QLatin1Char('.') + L(colonna) + QStringLiteral(", 0)");
         if (!segno.isEmpty())
             v = QLatin1Char('(') + segno + QStringLiteral(") * ") + v;
@@ -215,7 +215,8 @@ QStringList SQLDocumentiConto(TPaginaDocumenti pagina, bool fornitore, TTipoData
     QStringList sql;
     sql << QStringLiteral("SELECT ") + campi.join(QStringLiteral(", "));
     sql << QStringLiteral("FROM ") + L(t->Testa) + QStringLiteral(" T");
-    sql << QStringLiteral("INNER JOIN ") + L(t->Causali) + QStringLiteral(" C ON C.IdCausale = T.IdCausale");
+    // A document whose causal is gone is still the account's: it is listed, its totals as they are.
+    sql << QStringLiteral("LEFT JOIN ") + L(t->Causali) + QStringLiteral(" C ON C.IdCausale = T.IdCausale");
     sql << QStringLiteral("INNER JOIN vXCOM_Anagrafiche A ON A.IdContoTp = ") + tp + QStringLiteral(" AND A.IdConto = ") +
                conto + QStringLiteral(" AND A.IdDestinazione = T.IdDestinazione");
     sql << QStringLiteral("LEFT JOIN Destinazioni D ON D.IdContoTp = ") + tp + QStringLiteral(" AND D.IdConto = ") +
