@@ -1,6 +1,7 @@
 // The suite's documents in the CRM's windows: the activity editor's documents page linking and
-// unlinking documents through the real search dialog, and the account's documents frame with its
-// pages by kind and permissions, read once per account, opening a document's rows.
+// unlinking documents through the real search dialog, the account's documents frame with its
+// pages by kind and permissions, read once per account, opening a document's rows, and the same
+// frame on the demo's documents.
 
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/editor/frame_documenti.h"
@@ -10,6 +11,7 @@
 #include "crm/activities/editor/righe_documento_dlg.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/ditta_crm.h"
 #include "crm/documenti_prova.h"
 #include "crm/registra_crm.h"
@@ -24,6 +26,8 @@
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
 #include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
@@ -37,6 +41,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -383,4 +390,122 @@ TEST_F(FrameDocumentiGui, PermessiDelClienteEDoppioClic)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, Cella(g, 1, 0).center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, Cella(g, 1, 0).center());
     EXPECT_EQ(prodotti, (QStringList{"A1", "A2"}));
+}
+
+// ---------------------------------------------------------------- on the demo
+
+namespace
+{
+
+// The account's CRM data frame on a copy of the demo, on its "Documenti" tab, for the customer with
+// the most kinds of invoice. With KP7_IMMAGINE_DOCUMENTI_DEMO set, the tab is photographed on its
+// invoices ("<name>_fatture.png") and orders ("<name>_ordini.png").
+struct DocumentiDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    std::unique_ptr<UiScriptata> Ui;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QStringList Errori;
+    QWidget Host;
+    TFFrameDatiCFP *Frame = nullptr;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Ui = std::make_unique<UiScriptata>();
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        Contesto = CreaContestoDitta();
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        Modulo->Leggi_parametri();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        Host.setWindowTitle(QStringLiteral("Cliente"));
+        Host.resize(980, 560);
+        auto *layout = new QVBoxLayout(&Host);
+        layout->setContentsMargins(4, 4, 4, 4);
+    }
+    void TearDown() override
+    {
+        delete Frame;
+        ProcGestioneEccezioni = nullptr;
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        Ui.reset();
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+    }
+    QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
+    void Foto(const QString &suffisso)
+    {
+        const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_DOCUMENTI_DEMO");
+        if (immagine.isEmpty())
+            return;
+        QTest::qWait(100);
+        QString file = immagine;
+        file.insert(file.lastIndexOf(QLatin1Char('.')), QLatin1Char('_') + suffisso);
+        EXPECT_TRUE(Host.grab().save(file, "PNG")) << file.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentiDemo, FattureEOrdiniDiUnClienteNellaSchedaDocumenti)
+{
+    // The customer at its main address with a credit note and the most invoices.
+    const QString conto =
+        Valore(QStringLiteral("SELECT IdCliente FROM FattureCliTeste WHERE IdClienteTp = 'CL' AND IdDestinazione = 0 "
+                              "GROUP BY IdCliente HAVING SUM(IdCausale = 'NC') > 0 ORDER BY COUNT(*) DESC, IdCliente "
+                              "LIMIT 1"))
+            .toString();
+    ASSERT_FALSE(conto.isEmpty());
+    Frame = qobject_cast<TFFrameDatiCFP *>(TXFrame::CreateFrame(GetClasseFrame(TFFrameDatiCFP::staticMetaObject), &Host));
+    ASSERT_TRUE(Frame);
+    Host.layout()->addWidget(Frame);
+    Frame->InitForm(&Host, QStringLiteral("CL"));
+    ASSERT_TRUE(Frame->GestioneDati(0, QStringLiteral("CL"), conto, 0));
+    Frame->InitForm2();
+    Host.show();
+    QApplication::setActiveWindow(&Host);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
+    auto *documenti = qobject_cast<TFFrameDocumenti *>(Frame->FrameDocumenti);
+    ASSERT_TRUE(documenti);
+    ASSERT_TRUE(Frame->DatiAggPageControl->isTabVisible(Frame->DatiAggPageControl->indexOf(Frame->tsDocumenti)));
+
+    // The tab clicked: the invoices of the years of history, credit notes below zero.
+    QTabBar *schede = Frame->DatiAggPageControl->tabBar();
+    QTest::mouseClick(schede, Qt::LeftButton, {}, schede->tabRect(Frame->DatiAggPageControl->indexOf(Frame->tsDocumenti)).center());
+    ASSERT_EQ(documenti->PaginaAttiva(), pdFatture);
+    const int anno = QDate::currentDate().year();
+    const int attese = Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTeste WHERE IdClienteTp = 'CL' AND "
+                                             "IdCliente = '%1' AND IdDestinazione = 0 AND Anno >= %2")
+                                  .arg(conto)
+                                  .arg(anno - XCOM_Parametri().AnniFlusso))
+                           .toInt();
+    ASSERT_GT(attese, 0);
+    TXClientDataSet *q = documenti->qDocCli;
+    EXPECT_EQ(q->RecordCount(), attese);
+    int note = 0;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const bool nota = q->FieldByName(QStringLiteral("TipoDocumento"))->AsString() == QLatin1String("N");
+        note += nota;
+        EXPECT_EQ(q->FieldByName(QStringLiteral("TotDocumentoEuro"))->AsFloat() < 0, nota);
+        EXPECT_TRUE(q->FieldByName(QStringLiteral("_RifDocumento"))->AsString().endsWith(QLatin1String("/Italia")));
+    }
+    EXPECT_GT(note, 0);
+    q->First();
+    Foto(QStringLiteral("fatture"));
+
+    // The orders, with their states.
+    QTabBar *pagine = documenti->pcDocumenti->tabBar();
+    QTest::mouseClick(pagine, Qt::LeftButton, {}, pagine->tabRect(documenti->pcDocumenti->indexOf(documenti->tsOrdini)).center());
+    ASSERT_EQ(documenti->PaginaAttiva(), pdOrdini);
+    EXPECT_GT(documenti->grOrdini->model()->rowCount(), 0);
+    Foto(QStringLiteral("ordini"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

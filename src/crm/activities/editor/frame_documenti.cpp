@@ -94,6 +94,11 @@ TFFrameDocumenti::TFFrameDocumenti(QWidget *parent) : TFXZEVFrame(parent)
         if (TXDatabase *db = DatabaseDitta())
             q->SetDBConnection(db);
         q->OnCalcFields = [this, q](TDataSet *) { CalcolaCampi(q); };
+        q->AfterOpen = [](TDataSet *ds) {
+            for (const char *nome : {"TotDocumentoEuro", "TotImponibileEuro", "TotDocumento", "TotImponibile"})
+                if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QString::fromLatin1(nome))))
+                    f->SetDisplayFormat(QStringLiteral("#,##0.00"));
+        };
     }
     dsDocCli = new TXDataSource(this);
     dsDocCli->SetDataSet(qDocCli);
