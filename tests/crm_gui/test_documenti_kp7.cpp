@@ -35,6 +35,7 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registri_classi.h"
+#include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
@@ -508,4 +509,31 @@ TEST_F(DocumentiDemo, FattureEOrdiniDiUnClienteNellaSchedaDocumenti)
     EXPECT_GT(documenti->grOrdini->model()->rowCount(), 0);
     Foto(QStringLiteral("ordini"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The search's dates typed by hand and searched again.
+TEST_F(FrameDocumentiGui, RicercaConLeDateScritte)
+{
+    std::unique_ptr<TFwlra0033d> d(CreaDialogo<TFwlra0033d>(&Host));
+    XCOM_Parametri().AnniFlusso = 1;
+    d->InitForm(1, 3, QStringLiteral("C1"), QStringLiteral("CL"));
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    EXPECT_EQ(d->eRagioneSociale->text(), QStringLiteral("Rossi S.r.l."));
+    EXPECT_EQ(d->QRicerca->RecordCount(), 5);
+    // It stands on the document given.
+    EXPECT_EQ(d->KDocScelto(), 3);
+    const auto scrivi = [&](TKDBEdit *e, const QString &testo) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, testo);
+    };
+    scrivi(d->eDataDa, QStringLiteral("01/01/2021"));
+    scrivi(d->eDataA, QStringLiteral("31/12/2023"));
+    QTest::mouseClick(d->btRicerca, Qt::LeftButton);
+    QStringList chiavi;
+    for (d->QRicerca->First(); !d->QRicerca->Eof(); d->QRicerca->Next())
+        chiavi << d->QRicerca->FieldByName(QStringLiteral("KDoc"))->AsString();
+    EXPECT_EQ(chiavi, (QStringList{"6", "4"}));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }

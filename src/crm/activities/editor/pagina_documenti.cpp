@@ -7,7 +7,6 @@
 #include "crm/activities/editor/ricerca_documenti.h"
 #include "crm/activities/editor/righe_documento_dlg.h"
 #include "crm/activities/module/dmi_xcom.h"
-#include "crm/activities/views/griglie_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -92,9 +91,8 @@ bool TCollegamentiDocumenti::Modificabile() const
 void TCollegamentiDocumenti::CalcolaCampi()
 {
     TXClientDataSet *docs = FLogica->cdsDocumenti;
-    static TValoriDizionario tipi(QStringLiteral("xcom_MovimentiDoc"), QStringLiteral("FlTipoDocumento"));
     TField *fl = docs->FindField(QStringLiteral("FlTipoDocumento"));
-    docs->FieldByName(QStringLiteral("_TipoDocumento"))->SetAsString(tipi.Descrizione(docs->Database(), fl).left(40));
+    docs->FieldByName(QStringLiteral("_TipoDocumento"))->SetAsString(FTipi.Descrizione(docs->Database(), fl).left(40));
     QString rif;
     const qint64 k = Chiave(docs, "KTestaDoc");
     if (fl && !fl->IsNull() && k > 0 && FLogica->Modulo()) {

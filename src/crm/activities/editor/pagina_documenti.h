@@ -4,6 +4,8 @@
 // picked, "Elimina Collegamento" removes the current link, a double click shows the document's
 // rows. Links change only while the movement is edited and reach the database with its save.
 
+#include "crm/activities/views/griglie_crm.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -49,7 +51,7 @@ private:
     void CalcolaCampi();
     void ControllaRiga();
     TLogicaMovimentiAttivita *FLogica;
-    bool FVerificaDoppi = true;
+    TValoriDizionario FTipi{QStringLiteral("xcom_MovimentiDoc"), QStringLiteral("FlTipoDocumento")};
 };
 
 class TPaginaDocumentiMovimento : public QWidget {
