@@ -128,7 +128,7 @@ class Documenti:
                      IdDestinazione=dest, IdPagamento=rnd.choice(["RD", "RD30", "RB", "RB", "BB60"]), **altro)
         self.teste[tipo].append(testa)
         imponibile = 0.0
-        n_righe = rnd.randint(1, 6)
+        n_righe = rnd.randint(1, 4)
         stato = altro.get("FlStato", 0)
         for r in range(1, n_righe + 1):
             if r == n_righe and rnd.random() < 0.25:
@@ -163,27 +163,28 @@ class Documenti:
         rnd = self.rnd
         for anno in range(ANNI):
             giorni = lambda n: sorted(rnd.randint(0, 364) for _ in range(n))
-            fatture = giorni(rnd.randint(3, 9))
+            fatture = giorni(rnd.randint(2, 6))
             for g in fatture:
                 if fornitore:
                     causale = rnd.choices(["FA", "NA", "ND"], [10, 1, 1])[0]
                     self.documento(11, tp, conto, anno, g, causale)
-                    self.documento(10, tp, conto, anno, max(0, g - rnd.randint(0, 10)), "BF")
+                    if rnd.random() < 0.6:
+                        self.documento(10, tp, conto, anno, max(0, g - rnd.randint(0, 10)), "BF")
                 else:
                     nc = rnd.random() < 0.12
                     self.documento(1, tp, conto, anno, g, "NC" if nc else "FV",
                                    FlTipoDoc=1 if not nc and rnd.random() < 0.05 else 0)
-                    if not nc:
+                    if not nc and rnd.random() < 0.6:
                         rettifica = rnd.random() < 0.08
                         self.documento(0, tp, conto, anno, max(0, g - rnd.randint(0, 10)), "DR" if rettifica else "DT",
                                        Serie=rnd.choice([1, 1, 2]))
-            for g in giorni(rnd.randint(1, 4)):
+            for g in giorni(rnd.randint(1, 3)):
                 stato = rnd.choices([0, 1, 2, 3], [2 + 4 * (anno == 0), 2, 6, 1])[0]
                 if fornitore:
                     self.documento(12, tp, conto, anno, g, "OA", FlStato=stato)
                 else:
                     self.documento(2, tp, conto, anno, g, rnd.choice(["OC", "OC", "OW"]), FlStato=stato)
-            for g in giorni(rnd.randint(1, 3)):
+            for g in giorni(rnd.randint(1, 2)):
                 if fornitore:
                     self.documento(14, tp, conto, anno, g, "QF")
                 else:
