@@ -18,7 +18,9 @@
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/regole_altri_controlli.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <set>
 #include <utility>
 
@@ -44,10 +46,7 @@ TField *CampoCalcolato(QObject *owner, TDataSet *ds, const char *nome, int lungh
 TCollegamentiDocumenti::TCollegamentiDocumenti(TLogicaMovimentiAttivita *logica, QObject *owner)
     : QObject(owner), FLogica(logica)
 {
-    tTipo = new TXMemTable(this);
-    tTipo->setObjectName(QStringLiteral("xcom0013d_001"));
-    tTipo->SetTableName(QStringLiteral("xcom0013d_001"));
-    tTipo->SetDatabase(logica->Database());
+    tTipo = logica->tParametri;
     TXClientDataSet *docs = logica->cdsDocumenti;
     CampoCalcolato(this, docs, "_TipoDocumento", 40);
     CampoCalcolato(this, docs, "_RifDocKp7", 40);
@@ -67,12 +66,6 @@ TCollegamentiDocumenti::~TCollegamentiDocumenti()
     TXClientDataSet *docs = FLogica->cdsDocumenti;
     docs->OnCalcFields = nullptr;
     docs->BeforePost = nullptr;
-}
-
-void TCollegamentiDocumenti::RicreaTipo()
-{
-    tTipo->Close();
-    tTipo->Open();
 }
 
 int TCollegamentiDocumenti::TipoScelto() const
@@ -214,12 +207,10 @@ TPaginaDocumentiMovimento::TPaginaDocumentiMovimento(TLogicaMovimentiAttivita *l
     dsDocumenti->AutoEdit = false;
 
     auto *l = new TKLabel(QStringLiteral("Tipo documento da collegare:"), this);
-    l->move(4, 7);
     cbTipoDocumento = new TKComboBox(this);
     cbTipoDocumento->setObjectName(QStringLiteral("cbTipoDocumento"));
     cbTipoDocumento->SetStyle(TKComboBox::csDropDownList);
     try {
-        Collegamenti->RicreaTipo();
         const TListaValoriCombo tipi =
             ParsaListaValori(XGetListaValori(Collegamenti->tTipo, QStringLiteral("FlTipoDocumento")));
         cbTipoDocumento->SetItems(tipi.Items);
@@ -229,14 +220,14 @@ TPaginaDocumentiMovimento::TPaginaDocumentiMovimento(TLogicaMovimentiAttivita *l
     }
     cbTipoDocumento->SetDataSource(dsTipo);
     cbTipoDocumento->SetDataField(QStringLiteral("FlTipoDocumento"));
-    cbTipoDocumento->setGeometry(170, 4, 170, 22);
+    cbTipoDocumento->setMinimumWidth(170);
     l->SetFocusControl(cbTipoDocumento);
     btSeleziona = new QPushButton(QStringLiteral("Seleziona Documento"), this);
     btSeleziona->setObjectName(QStringLiteral("btSeleziona"));
-    btSeleziona->setGeometry(350, 3, 130, 25);
+
     btElimina = new QPushButton(QStringLiteral("Elimina Collegamento"), this);
     btElimina->setObjectName(QStringLiteral("btElimina"));
-    btElimina->setGeometry(486, 3, 130, 25);
+
     for (QPushButton *b : {btSeleziona, btElimina})
         b->setAutoDefault(false);
     connect(btSeleziona, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { Collegamenti->Seleziona(); }); });
@@ -254,19 +245,25 @@ TPaginaDocumentiMovimento::TPaginaDocumentiMovimento(TLogicaMovimentiAttivita *l
     rif.Title = QStringLiteral("Riferimento");
     rif.Width = 300;
     grDocumenti->Loaded();
-    grDocumenti->setGeometry(4, 34, 616, 170);
     grDocumenti->OnDblClick = [this](TKDBGriglia *) { ProteggiEvento([this] { Collegamenti->Visualizza(); }); };
 
-    // Every state change of the movement starts the choice again and sets what may be changed.
+    // What may be changed follows the movement's state.
     FMovimento = new TXDataSource(this);
     FMovimento->SetDataSet(logica->tMain);
-    FMovimento->OnStateChange = [this](TDataSource *) {
-        ProteggiEvento([this] {
-            Collegamenti->RicreaTipo();
-            AggiornaStato();
-        });
-    };
-    setGeometry(0, 0, 624, 210);
+    FMovimento->OnStateChange = [this](TDataSource *) { ProteggiEvento([this] { AggiornaStato(); }); };
+    auto *riga = new QHBoxLayout;
+    riga->addWidget(l);
+    riga->addWidget(cbTipoDocumento);
+    riga->addWidget(btSeleziona);
+    riga->addWidget(btElimina);
+    riga->addStretch(1);
+    auto *colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(4, 4, 4, 4);
+    colonna->addLayout(riga);
+    colonna->addWidget(grDocumenti, 1);
+    auto *contenitore = new QVBoxLayout(pagina);
+    contenitore->setContentsMargins(0, 0, 0, 0);
+    contenitore->addWidget(this);
     AggiornaStato();
 }
 

@@ -26,10 +26,9 @@ public:
     explicit TCollegamentiDocumenti(TLogicaMovimentiAttivita *logica, QObject *owner = nullptr);
     ~TCollegamentiDocumenti() override;
 
-    // The type to link ("xcom0013d_001"), made again at every state change of the movement so that
-    // the choice starts from its default each time.
+    // The type to link: the logic's "xcom0013d_001", which it makes again at every state change of
+    // the movement so that the choice starts from its default each time.
     TXMemTable *tTipo = nullptr;
-    void RicreaTipo();
     int TipoScelto() const;
 
     // The search of a document (type, current key, account code, account kind): the key picked, 0
