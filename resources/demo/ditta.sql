@@ -77,13 +77,6 @@ INSERT INTO TipiMovScadenze (IdTipoMovimento, DsTipoMovimento, FlScadenza, FlTip
     ('RB', 'Ricevuta bancaria', 1, 'RB'), ('RD', 'Rimessa diretta', 1, 'RD'),
     ('BB', 'Bonifico bancario', 1, 'BB'), ('CO', 'Contanti', 0, 'CO');
 
-CREATE TABLE CausaliFattCli (
-    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
-    SerieRegistro SMALLINT NOT NULL DEFAULT 1,
-    FlRicFiscale  SMALLINT NOT NULL DEFAULT 0
-);
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, FlRicFiscale) VALUES
     ('FV', 'Fattura di vendita', 1, 1, 0), ('NC', 'Nota di credito', 3, 1, 0);
 

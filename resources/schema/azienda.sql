@@ -241,8 +241,12 @@ CREATE TABLE BolleCliTeste (
     DataDocumento DATETIME,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
 CREATE TABLE FattureCliTeste (
     KFattCliT     INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -252,8 +256,13 @@ CREATE TABLE FattureCliTeste (
     DataDocumento DATETIME,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlTipoDoc     SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
 CREATE TABLE OrdiniCliTeste (
     KOrdiniCliT   INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -263,8 +272,13 @@ CREATE TABLE OrdiniCliTeste (
     DataDocumento DATETIME,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
 CREATE TABLE PackingTeste (
     KPackingT     INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -285,8 +299,12 @@ CREATE TABLE OfferteCliTeste (
     DataDocumento DATETIME,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
 CREATE TABLE BolleForTeste (
     KBolleForT    INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -295,8 +313,12 @@ CREATE TABLE BolleForTeste (
     Numero        INTEGER NOT NULL DEFAULT 0,
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
-    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
 );
+CREATE INDEX BolleForTeste_Conto ON BolleForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureForTeste (
     KFattForT     INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -305,8 +327,12 @@ CREATE TABLE FattureForTeste (
     Numero        INTEGER NOT NULL DEFAULT 0,
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
-    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
 );
+CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
     KOrdiniForT   INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -316,8 +342,13 @@ CREATE TABLE OrdiniForTeste (
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OfferteForTeste (
     KOfferteForT  INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -327,8 +358,12 @@ CREATE TABLE OfferteForTeste (
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     UNIQUE (Anno, Serie, Numero)
 );
+CREATE INDEX OfferteForTeste_Conto ON OfferteForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE RDATeste (
     KRDAT         INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -339,6 +374,292 @@ CREATE TABLE RDATeste (
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
+);
+
+-- The rows of the documents, in NumOrdine order: the product, quantities and amounts the CRM shows;
+-- orders and offers also keep what was shipped (QuantitaSpe) and cancelled (QuantitaAnn).
+CREATE TABLE BolleCliRighe (
+    KBolleCliT    INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KBolleCliT, NumOrdine)
+);
+CREATE TABLE FattureCliRighe (
+    KFattCliT     INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFattCliT, NumOrdine)
+);
+CREATE TABLE OrdiniCliRighe (
+    KOrdiniCliT   INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaOrd   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe   FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn   FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    DataConsegna  DATETIME,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdiniCliT, NumOrdine)
+);
+CREATE TABLE OfferteCliRighe (
+    KOfferteCliT  INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaOrd   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe   FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn   FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    DataConsegna  DATETIME,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOfferteCliT, NumOrdine)
+);
+CREATE TABLE BolleForRighe (
+    KBolleForT    INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KBolleForT, NumOrdine)
+);
+CREATE TABLE FattureForRighe (
+    KFattForT     INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFattForT, NumOrdine)
+);
+CREATE TABLE OrdiniForRighe (
+    KOrdiniForT   INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaOrd   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe   FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn   FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    DataConsegna  DATETIME,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdiniForT, NumOrdine)
+);
+CREATE TABLE OfferteForRighe (
+    KOfferteForT  INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    TipoRigo      SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaOrd   FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe   FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn   FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    DataConsegna  DATETIME,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOfferteForT, NumOrdine)
+);
+
+-- The totals of the documents, one record per total: TipoRecord "TDC" is the document's total,
+-- "TII" its taxable amount (Importo2 the VAT); Progressivo 1 the document as computed, 101 and up
+-- what remains to deliver. Importo* in the document's currency, Controvalore* in the accounting one.
+CREATE TABLE BolleCliTot (
+    KBolleCliT    INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KBolleCliT, TipoRecord, Progressivo)
+);
+CREATE TABLE FattureCliTot (
+    KFattCliT     INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KFattCliT, TipoRecord, Progressivo)
+);
+CREATE TABLE OrdiniCliTot (
+    KOrdiniCliT   INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdiniCliT, TipoRecord, Progressivo)
+);
+CREATE TABLE OfferteCliTot (
+    KOfferteCliT  INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOfferteCliT, TipoRecord, Progressivo)
+);
+CREATE TABLE BolleForTot (
+    KBolleForT    INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KBolleForT, TipoRecord, Progressivo)
+);
+CREATE TABLE FattureForTot (
+    KFattForT     INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KFattForT, TipoRecord, Progressivo)
+);
+CREATE TABLE OrdiniForTot (
+    KOrdiniForT   INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdiniForT, TipoRecord, Progressivo)
+);
+CREATE TABLE OfferteForTot (
+    KOfferteForT  INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOfferteForT, TipoRecord, Progressivo)
+);
+
+-- The causals of the documents. FlTipoDocumento: the kind of invoice (1 invoice, 3 credit note, 12
+-- credit note of a fee; on the suppliers' side 1 invoice, 3 credit note, other kinds debit notes);
+-- FlGesRettifiche 1 on a delivery note's causal: it adjusts quantities delivered before.
+CREATE TABLE CausaliFattCli (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    SerieRegistro SMALLINT NOT NULL DEFAULT 1,
+    FlRicFiscale  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE CausaliBolleCli (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    FlGesRettifiche SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE CausaliOrdCli (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+CREATE TABLE CausaliOffCli (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+CREATE TABLE CausaliFattFor (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+CREATE TABLE CausaliBolleFor (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+CREATE TABLE CausaliOrdFor (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+CREATE TABLE CausaliOffFor (
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale     VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
 );
 
 -- The suite's fixed texts, which the memos append or put in place of their text.

@@ -6,6 +6,7 @@
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/form_movimenti.h"
+#include "crm/activities/editor/frame_documenti.h"
 #include "crm/activities/forms/codici_attivita.h"
 #include "crm/activities/forms/configurazione_utenti.h"
 #include "crm/activities/forms/inizio_succ.h"
@@ -44,6 +45,7 @@ void RegistraClassiCRM()
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAppunti"), TFFGrigliaAppunti::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAll"), TFFGrigliaAll::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameDatiCFP"), TFFrameDatiCFP::staticMetaObject, false, false);
+    RegistraClasseFrame(QStringLiteral("TFFrameDocumenti"), TFFrameDocumenti::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_001"), TfDatiAssCFP_001::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_002"), TfDatiAssCFP_002::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);

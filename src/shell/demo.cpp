@@ -736,7 +736,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()),
-                        RisorsaTesto(QStringLiteral("demo/crm.sql")), [&a] {
+                        RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/documenti.sql")),
+                        [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
                         }))

@@ -30,13 +30,13 @@ INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocu
     VALUES (8, 'NC', 2025, 1, 5, '2025-04-01 00:00:00');
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento)
     VALUES (7, 'DT', 2025, 2, 15, '2025-01-02 00:00:00');
-INSERT INTO OrdiniCliTeste VALUES (7, 'OC', 2025, 1, 22, '2025-01-03 00:00:00', 'CL', '');
+INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente) VALUES (7, 'OC', 2025, 1, 22, '2025-01-03 00:00:00', 'CL', '');
 INSERT INTO PackingTeste VALUES (7, 'PK', 2025, 1, 23, '2025-01-04 00:00:00', 'CL', '');
-INSERT INTO OfferteCliTeste VALUES (7, 'OF', 2025, 1, 24, '2025-01-05 00:00:00', 'CL', '');
-INSERT INTO BolleForTeste VALUES (7, 'BF', 2025, 1, 25, '2025-01-06 00:00:00', 'FO', '');
-INSERT INTO FattureForTeste VALUES (7, 'FA', 2025, 1, 26, '2025-01-07 00:00:00', 'FO', '');
-INSERT INTO OrdiniForTeste VALUES (7, 'OF', 2025, 1, 27, '2025-01-08 00:00:00', 'FO', '');
-INSERT INTO OfferteForTeste VALUES (7, 'QF', 2025, 1, 28, '2025-01-09 00:00:00', 'FO', '');
+INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente) VALUES (7, 'OF', 2025, 1, 24, '2025-01-05 00:00:00', 'CL', '');
+INSERT INTO BolleForTeste (KBolleForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'BF', 2025, 1, 25, '2025-01-06 00:00:00', 'FO', '');
+INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'FA', 2025, 1, 26, '2025-01-07 00:00:00', 'FO', '');
+INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'OF', 2025, 1, 27, '2025-01-08 00:00:00', 'FO', '');
+INSERT INTO OfferteForTeste (KOfferteForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'QF', 2025, 1, 28, '2025-01-09 00:00:00', 'FO', '');
 INSERT INTO RDATeste VALUES (7, 'RA', 2025, 1, 29, NULL, 'FO', '');
 )";
 

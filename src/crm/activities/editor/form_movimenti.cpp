@@ -5,6 +5,7 @@
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/editor/pagina_documenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/frame_dati_cfp.h"
@@ -209,6 +210,7 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
         c.Title = QString::fromUtf8(titolo);
         c.Width = larghezza;
     }
+    PaginaDocumenti = new TPaginaDocumentiMovimento(Logica, tsDocumenti);
     const TXCOM_Parametri &par = XCOM_Parametri();
     pcPagine->setTabVisible(pcPagine->indexOf(tsOfferta), par.FlOfferte);
     pcPagine->setTabVisible(pcPagine->indexOf(tsTrattative), par.FlTrattative);
@@ -311,6 +313,7 @@ TFWlraViewMovimentiAttivita::~TFWlraViewMovimentiAttivita()
     }
     delete FrameAllegati;
     delete FrameDatiCFP;
+    delete PaginaDocumenti;
     // The logic goes first, its datasets unhooked from the form's data sources.
     DSMain->SetDataSet(nullptr);
     if (dsTrattative)

@@ -11,6 +11,7 @@ class TXDataSource;
 class TKDBEdit;
 class TKPageControl;
 class TLogicaMovimentiAttivita;
+class TPaginaDocumentiMovimento;
 class TFFrameDatiCFP;
 class TXFrame;
 class TPulsantiAusiliari;
@@ -54,6 +55,8 @@ public:
     TXFrame *FrameAllegati = nullptr;
     // The history, phone contacts, users-and-resources and commitments buttons.
     TPulsantiAusiliari *PulsantiAusiliari = nullptr;
+    // The linked suite documents, on their page.
+    TPaginaDocumentiMovimento *PaginaDocumenti = nullptr;
 
     // A navigator button on the movements: the editor's own commands in place of the dataset's;
     // clears Continua for every button it handled (refresh keeps the default).
