@@ -756,7 +756,7 @@ class GeneratoreCRM:
                                               "IdTestoChiusura", "FlTipoDestChiusura", "FlTipoDestAttSucc",
                                               "FlUtilizzo"], ESITI))
         out.append(inserimenti("xcom_TipoPriorita", ["IdPriorita", "DsPriorita"], PRIORITA))
-        out.append(inserimenti("xcom_TestiInvio", ["IdTesto", "DsTesto", "Oggetto", "Testo"], TESTI))
+        out.append(inserimenti("xcom_TestiInvio", ["IdTesto", "DsTesto", "Oggetto", "Corpo"], TESTI))
         out.append(inserimenti("xcom_StatoAnagr", ["IdStato", "DsStato"], STATI_ANAGRAFICA))
         out.append(inserimenti("xcom_TipoAnagrafica", ["IdTipologia", "DsTipologia"], TIPOLOGIE_ANAGRAFICA))
         out.append(inserimenti("xcom_TipoValutazione", ["IdValutazione", "DsValutazione"], VALUTAZIONI))

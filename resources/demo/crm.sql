@@ -134,7 +134,7 @@ INSERT INTO xcom_TipoPriorita (IdPriorita, DsPriorita) VALUES
 ('0','Normale'),
 ('1','Alta'),
 ('2','Urgente');
-INSERT INTO xcom_TestiInvio (IdTesto, DsTesto, Oggetto, Testo) VALUES
+INSERT INTO xcom_TestiInvio (IdTesto, DsTesto, Oggetto, Corpo) VALUES
 ('AVVISO','Avviso di nuova attività','Nuova attività assegnata','È stata assegnata una nuova attività: verificare l''agenda e i dati del cliente.'),
 ('CHIUSURA','Avviso di chiusura','Attività chiusa','L''attività è stata chiusa: consultare le note di chiusura per il seguito.');
 INSERT INTO xcom_StatoAnagr (IdStato, DsStato) VALUES
