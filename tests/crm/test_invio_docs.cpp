@@ -9,6 +9,8 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
+#include "messaggio_mime.h"
+#include "server_smtp_finto.h"
 #include "ui_scriptata.h"
 
 #include <QDir>
@@ -630,4 +632,105 @@ TEST_F(InvioDocs, SceltaDelModello)
     EXPECT_EQ(Modulo.RicercaModelliEmail(), QString());
     EXPECT_EQ(Ui.DomandeFileApertura.value(0),
               QStringLiteral("|(text/html) (*.txt *.html);;(solo testo) (*.txt);;(solo html) (*.html)"));
+}
+
+// ---------------------------------------------------------------- through the SMTP client
+
+TEST_F(InvioDocs, MassivaHTMLAlServerSMTP)
+{
+    TServerSmtpFinto::TConfigurazione cfg;
+    cfg.StartTls = true;
+    cfg.Auth = true;
+    cfg.AuthObbligatoria = true;
+    cfg.Utente = QStringLiteral("crm");
+    cfg.Password = QStringLiteral("segreta");
+    TServerSmtpFinto finto(cfg);
+    TDMIXCOM_InviaDocs vero;
+    vero.SetModuloCRM(&Crm);
+    vero.FileCA = TServerSmtpFinto::FileCA();
+    TEmailFaxConf &conf = EmailFaxConf();
+    conf.FlTipoMailMassiva = 1;
+    conf.HostSMTP = QStringLiteral("localhost");
+    conf.PortaSMTP = finto.Porta();
+    conf.UserIdSMTP = QStringLiteral("crm");
+    conf.PasswordSMTP = QStringLiteral("segreta");
+    conf.IndirizzoEmail = QStringLiteral("crm@ditta.it");
+    conf.UserDescrSMTP = QStringLiteral("Ufficio CRM");
+    conf.FlConfermaLettura = true;
+
+    const QString modelli = Cartella(QStringLiteral("Lirra/modelli_email/"));
+    ScriviFile(modelli + QStringLiteral("logo.png"), "PNG-logo");
+    ScriviFile(modelli + QStringLiteral("sfondo.jpg"), "JPG-sfondo");
+    ScriviFile(modelli + QStringLiteral("estranea.gif"), "GIF");
+    ScriviFile(modelli + QStringLiteral("offerta.html"),
+               "<html><body background=sfondo.jpg>\r\n<img src=\"C:\\Immagini\\logo.png\">\r\n<p>Prezzo 10 \xe2\x82\xac</p>\r\n"
+               "</body></html>");
+    const QString allegato = Cartella(QStringLiteral("listino.pdf"));
+    ScriviFile(allegato, "%PDF");
+
+    TEmailFaxInfo info;
+    vero.CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 1;
+    info.A = QStringLiteral("cliente@rossi.it");
+    info.Oggetto = QStringLiteral("Offerta da 10 €");
+    info.FileEsterno = modelli + QStringLiteral("offerta.html");
+    info.Allegati << allegato;
+    ASSERT_TRUE(vero.InviaEmail(info)) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+
+    const auto arrivati = finto.Messaggi();
+    ASSERT_EQ(arrivati.size(), 1);
+    const TServerSmtpFinto::TMessaggio &r = arrivati[0];
+    EXPECT_TRUE(r.Tls);
+    EXPECT_EQ(r.Utente, QStringLiteral("crm"));
+    EXPECT_EQ(r.Mittente, QByteArray("crm@ditta.it"));
+    // The operator's blind copy in the envelope only.
+    EXPECT_EQ(r.Destinatari, (QList<QByteArray>{"cliente@rossi.it", "archivio@ditta.it"}));
+    EXPECT_FALSE(r.Dati.contains("archivio@ditta.it"));
+    const TMessaggioMime m = LeggiMessaggioMime(r.Dati);
+    ASSERT_TRUE(m.Letto);
+    EXPECT_EQ(m.Oggetto, QStringLiteral("Offerta da 10 €"));
+    EXPECT_TRUE(m.Da.contains(QStringLiteral("Ufficio CRM"))) << m.Da.toStdString();
+    EXPECT_EQ(m.RispondiA, QStringLiteral("crm@ditta.it"));
+    EXPECT_TRUE(m.ConfermaLettura.contains(QStringLiteral("crm@ditta.it")));
+    EXPECT_TRUE(QString::fromUtf8(m.Parte("text/html").Contenuto).contains(QStringLiteral("src=\"cid:logo.png\"")));
+    QStringList parti;
+    for (const TParteMime &p : m.Parti)
+        parti << QString::fromLatin1(p.Tipo) + QLatin1Char(':') + (p.ContentId.isEmpty() ? p.NomeFile : p.ContentId);
+    // Only the pictures the body names, inline; the stray picture and the template stay home.
+    EXPECT_EQ(parti, (QStringList{QStringLiteral("text/html:"), QStringLiteral("image/png:logo.png"),
+                                  QStringLiteral("image/jpeg:sfondo.jpg"), QStringLiteral("application/pdf:listino.pdf")}));
+    EXPECT_EQ(finto.Connessioni(), 1);
+
+    // A refused login: the client's message as a warning, then the failure; nothing of the password.
+    conf.PasswordSMTP = QStringLiteral("sbagliata");
+    info = TEmailFaxInfo();
+    vero.CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 1;
+    info.A = QStringLiteral("cliente@rossi.it");
+    info.Corpo = QStringLiteral("Testo");
+    EXPECT_FALSE(vero.InviaEmail(info));
+    ASSERT_EQ(Ui.Messaggi.size(), 2);
+    EXPECT_TRUE(Ui.Messaggi[0].testo.startsWith(QStringLiteral("Errore in invio messaggio: ")));
+    EXPECT_FALSE(Ui.Messaggi[0].testo.contains(QStringLiteral("sbagliata")));
+    EXPECT_EQ(Ui.Messaggi[1].testo, QStringLiteral("Errori in Invio effettuato"));
+    EXPECT_EQ(finto.Messaggi().size(), 1);
+    EXPECT_EQ(finto.Connessioni(), 2);
+}
+
+TEST_F(InvioDocs, IlMittenteTLSRifiutaUnServerSenzaSTARTTLS)
+{
+    TServerSmtpFinto finto;
+    TDMIXCOM_InviaDocsSSL tls;
+    tls.FileCA = TServerSmtpFinto::FileCA();
+    EmailFaxConf().HostSMTP = QStringLiteral("localhost");
+    EmailFaxConf().PortaSMTP = finto.Porta();
+    EmailFaxConf().IndirizzoEmail = QStringLiteral("crm@ditta.it");
+    TEmailFaxInfo info = Info(0, -1);
+    info.A = QStringLiteral("anna@ditta.it");
+    EXPECT_FALSE(tls.InviaEmailSMTP(info));
+    EXPECT_TRUE(finto.Messaggi().isEmpty());
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi[0].tipo, TTipoMessaggio::Informazione);
+    EXPECT_FALSE(Ui.Messaggi[0].testo.isEmpty());
 }

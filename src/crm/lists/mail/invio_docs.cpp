@@ -4,7 +4,7 @@
 #include "base/ui_services.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
-#include "crm/lists/mail/conferma_messaggio.h"
+#include "crm/lists/mail/dlg_messaggio_email.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -12,6 +12,7 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -450,7 +451,10 @@ EsitoPosta TDMIXCOM_InviaDocs::Trasmetti(const ServerPosta &server, const Messag
     return InviaPosta(s, messaggio);
 }
 
-bool TDMIXCOM_InviaDocs::ConfermaMessaggio(MessaggioPosta &messaggio) { return ConfermaMessaggioCRM(messaggio); }
+bool TDMIXCOM_InviaDocs::ConfermaMessaggio(MessaggioPosta &messaggio)
+{
+    return ConfermaMessaggioEmail(messaggio, QApplication::activeWindow());
+}
 
 // ---------------------------------------------------------------- the TLS sender
 
