@@ -10,6 +10,8 @@
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/registra_crm.h"
 #include "eccezioni_raccolte.h"
+#include "messaggio_mime.h"
+#include "server_smtp_finto.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
@@ -161,4 +163,32 @@ TEST_F(TestiInvioDemo, IlMessaggioDiUnTestoConModelloHTML)
     // "Annulla": nothing left, nothing to tell.
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(info.FlFormatoCorpo, 1);
+
+    // "Invia", with the subject changed: the message leaves by SMTP with the logo inline.
+    TServerSmtpFinto finto;
+    EmailFaxConf().PortaSMTP = finto.Porta();
+    QTimer::singleShot(0, [&] {
+        (void)QTest::qWaitFor([] { return qobject_cast<TDlgMessaggioEmail *>(QApplication::activeModalWidget()); },
+                              10000);
+        auto *dlg = qobject_cast<TDlgMessaggioEmail *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        dlg->edOggetto->selectAll();
+        QTest::keyClicks(dlg->edOggetto, QStringLiteral("Offerta riservata"));
+        QTest::mouseClick(dlg->btInvia, Qt::LeftButton);
+    });
+    Invio->CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 0;
+    info.Kmovimento = movimento;
+    info.FlSendDisplay = 1;
+    EXPECT_TRUE(Invio->InviaEmail(info)) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    const auto arrivati = finto.Messaggi();
+    ASSERT_EQ(arrivati.size(), 1);
+    const TMessaggioMime m = LeggiMessaggioMime(arrivati[0].Dati);
+    EXPECT_EQ(m.Oggetto, QStringLiteral("Offerta riservata"));
+    QStringList immagini;
+    for (const TParteMime &p : m.Parti)
+        if (p.Tipo.startsWith("image/"))
+            immagini << p.ContentId;
+    EXPECT_EQ(immagini, (QStringList{QStringLiteral("logo.png"), QStringLiteral("sfondo.jpg")}));
 }
