@@ -44,7 +44,7 @@ CONFIG = {
     "01": [
         ("FlTipoArchiviazione", "0"), ("PathDocumenti", CARTELLA + "Documenti/"), ("DurataMinima", "0,15"),
         ("IdTipoAttivita", "APP"), ("NomeModello", ""), ("PrgAggiornamento", ""), ("IdTesto", "AVVISO"),
-        ("AnniFlusso", "2"), ("FlEmailInterna", "1"), ("FlEmailCliente", "1"),
+        ("AnniFlusso", "2"), ("FlEmailInterna", "0"), ("FlEmailCliente", "0"),
         ("Etiche1", "Settore:"), ("Etiche2", "Canale:"), ("Etiche3", "Area:"), ("Etiche4", "Fiera:"),
         ("Etiche5", "Interesse:"), ("EticheFl1", "Newsletter:"), ("EticheFl2", "Cliente strategico:"),
         ("EticheFl3", "Visita annuale:"), ("EticheFl4", "Referenze:"), ("EticheFl5", "Catalogo inviato:"),
@@ -142,10 +142,19 @@ ESITI_TIPO = {
 SEGUITO_TIPO = {"OFF": 0.8}
 
 PRIORITA = [("0", "Normale"), ("1", "Alta"), ("2", "Urgente")]
-TESTI = [("AVVISO", "Avviso di nuova attività", "Nuova attività assegnata",
-          "È stata assegnata una nuova attività: verificare l'agenda e i dati del cliente."),
-         ("CHIUSURA", "Avviso di chiusura", "Attività chiusa",
-          "L'attività è stata chiusa: consultare le note di chiusura per il seguito.")]
+# Send texts: the placeholders are the columns of Lirra/CampiCorpoEmail.cfg (resources/demo/email);
+# the offer's body is the HTML template of the demo's customisation folder.
+TESTI = [("AVVISO", "Avviso di nuova attività", "Nuova attività [DSTIPOATTIVITA]: [DESCRIZIONE]",
+          "Per [DSOPERATORE]:\r\nè stata assegnata l'attività n. [NUMERO]/[ANNO] ([DSTIPOATTIVITA]) del [DATAINIZIO].\r\n"
+          "Cliente: [RAGIONESOCIALE], [LOCALITA] - tel. [TELEFONO1]\r\nNote: [NOTE]", ""),
+         ("CHIUSURA", "Avviso di chiusura", "Attività chiusa: [DESCRIZIONE]",
+          "L'attività n. [NUMERO]/[ANNO] per [RAGIONESOCIALE] è stata chiusa.\r\n"
+          "Consultare le note di chiusura per il seguito.", ""),
+         ("OFFERTA", "Offerta ai clienti (modello HTML)", "La nostra offerta per [RAGIONESOCIALE]", "",
+          CARTELLA + "Custom/Lirra/modelli_email/offerta.html"),
+         ("RINGR", "Ringraziamento dopo la visita", "Grazie per averci ricevuto",
+          "Gentile [RAGIONESOCIALE],\r\nla ringraziamo per il tempo dedicato alla visita del [DATAINIZIO].\r\n"
+          "Restiamo a disposizione.", "")]
 STATI_ANAGRAFICA = [(0, "Attivo"), (1, "Potenziale"), (2, "In trattativa"), (3, "Dormiente"),
                     (10, "Cessato o non interessato")]
 TIPOLOGIE_ANAGRAFICA = [("RIV", "Rivenditore"), ("INST", "Installatore"), ("IND", "Industria"),
@@ -288,8 +297,8 @@ CHIAVI_UTENTE = ["IdAgente", "IdGruppo", "FlAgentiVuoti", "FlPopupToDo", "FlResp
                  "FlTipoMailMassiva", "IndirizzoEmail", "IndirizzoEmailCCN", "FlConfermaLettura"]
 
 
-# No sender is set up: the e-mail kinds stay 0, so that loading the sending settings asks for no
-# SMTP server at every login.
+# Every user sends through Outlook's stand-in (kinds 2) on a server of their own, "localhost" port 25
+# without a login: loading the sending settings asks for nothing at the login.
 def parametri_utente(u):
     agente = "IdAgente" in u
     valori = dict(IdAgente=u.get("IdAgente", ""), IdGruppo=u.get("IdGruppo", ""),
@@ -300,8 +309,8 @@ def parametri_utente(u):
                   FlRecapiti=1 if agente else 2, FlListeInvio=u.get("FlListeInvio", 0), FlOfferteCli=1,
                   FlOrdiniCli=1, FlBolleCli=1, FlFattureCli=0 if agente else 1, FlOfferteFor=0 if agente else 1,
                   FlOrdiniFor=0 if agente else 1, FlBolleFor=0 if agente else 1, FlFattureFor=0 if agente else 1,
-                  FlSmtpBase=1, HostSMTP="", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
-                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=0, FlTipoMailMassiva=0,
+                  FlSmtpBase=0, HostSMTP="localhost", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
+                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=2, FlTipoMailMassiva=2,
                   IndirizzoEmail=u["Email"], IndirizzoEmailCCN="", FlConfermaLettura=0)
     return "\r\n".join("%s=%s" % (k, valori[k]) for k in CHIAVI_UTENTE)
 
@@ -782,7 +791,7 @@ class GeneratoreCRM:
                                               "IdTestoChiusura", "FlTipoDestChiusura", "FlTipoDestAttSucc",
                                               "FlUtilizzo"], ESITI))
         out.append(inserimenti("xcom_TipoPriorita", ["IdPriorita", "DsPriorita"], PRIORITA))
-        out.append(inserimenti("xcom_TestiInvio", ["IdTesto", "DsTesto", "Oggetto", "Testo"], TESTI))
+        out.append(inserimenti("xcom_TestiInvio", ["IdTesto", "DsTesto", "Oggetto", "Corpo", "DocEsterno"], TESTI))
         out.append(inserimenti("xcom_StatoAnagr", ["IdStato", "DsStato"], STATI_ANAGRAFICA))
         out.append(inserimenti("xcom_TipoAnagrafica", ["IdTipologia", "DsTipologia"], TIPOLOGIE_ANAGRAFICA))
         out.append(inserimenti("xcom_TipoValutazione", ["IdValutazione", "DsValutazione"], VALUTAZIONI))

@@ -97,8 +97,9 @@ TABELLE = [
     ("xcom_NumDip", "Employee-count classes.", [("IdNumDip", "S"), ("DsNumDip", "T50")], ["IdNumDip"], []),
     ("xcom_TabCodifiche", "Free codes of the accounts; FlPosizione: which of the five labelled codes (0 any).",
      [("IdCodifica", "T8"), ("DsCodifica", "T50"), ("FlPosizione", "S")], ["IdCodifica"], []),
-    ("xcom_TestiInvio", "E-mail texts.", [("IdTesto", "T8"), ("DsTesto", "T50"), ("Oggetto", "T255"), ("Testo", "M"),
-                                          ("FlUtilizzo", "S")], ["IdTesto"], []),
+    ("xcom_TestiInvio", "E-mail texts: a subject and a body, or the file that holds the body.", [
+        ("IdTesto", "T8"), ("DsTesto", "T50"), ("Oggetto", "T150"), ("Corpo", "M"), ("DocEsterno", "M"),
+        ("FlUtilizzo", "S"), ("kPostIN", "I")], ["IdTesto"], []),
     ("xcom_CategAllegati", "Attachment categories.", CODICE("IdCategoria", "DsCategoria"), ["IdCategoria"], []),
     ("xcom_SottoCatAllegati", "Attachment subcategories.",
      [("IdSottoCategoria", "T8"), ("DsSottoCategoria", "T50"), ("IdCategoria", "T8")], ["IdSottoCategoria"], []),
@@ -426,6 +427,10 @@ ETICHETTE = {
     ("xcom_Movimenti", "IdOperatore"): "Codice operatore ini", ("xcom_Progressivi", "TipoNumero"): "Tipo Numerazione",
     ("xcom_Progressivi", "Anno"): "anno", ("xcom_Progressivi", "Numero"): "Numero Attività",
     ("xcom_TipoAttivita", "FlAgenda"): "Abilita su agenda",
+    ("xcom_TestiInvio", "IdTesto"): "Codice", ("xcom_TestiInvio", "DsTesto"): "Descrizione",
+    ("xcom_TestiInvio", "Oggetto"): "Oggetto:", ("xcom_TestiInvio", "Corpo"): "Corpo:",
+    ("xcom_TestiInvio", "DocEsterno"): "Nome file documento esterno", ("xcom_TestiInvio", "FlUtilizzo"): "Obsoleto",
+    ("xcom_TestiInvio", "kPostIN"): "Numero PostIN",
 }
 ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",

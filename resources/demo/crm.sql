@@ -17,8 +17,8 @@ NomeModello=
 PrgAggiornamento=
 IdTesto=AVVISO
 AnniFlusso=2
-FlEmailInterna=1
-FlEmailCliente=1
+FlEmailInterna=0
+FlEmailCliente=0
 Etiche1=Settore:
 Etiche2=Canale:
 Etiche3=Area:
@@ -134,9 +134,17 @@ INSERT INTO xcom_TipoPriorita (IdPriorita, DsPriorita) VALUES
 ('0','Normale'),
 ('1','Alta'),
 ('2','Urgente');
-INSERT INTO xcom_TestiInvio (IdTesto, DsTesto, Oggetto, Testo) VALUES
-('AVVISO','Avviso di nuova attività','Nuova attività assegnata','È stata assegnata una nuova attività: verificare l''agenda e i dati del cliente.'),
-('CHIUSURA','Avviso di chiusura','Attività chiusa','L''attività è stata chiusa: consultare le note di chiusura per il seguito.');
+INSERT INTO xcom_TestiInvio (IdTesto, DsTesto, Oggetto, Corpo, DocEsterno) VALUES
+('AVVISO','Avviso di nuova attività','Nuova attività [DSTIPOATTIVITA]: [DESCRIZIONE]','Per [DSOPERATORE]:
+è stata assegnata l''attività n. [NUMERO]/[ANNO] ([DSTIPOATTIVITA]) del [DATAINIZIO].
+Cliente: [RAGIONESOCIALE], [LOCALITA] - tel. [TELEFONO1]
+Note: [NOTE]',''),
+('CHIUSURA','Avviso di chiusura','Attività chiusa: [DESCRIZIONE]','L''attività n. [NUMERO]/[ANNO] per [RAGIONESOCIALE] è stata chiusa.
+Consultare le note di chiusura per il seguito.',''),
+('OFFERTA','Offerta ai clienti (modello HTML)','La nostra offerta per [RAGIONESOCIALE]','','%CARTELLA_DEMO%Custom/Lirra/modelli_email/offerta.html'),
+('RINGR','Ringraziamento dopo la visita','Grazie per averci ricevuto','Gentile [RAGIONESOCIALE],
+la ringraziamo per il tempo dedicato alla visita del [DATAINIZIO].
+Restiamo a disposizione.','');
 INSERT INTO xcom_StatoAnagr (IdStato, DsStato) VALUES
 (0,'Attivo'),
 (1,'Potenziale'),
@@ -301,15 +309,15 @@ FlOfferteFor=1
 FlOrdiniFor=1
 FlBolleFor=1
 FlFattureFor=1
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Amministratore
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=amministrazione@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0'),
@@ -335,15 +343,15 @@ FlOfferteFor=0
 FlOrdiniFor=0
 FlBolleFor=0
 FlFattureFor=0
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Operatore
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=alberto.colombo@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0'),
@@ -369,15 +377,15 @@ FlOfferteFor=1
 FlOrdiniFor=1
 FlBolleFor=1
 FlFattureFor=1
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Ferri Giulia
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=giulia.ferri@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0'),
@@ -403,15 +411,15 @@ FlOfferteFor=1
 FlOrdiniFor=1
 FlBolleFor=1
 FlFattureFor=1
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Marchetti Paolo
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=paolo.marchetti@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0'),
@@ -437,15 +445,15 @@ FlOfferteFor=1
 FlOrdiniFor=1
 FlBolleFor=1
 FlFattureFor=1
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Costa Sara
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=sara.costa@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0'),
@@ -471,15 +479,15 @@ FlOfferteFor=0
 FlOrdiniFor=0
 FlBolleFor=0
 FlFattureFor=0
-FlSmtpBase=1
-HostSMTP=
+FlSmtpBase=0
+HostSMTP=localhost
 PortaSMTP=25
 UserIdSMTP=
 PasswordSMTP=
 UserDescrSMTP=Bassi Luca
 FlSmtpSSL=0
-FlTipoMailInterna=0
-FlTipoMailMassiva=0
+FlTipoMailInterna=2
+FlTipoMailMassiva=2
 IndirizzoEmail=luca.bassi@lirra-demo.it
 IndirizzoEmailCCN=
 FlConfermaLettura=0');

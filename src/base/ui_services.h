@@ -45,6 +45,13 @@ public:
         (void)predefinito;
         return {};
     }
+    // One or several existing files to read, in the order chosen; empty when the user cancelled.
+    virtual QStringList ChiediFileAperturaMultipla(const QString &titolo, const QString &filtro,
+                                                   const QString &predefinito)
+    {
+        const QString file = ChiediFileApertura(titolo, filtro, predefinito);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
     // A message with the caller's buttons; the 0-based index of the one chosen (`predefinito` is the
     // default), -1 when the box was closed without a choice.
     virtual int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,

@@ -25,6 +25,8 @@
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/appuntamento_dlg.h"
 #include "crm/activities/views/todo_list.h"
+#include "crm/lists/mail/invio_docs.h"
+#include "crm/lists/mail/testi_invio.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
@@ -71,6 +73,10 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0020d>();
     RegistraClasseScelta<TFwlra0018d>();
+    RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocs"), TDMIXCOM_InviaDocs::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocsSSL"), TDMIXCOM_InviaDocsSSL::staticMetaObject, false,
+                             false);
+    RegistraClasseScelta<TFwlra0099f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

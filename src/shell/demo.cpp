@@ -23,6 +23,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -425,11 +427,46 @@ void ScriviCartelleCRM(const QString &file, const QString &cartella)
                                  "WHERE Modulo = 'WLRA'"));
         q.addBindValue(cartella);
         scritte = q.exec();
+        // The send texts whose body is a template of the demo's customisation folder.
+        q.prepare(QStringLiteral("UPDATE xcom_TestiInvio SET DocEsterno = REPLACE(DocEsterno, '%CARTELLA_DEMO%', ?)"));
+        q.addBindValue(cartella);
+        scritte = scritte && q.exec();
     });
     if (!scritte)
         throw EXError(QStringLiteral("Impossibile scrivere le cartelle del CRM nel database '") + file +
                       QStringLiteral("'!"));
 }
+// The logo and the background of the demo's HTML e-mail template.
+void ScriviImmaginiEmailDemo(const QString &cartella, bool tutte)
+{
+    const QString logo = cartella + QStringLiteral("logo.png");
+    if (tutte || !QFileInfo::exists(logo)) {
+        QImage immagine(200, 60, QImage::Format_ARGB32);
+        immagine.fill(QColor(0x20, 0x50, 0x80));
+        // Shapes only: the demo may be made by a process without fonts (a core application).
+        QPainter p(&immagine);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xF0, 0xA0, 0x30));
+        p.drawEllipse(QRectF(10, 10, 40, 40));
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 3; ++i)
+            p.drawRoundedRect(QRectF(62, 14 + i * 12, 120 - i * 30, 7), 3, 3);
+        p.end();
+        if (!immagine.save(logo, "PNG"))
+            throw EXError(QStringLiteral("Impossibile scrivere il file '") + logo + QStringLiteral("'!"));
+    }
+    const QString sfondo = cartella + QStringLiteral("sfondo.jpg");
+    if (tutte || !QFileInfo::exists(sfondo)) {
+        QImage immagine(64, 64, QImage::Format_RGB32);
+        for (int y = 0; y < immagine.height(); ++y)
+            for (int x = 0; x < immagine.width(); ++x)
+                immagine.setPixelColor(x, y, QColor(0xF4 - y / 8, 0xF6 - y / 8, 0xFA));
+        if (!immagine.save(sfondo, "JPG"))
+            throw EXError(QStringLiteral("Impossibile scrivere il file '") + sfondo + QStringLiteral("'!"));
+    }
+}
+
 // A one-page PDF showing the lines, small enough to make hundreds at once.
 QByteArray PdfDemo(const QStringList &righe)
 {
@@ -706,10 +743,14 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     const QString script = a.Custom + QStringLiteral("Lirra/DittaScript/");
     CopiaRisorse(QStringLiteral("crm/DittaScript"), script, demoNuova);
     CopiaRisorse(QStringLiteral("crm/DittaScript/SQLite"), script + QStringLiteral("SQLite/"), demoNuova);
-    // The templates of the CRM's exports of movements and send lists.
-    for (const QString &modelli : {QStringLiteral("modelli_Movimenti"), QStringLiteral("modelli_ListaInvio")})
+    // The templates of the CRM's exports of movements and send lists, and of its e-mails.
+    for (const QString &modelli : {QStringLiteral("modelli_Movimenti"), QStringLiteral("modelli_ListaInvio"),
+                                   QStringLiteral("modelli_email")})
         CopiaRisorse(QStringLiteral("demo/") + modelli,
                      a.Custom + QStringLiteral("Lirra/") + modelli + QLatin1Char('/'), demoNuova);
+    // The e-mails' placeholders query, and the HTML template's pictures, drawn here.
+    CopiaRisorse(QStringLiteral("demo/email"), a.Custom + QStringLiteral("Lirra/"), demoNuova);
+    ScriviImmaginiEmailDemo(a.Custom + QStringLiteral("Lirra/modelli_email/"), demoNuova);
 
     ScriviParametriDatabaseLocale();
 

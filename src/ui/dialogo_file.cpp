@@ -34,19 +34,25 @@ public:
     }
 };
 
-QString Chiedi(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro, bool salva)
+QStringList Scegli(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro,
+                   QFileDialog::FileMode modo)
 {
     // On the heap: the parent may be freed while the dialog is open, and the dialog with it.
     QPointer<QFileDialog> d = new QFileDialog(parent, titolo, partenza, filtro);
-    d->setAcceptMode(salva ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    d->setFileMode(salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    d->setAcceptMode(modo == QFileDialog::AnyFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d->setFileMode(modo);
     PreparaDialogoFile(*d);
     const bool scelto = d->exec() == QDialog::Accepted;
     if (!d)
-        return QString();
+        return {};
     const QStringList file = d->selectedFiles();
     delete d;
-    return scelto && !file.isEmpty() ? file.first() : QString();
+    return scelto ? file : QStringList();
+}
+
+QString Chiedi(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro, bool salva)
+{
+    return Scegli(parent, titolo, partenza, filtro, salva ? QFileDialog::AnyFile : QFileDialog::ExistingFile).value(0);
 }
 }  // namespace
 
@@ -55,6 +61,12 @@ void PreparaDialogoFile(QFileDialog &dialogo) { dialogo.setProxyModel(new TElenc
 QString ChiediFileDaAprire(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro)
 {
     return Chiedi(parent, titolo, partenza, filtro, false);
+}
+
+QStringList ChiediFileDaAprireMultipli(QWidget *parent, const QString &titolo, const QString &partenza,
+                                       const QString &filtro)
+{
+    return Scegli(parent, titolo, partenza, filtro, QFileDialog::ExistingFiles);
 }
 
 QString ChiediFileDaSalvare(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro)

@@ -3,6 +3,7 @@
 // system's settings, whatever the program's language; these write them the Italian way.
 
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
@@ -13,4 +14,7 @@ void PreparaDialogoFile(QFileDialog &dialogo);
 // An existing file to open, or to write (an existing one is confirmed first); empty when the user
 // cancels. `partenza` is a folder, or a file to propose.
 QString ChiediFileDaAprire(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro);
+// One or several existing files, in the order chosen; empty when the user cancels.
+QStringList ChiediFileDaAprireMultipli(QWidget *parent, const QString &titolo, const QString &partenza,
+                                       const QString &filtro);
 QString ChiediFileDaSalvare(QWidget *parent, const QString &titolo, const QString &partenza, const QString &filtro);

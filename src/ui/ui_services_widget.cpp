@@ -106,6 +106,13 @@ QString UiServicesWidget::ChiediFileApertura(const QString &titolo, const QStrin
     return ChiediFileDaAprire(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo, predefinito, filtro);
 }
 
+QStringList UiServicesWidget::ChiediFileAperturaMultipla(const QString &titolo, const QString &filtro,
+                                                       const QString &predefinito)
+{
+    return ChiediFileDaAprireMultipli(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo, predefinito,
+                                      filtro);
+}
+
 int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                               const QStringList &pulsanti, int predefinito)
 {

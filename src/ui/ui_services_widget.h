@@ -23,6 +23,8 @@ public:
     QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
                                   const QString &predefinito) override;
     QString ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &predefinito) override;
+    QStringList ChiediFileAperturaMultipla(const QString &titolo, const QString &filtro,
+                                           const QString &predefinito) override;
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                 const QStringList &pulsanti, int predefinito) override;
     void ProgressoInizio(const QString &titolo, int massimo) override;

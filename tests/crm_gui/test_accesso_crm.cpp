@@ -8,6 +8,7 @@
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
 #include "crm/ditta_crm.h"
+#include "crm/lists/mail/invio_docs.h"
 #include "crm/registra_crm.h"
 #include "shell/avvio_prova.h"
 #include "ui_scriptata.h"
@@ -235,6 +236,11 @@ TEST(AvvioCRM, IlModuloCRMNasceAllAvvioEIServiziSonoInstallati)
         EXPECT_EQ(DMIXCOM(), modulo);
         EXPECT_EQ(modulo->parent(), &a.proprietario);
         EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
+        // The e-mail modules beside it, the process's own.
+        EXPECT_EQ(ModuloDati(QStringLiteral("DMIXCOM_InviaDocs")), DMIXCOM_InviaDocs());
+        EXPECT_EQ(ModuloDati(QStringLiteral("DMIXCOM_InviaDocsSSL")), DMIXCOM_InviaDocsSSL());
+        EXPECT_NE(DMIXCOM_InviaDocs(), nullptr);
+        EXPECT_NE(DMIXCOM_InviaDocsSSL(), nullptr);
         EXPECT_EQ(modulo->Database(), DMIDataBases->KDBBase);
         EXPECT_TRUE(TabellaCRM(*DMIDataBases->KDBBase));
         EXPECT_EQ(XCOM_Parametri().VersioneKP7, 504);
@@ -244,6 +250,7 @@ TEST(AvvioCRM, IlModuloCRMNasceAllAvvioEIServiziSonoInstallati)
         a.avvio.Finestra->Finestra()->close();
     }
     EXPECT_EQ(DMIXCOM(), nullptr);
+    EXPECT_EQ(DMIXCOM_InviaDocs(), nullptr);
     XCOM_Parametri() = TXCOM_Parametri();
 }
 

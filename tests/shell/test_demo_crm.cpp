@@ -12,6 +12,8 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/export_crm.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/mail/dlg_messaggio_email.h"
+#include "crm/lists/mail/invio_docs.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -156,8 +158,8 @@ TEST_F(DemoCRM, ParametriDegliUtentiDellaDemo)
         }
         EXPECT_EQ(p.PathDocumenti, Demo->Cartella + QStringLiteral("Documenti/"));
         EXPECT_TRUE(QFileInfo(p.PathDocumenti).isDir());
-        EXPECT_EQ(p.FlEmailInterna, 1);
-        EXPECT_EQ(p.FlEmailCliente, 1);
+        EXPECT_EQ(p.FlEmailInterna, 0);
+        EXPECT_EQ(p.FlEmailCliente, 0);
         EXPECT_EQ(p.IdTipoAttApt, QStringLiteral("APP"));
         EXPECT_EQ(p.VersioneKP7, 504);
         EXPECT_FALSE(p.NomeUtente.isEmpty());
@@ -629,4 +631,74 @@ TEST_F(DemoCRM, RicercheDeiCodiciDellEditorDelleAttivita)
     // The menu's choice that opens the editor.
     EXPECT_TRUE(RisorsaTesto(QStringLiteral("demo/menu_crm.txt"))
                     .contains(QStringLiteral(";Movimenti Attività;WLRA0013F;")));
+}
+
+// The demo's e-mails: every user on Outlook's stand-in at "localhost", the placeholders' query over
+// the demo's tables, send texts whose placeholders it fills, an HTML template with its pictures.
+TEST_F(DemoCRM, EmailDellaDemo)
+{
+    UiScriptata ui;
+    TDMIXCOM_InviaDocs invio;
+    invio.SetModuloCRM(Modulo.get());
+    UtenteCorrente().Codice = 1;
+    Modulo->Leggi_parametri();
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+    const TEmailFaxConf &conf = EmailFaxConf();
+    EXPECT_EQ(conf.FlTipoMailInterna, 2);
+    EXPECT_EQ(conf.FlTipoMailMassiva, 2);
+    EXPECT_EQ(conf.HostSMTP, QStringLiteral("localhost"));
+    EXPECT_EQ(conf.PortaSMTP, 25);
+    EXPECT_TRUE(conf.UserIdSMTP.isEmpty());
+
+    QStringList campi;
+    ASSERT_TRUE(invio.CaricaElencoCampiVariabili(campi, -1));
+    for (const char *c : {"[KMOVIMENTI]", "[IDOPERATORE]", "[IDTESTO]", "[RAGIONESOCIALE]", "[DSOPERATORE]",
+                          "[DSTIPOATTIVITA]"})
+        EXPECT_TRUE(campi.contains(QLatin1String(c))) << c;
+    // Every placeholder of the send texts is one of the query's.
+    QSqlQuery testi = Connessioni->Azienda->Esegui(QStringLiteral("SELECT Oggetto || ' ' || Corpo FROM xcom_TestiInvio"));
+    const QRegularExpression segnaposto(QStringLiteral("\\[[A-Z0-9]+\\]"));
+    while (testi.next())
+        for (const auto &m : segnaposto.globalMatch(testi.value(0).toString()))
+            EXPECT_TRUE(campi.contains(m.captured())) << m.captured().toStdString();
+    const QString modello =
+        Valore(QStringLiteral("SELECT DocEsterno FROM xcom_TestiInvio WHERE DocEsterno <> ''")).toString();
+    EXPECT_EQ(modello, Demo->Custom + QStringLiteral("Lirra/modelli_email/offerta.html"));
+    for (const char *f : {"offerta.html", "promemoria.txt", "logo.png", "sfondo.jpg"})
+        EXPECT_GT(QFileInfo(Demo->Custom + QStringLiteral("Lirra/modelli_email/") + QLatin1String(f)).size(), 0) << f;
+
+    // The internal e-mail of a movement with assigned users, shown before it leaves: filled.
+    const int movimento = Numero(QStringLiteral(
+        "SELECT MIN(M.KMovimenti) FROM xcom_Movimenti M JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = M.IdTipoAttivita "
+        "WHERE T.IdTesto = 'AVVISO' AND EXISTS (SELECT 1 FROM xcom_MovimentiD D WHERE D.KMovimenti = M.KMovimenti "
+        "AND D.FlTipo = 0)"));
+    ASSERT_GT(movimento, 0);
+    // The movements carry no text of their own: this one takes its type's for the test, and gives it
+    // back, since the suite shares the demo.
+    const QString testo = Valore(QStringLiteral("SELECT IFNULL(IdTesto, '') FROM xcom_Movimenti WHERE KMovimenti = ") +
+                                 QString::number(movimento))
+                              .toString();
+    const auto imposta = [&](const QString &t) {
+        Connessioni->Azienda->ExecuteDirect(QStringLiteral("UPDATE xcom_Movimenti SET IdTesto = ") + QuotedStrN(t) +
+                                            QStringLiteral(" WHERE KMovimenti = ") + QString::number(movimento));
+    };
+    imposta(QStringLiteral("AVVISO"));
+    MessaggioPosta mostrato;
+    ImpostaRispostaMessaggioEmail([&](MessaggioPosta &m) {
+        mostrato = m;
+        return false;
+    });
+    TEmailFaxInfo info;
+    invio.CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 0;
+    info.Kmovimento = movimento;
+    info.FlSendDisplay = 1;
+    EXPECT_FALSE(invio.InviaEmail(info));
+    ImpostaRispostaMessaggioEmail(nullptr);
+    imposta(testo);
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+    EXPECT_FALSE(mostrato.a.isEmpty());
+    EXPECT_TRUE(mostrato.oggetto.startsWith(QStringLiteral("Nuova attività "))) << mostrato.oggetto.toStdString();
+    EXPECT_FALSE(mostrato.testo.contains(QLatin1Char('['))) << mostrato.testo.toStdString();
+    EmailFaxConf() = TEmailFaxConf();
 }

@@ -25,6 +25,8 @@ public:
     void RispondiFile(const QString &f) { FRisposteFile.push_back(f); }
     // The next open-file questions get these paths (empty = cancelled); then empty.
     void RispondiFileApertura(const QString &f) { FRisposteFileApertura.push_back(f); }
+    // The next questions for several files get these lists (empty = cancelled); then empty.
+    void RispondiFileMultipli(const QStringList &f) { FRisposteFileMultipli.push_back(f); }
     // After this many progress steps the user "cancels".
     void AnnullaProgressoDopo(int passi) { FAnnullaDopo = passi; }
 
@@ -67,6 +69,15 @@ public:
             return {};
         const QString r = FRisposteFileApertura.front();
         FRisposteFileApertura.pop_front();
+        return r;
+    }
+    QStringList ChiediFileAperturaMultipla(const QString &titolo, const QString &filtro, const QString &) override
+    {
+        DomandeFileApertura.append(titolo + QLatin1Char('|') + filtro);
+        if (FRisposteFileMultipli.empty())
+            return {};
+        const QStringList r = FRisposteFileMultipli.front();
+        FRisposteFileMultipli.pop_front();
         return r;
     }
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
@@ -127,5 +138,6 @@ private:
     std::deque<int> FRisposteIndice;
     std::deque<QString> FRisposteFile;
     std::deque<QString> FRisposteFileApertura;
+    std::deque<QStringList> FRisposteFileMultipli;
     int FAnnullaDopo = -1;
 };

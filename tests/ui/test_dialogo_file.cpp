@@ -130,3 +130,41 @@ TEST(DialogoFile, DomandeDaAprireEDaSalvare)
         EXPECT_EQ(titolo, k.salva ? QStringLiteral("Esporta") : QStringLiteral("Apri"));
     }
 }
+
+// Several files at once, in the order chosen; the filter takes names whatever their case.
+TEST(DialogoFile, PiuFileDaAprire)
+{
+    CartellaProva c;
+    QFile(c.dir.filePath(QStringLiteral("LISTINO.HTML"))).open(QIODevice::WriteOnly);
+    QFile(c.dir.filePath(QStringLiteral("nota.doc"))).open(QIODevice::WriteOnly);
+    QStringList elencati;
+    QFileDialog::FileMode modo = QFileDialog::AnyFile;
+    AlProssimoDialogo([&](QFileDialog *d) {
+        modo = d->fileMode();
+        auto *vista = d->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        ASSERT_NE(vista, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return vista->model()->rowCount(vista->rootIndex()) == 3; }));
+        for (int i = 0; i < vista->model()->rowCount(vista->rootIndex()); ++i)
+            elencati << vista->model()->index(i, 0, vista->rootIndex()).data().toString();
+        auto *nome = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nome, nullptr);
+        nome->setText(QStringLiteral("\"LISTINO.HTML\" \"offerta.txt\""));
+        if (nome->completer() && nome->completer()->popup())
+            nome->completer()->popup()->hide();
+        auto *pulsanti = d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_NE(pulsanti, nullptr);
+        for (QAbstractButton *b : pulsanti->buttons())
+            if (pulsanti->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                QTest::mouseClick(b, Qt::LeftButton);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the dialog did not take the names";
+            d->reject();
+        }
+    });
+    const QStringList scelti = ChiediFileDaAprireMultipli(nullptr, QStringLiteral("Allegati"), c.dir.path(),
+                                                          QStringLiteral("(text/html) (*.txt *.html)"));
+    EXPECT_EQ(modo, QFileDialog::ExistingFiles);
+    elencati.sort();
+    EXPECT_EQ(elencati, (QStringList{QStringLiteral("Archivio"), QStringLiteral("LISTINO.HTML"), QStringLiteral("offerta.txt")}));
+    EXPECT_EQ(scelti, (QStringList{c.dir.filePath(QStringLiteral("LISTINO.HTML")), c.file}));
+}

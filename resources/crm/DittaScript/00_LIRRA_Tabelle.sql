@@ -443,14 +443,16 @@ CREATE TABLE [dbo].[xcom_TabCodifiche] (
 )
 GO
 
--- E-mail texts.
+-- E-mail texts: a subject and a body, or the file that holds the body.
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TestiInvio')
 CREATE TABLE [dbo].[xcom_TestiInvio] (
 	[IdTesto] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_TestiInvio_IdTesto] DEFAULT (N''),
 	[DsTesto] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TestiInvio_DsTesto] DEFAULT (N''),
-	[Oggetto] [nvarchar](255) NULL CONSTRAINT [DF_xcom_TestiInvio_Oggetto] DEFAULT (N''),
-	[Testo] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TestiInvio_Testo] DEFAULT (N''),
+	[Oggetto] [nvarchar](150) NULL CONSTRAINT [DF_xcom_TestiInvio_Oggetto] DEFAULT (N''),
+	[Corpo] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TestiInvio_Corpo] DEFAULT (N''),
+	[DocEsterno] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TestiInvio_DocEsterno] DEFAULT (N''),
 	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_TestiInvio_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TestiInvio_kPostIN] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TestiInvio] PRIMARY KEY CLUSTERED ([IdTesto])
 )
 GO

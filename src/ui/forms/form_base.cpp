@@ -66,10 +66,14 @@ TXForm::~TXForm()
     FXAreaUtente = nullptr;
     // Children go in creation order: a source freed before its controls would notify controls
     // whose form is half gone. They are told while everything still stands.
-    // Data sources are no Q_OBJECTs: found by their C++ type.
+    // Data sources are no Q_OBJECTs: found by their C++ type, all of them before any is told, since
+    // a control emptied by its source may free children of its own (a memo's text objects).
+    QList<TDataSource *> fonti;
     for (QObject *o : findChildren<QObject *>())
         if (auto *s = dynamic_cast<TDataSource *>(o))
-            s->SetDataSet(nullptr);
+            fonti.append(s);
+    for (TDataSource *s : std::as_const(fonti))
+        s->SetDataSet(nullptr);
 }
 
 void TXForm::Create()

@@ -358,13 +358,15 @@ CREATE TABLE IF NOT EXISTS xcom_TabCodifiche (
     PRIMARY KEY (IdCodifica)
 );
 
--- E-mail texts.
+-- E-mail texts: a subject and a body, or the file that holds the body.
 CREATE TABLE IF NOT EXISTS xcom_TestiInvio (
     IdTesto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsTesto VARCHAR(50) COLLATE NOCASE DEFAULT '',
-    Oggetto VARCHAR(255) COLLATE NOCASE DEFAULT '',
-    Testo TEXT COLLATE NOCASE DEFAULT '',
+    Oggetto VARCHAR(150) COLLATE NOCASE DEFAULT '',
+    Corpo TEXT COLLATE NOCASE DEFAULT '',
+    DocEsterno TEXT COLLATE NOCASE DEFAULT '',
     FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
     PRIMARY KEY (IdTesto)
 );
 

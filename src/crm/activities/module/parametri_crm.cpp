@@ -9,6 +9,7 @@
 #include "context/moduli.h"
 #include "context/routine_dataset.h"
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/lists/mail/invio_docs.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -256,6 +257,9 @@ void TDMIXCOM::Leggi_parametri()
     } else {
         MostraInformazione(QStringLiteral("Attenzione utente non configurato nel modulo Gestione contatti e Attività"));
     }
+    // The e-mail settings follow the parameters just read and the user's own configuration.
+    if (TDMIXCOM_InviaDocs *invio = DMIXCOM_InviaDocs())
+        invio->CaricaFaxEmailConf(utente);
 }
 
 bool TDMIXCOM::LeggiConfigParametri(const QString &Modulo, const QString &Chiave, TXMemTable *TPar)
