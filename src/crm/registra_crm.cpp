@@ -17,6 +17,7 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/outlook/gestione_email.h"
 #include "crm/activities/views/dati_ass_cfp.h"
 #include "crm/activities/views/dati_cfp.h"
 #include "crm/activities/views/dlg_memo.h"
@@ -77,6 +78,7 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocsSSL"), TDMIXCOM_InviaDocsSSL::staticMetaObject, false,
                              false);
     RegistraClasseScelta<TFwlra0099f>();
+    RegistraClasseScelta<Tfwlra0064d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
