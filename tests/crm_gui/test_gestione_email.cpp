@@ -193,9 +193,9 @@ TEST_F(GestioneEmail, CartelleMessaggiCorpoEAllegati)
 
 TEST_F(GestioneEmail, ElaboraRegistraLAttivitaEApreLEditor)
 {
-    QList<TXCOM_MessaggioEmail> ricevuti;
+    QList<TMessaggioPerAzioni> ricevuti;
     bool annulla = true;
-    ImpostaSceltaAzioniEmail([&](QWidget *, const TXCOM_MessaggioEmail &m, TEsitoAzioniEmail &e) {
+    ImpostaSceltaAzioniEmail([&](QWidget *, const TMessaggioPerAzioni &m, TEsitoAzioniEmail &e) {
         ricevuti << m;
         if (annulla)
             return false;

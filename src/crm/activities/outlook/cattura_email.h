@@ -16,18 +16,17 @@ class TXClientTable;
 class TXDatabase;
 struct TXCOM_Allegati;
 
-// The addresses of an e-mail message handed to the actions chooser.
-struct TXCOM_MessaggioEmail {
+// The message as the actions chooser is told of it (its `_CampiMsg`): sender, the whole
+// recipient list, subject and the message's id in the store.
+struct TMessaggioPerAzioni {
     QString DA;
-    QString CC;
-    QString CCN;
     QString A;
     QString Oggetto;
     QString IDEntry;
 };
 
-// What the actions chooser answered: _Selezione 1 a new activity, 3 attach to an activity, any
-// other value nothing.
+// What the actions chooser answered (its fields of the same names): _Selezione 1 a new activity,
+// 3 attach to an activity, any other value nothing.
 struct TEsitoAzioniEmail {
     int _Selezione = -1;
     QString _IdTipoAttivita;
@@ -41,7 +40,7 @@ struct TEsitoAzioniEmail {
 // The actions chooser, modal over the owner; false when cancelled. The chooser's dialog installs
 // itself here; while none is installed the capture tells the user it is unavailable.
 using TSceltaAzioniEmail =
-    std::function<bool(QWidget *owner, const TXCOM_MessaggioEmail &messaggio, TEsitoAzioniEmail &esito)>;
+    std::function<bool(QWidget *owner, const TMessaggioPerAzioni &messaggio, TEsitoAzioniEmail &esito)>;
 void ImpostaSceltaAzioniEmail(TSceltaAzioniEmail scelta);
 const TSceltaAzioniEmail &SceltaAzioniEmail();
 

@@ -328,7 +328,7 @@ void Tfwlra0064d::RegistraMessaggio(const QString &idMessaggio)
         MostraAvviso(QStringLiteral("La scelta delle azioni per il messaggio non è disponibile"));
         return;
     }
-    TXCOM_MessaggioEmail campi;
+    TMessaggioPerAzioni campi;
     campi.DA = e.indirizzoMittente;
     campi.A = e.a;
     campi.Oggetto = e.oggetto;
