@@ -14,6 +14,7 @@
 #include "data/errori_db.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
+#include "shell/demo_posta.h"
 #include "shell/password_policy.h"
 #include "ui/forms/log_accessi.h"
 #include "ui/forms/navigazione_form.h"
@@ -782,8 +783,12 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
+                            ScriviPostaDemo(a.Cartella + QStringLiteral("Posta"));
                         }))
         a.Creato = true;
+    // The mail form reads the demo's store until the user names another.
+    if (QDir(a.Cartella + QStringLiteral("Posta")).exists())
+        ImpostaPostaDemo(a.Cartella + QStringLiteral("Posta"));
     return a;
 }
 

@@ -1,7 +1,9 @@
 #include "context/record_ditta.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "platform/mail_store.h"
 #include "platform/registro.h"
+#include "shell/configurazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "ui/forms/log_accessi.h"
@@ -253,4 +255,61 @@ TEST(AmbienteDemo, DaRifareInUnaCartellaDiSolaLetturaFermaLAvvio)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_TRUE(in.readAll() == prima);
     }
+}
+
+// The mail form's sample store: made with the demo company, its senders the demo's accounts and
+// contacts, named in the preferences unless the user named another store.
+TEST(AmbienteDemo, ArchivioDiPostaDellaDemo)
+{
+    QTemporaryDir dir;
+    ImpostazioniIn(dir);
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    const QString posta = QDir::cleanPath(a.Cartella + QStringLiteral("Posta"));
+    TRegistro reg;
+    ASSERT_TRUE(reg.ApriChiave(RadiceRegistroKP7() + QStringLiteral("Preferenze"), false));
+    EXPECT_EQ(reg.LeggiStringa(QStringLiteral("Maildir")), posta);
+
+    TArchivioPosta archivio(posta);
+    ASSERT_TRUE(archivio.Aperto());
+    QStringList nomi;
+    for (const CartellaPosta &c : archivio.Cartelle())
+        nomi << c.nome + (c.posta ? QString() : QStringLiteral("*"));
+    EXPECT_EQ(nomi, (QStringList{QStringLiteral("Inbox"), QStringLiteral("Progetti*"), QStringLiteral("Archivio"),
+                                 QStringLiteral("Inviata")}));
+    const QList<ElementoPosta> inbox = archivio.Elementi(QStringLiteral("."));
+    ASSERT_EQ(inbox.size(), 4);
+    TXDatabase azienda;
+    azienda.SetTipoDataBase(tdbSQLite);
+    azienda.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
+    azienda.Open();
+    const auto conti = [&](const QString &indirizzo) {
+        return azienda.ValoreSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM Clienti WHERE EMail = '%1') + "
+                                                "(SELECT COUNT(*) FROM Contatti WHERE EMail = '%1')")
+                                     .arg(indirizzo))
+            .toInt();
+    };
+    EXPECT_EQ(conti(inbox[0].indirizzoMittente), 1);
+    EXPECT_EQ(conti(inbox[1].indirizzoMittente), 1);
+    EXPECT_EQ(conti(inbox[2].indirizzoMittente), 0);
+    EXPECT_EQ(inbox[2].oggetto, QStringLiteral("Offerta lampo: -30% su tutto €"));
+    EXPECT_EQ(inbox[3].oggetto, QStringLiteral("Conferma appuntamento lunedì"));
+    EXPECT_EQ(inbox[3].a.count(QStringLiteral("; ")), 2);
+    QString corpo, errore;
+    QStringList allegati;
+    ASSERT_TRUE(archivio.Contenuto(inbox[1].id, corpo, allegati, errore));
+    EXPECT_EQ(allegati, (QStringList{QStringLiteral("ordine firmato.pdf"), QStringLiteral("scheda_tecnica.csv")}));
+    ASSERT_TRUE(archivio.Contenuto(inbox[2].id, corpo, allegati, errore));
+    EXPECT_TRUE(corpo.startsWith(QStringLiteral("Offerta lampo"))) << corpo.toStdString();
+
+    // A store the user named stays theirs when the demo is made again.
+    reg.ScriviStringa(QStringLiteral("Maildir"), QStringLiteral("/altrove/Maildir"));
+    reg.Salva();
+    azienda.ExecuteDirect(QStringLiteral("PRAGMA user_version = 1"));
+    azienda.Close();
+    const TAmbienteDemo b = PreparaAmbienteDemo(dir.path());
+    EXPECT_TRUE(b.Creato);
+    TRegistro reg2;
+    ASSERT_TRUE(reg2.ApriChiave(RadiceRegistroKP7() + QStringLiteral("Preferenze"), false));
+    EXPECT_EQ(reg2.LeggiStringa(QStringLiteral("Maildir")), QStringLiteral("/altrove/Maildir"));
+    EXPECT_EQ(TArchivioPosta(posta).Elementi(QStringLiteral(".")).size(), 4);
 }
