@@ -1,0 +1,162 @@
+// The mail form on a copy of the demo, opened by its menu choice as the administrator: the store
+// the demo named in the preferences, a customer's message taken into a new activity of the
+// account owning its address. With KP7_SCHERMATE set to a folder (and a real screen, e.g. under
+// xvfb-run) the form is also photographed there.
+
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/outlook/cattura_email.h"
+#include "crm/activities/outlook/gestione_email.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/dati_ini.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct GestioneEmailDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    UiScriptata Ui;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori, Scelte;
+    TApplConfig ConfigSalvata = ApplConfig;
+    QString RegistroSalvato = DatiINI().REG_PATH_BASE;
+    QByteArray MaildirPrima = qgetenv("MAILDIR");
+    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
+        // The preferences decide, not the environment.
+        qputenv("MAILDIR", Dir.filePath(QStringLiteral("nessuna")).toUtf8());
+        DatiINI().REG_PATH_BASE = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\");
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0064D")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        RegistraDMIBaseLirra();
+        Contesto = CreaContestoDitta();
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        Modulo->Leggi_parametri();
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        ProcSceltaMenu = [this](const QString &m, const QString &s) { Scelte << m + QLatin1Char('|') + s; };
+        Principale.resize(1100, 750);
+        Principale.show();
+        QApplication::setActiveWindow(&Principale);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        RimuoviClasseScelta(QStringLiteral("Tfwlra0064d"));
+        ImpostaSceltaAzioniEmail(nullptr);
+        ProcSceltaMenu = SceltaSalvata;
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+        ApplConfig = ConfigSalvata;
+        DatiINI().REG_PATH_BASE = RegistroSalvato;
+        if (MaildirPrima.isNull())
+            qunsetenv("MAILDIR");
+        else
+            qputenv("MAILDIR", MaildirPrima);
+    }
+    void Foto(QWidget *w, const char *nome)
+    {
+        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(cartella));
+        QTest::qWait(200);
+        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
+    }
+};
+
+TEST_F(GestioneEmailDemo, UnMessaggioDelClienteDiventaUnaSuaAttivita)
+{
+    ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0064D")); });
+    auto *form = qobject_cast<Tfwlra0064d *>(IstanzaScelta(QStringLiteral("Tfwlra0064d")).data());
+    ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir::cleanPath(form->Archivio()->Radice()), QDir::cleanPath(Demo.Cartella + QStringLiteral("Posta")));
+    ASSERT_EQ(form->TVCartelle->topLevelItemCount(), 3);
+    ASSERT_EQ(form->lvItems->topLevelItemCount(), 4);
+    if (QMdiSubWindow *s = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        s->showMaximized();
+
+    QTreeWidget *l = form->lvItems;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(1)).center());
+    EXPECT_EQ(form->lvAttachments->count(), 2);
+    EXPECT_TRUE(form->memoItem->toPlainText().startsWith(QStringLiteral("In allegato l'ordine firmato")));
+    Foto(form->window(), "gestione_email.png");
+
+    // The first message, from the address of Caseificio D'Angelo, as a new "E-mail" activity.
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(0)).center());
+    ImpostaSceltaAzioniEmail([](QWidget *, const TMessaggioPerAzioni &, TEsitoAzioniEmail &e) {
+        e._Selezione = 1;
+        e._IdTipoAttivita = QStringLiteral("EMAIL");
+        e._DataAttivita = UtenteCorrente().Data;
+        return true;
+    });
+    form->CartellaTemp = Dir.filePath(QStringLiteral("temp"));
+    const qint64 prima = Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT MAX(KMovimenti) FROM xcom_Movimenti")).toLongLong();
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    const qint64 k = Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT MAX(KMovimenti) FROM xcom_Movimenti")).toLongLong();
+    ASSERT_GT(k, prima);
+    EXPECT_EQ(Connessioni->Azienda
+                  ->ValoreSQL(QStringLiteral("SELECT IdContoTp || IdConto || '|' || FlOrigine || '|' || Descrizione "
+                                             "FROM xcom_Movimenti WHERE KMovimenti = %1")
+                                  .arg(k))
+                  .toString(),
+              QStringLiteral("CL00000001|4|Richiesta listino 2025"));
+    EXPECT_EQ(Scelte, QStringList{QStringLiteral("WLRA|WLRA0013F;") + QString::number(k)});
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace
