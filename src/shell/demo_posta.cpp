@@ -34,7 +34,7 @@ void Scrivi(const QString &radice, const Messaggio &m, int indice)
         QDateTime::currentDateTimeUtc().addDays(-m.giorniFa).addSecs(-3600 * (indice % 7) - 60 * indice);
     const QByteArray testa = "Received: from mx.demo.it by posta.kp7demo.it; " + DataPosta(quando) +
                              "\r\nDate: " + DataPosta(quando.addSecs(-90)) + "\r\nMessage-ID: <demo" +
-                             QByteArray::number(indice) + "@kp7demo.it>\r\nMIME-Version: 1.0\r\n";
+                             QByteArray::number(indice) + "@kp7demo.it>\r\nDelivered-To: crm@kp7demo.it\r\nMIME-Version: 1.0\r\n";
     // The newest are still unread ("new"), the others read.
     const bool nuovo = m.giorniFa == 0;
     const QString file = cartella + (nuovo ? QStringLiteral("/new/") : QStringLiteral("/cur/")) +
