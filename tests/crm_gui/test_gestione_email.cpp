@@ -235,6 +235,29 @@ TEST_F(GestioneEmail, ElaboraRegistraLAttivitaEApreLEditor)
                                           "FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k)).toString(),
               QStringLiteral("00000007|42|4|Richiesta offerta"));
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE KMovimenti = %1").arg(k)).toInt(), 1);
+
+    // Attached to an existing activity: a cancelled search records nothing, a chosen one attaches
+    // the message there and opens the editor on it.
+    ImpostaSceltaAzioniEmail([](QWidget *, const TMessaggioPerAzioni &, TEsitoAzioniEmail &e) {
+        e._Selezione = 3;
+        return true;
+    });
+    qint64 cercato = 0;
+    Form->RicercaMovimento = [&](QWidget *) { return cercato; };
+    ClicRiga(2);
+    Scelte.clear();
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::mouseClick(Form->btEsegui, Qt::LeftButton);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll")).toInt(), 1);
+    EXPECT_TRUE(Scelte.isEmpty());
+    cercato = k;
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::mouseClick(Form->btEsegui, Qt::LeftButton);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE KMovimenti = %1 AND "
+                                          "Descrizione = 'Documenti'").arg(k)).toInt(), 1);
+    EXPECT_EQ(Scelte, QStringList{QStringLiteral("WLRA|WLRA0013F;") + QString::number(k)});
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt(), 1);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Errori.isEmpty());
 }
 
