@@ -8,8 +8,14 @@
 #include <QSaveFile>
 #include <gmime/gmime.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace
 {
@@ -82,83 +88,215 @@ QDateTime DaGDateTime(GDateTime *d)
 {
     if (!d)
         return {};
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(d), Qt::UTC);
-    return utc.toLocalTime();
+    // Kept in UTC: turning thousands of times into local time is left to the one shown.
+    return QDateTime::fromSecsSinceEpoch(g_date_time_to_unix(d), Qt::UTC);
 }
 
 // The time a "Received:" header ends with, after its last ";".
-QDateTime DataRicevuto(const QString &valore)
+QDateTime DataRicevuto(const QByteArray &valore)
 {
-    const int pv = valore.lastIndexOf(QLatin1Char(';'));
+    const qsizetype pv = valore.lastIndexOf(';');
     if (pv < 0)
         return {};
-    GDateTime *d = g_mime_utils_header_decode_date(valore.mid(pv + 1).trimmed().toUtf8().constData());
+    GDateTime *d = g_mime_utils_header_decode_date(valore.constData() + pv + 1);
     const QDateTime r = DaGDateTime(d);
     if (d)
         g_date_time_unref(d);
     return r;
 }
 
-void RiempiIntestazioni(GMimeMessage *m, ElementoPosta &e)
+QString TestoIntestazione(const QByteArray &grezzo)
 {
-    QList<InternetAddressMailbox *> da;
-    Caselle(g_mime_message_get_from(m), da);
-    if (da.isEmpty())
-        Caselle(g_mime_message_get_sender(m), da);
-    if (!da.isEmpty()) {
-        e.nomeMittente = Utf8(internet_address_get_name(INTERNET_ADDRESS(da.first())));
-        e.indirizzoMittente = Utf8(internet_address_mailbox_get_addr(da.first()));
+    // Plain ASCII without encoded words needs no decoder.
+    if (!grezzo.contains("=?") && std::all_of(grezzo.begin(), grezzo.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '\0';
+        }))
+        return QString::fromLatin1(grezzo).trimmed();
+    char *t = g_mime_utils_header_decode_text(Opzioni(), grezzo.constData());
+    const QString r = Utf8(t);
+    g_free(t);
+    return r;
+}
+
+GPtr<InternetAddressList> Indirizzi(const QByteArray &grezzo)
+{
+    return GPtr<InternetAddressList>(internet_address_list_parse(Opzioni(), grezzo.constData()));
+}
+
+// Name and address of each mailbox of an address header in its common plain forms
+// ("a@b.it", "Name <a@b.it>", comma separated, ASCII, no quotes, comments, groups or encoded
+// words); false for anything else, which GMime's parser takes.
+bool IndirizziSemplici(const QByteArray &h, QList<QPair<QString, QString>> &uscita)
+{
+    for (char c : h)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '"' || c == '(' || c == '\\' || c == ':' ||
+            c == ';' || c == '\0')
+            return false;
+    if (h.contains("=?"))
+        return false;
+    for (const QByteArray &grezzo : h.split(',')) {
+        const QByteArray parte = grezzo.trimmed();
+        if (parte.isEmpty())
+            return false;
+        QByteArray nome, indirizzo;
+        const qsizetype lt = parte.indexOf('<');
+        if (lt >= 0) {
+            if (!parte.endsWith('>') || parte.indexOf('<', lt + 1) >= 0)
+                return false;
+            nome = parte.left(lt).trimmed();
+            indirizzo = parte.mid(lt + 1, parte.size() - lt - 2).trimmed();
+        } else {
+            indirizzo = parte;
+        }
+        if (indirizzo.count('@') != 1 || indirizzo.contains(' ') || indirizzo.contains('>') ||
+            indirizzo.startsWith('@') || indirizzo.endsWith('@'))
+            return false;
+        uscita.append({QString::fromLatin1(nome), QString::fromLatin1(indirizzo)});
+    }
+    return !uscita.isEmpty();
+}
+
+// Name and address of each mailbox of an address header, groups opened.
+QList<QPair<QString, QString>> Caselle(const QByteArray &h)
+{
+    QList<QPair<QString, QString>> r;
+    if (h.isEmpty() || IndirizziSemplici(h, r))
+        return r;
+    r.clear();
+    GPtr<InternetAddressList> lista = Indirizzi(h);
+    QList<InternetAddressMailbox *> caselle;
+    Caselle(lista.get(), caselle);
+    for (InternetAddressMailbox *c : caselle)
+        r.append({Utf8(internet_address_get_name(INTERNET_ADDRESS(c))), Utf8(internet_address_mailbox_get_addr(c))});
+    return r;
+}
+
+// The list's values from a header block. Only the headers the list shows are decoded, each with
+// GMime's own decoders (addresses, encoded words, 8-bit text, dates): building a whole message
+// for every line of a large folder would cost several times the reading of the files.
+void RiempiIntestazioni(const QByteArray &blocco, ElementoPosta &e)
+{
+    QByteArray da, mittente, a, oggetto, ricevuto, data, consegna;
+    bool ricevutoLetto = false;
+    QByteArray nome, valore;
+    const auto chiudi = [&] {
+        if (nome.isEmpty())
+            return;
+        const QByteArray n = nome.trimmed().toLower();
+        const QByteArray v = valore.trimmed();
+        if (n == "from" && da.isEmpty())
+            da = v;
+        else if (n == "sender" && mittente.isEmpty())
+            mittente = v;
+        else if (n == "to")
+            a = a.isEmpty() ? v : a + ", " + v;
+        else if (n == "subject" && oggetto.isEmpty())
+            oggetto = v;
+        else if (n == "received" && !ricevutoLetto) {
+            // Only the top one: the time the message reached this mailbox.
+            ricevutoLetto = true;
+            ricevuto = v;
+        } else if (n == "date" && data.isEmpty())
+            data = v;
+        else if ((n == "delivered-to" || n == "x-original-to") && consegna.isEmpty())
+            consegna = v;
+        nome.clear();
+        valore.clear();
+    };
+    qsizetype i = 0;
+    const qsizetype fine = blocco.size();
+    while (i < fine) {
+        qsizetype nl = blocco.indexOf('\n', i);
+        if (nl < 0)
+            nl = fine;
+        qsizetype lung = nl - i;
+        if (lung > 0 && blocco.at(i + lung - 1) == '\r')
+            --lung;
+        const char *riga = blocco.constData() + i;
+        i = nl + 1;
+        if (lung == 0)
+            break;
+        if (riga[0] == ' ' || riga[0] == '\t') {
+            // A folded line goes on the header before it.
+            if (!nome.isEmpty())
+                valore.append(' ').append(QByteArray(riga, lung).trimmed());
+            continue;
+        }
+        chiudi();
+        const char *dp = static_cast<const char *>(std::memchr(riga, ':', static_cast<size_t>(lung)));
+        if (!dp)
+            continue; // not a header line: skipped
+        nome = QByteArray(riga, dp - riga);
+        valore = QByteArray(dp + 1, lung - (dp - riga) - 1);
+    }
+    chiudi();
+
+    const QList<QPair<QString, QString>> da_ = Caselle(da.isEmpty() ? mittente : da);
+    if (!da_.isEmpty()) {
+        e.nomeMittente = da_.first().first;
+        e.indirizzoMittente = da_.first().second;
         if (e.nomeMittente.isEmpty())
             e.nomeMittente = e.indirizzoMittente;
     }
-    e.oggetto = Utf8(g_mime_message_get_subject(m));
-    QList<InternetAddressMailbox *> a;
-    Caselle(g_mime_message_get_to(m), a);
+    if (!oggetto.isEmpty())
+        e.oggetto = TestoIntestazione(oggetto);
     QStringList indirizzi;
-    for (InternetAddressMailbox *c : a) {
-        const QString x = Utf8(internet_address_mailbox_get_addr(c));
-        if (!x.isEmpty())
-            indirizzi << x;
-    }
+    for (const auto &c : Caselle(a))
+        if (!c.second.isEmpty())
+            indirizzi << c.second;
     e.a = indirizzi.join(QStringLiteral("; "));
-
-    GMimeHeaderList *intestazioni = g_mime_object_get_header_list(GMIME_OBJECT(m));
-    const int n = intestazioni ? g_mime_header_list_get_count(intestazioni) : 0;
-    bool ricevutoLetto = false;
-    for (int i = 0; i < n; ++i) {
-        GMimeHeader *h = g_mime_header_list_get_header_at(intestazioni, i);
-        const QByteArray nome = QByteArray(g_mime_header_get_name(h)).toLower();
-        if (nome == "received" && !ricevutoLetto) {
-            // Only the top one: the time the message reached this mailbox.
-            ricevutoLetto = true;
-            e.ricevuto = DataRicevuto(Utf8(g_mime_header_get_value(h)));
-        } else if ((nome == "delivered-to" || nome == "x-original-to") && e.ricevutoDa.isEmpty()) {
-            e.ricevutoDa = Utf8(g_mime_header_get_value(h));
-        }
+    if (!consegna.isEmpty())
+        e.ricevutoDa = TestoIntestazione(consegna);
+    if (!ricevuto.isEmpty())
+        e.ricevuto = DataRicevuto(ricevuto);
+    if (!e.ricevuto.isValid() && !data.isEmpty()) {
+        GDateTime *d = g_mime_utils_header_decode_date(data.constData());
+        e.ricevuto = DaGDateTime(d);
+        if (d)
+            g_date_time_unref(d);
     }
-    if (!e.ricevuto.isValid())
-        e.ricevuto = DaGDateTime(g_mime_message_get_date(m));
 }
 
-// The header block: up to the first empty line.
-bool LeggiIntestazione(const QString &percorso, QByteArray &blocco, QString &errore)
+QString MotivoLettura(const QString &percorso, int err)
 {
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly)) {
-        errore = QStringLiteral("Impossibile leggere il messaggio ") + QFileInfo(percorso).fileName() +
-                 QStringLiteral(": ") + f.errorString();
+    return QStringLiteral("Impossibile leggere il messaggio ") + QFileInfo(percorso).fileName() +
+           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+}
+
+// The header block: up to the first empty line, read in large pieces.
+bool LeggiIntestazione(const QString &percorso, QByteArray &blocco, QString &errore,
+                       const QByteArray &nativo = QByteArray())
+{
+    const int fd = ::open((nativo.isEmpty() ? QFile::encodeName(percorso) : nativo).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        errore = MotivoLettura(percorso, errno);
         return false;
     }
-    blocco.clear();
-    char riga[8192];
+    blocco.resize(0);
+    qsizetype cercaDa = 0;
+    char pezzo[16384];
     while (blocco.size() < IntestazioneMassima) {
-        const qint64 letti = f.readLine(riga, sizeof riga);
-        if (letti <= 0)
+        const ssize_t letti = ::read(fd, pezzo, sizeof pezzo);
+        if (letti < 0 && errno == EINTR)
+            continue;
+        if (letti < 0) {
+            errore = MotivoLettura(percorso, errno);
+            ::close(fd);
+            return false;
+        }
+        if (letti == 0)
             break;
-        blocco.append(riga, static_cast<int>(letti));
-        if ((letti == 1 && riga[0] == '\n') || (letti == 2 && riga[0] == '\r' && riga[1] == '\n'))
+        blocco.append(pezzo, letti);
+        // The end of the headers: an empty line, with or without CR.
+        const qsizetype lf = blocco.indexOf("\n\n", cercaDa), crlf = blocco.indexOf("\n\r\n", cercaDa);
+        if (lf >= 0 || crlf >= 0) {
+            const qsizetype fineBlocco = lf >= 0 && (crlf < 0 || lf < crlf) ? lf + 2 : crlf + 3;
+            blocco.truncate(fineBlocco);
             break;
+        }
+        cercaDa = std::max<qsizetype>(0, blocco.size() - 2);
     }
+    ::close(fd);
     return true;
 }
 
@@ -451,28 +589,38 @@ QList<ElementoPosta> TArchivioPosta::Elementi(const QString &idCartella) const
         return elementi;
     struct File {
         QString nome, percorso;
+        QByteArray nativo;
     };
     QList<File> file;
     for (const char *sotto : {"cur", "new"}) {
-        const QDir d(percorso + QLatin1Char('/') + QLatin1String(sotto));
-        const QStringList nomi = d.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
-        for (const QString &n : nomi)
-            file.append({n, d.filePath(n)});
+        // readdir's own type, without a stat per file: a folder of thousands is listed often.
+        const QString d = percorso + QLatin1Char('/') + QLatin1String(sotto);
+        const QByteArray dn = QFile::encodeName(d) + '/';
+        DIR *dir = ::opendir(dn.constData());
+        if (!dir)
+            continue;
+        while (const dirent *v = ::readdir(dir)) {
+            if (v->d_name[0] == '.' || (v->d_type != DT_REG && v->d_type != DT_UNKNOWN && v->d_type != DT_LNK))
+                continue;
+            const QString n = QFile::decodeName(v->d_name);
+            const QString p = d + QLatin1Char('/') + n;
+            if (v->d_type != DT_REG && !QFileInfo(p).isFile())
+                continue;
+            file.append({n, p, dn + v->d_name});
+        }
+        ::closedir(dir);
     }
     std::sort(file.begin(), file.end(), [](const File &x, const File &y) { return x.nome < y.nome; });
     FFileDaId.clear();
+    FFileDaId.reserve(file.size());
     elementi.reserve(file.size());
     QByteArray blocco;
     for (const File &f : file) {
         ElementoPosta e;
         e.id = idCartella + QLatin1Char('/') + NomeUnico(f.nome);
         FFileDaId.insert(e.id, f.percorso);
-        if (LeggiIntestazione(f.percorso, blocco, e.errore)) {
-            if (auto m = Analizza(blocco))
-                RiempiIntestazioni(m.get(), e);
-            else
-                e.errore = QStringLiteral("Intestazioni del messaggio non leggibili");
-        }
+        if (LeggiIntestazione(f.percorso, blocco, e.errore, f.nativo))
+            RiempiIntestazioni(blocco, e);
         if (!e.ricevuto.isValid())
             e.ricevuto = QFileInfo(f.percorso).lastModified();
         elementi << e;
@@ -517,8 +665,7 @@ bool TArchivioPosta::Intestazioni(const QString &id, ElementoPosta &elemento, QS
     QByteArray blocco;
     if (!LeggiIntestazione(percorso, blocco, errore))
         return false;
-    if (auto m = Analizza(blocco))
-        RiempiIntestazioni(m.get(), elemento);
+    RiempiIntestazioni(blocco, elemento);
     if (!elemento.ricevuto.isValid())
         elemento.ricevuto = QFileInfo(percorso).lastModified();
     return true;

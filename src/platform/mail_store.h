@@ -25,7 +25,7 @@ struct ElementoPosta {
     QString nomeMittente;
     QString indirizzoMittente;
     QString oggetto;
-    QDateTime ricevuto;    // top "Received:", else "Date:", else the file's time
+    QDateTime ricevuto;    // top "Received:", else "Date:", else the file's time (UTC or local)
     QString ricevutoDa;    // the name of the mailbox it was delivered to, when the headers say it
     QString a;             // the recipients' addresses joined by "; "
     QString errore;        // why some values could not be read; those read are kept

@@ -55,7 +55,7 @@ QString TestoRicevuto(const QDateTime &dt)
     if (!dt.isValid())
         return {};
     const TFormatSettings &fs = FormatSettingsIT();
-    return FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, DataDaQDateTime(dt), fs);
+    return FormatDateTime(fs.ShortDateFormat + QLatin1Char(' ') + fs.LongTimeFormat, DataDaQDateTime(dt.toLocalTime()), fs);
 }
 
 } // namespace
