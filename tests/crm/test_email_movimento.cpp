@@ -378,3 +378,12 @@ VALUES (100, 2026, 9, '2026-03-01 00:00:00', 'CL', '00000001', 9, '2026-03-01 00
     conf = TEmailFaxConf();
     XCOM_Parametri() = TXCOM_Parametri();
 }
+
+TEST_F(EmailMovimento, LAppuntamentoInviaLaSuaEmailInterna)
+{
+    InviaEmailAppuntamentoCRM(100, 4);
+    ASSERT_EQ(Invio.Interne.size(), 1);
+    EXPECT_EQ(Invio.Interne[0].FlTipoInvio, 0);
+    EXPECT_EQ(Invio.Interne[0].Kmovimento, 100);
+    EXPECT_EQ(Invio.Interne[0].IdOperatore, 4);
+}
