@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace
 {
@@ -244,6 +245,15 @@ TEST_F(EmailMovimento, ClienteAllIndirizzoDelContattoConGliAllegatiDelleCartelle
                                     "Descrizione = 'Richiesta del cliente'")).toString();
     ASSERT_FALSE(nome.isEmpty());
 
+    // Attaching that fails (no documents folder) keeps the message file and adds no row.
+    const QString tenuto = File(QStringLiteral("tenuto.eml"));
+    const QString cartella = std::exchange(XCOM_Parametri().PathDocumenti, QString());
+    EXPECT_THROW(InseriscoAllegatoDaMail(*E, frame.G.cdsAllegati(), tenuto, QStringLiteral("y")), std::exception);
+    XCOM_Parametri().PathDocumenti = cartella;
+    EXPECT_TRUE(QFile::exists(tenuto));
+    EXPECT_EQ(frame.G.cdsAllegati()->State(), dsBrowse);
+    EXPECT_EQ(frame.G.cdsAllegati()->RecordCount(), 1);
+
     // A message that is gone: told, nothing added.
     EXPECT_THROW(InseriscoAllegatoDaMail(*E, frame.G.cdsAllegati(), mess, QStringLiteral("x")), EXError);
     EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll")).toInt(), 1);
@@ -276,6 +286,20 @@ TEST_F(EmailMovimento, ClienteAllIndirizzoDelContattoConGliAllegatiDelleCartelle
         EXPECT_EQ(e.Message(), QStringLiteral("Nessun indirizzo email !"));
     }
     EXPECT_EQ(Invio.Dirette.size(), 2);
+
+    // While the movement is edited the row waits for its save.
+    ASSERT_TRUE(E->InitForm(100));
+    ASSERT_TRUE(frame.G.RicercaRecordAllegati());
+    ASSERT_TRUE(E->Modifica());
+    frame.G.SettaStato();
+    const QString secondo = File(QStringLiteral("secondo.eml"));
+    InseriscoAllegatoDaMail(*E, frame.G.cdsAllegati(), secondo, QStringLiteral("Seconda"));
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll")).toInt(), 1);
+    EXPECT_EQ(frame.G.cdsAllegati()->RecordCount(), 2);
+    EXPECT_FALSE(QFile::exists(secondo));
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE KMovimenti = 100")).toInt(), 2);
     E->Allegati = nullptr;
 }
 
