@@ -5,6 +5,7 @@
 #include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
+#include "crm/activities/editor/email_movimento.h"
 #include "crm/activities/editor/form_movimenti.h"
 #include "crm/activities/editor/frame_documenti.h"
 #include "crm/activities/forms/codici_attivita.h"
@@ -24,6 +25,7 @@
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/appuntamento_dlg.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/lists/mail/invio_docs.h"
@@ -74,6 +76,8 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0020d>();
     RegistraClasseScelta<TFwlra0018d>();
+    // A new appointment's internal e-mail goes through the CRM's sending module.
+    ImpostaInvioEmailAppuntamento(InviaEmailAppuntamentoCRM);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocs"), TDMIXCOM_InviaDocs::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocsSSL"), TDMIXCOM_InviaDocsSSL::staticMetaObject, false,
                              false);

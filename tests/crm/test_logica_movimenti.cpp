@@ -2,6 +2,7 @@
 // (10:20 of Thursday 5 March 2026, the working date).
 
 #include "crm/activities/editor/logica_movimenti.h"
+#include "crm/lists/mail/invio_docs.h"
 
 #include "context/servizi_progetti.h"
 #include "crm/activities/module/attivita_succ.h"
@@ -1169,4 +1170,25 @@ TEST_F(Salvataggio, MovimentoConNullECodiciScomparsi)
     Ui.Messaggi.clear();
     ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Di(300, "IdTipoAttivita").toString(), QStringLiteral("TEL"));
+}
+
+TEST_F(Salvataggio, DopoLInserimentoOffreLEmailInternaDelNuovoMovimento)
+{
+    struct InvioRegistrato : TDMIXCOM_InviaDocs {
+        QList<int> Movimenti;
+        bool InviaEmail(TEmailFaxInfo &info) override
+        {
+            Movimenti << info.Kmovimento;
+            return true;
+        }
+    } invio;
+    ASSERT_EQ(DMIXCOM_InviaDocs(), &invio);
+    const qint64 k = Nuovo();
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Ui.Domande.size(), 2);
+    EXPECT_EQ(Ui.Domande[1].testo, QStringLiteral("Confermi invio email a \"Destinatari\" ?"));
+    EXPECT_EQ(invio.Movimenti, QList<int>{static_cast<int>(k)});
+    EXPECT_EQ(Di(k, "FlMailInterna").toInt(), 1);
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_EQ(F("KMovimenti")->AsLargeInt(), k);
 }

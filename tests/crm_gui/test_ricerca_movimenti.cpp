@@ -4,6 +4,7 @@
 
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/form_movimenti.h"
+#include "crm/lists/mail/invio_docs.h"
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -319,4 +320,31 @@ INSERT INTO xcom_DatiConcCFP (KDettaglio, IdContoTp, IdConto, IdDestinazione, Id
     EXPECT_FALSE(a->pcPagine->isTabVisible(a->pcPagine->indexOf(a->tsConcorrenza)));
     EXPECT_TRUE(Modulo->qLeggiAss()->Active());
     EXPECT_TRUE(Modulo->qLeggiInfo()->Active());
+}
+
+TEST_F(DialoghiEditor, EmailInternaDalPulsanteDellEditor)
+{
+    struct InvioRegistrato : TDMIXCOM_InviaDocs {
+        QList<int> Movimenti;
+        bool InviaEmail(TEmailFaxInfo &info) override
+        {
+            Movimenti << info.Kmovimento;
+            return true;
+        }
+    } invio;
+    ASSERT_EQ(DMIXCOM_InviaDocs(), &invio);
+    TFWlraViewMovimentiAttivita *form = Editor();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->btGeneraEmail->isEnabled());
+    const int k = form->Logica->tMain->FieldByName(QStringLiteral("KMovimenti"))->AsInteger();
+    ASSERT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("FlMailInterna"))->AsInteger(), 0);
+    QTest::mouseClick(form->btGeneraEmail, Qt::LeftButton);
+    EXPECT_EQ(invio.Movimenti, QList<int>{k});
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("FlMailInterna"))->AsInteger(), 1);
+    // The second click asks; No (the default) sends nothing.
+    QTest::mouseClick(form->btGeneraEmail, Qt::LeftButton);
+    EXPECT_EQ(invio.Movimenti.size(), 1);
+    ASSERT_FALSE(Ui.Domande.isEmpty());
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Email interna già inviata, confermi nuovo invio ?"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

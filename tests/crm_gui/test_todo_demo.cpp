@@ -280,7 +280,9 @@ TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)
     Fotografa(d.get(), "appuntamento.png");
     QTest::mouseClick(d->btOk, Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted) << Diagnosi().toStdString();
-    ASSERT_EQ(Ui.Domande.size(), 1);
+    ASSERT_EQ(Ui.Domande.size(), 2) << Diagnosi().toStdString();
+    // The appointment offers its internal e-mail through the CRM's sending module.
+    EXPECT_EQ(Ui.Domande[1].testo, QStringLiteral("Confermi invio email interna a destinatari ?"));
     const qint64 k = d->Logica->KMovimenti();
     ASSERT_GT(k, 0);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")), prima + 1);

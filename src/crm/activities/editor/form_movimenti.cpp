@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
+#include "crm/activities/editor/email_movimento.h"
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/editor/pagina_documenti.h"
 #include "crm/activities/module/dmi_xcom.h"
@@ -230,6 +231,10 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     ProteggiAgente();
     CreaPulsantePratica(this);
     CreaPulsanteDatiConcorrenza(this);
+    const TPulsantiEmail email = CreaPulsantiEmail(this);
+    btGeneraEmail = email.btGeneraEmail;
+    btGeneraIntChius = email.btGeneraIntChius;
+    btGeneraEmailCliente = email.btGeneraEmailCliente;
 
     spDimW->move(800, 676);
     ActiveControl = eIdConto;

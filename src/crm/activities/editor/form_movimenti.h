@@ -15,6 +15,7 @@ class TPaginaDocumentiMovimento;
 class TFFrameDatiCFP;
 class TXFrame;
 class TPulsantiAusiliari;
+class QPushButton;
 
 class TFWlraViewMovimentiAttivita : public TFDBChild {
     Q_OBJECT
@@ -57,6 +58,13 @@ public:
     TPulsantiAusiliari *PulsantiAusiliari = nullptr;
     // The linked suite documents, on their page.
     TPaginaDocumentiMovimento *PaginaDocumenti = nullptr;
+
+    // "Email Interna", "Email Interna Chius." and "EMail Esterna".
+    QPushButton *btGeneraEmail = nullptr, *btGeneraIntChius = nullptr, *btGeneraEmailCliente = nullptr;
+
+    // Attaches an e-mail saved to FileMess to the movement, described by Oggetto; FileMess is
+    // deleted once the attachment is stored. Failures are raised.
+    virtual void InseriscoAllegatoDaMail(const QString &FileMess, const QString &Oggetto);
 
     // A navigator button on the movements: the editor's own commands in place of the dataset's;
     // clears Continua for every button it handled (refresh keeps the default).

@@ -2,6 +2,7 @@
 // TLogicaMovimentiAttivita).
 
 #include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/editor/email_movimento.h"
 
 #include "base/errori.h"
 #include "base/ui_services.h"
@@ -241,6 +242,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
     bool esito = false;
     int numeroFinale = 0;
     bool annuncia = false;
+    bool chiusoOra = false;
     try {
         // 5: what the save reads is read before the transaction begins (a server cannot begin one
         // while a reader still has rows to give).
@@ -312,6 +314,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
             // 9
             const bool chiusura = Intero(movimento, "FlStato") == 1 &&
                                   (tipo == opInserimento || statoMemorizzato != 1);
+            chiusoOra = chiusura;
             for (cdsUteRis->First(); !cdsUteRis->Eof(); cdsUteRis->Next()) {
                 if (Intero(cdsUteRis, "Selez") != 1)
                     continue;
@@ -399,6 +402,8 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
     FInSalvataggio = false;
     if (!esito)
         return false;
+    // 12, 13
+    EmailDopoSalvataggio(*this, tipo, chiusoOra);
     // 16
     try {
         if (!fileStore && Allegati)
