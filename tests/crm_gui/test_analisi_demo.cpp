@@ -282,3 +282,25 @@ TEST_F(AnalisiDemo, LogDatiRicevutiEDoppioClic)
     QTest::mouseClick(form->btSelezioni, Qt::LeftButton);
     EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina1);
 }
+
+TEST_F(AnalisiDemo, AllegatiSoloConRigheSullaSecondaPagina)
+{
+    auto *form = Apri<TFwlra0053d>(QStringLiteral("WLRA0053D"), "TFwlra0053d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi Allegati Movimenti"));
+    Scrivi(form->eDaData, QDate::currentDate().addYears(3).toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    // Nothing found: the parameters stay, with no message.
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina1);
+    EXPECT_TRUE(Errori.isEmpty() && Ui.TestiMessaggi().isEmpty()) << Diagnosi().toStdString();
+
+    form->eDaData->setFocus();
+    QTest::keyClick(form->eDaData, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->eDaData, Qt::Key_Delete);
+    QTest::keyClick(form->eDaData, Qt::Key_Tab);
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina2);
+    EXPECT_EQ(form->FFrameGAAll->cdsAllegati->RecordCount(),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE FlOrigine = 0")));
+}
