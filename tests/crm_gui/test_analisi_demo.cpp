@@ -27,6 +27,7 @@
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/multi_sel.h"
@@ -303,4 +304,23 @@ TEST_F(AnalisiDemo, AllegatiSoloConRigheSullaSecondaPagina)
     EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina2);
     EXPECT_EQ(form->FFrameGAAll->cdsAllegati->RecordCount(),
               Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE FlOrigine = 0")));
+}
+
+TEST_F(AnalisiDemo, UtenteAgenteNonSceglieAgentiNeFornitori)
+{
+    XCOM_Parametri().TipoUtente = 2;
+    XCOM_Parametri().VersioneKP7 = 310;
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->eDaIdAgente->isReadOnly());
+    EXPECT_TRUE(form->eA_IdAgente->isReadOnly());
+    EXPECT_FALSE(form->btMultiSel[msAgente]->isVisible());
+    EXPECT_TRUE(form->btMultiSel[msFonte]->isVisible());
+    const QStringList tipi = form->cbIdContoTp->Values();
+    EXPECT_FALSE(tipi.contains(QStringLiteral("FO")) || tipi.contains(QStringLiteral("FP")));
+    EXPECT_TRUE(tipi.contains(QStringLiteral("CL")) && tipi.contains(QStringLiteral("ZZ")));
+    // A kind chosen clears both codes.
+    form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->SetAsString(QStringLiteral("00000001"));
+    form->tXcom0017d->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("LE"));
+    EXPECT_TRUE(form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->AsString().isEmpty());
 }
