@@ -167,7 +167,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     btAzzera->setGeometry(10, 486, 160, 25);
     spDimW->move(915, 520);
     btEsegui->move(655, 486);
-    btChiudi->move(740, 486);
+    btChiudi->move(745, 486);
     connect(btEsegui, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
     connect(btStampa, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btStampaClick(); }); });
     connect(btExcel, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btExcelClick(); }); });
