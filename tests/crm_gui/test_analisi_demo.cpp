@@ -324,3 +324,27 @@ TEST_F(AnalisiDemo, UtenteAgenteNonSceglieAgentiNeFornitori)
     form->tXcom0017d->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("LE"));
     EXPECT_TRUE(form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->AsString().isEmpty());
 }
+
+TEST_F(AnalisiDemo, StampaPassaCondizioneEOrdineAlServizio)
+{
+    QStringList ricevuti;
+    ProcStampaAnalisiMovimenti = [&](TFwlra0017d &, const QString &W, const QString &O, TDataSet &par) {
+        ricevuti << W << O << par.FieldByName(QStringLiteral("FlStampa"))->AsString();
+    };
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->btStampa->isEnabled());
+    // The synthetic list orders by account, for the runs that follow too.
+    form->tXcom0017d->FieldByName(QStringLiteral("FlOrdina"))->SetAsInteger(4);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStampa"))->SetAsInteger(1);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlTipoData"))->SetAsInteger(3);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->SetAsInteger(0);
+    QTest::mouseClick(form->btStampa, Qt::LeftButton);
+    ProcStampaAnalisiMovimenti = nullptr;
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(ricevuti, (QStringList{QStringLiteral("T.FlStato = '1' "),
+                                     QStringLiteral("T.IdContoTp, T.IdConto, T.IdDestinazione, T.DataInizio DESC"),
+                                     QStringLiteral("1")}));
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlOrdina"))->AsInteger(), 0);
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->AsInteger(), 1);
+}
