@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -103,6 +104,7 @@ struct AnalisiDemo : ::testing::Test {
              {"TFwlra0017d", "TFwlra0053d", "TFWlraViewAnalisiLog"})
             RimuoviClasseScelta(QLatin1String(c));
         ProcSceltaMenu = SceltaSalvata;
+        ProcStampaAnalisiMovimenti = nullptr;
         Modulo.reset();
         Contesto.reset();
         Connessioni.reset();
@@ -347,4 +349,17 @@ TEST_F(AnalisiDemo, StampaPassaCondizioneEOrdineAlServizio)
                                      QStringLiteral("1")}));
     EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlOrdina"))->AsInteger(), 0);
     EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->AsInteger(), 1);
+}
+
+TEST_F(AnalisiDemo, ExcelEsportaLaSelezione)
+{
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->SetAsInteger(1);
+    const QString file = Dir.filePath(QStringLiteral("analisi.xlsx"));
+    Ui.RispondiFile(file);
+    QTest::mouseClick(form->btExcel, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->W, QStringLiteral("T.FlStato = '1' "));
+    EXPECT_TRUE(QFileInfo::exists(file)) << Diagnosi().toStdString();
 }
