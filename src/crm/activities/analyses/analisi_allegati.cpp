@@ -232,7 +232,7 @@ TFWlraViewAnalisiLog::TFWlraViewAnalisiLog(QWidget *owner) : TFDBChildParsPage(o
         c.Title = QString::fromUtf8(titolo);
     }
     grLog->Loaded();
-    grLog->OnDblClick = [this](TKDBGriglia *) { grLogDblClick(); };
+    grLog->OnDblClick = [this](TKDBGriglia *) { ProteggiEvento([this] { grLogDblClick(); }); };
     l->addWidget(btSelezioni, 0, Qt::AlignLeft);
     l->addWidget(grLog, 1);
     connect(btEsegui, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
