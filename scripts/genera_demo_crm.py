@@ -905,8 +905,26 @@ class GeneratoreCRM:
         out.append(inserimenti("DemoPratiche", ["K", "KOrigine", "Descrizione", "Tipo", "FlAssocia"], casi))
         out.append(inserimenti("DemoPraticheMov", ["K", "KMovimenti"], movimenti_casi))
         out.append(PRATICHE_SQL)
+        out.append(LOG_SQL)
         out.append(FINE)
         return "".join(out)
+
+
+# The log of data received from the agents' handhelds: the last activities of the past week,
+# one row whose activity has since been deleted, one of another kind of operation.
+LOG_SQL = """-- The received-data log.
+INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTIpoOperazione, Codice)
+SELECT printf('DEMO-LOG-%06d', KMovimenti), datetime(date(DataInizio)), printf('%02d%02d00', 8 + KMovimenti % 10,
+       KMovimenti % 60), 'PALMARE-0' || (1 + KMovimenti % 3), 'agente' || (1 + KMovimenti % 3), 0,
+       CAST(KMovimenti AS TEXT)
+FROM (SELECT KMovimenti, DataInizio FROM xcom_Movimenti
+      WHERE DataInizio <= datetime(date('now', 'localtime')) AND DataInizio >= datetime(date('now', 'localtime', '-7 days'))
+      ORDER BY DataInizio DESC, KMovimenti DESC LIMIT 12);
+INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTIpoOperazione, Codice) VALUES
+    ('DEMO-LOG-CANCELLATA', datetime(date('now', 'localtime', '-1 days')), '173000', 'PALMARE-02', 'agente2', 0,
+     '99999999'),
+    ('DEMO-LOG-SINCRO', datetime(date('now', 'localtime', '-1 days')), '180000', 'PALMARE-02', 'agente2', 1, '');
+"""
 
 
 # The movements from their compact form, through a calendar of every day used. Days from today

@@ -54125,6 +54125,18 @@ UPDATE xcom_Movimenti SET
 WHERE KMovimenti IN (SELECT KMovimenti FROM DemoPraticheMov);
 DROP TABLE DemoPraticheMov;
 DROP TABLE DemoPratiche;
+-- The received-data log.
+INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTIpoOperazione, Codice)
+SELECT printf('DEMO-LOG-%06d', KMovimenti), datetime(date(DataInizio)), printf('%02d%02d00', 8 + KMovimenti % 10,
+       KMovimenti % 60), 'PALMARE-0' || (1 + KMovimenti % 3), 'agente' || (1 + KMovimenti % 3), 0,
+       CAST(KMovimenti AS TEXT)
+FROM (SELECT KMovimenti, DataInizio FROM xcom_Movimenti
+      WHERE DataInizio <= datetime(date('now', 'localtime')) AND DataInizio >= datetime(date('now', 'localtime', '-7 days'))
+      ORDER BY DataInizio DESC, KMovimenti DESC LIMIT 12);
+INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTIpoOperazione, Codice) VALUES
+    ('DEMO-LOG-CANCELLATA', datetime(date('now', 'localtime', '-1 days')), '173000', 'PALMARE-02', 'agente2', 0,
+     '99999999'),
+    ('DEMO-LOG-SINCRO', datetime(date('now', 'localtime', '-1 days')), '180000', 'PALMARE-02', 'agente2', 1, '');
 -- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))

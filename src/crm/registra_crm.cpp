@@ -1,6 +1,9 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/analyses/analisi_allegati.h"
+#include "crm/activities/analyses/analisi_movimenti.h"
 #include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/azioni_email.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
@@ -72,6 +75,11 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0015d>();
     RegistraClasseScelta<TFwlra0045d>();
     RegistraClasseScelta<TFwlra0038f>();
+    RegistraClasseScelta<TFwlra0017d>();
+    RegistraClasseScelta<TFwlra0053d>();
+    RegistraClasseScelta<TFWlraViewAnalisiLog>();
+    RegistraClasseDialogo(QStringLiteral("TFWlra0024d"), TFWlra0024d::staticMetaObject, false, false);
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0024d_001"), Tfwlra0024d_001::staticMetaObject, false, false);
     // The cockpit creates the appointment dialog by name.
     RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0020d>();

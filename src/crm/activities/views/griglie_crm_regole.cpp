@@ -140,7 +140,10 @@ QStringList SQLAllegatiCartelle()
             QStringLiteral("C.RagioneSociale, M.Data as DataMov, M.Numero as NumeroMov"),
             QStringLiteral("FROM xcom_MovimentiAll A"),
             QStringLiteral("LEFT JOIN xcom_movimenti M ON M.Kmovimenti = A.Kmovimenti"),
-            QStringLiteral("LEFT JOIN vXCOM_Anagrafiche C ON (C.IdContoTp = M.IdContoTp AND C.IdConto = M.IdConto)"),
+            // The activity's own seat: joined on kind and code alone, an attachment would show once per
+            // destination of its account.
+            QStringLiteral("LEFT JOIN vXCOM_Anagrafiche C ON (C.IdContoTp = M.IdContoTp AND C.IdConto = M.IdConto AND "
+                           "C.IdDestinazione = M.IdDestinazione)"),
             QStringLiteral("WHERE A.FlOrigine = 0 {AND XWHERE}"),
             QStringLiteral("ORDER BY A.Data")};
 }

@@ -1,0 +1,436 @@
+#include "crm/activities/analyses/analisi_movimenti.h"
+
+#include "base/errori.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
+#include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/todo_regole.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/dataset_dizionario.h"
+#include "data/mem_table.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/controls/regole_altri_controlli.h"
+#include "ui/forms/registro_dialoghi.h"
+
+#include <QPushButton>
+#include <memory>
+
+std::function<void(TFwlra0017d &, const QString &, const QString &, TDataSet &)> ProcStampaAnalisiMovimenti;
+
+namespace
+{
+
+TField *Campo(TDataSet *ds, const char *nome)
+{
+    return ds->FieldByName(QLatin1String(nome));
+}
+
+QString Testo(TDataSet *ds, const char *nome)
+{
+    return Campo(ds, nome)->AsString().trimmed();
+}
+
+int Intero(TDataSet *ds, const char *nome, int vuoto = 0)
+{
+    TField *f = Campo(ds, nome);
+    return f->IsNull() ? vuoto : f->AsInteger();
+}
+
+TDateTime Giorno(TDataSet *ds, const char *nome)
+{
+    TField *f = Campo(ds, nome);
+    return f->IsNull() ? 0 : f->AsDateTime();
+}
+
+bool UtenteFornitore()
+{
+    TDMIXCOM *m = DMIXCOM();
+    TDataSet *u = m ? m->lkUtenteAttivo() : nullptr;
+    return u && u->Active() && u->FindField(QStringLiteral("FlFornitore")) &&
+           u->FieldByName(QStringLiteral("FlFornitore"))->AsInteger() == 1;
+}
+
+QString AgenteUtente()
+{
+    TDMIXCOM *m = DMIXCOM();
+    TDataSet *u = m ? m->lkUtenteAttivo() : nullptr;
+    return u && u->Active() && u->FindField(QStringLiteral("IdAgente"))
+               ? u->FieldByName(QStringLiteral("IdAgente"))->AsString().trimmed()
+               : QString();
+}
+
+} // namespace
+
+TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
+{
+    setWindowTitle(QStringLiteral("Analisi/Stampa Movimenti Attività"));
+    tXcom0017d = new TXMemTable(this);
+    tXcom0017d->setObjectName(QStringLiteral("tXcom0017d"));
+    tXcom0017d->SetTableName(QStringLiteral("xcom0017d"));
+    DSMain->SetDataSet(tXcom0017d);
+
+    pcPagine = new TKPageControl(this);
+    pcPagine->setObjectName(QStringLiteral("pcPagine"));
+    pcPagine->setGeometry(8, 8, 900, 470);
+    const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
+        p = new QWidget();
+        p->setObjectName(QLatin1String(nome));
+        pcPagine->addTab(p, titolo);
+    };
+    pagina(tsSelezioni, "tsSelezioni", QStringLiteral("Selezioni"));
+    pagina(tsOpzioni, "tsOpzioni", QStringLiteral("Opzioni"));
+    pagina(tsMovimenti, "tsMovimenti", QStringLiteral("Movimenti"));
+    XPageControl = pcPagine;
+
+    QWidget *s = tsSelezioni;
+    const auto casella = [&](QWidget *p, const char *campo, const QString &etichetta, int x, int y, int l) {
+        return CasellaCRM(p, DSMain, campo, etichetta, x, y, l, 130);
+    };
+    eDaData = casella(s, "DaData", QStringLiteral("da data:"), 10, 10, 90);
+    eAData = casella(s, "AData", QStringLiteral("A data:"), 250, 10, 90);
+    auto *cbTipoData = new TKComboBox(s);
+    cbTipoData->setObjectName(QStringLiteral("cbFlTipoData"));
+    cbTipoData->setGeometry(600, 10, 150, 22);
+    auto *lTipoData = new TKLabel(QStringLiteral("Tipo Data:"), s);
+    lTipoData->move(500, 13);
+    cbIdContoTp = new TKComboBox(s);
+    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->setGeometry(140, 38, 110, 22);
+    auto *lTipo = new TKLabel(QStringLiteral("Tipo Conto:"), s);
+    lTipo->move(10, 41);
+    lTipo->SetFocusControl(cbIdContoTp);
+    eDaIdConto = casella(s, "DaIdConto", QStringLiteral("Da Codice:"), 10, 66, 90);
+    eAIdConto = casella(s, "AIdConto", QStringLiteral("A Codice:"), 250, 66, 90);
+    eIdDestinazioneDa = casella(s, "IdDestinazioneDa", QStringLiteral("Cod destinazione:"), 500, 66, 50);
+    eIdDestinazioneA = casella(s, "IdDestinazioneA", QStringLiteral("Cod destinazione:"), 700, 66, 50);
+    casella(s, "IdOperatore", QStringLiteral("Inserito Da:"), 10, 94, 50);
+    casella(s, "IdOperatore2", QStringLiteral("Destinatari:"), 250, 94, 50);
+    casella(s, "IdGruppo", QStringLiteral("Gruppo Utenti:"), 500, 94, 90);
+    eDaIdTipoAttivita = casella(s, "DaIdTipoAttivita", QStringLiteral("Da Tipo attività:"), 10, 122, 90);
+    eAIdTipoAttivita = casella(s, "AIdTipoAttivita", QStringLiteral("A Tipo attività:"), 250, 122, 90);
+    eDaIdAgente = casella(s, "DaIdAgente", QStringLiteral("Da Codice Agente:"), 10, 150, 50);
+    eA_IdAgente = casella(s, "A_IdAgente", QStringLiteral("A Codice Agente:"), 250, 150, 50);
+    casella(s, "FlStato", QStringLiteral("Stato Attività:"), 10, 178, 40);
+    casella(s, "FlPriorita", QStringLiteral("Livello Priorità:"), 250, 178, 40);
+    casella(s, "AnnoPra", QStringLiteral("Anno Pratica:"), 10, 206, 50);
+    casella(s, "NumeroPra", QStringLiteral("Numero Pratica:"), 250, 206, 70);
+    casella(s, "IdGruppoAtt", QStringLiteral("Gruppo Attività:"), 10, 234, 90);
+    casella(s, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 250, 234, 50);
+    casella(s, "FlAttivita", QStringLiteral("Tipo Movimetazione:"), 500, 234, 40);
+    casella(s, "IdTipoEsito", QStringLiteral("Codice Esito:"), 10, 262, 90);
+    casella(s, "IdNazione", QStringLiteral("Nazione:"), 250, 262, 50);
+    casella(s, "xcomIdFonte", QStringLiteral("Codice Fonte:"), 10, 290, 90);
+    casella(s, "xcomIdStato", QStringLiteral("Stato Anagrafica:"), 250, 290, 50);
+    casella(s, "xcomIdTipologia", QStringLiteral("Codice Tipologia:"), 500, 290, 90);
+    casella(s, "xcomIdValutazione", QStringLiteral("Codice Valutazione:"), 10, 318, 90);
+    casella(s, "xcomIdPriorita", QStringLiteral("Codice Priorita:"), 250, 318, 90);
+    casella(s, "xcomIdPeriodicita", QStringLiteral("Periodicita Visita:"), 500, 318, 90);
+    casella(s, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 10, 346, 70);
+    casella(s, "IdReparto", QStringLiteral("Reparto:"), 250, 346, 90);
+
+    // The "Selezioni Multiple" buttons, beside the criterion each replaces.
+    const std::pair<TMultiSelAnalisi, QPoint> posizioni[] = {
+        {msAttivita, {450, 122}}, {msFonte, {240, 290}},       {msStato, {310, 290}},   {msTipologia, {740, 290}},
+        {msValutazione, {240, 318}}, {msAgente, {410, 150}},  {msPeriodicita, {740, 318}}, {msObiettivi, {220, 346}},
+        {msDestinatari, {410, 94}}, {msReparti, {490, 346}}};
+    for (const auto &[quale, pos] : posizioni) {
+        auto *b = new QPushButton(QStringLiteral("Selezioni Multiple"), s);
+        b->setObjectName(QStringLiteral("btMulti") + QLatin1String(DefMultiSelAnalisi(quale).Nome));
+        b->setGeometry(pos.x(), pos.y(), 110, 22);
+        const TMultiSelAnalisi q = quale;
+        connect(b, &QPushButton::clicked, this, [this, q] { ProteggiEvento([this, q] { SelezioneMultipla(q); }); });
+        btMultiSel[quale] = b;
+    }
+
+    QWidget *o = tsOpzioni;
+    casella(o, "FlStampa", QStringLiteral("Tipo Stampa:"), 10, 10, 40);
+    casella(o, "FlOrdina", QStringLiteral("Tipo Ordinamento:"), 10, 38, 40);
+    casella(o, "FlNote", QStringLiteral("Stampa Note estese:"), 10, 66, 40);
+    casella(o, "FlStSelezioni", QStringLiteral("Stampa Selezioni:"), 10, 94, 40);
+    casella(o, "Anno", QStringLiteral("Anno riferimento:"), 10, 122, 50);
+
+    const auto pulsante = [this](const char *nome, const QString &testo, int x) {
+        auto *b = new QPushButton(testo, this);
+        b->setObjectName(QLatin1String(nome));
+        b->setGeometry(x, 486, 120, 25);
+        return b;
+    };
+    btStampa = pulsante("btStampa", QStringLiteral("&Stampa"), 300);
+    btExcel = pulsante("btExcel", QStringLiteral("&Excel"), 425);
+    btAzzera = pulsante("btAzzera", QStringLiteral("Azzera multiselezioni"), 10);
+    btAzzera->setGeometry(10, 486, 160, 25);
+    spDimW->move(915, 520);
+    btEsegui->move(655, 486);
+    btChiudi->move(745, 486);
+    connect(btEsegui, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
+    connect(btStampa, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btStampaClick(); }); });
+    connect(btExcel, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btExcelClick(); }); });
+    connect(btAzzera, &QPushButton::clicked, this, [this] { AzzeraMultiSelezioni(); });
+
+    const auto ricercaConto = [this](QObject *, QString &where) {
+        const TXCOM_Parametri &par = XCOM_Parametri();
+        const bool agente = par.TipoUtente != 0;
+        where = CondizioneRicercaContoAnalisi(
+            Testo(tXcom0017d, "IdContoTp"), par.FlAbilitaDD, par.FlZoomCFD, agente, UtenteFornitore(),
+            agente && DMIXCOM() ? DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"),
+                                                             QString())
+                                : QString());
+    };
+    eDaIdConto->OnRicerca = ricercaConto;
+    eAIdConto->OnRicerca = ricercaConto;
+    const auto ricercaDestinazione = [this](const char *codice) {
+        return [this, codice](QObject *, QString &where) {
+            const QString conto = Testo(tXcom0017d, codice);
+            if (conto.isEmpty())
+                Abort();
+            where = CondizioneRicercaDestinazione(Testo(tXcom0017d, "IdContoTp"), conto);
+        };
+    };
+    eIdDestinazioneDa->OnRicerca = ricercaDestinazione("DaIdConto");
+    eIdDestinazioneA->OnRicerca = ricercaDestinazione("AIdConto");
+    EseguiMultiSel = [](TFDlgMultiSel &d) { return d.exec() == QDialog::Accepted; };
+    btStampa->setEnabled(bool(ProcStampaAnalisiMovimenti));
+    ActiveControl = eDaData;
+}
+
+TFwlra0017d::~TFwlra0017d()
+{
+    delete FFrameMovAtt;
+    DSMain->SetDataSet(nullptr);
+}
+
+TParametriMultiSel &TFwlra0017d::ParamMultiSel(TMultiSelAnalisi quale)
+{
+    TParametriMultiSel *tutti[msNumero] = {&Attivita_Param,    &Fonte_Param,        &Stato_Param,     &Tipologia_Param,
+                                           &Valutazione_Param, &Agente_Param,       &Periodicita_Param, &Obiettivi_Param,
+                                           &Destinatari_Param, &Reparti_Param};
+    return *tutti[quale];
+}
+
+void TFwlra0017d::FormCreate()
+{
+    TFDBChildPars::FormCreate();
+    TDMIXCOM *modulo = DMIXCOM();
+    if (!modulo || !modulo->Database())
+        throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
+    modulo->CollegaDataset();
+    tXcom0017d->SetDatabase(modulo->Database());
+    const TXCOM_Parametri &par = XCOM_Parametri();
+    const bool agente = par.TipoUtente != 0;
+    eDaIdAgente->kSetReadOnly(agente);
+    eA_IdAgente->kSetReadOnly(agente);
+    btMultiSel[msAgente]->setVisible(!agente);
+    FFrameMovAtt = TXFrame::CreateFrame<TFFGrigliaMov>(tsMovimenti);
+    FFrameMovAtt->setGeometry(4, 4, 888, 432);
+    AzzeraMultiSelezioni();
+    for (QWidget *w : {static_cast<QWidget *>(eIdDestinazioneDa), static_cast<QWidget *>(eIdDestinazioneA)}) {
+        w->setVisible(par.FlAbilitaDD);
+        if (QWidget *l = tsSelezioni->findChild<QWidget *>(QStringLiteral("l") + w->objectName().mid(1)))
+            l->setVisible(par.FlAbilitaDD);
+    }
+    tXcom0017d->OnNewRecord = [](TDataSet *ds) {
+        if (XCOM_Parametri().TipoUtente == 1) {
+            const QString a = AgenteUtente();
+            Campo(ds, "DaIdAgente")->SetAsString(a);
+            Campo(ds, "A_IdAgente")->SetAsString(a);
+        }
+    };
+    tXcom0017d->Open();
+    ImpostaTipiConto();
+    if (auto *cb = tsSelezioni->findChild<TKComboBox *>(QStringLiteral("cbFlTipoData"))) {
+        const TListaValoriCombo v = ParsaListaValori(XGetListaValori(tXcom0017d, QStringLiteral("FlTipoData")));
+        cb->SetItems(v.Items);
+        cb->SetValues(v.Values);
+        cb->SetDataSource(DSMain);
+        cb->SetDataField(QStringLiteral("FlTipoData"));
+    }
+    Campo(tXcom0017d, "IdContoTp")->OnChange = [this](TField *) {
+        Campo(tXcom0017d, "DaIdConto")->Clear();
+        Campo(tXcom0017d, "AIdConto")->Clear();
+        Campo(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(0);
+        Campo(tXcom0017d, "IdDestinazioneA")->SetAsInteger(0);
+    };
+    pcPagine->setCurrentWidget(tsSelezioni);
+    try {
+        eDaData->setFocus();
+    } catch (const std::exception &) {
+    }
+}
+
+void TFwlra0017d::ImpostaTipiConto()
+{
+    const TListaValoriCombo tutti = ParsaListaValori(XGetListaValori(tXcom0017d, QStringLiteral("IdContoTp")));
+    const QStringList ammessi =
+        TipiContoToDo(tutti.Values, XCOM_Parametri().TipoUtente != 0, UtenteFornitore(), XCOM_Parametri().VersioneKP7);
+    TListaValoriCombo v;
+    for (int i = 0; i < tutti.Values.size(); ++i)
+        if (ammessi.contains(tutti.Values[i])) {
+            v.Items << tutti.Items.value(i);
+            v.Values << tutti.Values[i];
+        }
+    cbIdContoTp->SetItems(v.Items);
+    cbIdContoTp->SetValues(v.Values);
+    cbIdContoTp->SetDataSource(DSMain);
+    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
+}
+
+void TFwlra0017d::InitForm(const QString &IdContoTp, const QString &IdConto, int IdDestinazione)
+{
+    if (!tXcom0017d->Active())
+        return;
+    Campo(tXcom0017d, "IdContoTp")->SetAsString(IdContoTp);
+    Campo(tXcom0017d, "DaIdConto")->SetAsString(IdConto);
+    Campo(tXcom0017d, "AIdConto")->SetAsString(IdConto);
+    Campo(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(IdDestinazione);
+    Campo(tXcom0017d, "IdDestinazioneA")->SetAsInteger(IdDestinazione);
+}
+
+void TFwlra0017d::InitForm(const QString &IdContoTp, const QString &IdConto, const QString &IdDestinazione)
+{
+    InitForm(IdContoTp, IdConto, IdDestinazione.trimmed().toInt());
+}
+
+TParametriAnalisiMov TFwlra0017d::Parametri() const
+{
+    TDataSet *t = tXcom0017d;
+    TParametriAnalisiMov p;
+    p.DaData = Giorno(t, "DaData");
+    p.AData = Giorno(t, "AData");
+    p.FlTipoData = Intero(t, "FlTipoData");
+    p.IdContoTp = Testo(t, "IdContoTp");
+    if (p.IdContoTp.isEmpty())
+        p.IdContoTp = QStringLiteral("ZZ");
+    p.DaIdConto = Testo(t, "DaIdConto");
+    p.AIdConto = Testo(t, "AIdConto");
+    p.IdDestinazioneDa = Intero(t, "IdDestinazioneDa");
+    p.IdDestinazioneA = Intero(t, "IdDestinazioneA");
+    p.FlStato = Intero(t, "FlStato", -1);
+    p.IdOperatore = Intero(t, "IdOperatore");
+    p.IdOperatore2 = Intero(t, "IdOperatore2");
+    p.IdGruppo = Testo(t, "IdGruppo");
+    p.DaIdTipoAttivita = Testo(t, "DaIdTipoAttivita");
+    p.AIdTipoAttivita = Testo(t, "AIdTipoAttivita");
+    p.DaIdAgente = Testo(t, "DaIdAgente");
+    p.A_IdAgente = Testo(t, "A_IdAgente");
+    p.AnnoPra = Intero(t, "AnnoPra");
+    p.NumeroPra = Intero(t, "NumeroPra");
+    p.FlPriorita = Intero(t, "FlPriorita", -1);
+    p.IdGruppoAtt = Testo(t, "IdGruppoAtt");
+    p.IdTipologiaAtt = Intero(t, "IdTipologiaAtt");
+    p.FlAttivita = Intero(t, "FlAttivita", -1);
+    p.IdTipoEsito = Testo(t, "IdTipoEsito");
+    p.IdNazione = Testo(t, "IdNazione");
+    p.xcomIdFonte = Testo(t, "xcomIdFonte");
+    p.xcomIdTipologia = Testo(t, "xcomIdTipologia");
+    p.xcomIdValutazione = Testo(t, "xcomIdValutazione");
+    p.xcomIdPriorita = Testo(t, "xcomIdPriorita");
+    p.xcomIdPeriodicita = Testo(t, "xcomIdPeriodicita");
+    p.xcomIdStato = Intero(t, "xcomIdStato");
+    p.IdObiettivo = Intero(t, "IdObiettivo");
+    p.IdReparto = Testo(t, "IdReparto");
+    p.FlStampa = Intero(t, "FlStampa");
+    p.FlOrdina = Intero(t, "FlOrdina");
+    const auto lista = [](const TParametriMultiSel &m) {
+        return m.NumElementiSelezione > 0 ? m.ListaElementiSelezione : QString();
+    };
+    p.ListaAttivita = lista(Attivita_Param);
+    p.ListaFonte = lista(Fonte_Param);
+    p.ListaStato = lista(Stato_Param);
+    p.ListaTipologia = lista(Tipologia_Param);
+    p.ListaValutazione = lista(Valutazione_Param);
+    p.ListaAgente = lista(Agente_Param);
+    p.ListaPeriodicita = lista(Periodicita_Param);
+    p.ListaObiettivi = lista(Obiettivi_Param);
+    p.ListaDestinatari = lista(Destinatari_Param);
+    p.ListaReparti = lista(Reparti_Param);
+    p.Agente = XCOM_Parametri().TipoUtente != 0;
+    p.Fornitore = UtenteFornitore();
+    if (p.Agente && DMIXCOM())
+        p.FiltroAgenti =
+            DMIXCOM()->Age_FiltroAgenti(QStringLiteral("T.IdAgente1"), QStringLiteral("T.IdAgente2"), QStringLiteral("AND"));
+    return p;
+}
+
+void TFwlra0017d::CostruisciCondizione()
+{
+    tXcom0017d->UpdateRecord();
+    TParametriAnalisiMov p = Parametri();
+    NormalizzaParametriAnalisiMov(p);
+    // The changes stay for the runs that follow, as the user sees them.
+    if (p.FlOrdina != Intero(tXcom0017d, "FlOrdina"))
+        Campo(tXcom0017d, "FlOrdina")->SetAsInteger(p.FlOrdina);
+    if (p.FlStato != Intero(tXcom0017d, "FlStato", -1))
+        Campo(tXcom0017d, "FlStato")->SetAsInteger(p.FlStato);
+    TXDatabase *db = DMIXCOM() ? DMIXCOM()->Database() : nullptr;
+    W = CondizioneAnalisiMov(p, db ? db->TipoDataBase() : tdbSQLServer);
+    OrdineAnalisiMov(p.FlOrdina, p.FlTipoData, O);
+}
+
+void TFwlra0017d::btEseguiClick()
+{
+    CostruisciCondizione();
+    TXClientDataSet *q = FFrameMovAtt->qRicerca;
+    q->Close();
+    q->ImpostaSQL(W, O);
+    q->Open();
+    pcPagine->setCurrentWidget(tsMovimenti);
+}
+
+void TFwlra0017d::btExcelClick()
+{
+    CostruisciCondizione();
+    if (TDMIXCOM *m = DMIXCOM())
+        m->MOV_ExportMovimenti(W, O);
+}
+
+void TFwlra0017d::btStampaClick()
+{
+    if (!ProcStampaAnalisiMovimenti)
+        return;
+    CostruisciCondizione();
+    ProcStampaAnalisiMovimenti(*this, W, O, *tXcom0017d);
+}
+
+void TFwlra0017d::SelezioneMultipla(TMultiSelAnalisi quale)
+{
+    TParametriMultiSel &p = ParamMultiSel(quale);
+    std::unique_ptr<TFDlgMultiSel> d(CreaDialogo<TFDlgMultiSel>(this));
+    // The codes chosen before only tick the rows again: the list starts empty.
+    d->InitParametri(p);
+    PreparaMultiSelAnalisi(quale, p);
+    d->InitForm(p);
+    if (!EseguiMultiSel(*d) || !d->GetListaElementi(p))
+        return;
+    const TDefMultiSelAnalisi &def = DefMultiSelAnalisi(quale);
+    for (const char *nome : def.Campi) {
+        if (!nome)
+            continue;
+        TField *f = Campo(tXcom0017d, nome);
+        if (f->DataType() == ftString || f->DataType() == ftWideString)
+            f->Clear();
+        else
+            f->SetAsInteger(0);
+    }
+}
+
+void TFwlra0017d::AzzeraMultiSelezioni()
+{
+    for (int i = 0; i < msNumero; ++i) {
+        TParametriMultiSel &p = ParamMultiSel(TMultiSelAnalisi(i));
+        p.NumElementiSelezione = 0;
+        p.ListaElementiSelezione.clear();
+    }
+}
+
+void TFwlra0017d::FormClose()
+{
+    delete FFrameMovAtt;
+    FFrameMovAtt = nullptr;
+    TFDBChildPars::FormClose();
+}

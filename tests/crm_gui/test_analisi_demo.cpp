@@ -1,0 +1,365 @@
+// The activity analysis and the received-data log on a copy of the demo, opened by their menu
+// choices as user 1: a run shows the activities, a multiple selection replaces a range, the log lists
+// its rows with their activities and opens one on a double click. With KP7_SCHERMATE set to a
+// folder (and a real screen, e.g. under xvfb-run) the analysis' result is photographed there.
+
+#include "crm/activities/analyses/analisi_allegati.h"
+#include "crm/activities/analyses/analisi_movimenti.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/griglie_crm.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/multi_sel.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct AnalisiDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    UiScriptata Ui;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori;
+    QStringList Scelte;
+    TApplConfig ConfigSalvata = ApplConfig;
+    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Dir.filePath(QStringLiteral("impostazioni")));
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0017D"), QStringLiteral("WLRA0053D"),
+                                              QStringLiteral("WLRAANALISILOG")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        RegistraDMIBaseLirra();
+        Contesto = CreaContestoDitta();
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        Modulo->Leggi_parametri();
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) {
+            Scelte << modulo + QLatin1Char('|') + scelta;
+        };
+        Principale.resize(1100, 750);
+        Principale.show();
+        QApplication::setActiveWindow(&Principale);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        for (const char *c :
+             {"TFwlra0017d", "TFwlra0053d", "TFWlraViewAnalisiLog"})
+            RimuoviClasseScelta(QLatin1String(c));
+        ProcSceltaMenu = SceltaSalvata;
+        ProcStampaAnalisiMovimenti = nullptr;
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+        ApplConfig = ConfigSalvata;
+    }
+
+    template <class T> T *Apri(const QString &scelta, const char *classe)
+    {
+        ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), scelta); });
+        return qobject_cast<T *>(IstanzaScelta(QLatin1String(classe)).data());
+    }
+    QString Diagnosi() const
+    {
+        return Errori.join(QLatin1Char('|')) + QLatin1Char('|') + Ui.TestiMessaggi().join(QLatin1Char('|'));
+    }
+    int Numero(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toInt(); }
+    // The page of the tab clicked with the mouse.
+    void Scheda(TKPageControl *p, QWidget *pagina)
+    {
+        QTabBar *t = p->tabBar();
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(p->indexOf(pagina)).center());
+        ASSERT_EQ(p->currentWidget(), pagina);
+    }
+    void Fotografa(QWidget *w, const char *nome)
+    {
+        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(cartella));
+        QTest::qWait(200);
+        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
+    }
+    // Types the text into the edit and leaves it with Tab.
+    void Scrivi(QWidget *edit, const QString &testo)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, testo);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+};
+
+} // namespace
+
+TEST_F(AnalisiDemo, EseguiMostraIMovimenti)
+{
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi/Stampa Movimenti Attività"));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsSelezioni);
+    // No print installed: the button waits for it.
+    EXPECT_FALSE(form->btStampa->isEnabled());
+    Scrivi(form->eDaData, QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsMovimenti);
+    EXPECT_EQ(form->pcPagine->tabText(form->pcPagine->indexOf(form->tsMovimenti)), QStringLiteral("Movimenti"));
+    const int righe = form->FFrameMovAtt->qRicerca->RecordCount();
+    EXPECT_GT(righe, 0) << form->W.toStdString();
+    EXPECT_TRUE(form->W.startsWith(QLatin1String("T.DataInizio >= "))) << form->W.toStdString();
+    EXPECT_EQ(form->O, QStringLiteral("T.IdContoTp, T.IdConto, T.IdDestinazione, T.DataInizio DESC"));
+    const int tutte = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D ON "
+                                            "D.KMovimenti = T.KMovimenti WHERE ") + form->W);
+    EXPECT_EQ(righe, tutte);
+    Fotografa(form, "analisi_movimenti.png");
+
+    // The choice with an account's key fills kind and range, and runs nothing.
+    for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+        delete s;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D;CL00000001"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("CL"));
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->AsString(), QStringLiteral("00000001"));
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("AIdConto"))->AsString(), QStringLiteral("00000001"));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsSelezioni);
+}
+
+TEST_F(AnalisiDemo, SelezioneMultiplaSostituisceLIntervallo)
+{
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    Scrivi(form->eDaIdTipoAttivita, QStringLiteral("A"));
+    ASSERT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("DaIdTipoAttivita"))->AsString(), QStringLiteral("A"));
+    QString titolo;
+    QStringList spuntati;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFDlgMultiSel *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        titolo = d->windowTitle();
+        QTreeWidget *l = d->lvSelezione;
+        ASSERT_GE(l->topLevelItemCount(), 2);
+        l->setFocus();
+        for (int i = 0; i < 2; ++i) {
+            l->setCurrentItem(l->topLevelItem(i));
+            QTest::keyClick(l, Qt::Key_Space);
+            spuntati << QLatin1Char('\'') + l->topLevelItem(i)->text(0) + QLatin1Char('\'');
+        }
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    QTest::mouseClick(form->btMultiSel[msAttivita], Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(titolo.endsWith(QLatin1String(" - Causali Attivita"))) << titolo.toStdString();
+    EXPECT_EQ(form->Attivita_Param.NumElementiSelezione, 2);
+    EXPECT_EQ(form->Attivita_Param.ListaElementiSelezione, spuntati.join(QStringLiteral(", ")));
+    EXPECT_TRUE(form->tXcom0017d->FieldByName(QStringLiteral("DaIdTipoAttivita"))->AsString().isEmpty());
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(form->W.contains(QStringLiteral("T.IdTipoAttivita in (") + spuntati.join(QStringLiteral(", ")) +
+                                 QLatin1Char(')')))
+        << form->W.toStdString();
+    EXPECT_EQ(form->FFrameMovAtt->qRicerca->RecordCount(),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D ON "
+                                    "D.KMovimenti = T.KMovimenti WHERE T.IdTipoAttivita IN (") +
+                     spuntati.join(QStringLiteral(", ")) + QLatin1Char(')')));
+
+    // Cancelled, the selection is empty again and the range as it was.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TFDlgMultiSel *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->btMultiSel[msAttivita], Qt::LeftButton);
+    EXPECT_EQ(form->Attivita_Param.ListaElementiSelezione, QString());
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_FALSE(form->W.contains(QLatin1String("IdTipoAttivita"))) << form->W.toStdString();
+}
+
+TEST_F(AnalisiDemo, LogDatiRicevutiEDoppioClic)
+{
+    auto *form = Apri<TFWlraViewAnalisiLog>(QStringLiteral("WLRAANALISILOG"), "TFWlraViewAnalisiLog");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi Log Dati Rievuti"));
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    Scrivi(form->eDataA, oggi);
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_EQ(Errori.value(0), QStringLiteral("Impostare la data inizio / fine"));
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina1)
+        << form->KPageControl->currentWidget()->objectName().toStdString();
+    Errori.clear();
+
+    Scrivi(form->eDataDa, QDate::currentDate().addDays(-8).toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina2);
+    // The operations of kind 0 of the range, the one whose activity is gone among them.
+    EXPECT_EQ(form->qLog->RecordCount(), Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Log WHERE FlTIpoOperazione = 0")));
+    int riga = -1, conAttivita = -1;
+    TKDBGriglia *g = form->grLog;
+    for (int i = 0; i < form->qLog->RecordCount(); ++i) {
+        form->qLog->SetRecNo(i + 1);
+        if (form->qLog->FieldByName(QStringLiteral("Codice"))->AsString() == QLatin1String("99999999")) {
+            riga = i;
+            EXPECT_TRUE(form->qLog->FieldByName(QStringLiteral("Descrizione"))->AsString().isEmpty());
+        } else if (conAttivita < 0) {
+            conAttivita = i;
+            EXPECT_FALSE(form->qLog->FieldByName(QStringLiteral("IdConto"))->AsString().isEmpty());
+        }
+    }
+    ASSERT_GE(riga, 0);
+    ASSERT_GE(conAttivita, 0);
+    form->qLog->SetRecNo(conAttivita + 1);
+    const QString chiave = form->qLog->FieldByName(QStringLiteral("Codice"))->AsString();
+    for (int r : {conAttivita, riga}) {
+        g->scrollTo(g->model()->index(r, 1));
+        const QRect cella = g->visualRect(g->model()->index(r, 1));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cella.center());
+    }
+    EXPECT_EQ(Scelte, (QStringList{QStringLiteral("WLRA|WLRA0013F;") + chiave, QStringLiteral("WLRA|WLRA0013F;99999999")}))
+        << Diagnosi().toStdString();
+
+    QTest::mouseClick(form->btSelezioni, Qt::LeftButton);
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina1);
+}
+
+TEST_F(AnalisiDemo, AllegatiSoloConRigheSullaSecondaPagina)
+{
+    auto *form = Apri<TFwlra0053d>(QStringLiteral("WLRA0053D"), "TFwlra0053d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi Allegati Movimenti"));
+    Scrivi(form->eDaData, QDate::currentDate().addYears(3).toString(QStringLiteral("dd/MM/yyyy")));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    // Nothing found: the parameters stay, with no message.
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina1);
+    EXPECT_TRUE(Errori.isEmpty() && Ui.TestiMessaggi().isEmpty()) << Diagnosi().toStdString();
+
+    form->eDaData->setFocus();
+    QTest::keyClick(form->eDaData, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->eDaData, Qt::Key_Delete);
+    QTest::keyClick(form->eDaData, Qt::Key_Tab);
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->KPageControl->currentWidget(), form->tsPagina2);
+    EXPECT_EQ(form->FFrameGAAll->cdsAllegati->RecordCount(),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE FlOrigine = 0")));
+}
+
+TEST_F(AnalisiDemo, UtenteAgenteNonSceglieAgentiNeFornitori)
+{
+    XCOM_Parametri().TipoUtente = 2;
+    XCOM_Parametri().VersioneKP7 = 310;
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->eDaIdAgente->isReadOnly());
+    EXPECT_TRUE(form->eA_IdAgente->isReadOnly());
+    EXPECT_FALSE(form->btMultiSel[msAgente]->isVisible());
+    EXPECT_TRUE(form->btMultiSel[msFonte]->isVisible());
+    const QStringList tipi = form->cbIdContoTp->Values();
+    EXPECT_FALSE(tipi.contains(QStringLiteral("FO")) || tipi.contains(QStringLiteral("FP")));
+    EXPECT_TRUE(tipi.contains(QStringLiteral("CL")) && tipi.contains(QStringLiteral("ZZ")));
+    // A kind chosen clears both codes.
+    form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->SetAsString(QStringLiteral("00000001"));
+    form->tXcom0017d->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("LE"));
+    EXPECT_TRUE(form->tXcom0017d->FieldByName(QStringLiteral("DaIdConto"))->AsString().isEmpty());
+}
+
+TEST_F(AnalisiDemo, StampaPassaCondizioneEOrdineAlServizio)
+{
+    QStringList ricevuti;
+    ProcStampaAnalisiMovimenti = [&](TFwlra0017d &, const QString &W, const QString &O, TDataSet &par) {
+        ricevuti << W << O << par.FieldByName(QStringLiteral("FlStampa"))->AsString();
+    };
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->btStampa->isEnabled());
+    // The synthetic list orders by account, for the runs that follow too.
+    form->tXcom0017d->FieldByName(QStringLiteral("FlOrdina"))->SetAsInteger(4);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStampa"))->SetAsInteger(1);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlTipoData"))->SetAsInteger(3);
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->SetAsInteger(0);
+    QTest::mouseClick(form->btStampa, Qt::LeftButton);
+    ProcStampaAnalisiMovimenti = nullptr;
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(ricevuti, (QStringList{QStringLiteral("T.FlStato = '1' "),
+                                     QStringLiteral("T.IdContoTp, T.IdConto, T.IdDestinazione, T.DataInizio DESC"),
+                                     QStringLiteral("1")}));
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlOrdina"))->AsInteger(), 0);
+    EXPECT_EQ(form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->AsInteger(), 1);
+}
+
+TEST_F(AnalisiDemo, ExcelEsportaLaSelezione)
+{
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    form->tXcom0017d->FieldByName(QStringLiteral("FlStato"))->SetAsInteger(1);
+    const QString file = Dir.filePath(QStringLiteral("analisi.xlsx"));
+    Ui.RispondiFile(file);
+    QTest::mouseClick(form->btExcel, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(form->W, QStringLiteral("T.FlStato = '1' "));
+    EXPECT_TRUE(QFileInfo::exists(file)) << Diagnosi().toStdString();
+}
