@@ -1,6 +1,7 @@
 #include "crm/registra_crm.h"
 
 #include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
@@ -36,6 +37,7 @@ void RegistraClassiCRM()
     // Never in place of a replacement registered before: a customised build keeps its own.
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM"), TDMIXCOM::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0010f>();
+    RegistraClasseScelta<TFwlra0026f>();
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();

@@ -15,6 +15,7 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
+#include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "registries/dmib_bas.h"
@@ -283,4 +284,11 @@ void TLogicaPratiche::PrimaDiAnnullare(TDataSet *)
 {
     if (ConfermaAbbandono && !ConfermaAbbandono())
         Abort();
+}
+
+bool UtenteFornitoreCRM()
+{
+    TXMemTable *u = DMIXCOM() ? DMIXCOM()->lkUtenteAttivo() : nullptr;
+    return u && u->Active() && u->FindField(QStringLiteral("FlFornitore")) &&
+           u->FieldByName(QStringLiteral("FlFornitore"))->AsInteger() == 1;
 }

@@ -62,3 +62,6 @@ private:
     TXDatabase *FDb;
     bool FEliminaAllegatiDopo = false;
 };
+
+// Whether the active CRM user works on suppliers' side only (FlFornitore 1).
+bool UtenteFornitoreCRM();
