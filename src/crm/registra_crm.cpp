@@ -1,6 +1,7 @@
 #include "crm/registra_crm.h"
 
 #include "crm/activities/analyses/appunti.h"
+#include "crm/activities/analyses/flusso_pratiche.h"
 #include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
@@ -38,6 +39,7 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM"), TDMIXCOM::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0010f>();
     RegistraClasseScelta<TFwlra0026f>();
+    RegistraClasseScelta<TFwlra0054d>();
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();

@@ -169,6 +169,9 @@ void TFwlra0026f::FormCreate()
 {
     FermaDisegno fermo(this);
     const TXCOM_Parametri &p = XCOM_Parametri();
+    // The lookups the checks read stand on the company's connection.
+    if (TDMIXCOM *m = DMIXCOM(); m && m->Database())
+        m->CollegaDataset();
     Valori(cbIdContoTp, tMain, "IdContoTp", DSMain, true);
     Valori(cbFlStatoPra, tMain, "FlStatoPra", DSMain);
     vFiltroBase = tMain->XFiltro().Active ? tMain->XFiltro().Where : QString();
