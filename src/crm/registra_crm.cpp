@@ -1,5 +1,6 @@
 #include "crm/registra_crm.h"
 
+#include "crm/activities/analyses/analisi_pratiche.h"
 #include "crm/activities/analyses/appunti.h"
 #include "crm/activities/analyses/flusso_pratiche.h"
 #include "crm/activities/analyses/form_pratiche.h"
@@ -40,6 +41,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0010f>();
     RegistraClasseScelta<TFwlra0026f>();
     RegistraClasseScelta<TFwlra0054d>();
+    RegistraClasseScelta<TFwlra0034d>();
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();
