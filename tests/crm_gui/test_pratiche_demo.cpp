@@ -162,7 +162,6 @@ TEST_F(PraticheDemo, PraticaConLeSueAttivitaEAlberoDelFlusso)
         "GROUP BY P.AnnoPra, P.NumeroPra, P.IdConto ORDER BY N DESC, P.AnnoPra, P.NumeroPra"));
     ASSERT_TRUE(q.next());
     const int anno = q.value(0).toInt(), numero = q.value(1).toInt(), attivita = q.value(3).toInt();
-    const QString conto = q.value(2).toString();
     auto *form = Apri<TFwlra0026f>(QStringLiteral("WLRA0026F;%1%2").arg(anno).arg(numero), "TFwlra0026f");
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     ASSERT_EQ(form->tMain->RecordCount(), 1);
@@ -172,13 +171,20 @@ TEST_F(PraticheDemo, PraticaConLeSueAttivitaEAlberoDelFlusso)
     SottoFinestraForm(form)->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
+    // The tree of an account whose cases hold attachments, the most cases first.
+    QSqlQuery qa = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT P.IdConto FROM xcom_Pratiche P JOIN xcom_Movimenti M ON M.AnnoPra = P.AnnoPra AND M.NumeroPra = "
+        "P.NumeroPra JOIN xcom_MovimentiAll A ON A.KMovimenti = M.KMovimenti WHERE P.IdContoTp = 'CL' "
+        "GROUP BY P.IdConto ORDER BY COUNT(DISTINCT P.KPratica) DESC, P.IdConto"));
+    ASSERT_TRUE(qa.next());
+    const QString contoAllegati = qa.value(0).toString();
     auto *flusso = Apri<TFwlra0054d>(QStringLiteral("WLRA0054D"), "TFwlra0054d");
     ASSERT_TRUE(flusso) << Diagnosi().toStdString();
-    flusso->tPars->FieldByName(QStringLiteral("IdConto"))->SetAsString(conto);
+    flusso->tPars->FieldByName(QStringLiteral("IdConto"))->SetAsString(contoAllegati);
     QTest::keyClick(flusso->eIdConto, Qt::Key_F12);
     ASSERT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
     EXPECT_EQ(flusso->tvPratiche->topLevelItemCount(),
-              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Pratiche WHERE IdContoTp = 'CL' AND IdConto = '%1'").arg(conto)));
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Pratiche WHERE IdContoTp = 'CL' AND IdConto = '%1'").arg(contoAllegati)));
     QTest::keyClick(flusso->tvPratiche, Qt::Key_F12, Qt::ShiftModifier);
     SottoFinestraForm(flusso)->resize(900, 640);
     Fotografa(SottoFinestraForm(flusso), "flusso_pratiche.png");

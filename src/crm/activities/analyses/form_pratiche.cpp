@@ -100,7 +100,7 @@ TFwlra0026f::TFwlra0026f(QWidget *owner) : TFDBChild(owner)
     eIdTipoPra = CasellaCRM(this, DSMain, "IdTipoPra", QStringLiteral("Tipo Pratica:"), 10, 94, 80);
     eData = CasellaCRM(this, DSMain, "Data", QStringLiteral("Data:"), 10, 122, 90);
     eOraIns = CasellaCRM(this, DSMain, "OraIns", QStringLiteral("Ora:"), 240, 122, 50);
-    eDataPrev = CasellaCRM(this, DSMain, "DataPrev", QStringLiteral("Data prev. chiusura:"), 10, 150, 90);
+    eDataPrev = CasellaCRM(this, DSMain, "DataPrev", QStringLiteral("Prev. chiusura:"), 10, 150, 90);
     eDataChiusura = CasellaCRM(this, DSMain, "DataChiusura", QStringLiteral("Data chiusura:"), 240, 150, 90);
     eIdAgente1 = CasellaCRM(this, DSMain, "IdAgente1", QStringLiteral("Agente 1:"), 10, 178, 40);
     eIdAgente2 = CasellaCRM(this, DSMain, "IdAgente2", QStringLiteral("Agente 2:"), 240, 178, 40);
