@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/servizi_registri.h"
 #include "crm/activities/analyses/pratiche_regole.h"
@@ -18,7 +19,6 @@
 #include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
-#include "registries/dmib_bas.h"
 
 #include <QDate>
 #include <cmath>
@@ -44,6 +44,14 @@ TXlkTable *ApriLookup(TDMIXCOM *m, const char *nome)
     if (lk && !lk->Active())
         lk->Open();
     return lk;
+}
+
+// The company's limit of document rows shown on opening (the registries' own setting).
+int MaxRecDoc()
+{
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("07"),
+                                                   QStringLiteral("MaxRecDoc"), 100)
+                       : 100;
 }
 
 double OraHHMM(TDateTime momento)
@@ -117,7 +125,7 @@ void TLogicaPratiche::InitForm(int anno, int numero)
         // Without the registries nothing opened the table: the same window of the latest cases.
         if (!tMain->Active()) {
             TXFiltroDataSet &f = tMain->XFiltro();
-            const int massimo = TDMIBbas::MaxRecDoc();
+            const int massimo = MaxRecDoc();
             f.Where = massimo < 0 ? QStringLiteral("AnnoPra = -1") : FiltroAgenti.trimmed();
             f.OrderBy = massimo < 0 ? QString() : QStringLiteral("AnnoPra DESC, NumeroPra DESC");
             f.MaxRecord = massimo < 0 ? 0 : massimo;
@@ -142,7 +150,7 @@ void TLogicaPratiche::InitForm(int anno, int numero)
 
 TEsitoFiltroPratiche TLogicaPratiche::ApplicaFiltroRicerca(const QString &S, const QString &O)
 {
-    const QString filtro = FiltroPraticheRicerca(vFiltroBase, S, O, TDMIBbas::MaxRecDoc());
+    const QString filtro = FiltroPraticheRicerca(vFiltroBase, S, O, MaxRecDoc());
     TXFiltroDataSet &f = tMain->XFiltro();
     if (filtro.compare(f.Where, Qt::CaseInsensitive) == 0)
         return efpInvariato;
