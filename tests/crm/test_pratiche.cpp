@@ -11,6 +11,7 @@
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/frame_allegati.h"
 #include "data/campi.h"
+#include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
@@ -314,4 +315,29 @@ TEST(CondizioniPratiche, TestiDeiNodi)
     EXPECT_EQ(TestoNodoAllegato(QStringLiteral("Offerta.pdf"), nullptr), QStringLiteral("Offerta.pdf - "));
     EXPECT_EQ(TestoNodoAllegato(QStringLiteral("Offerta.pdf"), &ut), QStringLiteral("Offerta.pdf - Mario - "));
     EXPECT_EQ(RifPratica(2026, 7), QStringLiteral("20267"));
+}
+
+TEST_F(Pratiche, AgenteLimitatoAncheConLaChiave)
+{
+    MaxRecDoc(0);
+    Modulo.lkUtenteAttivo()->SetDatabase(&Ditta.Db);
+    Modulo.lkUtenteAttivo()->Open();
+    Modulo.lkUtenteAttivo()->FieldByName(QStringLiteral("IdAgente"))->SetAsString(QStringLiteral("A1"));
+    XCOM_Parametri().TipoUtente = 1;
+    auto r = Registro();
+    const auto numeri = [&] {
+        QStringList n;
+        for (r->tMain->First(); !r->tMain->Eof(); r->tMain->Next())
+            n << r->tMain->FieldByName(QStringLiteral("NumeroPra"))->AsString();
+        return n;
+    };
+    r->InitForm(0, 0);
+    EXPECT_EQ(numeri(), QStringList{QStringLiteral("3")});
+    r->InitForm(2026, 4); // another agent's case
+    EXPECT_TRUE(r->tMain->IsEmpty());
+    r->InitForm(2026, 3);
+    EXPECT_EQ(numeri(), QStringList{QStringLiteral("3")});
+    // A search that fails leaves the agent his own cases, not every case.
+    EXPECT_EQ(r->ApplicaFiltroRicerca(QStringLiteral("FROM NonEsiste"), QString()), efpAgenti);
+    EXPECT_EQ(numeri(), QStringList{QStringLiteral("3")});
 }
