@@ -906,6 +906,7 @@ class GeneratoreCRM:
         out.append(inserimenti("DemoPraticheMov", ["K", "KMovimenti"], movimenti_casi))
         out.append(PRATICHE_SQL)
         out.append(LOG_SQL)
+        out.append(PRATICHE_STATI_SQL)
         out.append(FINE)
         return "".join(out)
 
@@ -1010,6 +1011,25 @@ UPDATE xcom_Movimenti SET
 WHERE KMovimenti IN (SELECT KMovimenti FROM DemoPraticheMov);
 DROP TABLE DemoPraticheMov;
 DROP TABLE DemoPratiche;
+"""
+
+# Some cases suspended or cancelled, and a few requests of the same accounts with no activity yet.
+PRATICHE_STATI_SQL = """UPDATE xcom_Pratiche SET FlStatoPra = 2 WHERE FlStatoPra = 0 AND KPratica % 10 = 3;
+UPDATE xcom_Pratiche SET FlStatoPra = 3, DataChiusura = datetime(Data, '+5 days'), IdOperatoreChi = IdOperatore
+WHERE KPratica % 10 = 7;
+CREATE TEMP TABLE DemoRichieste AS
+SELECT P.*, ROW_NUMBER() OVER (ORDER BY P.KPratica) AS R,
+    ROW_NUMBER() OVER (PARTITION BY P.AnnoPra ORDER BY P.KPratica) AS RA,
+    (SELECT MAX(X.NumeroPra) FROM xcom_Pratiche X WHERE X.AnnoPra = P.AnnoPra) AS UltimoAnno,
+    (SELECT MAX(KPratica) FROM xcom_Pratiche) AS Ultima
+FROM xcom_Pratiche P WHERE P.KPratica <= 4;
+INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, FlStatoPra, IdOperatore, Data, OraIns,
+    DataPrev, IdContoTp, IdConto, IdDestinazione, IdTipoPra, FlAssocia, IdAgente1, IdAgente2)
+SELECT AnnoPra, UltimoAnno + RA, Ultima + R, 'Richiesta in attesa di presa in carico', 0, IdOperatore,
+    datetime(Data, '+1 days'), 9.3, datetime(Data, '+20 days'), IdContoTp, IdConto, IdDestinazione, IdTipoPra, 0,
+    IdAgente1, IdAgente2
+FROM DemoRichieste ORDER BY R;
+DROP TABLE DemoRichieste;
 """
 
 FINE = """-- The other dates from days before today.

@@ -54137,6 +54137,22 @@ INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTIpoOperazi
     ('DEMO-LOG-CANCELLATA', datetime(date('now', 'localtime', '-1 days')), '173000', 'PALMARE-02', 'agente2', 0,
      '99999999'),
     ('DEMO-LOG-SINCRO', datetime(date('now', 'localtime', '-1 days')), '180000', 'PALMARE-02', 'agente2', 1, '');
+UPDATE xcom_Pratiche SET FlStatoPra = 2 WHERE FlStatoPra = 0 AND KPratica % 10 = 3;
+UPDATE xcom_Pratiche SET FlStatoPra = 3, DataChiusura = datetime(Data, '+5 days'), IdOperatoreChi = IdOperatore
+WHERE KPratica % 10 = 7;
+CREATE TEMP TABLE DemoRichieste AS
+SELECT P.*, ROW_NUMBER() OVER (ORDER BY P.KPratica) AS R,
+    ROW_NUMBER() OVER (PARTITION BY P.AnnoPra ORDER BY P.KPratica) AS RA,
+    (SELECT MAX(X.NumeroPra) FROM xcom_Pratiche X WHERE X.AnnoPra = P.AnnoPra) AS UltimoAnno,
+    (SELECT MAX(KPratica) FROM xcom_Pratiche) AS Ultima
+FROM xcom_Pratiche P WHERE P.KPratica <= 4;
+INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, FlStatoPra, IdOperatore, Data, OraIns,
+    DataPrev, IdContoTp, IdConto, IdDestinazione, IdTipoPra, FlAssocia, IdAgente1, IdAgente2)
+SELECT AnnoPra, UltimoAnno + RA, Ultima + R, 'Richiesta in attesa di presa in carico', 0, IdOperatore,
+    datetime(Data, '+1 days'), 9.3, datetime(Data, '+20 days'), IdContoTp, IdConto, IdDestinazione, IdTipoPra, 0,
+    IdAgente1, IdAgente2
+FROM DemoRichieste ORDER BY R;
+DROP TABLE DemoRichieste;
 -- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))

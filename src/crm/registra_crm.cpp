@@ -2,8 +2,11 @@
 
 #include "crm/activities/analyses/analisi_allegati.h"
 #include "crm/activities/analyses/analisi_movimenti.h"
+#include "crm/activities/analyses/analisi_pratiche.h"
 #include "crm/activities/analyses/appunti.h"
 #include "crm/activities/analyses/azioni_email.h"
+#include "crm/activities/analyses/flusso_pratiche.h"
+#include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
@@ -42,6 +45,9 @@ void RegistraClassiCRM()
     // Never in place of a replacement registered before: a customised build keeps its own.
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM"), TDMIXCOM::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0010f>();
+    RegistraClasseScelta<TFwlra0026f>();
+    RegistraClasseScelta<TFwlra0054d>();
+    RegistraClasseScelta<TFwlra0034d>();
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();

@@ -462,11 +462,11 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
         {"pratiche",
          "SELECT COUNT(*) FROM xcom_Pratiche P WHERE IdTipoPra NOT IN (SELECT IdTipoPra FROM "
          "xcom_TipoPratic) OR "
-         "AnnoPra <> CAST(strftime('%Y', Data) AS INTEGER) OR (FlStatoPra = 1) <> (DataChiusura IS NOT NULL) "
-         "OR "
+         "AnnoPra <> CAST(strftime('%Y', Data) AS INTEGER) OR (FlStatoPra IN (1, 3)) <> (DataChiusura IS NOT NULL) "
+         "OR (DsPratica NOT LIKE 'Richiesta in attesa%' AND "
          "NOT EXISTS (SELECT 1 FROM xcom_Movimenti M WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = "
          "P.NumeroPra AND "
-         "M.IdContoTp = P.IdContoTp AND M.IdConto = P.IdConto) OR (FlStatoPra = 1 AND EXISTS (SELECT 1 FROM "
+         "M.IdContoTp = P.IdContoTp AND M.IdConto = P.IdConto)) OR (FlStatoPra = 1 AND EXISTS (SELECT 1 FROM "
          "xcom_Movimenti M WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = P.NumeroPra AND M.FlStato NOT IN "
          "(1, 3)))"},
         {"movimenti di pratiche mancanti", "SELECT COUNT(*) FROM xcom_Movimenti M WHERE NumeroPra <> 0 AND "
@@ -502,6 +502,17 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
         {"appunti aperti", "SELECT COUNT(*) FROM xcom_Appunti WHERE FlStato = 0", 2},
         {"pratiche aperte", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 0", 5},
         {"pratiche chiuse", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 1", 10},
+        {"pratiche sospese", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 2", 1},
+        {"pratiche annullate", "SELECT COUNT(*) FROM xcom_Pratiche WHERE FlStatoPra = 3", 3},
+        {"pratiche senza attività",
+         "SELECT COUNT(*) FROM xcom_Pratiche P WHERE NOT EXISTS (SELECT 1 FROM xcom_Movimenti M "
+         "WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = P.NumeroPra)",
+         4},
+        {"pratiche con allegati",
+         "SELECT COUNT(DISTINCT M.KPratica) FROM (SELECT P.KPratica, X.KMovimenti FROM xcom_Pratiche P JOIN "
+         "xcom_Movimenti X ON X.AnnoPra = P.AnnoPra AND X.NumeroPra = P.NumeroPra) M JOIN xcom_MovimentiAll A "
+         "ON A.KMovimenti = M.KMovimenti",
+         1},
     };
     for (const auto &c : presenti)
         EXPECT_GE(Numero(QLatin1String(c.Sql)), c.Minimo) << c.Caso;
