@@ -24,6 +24,7 @@
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/cockpit.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
@@ -77,6 +78,9 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocsSSL"), TDMIXCOM_InviaDocsSSL::staticMetaObject, false,
                              false);
     RegistraClasseScelta<TFwlra0099f>();
+    RegistraClasseScelta<Tfwlra0011f>();
+    // The cockpit creates the phone contacts dialog by name.
+    RegistraClasseScelta<Tfwlra0040d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
