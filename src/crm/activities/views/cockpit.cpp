@@ -346,6 +346,13 @@ void Tfwlra0011f::FormCreate()
     for (QWidget *p : {tsContratti, tsInterventi})
         kpOperazioni->setTabVisible(kpOperazioni->indexOf(p), par.FlGesModCCI == 1);
 
+    tXcom0011f->OnNewRecord = [this](TDataSet *) {
+        Campo(tXcom0011f, "IdContoTp")->SetAsString(QStringLiteral("CL"));
+        Campo(tXcom0011f, "IdDestinazione")->SetAsInteger(0);
+        Campo(tXcom0011f, "FlAttivita")->SetAsInteger(0);
+        Campo(tXcom0011f, "FlData")->SetAsInteger(0);
+        Campo(tXcom0011f, "FlAttivitaSto")->SetAsInteger(1);
+    };
     tXcom0011f->Open();
     const auto combo = [this](TKComboBox *c, const char *campo) {
         const TListaValoriCombo l = ParsaListaValori(XGetListaValori(tXcom0011f, QLatin1String(campo)));
@@ -357,6 +364,12 @@ void Tfwlra0011f::FormCreate()
     combo(cbIdContoTp, "IdContoTp");
     combo(cbFlAttivita, "FlAttivita");
     combo(cbFlAttivitaSto, "FlAttivitaSto");
+    // The one-row record stays in edit: a choice in a combo is written at once.
+    if (tXcom0011f->State() == dsBrowse)
+        tXcom0011f->Edit();
+    for (TKComboBox *c : {cbFlAttivita, cbFlAttivitaSto})
+        connect(c, &QComboBox::activated, this,
+                [this] { ProteggiEvento([this] { tXcom0011f->UpdateRecord(); }); });
     CollegaRegole();
     CaricaToDoList();
     kpOperazioni->setTabVisible(kpOperazioni->indexOf(tsDatiAnagrafici), false);
