@@ -222,6 +222,8 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     EXPECT_GT(RigheDelConto(form->FFrameToDo, conto), 0);
     const int righeStorico = RigheDelConto(form->FFrameStorico, conto);
     EXPECT_GE(righeStorico, form->FFrameToDo->qRicerca->RecordCount());
+    if (QMdiSubWindow *s = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        s->resize(910, 640);
     Fotografa(form, "cockpit.png");
 
     // Selecting the history reads it again; selecting another tab does not.

@@ -35,6 +35,7 @@
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -256,33 +257,48 @@ void Tfwlra0011f::CreaLanciatore()
     for (int i = 0; i < 3; ++i) {
         pagine[i] = new QWidget();
         pagine[i]->setObjectName(QLatin1String(nomi[i]));
-        auto *h = new QHBoxLayout(pagine[i]);
-        h->setContentsMargins(4, 2, 4, 2);
         ScelteMenuPageControl->addTab(pagine[i], QString::fromUtf8(titoli[i]));
     }
     tsAnagrafiche = pagine[0];
     tsAttivita = pagine[1];
     tsStatistiche = pagine[2];
+    // The registries' page in captioned groups side by side; the others in rows of six.
+    auto *gruppiRiga = new QHBoxLayout(tsAnagrafiche);
+    gruppiRiga->setContentsMargins(4, 0, 4, 0);
+    QGridLayout *griglie[3] = {nullptr, new QGridLayout(tsAttivita), new QGridLayout(tsStatistiche)};
+    int posizione[3] = {0, 0, 0};
     QHash<QString, QGroupBox *> gruppi;
     for (const TVoceLanciatore &v : Lanciatore) {
         QWidget *padre = pagine[v.Pagina];
+        QGroupBox *g = nullptr;
         if (v.Gruppo) {
-            QGroupBox *&g = gruppi[QLatin1String(v.Gruppo)];
-            if (!g) {
-                g = new QGroupBox(QLatin1String(v.Gruppo), padre);
-                new QHBoxLayout(g);
-                padre->layout()->addWidget(g);
+            QGroupBox *&gg = gruppi[QLatin1String(v.Gruppo)];
+            if (!gg) {
+                gg = new QGroupBox(QLatin1String(v.Gruppo), padre);
+                auto *l = new QHBoxLayout(gg);
+                l->setContentsMargins(2, 0, 2, 0);
+                gruppiRiga->addWidget(gg);
             }
+            g = gg;
             padre = g;
         }
         QPushButton *b = Pulsante(padre, v.Nome, QString::fromUtf8(v.Titolo));
         b->setFlat(true);
-        padre->layout()->addWidget(b);
+        if (g) {
+            g->layout()->addWidget(b);
+        } else {
+            const int n = posizione[v.Pagina]++;
+            griglie[v.Pagina]->addWidget(b, n / 6, n % 6);
+        }
         Pulsanti.insert(QLatin1String(v.Nome), b);
         connect(b, &QPushButton::clicked, this, [this, b] { ProteggiEvento([this, b] { ScelteMenu(b); }); });
     }
-    for (QWidget *p : pagine)
-        static_cast<QHBoxLayout *>(p->layout())->addStretch(1);
+    gruppiRiga->addStretch(1);
+    for (QGridLayout *l : {griglie[1], griglie[2]}) {
+        l->setContentsMargins(4, 0, 4, 0);
+        l->setVerticalSpacing(0);
+        l->setColumnStretch(6, 1);
+    }
     // The registry's e-mail has no action.
     Pulsanti.value(QStringLiteral("AdvEmailAna"))->setEnabled(false);
 }
