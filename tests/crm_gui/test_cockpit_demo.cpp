@@ -362,3 +362,43 @@ TEST_F(CockpitDemo, IlLanciatoreSecondoIlConto)
     EXPECT_EQ(recapiti, QStringLiteral("Recapiti Telefonici")) << Diagnosi().toStdString();
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
+
+TEST_F(CockpitDemo, GliAllegatiSeguonoLaPropriaGriglia)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    // A customer with a history and none of the user's open to-dos.
+    QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT M.IdConto FROM xcom_Movimenti M WHERE M.IdContoTp = 'CL' AND NOT EXISTS (SELECT 1 FROM "
+        "xcom_Movimenti M2 JOIN xcom_MovimentiD D ON D.KMovimenti = M2.KMovimenti JOIN xcom_TipoAttivita A "
+        "ON "
+        "A.IdTipoAttivita = M2.IdTipoAttivita WHERE M2.IdContoTp = 'CL' AND M2.IdConto = M.IdConto AND "
+        "D.IdOperatore = 1 AND M2.FlStato = 0 AND A.FlDoList = 1) GROUP BY M.IdConto HAVING COUNT(*) > 1 "
+        "ORDER BY M.IdConto LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    form->tXcom0011f->FieldByName(QStringLiteral("FlAttivita"))->SetAsInteger(2);
+    int allegatiToDo = 0, allegatiStorico = 0;
+    const auto conta = [](TFFGrigliaAll *f, int &n) {
+        for (TXClientDataSet *ds : {f->cdsAllegati, f->cdsAllegati_FS}) {
+            const TDataSetNotifyEvent prima = ds->AfterOpen;
+            ds->AfterOpen = [&n, prima](TDataSet *d) {
+                ++n;
+                if (prima)
+                    prima(d);
+            };
+        }
+    };
+    conta(form->FFrameAllToDo, allegatiToDo);
+    conta(form->FFrameAllStorico, allegatiStorico);
+    Scrivi(form->edIdConto, q.value(0).toString());
+    EXPECT_TRUE(form->FFrameToDo->qRicerca->IsEmpty());
+    EXPECT_GT(form->FFrameStorico->qRicerca->RecordCount(), 1);
+    EXPECT_EQ(allegatiToDo, 0);
+    EXPECT_EQ(allegatiStorico, 1);
+    // Moving in the history shows the row's attachments; "Note" on the empty to-dos opens nothing.
+    form->FFrameStorico->qRicerca->Next();
+    EXPECT_EQ(allegatiStorico, 2);
+    QTest::mouseClick(form->btNoteToDo, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}

@@ -525,10 +525,8 @@ void Tfwlra0011f::Carica(TFFGrigliaMov *frame, const QString &where)
         throw;
     }
     InCarica = false;
+    // On its first row, whose attachments the scroll hook shows (an empty grid leaves them).
     q->First();
-    // An empty grid leaves the attachments as they were; a full one shows its first row's.
-    if (q->AfterScroll)
-        q->AfterScroll(q);
 }
 
 void Tfwlra0011f::CaricaToDoList()
@@ -580,7 +578,7 @@ void Tfwlra0011f::TmToDoListTimer()
 
 void Tfwlra0011f::Note(TFFGrigliaMov *griglia)
 {
-    if (!griglia || !griglia->qRicerca->Active())
+    if (!griglia || griglia->qRicerca->IsEmpty())
         return;
     TField *note = griglia->qRicerca->FindField(QStringLiteral("Note"));
     if (note)
