@@ -56,6 +56,8 @@ const TCoppia Coppie[] = {
     {"1.000 messaggi HTML con due immagini: InviaPosta / ciclo libcurl su un MIME pronto", "BM_Posta_Html", 1.3},
     {"pagina fatture di un cliente con 10.000 fatture: frame documenti / la sua query", "BM_Documenti_Fatture", 1.2},
     {"40 segnaposti in 200 KB: SostituisciSegnaposti / QString::replace delle coppie", "BM_Segnaposti_Email", 1.2},
+    {"cruscotto, scelta di un conto con 10.000 attività / le sue due query", "BM_Cockpit_SceltaConto", 1.3},
+    {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
