@@ -33,6 +33,7 @@
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/cockpit.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
@@ -97,6 +98,9 @@ void RegistraClassiCRM()
                              false);
     RegistraClasseScelta<TFwlra0099f>();
     RegistraClasseScelta<Tfwlra0064d>();
+    RegistraClasseScelta<Tfwlra0011f>();
+    // The cockpit creates the phone contacts dialog by name.
+    RegistraClasseScelta<Tfwlra0040d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -151,14 +151,6 @@ const TRotta Rotte[] = {
 
 // --- state of the process --------------------------------------------------------------------
 
-// A node map: the dispatcher holds a class's instance variable while the form opens, and a choice
-// made during that opening adds another class without moving the one held.
-std::map<QString, QPointer<TFDBChildBase>> &Istanze()
-{
-    static std::map<QString, QPointer<TFDBChildBase>> i;
-    return i;
-}
-
 bool PrimaSceltaEseguita = false;
 
 // --- helpers ----------------------------------------------------------------------------------
@@ -427,11 +419,12 @@ bool Esegui(const TRotta &r, IFinestraPrincipale *finestra, const QString &scelt
 }
 } // namespace
 
-QPointer<TFDBChildBase> &IstanzaScelta(const QString &nomeClasse) { return Istanze()[nomeClasse.toUpper()]; }
+// Shared with the forms that open a choice's class themselves (the CRM cockpit does).
+QPointer<TFDBChildBase> &IstanzaScelta(const QString &nomeClasse) { return IstanzaClasseScelta(nomeClasse); }
 
 void AzzeraStatoScelte()
 {
-    Istanze().clear();
+    AzzeraIstanzeScelta();
     PrimaSceltaEseguita = false;
 }
 

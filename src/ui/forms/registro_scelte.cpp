@@ -1,7 +1,11 @@
 #include "ui/forms/registro_scelte.h"
 
+#include "ui/forms/form_dati.h"
+
 #include <QHash>
 #include <QMetaObject>
+
+#include <map>
 
 std::function<QString()> ProcVersionePGM;
 
@@ -20,6 +24,13 @@ QHash<QString, TOperazioneScelta> &Operazioni()
 }
 
 IServiziSceltaCRM *ServiziInstallati = nullptr;
+
+// A node map: a reference handed out stays put while other classes are added.
+std::map<QString, QPointer<TFDBChildBase>> &Istanze()
+{
+    static std::map<QString, QPointer<TFDBChildBase>> i;
+    return i;
+}
 } // namespace
 
 void RegistraClasseScelta(const QString &nomeClasse, const QMetaObject &classe)
@@ -30,6 +41,10 @@ void RegistraClasseScelta(const QString &nomeClasse, const QMetaObject &classe)
 const QMetaObject *ClasseScelta(const QString &nomeClasse) { return Classi().value(nomeClasse.toUpper()); }
 
 void RimuoviClasseScelta(const QString &nomeClasse) { Classi().remove(nomeClasse.toUpper()); }
+
+QPointer<TFDBChildBase> &IstanzaClasseScelta(const QString &nomeClasse) { return Istanze()[nomeClasse.toUpper()]; }
+
+void AzzeraIstanzeScelta() { Istanze().clear(); }
 
 void RegistraOperazioneScelta(const QString &nome, TOperazioneScelta operazione)
 {

@@ -7,12 +7,14 @@
 // Also the CRM's side of the choices: the interface the CRM installs with its first-choice step,
 // its own hook, its parameters and its user's supplier flag; until it does, the defaults below.
 
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 
 class QWidget;
+class TFDBChildBase;
 struct QMetaObject;
 
 // A form class under its own name (the name compared without regard to case). The class needs a
@@ -23,6 +25,13 @@ template <class T> void RegistraClasseScelta() { RegistraClasseScelta(QString::f
 // The class registered under the name, null when none.
 const QMetaObject *ClasseScelta(const QString &nomeClasse);
 void RimuoviClasseScelta(const QString &nomeClasse);
+
+// The open form of a choice class (the name compared without regard to case), shared by the
+// dispatcher and the forms that open one directly, so that at most one exists whoever opened it.
+// Empty while none; the reference stays valid for the life of the process.
+QPointer<TFDBChildBase> &IstanzaClasseScelta(const QString &nomeClasse);
+// Forgets every instance: for tests only.
+void AzzeraIstanzeScelta();
 
 // A modal operation: the owner window and the arguments the choice gives it.
 using TOperazioneScelta = std::function<void(QWidget *owner, const QVariantList &argomenti)>;

@@ -1,0 +1,404 @@
+// The contacts and activities cockpit on a copy of the demo, opened by its menu choice as user 1
+// (the administrator) on today's working date, with a router that records the choices the
+// launcher makes. With KP7_SCHERMATE set to a folder (and a real screen, e.g. under xvfb-run) the
+// cockpit is also photographed there.
+
+#include "attesa.h"
+#include "crm/activities/editor/dialoghi_ausiliari.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/cockpit.h"
+#include "crm/activities/views/dlg_memo.h"
+#include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/todo_list.h"
+#include "crm/registra_crm.h"
+#include "eccezioni_raccolte.h"
+#include "ui_scriptata.h"
+
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "data/utente_corrente.h"
+#include "forme_prova/forme_prova.h"
+#include "registries/dmib_bas.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "shell/dmi_base_lirra.h"
+#include "shell/menu/scelte.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct CockpitDemo : ::testing::Test {
+    QTemporaryDir Dir;
+    UiScriptata Ui;
+    TAmbienteDemo Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    TFinestraProva Principale;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIXCOM> Modulo;
+    QObject Proprietario;
+    QStringList Errori;
+    QStringList Scelte;
+    TApplConfig ConfigSalvata = ApplConfig;
+    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           Dir.filePath(QStringLiteral("impostazioni")));
+        Demo = PreparaAmbienteDemo(Dir.path());
+        Connessioni = ApriConnessioniDemo(Demo);
+        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
+        TUtenteCorrente &u = UtenteCorrente();
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0011F"), QStringLiteral("WLRA0015D"),
+                                              QStringLiteral("WLRA0013F")});
+        XCOM_Parametri() = TXCOM_Parametri();
+        RegistraDMIBaseLirra();
+        Contesto = CreaContestoDitta();
+        InizializzaDMIBbas(&Proprietario);
+        Modulo = std::make_unique<TDMIXCOM>();
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        Modulo->Leggi_parametri();
+        AzzeraStatoScelte();
+        RegistraClassiCRM();
+        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
+        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) {
+            Scelte << modulo + QLatin1Char('|') + scelta;
+        };
+        Principale.resize(1100, 750);
+        Principale.show();
+        QApplication::setActiveWindow(&Principale);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    }
+    void TearDown() override
+    {
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AzzeraStatoScelte();
+        for (const char *c : {"Tfwlra0011f", "Tfwlra0040d", "TFwlra0015d", "TFwlra0045d", "TFwlra0038f",
+                              "TFwlra0020d", "TFWlraViewMovimentiAttivita"})
+            RimuoviClasseScelta(QLatin1String(c));
+        ProcSceltaMenu = SceltaSalvata;
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        ProcGestioneEccezioni = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+        XCOM_Parametri() = TXCOM_Parametri();
+        ApplConfig = ConfigSalvata;
+    }
+
+    QString Diagnosi() const
+    {
+        return Errori.join(QLatin1Char('|')) + QLatin1Char('|') + Ui.TestiMessaggi().join(QLatin1Char('|'));
+    }
+    int Numero(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toInt(); }
+    // The page of the tab clicked with the mouse.
+    void Scheda(TKPageControl *p, QWidget *pagina)
+    {
+        QTabBar *t = p->tabBar();
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(p->indexOf(pagina)).center());
+        ASSERT_EQ(p->currentWidget(), pagina);
+    }
+    void Fotografa(QWidget *w, const char *nome)
+    {
+        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(cartella));
+        QTest::qWait(200);
+        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
+    }
+    // Types the text into the edit and leaves it with Tab.
+    void Scrivi(QWidget *edit, const QString &testo)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, testo);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    Tfwlra0011f *Apri()
+    {
+        ProteggiEvento(
+            [&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0011F")); });
+        return qobject_cast<Tfwlra0011f *>(IstanzaScelta(QStringLiteral("Tfwlra0011f")).data());
+    }
+    // The customer with the most open to-dos assigned to user 1.
+    QString ContoConToDo()
+    {
+        QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+            "SELECT M.IdConto FROM xcom_Movimenti M JOIN xcom_MovimentiD D ON D.KMovimenti = M.KMovimenti "
+            "JOIN xcom_TipoAttivita A ON A.IdTipoAttivita = M.IdTipoAttivita WHERE D.IdOperatore = 1 AND "
+            "M.FlStato = 0 AND A.FlDoList = 1 AND M.IdContoTp = 'CL' GROUP BY M.IdConto ORDER BY COUNT(*) "
+            "DESC, "
+            "M.IdConto LIMIT 1"));
+        return q.next() ? q.value(0).toString() : QString();
+    }
+    // Counts the openings of a grid's query from now on.
+    static void ContaAperture(TFFGrigliaMov *f, int &aperture)
+    {
+        const TDataSetNotifyEvent prima = f->qRicerca->AfterOpen;
+        f->qRicerca->AfterOpen = [&aperture, prima](TDataSet *ds) {
+            ++aperture;
+            if (prima)
+                prima(ds);
+        };
+    }
+    static bool Visibile(TKPageControl *p, QWidget *pagina) { return p->isTabVisible(p->indexOf(pagina)); }
+    // Every row of the grid belongs to the account.
+    static int RigheDelConto(TFFGrigliaMov *f, const QString &conto)
+    {
+        int righe = 0;
+        TDataSet *ds = f->qRicerca;
+        for (ds->First(); !ds->Eof(); ds->Next(), ++righe)
+            EXPECT_EQ(ds->FieldByName(QStringLiteral("IdConto"))->AsString(), conto);
+        ds->First();
+        return righe;
+    }
+};
+
+} // namespace
+
+TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gestione Contatti e Attività Commerciali"));
+    EXPECT_EQ(form->kpOperazioni->currentWidget(), form->tsToDoList);
+    EXPECT_EQ(form->ScelteMenuPageControl->currentWidget(), form->tsAttivita);
+    EXPECT_FALSE(Visibile(form->kpOperazioni, form->tsDatiAnagrafici));
+    EXPECT_FALSE(form->Pulsanti.value(QStringLiteral("AdvEmailAna"))->isEnabled());
+    EXPECT_TRUE(form->TmToDoList->isActive());
+    // The user's open to-dos are read at once; the history waits for its tab or an account.
+    EXPECT_GT(form->FFrameToDo->qRicerca->RecordCount(), 0) << Diagnosi().toStdString();
+    EXPECT_FALSE(form->FFrameStorico->qRicerca->Active());
+
+    const QString conto = ContoConToDo();
+    ASSERT_FALSE(conto.isEmpty());
+    // The user's to-dos of the account: the scope chosen with the arrow keys (the combo's first key
+    // only starts the edit).
+    form->cbFlAttivita->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(form->cbFlAttivita, Qt::Key_Down);
+    ASSERT_EQ(form->tXcom0011f->FieldByName(QStringLiteral("FlAttivita"))->AsInteger(), 2);
+    int todo = 0, storico = 0;
+    ContaAperture(form->FFrameToDo, todo);
+    ContaAperture(form->FFrameStorico, storico);
+    Scrivi(form->edIdConto, conto);
+    EXPECT_TRUE(Visibile(form->kpOperazioni, form->tsDatiAnagrafici));
+    EXPECT_EQ(todo, 1);
+    EXPECT_EQ(storico, 1);
+    EXPECT_FALSE(form->_RagioneSociale->text().isEmpty());
+    EXPECT_GT(RigheDelConto(form->FFrameToDo, conto), 0);
+    const int righeStorico = RigheDelConto(form->FFrameStorico, conto);
+    EXPECT_GE(righeStorico, form->FFrameToDo->qRicerca->RecordCount());
+    if (QMdiSubWindow *s = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        s->resize(910, 640);
+    Fotografa(form, "cockpit.png");
+
+    // Selecting the history reads it again; selecting another tab does not.
+    Scheda(form->kpOperazioni, form->tsStorico);
+    EXPECT_EQ(storico, 2);
+    Scheda(form->kpOperazioni, form->tsAppunti);
+    EXPECT_EQ(storico, 2);
+    Scheda(form->kpOperazioni, form->tsStorico);
+    EXPECT_EQ(storico, 3);
+    EXPECT_EQ(form->FFrameStorico->qRicerca->RecordCount(), righeStorico);
+    Fotografa(form, "cockpit_storico.png");
+
+    // An account the check refuses leaves the previous one.
+    Scrivi(form->edIdConto, QStringLiteral("99999999"));
+    EXPECT_EQ(form->tXcom0011f->FieldByName(QStringLiteral("IdConto"))->AsString(), conto);
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Anagrafica non trovata !"));
+    Errori.clear();
+
+    // No account: the data tab goes, the to-do tab comes forward, both lists read again.
+    form->edIdConto->setFocus();
+    QTest::keyClick(form->edIdConto, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form->edIdConto, Qt::Key_Delete);
+    QTest::keyClick(form->edIdConto, Qt::Key_Tab);
+    EXPECT_FALSE(Visibile(form->kpOperazioni, form->tsDatiAnagrafici));
+    EXPECT_EQ(form->kpOperazioni->currentWidget(), form->tsToDoList);
+    EXPECT_EQ(todo, 2);
+    EXPECT_EQ(storico, 4);
+    EXPECT_TRUE(form->_RagioneSociale->text().isEmpty());
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, IlTimerRicaricaLeAttivitaTranneSottoUnDialogoModale)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    int todo = 0, storico = 0;
+    ContaAperture(form->FFrameToDo, todo);
+    ContaAperture(form->FFrameStorico, storico);
+    form->TmToDoList->setInterval(20);
+    EXPECT_TRUE(Attendi([&] { return todo >= 2; }));
+    EXPECT_EQ(storico, 0);
+    EXPECT_EQ(form->FFrameToDo->qRicerca->RecNo(), 1);
+
+    QDialog modale(&Principale);
+    modale.setWindowModality(Qt::ApplicationModal);
+    modale.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modale);
+    todo = 0;
+    QTest::qWait(150);
+    EXPECT_EQ(todo, 0);
+    modale.close();
+    EXPECT_TRUE(Attendi([&] { return todo >= 1; }));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, NoteInSolaLetturaDellaRigaCorrente)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    TDataSet *ds = form->FFrameToDo->qRicerca;
+    ASSERT_GT(ds->RecordCount(), 0);
+    const QString note = ds->FieldByName(QStringLiteral("Note"))->AsString();
+    QString titolo, testo;
+    bool solaLettura = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFDlgMemo *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        titolo = d->windowTitle();
+        testo = d->Memo->toPlainText();
+        solaLettura = d->Memo->isReadOnly();
+        d->reject();
+    });
+    QTest::mouseClick(form->btNoteToDo, Qt::LeftButton);
+    EXPECT_EQ(titolo, QStringLiteral("Note"));
+    EXPECT_EQ(testo, note);
+    EXPECT_TRUE(solaLettura);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, IlLanciatoreSecondoIlConto)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    // Without an account: the document flow asks for one, the case analysis gets the kind alone.
+    Scheda(form->ScelteMenuPageControl, form->tsStatistiche);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("AdvFlussoDocum")), Qt::LeftButton);
+    EXPECT_TRUE(Diagnosi().contains(QLatin1String("Indicare un codice conto !"))) << Diagnosi().toStdString();
+    Errori.clear();
+    Ui.Messaggi.clear();
+    Scheda(form->ScelteMenuPageControl, form->tsAttivita);
+    for (const char *n : {"advAnaPra", "advAnaMov", "advToDoList", "advGBPratiche"})
+        QTest::mouseClick(form->Pulsanti.value(QLatin1String(n)), Qt::LeftButton);
+    EXPECT_EQ(Scelte, (QStringList{QStringLiteral("WLRA|WLRA0034D;CL"), QStringLiteral("WLRA|WLRA0017D"),
+                                   QStringLiteral("WLRA|WLRA0015D"), QStringLiteral("WLRA|WLRA0026F")}));
+    Scelte.clear();
+
+    const QString conto = ContoConToDo();
+    Scrivi(form->edIdConto, conto);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("advAnaMov")), Qt::LeftButton);
+    Scheda(form->ScelteMenuPageControl, form->tsAnagrafiche);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("AdvGBClienti")), Qt::LeftButton);
+    EXPECT_EQ(Scelte, (QStringList{QStringLiteral("WLRA|WLRA0017D;CL") + conto,
+                                   QStringLiteral("WLRA|WLRA0051F;") + conto}));
+
+    // The to-do list opens on the account itself, as the one the menu would bring forward.
+    Scheda(form->ScelteMenuPageControl, form->tsAttivita);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("advToDoList")), Qt::LeftButton);
+    auto *todo = qobject_cast<TFwlra0015d *>(IstanzaScelta(QStringLiteral("TFwlra0015d")).data());
+    ASSERT_TRUE(todo) << Diagnosi().toStdString();
+    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString(), conto);
+    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
+    // Asked again, the open one comes forward untouched.
+    todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(0);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("advToDoList")), Qt::LeftButton);
+    EXPECT_EQ(IstanzaScelta(QStringLiteral("TFwlra0015d")).data(), todo);
+    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 0);
+
+    // A class nobody has registered yet: the router's message.
+    Scheda(form->ScelteMenuPageControl, form->tsStatistiche);
+    QTest::mouseClick(form->Pulsanti.value(QStringLiteral("AdvFlussoDocum")), Qt::LeftButton);
+    ASSERT_FALSE(Ui.MessaggiPersonalizzati.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_EQ(Ui.MessaggiPersonalizzati.last().testo,
+              QStringLiteral("Il modulo della scelta selezionata (WLRA) non è presente!"));
+
+    // The phone contacts of the account, in their dialog.
+    QString recapiti;
+    QTimer::singleShot(0, [&] {
+        QWidget *d = QApplication::activeModalWidget();
+        if (qobject_cast<Tfwlra0040d *>(d))
+            recapiti = d->windowTitle();
+        if (auto *dlg = qobject_cast<QDialog *>(d))
+            dlg->reject();
+    });
+    QTest::mouseClick(form->btTelefoni, Qt::LeftButton);
+    EXPECT_EQ(recapiti, QStringLiteral("Recapiti Telefonici")) << Diagnosi().toStdString();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, GliAllegatiSeguonoLaPropriaGriglia)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    // A customer with a history and none of the user's open to-dos.
+    QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT M.IdConto FROM xcom_Movimenti M WHERE M.IdContoTp = 'CL' AND NOT EXISTS (SELECT 1 FROM "
+        "xcom_Movimenti M2 JOIN xcom_MovimentiD D ON D.KMovimenti = M2.KMovimenti JOIN xcom_TipoAttivita A "
+        "ON "
+        "A.IdTipoAttivita = M2.IdTipoAttivita WHERE M2.IdContoTp = 'CL' AND M2.IdConto = M.IdConto AND "
+        "D.IdOperatore = 1 AND M2.FlStato = 0 AND A.FlDoList = 1) GROUP BY M.IdConto HAVING COUNT(*) > 1 "
+        "ORDER BY M.IdConto LIMIT 1"));
+    ASSERT_TRUE(q.next());
+    form->tXcom0011f->FieldByName(QStringLiteral("FlAttivita"))->SetAsInteger(2);
+    int allegatiToDo = 0, allegatiStorico = 0;
+    const auto conta = [](TFFGrigliaAll *f, int &n) {
+        for (TXClientDataSet *ds : {f->cdsAllegati, f->cdsAllegati_FS}) {
+            const TDataSetNotifyEvent prima = ds->AfterOpen;
+            ds->AfterOpen = [&n, prima](TDataSet *d) {
+                ++n;
+                if (prima)
+                    prima(d);
+            };
+        }
+    };
+    conta(form->FFrameAllToDo, allegatiToDo);
+    conta(form->FFrameAllStorico, allegatiStorico);
+    Scrivi(form->edIdConto, q.value(0).toString());
+    EXPECT_TRUE(form->FFrameToDo->qRicerca->IsEmpty());
+    EXPECT_GT(form->FFrameStorico->qRicerca->RecordCount(), 1);
+    EXPECT_EQ(allegatiToDo, 0);
+    EXPECT_EQ(allegatiStorico, 1);
+    // Moving in the history shows the row's attachments; "Note" on the empty to-dos opens nothing.
+    form->FFrameStorico->qRicerca->Next();
+    EXPECT_EQ(allegatiStorico, 2);
+    QTest::mouseClick(form->btNoteToDo, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
