@@ -53,6 +53,17 @@ QFont FontReport(const QString &descrizione)
     return f;
 }
 
+void DisegnaPagina(QPainter &p, const TPaginaReport &pagina)
+{
+    p.save();
+    const QPicture schermo;
+    p.scale(p.device()->logicalDpiX() ? double(schermo.logicalDpiX()) / p.device()->logicalDpiX() : 1.0,
+            p.device()->logicalDpiY() ? double(schermo.logicalDpiY()) / p.device()->logicalDpiY() : 1.0);
+    QPicture disegno = pagina.Disegno;  // shared, not copied
+    disegno.play(&p);
+    p.restore();
+}
+
 // One drawing of a band, in the fixed unit relative to the band's top left.
 struct TGeneratoreReport::TOp {
     enum TTipoOp { OpTesto, OpLinea, OpRettangolo, OpImmagine, OpBarre } Tipo = OpTesto;
@@ -170,8 +181,10 @@ void TGeneratoreReport::Sottoreport(TComponenteReport *c, QPointF origine, QList
     TPipelineReport *p = Pipeline(sotto.Pipeline, c);
     auto sposta = [&](QList<TIstanza> lista) {
         for (TIstanza &i : lista) {
-            for (TOp &op : i.Op)
+            for (TOp &op : i.Op) {
                 op.R.translate(origine.x(), 0);
+                op.Percorso.translate(origine.x(), 0);
+            }
             seguito << i;
         }
     };
@@ -346,6 +359,7 @@ struct TGeneratoreReport::TStato {
     {
         for (TOp op : ist.Op) {
             op.R.translate(x, y);
+            op.Percorso.translate(x, y);
             Pagine.last() << op;
         }
     }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPicture>
 
+class QPainter;
 class TPipelineReport;
 
 constexpr double UnitaPerPollice = 720.0;
@@ -36,6 +37,10 @@ struct TDocumentoReport {
     QSizeF DimensionePagina;  // mm
     QList<TPaginaReport> Pagine;
 };
+
+// Plays a page on a painter whose coordinates are already the fixed unit. QPicture scales what it
+// plays by the device's resolution over the screen's: that is taken back here.
+void DisegnaPagina(QPainter &p, const TPaginaReport &pagina);
 
 class TGeneratoreReport {
 public:
