@@ -56,6 +56,8 @@ const TCoppia Coppie[] = {
     {"1.000 messaggi HTML con due immagini: InviaPosta / ciclo libcurl su un MIME pronto", "BM_Posta_Html", 1.3},
     {"pagina fatture di un cliente con 10.000 fatture: frame documenti / la sua query", "BM_Documenti_Fatture", 1.2},
     {"40 segnaposti in 200 KB: SostituisciSegnaposti / QString::replace delle coppie", "BM_Segnaposti_Email", 1.2},
+    {"1.000 pagine da 40.000 righe: generatore report / i loro testi disegnati in QPicture", "BM_Report_Pagine", 2.0},
+    {"PDF di 1.000 pagine: ScriviPdf / i loro testi disegnati su QPdfWriter", "BM_Report_Pdf", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -304,3 +304,49 @@ TEST(GeneratoreReport, ErroriNominanoLOggetto)
         EXPECT_TRUE(doc.Pagine.isEmpty());
     }
 }
+
+TEST(GeneratoreReport, SottoreportEEspressioniDalValutatore)
+{
+    auto r = Piccolo(6);
+    auto *calc = r->Dettaglio->Aggiungi(TTipoComponente::Calcolo, QStringLiteral("Doppio"), QRectF(40, 0, 20, 5));
+    calc->Espressione = QStringLiteral("Doppio");
+    calc->EspressioneVisibile = QStringLiteral("Pari");
+    auto *sub = r->Dettaglio->Aggiungi(TTipoComponente::SottoReport, QStringLiteral("Figli"), QRectF(10, 6, 80, 5));
+    sub->Sottoreport->Pipeline = QStringLiteral("Figli");
+    sub->Sottoreport->Banda(TTipoBanda::Dettaglio)->Altezza = 5;
+    sub->Sottoreport->Dettaglio->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("Figlio"), QRectF(0, 0, 30, 5))->Campo =
+        QStringLiteral("Testo");
+    Righe righe(3);
+    TPipelineJIT figli;
+    figli.Nome = QStringLiteral("Figli");
+    figli.NomiCampi = {QStringLiteral("Testo")};
+    figli.NumeroRecord = 2;
+    figli.OnValore = [&](int rec, const QString &) { return QVariant(QStringLiteral("f%1.%2").arg(righe.p.Record()).arg(rec)); };
+    TGeneratoreReport g(*r);
+    g.AggiungiPipeline(&righe.p);
+    g.AggiungiPipeline(&figli);
+    QStringList chiesti;
+    g.Valutatore = [&](const QString &e, TOggettoReport *o) -> QVariant {
+        chiesti << o->Nome + QLatin1Char(':') + e;
+        if (e == QLatin1String("Pari"))
+            return righe.p.Record() % 2 == 0;
+        if (righe.p.Record() == 2)
+            throw EErroreReport(QStringLiteral("Divisione per zero nel componente '%1'.").arg(o->Nome));
+        return righe.p.Record() * 2;
+    };
+    TDocumentoReport doc;
+    try {
+        g.Genera(doc);
+        ADD_FAILURE();
+    } catch (const EErroreReport &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Divisione per zero nel componente 'Doppio'."));
+    }
+    EXPECT_TRUE(doc.Pagine.isEmpty());
+
+    // Without the failing record: the children print under each record, shifted by the subreport.
+    righe.p.NumeroRecord = 2;
+    ASSERT_TRUE(g.Genera(doc));
+    EXPECT_EQ(Testi(doc.Pagine[0]), (QStringList{"r0", "0", "f0.0", "f0.1", "r1", "f1.0", "f1.1"}));
+    EXPECT_NEAR(Corsa(doc.Pagine[0], QStringLiteral("f0.1"))->Rettangolo.left(), 10 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(Corsa(doc.Pagine[0], QStringLiteral("r1"))->Rettangolo.top(), 16 * 72 / 25.4, 0.01);
+}

@@ -355,13 +355,17 @@ struct TGeneratoreReport::TStato {
     double FondoRiga = 0;
     bool Annullato = false;
 
-    void Piazza(const TIstanza &ist, double x, double y)
+    // Moves the instance's drawings on to the page.
+    void Piazza(TIstanza &ist, double x, double y)
     {
-        for (TOp op : ist.Op) {
+        QList<TOp> &pagina = Pagine.last();
+        for (TOp &op : ist.Op) {
             op.R.translate(x, y);
-            op.Percorso.translate(x, y);
-            Pagine.last() << op;
+            if (!op.Percorso.isEmpty())
+                op.Percorso.translate(x, y);
+            pagina << std::move(op);
         }
+        ist.Op.clear();
     }
 
     void ChiudiRiga()
@@ -378,7 +382,7 @@ struct TGeneratoreReport::TStato {
             return;
         ChiudiRiga();
         const double fondo = MmInUnita(R.PaginaEffettiva().height() - R.Margini.bottom());
-        for (const TIstanza &i : G.Costruisci(R.PiePagina.get(), P))
+        for (TIstanza &i : G.Costruisci(R.PiePagina.get(), P))
             Piazza(i, Sinistra, fondo - i.Altezza);
     }
 
@@ -393,7 +397,7 @@ struct TGeneratoreReport::TStato {
         Y = Alto;
         const double piede = R.PiePagina && R.PiePagina->Visible ? MmInUnita(R.PiePagina->Altezza) : 0;
         Limite = MmInUnita(R.PaginaEffettiva().height() - R.Margini.bottom()) - piede;
-        for (const TIstanza &i : G.Costruisci(R.Intestazione.get(), P)) {
+        for (TIstanza &i : G.Costruisci(R.Intestazione.get(), P)) {
             Piazza(i, Sinistra, Y);
             Y += i.Altezza;
         }
@@ -411,8 +415,8 @@ struct TGeneratoreReport::TStato {
                 ChiudiRiga();
                 NuovaPagina();
             }
-            Piazza(ist, Sinistra + MmInUnita(ist.Colonne[Colonna]), Y);
             FondoRiga = std::max(Colonna == 0 ? Y : FondoRiga, Y + ist.Altezza);
+            Piazza(ist, Sinistra + MmInUnita(ist.Colonne[Colonna]), Y);
             PaginaVuota = false;
             if (++Colonna == ist.Colonne.size())
                 ChiudiRiga();
@@ -421,8 +425,9 @@ struct TGeneratoreReport::TStato {
         ChiudiRiga();
         for (;;) {
             if (Y + ist.Altezza <= Limite + 1e-6) {
+                const double h = ist.Altezza;
                 Piazza(ist, Sinistra, Y);
-                Y += ist.Altezza;
+                Y += h;
                 PaginaVuota = false;
                 return;
             }
@@ -467,6 +472,13 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
         else
             for (const TIstanza &i : lista)
                 s.Metti(i);
+    };
+    auto mettiTutte = [&](QList<TIstanza> &&lista) {
+        if (gruppoInsieme >= 0)
+            blocco << lista;
+        else
+            for (TIstanza &i : lista)
+                s.Metti(std::move(i));
     };
     auto chiave = [&](TGruppoReport *g) -> QVariant {
         if (!g->Espressione.isEmpty()) {
@@ -516,7 +528,7 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
             }
             chiavi = nuove;
             primo = false;
-            metti(Costruisci(FReport.Dettaglio.get(), p));
+            mettiTutte(Costruisci(FReport.Dettaglio.get(), p));
             // Group feet read the group's last record: they are made before moving on.
             for (int k = 0; k < nGruppi; ++k)
                 piedi[k] = Costruisci(FReport.Gruppi[size_t(k)]->Piede.get(), p);
@@ -554,11 +566,14 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
     const QSizeF unita(MmInUnita(mm.width()), MmInUnita(mm.height()));
     documento.NomeDocumento = FReport.NomeDocumento;
     documento.DimensionePagina = mm;
+    QHash<QString, QFont> fonts;
     for (int n = 0; n < totale; ++n) {
         TPaginaReport pagina;
         pagina.Dimensione = unita * (72.0 / UnitaPerPollice);
         QPainter pt(&pagina.Disegno);
         pt.setRenderHint(QPainter::Antialiasing);
+        QString fontAttivo;
+        bool pennaTesto = false;
         for (TOp &op : s.Pagine[n]) {
             switch (op.Tipo) {
             case TOp::OpTesto: {
@@ -571,9 +586,17 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                     if (op.Variabile->OnGetText)
                         op.Variabile->OnGetText(op.Variabile, op.Testo);
                 }
-                const QFont f = FontReport(op.Font);
-                pt.setFont(f);
-                pt.setPen(Qt::black);
+                if (op.Font != fontAttivo) {
+                    auto it = fonts.find(op.Font);
+                    if (it == fonts.end())
+                        it = fonts.insert(op.Font, FontReport(op.Font));
+                    pt.setFont(*it);
+                    fontAttivo = op.Font;
+                }
+                if (!pennaTesto) {
+                    pt.setPen(Qt::black);
+                    pennaTesto = true;
+                }
                 auto scrivi = [&](const QRectF &r, const QString &t, int all) {
                     pt.drawText(r, all | (op.ACapo ? int(Qt::TextWordWrap) : 0), t);
                     pagina.Testi << TTestoPagina{QRectF(r.topLeft() * (72.0 / UnitaPerPollice), r.size() * (72.0 / UnitaPerPollice)),
@@ -591,6 +614,7 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
             }
             case TOp::OpLinea:
                 pt.setPen(QPen(Qt::black, op.Spessore));
+                pennaTesto = false;
                 if (op.R.width() >= op.R.height())
                     pt.drawLine(QLineF(op.R.left(), op.R.center().y(), op.R.right(), op.R.center().y()));
                 else
@@ -598,6 +622,7 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                 break;
             case TOp::OpRettangolo:
                 pt.setPen(QPen(Qt::black, op.Spessore));
+                pennaTesto = false;
                 pt.setBrush(Qt::NoBrush);
                 pt.drawRect(op.R);
                 break;
