@@ -1,0 +1,12 @@
+#include <QGuiApplication>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+// The report engine measures and draws text: it needs a GUI application (offscreen in the tests).
+int main(int argc, char **argv)
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
