@@ -24,6 +24,7 @@
 #include "crm/activities/module/scelte_crm.h"
 #include "crm/activities/module/servizi_ditta_crm.h"
 #include "crm/activities/module/servizi_scelta_crm.h"
+#include "crm/activities/outlook/cattura_email.h"
 #include "crm/activities/outlook/gestione_email.h"
 #include "crm/activities/views/dati_ass_cfp.h"
 #include "crm/activities/views/dati_cfp.h"
@@ -39,6 +40,8 @@
 #include "crm/lists/mail/testi_invio.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
+
+#include <memory>
 #include "ui/forms/registro_scelte.h"
 
 void RegistraClassiCRM()
@@ -91,6 +94,24 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TFwlra0020d"), TFwlra0020d::staticMetaObject, false, false);
     RegistraClasseScelta<TFwlra0020d>();
     RegistraClasseScelta<TFwlra0018d>();
+    // The mail capture asks what to do with a message through the actions chooser.
+    ImpostaSceltaAzioniEmail([](QWidget *owner, const TMessaggioPerAzioni &msg, TEsitoAzioniEmail &esito) {
+        std::unique_ptr<TFWlra0024d> d(CreaDialogo<TFWlra0024d>(owner));
+        d->_CampiMsg.DA = msg.DA;
+        d->_CampiMsg.A = msg.A;
+        d->_CampiMsg.Oggetto = msg.Oggetto;
+        d->_CampiMsg.IDEntry = msg.IDEntry;
+        if (d->exec() != QDialog::Accepted || (d->_Selezione != 1 && d->_Selezione != 3))
+            return false;
+        esito._Selezione = d->_Selezione;
+        esito._IdTipoAttivita = d->_IdTipoAttivita;
+        esito._IdContoTp = d->_IdContoTp;
+        esito._IdConto = d->_IdConto;
+        esito._IdContatto = d->_IdContatto;
+        esito._IdDestinazione = d->_IdDestinazione;
+        esito._DataAttivita = d->_DataAttivita;
+        return true;
+    });
     // A new appointment's internal e-mail goes through the CRM's sending module.
     ImpostaInvioEmailAppuntamento(InviaEmailAppuntamentoCRM);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOM_InviaDocs"), TDMIXCOM_InviaDocs::staticMetaObject, false, false);

@@ -3,6 +3,8 @@
 // attaching answers 3 with nothing else.
 
 #include "crm/activities/analyses/azioni_email.h"
+#include "crm/activities/outlook/cattura_email.h"
+#include "crm/registra_crm.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/ditta_crm.h"
 #include "data/campi.h"
@@ -116,4 +118,27 @@ TEST_F(AzioniEmail, AllegaRispondeTreSenzaAltro)
     EXPECT_TRUE(scelta._IdConto.isEmpty());
     EXPECT_EQ(scelta._IdContatto, 0);
     EXPECT_EQ(scelta._DataAttivita, 0);
+}
+
+TEST_F(AzioniEmail, LaCatturaDellaPostaSceglieConQuestoDialogo)
+{
+    RegistraClassiCRM();
+    ASSERT_TRUE(SceltaAzioniEmail());
+    const TMessaggioPerAzioni msg{QStringLiteral("info@rossi.it"), QStringLiteral("noi@ditta.it"),
+                                  QStringLiteral("Ordine"), QStringLiteral("INBOX/1")};
+    const auto premi = [](const char *pulsante) {
+        QTimer::singleShot(0, [pulsante] {
+            auto *d = qobject_cast<TFWlra0024d *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->_CampiMsg.DA, QStringLiteral("info@rossi.it"));
+            EXPECT_EQ(d->_CampiMsg.IDEntry, QStringLiteral("INBOX/1"));
+            QTest::mouseClick(d->findChild<QPushButton *>(QLatin1String(pulsante)), Qt::LeftButton);
+        });
+    };
+    TEsitoAzioniEmail esito;
+    premi("btAllegaAttivita");
+    EXPECT_TRUE(SceltaAzioniEmail()(nullptr, msg, esito));
+    EXPECT_EQ(esito._Selezione, 3);
+    premi("btChiudi");
+    EXPECT_FALSE(SceltaAzioniEmail()(nullptr, msg, esito));
 }
