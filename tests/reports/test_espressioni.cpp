@@ -163,6 +163,30 @@ TEST_F(Espressioni, UnTestoCheNonSiLeggeIndicaLaColonna)
     }
 }
 
+TEST_F(Espressioni, UnTestoAnnidatoOltreMisuraERifiutatoSenzaEsaurireLoStack)
+{
+    // Long but reasonable: a sum of 900 terms and 300 parentheses are read.
+    QStringList termini(900, QStringLiteral("1"));
+    EXPECT_EQ(Testo(termini.join(u'+')), QStringLiteral("900"));
+    EXPECT_EQ(Testo(QString(300, u'(') + u'1' + QString(300, u')')), QStringLiteral("1"));
+    const QString esagerati[] = {
+        QString(20000, u'(') + u'1' + QString(20000, u')'),
+        QStringList(20000, QStringLiteral("1")).join(u'+'),
+        QString(20000, u'-') + u'1',
+        QStringList(20000, QStringLiteral("not")).join(u' ') + QStringLiteral(" True"),
+        QStringList(20000, QStringLiteral("gUtente")).join(u'.'),
+    };
+    for (const QString &testo : esagerati) {
+        try {
+            TRBEspressione::Analizza(testo);
+            ADD_FAILURE() << "letta: " << testo.left(20).toStdString();
+        } catch (const ERBException &e) {
+            EXPECT_TRUE(e.Message().endsWith(QStringLiteral(": espressione troppo annidata."))) << e.Message().toStdString();
+            EXPECT_GT(e.Colonna(), 0);
+        }
+    }
+}
+
 TEST_F(Espressioni, UnErroreDuranteLaStampaNominaIlComponente)
 {
     const struct {

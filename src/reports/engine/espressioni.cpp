@@ -4,6 +4,7 @@
 #include "base/tdatetime.h"
 #include "reports/engine/funzioni_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -19,6 +20,7 @@ enum class TOperatore { Piu, Meno, Per, Diviso, Uguale, Diverso, Minore, Maggior
 struct TNodoEspressione {
     TTipoNodo Tipo = TTipoNodo::Costante;
     int Colonna = 1;
+    int Profondita = 1;  // levels of the tree from here down
     QVariant Costante;
     QString Pipeline;  // fields: the pipeline's user name, empty for the component's own
     QString Nome;      // fields and members
@@ -32,9 +34,21 @@ namespace
 
 using TNodo = std::unique_ptr<TNodoEspressione>;
 
+// Parsing, evaluating and freeing walk the tree recursively: a text nested or chained beyond any
+// template's need is refused rather than run out of stack.
+constexpr int ProfonditaMassima = 1000;
+
 [[noreturn]] void ErroreSintassi(int colonna, const QString &motivo)
 {
     throw ERBException(QStringLiteral("Espressione non valida alla colonna %1: %2.").arg(colonna).arg(motivo), colonna);
+}
+
+void Aggiungi(TNodoEspressione &padre, TNodo figlio)
+{
+    padre.Profondita = std::max(padre.Profondita, figlio->Profondita + 1);
+    if (padre.Profondita > ProfonditaMassima)
+        ErroreSintassi(padre.Colonna, QStringLiteral("espressione troppo annidata"));
+    padre.Figli.push_back(std::move(figlio));
 }
 
 enum class TTipoSimbolo { Fine, Numero, Testo, Nome, Operatore };
@@ -179,13 +193,25 @@ class TAnalizzatore
         nodo->Tipo = TTipoNodo::Binario;
         nodo->Operatore = op;
         nodo->Colonna = colonna;
-        nodo->Figli.push_back(std::move(a));
-        nodo->Figli.push_back(std::move(b));
+        Aggiungi(*nodo, std::move(a));
+        Aggiungi(*nodo, std::move(b));
         return nodo;
     }
 
+    // Counts the parser's own nesting (parentheses, arguments, unary chains).
+    struct TLivello {
+        TAnalizzatore &A;
+        explicit TLivello(TAnalizzatore &a) : A(a)
+        {
+            if (++A.FLivello > ProfonditaMassima)
+                ErroreSintassi(A.Attuale().Colonna, QStringLiteral("espressione troppo annidata"));
+        }
+        ~TLivello() { --A.FLivello; }
+    };
+
     TNodo O()
     {
+        TLivello livello(*this);
         TNodo a = E();
         while (Parola(Attuale(), QLatin1StringView("or"))) {
             const int colonna = Prendi().Colonna;
@@ -206,11 +232,12 @@ class TAnalizzatore
 
     TNodo Non()
     {
+        TLivello livello(*this);
         if (Parola(Attuale(), QLatin1StringView("not"))) {
             auto nodo = std::make_unique<TNodoEspressione>();
             nodo->Tipo = TTipoNodo::Non;
             nodo->Colonna = Prendi().Colonna;
-            nodo->Figli.push_back(Non());
+            Aggiungi(*nodo, Non());
             return nodo;
         }
         return Confronto();
@@ -270,11 +297,12 @@ class TAnalizzatore
 
     TNodo Unario()
     {
+        TLivello livello(*this);
         if (Simbolo(Attuale(), QLatin1StringView("-"))) {
             auto nodo = std::make_unique<TNodoEspressione>();
             nodo->Tipo = TTipoNodo::Meno;
             nodo->Colonna = Prendi().Colonna;
-            nodo->Figli.push_back(Unario());
+            Aggiungi(*nodo, Unario());
             return nodo;
         }
         if (Simbolo(Attuale(), QLatin1StringView("+"))) {
@@ -296,7 +324,7 @@ class TAnalizzatore
             nodo->Tipo = TTipoNodo::Membro;
             nodo->Colonna = nome.Colonna;
             nodo->Nome = nome.Testo;
-            nodo->Figli.push_back(std::move(a));
+            Aggiungi(*nodo, std::move(a));
             a = std::move(nodo);
         }
         return a;
@@ -357,10 +385,10 @@ class TAnalizzatore
         if (Simbolo(Attuale(), QLatin1StringView("("))) {
             ++FPos;
             if (!Simbolo(Attuale(), QLatin1StringView(")"))) {
-                nodo->Figli.push_back(O());
+                Aggiungi(*nodo, O());
                 while (Simbolo(Attuale(), QLatin1StringView(","))) {
                     ++FPos;
-                    nodo->Figli.push_back(O());
+                    Aggiungi(*nodo, O());
                 }
             }
             Atteso(QLatin1StringView(")"), QStringLiteral("manca ')'"));
@@ -380,6 +408,7 @@ class TAnalizzatore
 
     std::vector<TSimbolo> FSimboli;
     size_t FPos = 0;
+    int FLivello = 0;
 };
 
 // A fault at run time, before the component's name is added.
