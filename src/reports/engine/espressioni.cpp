@@ -537,8 +537,7 @@ QVariant Valuta(const TNodoEspressione &n, const IContestoEspressione &contesto)
     case TTipoNodo::Condizione:
         return Valuta(*n.Figli[Booleano(n, Valuta(*n.Figli[0], contesto)) ? 1 : 2], contesto);
     case TTipoNodo::Chiamata: {
-        QVariantList parametri;
-        parametri.reserve(qsizetype(n.Figli.size()) + 1);
+        TRBParametri parametri;
         for (const auto &figlio : n.Figli)
             parametri.append(Valuta(*figlio, contesto));
         const qsizetype attesi = parametri.size();
@@ -547,7 +546,7 @@ QVariant Valuta(const TNodoEspressione &n, const IContestoEspressione &contesto)
         } catch (const EXError &e) {
             Errore(n, QStringLiteral("%1: %2").arg(n.Funzione->Nome(), e.Message()));
         }
-        return parametri.size() > attesi ? parametri[attesi] : QVariant();
+        return parametri.size() > attesi ? std::move(parametri[attesi]) : QVariant();
     }
     case TTipoNodo::Membro: {
         const QVariant oggetto = Valuta(*n.Figli[0], contesto);
@@ -632,6 +631,9 @@ QString TRBEspressione::ValutaTesto(const IContestoEspressione &contesto, const 
 
 QString TestoValoreReport(const QVariant &valore)
 {
+    // Texts first and without the conversion machinery: they are most of what a report prints.
+    if (valore.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(valore.constData());
     if (valore.isNull())
         return QString();
     switch (valore.typeId()) {
@@ -670,6 +672,10 @@ bool DataValoreReport(const QVariant &valore, double &data)
 
 bool NumeroValoreReport(const QVariant &valore, double &numero)
 {
+    if (valore.typeId() == QMetaType::Double) {
+        numero = *static_cast<const double *>(valore.constData());
+        return true;
+    }
     if (valore.isNull())
         return false;
     if (DataValoreReport(valore, numero))

@@ -140,10 +140,12 @@ bool TRBGUtenteClass::LeggiProprieta(const TRBOggetto &oggetto, const QString &n
 
 TFormatoNumero FormatoNumeroDaNome(const QString &nome)
 {
-    static const char *const nomi[] = {"fnIntero",   "fnValoreIT", "fnPrezzoIT",    "fnValoreES",  "fnPrezzoES",
-                                       "fnCambio",   "fnQuantita", "fnQuantitaSec", "fnQuantitaDB"};
+    using namespace Qt::Literals::StringLiterals;
+    static constexpr QLatin1StringView nomi[] = {"fnIntero"_L1,   "fnValoreIT"_L1, "fnPrezzoIT"_L1,
+                                                 "fnValoreES"_L1, "fnPrezzoES"_L1, "fnCambio"_L1,
+                                                 "fnQuantita"_L1, "fnQuantitaSec"_L1, "fnQuantitaDB"_L1};
     for (int i = 0; i < 9; ++i)
-        if (nome.compare(QLatin1StringView(nomi[i]), Qt::CaseInsensitive) == 0)
+        if (nome.size() == nomi[i].size() && nome.compare(nomi[i], Qt::CaseInsensitive) == 0)
             return TFormatoNumero(i + 1);
     return fnNessuno;
 }
@@ -323,7 +325,7 @@ int IntArg(const QVariant &v)
 class TFunzioneTabella : public TRBSystemFunction
 {
   public:
-    using TCorpo = QVariant (*)(const QVariantList &);
+    using TCorpo = QVariant (*)(const TRBParametri &);
     TFunzioneTabella(const char *nome, QString categoria, const char *firma, int parametri, TCorpo corpo)
         : FNome(QLatin1StringView(nome)), FCategoria(std::move(categoria)), FFirma(QLatin1StringView(firma)),
           FParametri(parametri), FCorpo(corpo)
@@ -333,7 +335,7 @@ class TFunzioneTabella : public TRBSystemFunction
     QString Categoria() const override { return FCategoria; }
     QString Firma() const override { return FFirma; }
     int NumeroParametri() const override { return FParametri; }
-    void Esegui(QVariantList &parametri) const override { parametri.append(FCorpo(parametri)); }
+    void Esegui(TRBParametri &parametri) const override { parametri.append(FCorpo(parametri)); }
 
   private:
     QString FNome, FCategoria, FFirma;
@@ -351,7 +353,7 @@ class TFunzioneZentrova : public TRBFunction
     QString Nome() const override { return FNome; }
     QString Firma() const override { return FFirma; }
     int NumeroParametri() const override { return FParametri; }
-    void Esegui(QVariantList &parametri) const override { parametri.append(FCorpo(parametri)); }
+    void Esegui(TRBParametri &parametri) const override { parametri.append(FCorpo(parametri)); }
 
   private:
     QString FNome, FFirma;
@@ -369,19 +371,19 @@ void RegistraZentrova()
     };
     static const TRiga righe[] = {
         {"FormatoNumero", "function FormatoNumero(const Formato: string): string;", 1,
-         [](const QVariantList &p) { return QVariant(FormatoNumero(Stringa(p[0]))); }},
+         [](const TRBParametri &p) { return QVariant(FormatoNumero(Stringa(p[0]))); }},
         {"gUtente", "function gUtente: TGUtente;", 0,
-         [](const QVariantList &) { return QVariant::fromValue<TRBOggetto *>(&TGUtente::Istanza()); }},
+         [](const TRBParametri &) { return QVariant::fromValue<TRBOggetto *>(&TGUtente::Istanza()); }},
         {"LeggiConfigVar",
          "function LeggiConfigVar(const Modulo: string; const Configurazione: string; const Variabile: string): "
          "string;",
-         3, [](const QVariantList &p) { return QVariant(LeggiConfigVar(Stringa(p[0]), Stringa(p[1]), Stringa(p[2]))); }},
+         3, [](const TRBParametri &p) { return QVariant(LeggiConfigVar(Stringa(p[0]), Stringa(p[1]), Stringa(p[2]))); }},
         {"LeggiVoceFissa", "function LeggiVoceFissa(const Voce: Integer; const Lingua: Integer): string;", 2,
-         [](const QVariantList &p) { return QVariant(LeggiVoceFissa(IntArg(p[0]), IntArg(p[1]))); }},
+         [](const TRBParametri &p) { return QVariant(LeggiVoceFissa(IntArg(p[0]), IntArg(p[1]))); }},
         {"DbLookup",
          "function DbLookup(const TableName: string; const ResultFieldName: string; const WhereCondition: string): "
          "string;",
-         3, [](const QVariantList &p) { return QVariant(DbLookup(Stringa(p[0]), Stringa(p[1]), Stringa(p[2]))); }},
+         3, [](const TRBParametri &p) { return QVariant(DbLookup(Stringa(p[0]), Stringa(p[1]), Stringa(p[2]))); }},
     };
     for (const TRiga &r : righe)
         RegistroFunzioniReport().Registra(std::make_shared<TFunzioneZentrova>(r.Nome, r.Firma, r.Parametri, r.Corpo));
@@ -398,16 +400,16 @@ void RegistraComuni()
     };
     static const TRiga righe[] = {
         {"FormatFloat", "Conversione", "function FormatFloat(const Format: string; Value: Extended): string;", 2,
-         [](const QVariantList &p) {
+         [](const TRBParametri &p) {
              return p[1].isNull() ? QVariant(QString()) : QVariant(FormatFloat(Stringa(p[0]), Reale(p[1])));
          }},
         {"FormatDateTime", "Conversione", "function FormatDateTime(const Format: string; DateTime: TDateTime): string;",
          2,
-         [](const QVariantList &p) {
+         [](const TRBParametri &p) {
              return p[1].isNull() ? QVariant(QString()) : QVariant(FormatDateTime(Stringa(p[0]), Reale(p[1])));
          }},
         {"IntToStr", "Conversione", "function IntToStr(Value: Integer): string;", 1,
-         [](const QVariantList &p) {
+         [](const TRBParametri &p) {
              if (p[0].isNull())
                  return QVariant(QString());
              const double d = Reale(p[0]);
@@ -416,13 +418,13 @@ void RegistraComuni()
              return QVariant(QString::number(qint64(d)));
          }},
         {"FloatToStr", "Conversione", "function FloatToStr(Value: Extended): string;", 1,
-         [](const QVariantList &p) { return p[0].isNull() ? QVariant(QString()) : QVariant(FloatToStr(Reale(p[0]))); }},
+         [](const TRBParametri &p) { return p[0].isNull() ? QVariant(QString()) : QVariant(FloatToStr(Reale(p[0]))); }},
         {"Trim", "Stringhe", "function Trim(const S: string): string;", 1,
-         [](const QVariantList &p) { return QVariant(Stringa(p[0]).trimmed()); }},
+         [](const TRBParametri &p) { return QVariant(Stringa(p[0]).trimmed()); }},
         {"UpperCase", "Stringhe", "function UpperCase(const S: string): string;", 1,
-         [](const QVariantList &p) { return QVariant(Stringa(p[0]).toUpper()); }},
+         [](const TRBParametri &p) { return QVariant(Stringa(p[0]).toUpper()); }},
         {"Copy", "Stringhe", "function Copy(S: string; Index, Count: Integer): string;", 3,
-         [](const QVariantList &p) {
+         [](const TRBParametri &p) {
              const QString s = Stringa(p[0]);
              const qint64 inizio = qMax<qint64>(IntArg(p[1]), 1) - 1;
              const qint64 quanti = IntArg(p[2]);
@@ -431,10 +433,10 @@ void RegistraComuni()
              return QVariant(s.mid(inizio, quanti));
          }},
         {"Length", "Stringhe", "function Length(S: string): Integer;", 1,
-         [](const QVariantList &p) { return QVariant(qint64(Stringa(p[0]).size())); }},
+         [](const TRBParametri &p) { return QVariant(qint64(Stringa(p[0]).size())); }},
         // Evaluated by the expressions themselves, one branch only; the body serves direct calls.
         {"IIf", "Varie", "function IIf(Condition: Boolean; TrueValue, FalseValue: Variant): Variant;", 3,
-         [](const QVariantList &p) { return p[0].toBool() ? p[1] : p[2]; }},
+         [](const TRBParametri &p) { return p[0].toBool() ? p[1] : p[2]; }},
     };
     for (const TRiga &r : righe)
         RegistroFunzioniReport().Registra(std::make_shared<TFunzioneTabella>(r.Nome, QLatin1StringView(r.Categoria),

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <memory>
 
@@ -19,8 +20,11 @@ class TXSQLDataSet;
 
 // --- functions
 
-// A function of the expressions. Its caller hands the arguments by position in the list; the
-// function appends its result after them.
+// The arguments of a call by position; the function appends its result after them. Held inline:
+// a report calls its functions for every record.
+using TRBParametri = QVarLengthArray<QVariant, 6>;
+
+// A function of the expressions.
 class TRBSystemFunction
 {
   public:
@@ -30,7 +34,7 @@ class TRBSystemFunction
     // The declaration the template designer shows.
     virtual QString Firma() const = 0;
     virtual int NumeroParametri() const = 0;
-    virtual void Esegui(QVariantList &parametri) const = 0;
+    virtual void Esegui(TRBParametri &parametri) const = 0;
 };
 
 // The suite's functions.
