@@ -2,6 +2,7 @@
 
 #include "crm/registra_crm.h"
 #include "platform/programmi.h"
+#include "reports/engine/funzioni_report.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
 #include "shell/demo.h"
@@ -34,6 +35,7 @@ struct TFineProcesso {
     {
         InstallaServiziDitta(nullptr);
         InstallaUiServices(nullptr);
+        RimuoviFunzioniReport();
     }
 };
 }  // namespace
@@ -48,6 +50,8 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     RegistraClassiCRM();
     RegistraColoriGriglieDatiINI();
     RegistraEmailDatiINI();
+    // The report templates' expressions are read against these when they load.
+    RegistraFunzioniReport();
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();
