@@ -6,6 +6,7 @@
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/dlg_memo.h"
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/ditta_crm.h"
@@ -33,6 +34,9 @@
 #include "ui/forms/registro_scelte.h"
 #include "ui/lookup/finestra_ricerca.h"
 #include "ui/lookup/zoom_config.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QFile>
@@ -495,3 +499,42 @@ TEST_F(EditorAttivita, UnMovimentoTenutoDaAltriNonSiModifica)
 }
 
 } // namespace
+
+TEST_F(EditorAttivita, LeNoteDellAttivitaSiModificanoSoloInModifica)
+{
+    TFWlraViewMovimentiAttivita *form = Scegli(QStringLiteral("WLRA0013F;101"));
+    ASSERT_TRUE(form);
+    // Opens the memo dialog over the button and reports what it showed, then types and saves.
+    const auto apri = [&](bool &solaLettura, QString &titolo) {
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<TFDlgMemo *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            titolo = d->windowTitle();
+            solaLettura = d->Memo->isReadOnly();
+            if (!solaLettura) {
+                d->Memo->setFocus();
+                QTest::keyClicks(d->Memo, QStringLiteral("da richiamare"));
+                QTest::mouseClick(d->btSalva, Qt::LeftButton);
+            } else {
+                d->reject();
+            }
+        });
+        QTest::mouseClick(form->btNoteAttivita, Qt::LeftButton);
+    };
+    bool solaLettura = false;
+    QString titolo;
+    apri(solaLettura, titolo);
+    EXPECT_TRUE(solaLettura);
+    EXPECT_EQ(titolo, QStringLiteral("Note Attività"));
+
+    // The dialog gone, the main window takes the keys again.
+    QApplication::setActiveWindow(&Principale);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F3);
+    ASSERT_EQ(form->Logica->tMain->State(), dsEdit);
+    apri(solaLettura, titolo);
+    EXPECT_FALSE(solaLettura);
+    EXPECT_EQ(form->Logica->tMain->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("da richiamare"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}

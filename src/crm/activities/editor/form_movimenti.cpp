@@ -9,8 +9,10 @@
 #include "crm/activities/editor/pagina_documenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/dlg_memo.h"
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
+#include "crm/activities/views/regole_memo.h"
 #include "data/connection.h"
 #include "data/client_table.h"
 #include "data/dataset_dizionario.h"
@@ -235,6 +237,29 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     btGeneraEmail = email.btGeneraEmail;
     btGeneraIntChius = email.btGeneraIntChius;
     btGeneraEmailCliente = email.btGeneraEmailCliente;
+
+    // The long texts open in the memo dialog, editable only while the movement is edited.
+    const auto notePulsante = [this](QWidget *padre, const char *nome, const QString &testo, const QRect &posto,
+                                     TXDataSource *sorgente, const char *campo, TChiamanteMemo chiamante) {
+        auto *bt = new QPushButton(testo, padre);
+        bt->setObjectName(QLatin1String(nome));
+        bt->setGeometry(posto);
+        connect(bt, &QPushButton::clicked, this, [this, sorgente, campo, chiamante] {
+            ProteggiEvento([&] {
+                TDataSet *ds = sorgente->DataSet();
+                if (!ds || !ds->Active() || (ds->IsEmpty() && ds->State() != dsInsert))
+                    return;
+                const TParametriMemo p = ParametriMemo(chiamante, Logica->tMain->State());
+                ApriMemoCampo(this, ds->FieldByName(QLatin1String(campo)), p.Titolo, p.SolaLettura, p.Ricerca);
+            });
+        });
+        return bt;
+    };
+    btNoteAttivita = notePulsante(this, "btNoteAttivita", QStringLiteral("Note Attività"), QRect(610, 103, 110, 24),
+                                  DSMain, "Note", TChiamanteMemo::NoteAttivita);
+    btNoteTrattativa = notePulsante(tsTrattative, "btNoteTrattativa", QStringLiteral("Note"), QRect(4, 408, 80, 24),
+                                    dsTrattative, "DsNote", TChiamanteMemo::NoteTrattativa);
+    btNoteTrattativa->setToolTip(QStringLiteral("Note rigo"));
 
     spDimW->move(800, 676);
     ActiveControl = eIdConto;

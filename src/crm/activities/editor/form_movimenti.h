@@ -61,6 +61,7 @@ public:
 
     // "Email Interna", "Email Interna Chius." and "EMail Esterna".
     QPushButton *btGeneraEmail = nullptr, *btGeneraIntChius = nullptr, *btGeneraEmailCliente = nullptr;
+    QPushButton *btNoteAttivita = nullptr, *btNoteTrattativa = nullptr;
 
     // Attaches an e-mail saved to FileMess to the movement, described by Oggetto; FileMess is
     // deleted once the attachment is stored. Failures are raised.
