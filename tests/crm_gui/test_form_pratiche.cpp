@@ -94,6 +94,11 @@ TEST_F(FormPratiche, ChiaveTastiEDomandaDiAbbandono)
     EXPECT_EQ(form->FFrameGM->qRicerca->FieldByName(QStringLiteral("Descrizione"))->AsString(), QStringLiteral("Sopralluogo"));
 
     const qsizetype domande = Ui.Domande.size();
+    // Asked again while open: told, and the open form stays on its case.
+    GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0026F;20265"));
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Gestione pratiche  già attiva"));
+    EXPECT_EQ(Testo(form, "DsPratica"), QStringLiteral("Quarta"));
 
     // F3 edits; Esc asks first: No keeps the typing, Yes gives it up.
     form->eDsPratica->setFocus();
