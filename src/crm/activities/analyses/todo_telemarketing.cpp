@@ -64,13 +64,7 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
         tXcom0045d->SetDatabase(DMIXCOM()->Database());
     DSMain->SetDataSet(tXcom0045d);
 
-    cbIdContoTp = new TKComboBox(this);
-    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
-    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
-    cbIdContoTp->setGeometry(120, 8, 110, 22);
-    auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), this);
-    l->move(10, 11);
-    l->SetFocusControl(cbIdContoTp);
+    cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8, 110);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 240, 8, 80);
     _DsNome = DescrizioneCRM(this, "_DsNome", 440, 8, 260);
     eIdOperatore = CasellaCRM(this, DSMain, "IdOperatore", QStringLiteral("Inserito da:"), 10, 36, 40);
@@ -80,13 +74,7 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
     eIdTipoAttivita =
         CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 10, 64, 80);
     _dsTipoAttivita = DescrizioneCRM(this, "_dsTipoAttivita", 205, 64, 150);
-    cbFlStato = new TKComboBox(this);
-    cbFlStato->setObjectName(QStringLiteral("cbFlStato"));
-    cbFlStato->SetStyle(TKComboBox::csDropDownList);
-    cbFlStato->setGeometry(480, 64, 110, 22);
-    auto *ls = new TKLabel(QStringLiteral("Stato Attività:"), this);
-    ls->move(370, 67);
-    ls->SetFocusControl(cbFlStato);
+    cbFlStato = SceltaCRM(this, "cbFlStato", QStringLiteral("Stato Attività:"), 370, 64, 110);
     eDaData = CasellaCRM(this, DSMain, "DaData", QStringLiteral("Odierne:"), 10, 92, 90);
     eAData = CasellaCRM(this, DSMain, "AData", QStringLiteral("Fino al:"), 240, 92, 90);
 

@@ -32,3 +32,16 @@ QLineEdit *DescrizioneCRM(QWidget *padre, const char *nome, int x, int y, int la
     d->setGeometry(x, y, larghezza, 22);
     return d;
 }
+
+TKComboBox *SceltaCRM(QWidget *padre, const char *nome, const QString &etichetta, int x, int y, int larghezza,
+                      int colonna)
+{
+    auto *c = new TKComboBox(padre);
+    c->setObjectName(QLatin1String(nome));
+    c->SetStyle(TKComboBox::csDropDownList);
+    c->setGeometry(x + colonna, y, larghezza, 22);
+    auto *l = new TKLabel(etichetta, padre);
+    l->move(x, y + 3);
+    l->SetFocusControl(c);
+    return c;
+}

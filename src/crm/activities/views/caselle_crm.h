@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class QWidget;
+class TKComboBox;
 class TKDBEdit;
 class TXDataSource;
 
@@ -13,3 +14,7 @@ TKDBEdit *CasellaCRM(QWidget *padre, TXDataSource *ds, const char *campo, const 
                      int y, int larghezza, int colonna = 110);
 // A read-only box beside a code for the code's description.
 QLineEdit *DescrizioneCRM(QWidget *padre, const char *nome, int x, int y, int larghezza);
+// A drop-down list with its caption on its left (the caption takes `colonna` pixels); the form fills
+// its items.
+TKComboBox *SceltaCRM(QWidget *padre, const char *nome, const QString &etichetta, int x, int y, int larghezza,
+                      int colonna = 110);

@@ -73,13 +73,7 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     if (modulo)
         QGruUte->SetDBConnection(modulo->Database());
 
-    cbIdContoTp = new TKComboBox(this);
-    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
-    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
-    cbIdContoTp->setGeometry(120, 8, 110, 22);
-    auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), this);
-    l->move(10, 11);
-    l->SetFocusControl(cbIdContoTp);
+    cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8, 110);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 240, 8, 80);
     _DsNome = DescrizioneCRM(this, "_DsNome", 440, 8, 250);
     eIdDestinazione = CasellaCRM(this, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 700, 8, 40);
@@ -92,13 +86,7 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     eIdTipoAttivita =
         CasellaCRM(this, DSMain, "IdTipoAttivita", QStringLiteral("Tipo Attività:"), 370, 64, 80);
     _dsTipoAttivita = DescrizioneCRM(this, "_dsTipoAttivita", 565, 64, 150);
-    cbFlStato = new TKComboBox(this);
-    cbFlStato->setObjectName(QStringLiteral("cbFlStato"));
-    cbFlStato->SetStyle(TKComboBox::csDropDownList);
-    cbFlStato->setGeometry(120, 92, 110, 22);
-    auto *ls = new TKLabel(QStringLiteral("Stato Attività:"), this);
-    ls->move(10, 95);
-    ls->SetFocusControl(cbFlStato);
+    cbFlStato = SceltaCRM(this, "cbFlStato", QStringLiteral("Stato Attività:"), 10, 92, 110);
     eAData = CasellaCRM(this, DSMain, "AData", QStringLiteral("Future fino al:"), 240, 92, 90);
     eAnnoPra = CasellaCRM(this, DSMain, "AnnoPra", QStringLiteral("Pratica:"), 450, 92, 45);
     eNumeroPra = CasellaCRM(this, DSMain, "NumeroPra", QString(), 500, 92, 70);
