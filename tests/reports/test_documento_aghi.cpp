@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "reports/printing/documento_aghi.h"
+#include "stampa_qt.h"
 
 #include <QFile>
 #include <QTemporaryDir>
