@@ -62,6 +62,8 @@ const TCoppia Coppie[] = {
     {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
     {"1.000 pagine da 40.000 righe: generatore report / i loro testi disegnati in QPicture", "BM_Report_Pagine", 2.0},
     {"PDF di 1.000 pagine: ScriviPdf / i loro testi disegnati su QPdfWriter", "BM_Report_Pdf", 1.3},
+    {"100.000 righe di dieci campi: StampaRiga / ciclo che formatta e allinea", "BM_StampaAghi_Righe", 2.0},
+    {"stampa ad aghi salvata di 10.000 pagine, ultima pagina: apertura / lettura e decodifica delle righe", "BM_StampaAghi_Apertura", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

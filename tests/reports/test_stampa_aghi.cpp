@@ -245,9 +245,19 @@ TEST(MotoreAghi, RiempimentoDeiModelli)
         EXPECT_EQ(s.Testo().first(), QString::fromUtf8(c.atteso)) << c.modello << " " << c.campo;
     }
 
+    // Rows from the given dataset, then from DSRighe again: each value from its own.
     auto ds = Dati();
+    auto altri = Dati();
+    Imposta(*ds, "Nome", "uno");
+    Imposta(*altri, "Nome", "altro");
     TXStampaAghi s;
     s.DSRighe = ds.get();
+    s.SetDescrittore(d.Scrivi(UnaRiga(QStringLiteral("%1"), {QStringLiteral("RC1=Nome")})));
+    s.StampaRiga(0);
+    s.StampaRiga(0, altri.get());
+    s.StampaRiga(0);
+    EXPECT_EQ(s.Testo(), (QStringList{"uno", "altro", "uno"}));
+
     s.SetDescrittore(d.Scrivi(UnaRiga(QStringLiteral("%1 %5"), {QStringLiteral("RC1=Nome")})));
     EXPECT_EQ(Messaggio([&] { s.StampaRiga(0); }),
               QStringLiteral("Descrittore di stampa: il campo 5 usato nella riga \"%1 %5\" non è definito."));

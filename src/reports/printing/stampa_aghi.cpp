@@ -149,6 +149,7 @@ class TLettore
             c.Allineamento = allineamento.at(0);
         c.IgnoraNULL = StrToIntDef(parte(4), 0) != 0;
         c.Formato = numero(5, 0);
+        c.MascheraDecimali = QStringLiteral("#,##0.") + QString(qMax(0, c.Decimali), QLatin1Char('0'));
         if (c.Formato < 0 || c.Formato >= NumeroFormatiNumero)
             throw EXError(
                 QStringLiteral("Descrittore di stampa: il campo '%1' della sezione '%2' indica un formato "
@@ -324,44 +325,42 @@ QString TXStampaAghi::Valore(const TXCampi &campo, TDataSet *testa, TDataSet *ri
         if (larghezza <= 0)
             larghezza = 4;
     } else {
-        QString nome = campo.Nome;
-        TDataSet *ds = righe;
-        if (nome.startsWith(QLatin1Char('%'))) {
-            nome.remove(0, 1);
-            ds = testa;
-        }
+        const bool diTesta = campo.Nome.startsWith(QLatin1Char('%'));
+        TDataSet *ds = diTesta ? testa : righe;
         if (!ds)
             throw EXError(QStringLiteral("Stampa: nessun dato per il campo '%1'.").arg(campo.Nome));
-        TField *f = ds->FindField(nome);
-        if (!f)
-            throw EXError(
-                QStringLiteral("Stampa: campo '%1' non trovato in '%2'.").arg(nome, ds->objectName()));
+        TField *f = campo.CampoTrovato.data();
+        if (!f || f->DataSet() != ds) {
+            f = ds->FindField(diTesta ? campo.Nome.mid(1) : campo.Nome);
+            if (!f)
+                throw EXError(QStringLiteral("Stampa: campo '%1' non trovato in '%2'.")
+                                  .arg(diTesta ? campo.Nome.mid(1) : campo.Nome, ds->objectName()));
+            campo.CampoTrovato = f;
+        }
         const TFieldType tipo = f->DataType();
         taglia = CampoStringa(tipo);
+        if (larghezza < 1)
+            larghezza = f->DisplayWidth();
+        const bool data8 = larghezza == 8 && CampoData(tipo);
         if (campo.IgnoraNULL &&
             ((CampoData(tipo) && f->AsDateTime() <= 0) || (IsTipoNumerico(tipo) && f->AsFloat() == 0))) {
             valore.clear();
         } else if (CampoMemo(tipo)) {
             valore = f->AsString();
         } else if (IsTipoNumerico(tipo) && !f->OnGetText) {
-            if (!f->IsNull()) {
-                const QString maschera =
-                    campo.Formato >= 1
-                        ? Formato.GetDisplay(TFormatoNumero(campo.Formato))
-                        : QStringLiteral("#,##0.") + QString(qMax(0, campo.Decimali), QLatin1Char('0'));
-                valore = FormatFloat(maschera, f->AsFloat());
-            }
+            if (!f->IsNull())
+                valore = FormatFloat(campo.Formato >= 1 ? Formato.GetDisplay(TFormatoNumero(campo.Formato))
+                                                        : campo.MascheraDecimali,
+                                     f->AsFloat());
+        } else if (data8 && !f->OnGetText) {
+            // A date at width 8 prints as dd/mm/yy; a date with its time too, its date being what fits.
+            if (!f->IsNull())
+                valore = FormatDateTime(QStringLiteral("dd/mm/yy"), f->AsDateTime());
         } else {
             valore = f->DisplayText();
-        }
-        if (larghezza < 1)
-            larghezza = f->DisplayWidth();
-        if (larghezza == 8 && CampoData(tipo) && !valore.isEmpty()) {
-            TDateTime data = 0;
-            if (TryStrToDate(valore, data))
-                valore = FormatDateTime(QStringLiteral("dd/mm/yy"), data);
-            else if (!f->OnGetText && !f->IsNull()) // a date with its time: the date is what fits
-                valore = FormatDateTime(QStringLiteral("dd/mm/yy"), f->AsDateTime());
+            TDateTime d = 0;
+            if (data8 && !valore.isEmpty() && TryStrToDate(valore, d))
+                valore = FormatDateTime(QStringLiteral("dd/mm/yy"), d);
         }
     }
     if (valore.size() > larghezza) {

@@ -30,6 +30,11 @@ struct TXCampi {
     bool IgnoraNULL = false;
     int Formato = 0; // a TFormatoNumero kind; 0: "#,##0." and the decimals
     bool Definito = false;
+
+    // Made once when read, not for every row: the mask of Formato 0, and the field last found for
+    // this definition in the dataset it was found in.
+    QString MascheraDecimali;
+    mutable QPointer<TField> CampoTrovato;
 };
 
 // A row template, its placeholders found once when the descriptor is read.
