@@ -115,7 +115,15 @@ class CupsPrivato
     QString Log() const { return QString::fromUtf8(Leggi(FDir.filePath(QStringLiteral("error_log")))); }
 
   private:
-    QTemporaryDir FDir;
+    // A local socket's path has room for about a hundred characters: a long temporary folder gives
+    // way to /tmp.
+    static QString ModelloCartella()
+    {
+        const QString t = QDir::tempPath();
+        return (t.size() < 60 ? t : QStringLiteral("/tmp")) + QStringLiteral("/kp7cups-XXXXXX");
+    }
+
+    QTemporaryDir FDir{ModelloCartella()};
     QProcess FProcesso;
 };
 
