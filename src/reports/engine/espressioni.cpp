@@ -40,7 +40,8 @@ constexpr int ProfonditaMassima = 1000;
 
 [[noreturn]] void ErroreSintassi(int colonna, const QString &motivo)
 {
-    throw ERBException(QStringLiteral("Espressione non valida alla colonna %1: %2.").arg(colonna).arg(motivo), colonna);
+    throw ERBException(QStringLiteral("Espressione non valida alla colonna %1: %2.").arg(colonna).arg(motivo), colonna,
+                       motivo);
 }
 
 void Aggiungi(TNodoEspressione &padre, TNodo figlio)
@@ -620,8 +621,18 @@ QVariant TRBEspressione::Valuta(const IContestoEspressione &contesto, const QStr
                                .arg(componente)
                                .arg(e.Colonna)
                                .arg(motivo),
-                           e.Colonna);
+                           e.Colonna, motivo);
     }
+}
+
+QString ControllaEspressioneReport(const QString &testo)
+{
+    try {
+        TRBEspressione::Analizza(testo);
+    } catch (const ERBException &e) {
+        return QStringLiteral("colonna %1: %2").arg(e.Colonna()).arg(e.Motivo());
+    }
+    return QString();
 }
 
 QString TRBEspressione::ValutaTesto(const IContestoEspressione &contesto, const QString &componente) const

@@ -1,6 +1,10 @@
 #include "reports/engine/generatore_report.h"
 
+#include "base/formato.h"
+#include "data/campi.h"
+#include "data/formati.h"
 #include "reports/engine/barcode_report.h"
+#include "reports/engine/funzioni_report.h"
 #include "reports/engine/pipeline_report.h"
 
 #include <QFontMetricsF>
@@ -13,13 +17,34 @@
 namespace {
 constexpr int ProfonditaMassima = 8;
 
-QString AlTesto(const QVariant &v)
+// A component's format as a mask: a number kind's name stands for its display format ("fnNessuno"
+// for none); anything else is a mask already.
+QString Maschera(const QString &formato)
+{
+    if (formato.isEmpty())
+        return formato;
+    const TFormatoNumero k = FormatoNumeroDaNome(formato);
+    if (k != fnNessuno)
+        return Formati().GetDisplay(k);
+    return formato.compare(QLatin1StringView("fnNessuno"), Qt::CaseInsensitive) == 0 ? QString() : formato;
+}
+
+QString ConMaschera(const QVariant &v, const QString &maschera)
 {
     if (v.isNull())
         return QString();
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    if (!maschera.isEmpty()) {
+        double d = 0;
+        // A mask the formatter cannot apply leaves the value as it prints plain.
+        try {
+            if (DataValoreReport(v, d))
+                return FormatDateTime(maschera, d);
+            if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Bool && NumeroValoreReport(v, d))
+                return FormatFloat(maschera, d);
+        } catch (const EXError &) {
+        }
+    }
+    return TestoValoreReport(v);
 }
 }  // namespace
 
@@ -115,6 +140,79 @@ struct TGeneratoreReport::TIstanza {
     }
 };
 
+// What the expressions read: fields of the printing object's pipeline, or of any named one.
+class TGeneratoreReport::TContesto : public IContestoEspressione {
+public:
+    explicit TContesto(TGeneratoreReport &g) : G(g) {}
+    bool ValoreCampo(const QString &pipeline, const QString &campo, QVariant &valore) const override
+    {
+        TPipelineReport *p = pipeline.isEmpty() ? G.FPipelineAttuale : G.FPipeline.value(pipeline.toLower());
+        if (!p || !p->HaCampo(campo))
+            return false;
+        valore = p->Valore(campo);
+        return true;
+    }
+
+private:
+    TGeneratoreReport &G;
+};
+
+TGeneratoreReport::TGeneratoreReport(TReport &report) : FReport(report), FContesto(std::make_unique<TContesto>(*this))
+{
+    Valutatore = [this](const QString &testo, TOggettoReport *oggetto) { return ValutaEspressione(testo, oggetto); };
+}
+
+TGeneratoreReport::~TGeneratoreReport() = default;
+
+QVariant TGeneratoreReport::ValutaEspressione(const QString &testo, TOggettoReport *oggetto)
+{
+    auto it = FEspressioni.constFind(testo);
+    if (it == FEspressioni.cend()) {
+        try {
+            it = FEspressioni.insert(testo, TRBEspressione::Analizza(testo));
+        } catch (const ERBException &e) {
+            // A report built in code meets its expressions here first.
+            throw ERBException(QStringLiteral("Errore nell'espressione del componente '%1' (colonna %2): %3.")
+                                   .arg(oggetto->Nome)
+                                   .arg(e.Colonna())
+                                   .arg(e.Motivo()),
+                               e.Colonna(), e.Motivo());
+        }
+    }
+    return it->Valuta(*FContesto, oggetto->Nome);
+}
+
+QVariant TGeneratoreReport::Valuta(const QString &testo, TOggettoReport *oggetto, TPipelineReport *pipeline)
+{
+    if (!Valutatore)
+        throw ERBException(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(oggetto->Nome));
+    FPipelineAttuale = pipeline;
+    return Valutatore(testo, oggetto);
+}
+
+QString TGeneratoreReport::TestoConFormato(const QVariant &valore, const QString &formato)
+{
+    return ConMaschera(valore, Maschera(formato));
+}
+
+QString TGeneratoreReport::TestoCampoPredefinito(TComponenteReport *c, TPipelineReport *p)
+{
+    const QVariant v = p->Valore(c->Campo);
+    if (v.isNull())
+        return QString();
+    if (c->Tipo() != TTipoComponente::XDBText)
+        return c->Formato.isEmpty() ? p->Testo(c->Campo) : TestoConFormato(v, c->Formato);
+    // The dictionary speaks of the dataset's field, whatever alias the pipeline gives it.
+    auto *db = dynamic_cast<TPipelineDB *>(p);
+    TField *f = db ? db->Campo(c->Campo) : nullptr;
+    TDataSet *ds = f ? f->DataSet() : nullptr;
+    const QString campo = f ? f->FieldName() : QString();
+    const TFormatoNumero k = FormatoXDBText(ds, campo, FormatoNumeroDaNome(c->Formato));
+    const QString maschera = k != fnNessuno ? Formati().GetDisplay(k) : Maschera(c->Formato);
+    const QString testo = maschera.isEmpty() ? p->Testo(c->Campo) : ConMaschera(v, maschera);
+    return TestoXDBText(ds, campo, testo);
+}
+
 void TGeneratoreReport::AggiungiPipeline(TPipelineReport *p)
 {
     FPipeline.insert(p->Nome.toLower(), p);
@@ -126,12 +224,12 @@ TPipelineReport *TGeneratoreReport::Pipeline(const QString &nome, TOggettoReport
         return nullptr;
     TPipelineReport *p = FPipeline.value(nome.toLower());
     if (!p)
-        throw EErroreReport(QStringLiteral("Il componente '%1' legge la pipeline '%2', che il report non ha.")
+        throw ERBException(QStringLiteral("Il componente '%1' legge la pipeline '%2', che il report non ha.")
                                 .arg(chi->Nome, nome));
     return p;
 }
 
-bool TGeneratoreReport::Visibile(TOggettoReport *o)
+bool TGeneratoreReport::Visibile(TOggettoReport *o, TPipelineReport *pipeline)
 {
     if (o->BeforePrint)
         o->BeforePrint(o);
@@ -139,9 +237,14 @@ bool TGeneratoreReport::Visibile(TOggettoReport *o)
         return false;
     if (o->EspressioneVisibile.isEmpty())
         return true;
-    if (!Valutatore)
-        throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(o->Nome));
-    return Valutatore(o->EspressioneVisibile, o).toBool();
+    const QVariant v = Valuta(o->EspressioneVisibile, o, pipeline);
+    // A null (a field without a value) hides; anything but a truth value is the template's fault.
+    if (v.isNull())
+        return false;
+    if (v.typeId() != QMetaType::Bool)
+        throw ERBException(QStringLiteral("L'espressione di visibilità dell'oggetto '%1' deve dare True o False, non '%2'.")
+                               .arg(o->Nome, TestoValoreReport(v)));
+    return v.toBool();
 }
 
 QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *principale)
@@ -154,13 +257,11 @@ QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *princi
     case TTipoComponente::MemoDB: {
         TPipelineReport *p = c->Pipeline.isEmpty() ? principale : Pipeline(c->Pipeline, c);
         if (!p)
-            throw EErroreReport(QStringLiteral("Il componente '%1' legge un campo ma il report non ha una pipeline.").arg(c->Nome));
-        return TestoCampo ? TestoCampo(c, p) : p->Testo(c->Campo);
+            throw ERBException(QStringLiteral("Il componente '%1' legge un campo ma il report non ha una pipeline.").arg(c->Nome));
+        return TestoCampo ? TestoCampo(c, p) : TestoCampoPredefinito(c, p);
     }
     case TTipoComponente::Calcolo:
-        if (!Valutatore)
-            throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(c->Nome));
-        return AlTesto(Valutatore(c->Espressione, c));
+        return TestoConFormato(Valuta(c->Espressione, c, principale), c->Formato);
     case TTipoComponente::Variabile:
         switch (c->Variabile) {
         case TTipoVariabile::Data: return Adesso.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -176,7 +277,7 @@ QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *princi
 void TGeneratoreReport::Sottoreport(TComponenteReport *c, QPointF origine, QList<TIstanza> &seguito, int profondita)
 {
     if (profondita >= ProfonditaMassima)
-        throw EErroreReport(QStringLiteral("Il sottoreport '%1' richiama se stesso o è annidato troppo a fondo.").arg(c->Nome));
+        throw ERBException(QStringLiteral("Il sottoreport '%1' richiama se stesso o è annidato troppo a fondo.").arg(c->Nome));
     TReport &sotto = *c->Sottoreport;
     TPipelineReport *p = Pipeline(sotto.Pipeline, c);
     auto sposta = [&](QList<TIstanza> lista) {
@@ -214,7 +315,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
 {
     for (const auto &cp : lista) {
         TComponenteReport *c = cp.get();
-        if (!Visibile(c))
+        if (!Visibile(c, pipeline))
             continue;
         QRectF r(MmInUnita(c->Posizione.x()) + origine.x(), MmInUnita(c->Posizione.y()) + origine.y(),
                  MmInUnita(c->Posizione.width()), MmInUnita(c->Posizione.height()));
@@ -267,7 +368,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
                     if (p)
                         op.Immagine.loadFromData(p->Valore(c->Campo).toByteArray());
                 } else if (!c->FileImmagine.isEmpty() && !op.Immagine.load(c->FileImmagine)) {
-                    throw EErroreReport(QStringLiteral("L'immagine '%1' del componente '%2' non può essere letta.")
+                    throw ERBException(QStringLiteral("L'immagine '%1' del componente '%2' non può essere letta.")
                                             .arg(c->FileImmagine, c->Nome));
                 }
                 break;
@@ -283,7 +384,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
                 TBarcodeVettoriale b;
                 QString errore;
                 if (!DisegnaBarcode(c->TipoBarcode, dati, b, errore))
-                    throw EErroreReport(QStringLiteral("Il codice a barre '%1' non può essere stampato: %2").arg(c->Nome, errore));
+                    throw ERBException(QStringLiteral("Il codice a barre '%1' non può essere stampato: %2").arg(c->Nome, errore));
                 // zint's units scaled into the component, its proportions kept.
                 const double s = std::min(r.width() / b.Dimensione.width(), r.height() / b.Dimensione.height());
                 QTransform t;
@@ -326,7 +427,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
 QList<TGeneratoreReport::TIstanza> TGeneratoreReport::Costruisci(TBandaReport *b, TPipelineReport *pipeline, int profondita)
 {
     QList<TIstanza> r;
-    if (!b || !Visibile(b))
+    if (!b || !Visibile(b, pipeline))
         return r;
     TIstanza ist;
     ist.Banda = b->Nome;
@@ -439,7 +540,7 @@ struct TGeneratoreReport::TStato {
                 continue;
             }
             if (PaginaVuota)
-                throw EErroreReport(QStringLiteral("La banda '%1' è più alta della pagina.").arg(ist.Banda));
+                throw ERBException(QStringLiteral("La banda '%1' è più alta della pagina.").arg(ist.Banda));
             NuovaPagina();
         }
     }
@@ -481,11 +582,8 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                 s.Metti(std::move(i));
     };
     auto chiave = [&](TGruppoReport *g) -> QVariant {
-        if (!g->Espressione.isEmpty()) {
-            if (!Valutatore)
-                throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(g->Nome));
-            return Valutatore(g->Espressione, g);
-        }
+        if (!g->Espressione.isEmpty())
+            return Valuta(g->Espressione, g, p);
         return p ? p->Valore(g->Campo) : QVariant();
     };
     try {

@@ -134,7 +134,7 @@ public:
         while (!X.atEnd() && X.readNext() != QXmlStreamReader::StartElement) {
         }
         if (X.hasError() || X.tokenType() != QXmlStreamReader::StartElement || X.name() != QLatin1String("ReportKP7"))
-            throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non è un modello di KP7 Lirra e non può essere "
+            throw ERBException(QStringLiteral("Il modello di stampa '%1' non è un modello di KP7 Lirra e non può essere "
                                                "letto: viene stampato il layout predefinito del report.")
                                     .arg(File));
         auto r = std::make_unique<TReport>();
@@ -160,7 +160,7 @@ private:
 
     [[noreturn]] void Errore(const QString &motivo)
     {
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere letto: riga %2, %3: %4.")
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere letto: riga %2, %3: %4.")
                                 .arg(File)
                                 .arg(X.lineNumber())
                                 .arg(Oggetto, motivo));
@@ -477,7 +477,7 @@ void SalvaModello(const TReport &report, const QString &file)
 {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(ScriviModello(report)) < 0 || !f.commit())
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere salvato: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere salvato: %2").arg(file, f.errorString()));
 }
 
 std::unique_ptr<TReport> LeggiModello(const QByteArray &xml, const QString &file, const TOpzioniModello &opzioni)
@@ -489,6 +489,6 @@ std::unique_ptr<TReport> CaricaModello(const QString &file, const TOpzioniModell
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere aperto: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere aperto: %2").arg(file, f.errorString()));
     return LeggiModello(f.readAll(), file, opzioni);
 }
