@@ -452,6 +452,8 @@ struct TGeneratoreReport::TStato {
     QList<QList<TOp>> Pagine;
     double Y = 0, Limite = 0, Alto = 0, Sinistra = 0;
     bool PaginaVuota = true;
+    // The title's instances, placed at the top of the first page, above its header.
+    QList<TIstanza> Titolo;
     int Colonna = 0;
     double FondoRiga = 0;
     bool Annullato = false;
@@ -498,6 +500,14 @@ struct TGeneratoreReport::TStato {
         Y = Alto;
         const double piede = R.PiePagina && R.PiePagina->Visible ? MmInUnita(R.PiePagina->Altezza) : 0;
         Limite = MmInUnita(R.PaginaEffettiva().height() - R.Margini.bottom()) - piede;
+        for (TIstanza &i : Titolo) {
+            if (Y + i.Altezza > Limite + 1e-6)
+                throw ERBException(QStringLiteral("La banda '%1' è più alta della pagina.").arg(i.Banda));
+            const double h = i.Altezza;
+            Piazza(i, Sinistra, Y);
+            Y += h;
+        }
+        Titolo.clear();
         for (TIstanza &i : G.Costruisci(R.Intestazione.get(), P)) {
             Piazza(i, Sinistra, Y);
             Y += i.Altezza;
@@ -589,9 +599,8 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
     try {
         if (p)
             p->Apri();
+        s.Titolo = Costruisci(FReport.Titolo.get(), p);
         s.NuovaPagina();
-        for (const TIstanza &i : Costruisci(FReport.Titolo.get(), p))
-            s.Metti(i);
         QList<QVariant> chiavi;
         QList<QList<TIstanza>> piedi(nGruppi);
         bool primo = true;
