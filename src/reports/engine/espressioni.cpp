@@ -404,7 +404,32 @@ class TAnalizzatore
                          ? TTipoNodo::Condizione
                          : TTipoNodo::Chiamata;
         nodo->Funzione = std::move(funzione);
+        Riduci(*nodo);
         return nodo;
+    }
+
+    // A constant function of constant arguments becomes its value; one that fails keeps its call,
+    // so that the print stops on it naming the component.
+    static void Riduci(TNodoEspressione &nodo)
+    {
+        if (nodo.Tipo != TTipoNodo::Chiamata || !nodo.Funzione->Costante())
+            return;
+        TRBParametri parametri;
+        for (const auto &figlio : nodo.Figli) {
+            if (figlio->Tipo != TTipoNodo::Costante)
+                return;
+            parametri.append(figlio->Costante);
+        }
+        const qsizetype attesi = parametri.size();
+        try {
+            nodo.Funzione->Esegui(parametri);
+        } catch (const EXError &) {
+            return;
+        }
+        nodo.Costante = parametri.size() > attesi ? parametri[attesi] : QVariant();
+        nodo.Tipo = TTipoNodo::Costante;
+        nodo.Funzione.reset();
+        nodo.Figli.clear();
     }
 
     std::vector<TSimbolo> FSimboli;
@@ -637,7 +662,11 @@ QString ControllaEspressioneReport(const QString &testo)
 
 QString TRBEspressione::ValutaTesto(const IContestoEspressione &contesto, const QString &componente) const
 {
-    return TestoValoreReport(Valuta(contesto, componente));
+    QVariant valore = Valuta(contesto, componente);
+    // A text result is handed over, not copied.
+    if (valore.typeId() == QMetaType::QString)
+        return std::move(*static_cast<QString *>(valore.data()));
+    return TestoValoreReport(valore);
 }
 
 QString TestoValoreReport(const QVariant &valore)
