@@ -46,6 +46,53 @@ QString ConMaschera(const QVariant &v, const QString &maschera)
     }
     return TestoValoreReport(v);
 }
+
+// A record's values and texts kept after its pipeline moved on: group feet print when the next
+// record shows the group ended, and read the group's last record from here.
+class TFotoRecord : public TPipelineReport {
+public:
+    explicit TFotoRecord(TPipelineReport &origine) : FOrigine(&origine)
+    {
+        Nome = origine.Nome;
+        FCampi = origine.Campi();
+        FValori.reserve(FCampi.size());
+        FTesti.reserve(FCampi.size());
+        for (const QString &c : std::as_const(FCampi)) {
+            FValori << origine.Valore(c);
+            FTesti << origine.Testo(c);
+        }
+    }
+    TPipelineReport *Origine() const { return FOrigine; }
+    void Apri() override {}
+    void Chiudi() override {}
+    bool Eof() const override { return false; }
+    void Successivo() override {}
+    int Conteggio() const override { return FOrigine->Conteggio(); }
+    QStringList Campi() const override { return FCampi; }
+    QVariant Valore(const QString &alias) const override
+    {
+        const qsizetype i = Indice(alias);
+        return i < 0 ? QVariant() : FValori[i];
+    }
+    QString Testo(const QString &alias) const override
+    {
+        const qsizetype i = Indice(alias);
+        return i < 0 ? QString() : FTesti[i];
+    }
+
+private:
+    qsizetype Indice(const QString &alias) const
+    {
+        for (qsizetype i = 0; i < FCampi.size(); ++i)
+            if (FCampi[i].compare(alias, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    TPipelineReport *FOrigine;
+    QStringList FCampi;
+    QList<QVariant> FValori;
+    QStringList FTesti;
+};
 }  // namespace
 
 QFont FontReport(const QString &descrizione)
@@ -197,13 +244,16 @@ QString TGeneratoreReport::TestoConFormato(const QVariant &valore, const QString
 
 QString TGeneratoreReport::TestoCampoPredefinito(TComponenteReport *c, TPipelineReport *p)
 {
+    if (c->Tipo() != TTipoComponente::XDBText && c->Formato.isEmpty())
+        return p->Testo(c->Campo);
     const QVariant v = p->Valore(c->Campo);
     if (v.isNull())
         return QString();
     if (c->Tipo() != TTipoComponente::XDBText)
-        return c->Formato.isEmpty() ? p->Testo(c->Campo) : TestoConFormato(v, c->Formato);
+        return TestoConFormato(v, c->Formato);
     // The dictionary speaks of the dataset's field, whatever alias the pipeline gives it.
-    auto *db = dynamic_cast<TPipelineDB *>(p);
+    auto *foto = dynamic_cast<TFotoRecord *>(p);
+    auto *db = dynamic_cast<TPipelineDB *>(foto ? foto->Origine() : p);
     TField *f = db ? db->Campo(c->Campo) : nullptr;
     TDataSet *ds = f ? f->DataSet() : nullptr;
     const QString campo = f ? f->FieldName() : QString();
@@ -555,6 +605,20 @@ struct TGeneratoreReport::TStato {
         }
     }
 
+    // A band and what its subreports print after it: the band does not stay alone at the foot of
+    // a page, it goes on with its first row.
+    void MettiConSeguito(QList<TIstanza> &&lista)
+    {
+        if (lista.size() > 1 && !lista[0].Dettaglio) {
+            const double h = lista[0].Altezza + lista[1].Altezza;
+            ChiudiRiga();
+            if (!PaginaVuota && Y + h > Limite + 1e-6 && Alto + h <= Limite + 1e-6)
+                NuovaPagina();
+        }
+        for (TIstanza &i : lista)
+            Metti(std::move(i));
+    }
+
     void MettiInsieme(const QList<TIstanza> &blocco)
     {
         double h = 0;
@@ -577,24 +641,50 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
     // Instances of the keep-together group being printed, placed as one block when it ends.
     QList<TIstanza> blocco;
     int gruppoInsieme = -1;
-    auto metti = [&](const QList<TIstanza> &lista) {
+    auto metti = [&](QList<TIstanza> &&lista) {
         if (gruppoInsieme >= 0)
             blocco << lista;
         else
-            for (const TIstanza &i : lista)
-                s.Metti(i);
-    };
-    auto mettiTutte = [&](QList<TIstanza> &&lista) {
-        if (gruppoInsieme >= 0)
-            blocco << lista;
-        else
-            for (TIstanza &i : lista)
-                s.Metti(std::move(i));
+            s.MettiConSeguito(std::move(lista));
     };
     auto chiave = [&](TGruppoReport *g) -> QVariant {
         if (!g->Espressione.isEmpty())
             return Valuta(g->Espressione, g, p);
         return p ? p->Valore(g->Campo) : QVariant();
+    };
+    // Feet with something to print or run keep each record for when the group ends.
+    bool fotoPiedi = false;
+    for (const auto &g : FReport.Gruppi)
+        fotoPiedi |= !g->Piede->Componenti.empty() || g->Piede->BeforePrint || g->Piede->Altezza > 0
+                     || !g->Piede->EspressioneVisibile.isEmpty();
+    fotoPiedi &= p != nullptr;
+    std::unique_ptr<TFotoRecord> ultimo;
+    const QString nomePrincipale = FReport.Pipeline.toLower();
+    // A group's foot, once, on the group's last record: the kept one stands in for the pipeline,
+    // under its name too.
+    auto piede = [&](int k) {
+        TBandaReport *b = FReport.Gruppi[size_t(k)]->Piede.get();
+        if (!ultimo)
+            return Costruisci(b, p);
+        FPipeline.insert(nomePrincipale, ultimo.get());
+        try {
+            QList<TIstanza> r = Costruisci(b, ultimo.get());
+            FPipeline.insert(nomePrincipale, p);
+            return r;
+        } catch (...) {
+            FPipeline.insert(nomePrincipale, p);
+            throw;
+        }
+    };
+    auto chiudiGruppi = [&](int dal) {
+        for (int k = nGruppi - 1; k >= dal; --k) {
+            metti(piede(k));
+            if (gruppoInsieme == k) {
+                s.MettiInsieme(blocco);
+                blocco.clear();
+                gruppoInsieme = -1;
+            }
+        }
     };
     try {
         if (p)
@@ -602,7 +692,6 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
         s.Titolo = Costruisci(FReport.Titolo.get(), p);
         s.NuovaPagina();
         QList<QVariant> chiavi;
-        QList<QList<TIstanza>> piedi(nGruppi);
         bool primo = true;
         const bool conDati = p != nullptr;
         bool fatto = false;
@@ -617,14 +706,7 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                     break;
                 }
             if (!primo)
-                for (int k = nGruppi - 1; k >= cambia; --k) {
-                    metti(piedi[k]);
-                    if (gruppoInsieme == k) {
-                        s.MettiInsieme(blocco);
-                        blocco.clear();
-                        gruppoInsieme = -1;
-                    }
-                }
+                chiudiGruppi(cambia);
             for (int k = cambia; k < nGruppi; ++k) {
                 TGruppoReport *g = FReport.Gruppi[size_t(k)].get();
                 if (g->NuovaPagina && !primo && !s.PaginaVuota && gruppoInsieme < 0)
@@ -635,25 +717,16 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
             }
             chiavi = nuove;
             primo = false;
-            mettiTutte(Costruisci(FReport.Dettaglio.get(), p));
-            // Group feet read the group's last record: they are made before moving on.
-            for (int k = 0; k < nGruppi; ++k)
-                piedi[k] = Costruisci(FReport.Gruppi[size_t(k)]->Piede.get(), p);
+            metti(Costruisci(FReport.Dettaglio.get(), p));
+            if (fotoPiedi)
+                ultimo = std::make_unique<TFotoRecord>(*p);
             if (conDati)
                 p->Successivo();
             fatto = true;
         }
         if (!primo)
-            for (int k = nGruppi - 1; k >= 0; --k) {
-                metti(piedi[k]);
-                if (gruppoInsieme == k) {
-                    s.MettiInsieme(blocco);
-                    blocco.clear();
-                    gruppoInsieme = -1;
-                }
-            }
-        for (const TIstanza &i : Costruisci(FReport.Riepilogo.get(), p))
-            s.Metti(i);
+            chiudiGruppi(0);
+        s.MettiConSeguito(Costruisci(FReport.Riepilogo.get(), p));
         s.ChiudiPagina();
         if (p)
             p->Chiudi();
