@@ -44,11 +44,11 @@ struct Dati {
 const QByteArray Testa = "<?xml version=\"1.0\"?>\n<ReportKP7 versione=\"1\" pipeline=\"Righe\">\n"
                          "<Pagina larghezza=\"100\" altezza=\"100\" margini=\"0 0 0 0\"/>\n";
 
-TDocumentoReport Genera(const QByteArray &corpo, Dati &d)
+TDocumentoReport Genera(const QByteArray &corpo, Dati &d, bool controllaCampi = true)
 {
     TOpzioniModello opzioni;
     opzioni.Pipeline = {&d.righe, &d.cambi};
-    opzioni.ControllaPipeline = true;
+    opzioni.ControllaPipeline = controllaCampi;
     auto r = LeggiModello(Testa + corpo + "\n</ReportKP7>\n", QStringLiteral("prova.rtm"), opzioni);
     TGeneratoreReport g(*r);
     g.AggiungiPipeline(&d.righe);
@@ -59,11 +59,12 @@ TDocumentoReport Genera(const QByteArray &corpo, Dati &d)
     return doc;
 }
 
+// Loaded without the module's fields checked, as a caller may: the print itself stops on them.
 QString ErroreDiStampa(const QByteArray &corpo)
 {
     Dati d;
     try {
-        Genera(corpo, d);
+        Genera(corpo, d, false);
     } catch (const ERBException &e) {
         return e.Message();
     }
@@ -160,6 +161,43 @@ TEST(MotoreEspressioni, IlModelloControllaLeEspressioniAlCaricamento)
                                        QString::fromUtf8(c.fine))
                 << e.Message().toStdString();
         }
+    }
+}
+
+// With the module's pipelines, the fields an expression reads must be theirs.
+TEST(MotoreEspressioni, ICampiDelleEspressioniSonoDelModulo)
+{
+    Dati d;
+    TOpzioniModello opzioni;
+    opzioni.Pipeline = {&d.righe, &d.cambi};
+    opzioni.ControllaPipeline = true;
+    struct Caso {
+        const char *corpo;
+        const char *fine;  // empty: loads
+    } casi[] = {
+        {"<Banda tipo=\"Dettaglio\"><Calcolo nome=\"K\" espressione=\"Importo + Sconto\"/></Banda>",
+         "riga 4, Calcolo 'K': il campo 'Sconto' non esiste nella pipeline 'Righe'."},
+        {"<Banda tipo=\"Dettaglio\"><Calcolo nome=\"K\" espressione=\"Listino['Prezzo']\"/></Banda>",
+         "riga 4, Calcolo 'K': la pipeline 'Listino' non esiste."},
+        {"<Banda tipo=\"Dettaglio\"><Etichetta nome=\"E\" pipeline=\"Cambi\" visibile=\"Codice = 'a'\"/></Banda>",
+         "riga 4, Etichetta 'E': il campo 'Codice' non esiste nella pipeline 'Cambi'."},
+        {"<Gruppo nome=\"G\" espressione=\"Copy(Cod, 1, 1)\"/>",
+         "riga 4, Gruppo 'G': il campo 'Cod' non esiste nella pipeline 'Righe'."},
+        {"<Banda tipo=\"Dettaglio\"><Etichetta nome=\"E\" pipeline=\"Cambi\" visibile=\"Tasso &gt; Righe['Importo']\"/>"
+         "<Calcolo nome=\"C\" pipeline=\"Cambi\" espressione=\"TASSO * 2\"/></Banda>",
+         ""},
+    };
+    for (const Caso &c : casi) {
+        QString errore;
+        try {
+            LeggiModello(Testa + c.corpo + "\n</ReportKP7>", QStringLiteral("prova.rtm"), opzioni);
+        } catch (const ERBException &e) {
+            errore = e.Message();
+        }
+        const QString atteso = *c.fine ? QStringLiteral("Il modello di stampa 'prova.rtm' non può essere letto: ") +
+                                             QString::fromUtf8(c.fine)
+                                       : QString();
+        EXPECT_EQ(errore, atteso) << errore.toStdString();
     }
 }
 

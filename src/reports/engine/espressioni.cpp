@@ -632,6 +632,28 @@ TRBEspressione TRBEspressione::Analizza(const QString &testo)
     return e;
 }
 
+namespace
+{
+void RaccogliCampi(const TNodoEspressione &n, QList<QPair<QString, QString>> &campi)
+{
+    if (n.Tipo == TTipoNodo::Campo) {
+        const QPair<QString, QString> campo(n.Pipeline, n.Nome);
+        if (!campi.contains(campo))
+            campi.append(campo);
+    }
+    for (const auto &figlio : n.Figli)
+        RaccogliCampi(*figlio, campi);
+}
+} // namespace
+
+QList<QPair<QString, QString>> TRBEspressione::Campi() const
+{
+    QList<QPair<QString, QString>> campi;
+    if (FRadice)
+        RaccogliCampi(*FRadice, campi);
+    return campi;
+}
+
 QVariant TRBEspressione::Valuta(const IContestoEspressione &contesto, const QString &componente) const
 {
     if (!FRadice)

@@ -11,6 +11,8 @@
 
 #include "reports/engine/errore_report.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -40,6 +42,8 @@ class TRBEspressione
     static TRBEspressione Analizza(const QString &testo);
 
     bool Vuota() const { return !FRadice; }
+    // The fields the expression reads, as (pipeline, field): an empty pipeline is the component's.
+    QList<QPair<QString, QString>> Campi() const;
     QString Testo() const { return FTesto; }
 
     // Evaluates against the context; a fault (division by zero, unknown field, wrong argument)

@@ -311,7 +311,8 @@ QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *princi
         return TestoCampo ? TestoCampo(c, p) : TestoCampoPredefinito(c, p);
     }
     case TTipoComponente::Calcolo:
-        return TestoConFormato(Valuta(c->Espressione, c, principale), c->Formato);
+        return TestoConFormato(Valuta(c->Espressione, c, c->Pipeline.isEmpty() ? principale : Pipeline(c->Pipeline, c)),
+                               c->Formato);
     case TTipoComponente::Variabile:
         switch (c->Variabile) {
         case TTipoVariabile::Data: return Adesso.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -365,7 +366,9 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
 {
     for (const auto &cp : lista) {
         TComponenteReport *c = cp.get();
-        if (!Visibile(c, pipeline))
+        // A component's expressions read its own pipeline when it names one.
+        if (!Visibile(c, c->Tipo() != TTipoComponente::SottoReport && !c->Pipeline.isEmpty() ? Pipeline(c->Pipeline, c)
+                                                                                               : pipeline))
             continue;
         QRectF r(MmInUnita(c->Posizione.x()) + origine.x(), MmInUnita(c->Posizione.y()) + origine.y(),
                  MmInUnita(c->Posizione.width()), MmInUnita(c->Posizione.height()));
