@@ -64,6 +64,7 @@ const TCoppia Coppie[] = {
     {"PDF di 1.000 pagine: ScriviPdf / i loro testi disegnati su QPdfWriter", "BM_Report_Pdf", 1.3},
     {"100.000 righe di dieci campi: StampaRiga / ciclo che formatta e allinea", "BM_StampaAghi_Righe", 2.0},
     {"stampa ad aghi salvata di 10.000 pagine, ultima pagina: apertura / lettura e decodifica delle righe", "BM_StampaAghi_Apertura", 1.5},
+    {"1.000.000 di FormatFloat(FormatoNumero('fnValoreIT'), Importo): espressione / FormatFloat", "BM_Espressione_FormatFloat", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -2,6 +2,7 @@
 
 #include "crm/registra_crm.h"
 #include "platform/programmi.h"
+#include "reports/engine/componenti_report.h"
 #include "reports/engine/funzioni_report.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
@@ -36,6 +37,7 @@ struct TFineProcesso {
         InstallaServiziDitta(nullptr);
         InstallaUiServices(nullptr);
         RimuoviFunzioniReport();
+        RimuoviComponentiReport();
     }
 };
 }  // namespace
@@ -50,8 +52,10 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     RegistraClassiCRM();
     RegistraColoriGriglieDatiINI();
     RegistraEmailDatiINI();
-    // The report templates' expressions are read against these when they load.
+    // The report templates' expressions are read against these when they load; the palette
+    // holds the components a template may name.
     RegistraFunzioniReport();
+    RegistraComponentiReport();
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();

@@ -74,7 +74,7 @@ QString Errore(const QByteArray &xml, const TOpzioniModello &opzioni = {})
 {
     try {
         LeggiModello(xml, QStringLiteral("prova.rtm"), opzioni);
-    } catch (const EErroreReport &e) {
+    } catch (const ERBException &e) {
         return e.Message();
     }
     return QString();

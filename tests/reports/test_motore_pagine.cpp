@@ -281,7 +281,7 @@ TEST(GeneratoreReport, ErroriNominanoLOggetto)
              r.Dettaglio->Aggiungi(TTipoComponente::Calcolo, QStringLiteral("Totale"), QRectF(0, 0, 5, 5))->Espressione =
                  QStringLiteral("1/0");
          },
-         QStringLiteral("L'oggetto 'Totale' ha un'espressione ma il report non sa calcolarla.")},
+         QStringLiteral("Errore nell'espressione del componente 'Totale' (colonna 2): divisione per zero.")},
         {[](TReport &r) {
              auto *b = r.Dettaglio->Aggiungi(TTipoComponente::Barcode, QStringLiteral("Ean"), QRectF(0, 0, 30, 8));
              b->Testo = QStringLiteral("ABC");
@@ -298,7 +298,7 @@ TEST(GeneratoreReport, ErroriNominanoLOggetto)
         try {
             g.Genera(doc);
             ADD_FAILURE() << c.messaggio.toStdString();
-        } catch (const EErroreReport &e) {
+        } catch (const ERBException &e) {
             EXPECT_TRUE(e.Message().startsWith(c.messaggio)) << e.Message().toStdString();
         }
         EXPECT_TRUE(doc.Pagine.isEmpty());
@@ -331,14 +331,14 @@ TEST(GeneratoreReport, SottoreportEEspressioniDalValutatore)
         if (e == QLatin1String("Pari"))
             return righe.p.Record() % 2 == 0;
         if (righe.p.Record() == 2)
-            throw EErroreReport(QStringLiteral("Divisione per zero nel componente '%1'.").arg(o->Nome));
+            throw ERBException(QStringLiteral("Divisione per zero nel componente '%1'.").arg(o->Nome));
         return righe.p.Record() * 2;
     };
     TDocumentoReport doc;
     try {
         g.Genera(doc);
         ADD_FAILURE();
-    } catch (const EErroreReport &e) {
+    } catch (const ERBException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Divisione per zero nel componente 'Doppio'."));
     }
     EXPECT_TRUE(doc.Pagine.isEmpty());

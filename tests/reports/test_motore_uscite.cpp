@@ -142,7 +142,7 @@ TEST(UsciteReport, ArchiviEstraneiOTroncatiRifiutati)
         try {
             LeggiArchivio(file);
             ADD_FAILURE() << c.contenuto.size();
-        } catch (const EErroreReport &err) {
+        } catch (const ERBException &err) {
             EXPECT_EQ(err.Message(), c.messaggio.arg(file)) << c.contenuto.size();
         }
     }

@@ -21,7 +21,7 @@ bool ScriviPdf(const TDocumentoReport &documento, const QString &file, const TPr
 {
     QSaveFile uscita(file);
     if (!uscita.open(QIODevice::WriteOnly))
-        throw EErroreReport(QStringLiteral("Il file '%1' non può essere scritto: %2").arg(file, uscita.errorString()));
+        throw ERBException(QStringLiteral("Il file '%1' non può essere scritto: %2").arg(file, uscita.errorString()));
     {
         QPdfWriter pdf(&uscita);
         pdf.setResolution(1200);
@@ -31,7 +31,7 @@ bool ScriviPdf(const TDocumentoReport &documento, const QString &file, const TPr
                                       QPageLayout::Portrait, QMarginsF()));
         QPainter p;
         if (!p.begin(&pdf))
-            throw EErroreReport(QStringLiteral("Il file '%1' non può essere scritto.").arg(file));
+            throw ERBException(QStringLiteral("Il file '%1' non può essere scritto.").arg(file));
         const int m = int(documento.Pagine.size());
         for (int i = 0; i < m; ++i) {
             if (!Avanza(progresso, i + 1, m)) {
@@ -49,7 +49,7 @@ bool ScriviPdf(const TDocumentoReport &documento, const QString &file, const TPr
         p.end();
     }
     if (!uscita.commit())
-        throw EErroreReport(QStringLiteral("Il file '%1' non può essere scritto: %2").arg(file, uscita.errorString()));
+        throw ERBException(QStringLiteral("Il file '%1' non può essere scritto: %2").arg(file, uscita.errorString()));
     return true;
 }
 
@@ -68,7 +68,7 @@ void ScriviArchivio(const TDocumentoReport &documento, const QString &file)
     }
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly))
-        throw EErroreReport(QStringLiteral("La stampa '%1' non può essere salvata: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("La stampa '%1' non può essere salvata: %2").arg(file, f.errorString()));
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
     s.writeRawData(FirmaArchivio.constData(), int(FirmaArchivio.size()));
@@ -81,19 +81,19 @@ void ScriviArchivio(const TDocumentoReport &documento, const QString &file)
     for (const QByteArray &b : pagine)
         s.writeRawData(b.constData(), int(b.size()));
     if (s.status() != QDataStream::Ok || !f.commit())
-        throw EErroreReport(QStringLiteral("La stampa '%1' non può essere salvata: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("La stampa '%1' non può essere salvata: %2").arg(file, f.errorString()));
 }
 
 TDocumentoReport LeggiArchivio(const QString &file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw EErroreReport(QStringLiteral("La stampa '%1' non può essere aperta: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("La stampa '%1' non può essere aperta: %2").arg(file, f.errorString()));
     const auto estranea = [&] {
-        return EErroreReport(QStringLiteral("La stampa '%1' non è stata creata da KP7 Lirra e non può essere aperta.").arg(file));
+        return ERBException(QStringLiteral("La stampa '%1' non è stata creata da KP7 Lirra e non può essere aperta.").arg(file));
     };
     const auto rovinata = [&] {
-        return EErroreReport(QStringLiteral("La stampa '%1' è danneggiata o incompleta e non può essere aperta.").arg(file));
+        return ERBException(QStringLiteral("La stampa '%1' è danneggiata o incompleta e non può essere aperta.").arg(file));
     };
     if (f.read(FirmaArchivio.size()) != FirmaArchivio)
         throw estranea();
@@ -104,7 +104,7 @@ TDocumentoReport LeggiArchivio(const QString &file)
     if (s.status() != QDataStream::Ok)
         throw rovinata();
     if (versione != VersioneArchivio)
-        throw EErroreReport(QStringLiteral("La stampa '%1' è di una versione (%2) che questo programma non sa aprire.")
+        throw ERBException(QStringLiteral("La stampa '%1' è di una versione (%2) che questo programma non sa aprire.")
                                 .arg(file)
                                 .arg(versione));
     TDocumentoReport d;

@@ -40,7 +40,8 @@ constexpr int ProfonditaMassima = 1000;
 
 [[noreturn]] void ErroreSintassi(int colonna, const QString &motivo)
 {
-    throw ERBException(QStringLiteral("Espressione non valida alla colonna %1: %2.").arg(colonna).arg(motivo), colonna);
+    throw ERBException(QStringLiteral("Espressione non valida alla colonna %1: %2.").arg(colonna).arg(motivo), colonna,
+                       motivo);
 }
 
 void Aggiungi(TNodoEspressione &padre, TNodo figlio)
@@ -403,7 +404,32 @@ class TAnalizzatore
                          ? TTipoNodo::Condizione
                          : TTipoNodo::Chiamata;
         nodo->Funzione = std::move(funzione);
+        Riduci(*nodo);
         return nodo;
+    }
+
+    // A constant function of constant arguments becomes its value; one that fails keeps its call,
+    // so that the print stops on it naming the component.
+    static void Riduci(TNodoEspressione &nodo)
+    {
+        if (nodo.Tipo != TTipoNodo::Chiamata || !nodo.Funzione->Costante())
+            return;
+        TRBParametri parametri;
+        for (const auto &figlio : nodo.Figli) {
+            if (figlio->Tipo != TTipoNodo::Costante)
+                return;
+            parametri.append(figlio->Costante);
+        }
+        const qsizetype attesi = parametri.size();
+        try {
+            nodo.Funzione->Esegui(parametri);
+        } catch (const EXError &) {
+            return;
+        }
+        nodo.Costante = parametri.size() > attesi ? parametri[attesi] : QVariant();
+        nodo.Tipo = TTipoNodo::Costante;
+        nodo.Funzione.reset();
+        nodo.Figli.clear();
     }
 
     std::vector<TSimbolo> FSimboli;
@@ -606,6 +632,28 @@ TRBEspressione TRBEspressione::Analizza(const QString &testo)
     return e;
 }
 
+namespace
+{
+void RaccogliCampi(const TNodoEspressione &n, QList<QPair<QString, QString>> &campi)
+{
+    if (n.Tipo == TTipoNodo::Campo) {
+        const QPair<QString, QString> campo(n.Pipeline, n.Nome);
+        if (!campi.contains(campo))
+            campi.append(campo);
+    }
+    for (const auto &figlio : n.Figli)
+        RaccogliCampi(*figlio, campi);
+}
+} // namespace
+
+QList<QPair<QString, QString>> TRBEspressione::Campi() const
+{
+    QList<QPair<QString, QString>> campi;
+    if (FRadice)
+        RaccogliCampi(*FRadice, campi);
+    return campi;
+}
+
 QVariant TRBEspressione::Valuta(const IContestoEspressione &contesto, const QString &componente) const
 {
     if (!FRadice)
@@ -620,13 +668,27 @@ QVariant TRBEspressione::Valuta(const IContestoEspressione &contesto, const QStr
                                .arg(componente)
                                .arg(e.Colonna)
                                .arg(motivo),
-                           e.Colonna);
+                           e.Colonna, motivo);
     }
+}
+
+QString ControllaEspressioneReport(const QString &testo)
+{
+    try {
+        TRBEspressione::Analizza(testo);
+    } catch (const ERBException &e) {
+        return QStringLiteral("colonna %1: %2").arg(e.Colonna()).arg(e.Motivo());
+    }
+    return QString();
 }
 
 QString TRBEspressione::ValutaTesto(const IContestoEspressione &contesto, const QString &componente) const
 {
-    return TestoValoreReport(Valuta(contesto, componente));
+    QVariant valore = Valuta(contesto, componente);
+    // A text result is handed over, not copied.
+    if (valore.typeId() == QMetaType::QString)
+        return std::move(*static_cast<QString *>(valore.data()));
+    return TestoValoreReport(valore);
 }
 
 QString TestoValoreReport(const QVariant &valore)

@@ -9,23 +9,13 @@
 // the weakest: or; and; not; comparisons; + -; * /; unary minus. Comparisons bind tighter than
 // and/or, so "A = 1 and B = 2" reads as a template author means it.
 
-#include "base/errori.h"
+#include "reports/engine/errore_report.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-// An error of the report's expressions and functions. A parse error carries its column (1 on the
-// first character); a run-time error names the component.
-class ERBException : public EXError
-{
-  public:
-    explicit ERBException(QString messaggio, int colonna = 0) : EXError(std::move(messaggio)), FColonna(colonna) {}
-    int Colonna() const noexcept { return FColonna; }
-
-  private:
-    int FColonna;
-};
 
 // What an expression reads from the report while it is being generated.
 class IContestoEspressione
@@ -52,6 +42,8 @@ class TRBEspressione
     static TRBEspressione Analizza(const QString &testo);
 
     bool Vuota() const { return !FRadice; }
+    // The fields the expression reads, as (pipeline, field): an empty pipeline is the component's.
+    QList<QPair<QString, QString>> Campi() const;
     QString Testo() const { return FTesto; }
 
     // Evaluates against the context; a fault (division by zero, unknown field, wrong argument)
@@ -65,6 +57,9 @@ class TRBEspressione
     std::shared_ptr<const TNodoEspressione> FRadice;
     QString FTesto;
 };
+
+// Why a template's expression does not parse ("colonna 7: manca ')'"), empty when it does.
+QString ControllaEspressioneReport(const QString &testo);
 
 // The printed form of an expression's value (see ValutaTesto).
 QString TestoValoreReport(const QVariant &valore);

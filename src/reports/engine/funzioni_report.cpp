@@ -305,6 +305,16 @@ QString Stringa(const QVariant &v)
     return TestoValoreReport(v);
 }
 
+// A text argument read in place, any other through its printed form: the masks of the formatters
+// are read on every record.
+const QString &TestoDi(const QVariant &v, QString &appoggio)
+{
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString *>(v.constData());
+    appoggio = TestoValoreReport(v);
+    return appoggio;
+}
+
 double Reale(const QVariant &v)
 {
     double d = 0;
@@ -326,9 +336,10 @@ class TFunzioneTabella : public TRBSystemFunction
 {
   public:
     using TCorpo = QVariant (*)(const TRBParametri &);
-    TFunzioneTabella(const char *nome, QString categoria, const char *firma, int parametri, TCorpo corpo)
+    TFunzioneTabella(const char *nome, QString categoria, const char *firma, int parametri, TCorpo corpo,
+                     bool costante)
         : FNome(QLatin1StringView(nome)), FCategoria(std::move(categoria)), FFirma(QLatin1StringView(firma)),
-          FParametri(parametri), FCorpo(corpo)
+          FParametri(parametri), FCorpo(corpo), FCostante(costante)
     {
     }
     QString Nome() const override { return FNome; }
@@ -336,29 +347,35 @@ class TFunzioneTabella : public TRBSystemFunction
     QString Firma() const override { return FFirma; }
     int NumeroParametri() const override { return FParametri; }
     void Esegui(TRBParametri &parametri) const override { parametri.append(FCorpo(parametri)); }
+    bool Costante() const override { return FCostante; }
 
   private:
     QString FNome, FCategoria, FFirma;
     int FParametri;
     TCorpo FCorpo;
+    bool FCostante;
 };
 
 class TFunzioneZentrova : public TRBFunction
 {
   public:
-    TFunzioneZentrova(const char *nome, const char *firma, int parametri, TFunzioneTabella::TCorpo corpo)
-        : FNome(QLatin1StringView(nome)), FFirma(QLatin1StringView(firma)), FParametri(parametri), FCorpo(corpo)
+    TFunzioneZentrova(const char *nome, const char *firma, int parametri, TFunzioneTabella::TCorpo corpo,
+                      bool costante)
+        : FNome(QLatin1StringView(nome)), FFirma(QLatin1StringView(firma)), FParametri(parametri), FCorpo(corpo),
+          FCostante(costante)
     {
     }
     QString Nome() const override { return FNome; }
     QString Firma() const override { return FFirma; }
     int NumeroParametri() const override { return FParametri; }
     void Esegui(TRBParametri &parametri) const override { parametri.append(FCorpo(parametri)); }
+    bool Costante() const override { return FCostante; }
 
   private:
     QString FNome, FFirma;
     int FParametri;
     TFunzioneTabella::TCorpo FCorpo;
+    bool FCostante;
 };
 
 void RegistraZentrova()
@@ -371,7 +388,10 @@ void RegistraZentrova()
     };
     static const TRiga righe[] = {
         {"FormatoNumero", "function FormatoNumero(const Formato: string): string;", 1,
-         [](const TRBParametri &p) { return QVariant(FormatoNumero(Stringa(p[0]))); }},
+         [](const TRBParametri &p) {
+             QString appoggio;
+             return QVariant(FormatoNumero(TestoDi(p[0], appoggio)));
+         }},
         {"gUtente", "function gUtente: TGUtente;", 0,
          [](const TRBParametri &) { return QVariant::fromValue<TRBOggetto *>(&TGUtente::Istanza()); }},
         {"LeggiConfigVar",
@@ -385,8 +405,10 @@ void RegistraZentrova()
          "string;",
          3, [](const TRBParametri &p) { return QVariant(DbLookup(Stringa(p[0]), Stringa(p[1]), Stringa(p[2]))); }},
     };
+    // The formats are the open company's, fixed while it prints; the others read the database.
     for (const TRiga &r : righe)
-        RegistroFunzioniReport().Registra(std::make_shared<TFunzioneZentrova>(r.Nome, r.Firma, r.Parametri, r.Corpo));
+        RegistroFunzioniReport().Registra(std::make_shared<TFunzioneZentrova>(
+            r.Nome, r.Firma, r.Parametri, r.Corpo, qstrcmp(r.Nome, "FormatoNumero") == 0));
 }
 
 void RegistraComuni()
@@ -401,12 +423,14 @@ void RegistraComuni()
     static const TRiga righe[] = {
         {"FormatFloat", "Conversione", "function FormatFloat(const Format: string; Value: Extended): string;", 2,
          [](const TRBParametri &p) {
-             return p[1].isNull() ? QVariant(QString()) : QVariant(FormatFloat(Stringa(p[0]), Reale(p[1])));
+             QString appoggio;
+             return p[1].isNull() ? QVariant(QString()) : QVariant(FormatFloat(TestoDi(p[0], appoggio), Reale(p[1])));
          }},
         {"FormatDateTime", "Conversione", "function FormatDateTime(const Format: string; DateTime: TDateTime): string;",
          2,
          [](const TRBParametri &p) {
-             return p[1].isNull() ? QVariant(QString()) : QVariant(FormatDateTime(Stringa(p[0]), Reale(p[1])));
+             QString appoggio;
+             return p[1].isNull() ? QVariant(QString()) : QVariant(FormatDateTime(TestoDi(p[0], appoggio), Reale(p[1])));
          }},
         {"IntToStr", "Conversione", "function IntToStr(Value: Integer): string;", 1,
          [](const TRBParametri &p) {
@@ -438,9 +462,10 @@ void RegistraComuni()
         {"IIf", "Varie", "function IIf(Condition: Boolean; TrueValue, FalseValue: Variant): Variant;", 3,
          [](const TRBParametri &p) { return p[0].toBool() ? p[1] : p[2]; }},
     };
+    // All of them work on their arguments alone.
     for (const TRiga &r : righe)
-        RegistroFunzioniReport().Registra(std::make_shared<TFunzioneTabella>(r.Nome, QLatin1StringView(r.Categoria),
-                                                                             r.Firma, r.Parametri, r.Corpo));
+        RegistroFunzioniReport().Registra(std::make_shared<TFunzioneTabella>(
+            r.Nome, QLatin1StringView(r.Categoria), r.Firma, r.Parametri, r.Corpo, true));
 }
 
 } // namespace

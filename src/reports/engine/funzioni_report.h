@@ -35,6 +35,9 @@ class TRBSystemFunction
     virtual QString Firma() const = 0;
     virtual int NumeroParametri() const = 0;
     virtual void Esegui(TRBParametri &parametri) const = 0;
+    // The same arguments give the same result while a print runs (no data read, nothing changed):
+    // a call with constant arguments is then worked out once, when the expression is parsed.
+    virtual bool Costante() const { return false; }
 };
 
 // The suite's functions.

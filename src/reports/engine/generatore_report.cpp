@@ -1,6 +1,10 @@
 #include "reports/engine/generatore_report.h"
 
+#include "base/formato.h"
+#include "data/campi.h"
+#include "data/formati.h"
 #include "reports/engine/barcode_report.h"
+#include "reports/engine/funzioni_report.h"
 #include "reports/engine/pipeline_report.h"
 
 #include <QFontMetricsF>
@@ -13,14 +17,82 @@
 namespace {
 constexpr int ProfonditaMassima = 8;
 
-QString AlTesto(const QVariant &v)
+// A component's format as a mask: a number kind's name stands for its display format ("fnNessuno"
+// for none); anything else is a mask already.
+QString Maschera(const QString &formato)
+{
+    if (formato.isEmpty())
+        return formato;
+    const TFormatoNumero k = FormatoNumeroDaNome(formato);
+    if (k != fnNessuno)
+        return Formati().GetDisplay(k);
+    return formato.compare(QLatin1StringView("fnNessuno"), Qt::CaseInsensitive) == 0 ? QString() : formato;
+}
+
+QString ConMaschera(const QVariant &v, const QString &maschera)
 {
     if (v.isNull())
         return QString();
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
+    if (!maschera.isEmpty()) {
+        double d = 0;
+        // A mask the formatter cannot apply leaves the value as it prints plain.
+        try {
+            if (DataValoreReport(v, d))
+                return FormatDateTime(maschera, d);
+            if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::Bool && NumeroValoreReport(v, d))
+                return FormatFloat(maschera, d);
+        } catch (const EXError &) {
+        }
+    }
+    return TestoValoreReport(v);
 }
+
+// A record's values and texts kept after its pipeline moved on: group feet print when the next
+// record shows the group ended, and read the group's last record from here.
+class TFotoRecord : public TPipelineReport {
+public:
+    explicit TFotoRecord(TPipelineReport &origine) : FOrigine(&origine)
+    {
+        Nome = origine.Nome;
+        FCampi = origine.Campi();
+        FValori.reserve(FCampi.size());
+        FTesti.reserve(FCampi.size());
+        for (const QString &c : std::as_const(FCampi)) {
+            FValori << origine.Valore(c);
+            FTesti << origine.Testo(c);
+        }
+    }
+    TPipelineReport *Origine() const { return FOrigine; }
+    void Apri() override {}
+    void Chiudi() override {}
+    bool Eof() const override { return false; }
+    void Successivo() override {}
+    int Conteggio() const override { return FOrigine->Conteggio(); }
+    QStringList Campi() const override { return FCampi; }
+    QVariant Valore(const QString &alias) const override
+    {
+        const qsizetype i = Indice(alias);
+        return i < 0 ? QVariant() : FValori[i];
+    }
+    QString Testo(const QString &alias) const override
+    {
+        const qsizetype i = Indice(alias);
+        return i < 0 ? QString() : FTesti[i];
+    }
+
+private:
+    qsizetype Indice(const QString &alias) const
+    {
+        for (qsizetype i = 0; i < FCampi.size(); ++i)
+            if (FCampi[i].compare(alias, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    TPipelineReport *FOrigine;
+    QStringList FCampi;
+    QList<QVariant> FValori;
+    QStringList FTesti;
+};
 }  // namespace
 
 QFont FontReport(const QString &descrizione)
@@ -115,6 +187,82 @@ struct TGeneratoreReport::TIstanza {
     }
 };
 
+// What the expressions read: fields of the printing object's pipeline, or of any named one.
+class TGeneratoreReport::TContesto : public IContestoEspressione {
+public:
+    explicit TContesto(TGeneratoreReport &g) : G(g) {}
+    bool ValoreCampo(const QString &pipeline, const QString &campo, QVariant &valore) const override
+    {
+        TPipelineReport *p = pipeline.isEmpty() ? G.FPipelineAttuale : G.FPipeline.value(pipeline.toLower());
+        if (!p || !p->HaCampo(campo))
+            return false;
+        valore = p->Valore(campo);
+        return true;
+    }
+
+private:
+    TGeneratoreReport &G;
+};
+
+TGeneratoreReport::TGeneratoreReport(TReport &report) : FReport(report), FContesto(std::make_unique<TContesto>(*this))
+{
+    Valutatore = [this](const QString &testo, TOggettoReport *oggetto) { return ValutaEspressione(testo, oggetto); };
+}
+
+TGeneratoreReport::~TGeneratoreReport() = default;
+
+QVariant TGeneratoreReport::ValutaEspressione(const QString &testo, TOggettoReport *oggetto)
+{
+    auto it = FEspressioni.constFind(testo);
+    if (it == FEspressioni.cend()) {
+        try {
+            it = FEspressioni.insert(testo, TRBEspressione::Analizza(testo));
+        } catch (const ERBException &e) {
+            // A report built in code meets its expressions here first.
+            throw ERBException(QStringLiteral("Errore nell'espressione del componente '%1' (colonna %2): %3.")
+                                   .arg(oggetto->Nome)
+                                   .arg(e.Colonna())
+                                   .arg(e.Motivo()),
+                               e.Colonna(), e.Motivo());
+        }
+    }
+    return it->Valuta(*FContesto, oggetto->Nome);
+}
+
+QVariant TGeneratoreReport::Valuta(const QString &testo, TOggettoReport *oggetto, TPipelineReport *pipeline)
+{
+    if (!Valutatore)
+        throw ERBException(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(oggetto->Nome));
+    FPipelineAttuale = pipeline;
+    return Valutatore(testo, oggetto);
+}
+
+QString TGeneratoreReport::TestoConFormato(const QVariant &valore, const QString &formato)
+{
+    return ConMaschera(valore, Maschera(formato));
+}
+
+QString TGeneratoreReport::TestoCampoPredefinito(TComponenteReport *c, TPipelineReport *p)
+{
+    if (c->Tipo() != TTipoComponente::XDBText && c->Formato.isEmpty())
+        return p->Testo(c->Campo);
+    const QVariant v = p->Valore(c->Campo);
+    if (v.isNull())
+        return QString();
+    if (c->Tipo() != TTipoComponente::XDBText)
+        return TestoConFormato(v, c->Formato);
+    // The dictionary speaks of the dataset's field, whatever alias the pipeline gives it.
+    auto *foto = dynamic_cast<TFotoRecord *>(p);
+    auto *db = dynamic_cast<TPipelineDB *>(foto ? foto->Origine() : p);
+    TField *f = db ? db->Campo(c->Campo) : nullptr;
+    TDataSet *ds = f ? f->DataSet() : nullptr;
+    const QString campo = f ? f->FieldName() : QString();
+    const TFormatoNumero k = FormatoXDBText(ds, campo, FormatoNumeroDaNome(c->Formato));
+    const QString maschera = k != fnNessuno ? Formati().GetDisplay(k) : Maschera(c->Formato);
+    const QString testo = maschera.isEmpty() ? p->Testo(c->Campo) : ConMaschera(v, maschera);
+    return TestoXDBText(ds, campo, testo);
+}
+
 void TGeneratoreReport::AggiungiPipeline(TPipelineReport *p)
 {
     FPipeline.insert(p->Nome.toLower(), p);
@@ -126,12 +274,12 @@ TPipelineReport *TGeneratoreReport::Pipeline(const QString &nome, TOggettoReport
         return nullptr;
     TPipelineReport *p = FPipeline.value(nome.toLower());
     if (!p)
-        throw EErroreReport(QStringLiteral("Il componente '%1' legge la pipeline '%2', che il report non ha.")
+        throw ERBException(QStringLiteral("Il componente '%1' legge la pipeline '%2', che il report non ha.")
                                 .arg(chi->Nome, nome));
     return p;
 }
 
-bool TGeneratoreReport::Visibile(TOggettoReport *o)
+bool TGeneratoreReport::Visibile(TOggettoReport *o, TPipelineReport *pipeline)
 {
     if (o->BeforePrint)
         o->BeforePrint(o);
@@ -139,9 +287,14 @@ bool TGeneratoreReport::Visibile(TOggettoReport *o)
         return false;
     if (o->EspressioneVisibile.isEmpty())
         return true;
-    if (!Valutatore)
-        throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(o->Nome));
-    return Valutatore(o->EspressioneVisibile, o).toBool();
+    const QVariant v = Valuta(o->EspressioneVisibile, o, pipeline);
+    // A null (a field without a value) hides; anything but a truth value is the template's fault.
+    if (v.isNull())
+        return false;
+    if (v.typeId() != QMetaType::Bool)
+        throw ERBException(QStringLiteral("L'espressione di visibilità dell'oggetto '%1' deve dare True o False, non '%2'.")
+                               .arg(o->Nome, TestoValoreReport(v)));
+    return v.toBool();
 }
 
 QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *principale)
@@ -154,13 +307,12 @@ QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *princi
     case TTipoComponente::MemoDB: {
         TPipelineReport *p = c->Pipeline.isEmpty() ? principale : Pipeline(c->Pipeline, c);
         if (!p)
-            throw EErroreReport(QStringLiteral("Il componente '%1' legge un campo ma il report non ha una pipeline.").arg(c->Nome));
-        return TestoCampo ? TestoCampo(c, p) : p->Testo(c->Campo);
+            throw ERBException(QStringLiteral("Il componente '%1' legge un campo ma il report non ha una pipeline.").arg(c->Nome));
+        return TestoCampo ? TestoCampo(c, p) : TestoCampoPredefinito(c, p);
     }
     case TTipoComponente::Calcolo:
-        if (!Valutatore)
-            throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(c->Nome));
-        return AlTesto(Valutatore(c->Espressione, c));
+        return TestoConFormato(Valuta(c->Espressione, c, c->Pipeline.isEmpty() ? principale : Pipeline(c->Pipeline, c)),
+                               c->Formato);
     case TTipoComponente::Variabile:
         switch (c->Variabile) {
         case TTipoVariabile::Data: return Adesso.date().toString(QStringLiteral("dd/MM/yyyy"));
@@ -176,7 +328,7 @@ QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *princi
 void TGeneratoreReport::Sottoreport(TComponenteReport *c, QPointF origine, QList<TIstanza> &seguito, int profondita)
 {
     if (profondita >= ProfonditaMassima)
-        throw EErroreReport(QStringLiteral("Il sottoreport '%1' richiama se stesso o è annidato troppo a fondo.").arg(c->Nome));
+        throw ERBException(QStringLiteral("Il sottoreport '%1' richiama se stesso o è annidato troppo a fondo.").arg(c->Nome));
     TReport &sotto = *c->Sottoreport;
     TPipelineReport *p = Pipeline(sotto.Pipeline, c);
     auto sposta = [&](QList<TIstanza> lista) {
@@ -214,7 +366,9 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
 {
     for (const auto &cp : lista) {
         TComponenteReport *c = cp.get();
-        if (!Visibile(c))
+        // A component's expressions read its own pipeline when it names one.
+        if (!Visibile(c, c->Tipo() != TTipoComponente::SottoReport && !c->Pipeline.isEmpty() ? Pipeline(c->Pipeline, c)
+                                                                                               : pipeline))
             continue;
         QRectF r(MmInUnita(c->Posizione.x()) + origine.x(), MmInUnita(c->Posizione.y()) + origine.y(),
                  MmInUnita(c->Posizione.width()), MmInUnita(c->Posizione.height()));
@@ -267,7 +421,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
                     if (p)
                         op.Immagine.loadFromData(p->Valore(c->Campo).toByteArray());
                 } else if (!c->FileImmagine.isEmpty() && !op.Immagine.load(c->FileImmagine)) {
-                    throw EErroreReport(QStringLiteral("L'immagine '%1' del componente '%2' non può essere letta.")
+                    throw ERBException(QStringLiteral("L'immagine '%1' del componente '%2' non può essere letta.")
                                             .arg(c->FileImmagine, c->Nome));
                 }
                 break;
@@ -283,7 +437,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
                 TBarcodeVettoriale b;
                 QString errore;
                 if (!DisegnaBarcode(c->TipoBarcode, dati, b, errore))
-                    throw EErroreReport(QStringLiteral("Il codice a barre '%1' non può essere stampato: %2").arg(c->Nome, errore));
+                    throw ERBException(QStringLiteral("Il codice a barre '%1' non può essere stampato: %2").arg(c->Nome, errore));
                 // zint's units scaled into the component, its proportions kept.
                 const double s = std::min(r.width() / b.Dimensione.width(), r.height() / b.Dimensione.height());
                 QTransform t;
@@ -326,7 +480,7 @@ void TGeneratoreReport::Componenti(const std::vector<std::unique_ptr<TComponente
 QList<TGeneratoreReport::TIstanza> TGeneratoreReport::Costruisci(TBandaReport *b, TPipelineReport *pipeline, int profondita)
 {
     QList<TIstanza> r;
-    if (!b || !Visibile(b))
+    if (!b || !Visibile(b, pipeline))
         return r;
     TIstanza ist;
     ist.Banda = b->Nome;
@@ -351,6 +505,8 @@ struct TGeneratoreReport::TStato {
     QList<QList<TOp>> Pagine;
     double Y = 0, Limite = 0, Alto = 0, Sinistra = 0;
     bool PaginaVuota = true;
+    // The title's instances, placed at the top of the first page, above its header.
+    QList<TIstanza> Titolo;
     int Colonna = 0;
     double FondoRiga = 0;
     bool Annullato = false;
@@ -397,6 +553,14 @@ struct TGeneratoreReport::TStato {
         Y = Alto;
         const double piede = R.PiePagina && R.PiePagina->Visible ? MmInUnita(R.PiePagina->Altezza) : 0;
         Limite = MmInUnita(R.PaginaEffettiva().height() - R.Margini.bottom()) - piede;
+        for (TIstanza &i : Titolo) {
+            if (Y + i.Altezza > Limite + 1e-6)
+                throw ERBException(QStringLiteral("La banda '%1' è più alta della pagina.").arg(i.Banda));
+            const double h = i.Altezza;
+            Piazza(i, Sinistra, Y);
+            Y += h;
+        }
+        Titolo.clear();
         for (TIstanza &i : G.Costruisci(R.Intestazione.get(), P)) {
             Piazza(i, Sinistra, Y);
             Y += i.Altezza;
@@ -439,9 +603,23 @@ struct TGeneratoreReport::TStato {
                 continue;
             }
             if (PaginaVuota)
-                throw EErroreReport(QStringLiteral("La banda '%1' è più alta della pagina.").arg(ist.Banda));
+                throw ERBException(QStringLiteral("La banda '%1' è più alta della pagina.").arg(ist.Banda));
             NuovaPagina();
         }
+    }
+
+    // A band and what its subreports print after it: the band does not stay alone at the foot of
+    // a page, it goes on with its first row.
+    void MettiConSeguito(QList<TIstanza> &&lista)
+    {
+        if (lista.size() > 1 && !lista[0].Dettaglio) {
+            const double h = lista[0].Altezza + lista[1].Altezza;
+            ChiudiRiga();
+            if (!PaginaVuota && Y + h > Limite + 1e-6 && Alto + h <= Limite + 1e-6)
+                NuovaPagina();
+        }
+        for (TIstanza &i : lista)
+            Metti(std::move(i));
     }
 
     void MettiInsieme(const QList<TIstanza> &blocco)
@@ -466,36 +644,57 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
     // Instances of the keep-together group being printed, placed as one block when it ends.
     QList<TIstanza> blocco;
     int gruppoInsieme = -1;
-    auto metti = [&](const QList<TIstanza> &lista) {
+    auto metti = [&](QList<TIstanza> &&lista) {
         if (gruppoInsieme >= 0)
             blocco << lista;
         else
-            for (const TIstanza &i : lista)
-                s.Metti(i);
-    };
-    auto mettiTutte = [&](QList<TIstanza> &&lista) {
-        if (gruppoInsieme >= 0)
-            blocco << lista;
-        else
-            for (TIstanza &i : lista)
-                s.Metti(std::move(i));
+            s.MettiConSeguito(std::move(lista));
     };
     auto chiave = [&](TGruppoReport *g) -> QVariant {
-        if (!g->Espressione.isEmpty()) {
-            if (!Valutatore)
-                throw EErroreReport(QStringLiteral("L'oggetto '%1' ha un'espressione ma il report non sa calcolarla.").arg(g->Nome));
-            return Valutatore(g->Espressione, g);
-        }
+        if (!g->Espressione.isEmpty())
+            return Valuta(g->Espressione, g, p);
         return p ? p->Valore(g->Campo) : QVariant();
+    };
+    // Feet with something to print or run keep each record for when the group ends.
+    bool fotoPiedi = false;
+    for (const auto &g : FReport.Gruppi)
+        fotoPiedi |= !g->Piede->Componenti.empty() || g->Piede->BeforePrint || g->Piede->Altezza > 0
+                     || !g->Piede->EspressioneVisibile.isEmpty();
+    fotoPiedi &= p != nullptr;
+    std::unique_ptr<TFotoRecord> ultimo;
+    const QString nomePrincipale = FReport.Pipeline.toLower();
+    // A group's foot, once, on the group's last record: the kept one stands in for the pipeline,
+    // under its name too.
+    auto piede = [&](int k) {
+        TBandaReport *b = FReport.Gruppi[size_t(k)]->Piede.get();
+        if (!ultimo)
+            return Costruisci(b, p);
+        FPipeline.insert(nomePrincipale, ultimo.get());
+        try {
+            QList<TIstanza> r = Costruisci(b, ultimo.get());
+            FPipeline.insert(nomePrincipale, p);
+            return r;
+        } catch (...) {
+            FPipeline.insert(nomePrincipale, p);
+            throw;
+        }
+    };
+    auto chiudiGruppi = [&](int dal) {
+        for (int k = nGruppi - 1; k >= dal; --k) {
+            metti(piede(k));
+            if (gruppoInsieme == k) {
+                s.MettiInsieme(blocco);
+                blocco.clear();
+                gruppoInsieme = -1;
+            }
+        }
     };
     try {
         if (p)
             p->Apri();
+        s.Titolo = Costruisci(FReport.Titolo.get(), p);
         s.NuovaPagina();
-        for (const TIstanza &i : Costruisci(FReport.Titolo.get(), p))
-            s.Metti(i);
         QList<QVariant> chiavi;
-        QList<QList<TIstanza>> piedi(nGruppi);
         bool primo = true;
         const bool conDati = p != nullptr;
         bool fatto = false;
@@ -510,14 +709,7 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                     break;
                 }
             if (!primo)
-                for (int k = nGruppi - 1; k >= cambia; --k) {
-                    metti(piedi[k]);
-                    if (gruppoInsieme == k) {
-                        s.MettiInsieme(blocco);
-                        blocco.clear();
-                        gruppoInsieme = -1;
-                    }
-                }
+                chiudiGruppi(cambia);
             for (int k = cambia; k < nGruppi; ++k) {
                 TGruppoReport *g = FReport.Gruppi[size_t(k)].get();
                 if (g->NuovaPagina && !primo && !s.PaginaVuota && gruppoInsieme < 0)
@@ -528,25 +720,16 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
             }
             chiavi = nuove;
             primo = false;
-            mettiTutte(Costruisci(FReport.Dettaglio.get(), p));
-            // Group feet read the group's last record: they are made before moving on.
-            for (int k = 0; k < nGruppi; ++k)
-                piedi[k] = Costruisci(FReport.Gruppi[size_t(k)]->Piede.get(), p);
+            metti(Costruisci(FReport.Dettaglio.get(), p));
+            if (fotoPiedi)
+                ultimo = std::make_unique<TFotoRecord>(*p);
             if (conDati)
                 p->Successivo();
             fatto = true;
         }
         if (!primo)
-            for (int k = nGruppi - 1; k >= 0; --k) {
-                metti(piedi[k]);
-                if (gruppoInsieme == k) {
-                    s.MettiInsieme(blocco);
-                    blocco.clear();
-                    gruppoInsieme = -1;
-                }
-            }
-        for (const TIstanza &i : Costruisci(FReport.Riepilogo.get(), p))
-            s.Metti(i);
+            chiudiGruppi(0);
+        s.MettiConSeguito(Costruisci(FReport.Riepilogo.get(), p));
         s.ChiudiPagina();
         if (p)
             p->Chiudi();

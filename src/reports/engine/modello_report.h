@@ -2,7 +2,7 @@
 // The report as the engine sees it: a page, its bands and their components, all measured in
 // millimetres. Built-in layouts are built in C++ on these classes; a template file replaces them.
 
-#include "base/errori.h"
+#include "reports/engine/errore_report.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,12 +14,6 @@
 #include <functional>
 #include <memory>
 #include <vector>
-
-// A report that cannot be built, loaded or printed; the message names the file or the component.
-class EErroreReport : public EXError {
-public:
-    explicit EErroreReport(QString m) : EXError(std::move(m)) {}
-};
 
 class TReport;
 

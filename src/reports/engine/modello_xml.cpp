@@ -134,7 +134,7 @@ public:
         while (!X.atEnd() && X.readNext() != QXmlStreamReader::StartElement) {
         }
         if (X.hasError() || X.tokenType() != QXmlStreamReader::StartElement || X.name() != QLatin1String("ReportKP7"))
-            throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non è un modello di KP7 Lirra e non può essere "
+            throw ERBException(QStringLiteral("Il modello di stampa '%1' non è un modello di KP7 Lirra e non può essere "
                                                "letto: viene stampato il layout predefinito del report.")
                                     .arg(File));
         auto r = std::make_unique<TReport>();
@@ -160,7 +160,7 @@ private:
 
     [[noreturn]] void Errore(const QString &motivo)
     {
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere letto: riga %2, %3: %4.")
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere letto: riga %2, %3: %4.")
                                 .arg(File)
                                 .arg(X.lineNumber())
                                 .arg(Oggetto, motivo));
@@ -207,16 +207,30 @@ private:
         Errore(QStringLiteral("'%1' non è True o False per '%2'").arg(t, QLatin1String(nome)));
     }
 
-    void Espressione(const QString &e)
+    // An expression that parses, and whose fields are the module's (when its pipelines are given):
+    // a bare name reads the object's pipeline, Pipeline['Campo'] the named one.
+    void Espressione(const QString &e, const QString &pipeline)
     {
-        if (e.isEmpty() || !Opzioni.ControllaEspressione)
+        if (e.isEmpty())
             return;
-        const QString err = Opzioni.ControllaEspressione(e);
-        if (!err.isEmpty())
-            Errore(QStringLiteral("espressione '%1' non valida: %2").arg(e, err));
+        if (Opzioni.ControllaEspressione) {
+            const QString err = Opzioni.ControllaEspressione(e);
+            if (!err.isEmpty())
+                Errore(QStringLiteral("espressione '%1' non valida: %2").arg(e, err));
+        }
+        if (!Opzioni.ControllaPipeline)
+            return;
+        TRBEspressione albero;
+        try {
+            albero = TRBEspressione::Analizza(e);
+        } catch (const ERBException &) {
+            return;  // a checker of the caller's own let it through
+        }
+        for (const auto &[nome, campo] : albero.Campi())
+            ControllaCampo(nome.isEmpty() ? pipeline : nome, campo);
     }
 
-    void LeggiOggetto(TOggettoReport &o)
+    void LeggiOggetto(TOggettoReport &o, const QString &pipeline)
     {
         o.Nome = Attr("nome");
         if (!o.Nome.isEmpty())
@@ -225,7 +239,7 @@ private:
         if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
             o.Visible = false;
         else if (!v.isEmpty() && v.compare(QLatin1String("True"), Qt::CaseInsensitive) != 0) {
-            Espressione(v);
+            Espressione(v, pipeline);
             o.EspressioneVisibile = v;
         }
     }
@@ -296,9 +310,9 @@ private:
             } else if (nome == QLatin1String("Gruppo") && profondita == 0) {
                 Attributi({"nome", "visibile", "campo", "espressione", "nuovaPagina", "tieniInsieme"});
                 auto *g = r.AggiungiGruppo(QString(), Attr("campo"));
-                LeggiOggetto(*g);
+                LeggiOggetto(*g, r.Pipeline);
                 g->Espressione = Attr("espressione");
-                Espressione(g->Espressione);
+                Espressione(g->Espressione, r.Pipeline);
                 if (g->Campo.isEmpty() && g->Espressione.isEmpty())
                     Errore(QStringLiteral("il gruppo non dice su cosa cambia"));
                 ControllaCampo(r.Pipeline, g->Campo);
@@ -322,7 +336,7 @@ private:
 
     void LeggiBanda(TBandaReport &b, TReport &r, int profondita)
     {
-        LeggiOggetto(b);
+        LeggiOggetto(b, r.Pipeline);
         b.Altezza = Misura("altezza", b.Altezza);
         b.AltezzaDinamica = Logico("dinamica");
         const QString colonne = Attr("colonne");
@@ -355,7 +369,11 @@ private:
         Attributi({"nome", "visibile", "x", "y", "larghezza", "altezza", "font", "allineamento", "testo", "campo",
                    "pipeline", "formato", "espressione", "file", "variabile", "tipo", "dinamica", "spessore"});
         auto c = std::make_unique<TComponenteReport>(tipo->Tipo);
-        LeggiOggetto(*c);
+        // A component's expressions read its own pipeline, else its report's.
+        const QString propria = tipo->Tipo != TTipoComponente::SottoReport && !Attr("pipeline").isEmpty()
+                                    ? Attr("pipeline")
+                                    : r.Pipeline;
+        LeggiOggetto(*c, propria);
         c->Posizione = QRectF(Misura("x", 0), Misura("y", 0), Misura("larghezza", 0), Misura("altezza", 0));
         if (!Attr("font").isEmpty())
             c->Font = Attr("font");
@@ -377,7 +395,7 @@ private:
         c->Campo = Attr("campo");
         c->Formato = Attr("formato");
         c->Espressione = Attr("espressione");
-        Espressione(c->Espressione);
+        Espressione(c->Espressione, propria);
         c->FileImmagine = Attr("file");
         c->AltezzaDinamica = Logico("dinamica");
         c->Spessore = Misura("spessore", c->Spessore);
@@ -477,7 +495,7 @@ void SalvaModello(const TReport &report, const QString &file)
 {
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(ScriviModello(report)) < 0 || !f.commit())
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere salvato: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere salvato: %2").arg(file, f.errorString()));
 }
 
 std::unique_ptr<TReport> LeggiModello(const QByteArray &xml, const QString &file, const TOpzioniModello &opzioni)
@@ -489,6 +507,6 @@ std::unique_ptr<TReport> CaricaModello(const QString &file, const TOpzioniModell
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non può essere aperto: %2").arg(file, f.errorString()));
+        throw ERBException(QStringLiteral("Il modello di stampa '%1' non può essere aperto: %2").arg(file, f.errorString()));
     return LeggiModello(f.readAll(), file, opzioni);
 }

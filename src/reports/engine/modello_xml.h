@@ -2,6 +2,7 @@
 // The report template file: our own XML (UTF-8, root <ReportKP7 versione="1">). One writer saves any
 // report; the reader checks every name, number, pipeline and field and says where a file is wrong.
 
+#include "reports/engine/espressioni.h"
 #include "reports/engine/modello_report.h"
 
 #include <QByteArray>
@@ -13,8 +14,9 @@ struct TOpzioniModello {
     // The module's pipelines: with them, pipelines and fields the template names are checked.
     QList<TPipelineReport *> Pipeline;
     bool ControllaPipeline = false;
-    // An expression's syntax error, empty when it parses (the expression language plugs in here).
-    std::function<QString(const QString &espressione)> ControllaEspressione;
+    // An expression's syntax error, empty when it parses: by default the expression language's
+    // own parse, against the functions registered at start-up.
+    std::function<QString(const QString &espressione)> ControllaEspressione = ControllaEspressioneReport;
 };
 
 QByteArray ScriviModello(const TReport &report);
