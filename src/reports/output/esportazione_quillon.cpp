@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -66,18 +67,6 @@ private:
     QHash<QString, TStileFont> FStili;
 };
 
-// ---- text
-
-void AccodaTesto(QString &riga, const QString &testo, int colonna)
-{
-    // A text that would overlap the one before starts one space after it.
-    const int minimo = riga.isEmpty() ? 0 : int(riga.size()) + 1;
-    colonna = std::max(colonna, minimo);
-    if (riga.size() < colonna)
-        riga.append(QString(colonna - riga.size(), QLatin1Char(' ')));
-    riga.append(testo);
-}
-
 // ---- RTF
 
 void TestoRtf(QString &rtf, QStringView testo)
@@ -102,20 +91,92 @@ void TestoRtf(QString &rtf, QStringView testo)
 
 // ---- HTML
 
-void TestoHtml(QString &html, QStringView testo)
-{
-    for (const QChar c : testo) {
-        switch (c.unicode()) {
-        case '&': html += QLatin1String("&amp;"); break;
-        case '<': html += QLatin1String("&lt;"); break;
-        case '>': html += QLatin1String("&gt;"); break;
-        case '"': html += QLatin1String("&quot;"); break;
-        default: html += c;
-        }
+// A page built straight in UTF-8: markup and padding are ASCII, only the texts need encoding.
+// Its room is kept from page to page.
+class TBufferUtf8 {
+public:
+    void Svuota() { FUsati = 0; }
+    QByteArrayView Dati() const { return QByteArrayView(FDati.constData(), FUsati); }
+    qsizetype Dimensione() const { return FUsati; }
+    void Scrivi(QIODevice &uscita) const
+    {
+        if (uscita.write(FDati.constData(), FUsati) != FUsati)
+            throw EXError(QStringLiteral("Errore di scrittura: %1").arg(uscita.errorString()));
     }
-}
 
-QString Mm(double punti) { return QString::number(punti * 25.4 / 72.0, 'f', 2) + QLatin1String("mm"); }
+    void Ascii(QLatin1StringView s) { Byte(s.data(), s.size()); }
+    void Byte(const char *b, qsizetype n)
+    {
+        std::memcpy(Spazio(n), b, size_t(n));
+        FUsati += n;
+    }
+    void Ripeti(char c, qsizetype n)
+    {
+        std::memset(Spazio(n), c, size_t(n));
+        FUsati += n;
+    }
+    void Testo(QStringView testo)
+    {
+        if (testo.isEmpty())
+            return;
+        char *inizio = Spazio(FUtf8.requiredSpace(testo.size()));
+        FUsati += FUtf8.appendToBuffer(inizio, testo) - inizio;
+    }
+    // A text with the characters HTML reserves escaped; runs of plain characters go whole.
+    void TestoHtml(QStringView testo)
+    {
+        qsizetype da = 0;
+        for (qsizetype i = 0; i < testo.size(); ++i) {
+            QLatin1StringView sostituto;
+            switch (testo[i].unicode()) {
+            case '&': sostituto = QLatin1StringView("&amp;"); break;
+            case '<': sostituto = QLatin1StringView("&lt;"); break;
+            case '>': sostituto = QLatin1StringView("&gt;"); break;
+            case '"': sostituto = QLatin1StringView("&quot;"); break;
+            default: continue;
+            }
+            Testo(testo.mid(da, i - da));
+            Ascii(sostituto);
+            da = i + 1;
+        }
+        Testo(testo.mid(da));
+    }
+    // Points as millimetres with two decimals ("12.34mm"), without a locale or a number formatter.
+    void Mm(double punti)
+    {
+        long long centesimi = std::llround(punti * 2540.0 / 72.0);
+        char testo[32];
+        char *fine = testo + sizeof(testo);
+        char *c = fine;
+        const bool negativo = centesimi < 0;
+        if (negativo)
+            centesimi = -centesimi;
+        *--c = 'm';
+        *--c = 'm';
+        *--c = char('0' + centesimi % 10);
+        *--c = char('0' + centesimi / 10 % 10);
+        *--c = '.';
+        long long intero = centesimi / 100;
+        do {
+            *--c = char('0' + intero % 10);
+            intero /= 10;
+        } while (intero > 0);
+        if (negativo)
+            *--c = '-';
+        Byte(c, fine - c);
+    }
+
+private:
+    char *Spazio(qsizetype n)
+    {
+        if (FUsati + n > FDati.size())
+            FDati.resize(std::max(FDati.size() * 2, FUsati + n + 4096));
+        return FDati.data() + FUsati;
+    }
+    QByteArray FDati;
+    qsizetype FUsati = 0;
+    QStringEncoder FUtf8{QStringEncoder::Utf8};
+};
 
 // A name beside `file` no one uses: the work file of a writer that names its file itself.
 QString FileLavoroAccanto(const QString &file)
@@ -155,32 +216,39 @@ bool IntervalloPagine(int daPagina, int aPagina, int pagine, int &primo, int &ul
     return true;
 }
 
-QList<TRigaLettura> RigheLettura(const TPaginaReport &pagina)
+void TLetturaPagina::Leggi(const TPaginaReport &pagina)
 {
-    QList<const TTestoPagina *> testi;
-    testi.reserve(pagina.Testi.size());
+    Testi.clear();
+    Righe.clear();
     for (const TTestoPagina &t : pagina.Testi)
         if (!t.Testo.isEmpty())
-            testi << &t;
-    std::stable_sort(testi.begin(), testi.end(), [](const TTestoPagina *a, const TTestoPagina *b) {
-        return a->Rettangolo.top() < b->Rettangolo.top();
-    });
-    QList<TRigaLettura> righe;
-    for (const TTestoPagina *t : testi) {
-        const double centro = t->Rettangolo.center().y();
-        if (righe.isEmpty() || centro >= righe.last().Basso) {
-            TRigaLettura r;
-            r.Alto = t->Rettangolo.top();
-            r.Basso = std::max(t->Rettangolo.bottom(), r.Alto + 0.01);
-            righe << r;
+            Testi.push_back(&t);
+    // The texts lie in page order in one block: their addresses break ties, keeping that order.
+    // Mostly they come already in order, band after band: then nothing is sorted.
+    const auto perAltezza = [](const TTestoPagina *a, const TTestoPagina *b) {
+        const double ya = a->Rettangolo.top(), yb = b->Rettangolo.top();
+        return ya < yb || (ya == yb && a < b);
+    };
+    if (!std::is_sorted(Testi.begin(), Testi.end(), perAltezza))
+        std::sort(Testi.begin(), Testi.end(), perAltezza);
+    for (int i = 0; i < int(Testi.size()); ++i) {
+        const QRectF &r = Testi[size_t(i)]->Rettangolo;
+        if (Righe.empty() || r.center().y() >= Righe.back().Basso) {
+            TRigaLettura riga;
+            riga.Alto = r.top();
+            riga.Basso = std::max(r.bottom(), riga.Alto + 0.01);
+            riga.Inizio = i;
+            Righe.push_back(riga);
         }
-        righe.last().Testi << t;
+        Righe.back().Fine = i + 1;
     }
-    for (TRigaLettura &r : righe)
-        std::stable_sort(r.Testi.begin(), r.Testi.end(), [](const TTestoPagina *a, const TTestoPagina *b) {
-            return a->Rettangolo.left() < b->Rettangolo.left();
-        });
-    return righe;
+    const auto perSinistra = [](const TTestoPagina *a, const TTestoPagina *b) {
+        const double xa = a->Rettangolo.left(), xb = b->Rettangolo.left();
+        return xa < xb || (xa == xb && a < b);
+    };
+    for (const TRigaLettura &r : Righe)
+        if (!std::is_sorted(Testi.begin() + r.Inizio, Testi.begin() + r.Fine, perSinistra))
+            std::sort(Testi.begin() + r.Inizio, Testi.begin() + r.Fine, perSinistra);
 }
 
 void EsportaPdf(const TDocumentoReport &doc, int primo, int ultimo, const QString &file)
@@ -217,10 +285,13 @@ void EsportaXlsx(const TDocumentoReport &doc, int primo, int ultimo, const QStri
     std::vector<TCella> celle;
     std::vector<int> larghezze(colonne.size(), 0);
     int riga = 0;
+    TLetturaPagina lettura;
     for (int p = primo; p <= ultimo; ++p) {
-        for (const TRigaLettura &r : RigheLettura(doc.Pagine[p])) {
+        lettura.Leggi(doc.Pagine[p]);
+        for (const TRigaLettura &r : lettura.Righe) {
             const size_t inizio = celle.size();
-            for (const TTestoPagina *t : r.Testi) {
+            for (int i = r.Inizio; i < r.Fine; ++i) {
+                const TTestoPagina *t = lettura.Testi[size_t(i)];
                 const int c = colonna(t->Rettangolo.left());
                 // Two texts of one line in the same column share its cell.
                 if (celle.size() > inizio && celle.back().Colonna == c)
@@ -263,10 +334,12 @@ void EsportaRtf(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &u
     TStiliFont stili;
     QHash<QString, int> indiciFont;
     QString corpo;
+    TLetturaPagina lettura;
     for (int p = primo; p <= ultimo; ++p) {
         double bassoPrecedente = 0;
         bool primaRiga = true;
-        for (const TRigaLettura &r : RigheLettura(doc.Pagine[p])) {
+        lettura.Leggi(doc.Pagine[p]);
+        for (const TRigaLettura &r : lettura.Righe) {
             corpo += QLatin1String("\\pard\\plain");
             if (primaRiga && p > primo)
                 corpo += QLatin1String("\\pagebb");
@@ -276,7 +349,8 @@ void EsportaRtf(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &u
             bassoPrecedente = r.Basso;
             // A tab stop where each text is anchored: its left, right or middle by its alignment.
             QString testi;
-            for (const TTestoPagina *t : r.Testi) {
+            for (int i = r.Inizio; i < r.Fine; ++i) {
+                const TTestoPagina *t = lettura.Testi[size_t(i)];
                 const int all = AllineamentoOrizzontale(*t);
                 QString tipo;
                 double x = t->Rettangolo.left();
@@ -330,55 +404,93 @@ void EsportaRtf(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &u
 
 void EsportaHtml(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &uscita)
 {
-    TStiliFont stili;
-    QHash<QString, QString> css;
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
-    TestoHtml(html, doc.NomeDocumento);
-    html += QLatin1String(
+    // A class per font, the fonts gathered first so that the head can describe them. Texts of one
+    // font mostly follow each other: the last one found is tried before the table.
+    QHash<QString, int> classi;
+    QList<QString> fonts;
+    const QString *ultimoFont = nullptr;
+    int ultimaClasse = 0;
+    const auto classe = [&](const QString &font) {
+        if (ultimoFont && *ultimoFont == font)
+            return ultimaClasse;
+        auto it = classi.constFind(font);
+        if (it == classi.constEnd()) {
+            it = classi.insert(font, int(fonts.size()));
+            fonts << font;
+        }
+        ultimoFont = &font;
+        ultimaClasse = *it;
+        return ultimaClasse;
+    };
+    for (int p = primo; p <= ultimo; ++p)
+        for (const TTestoPagina &t : doc.Pagine[p].Testi)
+            classe(t.Font);
+
+    TBufferUtf8 html;
+    html.Ascii(QLatin1StringView("<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\">\n<title>"));
+    html.TestoHtml(doc.NomeDocumento);
+    html.Ascii(QLatin1StringView(
         "</title>\n<style>\nbody{background:#808080;margin:0;padding:8mm 0}\n"
         "div.pagina{position:relative;overflow:hidden;background:#fff;margin:0 auto 8mm auto;"
         "page-break-after:always;break-after:page}\n"
-        "div.pagina span{position:absolute;white-space:pre;line-height:1}\n"
-        "@media print{body{background:none;padding:0}div.pagina{margin:0}}\n</style>\n</head>\n<body>\n");
-    Scrivi(uscita, html.toUtf8());
+        "div.pagina span{position:absolute;white-space:pre;line-height:1.15}\n"
+        "@media print{body{background:none;padding:0}div.pagina{margin:0}}\n"));
+    TStiliFont stili;
+    for (int i = 0; i < fonts.size(); ++i) {
+        const TStileFont &s = stili.Stile(fonts[i]);
+        const QByteArray testa = "span.f" + QByteArray::number(i) + "{font:";
+        html.Byte(testa.constData(), testa.size());
+        if (s.Corsivo)
+            html.Ascii(QLatin1StringView("italic "));
+        if (s.Grassetto)
+            html.Ascii(QLatin1StringView("bold "));
+        const QByteArray punti = QByteArray::number(s.Punti, 'g', 4) + "pt '";
+        html.Byte(punti.constData(), punti.size());
+        html.TestoHtml(QString(s.Famiglia).remove(QLatin1Char('\'')).remove(QLatin1Char('<')));
+        html.Ascii(QLatin1StringView("',sans-serif"));
+        if (s.Sottolineato)
+            html.Ascii(QLatin1StringView(";text-decoration:underline"));
+        html.Ascii(QLatin1StringView("}\n"));
+    }
+    html.Ascii(QLatin1StringView("</style>\n</head>\n<body>\n"));
+    // Each span's head up to its left edge, per class.
+    QList<QByteArray> testeSpan;
+    QList<QLatin1StringView> aperture;
+    for (int i = 0; i < fonts.size(); ++i)
+        testeSpan << "<span class=\"f" + QByteArray::number(i) + "\" style=\"left:";
+    for (const QByteArray &b : testeSpan)
+        aperture << QLatin1StringView(b.constData(), b.size());
+    html.Scrivi(uscita);
+
+    TLetturaPagina lettura;
     for (int p = primo; p <= ultimo; ++p) {
         const TPaginaReport &pagina = doc.Pagine[p];
-        html.clear();
-        html += QLatin1String("<div class=\"pagina\" style=\"width:") + Mm(pagina.Dimensione.width()) +
-                QLatin1String(";height:") + Mm(pagina.Dimensione.height()) + QLatin1String("\">\n");
-        for (const TRigaLettura &r : RigheLettura(pagina)) {
-            for (const TTestoPagina *t : r.Testi) {
-                auto it = css.constFind(t->Font);
-                if (it == css.constEnd()) {
-                    const TStileFont &s = stili.Stile(t->Font);
-                    QString f = QStringLiteral("font:");
-                    if (s.Corsivo)
-                        f += QLatin1String("italic ");
-                    if (s.Grassetto)
-                        f += QLatin1String("bold ");
-                    f += QString::number(s.Punti, 'g', 4) + QLatin1String("pt '");
-                    TestoHtml(f, QString(s.Famiglia).remove(QLatin1Char('\'')));
-                    f += QLatin1String("',sans-serif");
-                    if (s.Sottolineato)
-                        f += QLatin1String(";text-decoration:underline");
-                    it = css.insert(t->Font, f);
-                }
-                const int all = AllineamentoOrizzontale(*t);
-                html += QLatin1String("<span style=\"left:") + Mm(t->Rettangolo.left()) + QLatin1String(";top:") +
-                        Mm(t->Rettangolo.top()) + QLatin1String(";width:") + Mm(t->Rettangolo.width()) +
-                        QLatin1String(";height:") + Mm(t->Rettangolo.height()) + QLatin1Char(';') + *it;
-                if (all & Qt::AlignRight)
-                    html += QLatin1String(";text-align:right");
-                else if (all & Qt::AlignHCenter)
-                    html += QLatin1String(";text-align:center");
-                html += QLatin1String("\">");
-                TestoHtml(html, t->Testo);
-                html += QLatin1String("</span>\n");
+        html.Svuota();
+        html.Ascii(QLatin1StringView("<div class=\"pagina\" style=\"width:"));
+        html.Mm(pagina.Dimensione.width());
+        html.Ascii(QLatin1StringView(";height:"));
+        html.Mm(pagina.Dimensione.height());
+        html.Ascii(QLatin1StringView("\">\n"));
+        lettura.Leggi(pagina);
+        for (const TTestoPagina *t : lettura.Testi) {
+            html.Ascii(aperture[classe(t->Font)]);
+            html.Mm(t->Rettangolo.left());
+            html.Ascii(QLatin1StringView(";top:"));
+            html.Mm(t->Rettangolo.top());
+            // Aligned texts need their box; a text from the left needs only its corner.
+            const int all = AllineamentoOrizzontale(*t);
+            if (all & (Qt::AlignRight | Qt::AlignHCenter)) {
+                html.Ascii(QLatin1StringView(";width:"));
+                html.Mm(t->Rettangolo.width());
+                html.Ascii((all & Qt::AlignRight) ? QLatin1StringView(";text-align:right")
+                                                  : QLatin1StringView(";text-align:center"));
             }
+            html.Ascii(QLatin1StringView("\">"));
+            html.TestoHtml(t->Testo);
+            html.Ascii(QLatin1StringView("</span>\n"));
         }
-        html += QLatin1String("</div>\n");
-        Scrivi(uscita, html.toUtf8());
+        html.Ascii(QLatin1StringView("</div>\n"));
+        html.Scrivi(uscita);
     }
     Scrivi(uscita, QByteArrayLiteral("</body>\n</html>\n"));
 }
@@ -386,38 +498,46 @@ void EsportaHtml(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &
 void EsportaTesto(const TDocumentoReport &doc, int primo, int ultimo, QIODevice &uscita)
 {
     Scrivi(uscita, QByteArrayLiteral("\xEF\xBB\xBF"));
-    QString testo;
+    // Each page straight into UTF-8: the columns count characters, the buffer bytes.
+    TBufferUtf8 pagina;
+    TLetturaPagina lettura;
     for (int p = primo; p <= ultimo; ++p) {
-        testo.clear();
+        pagina.Svuota();
         // Pages apart by a form feed at the head of the next one.
         if (p > primo)
-            testo += QLatin1Char('\f');
+            pagina.Ascii(QLatin1StringView("\f"));
+        lettura.Leggi(doc.Pagine[p]);
         double altoPrecedente = -1;
-        for (const TRigaLettura &r : RigheLettura(doc.Pagine[p])) {
+        for (const TRigaLettura &r : lettura.Righe) {
             if (altoPrecedente >= 0) {
                 // Empty lines for the gaps, at six lines per inch.
                 const int salto = std::max(1, int(std::lround((r.Alto - altoPrecedente) / PuntiPerRigaTesto)));
                 for (int i = 1; i < salto; ++i)
-                    testo += QLatin1String("\r\n");
+                    pagina.Ascii(QLatin1StringView("\r\n"));
             }
             altoPrecedente = r.Alto;
-            QString riga;
-            for (const TTestoPagina *t : r.Testi) {
+            qsizetype occupate = 0;
+            for (int i = r.Inizio; i < r.Fine; ++i) {
+                const TTestoPagina *t = lettura.Testi[size_t(i)];
                 const int all = AllineamentoOrizzontale(*t);
-                const int lunghezza = int(t->Testo.size());
-                int colonna;
+                const qsizetype lunghezza = t->Testo.size();
+                qsizetype colonna;
                 if (all & Qt::AlignRight)
-                    colonna = int(std::lround(t->Rettangolo.right() / PuntiPerCarattere)) - lunghezza;
+                    colonna = std::lround(t->Rettangolo.right() / PuntiPerCarattere) - lunghezza;
                 else if (all & Qt::AlignHCenter)
-                    colonna = int(std::lround(t->Rettangolo.center().x() / PuntiPerCarattere - lunghezza / 2.0));
+                    colonna = std::lround(t->Rettangolo.center().x() / PuntiPerCarattere - lunghezza / 2.0);
                 else
-                    colonna = int(std::lround(t->Rettangolo.left() / PuntiPerCarattere));
-                AccodaTesto(riga, t->Testo, colonna);
+                    colonna = std::lround(t->Rettangolo.left() / PuntiPerCarattere);
+                // A text that would overlap the one before starts one space after it.
+                colonna = std::max(colonna, occupate == 0 ? qsizetype(0) : occupate + 1);
+                if (colonna > occupate)
+                    pagina.Ripeti(' ', colonna - occupate);
+                pagina.Testo(t->Testo);
+                occupate = colonna + lunghezza;
             }
-            testo += riga;
-            testo += QLatin1String("\r\n");
+            pagina.Ascii(QLatin1StringView("\r\n"));
         }
-        Scrivi(uscita, testo.toUtf8());
+        pagina.Scrivi(uscita);
     }
 }
 

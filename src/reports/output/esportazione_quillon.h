@@ -10,6 +10,8 @@
 
 #include <QIODevice>
 
+#include <vector>
+
 struct TDocumentoReport;
 struct TPaginaReport;
 struct TTestoPagina;
@@ -25,12 +27,17 @@ bool LibreriaQuillon(const QString &libreria);
 bool IntervalloPagine(int daPagina, int aPagina, int pagine, int &primo, int &ultimo, QString &errore);
 
 // The texts of a page in reading order: grouped into lines (a text whose middle falls within the
-// first text of a line joins it), the lines top to bottom, each left to right.
+// first text of a line joins it), the lines top to bottom, each left to right. Kept from page to
+// page, so that its buffers keep their room.
 struct TRigaLettura {
     double Alto = 0, Basso = 0;  // points
-    QList<const TTestoPagina *> Testi;
+    int Inizio = 0, Fine = 0;    // its texts in Testi
 };
-QList<TRigaLettura> RigheLettura(const TPaginaReport &pagina);
+struct TLetturaPagina {
+    void Leggi(const TPaginaReport &pagina);
+    std::vector<const TTestoPagina *> Testi;
+    std::vector<TRigaLettura> Righe;
+};
 
 // The writers, on pages `primo`..`ultimo` (0-based) of the document. They raise EXError on failure.
 void EsportaPdf(const TDocumentoReport &doc, int primo, int ultimo, const QString &file);
