@@ -14,6 +14,7 @@
 #include "reports/output/esportazione_quillon.h"
 #include "reports/output/esportazione_report.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -267,6 +268,39 @@ void InOrdine(const QString &testo, const QStringList &attesi)
         if (trovato >= 0)
             da = trovato + a.size();
     }
+}
+
+// A page of runs placed by hand: lines from runs whose middles meet, columns at ten an inch.
+TEST(EsportazioneQuillon, RigheEColonneDelTesto)
+{
+    TDocumentoReport doc;
+    doc.DimensionePagina = QSizeF(210, 297);
+    TPaginaReport pg;
+    pg.Dimensione = QSizeF(595, 842);
+    const auto run = [&](QRectF r, const char *testo, int all = Qt::AlignLeft) {
+        pg.Testi << TTestoPagina{r, QStringLiteral("Arial 10"), all, QString::fromUtf8(testo)};
+    };
+    run(QRectF(200, 100, 72, 12), "1.234,50", Qt::AlignRight);  // right edge 272 pt: ends at column 38
+    run(QRectF(72, 100, 60, 12), "Codice");                      // column 10
+    run(QRectF(144, 103, 40, 12), "Nome");                       // 3 pt lower, same line: column 20
+    run(QRectF(150, 100, 40, 12), "XYZ");                        // would overlap "Nome": one space after it
+    run(QRectF(0, 100, 40, 12), "");                             // empty: nothing
+    run(QRectF(72, 140, 144, 12), "centro", Qt::AlignHCenter);   // 40 pt lower: two empty lines; centred on 20
+    doc.Pagine << pg;
+
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EsportaTesto(doc, 0, 0, b);
+    EXPECT_EQ(b.data().toStdString(), std::string("\xEF\xBB\xBF          Codice    Nome XYZ  1.234,50\r\n\r\n\r\n"
+                                   "                 centro\r\n"));
+
+    QBuffer rtf;
+    rtf.open(QIODevice::WriteOnly);
+    EsportaRtf(doc, 0, 0, rtf);
+    // Tab stops where each text is anchored, by its alignment (twips).
+    EXPECT_TRUE(rtf.data().contains("\\tx1440\\tx2880\\tx3000\\tqr\\tx5440 ")) << rtf.data().constData();
+    EXPECT_TRUE(rtf.data().contains("\\tqc\\tx2880 ")) << rtf.data().constData();
+    EXPECT_EQ(TestoDaRtf(rtf.data()), QStringLiteral("\tCodice\tNome\tXYZ\t1.234,50\n\tcentro\n"));
 }
 
 const QStringList OrdineDiLettura = {
