@@ -65,6 +65,10 @@ const TCoppia Coppie[] = {
     {"100.000 righe di dieci campi: StampaRiga / ciclo che formatta e allinea", "BM_StampaAghi_Righe", 2.0},
     {"stampa ad aghi salvata di 10.000 pagine, ultima pagina: apertura / lettura e decodifica delle righe", "BM_StampaAghi_Apertura", 1.5},
     {"1.000.000 di FormatFloat(FormatoNumero('fnValoreIT'), Importo): espressione / FormatFloat", "BM_Espressione_FormatFloat", 1.5},
+    {"testo di 1.000 pagine: esportazione / ciclo sulle stesse stringhe", "BM_Esporta_Testo", 1.5},
+    {"HTML di 1.000 pagine: esportazione / ciclo sulle stesse stringhe", "BM_Esporta_Html", 1.5},
+    {".xlsx di 1.000 pagine: esportazione / ciclo TFoglioXlsx sulle stesse stringhe", "BM_Esporta_Xlsx", 1.5},
+    {"pacchetto XML di 100.000 righe: TXMLDataset / QXmlStreamWriter", "BM_PacchettoXml", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -35,3 +35,6 @@ Calcolatrice=xcalc
 -0=SEP
 Orologio=xclock
 ');
+-- Every export kind served by the program's own export library.
+INSERT INTO ExportDevices (IdExportDevices, AcrobatLibrary, ExcelLibrary, WordLibrary, HTMLLibrary, TextLibrary)
+VALUES (0, 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll');

@@ -94,3 +94,13 @@ CREATE TABLE Tiles (
     SceltaMenu VARCHAR(15) COLLATE NOCASE,
     TileData   TEXT COLLATE NOCASE
 );
+
+-- The report-export libraries: row 0 names the library serving each kind (empty: no such export).
+CREATE TABLE ExportDevices (
+    IdExportDevices INTEGER NOT NULL PRIMARY KEY,
+    AcrobatLibrary  VARCHAR(255) COLLATE NOCASE,
+    ExcelLibrary    VARCHAR(255) COLLATE NOCASE,
+    WordLibrary     VARCHAR(255) COLLATE NOCASE,
+    HTMLLibrary     VARCHAR(255) COLLATE NOCASE,
+    TextLibrary     VARCHAR(255) COLLATE NOCASE
+);

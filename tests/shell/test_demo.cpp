@@ -3,6 +3,7 @@
 #include "data/utente_corrente.h"
 #include "platform/mail_store.h"
 #include "platform/registro.h"
+#include "reports/output/esportazione_report.h"
 #include "shell/configurazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
@@ -312,4 +313,25 @@ TEST(AmbienteDemo, ArchivioDiPostaDellaDemo)
     ASSERT_TRUE(reg2.ApriChiave(RadiceRegistroKP7() + QStringLiteral("Preferenze"), false));
     EXPECT_EQ(reg2.LeggiStringa(QStringLiteral("Maildir")), QStringLiteral("/altrove/Maildir"));
     EXPECT_EQ(TArchivioPosta(posta).Elementi(QStringLiteral(".")).size(), 4);
+}
+
+// The demo's login database offers every export kind through the program's own library.
+TEST(AmbienteDemo, OgniTipoDiEsportazione)
+{
+    QTemporaryDir dir;
+    ImpostazioniIn(dir);
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    TXDatabase login;
+    login.SetDatabaseName(QStringLiteral("DBLogon"));
+    login.SetTipoDataBase(tdbSQLite);
+    login.Params().SetValues(QStringLiteral("Database"), a.DBLogon);
+    login.Open();
+    TXPrintDevices::Distruggi();
+    TXPrintDevices &d = TXPrintDevices::Crea();
+    d.Initialize();
+    EXPECT_EQ(d.DevicesCount(), NumeroTipiEsportazione);
+    EXPECT_EQ(d.Librerie().Count(), 1);
+    for (int t = etPDF; t <= etTXT; ++t)
+        EXPECT_TRUE(d.GetActive(TXRbExportType(t))) << t;
+    TXPrintDevices::Distruggi();
 }

@@ -124,6 +124,7 @@ public:
     int DevicesCount() const;
     // The registered devices, in kind order.
     QList<TXPrintDevice> Devices() const;
+    const TXExternDevices &Librerie() const { return FLibrerie; }
 
     // Prints the report into a temporary archive and exports it (the result not shown); the
     // archive is removed whatever happens. False when cancelled or the export failed (shown).
