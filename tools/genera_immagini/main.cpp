@@ -12,6 +12,8 @@
 //   genera_immagini cursori <folder>     -> <folder>/KCR_ZOOM.png, KCR_DITINO.png (32 x 32, the screen
 //                                           cursors; their hot spots are the program's: the lens's centre
 //                                           at 12,12 and the fingertip at 12,1)
+//   genera_immagini anteprima <folder>   -> <folder>/XRPT_<NAME>.png (24 x 24, the report preview's tool
+//                                           bar without the new look)
 
 #include <QBuffer>
 #include <QDir>
@@ -228,6 +230,24 @@ void Tiles(QPainter &p)
     p.drawRect(QRectF(2, 8.5, 5.5, 5.5));
     p.drawRect(QRectF(8.5, 8.5, 5.5, 5.5));
 }
+// The report preview's bar.
+void CercaTesto(QPainter &p)
+{
+    for (int r = 0; r < 3; ++r)
+        p.drawRect(QRectF(1.5, 2 + r * 3, 8, 1.5));
+    p.save();
+    p.setPen(QPen(p.brush().color(), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(6.5, 7, 5.5, 5.5));
+    p.restore();
+    Linea(p, {{11.5, 12}, {14.5, 15}});
+}
+void Esporta(QPainter &p)
+{
+    Poligono(p, {{2, 1.5}, {8, 1.5}, {10.5, 4}, {10.5, 7}, {7, 7}, {7, 12}, {10.5, 12}, {10.5, 14.5}, {2, 14.5}});
+    Poligono(p, {{8, 8.5}, {11.5, 8.5}, {11.5, 6}, {15, 10}, {11.5, 14}, {11.5, 11.5}, {8, 11.5}});
+}
+
 // The program's mark: K, P and 7 drawn from strokes on a 48 by 16 grid.
 void Marchio(QPainter &p)
 {
@@ -293,6 +313,20 @@ const Immagine BarraPrincipale[] = {
     {"Toolbar/Spool", Spool},       {"Toolbar/Anteprima", Anteprima}, {"Toolbar/Stampa", Stampante},
     {"Toolbar/LoadPar", LoadPar},   {"Toolbar/SavePar", SavePar},     {"Toolbar/HelpCampo", HelpCampo},
     {"Toolbar/Help", Help},         {"Toolbar/Tiles", Tiles},
+};
+
+// The report preview's bar: the new look's names and the program's own bitmaps.
+struct ImmagineAnteprima {
+    const char *nome;
+    const char *bitmap;
+    void (*disegno)(QPainter &);
+};
+const ImmagineAnteprima BarraAnteprima[] = {
+    {"Anteprima/Close", "XRPT_CLOSE", Uscita},    {"Anteprima/First", "XRPT_FIRST", Primo},
+    {"Anteprima/Prior", "XRPT_PREV", Precedente}, {"Anteprima/Next", "XRPT_NEXT", Successivo},
+    {"Anteprima/Last", "XRPT_LAST", Ultimo},      {"Anteprima/Print", "XRPT_PRINT", Stampante},
+    {"Anteprima/Zoom", "XRPT_ZOOM", Lente},       {"Anteprima/Cancel", "XRPT_CANCEL", Annulla},
+    {"Anteprima/Search", "XRPT_ASEARCH", CercaTesto}, {"Anteprima/Export", "XRPT_EXPORT", Esporta},
 };
 
 const Immagine Navigatore[] = {
@@ -468,6 +502,12 @@ int Pacchetti(const QString &cartella)
         // The main window's bar takes larger images, enabled and disabled.
         const int latoBarra = 24 * scala / 100;
         for (const Immagine &i : BarraPrincipale) {
+            const QString base = QString::fromLatin1(i.nome) + QLatin1Char('.') + s;
+            if (!ScriviVoce(pulsanti, base + QStringLiteral(".E.png"), Png(Disegna(i.disegno, latoBarra, Attivo))) ||
+                !ScriviVoce(pulsanti, base + QStringLiteral(".D.png"), Png(Disegna(i.disegno, latoBarra, Disattivo))))
+                return 1;
+        }
+        for (const ImmagineAnteprima &i : BarraAnteprima) {
             const QString base = QString::fromLatin1(i.nome) + QLatin1Char('.') + s;
             if (!ScriviVoce(pulsanti, base + QStringLiteral(".E.png"), Png(Disegna(i.disegno, latoBarra, Attivo))) ||
                 !ScriviVoce(pulsanti, base + QStringLiteral(".D.png"), Png(Disegna(i.disegno, latoBarra, Disattivo))))
@@ -826,12 +866,23 @@ int Cursori(const QString &cartella)
                ? 0
                : 1;
 }
+
+int BitmapAnteprima(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella))
+        return 1;
+    const QColor colore(0x20, 0x20, 0x20);
+    for (const ImmagineAnteprima &i : BarraAnteprima)
+        if (!Disegna(i.disegno, 24, colore).save(cartella + QStringLiteral("/%1.png").arg(QLatin1String(i.bitmap))))
+            return 1;
+    return Disegna(Esporta, 24, Disattivo).save(cartella + QStringLiteral("/XRPT_EXPORT_DISABLED.png")) ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu|cursori <cartella>\n");
+        std::fprintf(stderr, "uso: genera_immagini pacchetti|glifi|menu|iconemenu|cursori|anteprima <cartella>\n");
         return 2;
     }
     const QString modo = QString::fromLocal8Bit(argv[1]);
@@ -841,6 +892,7 @@ int main(int argc, char **argv)
                       : modo == QLatin1String("menu")    ? PacchettoMenu(cartella)
                       : modo == QLatin1String("iconemenu") ? IconeMenu(cartella)
                       : modo == QLatin1String("cursori") ? Cursori(cartella)
+                      : modo == QLatin1String("anteprima") ? BitmapAnteprima(cartella)
                                                          : 2;
     if (esito != 0)
         std::fprintf(stderr, "genera_immagini: impossibile scrivere in %s\n", argv[2]);

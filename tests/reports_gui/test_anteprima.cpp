@@ -1,0 +1,393 @@
+#include "reports/engine/dispositivi_report.h"
+#include "reports/output/anteprima_report.h"
+#include "reports/output/collegamenti_stampa.h"
+#include "reports/output/esportazione_report.h"
+#include "reports_gui/esempio_anteprima.h"
+#include "ui_scriptata.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+using A = TAzioneAnteprima;
+
+// The spool's link as the spool installs it, answering with the file given; put back on leaving.
+struct SpoolFinto {
+    QString Risposta;
+    QStringList Proposti;
+    QList<bool> Apertura;
+    explicit SpoolFinto(QString risposta = {}) : Risposta(std::move(risposta))
+    {
+        FunzioneNomeFileSpool() = [this](QWidget *, const QString &proposto, bool apri, int, QString &file) {
+            Proposti << proposto;
+            Apertura << apri;
+            file = Risposta;
+            return !Risposta.isEmpty();
+        };
+    }
+    ~SpoolFinto() { FunzioneNomeFileSpool() = nullptr; }
+};
+
+// The registry of the export devices, made and left without devices for the preview's tests.
+struct SenzaDispositivi {
+    SenzaDispositivi()
+    {
+        TXPrintDevices::Distruggi();
+        TXPrintDevices::Crea();
+    }
+    ~SenzaDispositivi() { TXPrintDevices::Distruggi(); }
+};
+
+class Anteprima : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GE(Doc.Pagine.size(), 3); }
+    void Apri(TppXPrintPreview &w, const TOpzioniAnteprima &o = {})
+    {
+        QString errore;
+        ASSERT_TRUE(w.ApriDocumento(Doc, o, errore)) << errore.toStdString();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    static QString Archivio(const QTemporaryDir &dir, const TDocumentoReport &doc, const QString &nome)
+    {
+        const QString f = dir.filePath(nome);
+        ScriviArchivio(doc, f);
+        return f;
+    }
+
+    UiScriptata Ui;
+    SenzaDispositivi Dispositivi;
+    const TDocumentoReport &Doc = Esempio();
+
+    // Made once, after the application.
+    static const TDocumentoReport &Esempio()
+    {
+        static const TDocumentoReport d = DocumentoEsempio(90);
+        return d;
+    }
+};
+
+// Runs `azione` on the next modal window once the event loop of a modal call starts.
+template <class F> void AlProssimoModale(F azione)
+{
+    QTimer::singleShot(0, [azione] {
+        QWidget *m = QApplication::activeModalWidget();
+        ASSERT_NE(m, nullptr);
+        azione(m);
+    });
+}
+}  // namespace
+
+TEST_F(Anteprima, IlPulsanteDelloZoomPassaPerCentoPaginaInteraELarghezza)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    QPrintPreviewWidget *p = w.Anteprima();
+    QToolButton *zoom = w.Pulsante(A::Zoom);
+    ASSERT_NE(zoom, nullptr);
+    // Activation: page width, and the button offers 100 percent.
+    EXPECT_EQ(p->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(w.ListaZoom()->currentText(), QStringLiteral("Larghezza della pagina"));
+    EXPECT_EQ(zoom->toolTip(), QStringLiteral("100%"));
+
+    const struct {
+        QPrintPreviewWidget::ZoomMode modo;
+        const char *lista, *offerta;
+        int numero;
+    } passi[] = {
+        {QPrintPreviewWidget::CustomZoom, "100%", "Pagina intera", 4},
+        {QPrintPreviewWidget::FitInView, "Pagina intera", "Larghezza della pagina", 5},
+        {QPrintPreviewWidget::FitToWidth, "Larghezza della pagina", "100%", 6},
+    };
+    for (const auto &s : passi) {
+        QTest::mouseClick(zoom, Qt::LeftButton);
+        EXPECT_EQ(p->zoomMode(), s.modo) << s.lista;
+        EXPECT_EQ(w.ListaZoom()->currentText(), QString::fromLatin1(s.lista));
+        EXPECT_EQ(zoom->toolTip(), QString::fromLatin1(s.offerta));
+        EXPECT_EQ(w.Azione(A::Zoom)->data().toInt(), s.numero);
+    }
+    QTest::mouseClick(zoom, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(p->zoomFactor(), 1.0);
+
+    // A click on the page acts as the button.
+    QTest::mouseClick(w.AreaPagina()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(p->zoomMode(), QPrintPreviewWidget::FitInView);
+}
+
+TEST_F(Anteprima, PaginaInteraDallaListaEPoiIlPulsanteDaLaLarghezza)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    QComboBox *lista = w.ListaZoom();
+    lista->setFocus();
+    // Down from "Larghezza della pagina" is "Pagina intera".
+    QTest::keyClick(lista, Qt::Key_Down);
+    ASSERT_EQ(lista->currentText(), QStringLiteral("Pagina intera"));
+    EXPECT_EQ(w.Anteprima()->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_TRUE(w.AreaPagina()->hasFocus());
+    QTest::mouseClick(w.Pulsante(A::Zoom), Qt::LeftButton);
+    EXPECT_EQ(w.Anteprima()->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Larghezza della pagina"));
+
+    // A percentage sets that factor.
+    lista->setFocus();
+    QTest::keyClick(lista, Qt::Key_Home);
+    EXPECT_EQ(lista->currentText(), QStringLiteral("200%"));
+    EXPECT_DOUBLE_EQ(w.Anteprima()->zoomFactor(), 2.0);
+    EXPECT_EQ(w.Anteprima()->zoomMode(), QPrintPreviewWidget::CustomZoom);
+}
+
+TEST_F(Anteprima, ITastiEIPulsantiSfoglianoLePagine)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    const int n = w.NumeroPagine();
+    EXPECT_EQ(w.PaginaCorrente(), 1);
+    EXPECT_FALSE(w.Azione(A::Prima)->isEnabled());
+    QTest::keyClick(w.AreaPagina(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.PaginaCorrente(), n);
+    EXPECT_EQ(w.EtichettaPagina()->text(), QStringLiteral("Pagina %1 di %1").arg(n));
+    QTest::keyClick(w.AreaPagina(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(w.PaginaCorrente(), n - 1);
+    QTest::keyClick(w.AreaPagina(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.PaginaCorrente(), 1);
+    QTest::mouseClick(w.Pulsante(A::Successiva), Qt::LeftButton);
+    EXPECT_EQ(w.PaginaCorrente(), 2);
+    QTest::mouseClick(w.Pulsante(A::Ultima), Qt::LeftButton);
+    EXPECT_EQ(w.PaginaCorrente(), n);
+    EXPECT_FALSE(w.Azione(A::Successiva)->isEnabled());
+}
+
+TEST_F(Anteprima, VaiAPaginaConLettereLasciaLaPagina)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    const int n = w.NumeroPagine();
+    auto vai = [&](const QString &testo) {
+        AlProssimoModale([testo](QWidget *m) {
+            EXPECT_EQ(m->windowTitle(), QStringLiteral("Vai a pagina"));
+            auto *edit = m->findChild<QLineEdit *>(QStringLiteral("edPagina"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, testo);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        w.Azione(A::VaiAPagina)->trigger();
+    };
+    vai(QStringLiteral("2"));
+    EXPECT_EQ(w.PaginaCorrente(), 2);
+    vai(QStringLiteral("abc"));
+    EXPECT_EQ(w.PaginaCorrente(), 2);
+    vai(QStringLiteral("999"));
+    EXPECT_EQ(w.PaginaCorrente(), n);
+    // "&Annulla" goes nowhere.
+    AlProssimoModale([n](QWidget *m) {
+        auto *edit = m->findChild<QLineEdit *>(QStringLiteral("edPagina"));
+        EXPECT_EQ(edit->text(), QString::number(n));
+        edit->setText(QStringLiteral("1"));
+        QTest::mouseClick(m->findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
+    });
+    w.Azione(A::VaiAPagina)->trigger();
+    EXPECT_EQ(w.PaginaCorrente(), n);
+}
+
+TEST_F(Anteprima, EscChiudeEIlTemporaneoSparisceMaUnArchivioDellUtenteResta)
+{
+    QString temporaneo;
+    AlProssimoModale([&](QWidget *m) {
+        auto *w = qobject_cast<TppXPrintPreview *>(m);
+        ASSERT_NE(w, nullptr);
+        temporaneo = w->FileArchivio();
+        EXPECT_TRUE(QFile::exists(temporaneo));
+        EXPECT_TRUE(w->isMaximized());
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa"));
+        QTest::keyClick(w->AreaPagina(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(MostraAnteprimaReport(nullptr, Doc));
+    EXPECT_FALSE(temporaneo.isEmpty());
+    EXPECT_FALSE(QFile::exists(temporaneo));
+
+    QTemporaryDir dir;
+    const QString mio = Archivio(dir, Doc, QStringLiteral("mia.raf"));
+    AlProssimoModale([](QWidget *m) {
+        auto *w = qobject_cast<TppXPrintPreview *>(m);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->DaArchivio());
+        QTest::keyClick(w->AreaPagina(), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(MostraArchivioReport(nullptr, mio));
+    EXPECT_TRUE(QFile::exists(mio));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+}
+
+TEST_F(Anteprima, UnArchivioEstraneoOTroncatoESpiegatoSenzaAprireNulla)
+{
+    QTemporaryDir dir;
+    const QString estraneo = dir.filePath(QStringLiteral("estraneo.raf"));
+    {
+        QFile f(estraneo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("non sono una stampa");
+    }
+    const QString troncato = Archivio(dir, Doc, QStringLiteral("troncato.raf"));
+    QFile::resize(troncato, QFileInfo(troncato).size() / 2);
+    EXPECT_FALSE(MostraArchivioReport(nullptr, estraneo));
+    EXPECT_FALSE(MostraArchivioReport(nullptr, troncato));
+    EXPECT_FALSE(MostraArchivioReport(nullptr, dir.filePath(QStringLiteral("manca.raf"))));
+    ASSERT_EQ(Ui.Messaggi.size(), 3);
+    EXPECT_TRUE(Ui.Messaggi.at(0).testo.contains(QStringLiteral("non è stata creata da KP7 Lirra")));
+    EXPECT_TRUE(Ui.Messaggi.at(1).testo.contains(QStringLiteral("danneggiata o incompleta")));
+    EXPECT_TRUE(Ui.Messaggi.at(2).testo.contains(QStringLiteral("non può essere aperta")));
+}
+
+TEST_F(Anteprima, ApriESalvaRestanoNascostiSenzaLoSpool)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    EXPECT_FALSE(w.Azione(A::Apri)->isVisible());
+    EXPECT_FALSE(w.Azione(A::SalvaConNome)->isVisible());
+    SpoolFinto spool;
+    TppXPrintPreview con;
+    Apri(con);
+    EXPECT_TRUE(con.Azione(A::Apri)->isVisible());
+    EXPECT_TRUE(con.Azione(A::SalvaConNome)->isVisible());
+}
+
+TEST_F(Anteprima, SalvaConNomeCopiaLArchivioEDiceQuandoNonPuo)
+{
+    QTemporaryDir dir;
+    const QString dest = dir.filePath(QStringLiteral("salvata.raf"));
+    {
+        QFile f(dest);  // an older print of the same name is replaced
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(10'000'000, 'x'));
+    }
+    SpoolFinto spool(dest);
+    TppXPrintPreview w;
+    Apri(w);
+    w.Azione(A::SalvaConNome)->trigger();
+    EXPECT_EQ(spool.Proposti, QStringList{QStringLiteral("Elenco clienti")});
+    EXPECT_EQ(spool.Apertura, QList<bool>{false});
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(LeggiArchivio(dest).Pagine.size(), Doc.Pagine.size());
+
+    // Saved on itself, the archive stays whole.
+    spool.Risposta = w.FileArchivio();
+    w.Azione(A::SalvaConNome)->trigger();
+    EXPECT_EQ(LeggiArchivio(w.FileArchivio()).Pagine.size(), Doc.Pagine.size());
+
+    spool.Risposta = dir.filePath(QStringLiteral("manca/salvata.raf"));
+    w.Azione(A::SalvaConNome)->trigger();
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.Messaggi.at(0).testo.startsWith(
+        QStringLiteral("Impossibile salvare la stampa '%1': ").arg(spool.Risposta)));
+    EXPECT_GT(Ui.Messaggi.at(0).testo.size(), QStringLiteral("Impossibile salvare la stampa '%1': ").arg(spool.Risposta).size());
+}
+
+TEST_F(Anteprima, ApriMostraLaStampaSceltaELEstraneaLasciaQuellaDiPrima)
+{
+    QTemporaryDir dir;
+    const TDocumentoReport piccolo = DocumentoEsempio(5);
+    const QString altro = Archivio(dir, piccolo, QStringLiteral("altra.raf"));
+    SpoolFinto spool(altro);
+    TppXPrintPreview w;
+    Apri(w);
+    const QString temporaneo = w.FileArchivio();
+    w.Azione(A::Apri)->trigger();
+    EXPECT_EQ(spool.Apertura, QList<bool>{true});
+    EXPECT_EQ(w.NumeroPagine(), piccolo.Pagine.size());
+    EXPECT_EQ(w.Anteprima()->pageCount(), piccolo.Pagine.size());
+    EXPECT_EQ(w.FileArchivio(), altro);
+    EXPECT_TRUE(w.DaArchivio());
+    EXPECT_FALSE(QFile::exists(temporaneo));
+
+    spool.Risposta = dir.filePath(QStringLiteral("non_esiste.raf"));
+    w.Azione(A::Apri)->trigger();
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(w.FileArchivio(), altro);
+    EXPECT_EQ(w.NumeroPagine(), piccolo.Pagine.size());
+}
+
+TEST_F(Anteprima, EsportaDisattivatoSenzaDispositivi)
+{
+    TppXPrintPreview w;
+    Apri(w);
+    EXPECT_FALSE(w.Azione(A::Esporta)->isEnabled());
+    EXPECT_FALSE(w.Pulsante(A::Esporta)->isEnabled());
+    // The disabled button shows the disabled picture.
+    const QIcon icona = w.Pulsante(A::Esporta)->icon();
+    EXPECT_NE(icona.pixmap(24, QIcon::Disabled).toImage(), icona.pixmap(24, QIcon::Normal).toImage());
+    w.Azione(A::Esporta)->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), &w);
+}
+
+TEST_F(Anteprima, LaRicercaTrovaIlTestoSoloSeIlReportLaConsente)
+{
+    {
+        TppXPrintPreview w;
+        Apri(w);
+        EXPECT_FALSE(w.Azione(A::Ricerca)->isVisible());
+    }
+    TppXPrintPreview w;
+    TOpzioniAnteprima o;
+    o.RicercaTesto = true;
+    o.MostraNomeDocumento = true;
+    Apri(w, o);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Elenco clienti"));
+    ASSERT_TRUE(w.Azione(A::Ricerca)->isVisible());
+    EXPECT_FALSE(w.BarraRicerca()->isVisible());
+    QTest::mouseClick(w.Pulsante(A::Ricerca), Qt::LeftButton);
+    ASSERT_TRUE(w.BarraRicerca()->isVisible());
+    // The 70th row is on the third page.
+    int pagina = -1;
+    for (int p = 0; p < Doc.Pagine.size() && pagina < 0; ++p)
+        for (const TTestoPagina &t : Doc.Pagine.at(p).Testi)
+            if (t.Testo.startsWith(QStringLiteral("Città di Forlì n. 70 ")))
+                pagina = p + 1;
+    ASSERT_GT(pagina, 1);
+    QTest::keyClicks(w.EditRicerca(), QStringLiteral("FORLÌ N. 70 "));
+    QTest::keyClick(w.EditRicerca(), Qt::Key_Return);
+    EXPECT_EQ(w.PaginaCorrente(), pagina);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+
+    w.EditRicerca()->clear();
+    QTest::keyClicks(w.EditRicerca(), QStringLiteral("Bologna"));
+    QTest::keyClick(w.EditRicerca(), Qt::Key_Return);
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_EQ(Ui.Messaggi.at(0).testo, QStringLiteral("Il testo \"Bologna\" non è stato trovato."));
+    EXPECT_EQ(w.PaginaCorrente(), pagina);
+}
+
+TEST(RicercaAnteprima, LaRicercaGiraIlDocumentoUnaVolta)
+{
+    TDocumentoReport d;
+    d.Pagine.resize(3);
+    d.Pagine[0].Testi = {{{}, {}, 0, QStringLiteral("alfa")}, {{}, {}, 0, QStringLiteral("beta")}};
+    d.Pagine[2].Testi = {{{}, {}, 0, QStringLiteral("Alfabeto")}};
+    int p = 0, i = -1;
+    ASSERT_TRUE(CercaTestoDocumento(d, QStringLiteral("ALFA"), p, i));
+    EXPECT_EQ(std::pair(p, i), std::pair(0, 0));
+    ASSERT_TRUE(CercaTestoDocumento(d, QStringLiteral("alfa"), p, i));
+    EXPECT_EQ(std::pair(p, i), std::pair(2, 0));
+    // Round again to the first.
+    ASSERT_TRUE(CercaTestoDocumento(d, QStringLiteral("alfa"), p, i));
+    EXPECT_EQ(std::pair(p, i), std::pair(0, 0));
+    // The only hit is found again from itself.
+    p = 0, i = 1;
+    ASSERT_TRUE(CercaTestoDocumento(d, QStringLiteral("beta"), p, i));
+    EXPECT_EQ(std::pair(p, i), std::pair(0, 1));
+    EXPECT_FALSE(CercaTestoDocumento(d, QStringLiteral("gamma"), p, i));
+    EXPECT_FALSE(CercaTestoDocumento(TDocumentoReport(), QStringLiteral("alfa"), p, i));
+}
