@@ -1,11 +1,17 @@
+#include "login_prova.h"
+#include "data/sql_testo.h"
 #include "reports/engine/dispositivi_report.h"
+#include "reports/output/dialogo_esportazione.h"
 #include "reports/output/anteprima_report.h"
 #include "reports/output/collegamenti_stampa.h"
 #include "reports/output/esportazione_report.h"
 #include "reports_gui/esempio_anteprima.h"
+#include "attesa.h"
 #include "ui_scriptata.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -40,14 +46,25 @@ struct SpoolFinto {
     ~SpoolFinto() { FunzioneNomeFileSpool() = nullptr; }
 };
 
-// The registry of the export devices, made and left without devices for the preview's tests.
-struct SenzaDispositivi {
-    SenzaDispositivi()
+// A login database named "DBLogon" whose export devices the first preview reads; without row 0
+// there are none. The registry is freed again at the end.
+struct LoginDispositivi {
+    QTemporaryDir Dir;
+    TXDatabase Login;
+    LoginDispositivi()
     {
+        Login.SetDatabaseName(QStringLiteral("DBLogon"));
+        ApriLoginProva(Dir, Login);
         TXPrintDevices::Distruggi();
-        TXPrintDevices::Crea();
     }
-    ~SenzaDispositivi() { TXPrintDevices::Distruggi(); }
+    ~LoginDispositivi() { TXPrintDevices::Distruggi(); }
+    void RigaZero(const QStringList &librerie)
+    {
+        QStringList valori;
+        for (const QString &l : librerie)
+            valori << QuotedStr(l);
+        Login.ExecuteDirect(QStringLiteral("INSERT INTO ExportDevices VALUES (0, %1)").arg(valori.join(QLatin1Char(','))));
+    }
 };
 
 class Anteprima : public ::testing::Test {
@@ -68,7 +85,7 @@ protected:
     }
 
     UiScriptata Ui;
-    SenzaDispositivi Dispositivi;
+    LoginDispositivi Dispositivi;
     const TDocumentoReport &Doc = Esempio();
 
     // Made once, after the application.
@@ -85,6 +102,9 @@ template <class F> void AlProssimoModale(F azione)
     QTimer::singleShot(0, [azione] {
         QWidget *m = QApplication::activeModalWidget();
         ASSERT_NE(m, nullptr);
+        // The keys go to the dialog, as on a desktop where it takes the focus.
+        m->activateWindow();
+        ASSERT_TRUE(Attendi([m] { return QApplication::activeWindow() == m; }));
         azione(m);
     });
 }
@@ -390,4 +410,95 @@ TEST(RicercaAnteprima, LaRicercaGiraIlDocumentoUnaVolta)
     EXPECT_EQ(std::pair(p, i), std::pair(0, 1));
     EXPECT_FALSE(CercaTestoDocumento(d, QStringLiteral("gamma"), p, i));
     EXPECT_FALSE(CercaTestoDocumento(TDocumentoReport(), QStringLiteral("alfa"), p, i));
+}
+
+TEST_F(Anteprima, LEsportazioneDiUnArchivioOffreLeSuePagineEScriveLIntervallo)
+{
+    const QString q = QStringLiteral("Quillon4.dll");
+    Dispositivi.RigaZero({q, QString(), QString(), QString(), q});
+    QTemporaryDir dir;
+    const QString archivio = Archivio(dir, Doc, QStringLiteral("elenco.raf"));
+    const QString uscita = dir.filePath(QStringLiteral("uscite/elenco.txt"));
+    TppXPrintPreview w;
+    w.ApriArchivio(archivio);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.Pulsante(A::Esporta)->isEnabled());
+    const int n = w.NumeroPagine();
+    AlProssimoModale([&](QWidget *m) {
+        auto *d = qobject_cast<TFXPrintExport *>(m);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->ListaTipi()->count(), 2);
+        EXPECT_EQ(d->ListaTipi()->itemText(1), QStringLiteral("File di testo"));
+        EXPECT_TRUE(d->NomeFile().endsWith(QStringLiteral("/Elenco clienti.pdf")));
+        ASSERT_TRUE(d->PagineVisibili());
+        EXPECT_EQ(d->DaPagina(), 1);
+        EXPECT_EQ(d->APagina(), n);
+        EXPECT_EQ(d->EditA()->maximum(), n);
+        d->ListaTipi()->setFocus();
+        QTest::keyClick(d->ListaTipi(), Qt::Key_Down);
+        d->EditFile()->selectAll();
+        QTest::keyClicks(d->EditFile(), uscita);
+        d->EditDa()->selectAll();
+        QTest::keyClicks(d->EditDa(), QStringLiteral("2"));
+        d->EditA()->selectAll();
+        QTest::keyClicks(d->EditA(), QStringLiteral("2"));
+        QTest::mouseClick(d->CheckVisualizza(), Qt::LeftButton, {}, QPoint(5, d->CheckVisualizza()->height() / 2));
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    QTest::mouseClick(w.Pulsante(A::Esporta), Qt::LeftButton);
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Esportazione terminata")});
+    EXPECT_TRUE(Ui.FileAperti.isEmpty());
+    QFile f(uscita);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromUtf8(f.readAll());
+    // Page 2 only: rows past the first page, not the title.
+    EXPECT_FALSE(testo.contains(QStringLiteral("Elenco dei clienti")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Forlì n. 1 ")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Pagina:")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Forlì n. 90 ")));
+}
+
+TEST_F(Anteprima, LEsportazioneDiUnReportGeneratoNonOffrePagineEApreIlFile)
+{
+    Dispositivi.RigaZero({QStringLiteral("quillon4.DLL"), QString(), QString(), QString(), QString()});
+    QTemporaryDir dir;
+    const QString uscita = dir.filePath(QStringLiteral("elenco.pdf"));
+    TppXPrintPreview w;
+    Apri(w);
+    AlProssimoModale([&](QWidget *m) {
+        auto *d = qobject_cast<TFXPrintExport *>(m);
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->PagineVisibili());
+        EXPECT_TRUE(d->CheckVisualizza()->isChecked());
+        d->SetNomeFile(uscita);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    w.Azione(A::Esporta)->trigger();
+    EXPECT_TRUE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.FileAperti, QStringList{uscita});
+    EXPECT_TRUE(QFile::exists(uscita));
+
+    // Given up, nothing is written.
+    AlProssimoModale([](QWidget *m) {
+        QTest::mouseClick(m->findChild<QPushButton *>(QStringLiteral("btnAnnulla")), Qt::LeftButton);
+    });
+    QFile::remove(uscita);
+    w.Azione(A::Esporta)->trigger();
+    EXPECT_FALSE(QFile::exists(uscita));
+}
+
+TEST_F(Anteprima, UnaLibreriaSbagliataEDettaUnaVoltaEIlResoRestaDisponibile)
+{
+    Dispositivi.RigaZero({QStringLiteral("Quillon4.dll"), QStringLiteral("Altro.dll"), QString(), QString(), QString()});
+    TppXPrintPreview w;
+    Apri(w);
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.Messaggi.at(0).testo.startsWith(QStringLiteral("Errore durante l'inizializzazione del \"Print Devices\":")));
+    EXPECT_TRUE(Ui.Messaggi.at(0).testo.endsWith(QStringLiteral("Libreria \"Altro.dll\" non valida o non trovata.")));
+    // The PDF registered before the failure stays.
+    EXPECT_TRUE(w.Azione(A::Esporta)->isEnabled());
+    TppXPrintPreview altra;
+    Apri(altra);
+    EXPECT_EQ(Ui.Messaggi.size(), 1);
 }

@@ -323,22 +323,32 @@ TppXPrintPreview::TppXPrintPreview(QWidget *owner) : QDialog(owner)
     FBarra->addWidget(FListaZoom);
     Azione(A::AnnullaLavoro)->setVisible(false);
 
-    // The pop-up's keys move the page area as its own keys would.
+    // The pop-up's keys move the page area as its own keys would; the scroll bars are moved
+    // directly, since a key sent on to the page area would come back to these shortcuts.
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("Popup"));
-    const std::pair<const char *, int> tasti[] = {{"Su", Qt::Key_Up},          {"Giù", Qt::Key_Down},
-                                                  {"Pagina su", Qt::Key_PageUp}, {"Pagina giù", Qt::Key_PageDown},
-                                                  {"Sinistra", Qt::Key_Left},    {"Destra", Qt::Key_Right}};
-    for (const auto &[testo, tasto] : tasti) {
-        QAction *a = FPopup->addAction(QString::fromUtf8(testo));
-        a->setShortcut(QKeySequence(tasto));
+    const struct {
+        const char *testo;
+        Qt::Key tasto;
+        bool verticale;
+        QAbstractSlider::SliderAction azione;
+    } tasti[] = {
+        {"Su", Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
+        {"Giù", Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
+        {"Pagina su", Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
+        {"Pagina giù", Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
+        {"Sinistra", Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
+        {"Destra", Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
+    };
+    for (const auto &t : tasti) {
+        QAction *a = FPopup->addAction(QString::fromUtf8(t.testo));
+        a->setShortcut(QKeySequence(t.tasto));
         a->setShortcutContext(Qt::WidgetShortcut);
-        const int k = tasto;
-        connect(a, &QAction::triggered, this, [this, k] {
-            if (!FVista)
-                return;
-            QKeyEvent premuto(QEvent::KeyPress, k, Qt::NoModifier);
-            QApplication::sendEvent(FVista, &premuto);
+        const bool verticale = t.verticale;
+        const QAbstractSlider::SliderAction azione = t.azione;
+        connect(a, &QAction::triggered, this, [this, verticale, azione] {
+            if (FVista)
+                (verticale ? FVista->verticalScrollBar() : FVista->horizontalScrollBar())->triggerAction(azione);
         });
         if (FVista)
             FVista->addAction(a);
