@@ -53,16 +53,17 @@ static void BM_Anteprima_Pagina500(benchmark::State &st)
     TCoppiaTempi tempi;
     for (auto _ : st) {
         w.VaiAPagina(1);
-        area->repaint();
+        benchmark::DoNotOptimize(area->grab());
         const double scala = area->width() * 0.9 / (pagina.Dimensione.width() * UnitaPerPollice / 72.0);
         tempi.Misura(
             st,
             [&] {
+                // The page area painted as the screen shows it.
                 w.VaiAPagina(500);
-                area->repaint();
+                benchmark::DoNotOptimize(area->grab());
             },
             [&] {
-                QImage img(area->size(), QImage::Format_ARGB32_Premultiplied);
+                QImage img(area->size() * area->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
                 img.fill(Qt::white);
                 QPainter pt(&img);
                 pt.scale(scala, scala);
@@ -80,4 +81,4 @@ static void BM_Anteprima_Pagina500(benchmark::State &st)
     st.counters["pagine"] = double(doc.Pagine.size());
     tempi.Pubblica(st);
 }
-BENCHMARK(BM_Anteprima_Pagina500)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Anteprima_Pagina500)->Iterations(200)->Unit(benchmark::kMillisecond)->UseManualTime();

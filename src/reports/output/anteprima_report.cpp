@@ -258,7 +258,7 @@ TppXPrintPreview::TppXPrintPreview(QWidget *owner) : QDialog(owner)
         MostraErrore(QString::fromUtf8(e.what()));
     }
 
-    FStampante = new QPrinter(QPrinter::HighResolution);
+    FStampante = new QPrinter(QPrinter::ScreenResolution);
     FPreview = new QPrintPreviewWidget(FStampante, this);
     FPreview->setObjectName(QStringLiteral("Preview"));
     connect(FPreview, &QPrintPreviewWidget::paintRequested, this, &TppXPrintPreview::Disegna);
