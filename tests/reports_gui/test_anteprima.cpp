@@ -5,6 +5,7 @@
 #include "reports/output/anteprima_report.h"
 #include "reports/output/collegamenti_stampa.h"
 #include "reports/output/esportazione_report.h"
+#include "ui/controls/risorse_immagini.h"
 #include "reports_gui/esempio_anteprima.h"
 #include "attesa.h"
 #include "ui_scriptata.h"
@@ -501,4 +502,33 @@ TEST_F(Anteprima, UnaLibreriaSbagliataEDettaUnaVoltaEIlResoRestaDisponibile)
     TppXPrintPreview altra;
     Apri(altra);
     EXPECT_EQ(Ui.Messaggi.size(), 1);
+}
+
+TEST_F(Anteprima, ConIlNuovoAspettoIPulsantiPrendonoLeImmaginiDelPacchetto)
+{
+    const QImage vecchia(QStringLiteral(":/kp7/anteprima/XRPT_CLOSE.png"));
+    ASSERT_FALSE(vecchia.isNull());
+    {
+        TppXPrintPreview w;
+        Apri(w);
+        EXPECT_EQ(w.Pulsante(A::Chiudi)->icon().pixmap(vecchia.size()).toImage().convertToFormat(vecchia.format()), vecchia);
+    }
+    const bool nuovoAspetto = NewLook().UseNewLook();
+    const QString cartella = NewLook().ResourceFolder();
+    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetUseNewLook(true);
+    {
+        TppXPrintPreview w;
+        Apri(w);
+        QImage attesa;
+        NewLook().Buttons().AssignTo(QStringLiteral("Anteprima/Close.E"), attesa);
+        ASSERT_FALSE(attesa.isNull());
+        for (A a : {A::Chiudi, A::Prima, A::Precedente, A::Successiva, A::Ultima, A::Stampa, A::Zoom, A::Ricerca,
+                    A::Esporta})
+            EXPECT_FALSE(w.Pulsante(a)->icon().isNull()) << int(a);
+        EXPECT_EQ(w.Pulsante(A::Chiudi)->icon().pixmap(attesa.size()).toImage().convertToFormat(attesa.format()), attesa);
+        EXPECT_NE(w.Pulsante(A::Chiudi)->icon().pixmap(vecchia.size()).toImage().convertToFormat(vecchia.format()), vecchia);
+    }
+    NewLook().SetUseNewLook(nuovoAspetto);
+    NewLook().SetResourceFolder(cartella);
 }

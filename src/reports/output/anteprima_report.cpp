@@ -413,6 +413,8 @@ void TppXPrintPreview::ImpostaImmagini()
         if (nuovo) {
             try {
                 NewLook().SetButtonImage(QString::fromLatin1(v.Immagine), b, b->palette().color(QPalette::Button));
+                // The button takes its icon back from the action whenever the action changes.
+                Azione(v.Azione)->setIcon(b->icon());
                 continue;
             } catch (const std::exception &) {
                 // A package without the image: the program's own bitmaps below.
