@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -531,4 +534,42 @@ TEST_F(Anteprima, ConIlNuovoAspettoIPulsantiPrendonoLeImmaginiDelPacchetto)
     }
     NewLook().SetUseNewLook(nuovoAspetto);
     NewLook().SetResourceFolder(cartella);
+}
+
+TEST_F(Anteprima, LaStampaReplicaLePagineScelteESiFerma)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("stampa.pdf"));
+    auto testoPdf = [&](const char *opzione) {
+        QProcess p;
+        p.start(QString::fromLatin1(opzione) == QLatin1String("info") ? QStringLiteral("pdfinfo") : QStringLiteral("pdftotext"),
+                QString::fromLatin1(opzione) == QLatin1String("info") ? QStringList{pdf} : QStringList{pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    QStringList progresso;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        // A range beyond the end is kept within the document.
+        EXPECT_TRUE(StampaPagine(printer, Doc, 2, 99, [&](const QString &t) {
+            progresso << t;
+            return true;
+        }));
+    }
+    const int n = int(Doc.Pagine.size());
+    EXPECT_EQ(progresso.size(), n - 1);
+    EXPECT_EQ(progresso.value(0), QStringLiteral("Stampo la pagina 1 su %1").arg(n - 1));
+    EXPECT_TRUE(testoPdf("info").contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(n - 1))));
+    const QString testo = testoPdf("text");
+    EXPECT_FALSE(testo.contains(QStringLiteral("Elenco dei clienti")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Forlì n. 90 ")));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("fermata.pdf")));
+    int chiamate = 0;
+    EXPECT_FALSE(StampaPagine(printer, Doc, 1, n, [&](const QString &) { return ++chiamate < 2; }));
+    EXPECT_EQ(chiamate, 2);
 }

@@ -243,6 +243,30 @@ bool CopiaArchivio(const QString &sorgente, const QString &destinazione, QString
     return true;
 }
 
+bool StampaPagine(QPrinter &printer, const TDocumentoReport &documento, int da, int a,
+                  const std::function<bool(const QString &)> &progresso)
+{
+    const int n = int(documento.Pagine.size());
+    if (n == 0)
+        return true;
+    da = qBound(1, da, n);
+    a = qBound(da, a, n);
+    ImpostaPagina(printer, documento);
+    bool interrotta = false;
+    QPainter p(&printer);
+    ReplayPagine(p, printer, documento, da - 1, a - 1, -1, -1, [&](int i) {
+        if (progresso && !progresso(QStringLiteral("Stampo la pagina %1 su %2").arg(i - da + 2).arg(a - da + 1))) {
+            interrotta = true;
+            return false;
+        }
+        return true;
+    });
+    if (interrotta)
+        printer.abort();
+    p.end();
+    return !interrotta;
+}
+
 TppXPrintPreview::TppXPrintPreview(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ppXPrintPreview"));
@@ -711,19 +735,7 @@ void TppXPrintPreview::Stampa()
         da = a = PaginaCorrente();
     }
     TXCancelDialog annulla(this, QStringLiteral("Printer"));
-    const auto progresso = annulla.Progresso();
-    bool interrotta = false;
-    QPainter p(&printer);
-    ReplayPagine(p, printer, FDocumento, da - 1, a - 1, -1, -1, [&](int i) {
-        if (!progresso(QStringLiteral("Stampo la pagina %1 su %2").arg(i - da + 2).arg(a - da + 1))) {
-            interrotta = true;
-            return false;
-        }
-        return true;
-    });
-    if (interrotta)
-        printer.abort();
-    p.end();
+    StampaPagine(printer, FDocumento, da, a, annulla.Progresso());
 }
 
 void TppXPrintPreview::TrovaSuccessivo()

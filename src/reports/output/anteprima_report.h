@@ -67,6 +67,11 @@ int PaginaDigitata(const QString &testo, int corrente, int conteggio);
 // written); false with the reason when it cannot.
 bool CopiaArchivio(const QString &sorgente, const QString &destinazione, QString &motivo);
 
+// Prints pages da..a (1-based, kept within the document) on the printer, telling the progress
+// ("Stampo la pagina n su m"); false when the progress answers false, the print then aborted.
+bool StampaPagine(QPrinter &printer, const TDocumentoReport &documento, int da, int a,
+                  const std::function<bool(const QString &)> &progresso = {});
+
 class TppXPrintPreview : public QDialog {
     Q_OBJECT
 public:
