@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -192,6 +193,30 @@ TEST_F(Anteprima, ITastiEIPulsantiSfoglianoLePagine)
     QTest::mouseClick(w.Pulsante(A::Ultima), Qt::LeftButton);
     EXPECT_EQ(w.PaginaCorrente(), n);
     EXPECT_FALSE(w.Azione(A::Successiva)->isEnabled());
+
+    // The wheel and the pop-up's keys scroll the page area.
+    QScrollBar *barra = w.AreaPagina()->verticalScrollBar();
+    QTest::keyClick(w.AreaPagina(), Qt::Key_Home, Qt::ControlModifier);
+    const int inizio = barra->value();
+    auto ruota = [&](int passo) {
+        const QPointF punto(50, 50);
+        QWheelEvent e(punto, w.AreaPagina()->viewport()->mapToGlobal(punto), QPoint(), QPoint(0, passo), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.AreaPagina()->viewport(), &e);
+        return e.isAccepted();
+    };
+    EXPECT_TRUE(ruota(-120));
+    const int giu = barra->value();
+    EXPECT_GT(giu, inizio);
+    EXPECT_TRUE(ruota(120));
+    EXPECT_EQ(barra->value(), inizio);
+    w.AreaPagina()->setFocus();
+    QTest::keyClick(w.AreaPagina(), Qt::Key_PageDown);
+    EXPECT_GT(barra->value(), giu);
+    QTest::keyClick(w.AreaPagina(), Qt::Key_PageUp);
+    EXPECT_EQ(barra->value(), inizio);
+    QTest::keyClick(w.AreaPagina(), Qt::Key_Down);
+    EXPECT_GT(barra->value(), inizio);
 }
 
 TEST_F(Anteprima, VaiAPaginaConLettereLasciaLaPagina)
@@ -381,10 +406,23 @@ TEST_F(Anteprima, LaRicercaTrovaIlTestoSoloSeIlReportLaConsente)
             if (t.Testo.startsWith(QStringLiteral("Città di Forlì n. 70 ")))
                 pagina = p + 1;
     ASSERT_GT(pagina, 1);
+    // The run found is highlighted on its page.
+    auto evidenziati = [&] {
+        const QImage img = w.AreaPagina()->viewport()->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 200 && c.green() > 180 && c.blue() < 160;
+            }
+        return n;
+    };
+    EXPECT_EQ(evidenziati(), 0);
     QTest::keyClicks(w.EditRicerca(), QStringLiteral("FORLÌ N. 70 "));
     QTest::keyClick(w.EditRicerca(), Qt::Key_Return);
     EXPECT_EQ(w.PaginaCorrente(), pagina);
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
+    EXPECT_GT(evidenziati(), 100);
 
     w.EditRicerca()->clear();
     QTest::keyClicks(w.EditRicerca(), QStringLiteral("Bologna"));

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -754,6 +756,27 @@ void TppXPrintPreview::TrovaSuccessivo()
     FIndiceTrovato = indice;
     FPreview->updatePreview();
     VaiAPagina(pagina + 1);
+    MostraTrovato();
+}
+
+void TppXPrintPreview::MostraTrovato()
+{
+    if (!FVista || !FVista->scene() || FPaginaTrovata < 0 || FPaginaTrovata >= NumeroPagine())
+        return;
+    const QList<TTestoPagina> &testi = FDocumento.Pagine.at(FPaginaTrovata).Testi;
+    if (FIndiceTrovato < 0 || FIndiceTrovato >= testi.size())
+        return;
+    // The preview's pages stand one under the other, each in the printer's pixels from its top left.
+    QList<QGraphicsItem *> pagine;
+    for (QGraphicsItem *i : FVista->scene()->items())
+        if (!i->parentItem())
+            pagine << i;
+    std::sort(pagine.begin(), pagine.end(), [](QGraphicsItem *a, QGraphicsItem *b) { return a->pos().y() < b->pos().y(); });
+    if (FPaginaTrovata >= pagine.size())
+        return;
+    const double k = FStampante->resolution() / 72.0;
+    const QRectF r = testi.at(FIndiceTrovato).Rettangolo;
+    FVista->ensureVisible(pagine.at(FPaginaTrovata)->mapRectToScene(QRectF(r.topLeft() * k, r.size() * k)), 40, 80);
 }
 
 bool TppXPrintPreview::eventFilter(QObject *o, QEvent *e)

@@ -125,6 +125,8 @@ private:
     void Esporta();
     void Stampa();
     void TrovaSuccessivo();
+    // Scrolls the run found into view.
+    void MostraTrovato();
     void RimuoviTemporaneo();
     bool EsportazionePossibile() const;
 
