@@ -1,6 +1,8 @@
 #include "login_prova.h"
 #include "data/sql_testo.h"
 #include "reports/engine/dispositivi_report.h"
+#include "reports/engine/pipeline_report.h"
+#include "reports/output/annullamento_stampa.h"
 #include "reports/output/dialogo_esportazione.h"
 #include "reports/output/anteprima_report.h"
 #include "reports/output/collegamenti_stampa.h"
@@ -610,4 +612,53 @@ TEST_F(Anteprima, LaStampaReplicaLePagineScelteESiFerma)
     int chiamate = 0;
     EXPECT_FALSE(StampaPagine(printer, Doc, 1, n, [&](const QString &) { return ++chiamate < 2; }));
     EXPECT_EQ(chiamate, 2);
+}
+
+TEST_F(Anteprima, LaGenerazioneSeguitaDallAnnullamentoMostraLePagineOSiFerma)
+{
+    TReport r;
+    r.NomeDocumento = QStringLiteral("Righe");
+    r.Pipeline = QStringLiteral("P");
+    r.Banda(TTipoBanda::Dettaglio)->Altezza = 30;
+    r.Dettaglio->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("T"), QRectF(0, 0, 50, 6))->Campo = QStringLiteral("N");
+    TPipelineJIT p;
+    p.Nome = QStringLiteral("P");
+    p.NomiCampi = {QStringLiteral("N")};
+    p.NumeroRecord = 40;
+    p.OnValore = [](int rec, const QString &) -> QVariant { return rec; };
+    TGeneratoreReport g(r);
+    g.AggiungiPipeline(&p);
+    bool propria = false;
+    g.OnProgresso = [&](const QString &) { return propria = true; };
+
+    // The preview, once it is there, is looked at and closed (the cancel dialog is modal before it).
+    QList<int> pagine;
+    QTimer guardia;
+    QObject::connect(&guardia, &QTimer::timeout, [&] {
+        if (auto *w = qobject_cast<TppXPrintPreview *>(QApplication::activeModalWidget())) {
+            pagine << w->NumeroPagine();
+            EXPECT_EQ(w->Documento().NomeDocumento, QStringLiteral("Righe"));
+            w->close();
+        }
+    });
+    guardia.start(10);
+    EXPECT_TRUE(MostraAnteprimaGenerata(nullptr, g));
+    ASSERT_EQ(pagine.size(), 1);
+    EXPECT_GT(pagine.at(0), 3);
+    EXPECT_TRUE(Ui.Domande.isEmpty());
+
+    // Stopped at the first page's question: nothing is shown.
+    Ui.Rispondi(TRispostaUi::Si);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TXCancelDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::mouseClick(d->PulsanteAnnulla(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(MostraAnteprimaGenerata(nullptr, g));
+    EXPECT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(pagine.size(), 1);
+    // The generator's own hook is back.
+    TDocumentoReport d;
+    g.Genera(d);
+    EXPECT_TRUE(propria);
 }

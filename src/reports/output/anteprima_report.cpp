@@ -837,6 +837,23 @@ bool MostraAnteprimaReport(QWidget *owner, const TDocumentoReport &documento, co
     return Mostra(w);
 }
 
+bool MostraAnteprimaGenerata(QWidget *owner, TGeneratoreReport &generatore, const TOpzioniAnteprima &opzioni)
+{
+    TDocumentoReport documento;
+    {
+        TXCancelDialog annulla(owner, QStringLiteral("Screen"));
+        // The generator's own hook comes back however the generation ends.
+        struct TRipristino {
+            TGeneratoreReport &G;
+            std::function<bool(const QString &)> Prima;
+            ~TRipristino() { G.OnProgresso = std::move(Prima); }
+        } ripristino{generatore, std::exchange(generatore.OnProgresso, annulla.Progresso())};
+        if (!generatore.Genera(documento))
+            return false;
+    }
+    return MostraAnteprimaReport(owner, documento, opzioni);
+}
+
 bool MostraArchivioReport(QWidget *owner, const QString &file)
 {
     auto *w = new TppXPrintPreview(owner);

@@ -156,6 +156,10 @@ private:
 
 // Shows a generated report in the preview (modal); false, with the reason shown, when it cannot.
 bool MostraAnteprimaReport(QWidget *owner, const TDocumentoReport &documento, const TOpzioniAnteprima &opzioni = {});
+// Generates the report with the cancel dialog following the pages, then shows them as above;
+// false when the user stopped the generation (nothing is shown then) or the preview cannot open.
+// The engine's errors (EErroreReport) reach the caller.
+bool MostraAnteprimaGenerata(QWidget *owner, TGeneratoreReport &generatore, const TOpzioniAnteprima &opzioni = {});
 // Shows a report archive (".raf") in the preview (modal); a file that is not a readable archive is
 // told in Italian and answers false.
 bool MostraArchivioReport(QWidget *owner, const QString &file);
