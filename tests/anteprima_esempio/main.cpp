@@ -2,7 +2,7 @@
 //   anteprima_esempio <file.png> [pagina [intera]]   (intera: the whole page instead of its width)
 #include "reports/output/anteprima_report.h"
 #include "reports/output/esportazione_report.h"
-#include "reports_gui/esempio_anteprima.h"
+#include "reports/esempio_report.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     TOpzioniAnteprima o;
     o.RicercaTesto = true;
     QString errore;
-    if (!w.ApriDocumento(DocumentoEsempio(30), o, errore)) {
+    if (!w.ApriDocumento(Esempio(30).doc, o, errore)) {
         std::fprintf(stderr, "anteprima_esempio: %s\n", qPrintable(errore));
         return 1;
     }

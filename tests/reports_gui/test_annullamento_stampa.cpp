@@ -1,6 +1,6 @@
 #include "reports/engine/dispositivi_report.h"
 #include "reports/output/annullamento_stampa.h"
-#include "reports_gui/esempio_anteprima.h"
+#include "reports/esempio_report.h"
 #include "ui_scriptata.h"
 
 #include <QFile>
@@ -64,7 +64,7 @@ TEST(AnnullamentoStampa, AnnullaChiedeConNoPredefinitoESoloSiFermaLaStampa)
 TEST(AnnullamentoStampa, UnaStampaFermataNonLasciaIlFile)
 {
     UiScriptata ui;
-    const TDocumentoReport doc = DocumentoEsempio(90);
+    const TDocumentoReport doc = Esempio(90).doc;
     ASSERT_GE(doc.Pagine.size(), 3);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fermata.pdf"));

@@ -8,7 +8,7 @@
 #include "reports/output/collegamenti_stampa.h"
 #include "reports/output/esportazione_report.h"
 #include "ui/controls/risorse_immagini.h"
-#include "reports_gui/esempio_anteprima.h"
+#include "reports/esempio_report.h"
 #include "attesa.h"
 #include "ui_scriptata.h"
 
@@ -93,12 +93,12 @@ protected:
 
     UiScriptata Ui;
     LoginDispositivi Dispositivi;
-    const TDocumentoReport &Doc = Esempio();
+    const TDocumentoReport &Doc = Campione();
 
     // Made once, after the application.
-    static const TDocumentoReport &Esempio()
+    static const TDocumentoReport &Campione()
     {
-        static const TDocumentoReport d = DocumentoEsempio(90);
+        static const TDocumentoReport d = Esempio(90).doc;
         return d;
     }
 };
@@ -350,7 +350,7 @@ TEST_F(Anteprima, SalvaConNomeCopiaLArchivioEDiceQuandoNonPuo)
 TEST_F(Anteprima, ApriMostraLaStampaSceltaELEstraneaLasciaQuellaDiPrima)
 {
     QTemporaryDir dir;
-    const TDocumentoReport piccolo = DocumentoEsempio(5);
+    const TDocumentoReport piccolo = Esempio(5).doc;
     const QString altro = Archivio(dir, piccolo, QStringLiteral("altra.raf"));
     SpoolFinto spool(altro);
     TppXPrintPreview w;

@@ -650,6 +650,8 @@ void TppXPrintPreview::Esegui(TAzioneAnteprima azione)
         case A::AnnullaLavoro: break;
         case A::Ricerca: Azione(A::Ricerca)->toggle(); break;
         }
+    } catch (const EAbort &) {
+        // Refused silently.
     } catch (const std::exception &e) {
         MostraErrore(QString::fromUtf8(e.what()));
     }
