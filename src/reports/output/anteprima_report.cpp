@@ -21,7 +21,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
-#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,6 +152,12 @@ const QList<TVoceAnteprima> &VociAnteprima()
         {A::Zoom, "100%", "100%", 0, 6, "", 6, "Anteprima/Zoom", "XRPT_ZOOM"},
         {A::AnnullaLavoro, "Annulla", "Annulla", 0, 7, "", 11, "Anteprima/Cancel", "XRPT_CANCEL"},
         {A::Ricerca, "Cerca testo", "Cerca testo", 0, 9, "", 2, "Anteprima/Search", "XRPT_ASEARCH"},
+        {A::Su, "Su", nullptr, 3, 0, "Up", -1, nullptr, nullptr},
+        {A::Giu, "Giù", nullptr, 3, 0, "Down", -1, nullptr, nullptr},
+        {A::PaginaSu, "Pagina su", nullptr, 3, 0, "PgUp", -1, nullptr, nullptr},
+        {A::PaginaGiu, "Pagina giù", nullptr, 3, 0, "PgDown", -1, nullptr, nullptr},
+        {A::Sinistra, "Sinistra", nullptr, 3, 0, "Left", -1, nullptr, nullptr},
+        {A::Destra, "Destra", nullptr, 3, 0, "Right", -1, nullptr, nullptr},
     };
     return voci;
 }
@@ -349,36 +355,18 @@ TppXPrintPreview::TppXPrintPreview(QWidget *owner) : QDialog(owner)
     FBarra->addWidget(FListaZoom);
     Azione(A::AnnullaLavoro)->setVisible(false);
 
-    // The pop-up's keys move the page area as its own keys would; the scroll bars are moved
-    // directly, since a key sent on to the page area would come back to these shortcuts.
+    // The pop-up's keys move the page area as its own keys would, only while it has the focus.
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("Popup"));
-    const struct {
-        const char *testo;
-        Qt::Key tasto;
-        bool verticale;
-        QAbstractSlider::SliderAction azione;
-    } tasti[] = {
-        {"Su", Qt::Key_Up, true, QAbstractSlider::SliderSingleStepSub},
-        {"Giù", Qt::Key_Down, true, QAbstractSlider::SliderSingleStepAdd},
-        {"Pagina su", Qt::Key_PageUp, true, QAbstractSlider::SliderPageStepSub},
-        {"Pagina giù", Qt::Key_PageDown, true, QAbstractSlider::SliderPageStepAdd},
-        {"Sinistra", Qt::Key_Left, false, QAbstractSlider::SliderSingleStepSub},
-        {"Destra", Qt::Key_Right, false, QAbstractSlider::SliderSingleStepAdd},
-    };
-    for (const auto &t : tasti) {
-        QAction *a = FPopup->addAction(QString::fromUtf8(t.testo));
-        a->setShortcut(QKeySequence(t.tasto));
-        a->setShortcutContext(Qt::WidgetShortcut);
-        const bool verticale = t.verticale;
-        const QAbstractSlider::SliderAction azione = t.azione;
-        connect(a, &QAction::triggered, this, [this, verticale, azione] {
+    for (const TVoceAnteprima &v : VociAnteprima())
+        if (v.Menu == 3) {
+            QAction *a = Azione(v.Azione);
+            FPopup->addAction(a);
+            a->setShortcutContext(Qt::WidgetShortcut);
+            removeAction(a);
             if (FVista)
-                (verticale ? FVista->verticalScrollBar() : FVista->horizontalScrollBar())->triggerAction(azione);
-        });
-        if (FVista)
-            FVista->addAction(a);
-    }
+                FVista->addAction(a);
+        }
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -649,12 +637,36 @@ void TppXPrintPreview::Esegui(TAzioneAnteprima azione)
         // The replay does not yield to the events: nothing to stop once it runs.
         case A::AnnullaLavoro: break;
         case A::Ricerca: Azione(A::Ricerca)->toggle(); break;
+        case A::Su:
+        case A::Giu:
+        case A::PaginaSu:
+        case A::PaginaGiu:
+        case A::Sinistra:
+        case A::Destra: Scorri(azione); break;
         }
     } catch (const EAbort &) {
         // Refused silently.
     } catch (const std::exception &e) {
         MostraErrore(QString::fromUtf8(e.what()));
     }
+}
+
+// The scroll bars are moved directly: a key sent on to the page area would come back to these
+// shortcuts.
+void TppXPrintPreview::Scorri(TAzioneAnteprima azione)
+{
+    if (!FVista)
+        return;
+    const bool verticale = azione != A::Sinistra && azione != A::Destra;
+    QAbstractSlider::SliderAction passo = QAbstractSlider::SliderSingleStepAdd;
+    switch (azione) {
+    case A::Su:
+    case A::Sinistra: passo = QAbstractSlider::SliderSingleStepSub; break;
+    case A::PaginaSu: passo = QAbstractSlider::SliderPageStepSub; break;
+    case A::PaginaGiu: passo = QAbstractSlider::SliderPageStepAdd; break;
+    default: break;
+    }
+    (verticale ? FVista->verticalScrollBar() : FVista->horizontalScrollBar())->triggerAction(passo);
 }
 
 void TppXPrintPreview::ChiediPagina()

@@ -30,7 +30,7 @@ struct TOpzioniAnteprima {
 
 enum class TAzioneAnteprima {
     Apri, SalvaConNome, Stampa, Esporta, Chiudi, Prima, Precedente, Successiva, Ultima, VaiAPagina, Zoom,
-    AnnullaLavoro, Ricerca
+    AnnullaLavoro, Ricerca, Su, Giu, PaginaSu, PaginaGiu, Sinistra, Destra
 };
 
 // One control of the window: the tool bar, the menus, the shortcuts and the engine's action
@@ -39,7 +39,7 @@ struct TVoceAnteprima {
     TAzioneAnteprima Azione;
     const char *Testo;        // the menu's text; the hint on the tool bar when it has no menu
     const char *Suggerimento; // the tool bar's hint; null when not on the tool bar
-    int Menu;                 // 0 none, 1 "&File", 2 "&Pagina"
+    int Menu;                 // 0 none, 1 "&File", 2 "&Pagina", 3 the page area's pop-up
     int PosizioneBarra;       // left to right; 0 when not on the tool bar
     const char *Tasto;        // the shortcut, in QKeySequence's words
     int Numero;               // the engine's action number; -1 none
@@ -125,6 +125,7 @@ private:
     void Esporta();
     void Stampa();
     void TrovaSuccessivo();
+    void Scorri(TAzioneAnteprima azione);
     // Scrolls the run found into view.
     void MostraTrovato();
     void RimuoviTemporaneo();
