@@ -532,7 +532,7 @@ TEST_F(Anteprima, LEsportazioneDiUnReportGeneratoNonOffrePagineEApreIlFile)
     EXPECT_FALSE(QFile::exists(uscita));
 }
 
-TEST_F(Anteprima, UnaLibreriaSbagliataEDettaUnaVoltaEIlResoRestaDisponibile)
+TEST_F(Anteprima, UnaLibreriaSbagliataEDettaUnaVoltaEIlPdfRegistratoPrimaResta)
 {
     Dispositivi.RigaZero({QStringLiteral("Quillon4.dll"), QStringLiteral("Altro.dll"), QString(), QString(), QString()});
     TppXPrintPreview w;
