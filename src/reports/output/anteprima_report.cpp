@@ -542,10 +542,8 @@ void TppXPrintPreview::Disegna(QPrinter *printer)
 {
     if (FDocumento.Pagine.isEmpty())
         return;
-    FOccupato = true;
     QPainter p(printer);
     ReplayPagine(p, *printer, FDocumento, 0, int(FDocumento.Pagine.size()) - 1, FPaginaTrovata, FIndiceTrovato);
-    FOccupato = false;
 }
 
 void TppXPrintPreview::ApplicaZoom(TZoomAnteprima z)

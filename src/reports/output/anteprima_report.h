@@ -135,7 +135,6 @@ private:
     QString FArchivio;
     bool FArchivioTemporaneo = false;
     bool FDaArchivio = false;
-    bool FOccupato = false;
     bool FAttivata = false;
     TOpzioniAnteprima FOpzioni;
     TZoomAnteprima FZoomOfferto = TZoomAnteprima::Cento;
