@@ -143,7 +143,8 @@ QString CondizioneMovimentiFlusso(int anno, int numero)
 
 QString CondizioneAllegatiFlusso(int KMovimenti)
 {
-    return QStringLiteral("A.KMovimenti = '") + Num(KMovimenti) + QStringLiteral("' ");
+    // A case's own documents share the table, keyed by the case: only the activity's are its.
+    return QStringLiteral("A.KMovimenti = '") + Num(KMovimenti) + QStringLiteral("' AND A.FlOrigine = 0 ");
 }
 
 QString CondizioneAllegatoFlusso(int KAllegato)
