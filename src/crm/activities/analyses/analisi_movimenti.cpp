@@ -78,7 +78,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 8, 900, 470);
+    pcPagine->setGeometry(8, 8, 940, 470);
     const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
         p = new QWidget();
         p->setObjectName(QLatin1String(nome));
@@ -108,14 +108,14 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     lTipo->SetFocusControl(cbIdContoTp);
     // Two columns of criteria below the dates and the kind, each code with its description and,
     // where the criterion has one, its "Selezioni Multiple" button.
-    const int colonne[] = {10, 450};
+    const int colonne[] = {10, 470};
     const auto riga = [](int r) { return 10 + 28 * r; };
     const auto codice = [&](const char *campo, const QString &etichetta, int colonna, int r, int larghezza = 80) {
         return CasellaCRM(s, DSMain, campo, etichetta, colonne[colonna], riga(r), larghezza, 120);
     };
     const auto descrizione = [&](const char *campo, int colonna, int r) {
         return DescrizioneCRM(s, (QStringLiteral("_Ds") + QLatin1String(campo)).toLatin1().constData(),
-                              colonne[colonna] + 205, riga(r), 125);
+                              colonne[colonna] + 205, riga(r), 120);
     };
     const auto conDescrizione = [&](const char *campo, const QString &etichetta, int colonna, int r) {
         TKDBEdit *e = codice(campo, etichetta, colonna, r);
@@ -140,7 +140,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     casella(s, "FlPriorita", QStringLiteral("Livello Priorità:"), 300, riga(9), 40);
     casella(s, "FlAttivita", QStringLiteral("Tipo Movimetazione:"), 590, riga(9), 40);
     casella(s, "AnnoPra", QStringLiteral("Anno Pratica:"), 10, riga(10), 50);
-    casella(s, "NumeroPra", QStringLiteral("Numero Pratica:"), 300, riga(10), 70);
+    CasellaCRM(s, DSMain, "NumeroPra", QStringLiteral("Numero Pratica:"), 215, riga(10), 70, 110);
     conDescrizione("IdNazione", QStringLiteral("Nazione:"), 1, 11);
     conDescrizione("xcomIdFonte", QStringLiteral("Codice Fonte:"), 0, 11);
     conDescrizione("xcomIdStato", QStringLiteral("Stato Anagrafica:"), 0, 12);
@@ -159,7 +159,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     for (const auto &[quale, pos] : posizioni) {
         auto *b = new QPushButton(QStringLiteral("Selezioni Multiple"), s);
         b->setObjectName(QStringLiteral("btMulti") + QLatin1String(DefMultiSelAnalisi(quale).Nome));
-        b->setGeometry(colonne[pos.x()] + 335, riga(pos.y()), 105, 22);
+        b->setGeometry(colonne[pos.x()] + 330, riga(pos.y()), 125, 22);
         const TMultiSelAnalisi q = quale;
         connect(b, &QPushButton::clicked, this, [this, q] { ProteggiEvento([this, q] { SelezioneMultipla(q); }); });
         btMultiSel[quale] = b;
@@ -183,7 +183,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     btExcel = pulsante("btExcel", QStringLiteral("&Excel"), 425);
     btAzzera = pulsante("btAzzera", QStringLiteral("Azzera multiselezioni"), 10);
     btAzzera->setGeometry(10, 486, 160, 25);
-    spDimW->move(915, 520);
+    spDimW->move(955, 520);
     btEsegui->move(655, 486);
     btChiudi->move(745, 486);
     connect(btEsegui, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
@@ -245,7 +245,7 @@ void TFwlra0017d::FormCreate()
     eA_IdAgente->kSetReadOnly(agente);
     btMultiSel[msAgente]->setVisible(!agente);
     FFrameMovAtt = TXFrame::CreateFrame<TFFGrigliaMov>(tsMovimenti);
-    FFrameMovAtt->setGeometry(4, 4, 888, 432);
+    FFrameMovAtt->setGeometry(4, 4, 928, 432);
     AzzeraMultiSelezioni();
     for (QWidget *w : {static_cast<QWidget *>(eIdDestinazioneDa), static_cast<QWidget *>(eIdDestinazioneA)}) {
         w->setVisible(par.FlAbilitaDD);
