@@ -80,6 +80,7 @@ TFwlra0053d::TFwlra0053d(QWidget *owner) : TFDBChildParsPage(owner)
     CasellaCRM(p, DSMain, "AData", QString(), 230, 16, 90, 0);
     cbIdContoTp = new TKComboBox(p);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
     cbIdContoTp->setGeometry(126, 44, 110, 22);
     auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), p);
     l->move(16, 47);
@@ -126,10 +127,10 @@ void TFwlra0053d::FormCreate()
     TFDBChildParsPage::FormCreate();
     TDMIXCOM &modulo = Modulo();
     KPageControl->setCurrentWidget(tsPagina1);
+    // The frame fills its page, in the layout its creation gave the page.
     FFrameGAAll = TXFrame::CreateFrame<TFFGrigliaAll>(tsPagina2);
-    auto *l = new QVBoxLayout(tsPagina2);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(FFrameGAAll);
+    if (QLayout *l = tsPagina2->layout())
+        l->setContentsMargins(4, 4, 4, 4);
     const TXCOM_Parametri &par = XCOM_Parametri();
     eIdDestinazione->setVisible(par.FlAbilitaDD);
     if (QWidget *ld = tsPagina1->findChild<QWidget *>(QStringLiteral("lIdDestinazione")))

@@ -97,11 +97,13 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     eAData = casella(s, "AData", QStringLiteral("A data:"), 250, 10, 90);
     auto *cbTipoData = new TKComboBox(s);
     cbTipoData->setObjectName(QStringLiteral("cbFlTipoData"));
+    cbTipoData->SetStyle(TKComboBox::csDropDownList);
     cbTipoData->setGeometry(600, 10, 150, 22);
     auto *lTipoData = new TKLabel(QStringLiteral("Tipo Data:"), s);
     lTipoData->move(500, 13);
     cbIdContoTp = new TKComboBox(s);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
     cbIdContoTp->setGeometry(140, 38, 110, 22);
     auto *lTipo = new TKLabel(QStringLiteral("Tipo Conto:"), s);
     lTipo->move(10, 41);
