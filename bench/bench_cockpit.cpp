@@ -1,6 +1,7 @@
 // The contacts and activities cockpit on an account with 10,000 activities (a third of them with
 // three assignees): choosing the account against opening its to-do and history queries alone, and
-// the timer's reload of the to-dos against the to-do query alone.
+// the timer's reload of the to-dos against the to-do query alone; another seat of the chosen
+// account against its history query alone, with the statements it sends counted.
 
 #include "coppia_tempi.h"
 
@@ -8,6 +9,8 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/cockpit.h"
+#include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/ditta_crm.h"
 #include "crm/registra_crm.h"
@@ -16,11 +19,14 @@
 #include "data/mem_table.h"
 #include "data/utente_corrente.h"
 #include "support/ui_scriptata.h"
+#include "ui/controls/pagine.h"
 #include "ui/forms/form_base.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QSqlDriver>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 
 namespace
 {
@@ -41,6 +47,7 @@ struct TCockpitBench {
 INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita, FlDoList) VALUES ('TEL', 'Telefonata', 1);
 INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (1, 'A'), (2, 'B'), (3, 'C');
 INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno'), ('00000002', 'Due');
+INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale) VALUES ('CL', '00000001', 1, 'Uno');
 )"));
         Ditta.Db.StartTransaction();
         Ditta.Esegui(
@@ -61,6 +68,7 @@ INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000001', 'Uno'), ('0000
         UtenteCorrente().Data = EncodeDate(2026, 3, 5);
         UtenteCorrente().DatiDitta.Id = QStringLiteral("001");
         XCOM_Parametri() = TXCOM_Parametri();
+        XCOM_Parametri().FlAbilitaDD = true;
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Modulo.SetDatabase(&Ditta.Db);
         RegistraClassiCRM();
@@ -129,5 +137,64 @@ void BM_Cockpit_TimerToDo(benchmark::State &st)
     tempi.Pubblica(st, Attivita / 2);
 }
 BENCHMARK(BM_Cockpit_TimerToDo)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The statements a change sends, through the connection's statement hook (the time limit's
+// own hook is off meanwhile).
+int RegistraIstruzione(unsigned tipo, void *contesto, void *istruzione, void *)
+{
+    if (tipo == SQLITE_TRACE_STMT)
+        if (const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(istruzione)))
+            static_cast<QStringList *>(contesto)->append(QString::fromUtf8(sql));
+    return 0;
+}
+
+QStringList Istruzioni(TXDatabase &db, const std::function<void()> &f)
+{
+    QStringList istruzioni;
+    const QVariant h = db.Connessione().driver()->handle();
+    sqlite3 *s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(h.data())
+                                                                        : nullptr;
+    if (s)
+        sqlite3_trace_v2(s, SQLITE_TRACE_STMT, RegistraIstruzione, &istruzioni);
+    f();
+    if (s)
+        sqlite3_trace_v2(s, 0, nullptr, nullptr);
+    return istruzioni;
+}
+
+void BM_Cockpit_CambioDestinazione(benchmark::State &st)
+{
+    TCockpitBench b;
+    b.Campo("IdConto")->SetAsString(Conto);
+    b.Form->kpOperazioni->setCurrentWidget(b.Form->tsStorico);
+    int todo = 0, datiCFP = 0;
+    b.Form->FFrameToDo->qRicerca->AfterOpen = [&todo](TDataSet *) { ++todo; };
+    b.Form->FFrameDatiCFP->DatiCFP()->AfterOpen = [&datiCFP](TDataSet *) { ++datiCFP; };
+    const QStringList istruzioni =
+        Istruzioni(b.Ditta.Db, [&] { b.Campo("IdDestinazione")->SetAsInteger(1); });
+    if (todo != 0 || datiCFP != 0 || b.Form->FFrameDatiCFP->vIdDestinazione() != 0)
+        st.SkipWithError("un'altra sede ha riletto le attività da fare o i dati del conto");
+    // The history of each seat, opened alone.
+    std::unique_ptr<TXClientDataSet> storico[2];
+    storico[1] = b.Query(b.Form->FFrameStorico);
+    b.Campo("IdDestinazione")->SetAsInteger(0);
+    storico[0] = b.Query(b.Form->FFrameStorico);
+    TCoppiaTempi tempi;
+    int sede = 0;
+    for (auto _ : st) {
+        sede = 1 - sede;
+        tempi.Misura(
+            st, [&] { b.Campo("IdDestinazione")->SetAsInteger(sede); },
+            [&] {
+                storico[sede]->Close();
+                storico[sede]->Open();
+            });
+    }
+    if (todo != 0 || datiCFP != 0)
+        st.SkipWithError("un'altra sede ha riletto le attività da fare o i dati del conto");
+    tempi.Pubblica(st, b.Form->FFrameStorico->qRicerca->RecordCount());
+    st.counters["istruzioni"] = istruzioni.size();
+}
+BENCHMARK(BM_Cockpit_CambioDestinazione)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -60,6 +60,8 @@ const TCoppia Coppie[] = {
     {"corpo di un messaggio: cartella di 5.000 / cartella di 10", "BM_ArchivioPosta_Corpo", 1.2},
     {"cruscotto, scelta di un conto con 10.000 attività / le sue due query", "BM_Cockpit_SceltaConto", 1.3},
     {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
+    {"cruscotto, un'altra sede del conto (nessuna query dei suoi dati) / la query dello storico",
+     "BM_Cockpit_CambioDestinazione", 1.3},
     {"1.000 pagine da 40.000 righe: generatore report / i loro testi disegnati in QPicture", "BM_Report_Pagine", 2.0},
     {"PDF di 1.000 pagine: ScriviPdf / i loro testi disegnati su QPdfWriter", "BM_Report_Pdf", 1.3},
     {"100.000 righe di dieci campi: StampaRiga / ciclo che formatta e allinea", "BM_StampaAghi_Righe", 2.0},

@@ -54153,6 +54153,38 @@ SELECT AnnoPra, UltimoAnno + RA, Ultima + R, 'Richiesta in attesa di presa in ca
     IdAgente1, IdAgente2
 FROM DemoRichieste ORDER BY R;
 DROP TABLE DemoRichieste;
+-- The cases' own attachments.
+CREATE TEMP TABLE DemoAllegatiPra (N INTEGER, R INTEGER, Estensione TEXT, Descrizione TEXT, Categoria TEXT,
+    Sotto TEXT);
+INSERT INTO DemoAllegatiPra (N, R, Estensione, Descrizione, Categoria, Sotto) VALUES
+    (1, 1, 'pdf', 'Contratto della pratica', 'CONTR', ''),
+    (2, 1, 'txt', 'Cronologia della pratica', 'DOC', 'VERB'),
+    (3, 2, 'pdf', 'Preventivo riepilogativo', 'OFF', 'OFFCOM'),
+    (4, 3, 'txt', 'Richiesta del cliente', 'DOC', ''),
+    (5, 4, 'pdf', 'Documentazione fotografica', 'FOTO', 'CANT'),
+    (6, 5, 'txt', 'Richiesta del cliente', 'DOC', '');
+CREATE TEMP TABLE DemoPraticheAll AS
+SELECT P.KPratica, P.AnnoPra, P.Data, ROW_NUMBER() OVER (ORDER BY P.Q, P.KPratica) AS R
+FROM (SELECT X.*, CASE WHEN X.FlStatoPra = 1 THEN 0 WHEN X.FlStatoPra = 0 AND EXISTS (SELECT 1 FROM xcom_Movimenti M
+          WHERE M.AnnoPra = X.AnnoPra AND M.NumeroPra = X.NumeroPra) THEN 1 ELSE 2 END AS Q,
+          ROW_NUMBER() OVER (PARTITION BY CASE WHEN X.FlStatoPra = 1 THEN 0 WHEN X.FlStatoPra = 0 AND EXISTS (
+          SELECT 1 FROM xcom_Movimenti M WHERE M.AnnoPra = X.AnnoPra AND M.NumeroPra = X.NumeroPra) THEN 1 ELSE 2 END
+          ORDER BY X.KPratica DESC) AS QR
+      FROM xcom_Pratiche X WHERE X.FlStatoPra IN (0, 1)) P
+WHERE P.QR <= 2;
+CREATE TEMP TABLE DemoAllegatiPraNomi AS
+SELECT A.N, P.KPratica, P.Data, A.Estensione, A.Descrizione, A.Categoria, A.Sotto,
+    'PRA' || P.AnnoPra || printf('%08d', COALESCE((SELECT MAX(CAST(substr(X.DsAllegato, 8, 8) AS INTEGER))
+        FROM xcom_MovimentiAll X WHERE substr(X.DsAllegato, 4, 4) = CAST(P.AnnoPra AS TEXT)), 0) +
+        ROW_NUMBER() OVER (PARTITION BY P.AnnoPra ORDER BY A.N)) || '.' || A.Estensione AS Nome,
+    (SELECT MAX(KAllegato) FROM xcom_MovimentiAll) + A.N AS K
+FROM DemoAllegatiPra A JOIN DemoPraticheAll P ON P.R = A.R;
+INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, Descrizione, Data, FlOrigine, IdCategoria,
+    IdSottoCategoria)
+SELECT K, KPratica, Nome, Descrizione, Data, 2, Categoria, Sotto FROM DemoAllegatiPraNomi ORDER BY N;
+DROP TABLE DemoAllegatiPraNomi;
+DROP TABLE DemoPraticheAll;
+DROP TABLE DemoAllegatiPra;
 -- The other dates from days before today.
 UPDATE xcom_Lead SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'))

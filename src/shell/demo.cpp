@@ -36,6 +36,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 #include <functional>
+#include <utility>
 
 namespace {
 QString ConSeparatore(QString c)
@@ -502,55 +503,82 @@ QByteArray PdfDemo(const QStringList &righe)
     return pdf;
 }
 
-// The files of the movements' attachments, where the CRM's folders mode keeps them: the year of
-// the movement's date, then the account's kind and code. Their names come from the data just
-// written, numbered when the dates were known. A file left by an earlier demo under the same name
-// is replaced: the new rows name it.
+// The account's name by its kind and code, from the accounts' own tables by their keys (the
+// accounts' view would read them all); the alias is the row's that holds the key.
+QString NomeContoDemo(const char *alias)
+{
+    const QString a = QLatin1String(alias);
+    QString s = QStringLiteral("IFNULL(CASE %1.IdContoTp ").arg(a);
+    for (const auto &[tipo, tabella] : {std::pair{"CL", "Clienti"}, std::pair{"CP", "ClientiProvv"},
+                                        std::pair{"FO", "Fornitori"}, std::pair{"LE", "xcom_Lead"}})
+        s += QStringLiteral("WHEN '%1' THEN (SELECT RagioneSociale FROM %2 C WHERE C.IdContoTp = '%1' AND "
+                            "C.IdConto = %3.IdConto) ")
+                 .arg(QLatin1String(tipo), QLatin1String(tabella), a);
+    return s + QStringLiteral("END, '')");
+}
+
+// The files of the attachments, where the CRM's folders mode keeps them: a movement's under the
+// year of the movement's date, then the account's kind and code; a case's under the case's year,
+// "_Pratiche" and the case's year and number. Their names come from the data just written,
+// numbered when the dates were known. A file left by an earlier demo under the same name is
+// replaced: the new rows name it.
 void ScriviAllegatiDemo(const QString &file, const QString &cartellaDocumenti)
 {
     QString errore;
+    const auto scrivi = [&](const QString &cartella, const QString &nome, const QStringList &righe) {
+        const QByteArray dati = nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                    ? PdfDemo(righe)
+                                    : righe.join(QStringLiteral("\r\n")).toUtf8().prepend("\xEF\xBB\xBF") + "\r\n";
+        QFile f(cartella + nome);
+        if (!QDir().mkpath(cartella) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(dati) != dati.size() || !f.flush())
+            errore = QStringLiteral("impossibile scrivere il file '") + cartella + nome + QStringLiteral("'");
+    };
     const QSqlError apertura = SuConnessioneDiretta(file, true, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        // The accounts' own tables by their keys: the accounts' view would read them all.
-        if (!q.exec(QStringLiteral(
-                "SELECT A.DsAllegato, strftime('%Y', M.Data), M.IdContoTp, M.IdConto, A.Descrizione, M.Anno, "
-                "M.Numero, M.Descrizione, IFNULL(CASE M.IdContoTp "
-                "WHEN 'CL' THEN (SELECT RagioneSociale FROM Clienti C "
-                "                WHERE C.IdContoTp = 'CL' AND C.IdConto = M.IdConto) "
-                "WHEN 'CP' THEN (SELECT RagioneSociale FROM ClientiProvv C "
-                "                WHERE C.IdContoTp = 'CP' AND C.IdConto = M.IdConto) "
-                "WHEN 'FO' THEN (SELECT RagioneSociale FROM Fornitori C "
-                "                WHERE C.IdContoTp = 'FO' AND C.IdConto = M.IdConto) "
-                "WHEN 'LE' THEN (SELECT RagioneSociale FROM xcom_Lead C "
-                "                WHERE C.IdContoTp = 'LE' AND C.IdConto = M.IdConto) END, ''), "
-                "strftime('%d/%m/%Y', M.DataInizio) "
-                "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti "
-                "ORDER BY A.KAllegato"))) {
+        if (!q.exec(QStringLiteral("SELECT A.DsAllegato, strftime('%Y', M.Data), M.IdContoTp, M.IdConto, "
+                                   "A.Descrizione, M.Anno, M.Numero, M.Descrizione, ") +
+                    NomeContoDemo("M") +
+                    QStringLiteral(", strftime('%d/%m/%Y', M.DataInizio) "
+                                   "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti "
+                                   "WHERE A.FlOrigine = 0 ORDER BY A.KAllegato"))) {
+            errore = TestoDriver(q.lastError());
+            return;
+        }
+        while (q.next() && errore.isEmpty())
+            scrivi(cartellaDocumenti + q.value(1).toString() + QLatin1Char('/') + q.value(2).toString() +
+                       q.value(3).toString() + QLatin1Char('/'),
+                   q.value(0).toString(),
+                   {q.value(4).toString(),
+                    QStringLiteral("Attività %1/%2 del %3: %4")
+                        .arg(q.value(5).toString(), q.value(6).toString(), q.value(9).toString(),
+                             q.value(7).toString()),
+                    QStringLiteral("Anagrafica: %1 (%2 %3)")
+                        .arg(q.value(8).toString(), q.value(2).toString(), q.value(3).toString()),
+                    QStringLiteral("Documento di esempio della demo di KP7 Lirra.")});
+        if (!errore.isEmpty())
+            return;
+        if (!q.exec(QStringLiteral("SELECT A.DsAllegato, P.AnnoPra, P.NumeroPra, A.Descrizione, P.DsPratica, "
+                                   "P.IdContoTp, P.IdConto, ") +
+                    NomeContoDemo("P") +
+                    QStringLiteral(", strftime('%d/%m/%Y', P.Data) "
+                                   "FROM xcom_MovimentiAll A JOIN xcom_Pratiche P ON P.KPratica = A.KMovimenti "
+                                   "WHERE A.FlOrigine = 2 ORDER BY A.KAllegato"))) {
             errore = TestoDriver(q.lastError());
             return;
         }
         while (q.next() && errore.isEmpty()) {
-            const QString nome = q.value(0).toString();
-            const QString cartella = cartellaDocumenti + q.value(1).toString() + QLatin1Char('/') +
-                                     q.value(2).toString() + q.value(3).toString() + QLatin1Char('/');
-            const QStringList righe{
-                q.value(4).toString(),
-                QStringLiteral("Attività %1/%2 del %3: %4")
-                    .arg(q.value(5).toString(), q.value(6).toString(), q.value(9).toString(),
-                         q.value(7).toString()),
-                QStringLiteral("Anagrafica: %1 (%2 %3)")
-                    .arg(q.value(8).toString(), q.value(2).toString(), q.value(3).toString()),
-                QStringLiteral("Documento di esempio della demo di KP7 Lirra.")};
-            const QByteArray dati =
-                nome.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                    ? PdfDemo(righe)
-                    : righe.join(QStringLiteral("\r\n")).toUtf8().prepend("\xEF\xBB\xBF") + "\r\n";
-            QFile f(cartella + nome);
-            if (!QDir().mkpath(cartella) || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                f.write(dati) != dati.size() || !f.flush())
-                errore =
-                    QStringLiteral("impossibile scrivere il file '") + cartella + nome + QStringLiteral("'");
+            const QString anno = q.value(1).toString();
+            scrivi(cartellaDocumenti + anno + QStringLiteral("/_Pratiche/") + anno + QLatin1Char('-') +
+                       QStringLiteral("%1/").arg(q.value(2).toInt(), 8, 10, QLatin1Char('0')),
+                   q.value(0).toString(),
+                   {q.value(3).toString(),
+                    QStringLiteral("Pratica %1/%2 del %3: %4")
+                        .arg(anno, q.value(2).toString(), q.value(8).toString(), q.value(4).toString()),
+                    QStringLiteral("Anagrafica: %1 (%2 %3)")
+                        .arg(q.value(7).toString(), q.value(5).toString(), q.value(6).toString()),
+                    QStringLiteral("Documento di esempio della demo di KP7 Lirra.")});
         }
     });
     if (apertura.isValid())

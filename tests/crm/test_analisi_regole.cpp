@@ -1,8 +1,10 @@
 // The analyses' conditions without widgets, as a SQL Server reads them: the activity analysis' W and
 // O, its ten multiple selections, the attachment analysis and the received-data log; and the log's
-// text key joining the activity's number on a company database.
+// text key joining the activity's number on a company database; the statements of the
+// descriptions beside the parameters' codes.
 
 #include "crm/activities/analyses/analisi_regole.h"
+#include "crm/activities/analyses/descrizioni_codici.h"
 
 #include "base/errori.h"
 #include "data/campi.h"
@@ -314,4 +316,37 @@ INSERT INTO xcom_Log (GUID, Data, Ora, IdDispositivo, IdOperatore, FlTipoOperazi
     EXPECT_EQ(righe[0], (QStringList{QStringLiteral("1234"), QStringLiteral("ricevuta"), QStringLiteral("Rossi")}));
     // The activity is gone: its columns are empty, its key is still there.
     EXPECT_EQ(righe[1], (QStringList{QStringLiteral("999"), QString(), QString()}));
+}
+
+TEST(DescrizioniCodici, IstruzioniConIlCodiceComeLetterale)
+{
+    struct Caso {
+        QString Sql, Atteso;
+    } casi[] = {
+        {SQLDescrizioneCodice(QStringLiteral("xcom_FontiAcq"), QStringLiteral("IdFonte"), QStringLiteral("DsFonte"),
+                              QStringLiteral(" FI'ERA "), false),
+         QStringLiteral("SELECT DsFonte FROM xcom_FontiAcq WHERE IdFonte = N'FI''ERA'")},
+        {SQLDescrizioneCodice(QStringLiteral("xcom_Obiettivi"), QStringLiteral("IdObiettivo"),
+                              QStringLiteral("DsObiettivo"), QStringLiteral("12"), true),
+         QStringLiteral("SELECT DsObiettivo FROM xcom_Obiettivi WHERE IdObiettivo = 12")},
+        // Nothing to describe: no code, the number 0, a number that is not one.
+        {SQLDescrizioneCodice(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("D"), QStringLiteral("  "), false), {}},
+        {SQLDescrizioneCodice(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("D"), QStringLiteral("0"), true), {}},
+        {SQLDescrizioneCodice(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("D"), QStringLiteral("1; DROP"), true), {}},
+        {SQLDescrizioneConto(QStringLiteral("CL"), QStringLiteral("00000001"), 2),
+         QStringLiteral("SELECT RagioneSociale FROM vXCOM_Anagrafiche WHERE IdConto = N'00000001' AND "
+                        "IdDestinazione = 2 AND IdContoTp = N'CL' ORDER BY IdContoTp")},
+        // Every kind: the first holding the code; a destination below 0 is the main seat.
+        {SQLDescrizioneConto(QStringLiteral("ZZ"), QStringLiteral("O'1"), -1),
+         QStringLiteral("SELECT RagioneSociale FROM vXCOM_Anagrafiche WHERE IdConto = N'O''1' AND "
+                        "IdDestinazione = 0 ORDER BY IdContoTp")},
+        {SQLDescrizioneConto(QStringLiteral("CL"), QString(), 0), {}},
+        {SQLDescrizioneUtenteRisorsa(1, 4),
+         QStringLiteral("SELECT DsOperatore FROM vXCOM_UteRis WHERE IdOperatore = 4 AND FlTipo = 1")},
+        {SQLDescrizioneUtenteRisorsa(7, 4),
+         QStringLiteral("SELECT DsOperatore FROM vXCOM_UteRis WHERE IdOperatore = 4 AND FlTipo = 0")},
+        {SQLDescrizioneUtenteRisorsa(0, 0), {}},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(c.Sql.toStdString(), c.Atteso.toStdString());
 }

@@ -262,6 +262,34 @@ TEST_F(Pratiche, FiltroDiRicercaRicostruito)
     EXPECT_EQ(I(r->tMain, "NumeroPra"), 3);
 }
 
+TEST_F(Pratiche, FiltroDiRicercaSullAliasDellaRicerca)
+{
+    // The cases' search window names its table P: the cases it found, not every case as soon as
+    // one is found (the table's own name inside the subquery would be the outer row's).
+    const QString S = QStringLiteral("FROM xcom_Pratiche P WHERE P.IdConto = '00000002'");
+    const QString O = QStringLiteral("P.AnnoPra DESC, P.NumeroPra DESC");
+    EXPECT_EQ(FiltroPraticheRicerca(QString(), S, O, 25),
+              QStringLiteral("xcom_Pratiche.KPratica IN ( SELECT TOP 25 P.KPratica ") + S +
+                  QStringLiteral(" ORDER BY ") + O + QLatin1Char(')'));
+    EXPECT_EQ(FiltroPraticheRicerca(QString(), QStringLiteral("from xcom_Pratiche AS Q where Q.KPratica > 0"), O, 0),
+              QStringLiteral("xcom_Pratiche.KPratica IN ( SELECT Q.KPratica from xcom_Pratiche AS Q where Q.KPratica > 0)"));
+    for (int massimo : {0, 25}) {
+        MaxRecDoc(massimo);
+        auto r = Registro();
+        r->InitForm(0, 0);
+        ASSERT_EQ(r->tMain->RecordCount(), 2);
+        EXPECT_EQ(r->ApplicaFiltroRicerca(S, O), efpApplicato) << massimo;
+        ASSERT_EQ(r->tMain->RecordCount(), 1) << massimo;
+        EXPECT_EQ(I(r->tMain, "NumeroPra"), 4);
+        // An agent's search (the window restricted to his agents) keeps him within them.
+        EXPECT_EQ(r->ApplicaFiltroRicerca(
+                      QStringLiteral("FROM xcom_Pratiche P WHERE (P.IdAgente1 in ('A1') OR P.IdAgente2 in ('A1') ) "), O),
+                  efpApplicato);
+        ASSERT_EQ(r->tMain->RecordCount(), 1);
+        EXPECT_EQ(I(r->tMain, "NumeroPra"), 3);
+    }
+}
+
 TEST(CondizioniPratiche, AnalisiEFlusso)
 {
     TParametriAnalisiPratiche a;

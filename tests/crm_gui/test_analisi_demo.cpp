@@ -37,6 +37,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -362,4 +363,87 @@ TEST_F(AnalisiDemo, ExcelEsportaLaSelezione)
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
     EXPECT_EQ(form->W, QStringLiteral("T.FlStato = '1' "));
     EXPECT_TRUE(QFileInfo::exists(file)) << Diagnosi().toStdString();
+}
+
+TEST_F(AnalisiDemo, LeDescrizioniAccantoAiCodici)
+{
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    const auto box = [form](const char *campo) {
+        auto *b = form->tsSelezioni->findChild<QLineEdit *>(QStringLiteral("_Ds") + QLatin1String(campo));
+        EXPECT_TRUE(b) << campo;
+        return b ? b->text() : QString();
+    };
+    const auto valore = [this](const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); };
+    const QString conto = valore(QStringLiteral("SELECT MIN(IdConto) FROM Clienti"));
+    const QString tipo = valore(QStringLiteral("SELECT MIN(IdTipoAttivita) FROM xcom_TipoAttivita"));
+    const QString fonte = valore(QStringLiteral("SELECT MIN(IdFonte) FROM xcom_FontiAcq"));
+    const QString agente = valore(QStringLiteral("SELECT MIN(IdAgente) FROM Agenti"));
+    const QString risorsa = valore(QStringLiteral("SELECT MIN(IdOperatore) FROM xcom_Risorse"));
+    ASSERT_FALSE(conto.isEmpty() || tipo.isEmpty() || fonte.isEmpty() || agente.isEmpty() || risorsa.isEmpty());
+    // Typed codes: the kind "ZZ" finds the account whatever its kind.
+    Scrivi(form->eDaIdConto, conto);
+    Scrivi(form->eDaIdTipoAttivita, tipo);
+    Scrivi(form->eDaIdAgente, agente);
+    Scrivi(form->tsSelezioni->findChild<QWidget *>(QStringLiteral("eIdOperatore")), QStringLiteral("1"));
+    EXPECT_EQ(box("DaIdConto"),
+              valore(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(conto)));
+    EXPECT_EQ(box("DaIdTipoAttivita"),
+              valore(QStringLiteral("SELECT DsTipoAttivita FROM xcom_TipoAttivita WHERE IdTipoAttivita = '%1'").arg(tipo)));
+    EXPECT_EQ(box("DaIdAgente"), valore(QStringLiteral("SELECT DsAgente FROM Agenti WHERE IdAgente = '%1'").arg(agente)));
+    EXPECT_EQ(box("IdOperatore"), QStringLiteral("Amministratore"));
+    EXPECT_TRUE(box("AIdConto").isEmpty());
+    // Codes set otherwise (a multiple selection cleared, a resource as recipient) follow too.
+    TDataSet *t = form->tXcom0017d;
+    t->FieldByName(QStringLiteral("xcomIdFonte"))->SetAsString(fonte);
+    EXPECT_EQ(box("xcomIdFonte"), valore(QStringLiteral("SELECT DsFonte FROM xcom_FontiAcq WHERE IdFonte = '%1'").arg(fonte)));
+    t->FieldByName(QStringLiteral("IdOperatore2"))->SetAsString(risorsa);
+    t->FieldByName(QStringLiteral("FlTipo"))->SetAsInteger(1);
+    EXPECT_EQ(box("IdOperatore2"),
+              valore(QStringLiteral("SELECT DsRisorsa FROM xcom_Risorse WHERE IdOperatore = %1").arg(risorsa)));
+    // A code not found, or gone, empties its box; a kind change clears the codes and their names.
+    Scrivi(form->eDaIdTipoAttivita, QStringLiteral("NONCE"));
+    EXPECT_TRUE(box("DaIdTipoAttivita").isEmpty());
+    t->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("FO"));
+    EXPECT_TRUE(box("DaIdConto").isEmpty());
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    Fotografa(form, "analisi_movimenti_selezioni.png");
+
+    auto *allegati = Apri<TFwlra0053d>(QStringLiteral("WLRA0053D"), "TFwlra0053d");
+    ASSERT_TRUE(allegati) << Diagnosi().toStdString();
+    Scrivi(allegati->eIdConto, conto);
+    EXPECT_EQ(allegati->_dsNome->text(),
+              valore(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(conto)));
+    allegati->tXcom0053d->FieldByName(QStringLiteral("IdConto"))->Clear();
+    EXPECT_TRUE(allegati->_dsNome->text().isEmpty());
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(AnalisiDemo, AgenteSingoloTrovaIlSuoAgenteGiaImpostato)
+{
+    // The demo's operator is the agent "001": kind 1.
+    UtenteCorrente().Codice = 2;
+    Modulo->Leggi_parametri();
+    ASSERT_EQ(XCOM_Parametri().TipoUtente, 1);
+    auto *form = Apri<TFwlra0017d>(QStringLiteral("WLRA0017D"), "TFwlra0017d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    TDataSet *t = form->tXcom0017d;
+    EXPECT_EQ(t->FieldByName(QStringLiteral("DaIdAgente"))->AsString(), QStringLiteral("001"));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("A_IdAgente"))->AsString(), QStringLiteral("001"));
+    // The edits cannot change it, and the agents' multiple selection is not offered.
+    EXPECT_TRUE(form->eDaIdAgente->isReadOnly() && form->eA_IdAgente->isReadOnly());
+    EXPECT_FALSE(form->btMultiSel[msAgente]->isVisible());
+    form->eDaIdAgente->setFocus();
+    QTest::keyClicks(form->eDaIdAgente, QStringLiteral("9"));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("DaIdAgente"))->AsString(), QStringLiteral("001"));
+    // The run keeps to his accounts through the agents' filter, not the preset range alone.
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->W.contains(QLatin1String("T.IdAgente1"))) << form->W.toStdString();
+    EXPECT_EQ(form->FFrameMovAtt->qRicerca->RecordCount(),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D ON "
+                                    "D.KMovimenti = T.KMovimenti WHERE ") + form->W));
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T WHERE ") + form->W +
+                     QStringLiteral(" AND T.IdAgente1 <> '001' AND T.IdAgente2 <> '001'")),
+              0);
 }

@@ -8,7 +8,9 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/cockpit.h"
+#include "crm/activities/views/dati_cfp.h"
 #include "crm/activities/views/dlg_memo.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/registra_crm.h"
@@ -277,6 +279,78 @@ TEST_F(CockpitDemo, IlTimerRicaricaLeAttivitaTranneSottoUnDialogoModale)
     EXPECT_EQ(todo, 0);
     modale.close();
     EXPECT_TRUE(Attendi([&] { return todo >= 1; }));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, IlTimerSaltaIlGiroDuranteLaCopiaDiUnaGriglia)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    TKDBGriglia *g = form->FFrameToDo->KDBGrigliaMovAtt;
+    ASSERT_GT(form->FFrameToDo->qRicerca->RecordCount(), 1);
+    int todo = 0;
+    ContaAperture(form->FFrameToDo, todo);
+    form->TmToDoList->setInterval(1);
+    // The ticks that come while the copy lets the events run, on its first row.
+    bool copiaVista = false;
+    g->OnEsportaRigo = [&](TDataSet *, bool intestazione, const QString &, QString &) {
+        if (intestazione || copiaVista)
+            return;
+        copiaVista = g->CopiaInCorso();
+        QTest::qWait(60);
+    };
+    ASSERT_TRUE(g->CopiaInAppunti(true, false, false)) << Diagnosi().toStdString();
+    EXPECT_TRUE(copiaVista);
+    EXPECT_EQ(todo, 0);
+    EXPECT_FALSE(g->CopiaInCorso());
+    g->OnEsportaRigo = nullptr;
+    EXPECT_TRUE(Attendi([&] { return todo >= 1; }));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(CockpitDemo, UnaSedeDiversaRileggeLoStoricoEIDatiSoloSullaLoroScheda)
+{
+    Tfwlra0011f *form = Apri();
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    ASSERT_TRUE(XCOM_Parametri().FlAbilitaDD);
+    // A customer with a second seat.
+    const QString conto = Connessioni->Azienda
+                              ->ValoreSQL(QStringLiteral("SELECT MIN(IdConto) FROM Destinazioni WHERE "
+                                                         "IdContoTp = 'CL' AND IdDestinazione = 1"))
+                              .toString();
+    ASSERT_FALSE(conto.isEmpty());
+    Scrivi(form->edIdConto, conto);
+    ASSERT_EQ(form->FFrameDatiCFP->vIdConto(), conto);
+    int todo = 0, storico = 0, datiCFP = 0;
+    ContaAperture(form->FFrameToDo, todo);
+    ContaAperture(form->FFrameStorico, storico);
+    form->FFrameDatiCFP->DatiCFP()->AfterOpen = [&datiCFP](TDataSet *) { ++datiCFP; };
+    Scheda(form->kpOperazioni, form->tsStorico);
+    storico = 0;
+
+    Scrivi(form->edIdDestinazione, QStringLiteral("1"));
+    ASSERT_EQ(form->tXcom0011f->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger(), 1)
+        << Diagnosi().toStdString();
+    EXPECT_EQ(todo, 0);
+    EXPECT_EQ(storico, 1);
+    EXPECT_EQ(datiCFP, 0);
+    EXPECT_EQ(form->FFrameDatiCFP->vIdDestinazione(), 0);
+    // The seat's data come with their tab, once.
+    Scheda(form->kpOperazioni, form->tsDatiAnagrafici);
+    EXPECT_EQ(datiCFP, 1);
+    EXPECT_EQ(form->FFrameDatiCFP->vIdDestinazione(), 1);
+    Scheda(form->kpOperazioni, form->tsToDoList);
+    Scheda(form->kpOperazioni, form->tsDatiAnagrafici);
+    EXPECT_EQ(datiCFP, 1);
+    // Changed while shown, they are read at once; another account reads them at once too.
+    Scrivi(form->edIdDestinazione, QStringLiteral("0"));
+    EXPECT_EQ(datiCFP, 2);
+    EXPECT_EQ(form->FFrameDatiCFP->vIdDestinazione(), 0);
+    EXPECT_EQ(todo, 0);
+    Scheda(form->kpOperazioni, form->tsStorico);
+    Scrivi(form->edIdConto, ContoConToDo());
+    EXPECT_EQ(datiCFP, 3);
+    EXPECT_EQ(todo, 1);
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 

@@ -102,7 +102,7 @@ TEST_F(EditorDemo, LeSchedeMostranoDatiCRMEAllegatiDelMovimento)
     // A customer's movement with more than one attachment.
     QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
         "SELECT M.KMovimenti, M.IdConto, COUNT(*) FROM xcom_Movimenti M JOIN xcom_MovimentiAll A "
-        "ON A.KMovimenti = M.KMovimenti WHERE M.IdContoTp = 'CL' GROUP BY M.KMovimenti, M.IdConto "
+        "ON A.KMovimenti = M.KMovimenti AND A.FlOrigine = 0 WHERE M.IdContoTp = 'CL' GROUP BY M.KMovimenti, M.IdConto "
         "HAVING COUNT(*) > 1 ORDER BY M.KMovimenti LIMIT 1"));
     ASSERT_TRUE(q.next()) << "la demo non ha movimenti di clienti con allegati";
     const qint64 chiave = q.value(0).toLongLong();

@@ -52,8 +52,9 @@ INSERT INTO xcom_Pratiche (AnnoPra, NumeroPra, KPratica, DsPratica, FlStatoPra, 
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataInizio, IdContoTp, IdConto, IdTipoAttivita, FlStato,
   AnnoPra, NumeroPra, Descrizione)
   VALUES (100, 2025, 9, '2025-12-30 00:00:00', '2026-03-01 00:00:00', 'CL', '00000001', 'TEL', 1, 2026, 3, 'Chiamata');
-INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, Descrizione, Data)
-  VALUES (7, 100, 'ALL202600000001.pdf', 'Offerta', '2026-01-02 00:00:00');
+INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, Descrizione, Data, FlOrigine)
+  VALUES (7, 100, 'ALL202600000001.pdf', 'Offerta', '2026-01-02 00:00:00', 0),
+         (8, 100, 'PRA202600000002.pdf', 'Di una pratica numero 100', '2026-01-02 00:00:00', 2);
 )"));
         TUtenteCorrente &u = UtenteCorrente();
         u.Codice = 5;
@@ -112,6 +113,7 @@ TEST_F(FlussoPratiche, TastiNodiEAllegato)
     QTreeWidgetItem *mov = p3->child(0);
     EXPECT_TRUE(mov->text(0).startsWith(QStringLiteral("Nr.: 00000009 - Data Inizio : 01/03/2026 - Telefonata - Chiamata - (")))
         << mov->text(0).toStdString();
+    // The case's own document keyed like the activity is not the activity's.
     ASSERT_EQ(mov->childCount(), 1);
     EXPECT_EQ(mov->child(0)->text(0), QStringLiteral("Offerta - "));
     EXPECT_FALSE(p3->icon(0).isNull());

@@ -84,7 +84,7 @@ struct FrameDatiCFPDemo : ::testing::Test {
     {
         return Valore(QStringLiteral(
                           "SELECT M.IdConto FROM xcom_Movimenti M JOIN xcom_MovimentiAll A ON A.KMovimenti = "
-                          "M.KMovimenti WHERE M.IdContoTp = 'CL' AND M.IdDestinazione = 0 AND EXISTS (SELECT 1 FROM "
+                          "M.KMovimenti AND A.FlOrigine = 0 WHERE M.IdContoTp = 'CL' AND M.IdDestinazione = 0 AND EXISTS (SELECT 1 FROM "
                           "Contatti C WHERE C.IdContoTp = M.IdContoTp AND C.IdConto = M.IdConto) GROUP BY M.IdConto "
                           "ORDER BY COUNT(DISTINCT M.FlStato) DESC, COUNT(*) DESC, M.IdConto LIMIT 1"))
             .toString();
@@ -187,7 +187,8 @@ TEST_F(FrameDatiCFPDemo, ContattiStoricoColoratoEAllegatiDiUnCliente)
     ASSERT_FALSE(allegati->FileStore());
     const int nAllegati =
         Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = "
-                              "A.KMovimenti WHERE M.IdContoTp = 'CL' AND M.IdConto = '%1' AND M.IdDestinazione = 0")
+                              "A.KMovimenti WHERE A.FlOrigine = 0 AND M.IdContoTp = 'CL' AND M.IdConto = '%1' AND "
+                              "M.IdDestinazione = 0")
                    .arg(conto))
             .toInt();
     ASSERT_GT(nAllegati, 0);

@@ -3,6 +3,7 @@
 // account owning its address. With KP7_SCHERMATE set to a folder (and a real screen, e.g. under
 // xvfb-run) the form is also photographed there.
 
+#include "crm/activities/analyses/azioni_email.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/outlook/cattura_email.h"
@@ -22,11 +23,14 @@
 #include "shell/dmi_base_lirra.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +39,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -156,6 +161,53 @@ TEST_F(GestioneEmailDemo, UnMessaggioDelClienteDiventaUnaSuaAttivita)
                   .toString(),
               QStringLiteral("CL00000001|4|Richiesta listino 2025"));
     EXPECT_EQ(Scelte, QStringList{QStringLiteral("WLRA|WLRA0013F;") + QString::number(k)});
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(GestioneEmailDemo, LaSelezioneProponeIlContoDelMittente)
+{
+    ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0064D")); });
+    auto *form = qobject_cast<Tfwlra0064d *>(IstanzaScelta(QStringLiteral("Tfwlra0064d")).data());
+    ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString();
+    form->CartellaTemp = Dir.filePath(QStringLiteral("temp"));
+    QTreeWidget *l = form->lvItems;
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(0)).center());
+    const qint64 prima =
+        Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT MAX(KMovimenti) FROM xcom_Movimenti")).toLongLong();
+
+    // The real chooser: a new activity, whose selection proposes the sender's account once an
+    // incoming type is typed; given up, the chooser stays until closed.
+    QString conto, nome, indirizzo;
+    bool sceltaAncoraAperta = false;
+    QTimer::singleShot(0, [&] {
+        auto *scelta = qobject_cast<TFWlra0024d *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(scelta);
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<Tfwlra0024d_001 *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            QApplication::setActiveWindow(d);
+            d->eIdTipoAttivita->setFocus();
+            QTest::keyClicks(d->eIdTipoAttivita, QStringLiteral("EMAIL"));
+            QTest::keyClick(d->eIdTipoAttivita, Qt::Key_Tab);
+            conto = d->eIdConto->text();
+            nome = d->_RagioneSociale->text();
+            indirizzo = d->_Email->text();
+            Foto(d, "selezione_email.png");
+            QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
+        });
+        QTest::mouseClick(scelta->btNuovaAttivita, Qt::LeftButton);
+        sceltaAncoraAperta = scelta->isVisible();
+        QTest::mouseClick(scelta->btChiudi, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_EQ(conto, QStringLiteral("00000001"));
+    EXPECT_EQ(nome, Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = "
+                                                                   "'00000001'")).toString());
+    EXPECT_FALSE(indirizzo.isEmpty());
+    EXPECT_TRUE(sceltaAncoraAperta);
+    EXPECT_EQ(Connessioni->Azienda->ValoreSQL(QStringLiteral("SELECT MAX(KMovimenti) FROM xcom_Movimenti")).toLongLong(),
+              prima);
+    EXPECT_TRUE(Scelte.isEmpty());
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -27,6 +27,7 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace
@@ -150,6 +151,17 @@ INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, FlStato, DataInizio) VALUE
     }
     // The closed movement's text is white.
     EXPECT_GT(Inchiostro(img, g, Cella(g, 1, stato).adjusted(2, 2, -3, -2)), 0);
+    // The current row keeps the state's yellow, its text dark enough to read on it.
+    f->qRicerca->SetRecNo(5);
+    const QImage corrente = g->grab().toImage();
+    const QRect gialla = Cella(g, 4, stato);
+    EXPECT_EQ(Pixel(corrente, g, QPoint(gialla.right() - 4, gialla.top() + 3)), QColor(255, 255, 0));
+    int scuro = 255;
+    for (int y = gialla.top() + 2; y < gialla.bottom() - 1; ++y)
+        for (int x = gialla.left() + 2; x < gialla.right() - 2; ++x)
+            scuro = std::min(scuro, Pixel(corrente, g, QPoint(x, y)).lightness());
+    EXPECT_LT(scuro, 100);
+    f->qRicerca->First();
 
     DoppioClic(g, 2);
     f->_EseguiProc = 2;

@@ -8,6 +8,7 @@
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/appuntamento_dlg.h"
+#include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/registra_crm.h"
@@ -188,4 +189,30 @@ TEST_F(PraticheDemo, PraticaConLeSueAttivitaEAlberoDelFlusso)
     QTest::keyClick(flusso->tvPratiche, Qt::Key_F12, Qt::ShiftModifier);
     SottoFinestraForm(flusso)->resize(900, 640);
     Fotografa(SottoFinestraForm(flusso), "flusso_pratiche.png");
+}
+
+TEST_F(PraticheDemo, UnaPraticaConIDocumentiPropri)
+{
+    // The case with most documents of its own: listed on "Allegati Pratica", none of its activities'.
+    QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT P.AnnoPra, P.NumeroPra, COUNT(*) AS N FROM xcom_Pratiche P JOIN xcom_MovimentiAll A ON "
+        "A.KMovimenti = P.KPratica AND A.FlOrigine = 2 GROUP BY P.AnnoPra, P.NumeroPra ORDER BY N DESC, P.KPratica"));
+    ASSERT_TRUE(q.next()) << "la demo non ha pratiche con documenti propri";
+    const int anno = q.value(0).toInt(), numero = q.value(1).toInt(), documenti = q.value(2).toInt();
+    ASSERT_TRUE(XCOM_Parametri().FlAllegatiPratiche == 1);
+    auto *form = Apri<TFwlra0026f>(QStringLiteral("WLRA0026F;%1%2").arg(anno).arg(numero), "TFwlra0026f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    auto *allegati = qobject_cast<TFFrameGestAllegati *>(form->FGestAllegati);
+    ASSERT_TRUE(allegati);
+    Scheda(form->pcPagine, form->tsAllegati);
+    TXClientDataSet *righe = allegati->cdsAllegati();
+    ASSERT_EQ(righe->RecordCount(), documenti);
+    for (righe->First(); !righe->Eof(); righe->Next()) {
+        EXPECT_EQ(righe->FieldByName(QStringLiteral("FlOrigine"))->AsInteger(), 2);
+        EXPECT_TRUE(righe->FieldByName(QStringLiteral("DsAllegato"))->AsString().startsWith(QStringLiteral("PRA")));
+    }
+    righe->First();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    SottoFinestraForm(form)->resize(900, 640);
+    Fotografa(SottoFinestraForm(form), "pratica_allegati.png");
 }

@@ -170,6 +170,10 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     EXPECT_GT(form->FFrameGMFutu->qRicerca->RecordCount(), 0);
     EXPECT_EQ(form->FFrameGMOggi->KDBGrigliaMovAtt->model()->rowCount(), oggi);
     Fotografa(form, "todo_list.png");
+    // The past ones, their state on yellow: to do, and their day gone.
+    Scheda(form->pcPagine, form->tsPassate);
+    Fotografa(form, "todo_list_passate.png");
+    Scheda(form->pcPagine, form->tsOdierne);
 
     // A change of the last day reloads the future page alone.
     int aperture[3] = {0, 0, 0};

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -281,7 +282,7 @@ TEST_F(DemoCRM, AllegatiDeiMovimentiDoveIlCRMLiCerca)
     // as the second one.
     QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral(
         "SELECT A.DsAllegato, M.IdContoTp, M.IdConto, strftime('%Y', M.Data), strftime('%Y', A.Data) "
-        "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti"));
+        "FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti WHERE A.FlOrigine = 0"));
     QMap<int, int> ultimi; // year -> last number named
     int allegati = 0, pdf = 0;
     for (; q.next(); ++allegati) {
@@ -327,15 +328,55 @@ TEST_F(DemoCRM, AllegatiDeiMovimentiDoveIlCRMLiCerca)
     EXPECT_LT(allegati, 700);
     EXPECT_GT(pdf, 0);
     EXPECT_LT(pdf, allegati);
-    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
-    // Names unique, each year numbered from 1, and the next attachment of every year past them.
-    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(DISTINCT DsAllegato) FROM xcom_MovimentiAll")), allegati);
-    EXPECT_GE(ultimi.size(), 3);
-    for (auto it = ultimi.cbegin(); it != ultimi.cend(); ++it) {
+    for (auto it = ultimi.cbegin(); it != ultimi.cend(); ++it)
         EXPECT_EQ(
             it.value(),
             Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE DsAllegato LIKE 'ATT%1%'")
                        .arg(it.key())))
+            << it.key();
+
+    // The cases' own documents, in the case's folder, numbered after the year's activities' ones.
+    q = Connessioni->Azienda->Esegui(QStringLiteral(
+        "SELECT A.DsAllegato, P.AnnoPra, P.NumeroPra, P.FlStatoPra, EXISTS (SELECT 1 FROM xcom_Movimenti M "
+        "WHERE M.AnnoPra = P.AnnoPra AND M.NumeroPra = P.NumeroPra) FROM xcom_MovimentiAll A JOIN xcom_Pratiche P "
+        "ON P.KPratica = A.KMovimenti WHERE A.FlOrigine = 2 ORDER BY A.KAllegato"));
+    int diPratiche = 0;
+    QSet<int> stati, conAttivita;
+    for (; q.next(); ++diPratiche) {
+        TXCOM_Allegati a;
+        a.TipoAllegato = 2;
+        a.NomeFile = q.value(0).toString();
+        a.Anno = q.value(1).toInt();
+        a.NumeroPra = q.value(2).toInt();
+        a.SoloPath = 1;
+        const QString percorso = Modulo->All_EseguiFile(a);
+        ASSERT_EQ(percorso, XCOM_Parametri().PathDocumenti + q.value(1).toString() + QStringLiteral("/_Pratiche/") +
+                                q.value(1).toString() + QLatin1Char('-') +
+                                QStringLiteral("%1/").arg(a.NumeroPra, 8, 10, QLatin1Char('0')) + a.NomeFile);
+        EXPECT_GT(QFileInfo(percorso).size(), 50) << percorso.toStdString();
+        ASSERT_EQ(a.NomeFile.left(7), QStringLiteral("PRA") + q.value(1).toString());
+        int &ultimo = ultimi[a.Anno];
+        EXPECT_GT(a.NomeFile.mid(7, 8).toInt(), Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll "
+                                                                      "WHERE DsAllegato LIKE 'ATT%1%'")
+                                                           .arg(a.Anno)));
+        ultimo = std::max(ultimo, a.NomeFile.mid(7, 8).toInt());
+        stati << q.value(3).toInt();
+        conAttivita << q.value(4).toInt();
+    }
+    EXPECT_GE(diPratiche, 4);
+    EXPECT_EQ(stati, (QSet<int>{0, 1}));
+    EXPECT_EQ(conAttivita, (QSet<int>{0, 1}));
+    EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+
+    // Names unique, each year numbered from 1, and the next attachment of every year past them.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(DISTINCT DsAllegato) FROM xcom_MovimentiAll")),
+              allegati + diPratiche);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll")), allegati + diPratiche);
+    EXPECT_GE(ultimi.size(), 3);
+    for (auto it = ultimi.cbegin(); it != ultimi.cend(); ++it) {
+        EXPECT_EQ(it.value(), Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE "
+                                                    "substr(DsAllegato, 4, 4) = '%1'")
+                                         .arg(it.key())))
             << it.key();
         EXPECT_EQ(Modulo->GetProtocollo(Modulo->trsProgressivo(), 1, it.key()), it.value() + 1) << it.key();
     }
@@ -450,7 +491,9 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
          "SELECT COUNT(*) FROM xcom_MovimentiAll X WHERE IdCategoria NOT IN (SELECT IdCategoria FROM "
          "xcom_CategAllegati) OR (IdSottoCategoria <> '' AND NOT EXISTS (SELECT 1 FROM xcom_SottoCatAllegati "
          "S WHERE "
-         "S.IdSottoCategoria = X.IdSottoCategoria AND S.IdCategoria = X.IdCategoria)) OR FlOrigine <> 0"},
+         "S.IdSottoCategoria = X.IdSottoCategoria AND S.IdCategoria = X.IdCategoria)) OR FlOrigine NOT IN (0, 2) "
+         "OR (FlOrigine = 0 AND NOT EXISTS (SELECT 1 FROM xcom_Movimenti M WHERE M.KMovimenti = X.KMovimenti)) "
+         "OR (FlOrigine = 2 AND NOT EXISTS (SELECT 1 FROM xcom_Pratiche P WHERE P.KPratica = X.KMovimenti))"},
         {"appunti",
          "SELECT COUNT(*) FROM xcom_Appunti WHERE IdOperatore NOT IN (SELECT IdOperatore FROM xcom_Utenti) "
          "OR DsAppunto = '' OR Data IS NULL OR DataSca < Data OR (FlStato = 1) <> (DataChi IS NOT NULL) OR "
@@ -511,8 +554,10 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
         {"pratiche con allegati",
          "SELECT COUNT(DISTINCT M.KPratica) FROM (SELECT P.KPratica, X.KMovimenti FROM xcom_Pratiche P JOIN "
          "xcom_Movimenti X ON X.AnnoPra = P.AnnoPra AND X.NumeroPra = P.NumeroPra) M JOIN xcom_MovimentiAll A "
-         "ON A.KMovimenti = M.KMovimenti",
+         "ON A.KMovimenti = M.KMovimenti AND A.FlOrigine = 0",
          1},
+        {"pratiche con allegati propri",
+         "SELECT COUNT(DISTINCT KMovimenti) FROM xcom_MovimentiAll WHERE FlOrigine = 2", 4},
     };
     for (const auto &c : presenti)
         EXPECT_GE(Numero(QLatin1String(c.Sql)), c.Minimo) << c.Caso;

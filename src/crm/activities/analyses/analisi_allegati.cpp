@@ -18,6 +18,7 @@
 #include "ui/controls/pagine.h"
 #include "ui/controls/regole_altri_controlli.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -79,11 +80,13 @@ TFwlra0053d::TFwlra0053d(QWidget *owner) : TFDBChildParsPage(owner)
     CasellaCRM(p, DSMain, "AData", QString(), 230, 16, 90, 0);
     cbIdContoTp = new TKComboBox(p);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
     cbIdContoTp->setGeometry(126, 44, 110, 22);
     auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), p);
     l->move(16, 47);
     l->SetFocusControl(cbIdContoTp);
     eIdConto = CasellaCRM(p, DSMain, "IdConto", QStringLiteral("Codice:"), 16, 72, 90);
+    _dsNome = DescrizioneCRM(p, "_dsNome", 222, 72, 300);
     eIdDestinazione = CasellaCRM(p, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 16, 100, 50);
     CasellaCRM(p, DSMain, "IdCategoriaDa", QStringLiteral("Categoria:"), 16, 128, 90);
     CasellaCRM(p, DSMain, "IdCategoriaA", QString(), 230, 128, 90, 0);
@@ -124,15 +127,31 @@ void TFwlra0053d::FormCreate()
     TFDBChildParsPage::FormCreate();
     TDMIXCOM &modulo = Modulo();
     KPageControl->setCurrentWidget(tsPagina1);
+    // The frame fills its page, in the layout its creation gave the page.
     FFrameGAAll = TXFrame::CreateFrame<TFFGrigliaAll>(tsPagina2);
-    auto *l = new QVBoxLayout(tsPagina2);
-    l->setContentsMargins(4, 4, 4, 4);
-    l->addWidget(FFrameGAAll);
+    if (QLayout *l = tsPagina2->layout())
+        l->setContentsMargins(4, 4, 4, 4);
     const TXCOM_Parametri &par = XCOM_Parametri();
     eIdDestinazione->setVisible(par.FlAbilitaDD);
     if (QWidget *ld = tsPagina1->findChild<QWidget *>(QStringLiteral("lIdDestinazione")))
         ld->setVisible(par.FlAbilitaDD);
     tXcom0053d->SetDatabase(modulo.Database());
+    TDataSet *t = tXcom0053d;
+    Descrizioni.Aggiungi(_dsNome, {QStringLiteral("IdContoTp"), QStringLiteral("IdConto"), QStringLiteral("IdDestinazione")},
+                         [t] {
+                             if (!t->Active())
+                                 return QString();
+                             return SQLDescrizioneConto(
+                                 Testo(t, "IdContoTp"), Testo(t, "IdConto"),
+                                 XCOM_Parametri().FlAbilitaDD ? t->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger()
+                                                              : 0);
+                         });
+    const auto cambio = DSMain->OnDataChange;
+    DSMain->OnDataChange = [this, cambio](TDataSource *ds, TField *campo) {
+        if (cambio)
+            cambio(ds, campo);
+        Descrizioni.Aggiorna(DMIXCOM() ? DMIXCOM()->Database() : nullptr, campo);
+    };
     tXcom0053d->Open();
     const TListaValoriCombo tutti = ParsaListaValori(XGetListaValori(tXcom0053d, QStringLiteral("IdContoTp")));
     const QStringList ammessi = TipiContoToDo(tutti.Values, par.TipoUtente != 0, UtenteFornitore(), par.VersioneKP7);

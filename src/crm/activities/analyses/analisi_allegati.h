@@ -4,8 +4,10 @@
 // received from devices in a date range, each opening its activity on a double click.
 
 #include "crm/activities/analyses/analisi_regole.h"
+#include "crm/activities/analyses/descrizioni_codici.h"
 #include "ui/forms/form_dati.h"
 
+class QLineEdit;
 class QPushButton;
 class TFFGrigliaAll;
 class TKComboBox;
@@ -29,6 +31,9 @@ public:
     TFFGrigliaAll *FFrameGAAll = nullptr;
     TKComboBox *cbIdContoTp = nullptr;
     TKDBEdit *eIdConto = nullptr, *eIdDestinazione = nullptr, *eDaData = nullptr;
+    // The account's name beside its code.
+    QLineEdit *_dsNome = nullptr;
+    TDescrizioniCodici Descrizioni;
 
 protected:
     void FormCreate() override;

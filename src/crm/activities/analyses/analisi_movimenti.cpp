@@ -18,6 +18,7 @@
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/forms/registro_dialoghi.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <memory>
 
@@ -77,7 +78,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
 
     pcPagine = new TKPageControl(this);
     pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 8, 900, 470);
+    pcPagine->setGeometry(8, 8, 940, 470);
     const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
         p = new QWidget();
         p->setObjectName(QLatin1String(nome));
@@ -96,57 +97,76 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     eAData = casella(s, "AData", QStringLiteral("A data:"), 250, 10, 90);
     auto *cbTipoData = new TKComboBox(s);
     cbTipoData->setObjectName(QStringLiteral("cbFlTipoData"));
+    cbTipoData->SetStyle(TKComboBox::csDropDownList);
     cbTipoData->setGeometry(600, 10, 150, 22);
     auto *lTipoData = new TKLabel(QStringLiteral("Tipo Data:"), s);
     lTipoData->move(500, 13);
     cbIdContoTp = new TKComboBox(s);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
+    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
     cbIdContoTp->setGeometry(140, 38, 110, 22);
     auto *lTipo = new TKLabel(QStringLiteral("Tipo Conto:"), s);
     lTipo->move(10, 41);
     lTipo->SetFocusControl(cbIdContoTp);
-    eDaIdConto = casella(s, "DaIdConto", QStringLiteral("Da Codice:"), 10, 66, 90);
-    eAIdConto = casella(s, "AIdConto", QStringLiteral("A Codice:"), 250, 66, 90);
-    eIdDestinazioneDa = casella(s, "IdDestinazioneDa", QStringLiteral("Cod destinazione:"), 500, 66, 50);
-    eIdDestinazioneA = casella(s, "IdDestinazioneA", QStringLiteral("Cod destinazione:"), 700, 66, 50);
-    casella(s, "IdOperatore", QStringLiteral("Inserito Da:"), 10, 94, 50);
-    casella(s, "IdOperatore2", QStringLiteral("Destinatari:"), 250, 94, 50);
-    casella(s, "IdGruppo", QStringLiteral("Gruppo Utenti:"), 500, 94, 90);
-    eDaIdTipoAttivita = casella(s, "DaIdTipoAttivita", QStringLiteral("Da Tipo attività:"), 10, 122, 90);
-    eAIdTipoAttivita = casella(s, "AIdTipoAttivita", QStringLiteral("A Tipo attività:"), 250, 122, 90);
-    eDaIdAgente = casella(s, "DaIdAgente", QStringLiteral("Da Codice Agente:"), 10, 150, 50);
-    eA_IdAgente = casella(s, "A_IdAgente", QStringLiteral("A Codice Agente:"), 250, 150, 50);
-    casella(s, "FlStato", QStringLiteral("Stato Attività:"), 10, 178, 40);
-    casella(s, "FlPriorita", QStringLiteral("Livello Priorità:"), 250, 178, 40);
-    casella(s, "AnnoPra", QStringLiteral("Anno Pratica:"), 10, 206, 50);
-    casella(s, "NumeroPra", QStringLiteral("Numero Pratica:"), 250, 206, 70);
-    casella(s, "IdGruppoAtt", QStringLiteral("Gruppo Attività:"), 10, 234, 90);
-    casella(s, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 250, 234, 50);
-    casella(s, "FlAttivita", QStringLiteral("Tipo Movimetazione:"), 500, 234, 40);
-    casella(s, "IdTipoEsito", QStringLiteral("Codice Esito:"), 10, 262, 90);
-    casella(s, "IdNazione", QStringLiteral("Nazione:"), 250, 262, 50);
-    casella(s, "xcomIdFonte", QStringLiteral("Codice Fonte:"), 10, 290, 90);
-    casella(s, "xcomIdStato", QStringLiteral("Stato Anagrafica:"), 250, 290, 50);
-    casella(s, "xcomIdTipologia", QStringLiteral("Codice Tipologia:"), 500, 290, 90);
-    casella(s, "xcomIdValutazione", QStringLiteral("Codice Valutazione:"), 10, 318, 90);
-    casella(s, "xcomIdPriorita", QStringLiteral("Codice Priorita:"), 250, 318, 90);
-    casella(s, "xcomIdPeriodicita", QStringLiteral("Periodicita Visita:"), 500, 318, 90);
-    casella(s, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 10, 346, 70);
-    casella(s, "IdReparto", QStringLiteral("Reparto:"), 250, 346, 90);
+    // Two columns of criteria below the dates and the kind, each code with its description and,
+    // where the criterion has one, its "Selezioni Multiple" button.
+    const int colonne[] = {10, 470};
+    const auto riga = [](int r) { return 10 + 28 * r; };
+    const auto codice = [&](const char *campo, const QString &etichetta, int colonna, int r, int larghezza = 80) {
+        return CasellaCRM(s, DSMain, campo, etichetta, colonne[colonna], riga(r), larghezza, 120);
+    };
+    const auto descrizione = [&](const char *campo, int colonna, int r) {
+        return DescrizioneCRM(s, (QStringLiteral("_Ds") + QLatin1String(campo)).toLatin1().constData(),
+                              colonne[colonna] + 205, riga(r), 120);
+    };
+    const auto conDescrizione = [&](const char *campo, const QString &etichetta, int colonna, int r) {
+        TKDBEdit *e = codice(campo, etichetta, colonna, r);
+        descrizione(campo, colonna, r);
+        return e;
+    };
+    eDaIdConto = conDescrizione("DaIdConto", QStringLiteral("Da Codice:"), 0, 2);
+    eAIdConto = conDescrizione("AIdConto", QStringLiteral("A Codice:"), 1, 2);
+    eIdDestinazioneDa = codice("IdDestinazioneDa", QStringLiteral("Cod destinazione:"), 0, 3, 50);
+    eIdDestinazioneA = codice("IdDestinazioneA", QStringLiteral("Cod destinazione:"), 1, 3, 50);
+    conDescrizione("IdOperatore", QStringLiteral("Inserito Da:"), 0, 4);
+    conDescrizione("IdOperatore2", QStringLiteral("Destinatari:"), 1, 4);
+    eDaIdTipoAttivita = conDescrizione("DaIdTipoAttivita", QStringLiteral("Da Tipo attività:"), 0, 5);
+    eAIdTipoAttivita = conDescrizione("AIdTipoAttivita", QStringLiteral("A Tipo attività:"), 1, 5);
+    eDaIdAgente = conDescrizione("DaIdAgente", QStringLiteral("Da Codice Agente:"), 0, 6);
+    eA_IdAgente = conDescrizione("A_IdAgente", QStringLiteral("A Codice Agente:"), 1, 6);
+    conDescrizione("IdGruppo", QStringLiteral("Gruppo Utenti:"), 0, 7);
+    conDescrizione("IdGruppoAtt", QStringLiteral("Gruppo Attività:"), 1, 7);
+    conDescrizione("IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 0, 8);
+    conDescrizione("IdTipoEsito", QStringLiteral("Codice Esito:"), 1, 8);
+    casella(s, "FlStato", QStringLiteral("Stato Attività:"), 10, riga(9), 40);
+    casella(s, "FlPriorita", QStringLiteral("Livello Priorità:"), 300, riga(9), 40);
+    casella(s, "FlAttivita", QStringLiteral("Tipo Movimetazione:"), 590, riga(9), 40);
+    casella(s, "AnnoPra", QStringLiteral("Anno Pratica:"), 10, riga(10), 50);
+    CasellaCRM(s, DSMain, "NumeroPra", QStringLiteral("Numero Pratica:"), 215, riga(10), 70, 110);
+    conDescrizione("IdNazione", QStringLiteral("Nazione:"), 1, 11);
+    conDescrizione("xcomIdFonte", QStringLiteral("Codice Fonte:"), 0, 11);
+    conDescrizione("xcomIdStato", QStringLiteral("Stato Anagrafica:"), 0, 12);
+    conDescrizione("xcomIdTipologia", QStringLiteral("Codice Tipologia:"), 1, 12);
+    conDescrizione("xcomIdValutazione", QStringLiteral("Codice Valutazione:"), 0, 13);
+    conDescrizione("xcomIdPriorita", QStringLiteral("Codice Priorita:"), 1, 13);
+    conDescrizione("xcomIdPeriodicita", QStringLiteral("Periodicita Visita:"), 0, 14);
+    conDescrizione("IdObiettivo", QStringLiteral("Codice Obiettivo:"), 1, 14);
+    conDescrizione("IdReparto", QStringLiteral("Reparto:"), 1, 10);
 
-    // The "Selezioni Multiple" buttons, beside the criterion each replaces.
+    // The "Selezioni Multiple" buttons, after the description of the criterion each replaces.
     const std::pair<TMultiSelAnalisi, QPoint> posizioni[] = {
-        {msAttivita, {450, 122}}, {msFonte, {240, 290}},       {msStato, {310, 290}},   {msTipologia, {740, 290}},
-        {msValutazione, {240, 318}}, {msAgente, {410, 150}},  {msPeriodicita, {740, 318}}, {msObiettivi, {220, 346}},
-        {msDestinatari, {410, 94}}, {msReparti, {490, 346}}};
+        {msAttivita, {0, 5}},    {msFonte, {0, 11}},       {msStato, {0, 12}},      {msTipologia, {1, 12}},
+        {msValutazione, {0, 13}}, {msAgente, {0, 6}},      {msPeriodicita, {0, 14}}, {msObiettivi, {1, 14}},
+        {msDestinatari, {1, 4}}, {msReparti, {1, 10}}};
     for (const auto &[quale, pos] : posizioni) {
         auto *b = new QPushButton(QStringLiteral("Selezioni Multiple"), s);
         b->setObjectName(QStringLiteral("btMulti") + QLatin1String(DefMultiSelAnalisi(quale).Nome));
-        b->setGeometry(pos.x(), pos.y(), 110, 22);
+        b->setGeometry(colonne[pos.x()] + 330, riga(pos.y()), 125, 22);
         const TMultiSelAnalisi q = quale;
         connect(b, &QPushButton::clicked, this, [this, q] { ProteggiEvento([this, q] { SelezioneMultipla(q); }); });
         btMultiSel[quale] = b;
     }
+    ImpostaDescrizioni();
 
     QWidget *o = tsOpzioni;
     casella(o, "FlStampa", QStringLiteral("Tipo Stampa:"), 10, 10, 40);
@@ -165,7 +185,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     btExcel = pulsante("btExcel", QStringLiteral("&Excel"), 425);
     btAzzera = pulsante("btAzzera", QStringLiteral("Azzera multiselezioni"), 10);
     btAzzera->setGeometry(10, 486, 160, 25);
-    spDimW->move(915, 520);
+    spDimW->move(955, 520);
     btEsegui->move(655, 486);
     btChiudi->move(745, 486);
     connect(btEsegui, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
@@ -227,7 +247,7 @@ void TFwlra0017d::FormCreate()
     eA_IdAgente->kSetReadOnly(agente);
     btMultiSel[msAgente]->setVisible(!agente);
     FFrameMovAtt = TXFrame::CreateFrame<TFFGrigliaMov>(tsMovimenti);
-    FFrameMovAtt->setGeometry(4, 4, 888, 432);
+    FFrameMovAtt->setGeometry(4, 4, 928, 432);
     AzzeraMultiSelezioni();
     for (QWidget *w : {static_cast<QWidget *>(eIdDestinazioneDa), static_cast<QWidget *>(eIdDestinazioneA)}) {
         w->setVisible(par.FlAbilitaDD);
@@ -256,11 +276,67 @@ void TFwlra0017d::FormCreate()
         Campo(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(0);
         Campo(tXcom0017d, "IdDestinazioneA")->SetAsInteger(0);
     };
+    const auto cambio = DSMain->OnDataChange;
+    DSMain->OnDataChange = [this, cambio](TDataSource *ds, TField *campo) {
+        if (cambio)
+            cambio(ds, campo);
+        Descrizioni.Aggiorna(DMIXCOM() ? DMIXCOM()->Database() : nullptr, campo);
+    };
+    Descrizioni.Aggiorna(DMIXCOM() ? DMIXCOM()->Database() : nullptr, nullptr);
     pcPagine->setCurrentWidget(tsSelezioni);
     try {
         eDaData->setFocus();
     } catch (const std::exception &) {
     }
+}
+
+void TFwlra0017d::ImpostaDescrizioni()
+{
+    const auto box = [this](const char *campo) {
+        return tsSelezioni->findChild<QLineEdit *>(QStringLiteral("_Ds") + QLatin1String(campo));
+    };
+    TDataSet *t = tXcom0017d;
+    const auto conto = [this, t, box](const char *campo, const char *destinazione) {
+        Descrizioni.Aggiungi(box(campo),
+                             {QStringLiteral("IdContoTp"), QLatin1String(campo), QLatin1String(destinazione)},
+                             [t, campo, destinazione] {
+                                 if (!t->Active())
+                                     return QString();
+                                 return SQLDescrizioneConto(Testo(t, "IdContoTp"), Testo(t, campo),
+                                                            XCOM_Parametri().FlAbilitaDD ? Intero(t, destinazione) : 0);
+                             });
+    };
+    conto("DaIdConto", "IdDestinazioneDa");
+    conto("AIdConto", "IdDestinazioneA");
+    Descrizioni.Aggiungi(box("IdOperatore2"), {QStringLiteral("IdOperatore2"), QStringLiteral("FlTipo")}, [t] {
+        return t->Active() ? SQLDescrizioneUtenteRisorsa(Intero(t, "FlTipo"), Intero(t, "IdOperatore2")) : QString();
+    });
+    struct TCodice {
+        const char *Campo, *Tabella, *Chiave, *Descrizione;
+        bool Numerico;
+    };
+    static const TCodice codici[] = {
+        {"IdOperatore", "xcom_Utenti", "IdOperatore", "DsOperatore", true},
+        {"IdGruppo", "xcom_GruppiUtenti", "IdGruppo", "DsGruppo", false},
+        {"DaIdTipoAttivita", "xcom_TipoAttivita", "IdTipoAttivita", "DsTipoAttivita", false},
+        {"AIdTipoAttivita", "xcom_TipoAttivita", "IdTipoAttivita", "DsTipoAttivita", false},
+        {"DaIdAgente", "Agenti", "IdAgente", "DsAgente", false},
+        {"A_IdAgente", "Agenti", "IdAgente", "DsAgente", false},
+        {"IdGruppoAtt", "xcom_GruppiAttivita", "IdGruppo", "DsGruppo", false},
+        {"IdTipologiaAtt", "xcom_TipologiaAtt", "IdTipologiaAtt", "DsTipologiaAtt", true},
+        {"IdTipoEsito", "xcom_Esiti", "IdTipoEsito", "DsEsito", false},
+        {"IdNazione", "Nazioni", "IdNazione", "Descrizione", false},
+        {"xcomIdFonte", "xcom_FontiAcq", "IdFonte", "DsFonte", false},
+        {"xcomIdStato", "xcom_StatoAnagr", "IdStato", "DsStato", true},
+        {"xcomIdTipologia", "xcom_TipoAnagrafica", "IdTipologia", "DsTipologia", false},
+        {"xcomIdValutazione", "xcom_TipoValutazione", "IdValutazione", "DsValutazione", false},
+        {"xcomIdPriorita", "xcom_TipoPriorita", "IdPriorita", "DsPriorita", false},
+        {"xcomIdPeriodicita", "xcom_TipoPeriodicita", "IdPeriodicita", "DsPeriodicita", false},
+        {"IdObiettivo", "xcom_Obiettivi", "IdObiettivo", "DsObiettivo", true},
+        {"IdReparto", "xcom_Reparti", "IdReparto", "DsReparto", false},
+    };
+    for (const TCodice &c : codici)
+        Descrizioni.AggiungiCodice(box(c.Campo), t, c.Campo, c.Tabella, c.Chiave, c.Descrizione, c.Numerico);
 }
 
 void TFwlra0017d::ImpostaTipiConto()

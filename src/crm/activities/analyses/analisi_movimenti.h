@@ -3,6 +3,7 @@
 // as a multiple selection, shown in the activities grid, exported to Excel or printed.
 
 #include "crm/activities/analyses/analisi_regole.h"
+#include "crm/activities/analyses/descrizioni_codici.h"
 #include "ui/forms/form_dati.h"
 #include "ui/forms/multi_sel.h"
 
@@ -64,6 +65,8 @@ public:
              *eA_IdAgente = nullptr, *eDaIdTipoAttivita = nullptr, *eAIdTipoAttivita = nullptr;
     QPushButton *btStampa = nullptr, *btExcel = nullptr, *btAzzera = nullptr;
     QPushButton *btMultiSel[msNumero] = {};
+    // The boxes beside the codes ("_Ds" and the field's name), read again as the record changes.
+    TDescrizioniCodici Descrizioni;
 
 protected:
     void FormCreate() override;
@@ -71,4 +74,5 @@ protected:
 
 private:
     void ImpostaTipiConto();
+    void ImpostaDescrizioni();
 };

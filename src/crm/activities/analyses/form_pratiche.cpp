@@ -157,10 +157,13 @@ TFwlra0026f::TFwlra0026f(QWidget *owner) : TFDBChild(owner)
 
 TFwlra0026f::~TFwlra0026f()
 {
-    delete FFrameGM;
-    delete FGestAllegati;
+    // Letting the table go below changes the source's state: nothing may follow it to the frames.
+    DSMain->OnStateChange = nullptr;
+    Allegati = nullptr;
     Logica->Allegati = nullptr;
     Logica->DopoScorrimento = nullptr;
+    delete FFrameGM;
+    delete FGestAllegati;
     delete FMMovAtt;
     DSMain->SetDataSet(nullptr);
 }

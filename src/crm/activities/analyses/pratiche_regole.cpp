@@ -4,6 +4,8 @@
 #include "data/connection.h"
 #include "data/sql_testo.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -12,6 +14,24 @@ QString Num(qint64 n) { return QString::number(n); }
 QString Giorno(TDateTime d) { return d == 0 ? QString() : QDateDaData(d).toString(QStringLiteral("dd/MM/yyyy")); }
 
 QString Otto(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+
+// The name the search's FROM gives the cases' table. Its alias when it has one: the table's own
+// name inside the subquery would then be the outer row's, and every case would pass as soon as
+// the search found one.
+QString TabellaRicerca(const QString &S)
+{
+    static const QRegularExpression da(QStringLiteral(R"(^\s*FROM\s+[\w.\[\]]+\s+(?:AS\s+)?(\w+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    static const QStringList parole{QStringLiteral("WHERE"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
+                                    QStringLiteral("RIGHT"), QStringLiteral("FULL"),  QStringLiteral("CROSS"),
+                                    QStringLiteral("JOIN"),  QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+                                    QStringLiteral("WITH"),  QStringLiteral("OUTER"), QStringLiteral("HAVING"),
+                                    QStringLiteral("UNION")};
+    const QRegularExpressionMatch m = da.match(S);
+    if (m.hasMatch() && !parole.contains(m.captured(1).toUpper()))
+        return m.captured(1);
+    return QStringLiteral("xcom_Pratiche");
+}
 
 } // namespace
 
@@ -25,7 +45,7 @@ QString FiltroPraticheRicerca(const QString &vFiltroBase, const QString &S, cons
     f += QStringLiteral("xcom_Pratiche.KPratica IN ( SELECT");
     if (MaxRecDoc > 0)
         f += QStringLiteral(" TOP ") + Num(MaxRecDoc);
-    f += QStringLiteral(" xcom_Pratiche.KPratica ") + S;
+    f += QLatin1Char(' ') + TabellaRicerca(S) + QStringLiteral(".KPratica ") + S;
     if (MaxRecDoc > 0 && !O.trimmed().isEmpty())
         f += QStringLiteral(" ORDER BY ") + O;
     return f + QLatin1Char(')');
@@ -123,7 +143,8 @@ QString CondizioneMovimentiFlusso(int anno, int numero)
 
 QString CondizioneAllegatiFlusso(int KMovimenti)
 {
-    return QStringLiteral("A.KMovimenti = '") + Num(KMovimenti) + QStringLiteral("' ");
+    // A case's own documents share the table, keyed by the case: only the activity's are its.
+    return QStringLiteral("A.KMovimenti = '") + Num(KMovimenti) + QStringLiteral("' AND A.FlOrigine = 0 ");
 }
 
 QString CondizioneAllegatoFlusso(int KAllegato)

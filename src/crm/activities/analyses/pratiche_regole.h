@@ -8,8 +8,9 @@
 #include <QString>
 
 // The cases' filter after a search of the year's lookup (S its text from FROM on, O its order):
-// vFiltroBase restored when S is empty, else the cases the search found, at most MaxRecDoc of them
-// in its order when MaxRecDoc is above 0. The joining " AND " only follows a base that has text.
+// vFiltroBase restored when S is empty, else the cases the search found (by the key of the table as
+// the search names it), at most MaxRecDoc of them in its order when MaxRecDoc is above 0. The
+// joining " AND " only follows a base that has text.
 QString FiltroPraticheRicerca(const QString &vFiltroBase, const QString &S, const QString &O, int MaxRecDoc);
 
 // One case by its year and number, within the user's agents when filtroAgenti has text.

@@ -232,6 +232,8 @@ Tfwlra0011f::Tfwlra0011f(QWidget *owner) : TFDBChild(owner)
     connect(kpOperazioni, &QTabWidget::currentChanged, this, [this](int i) {
         if (kpOperazioni->widget(i) == tsStorico && FFrameStorico)
             ProteggiEvento([this] { CaricaStorico(); });
+        else if (kpOperazioni->widget(i) == tsDatiAnagrafici && FDatiCFPDaCaricare)
+            ProteggiEvento([this] { CaricaDatiCFP(); });
     });
     XPageControl = kpOperazioni;
 
@@ -450,18 +452,31 @@ void Tfwlra0011f::CambioConto(bool soloStorico)
 {
     const QString conto = Campo(tXcom0011f, "IdConto")->AsString().trimmed();
     const int indice = kpOperazioni->indexOf(tsDatiAnagrafici);
+    FDatiCFPDaCaricare = false;
     if (conto.isEmpty()) {
         kpOperazioni->setTabVisible(indice, false);
         kpOperazioni->setCurrentWidget(tsToDoList);
     } else {
         kpOperazioni->setTabVisible(indice, true);
-        if (FFrameDatiCFP)
-            FFrameDatiCFP->GestioneDati(0, Campo(tXcom0011f, "IdContoTp")->AsString(), conto,
-                                        Campo(tXcom0011f, "IdDestinazione")->AsInteger());
+        // Another seat of the same account: its data (the seat's address and CRM row) are read
+        // when their tab is shown, so moving between seats in the lists reads only the history.
+        if (soloStorico && kpOperazioni->currentWidget() != tsDatiAnagrafici)
+            FDatiCFPDaCaricare = true;
+        else
+            CaricaDatiCFP();
     }
     if (!soloStorico)
         CaricaToDoList();
     CaricaStorico();
+}
+
+void Tfwlra0011f::CaricaDatiCFP()
+{
+    FDatiCFPDaCaricare = false;
+    const QString conto = Campo(tXcom0011f, "IdConto")->AsString().trimmed();
+    if (FFrameDatiCFP && !conto.isEmpty())
+        FFrameDatiCFP->GestioneDati(0, Campo(tXcom0011f, "IdContoTp")->AsString(), conto,
+                                    Campo(tXcom0011f, "IdDestinazione")->AsInteger());
 }
 
 void Tfwlra0011f::AggiornaDescrizioni()

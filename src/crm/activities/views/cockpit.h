@@ -82,6 +82,7 @@ class Tfwlra0011f : public TFDBChild
     void CollegaRegole();
     void AggiornaDescrizioni();
     void CambioConto(bool soloStorico);
+    void CaricaDatiCFP();
     void Carica(TFFGrigliaMov *frame, const QString &where);
     void MostraAllegati(TFFGrigliaMov *griglia, TFFGrigliaAll *allegati);
     void Note(TFFGrigliaMov *griglia);
@@ -91,4 +92,6 @@ class Tfwlra0011f : public TFDBChild
     void LiberaFrame();
     // True while a refused account's predecessor is put back, unchecked.
     bool FRipristino = false;
+    // The account's data wait for their tab after a change of seat.
+    bool FDatiCFPDaCaricare = false;
 };

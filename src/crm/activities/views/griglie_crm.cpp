@@ -261,6 +261,10 @@ void TFFGrigliaMov::KDBGrigliaMovAttDrawColumnCell(TKDBGriglia *g, const QRect &
                 g->Canvas().Brush = c.Sfondo;
             if (c.Testo.isValid())
                 g->Canvas().Font = c.Testo;
+            // The state's colour stays on the current row too: the selection's light text would
+            // not read on yellow or silver.
+            else if (c.Sfondo.isValid() && stato.testFlag(gdSelected))
+                g->Canvas().Font = g->palette().color(QPalette::Active, QPalette::Text);
         }
     }
     g->XDefaultDrawColumnCell(rect, colonna, col, stato);
