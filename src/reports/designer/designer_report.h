@@ -1,0 +1,99 @@
+#pragma once
+// The report designer: a modal window over TModelloDesigner. The tree of bands and components on
+// the left with the selected object's properties below it, the first page drawn with the module's
+// data in the middle (again after every change), the functions the expressions may call on the
+// right. "Salva" writes the template to the file the window was opened on.
+
+#include "reports/designer/modello_designer.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QTableWidget;
+class QTableWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QSplitter;
+
+// The first page, at screen size.
+class TVistaPaginaDesigner : public QWidget {
+    Q_OBJECT
+public:
+    explicit TVistaPaginaDesigner(QWidget *parent = nullptr);
+    void ImpostaPagina(const TAnteprimaDesigner *anteprima);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    const TAnteprimaDesigner *FAnteprima = nullptr;
+    double Scala() const;
+};
+
+class TFDesignerReport : public QDialog {
+    Q_OBJECT
+public:
+    TFDesignerReport(QWidget *owner, std::unique_ptr<TModelloDesigner> modello, const QString &file);
+    ~TFDesignerReport() override;
+
+    TModelloDesigner &Modello() { return *FModello; }
+    const TAnteprimaDesigner &Anteprima() const { return FAnteprima; }
+    TOggettoReport *Selezionato() const { return FSelezionato; }
+    void Seleziona(TOggettoReport *o);
+    // True once the template has been written.
+    bool Salvato() const { return FSalvato; }
+    // Writes the template; false (the reason shown) when it cannot.
+    bool Salva();
+
+public:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    std::unique_ptr<TModelloDesigner> FModello;
+    QString FFile;
+    TAnteprimaDesigner FAnteprima;
+    TOggettoReport *FSelezionato = nullptr;
+    bool FSalvato = false;
+    bool FRiempiendo = false;
+    bool FChiudibile = false;
+
+    QTreeWidget *FAlbero = nullptr;
+    QTableWidget *FProprieta = nullptr;
+    TVistaPaginaDesigner *FPagina = nullptr;
+    QLabel *FErrorePagina = nullptr;
+    QTreeWidget *FFunzioni = nullptr;
+    QSplitter *FDivisore = nullptr;
+    QSplitter *FDivisoreSinistro = nullptr;
+    QAction *FElimina = nullptr;
+    QList<QAction *> FSposta;
+
+    void CreaControlli();
+    void RiempiAlbero();
+    void RiempiProprieta();
+    void RiempiFunzioni();
+    void AggiornaPagina();
+    void AggiornaAzioni();
+    void Applica(const QString &proprieta, const QString &valore);
+    void ValoreCambiato(QTableWidgetItem *item);
+    void AlberoSelezionato();
+    void Aggiungi(int tipo);
+    void EliminaSelezionato();
+    void Sposta(double dx, double dy);
+    void Cambiato();
+    bool ChiusuraConsentita();
+    QString FileImpostazioni() const;
+    void LeggiImpostazioni();
+    void ScriviImpostazioni() const;
+};
+
+// Opens the designer modally on the report's layout, or on the template already at `pathModello`
+// when it loads (when it does not, the engine's message is shown and the layout opens). True when
+// a template was saved. Without a template path: "Modifica layout non disponibile per il report
+// selezionato!".
+bool ModificaReport(QWidget *owner, const TReport &report, const QString &pathModello, const TDatiDesigner &dati = {});
