@@ -294,16 +294,22 @@ void TFDesignerReport::RiempiProprieta()
             FProprieta->setItem(r, 1, item);
             auto *combo = new QComboBox;
             combo->setObjectName(p.Nome);
+            const QString proprieta = p.Nome;
             // A field may also be typed: the list holds the pipeline's fields, or none at all.
             const bool scrivibile = p.Nome == QLatin1String("Campo");
             combo->setEditable(scrivibile);
-            if (scrivibile)
-                combo->setInsertPolicy(QComboBox::InsertAtBottom);
+            if (scrivibile) {
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                // Without insertion the combo does not report a typed text: the edit field does.
+                connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this, combo, proprieta] {
+                    if (!FRiempiendo)
+                        Applica(proprieta, combo->currentText());
+                });
+            }
             combo->addItems(p.Scelte);
             if (!p.Scelte.contains(p.Valore))
                 combo->addItem(p.Valore);
             combo->setCurrentText(p.Valore);
-            const QString proprieta = p.Nome;
             connect(combo, &QComboBox::textActivated, this, [this, proprieta](const QString &testo) {
                 if (!FRiempiendo)
                     Applica(proprieta, testo);
@@ -328,6 +334,10 @@ void TFDesignerReport::ValoreCambiato(QTableWidgetItem *item)
 
 void TFDesignerReport::Applica(const QString &proprieta, const QString &valore)
 {
+    // The same value again (a list and its edit field both report it) is no change.
+    for (const TProprietaDesigner &p : FModello->Proprieta(FSelezionato))
+        if (p.Nome == proprieta && p.Valore == valore)
+            return MostraValori();
     try {
         const QString errore = FModello->Imposta(FSelezionato, proprieta, valore);
         if (!errore.isEmpty())
@@ -339,15 +349,23 @@ void TFDesignerReport::Applica(const QString &proprieta, const QString &valore)
     } catch (const std::exception &e) {
         MostraErrore(QString::fromUtf8(e.what()));
     }
-    // The values as the model keeps them: a refused one comes back, an accepted one normalised. The
-    // table is refilled later, out of the editor's commit that called us.
-    QMetaObject::invokeMethod(this, [this] { RiempiProprieta(); }, Qt::QueuedConnection);
-    // Until then, the rows show the model's values.
+    MostraValori();
+}
+
+// The values as the model keeps them: a refused one comes back, an accepted one normalised. The
+// rows stay (their editors may be closing right now): only their values change.
+void TFDesignerReport::MostraValori()
+{
     FRiempiendo = true;
     const QList<TProprietaDesigner> lista = FModello->Proprieta(FSelezionato);
-    for (int r = 0; r < lista.size() && r < FProprieta->rowCount(); ++r)
-        if (QTableWidgetItem *i = FProprieta->item(r, 1); i && FProprieta->item(r, 0)->text() == lista[r].Nome)
+    for (int r = 0; r < lista.size() && r < FProprieta->rowCount(); ++r) {
+        if (!FProprieta->item(r, 0) || FProprieta->item(r, 0)->text() != lista[r].Nome)
+            continue;
+        if (QTableWidgetItem *i = FProprieta->item(r, 1))
             i->setText(lista[r].Valore);
+        if (auto *combo = qobject_cast<QComboBox *>(FProprieta->cellWidget(r, 1)))
+            combo->setCurrentText(lista[r].Valore);
+    }
     FRiempiendo = false;
 }
 
@@ -406,7 +424,7 @@ void TFDesignerReport::Sposta(double dx, double dy)
     if (!c || !FModello->SpostaDi(c, dx, dy))
         return;
     AggiornaPagina();
-    RiempiProprieta();
+    MostraValori();
 }
 
 bool TFDesignerReport::Salva()

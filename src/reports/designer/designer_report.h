@@ -80,6 +80,7 @@ private:
     void AggiornaPagina();
     void AggiornaAzioni();
     void Applica(const QString &proprieta, const QString &valore);
+    void MostraValori();
     void ValoreCambiato(QTableWidgetItem *item);
     void AlberoSelezionato();
     void Aggiungi(int tipo);
