@@ -1,4 +1,5 @@
 #include "../reports/esempio_designer.h"
+#include "platform/cartelle_speciali.h"
 #include "reports/designer/designer_report.h"
 #include "ui_scriptata.h"
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,9 +172,21 @@ TEST(DesignerGui, CambiaEtichettaECampoSalvaERilegge)
     const QString foto = qEnvironmentVariable("KP7_IMMAGINE_DESIGNER");
     if (!foto.isEmpty()) {
         ScegliInAlbero(d, QStringLiteral("Titolo (Etichetta)"));
-        d.resize(1280, 780);
+        funzioni->setCurrentItem(lookup);
+        d.resize(1280, 760);
         QTest::qWait(50);
-        EXPECT_TRUE(d.grab().save(foto));
+        // With no window manager the caption is drawn in a strip above the window.
+        const QPixmap finestra = d.grab();
+        QImage immagine(finestra.width(), finestra.height() + 24, QImage::Format_RGB32);
+        immagine.fill(d.palette().color(QPalette::Window).darker(115));
+        QPainter p(&immagine);
+        QFont font = d.font();
+        font.setBold(true);
+        p.setFont(font);
+        p.drawText(QRect(8, 0, immagine.width() - 16, 24), Qt::AlignVCenter | Qt::AlignLeft, d.windowTitle());
+        p.drawPixmap(0, 24, finestra);
+        p.end();
+        EXPECT_TRUE(immagine.save(foto, "PNG"));
     }
 
     // Saved: Esc closes without asking.
@@ -206,6 +220,8 @@ TEST(DesignerGui, ValoreErratoTornaComEraEChiusuraChiedeDiSalvare)
     ASSERT_EQ(ui.Domande.size(), 2);
     EXPECT_EQ(ui.Domande[0].testo, QStringLiteral("Il layout del report è stato modificato. Si desidera salvarlo?"));
     EXPECT_FALSE(QFile::exists(f.file));
+    // The window's place and its dividers are kept for the next time.
+    EXPECT_TRUE(QFile::exists(CartelleSpeciali().ApplDataLocale() + QStringLiteral("RBuilder.ini")));
 }
 
 TEST(DesignerGui, AggiungeSpostaEdEliminaComponenti)

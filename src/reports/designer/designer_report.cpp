@@ -27,8 +27,10 @@
 
 namespace {
 constexpr int RuoloOggetto = Qt::UserRole + 1;
-// The page as on a 96 dpi screen at 100%: one millimetre is this many pixels.
+// The page as on a 96 dpi screen at 100%: one point is this many pixels.
 constexpr double PixelPerPunto = 96.0 / 72.0;
+// The grey around the sheet.
+constexpr int Bordo = 10;
 }  // namespace
 
 // --- page view
@@ -41,22 +43,44 @@ TVistaPaginaDesigner::TVistaPaginaDesigner(QWidget *parent) : QWidget(parent)
 void TVistaPaginaDesigner::ImpostaPagina(const TAnteprimaDesigner *anteprima)
 {
     FAnteprima = anteprima;
-    resize(sizeHint());
     updateGeometry();
     update();
 }
 
-double TVistaPaginaDesigner::Scala() const
+// The page fills the width it is given, never below half its size on screen.
+double TVistaPaginaDesigner::Scala(int larghezza) const
 {
-    return PixelPerPunto;
+    if (!FAnteprima || !FAnteprima->Ok || FAnteprima->Pagina.Dimensione.width() <= 0)
+        return PixelPerPunto;
+    return std::max(PixelPerPunto / 2, (larghezza - 2 * Bordo) / FAnteprima->Pagina.Dimensione.width());
 }
 
 QSize TVistaPaginaDesigner::sizeHint() const
 {
     if (!FAnteprima || !FAnteprima->Ok)
         return {200, 200};
-    const QSizeF d = FAnteprima->Pagina.Dimensione * Scala();
-    return {int(d.width()) + 20, int(d.height()) + 20};
+    const QSizeF d = FAnteprima->Pagina.Dimensione * PixelPerPunto;
+    return {int(d.width()) + 2 * Bordo, int(d.height()) + 2 * Bordo};
+}
+
+QSize TVistaPaginaDesigner::minimumSizeHint() const
+{
+    if (!FAnteprima || !FAnteprima->Ok)
+        return {200, 200};
+    const QSizeF d = FAnteprima->Pagina.Dimensione * (PixelPerPunto / 2);
+    return {int(d.width()) + 2 * Bordo, 200};
+}
+
+bool TVistaPaginaDesigner::hasHeightForWidth() const
+{
+    return FAnteprima && FAnteprima->Ok;
+}
+
+int TVistaPaginaDesigner::heightForWidth(int larghezza) const
+{
+    if (!hasHeightForWidth())
+        return 200;
+    return int(FAnteprima->Pagina.Dimensione.height() * Scala(larghezza)) + 2 * Bordo;
 }
 
 void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
@@ -65,8 +89,9 @@ void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
     p.fillRect(rect(), palette().color(QPalette::Dark));
     if (!FAnteprima || !FAnteprima->Ok)
         return;
-    const QSizeF d = FAnteprima->Pagina.Dimensione * Scala();
-    const QRectF foglio(10, 10, d.width(), d.height());
+    const double scala = Scala(width());
+    const QSizeF d = FAnteprima->Pagina.Dimensione * scala;
+    const QRectF foglio(Bordo, Bordo, d.width(), d.height());
     p.fillRect(foglio.translated(3, 3), QColor(0, 0, 0, 60));
     p.fillRect(foglio, Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
@@ -74,7 +99,7 @@ void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
     p.translate(foglio.topLeft());
     p.setClipRect(QRectF(QPointF(0, 0), d));
     // Points to the fixed unit of the page's picture.
-    const double s = Scala() * 72.0 / UnitaPerPollice;
+    const double s = scala * 72.0 / UnitaPerPollice;
     p.scale(s, s);
     DisegnaPagina(p, FAnteprima->Pagina);
 }
@@ -191,14 +216,28 @@ void TFDesignerReport::CreaControlli()
     lc->addWidget(FErrorePagina);
     auto *scorrimento = new QScrollArea(centro);
     FPagina = new TVistaPaginaDesigner;
+    scorrimento->setWidgetResizable(true);
     scorrimento->setWidget(FPagina);
-    scorrimento->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lc->addWidget(scorrimento, 1);
 
-    FFunzioni = new QTreeWidget(FDivisore);
+    auto *destra = new QWidget(FDivisore);
+    auto *ld = new QVBoxLayout(destra);
+    ld->setContentsMargins(0, 0, 0, 0);
+    FFunzioni = new QTreeWidget(destra);
+    ld->addWidget(FFunzioni, 1);
     FFunzioni->setObjectName(QStringLiteral("FunzioniReport"));
     FFunzioni->setColumnCount(2);
     FFunzioni->setHeaderLabels({QStringLiteral("Funzione"), QStringLiteral("Dichiarazione")});
+    auto *firma = new QLabel(destra);
+    firma->setObjectName(QStringLiteral("FirmaFunzione"));
+    firma->setWordWrap(true);
+    firma->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    firma->setMinimumHeight(firma->fontMetrics().lineSpacing() * 3);
+    ld->addWidget(firma);
+    // The whole declaration of the function chosen, which the column cuts.
+    connect(FFunzioni, &QTreeWidget::currentItemChanged, firma, [firma](QTreeWidgetItem *i) {
+        firma->setText(i ? i->text(1) : QString());
+    });
 
     FDivisore->setStretchFactor(0, 0);
     FDivisore->setStretchFactor(1, 1);

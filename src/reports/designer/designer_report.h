@@ -17,20 +17,23 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QSplitter;
 
-// The first page, at screen size.
+// The first page, as wide as the view.
 class TVistaPaginaDesigner : public QWidget {
     Q_OBJECT
 public:
     explicit TVistaPaginaDesigner(QWidget *parent = nullptr);
     void ImpostaPagina(const TAnteprimaDesigner *anteprima);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int larghezza) const override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
     const TAnteprimaDesigner *FAnteprima = nullptr;
-    double Scala() const;
+    double Scala(int larghezza) const;
 };
 
 class TFDesignerReport : public QDialog {

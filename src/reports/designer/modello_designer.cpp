@@ -631,13 +631,17 @@ TAnteprimaDesigner TModelloDesigner::PrimaPagina() const
     TGeneratoreReport g(*FReport);
     for (TPipelineReport *p : FDati.Pipeline)
         g.AggiungiPipeline(p);
-    if (FDati.PreparaGeneratore)
-        FDati.PreparaGeneratore(g);
     TDocumentoReport doc;
+    // The module's hooks and its data may fail as a print would: the page then says why.
     try {
+        if (FDati.PreparaGeneratore)
+            FDati.PreparaGeneratore(g);
         g.Genera(doc);
     } catch (const EXError &e) {
         a.Errore = e.Message();
+        return a;
+    } catch (const std::exception &e) {
+        a.Errore = QString::fromUtf8(e.what());
         return a;
     }
     a.NumeroPagine = int(doc.Pagine.size());
