@@ -201,6 +201,14 @@ TEST_F(DesignerModello, ModelloIlleggibileApreIlLayoutDelModulo)
         EXPECT_EQ(ScriviModello(m->Report()), ScriviModello(e.Report));
     }
 
+    // A path that cannot be read as a file.
+    const QString cartella = dir.filePath(QStringLiteral("cartella.xml"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    m = TModelloDesigner::Apri(e.Report, cartella, e.DatiDesigner(), messaggio);
+    EXPECT_TRUE(messaggio.startsWith(QStringLiteral("Il modello di stampa '%1' non può essere aperto").arg(cartella)))
+        << messaggio.toStdString();
+    EXPECT_EQ(ScriviModello(m->Report()), ScriviModello(e.Report));
+
     // A template of ours opens as it was saved.
     TReport altro;
     altro.Nome = QStringLiteral("Altro");

@@ -210,14 +210,17 @@ TEST(DesignerGui, ValoreErratoTornaComEraEChiusuraChiedeDiSalvare)
     EXPECT_EQ(ui.Messaggi.size(), 1) << ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(d.Modello().Report().TrovaComponente(QStringLiteral("Nome"))->Posizione.width(), 80.5);
 
-    // Esc with changes asks; Annulla stays, No closes without writing.
+    // Esc or the window's close with changes asks, once each; Annulla stays, No closes without writing.
     ui.Rispondi(TRispostaUi::Annulla);
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible());
+    ui.Rispondi(TRispostaUi::Annulla);
+    EXPECT_FALSE(d.close());
+    EXPECT_TRUE(d.isVisible());
     ui.Rispondi(TRispostaUi::No);
-    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(d.close());
     EXPECT_FALSE(d.isVisible());
-    ASSERT_EQ(ui.Domande.size(), 2);
+    ASSERT_EQ(ui.Domande.size(), 3);
     EXPECT_EQ(ui.Domande[0].testo, QStringLiteral("Il layout del report è stato modificato. Si desidera salvarlo?"));
     EXPECT_FALSE(QFile::exists(f.file));
     // The window's place and its dividers are kept for the next time.

@@ -493,23 +493,24 @@ bool TFDesignerReport::ChiusuraConsentita()
 
 void TFDesignerReport::reject()
 {
-    if (!ChiusuraConsentita())
+    // Closing the window comes here too, already asked.
+    if (!FChiudibile && !ChiusuraConsentita())
         return;
     FChiudibile = true;
     ScriviImpostazioni();
     QDialog::reject();
+    FChiudibile = false;
 }
 
 void TFDesignerReport::closeEvent(QCloseEvent *e)
 {
-    if (FChiudibile || ChiusuraConsentita()) {
-        if (!FChiudibile)
-            ScriviImpostazioni();
-        FChiudibile = true;
-        QDialog::closeEvent(e);
-    } else {
+    if (!FChiudibile && !ChiusuraConsentita()) {
         e->ignore();
+        return;
     }
+    FChiudibile = true;
+    QDialog::closeEvent(e);
+    FChiudibile = false;
 }
 
 QString TFDesignerReport::FileImpostazioni() const
