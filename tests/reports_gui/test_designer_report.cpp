@@ -261,7 +261,16 @@ TEST(DesignerGui, AggiungeSpostaEdEliminaComponenti)
     QTest::keyClick(albero, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Alto")), QStringLiteral("1"));
 
+    // Not while a property is being typed.
+    auto *tabella = d.findChild<QTableWidget *>(QStringLiteral("ProprietaReport"));
+    tabella->setFocus();
+    QTest::keyClick(tabella, Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(tabella, Qt::Key_Delete);
+    EXPECT_EQ(d.Modello().Report().TrovaComponente(QStringLiteral("Etichetta1"))->Posizione.topLeft(), QPointF(2, 1));
+    EXPECT_TRUE(ui.Domande.isEmpty());
+
     // Canc asks, then removes it.
+    albero->setFocus();
     QTest::keyClick(albero, Qt::Key_Delete);
     ASSERT_EQ(ui.Domande.size(), 1);
     EXPECT_EQ(ui.Domande[0].testo, QStringLiteral("Eliminare il componente 'Etichetta1'?"));

@@ -239,6 +239,15 @@ void TFDesignerReport::CreaControlli()
         firma->setText(i ? i->text(1) : QString());
     });
 
+    // Removing and moving act on the component chosen in the tree or on the page, never while a
+    // property is being typed.
+    for (QAction *a : QList<QAction *>{FElimina} + FSposta) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        FAlbero->addAction(a);
+        FPagina->addAction(a);
+    }
+    FPagina->setFocusPolicy(Qt::ClickFocus);
+
     FDivisore->setStretchFactor(0, 0);
     FDivisore->setStretchFactor(1, 1);
     FDivisore->setStretchFactor(2, 0);
