@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +206,15 @@ TEST(DesignerGui, ValoreErratoTornaComEraEChiusuraChiedeDiSalvare)
     EXPECT_EQ(ui.TestiMessaggi(), QStringList{QStringLiteral("'abc' non è un numero valido per 'Larghezza'.")});
     EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Larghezza")), QStringLiteral("90"));
     EXPECT_FALSE(d.Modello().Modificato());
+
+    // The wheel over a list scrolls the table; it changes nothing.
+    auto *visibile = d.findChild<QComboBox *>(QStringLiteral("Visibile"));
+    ASSERT_NE(visibile, nullptr);
+    QWheelEvent rotella(QPointF(5, 5), visibile->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(visibile, &rotella);
+    EXPECT_EQ(visibile->currentText(), QStringLiteral("Sì"));
+    EXPECT_TRUE(d.Modello().Report().TrovaComponente(QStringLiteral("Nome"))->Visible);
 
     ScriviProprieta(d, QStringLiteral("Larghezza"), QStringLiteral("80,5"));
     EXPECT_EQ(ui.Messaggi.size(), 1) << ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();

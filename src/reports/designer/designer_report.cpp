@@ -362,6 +362,8 @@ void TFDesignerReport::RiempiProprieta()
                 if (!FRiempiendo)
                     Applica(proprieta, testo);
             });
+            combo->setFocusPolicy(Qt::StrongFocus);
+            combo->installEventFilter(this);
             FProprieta->setCellWidget(r, 1, combo);
         } else {
             FProprieta->setItem(r, 1, new QTableWidgetItem(p.Valore));
@@ -369,6 +371,17 @@ void TFDesignerReport::RiempiProprieta()
     }
     FProprieta->resizeColumnToContents(0);
     FRiempiendo = false;
+}
+
+bool TFDesignerReport::eventFilter(QObject *o, QEvent *e)
+{
+    // The wheel over a list the user is not in scrolls the table: it must not change a property.
+    if (e->type() == QEvent::Wheel)
+        if (auto *combo = qobject_cast<QComboBox *>(o); combo && !combo->hasFocus()) {
+            QCoreApplication::sendEvent(FProprieta->viewport(), e);
+            return true;
+        }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFDesignerReport::ValoreCambiato(QTableWidgetItem *item)

@@ -56,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     std::unique_ptr<TModelloDesigner> FModello;
