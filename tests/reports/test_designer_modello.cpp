@@ -157,6 +157,12 @@ TEST_F(DesignerModello, PrimaPaginaConIDatiDelModulo)
     EXPECT_TRUE(testi.contains(QStringLiteral("Clienti per città")));
     EXPECT_TRUE(testi.contains(QStringLiteral("Cliente 6")));
     EXPECT_TRUE(testi.contains(QStringLiteral("Pagina 1 di 1")));
+    // Without a component (to show where it prints): its texts only are missing, and it stays visible.
+    TComponenteReport *luogo = m.Report().TrovaComponente(QStringLiteral("Luogo"));
+    const QStringList senza = TestiPagina(m.PrimaPagina(luogo).Pagina);
+    EXPECT_FALSE(senza.contains(QStringLiteral("Forlì")));
+    EXPECT_TRUE(senza.contains(QStringLiteral("Cliente 6")));
+    EXPECT_TRUE(luogo->Visible);
     // The module's hooks run on the designer's generator too.
     TDatiDesigner dati = e.DatiDesigner();
     dati.PreparaGeneratore = [](TGeneratoreReport &g) {

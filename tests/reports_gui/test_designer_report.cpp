@@ -158,6 +158,23 @@ TEST(DesignerGui, CambiaEtichettaECampoSalvaERilegge)
     EXPECT_FALSE(TestiPagina(d.Anteprima().Pagina).contains(QStringLiteral("Cesena")));
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
 
+    // The component chosen is tinted on the page where it prints, in each detail row; a band is not.
+    const auto tinte = [&](QRect zona) {
+        const QImage ev = d.VistaPagina()->Evidenza(d.VistaPagina()->width());
+        int n = 0;
+        for (int y = zona.top(); y <= zona.bottom() && y < ev.height(); ++y)
+            for (int x = zona.left(); x <= zona.right() && x < ev.width(); ++x)
+                n += qAlpha(ev.pixel(x, y)) > 0;
+        return n;
+    };
+    const int larghezza = d.VistaPagina()->width();
+    const QRect tutta(0, 0, larghezza, d.VistaPagina()->heightForWidth(larghezza));
+    const QRect meta_destra(larghezza / 2, 0, larghezza / 2, tutta.height());
+    EXPECT_GT(tinte(meta_destra), 0);  // the second column now prints the name
+    EXPECT_EQ(tinte(tutta), tinte(meta_destra));
+    ScegliInAlbero(d, QStringLiteral("Dettaglio"));
+    EXPECT_TRUE(d.VistaPagina()->Evidenza(larghezza).isNull());
+
     Premi(d, "Salva");
     EXPECT_TRUE(d.Salvato());
     const std::unique_ptr<TReport> letto = CaricaModello(f.file);

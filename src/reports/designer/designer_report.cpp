@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <cmath>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -40,9 +41,11 @@ TVistaPaginaDesigner::TVistaPaginaDesigner(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("PaginaDesigner"));
 }
 
-void TVistaPaginaDesigner::ImpostaPagina(const TAnteprimaDesigner *anteprima)
+void TVistaPaginaDesigner::ImpostaPagina(const TAnteprimaDesigner *anteprima, const TAnteprimaDesigner *senza)
 {
     FAnteprima = anteprima;
+    FSenza = senza;
+    FEvidenza = QImage();
     updateGeometry();
     update();
 }
@@ -83,6 +86,52 @@ int TVistaPaginaDesigner::heightForWidth(int larghezza) const
     return int(FAnteprima->Pagina.Dimensione.height() * Scala(larghezza)) + 2 * Bordo;
 }
 
+namespace {
+QImage Immagine(const TPaginaReport &pagina, double scala)
+{
+    const QSizeF d = pagina.Dimensione * scala;
+    QImage img(std::max(1, int(std::ceil(d.width()))), std::max(1, int(std::ceil(d.height()))), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    const double s = scala * 72.0 / UnitaPerPollice;
+    p.scale(s, s);
+    DisegnaPagina(p, pagina);
+    return img;
+}
+}  // namespace
+
+QImage TVistaPaginaDesigner::Evidenza(int larghezza) const
+{
+    if (!FAnteprima || !FAnteprima->Ok || !FSenza || !FSenza->Ok)
+        return {};
+    const double scala = Scala(larghezza);
+    if (!FEvidenza.isNull() && qFuzzyCompare(FScalaEvidenza, scala))
+        return FEvidenza;
+    FScalaEvidenza = scala;
+    const QImage con = Immagine(FAnteprima->Pagina, scala);
+    const QImage senza = Immagine(FSenza->Pagina, scala);
+    // Blocks of a few pixels where the component draws anything, tinted whole: a glyph's
+    // pixels alone would be hard to see.
+    constexpr int Blocco = 4;
+    FEvidenza = QImage(con.size(), QImage::Format_ARGB32_Premultiplied);
+    FEvidenza.fill(Qt::transparent);
+    QPainter p(&FEvidenza);
+    const QColor tinta(0, 120, 215, 70);
+    for (int by = 0; by < con.height(); by += Blocco)
+        for (int bx = 0; bx < con.width(); bx += Blocco) {
+            bool diverso = false;
+            for (int y = by; y < std::min(by + Blocco, con.height()) && !diverso; ++y) {
+                const auto *a = reinterpret_cast<const QRgb *>(con.constScanLine(y));
+                const auto *b = senza.size() == con.size() ? reinterpret_cast<const QRgb *>(senza.constScanLine(y)) : nullptr;
+                for (int x = bx; x < std::min(bx + Blocco, con.width()) && !diverso; ++x)
+                    diverso = !b || a[x] != b[x];
+            }
+            if (diverso)
+                p.fillRect(QRect(bx, by, Blocco, Blocco), tinta);
+        }
+    return FEvidenza;
+}
+
 void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -100,8 +149,13 @@ void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
     p.setClipRect(QRectF(QPointF(0, 0), d));
     // Points to the fixed unit of the page's picture.
     const double s = scala * 72.0 / UnitaPerPollice;
+    p.save();
     p.scale(s, s);
     DisegnaPagina(p, FAnteprima->Pagina);
+    p.restore();
+    const QImage evidenza = Evidenza(width());
+    if (!evidenza.isNull())
+        p.drawImage(QPointF(0, 0), evidenza);
 }
 
 // --- the window
@@ -296,6 +350,7 @@ void TFDesignerReport::RiempiAlbero()
 
 void TFDesignerReport::Seleziona(TOggettoReport *o)
 {
+    const bool altro = o != FSelezionato;
     FSelezionato = o;
     for (QTreeWidgetItemIterator it(FAlbero); *it; ++it)
         if ((*it)->data(0, RuoloOggetto).value<quintptr>() == quintptr(o)) {
@@ -305,6 +360,8 @@ void TFDesignerReport::Seleziona(TOggettoReport *o)
         }
     RiempiProprieta();
     AggiornaAzioni();
+    if (altro)
+        AggiornaEvidenza();
 }
 
 void TFDesignerReport::AlberoSelezionato()
@@ -315,6 +372,7 @@ void TFDesignerReport::AlberoSelezionato()
     FSelezionato = i ? reinterpret_cast<TOggettoReport *>(i->data(0, RuoloOggetto).value<quintptr>()) : nullptr;
     RiempiProprieta();
     AggiornaAzioni();
+    AggiornaEvidenza();
 }
 
 void TFDesignerReport::AggiornaAzioni()
@@ -443,7 +501,19 @@ void TFDesignerReport::AggiornaPagina()
     QApplication::restoreOverrideCursor();
     FErrorePagina->setVisible(!FAnteprima.Ok);
     FErrorePagina->setText(FAnteprima.Errore);
-    FPagina->ImpostaPagina(&FAnteprima);
+    AggiornaEvidenza();
+}
+
+void TFDesignerReport::AggiornaEvidenza()
+{
+    FSenzaSelezionato = TAnteprimaDesigner();
+    auto *c = dynamic_cast<TComponenteReport *>(FSelezionato);
+    if (c && FAnteprima.Ok) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FSenzaSelezionato = FModello->PrimaPagina(c);
+        QApplication::restoreOverrideCursor();
+    }
+    FPagina->ImpostaPagina(&FAnteprima, FSenzaSelezionato.Ok ? &FSenzaSelezionato : nullptr);
 }
 
 void TFDesignerReport::Aggiungi(int tipo)

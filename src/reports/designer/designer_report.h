@@ -7,6 +7,7 @@
 #include "reports/designer/modello_designer.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 
 class QAction;
@@ -22,7 +23,10 @@ class TVistaPaginaDesigner : public QWidget {
     Q_OBJECT
 public:
     explicit TVistaPaginaDesigner(QWidget *parent = nullptr);
-    void ImpostaPagina(const TAnteprimaDesigner *anteprima);
+    // `senza`: the same page without the selected component; where the two differ is tinted.
+    void ImpostaPagina(const TAnteprimaDesigner *anteprima, const TAnteprimaDesigner *senza = nullptr);
+    // The tinted part in the view's pixels, for the width given; empty when nothing is selected.
+    QImage Evidenza(int larghezza) const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
@@ -33,6 +37,9 @@ protected:
 
 private:
     const TAnteprimaDesigner *FAnteprima = nullptr;
+    const TAnteprimaDesigner *FSenza = nullptr;
+    mutable QImage FEvidenza;  // kept for the scale it was made at
+    mutable double FScalaEvidenza = 0;
     double Scala(int larghezza) const;
 };
 
@@ -44,6 +51,7 @@ public:
 
     TModelloDesigner &Modello() { return *FModello; }
     const TAnteprimaDesigner &Anteprima() const { return FAnteprima; }
+    TVistaPaginaDesigner *VistaPagina() const { return FPagina; }
     TOggettoReport *Selezionato() const { return FSelezionato; }
     void Seleziona(TOggettoReport *o);
     // True once the template has been written.
@@ -62,6 +70,7 @@ private:
     std::unique_ptr<TModelloDesigner> FModello;
     QString FFile;
     TAnteprimaDesigner FAnteprima;
+    TAnteprimaDesigner FSenzaSelezionato;
     TOggettoReport *FSelezionato = nullptr;
     bool FSalvato = false;
     bool FRiempiendo = false;
@@ -82,6 +91,7 @@ private:
     void RiempiProprieta();
     void RiempiFunzioni();
     void AggiornaPagina();
+    void AggiornaEvidenza();
     void AggiornaAzioni();
     void Applica(const QString &proprieta, const QString &valore);
     void MostraValori();

@@ -625,9 +625,24 @@ bool TModelloDesigner::SpostaInBanda(TComponenteReport *c, TBandaReport *banda)
     return true;
 }
 
-TAnteprimaDesigner TModelloDesigner::PrimaPagina() const
+TAnteprimaDesigner TModelloDesigner::PrimaPagina(TComponenteReport *senza) const
 {
     TAnteprimaDesigner a;
+    // Hidden for this generation only, whatever happens in it.
+    struct TNascosto {
+        TComponenteReport *C;
+        bool Era;
+        explicit TNascosto(TComponenteReport *c) : C(c), Era(c && c->Visible)
+        {
+            if (C)
+                C->Visible = false;
+        }
+        ~TNascosto()
+        {
+            if (C)
+                C->Visible = Era;
+        }
+    } nascosto(senza);
     TGeneratoreReport g(*FReport);
     for (TPipelineReport *p : FDati.Pipeline)
         g.AggiungiPipeline(p);

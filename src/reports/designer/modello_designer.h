@@ -81,7 +81,8 @@ public:
     // Moves a component into another band of the same report, keeping its position.
     bool SpostaInBanda(TComponenteReport *c, TBandaReport *banda);
 
-    TAnteprimaDesigner PrimaPagina() const;
+    // With `senza`, the page as it would be without that component (to show where it prints).
+    TAnteprimaDesigner PrimaPagina(TComponenteReport *senza = nullptr) const;
 
     // Writes the template to the file. An existing file that is not a template we can read (the
     // suite's own, a damaged one) is first copied beside it as "<file>.orig" (".orig1", ".orig2"
