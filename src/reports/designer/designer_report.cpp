@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,8 @@ constexpr int RuoloOggetto = Qt::UserRole + 1;
 constexpr double PixelPerPunto = 96.0 / 72.0;
 // The grey around the sheet.
 constexpr int Bordo = 10;
+// A report generated in more than this (ms) is not generated again to tint the chosen component.
+constexpr qint64 MsMassimiEvidenza = 300;
 }  // namespace
 
 // --- page view
@@ -497,7 +500,10 @@ void TFDesignerReport::Cambiato()
 void TFDesignerReport::AggiornaPagina()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QElapsedTimer tempo;
+    tempo.start();
     FAnteprima = FModello->PrimaPagina();
+    FMsGenerazione = tempo.elapsed();
     QApplication::restoreOverrideCursor();
     FErrorePagina->setVisible(!FAnteprima.Ok);
     FErrorePagina->setText(FAnteprima.Errore);
@@ -508,7 +514,8 @@ void TFDesignerReport::AggiornaEvidenza()
 {
     FSenzaSelezionato = TAnteprimaDesigner();
     auto *c = dynamic_cast<TComponenteReport *>(FSelezionato);
-    if (c && FAnteprima.Ok) {
+    // The tint costs a second generation at every choice: not for reports that take long.
+    if (c && FAnteprima.Ok && FMsGenerazione <= MsMassimiEvidenza) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FSenzaSelezionato = FModello->PrimaPagina(c);
         QApplication::restoreOverrideCursor();

@@ -71,6 +71,7 @@ private:
     QString FFile;
     TAnteprimaDesigner FAnteprima;
     TAnteprimaDesigner FSenzaSelezionato;
+    qint64 FMsGenerazione = 0;
     TOggettoReport *FSelezionato = nullptr;
     bool FSalvato = false;
     bool FRiempiendo = false;
