@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 QTreeWidgetItem *Voce(QTreeWidget *albero, const QString &testo)
@@ -143,6 +144,8 @@ TEST(DesignerGui, CambiaEtichettaECampoSalvaERilegge)
     EXPECT_EQ(lookup->text(1), QStringLiteral("function DbLookup(const TableName: string; const ResultFieldName: string; "
                                               "const WhereCondition: string): string;"));
 
+    // However slow the machine, the tint is drawn.
+    d.ImpostaMsMassimiEvidenza(std::numeric_limits<qint64>::max());
     ScegliInAlbero(d, QStringLiteral("Titolo (Etichetta)"));
     EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Testo")), QStringLiteral("Elenco dei clienti"));
     ScriviProprieta(d, QStringLiteral("Testo"), QStringLiteral("Clienti per città"));

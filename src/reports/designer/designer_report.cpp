@@ -33,8 +33,7 @@ constexpr int RuoloOggetto = Qt::UserRole + 1;
 constexpr double PixelPerPunto = 96.0 / 72.0;
 // The grey around the sheet.
 constexpr int Bordo = 10;
-// A report generated in more than this (ms) is not generated again to tint the chosen component.
-constexpr qint64 MsMassimiEvidenza = 300;
+
 }  // namespace
 
 // --- page view
@@ -515,7 +514,7 @@ void TFDesignerReport::AggiornaEvidenza()
     FSenzaSelezionato = TAnteprimaDesigner();
     auto *c = dynamic_cast<TComponenteReport *>(FSelezionato);
     // The tint costs a second generation at every choice: not for reports that take long.
-    if (c && FAnteprima.Ok && FMsGenerazione <= MsMassimiEvidenza) {
+    if (c && FAnteprima.Ok && FMsGenerazione <= FMsMassimiEvidenza) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FSenzaSelezionato = FModello->PrimaPagina(c);
         QApplication::restoreOverrideCursor();

@@ -56,6 +56,9 @@ public:
     void Seleziona(TOggettoReport *o);
     // True once the template has been written.
     bool Salvato() const { return FSalvato; }
+    // A report generated in more than this (ms) is not generated again to tint the chosen
+    // component (300 at first).
+    void ImpostaMsMassimiEvidenza(qint64 ms) { FMsMassimiEvidenza = ms; }
     // Writes the template; false (the reason shown) when it cannot.
     bool Salva();
 
@@ -72,6 +75,7 @@ private:
     TAnteprimaDesigner FAnteprima;
     TAnteprimaDesigner FSenzaSelezionato;
     qint64 FMsGenerazione = 0;
+    qint64 FMsMassimiEvidenza = 300;
     TOggettoReport *FSelezionato = nullptr;
     bool FSalvato = false;
     bool FRiempiendo = false;
