@@ -145,6 +145,16 @@ TEST_F(DesignerModello, AggiungeEliminaESpostaComponenti)
     EXPECT_EQ(r.TrovaComponente(QStringLiteral("Etichetta2")), nullptr);
     EXPECT_FALSE(m.Elimina(e.Report.Titolo->Componenti.front().get()));  // the module's, not the copy's
     EXPECT_EQ(m.Aggiungi(testa, 0)->Nome, QStringLiteral("Etichetta2"));
+
+    // The bands the report lacks may be added, once.
+    EXPECT_EQ(m.BandeMancanti(), (QStringList{"Intestazione di pagina", "Riepilogo"}));
+    TBandaReport *riepilogo = m.AggiungiBanda(QStringLiteral("Riepilogo"));
+    ASSERT_NE(riepilogo, nullptr);
+    EXPECT_EQ(riepilogo, r.Riepilogo.get());
+    EXPECT_EQ(m.AggiungiBanda(QStringLiteral("Riepilogo")), nullptr);
+    EXPECT_EQ(m.AggiungiBanda(QStringLiteral("Dettaglio")), nullptr);
+    EXPECT_EQ(m.BandeMancanti(), QStringList{"Intestazione di pagina"});
+    EXPECT_NE(m.Aggiungi(riepilogo, 5), nullptr);
 }
 
 TEST_F(DesignerModello, PrimaPaginaConIDatiDelModulo)

@@ -310,6 +310,23 @@ TEST(DesignerGui, AggiungeSpostaEdEliminaComponenti)
     // A band is never removed.
     QTest::keyClick(albero, Qt::Key_Delete);
     EXPECT_NE(Voce(albero, QStringLiteral("Dettaglio")), nullptr);
+
+    // The menu's last choices add the bands the report lacks.
+    QStringList voci;
+    QTimer::singleShot(0, [&voci] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            voci << a->text();
+        QTest::keyClick(menu, Qt::Key_Up);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    Premi(d, "Aggiungi");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(voci.mid(voci.size() - 2), (QStringList{"Banda: Intestazione di pagina", "Banda: Riepilogo"}));
+    ASSERT_NE(d.Modello().Report().Riepilogo, nullptr);
+    EXPECT_EQ(albero->currentItem()->text(0), QStringLiteral("Riepilogo"));
+    EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Altezza")), QStringLiteral("10"));
 }
 
 TEST(DesignerGui, ModificaReportSuUnModelloNonNostroNeConservaLaCopia)

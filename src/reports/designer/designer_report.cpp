@@ -198,9 +198,24 @@ void TFDesignerReport::CreaControlli()
 
     auto *menuAggiungi = new QMenu(this);
     menuAggiungi->setObjectName(QStringLiteral("MenuAggiungi"));
-    const QStringList tipi = TModelloDesigner::TipiComponente();
-    for (int i = 0; i < tipi.size(); ++i)
-        connect(menuAggiungi->addAction(tipi[i]), &QAction::triggered, this, [this, i] { Aggiungi(i); });
+    // The components' kinds, then the bands the report does not have yet.
+    connect(menuAggiungi, &QMenu::aboutToShow, this, [this, menuAggiungi] {
+        menuAggiungi->clear();
+        const QStringList tipi = TModelloDesigner::TipiComponente();
+        for (int i = 0; i < tipi.size(); ++i)
+            connect(menuAggiungi->addAction(tipi[i]), &QAction::triggered, this, [this, i] { Aggiungi(i); });
+        const QStringList bande = FModello->BandeMancanti();
+        if (!bande.isEmpty())
+            menuAggiungi->addSeparator();
+        for (const QString &b : bande)
+            connect(menuAggiungi->addAction(QStringLiteral("Banda: ") + b), &QAction::triggered, this, [this, b] {
+                if (TBandaReport *nuova = FModello->AggiungiBanda(b)) {
+                    FSelezionato = nuova;
+                    Cambiato();
+                    Seleziona(nuova);
+                }
+            });
+    });
     auto *aggiungi = new QToolButton(this);
     aggiungi->setObjectName(QStringLiteral("Aggiungi"));
     aggiungi->setText(QStringLiteral("Aggiungi"));

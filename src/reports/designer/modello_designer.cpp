@@ -572,6 +572,47 @@ TComponenteReport *TModelloDesigner::Aggiungi(TBandaReport *banda, int tipo)
     return c;
 }
 
+namespace {
+constexpr TTipoBanda BandeAggiungibili[] = {TTipoBanda::Titolo, TTipoBanda::Intestazione, TTipoBanda::Riepilogo,
+                                            TTipoBanda::PiePagina};
+
+std::unique_ptr<TBandaReport> &BandaDi(TReport &r, TTipoBanda t)
+{
+    switch (t) {
+    case TTipoBanda::Titolo: return r.Titolo;
+    case TTipoBanda::Intestazione: return r.Intestazione;
+    case TTipoBanda::Riepilogo: return r.Riepilogo;
+    default: return r.PiePagina;
+    }
+}
+}  // namespace
+
+QStringList TModelloDesigner::BandeMancanti() const
+{
+    QStringList l;
+    for (TTipoBanda t : BandeAggiungibili)
+        if (!BandaDi(*FReport, t)) {
+            const TBandaReport prova(t);
+            l << NomeBandaDesigner(*FReport, &prova);
+        }
+    return l;
+}
+
+TBandaReport *TModelloDesigner::AggiungiBanda(const QString &nome)
+{
+    for (TTipoBanda t : BandeAggiungibili) {
+        const TBandaReport prova(t);
+        if (NomeBandaDesigner(*FReport, &prova) != nome)
+            continue;
+        if (BandaDi(*FReport, t))
+            return nullptr;
+        TBandaReport *b = FReport->Banda(t);
+        FModificato = true;
+        return b;
+    }
+    return nullptr;
+}
+
 bool TModelloDesigner::Elimina(TComponenteReport *c)
 {
     TListaComponenti *l = c ? ListaInReport(*FReport, c) : nullptr;

@@ -74,6 +74,10 @@ public:
     static QStringList TipiComponente();  // the kinds offered, as the menu shows them
     // A new component of the kind (by index in TipiComponente) in the band, with a name of its own.
     TComponenteReport *Aggiungi(TBandaReport *banda, int tipo);
+    // The bands the report may still have (title, page header, summary, page footer), as the menu
+    // shows them, and adding one of them; null when the report has it already.
+    QStringList BandeMancanti() const;
+    TBandaReport *AggiungiBanda(const QString &nome);
     // Removes a component (with its children); false when it is not one of the report's.
     bool Elimina(TComponenteReport *c);
     // Moves a component by the given millimetres, never past the band's left or top edge.
