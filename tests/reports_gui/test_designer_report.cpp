@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -291,12 +292,39 @@ TEST(DesignerGui, AggiungeSpostaEdEliminaComponenti)
     QTest::keyClick(albero, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Alto")), QStringLiteral("1"));
 
+    // Dragged on the page by 10 mm to the right, from where it prints.
+    {
+        TVistaPaginaDesigner *vista = d.VistaPagina();
+        d.ImpostaMsMassimiEvidenza(std::numeric_limits<qint64>::max());
+        ScegliInAlbero(d, QStringLiteral("Dettaglio"));
+        ScegliInAlbero(d, QStringLiteral("Etichetta1 (Etichetta)"));
+        const QImage ev = vista->Evidenza(vista->width());
+        QPoint su;
+        for (int y = 0; y < ev.height() && su.isNull(); ++y)
+            for (int x = 0; x < ev.width() && su.isNull(); ++x)
+                if (qAlpha(ev.pixel(x, y)) > 0)
+                    su = QPoint(x + 1, y + 1) + QPoint(10, 10);  // the sheet's grey border
+        ASSERT_FALSE(su.isNull());
+        const QPoint fine = su + QPoint(int(std::lround(10 / vista->MmPerPixel())), 0);
+        QTest::mousePress(vista, Qt::LeftButton, {}, su);
+        QTest::mouseMove(vista, (su + fine) / 2);
+        QTest::mouseMove(vista, fine);
+        QTest::mouseRelease(vista, Qt::LeftButton, {}, fine);
+        EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Sinistra")), QStringLiteral("12"));
+        // Pressed off the component, the page does not move it.
+        QTest::mousePress(vista, Qt::LeftButton, {}, QPoint(vista->width() - 15, vista->height() - 15));
+        QTest::mouseRelease(vista, Qt::LeftButton, {}, QPoint(vista->width() - 80, vista->height() - 15));
+        EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Sinistra")), QStringLiteral("12"));
+        QTest::keyClick(vista, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Sinistra")), QStringLiteral("11"));
+    }
+
     // Not while a property is being typed.
     auto *tabella = d.findChild<QTableWidget *>(QStringLiteral("ProprietaReport"));
     tabella->setFocus();
     QTest::keyClick(tabella, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(tabella, Qt::Key_Delete);
-    EXPECT_EQ(d.Modello().Report().TrovaComponente(QStringLiteral("Etichetta1"))->Posizione.topLeft(), QPointF(2, 1));
+    EXPECT_EQ(d.Modello().Report().TrovaComponente(QStringLiteral("Etichetta1"))->Posizione.topLeft(), QPointF(11, 1));
     EXPECT_TRUE(ui.Domande.isEmpty());
 
     // Canc asks, then removes it.

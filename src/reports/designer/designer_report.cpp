@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 #include <QScrollArea>
@@ -157,7 +158,50 @@ void TVistaPaginaDesigner::paintEvent(QPaintEvent *)
     p.restore();
     const QImage evidenza = Evidenza(width());
     if (!evidenza.isNull())
-        p.drawImage(QPointF(0, 0), evidenza);
+        p.drawImage(QPointF(FSpostamento), evidenza);
+}
+
+double TVistaPaginaDesigner::MmPerPixel() const
+{
+    return 25.4 / 72.0 / Scala(width());
+}
+
+void TVistaPaginaDesigner::mousePressEvent(QMouseEvent *e)
+{
+    // A drag starts on the tinted component only.
+    const QImage evidenza = Evidenza(width());
+    const QPoint p = e->position().toPoint() - QPoint(Bordo, Bordo);
+    FTrascina = e->button() == Qt::LeftButton && evidenza.valid(p) && qAlpha(evidenza.pixel(p)) > 0;
+    FInizio = e->position().toPoint();
+    FSpostamento = QPoint();
+    if (FTrascina)
+        setCursor(Qt::SizeAllCursor);
+    QWidget::mousePressEvent(e);
+}
+
+void TVistaPaginaDesigner::mouseMoveEvent(QMouseEvent *e)
+{
+    if (FTrascina) {
+        FSpostamento = e->position().toPoint() - FInizio;
+        update();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void TVistaPaginaDesigner::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (FTrascina && e->button() == Qt::LeftButton) {
+        FTrascina = false;
+        unsetCursor();
+        const QPoint d = e->position().toPoint() - FInizio;
+        FSpostamento = QPoint();
+        update();
+        const auto mezzi = [](double mm) { return std::round(mm * 2) / 2; };
+        const double dx = mezzi(d.x() * MmPerPixel()), dy = mezzi(d.y() * MmPerPixel());
+        if (dx != 0 || dy != 0)
+            Q_EMIT Trascinato(dx, dy);
+    }
+    QWidget::mouseReleaseEvent(e);
 }
 
 // --- the window
@@ -318,6 +362,7 @@ void TFDesignerReport::CreaControlli()
         FPagina->addAction(a);
     }
     FPagina->setFocusPolicy(Qt::ClickFocus);
+    connect(FPagina, &TVistaPaginaDesigner::Trascinato, this, [this](double dx, double dy) { Sposta(dx, dy); });
 
     FDivisore->setStretchFactor(0, 0);
     FDivisore->setStretchFactor(1, 1);

@@ -31,13 +31,25 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;
     int heightForWidth(int larghezza) const override;
+    // Millimetres of the page in one pixel of the view at its width.
+    double MmPerPixel() const;
+
+Q_SIGNALS:
+    // The tinted component dragged with the mouse, by this much (mm, in half millimetres).
+    void Trascinato(double dx, double dy);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
     const TAnteprimaDesigner *FAnteprima = nullptr;
     const TAnteprimaDesigner *FSenza = nullptr;
+    bool FTrascina = false;
+    QPoint FInizio;
+    QPoint FSpostamento;
     mutable QImage FEvidenza;  // kept for the scale it was made at
     mutable double FScalaEvidenza = 0;
     double Scala(int larghezza) const;
