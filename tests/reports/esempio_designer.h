@@ -33,7 +33,7 @@ struct EsempioDesigner {
         Dati.NomiCampi = {QStringLiteral("Nome"), QStringLiteral("Città")};
         Dati.NumeroRecord = 6;
         Dati.OnValore = [](int rec, const QString &campo) -> QVariant {
-            if (campo == QLatin1String("Città"))
+            if (campo == QStringLiteral("Città"))
                 return rec < 3 ? QStringLiteral("Forlì") : QStringLiteral("Cesena");
             return QStringLiteral("Cliente %1").arg(rec + 1);
         };

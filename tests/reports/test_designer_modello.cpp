@@ -68,6 +68,8 @@ TEST_F(DesignerModello, ValoriRifiutatiLascianoLOggettoComEra)
         {nome, "Altezza", "8", "Il componente uscirebbe dalla banda, alta 7 mm."},
         {nome, "Campo", "Telefono", "Il campo 'Telefono' non esiste nella pipeline 'DBPipeline'."},
         {nome, "Condizione di stampa", "Nome = ", "Espressione non valida alla colonna"},
+        {nome, "Condizione di stampa", "Telefono <> ''", "Il campo 'Telefono' non esiste nella pipeline 'DBPipeline'."},
+        {nome, "Condizione di stampa", "Righe['Nome'] <> ''", "La pipeline 'Righe' non esiste."},
         {nome, "Font", "Arial", "Il font 'Arial' non è valido"},
         {nome, "Font", "Arial 10 X", "Il font 'Arial 10 X' non è valido"},
         {nome, "Nome", "titolo", "Il nome 'titolo' è già usato da un altro oggetto del report."},
@@ -97,7 +99,7 @@ TEST_F(DesignerModello, ValoriAccettatiNellaFormaDelModello)
         {"Larghezza", "12,5", "12,5"},          {"Sinistra", "3.25", "3,25"},
         {"Campo", "città", "Città"},            {"Font", " Courier  New 9 gc ", "Courier New 9 gc"},
         {"Allineamento", "Destra", "Destra"},   {"Allineamento verticale", "Basso", "Basso"},
-        {"Visibile", "No", "No"},               {"Condizione di stampa", "Nome <> ''", "Nome <> ''"},
+        {"Visibile", "No", "No"},               {"Condizione di stampa", "DBPipeline['Città'] <> ''", "DBPipeline['Città'] <> ''"},
         {"Formato", "#,##0.00", "#,##0.00"},
     };
     for (const Caso &c : casi) {
@@ -167,9 +169,17 @@ TEST_F(DesignerModello, PrimaPaginaConIDatiDelModulo)
     EXPECT_TRUE(testi.contains(QStringLiteral("Clienti per città")));
     EXPECT_TRUE(testi.contains(QStringLiteral("Cliente 6")));
     EXPECT_TRUE(testi.contains(QStringLiteral("Pagina 1 di 1")));
+    // A calculation added in the designer prints its expression's value for each record.
+    TComponenteReport *calcolo = m.Aggiungi(m.Report().Dettaglio.get(), 4);
+    ASSERT_EQ(m.Imposta(calcolo, QStringLiteral("Sinistra"), QStringLiteral("150")), QString());
+    ASSERT_EQ(m.Imposta(calcolo, QStringLiteral("Espressione"), QStringLiteral("UpperCase(Città) + '!'")), QString());
+    const TAnteprimaDesigner conCalcolo = m.PrimaPagina();
+    EXPECT_EQ(TestiPagina(conCalcolo.Pagina).count(QStringLiteral("FORLÌ!")), 3) << conCalcolo.Errore.toStdString();
+
     // Without a component (to show where it prints): its texts only are missing, and it stays visible.
     TComponenteReport *luogo = m.Report().TrovaComponente(QStringLiteral("Luogo"));
     const QStringList senza = TestiPagina(m.PrimaPagina(luogo).Pagina);
+    EXPECT_EQ(TestiPagina(m.PrimaPagina().Pagina).count(QStringLiteral("Forlì")), 3);
     EXPECT_FALSE(senza.contains(QStringLiteral("Forlì")));
     EXPECT_TRUE(senza.contains(QStringLiteral("Cliente 6")));
     EXPECT_TRUE(luogo->Visible);
@@ -281,7 +291,7 @@ TEST_F(DesignerModello, SalvataggioImpossibileLoDiceENonToccaNulla)
         try {
             m.Salva(file);
             ADD_FAILURE() << file.toStdString();
-        } catch (const EErroreReport &err) {
+        } catch (const ERBException &err) {
             EXPECT_TRUE(err.Message().contains(file)) << err.Message().toStdString();
         }
         EXPECT_TRUE(m.Modificato());

@@ -156,6 +156,7 @@ TEST(DesignerGui, CambiaEtichettaECampoSalvaERilegge)
     // The city column now prints the name: the page shows each name twice.
     ScegliInAlbero(d, QStringLiteral("Luogo (Testo da campo)"));
     EXPECT_EQ(ValoreMostrato(d, QStringLiteral("Campo")), QStringLiteral("Città"));
+    EXPECT_EQ(TestiPagina(d.Anteprima().Pagina).count(QStringLiteral("Cesena")), 3);
     ScriviProprieta(d, QStringLiteral("Campo"), QStringLiteral("Nome"));
     EXPECT_EQ(d.Modello().Report().TrovaComponente(QStringLiteral("Luogo"))->Campo, QStringLiteral("Nome"));
     EXPECT_EQ(TestiPagina(d.Anteprima().Pagina).count(QStringLiteral("Cliente 4")), 2);

@@ -101,18 +101,6 @@ bool FontValido(const QString &testo)
     return dimensione > 0;
 }
 
-QString ErroreEspressione(const QString &testo)
-{
-    if (testo.trimmed().isEmpty())
-        return {};
-    try {
-        TRBEspressione::Analizza(testo);
-    } catch (const ERBException &e) {
-        return e.Message();
-    }
-    return {};
-}
-
 using TListaComponenti = std::vector<std::unique_ptr<TComponenteReport>>;
 
 // The list that holds the component, searched through regions and subreports.
@@ -218,7 +206,6 @@ TOpzioniModello TModelloDesigner::Opzioni() const
     TOpzioniModello o;
     o.Pipeline = FDati.Pipeline;
     o.ControllaPipeline = !FDati.Pipeline.isEmpty();
-    o.ControllaEspressione = ErroreEspressione;
     return o;
 }
 
@@ -238,16 +225,51 @@ TNodoDesigner TModelloDesigner::Nodo(const TOggettoReport *o) const
     return {};
 }
 
-TPipelineReport *TModelloDesigner::PipelineDi(const TOggettoReport *o) const
+QString TModelloDesigner::NomePipelineDi(const TOggettoReport *o) const
 {
     const TNodoDesigner n = Nodo(o);
     QString nome = n.Report ? n.Report->Pipeline : FReport->Pipeline;
     if (auto *c = dynamic_cast<const TComponenteReport *>(o); c && !c->Pipeline.isEmpty())
         nome = c->Pipeline;
+    return nome;
+}
+
+TPipelineReport *TModelloDesigner::CercaPipeline(const QString &nome) const
+{
     for (TPipelineReport *p : FDati.Pipeline)
         if (p->Nome.compare(nome, Qt::CaseInsensitive) == 0)
             return p;
     return nullptr;
+}
+
+TPipelineReport *TModelloDesigner::PipelineDi(const TOggettoReport *o) const
+{
+    return CercaPipeline(NomePipelineDi(o));
+}
+
+// As the template reader will check it: it parses, and with the module's pipelines its fields are
+// theirs (a bare name in the object's pipeline, Pipeline['Campo'] in the one named).
+QString TModelloDesigner::ErroreEspressione(const TOggettoReport *o, const QString &testo) const
+{
+    if (testo.trimmed().isEmpty())
+        return {};
+    TRBEspressione albero;
+    try {
+        albero = TRBEspressione::Analizza(testo);
+    } catch (const ERBException &e) {
+        return e.Message();
+    }
+    if (FDati.Pipeline.isEmpty())
+        return {};
+    for (const auto &[pipeline, campo] : albero.Campi()) {
+        const QString nome = pipeline.isEmpty() ? NomePipelineDi(o) : pipeline;
+        TPipelineReport *p = CercaPipeline(nome);
+        if (!p)
+            return QStringLiteral("La pipeline '%1' non esiste.").arg(nome);
+        if (!p->HaCampo(campo))
+            return QStringLiteral("Il campo '%1' non esiste nella pipeline '%2'.").arg(campo, p->Nome);
+    }
+    return {};
 }
 
 QList<TProprietaDesigner> TModelloDesigner::Proprieta(TOggettoReport *o) const
@@ -358,7 +380,7 @@ QString TModelloDesigner::Imposta(TOggettoReport *o, const QString &proprieta, c
         return {};
     };
     const auto espressione = [&](QString &dest) -> QString {
-        const QString err = ErroreEspressione(valore);
+        const QString err = ErroreEspressione(o, valore);
         if (!err.isEmpty())
             return err;
         dest = valore.trimmed();
@@ -473,7 +495,7 @@ QString TModelloDesigner::ImpostaComponente(TComponenteReport *c, const QString 
     if (proprieta == QLatin1String("Testo")) {
         c->Testo = valore;
     } else if (proprieta == QLatin1String("Espressione")) {
-        const QString err = ErroreEspressione(valore);
+        const QString err = ErroreEspressione(c, valore);
         if (!err.isEmpty())
             return err;
         c->Espressione = valore.trimmed();
@@ -729,7 +751,7 @@ void TModelloDesigner::Salva(const QString &file)
             for (int n = 1; QFileInfo::exists(copia); ++n)
                 copia = file + QStringLiteral(".orig") + QString::number(n);
             if (!QFile::copy(file, copia))
-                throw EErroreReport(QStringLiteral("Il modello di stampa '%1' non è stato salvato: non si riesce a conservare "
+                throw ERBException(QStringLiteral("Il modello di stampa '%1' non è stato salvato: non si riesce a conservare "
                                                    "il file che c'era in '%2'.")
                                         .arg(file, copia));
             FCopiaOriginale = copia;

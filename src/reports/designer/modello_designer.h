@@ -90,7 +90,7 @@ public:
 
     // Writes the template to the file. An existing file that is not a template we can read (the
     // suite's own, a damaged one) is first copied beside it as "<file>.orig" (".orig1", ".orig2"
-    // ... when that is taken), so that nothing is lost. Raises EErroreReport.
+    // ... when that is taken), so that nothing is lost. Raises ERBException.
     void Salva(const QString &file);
     // The copy the last Salva made; empty when it made none.
     QString CopiaOriginale() const { return FCopiaOriginale; }
@@ -101,7 +101,10 @@ private:
     bool FModificato = false;
     QString FCopiaOriginale;
 
+    QString NomePipelineDi(const TOggettoReport *o) const;
+    TPipelineReport *CercaPipeline(const QString &nome) const;
     TPipelineReport *PipelineDi(const TOggettoReport *o) const;
+    QString ErroreEspressione(const TOggettoReport *o, const QString &testo) const;
     QString NomeLibero(const QString &base) const;
     QString ImpostaComponente(TComponenteReport *c, const QString &proprieta, const QString &valore);
 };
