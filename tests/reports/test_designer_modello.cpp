@@ -78,6 +78,7 @@ TEST_F(DesignerModello, ValoriRifiutatiLascianoLOggettoComEra)
         {nome, "Visibile", "Forse", "Il valore 'Forse' non è valido: scegliere Sì o No."},
         {nome, "Testo", "x", "La proprietà 'Testo' non esiste per questo oggetto."},
         {dettaglio, "Altezza", "300", "La banda non può essere più alta della pagina (277 mm utili)."},
+        {dettaglio, "Altezza", "5,5", "La banda deve restare alta almeno 6 mm: i suoi componenti arrivano fin lì."},
     };
     const QByteArray prima = ScriviModello(m.Report());
     for (const Caso &c : casi) {

@@ -440,6 +440,11 @@ QString TModelloDesigner::Imposta(TOggettoReport *o, const QString &proprieta, c
         const double utile = FReport->PaginaEffettiva().height() - FReport->Margini.top() - FReport->Margini.bottom();
         if (errore.isEmpty() && v > utile + Tolleranza)
             errore = QStringLiteral("La banda non può essere più alta della pagina (%1 mm utili).").arg(Numero(utile));
+        double contenuto = 0;
+        for (const auto &c : b->Componenti)
+            contenuto = std::max(contenuto, c->Posizione.bottom());
+        if (errore.isEmpty() && v + Tolleranza < contenuto)
+            errore = QStringLiteral("La banda deve restare alta almeno %1 mm: i suoi componenti arrivano fin lì.").arg(Numero(contenuto));
         if (errore.isEmpty())
             b->Altezza = v;
     } else if (auto *c = dynamic_cast<TComponenteReport *>(o)) {
