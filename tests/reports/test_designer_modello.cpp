@@ -253,11 +253,16 @@ TEST_F(DesignerModello, SalvataggioConservaIFileNonNostri)
     TModelloDesigner m(e.Report, e.DatiDesigner());
 
     // A new file in a folder not there yet.
+    // What the designer accepts the module's reader accepts too.
     m.Imposta(m.Report().TrovaComponente(QStringLiteral("Titolo")), QStringLiteral("Testo"), QStringLiteral("Primo"));
+    TComponenteReport *calcolo = m.Aggiungi(m.Report().Dettaglio.get(), 4);
+    EXPECT_EQ(m.Imposta(calcolo, QStringLiteral("Espressione"), QStringLiteral("DBPipeline['Nome'] + Città")), QString());
+    EXPECT_EQ(m.Imposta(m.Report().Gruppi.front().get(), QStringLiteral("Espressione"), QStringLiteral("Copy(Città, 1, 1)")),
+              QString());
     m.Salva(file);
     EXPECT_TRUE(m.CopiaOriginale().isEmpty());
     EXPECT_FALSE(m.Modificato());
-    EXPECT_EQ(CaricaModello(file)->TrovaComponente(QStringLiteral("Titolo"))->Testo, QStringLiteral("Primo"));
+    EXPECT_EQ(CaricaModello(file, m.Opzioni())->TrovaComponente(QStringLiteral("Titolo"))->Testo, QStringLiteral("Primo"));
 
     // Our own template is simply replaced.
     m.Imposta(m.Report().TrovaComponente(QStringLiteral("Titolo")), QStringLiteral("Testo"), QStringLiteral("Secondo"));
