@@ -1,14 +1,18 @@
 #pragma once
 // The file store as the rest of the program sees it: the descriptor of one stored document, the
-// engine's calls that store, fetch and delete documents, and the names under which the store's
-// catalogue is read straight from the company connection. The engine itself (its protocol and
-// connection) and the managers that create and replace it sit behind these declarations.
+// engine that stores, fetches, lists and deletes documents over the store's protocol, the reader
+// of the lists' dataset stream, and the names under which the store's catalogue is read straight
+// from the company connection. The managers that create and replace the engine sit above.
 
 #include "base/tdatetime.h"
+#include "platform/tcp_zev.h"
 
+#include <QList>
 #include <QString>
+#include <memory>
 
 class QIODevice;
+class TXCustomClientDataSet;
 class TXDatabase;
 
 // One stored document. A document is identified by company, class, key (IdDocumento) and
@@ -31,20 +35,93 @@ struct TXFileStoreElement {
     void Clear() { *this = TXFileStoreElement(); }
 };
 
+// A category of the company's documents: its description with its id attached.
+struct TXCategoriaFileStore {
+    QString DsCategoria;
+    int IdCategoria = 0;
+};
+
+// The client of the file store: one connection, one request at a time, every call blocking until
+// the server answers. Refusals of the server raise "Errore: " and its reply; a failure of the
+// transport raises too and leaves the engine Interrotto(), after which the owner builds a new one
+// (no reply of an earlier request can then be read as a later one's).
 class TXFileStoreEngine {
 public:
-    virtual ~TXFileStoreEngine() = default;
+    // Connects to the server and registers this computer (handshake); raises and leaves nothing
+    // connected when any step fails. `interfaccia` replaces the socket transport (tests).
+    TXFileStoreEngine(const QString &Address, int Port, std::unique_ptr<IXTcpZEV> interfaccia = nullptr);
+    virtual ~TXFileStoreEngine();
+    TXFileStoreEngine(const TXFileStoreEngine &) = delete;
+    TXFileStoreEngine &operator=(const TXFileStoreEngine &) = delete;
+
+    bool ComprimiDocumenti = false;  // documents are zlib-compressed before they are sent
+    bool ScanComePdf = false;
+    QString ActiveAddress() const { return FActiveAddress; }
+    int ActivePort() const { return FActivePort; }
+    int VersioneServer() const { return FVersioneServer; }
+    // Filled by ImpostaElencoCategorie, ascending IdCategoria.
+    const QList<TXCategoriaFileStore> &ElencoCategorie() const { return FElencoCategorie; }
+    // A failure of the transport closed the connection: the engine can serve no further request.
+    virtual bool Interrotto() const;
 
     // Stores the document read from StreamToStore from its start; without a stream only the
     // descriptor of an existing attachment (progressive 1 or more) changes. Raises on a refusal.
-    virtual void ArchiviaDocumento(const TXFileStoreElement &DocInfo, QIODevice *StreamToStore) = 0;
-    // Writes the stored document into DocStream and answers its file name (name only); an empty
-    // name when the store has no such document.
+    virtual void ArchiviaDocumento(const TXFileStoreElement &DocInfo, QIODevice *StreamToStore);
+    // Reads the whole file, compressed when ComprimiDocumenti, and stores it.
+    void ArchiviaDocumento(const TXFileStoreElement &DocInfo, const QString &FileToStore);
+    virtual bool CheckDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave, int Progressivo);
+    bool CheckDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave, int Progressivo,
+                        qint64 &DocSize);
+    // Writes the stored document into DocStream, decompressed, and answers its file name: a base
+    // name only, never a path ("documento" when the server gives none usable).
     virtual QString GetDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave,
-                                 int Progressivo, QIODevice *DocStream) = 0;
+                                 int Progressivo, QIODevice *DocStream);
     virtual void EliminaDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave,
-                                  int Progressivo) = 0;
+                                  int Progressivo);
+    // The documents of a key as the user sees them (closed first when open), dates kept.
+    void GetElencoDataSet(const QString &IdDitta, const QString &Classe, const QString &Chiave, int IdUtente,
+                          TXCustomClientDataSet *DataSet);
+    // The category table, sorted on IdCategoria; and written back from DataSet.
+    void GetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
+    void SetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
+    void ImpostaElencoCategorie(const QString &IdDitta, TXCustomClientDataSet *DataSet);
+
+protected:
+    // Test doubles: no connection; every request of the base raises.
+    TXFileStoreEngine();
+
+private:
+    TXZEVTcpCaller &Caller() const;
+    void Invia(const char *comando, const QStringList &campi);
+    void Attendi(const QString &atteso);
+    void LeggiDataSet(const char *comando, const QStringList &campi, TXCustomClientDataSet *DataSet);
+
+    std::unique_ptr<TXZEVTcpCaller> IdTcpClient;
+    QList<TXCategoriaFileStore> FElencoCategorie;
+    QString FActiveAddress;
+    int FActivePort = 0;
+    int FVersioneServer = 0;
 };
+
+// Loads the compressed dataset stream of the file store's lists into a closed client dataset.
+class TXStream2Dataset {
+public:
+    explicit TXStream2Dataset(TXCustomClientDataSet *ADataset) : FDataset(ADataset) {}
+    // Date, time and date-time fields keep their types; else they become floating-point fields.
+    bool UsaDate = false;
+    // Raises "Il dataset è già aperto." on an open dataset, which stays as it was.
+    void LoadFromStream(QIODevice *AStream);
+
+private:
+    TXCustomClientDataSet *FDataset;
+};
+
+// The zlib helpers of the document streams (RFC 1950, default level).
+// True for more than 2 bytes starting 0x78 0x9C; other levels' headers are not recognised.
+bool IsStreamCompresso(const QByteArray &dati);
+void ComprimiStream(QByteArray &dati);
+// Raises when the bytes do not inflate; `dati` is then left as it was.
+void DecomprimiStream(QByteArray &dati);
 
 // The engine the managers keep connected; null before the first CheckInitFSEngine and while no
 // archiving is installed.
