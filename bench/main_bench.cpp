@@ -72,6 +72,9 @@ const TCoppia Coppie[] = {
     {".xlsx di 1.000 pagine: esportazione / ciclo TFoglioXlsx sulle stesse stringhe", "BM_Esporta_Xlsx", 1.5},
     {"pacchetto XML di 100.000 righe: TXMLDataset / QXmlStreamWriter", "BM_PacchettoXml", 1.5},
     {"anteprima, pagina 500 di 1.000: voltare pagina / i suoi testi disegnati", "BM_Anteprima_Pagina500", 1.2},
+    {"documento di 50 MB archiviato e riletto: server su loopback / coppia QTcpSocket", "BM_FileStore_Trasferimento", 1.5},
+    {"elenco di 100.000 righe: TXStream2Dataset / AppendRecord degli stessi valori", "BM_FileStore_Elenco", 1.5},
+    {"16 MB compressi: ComprimiStream / compress2", "BM_FileStore_Compressione", 1.1},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

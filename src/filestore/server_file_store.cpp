@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -315,11 +314,16 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QByteArray 
     QString nuovo;
     if (contenuto) {
         nuovo = QUuid::createUuid().toString(QUuid::Id128);
-        QSaveFile f(FCartella + QStringLiteral("/documenti/") + nuovo);
-        if (!f.open(QIODevice::WriteOnly) || f.write(*contenuto) != contenuto->size() || !f.commit()) {
+        // A name of its own: nothing is replaced until the index says so.
+        QFile f(FCartella + QStringLiteral("/documenti/") + nuovo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(*contenuto) != contenuto->size() ||
+            !f.flush()) {
+            const QString e = f.errorString();
+            f.remove();
             FDb.rollback();
-            return QStringLiteral("Impossibile scrivere il documento: ") + f.errorString();
+            return QStringLiteral("Impossibile scrivere il documento: ") + e;
         }
+        f.close();
     }
     const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     if (contenuto) {

@@ -195,16 +195,10 @@ void TXStream2Dataset::LoadFromStream(QIODevice *AStream)
     ds->SetLogChanges(false);
     FDataset->DisableControls();
     try {
-        const qsizetype n = lettore.Campi().size();
-        QVector<QVariant> valori(n);
-        QVariantList riga;
-        riga.reserve(n);
-        while (lettore.LeggiRecord(valori.data())) {
-            riga.clear();
-            for (const QVariant &v : std::as_const(valori))
-                riga << v;
+        // One row's values, read in place record after record.
+        QVariantList riga(lettore.Campi().size());
+        while (lettore.LeggiRecord(riga.data()))
             ds->AppendRecord(riga);
-        }
         ds->SetLogChanges(log);
         if (sql) {
             QBuffer b;
