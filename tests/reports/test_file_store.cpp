@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "base/flusso_dataset.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "platform/cartelle_speciali.h"
 #include "reports/archiving/file_store.h"
 #include "server_fs_scriptato.h"
@@ -608,6 +609,31 @@ TEST(FileStoreServer, TrameFuoriMisuraRifiutate)
     // The server still serves.
     auto m = Motore(server.Porta);
     EXPECT_FALSE(m->CheckDocumento(QStringLiteral("001"), QStringLiteral("x"), QStringLiteral("y"), 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The editable dataset over SQL would run its command when opened: the rows reach it as data, with
+// no connection at all.
+TEST(FileStoreDataset, DatasetSuSql)
+{
+    const QByteArray dati = Pacchetto({{QStringLiteral("IdCategoria"), TipoFlusso::Integer, 0, true},
+                                       {QStringLiteral("DsCategoria"), TipoFlusso::String, 100, false}},
+                                      {{QStringLiteral("Primo"), QStringLiteral("IdCategoria")}},
+                                      {{5, QStringLiteral("Fatture")}, {2, QStringLiteral("Contratti")}});
+    TXClientDataSet ds;
+    Carica(ds, dati);
+    EXPECT_EQ(ds.CommandText(), QStringLiteral("SELECT 1 AS Vuoto"));
+    ASSERT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 2);
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("DsCategoria"))->AsString(), QStringLiteral("Contratti"));
+    // Closed and loaded again, as the engine does with every list.
+    ds.Close();
+    Carica(ds, dati);
+    EXPECT_EQ(ds.RecordCount(), 2);
 }
 
 }  // namespace
