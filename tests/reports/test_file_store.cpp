@@ -637,3 +637,30 @@ TEST(FileStoreDataset, DatasetSuSql)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FileStoreServer, ArgomentiRifiutati)
+{
+    QTemporaryDir cartella;
+    struct Caso {
+        QStringList Argomenti;
+        const char *Errore;
+    };
+    const Caso casi[] = {
+        {{}, "Indicare la cartella dell'archivio con --cartella."},
+        {{QStringLiteral("--cartella"), cartella.path(), QStringLiteral("--porta"), QStringLiteral("70000")},
+         "Porta non valida: 70000"},
+        {{QStringLiteral("--cartella"), cartella.path(), QStringLiteral("--ascolta"), QStringLiteral("tutti")},
+         "Indirizzo di ascolto non valido: tutti"},
+    };
+    for (const Caso &c : casi) {
+        QProcess p;
+        p.start(QStringLiteral(KP7_FILESTORE_BIN), c.Argomenti);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << c.Errore;
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(), QString::fromUtf8(c.Errore));
+    }
+}
+
+}  // namespace
