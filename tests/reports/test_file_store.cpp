@@ -125,6 +125,13 @@ TEST(FileStoreProtocollo, RichiesteDiArchiviazioneByteperByte)
                                             S + S + "una" + S));
 }
 
+// Claims more than the wire carries and holds nothing.
+struct EnormeVuoto : QIODevice {
+    qint64 size() const override { return kMaxStreamTrama + 1; }
+    qint64 readData(char *, qint64) override { return 0; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
 TEST(FileStoreProtocollo, RifiutiPrimaDiInviare)
 {
     ServerScriptato server(P::Saluto());
@@ -138,6 +145,14 @@ TEST(FileStoreProtocollo, RifiutiPrimaDiInviare)
     d.Progressivo = 1;
     d.Titolo = QStringLiteral("a") + S + QStringLiteral("b");
     EXPECT_EQ(Errore([&] { m->ArchiviaDocumento(d, nullptr); }), QStringLiteral("Il campo Titolo contiene caratteri non ammessi."));
+
+    // A stream the wire cannot carry: refused before the server waits for it.
+    d.Titolo = QStringLiteral("Enorme");
+    EnormeVuoto enorme;
+    enorme.open(QIODevice::ReadOnly);
+    EXPECT_EQ(Errore([&] { m->ArchiviaDocumento(d, &enorme); }),
+              QStringLiteral("Documento di 1073741825 byte oltre il limite di 1 GiB dell'archivio"));
+    EXPECT_FALSE(m->Interrotto());
 
     TXCustomClientDataSet cat;
     cat.FieldDefs.Add(QStringLiteral("IdCategoria"), ftInteger);

@@ -278,6 +278,14 @@ void TXFileStoreEngine::ArchiviaDocumento(const TXFileStoreElement &DocInfo, QIO
     ControllaCampo("ArchiviatoDa", DocInfo.ArchiviatoDa);
     ControllaCampo("NomeFile", DocInfo.NomeFile);
     ControllaCampo("Note", DocInfo.Note, true);
+    // Once the server has said "OK" it waits for the stream: one that cannot go is refused first.
+    if (StreamToStore) {
+        if (!StreamToStore->isReadable() || StreamToStore->isSequential())
+            throw EXError(QStringLiteral("Documento da archiviare non leggibile"));
+        if (StreamToStore->size() > kMaxStreamTrama)
+            throw EXError(QStringLiteral("Documento di %1 byte oltre il limite di 1 GiB dell'archivio")
+                              .arg(StreamToStore->size()));
+    }
     QString nomeFile = StreamToStore ? DocInfo.NomeFile : QString();
     // An empty name tells the server no stream follows: a stream always travels with one.
     if (StreamToStore && nomeFile.isEmpty())
@@ -299,6 +307,9 @@ void TXFileStoreEngine::ArchiviaDocumento(const TXFileStoreElement &DocInfo, con
     QFile f(FileToStore);
     if (!f.open(QIODevice::ReadOnly))
         throw EXError(QStringLiteral("Impossibile leggere il file \"%1\"").arg(FileToStore));
+    // Not read into memory only to be refused.
+    if (f.size() > kMaxStreamTrama && !ComprimiDocumenti)
+        throw EXError(QStringLiteral("Documento di %1 byte oltre il limite di 1 GiB dell'archivio").arg(f.size()));
     QByteArray dati = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EXError(QStringLiteral("Impossibile leggere il file \"%1\"").arg(FileToStore));
