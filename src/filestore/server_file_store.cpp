@@ -14,6 +14,8 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -180,12 +182,10 @@ void TXServerFileStore::DatiArrivati(TConnessione *c)
 
 bool TXServerFileStore::Esegui(TConnessione *c, const TXTrama &trama)
 {
-    if (c->InAttesaDiStream) {
+    if (c->InArrivo) {
         if (trama.Tipo != TXTipoTrama::Stream)
             return false;
-        const TDescrittore d = *c->InAttesaDiStream;
-        c->InAttesaDiStream.reset();
-        InviaTesto(c, Memorizza(d, &trama.Dati));
+        InviaTesto(c, Ricevuto(c, trama));
         return true;
     }
     if (trama.Tipo != TXTipoTrama::Testo)
@@ -269,20 +269,75 @@ QString TXServerFileStore::Archivia(TConnessione *c, const QStringList &campi)
     if (d.Progressivo < -1)
         return NonValida(QStringLiteral("progressivo %1").arg(d.Progressivo));
     if (d.NomeFile.isEmpty())
-        return Memorizza(d, nullptr);
-    c->InAttesaDiStream = d;
+        return Memorizza(d, QString(), 0);
+    // A name of its own: nothing stored is replaced until the index says so.
+    auto arrivo = std::make_unique<TInArrivo>();
+    arrivo->D = d;
+    arrivo->Nome = QUuid::createUuid().toString(QUuid::Id128);
+    arrivo->File = std::make_unique<QFile>(FCartella + QStringLiteral("/documenti/") + arrivo->Nome);
+    if (!arrivo->File->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return QStringLiteral("Impossibile scrivere il documento: ") + arrivo->File->errorString();
+    TInArrivo *a = arrivo.get();
+    c->InArrivo = std::move(arrivo);
+    c->Lettore.DeviaStream([a](const char *dati, qsizetype n) { a->Scrivi(dati, n); });
     return QStringLiteral("OK");
 }
 
-// Stores the descriptor, with the content when one came; without it only an existing document's
-// descriptor changes.
-QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QByteArray *contenuto)
+void TXServerFileStore::TInArrivo::Scrivi(const char *dati, qsizetype n)
 {
+    if (!Errore.isEmpty())
+        return;
+    if (File->write(dati, n) != n) {
+        Errore = File->errorString();
+        return;
+    }
+    Scritti += n;
+    // The disk starts writing while the rest arrives, so that the sync at the end finds little to do.
+    constexpr qint64 kPasso = qint64(8) << 20;
+    if (Scritti - Avviati >= kPasso && File->flush()) {
+        ::sync_file_range(File->handle(), Avviati, Scritti - Avviati, SYNC_FILE_RANGE_WRITE);
+        Avviati = Scritti;
+    }
+}
+
+TXServerFileStore::TConnessione::~TConnessione()
+{
+    if (InArrivo)
+        InArrivo->File->remove();
+}
+
+QString TXServerFileStore::Ricevuto(TConnessione *c, const TXTrama &trama)
+{
+    std::unique_ptr<TInArrivo> a = std::move(c->InArrivo);
+    c->Lettore.DeviaStream(nullptr);
+    if (!trama.Deviata)
+        a->Scrivi(trama.Dati.constData(), trama.Dati.size());
+    // On the disk before the index names it: a stored document survives a power failure.
+    if (a->Errore.isEmpty() && (!a->File->flush() || ::fdatasync(a->File->handle()) != 0))
+        a->Errore = a->File->errorString();
+    a->File->close();
+    if (!a->Errore.isEmpty()) {
+        a->File->remove();
+        return QStringLiteral("Impossibile scrivere il documento: ") + a->Errore;
+    }
+    return Memorizza(a->D, a->Nome, a->Scritti);
+}
+
+QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QString &nuovo, qint64 dimensione)
+{
+    const bool contenuto = !nuovo.isEmpty();
+    // The new content goes with a refusal.
+    auto rifiuta = [&](const QString &e) {
+        FDb.rollback();
+        if (contenuto)
+            QFile::remove(FCartella + QStringLiteral("/documenti/") + nuovo);
+        return e;
+    };
     TDescrittore d = dati;
     QSqlQuery q(FDb);
     const TChiave k{d.IdDitta, d.Classe, d.IdDocumento, d.Progressivo};
     if (!FDb.transaction())
-        return QStringLiteral("Errore dell'indice: ") + FDb.lastError().text();
+        return rifiuta(QStringLiteral("Errore dell'indice: ") + FDb.lastError().text());
     QString vecchio;
     bool esiste = false;
     if (d.Progressivo == -1) {
@@ -291,40 +346,20 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QByteArray 
         q.addBindValue(d.IdDitta);
         q.addBindValue(d.Classe);
         q.addBindValue(d.IdDocumento);
-        if (!q.exec() || !q.next()) {
-            FDb.rollback();
-            return ErroreSql(q);
-        }
+        if (!q.exec() || !q.next())
+            return rifiuta(ErroreSql(q));
         d.Progressivo = std::max(1, q.value(0).toInt());
     } else {
         q.prepare(QStringLiteral("SELECT Contenuto FROM FsElenco") + QLatin1String(kDoveChiave));
         LegaChiave(q, k);
-        if (!q.exec()) {
-            FDb.rollback();
-            return ErroreSql(q);
-        }
+        if (!q.exec())
+            return rifiuta(ErroreSql(q));
         esiste = q.next();
         if (esiste)
             vecchio = q.value(0).toString();
     }
-    if (!contenuto && !esiste) {
-        FDb.rollback();
-        return QStringLiteral("Documento inesistente");
-    }
-    QString nuovo;
-    if (contenuto) {
-        nuovo = QUuid::createUuid().toString(QUuid::Id128);
-        // A name of its own: nothing is replaced until the index says so.
-        QFile f(FCartella + QStringLiteral("/documenti/") + nuovo);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(*contenuto) != contenuto->size() ||
-            !f.flush()) {
-            const QString e = f.errorString();
-            f.remove();
-            FDb.rollback();
-            return QStringLiteral("Impossibile scrivere il documento: ") + e;
-        }
-        f.close();
-    }
+    if (!contenuto && !esiste)
+        return rifiuta(QStringLiteral("Documento inesistente"));
     const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     if (contenuto) {
         q.prepare(QStringLiteral(
@@ -354,18 +389,13 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QByteArray 
     q.addBindValue(d.IdUtente);
     q.addBindValue(d.FlPrivato ? 1 : 0);
     if (contenuto) {
-        q.addBindValue(contenuto->size());
+        q.addBindValue(dimensione);
         q.addBindValue(nuovo);
     } else {
         LegaChiave(q, k);
     }
-    if (!q.exec() || !FDb.commit()) {
-        const QString e = ErroreSql(q);
-        FDb.rollback();
-        if (!nuovo.isEmpty())
-            QFile::remove(FCartella + QStringLiteral("/documenti/") + nuovo);
-        return e;
-    }
+    if (!q.exec() || !FDb.commit())
+        return rifiuta(ErroreSql(q));
     if (!vecchio.isEmpty() && contenuto)
         QFile::remove(FCartella + QStringLiteral("/documenti/") + vecchio);
     return QStringLiteral("OK");

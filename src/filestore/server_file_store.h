@@ -8,13 +8,14 @@
 
 #include "platform/trama_zev.h"
 
+#include <QFile>
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTcpServer>
-#include <optional>
+#include <memory>
 
 class QTcpSocket;
 
@@ -43,11 +44,22 @@ private:
         QString NomeFile, Note;
         QString DataRif;  // "yyyy-MM-dd 00:00:00", empty when none
     };
+    // A document on its way in: written to a file of its own as its bytes arrive.
+    struct TInArrivo {
+        TDescrittore D;
+        QString Nome;
+        std::unique_ptr<QFile> File;
+        qint64 Scritti = 0;
+        qint64 Avviati = 0;  // bytes whose write-back to the disk was started
+        QString Errore;
+        void Scrivi(const char *dati, qsizetype n);
+    };
     struct TConnessione {
         QTcpSocket *Socket = nullptr;
         TXLettoreTrame Lettore;
         bool Registrato = false;
-        std::optional<TDescrittore> InAttesaDiStream;
+        std::unique_ptr<TInArrivo> InArrivo;
+        ~TConnessione();  // a document left half-way is removed
     };
 
     void NuovaConnessione();
@@ -59,7 +71,10 @@ private:
     void InviaStream(TConnessione *c, const QByteArray &dati);
 
     QString Archivia(TConnessione *c, const QStringList &campi);
-    QString Memorizza(const TDescrittore &d, const QByteArray *contenuto);
+    QString Ricevuto(TConnessione *c, const TXTrama &trama);
+    // Stores the descriptor with the content file `nuovo` (dimensione bytes), or without content
+    // (`nuovo` empty) only an existing document's descriptor.
+    QString Memorizza(const TDescrittore &d, const QString &nuovo, qint64 dimensione);
     QString Controlla(const QStringList &campi);
     QString Elimina(const QStringList &campi);
     QString Preleva(TConnessione *c, const QStringList &campi);

@@ -3,6 +3,7 @@
 #include "base/testo_ansi.h"
 
 #include <algorithm>
+#include <utility>
 
 QByteArray IntestazioneTrama(TXTipoTrama tipo, quint32 lunghezza)
 {
@@ -75,9 +76,16 @@ bool TXLettoreTrame::Aggiungi(const char *dati, qsizetype n)
             if (!LeggiIntestazioneTrama(FIntestazione.constData(), FCorrente.Tipo, FAttesi, FErrore))
                 return false;
             FCorrente.Dati.clear();
+            FCorrente.Lunghezza = FAttesi;
+            FCorrente.Deviata = FCorrente.Tipo == TXTipoTrama::Stream && FDestinazione;
+            if (FCorrente.Deviata)
+                FDestinazioneAttiva = std::exchange(FDestinazione, nullptr);
         } else {
             const qsizetype k = std::min<qsizetype>(n, FAttesi);
-            FCorrente.Dati.append(dati, k);
+            if (FCorrente.Deviata)
+                FDestinazioneAttiva(dati, k);
+            else
+                FCorrente.Dati.append(dati, k);
             dati += k;
             n -= k;
             FAttesi -= quint32(k);
@@ -85,6 +93,7 @@ bool TXLettoreTrame::Aggiungi(const char *dati, qsizetype n)
         if (FIntestazione.size() == kLunghezzaIntestazioneTrama && FAttesi == 0) {
             FPronte << std::move(FCorrente);
             FCorrente = TXTrama();
+            FDestinazioneAttiva = nullptr;
             FIntestazione.clear();
         }
     }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 
 enum TXTcpZEVEncoding { tcpeAnsi, tcpeUnicode };
 
@@ -28,12 +29,18 @@ QString DecodificaTestoTrama(const QByteArray &dati, TXTcpZEVEncoding codifica);
 struct TXTrama {
     TXTipoTrama Tipo = TXTipoTrama::Testo;
     QByteArray Dati;
+    qint64 Lunghezza = 0;  // of the payload, also when it went elsewhere
+    bool Deviata = false;  // the payload went to the destination of DeviaStream, Dati is empty
 };
 
 // Splits the bytes of a connection into frames as they arrive. Payloads grow with what arrives,
 // never with what a header claims.
 class TXLettoreTrame {
 public:
+    using TDestinazione = std::function<void(const char *, qsizetype)>;
+    // The payload of the next stream frame whose header arrives goes to `destinazione` as it
+    // arrives instead of being kept (a document written to its file while it comes).
+    void DeviaStream(TDestinazione destinazione) { FDestinazione = std::move(destinazione); }
     // False once the bytes are not frames of ours (Errore() says why); nothing is read after that.
     bool Aggiungi(const char *dati, qsizetype n);
     bool HaTrame() const { return !FPronte.isEmpty(); }
@@ -48,4 +55,6 @@ private:
     quint32 FAttesi = 0;
     QList<TXTrama> FPronte;
     QString FErrore;
+    TDestinazione FDestinazione;
+    TDestinazione FDestinazioneAttiva;
 };

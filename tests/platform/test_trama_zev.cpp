@@ -56,6 +56,33 @@ TEST(TrameZEV, DivisioneEdIntestazioni)
     }
 }
 
+TEST(TrameZEV, StreamDeviato)
+{
+    // Texts stay; the next stream's payload goes to the destination as it arrives, once.
+    const QByteArray flusso = IntestazioneTrama(TXTipoTrama::Testo, 1) + "A" + IntestazioneTrama(TXTipoTrama::Stream, 6) +
+                              "abcdef" + IntestazioneTrama(TXTipoTrama::Stream, 2) + "gh";
+    QByteArray deviati;
+    int chiamate = 0;
+    TXLettoreTrame l;
+    l.DeviaStream([&](const char *d, qsizetype n) {
+        deviati.append(d, n);
+        ++chiamate;
+    });
+    for (qsizetype i = 0; i < flusso.size(); i += 4)
+        ASSERT_TRUE(l.Aggiungi(flusso.constData() + i, std::min<qsizetype>(4, flusso.size() - i)));
+    ASSERT_TRUE(l.HaTrame());
+    EXPECT_EQ(l.Prendi().Dati, QByteArray("A"));
+    const TXTrama s = l.Prendi();
+    EXPECT_TRUE(s.Deviata);
+    EXPECT_TRUE(s.Dati.isEmpty());
+    EXPECT_EQ(s.Lunghezza, 6);
+    EXPECT_EQ(deviati, QByteArray("abcdef"));
+    EXPECT_GT(chiamate, 1);
+    const TXTrama t = l.Prendi();
+    EXPECT_FALSE(t.Deviata);
+    EXPECT_EQ(t.Dati, QByteArray("gh"));
+}
+
 TEST(TrameZEV, Codifiche)
 {
     const QString t = QStringLiteral("Città € Ω");

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -596,6 +597,45 @@ TEST(FileStoreServer, ServerFermatoAMetaStream)
     auto nuovo = Motore(server.Porta);
     EXPECT_TRUE(Elenco(*nuovo, 1).isEmpty());
     EXPECT_FALSE(nuovo->CheckDocumento(QStringLiteral("001"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL0001"), 0));
+}
+
+QByteArray TramaTesto(const QByteArray &t) { return IntestazioneTrama(TXTipoTrama::Testo, quint32(t.size())) + t; }
+
+QByteArray LeggiTrama(QTcpSocket &s)
+{
+    QByteArray b;
+    TXLettoreTrame l;
+    while (!l.HaTrame() && (s.bytesAvailable() > 0 || s.waitForReadyRead(5000))) {
+        b = s.read(1);  // one byte at a time: nothing of a later frame is taken
+        l.Aggiungi(b.constData(), b.size());
+    }
+    return l.HaTrame() ? l.Prendi().Dati : QByteArray();
+}
+
+TEST(FileStoreServer, ClienteUscitoAMetaStream)
+{
+    ServerVero server;
+    {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server.Porta);
+        ASSERT_TRUE(s.waitForConnected(5000));
+        EXPECT_EQ(LeggiTrama(s), QByteArray("1.0"));
+        s.write(TramaTesto("REGISTRACLIENT:prova\x01KP7Lirra"));
+        EXPECT_EQ(LeggiTrama(s), QByteArray("OK"));
+        s.write(TramaTesto("ARCHIVIADOCUMENTO:001\x01xcom_daticfp\x01" "CL0001\x01" "0\x01T\x01\x01" "0\x01M\x01" "1\x01" "0\x01"
+                           "a.bin\x01\x01"));
+        EXPECT_EQ(LeggiTrama(s), QByteArray("OK"));
+        s.write(IntestazioneTrama(TXTipoTrama::Stream, 20 << 20) + QByteArray(9 << 20, 'x'));
+        while (s.bytesToWrite() > 0 && s.waitForBytesWritten(5000)) {
+        }
+    }
+    // The half-written content goes with the connection; nothing was stored.
+    const QDir documenti(server.Cartella.filePath(QStringLiteral("documenti")));
+    for (int i = 0; i < 100 && !documenti.entryList(QDir::Files).isEmpty(); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(documenti.entryList(QDir::Files).isEmpty());
+    auto m = Motore(server.Porta);
+    EXPECT_FALSE(m->CheckDocumento(QStringLiteral("001"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL0001"), 0));
 }
 
 TEST(FileStoreServer, TrameFuoriMisuraRifiutate)
