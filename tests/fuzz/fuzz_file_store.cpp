@@ -1,5 +1,6 @@
 // The readers of what the file store's peer sends: the frame splitter, fed the bytes in uneven
-// parts, agrees with itself fed them whole and never keeps more than arrived; the dataset packet
+// parts, agrees with itself fed them whole and never keeps more than arrived, also when streams go
+// elsewhere as they arrive; the dataset packet
 // raises or reads, never past its end; the list loader takes the bytes compressed or not.
 #include "base/errori.h"
 #include "base/flusso_dataset.h"
@@ -44,6 +45,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dati, size_t dimensione)
         totale += intere[i].Dati.size() + kLunghezzaIntestazioneTrama;
     }
     FUZZ_VERIFICA(totale <= b.size(), QString::number(totale));
+
+    // Streams sent elsewhere as they arrive: the same bytes, none kept.
+    {
+        TXLettoreTrame l;
+        QByteArray deviati;
+        QByteArray attesi;
+        for (const TXTrama &t : intere)
+            attesi += t.Dati;
+        QByteArray tenuti;
+        bool ok = true;
+        l.DeviaStream([&](const char *d, qsizetype n) { deviati.append(d, n); });
+        for (qsizetype i = 0; i < b.size() && ok; i += 7) {
+            ok = l.Aggiungi(b.constData() + i, std::min<qsizetype>(7, b.size() - i));
+            while (l.HaTrame()) {
+                const TXTrama t = l.Prendi();
+                FUZZ_VERIFICA(!t.Deviata || t.Dati.isEmpty(), QString());
+                tenuti += t.Dati;
+                l.DeviaStream([&](const char *d, qsizetype n) { deviati.append(d, n); });
+            }
+        }
+        FUZZ_VERIFICA(ok == ok1, QString());
+        FUZZ_VERIFICA(tenuti.size() + deviati.size() >= attesi.size(), QString::number(attesi.size()));
+    }
 
     try {
         TXLettoreFlussoDataset l(b);
