@@ -106,9 +106,13 @@ TXServerFileStore::TXServerFileStore(const QString &cartella, QObject *parent)
     FNomeConnessione = QStringLiteral("kp7filestore_") + QUuid::createUuid().toString(QUuid::Id128);
     FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FNomeConnessione);
     FDb.setDatabaseName(FCartella + QLatin1Char('/') + NomeIndice());
+    // The CRM reads the index attached to its own connection: the server waits for its reads to
+    // end rather than fail, and in WAL mode they do not hold up its writes.
+    FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!FDb.open())
         throw EXError(QStringLiteral("Impossibile aprire l'indice dell'archivio: ") + FDb.lastError().text());
     QSqlQuery q(FDb);
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     const char *schema[] = {
         "CREATE TABLE IF NOT EXISTS FsElenco (IdDitta VARCHAR(10) NOT NULL, Classe VARCHAR(50) NOT NULL, "
         "IdDocumento VARCHAR(50) NOT NULL, Progressivo INTEGER NOT NULL, IdCategoria INTEGER NOT NULL DEFAULT 0, "

@@ -7,6 +7,9 @@
 #include "server_fs_scriptato.h"
 
 #include <QBuffer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -560,6 +563,27 @@ TEST(FileStoreServer, ArchiviaElencaPrelevaElimina)
     EXPECT_FALSE(m->Interrotto());
     // Every content file of the folder is one the index names: replaced and deleted ones are gone.
     EXPECT_EQ(QDir(server.Cartella.filePath(QStringLiteral("documenti"))).entryList(QDir::Files).size(), 2);
+
+    // The CRM reads the catalogue attached to its connection, with the columns it names.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("catalogo_fs"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("ATTACH DATABASE '%1' AS KP7_FS").arg(server.Cartella.filePath(QStringLiteral("FileStore.db")))));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "SELECT E.IdDitta, E.Classe, E.IdDocumento, E.Progressivo, E.IdCategoria, E.Titolo, E.DataRiferimento, "
+            "E.ArchiviatoDa, E.NomeFile, E.Data, E.Note, C.DsCategoria FROM KP7_FS.FsElenco E LEFT JOIN "
+            "KP7_FS.FsCategorie C ON C.IdCategoria = E.IdCategoria ORDER BY E.Classe, E.IdDocumento, E.Progressivo")))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(5).toString(), QStringLiteral("Contratto v2"));
+        EXPECT_EQ(q.value(9).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(11).toString(), QStringLiteral("Contratti = firmati"));
+        EXPECT_FALSE(q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("catalogo_fs"));
 }
 
 // Reads like a buffer and stops the server when the client is half-way through sending it.
