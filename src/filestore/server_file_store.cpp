@@ -126,6 +126,16 @@ TXServerFileStore::TXServerFileStore(const QString &cartella, QObject *parent)
     for (const char *s : schema)
         if (!q.exec(QString::fromLatin1(s)))
             throw EXError(ErroreSql(q));
+    // A server stopped while a document arrived leaves its file behind, named by no index row.
+    if (!q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco")))
+        throw EXError(ErroreSql(q));
+    QSet<QString> nominati;
+    while (q.next())
+        nominati.insert(q.value(0).toString());
+    QDir documenti(FCartella + QStringLiteral("/documenti"));
+    for (const QString &f : documenti.entryList(QDir::Files | QDir::Hidden))
+        if (!nominati.contains(f))
+            documenti.remove(f);
     connect(&FServer, &QTcpServer::newConnection, this, &TXServerFileStore::NuovaConnessione);
 }
 

@@ -621,6 +621,8 @@ TEST(FileStoreServer, ServerFermatoAMetaStream)
     auto nuovo = Motore(server.Porta);
     EXPECT_TRUE(Elenco(*nuovo, 1).isEmpty());
     EXPECT_FALSE(nuovo->CheckDocumento(QStringLiteral("001"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL0001"), 0));
+    // The half-written file the stopped server left is gone with its restart.
+    EXPECT_TRUE(QDir(server.Cartella.filePath(QStringLiteral("documenti"))).entryList(QDir::Files).isEmpty());
 }
 
 QByteArray TramaTesto(const QByteArray &t) { return IntestazioneTrama(TXTipoTrama::Testo, quint32(t.size())) + t; }
