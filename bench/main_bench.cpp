@@ -72,6 +72,7 @@ const TCoppia Coppie[] = {
     {".xlsx di 1.000 pagine: esportazione / ciclo TFoglioXlsx sulle stesse stringhe", "BM_Esporta_Xlsx", 1.5},
     {"pacchetto XML di 100.000 righe: TXMLDataset / QXmlStreamWriter", "BM_PacchettoXml", 1.5},
     {"anteprima, pagina 500 di 1.000: voltare pagina / i suoi testi disegnati", "BM_Anteprima_Pagina500", 1.2},
+    {"20.000 indirizzi e-mail: caricamento del dialogo / la sua unione letta", "BM_Indirizzi_EMail", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
