@@ -69,6 +69,11 @@ TEST_F(DialogoEMail, TicksSortingCategoryAndOk)
     EXPECT_EQ(Riga(l, QStringLiteral("info@alfa.it"))->checkState(0), Qt::Checked);
     EXPECT_EQ(Riga(l, QStringLiteral("ordini@gamma.it"))->checkState(0), Qt::Checked);
     EXPECT_EQ(Riga(l, QStringLiteral("alfa@pec.it"))->text(2), QStringLiteral("PEC Rossi"));
+    // The documentation's picture, when asked for (under Xvfb; see docs/comandi.md).
+    if (const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_INDIRIZZI_EMAIL"); !immagine.isEmpty()) {
+        QTest::qWait(200);
+        EXPECT_TRUE(d.grab().save(immagine));
+    }
 
     // The space bar ticks the current line.
     l->setFocus();

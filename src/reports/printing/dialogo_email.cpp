@@ -114,9 +114,9 @@ TfdlgEMail::TfdlgEMail(QWidget *owner, TXDatabase *db)
     Lista->setAllColumnsShowFocus(true);
     Lista->setHeaderLabels({QStringLiteral("Ragione sociale"), QStringLiteral("Località"), QStringLiteral("Referente"),
                             QStringLiteral("Indirizzo E-Mail")});
-    Lista->setColumnWidth(0, 210);
-    Lista->setColumnWidth(1, 120);
-    Lista->setColumnWidth(2, 150);
+    Lista->setColumnWidth(0, 190);
+    Lista->setColumnWidth(1, 110);
+    Lista->setColumnWidth(2, 185);
     Lista->header()->setSectionsClickable(true);
     Lista->header()->setSortIndicatorShown(true);
     Lista->header()->setStretchLastSection(true);
