@@ -179,6 +179,24 @@ TEST(MittentiEmail, SmtpSecurityKinds)
         EXPECT_EQ(finto.Messaggi()[0].Utente, QStringLiteral("vendite"));
     }
     {
+        // Implicit TLS: encrypted from the greeting on; against a plain server it sends nothing.
+        TServerSmtpFinto::TConfigurazione implicito;
+        implicito.TlsImplicito = true;
+        TServerSmtpFinto finto(implicito), chiaro;
+        for (TServerSmtpFinto *server : {&finto, &chiaro}) {
+            auto config = ConfigSmtp(*server);
+            config.TipoSicurezza = tsSSL;
+            const auto s = TXMessageEmailMapiSenderFactory::CreateSender(config);
+            dynamic_cast<TXMessageEmailSmtpSender &>(*s).Configurazione().SetFileCA(TServerSmtpFinto::FileCA());
+            s->A().Add(QStringLiteral("mario@cliente.it"));
+            const bool inviato = s->Send();
+            EXPECT_EQ(inviato, server == &finto) << s->LastError().toStdString();
+            EXPECT_EQ(server->Messaggi().size(), server == &finto ? 1 : 0);
+        }
+        ASSERT_EQ(finto.Messaggi().size(), 1);
+        EXPECT_TRUE(finto.Messaggi()[0].Tls);
+    }
+    {
         TServerSmtpFinto::TConfigurazione ripete;
         ripete.Auth = ripete.AuthObbligatoria = ripete.RipeteCredenziali = true;
         ripete.Utente = QStringLiteral("altro");
