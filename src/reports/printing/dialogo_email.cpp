@@ -30,9 +30,6 @@ TXDatabase *DatabaseDitta(TXDatabase *db)
 // The small picture of a kind of row: a coloured disc with the kind's letter.
 QIcon IconaRiga(int indice)
 {
-    static QHash<int, QIcon> cache;
-    if (const auto i = cache.constFind(indice); i != cache.constEnd())
-        return *i;
     struct Tipo {
         int indice;
         QColor colore;
@@ -64,7 +61,7 @@ QIcon IconaRiga(int indice)
         g.setPen(Qt::white);
         g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QLatin1Char(lettera)));
     }
-    return cache.insert(indice, QIcon(p)).value();
+    return QIcon(p);
 }
 
 // The hourglass and a list that is not redrawn while it is rebuilt, given back however it ends.
@@ -179,10 +176,15 @@ void TfdlgEMail::MostraVoci()
     Lista->clear();
     QList<QTreeWidgetItem *> righe;
     righe.reserve(FModello->Voci().size());
+    // One picture per kind, drawn for this filling only: none outlives the application.
+    QHash<int, QIcon> icone;
     for (int i = 0; i < FModello->Voci().size(); ++i) {
         const TVoceIndirizzoEMail &v = FModello->Voci()[i];
         auto *item = new QTreeWidgetItem({v.RagioneSociale, v.Localita, v.Referente, v.EMail});
-        item->setIcon(0, IconaRiga(v.ImageIndex));
+        auto icona = icone.find(v.ImageIndex);
+        if (icona == icone.end())
+            icona = icone.insert(v.ImageIndex, IconaRiga(v.ImageIndex));
+        item->setIcon(0, *icona);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, v.Spuntata ? Qt::Checked : Qt::Unchecked);
         item->setData(0, Qt::UserRole, i);
