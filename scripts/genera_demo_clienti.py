@@ -541,6 +541,11 @@ TABELLE["IDMCliFor"] = [
     col("kPostIN", "I", 0, "Memo"),
 ]
 
+# The certified address (PEC) of accounts, destinations and contacts, kept last so that the columns
+# before it stay where they were.
+for _nome in ("Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destinazioni", "Contatti"):
+    TABELLE[_nome] = TABELLE[_nome] + [col("EMailPEC", "T", 80, "E-mail PEC")]
+
 CHIAVI = {
     "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],
     "ClientiProvv": ["IdContoTp", "IdConto"], "FornitoriProvv": ["IdContoTp", "IdConto"],
@@ -942,6 +947,67 @@ class Anagrafiche:
                     riga["GiorniObsoleto"] = rnd.randint(0, riga["GiorniCreazione"])
                 self.contatti.append(riga)
 
+    # Certified addresses (PEC): most companies among the customers and suppliers, a few prospects,
+    # destinations and contacts. A stream of its own, after everything else.
+    def genera_pec(self):
+        rnd = random.Random(SEED + 20)
+        for conti, quota in ((self.clienti, 0.35), (self.fornitori, 0.5), (self.clienti_provv, 0.1),
+                             (self.fornitori_provv, 0.2)):
+            for c in conti:
+                if c.get("Tipo") == "P" or not c.get("EMail") or rnd.random() >= quota:
+                    continue
+                c["EMailPEC"] = self.email_unica(slug(c["RagioneSociale"])[:24] or "pec", "pec." + dominio(c["EMail"]))
+        for d in self.destinazioni:
+            if d.get("EMail") and rnd.random() < 0.2:
+                d["EMailPEC"] = self.email_unica("sede", "pec." + dominio(d["EMail"]))
+        for c in self.contatti:
+            if c.get("EMail") and rnd.random() < 0.03:
+                c["EMailPEC"] = self.email_unica(c["EMail"].split("@", 1)[0], "pec." + dominio(c["EMail"]))
+
+    # The recipients of the documents sent by e-mail (a few by fax, a few no longer used): invoices,
+    # transport documents, orders and offers of customers, to the account or to a destination, now
+    # and then with addresses in copy; purchase and subcontracting orders of suppliers.
+    def genera_recapiti(self):
+        rnd = random.Random(SEED + 21)
+        self.recapiti = []
+        destinazioni = {}
+        for d in self.destinazioni:
+            destinazioni.setdefault((d["IdContoTp"], d["IdConto"]), []).append(d)
+
+        def aggiungi(tp, conto, destinazione, tipo, locale):
+            dom = dominio(conto.get("EMail"))
+            if not dom:
+                return
+            riga = dict(IdContoTp=tp, IdConto=conto["Codice"], IdDestinazione=destinazione, FlTipoDocumento=tipo,
+                        Nominativo=conto["RagioneSociale"][:80], FlRecapitoDefault=1)
+            if rnd.random() < 0.08 and conto.get("TelFax"):
+                riga.update(FlTipoInvio=1, Recapito=conto["TelFax"])
+            else:
+                riga["Recapito"] = self.email_unica(locale, dom)
+                if rnd.random() < 0.3:
+                    riga["ElencoCC"] = ";".join(self.email_unica(rnd.choice(["contabilita", "direzione", "ufficio",
+                                                                            "archivio"]), dom)
+                                                for _ in range(rnd.randint(1, 3)))
+            if rnd.random() < 0.04:
+                riga["FlUtilizzo"] = 1
+            self.recapiti.append(riga)
+
+        for c in self.clienti:
+            if c["Tipo"] == "P" or c["IdStato"] != 0 or rnd.random() >= 0.12:
+                continue
+            for tipo, locale in rnd.sample([(1, "fatture"), (0, "ddt"), (2, "ordini"), (4, "offerte"),
+                                            (3, "spedizioni"), (-1, "documenti")], rnd.randint(1, 3)):
+                aggiungi("CL", c, 0, tipo, locale)
+            for d in destinazioni.get(("CL", c["Codice"]), []):
+                if d.get("FlUtilizzo") != 1 and rnd.random() < 0.5:
+                    aggiungi("CL", c, d["IdDestinazione"], 0, "ricevimento")
+        for f in self.fornitori:
+            if f["IdStato"] != 0 or rnd.random() >= 0.1:
+                continue
+            aggiungi("FO", f, 0, 12, "ordini")
+            if rnd.random() < 0.2:
+                aggiungi("FO", f, 0, rnd.choice([20, 22]), "terzisti")
+
     def genera(self):
         self.completa_clienti()
         self.genera_fornitori()
@@ -949,6 +1015,8 @@ class Anagrafiche:
         self.genera_fornitori_provv()
         self.genera_destinazioni()
         self.genera_contatti()
+        self.genera_pec()
+        self.genera_recapiti()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1011,7 +1079,11 @@ COLONNE = {
     "Contatti": ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "DatiAggiuntivi", "Telefono1",
                  "TelCellulare", "EMail", "Qualifica", "DataCreazione", "DataObsoleto", "Note01"],
     "SaldiCliFor": ["IdContoTp", "IdConto", "Fido", "DataCreazione", "DataAgg"],
+    "IDMCliFor": ["IdContoTp", "IdConto", "IdDestinazione", "FlTipoDocumento", "Nominativo", "FlTipoInvio",
+                  "Recapito", "ElencoCC", "FlUtilizzo", "FlRecapitoDefault"],
 }
+for _nome in ("Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destinazioni", "Contatti"):
+    COLONNE[_nome] = COLONNE[_nome] + ["EMailPEC"]
 # Columns whose rows carry days before today, turned into dates once every row is in.
 DATE_RELATIVE = {
     "Clienti": ["DataCreazione", "DataModifica", "DataObsoleto"],
@@ -1045,6 +1117,7 @@ def script(a):
     out.append(inserimenti("SaldiCliFor", COLONNE["SaldiCliFor"],
                            [dict(IdContoTp="CL", IdConto=c["Codice"], Fido=c["Fido"], DataCreazione=c["GiorniCreazione"],
                                  DataAgg=c["GiorniModifica"]) for c in a.clienti]))
+    out.append(inserimenti("IDMCliFor", COLONNE["IDMCliFor"], a.recapiti))
     out.append("-- Days before today become dates of the day the demo is made.\n")
     for tabella, colonne in DATE_RELATIVE.items():
         out.append("UPDATE %s SET %s;\n" % (tabella, ", ".join(

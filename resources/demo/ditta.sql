@@ -149,10 +149,13 @@ CREATE TABLE PagamentiEscl (
 INSERT INTO PagamentiEscl (IdEsclusione, TipoEscl08, GiornoEscl08, TipoEscl12, GiornoEscl12)
 VALUES ('AGDI', 1, 10, 1, 10);
 
+-- The chart of accounts: the general accounts and every customer and supplier, with its place (the
+-- document-delivery recipients are named from here).
 CREATE TABLE PianoConti (
-    IdContoTp          VARCHAR(1) COLLATE NOCASE NOT NULL,
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL,
     IdConto            VARCHAR(10) COLLATE NOCASE NOT NULL,
     RagioneSociale     VARCHAR(80) COLLATE NOCASE,
+    Localita           VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     GiornoFissoPag     SMALLINT NOT NULL DEFAULT 0,
     GiornoEsclAgosto   SMALLINT NOT NULL DEFAULT 0,
     GiornoEsclDicembre SMALLINT NOT NULL DEFAULT 0,
@@ -160,6 +163,10 @@ CREATE TABLE PianoConti (
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES
     ('G', '0101', 'Cassa'), ('G', '0501', 'IVA su vendite'), ('G', '0502', 'IVA su acquisti');
+INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre)
+    SELECT IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre FROM Clienti
+    UNION ALL
+    SELECT IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre FROM Fornitori;
 
 -- Row types of the documents.
 CREATE TABLE TipiRigo (

@@ -353,7 +353,7 @@ bool ImpostaTesto(curl_mimepart *parte, const QByteArray &dati, const char *tipo
 // A file part, named by its file name only. The file is read whole as the message is written: what
 // was checked is what leaves, a read error is told by the file's name, and libcurl sends from
 // memory, which its readers of files and callbacks do markedly slower.
-QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
+QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a, const QString &nomeVisualizzato = QString())
 {
     QFile file(a.percorso);
     // Unbuffered: the file is read once, straight into its array.
@@ -369,9 +369,10 @@ QString ImpostaFile(curl_mimepart *parte, const AllegatoPosta &a)
     const QByteArray dati = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return QStringLiteral("Allegato %1 non leggibile!").arg(a.percorso);
-    const QByteArray tipo =
-        a.tipoMime.isEmpty() ? TipoPerNome(a.percorso) : SenzaControlli(a.tipoMime).toLatin1();
-    const QByteArray nome = NomeFileParametro(a.percorso);
+    // The name the recipient sees also gives the type: the file may be a temporary one.
+    const QString nomeVisto = nomeVisualizzato.trimmed().isEmpty() ? a.percorso : nomeVisualizzato;
+    const QByteArray tipo = a.tipoMime.isEmpty() ? TipoPerNome(nomeVisto) : SenzaControlli(a.tipoMime).toLatin1();
+    const QByteArray nome = NomeFileParametro(nomeVisto);
     bool ok = curl_mime_data(parte, dati.constData(), size_t(dati.size())) == CURLE_OK &&
               curl_mime_type(parte, tipo.constData()) == CURLE_OK &&
               curl_mime_encoder(parte, "base64") == CURLE_OK;
@@ -452,7 +453,8 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
 
     // The server's name never becomes part of a URL by text: the URL API checks it as a host.
     const QByteArray host = QUrl::toAce(server.host.trimmed());
-    if (host.isEmpty() || curl_url_set(m.url, CURLUPART_SCHEME, "smtp", 0) != CURLUE_OK ||
+    const bool implicito = server.sicurezza == ServerPosta::Sicurezza::TlsImplicito;
+    if (host.isEmpty() || curl_url_set(m.url, CURLUPART_SCHEME, implicito ? "smtps" : "smtp", 0) != CURLUE_OK ||
         curl_url_set(m.url, CURLUPART_HOST, host.constData(), 0) != CURLUE_OK ||
         curl_url_set(m.url, CURLUPART_PORT, QByteArray::number(server.porta).constData(), 0) != CURLUE_OK)
         return Errore(QStringLiteral("Server di posta non valido: \"%1\"").arg(server.host));
@@ -489,8 +491,14 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
     m.mime = curl_mime_init(m.easy);
     ok = ok && m.mime;
     QList<AllegatoPosta> immagini, allegati;
-    for (const AllegatoPosta &al : messaggio.allegati)
-        (al.contentId.isEmpty() || messaggio.html.isEmpty() ? allegati : immagini) << al;
+    QStringList nomiAllegati;
+    for (qsizetype i = 0; i < messaggio.allegati.size(); ++i) {
+        const AllegatoPosta &al = messaggio.allegati[i];
+        const bool allegato = al.contentId.isEmpty() || messaggio.html.isEmpty();
+        (allegato ? allegati : immagini) << al;
+        if (allegato)
+            nomiAllegati << messaggio.nomiAllegati.value(i);
+    }
     if (ok && messaggio.html.isEmpty()) {
         ok = ImpostaTesto(curl_mime_addpart(m.mime), RigheCrLf(messaggio.testo), "text/plain; charset=UTF-8");
     } else if (ok && immagini.isEmpty()) {
@@ -513,7 +521,7 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
         }
     }
     for (int i = 0; ok && i < allegati.size(); ++i) {
-        errore = ImpostaFile(curl_mime_addpart(m.mime), allegati[i]);
+        errore = ImpostaFile(curl_mime_addpart(m.mime), allegati[i], nomiAllegati[i]);
         ok = errore.isEmpty();
     }
     if (!errore.isEmpty())
@@ -535,7 +543,7 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
     const long timeout = server.timeoutSecondi > 0 ? server.timeoutSecondi : 60;
     CURL *e = m.easy;
     ok = ok && curl_easy_setopt(e, CURLOPT_CURLU, m.url) == CURLE_OK &&
-         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "smtp") == CURLE_OK &&
+         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, implicito ? "smtps" : "smtp") == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L) == CURLE_OK &&
@@ -554,7 +562,7 @@ EsitoPosta InviaPosta(const ServerPosta &server, const MessaggioPosta &messaggio
          curl_easy_setopt(e, CURLOPT_MIMEPOST, m.mime) == CURLE_OK &&
          // STARTTLS whenever the server offers it; the TLS sender refuses to go on without it.
          curl_easy_setopt(e, CURLOPT_USE_SSL,
-                          server.sicurezza == ServerPosta::Sicurezza::StartTlsRichiesto
+                          server.sicurezza != ServerPosta::Sicurezza::StartTlsSeOfferto
                               ? long(CURLUSESSL_ALL)
                               : long(CURLUSESSL_TRY)) == CURLE_OK &&
          curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&

@@ -26,12 +26,16 @@ struct MessaggioPosta {
     QString testo; // plain body (used when html is empty)
     QString html;  // HTML body; when set the plain one is left out
     QList<AllegatoPosta> allegati;
+    // The name the recipient sees of allegati[i] (it also gives the type); missing or empty: the
+    // file's own name.
+    QStringList nomiAllegati;
 };
 
 struct ServerPosta {
     enum class Sicurezza {
         StartTlsSeOfferto, // STARTTLS when the server offers it, else in clear
         StartTlsRichiesto, // refused unless STARTTLS succeeds
+        TlsImplicito,      // TLS from the first byte ("smtps")
     };
     QString host;
     int porta = 25;

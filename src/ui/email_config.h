@@ -2,10 +2,9 @@
 // The user's sending settings for e-mail of printed documents: one object for the process, read
 // from and written to the user's settings ("EMail") and edited by the user options.
 
-#include <QString>
+#include "platform/tipi_email.h"
 
-enum TXMessageEmailType { etMapi = 0, etOle = 1, etSmtp = 2 };
-enum TXMessageSmtpTipoSicurezza { tsNessuna = 0, tsSSL = 1, tsTLS = 2 };
+#include <QString>
 
 class TXMessageEmailMapiConfigFactory {
 public:

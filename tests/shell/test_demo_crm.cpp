@@ -21,6 +21,7 @@
 #include "data/mem_table.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
+#include "reports/printing/indirizzi_email.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "ui/lookup/descrittore_ricerca.h"
@@ -757,4 +758,30 @@ TEST_F(DemoCRM, EmailDellaDemo)
     EXPECT_TRUE(mostrato.oggetto.startsWith(QStringLiteral("Nuova attività "))) << mostrato.oggetto.toStdString();
     EXPECT_FALSE(mostrato.testo.contains(QLatin1Char('['))) << mostrato.testo.toStdString();
     EmailFaxConf() = TEmailFaxConf();
+}
+
+// The report e-mail's address list on the demo: every category reads, the certified addresses and the
+// delivery recipients (some with addresses in copy) among them, the delivery categories offered.
+TEST_F(DemoCRM, IndirizziEMailDellaDemo)
+{
+    TIndirizziEMail m(Connessioni->Azienda.get());
+    const QStringList categorie = m.Categorie();
+    for (const char *c : {"Recapiti tutti i documenti", "Recapiti fatture di vendita", "Recapiti DDT",
+                          "Recapiti ordini di acquisto"})
+        EXPECT_TRUE(categorie.contains(QLatin1String(c))) << c;
+    for (int i = 1; i < categorie.size(); ++i) {
+        m.Carica(i);
+        EXPECT_FALSE(m.Voci().isEmpty()) << categorie[i].toStdString();
+    }
+    m.Carica(0);
+    QSet<int> immagini;
+    int pec = 0;
+    for (const TVoceIndirizzoEMail &v : m.Voci()) {
+        immagini.insert(v.ImageIndex);
+        pec += v.Referente.startsWith(QStringLiteral("PEC ")) ? 1 : 0;
+        EXPECT_FALSE(v.EMail.trimmed().isEmpty()) << v.RagioneSociale.toStdString();
+    }
+    EXPECT_EQ(immagini, (QSet<int>{0, 1, 2, 5, 6, 7, 8}));
+    EXPECT_GT(pec, 100);
+    EXPECT_GT(m.Voci().size(), 5000);
 }

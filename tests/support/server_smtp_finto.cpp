@@ -112,8 +112,17 @@ class TServerSmtpFinto::TMotore : public QObject
         QObject::connect(s, &QTcpSocket::disconnected, this, [this, s] { Chiusa(s); });
         // A failed handshake (the client refused the certificate) ends the connection.
         QObject::connect(s, &QSslSocket::sslErrors, this, [s](const QList<QSslError> &) { s->abort(); });
-        if (!FConf.Muto)
+        if (FConf.TlsImplicito) {
+            QObject::connect(s, &QSslSocket::encrypted, this, [this, s] {
+                if (TConnessione *e = FConnessioni.value(s); e && !FConf.Muto)
+                    Scrivi(*e, "220 localhost ESMTP finto\r\n");
+            });
+            s->setLocalCertificate(KP7_SMTP_TLS_DIR "/server.pem");
+            s->setPrivateKey(KP7_SMTP_TLS_DIR "/server.key");
+            s->startServerEncryption();
+        } else if (!FConf.Muto) {
             Scrivi(*c, "220 localhost ESMTP finto\r\n");
+        }
     }
 
     void Chiusa(QSslSocket *s)

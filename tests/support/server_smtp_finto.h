@@ -17,6 +17,7 @@ class TServerSmtpFinto
   public:
     struct TConfigurazione {
         bool StartTls = false; // offers STARTTLS
+        bool TlsImplicito = false; // TLS from the first byte ("smtps"): the greeting comes encrypted
         bool Auth = false;     // offers AUTH with the mechanisms below
         QByteArray Meccanismi = "PLAIN LOGIN";
         bool AuthObbligatoria = false;    // MAIL refused before a login
