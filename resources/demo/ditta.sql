@@ -163,10 +163,6 @@ CREATE TABLE PianoConti (
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES
     ('G', '0101', 'Cassa'), ('G', '0501', 'IVA su vendite'), ('G', '0502', 'IVA su acquisti');
-INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre)
-    SELECT IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre FROM Clienti
-    UNION ALL
-    SELECT IdContoTp, IdConto, RagioneSociale, Localita, GiornoFissoPag, GiornoEsclAgosto, GiornoEsclDicembre FROM Fornitori;
 
 -- Row types of the documents.
 CREATE TABLE TipiRigo (

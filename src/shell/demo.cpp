@@ -804,6 +804,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/accessi.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/tipi_documento.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/piano_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
