@@ -1,9 +1,16 @@
 // The output choice's rules: which buttons show, which one a group presses, the file name and the
 // save dialog's filter.
 
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "reports/engine/modello_report.h"
 #include "reports/printing/scelta_stampa.h"
 #include "reports/stampa_qt.h"
 
+#include "ui_scriptata.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,4 +183,57 @@ TEST(SceltaStampa, StampanteIniziale)
     EXPECT_EQ(StampanteIniziale(s, QStringLiteral("Sparita"), QStringLiteral("PDF")), 2);
     EXPECT_EQ(StampanteIniziale(s, QString(), QStringLiteral("Sparita")), 0);
     EXPECT_EQ(StampanteIniziale({}, QStringLiteral("Ufficio"), QString()), -1);
+}
+
+TEST(SalvaQuery, SezioniDelleQueryDelProprietarioSoloPerLAmministratore)
+{
+    UiScriptata ui;
+    QTemporaryDir dir;
+    QObject modulo;
+    TXQuery principale(&modulo), vuota(&modulo), righe(&modulo);
+    principale.XSQLIndex = 0;
+    principale.SetXSQL({QStringLiteral("SELECT * FROM Clienti"), QStringLiteral("{WHERE}")});
+    vuota.XSQLIndex = 1;
+    vuota.SetXSQL({QStringLiteral("  "), QString()});
+    righe.XSQLIndex = 2;
+    righe.SetXSQL({QStringLiteral("SELECT * FROM Righe")});
+    TReport report;
+    TXStampaSu stampa(&modulo);
+    stampa.Report = &report;
+    stampa.ProprietarioReport = &modulo;
+    stampa.XDEFFiles.SQL = dir.filePath(QStringLiteral("Ditta/Clienti.sql"));
+    const bool admin = UtenteCorrente().Admin;
+
+    UtenteCorrente().Admin = false;
+    stampa.SalvaQuery();
+    EXPECT_TRUE(ui.Domande.isEmpty());
+    EXPECT_FALSE(QFile::exists(stampa.XDEFFiles.SQL));
+
+    UtenteCorrente().Admin = true;
+    ui.Rispondi(TRispostaUi::Si);
+    stampa.SalvaQuery();
+    ASSERT_EQ(ui.Domande.size(), 1);
+    EXPECT_EQ(ui.Domande.at(0).testo, QStringLiteral("Si desidera salvare il file '") + stampa.XDEFFiles.SQL +
+                                          QStringLiteral("' con le definizioni SQL del report?"));
+    QFile f(stampa.XDEFFiles.SQL);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // Blank queries are left out; each section ends with an empty line.
+    EXPECT_EQ(QString::fromUtf8(f.readAll()),
+              QStringLiteral("[SQL_0]\r\nSELECT * FROM Clienti\r\n{WHERE}\r\n\r\n[SQL_2]\r\nSELECT * FROM Righe\r\n\r\n"));
+    f.close();
+
+    // An existing file asks to overwrite, No by default: unanswered, nothing changes.
+    righe.SetXSQL({QStringLiteral("SELECT 1")});
+    stampa.SalvaQuery();
+    ASSERT_EQ(ui.Domande.size(), 2);
+    EXPECT_TRUE(ui.Domande.at(1).testo.endsWith(
+        QStringLiteral("' con le definizioni SQL del report è già esistente. Si desidera sovrascriverlo?")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("FROM Righe"));
+    f.close();
+
+    stampa.XDEFFiles.SQL.clear();
+    stampa.SalvaQuery();
+    EXPECT_EQ(ui.Messaggi.last().testo, QStringLiteral("Modifica definizione SQL non disponibile per il report selezionato!"));
+    UtenteCorrente().Admin = admin;
 }
