@@ -71,6 +71,10 @@ const TCoppia Coppie[] = {
     {"HTML di 1.000 pagine: esportazione / ciclo sulle stesse stringhe", "BM_Esporta_Html", 1.5},
     {".xlsx di 1.000 pagine: esportazione / ciclo TFoglioXlsx sulle stesse stringhe", "BM_Esporta_Xlsx", 1.5},
     {"pacchetto XML di 100.000 righe: TXMLDataset / QXmlStreamWriter", "BM_PacchettoXml", 1.5},
+    {"dati di una stampa, 100.000 righe di dieci campi, testo: esportazione / ciclo sugli stessi byte",
+     "BM_EsportaDati_Testo", 1.5},
+    {"dati di una stampa, 63.999 righe di dieci campi, .xlsx: esportazione / ciclo TFoglioXlsx sulle stesse celle",
+     "BM_EsportaDati_Xlsx", 1.5},
     {"anteprima, pagina 500 di 1.000: voltare pagina / i suoi testi disegnati", "BM_Anteprima_Pagina500", 1.2},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";

@@ -39,7 +39,10 @@ TfXStampaSu::TfXStampaSu(TXStampaSu &componente, TStatoSceltaStampa &stato, QWid
     colonna->setSpacing(0);
     const auto gruppo = [&](TGruppoStampaSu g, const QString &titolo) {
         auto *testa = new QPushButton(titolo, this);
-        testa->setFlat(false);
+        // A header, not a choice: bold, and no focus of its own.
+        QFont grassetto = testa->font();
+        grassetto.setBold(true);
+        testa->setFont(grassetto);
         testa->setFocusPolicy(Qt::NoFocus);
         connect(testa, &QPushButton::clicked, this, [this, g] { ApriGruppo(g); });
         colonna->addWidget(testa);
