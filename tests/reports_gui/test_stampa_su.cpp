@@ -3,6 +3,7 @@
 
 #include "login_prova.h"
 #include "data/campi.h"
+#include "data/client_dataset.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
@@ -111,6 +112,12 @@ template <class W> void AlModale(std::function<void(W *)> azione)
 }
 
 void AlDialogo(std::function<void(TfXStampaSu *)> azione) { AlModale<TfXStampaSu>(std::move(azione)); }
+
+// A click on the box itself (the middle of a wide check box may be past its text).
+void Spunta(QCheckBox *c)
+{
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(6, c->height() / 2));
+}
 
 void ScriviNomeFile(TfXStampaSu *d, const QString &file)
 {
@@ -397,4 +404,104 @@ TEST(StampaSu, ErroriDelModoCarattere)
     EXPECT_EQ(uscite.at(1).Emulazione.SetGrassetto, QStringLiteral("1B45"));
     EXPECT_EQ(righe.value(0), QStringLiteral("Riga di prova"));
     EXPECT_TRUE(f.Stampa.FStampaDiretta);
+}
+
+TEST(StampaSu, EMailDelPdfConAllegatiEDestinatari)
+{
+    UiScriptata ui;
+    FormProva f;
+    f.Stampa.EMailA = QStringLiteral("mario@esempio.it; ;luigi@esempio.it");
+    f.Stampa.EMailMessage = QStringLiteral("In allegato l'elenco.");
+    f.Stampa.OnEMailCC = [](TXStampaSu *, QString &cc) { cc += QStringLiteral("capo@esempio.it"); };
+    f.Stampa.OnSendEmail = [](TXStampaSu *, QString &altri) { altri = QStringLiteral("/dati/listino.pdf;"); };
+    QList<TEmailReport> inviate;
+    QString pdfInviato, testoPdf;
+    bool esito = true;
+    CollegamentiStampaSu().InviaEmail = [&](const TEmailReport &e, QString &errore) {
+        inviate << e;
+        pdfInviato = e.Allegati.value(0).section(QLatin1Char('|'), 0, 0);
+        testoPdf = TestoPdf(pdfInviato);
+        errore = QStringLiteral("550 destinatario rifiutato");
+        return esito;
+    };
+    const auto invia = [&] {
+        AlDialogo([&](TfXStampaSu *d) {
+            QTest::mouseClick(d->Pulsante(tsEMail), Qt::LeftButton);
+            EXPECT_EQ(d->PaginaMostrata(), TPaginaStampaSu::EMail);
+            EXPECT_TRUE(d->EditA()->hasFocus());
+            EXPECT_FALSE(d->PulsanteA()->isEnabled());
+            QTest::mouseClick(d->PulsanteCC(), Qt::LeftButton);
+            EXPECT_EQ(d->EditCC()->text(), QStringLiteral("capo@esempio.it"));
+            Spunta(d->CheckConferma());
+            QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+        });
+        f.Stampa.Esegui(false, false);
+    };
+    invia();
+    ASSERT_EQ(inviate.size(), 1);
+    const TEmailReport &e = inviate.at(0);
+    // Empty parts of the lists are dropped; the PDF shows under the document's name.
+    EXPECT_EQ(e.A, (QStringList{QStringLiteral("mario@esempio.it"), QStringLiteral("luigi@esempio.it")}));
+    EXPECT_EQ(e.CC, QStringList{QStringLiteral("capo@esempio.it")});
+    EXPECT_EQ(e.Allegati, (QStringList{pdfInviato + QStringLiteral("|Elenco clienti.pdf"), QStringLiteral("/dati/listino.pdf")}));
+    EXPECT_EQ(e.Oggetto, QStringLiteral("Elenco clienti"));
+    EXPECT_EQ(e.Messaggio, QStringLiteral("In allegato l'elenco."));
+    EXPECT_TRUE(e.ConfermaLettura);
+    EXPECT_TRUE(testoPdf.contains(QStringLiteral("Elenco dei clienti")));
+    // The temporary PDF goes once sent.
+    EXPECT_FALSE(QFile::exists(pdfInviato));
+    EXPECT_TRUE(ui.Messaggi.isEmpty());
+
+    // A failure is told with the sender's reason, and the PDF goes all the same.
+    esito = false;
+    invia();
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    EXPECT_EQ(ui.Messaggi.at(0).testo, QStringLiteral("Errore durante l'invio della email: 550 destinatario rifiutato"));
+    EXPECT_FALSE(QFile::exists(pdfInviato));
+}
+
+TEST(StampaSu, SoliDatiDallaPipelineDelReport)
+{
+    UiScriptata ui;
+    FormProva f;
+    TXCustomClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("Nome"), ftWideString, 30);
+    ds.FieldDefs.Add(QStringLiteral("Numero"), ftInteger);
+    ds.CreateDataSet();
+    ds.AppendRecord({QStringLiteral("Rossi \"srl\""), 1});
+    ds.AppendRecord({QStringLiteral("Bianchi"), 2});
+    TDataSource sorgente;
+    sorgente.SetDataSet(&ds);
+    TPipelineDB pipeline(&sorgente);
+    pipeline.Nome = QStringLiteral("DBPipeline");
+    f.Stampa.Pipeline = {&pipeline};
+    const QString txt = f.Dir.filePath(QStringLiteral("dati.txt"));
+    AlDialogo([&](TfXStampaSu *d) {
+        QTest::mouseClick(d->Intestazione(TGruppoStampaSu::Esporta), Qt::LeftButton);
+        EXPECT_TRUE(d->Pulsante(tsXML)->isEnabled());
+        QTest::mouseClick(d->Pulsante(tsTXT), Qt::LeftButton);
+        EXPECT_TRUE(d->CheckSoloDati()->isVisible());
+        EXPECT_FALSE(d->CheckSoloDati()->isChecked());
+        Spunta(d->CheckSoloDati());
+        EXPECT_TRUE(d->CheckSoloDati()->isChecked());
+        ScriviNomeFile(d, txt);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    f.Stampa.Esegui(false, false);
+    QFile t(txt);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("\xEF\xBB\xBFNome\tNumero\r\nRossi 'srl'\t1\r\nBianchi\t2\r\n"));
+    EXPECT_EQ(ui.FileAperti, QStringList{txt});
+
+    // The owner may take the dataset away: nothing is written.
+    f.Stampa.OnExportDati = [](TXStampaSu *, TDataSet *&d) { d = nullptr; };
+    const QString xml = f.Dir.filePath(QStringLiteral("dati.xml"));
+    AlDialogo([&](TfXStampaSu *d) {
+        QTest::mouseClick(d->Intestazione(TGruppoStampaSu::Esporta), Qt::LeftButton);
+        QTest::mouseClick(d->Pulsante(tsXML), Qt::LeftButton);
+        ScriviNomeFile(d, xml);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    f.Stampa.Esegui(false, false);
+    EXPECT_FALSE(QFile::exists(xml));
 }
