@@ -8,6 +8,7 @@
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "platform/stampa_raw.h"
+#include "reports/designer/designer_report.h"
 #include "reports/engine/dispositivi_report.h"
 #include "reports/output/anteprima_report.h"
 #include "reports/output/esportazione_report.h"
@@ -351,6 +352,16 @@ TEST(StampaSu, ModificaStampaSoloPerLAmministratore)
     f.Stampa.ModificaStampa();
     EXPECT_EQ(aperti.size(), 1);
     EXPECT_EQ(ui.Domande.last().testo, QStringLiteral("Esiste già una personalizzazione del report, si desidera continuare?"));
+    // By default the report designer opens on the template's path.
+    CollegamentiStampaSu().ModificaReport = f.Prima.ModificaReport;
+    QFile::remove(f.Stampa.XDEFFiles.Report);
+    QString titolo;
+    AlModale<TFDesignerReport>([&](TFDesignerReport *d) {
+        titolo = d->windowTitle();
+        d->reject();
+    });
+    f.Stampa.ModificaStampa();
+    EXPECT_TRUE(titolo.endsWith(QStringLiteral(" [Modifica report]"))) << titolo.toStdString();
     // Without a template path: the information.
     f.Stampa.XDEFFiles.Report.clear();
     f.Stampa.ModificaStampa();

@@ -33,8 +33,8 @@ struct TCollegamentiStampaSu {
     std::function<bool(const TDocumentoReport &, const TOpzioniStampante &, bool conDialogo, QWidget *)> Stampa;
     // Shows a report archive in the preview (by default MostraArchivioReport).
     std::function<void(QWidget *, const QString &archivio)> MostraArchivio;
-    // Opens the designer on the report, saving the customised layout to the template path; unset,
-    // "Modifica stampa" tells that the designer is not available.
+    // Opens the designer on the report, saving the customised layout to the template path (by
+    // default the report designer, ModificaReport).
     std::function<void(QWidget *, TReport &, const QString &modello, const QList<TPipelineReport *> &,
                        const std::function<void(TGeneratoreReport &)> &)>
         ModificaReport;

@@ -7,6 +7,7 @@
 #include "data/utente_corrente.h"
 #include "platform/cartelle_speciali.h"
 #include "platform/stampa_raw.h"
+#include "reports/designer/designer_report.h"
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/pipeline_report.h"
@@ -122,6 +123,11 @@ TCollegamentiStampaSu &CollegamentiStampaSu()
             return StampaSuStampante(doc, o, conDialogo, padre, annulla.Progresso());
         };
         d.MostraArchivio = [](QWidget *owner, const QString &archivio) { MostraArchivioReport(owner, archivio); };
+        d.ModificaReport = [](QWidget *owner, TReport &report, const QString &modello,
+                              const QList<TPipelineReport *> &pipeline,
+                              const std::function<void(TGeneratoreReport &)> &prepara) {
+            ModificaReport(owner, report, modello, TDatiDesigner{pipeline, prepara});
+        };
         return d;
     }();
     return c;
