@@ -18,6 +18,7 @@
 #include "reports/printing/stampa_su_dialogo.h"
 #include "reports/printing/uscita_aghi.h"
 #include "reports/esempio_report.h"
+#include "ui/controls/griglia.h"
 #include "attesa.h"
 #include "ui_scriptata.h"
 
@@ -515,4 +516,49 @@ TEST(StampaSu, SoliDatiDallaPipelineDelReport)
     });
     f.Stampa.Esegui(false, false);
     EXPECT_FALSE(QFile::exists(xml));
+}
+
+TEST(StampaSu, StampaConDialogoSullaStampanteSceltaEFileSystemSpento)
+{
+    UiScriptata ui;
+    FormProva f;
+    AlDialogo([&](TfXStampaSu *d) {
+        QTest::mouseClick(d->Pulsante(tsStampa), Qt::LeftButton);
+        QListWidget *l = d->ListaStampanti();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    f.Stampa.Esegui(false, false);
+    // The printer chosen becomes the current one, and the print dialog is asked for.
+    ASSERT_EQ(f.Stampe.size(), 1);
+    EXPECT_TRUE(f.Stampe.at(0).startsWith(QStringLiteral("PDF|1|")));
+    EXPECT_EQ(StampanteCorrente(), QStringLiteral("PDF"));
+
+    // The file-system functions off: exports are refused with a notice, the dialog stays.
+    FileSystemAbilitato = false;
+    bool aperto = false;
+    AlDialogo([&](TfXStampaSu *d) {
+        EXPECT_FALSE(d->AzioneSalvaQuery()->isEnabled());
+        QTest::mouseClick(d->Pulsante(tsPDF), Qt::LeftButton);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+        aperto = d->isVisible();
+        d->reject();
+    });
+    f.Stampa.Esegui(false, false);
+    FileSystemAbilitato = true;
+    EXPECT_TRUE(aperto);
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    EXPECT_TRUE(ui.Messaggi.at(0).testo.startsWith(QStringLiteral("Le funzioni di accesso ai file sono disabilitate")));
+
+    // The owner's Word export replaces the library's.
+    int word = 0;
+    f.Stampa.OnWinWordExport = [&] { ++word; };
+    AlDialogo([&](TfXStampaSu *d) {
+        QTest::mouseClick(d->Intestazione(TGruppoStampaSu::Esporta), Qt::LeftButton);
+        EXPECT_TRUE(d->Pulsante(tsWord)->isChecked());
+        EXPECT_EQ(d->PaginaMostrata(), TPaginaStampaSu::Vuota);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    f.Stampa.Esegui(false, false);
+    EXPECT_EQ(word, 1);
 }

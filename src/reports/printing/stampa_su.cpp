@@ -106,6 +106,17 @@ TXRbExportType TipoEsportazione(int codice)
     }
 }
 
+// The export devices are read once per process, by whichever needs them first (a module is often
+// made before the login database is open: not at its creation). A failure is shown, not retried.
+void PreparaDispositivi()
+{
+    try {
+        TXPrintDevices::Crea().Initialize();
+    } catch (const std::exception &e) {
+        MostraErrore(QString::fromUtf8(e.what()));
+    }
+}
+
 bool Dispositivo(TXRbExportType tipo)
 {
     TXPrintDevices *d = TXPrintDevices::Istanza();
@@ -151,12 +162,7 @@ void TXVirtualStampaArchDoc::EseguiArchiviazione(const QString &)
 TStatoSceltaStampa::TStatoSceltaStampa() : FModello(std::make_unique<TModelloSceltaStampa>()) {}
 TStatoSceltaStampa::~TStatoSceltaStampa() = default;
 
-TXStampaSu::TXStampaSu(QObject *owner) : QObject(owner)
-{
-    // The first print component sets up the process's export devices.
-    if (!TXPrintDevices::Istanza())
-        TXPrintDevices::Crea();
-}
+TXStampaSu::TXStampaSu(QObject *owner) : QObject(owner) {}
 
 TXStampaSu::~TXStampaSu() = default;
 
@@ -245,6 +251,7 @@ void TXStampaSu::ArchivioERiproduzione()
 
 void TXStampaSu::PreparaScelta(TStatoSceltaStampa &s, bool anteprima) const
 {
+    PreparaDispositivi();
     TCondizioniSceltaStampa c;
     c.Tipi = TipiStampa;
     c.Aghi = FAghi;
@@ -366,9 +373,8 @@ bool TXStampaSu::EseguiReport(TStatoSceltaStampa &s)
         return true;
     }
 
+    PreparaDispositivi();
     TXPrintDevices *dispositivi = TXPrintDevices::Istanza();
-    if (!dispositivi)
-        throw EXError(QStringLiteral("Il \"Print Devices\" non è stato inizializzato"));
     if (codice == tsEMail) {
         TFileTemporaneo pdf{NuovoFileTemporaneo(QStringLiteral("rpt"))};
         auto g = CreaGeneratore();
