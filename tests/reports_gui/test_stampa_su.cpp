@@ -187,6 +187,24 @@ TEST(StampaSu, CartellaMancanteCreataSuSiTenutaSuNo)
     EXPECT_EQ(ui.Domande.at(0).testo, QStringLiteral("La cartella specificata non esiste. Si desidera crearla?"));
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(ui.FileAperti.isEmpty());
+
+    // A folder that cannot be made (a file stands in its path): told, the dialog stays.
+    QFile intralcio(f.Dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(intralcio.open(QIODevice::WriteOnly));
+    intralcio.close();
+    bool aperto = false;
+    AlDialogo([&](TfXStampaSu *d) {
+        QTest::mouseClick(d->Pulsante(tsPDF), Qt::LeftButton);
+        ScriviNomeFile(d, f.Dir.filePath(QStringLiteral("file/sotto/x.pdf")));
+        ui.Rispondi(TRispostaUi::Si);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+        aperto = d->isVisible();
+        d->reject();
+    });
+    f.Stampa.Esegui(false, false);
+    EXPECT_TRUE(aperto);
+    ASSERT_FALSE(ui.Messaggi.isEmpty());
+    EXPECT_TRUE(ui.Messaggi.last().testo.startsWith(QStringLiteral("Impossibile creare la cartella"))) << ui.Messaggi.last().testo.toStdString();
 }
 
 TEST(StampaSu, StampaDirettaSenzaDialogoEAnteprimaAncheConStampaDiretta)
@@ -416,6 +434,21 @@ TEST(StampaSu, ErroriDelModoCarattere)
     EXPECT_EQ(uscite.at(1).Emulazione.SetGrassetto, QStringLiteral("1B45"));
     EXPECT_EQ(righe.value(0), QStringLiteral("Riga di prova"));
     EXPECT_TRUE(f.Stampa.FStampaDiretta);
+
+    // Through the dialog: the printers' kinds and the text file only; the file is the print's text.
+    f.Stampa.FStampaDiretta = false;
+    const QString txt = f.Dir.filePath(QStringLiteral("fattura.txt"));
+    AlDialogo([&](TfXStampaSu *d) {
+        EXPECT_FALSE(d->Pulsante(tsPDF)->isVisible());
+        QTest::mouseClick(d->Intestazione(TGruppoStampaSu::Esporta), Qt::LeftButton);
+        EXPECT_TRUE(d->Pulsante(tsTXT)->isChecked());
+        EXPECT_FALSE(d->Pulsante(tsXML)->isVisible());
+        ScriviNomeFile(d, txt);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+    });
+    EXPECT_EQ(errore(false), QString());
+    EXPECT_EQ(LeggiRigheTesto(txt).value(0), QStringLiteral("Riga di prova"));
+    EXPECT_EQ(ui.FileAperti, QStringList{txt});
 }
 
 TEST(StampaSu, EMailDelPdfConAllegatiEDestinatari)
