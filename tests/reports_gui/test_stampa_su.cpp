@@ -156,6 +156,9 @@ TEST(StampaSu, DialogoAcrobatScriveIlPdf)
     f.Stampa.Esegui(false, false);
     EXPECT_TRUE(visto);
     EXPECT_TRUE(TestoPdf(pdf).contains(QStringLiteral("Elenco dei clienti"))) << TestoPdf(pdf).toStdString();
+    // Kept for a look when asked (KP7_PDF_STAMPA_SU names the copy).
+    if (const QString copia = qEnvironmentVariable("KP7_PDF_STAMPA_SU"); !copia.isEmpty())
+        QFile::copy(pdf, copia);
     // The file is opened at the end.
     EXPECT_EQ(ui.FileAperti, QStringList{pdf});
 }
