@@ -188,7 +188,12 @@ TEST(EsportazioneDati, UnFoglioCheNonSiScriveLasciaQuelloDiPrima)
     // A folder in place of the file: the export fails with its reason and removes nothing.
     const QString file = dir.filePath(QStringLiteral("occupato.xlsx"));
     ASSERT_TRUE(QDir().mkpath(file + QStringLiteral("/dentro")));
-    EXPECT_THROW(EsportaDatiReport(o.ds, file, 6), EXError);
+    try {
+        EsportaDatiReport(o.ds, file, 6);
+        ADD_FAILURE() << "written over a folder";
+    } catch (const EXError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Errore in esportazione stampa: "))) << e.Message().toStdString();
+    }
     EXPECT_TRUE(QFileInfo(file + QStringLiteral("/dentro")).isDir());
     // No work file is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);

@@ -43,7 +43,8 @@ bool IsMemo(TFieldType t) { return t == ftMemo || t == ftWideMemo; }
 
 [[noreturn]] void Errore(const QString &file, const QString &motivo)
 {
-    throw EXError(QStringLiteral("Impossibile scrivere il file '%1': %2").arg(QDir::toNativeSeparators(file), motivo));
+    throw EXError(QStringLiteral("Errore in esportazione stampa: impossibile scrivere il file '%1': %2")
+                      .arg(QDir::toNativeSeparators(file), motivo));
 }
 
 // The dataset opened when closed, walked with its controls off, and put back as it was.

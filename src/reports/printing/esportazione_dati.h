@@ -27,7 +27,8 @@ QString IntestazioneEsportazioneDati(const QString &nomeCampo);
 // value becomes a single quote; for the workbook a memo's value loses its carriage returns and is
 // kept in one cell. A workbook refused by its limits raises or goes to text (see the constants);
 // `informa` gets the notice then. The file is written beside the target and put in its place at
-// the end: a failed export keeps the file there was. Raises EXError with the reason.
+// the end: a failed export keeps the file there was. Raises EXError: the limit's message, or
+// "Errore in esportazione stampa: " and the reason the file could not be written.
 // Answers the file written (the ".txt" one when the lines were too many for a workbook).
 QString EsportaDatiReport(TDataSet &dataset, const QString &file, int codice,
                        const std::function<void(const QString &)> &informa = {});

@@ -338,12 +338,8 @@ bool TXStampaSu::EseguiReport(TStatoSceltaStampa &s)
             OnExportDati(this, dataset);
         if (!dataset)
             return true;
-        QString scritto;
-        try {
-            scritto = EsportaDatiReport(*dataset, file, codice, [](const QString &t) { MostraInformazione(t); });
-        } catch (const EXError &e) {
-            throw EXError(QStringLiteral("Errore in esportazione stampa: ") + e.Message());
-        }
+        const QString scritto =
+            EsportaDatiReport(*dataset, file, codice, [](const QString &t) { MostraInformazione(t); });
         if (s.Visualizza)
             MostraFile(scritto, false);
         return true;
