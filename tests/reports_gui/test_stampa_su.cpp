@@ -275,6 +275,8 @@ TEST(StampaSu, ArchiviazioneRiceveLArchivioPoiRimosso)
     FormProva f;
     Archivio a;
     f.Stampa.FStampaArchDoc = &a;
+    // Archiving needs no printer: a computer without any archives all the same.
+    CollegamentiStampaSu().ElencoStampanti = [] { return QStringList(); };
     f.Stampa.Esegui(false, false);
     EXPECT_GT(a.Dimensione, 0);
     EXPECT_FALSE(QFile::exists(a.File));

@@ -217,7 +217,8 @@ void TXStampaSu::Esegui(bool Anteprima, bool AnteprimaDEF)
         MostraScelta(AnteprimaDEF);
         return;
     }
-    if (!SelezionaStampanteCorrente(Anteprima && !archivia))
+    // The screen and the archive need no printer: a computer without any still previews and archives.
+    if (!SelezionaStampanteCorrente(Anteprima || archivia))
         throw EXError(kStampanteNonValida);
     TFlagTemporaneo diretta(FStampaDiretta, Anteprima ? false : FStampaDiretta);
     ArchivioERiproduzione();
