@@ -295,6 +295,8 @@ struct Immagine {
 };
 
 void Documento(QPainter &p);
+void Busta(QPainter &p);
+void TreLinee(QPainter &p);
 
 const Immagine Pulsanti[] = {
     {"Vari/Annulla", Annulla},       {"Vari/Calendario", Calendario}, {"Vari/Elenco", Elenco},
@@ -304,6 +306,11 @@ const Immagine Pulsanti[] = {
     {"Ricerca/Applica", Imbuto},     {"Ricerca/Rimuovi", ImbutoVia},  {"Ricerca/Apri", Elenco},
     {"Ricerca/Modifica", Modifica},  {"Misc/Su", Su},                {"Misc/Giu", Giu},
     {"Altri/Note", Documento},
+    // The output choice "Stampa...".
+    {"StampaSu/Anteprima", Anteprima}, {"StampaSu/StampaDef", Stampante}, {"StampaSu/Stampa", Stampante},
+    {"StampaSu/EMail", Busta},         {"StampaSu/PDF", Documento},       {"StampaSu/Word", Documento},
+    {"StampaSu/Excel", Griglia},       {"StampaSu/Html", Bussola},        {"StampaSu/Txt", TreLinee},
+    {"StampaSu/Xml", Elenco},
 };
 
 const Immagine BarraPrincipale[] = {

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QWidget;
 class TDataSet;
@@ -73,6 +74,27 @@ public:
     virtual void EseguiArchiviazione(const QString &NomeFileRaf);
 };
 
+class TModelloSceltaStampa;
+
+// What the output choice holds while it is open: its buttons' model, the printers and the one
+// selected, the e-mail page and the file page. The dialog shows it; the execution reads it.
+struct TStatoSceltaStampa {
+    TStatoSceltaStampa();
+    ~TStatoSceltaStampa();
+    TModelloSceltaStampa &Modello() { return *FModello; }
+    const TModelloSceltaStampa &Modello() const { return *FModello; }
+
+    QStringList Stampanti;
+    int Stampante = -1;  // index in Stampanti; -1 when none is selected
+    QString StampanteScelta() const { return Stampante >= 0 && Stampante < Stampanti.size() ? Stampanti.at(Stampante) : QString(); }
+    QString A, CC, Oggetto, Messaggio;
+    bool ConfermaLettura = false;
+    bool Visualizza = true;  // open the file when the export is done
+
+private:
+    std::unique_ptr<TModelloSceltaStampa> FModello;
+};
+
 class TXStampaSu : public QObject {
 public:
     explicit TXStampaSu(QObject *owner = nullptr);
@@ -130,4 +152,24 @@ public:
     // preselects "Anteprima" in the dialog. Errors (EXError, ERBException) reach the caller;
     // FStampaDiretta is as before when the call ends.
     void Esegui(bool Anteprima, bool AnteprimaDEF);
+
+    // The output choice prepared for this report: buttons, printers, e-mail page, file name.
+    void PreparaScelta(TStatoSceltaStampa &s, bool anteprima) const;
+    // "&Ok" of the choice: the chosen output, in report or character mode. False when the user
+    // abandoned it (the dialog then stays open); errors raise.
+    bool EseguiScelta(TStatoSceltaStampa &s);
+    // "Modifica stampa": the designer on the report's template (administrators only).
+    void ModificaStampa();
+    // "Salva query": the XSQL of the report owner's queries written to the query-override file
+    // (administrators only).
+    void SalvaQuery();
+
+private:
+    bool EseguiReport(TStatoSceltaStampa &s);
+    bool EseguiAghi(TStatoSceltaStampa &s);
+    void MostraScelta(bool anteprima);
+    void ArchivioERiproduzione();
+    std::unique_ptr<TGeneratoreReport> CreaGeneratore();
+    bool SelezionaStampanteCorrente(bool perSchermo);
+    void InviaEmail(const QString &filePdf, const TStatoSceltaStampa &s);
 };
