@@ -38,8 +38,8 @@ struct TCollegamentiStampaSu {
     std::function<void(QWidget *, TReport &, const QString &modello, const QList<TPipelineReport *> &,
                        const std::function<void(TGeneratoreReport &)> &)>
         ModificaReport;
-    // Sends the e-mail through the user's sender; false with the sender's last error. Unset, the
-    // e-mail fails with a message saying so.
+    // Sends the e-mail through the sender made from the user's settings; false with the sender's
+    // last error. Unset, the e-mail fails with a message saying so.
     std::function<bool(const TEmailReport &, QString &errore)> InviaEmail;
 };
 

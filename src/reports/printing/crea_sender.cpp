@@ -38,15 +38,18 @@ TXMessageEmailMapiSenderFactory::CreateSender(const TXMessageEmailMapiConfigFact
     return r;
 }
 
+bool SpedisciEmail(TXCustomMessageEmailSender &sender)
+{
+    if (auto *mapi = dynamic_cast<TXMessageEmailMapiSender *>(&sender))
+        return mapi->SendFromInterface();
+    if (auto *ole = dynamic_cast<TXMessageEmailOleSender *>(&sender))
+        return ole->SendFromInterface();
+    return sender.Send();
+}
+
 bool InviaEmail(TXCustomMessageEmailSender &sender)
 {
-    bool inviato;
-    if (auto *mapi = dynamic_cast<TXMessageEmailMapiSender *>(&sender))
-        inviato = mapi->SendFromInterface();
-    else if (auto *ole = dynamic_cast<TXMessageEmailOleSender *>(&sender))
-        inviato = ole->SendFromInterface();
-    else
-        inviato = sender.Send();
+    const bool inviato = SpedisciEmail(sender);
     if (!inviato)
         Ui().Messaggio(QStringLiteral("Errore durante l'invio della email: %1").arg(sender.LastError()),
                        TTipoMessaggio::Avviso);

@@ -17,6 +17,9 @@ public:
     static std::unique_ptr<TXCustomMessageEmailSender> CreateSender(const TXMessageEmailMapiConfigFactory &config);
 };
 
-// Sends the message the way its kind does (the desktop's mail program or SMTP); a failure is shown
-// as "Errore durante l'invio della email: " and the sender's last error, and answers false.
+// Sends the message the way its kind does (the desktop's mail program or SMTP); false when it did not
+// leave, the reason in the sender's LastError.
+bool SpedisciEmail(TXCustomMessageEmailSender &sender);
+
+// The same, a failure shown as "Errore durante l'invio della email: " and the sender's last error.
 bool InviaEmail(TXCustomMessageEmailSender &sender);

@@ -8,6 +8,7 @@
 #include "platform/cartelle_speciali.h"
 #include "platform/stampa_raw.h"
 #include "reports/designer/designer_report.h"
+#include "reports/printing/crea_sender.h"
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/pipeline_report.h"
@@ -138,6 +139,22 @@ TCollegamentiStampaSu &CollegamentiStampaSu()
                               const QList<TPipelineReport *> &pipeline,
                               const std::function<void(TGeneratoreReport &)> &prepara) {
             ModificaReport(owner, report, modello, TDatiDesigner{pipeline, prepara});
+        };
+        d.InviaEmail = [](const TEmailReport &e, QString &errore) {
+            auto sender = TXMessageEmailMapiSenderFactory::CreateSender();
+            for (const QString &a : e.A)
+                sender->A().Add(a);
+            for (const QString &c : e.CC)
+                sender->CC().Add(c);
+            for (const QString &f : e.Allegati)
+                sender->Allegati().Add(f);
+            sender->SetOggetto(e.Oggetto);
+            sender->SetMessaggio(e.Messaggio);
+            sender->SetConfermaLettura(e.ConfermaLettura);
+            if (SpedisciEmail(*sender))
+                return true;
+            errore = sender->LastError();
+            return false;
         };
         return d;
     }();
