@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "platform/cartelle_speciali.h"
 #include "platform/scanner_sane.h"
+#include "sane_prova.h"
 #include "ui_scriptata.h"
 
 #include <QBuffer>
@@ -16,34 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// SANE reads its configuration from SANE_CONFIG_DIR, taken once per process: one folder of the
-// tests' own, whose dll.conf names the backends (the "test" backend's virtual scanners, or none)
-// and whose test.conf sets that backend's defaults, rewritten by each test.
-class ConfigSane {
-public:
-    explicit ConfigSane(const QByteArray &backend, const QByteArray &opzioniTest = QByteArray())
-    {
-        static QTemporaryDir dir;
-        FDir = &dir;
-        ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
-        qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());
-        qunsetenv("SANE_DEFAULT_DEVICE");
-        Scrivi(QStringLiteral("dll.conf"), backend + '\n');
-        Scrivi(QStringLiteral("test.conf"), "number_of_devices 1\nmode Gray\ndepth 8\n"
-                                            "test-picture \"Color pattern\"\nbr_x 40.0\nbr_y 30.0\n" +
-                                                opzioniTest);
-    }
-
-private:
-    void Scrivi(const QString &nome, const QByteArray &testo)
-    {
-        QFile f(FDir->filePath(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(testo);
-    }
-    QTemporaryDir *FDir;
-};
 
 // What the scans left in the private temporary folder.
 QStringList ResiduiScansione()
@@ -65,6 +38,7 @@ TEST(ScansioneSane, SenzaDispositiviLoScannerNonEDisponibile)
 {
     UiScriptata ui;
     ConfigSane sane("");
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
     EXPECT_FALSE(ScannerSanePresente());
     TXFileScanEngine engine;
     EXPECT_FALSE(engine.ScannerDisponibile());
@@ -85,6 +59,7 @@ TEST(ScansioneSane, TiffDellaPrimaPaginaEPdfDiTutte)
 {
     UiScriptata ui;
     ConfigSane sane("test");
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
     const QStringList residui = ResiduiScansione();
     TXFileScanEngine engine;
     ASSERT_TRUE(engine.ScannerDisponibile());
@@ -133,6 +108,7 @@ TEST(ScansioneSane, AnnullataRispondeFalsoSenzaLasciareFile)
     UiScriptata ui;
     // One byte at a time, each after a pause: the scan would take hours.
     ConfigSane sane("test", "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n");
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
     const QStringList residui = ResiduiScansione();
     bool annullata = false;
     ImpostaAttesaScansione([&](QProcess *lavoro, const std::function<void()> &annulla) {
@@ -165,6 +141,7 @@ TEST(ScansioneSane, ErroreDelloScannerNelMessaggio)
 {
     UiScriptata ui;
     ConfigSane sane("test", "read-status-code \"SANE_STATUS_JAMMED\"\n");
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
     TXFileScanEngine engine;
     QBuffer b;
     b.open(QIODevice::ReadWrite);

@@ -1,9 +1,12 @@
 #include "reports/archiving/dlg_acquisizione.h"
 
 #include "context/dmi_base.h"
+#include "reports/archiving/scansione_documenti.h"
+#include "sane_prova.h"
 #include "ui_scriptata.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,4 +133,38 @@ TEST(DlgAcquisizione, SceltaTipoAcquisizioneSecondoLaChiusura)
         EXPECT_EQ(file, QString::fromUtf8(c.file));
     }
     BARCConfig = prima;
+}
+
+// The wait of a real scan: "Annulla" in the waiting window stops it, and the scan answers false.
+TEST(DlgAcquisizione, AttesaDellaScansioneAnnullata)
+{
+    UiScriptata ui;
+    // One byte at a time, each after a pause: only "Annulla" ends it.
+    ConfigSane sane("test", "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n");
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    bool premuto = false;
+    std::function<void()> premi = [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        auto *annulla = w ? w->findChild<QPushButton *>(QStringLiteral("btAnnulla")) : nullptr;
+        if (!annulla) {
+            QTimer::singleShot(20, premi);
+            return;
+        }
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Acquisizione documento"));
+        QTest::mouseClick(annulla, Qt::LeftButton);
+        EXPECT_FALSE(annulla->isEnabled());
+        // Closing by the border while it stops changes nothing.
+        w->close();
+        premuto = true;
+    };
+    QTimer::singleShot(200, premi);
+    TXFileScanEngine engine;
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    QString nome;
+    EXPECT_FALSE(engine.ScanDocumento(&b, nome, true));
+    EXPECT_TRUE(premuto);
+    EXPECT_TRUE(nome.isEmpty());
+    EXPECT_TRUE(b.data().isEmpty());
+    EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
