@@ -1,7 +1,6 @@
 #include "reports/archiving/scansione_documenti.h"
 
 #include "base/errori.h"
-#include "platform/cartelle_speciali.h"
 #include "platform/scanner_sane.h"
 #include "sane_prova.h"
 #include "ui_scriptata.h"
@@ -18,11 +17,28 @@
 
 namespace {
 
-// What the scans left in the private temporary folder.
-QStringList ResiduiScansione()
-{
-    return QDir(CartelleSpeciali().Temp()).entryList({QStringLiteral("kp7scan-*")}, QDir::AllEntries | QDir::NoDotAndDotDot);
-}
+// A private runtime folder of the test's own for the scans' temporary files: what is left there
+// is this test's alone, whatever other test processes scan meanwhile.
+class RuntimePrivato {
+public:
+    RuntimePrivato() : FPrima(qgetenv("XDG_RUNTIME_DIR")), FAveva(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_RUNTIME_DIR", FDir.path().toLocal8Bit());
+    }
+    ~RuntimePrivato()
+    {
+        if (FAveva)
+            qputenv("XDG_RUNTIME_DIR", FPrima);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QStringList Residui() const { return QDir(FDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+private:
+    QTemporaryDir FDir;
+    QByteArray FPrima;
+    bool FAveva;
+};
 
 int PaginePdf(const QByteArray &pdf)
 {
@@ -60,7 +76,7 @@ TEST(ScansioneSane, TiffDellaPrimaPaginaEPdfDiTutte)
     UiScriptata ui;
     ConfigSane sane("test");
     ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
-    const QStringList residui = ResiduiScansione();
+    RuntimePrivato runtime;
     TXFileScanEngine engine;
     ASSERT_TRUE(engine.ScannerDisponibile());
 
@@ -99,7 +115,7 @@ TEST(ScansioneSane, TiffDellaPrimaPaginaEPdfDiTutte)
     ASSERT_TRUE(engineAdf.ScanDocumento(&tiff, nome, false));
     EXPECT_FALSE(QImage::fromData(tiff.data(), "TIFF").isNull());
 
-    EXPECT_EQ(ResiduiScansione(), residui);
+    EXPECT_TRUE(runtime.Residui().isEmpty()) << runtime.Residui().join(' ').toStdString();
     EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
 
@@ -109,7 +125,7 @@ TEST(ScansioneSane, AnnullataRispondeFalsoSenzaLasciareFile)
     // One byte at a time, each after a pause: the scan would take hours.
     ConfigSane sane("test", "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n");
     ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
-    const QStringList residui = ResiduiScansione();
+    RuntimePrivato runtime;
     bool annullata = false;
     ImpostaAttesaScansione([&](QProcess *lavoro, const std::function<void()> &annulla) {
         EXPECT_FALSE(lavoro->waitForFinished(300));
@@ -133,7 +149,7 @@ TEST(ScansioneSane, AnnullataRispondeFalsoSenzaLasciareFile)
     EXPECT_FALSE(risposta);
     EXPECT_EQ(nome, QStringLiteral("invariato"));
     EXPECT_EQ(b.data(), QByteArray("resta"));
-    EXPECT_EQ(ResiduiScansione(), residui);
+    EXPECT_TRUE(runtime.Residui().isEmpty()) << runtime.Residui().join(' ').toStdString();
     EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
 
@@ -179,7 +195,7 @@ TEST(ScansioneContratto, RisposteDellIngresso)
         {"errore", false, "carta inceppata", "OK", true, false, "prima", "prima",
          "Errore in scansione documento: carta inceppata"},
     };
-    const QStringList residui = ResiduiScansione();
+    RuntimePrivato runtime;
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         QStringList scritti;
@@ -224,7 +240,7 @@ TEST(ScansioneContratto, RisposteDellIngresso)
         for (const QString &f : scritti)
             EXPECT_FALSE(QFile::exists(f)) << f.toStdString();
     }
-    EXPECT_EQ(ResiduiScansione(), residui);
+    EXPECT_TRUE(runtime.Residui().isEmpty()) << runtime.Residui().join(' ').toStdString();
 }
 
 TEST(ScansioneContratto, ErroreDellAccessoAvvisatoUnaVoltaSola)
