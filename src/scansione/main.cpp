@@ -3,6 +3,8 @@
 // waiting on the backend's threads.
 //
 //   KP7LirraScan [--dispositivo NOME] [--sorgente NOME] [--dpi N]
+//   KP7LirraScan --disponibile    "1" when SANE starts and lists a device, "0" when it lists none,
+//                                 "E" and the reason when SANE does not start
 
 #include "base/errori.h"
 #include "platform/scanner_sane.h"
@@ -42,6 +44,12 @@ void Scrivi(const QByteArray &d)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--disponibile") == 0) {
+        QString errore;
+        const bool presente = ScannerSanePresente(&errore);
+        Scrivi(presente ? QByteArray("1") : errore.isEmpty() ? QByteArray("0") : "E" + errore.toUtf8());
+        ::_exit(0);
+    }
     TOpzioniScansione opzioni;
     for (int i = 1; i + 1 < argc; i += 2) {
         const QString valore = QString::fromLocal8Bit(argv[i + 1]);

@@ -69,6 +69,16 @@ TEST(ScansioneSane, SenzaDispositiviLoScannerNonEDisponibile)
     }
     // No device is no fault of the scanner access: nothing to warn about.
     EXPECT_TRUE(ui.Messaggi.isEmpty());
+
+    // Without the scanning program scanning is unavailable too, and the user is told why, once.
+    ImpostaProgrammaScansione(QStringLiteral("/cartella/inesistente/KP7LirraScan"));
+    TXFileScanEngine senzaProgramma;
+    EXPECT_FALSE(senzaProgramma.ScannerDisponibile());
+    EXPECT_FALSE(senzaProgramma.ScannerDisponibile());
+    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    EXPECT_TRUE(ui.Messaggi.at(0).testo.startsWith(
+        QStringLiteral("Impossibile avviare il programma di scansione /cartella/inesistente/KP7LirraScan")));
 }
 
 TEST(ScansioneSane, TiffDellaPrimaPaginaEPdfDiTutte)

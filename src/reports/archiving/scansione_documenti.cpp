@@ -151,15 +151,19 @@ QString &ProgrammaImpostato()
     return p;
 }
 
+QString ProgrammaScansione()
+{
+    return ProgrammaImpostato().isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/KP7LirraScan")
+                                          : ProgrammaImpostato();
+}
+
 bool ScansioneSane(const TOpzioniScansione &opzioni, const QString &Testo, QString &buf, int bufsize, bool FlPdf)
 {
     buf.clear();
     const auto rispondi = [&](const QString &t) { buf = t.left(std::max(bufsize - 1, 0)); };
 
     QProcess lavoro;
-    lavoro.setProgram(ProgrammaImpostato().isEmpty()
-                          ? QCoreApplication::applicationDirPath() + QStringLiteral("/KP7LirraScan")
-                          : ProgrammaImpostato());
+    lavoro.setProgram(ProgrammaScansione());
     QStringList argomenti{QStringLiteral("--dpi"), QString::number(opzioni.Dpi)};
     if (!opzioni.Dispositivo.isEmpty())
         argomenti << QStringLiteral("--dispositivo") << opzioni.Dispositivo;
@@ -306,7 +310,32 @@ bool FSScanDocumentoSane(const QString &Testo, QString &buf, int bufsize, bool F
 
 TXInterfacciaScanner InterfacciaScannerSane()
 {
-    return {[](QString &errore) { return ScannerSanePresente(&errore); }, &FSScanDocumentoSane};
+    // Asked of the scanning process too: looking for devices loads the backends, and some start
+    // threads of their own.
+    const auto disponibile = [](QString &errore) {
+        QProcess p;
+        p.setProgram(ProgrammaScansione());
+        p.setArguments({QStringLiteral("--disponibile")});
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QIODevice::ReadOnly);
+        if (!p.waitForStarted(10000)) {
+            errore = QStringLiteral("Impossibile avviare il programma di scansione %1: %2").arg(p.program(), p.errorString());
+            return false;
+        }
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished(-1);
+            errore = QStringLiteral("Il programma di scansione non risponde.");
+            return false;
+        }
+        const QByteArray r = p.readAllStandardOutput();
+        if (r.startsWith('E'))
+            errore = QString::fromUtf8(r.mid(1));
+        else if (r != "1" && r != "0")
+            errore = QStringLiteral("Il programma di scansione si è interrotto senza concludere.");
+        return r == "1";
+    };
+    return {disponibile, &FSScanDocumentoSane};
 }
 
 TXFSScanDocumento FSScanDocumentoSaneCon(const TOpzioniScansione &opzioni)

@@ -27,7 +27,8 @@ struct TXInterfacciaScanner {
     TXFSScanDocumento ScanDocumento;
 };
 
-// The program's scanner: SANE, and the entry below.
+// The program's scanner: SANE through KP7LirraScan, asked whether a device is there (a program
+// that cannot be started is the error) and to scan.
 TXInterfacciaScanner InterfacciaScannerSane();
 
 // The program's scanning entry: the pages acquired by KP7LirraScan (beside the program) while the
