@@ -478,7 +478,8 @@ TEST(StampaSu, EMailDelPdfConAllegatiEDestinatari)
         AlDialogo([&](TfXStampaSu *d) {
             QTest::mouseClick(d->Pulsante(tsEMail), Qt::LeftButton);
             EXPECT_EQ(d->PaginaMostrata(), TPaginaStampaSu::EMail);
-            EXPECT_TRUE(d->EditA()->hasFocus());
+            // The dialog gives the field its focus whether or not the platform has made the window active.
+            EXPECT_EQ(d->focusWidget(), d->EditA());
             EXPECT_FALSE(d->PulsanteA()->isEnabled());
             QTest::mouseClick(d->PulsanteCC(), Qt::LeftButton);
             EXPECT_EQ(d->EditCC()->text(), QStringLiteral("capo@esempio.it"));
