@@ -4,6 +4,7 @@
 #include "platform/programmi.h"
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/funzioni_report.h"
+#include "reports/printing/dlg_spool.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
 #include "shell/demo.h"
@@ -38,6 +39,7 @@ struct TFineProcesso {
         InstallaUiServices(nullptr);
         RimuoviFunzioniReport();
         RimuoviComponentiReport();
+        RimuoviSpoolStampe();
     }
 };
 }  // namespace
@@ -56,6 +58,8 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     // holds the components a template may name.
     RegistraFunzioniReport();
     RegistraComponentiReport();
+    // The previews' "&Apri..." and "&Salva con nome..." go through the print spool.
+    InstallaSpoolStampe();
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();
