@@ -5,6 +5,7 @@
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/funzioni_report.h"
 #include "reports/printing/dlg_spool.h"
+#include "reports/printing/finestra_aghi.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
 #include "shell/demo.h"
@@ -40,6 +41,7 @@ struct TFineProcesso {
         RimuoviFunzioniReport();
         RimuoviComponentiReport();
         RimuoviSpoolStampe();
+        RimuoviFinestraAghi();
     }
 };
 }  // namespace
@@ -60,6 +62,8 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     RegistraComponentiReport();
     // The previews' "&Apri..." and "&Salva con nome..." go through the print spool.
     InstallaSpoolStampe();
+    // The character-mode engine's preview and the spool's saved character-mode prints.
+    InstallaFinestraAghi();
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();
