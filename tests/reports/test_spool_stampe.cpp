@@ -48,7 +48,6 @@ TEST(SpoolStampe, TipiEstensioniEFiltri)
                                                          "*.kpr);;Stampe aghi (*.kpa);;Tutti i files (*.*)"));
     EXPECT_EQ(FiltroAltreStampe(tsLaser), QStringLiteral("Stampe laser (*.raf);;Tutti i files (*.*)"));
     EXPECT_EQ(FiltroAltreStampe(tsAghi), QStringLiteral("Stampe aghi (*.kpa);;Tutti i files (*.*)"));
-    EXPECT_EQ(FileDefinizioneStampa(QStringLiteral("/s/Etichette.kpa")), QStringLiteral("/s/Etichette.kpD"));
 }
 
 // Each kind lists its own files, extensions in any case; ".kpr" keeps its extension, the definition

@@ -1,10 +1,14 @@
 #include "reports/printing/spool_stampe.h"
 
+#include "reports/printing/documento_aghi.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace {
 int TipoValido(int tipo) { return tipo == tsLaser || tipo == tsAghi ? tipo : tsTutte; }
@@ -54,13 +58,6 @@ QString NomeSpoolProposto(const QString &nome)
     return r;
 }
 
-QString FileDefinizioneStampa(const QString &fileStampa)
-{
-    if (fileStampa.isEmpty())
-        return {};
-    return fileStampa.chopped(1) + QLatin1Char('D');
-}
-
 QList<TVoceSpool> ElencoSpool(const QString &cartella, int tipo)
 {
     QList<TVoceSpool> voci;
@@ -104,7 +101,7 @@ bool EliminaStampaSpool(const QString &fileStampa)
     if (!QFile::remove(fileStampa) && QFileInfo::exists(fileStampa))
         return false;
     if (QFileInfo(fileStampa).suffix().compare(QLatin1String("kpa"), Qt::CaseInsensitive) == 0) {
-        const QString definizione = FileDefinizioneStampa(fileStampa);
+        const QString definizione = TDefinizioneStampaAghi::NomeFile(fileStampa);
         if (QFileInfo::exists(definizione))
             QFile::remove(definizione);
     }

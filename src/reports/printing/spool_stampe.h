@@ -23,9 +23,6 @@ bool NomeSpoolValido(const QString &nome);
 // The proposed name with every refused character turned into "_".
 QString NomeSpoolProposto(const QString &nome);
 
-// The definition file of a character-mode print: the path with its last character turned into "D".
-QString FileDefinizioneStampa(const QString &fileStampa);
-
 struct TVoceSpool {
     QString Didascalia;  // the name shown: without extension for ".raf" and ".kpa", whole otherwise
     QString Tipo;        // "Laser" or "Aghi"
