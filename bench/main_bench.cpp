@@ -72,6 +72,8 @@ const TCoppia Coppie[] = {
     {".xlsx di 1.000 pagine: esportazione / ciclo TFoglioXlsx sulle stesse stringhe", "BM_Esporta_Xlsx", 1.5},
     {"pacchetto XML di 100.000 righe: TXMLDataset / QXmlStreamWriter", "BM_PacchettoXml", 1.5},
     {"anteprima, pagina 500 di 1.000: voltare pagina / i suoi testi disegnati", "BM_Anteprima_Pagina500", 1.2},
+    {"stampa ad aghi di 10.000 pagine, ultima pagina nella finestra: anteprima / lettura e decodifica delle righe",
+     "BM_Aghi_AperturaUltimaPagina", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
