@@ -212,6 +212,11 @@ void TfXDlgSpool::Prepara(int tipoStampa, int tipo, const QString &nome, const Q
     edNomeFile->setText(nome);
     btPrivate->setChecked(true);
     RiempiLista();
+    // Saving starts from the name, opening from the list.
+    if (tipo == 0)
+        edNomeFile->setFocus();
+    else
+        Lista->setFocus();
 }
 
 void TfXDlgSpool::RiempiLista()
