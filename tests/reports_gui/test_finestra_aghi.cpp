@@ -1,8 +1,11 @@
 #include "reports/printing/dlg_spool.h"
 #include "reports/printing/finestra_aghi.h"
+#include "reports/printing/stampa_aghi.h"
 #include "stampante_raw_finta.h"
 #include "ui/spool.h"
 #include "ui_scriptata.h"
+
+#include "data/client_dataset.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,4 +300,50 @@ TEST_F(FinestraAghi, SalvaConNomeERiapri)
     EXPECT_TRUE(Stampante.Lavori[0].dati.startsWith("\x0F\x1b\x45P1 R1"));
     EXPECT_TRUE(Stampante.Lavori[0].dati.endsWith("\x1b\x40\x1b\x50\r\n"));
     EXPECT_EQ(Stampante.Lavori[0].dati.count("\r\n"), 8);
+}
+
+// The engine's preview goes to the window once it is installed: 150 rows at 72 a page show three
+// pages, the last one holding the last six rows; printing it all sends the 216 lines with the
+// engine's pitch sequences around them.
+TEST_F(FinestraAghi, DalMotoreAllaFinestra)
+{
+    InstallaFinestraAghi();
+    const QString rep = Dir.filePath(QStringLiteral("etichette.rep"));
+    {
+        QFile f(rep);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Generale]\r\nRighePagina=72\r\nInizioFont=3\r\nFineFont=1\r\n[Corpo]\r\nMaxTipiRiga=1\r\n"
+                "[Corpo.0]\r\nRighe=1\r\nRR00=|<G>*</G> %1\r\n[Corpo.Campi]\r\nRC1=Nome\r\n");
+    }
+    TXCustomClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("Nome"), ftWideString, 30);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Nome"))->SetAsVariant(QStringLiteral("Forlì"));
+    ds.Post();
+    Scelta = TSceltaStampaAghi{QStringLiteral("Aghi-Ufficio"), 0, 0};
+    SullaFinestra([](TfXAntepAghi *f) {
+        EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(f->lbPagina->text(), QStringLiteral("Pagina: 1 di 3"));
+        QTest::keyClick(f->Testo, Qt::Key_End);
+        const QStringList ultima = f->Testo->toPlainText().split(QLatin1Char('\n'));
+        ASSERT_EQ(ultima.size(), 72);
+        EXPECT_EQ(ultima[5], QStringLiteral("* Forlì"));
+        EXPECT_EQ(ultima[6], QString());
+        QTest::keyClick(f->Testo, Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    });
+    {
+        TXStampaAghi s;
+        s.DSRighe = &ds;
+        s.SetDescrittore(rep);
+        for (int i = 0; i < 150; ++i)
+            s.StampaRiga(0);
+        s.EseguiStampa(dsAnteprima, QString(), Emulazione());
+    }
+    RimuoviFinestraAghi();
+    ASSERT_EQ(Stampante.Lavori.size(), 1);
+    const QByteArray &dati = Stampante.Lavori[0].dati;
+    EXPECT_EQ(dati.count("\r\n"), 216);
+    EXPECT_TRUE(dati.startsWith("\x0F\x1b\x45*\x1b\x46 Forl\xEC\r\n"));
+    EXPECT_TRUE(dati.endsWith("\r\n\x1b\x40\x1b\x50\r\n"));
 }
