@@ -288,8 +288,21 @@ TEST_F(FinestraAghi, SalvaConNomeERiapri)
     ASSERT_TRUE(QFile::exists(file));
     ASSERT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("Copia.kpD"))));
 
+    // "&Apri" (Ctrl+F12) through the spool, character-mode prints only.
     TfXAntepAghi g;
-    g.CaricaStampaSalvata(file);
+    Attiva(&g);
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<TfXDlgSpool *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Apri"));
+        EXPECT_EQ(d->vvTipoStampa, int(tsAghi));
+        d->edNomeFile->setText(QStringLiteral("Copia"));
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    QTest::keyClick(&g, Qt::Key_F12, Qt::ControlModifier);
+    EXPECT_EQ(g.lbPagina->text(), QStringLiteral("Pagina: 1 di 2"));
     EXPECT_EQ(g.TotalePagine, 2);
     EXPECT_EQ(g.FRighe, 4);
     EXPECT_EQ(g.EEmulazione, Emulazione());
