@@ -308,11 +308,14 @@ TEST_F(FinestraAghi, SalvaConNomeERiapri)
     EXPECT_EQ(g.EEmulazione, Emulazione());
     EXPECT_EQ(g.FIFont, QByteArray("\x0F"));
     EXPECT_EQ(g.FFFont, QByteArray("\x1b\x40\x1b\x50"));
-    Scelta = TSceltaStampaAghi{QStringLiteral("Aghi-Ufficio"), 0, 0};
+    // Two copies asked in the dialog: the pages twice in one job, each with its sequences.
+    Scelta = TSceltaStampaAghi{QStringLiteral("Aghi-Ufficio"), 0, 0, 2};
     ASSERT_TRUE(g.Stampa());
-    EXPECT_TRUE(Stampante.Lavori[0].dati.startsWith("\x0F\x1b\x45P1 R1"));
-    EXPECT_TRUE(Stampante.Lavori[0].dati.endsWith("\x1b\x40\x1b\x50\r\n"));
-    EXPECT_EQ(Stampante.Lavori[0].dati.count("\r\n"), 8);
+    const QByteArray &dati = Stampante.Lavori[0].dati;
+    EXPECT_EQ(dati.count("\r\n"), 16);
+    EXPECT_EQ(dati.left(dati.size() / 2), dati.mid(dati.size() / 2));
+    EXPECT_TRUE(dati.startsWith("\x0F\x1b\x45P1 R1"));
+    EXPECT_TRUE(dati.endsWith("\x1b\x40\x1b\x50\r\n"));
 }
 
 // The engine's preview goes to the window once it is installed: 150 rows at 72 a page show three

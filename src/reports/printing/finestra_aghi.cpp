@@ -43,6 +43,8 @@ bool DialogoStampaPiattaforma(QWidget *owner, int totale, int corrente, TSceltaS
     if (dlg.exec() != QDialog::Accepted)
         return false;
     scelta.Stampante = stampante.printerName();
+    // The platform's dialog always shows the copies: what the user asks there is printed.
+    scelta.Copie = std::max(1, stampante.copyCount());
     switch (dlg.printRange()) {
     case QAbstractPrintDialog::PageRange:
         scelta.Da = dlg.fromPage();
@@ -312,7 +314,10 @@ bool TfXAntepAghi::Stampa()
         MostraErrore(QStringLiteral("Nessuna stampante disponibile per la stampa."));
         return false;
     }
-    const QList<QByteArray> righe = FFile->RigheGrezze(scelta.Da, scelta.A, emulazione, inizio, fine);
+    const QList<QByteArray> copia = FFile->RigheGrezze(scelta.Da, scelta.A, emulazione, inizio, fine);
+    QList<QByteArray> righe = copia;
+    for (int i = 1; i < scelta.Copie; ++i)
+        righe += copia;
     try {
         TCursoreAttesa attesa;
         StampanteRaw().Stampa(scelta.Stampante, kDocumento, righe);

@@ -16,11 +16,13 @@ class QMenuBar;
 class QPlainTextEdit;
 class QToolBar;
 
-// What the print dialog gave: the queue and the pages (0 as in `TDocumentoAghi::RigheGrezze`).
+// What the print dialog gave: the queue, the pages (0 as in `TDocumentoAghi::RigheGrezze`) and the
+// copies, one after the other in the same job.
 struct TSceltaStampaAghi {
     QString Stampante;
     int Da = 0;
     int A = 0;
+    int Copie = 1;
 };
 // The print dialog for pages 1 to `totale`, "current page" standing for `corrente`; false when the
 // user cancelled. The default shows the platform's dialog; tests install their own.
