@@ -910,7 +910,8 @@ TEST(FinestraPrincipale, StampeDiSpoolDalPulsanteEDalMenu)
     }
     Spool().PathPrivata = spool.path();
     QStringList mostrate;
-    FunzioneMostraStampaAghi() = [&mostrate](QWidget *, const QString &file) { mostrate << file; };
+    const TMostraStampaSalvata prima =
+        std::exchange(FunzioneMostraStampaAghi(), [&mostrate](QWidget *, const QString &file) { mostrate << file; });
     TFMDIMainBase f;
     Mostra(f);
     const auto scegli = [] {
@@ -929,7 +930,7 @@ TEST(FinestraPrincipale, StampeDiSpoolDalPulsanteEDalMenu)
     QTest::mouseClick(f.sbSpool, Qt::LeftButton);
     scegli();
     f.mnuStampeSpool->trigger();
-    FunzioneMostraStampaAghi() = nullptr;
+    FunzioneMostraStampaAghi() = prima;
     Spool() = TXSpool();
     EXPECT_EQ(mostrate, QStringList(2, spool.filePath(QStringLiteral("Etichette.kpa"))));
 }

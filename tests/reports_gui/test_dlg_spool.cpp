@@ -1,4 +1,9 @@
+#include "login_prova.h"
+#include "reports/engine/dispositivi_report.h"
+#include "reports/output/anteprima_report.h"
+#include "reports/output/esportazione_report.h"
 #include "reports/printing/dlg_spool.h"
+#include "reports/printing/finestra_aghi.h"
 #include "ui/spool.h"
 #include "ui_scriptata.h"
 
@@ -6,6 +11,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,16 +85,22 @@ protected:
         ASSERT_TRUE(Privata.isValid() && Pubblica.isValid());
         Spool().PathPrivata = Privata.path() + QLatin1Char('/');
         Spool().PathPubblica = Pubblica.path();
-        FunzioneMostraStampaAghi() = nullptr;
-        FunzioneMostraArchivioReport() = nullptr;
+        FMostraAghi = std::exchange(FunzioneMostraStampaAghi(), nullptr);
+        FMostraArchivio = std::exchange(FunzioneMostraArchivioReport(), nullptr);
     }
-    void TearDown() override { Spool() = TXSpool(); }
+    void TearDown() override
+    {
+        Spool() = TXSpool();
+        FunzioneMostraStampaAghi() = FMostraAghi;
+        FunzioneMostraArchivioReport() = FMostraArchivio;
+    }
 
     QString P(const char *nome) const { return Privata.filePath(QString::fromUtf8(nome)); }
 
     QTemporaryDir Privata;
     QTemporaryDir Pubblica;
     UiScriptata Ui;
+    TMostraStampaSalvata FMostraAghi, FMostraArchivio;
 };
 }  // namespace
 
@@ -304,4 +316,48 @@ TEST_F(DlgSpool, ApriStampaSpoolSceglieLaFinestra)
     }
 
     EXPECT_EQ(aperti, (QStringList{QStringLiteral("aghi ") + P("Etichette.kpa"), QStringLiteral("laser ") + P("ORDINI.RAF")}));
+}
+
+// Left as installed, the saved prints open in their own windows: a report archive in the report
+// preview, a character-mode print in its window.
+TEST_F(DlgSpool, ApriStampaSpoolNelleFinestreVere)
+{
+    FunzioneMostraStampaAghi() = FMostraAghi;
+    FunzioneMostraArchivioReport() = FMostraArchivio;
+    // The preview lists the export devices of the login database.
+    TXDatabase login;
+    login.SetDatabaseName(QStringLiteral("DBLogon"));
+    ApriLoginProva(Pubblica, login);
+    TXPrintDevices::Distruggi();
+    TDocumentoReport doc;
+    doc.NomeDocumento = QStringLiteral("Vendite");
+    doc.DimensionePagina = QSizeF(210, 297);
+    TPaginaReport pagina;
+    pagina.Dimensione = QSizeF(595, 842);
+    {
+        QPainter p(&pagina.Disegno);
+        p.drawText(QPointF(100, 100), QStringLiteral("Vendite di gennaio"));
+    }
+    doc.Pagine << pagina;
+    ScriviArchivio(doc, P("Vendite.raf"));
+    ScriviRigheTesto(P("Etichette.kpa"), {QStringLiteral("Mario Rossi")});
+    TDefinizioneStampaAghi().Scrivi(TDefinizioneStampaAghi::NomeFile(P("Etichette.kpa")));
+    QStringList finestre;
+    for (const char *voce : {"Vendite", "Etichette"}) {
+        SulDialogo([voce, &finestre](TfXDlgSpool *d) {
+            d->Lista->setCurrentItem(Voce(d->Lista, QString::fromLatin1(voce)));
+            // The window that shows the print comes up modal once the dialog has closed.
+            QTimer::singleShot(0, [&finestre] {
+                QWidget *w = QApplication::activeModalWidget();
+                ASSERT_TRUE(w);
+                finestre << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            });
+            QTest::mouseClick(d->btOk, Qt::LeftButton);
+        });
+        ApriStampaSpool(nullptr);
+    }
+    TXPrintDevices::Distruggi();
+    EXPECT_EQ(finestre, (QStringList{QStringLiteral("TppXPrintPreview"), QStringLiteral("TfXAntepAghi")}));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
 }

@@ -1,7 +1,9 @@
 #include "reports/printing/dlg_spool.h"
 
 #include "base/ui_services.h"
+#include "reports/output/anteprima_report.h"
 #include "reports/output/collegamenti_stampa.h"
+#include "reports/printing/finestra_aghi.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/spool.h"
 
@@ -375,13 +377,14 @@ bool XGetNomeFileSpool(QWidget *owner, const QString &proposto, bool apertura, i
 
 TMostraStampaSalvata &FunzioneMostraStampaAghi()
 {
-    static TMostraStampaSalvata f;
+    static TMostraStampaSalvata f = MostraStampaAghiSalvata;
     return f;
 }
 
 TMostraStampaSalvata &FunzioneMostraArchivioReport()
 {
-    static TMostraStampaSalvata f;
+    // No print to file, the print dialog on: the preview's own settings for an archive.
+    static TMostraStampaSalvata f = [](QWidget *owner, const QString &file) { MostraArchivioReport(owner, file); };
     return f;
 }
 

@@ -74,7 +74,8 @@ bool XGetNomeFileSpool(QWidget *owner, const QString &proposto, bool apertura, i
 // window, report archives in the report preview; other files are left alone.
 void ApriStampaSpool(QWidget *owner);
 
-// What shows a saved print of each kind (owner, file): installed by the windows that show them.
+// What shows a saved print of each kind (owner, file): the character-mode window and the report
+// preview unless replaced (tests replace them).
 using TMostraStampaSalvata = std::function<void(QWidget *, const QString &)>;
 TMostraStampaSalvata &FunzioneMostraStampaAghi();
 TMostraStampaSalvata &FunzioneMostraArchivioReport();

@@ -382,14 +382,6 @@ void MostraStampaAghiSalvata(QWidget *owner, const QString &file)
     finestra.exec();
 }
 
-void InstallaFinestraAghi()
-{
-    UscitaAghi() = UscitaFinestraAghi;
-    FunzioneMostraStampaAghi() = MostraStampaAghiSalvata;
-}
+void InstallaFinestraAghi() { UscitaAghi() = UscitaFinestraAghi; }
 
-void RimuoviFinestraAghi()
-{
-    UscitaAghi() = nullptr;
-    FunzioneMostraStampaAghi() = nullptr;
-}
+void RimuoviFinestraAghi() { UscitaAghi() = nullptr; }

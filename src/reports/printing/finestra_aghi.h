@@ -93,6 +93,6 @@ void UscitaFinestraAghi(const TParametriUscitaAghi &p);
 // A saved print in the preview, modal; a missing or invalid definition file is told.
 void MostraStampaAghiSalvata(QWidget *owner, const QString &file);
 
-// The window behind the engine's character-mode output and the spool's saved prints.
+// The window behind the engine's character-mode output.
 void InstallaFinestraAghi();
 void RimuoviFinestraAghi();
