@@ -52,6 +52,15 @@ public:
         const QString file = ChiediFileApertura(titolo, filtro, predefinito);
         return file.isEmpty() ? QStringList() : QStringList{file};
     }
+    // A line the user types in answer to the question, under the caption; false when the user
+    // cancelled. `valore` comes in as the proposed text. Services that cannot ask answer as cancelled.
+    virtual bool ChiediTesto(const QString &titolo, const QString &domanda, QString &valore)
+    {
+        (void)titolo;
+        (void)domanda;
+        (void)valore;
+        return false;
+    }
     // A message with the caller's buttons; the 0-based index of the one chosen (`predefinito` is the
     // default), -1 when the box was closed without a choice.
     virtual int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,

@@ -4,6 +4,8 @@
 #include "platform/programmi.h"
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/funzioni_report.h"
+#include "reports/printing/dlg_spool.h"
+#include "reports/printing/finestra_aghi.h"
 #include "shell/avvio.h"
 #include "shell/configurazione.h"
 #include "shell/demo.h"
@@ -38,6 +40,8 @@ struct TFineProcesso {
         InstallaUiServices(nullptr);
         RimuoviFunzioniReport();
         RimuoviComponentiReport();
+        RimuoviSpoolStampe();
+        RimuoviFinestraAghi();
     }
 };
 }  // namespace
@@ -56,6 +60,10 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     // holds the components a template may name.
     RegistraFunzioniReport();
     RegistraComponentiReport();
+    // The previews' "&Apri..." and "&Salva con nome..." go through the print spool.
+    InstallaSpoolStampe();
+    // The character-mode engine's preview and the spool's saved character-mode prints.
+    InstallaFinestraAghi();
     InizializzaModuloControlli();
     ImpostaDateAvvio();
     ImpostaInterruttoriAvvio();

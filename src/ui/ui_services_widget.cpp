@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -111,6 +113,16 @@ QStringList UiServicesWidget::ChiediFileAperturaMultipla(const QString &titolo, 
 {
     return ChiediFileDaAprireMultipli(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo, predefinito,
                                       filtro);
+}
+
+bool UiServicesWidget::ChiediTesto(const QString &titolo, const QString &domanda, QString &valore)
+{
+    bool ok = false;
+    const QString testo = QInputDialog::getText(QApplication::activeWindow(), titolo.isEmpty() ? FTitolo : titolo,
+                                                domanda, QLineEdit::Normal, valore, &ok);
+    if (ok)
+        valore = testo;
+    return ok;
 }
 
 int UiServicesWidget::MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,

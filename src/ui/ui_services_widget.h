@@ -25,6 +25,7 @@ public:
     QString ChiediFileApertura(const QString &titolo, const QString &filtro, const QString &predefinito) override;
     QStringList ChiediFileAperturaMultipla(const QString &titolo, const QString &filtro,
                                            const QString &predefinito) override;
+    bool ChiediTesto(const QString &titolo, const QString &domanda, QString &valore) override;
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                 const QStringList &pulsanti, int predefinito) override;
     void ProgressoInizio(const QString &titolo, int massimo) override;

@@ -11,6 +11,7 @@
 #include "data/utente_corrente.h"
 #include "login_prova.h"
 #include "platform/registro.h"
+#include "reports/printing/dlg_spool.h"
 #include "shell/gestore_errori.h"
 #include "shell/mainwindow/opzioni.h"
 #include "shell/mainwindow/viste_principali.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/parametri_salvati_dlg.h"
+#include "ui/spool.h"
 #include "ui/ui_services_widget.h"
 #include "ui_scriptata.h"
 
@@ -45,6 +47,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -894,3 +897,40 @@ TEST(FinestraPrincipale, CursoriDalleRisorse)
 }
 
 #include "test_finestra.moc"
+
+// The button and the "File" entry both open the saved prints of the private folder and show the
+// chosen one.
+TEST(FinestraPrincipale, StampeDiSpoolDalPulsanteEDalMenu)
+{
+    Ambiente a;
+    QTemporaryDir spool;
+    {
+        QFile f(spool.filePath(QStringLiteral("Etichette.kpa")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Spool().PathPrivata = spool.path();
+    QStringList mostrate;
+    const TMostraStampaSalvata prima =
+        std::exchange(FunzioneMostraStampaAghi(), [&mostrate](QWidget *, const QString &file) { mostrate << file; });
+    TFMDIMainBase f;
+    Mostra(f);
+    const auto scegli = [] {
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<TfXDlgSpool *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Apri"));
+            ASSERT_EQ(d->Lista->topLevelItemCount(), 1);
+            d->Lista->setCurrentItem(d->Lista->topLevelItem(0));
+            QTest::mouseClick(d->btOk, Qt::LeftButton);
+            if (d->isVisible())
+                d->reject();
+        });
+    };
+    scegli();
+    QTest::mouseClick(f.sbSpool, Qt::LeftButton);
+    scegli();
+    f.mnuStampeSpool->trigger();
+    FunzioneMostraStampaAghi() = prima;
+    Spool() = TXSpool();
+    EXPECT_EQ(mostrate, QStringList(2, spool.filePath(QStringLiteral("Etichette.kpa"))));
+}

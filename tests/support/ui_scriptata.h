@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <optional>
 
 struct MessaggioRegistrato {
     QString testo;
@@ -27,6 +28,8 @@ public:
     void RispondiFileApertura(const QString &f) { FRisposteFileApertura.push_back(f); }
     // The next questions for several files get these lists (empty = cancelled); then empty.
     void RispondiFileMultipli(const QStringList &f) { FRisposteFileMultipli.push_back(f); }
+    // The next typed-text questions get these answers (nullopt = cancelled); then cancelled.
+    void RispondiTesto(std::optional<QString> t) { FRisposteTesto.push_back(std::move(t)); }
     // After this many progress steps the user "cancels".
     void AnnullaProgressoDopo(int passi) { FAnnullaDopo = passi; }
 
@@ -80,6 +83,17 @@ public:
         FRisposteFileMultipli.pop_front();
         return r;
     }
+    bool ChiediTesto(const QString &titolo, const QString &domanda, QString &valore) override
+    {
+        DomandeTesto.append(titolo + QLatin1Char('|') + domanda);
+        if (FRisposteTesto.empty())
+            return false;
+        const std::optional<QString> r = FRisposteTesto.front();
+        FRisposteTesto.pop_front();
+        if (r)
+            valore = *r;
+        return r.has_value();
+    }
     int MessaggioPersonalizzato(const QString &titolo, const QString &testo, TTipoMessaggio tipo,
                                 const QStringList &pulsanti, int predefinito) override
     {
@@ -126,6 +140,7 @@ public:
     QStringList DomandeFile;
     QStringList DomandeFileApertura;  // title|filter of every open-file question
     QList<MessaggioRegistrato> Domande;
+    QStringList DomandeTesto;  // caption|question of every typed-text question
     QString Appunti;
     QStringList FileAperti;
     QString ProgressoTitolo;
@@ -139,5 +154,6 @@ private:
     std::deque<QString> FRisposteFile;
     std::deque<QString> FRisposteFileApertura;
     std::deque<QStringList> FRisposteFileMultipli;
+    std::deque<std::optional<QString>> FRisposteTesto;
     int FAnnullaDopo = -1;
 };

@@ -9,6 +9,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
+#include "reports/printing/dlg_spool.h"
 #include "shell/chiusura.h"
 #include "shell/gestione_stampanti_dlg.h"
 #include "shell/login_entry.h"
@@ -467,6 +468,8 @@ void TFMDIMainBase::CollegaMenu()
     collega(btnAnteprima, [this] { StampaClick(true); });
     collega(mnuStampa, [this] { StampaClick(false); });
     collega(btnStampa, [this] { StampaClick(false); });
+    collega(mnuStampeSpool, [this] { ApriStampaSpool(this); });
+    collega(sbSpool, [this] { ApriStampaSpool(this); });
     collega(MCloseChild, [this] {
         if (QMdiSubWindow *s = Area->activeSubWindow())
             s->close();
