@@ -3,9 +3,12 @@
 #include "base/errori.h"
 #include "platform/posta_smtp.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace
 {
@@ -30,6 +33,45 @@ void DividiAllegato(const QString &voce, QString &percorso, QString &nome)
     const int barra = voce.indexOf(QLatin1Char('|'));
     percorso = barra < 0 ? voce.trimmed() : voce.left(barra).trimmed();
     nome = barra < 0 ? QString() : voce.mid(barra + 1).trimmed();
+}
+
+// The mail program reads its attachments after xdg-email has returned, when the caller may have
+// removed its (often temporary) files, and shows them under their file names: every attachment with
+// a name to show is handed over as a copy under that name, in a private folder left for the mail
+// program (the system's temporary folder is cleaned by the system). False with the error when a copy
+// cannot be made.
+bool CopieDaMostrare(QStringList &allegati, QString &errore)
+{
+    std::unique_ptr<QTemporaryDir> cartella;
+    for (QString &voce : allegati) {
+        QString percorso, nome;
+        DividiAllegato(voce, percorso, nome);
+        nome = QFileInfo(nome).fileName();
+        if (nome.isEmpty() || nome == QStringLiteral(".") || nome == QStringLiteral(".."))
+            continue;
+        if (!QFileInfo(percorso).isFile()) {
+            errore = QStringLiteral("Allegato %1 non trovato!").arg(percorso);
+            return false;
+        }
+        if (!cartella) {
+            cartella = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kp7-allegati-XXXXXX")));
+            if (!cartella->isValid()) {
+                errore = QStringLiteral("Impossibile creare la cartella degli allegati: %1").arg(cartella->errorString());
+                return false;
+            }
+            cartella->setAutoRemove(false);
+        }
+        // Two attachments shown under one name each keep their own copy.
+        QString copia = cartella->filePath(nome);
+        for (int n = 2; QFileInfo::exists(copia); ++n)
+            copia = QDir(cartella->path()).filePath(QStringLiteral("%1/%2").arg(n).arg(nome));
+        if (!QDir().mkpath(QFileInfo(copia).path()) || !QFile::copy(percorso, copia)) {
+            errore = QStringLiteral("Allegato %1 non leggibile!").arg(percorso);
+            return false;
+        }
+        voce = copia;
+    }
+    return true;
 }
 
 } // namespace
@@ -211,7 +253,13 @@ bool TXMessageEmailMapiSender::SendFromInterface()
     TXMessaggioEmail &m = Messaggio_();
     m.UltimoErrore.clear();
     QString errore;
-    const QStringList argomenti = ArgomentiXdgEmail(m, errore);
+    QStringList argomenti = ArgomentiXdgEmail(m, errore);
+    if (errore.isEmpty()) {
+        TXMessaggioEmail copia = m;
+        copia.Allegati = NonVuoti(m.Allegati);
+        if (CopieDaMostrare(copia.Allegati, errore))
+            argomenti = ArgomentiXdgEmail(copia, errore);
+    }
     if (!errore.isEmpty()) {
         m.UltimoErrore = errore;
         return false;

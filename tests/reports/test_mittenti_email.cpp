@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -271,16 +272,30 @@ TEST_F(XdgEmailFinto, MessageReachesTheMailProgramAsArguments)
     ASSERT_TRUE(ScriviFile(pdf, "%PDF"));
     auto s = Mittente();
     s->Allegati().Add(pdf + QStringLiteral("|Offerta.pdf"));
+    const QString listino = dir.filePath(QStringLiteral("listino.pdf"));
+    ASSERT_TRUE(ScriviFile(listino, "%PDF listino"));
+    s->Allegati().Add(listino);
     UiScriptata ui;
     ASSERT_TRUE(InviaEmail(*s)) << s->LastError().toStdString();
-    EXPECT_EQ(Argomenti(), (QStringList{QStringLiteral("--utf8"), QStringLiteral("--cc"),
-                                        QStringLiteral("ufficio@cliente.it"), QStringLiteral("--bcc"),
-                                        QStringLiteral("archivio@ditta.it"), QStringLiteral("--subject"),
-                                        QStringLiteral("Offerta -n 5"), QStringLiteral("--body"),
-                                        QStringLiteral("Buongiorno,"), QStringLiteral("in allegato."),
-                                        QStringLiteral("--attach"), pdf, QStringLiteral("mario@cliente.it"),
-                                        QStringLiteral("anna@cliente.it")}));
+    const QStringList argomenti = Argomenti();
+    // The file with a name to show goes as a copy under that name, which outlives the caller's file:
+    // the mail program reads it after xdg-email has returned.
+    const QString copia = argomenti.value(argomenti.indexOf(QStringLiteral("--attach")) + 1);
+    EXPECT_EQ(QFileInfo(copia).fileName(), QStringLiteral("Offerta.pdf"));
+    EXPECT_NE(QFileInfo(copia).path(), dir.path());
+    ASSERT_TRUE(QFile::remove(pdf));
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("%PDF"));
+    EXPECT_EQ(argomenti, (QStringList{QStringLiteral("--utf8"), QStringLiteral("--cc"),
+                                      QStringLiteral("ufficio@cliente.it"), QStringLiteral("--bcc"),
+                                      QStringLiteral("archivio@ditta.it"), QStringLiteral("--subject"),
+                                      QStringLiteral("Offerta -n 5"), QStringLiteral("--body"),
+                                      QStringLiteral("Buongiorno,"), QStringLiteral("in allegato."),
+                                      QStringLiteral("--attach"), copia, QStringLiteral("--attach"), listino,
+                                      QStringLiteral("mario@cliente.it"), QStringLiteral("anna@cliente.it")}));
     EXPECT_TRUE(ui.Messaggi.isEmpty());
+    QDir(QFileInfo(copia).path()).removeRecursively();
 }
 
 TEST_F(XdgEmailFinto, FailuresAreToldAndDangerousRecipientsNeverReachTheProgram)

@@ -18,8 +18,12 @@
 #include "reports/printing/stampa_su_dialogo.h"
 #include "reports/printing/uscita_aghi.h"
 #include "reports/esempio_report.h"
+#include "reports/printing/crea_sender.h"
+#include "ui/email_config.h"
 #include "ui/controls/griglia.h"
 #include "attesa.h"
+#include "messaggio_mime.h"
+#include "server_smtp_finto.h"
 #include "ui_scriptata.h"
 
 #include <QAction>
@@ -29,6 +33,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -105,6 +110,10 @@ template <class W> void AlModale(std::function<void(W *)> azione)
             return;
         t->stop();
         t->deleteLater();
+        // Focus and typing behave as for a user only in the active window; the first window of a
+        // run is not made active by itself.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         azione(w);
         // A failed check leaves the window open: close it so the test goes on.
         if (w->isVisible() && ::testing::Test::HasFailure())
@@ -509,6 +518,90 @@ TEST(StampaSu, EMailDelPdfConAllegatiEDestinatari)
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_EQ(ui.Messaggi.at(0).testo, QStringLiteral("Errore durante l'invio della email: 550 destinatario rifiutato"));
     EXPECT_FALSE(QFile::exists(pdfInviato));
+}
+
+// The same choice through the link every user has: the sender made from the user's settings, here an
+// SMTP server on this computer, and the message read back as the recipient gets it.
+TEST(StampaSu, EMailDelPdfTramiteIlServerSmtpDelleImpostazioni)
+{
+    UiScriptata ui;
+    FormProva f;
+    const TXMessageEmailMapiConfigFactory impostazioniPrima = MessageEmailConfig();
+    struct Ripristino {
+        TXMessageEmailMapiConfigFactory prima;
+        ~Ripristino() { MessageEmailConfig() = prima; }
+    } ripristino{impostazioniPrima};
+    const auto impostaServer = [](const TServerSmtpFinto &server) {
+        TXMessageEmailMapiConfigFactory &c = MessageEmailConfig();
+        c = TXMessageEmailMapiConfigFactory();
+        c.EmailType = etSmtp;
+        c.Host = QStringLiteral("127.0.0.1");
+        c.Port = server.Porta();
+        c.NomeMittente = QStringLiteral("Ufficio vendite");
+        c.EMailMittente = QStringLiteral("vendite@ditta.it");
+        c.EmailCCN = QStringLiteral("archivio@ditta.it");
+    };
+    f.Stampa.OnEMailCC = [](TXStampaSu *, QString &cc) { cc += QStringLiteral("capo@esempio.it"); };
+    const auto invia = [&] {
+        AlDialogo([&](TfXStampaSu *d) {
+            QTest::mouseClick(d->Pulsante(tsEMail), Qt::LeftButton);
+            QTest::keyClicks(d->EditA(), QStringLiteral("mario@esempio.it; luigi@esempio.it"));
+            QTest::mouseClick(d->PulsanteCC(), Qt::LeftButton);
+            d->EditOggetto()->selectAll();
+            QTest::keyClicks(d->EditOggetto(), QStringLiteral("Elenco clienti di dicembre"));
+            QTest::keyClicks(d->EditMessaggio(), QStringLiteral("In allegato l'elenco."));
+            Spunta(d->CheckConferma());
+            QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+        });
+        f.Stampa.Esegui(false, false);
+    };
+
+    {
+        TServerSmtpFinto server;
+        impostaServer(server);
+        invia();
+        EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
+        ASSERT_EQ(server.Messaggi().size(), 1);
+        const TServerSmtpFinto::TMessaggio arrivato = server.Messaggi().at(0);
+        EXPECT_EQ(arrivato.Mittente, QByteArray("vendite@ditta.it"));
+        EXPECT_EQ(arrivato.Destinatari, (QList<QByteArray>{"mario@esempio.it", "luigi@esempio.it", "capo@esempio.it",
+                                                           "archivio@ditta.it"}));
+        const TMessaggioMime letto = LeggiMessaggioMime(arrivato.Dati);
+        ASSERT_TRUE(letto.Letto);
+        EXPECT_EQ(letto.Oggetto, QStringLiteral("Elenco clienti di dicembre"));
+        EXPECT_EQ(letto.A, QStringLiteral("mario@esempio.it, luigi@esempio.it"));
+        EXPECT_EQ(letto.Cc, QStringLiteral("capo@esempio.it"));
+        EXPECT_TRUE(letto.Ccn.isEmpty());
+        EXPECT_TRUE(letto.ConfermaLettura.contains(QStringLiteral("vendite@ditta.it")))
+            << letto.ConfermaLettura.toStdString();
+        EXPECT_TRUE(QString::fromUtf8(letto.Parte("text/plain").Contenuto).contains(QStringLiteral("In allegato l'elenco.")));
+        // The temporary PDF arrives under the document's name, as a PDF the recipient can read.
+        const TParteMime pdf = letto.Parte("application/pdf");
+        EXPECT_EQ(pdf.NomeFile, QStringLiteral("Elenco clienti.pdf"));
+        ASSERT_TRUE(pdf.Contenuto.startsWith("%PDF"));
+        QTemporaryDir dir;
+        const QString copia = dir.filePath(QStringLiteral("arrivato.pdf"));
+        QFile file(copia);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf.Contenuto);
+        file.close();
+        EXPECT_TRUE(TestoPdf(copia).contains(QStringLiteral("Elenco dei clienti")));
+    }
+
+    // A server that refuses a recipient: the user reads the sender's own reason after the fixed words.
+    TServerSmtpFinto::TConfigurazione rifiuta;
+    rifiuta.DestinatariRifiutati = {QStringLiteral("luigi@esempio.it")};
+    TServerSmtpFinto server(rifiuta);
+    impostaServer(server);
+    invia();
+    EXPECT_TRUE(server.Messaggi().isEmpty());
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    const auto diretto = TXMessageEmailMapiSenderFactory::CreateSender();
+    diretto->A().Add(QStringLiteral("luigi@esempio.it"));
+    ASSERT_FALSE(SpedisciEmail(*diretto));
+    ASSERT_TRUE(diretto->LastError().contains(QStringLiteral("luigi@esempio.it"))) << diretto->LastError().toStdString();
+    EXPECT_EQ(ui.Messaggi.at(0).testo, QStringLiteral("Errore durante l'invio della email: ") + diretto->LastError());
+    EXPECT_EQ(ui.Messaggi.at(0).tipo, TTipoMessaggio::Avviso);
 }
 
 TEST(StampaSu, SoliDatiDallaPipelineDelReport)
