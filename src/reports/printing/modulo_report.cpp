@@ -104,7 +104,7 @@ void CostruisciReportBase(TReport &r)
         ->Testo = QStringLiteral("Ragione sociale ditta");
     testoPiede(TTipoComponente::Etichetta, QStringLiteral("EtPagina"), QRectF(larghezza - 30, 2, 14, 4), Qt::AlignLeft)
         ->Testo = QStringLiteral("Pagina:");
-    testoPiede(TTipoComponente::Variabile, QStringLiteral("Pagina"), QRectF(larghezza - 16, 2, 16, 4), Qt::AlignRight)
+    testoPiede(TTipoComponente::Variabile, QStringLiteral("Pagina"), QRectF(larghezza - 16, 2, 16, 4), Qt::AlignLeft)
         ->Variabile = TTipoVariabile::NumeroPagina;
 }
 
