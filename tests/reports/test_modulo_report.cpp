@@ -550,9 +550,11 @@ TEST_F(ModuloReport, PredefinitoDalDialogoDiAssociazione)
 
 TEST(ModuloReportIndirizzi, SelezioneEMailSostituisceSoloSuOk)
 {
+    const auto salva = TfKP7ReportB::FunzioneSelezioneEMail();
     ModuloProva m;
     QString email = QStringLiteral("a@b.it");
     // Not installed: the list stays.
+    TfKP7ReportB::FunzioneSelezioneEMail() = nullptr;
     m.StampaSu->OnEMailA(m.StampaSu, email);
     EXPECT_EQ(email, QStringLiteral("a@b.it"));
     bool ok = false;
@@ -565,7 +567,7 @@ TEST(ModuloReportIndirizzi, SelezioneEMailSostituisceSoloSuOk)
     ok = true;
     m.StampaSu->OnEMailCC(m.StampaSu, email);
     EXPECT_EQ(email, QStringLiteral("x@y.it;z@y.it"));
-    TfKP7ReportB::FunzioneSelezioneEMail() = nullptr;
+    TfKP7ReportB::FunzioneSelezioneEMail() = salva;
 }
 
 // ---------------------------------------------------------------- object tests

@@ -14,6 +14,7 @@
 #include "reports/engine/modello_report.h"
 #include "reports/engine/modello_xml.h"
 #include "reports/printing/dialoghi_modulo_report.h"
+#include "reports/printing/dialogo_email.h"
 #include "reports/printing/stampa_su.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/messaggi.h"
@@ -441,7 +442,9 @@ void TfKP7ReportB::StampaSuSalvaDefault(const QString &stampante, bool aghi)
 
 std::function<bool(QWidget *, QString &)> &TfKP7ReportB::FunzioneSelezioneEMail()
 {
-    static std::function<bool(QWidget *, QString &)> funzione;
+    static std::function<bool(QWidget *, QString &)> funzione = [](QWidget *owner, QString &indirizzi) {
+        return TfdlgEMail::Esegui(owner, indirizzi);
+    };
     return funzione;
 }
 

@@ -134,8 +134,8 @@ public:
     // The print component's recipient buttons: the address dialog on the list.
     void SelezionaEMail(QString &email);
 
-    // The address dialog the recipient buttons open: true with the list replaced on OK. Installed
-    // by the address dialog; unset, the list stays.
+    // The address dialog the recipient buttons open ("Indirizzi E-Mail" by default): true with the
+    // list replaced on OK. Unset, the list stays.
     static std::function<bool(QWidget *, QString &)> &FunzioneSelezioneEMail();
 
 protected:
