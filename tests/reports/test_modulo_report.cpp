@@ -437,38 +437,6 @@ TEST_F(ModuloReport, PredefinitiDiStampa)
     }
 }
 
-// An active archiving hook takes the print instead of the screen or a printer.
-class ArchivioProva : public TXVirtualStampaArchDoc {
-public:
-    void SetAttivo(bool) override {}
-    bool GetAttivo() const override { return true; }
-    void EseguiArchiviazione(const QString &) override { StampanteDurante << StampanteCorrente(); }
-    QStringList StampanteDurante;
-};
-
-TEST_F(ModuloReport, LaStampaRimetteLaStampanteCorrente)
-{
-    Esegui(QStringLiteral("INSERT INTO ReportsStampanti VALUES (90, 'Listino', '', 0, '', 'Laser Ufficio', 2, 1, NULL)"));
-    ModuloProva m;
-    ArchivioProva archivio;
-    m.StampaSu->FStampaArchDoc = &archivio;
-    m.ImpostaReport();
-    m.StampaSu->Report = nullptr;
-    m.NomeDocumento = QStringLiteral("Listino del giorno");
-    // The print itself is the component's: whatever it does or raises, the printer is put back.
-    try {
-        m.EseguiStampa(false, false);
-    } catch (const EXError &) {
-    }
-    for (const QString &s : archivio.StampanteDurante)
-        EXPECT_EQ(s, QStringLiteral("Laser Ufficio"));
-    EXPECT_EQ(StampanteCorrente(), QStringLiteral("Predefinita"));
-    EXPECT_TRUE(m.Inizializzato);
-    EXPECT_TRUE(m.StampaSu->FStampaDiretta);
-    EXPECT_EQ(m.StampaSu->Report, m.XReport);
-    EXPECT_EQ(m.XReport->NomeDocumento, QStringLiteral("Listino del giorno"));
-}
-
 // A quote in a report id or computer name stays a value.
 TEST_F(ModuloReport, AssociazioneScrittaELetta)
 {

@@ -1,9 +1,15 @@
-// The report modules' dialogs on real widgets: the variant choice and the printer assignment.
+// The report modules on real widgets: the variant choice, the printer assignment, and the current
+// printer around a print (the print component shows windows).
 
+#include "base/errori.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
+#include "platform/stampa_raw.h"
+#include "reports/engine/modello_report.h"
+#include "reports/printing/modulo_report.h"
+#include "reports/printing/stampa_su.h"
 #include "reports/printing/dialoghi_modulo_report.h"
 #include "ui/dati_ini.h"
 
@@ -150,6 +156,43 @@ TEST_F(DialogoAssociazione, InModoCaratteriSoloEmulazione)
     EXPECT_EQ(d.Esito().IdTipoEmulazione, 1);
     EXPECT_EQ(d.Esito().NumeroCopie, 1);
     EXPECT_EQ(Riga(), QStringLiteral("DEMO|2|PC1|Aghi Magazzino|1|1|1"));
+}
+
+// An active archiving hook takes the print instead of the screen or a printer.
+class ArchivioProva : public TXVirtualStampaArchDoc {
+public:
+    void SetAttivo(bool) override {}
+    bool GetAttivo() const override { return true; }
+    void EseguiArchiviazione(const QString &) override { StampanteDurante << StampanteCorrente(); }
+    QStringList StampanteDurante;
+};
+
+TEST_F(DialogoAssociazione, LaStampaRimetteLaStampanteCorrente)
+{
+    const QString salvaStampante = StampanteCorrente();
+    ImpostaStampanteCorrente(QStringLiteral("Predefinita"));
+    login.ExecuteDirect(
+        QStringLiteral("INSERT INTO ReportsStampanti VALUES (90, 'KP7ReportB', '', 0, '', 'Laser Ufficio', 2, 1, NULL)"));
+    TfKP7ReportB m;
+    m.StampantiSistema = [] { return QStringList{QStringLiteral("Laser Ufficio")}; };
+    ArchivioProva archivio;
+    m.StampaSu->FStampaArchDoc = &archivio;
+    m.ImpostaReport();
+    m.StampaSu->Report = nullptr;
+    m.NomeDocumento = QStringLiteral("Listino del giorno");
+    // The print itself is the component's: whatever it does or raises, the printer is put back.
+    try {
+        m.EseguiStampa(false, false);
+    } catch (const EXError &) {
+    }
+    for (const QString &s : archivio.StampanteDurante)
+        EXPECT_EQ(s, QStringLiteral("Laser Ufficio"));
+    EXPECT_EQ(StampanteCorrente(), QStringLiteral("Predefinita"));
+    EXPECT_TRUE(m.Inizializzato);
+    EXPECT_TRUE(m.StampaSu->FStampaDiretta);
+    EXPECT_EQ(m.StampaSu->Report, m.XReport);
+    EXPECT_EQ(m.XReport->NomeDocumento, QStringLiteral("Listino del giorno"));
+    ImpostaStampanteCorrente(salvaStampante);
 }
 
 }  // namespace
