@@ -13,6 +13,7 @@
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/modello_report.h"
 #include "reports/engine/modello_xml.h"
+#include "reports/printing/collegamenti_stampa_su.h"
 #include "reports/printing/dialoghi_modulo_report.h"
 #include "reports/printing/dialogo_email.h"
 #include "reports/printing/stampa_su.h"
@@ -235,7 +236,11 @@ TfKP7ReportB::TfKP7ReportB(QObject *owner) : TfReportB(owner)
         TChiaveAssociazione chiave = ChiaveAssociazioneCorrente(report, NomePC);
         return EseguiAssociazioneReport(Finestra, chiave, stampante, emulazione, copie, anteprima, aghi);
     };
-    StampantiSistema = [] { return QPrinterInfo::availablePrinterNames(); };
+    // The same list the print component selects the current printer from.
+    StampantiSistema = [] {
+        const auto &elenco = CollegamentiStampaSu().ElencoStampanti;
+        return elenco ? elenco() : QPrinterInfo::availablePrinterNames();
+    };
     StampaSu->OnEMailA = [this](TXStampaSu *, QString &email) { SelezionaEMail(email); };
     StampaSu->OnEMailCC = [this](TXStampaSu *, QString &email) { SelezionaEMail(email); };
     StampaSu->OnSalvaDefault = [this](TXStampaSu *, const QString &stampante, bool aghi) {

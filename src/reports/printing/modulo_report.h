@@ -109,7 +109,7 @@ public:
     std::function<TEsitoAssociazione(const QString &report, const QString &stampante, int emulazione, int copie,
                                      bool anteprima, bool aghi)>
         OnAssociazione;
-    // The printers of this computer; by default the system's.
+    // The printers of this computer; by default the print component's list.
     std::function<QStringList()> StampantiSistema;
 
     void ImpostaStampante(bool &anteprimaDEF) override;
