@@ -116,7 +116,7 @@ TEST(NomiReport, ReportIdDallaClasseEDocumentoPulito)
 
 TEST(NomiReport, ClasseSostituitaSoloSeRegistrata)
 {
-    const TClasseReport propria{QStringLiteral("TrListino"), [](QObject *o) { return new ModuloProva(); (void)o; }};
+    const TClasseReport propria{QStringLiteral("TrListino"), {}};
     EXPECT_EQ(GetClasseReport(propria).Nome, QStringLiteral("TrListino"));
     RegistraSostituzioneReport(QStringLiteral("TRLISTINO"), TClasseReport{QStringLiteral("TrListinoCliente"), {}});
     EXPECT_EQ(GetClasseReport(propria).Nome, QStringLiteral("TrListinoCliente"));
