@@ -38,3 +38,6 @@ Orologio=xclock
 -- Every export kind served by the program's own export library.
 INSERT INTO ExportDevices (IdExportDevices, AcrobatLibrary, ExcelLibrary, WordLibrary, HTMLLibrary, TextLibrary)
 VALUES (0, 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll', 'Quillon4.dll');
+-- One character-mode printer emulation: the common dot-matrix (ESC/P) sequences.
+INSERT INTO Emulazioni (IdTipoEmulazione, DsTipoEmulazione, SetBase, Set10, Set12, Set17, SetG, ResetG, SetS, ResetS)
+VALUES (1, 'Epson ESC/P', '1B40', '1B50', '1B4D', '0F', '1B45', '1B46', '1B2D01', '1B2D00');

@@ -104,3 +104,46 @@ CREATE TABLE ExportDevices (
     HTMLLibrary     VARCHAR(255) COLLATE NOCASE,
     TextLibrary     VARCHAR(255) COLLATE NOCASE
 );
+
+-- The template variants of a report per company (empty: every one) and user (0: every one): the
+-- template name to use and the text the user chooses by.
+CREATE TABLE ReportsUtenti (
+    IdApplicazione INTEGER NOT NULL,
+    IdReport       VARCHAR(50) COLLATE NOCASE NOT NULL,
+    IdDitta        VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUtente       INTEGER NOT NULL DEFAULT 0,
+    Progressivo    INTEGER NOT NULL DEFAULT 0,
+    NomeFile       VARCHAR(255) COLLATE NOCASE,
+    DsReport       VARCHAR(255) COLLATE NOCASE,
+    PRIMARY KEY (IdApplicazione, IdReport, IdDitta, IdUtente, Progressivo)
+);
+
+-- The printer defaults of a report per company, user and computer (empty or 0: every one).
+-- FlAnteprima: 0 print, 1 preview, 2 print at once.
+CREATE TABLE ReportsStampanti (
+    IdApplicazione   INTEGER NOT NULL,
+    IdReport         VARCHAR(50) COLLATE NOCASE NOT NULL,
+    IdDitta          VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUtente         SMALLINT NOT NULL DEFAULT 0,
+    NomePC           VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    NomeStampante    VARCHAR(255) COLLATE NOCASE,
+    FlAnteprima      SMALLINT,
+    NumeroCopie      SMALLINT,
+    IdTipoEmulazione SMALLINT,
+    PRIMARY KEY (IdApplicazione, IdReport, IdDitta, IdUtente, NomePC)
+);
+
+-- The control sequences of character-mode printers, as hexadecimal text: reset, 10, 12 and 17
+-- characters per inch, bold on and off, underline on and off.
+CREATE TABLE Emulazioni (
+    IdTipoEmulazione SMALLINT NOT NULL PRIMARY KEY,
+    DsTipoEmulazione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    SetBase          VARCHAR(255) COLLATE NOCASE,
+    Set10            VARCHAR(255) COLLATE NOCASE,
+    Set12            VARCHAR(255) COLLATE NOCASE,
+    Set17            VARCHAR(255) COLLATE NOCASE,
+    SetG             VARCHAR(255) COLLATE NOCASE,
+    ResetG           VARCHAR(255) COLLATE NOCASE,
+    SetS             VARCHAR(255) COLLATE NOCASE,
+    ResetS           VARCHAR(255) COLLATE NOCASE
+);
