@@ -8,7 +8,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/registra_crm.h"
-#include "eccezioni_raccolte.h"
+#include "demo_crm_gui.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
@@ -16,29 +16,24 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
-#include "registries/dmib_bas.h"
-#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
-#include "shell/dmi_base_lirra.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/griglia_colonne.h"
 #include "ui/controls/pagine.h"
 #include "ui/controls/planner.h"
-#include "data/mem_table.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSettings>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,55 +41,17 @@
 namespace
 {
 
-struct AgendaDemo : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TAmbienteDemo Demo;
-    std::unique_ptr<TConnessioniDemo> Connessioni;
-    TFinestraProva Principale;
-    std::unique_ptr<TDMIBase> Contesto;
-    std::unique_ptr<TDMIXCOM> Modulo;
-    QObject Proprietario;
-    QStringList Errori;
-    TApplConfig ConfigSalvata = ApplConfig;
-
+struct AgendaDemo : DemoCRMGui {
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
-        Demo = PreparaAmbienteDemo(Dir.path());
-        Connessioni = ApriConnessioniDemo(Demo);
-        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
-        TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
-        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0018D")});
-        XCOM_Parametri() = TXCOM_Parametri();
-        RegistraDMIBaseLirra();
-        Contesto = CreaContestoDitta();
-        InizializzaDMIBbas(&Proprietario);
-        Modulo = std::make_unique<TDMIXCOM>();
-        Modulo->SetDatabase(Connessioni->Azienda.get());
-        AzzeraStatoScelte();
-        RegistraClassiCRM();
-        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-        Principale.resize(1280, 800);
-        Principale.show();
         // Exposed, not active: under Xvfb without a window manager nothing activates a window.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Principale));
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
-            delete s;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AzzeraStatoScelte();
-        RimuoviClasseScelta(QStringLiteral("TFwlra0018d"));
-        Modulo.reset();
-        Contesto.reset();
-        Connessioni.reset();
-        ProcGestioneEccezioni = nullptr;
-        UtenteCorrente() = TUtenteCorrente();
-        XCOM_Parametri() = TXCOM_Parametri();
-        ApplConfig = ConfigSalvata;
+        Prepara({.Scelte = {QStringLiteral("WLRA0018D")},
+                 .Classi = {QStringLiteral("TFwlra0018d")},
+                 .Finestra = {1280, 800},
+                 .LeggiParametri = false,
+                 .RegistraScelte = false,
+                 .Attiva = false,
+                 .AttendiAttiva = false});
     }
 };
 

@@ -9,7 +9,7 @@
 #include "crm/activities/outlook/cattura_email.h"
 #include "crm/activities/outlook/gestione_email.h"
 #include "crm/registra_crm.h"
-#include "eccezioni_raccolte.h"
+#include "demo_crm_gui.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
@@ -17,10 +17,7 @@
 #include "data/connection.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
-#include "registries/dmib_bas.h"
-#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
-#include "shell/dmi_base_lirra.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/kdb_controlli.h"
@@ -36,8 +33,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,79 +41,26 @@
 namespace
 {
 
-struct GestioneEmailDemo : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TAmbienteDemo Demo;
-    std::unique_ptr<TConnessioniDemo> Connessioni;
-    TFinestraProva Principale;
-    std::unique_ptr<TDMIBase> Contesto;
-    std::unique_ptr<TDMIXCOM> Modulo;
-    QObject Proprietario;
-    QStringList Errori, Scelte;
-    TApplConfig ConfigSalvata = ApplConfig;
+struct GestioneEmailDemo : DemoCRMGui {
     QString RegistroSalvato = DatiINI().REG_PATH_BASE;
     QByteArray MaildirPrima = qgetenv("MAILDIR");
-    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
         // The preferences decide, not the environment.
         qputenv("MAILDIR", Dir.filePath(QStringLiteral("nessuna")).toUtf8());
         DatiINI().REG_PATH_BASE = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7\\");
-        Demo = PreparaAmbienteDemo(Dir.path());
-        Connessioni = ApriConnessioniDemo(Demo);
-        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
-        TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
-        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0064D")});
-        XCOM_Parametri() = TXCOM_Parametri();
-        RegistraDMIBaseLirra();
-        Contesto = CreaContestoDitta();
-        InizializzaDMIBbas(&Proprietario);
-        Modulo = std::make_unique<TDMIXCOM>();
-        Modulo->SetDatabase(Connessioni->Azienda.get());
-        Modulo->Leggi_parametri();
-        AzzeraStatoScelte();
-        RegistraClassiCRM();
-        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-        ProcSceltaMenu = [this](const QString &m, const QString &s) { Scelte << m + QLatin1Char('|') + s; };
-        Principale.resize(1100, 750);
-        Principale.show();
-        QApplication::setActiveWindow(&Principale);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+        Prepara({.Scelte = {QStringLiteral("WLRA0064D")}, .Classi = {QStringLiteral("Tfwlra0064d")}});
     }
+    void PrimaDelModulo() override { ImpostaSceltaAzioniEmail(nullptr); }
     void TearDown() override
     {
-        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
-            delete s;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AzzeraStatoScelte();
-        RimuoviClasseScelta(QStringLiteral("Tfwlra0064d"));
-        ImpostaSceltaAzioniEmail(nullptr);
-        ProcSceltaMenu = SceltaSalvata;
-        Modulo.reset();
-        Contesto.reset();
-        Connessioni.reset();
-        ProcGestioneEccezioni = nullptr;
-        UtenteCorrente() = TUtenteCorrente();
-        XCOM_Parametri() = TXCOM_Parametri();
-        ApplConfig = ConfigSalvata;
+        DemoCRMGui::TearDown();
         DatiINI().REG_PATH_BASE = RegistroSalvato;
         if (MaildirPrima.isNull())
             qunsetenv("MAILDIR");
         else
             qputenv("MAILDIR", MaildirPrima);
-    }
-    void Foto(QWidget *w, const char *nome)
-    {
-        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
-        if (cartella.isEmpty())
-            return;
-        QDir().mkpath(QString::fromLocal8Bit(cartella));
-        QTest::qWait(200);
-        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
     }
 };
 
@@ -137,7 +79,7 @@ TEST_F(GestioneEmailDemo, UnMessaggioDelClienteDiventaUnaSuaAttivita)
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(1)).center());
     EXPECT_EQ(form->lvAttachments->count(), 2);
     EXPECT_TRUE(form->memoItem->toPlainText().startsWith(QStringLiteral("In allegato l'ordine firmato")));
-    Foto(form->window(), "gestione_email.png");
+    Fotografa(form->window(), "gestione_email.png");
 
     // The first message, from the address of Caseificio D'Angelo, as a new "E-mail" activity.
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(0)).center());
@@ -192,7 +134,7 @@ TEST_F(GestioneEmailDemo, LaSelezioneProponeIlContoDelMittente)
             conto = d->eIdConto->text();
             nome = d->_RagioneSociale->text();
             indirizzo = d->_Email->text();
-            Foto(d, "selezione_email.png");
+            Fotografa(d, "selezione_email.png");
             QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
         });
         QTest::mouseClick(scelta->btNuovaAttivita, Qt::LeftButton);

@@ -12,7 +12,7 @@
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/activities/views/todo_list.h"
 #include "crm/registra_crm.h"
-#include "eccezioni_raccolte.h"
+#include "demo_crm_gui.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
@@ -24,10 +24,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
-#include "registries/dmib_bas.h"
-#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
-#include "shell/dmi_base_lirra.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
@@ -44,110 +41,19 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct PraticheDemo : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TAmbienteDemo Demo;
-    std::unique_ptr<TConnessioniDemo> Connessioni;
-    TFinestraProva Principale;
-    std::unique_ptr<TDMIBase> Contesto;
-    std::unique_ptr<TDMIXCOM> Modulo;
-    QObject Proprietario;
-    QStringList Errori;
-    QStringList Scelte;
-    TApplConfig ConfigSalvata = ApplConfig;
-    std::function<void(const QString &, const QString &)> SceltaSalvata = ProcSceltaMenu;
-
+struct PraticheDemo : DemoCRMGui {
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           Dir.filePath(QStringLiteral("impostazioni")));
-        Demo = PreparaAmbienteDemo(Dir.path());
-        Connessioni = ApriConnessioniDemo(Demo);
-        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
-        TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
-        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0026F"), QStringLiteral("WLRA0054D")});
-        XCOM_Parametri() = TXCOM_Parametri();
-        RegistraDMIBaseLirra();
-        Contesto = CreaContestoDitta();
-        InizializzaDMIBbas(&Proprietario);
-        Modulo = std::make_unique<TDMIXCOM>();
-        Modulo->SetDatabase(Connessioni->Azienda.get());
-        Modulo->Leggi_parametri();
-        AzzeraStatoScelte();
-        RegistraClassiCRM();
-        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-        ProcSceltaMenu = [this](const QString &modulo, const QString &scelta) {
-            Scelte << modulo + QLatin1Char('|') + scelta;
-        };
-        Principale.resize(1100, 750);
-        Principale.show();
-        QApplication::setActiveWindow(&Principale);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
-    }
-    void TearDown() override
-    {
-        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
-            delete s;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AzzeraStatoScelte();
-        for (const char *c :
-             {"TFwlra0026f", "TFwlra0054d"})
-            RimuoviClasseScelta(QLatin1String(c));
-        ProcSceltaMenu = SceltaSalvata;
-        Modulo.reset();
-        Contesto.reset();
-        Connessioni.reset();
-        ProcGestioneEccezioni = nullptr;
-        UtenteCorrente() = TUtenteCorrente();
-        XCOM_Parametri() = TXCOM_Parametri();
-        ApplConfig = ConfigSalvata;
-    }
-
-    template <class T> T *Apri(const QString &scelta, const char *classe)
-    {
-        ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), scelta); });
-        return qobject_cast<T *>(IstanzaScelta(QLatin1String(classe)).data());
-    }
-    QString Diagnosi() const
-    {
-        return Errori.join(QLatin1Char('|')) + QLatin1Char('|') + Ui.TestiMessaggi().join(QLatin1Char('|'));
-    }
-    int Numero(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toInt(); }
-    // The page of the tab clicked with the mouse.
-    void Scheda(TKPageControl *p, QWidget *pagina)
-    {
-        QTabBar *t = p->tabBar();
-        QTest::mouseClick(t, Qt::LeftButton, {}, t->tabRect(p->indexOf(pagina)).center());
-        ASSERT_EQ(p->currentWidget(), pagina);
-    }
-    void Fotografa(QWidget *w, const char *nome)
-    {
-        const QByteArray cartella = qgetenv("KP7_SCHERMATE");
-        if (cartella.isEmpty())
-            return;
-        QDir().mkpath(QString::fromLocal8Bit(cartella));
-        QTest::qWait(200);
-        w->grab().save(QDir(QString::fromLocal8Bit(cartella)).filePath(QLatin1String(nome)));
-    }
-    // Types the text into the edit and leaves it with Tab.
-    void Scrivi(QWidget *edit, const QString &testo)
-    {
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, testo);
-        QTest::keyClick(edit, Qt::Key_Tab);
+        Prepara({.Scelte = {QStringLiteral("WLRA0026F"), QStringLiteral("WLRA0054D")},
+                 .Classi = {QStringLiteral("TFwlra0026f"), QStringLiteral("TFwlra0054d")}});
     }
 };
 

@@ -8,7 +8,7 @@
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "crm/registra_crm.h"
-#include "eccezioni_raccolte.h"
+#include "demo_crm_gui.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
@@ -17,61 +17,21 @@
 #include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/utente_corrente.h"
-#include "registries/dmib_bas.h"
-#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
-#include "shell/dmi_base_lirra.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/forms/registro_dialoghi.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-struct RicercaDemo : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TAmbienteDemo Demo;
-    std::unique_ptr<TConnessioniDemo> Connessioni;
-    std::unique_ptr<TDMIBase> Contesto;
-    std::unique_ptr<TDMIXCOM> Modulo;
-    QObject Proprietario;
-    QStringList Errori;
-    TApplConfig ConfigSalvata = ApplConfig;
-
-    void SetUp() override
-    {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
-        Demo = PreparaAmbienteDemo(Dir.path());
-        Connessioni = ApriConnessioniDemo(Demo);
-        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
-        XCOM_Parametri() = TXCOM_Parametri();
-        RegistraDMIBaseLirra();
-        Contesto = CreaContestoDitta();
-        InizializzaDMIBbas(&Proprietario);
-        Modulo = std::make_unique<TDMIXCOM>();
-        Modulo->SetDatabase(Connessioni->Azienda.get());
-        RegistraClassiCRM();
-        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-    }
-    void TearDown() override
-    {
-        Modulo.reset();
-        Contesto.reset();
-        Connessioni.reset();
-        ProcGestioneEccezioni = nullptr;
-        UtenteCorrente() = TUtenteCorrente();
-        XCOM_Parametri() = TXCOM_Parametri();
-        ApplConfig = ConfigSalvata;
-    }
-    int Conta(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toInt(); }
+struct RicercaDemo : DemoCRMGui {
+    void SetUp() override { Prepara({.LeggiParametri = false, .RegistraScelte = false, .Mostra = false}); }
 };
 
 } // namespace
@@ -88,16 +48,17 @@ TEST_F(RicercaDemo, ChiuseDallaPiuRecenteEFotografia)
     // Nothing asked: every movement, once per assignee.
     QTest::mouseClick(d->btRicerca, Qt::LeftButton);
     EXPECT_EQ(lista->RecordCount(),
-              Conta(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D "
-                                   "ON D.KMovimenti = T.KMovimenti")));
+              Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D "
+                                    "ON D.KMovimenti = T.KMovimenti")));
 
     // The customers' closed movements by closing date.
     d->tXcom0013d->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("CL"));
     d->tXcom0013d->FieldByName(QStringLiteral("FlTipoData"))->SetAsInteger(4);
     QTest::mouseClick(d->btRicerca, Qt::LeftButton);
-    const int chiuse = Conta(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D "
-                                            "ON D.KMovimenti = T.KMovimenti WHERE T.IdContoTp = 'CL' "
-                                            "AND T.DataChiusura IS NOT NULL"));
+    const int chiuse =
+        Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti T LEFT JOIN xcom_MovimentiD D "
+                              "ON D.KMovimenti = T.KMovimenti WHERE T.IdContoTp = 'CL' "
+                              "AND T.DataChiusura IS NOT NULL"));
     ASSERT_GT(chiuse, 0) << "la demo non ha movimenti chiusi di clienti";
     EXPECT_EQ(lista->RecordCount(), chiuse);
     EXPECT_TRUE(d->btOk->isEnabled());

@@ -9,7 +9,7 @@
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/registra_crm.h"
-#include "eccezioni_raccolte.h"
+#include "demo_crm_gui.h"
 #include "messaggio_mime.h"
 #include "server_smtp_finto.h"
 #include "ui_scriptata.h"
@@ -21,7 +21,6 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
-#include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
@@ -33,8 +32,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -43,58 +40,26 @@
 namespace
 {
 
-struct TestiInvioDemo : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TAmbienteDemo Demo;
-    std::unique_ptr<TConnessioniDemo> Connessioni;
-    TFinestraProva Principale;
-    std::unique_ptr<TDMIBase> Contesto;
-    std::unique_ptr<TDMIXCOM> Modulo;
+struct TestiInvioDemo : DemoCRMGui {
     std::unique_ptr<TDMIXCOM_InviaDocs> Invio;
-    QStringList Errori;
-    TApplConfig ConfigSalvata = ApplConfig;
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Dir.filePath(QStringLiteral("impostazioni")));
-        Demo = PreparaAmbienteDemo(Dir.path());
-        Connessioni = ApriConnessioniDemo(Demo);
-        ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
-        TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
-        u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0099F")});
-        XCOM_Parametri() = TXCOM_Parametri();
-        Contesto = CreaContestoDitta();
-        Modulo = std::make_unique<TDMIXCOM>();
-        Modulo->SetDatabase(Connessioni->Azienda.get());
-        Invio = std::make_unique<TDMIXCOM_InviaDocs>();
-        Modulo->Leggi_parametri();
-        AzzeraStatoScelte();
-        RegistraClassiCRM();
-        ProcGestioneEccezioni = RaccogliEccezioni(Errori);
-        Principale.resize(1100, 720);
-        Principale.show();
-        QApplication::setActiveWindow(&Principale);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Principale));
+        Prepara({.Scelte = {QStringLiteral("WLRA0099F")},
+                 .Classi = {QStringLiteral("TFwlra0099f")},
+                 .Finestra = {1100, 720},
+                 .RegistraScelte = false,
+                 .Anagrafiche = false,
+                 .AttendiAttiva = false});
     }
+    // The parameters' reading hands the sender its settings.
+    void DopoIlModulo() override { Invio = std::make_unique<TDMIXCOM_InviaDocs>(); }
+    void PrimaDelModulo() override { Invio.reset(); }
     void TearDown() override
     {
-        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
-            delete s;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        AzzeraStatoScelte();
-        RimuoviClasseScelta(QStringLiteral("TFwlra0099f"));
-        Invio.reset();
-        Modulo.reset();
-        Contesto.reset();
-        Connessioni.reset();
-        ProcGestioneEccezioni = nullptr;
-        UtenteCorrente() = TUtenteCorrente();
-        XCOM_Parametri() = TXCOM_Parametri();
+        DemoCRMGui::TearDown();
         EmailFaxConf() = TEmailFaxConf();
         CartellaCustomCRM().clear();
-        ApplConfig = ConfigSalvata;
     }
     static void Foto(QWidget *w, const char *variabile)
     {
