@@ -812,7 +812,7 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Concorrenti", ["IdConcorrente", "DsConcorrente"], CONCORRENTI))
         out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente"], PRODOTTI))
         out.append(inserimenti("xcom_TitoliCont", ["IdTitolo", "DsTitolo"], TITOLI))
-        out.append(inserimenti("xcom_QualificheCont", ["IdQualifica", "DsQualifica"], QUALIFICHE))
+        out.append(inserimenti("xcom_QualificheCont", ["IdQualifica", "Qualifica"], QUALIFICHE))
         out.append(inserimenti("xcom_StatoCivile", ["IdStatoCivile", "DsStatoCivile"], STATI_CIVILI))
         out.append(inserimenti("TestiFissi", ["IdTesto", "DsTesto", "Testo"], TESTI_FISSI))
         out.append("-- Users, resources and groups.\n")
