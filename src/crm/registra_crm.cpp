@@ -124,6 +124,8 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0011f>();
     // The cockpit creates the phone contacts dialog by name.
     RegistraClasseScelta<Tfwlra0040d>();
+    RegistraTabelleCodici();
+    RegistraTabelleCodiciSpeciali();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

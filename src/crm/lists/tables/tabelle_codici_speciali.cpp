@@ -18,6 +18,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/forms/registro_scelte.h"
 #include "ui/forms/xpanel.h"
 
@@ -48,6 +49,7 @@ TXlkTable *LookupCRM(const char *nome)
     TXlkTable *lk = m ? m->Lookup(QLatin1String(nome)) : nullptr;
     if (!lk)
         throw EXError(QStringLiteral("Tabella di ricerca non disponibile: ") + QLatin1String(nome));
+    m->CollegaDataset();
     if (!lk->Active())
         lk->Open();
     return lk;
@@ -272,7 +274,10 @@ void TFwlra0057f::btAnnullaClick()
         return;
     if (cdsCategorie->Active() && (cdsCategorie->State() == dsEdit || cdsCategorie->State() == dsInsert))
         cdsCategorie->Cancel();
-    close();
+    if (TXSottoFinestra *s = SottoFinestraForm(this))
+        s->close();
+    else
+        close();
 }
 
 void TFwlra0057f::cdsCategorieBeforeDelete()
