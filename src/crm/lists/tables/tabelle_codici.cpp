@@ -170,7 +170,7 @@ QList<TFattiTabellaCodici> CreaTabelle()
 }
 
 constexpr int kSinistra = 12;
-constexpr int kColonnaControlli = 170;
+constexpr int kColonnaControlli = 184;
 constexpr int kAltezzaRiga = 32;
 constexpr int kLarghezzaMassima = 420;
 
