@@ -829,6 +829,15 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Concorrenti", ["IdConcorrente", "DsConcorrente"], CONCORRENTI))
         out.append(inserimenti("Marchi", ["IdMarchio", "DsMarchio", "FlUtilizzo"], MARCHI))
         out.append(inserimenti("VMSettori", ["IdSettore", "DsSettore"], SETTORI))
+        out.append("-- The suite's articles, as far as the CRM reads them: brand and publication on the web.\n"
+                   "CREATE TABLE IF NOT EXISTS Articoli (\n"
+                   "    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+                   "    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,\n"
+                   "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0\n"
+                   ");\n")
         out.append(inserimenti("Articoli", ["IdProdotto", "DsProdotto", "IdMarchio", "IdSettore", "FlPubblicaWeb"],
                                ARTICOLI))
         out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente", "IdUm",

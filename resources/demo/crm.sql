@@ -261,6 +261,15 @@ INSERT INTO VMSettori (IdSettore, DsSettore) VALUES
 ('RIS','Riscaldamento'),
 ('CLI','Climatizzazione'),
 ('RIC','Ricambi e accessori');
+-- The suite's articles, as far as the CRM reads them: brand and publication on the web.
+CREATE TABLE IF NOT EXISTS Articoli (
+    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+);
 INSERT INTO Articoli (IdProdotto, DsProdotto, IdMarchio, IdSettore, FlPubblicaWeb) VALUES
 ('ZC-CAL24','Caldaia a condensazione Zentrova 24 kW','ZEN','RIS',1),
 ('ZC-CAL30','Caldaia a condensazione Zentrova 30 kW','ZEN','RIS',1),
