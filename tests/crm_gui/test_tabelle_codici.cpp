@@ -451,11 +451,9 @@ struct ArchivioRegistrato : TXFileStoreEngine, TFStoreBaseManager, IArchiviazion
     QStringList Chiamate;
     QList<QPair<int, QString>> Scritte;
 
-    void ArchiviaDocumento(const TXFileStoreElement &, QIODevice *) override {}
-    QString GetDocumento(const QString &, const QString &, const QString &, int, QIODevice *) override { return {}; }
-    void EliminaDocumento(const QString &, const QString &, const QString &, int) override {}
-    void GetCategorieDataSet(const QString &ditta, TXCustomClientDataSet &ds) override
+    void GetCategorieDataSet(const QString &ditta, TXCustomClientDataSet *dataset) override
     {
+        TXCustomClientDataSet &ds = *dataset;
         Chiamate << QStringLiteral("Get:") + ditta;
         ds.Close();
         ds.FieldDefs.Clear();
@@ -468,8 +466,9 @@ struct ArchivioRegistrato : TXFileStoreEngine, TFStoreBaseManager, IArchiviazion
         ds.SetIndexFieldNames(QStringLiteral("IdCategoria"));
         ds.First();
     }
-    void SetCategorieDataSet(const QString &ditta, TXCustomClientDataSet &ds) override
+    void SetCategorieDataSet(const QString &ditta, TXCustomClientDataSet *dataset) override
     {
+        TXCustomClientDataSet &ds = *dataset;
         Chiamate << QStringLiteral("Set:") + ditta;
         QList<QPair<int, QString>> righe;
         ds.First();
