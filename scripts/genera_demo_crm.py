@@ -219,6 +219,23 @@ PRODOTTI = [("TP-CAL24", "Caldaia a condensazione 24 kW", 1, 1), ("TP-CAL35", "C
             ("CS-SPLIT12", "Climatizzatore split 12000 BTU", 2, 2), ("CS-MULTI3", "Climatizzatore trial split", 2, 2),
             ("IE-PDC8", "Pompa di calore 8 kW", 3, 3), ("IE-PDC16", "Pompa di calore 16 kW", 3, 3),
             ("NC-KITVALV", "Kit valvole e raccordi", 4, 4), ("NC-CAL28", "Caldaia murale 28 kW", 1, 4)]
+# The suite's brands: one used by the company's own articles, the others by the competitors' products,
+# one out of use.
+MARCHI = [("ZEN", "Zentrova Clima", 0), ("TERMO", "Termopadana", 0), ("CLIMA", "Climasud", 0),
+          ("IDRO", "Idrotherm", 0), ("NORD", "Nordclima", 0), ("STOR", "Marchio storico", 1)]
+MARCHIO_CONCORRENTE = {1: "TERMO", 2: "CLIMA", 3: "IDRO", 4: "NORD"}
+SETTORI = [("RIS", "Riscaldamento"), ("CLI", "Climatizzazione"), ("RIC", "Ricambi e accessori")]
+SETTORE_FAMIGLIA = {1: "RIS", 2: "CLI", 3: "RIS", 4: "RIC"}
+# The company's articles as the CRM reads them: code, description, brand, sector, published on the web.
+ARTICOLI = [("ZC-CAL24", "Caldaia a condensazione Zentrova 24 kW", "ZEN", "RIS", 1),
+            ("ZC-CAL30", "Caldaia a condensazione Zentrova 30 kW", "ZEN", "RIS", 1),
+            ("ZC-SPLIT9", "Climatizzatore Zentrova 9000 BTU", "ZEN", "CLI", 1),
+            ("ZC-KITRAC", "Kit raccordi Zentrova", "ZEN", "RIC", 0)]
+ESITI_TRATTATIVE = [("10", "Primo contatto", 0), ("50", "Offerta in valutazione", 0), ("90", "Ordine acquisito", 1),
+                    ("0", "Trattativa persa", 2)]
+TIPI_TRATTATIVA = [("NUOVO", "Nuovo impianto", "Fornitura e posa di un impianto nuovo"),
+                   ("SOST", "Sostituzione", "Sostituzione di un impianto esistente"),
+                   ("MANUT", "Contratto di manutenzione", "")]
 TITOLI = [("SIG", "Sig."), ("SRA", "Sig.ra"), ("DOT", "Dott."), ("ING", "Ing."), ("RAG", "Rag."), ("AVV", "Avv.")]
 QUALIFICHE = [("TIT", "Titolare"), ("ACQ", "Responsabile acquisti"), ("AMM", "Amministrazione"),
               ("TEC", "Ufficio tecnico"), ("COM", "Ufficio commerciale")]
@@ -810,9 +827,27 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Informazioni", ["IdInformazione", "DsInformazione"], INFORMAZIONI))
         out.append(inserimenti("xcom_Famiglie", ["IdFamiglia", "DsFamiglia"], FAMIGLIE))
         out.append(inserimenti("xcom_Concorrenti", ["IdConcorrente", "DsConcorrente"], CONCORRENTI))
-        out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente"], PRODOTTI))
+        out.append(inserimenti("Marchi", ["IdMarchio", "DsMarchio", "FlUtilizzo"], MARCHI))
+        out.append(inserimenti("VMSettori", ["IdSettore", "DsSettore"], SETTORI))
+        out.append("-- The suite's articles, as far as the CRM reads them: brand and publication on the web.\n"
+                   "CREATE TABLE IF NOT EXISTS Articoli (\n"
+                   "    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+                   "    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,\n"
+                   "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0\n"
+                   ");\n")
+        out.append(inserimenti("Articoli", ["IdProdotto", "DsProdotto", "IdMarchio", "IdSettore", "FlPubblicaWeb"],
+                               ARTICOLI))
+        out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente", "IdUm",
+                                                 "IdMarchio", "IdSettore"],
+                               [p + ("PZ", MARCHIO_CONCORRENTE[p[3]], SETTORE_FAMIGLIA[p[2]]) for p in PRODOTTI]))
+        out.append(inserimenti("xcom_TipoEsitiTrattative", ["IdTipoEsitoTra", "DsEsito", "FlStato"], ESITI_TRATTATIVE))
+        out.append(inserimenti("xcom_TipoTrattativa", ["IdTipoTrattativa", "DsTipoTrattativa", "DsNote"],
+                               TIPI_TRATTATIVA))
         out.append(inserimenti("xcom_TitoliCont", ["IdTitolo", "DsTitolo"], TITOLI))
-        out.append(inserimenti("xcom_QualificheCont", ["IdQualifica", "DsQualifica"], QUALIFICHE))
+        out.append(inserimenti("xcom_QualificheCont", ["IdQualifica", "Qualifica"], QUALIFICHE))
         out.append(inserimenti("xcom_StatoCivile", ["IdStatoCivile", "DsStatoCivile"], STATI_CIVILI))
         out.append(inserimenti("TestiFissi", ["IdTesto", "DsTesto", "Testo"], TESTI_FISSI))
         out.append("-- Users, resources and groups.\n")

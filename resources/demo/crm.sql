@@ -250,15 +250,49 @@ INSERT INTO xcom_Concorrenti (IdConcorrente, DsConcorrente) VALUES
 (2,'Climasud Impianti'),
 (3,'Idrotherm Europa'),
 (4,'Nordclima Distribuzione');
-INSERT INTO xcom_Prodotti (IdProdotto, DsProdotto, IdFamiglia, IdConcorrente) VALUES
-('TP-CAL24','Caldaia a condensazione 24 kW',1,1),
-('TP-CAL35','Caldaia a condensazione 35 kW',1,1),
-('CS-SPLIT12','Climatizzatore split 12000 BTU',2,2),
-('CS-MULTI3','Climatizzatore trial split',2,2),
-('IE-PDC8','Pompa di calore 8 kW',3,3),
-('IE-PDC16','Pompa di calore 16 kW',3,3),
-('NC-KITVALV','Kit valvole e raccordi',4,4),
-('NC-CAL28','Caldaia murale 28 kW',1,4);
+INSERT INTO Marchi (IdMarchio, DsMarchio, FlUtilizzo) VALUES
+('ZEN','Zentrova Clima',0),
+('TERMO','Termopadana',0),
+('CLIMA','Climasud',0),
+('IDRO','Idrotherm',0),
+('NORD','Nordclima',0),
+('STOR','Marchio storico',1);
+INSERT INTO VMSettori (IdSettore, DsSettore) VALUES
+('RIS','Riscaldamento'),
+('CLI','Climatizzazione'),
+('RIC','Ricambi e accessori');
+-- The suite's articles, as far as the CRM reads them: brand and publication on the web.
+CREATE TABLE IF NOT EXISTS Articoli (
+    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+);
+INSERT INTO Articoli (IdProdotto, DsProdotto, IdMarchio, IdSettore, FlPubblicaWeb) VALUES
+('ZC-CAL24','Caldaia a condensazione Zentrova 24 kW','ZEN','RIS',1),
+('ZC-CAL30','Caldaia a condensazione Zentrova 30 kW','ZEN','RIS',1),
+('ZC-SPLIT9','Climatizzatore Zentrova 9000 BTU','ZEN','CLI',1),
+('ZC-KITRAC','Kit raccordi Zentrova','ZEN','RIC',0);
+INSERT INTO xcom_Prodotti (IdProdotto, DsProdotto, IdFamiglia, IdConcorrente, IdUm, IdMarchio, IdSettore) VALUES
+('TP-CAL24','Caldaia a condensazione 24 kW',1,1,'PZ','TERMO','RIS'),
+('TP-CAL35','Caldaia a condensazione 35 kW',1,1,'PZ','TERMO','RIS'),
+('CS-SPLIT12','Climatizzatore split 12000 BTU',2,2,'PZ','CLIMA','CLI'),
+('CS-MULTI3','Climatizzatore trial split',2,2,'PZ','CLIMA','CLI'),
+('IE-PDC8','Pompa di calore 8 kW',3,3,'PZ','IDRO','RIS'),
+('IE-PDC16','Pompa di calore 16 kW',3,3,'PZ','IDRO','RIS'),
+('NC-KITVALV','Kit valvole e raccordi',4,4,'PZ','NORD','RIC'),
+('NC-CAL28','Caldaia murale 28 kW',1,4,'PZ','NORD','RIS');
+INSERT INTO xcom_TipoEsitiTrattative (IdTipoEsitoTra, DsEsito, FlStato) VALUES
+('10','Primo contatto',0),
+('50','Offerta in valutazione',0),
+('90','Ordine acquisito',1),
+('0','Trattativa persa',2);
+INSERT INTO xcom_TipoTrattativa (IdTipoTrattativa, DsTipoTrattativa, DsNote) VALUES
+('NUOVO','Nuovo impianto','Fornitura e posa di un impianto nuovo'),
+('SOST','Sostituzione','Sostituzione di un impianto esistente'),
+('MANUT','Contratto di manutenzione','');
 INSERT INTO xcom_TitoliCont (IdTitolo, DsTitolo) VALUES
 ('SIG','Sig.'),
 ('SRA','Sig.ra'),
@@ -266,7 +300,7 @@ INSERT INTO xcom_TitoliCont (IdTitolo, DsTitolo) VALUES
 ('ING','Ing.'),
 ('RAG','Rag.'),
 ('AVV','Avv.');
-INSERT INTO xcom_QualificheCont (IdQualifica, DsQualifica) VALUES
+INSERT INTO xcom_QualificheCont (IdQualifica, Qualifica) VALUES
 ('TIT','Titolare'),
 ('ACQ','Responsabile acquisti'),
 ('AMM','Amministrazione'),

@@ -669,3 +669,20 @@ CREATE TABLE TestiFissi (
     Testo      TEXT COLLATE NOCASE,
     FlUtilizzo INTEGER NOT NULL DEFAULT 0
 );
+
+-- The suite's brands, shared by its articles and the CRM's competitor products.
+CREATE TABLE Marchi (
+    IdMarchio      VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsMarchio      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0 CHECK (FlUtilizzo <= 1),
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0 CHECK (FlStatoTrf <= 1),
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0
+);
+
+-- The sales sectors of the articles.
+CREATE TABLE VMSettori (
+    IdSettore  VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsSettore  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+);

@@ -90,3 +90,13 @@ CREATE TABLE Agenti (
     IdAgente VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsAgente VARCHAR(50) COLLATE NOCASE DEFAULT '',
     FlTipoAgente SMALLINT DEFAULT 0, FlUtilizzo SMALLINT DEFAULT 0
 );
+
+-- The suite's articles, as far as the CRM reads them: brand and publication on the web.
+CREATE TABLE Articoli (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMarchio     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSettore     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);

@@ -360,13 +360,10 @@ TEST_F(DatiCFP, RigheDiAssociazioniEConcorrenza)
     EXPECT_EQ(CondizioneProdottoConcorrente(0), QString());
 }
 
-// Code tables that carry the out-of-use flag: an obsolete competition code is taken only on a Yes.
+// The competition's code tables carry the out-of-use flag: an obsolete code is taken only on a Yes.
 TEST_F(DatiCFP, CodiciDiConcorrenzaObsoletiSoloSeConfermati)
 {
-    Ditta.Esegui(QStringLiteral("ALTER TABLE xcom_Famiglie ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
-                                "ALTER TABLE xcom_Concorrenti ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
-                                "ALTER TABLE xcom_Prodotti ADD COLUMN FlUtilizzo SMALLINT DEFAULT 0;\n"
-                                "INSERT INTO xcom_Famiglie (IdFamiglia, FlUtilizzo) VALUES (4, 1), (5, 0);\n"
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Famiglie (IdFamiglia, FlUtilizzo) VALUES (4, 1), (5, 0);\n"
                                 "INSERT INTO xcom_Concorrenti (IdConcorrente, FlUtilizzo) VALUES (3, 1);\n"
                                 "INSERT INTO xcom_Prodotti (IdProdotto, FlUtilizzo) VALUES ('P1', 1);"));
     TDettaglioDatiCFP conc(3);

@@ -200,6 +200,9 @@ CREATE TABLE [dbo].[xcom_Risorse] (
 	[IdOperatore] [smallint] NOT NULL CONSTRAINT [DF_xcom_Risorse_IdOperatore] DEFAULT (0),
 	[DsRisorsa] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Risorse_DsRisorsa] DEFAULT (N''),
 	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Risorse_FlUtilizzo] DEFAULT (0),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_Risorse_Note] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Risorse_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Risorse_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Risorse] PRIMARY KEY CLUSTERED ([IdOperatore])
 )
 GO
@@ -209,6 +212,9 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_GruppiUtenti] (
 	[IdGruppo] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_GruppiUtenti_IdGruppo] DEFAULT (N''),
 	[DsGruppo] [nvarchar](50) NULL CONSTRAINT [DF_xcom_GruppiUtenti_DsGruppo] DEFAULT (N''),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_GruppiUtenti_Note] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_GruppiUtenti_kPostIN] DEFAULT (0),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_GruppiUtenti_FlUtilizzo] DEFAULT (0),
 	CONSTRAINT [PK_xcom_GruppiUtenti] PRIMARY KEY CLUSTERED ([IdGruppo])
 )
 GO
@@ -227,6 +233,9 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_GruppiAgenti] (
 	[IdGruppo] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_GruppiAgenti_IdGruppo] DEFAULT (N''),
 	[DsGruppo] [nvarchar](50) NULL CONSTRAINT [DF_xcom_GruppiAgenti_DsGruppo] DEFAULT (N''),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_GruppiAgenti_Note] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_GruppiAgenti_kPostIN] DEFAULT (0),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_GruppiAgenti_FlUtilizzo] DEFAULT (0),
 	CONSTRAINT [PK_xcom_GruppiAgenti] PRIMARY KEY CLUSTERED ([IdGruppo])
 )
 GO
@@ -278,6 +287,7 @@ CREATE TABLE [dbo].[xcom_Esiti] (
 	[FlTipoDestChiusura] [smallint] NULL CONSTRAINT [DF_xcom_Esiti_FlTipoDestChiusura] DEFAULT (0),
 	[FlTipoDestAttSucc] [smallint] NULL CONSTRAINT [DF_xcom_Esiti_FlTipoDestAttSucc] DEFAULT (0),
 	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Esiti_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Esiti_kPostIN] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Esiti] PRIMARY KEY CLUSTERED ([IdTipoEsito])
 )
 GO
@@ -286,7 +296,11 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TipoEsitiTrattative')
 CREATE TABLE [dbo].[xcom_TipoEsitiTrattative] (
 	[IdTipoEsitoTra] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_IdTipoEsitoTra] DEFAULT (N''),
-	[DsEsito] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_DsEsito] DEFAULT (N''),
+	[DsEsito] [nvarchar](100) NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_DsEsito] DEFAULT (N''),
+	[FlStato] [smallint] NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_FlStato] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_TipoEsitiTrattative_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TipoEsitiTrattative] PRIMARY KEY CLUSTERED ([IdTipoEsitoTra])
 )
 GO
@@ -297,6 +311,10 @@ CREATE TABLE [dbo].[xcom_TipoTrattativa] (
 	[IdTipoTrattativa] [nvarchar](10) NOT NULL CONSTRAINT [DF_xcom_TipoTrattativa_IdTipoTrattativa] DEFAULT (N''),
 	[DsTipoTrattativa] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TipoTrattativa_DsTipoTrattativa] DEFAULT (N''),
 	[DsNote] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TipoTrattativa_DsNote] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TipoTrattativa_kPostIN] DEFAULT (0),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_TipoTrattativa_FlUtilizzo] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_TipoTrattativa_FlStatoTrf] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_TipoTrattativa_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TipoTrattativa] PRIMARY KEY CLUSTERED ([IdTipoTrattativa])
 )
 GO
@@ -364,7 +382,7 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_FontiAcq')
 CREATE TABLE [dbo].[xcom_FontiAcq] (
 	[IdFonte] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_FontiAcq_IdFonte] DEFAULT (N''),
-	[DsFonte] [nvarchar](50) NULL CONSTRAINT [DF_xcom_FontiAcq_DsFonte] DEFAULT (N''),
+	[DsFonte] [nvarchar](100) NULL CONSTRAINT [DF_xcom_FontiAcq_DsFonte] DEFAULT (N''),
 	CONSTRAINT [PK_xcom_FontiAcq] PRIMARY KEY CLUSTERED ([IdFonte])
 )
 GO
@@ -373,7 +391,7 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TipoAnagrafica')
 CREATE TABLE [dbo].[xcom_TipoAnagrafica] (
 	[IdTipologia] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_TipoAnagrafica_IdTipologia] DEFAULT (N''),
-	[DsTipologia] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TipoAnagrafica_DsTipologia] DEFAULT (N''),
+	[DsTipologia] [nvarchar](100) NULL CONSTRAINT [DF_xcom_TipoAnagrafica_DsTipologia] DEFAULT (N''),
 	CONSTRAINT [PK_xcom_TipoAnagrafica] PRIMARY KEY CLUSTERED ([IdTipologia])
 )
 GO
@@ -391,7 +409,7 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_StatoAnagr')
 CREATE TABLE [dbo].[xcom_StatoAnagr] (
 	[IdStato] [smallint] NOT NULL CONSTRAINT [DF_xcom_StatoAnagr_IdStato] DEFAULT (0),
-	[DsStato] [nvarchar](50) NULL CONSTRAINT [DF_xcom_StatoAnagr_DsStato] DEFAULT (N''),
+	[DsStato] [nvarchar](100) NULL CONSTRAINT [DF_xcom_StatoAnagr_DsStato] DEFAULT (N''),
 	CONSTRAINT [PK_xcom_StatoAnagr] PRIMARY KEY CLUSTERED ([IdStato])
 )
 GO
@@ -400,7 +418,8 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TipoPriorita')
 CREATE TABLE [dbo].[xcom_TipoPriorita] (
 	[IdPriorita] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_TipoPriorita_IdPriorita] DEFAULT (N''),
-	[DsPriorita] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TipoPriorita_DsPriorita] DEFAULT (N''),
+	[DsPriorita] [nvarchar](100) NULL CONSTRAINT [DF_xcom_TipoPriorita_DsPriorita] DEFAULT (N''),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TipoPriorita_Note] DEFAULT (N''),
 	CONSTRAINT [PK_xcom_TipoPriorita] PRIMARY KEY CLUSTERED ([IdPriorita])
 )
 GO
@@ -409,8 +428,12 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TipoPeriodicita')
 CREATE TABLE [dbo].[xcom_TipoPeriodicita] (
 	[IdPeriodicita] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_TipoPeriodicita_IdPeriodicita] DEFAULT (N''),
-	[DsPeriodicita] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TipoPeriodicita_DsPeriodicita] DEFAULT (N''),
+	[DsPeriodicita] [nvarchar](100) NULL CONSTRAINT [DF_xcom_TipoPeriodicita_DsPeriodicita] DEFAULT (N''),
 	[Giorni] [smallint] NULL CONSTRAINT [DF_xcom_TipoPeriodicita_Giorni] DEFAULT (0),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_TipoPeriodicita_Note] DEFAULT (N''),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_TipoPeriodicita_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TipoPeriodicita_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_TipoPeriodicita_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TipoPeriodicita] PRIMARY KEY CLUSTERED ([IdPeriodicita])
 )
 GO
@@ -420,6 +443,9 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_FattAnnuo] (
 	[IdFattAnnuo] [smallint] NOT NULL CONSTRAINT [DF_xcom_FattAnnuo_IdFattAnnuo] DEFAULT (0),
 	[DsFattAnnuo] [nvarchar](50) NULL CONSTRAINT [DF_xcom_FattAnnuo_DsFattAnnuo] DEFAULT (N''),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_FattAnnuo_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_FattAnnuo_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_FattAnnuo_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_FattAnnuo] PRIMARY KEY CLUSTERED ([IdFattAnnuo])
 )
 GO
@@ -429,6 +455,9 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_NumDip] (
 	[IdNumDip] [smallint] NOT NULL CONSTRAINT [DF_xcom_NumDip_IdNumDip] DEFAULT (0),
 	[DsNumDip] [nvarchar](50) NULL CONSTRAINT [DF_xcom_NumDip_DsNumDip] DEFAULT (N''),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_NumDip_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_NumDip_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_NumDip_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_NumDip] PRIMARY KEY CLUSTERED ([IdNumDip])
 )
 GO
@@ -462,6 +491,8 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_CategAllegati] (
 	[IdCategoria] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_CategAllegati_IdCategoria] DEFAULT (N''),
 	[DsCategoria] [nvarchar](50) NULL CONSTRAINT [DF_xcom_CategAllegati_DsCategoria] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_CategAllegati_kPostIN] DEFAULT (0),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_CategAllegati_FlUtilizzo] DEFAULT (0),
 	CONSTRAINT [PK_xcom_CategAllegati] PRIMARY KEY CLUSTERED ([IdCategoria])
 )
 GO
@@ -472,6 +503,8 @@ CREATE TABLE [dbo].[xcom_SottoCatAllegati] (
 	[IdSottoCategoria] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_SottoCatAllegati_IdSottoCategoria] DEFAULT (N''),
 	[DsSottoCategoria] [nvarchar](50) NULL CONSTRAINT [DF_xcom_SottoCatAllegati_DsSottoCategoria] DEFAULT (N''),
 	[IdCategoria] [nvarchar](8) NULL CONSTRAINT [DF_xcom_SottoCatAllegati_IdCategoria] DEFAULT (N''),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_SottoCatAllegati_kPostIN] DEFAULT (0),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_SottoCatAllegati_FlUtilizzo] DEFAULT (0),
 	CONSTRAINT [PK_xcom_SottoCatAllegati] PRIMARY KEY CLUSTERED ([IdSottoCategoria])
 )
 GO
@@ -480,7 +513,7 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_StatoCivile')
 CREATE TABLE [dbo].[xcom_StatoCivile] (
 	[IdStatoCivile] [smallint] NOT NULL CONSTRAINT [DF_xcom_StatoCivile_IdStatoCivile] DEFAULT (0),
-	[DsStatoCivile] [nvarchar](50) NULL CONSTRAINT [DF_xcom_StatoCivile_DsStatoCivile] DEFAULT (N''),
+	[DsStatoCivile] [nvarchar](100) NULL CONSTRAINT [DF_xcom_StatoCivile_DsStatoCivile] DEFAULT (N''),
 	CONSTRAINT [PK_xcom_StatoCivile] PRIMARY KEY CLUSTERED ([IdStatoCivile])
 )
 GO
@@ -489,7 +522,10 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_QualificheCont')
 CREATE TABLE [dbo].[xcom_QualificheCont] (
 	[IdQualifica] [nvarchar](3) NOT NULL CONSTRAINT [DF_xcom_QualificheCont_IdQualifica] DEFAULT (N''),
-	[DsQualifica] [nvarchar](50) NULL CONSTRAINT [DF_xcom_QualificheCont_DsQualifica] DEFAULT (N''),
+	[Qualifica] [nvarchar](50) NULL CONSTRAINT [DF_xcom_QualificheCont_Qualifica] DEFAULT (N''),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_QualificheCont_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_QualificheCont_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_QualificheCont_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_QualificheCont] PRIMARY KEY CLUSTERED ([IdQualifica])
 )
 GO
@@ -498,7 +534,10 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_TitoliCont')
 CREATE TABLE [dbo].[xcom_TitoliCont] (
 	[IdTitolo] [nvarchar](3) NOT NULL CONSTRAINT [DF_xcom_TitoliCont_IdTitolo] DEFAULT (N''),
-	[DsTitolo] [nvarchar](50) NULL CONSTRAINT [DF_xcom_TitoliCont_DsTitolo] DEFAULT (N''),
+	[DsTitolo] [nvarchar](100) NULL CONSTRAINT [DF_xcom_TitoliCont_DsTitolo] DEFAULT (N''),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_TitoliCont_FlStatoTrf] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_TitoliCont_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_TitoliCont_kTrasferimento] DEFAULT (0),
 	CONSTRAINT [PK_xcom_TitoliCont] PRIMARY KEY CLUSTERED ([IdTitolo])
 )
 GO
@@ -507,7 +546,11 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Associazioni')
 CREATE TABLE [dbo].[xcom_Associazioni] (
 	[IdAssociazione] [int] NOT NULL CONSTRAINT [DF_xcom_Associazioni_IdAssociazione] DEFAULT (0),
-	[DsAssociazione] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Associazioni_DsAssociazione] DEFAULT (N''),
+	[DsAssociazione] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Associazioni_DsAssociazione] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Associazioni_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Associazioni_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Associazioni_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Associazioni_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Associazioni] PRIMARY KEY CLUSTERED ([IdAssociazione])
 )
 GO
@@ -516,7 +559,11 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Informazioni')
 CREATE TABLE [dbo].[xcom_Informazioni] (
 	[IdInformazione] [int] NOT NULL CONSTRAINT [DF_xcom_Informazioni_IdInformazione] DEFAULT (0),
-	[DsInformazione] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Informazioni_DsInformazione] DEFAULT (N''),
+	[DsInformazione] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Informazioni_DsInformazione] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Informazioni_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Informazioni_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Informazioni_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Informazioni_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Informazioni] PRIMARY KEY CLUSTERED ([IdInformazione])
 )
 GO
@@ -525,7 +572,11 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Famiglie')
 CREATE TABLE [dbo].[xcom_Famiglie] (
 	[IdFamiglia] [int] NOT NULL CONSTRAINT [DF_xcom_Famiglie_IdFamiglia] DEFAULT (0),
-	[DsFamiglia] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Famiglie_DsFamiglia] DEFAULT (N''),
+	[DsFamiglia] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Famiglie_DsFamiglia] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Famiglie_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Famiglie_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Famiglie_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Famiglie_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Famiglie] PRIMARY KEY CLUSTERED ([IdFamiglia])
 )
 GO
@@ -534,7 +585,12 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Concorrenti')
 CREATE TABLE [dbo].[xcom_Concorrenti] (
 	[IdConcorrente] [int] NOT NULL CONSTRAINT [DF_xcom_Concorrenti_IdConcorrente] DEFAULT (0),
-	[DsConcorrente] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Concorrenti_DsConcorrente] DEFAULT (N''),
+	[DsConcorrente] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Concorrenti_DsConcorrente] DEFAULT (N''),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_Concorrenti_Note] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Concorrenti_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Concorrenti_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Concorrenti_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Concorrenti_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Concorrenti] PRIMARY KEY CLUSTERED ([IdConcorrente])
 )
 GO
@@ -543,11 +599,19 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Prodotti')
 CREATE TABLE [dbo].[xcom_Prodotti] (
 	[IdProdotto] [nvarchar](22) NOT NULL CONSTRAINT [DF_xcom_Prodotti_IdProdotto] DEFAULT (N''),
-	[DsProdotto] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Prodotti_DsProdotto] DEFAULT (N''),
+	[DsProdotto] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Prodotti_DsProdotto] DEFAULT (N''),
+	[IdUm] [nvarchar](3) NULL CONSTRAINT [DF_xcom_Prodotti_IdUm] DEFAULT (N''),
 	[IdSettore] [nvarchar](3) NULL CONSTRAINT [DF_xcom_Prodotti_IdSettore] DEFAULT (N''),
-	[IdMarchio] [nvarchar](6) NULL CONSTRAINT [DF_xcom_Prodotti_IdMarchio] DEFAULT (N''),
+	[IdMarchio] [nvarchar](8) NULL CONSTRAINT [DF_xcom_Prodotti_IdMarchio] DEFAULT (N''),
 	[IdFamiglia] [int] NULL CONSTRAINT [DF_xcom_Prodotti_IdFamiglia] DEFAULT (0),
 	[IdConcorrente] [int] NULL CONSTRAINT [DF_xcom_Prodotti_IdConcorrente] DEFAULT (0),
+	[Note] [nvarchar](max) NULL CONSTRAINT [DF_xcom_Prodotti_Note] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Prodotti_FlUtilizzo] DEFAULT (0),
+	[DataCreazione] [datetime] NULL,
+	[DataObsoleto] [datetime] NULL,
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Prodotti_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Prodotti_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Prodotti_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Prodotti] PRIMARY KEY CLUSTERED ([IdProdotto])
 )
 GO
@@ -556,7 +620,12 @@ GO
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Obiettivi')
 CREATE TABLE [dbo].[xcom_Obiettivi] (
 	[IdObiettivo] [int] NOT NULL CONSTRAINT [DF_xcom_Obiettivi_IdObiettivo] DEFAULT (0),
-	[DsObiettivo] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Obiettivi_DsObiettivo] DEFAULT (N''),
+	[DsObiettivo] [nvarchar](100) NULL CONSTRAINT [DF_xcom_Obiettivi_DsObiettivo] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Obiettivi_FlUtilizzo] DEFAULT (0),
+	[DataCreazione] [datetime] NULL,
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_Obiettivi_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_Obiettivi_kTrasferimento] DEFAULT (0),
+	[FlStatoTrf] [smallint] NULL CONSTRAINT [DF_xcom_Obiettivi_FlStatoTrf] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Obiettivi] PRIMARY KEY CLUSTERED ([IdObiettivo])
 )
 GO
@@ -566,6 +635,7 @@ IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom
 CREATE TABLE [dbo].[xcom_Reparti] (
 	[IdReparto] [nvarchar](8) NOT NULL CONSTRAINT [DF_xcom_Reparti_IdReparto] DEFAULT (N''),
 	[DsReparto] [nvarchar](50) NULL CONSTRAINT [DF_xcom_Reparti_DsReparto] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_Reparti_FlUtilizzo] DEFAULT (0),
 	CONSTRAINT [PK_xcom_Reparti] PRIMARY KEY CLUSTERED ([IdReparto])
 )
 GO

@@ -82,8 +82,8 @@ public:
     void GetElencoDataSet(const QString &IdDitta, const QString &Classe, const QString &Chiave, int IdUtente,
                           TXCustomClientDataSet *DataSet);
     // The category table, sorted on IdCategoria; and written back from DataSet.
-    void GetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
-    void SetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
+    virtual void GetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
+    virtual void SetCategorieDataSet(const QString &IdDitta, TXCustomClientDataSet *DataSet);
     void ImpostaElencoCategorie(const QString &IdDitta, TXCustomClientDataSet *DataSet);
 
 protected:

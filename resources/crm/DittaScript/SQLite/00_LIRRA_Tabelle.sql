@@ -162,6 +162,9 @@ CREATE TABLE IF NOT EXISTS xcom_Risorse (
     IdOperatore SMALLINT NOT NULL DEFAULT 0,
     DsRisorsa VARCHAR(50) COLLATE NOCASE DEFAULT '',
     FlUtilizzo SMALLINT DEFAULT 0,
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdOperatore)
 );
 
@@ -169,6 +172,9 @@ CREATE TABLE IF NOT EXISTS xcom_Risorse (
 CREATE TABLE IF NOT EXISTS xcom_GruppiUtenti (
     IdGruppo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsGruppo VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    FlUtilizzo SMALLINT DEFAULT 0,
     PRIMARY KEY (IdGruppo)
 );
 
@@ -183,6 +189,9 @@ CREATE TABLE IF NOT EXISTS xcom_AssGruUte (
 CREATE TABLE IF NOT EXISTS xcom_GruppiAgenti (
     IdGruppo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsGruppo VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    FlUtilizzo SMALLINT DEFAULT 0,
     PRIMARY KEY (IdGruppo)
 );
 
@@ -228,13 +237,18 @@ CREATE TABLE IF NOT EXISTS xcom_Esiti (
     FlTipoDestChiusura SMALLINT DEFAULT 0,
     FlTipoDestAttSucc SMALLINT DEFAULT 0,
     FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
     PRIMARY KEY (IdTipoEsito)
 );
 
 -- Outcome probabilities of the negotiations.
 CREATE TABLE IF NOT EXISTS xcom_TipoEsitiTrattative (
     IdTipoEsitoTra VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsEsito VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsEsito VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlStato SMALLINT DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdTipoEsitoTra)
 );
 
@@ -243,6 +257,10 @@ CREATE TABLE IF NOT EXISTS xcom_TipoTrattativa (
     IdTipoTrattativa VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     DsTipoTrattativa VARCHAR(50) COLLATE NOCASE DEFAULT '',
     DsNote TEXT COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    FlUtilizzo SMALLINT DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdTipoTrattativa)
 );
 
@@ -296,14 +314,14 @@ CREATE TABLE IF NOT EXISTS xcom_TipoPratic (
 -- Acquisition sources.
 CREATE TABLE IF NOT EXISTS xcom_FontiAcq (
     IdFonte VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsFonte VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsFonte VARCHAR(100) COLLATE NOCASE DEFAULT '',
     PRIMARY KEY (IdFonte)
 );
 
 -- Account typologies.
 CREATE TABLE IF NOT EXISTS xcom_TipoAnagrafica (
     IdTipologia VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsTipologia VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsTipologia VARCHAR(100) COLLATE NOCASE DEFAULT '',
     PRIMARY KEY (IdTipologia)
 );
 
@@ -317,22 +335,27 @@ CREATE TABLE IF NOT EXISTS xcom_TipoValutazione (
 -- CRM account states.
 CREATE TABLE IF NOT EXISTS xcom_StatoAnagr (
     IdStato SMALLINT NOT NULL DEFAULT 0,
-    DsStato VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsStato VARCHAR(100) COLLATE NOCASE DEFAULT '',
     PRIMARY KEY (IdStato)
 );
 
 -- Priority levels.
 CREATE TABLE IF NOT EXISTS xcom_TipoPriorita (
     IdPriorita VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsPriorita VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsPriorita VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    Note TEXT COLLATE NOCASE DEFAULT '',
     PRIMARY KEY (IdPriorita)
 );
 
 -- Visit periodicities.
 CREATE TABLE IF NOT EXISTS xcom_TipoPeriodicita (
     IdPeriodicita VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsPeriodicita VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsPeriodicita VARCHAR(100) COLLATE NOCASE DEFAULT '',
     Giorni SMALLINT DEFAULT 0,
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdPeriodicita)
 );
 
@@ -340,6 +363,9 @@ CREATE TABLE IF NOT EXISTS xcom_TipoPeriodicita (
 CREATE TABLE IF NOT EXISTS xcom_FattAnnuo (
     IdFattAnnuo SMALLINT NOT NULL DEFAULT 0,
     DsFattAnnuo VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdFattAnnuo)
 );
 
@@ -347,6 +373,9 @@ CREATE TABLE IF NOT EXISTS xcom_FattAnnuo (
 CREATE TABLE IF NOT EXISTS xcom_NumDip (
     IdNumDip SMALLINT NOT NULL DEFAULT 0,
     DsNumDip VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdNumDip)
 );
 
@@ -374,6 +403,8 @@ CREATE TABLE IF NOT EXISTS xcom_TestiInvio (
 CREATE TABLE IF NOT EXISTS xcom_CategAllegati (
     IdCategoria VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsCategoria VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    FlUtilizzo SMALLINT DEFAULT 0,
     PRIMARY KEY (IdCategoria)
 );
 
@@ -382,73 +413,111 @@ CREATE TABLE IF NOT EXISTS xcom_SottoCatAllegati (
     IdSottoCategoria VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsSottoCategoria VARCHAR(50) COLLATE NOCASE DEFAULT '',
     IdCategoria VARCHAR(8) COLLATE NOCASE DEFAULT '',
+    kPostIN INTEGER DEFAULT 0,
+    FlUtilizzo SMALLINT DEFAULT 0,
     PRIMARY KEY (IdSottoCategoria)
 );
 
 -- Marital states.
 CREATE TABLE IF NOT EXISTS xcom_StatoCivile (
     IdStatoCivile SMALLINT NOT NULL DEFAULT 0,
-    DsStatoCivile VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsStatoCivile VARCHAR(100) COLLATE NOCASE DEFAULT '',
     PRIMARY KEY (IdStatoCivile)
 );
 
 -- Contact qualifications.
 CREATE TABLE IF NOT EXISTS xcom_QualificheCont (
     IdQualifica VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsQualifica VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    Qualifica VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdQualifica)
 );
 
 -- Contact titles.
 CREATE TABLE IF NOT EXISTS xcom_TitoliCont (
     IdTitolo VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsTitolo VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsTitolo VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlStatoTrf SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
     PRIMARY KEY (IdTitolo)
 );
 
 -- Associations.
 CREATE TABLE IF NOT EXISTS xcom_Associazioni (
     IdAssociazione INTEGER NOT NULL DEFAULT 0,
-    DsAssociazione VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsAssociazione VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdAssociazione)
 );
 
 -- Information kinds.
 CREATE TABLE IF NOT EXISTS xcom_Informazioni (
     IdInformazione INTEGER NOT NULL DEFAULT 0,
-    DsInformazione VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsInformazione VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdInformazione)
 );
 
 -- Product families of the competition data.
 CREATE TABLE IF NOT EXISTS xcom_Famiglie (
     IdFamiglia INTEGER NOT NULL DEFAULT 0,
-    DsFamiglia VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsFamiglia VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdFamiglia)
 );
 
 -- Competitors.
 CREATE TABLE IF NOT EXISTS xcom_Concorrenti (
     IdConcorrente INTEGER NOT NULL DEFAULT 0,
-    DsConcorrente VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsConcorrente VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdConcorrente)
 );
 
 -- Competitors' products.
 CREATE TABLE IF NOT EXISTS xcom_Prodotti (
     IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsProdotto VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsProdotto VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    IdUm VARCHAR(3) COLLATE NOCASE DEFAULT '',
     IdSettore VARCHAR(3) COLLATE NOCASE DEFAULT '',
-    IdMarchio VARCHAR(6) COLLATE NOCASE DEFAULT '',
+    IdMarchio VARCHAR(8) COLLATE NOCASE DEFAULT '',
     IdFamiglia INTEGER DEFAULT 0,
     IdConcorrente INTEGER DEFAULT 0,
+    Note TEXT COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    DataCreazione DATETIME,
+    DataObsoleto DATETIME,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdProdotto)
 );
 
 -- Objectives.
 CREATE TABLE IF NOT EXISTS xcom_Obiettivi (
     IdObiettivo INTEGER NOT NULL DEFAULT 0,
-    DsObiettivo VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    DsObiettivo VARCHAR(100) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    DataCreazione DATETIME,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    FlStatoTrf SMALLINT DEFAULT 0,
     PRIMARY KEY (IdObiettivo)
 );
 
@@ -456,6 +525,7 @@ CREATE TABLE IF NOT EXISTS xcom_Obiettivi (
 CREATE TABLE IF NOT EXISTS xcom_Reparti (
     IdReparto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DsReparto VARCHAR(50) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
     PRIMARY KEY (IdReparto)
 );
 
