@@ -38,6 +38,7 @@
 #include "crm/activities/views/todo_list.h"
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
+#include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -122,6 +123,8 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0011f>();
     // The cockpit creates the phone contacts dialog by name.
     RegistraClasseScelta<Tfwlra0040d>();
+    RegistraClasseScelta<Tfwlra0039f>();
+    RegistraClasseScelta<Tfwlra0009f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

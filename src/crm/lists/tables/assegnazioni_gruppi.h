@@ -8,7 +8,7 @@
 
 class TXDatabase;
 
-enum TTipoNodo { tnGruppo, tnUtente, tnAgente };
+enum TTipoNodoGU { tnGruppo, tnUtente, tnAgente };
 
 // A member of the list: a CRM user (its number as text) or an agent.
 struct TObjNode {
@@ -23,7 +23,7 @@ struct TObjNodeGU {
     QString DsGruppo;
     QString IdMembro;
     QString DsMembro;
-    TTipoNodo TipoNodo = tnGruppo;
+    TTipoNodoGU TipoNodo = tnGruppo;
 };
 
 // The facts that tell the users' form from the agents'.
@@ -34,7 +34,7 @@ struct TDefinizioneAssegnazione {
     QString TabellaAssegnazioni;
     QString CampoMembro;  // in the members' table and in the assignments'
     QString CampoDescrizione;
-    TTipoNodo TipoMembro;
+    TTipoNodoGU TipoMembro;
     bool CodiceNumerico;  // users: a number, 0 none; agents: a text, empty none
     QString MsgNessunMembro;
     QString MsgNessunGruppo;
