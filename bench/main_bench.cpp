@@ -80,6 +80,8 @@ const TCoppia Coppie[] = {
     {"elenco di 100.000 righe: TXStream2Dataset / AppendRecord degli stessi valori", "BM_FileStore_Elenco", 1.5},
     {"16 MB compressi: ComprimiStream / compress2", "BM_FileStore_Compressione", 1.1},
     {"20.000 indirizzi e-mail: caricamento del dialogo / la sua unione letta", "BM_Indirizzi_EMail", 1.3},
+    {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
+     "BM_Assegnazioni_Salvataggio", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

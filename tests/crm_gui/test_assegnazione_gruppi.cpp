@@ -137,6 +137,8 @@ TEST_F(AssegnazioneGruppi, TrascinaSuUnGruppoRifiutaIMembriEIDuplicatiEliminaCon
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Assegnazione Utenti / Gruppi"));
     EXPECT_EQ(form->btEsegui->text(), QStringLiteral("&Salvataggio"));
+    // Both trees paint once loaded.
+    EXPECT_TRUE(form->TVUtenti->updatesEnabled() && form->TVGruUte->updatesEnabled());
     EXPECT_EQ(Testi(form->TVUtenti), QStringList({"Uno", "Due", "Tre"}));
     EXPECT_EQ(Testi(form->TVGruUte), QStringList({"Commerciale:Uno", "Senza membri"}));
     QTreeWidgetItem *comm = form->TVGruUte->topLevelItem(0);
@@ -239,6 +241,7 @@ TEST_F(AssegnazioneGruppi, AgentiFiltratiPerStatoIGruppiRestanoComeCaricati)
     QTest::keyClick(form->cbStatoAgenti, Qt::Key_N);
     EXPECT_EQ(form->cbStatoAgenti->currentText(), QStringLiteral("Non Attivi"));
     EXPECT_EQ(Testi(form->TVUtenti), QStringList({"009 - Vecchio"}));
+    EXPECT_TRUE(form->TVUtenti->updatesEnabled());
     QTest::keyClick(form->cbStatoAgenti, Qt::Key_End);
     EXPECT_EQ(Testi(form->TVUtenti), QStringList({"001 - Rossi", "002 - Bianchi", "009 - Vecchio"}));
     EXPECT_EQ(Testi(form->TVGruUte), QStringList({"Nord:Vecchio"}));

@@ -33,11 +33,21 @@ QString Messaggio(const std::exception &e)
 
 QIcon Icona(TImmagineCRM i) { return QIcon(QPixmap::fromImage(ImmaginiCRM24().at(i))); }
 
-// Window updates held off while a tree is rebuilt, and given back however the rebuild ends.
+// Window updates held off while a tree is rebuilt, and given back however the rebuild ends. A
+// widget whose parent holds them off already is left alone: disabling it on its own would keep it
+// unpainted after the parent gives them back.
 class TAggiornamentiSospesi {
 public:
-    explicit TAggiornamentiSospesi(QWidget *w) : FW(w), FPrima(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
-    ~TAggiornamentiSospesi() { FW->setUpdatesEnabled(FPrima); }
+    explicit TAggiornamentiSospesi(QWidget *w) : FW(w), FPrima(w->updatesEnabled())
+    {
+        if (FPrima)
+            w->setUpdatesEnabled(false);
+    }
+    ~TAggiornamentiSospesi()
+    {
+        if (FPrima)
+            FW->setUpdatesEnabled(true);
+    }
     TAggiornamentiSospesi(const TAggiornamentiSospesi &) = delete;
     TAggiornamentiSospesi &operator=(const TAggiornamentiSospesi &) = delete;
 
@@ -157,7 +167,9 @@ TFAssegnazioneGruppi::TFAssegnazioneGruppi(QWidget *owner, const TDefinizioneAss
     connect(btChiudi, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btChiudiClick(); }); });
 
     spDimW->move(624, 476);
-    btEsegui->move(spDimW->x() - 2 * 85 - 16, spDimW->y() - 8);
+    // "Salvataggio" with its picture needs more than the base's width.
+    btEsegui->resize(100, btEsegui->height());
+    btEsegui->move(spDimW->x() - 85 - 100 - 16, spDimW->y() - 8);
     btChiudi->move(spDimW->x() - 85 - 8, spDimW->y() - 8);
     ActiveControl = TVUtenti;
 }

@@ -4,7 +4,6 @@
 #include "data/connection.h"
 #include "data/errori_db.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -192,13 +191,10 @@ void TAssegnazioniGruppi::Salva(TXDatabase &db) const
         if (!q.prepare(QStringLiteral("INSERT INTO %1 (IdGruppo, %2) VALUES (?, ?)")
                            .arg(FDef.TabellaAssegnazioni, FDef.CampoMembro)))
             throw EDatabaseError(db.MessaggioErrore(operazione, q.lastError()));
-        QSet<QString> scritte;
+        // Each pair is held once (the loading reads a keyed table, Aggiungi refuses a second one),
+        // so no pair needs looking for before its insert.
         for (const TGruppoAssegnazioni &g : FGruppi)
             for (const TObjNodeGU &m : g.Membri) {
-                // A pair already written is not written again.
-                if (scritte.contains(m.IdGruppo + QChar(0) + m.IdMembro))
-                    continue;
-                scritte.insert(m.IdGruppo + QChar(0) + m.IdMembro);
                 q.bindValue(0, m.IdGruppo);
                 if (FDef.CodiceNumerico)
                     q.bindValue(1, m.IdMembro.toInt());
