@@ -82,6 +82,8 @@ const TCoppia Coppie[] = {
     {"20.000 indirizzi e-mail: caricamento del dialogo / la sua unione letta", "BM_Indirizzi_EMail", 1.3},
     {"stampa ad aghi di 10.000 pagine, ultima pagina nella finestra: anteprima / lettura e decodifica delle righe",
      "BM_Aghi_AperturaUltimaPagina", 1.5},
+    {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
+     "BM_Assegnazioni_Salvataggio", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

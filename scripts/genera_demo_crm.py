@@ -286,9 +286,12 @@ DESTINATARI_LISTA = 60
 
 # CRM users: the login users 1 and 2, then four colleagues. Parameters as the users dialog saves them.
 GRUPPI_UTENTI = [("COMM", "Ufficio commerciale", [1, 2, 3, 6]), ("TECN", "Assistenza tecnica", [4]),
-                 ("AMM", "Amministrazione", [1, 5])]
+                 ("AMM", "Amministrazione", [1, 5]), ("DIR", "Direzione", [])]
 GRUPPI_AGENTI = [("NORD", "Agenti del Nord", ["001", "002", "003"]), ("CENTRO", "Agenti del Centro", ["004", "005"]),
-                 ("SUD", "Agenti del Sud e isole", ["006", "007"])]
+                 ("SUD", "Agenti del Sud e isole", ["006", "007"]), ("EX", "Ex agenti", ["009"]),
+                 ("ESTERO", "Agenti per l'estero", [])]
+# Agents no longer used (FlUtilizzo 1) beside the accounts' ones: one still in its group, one in none.
+AGENTI_OBSOLETI = [("009", "Martini Renato"), ("010", "Galli Ornella")]
 # A resource may share its code with a user: resource 1 and user 1 are two different things.
 RISORSE = [(1, "Sala riunioni"), (101, "Auto aziendale"), (102, "Furgone assistenza"), (103, "Videoproiettore")]
 UTENTI = [
@@ -857,6 +860,8 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_GruppiUtenti", ["IdGruppo", "DsGruppo"], [(g, d) for g, d, _ in GRUPPI_UTENTI]))
         out.append(inserimenti("xcom_AssGruUte", ["IdGruppo", "IdOperatore"],
                                [(g, u) for g, _, utenti in GRUPPI_UTENTI for u in utenti]))
+        out.append(inserimenti("Agenti", ["IdAgente", "DsAgente", "FlTipoAgente", "FlUtilizzo"],
+                               [(a, d, 1, 1) for a, d in AGENTI_OBSOLETI]))
         out.append(inserimenti("xcom_GruppiAgenti", ["IdGruppo", "DsGruppo"], [(g, d) for g, d, _ in GRUPPI_AGENTI]))
         out.append(inserimenti("xcom_AssGruAge", ["IdGruppo", "IdAgente"],
                                [(g, a) for g, _, agenti in GRUPPI_AGENTI for a in agenti]))

@@ -533,7 +533,8 @@ INSERT INTO xcom_Risorse (IdOperatore, DsRisorsa) VALUES
 INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES
 ('COMM','Ufficio commerciale'),
 ('TECN','Assistenza tecnica'),
-('AMM','Amministrazione');
+('AMM','Amministrazione'),
+('DIR','Direzione');
 INSERT INTO xcom_AssGruUte (IdGruppo, IdOperatore) VALUES
 ('COMM',1),
 ('COMM',2),
@@ -542,10 +543,15 @@ INSERT INTO xcom_AssGruUte (IdGruppo, IdOperatore) VALUES
 ('TECN',4),
 ('AMM',1),
 ('AMM',5);
+INSERT INTO Agenti (IdAgente, DsAgente, FlTipoAgente, FlUtilizzo) VALUES
+('009','Martini Renato',1,1),
+('010','Galli Ornella',1,1);
 INSERT INTO xcom_GruppiAgenti (IdGruppo, DsGruppo) VALUES
 ('NORD','Agenti del Nord'),
 ('CENTRO','Agenti del Centro'),
-('SUD','Agenti del Sud e isole');
+('SUD','Agenti del Sud e isole'),
+('EX','Ex agenti'),
+('ESTERO','Agenti per l''estero');
 INSERT INTO xcom_AssGruAge (IdGruppo, IdAgente) VALUES
 ('NORD','001'),
 ('NORD','002'),
@@ -553,7 +559,8 @@ INSERT INTO xcom_AssGruAge (IdGruppo, IdAgente) VALUES
 ('CENTRO','004'),
 ('CENTRO','005'),
 ('SUD','006'),
-('SUD','007');
+('SUD','007'),
+('EX','009');
 -- Leads and their contact persons.
 INSERT INTO xcom_Lead (IdContoTp, IdConto, RagioneSociale, Indirizzo, IdCap, Localita, IdProvincia, IdNazione, IdIso, Telefono1, TelCellulare, EMail, IndirizzoWEB, Referente, IdStato, IdAgente1, IdDivisa, DataCreazione) VALUES
 ('LE','00000001','Centro Meccanica Soc. Coop.','Strada Torino, 41','35121','Padova','PD','IT','IT','049 9409078','','info2@centromeccanica.demo.it','www.centromeccanica.demo.it','De Rosa Simona',0,'003','EUR',-1016),

@@ -40,6 +40,7 @@
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_speciali.h"
+#include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -126,6 +127,8 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0040d>();
     RegistraTabelleCodici();
     RegistraTabelleCodiciSpeciali();
+    RegistraClasseScelta<Tfwlra0039f>();
+    RegistraClasseScelta<Tfwlra0009f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
