@@ -669,3 +669,16 @@ CREATE TABLE TestiFissi (
     Testo      TEXT COLLATE NOCASE,
     FlUtilizzo INTEGER NOT NULL DEFAULT 0
 );
+
+-- The application event log: the event codes and their entries.
+CREATE TABLE EventiAppl (
+    IdEvento VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsEvento VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE EventiLog (
+    kEventiLog INTEGER PRIMARY KEY AUTOINCREMENT,
+    IdEvento   VARCHAR(5) COLLATE NOCASE NOT NULL,
+    FlStato    SMALLINT NOT NULL DEFAULT 0,
+    Log        TEXT,
+    DataOra    TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP
+);

@@ -3,6 +3,9 @@
 
 #include "crm/lists/tables/configurazione_applicazione.h"
 #include "ditta_crm.h"
+#include "ui_scriptata.h"
+
+#include "context/registro_eventi.h"
 
 #include "base/ini_file.h"
 #include "base/string_list.h"
@@ -364,6 +367,27 @@ TEST(LogModifiche, PasswordNascosteEMaiuscoleNonRegistrate)
     r->FieldByName(QStringLiteral("Titolo"))->SetAsString(QStringLiteral("T"));
     EXPECT_EQ(TestoLogModifiche(*r, vecchi, testa).at(4),
               QStringLiteral("Parametro: Titolo - Valore precedente:  - Nuovo valore: T"));
+}
+
+TEST(LogEventi, EventoCreatoUnaVoltaERigheConCrLf)
+{
+    DittaCRM ditta(false);
+    ScriviLogEventi(ditta.Db, QStringLiteral("CONFG"), -1, {QStringLiteral("Utente=1 'Rossi'"), QStringLiteral("b")});
+    ScriviLogEventi(ditta.Db, QStringLiteral("CONFG"), -1, {QStringLiteral("c")});
+    ScriviLogEventi(ditta.Db, QString(), -1, {QStringLiteral("ignorata")});
+    EXPECT_EQ(ditta.Valore(QStringLiteral("SELECT DsEvento FROM EventiAppl WHERE IdEvento = 'CONFG'")).toString(),
+              QStringLiteral("Evento CONFG"));
+    EXPECT_EQ(ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM EventiAppl")).toInt(), 1);
+    EXPECT_EQ(ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM EventiLog WHERE FlStato = -1")).toInt(), 2);
+    EXPECT_EQ(ditta.Valore(QStringLiteral("SELECT Log FROM EventiLog ORDER BY kEventiLog")).toString(),
+              QStringLiteral("Utente=1 'Rossi'\r\nb\r\n"));
+
+    // A failing write is shown as a warning naming the event, and not raised.
+    UiScriptata ui;
+    ditta.Db.ExecuteDirect(QStringLiteral("DROP TABLE EventiLog"));
+    RegistraLogEventiSu(&ditta.Db, QStringLiteral("CONFG"), -1, {QStringLiteral("x")});
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    EXPECT_TRUE(ui.Messaggi.first().testo.startsWith(QStringLiteral("Errore in registrazione log evento CONFG\r\n")));
 }
 
 } // namespace
