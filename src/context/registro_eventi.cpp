@@ -50,12 +50,12 @@ void RegistraLogEventiSu(TXDatabase *db, const QString &evento, int stato, const
     }
 }
 
-void RegistraLogEventi(const QString &evento, int stato, const QStringList &testo)
+void RegistraLogEventi(const QString &evento, int stato, const QStringList &testo, TXDatabase *ripiego)
 {
     if (IServiziRegistri *s = ServiziRegistri())
         s->RegistraLogEventi(evento, stato, testo);
     else
-        RegistraLogEventiSu(nullptr, evento, stato, testo);
+        RegistraLogEventiSu(ripiego, evento, stato, testo);
 }
 
 void IServiziRegistri::RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog)

@@ -15,6 +15,6 @@ void ScriviLogEventi(TXDatabase &db, const QString &evento, int stato, const QSt
 // the event and is not raised.
 void RegistraLogEventiSu(TXDatabase *db, const QString &evento, int stato, const QStringList &testo);
 
-// The entry through the registries module when installed, else on the company connection; an
-// error is shown as a warning naming the event and is not raised.
-void RegistraLogEventi(const QString &evento, int stato, const QStringList &testo);
+// The entry through the registries module when installed, else on `ripiego` (the company
+// connection when null); an error is shown as a warning naming the event and is not raised.
+void RegistraLogEventi(const QString &evento, int stato, const QStringList &testo, TXDatabase *ripiego = nullptr);

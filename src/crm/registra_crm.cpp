@@ -38,6 +38,7 @@
 #include "crm/activities/views/todo_list.h"
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
+#include "crm/lists/tables/dlg_configurazione.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -58,6 +59,9 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);
+    RegistraClasseDialogo(QStringLiteral("TfdlgWLRA_Configurazione"), TfdlgWLRA_Configurazione::staticMetaObject,
+                          false, false);
+    RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneApplicazione"), EseguiConfigurazioneApplicazione);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaMov"), TFFGrigliaMov::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaContatti"), TFFGrigliaContatti::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAppunti"), TFFGrigliaAppunti::staticMetaObject, false, false);

@@ -283,7 +283,7 @@ QStringList LeggiOpzioniArea(TXDatabase &db, const QString &modulo, const QStrin
 }
 
 void SalvaOpzioniArea(TXDatabase &db, const QString &modulo, const QString &numero, const QStringList &righe,
-                      const std::function<bool()> &aggiorna)
+                      const std::function<bool(TDataSet &riga)> &aggiorna)
 {
     TXClientTable riga;
     riga.SetDBConnection(&db);
@@ -301,7 +301,7 @@ void SalvaOpzioniArea(TXDatabase &db, const QString &modulo, const QString &nume
     for (const QString &r : righe)
         testo.Add(r);
     riga.FieldByName(QStringLiteral("Opzioni"))->SetAsString(testo.Text());
-    if (aggiorna && !aggiorna()) {
+    if (aggiorna && !aggiorna(riga)) {
         riga.Cancel();
         throw EXError(QStringLiteral("Errore in aggiornamento tabelle collegate - Modulo: ") + modulo);
     }

@@ -90,4 +90,4 @@ QStringList LeggiOpzioniArea(TXDatabase &db, const QString &modulo, const QStrin
 // Writes the area's row (inserted when missing) with the lines as its Opzioni. `aggiorna` runs
 // before the row is written (the linked tables' step); false aborts with the module's message.
 void SalvaOpzioniArea(TXDatabase &db, const QString &modulo, const QString &numero, const QStringList &righe,
-                      const std::function<bool()> &aggiorna = {});
+                      const std::function<bool(TDataSet &riga)> &aggiorna = {});
