@@ -320,7 +320,7 @@ TEST(ValoriArea, PassoCollegatoFallitoNonScriveLaRiga)
     DittaCRM ditta(false);
     try {
         SalvaOpzioniArea(ditta.Db, QStringLiteral("WLRA"), QStringLiteral("02"), {QStringLiteral("A=1")},
-                         [] { return false; });
+                         [](TDataSet &) { return false; });
         FAIL() << "nessun errore";
     } catch (const EXError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Errore in aggiornamento tabelle collegate - Modulo: WLRA"));
@@ -388,6 +388,41 @@ TEST(LogEventi, EventoCreatoUnaVoltaERigheConCrLf)
     RegistraLogEventiSu(&ditta.Db, QStringLiteral("CONFG"), -1, {QStringLiteral("x")});
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_TRUE(ui.Messaggi.first().testo.startsWith(QStringLiteral("Errore in registrazione log evento CONFG\r\n")));
+}
+
+// The demo's areas: listed in the shipped order file's order, and the demo's stored rows saved back
+// through the areas unchanged, every key the CRM reads defined and no value lost in conversion.
+TEST(AreeDemo, OrdineEDatiDellaDemoConservati)
+{
+    DittaCRM ditta(false);
+    const QString demo = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/crm.sql"));
+    const qsizetype inizio = demo.indexOf(QStringLiteral("INSERT INTO Configurazioni"));
+    ASSERT_GE(inizio, 0);
+    ditta.Esegui(demo.mid(inizio, demo.indexOf(QStringLiteral(");\n"), inizio) + 2 - inizio));
+
+    const QString dizionario = QStringLiteral(KP7_RESOURCES_DIR "/dictionary/");
+    TIniFile ini(FileOrdinamentoAree(QString(), dizionario));
+    QStringList nomi;
+    ditta.Db.GetMemFileNames(nomi, QStringLiteral("CFG_WLRA*"));
+    QList<TDescrittoreArea> descrittori;
+    for (const QString &n : std::as_const(nomi))
+        descrittori.append({n, n});
+    EXPECT_EQ(Nomi(AreeConfigurazione(descrittori, LeggiOrdinamentoAree(ini), {})),
+              (QStringList{QStringLiteral("CFG_WLRA01"), QStringLiteral("CFG_WLRA02"), QStringLiteral("CFG_WLRA05"),
+                           QStringLiteral("CFG_WLRA03"), QStringLiteral("CFG_WLRA04")}));
+
+    for (const char *numero : {"01", "02", "03", "05"}) {
+        SCOPED_TRACE(numero);
+        const QString n = QString::fromLatin1(numero);
+        const QStringList prima = LeggiOpzioniArea(ditta.Db, QStringLiteral("WLRA"), n);
+        ASSERT_FALSE(prima.isEmpty());
+        auto t = Area(ditta.Db, QStringLiteral("CFG_WLRA") + n);
+        const TStringList memorizzati(prima);
+        CaricaValoriArea(*t, memorizzati);
+        const QStringList dopo = RigheArea(*t, memorizzati);
+        for (const QString &r : prima)
+            EXPECT_TRUE(dopo.contains(r)) << qPrintable(r);
+    }
 }
 
 } // namespace
