@@ -181,6 +181,7 @@ TEST_F(ConfigurazioneApplicazioneGUI, SalvataggioFallitoTieneAreaEModifiche)
     ASSERT_FALSE(Ui.Messaggi.isEmpty());
     EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Errore in aggiornamento tabelle collegate - Modulo: WLRA"));
     EXPECT_EQ(Opzione("01", QStringLiteral("Porta")), QStringLiteral("110"));
+    EXPECT_EQ(Log(), 0);
 
     // Closing meets the same failure: the dialog stays open with the edits.
     Ui.Rispondi(TRispostaUi::Si);

@@ -468,8 +468,9 @@ bool TfdlgWLRA_Configurazione::ChiediSalvataggio()
             return false;
         if (r == TRispostaUi::No)
             return true;
-        RegistraModifiche(Tabella);
+        // Logged once saved: a failed save leaves no entry for a change that did not happen.
         SalvaConfigurazione();
+        RegistraModifiche(Tabella);
         return true;
     } catch (const EAbort &) {
         return false;
@@ -604,8 +605,8 @@ void TfdlgWLRA_Configurazione::mnuF10Click()
     if (Ui().Domanda(QStringLiteral("Salvare le modifiche alla configurazione del modulo?"), TTipoMessaggio::Conferma,
                      puSi | puNo, TRispostaUi::Si) != TRispostaUi::Si)
         return;
-    RegistraModifiche(Tabella);
     SalvaConfigurazione();
+    RegistraModifiche(Tabella);
 }
 
 void TfdlgWLRA_Configurazione::mnuEscClick() { close(); }
