@@ -37,6 +37,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -142,7 +143,7 @@ TfdlgWLRA_Configurazione::TfdlgWLRA_Configurazione(QWidget *owner) : TfdlgBase(o
     Splitter->setSizes({Scalato(200), std::max(300, width() - Scalato(200))});
 
     TXDatabase *db = DatabaseDitta();
-    const QString file = db ? FileOrdinamentoAree(db->PathCustom(), CartellaDizionario(db->PathDizionario())) : QString();
+    const QString file = db ? FileOrdinamentoAree(db->PathCustom(), db->Dizionario()) : QString();
     CFGOrdConfig = std::make_unique<TIniFile>(file);
 }
 
@@ -162,7 +163,7 @@ TXDatabase *TfdlgWLRA_Configurazione::DatabaseDitta() const
 void TfdlgWLRA_Configurazione::SetDatabaseDitta(TXDatabase *db)
 {
     FDitta = db;
-    const QString file = db ? FileOrdinamentoAree(db->PathCustom(), CartellaDizionario(db->PathDizionario())) : QString();
+    const QString file = db ? FileOrdinamentoAree(db->PathCustom(), db->Dizionario()) : QString();
     CFGOrdConfig = std::make_unique<TIniFile>(file);
 }
 
@@ -172,8 +173,11 @@ bool TfdlgWLRA_Configurazione::Modificato() const { return Tabella->Active() && 
 
 int TfdlgWLRA_Configurazione::LarghezzaPannello() const
 {
+    // Before the first showing nothing is laid out yet: the room the splitter will give, less the
+    // frames and a vertical scroll bar.
     if (!ScrollBox->isVisible())
-        return std::max(300, width() - Splitter->sizes().value(0) - 40);
+        return std::max(300, width() - Scalato(200) - Splitter->handleWidth() - 8 - 2 * ScrollBox->frameWidth() -
+                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 4);
     return ScrollBox->viewport()->width();
 }
 
