@@ -8,6 +8,7 @@
 #include "ui_scriptata.h"
 
 #include "base/string_list.h"
+#include "context/servizi_registri.h"
 #include "data/mem_table.h"
 #include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
@@ -40,9 +41,13 @@ struct ConfigurazioneApplicazioneGUI : ::testing::Test {
     DittaCRM Ditta{false};
     std::unique_ptr<TfdlgWLRA_Configurazione> Dlg;
     QStringList Errori;
+    IServiziRegistri *Registri = nullptr;
 
     void SetUp() override
     {
+        // The log goes on the dialog's connection, not through a registries module another test left.
+        Registri = ServiziRegistri();
+        InstallaServiziRegistri(nullptr);
         Ditta.Db.SetPathDizionario(kAree);
         Ditta.Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES "
                                     "('WLRA', '01', 'IdAgente=A1\r\nPorta=110\r\nPasswordPosta=vecchia\r\nTolta=x');"));
@@ -69,6 +74,7 @@ struct ConfigurazioneApplicazioneGUI : ::testing::Test {
         Dlg.reset();
         ProcGestioneEccezioni = nullptr;
         UtenteCorrente() = TUtenteCorrente();
+        InstallaServiziRegistri(Registri);
     }
     template <class T = QWidget> T *Controllo(const char *nome) { return Dlg->findChild<T *>(QString::fromLatin1(nome)); }
     void CliccaArea(int i, Qt::KeyboardModifiers mod = {})
