@@ -58,6 +58,7 @@ const TCoppia Coppie[] = {
     {"40 segnaposti in 200 KB: SostituisciSegnaposti / QString::replace delle coppie", "BM_Segnaposti_Email", 1.2},
     {"cartella di 5.000 messaggi: elenco / lettura delle intestazioni in un ciclo", "BM_ArchivioPosta_Elenco", 2.0},
     {"corpo di un messaggio: cartella di 5.000 / cartella di 10", "BM_ArchivioPosta_Corpo", 1.2},
+    {"area di 200 chiavi: scelta nel dialogo / gli stessi controlli in un ciclo", "BM_Configurazione_Area", 1.5},
     {"cruscotto, scelta di un conto con 10.000 attività / le sue due query", "BM_Cockpit_SceltaConto", 1.3},
     {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
     {"cruscotto, un'altra sede del conto (nessuna query dei suoi dati) / la query dello storico",

@@ -4,6 +4,7 @@
 // context takes every answer as no.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -46,6 +47,9 @@ public:
     {
         return SalvaDocumento && SalvaDocumento();
     }
+    // An entry of the application event log (an error shown as a warning, not raised).
+    // Without the registries module, on the company connection.
+    virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
 };
 
 // Not owned; null removes them.

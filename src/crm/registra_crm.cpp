@@ -41,6 +41,7 @@
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_speciali.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
+#include "crm/lists/tables/dlg_configurazione.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -61,6 +62,9 @@ void RegistraClassiCRM()
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);
+    RegistraClasseDialogo(QStringLiteral("TfdlgWLRA_Configurazione"), TfdlgWLRA_Configurazione::staticMetaObject,
+                          false, false);
+    RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneApplicazione"), EseguiConfigurazioneApplicazione);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaMov"), TFFGrigliaMov::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaContatti"), TFFGrigliaContatti::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFGrigliaAppunti"), TFFGrigliaAppunti::staticMetaObject, false, false);

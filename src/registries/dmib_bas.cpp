@@ -1,5 +1,7 @@
 #include "registries/dmib_bas.h"
 
+#include "context/registro_eventi.h"
+
 #include "base/errori.h"
 #include "base/formato.h"
 #include "base/ui_services.h"
@@ -58,6 +60,13 @@ public:
         if (FDMIBbas)
             FDMIBbas->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
     }
+    void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RegistraLogEventi(IdEvento, FlStato, TestoLog);
+        else
+            IServiziRegistri::RegistraLogEventi(IdEvento, FlStato, TestoLog);
+    }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
@@ -68,6 +77,11 @@ TServiziBbas ServiziBbas;
 }
 
 TDMIBbas::TDMIBbas(QObject *owner) : TXDataModule(owner) { SetNameRuntime(QStringLiteral("DMIBBas")); }
+
+void TDMIBbas::RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog)
+{
+    RegistraLogEventiSu(Database(), IdEvento, FlStato, TestoLog);
+}
 
 void TDMIBbas::ScalaRichEdit(QTextEdit *reCampo)
 {

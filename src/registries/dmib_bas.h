@@ -39,6 +39,9 @@ public:
     // that its pending edit is validated and posted), and gets it back afterwards (or the control
     // that took it meanwhile). The save's answer; its exceptions reach the caller, the form enabled.
     virtual bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
+    // An entry of the application event log on this module's connection: the event's row created
+    // when missing, then the lines as one text; an error is shown as a warning, not raised.
+    virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
     static int MaxRecDoc();
 

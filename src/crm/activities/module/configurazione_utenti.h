@@ -5,7 +5,7 @@
 // row of xcom_Utenti. The dialog (activities/forms/configurazione_utenti.h) only draws what this
 // decides.
 
-#include "data/formati.h"
+#include "crm/lists/tables/layout_configurazione.h"
 
 #include <QList>
 #include <QRect>
@@ -19,75 +19,11 @@ class TField;
 class TXDatabase;
 class TXMemTable;
 
-// The kinds of control, in the order they are tried for a field.
-enum class TTipoControlloConf { Colore, Lookup, Spunta, Memo, Elenco, Edit };
-
 // What the layout needs of one field of the memory table.
-struct TCampoConfigUtente {
-    QString Nome;
-    QString Caption;     // the dictionary's caption, else the field's display label
-    int Dimensione = 0;  // characters of a text field, 0 otherwise
-    int LarghezzaDisplay = 0;  // characters
-    bool Testo = false;
-    bool Data = false;
-    bool Memo = false;
-    bool Booleano = false;
-    bool Lookup = false;
-    int TipoInput = 0;    // acTipoInput: 2 drop-down list, 3 check box
-    int TipoNumero = 0;   // acTipoNumero
-    int TipoRicerca = 0;  // acTipoRicerca: 1 or 2 show the code's description
-    QString DescrittoreRicerca;  // the search descriptor's name (without extension)
-};
+using TCampoConfigUtente = TCampoLayoutConfig;
 
-// The measures of the scroll box and of its controls, in pixels.
-struct TMisureConfig {
-    int LarghezzaCarattere = 7;  // one average character of the size-8 font
-    int LarghezzaScrollBox = 700;
-    int AltezzaEdit = 21;
-    int AltezzaElenco = 21;
-    int AltezzaSpunta = 17;
-    int AltezzaMemo = 53;
-    int AltezzaColore = 22;
-    int LarghezzaM50 = 450;  // fifty letters "M": the width a description box grows to
-};
-
-struct TControlloConfig {
-    TTipoControlloConf Tipo = TTipoControlloConf::Edit;
-    QString Campo;
-    QString Nome;
-    QRect Geometria;
-    QString Testo;  // the caption of a check box
-    // The label ("lbl" + field), right-aligned, ending at EtichettaDestra; none for a check box.
-    QString NomeEtichetta;
-    QString Etichetta;
-    int EtichettaDestra = 0;
-    int EtichettaTop = 0;
-    bool Password = false;
-    int MaxLunghezza = 0;  // 0: no limit
-    TFormatoNumero Formato = fnNessuno;
-    // The description box of a searched code: 1 pixel wide until a description is shown.
-    QString NomeDescrizione;
-    QRect GeometriaDescrizione;
-    QString SQLDescrizione;
-    bool CodiceTesto = true;  // the code is quoted in the description query
-};
-
-struct TLayoutConfig {
-    QList<TControlloConfig> Controlli;
-    // At least one field produced a control.
-    bool Costruito = false;
-};
-
-// The number format of a dictionary number kind (anything unknown: none).
-TFormatoNumero FormatoTipoNumeroConfig(int tipoNumero);
-
-// The description query of a search descriptor's "Select" value: "SELECT " + value, and
-// " WHERE " + its first column when it has more than one.
-QString SQLDescrizioneDaSelect(const QString &select);
-
-// The controls of the fields, in field order, from top 8 at left 200. `nomiRiservati` are the names
-// already taken on the form (case-insensitive); `sqlDescrizione` answers the description query of
-// a search descriptor (empty when it has none).
+// The controls of the users' parameters through the shared layout with the users' rules: the two
+// identity fields left out, the colour picker for FlColoreAgenda, lookups 32 characters wide.
 TLayoutConfig LayoutConfigurazioneUtenti(const QList<TCampoConfigUtente> &campi, const TMisureConfig &misure,
                                          const QSet<QString> &nomiRiservati,
                                          const std::function<QString(const QString &descrittore)> &sqlDescrizione);
