@@ -54,7 +54,9 @@ bool CopieDaMostrare(QStringList &allegati, QString &errore)
             return false;
         }
         if (!cartella) {
-            cartella = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("kp7-allegati-XXXXXX")));
+            // The user's private runtime folder: the copies must not be readable by other users.
+            const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+            cartella = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("kp7-allegati-XXXXXX")));
             if (!cartella->isValid()) {
                 errore = QStringLiteral("Impossibile creare la cartella degli allegati: %1").arg(cartella->errorString());
                 return false;
@@ -69,6 +71,7 @@ bool CopieDaMostrare(QStringList &allegati, QString &errore)
             errore = QStringLiteral("Allegato %1 non leggibile!").arg(percorso);
             return false;
         }
+        QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         voce = copia;
     }
     return true;
