@@ -103,14 +103,14 @@ void BM_Cockpit_SceltaConto(benchmark::State &st)
     if (b.Form->FFrameToDo->qRicerca->RecordCount() != Attivita / 2 ||
         b.Form->FFrameStorico->qRicerca->RecordCount() != Attivita + 2 * (Attivita / 3))
         st.SkipWithError("le liste del conto non hanno le righe attese");
-    auto todo = b.Query(b.Form->FFrameToDo);
+    auto daFare = b.Query(b.Form->FFrameToDo);
     auto storico = b.Query(b.Form->FFrameStorico);
     TCoppiaTempi tempi;
     for (auto _ : st) {
         b.Campo("IdConto")->SetAsString(QStringLiteral("00000002"));
         const double m = Secondi([&] { b.Campo("IdConto")->SetAsString(Conto); });
         const double r = Secondi([&] {
-            for (auto *q : {todo.get(), storico.get()}) {
+            for (auto *q : {daFare.get(), storico.get()}) {
                 q->Close();
                 q->Open();
             }
@@ -125,14 +125,14 @@ void BM_Cockpit_TimerToDo(benchmark::State &st)
 {
     TCockpitBench b;
     b.Campo("IdConto")->SetAsString(Conto);
-    auto todo = b.Query(b.Form->FFrameToDo);
+    auto daFare = b.Query(b.Form->FFrameToDo);
     TCoppiaTempi tempi;
     for (auto _ : st)
         tempi.Misura(
             st, [&] { b.Form->TmToDoListTimer(); },
             [&] {
-                todo->Close();
-                todo->Open();
+                daFare->Close();
+                daFare->Open();
             });
     tempi.Pubblica(st, Attivita / 2);
 }
@@ -167,12 +167,12 @@ void BM_Cockpit_CambioDestinazione(benchmark::State &st)
     TCockpitBench b;
     b.Campo("IdConto")->SetAsString(Conto);
     b.Form->kpOperazioni->setCurrentWidget(b.Form->tsStorico);
-    int todo = 0, datiCFP = 0;
-    b.Form->FFrameToDo->qRicerca->AfterOpen = [&todo](TDataSet *) { ++todo; };
+    int daFare = 0, datiCFP = 0;
+    b.Form->FFrameToDo->qRicerca->AfterOpen = [&daFare](TDataSet *) { ++daFare; };
     b.Form->FFrameDatiCFP->DatiCFP()->AfterOpen = [&datiCFP](TDataSet *) { ++datiCFP; };
     const QStringList istruzioni =
         Istruzioni(b.Ditta.Db, [&] { b.Campo("IdDestinazione")->SetAsInteger(1); });
-    if (todo != 0 || datiCFP != 0 || b.Form->FFrameDatiCFP->vIdDestinazione() != 0)
+    if (daFare != 0 || datiCFP != 0 || b.Form->FFrameDatiCFP->vIdDestinazione() != 0)
         st.SkipWithError("un'altra sede ha riletto le attività da fare o i dati del conto");
     // The history of each seat, opened alone.
     std::unique_ptr<TXClientDataSet> storico[2];
@@ -190,7 +190,7 @@ void BM_Cockpit_CambioDestinazione(benchmark::State &st)
                 storico[sede]->Open();
             });
     }
-    if (todo != 0 || datiCFP != 0)
+    if (daFare != 0 || datiCFP != 0)
         st.SkipWithError("un'altra sede ha riletto le attività da fare o i dati del conto");
     tempi.Pubblica(st, b.Form->FFrameStorico->qRicerca->RecordCount());
     st.counters["istruzioni"] = istruzioni.size();

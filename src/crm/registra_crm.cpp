@@ -39,7 +39,7 @@
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/lists/tables/tabelle_codici.h"
-#include "crm/lists/tables/tabelle_codici_speciali.h"
+#include "crm/lists/tables/tabelle_codici_con_regole.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "ui/forms/registri_classi.h"

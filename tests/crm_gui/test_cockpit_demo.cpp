@@ -122,12 +122,12 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(form->cbFlAttivita, Qt::Key_Down);
     ASSERT_EQ(form->tXcom0011f->FieldByName(QStringLiteral("FlAttivita"))->AsInteger(), 2);
-    int todo = 0, storico = 0;
-    ContaAperture(form->FFrameToDo, todo);
+    int daFare = 0, storico = 0;
+    ContaAperture(form->FFrameToDo, daFare);
     ContaAperture(form->FFrameStorico, storico);
     Scrivi(form->edIdConto, conto);
     EXPECT_TRUE(Visibile(form->kpOperazioni, form->tsDatiAnagrafici));
-    EXPECT_EQ(todo, 1);
+    EXPECT_EQ(daFare, 1);
     EXPECT_EQ(storico, 1);
     EXPECT_FALSE(form->_RagioneSociale->text().isEmpty());
     EXPECT_GT(RigheDelConto(form->FFrameToDo, conto), 0);
@@ -161,7 +161,7 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     QTest::keyClick(form->edIdConto, Qt::Key_Tab);
     EXPECT_FALSE(Visibile(form->kpOperazioni, form->tsDatiAnagrafici));
     EXPECT_EQ(form->kpOperazioni->currentWidget(), form->tsToDoList);
-    EXPECT_EQ(todo, 2);
+    EXPECT_EQ(daFare, 2);
     EXPECT_EQ(storico, 4);
     EXPECT_TRUE(form->_RagioneSociale->text().isEmpty());
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
@@ -171,11 +171,11 @@ TEST_F(CockpitDemo, IlTimerRicaricaLeAttivitaTranneSottoUnDialogoModale)
 {
     Tfwlra0011f *form = Apri();
     ASSERT_TRUE(form) << Diagnosi().toStdString();
-    int todo = 0, storico = 0;
-    ContaAperture(form->FFrameToDo, todo);
+    int daFare = 0, storico = 0;
+    ContaAperture(form->FFrameToDo, daFare);
     ContaAperture(form->FFrameStorico, storico);
     form->TmToDoList->setInterval(20);
-    EXPECT_TRUE(Attendi([&] { return todo >= 2; }));
+    EXPECT_TRUE(Attendi([&] { return daFare >= 2; }));
     EXPECT_EQ(storico, 0);
     EXPECT_EQ(form->FFrameToDo->qRicerca->RecNo(), 1);
 
@@ -183,11 +183,11 @@ TEST_F(CockpitDemo, IlTimerRicaricaLeAttivitaTranneSottoUnDialogoModale)
     modale.setWindowModality(Qt::ApplicationModal);
     modale.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &modale);
-    todo = 0;
+    daFare = 0;
     QTest::qWait(150);
-    EXPECT_EQ(todo, 0);
+    EXPECT_EQ(daFare, 0);
     modale.close();
-    EXPECT_TRUE(Attendi([&] { return todo >= 1; }));
+    EXPECT_TRUE(Attendi([&] { return daFare >= 1; }));
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
@@ -197,8 +197,8 @@ TEST_F(CockpitDemo, IlTimerSaltaIlGiroDuranteLaCopiaDiUnaGriglia)
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     TKDBGriglia *g = form->FFrameToDo->KDBGrigliaMovAtt;
     ASSERT_GT(form->FFrameToDo->qRicerca->RecordCount(), 1);
-    int todo = 0;
-    ContaAperture(form->FFrameToDo, todo);
+    int daFare = 0;
+    ContaAperture(form->FFrameToDo, daFare);
     form->TmToDoList->setInterval(1);
     // The ticks that come while the copy lets the events run, on its first row.
     bool copiaVista = false;
@@ -210,10 +210,10 @@ TEST_F(CockpitDemo, IlTimerSaltaIlGiroDuranteLaCopiaDiUnaGriglia)
     };
     ASSERT_TRUE(g->CopiaInAppunti(true, false, false)) << Diagnosi().toStdString();
     EXPECT_TRUE(copiaVista);
-    EXPECT_EQ(todo, 0);
+    EXPECT_EQ(daFare, 0);
     EXPECT_FALSE(g->CopiaInCorso());
     g->OnEsportaRigo = nullptr;
-    EXPECT_TRUE(Attendi([&] { return todo >= 1; }));
+    EXPECT_TRUE(Attendi([&] { return daFare >= 1; }));
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
@@ -230,8 +230,8 @@ TEST_F(CockpitDemo, UnaSedeDiversaRileggeLoStoricoEIDatiSoloSullaLoroScheda)
     ASSERT_FALSE(conto.isEmpty());
     Scrivi(form->edIdConto, conto);
     ASSERT_EQ(form->FFrameDatiCFP->vIdConto(), conto);
-    int todo = 0, storico = 0, datiCFP = 0;
-    ContaAperture(form->FFrameToDo, todo);
+    int daFare = 0, storico = 0, datiCFP = 0;
+    ContaAperture(form->FFrameToDo, daFare);
     ContaAperture(form->FFrameStorico, storico);
     form->FFrameDatiCFP->DatiCFP()->AfterOpen = [&datiCFP](TDataSet *) { ++datiCFP; };
     Scheda(form->kpOperazioni, form->tsStorico);
@@ -240,7 +240,7 @@ TEST_F(CockpitDemo, UnaSedeDiversaRileggeLoStoricoEIDatiSoloSullaLoroScheda)
     Scrivi(form->edIdDestinazione, QStringLiteral("1"));
     ASSERT_EQ(form->tXcom0011f->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger(), 1)
         << Diagnosi().toStdString();
-    EXPECT_EQ(todo, 0);
+    EXPECT_EQ(daFare, 0);
     EXPECT_EQ(storico, 1);
     EXPECT_EQ(datiCFP, 0);
     EXPECT_EQ(form->FFrameDatiCFP->vIdDestinazione(), 0);
@@ -255,11 +255,11 @@ TEST_F(CockpitDemo, UnaSedeDiversaRileggeLoStoricoEIDatiSoloSullaLoroScheda)
     Scrivi(form->edIdDestinazione, QStringLiteral("0"));
     EXPECT_EQ(datiCFP, 2);
     EXPECT_EQ(form->FFrameDatiCFP->vIdDestinazione(), 0);
-    EXPECT_EQ(todo, 0);
+    EXPECT_EQ(daFare, 0);
     Scheda(form->kpOperazioni, form->tsStorico);
     Scrivi(form->edIdConto, ContoConToDo());
     EXPECT_EQ(datiCFP, 3);
-    EXPECT_EQ(todo, 1);
+    EXPECT_EQ(daFare, 1);
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
@@ -315,15 +315,15 @@ TEST_F(CockpitDemo, IlLanciatoreSecondoIlConto)
     // The to-do list opens on the account itself, as the one the menu would bring forward.
     Scheda(form->ScelteMenuPageControl, form->tsAttivita);
     QTest::mouseClick(form->Pulsanti.value(QStringLiteral("advToDoList")), Qt::LeftButton);
-    auto *todo = qobject_cast<TFwlra0015d *>(IstanzaScelta(QStringLiteral("TFwlra0015d")).data());
-    ASSERT_TRUE(todo) << Diagnosi().toStdString();
-    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString(), conto);
-    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
+    auto *daFare = qobject_cast<TFwlra0015d *>(IstanzaScelta(QStringLiteral("TFwlra0015d")).data());
+    ASSERT_TRUE(daFare) << Diagnosi().toStdString();
+    EXPECT_EQ(daFare->tXcom0015d->FieldByName(QStringLiteral("IdConto"))->AsString(), conto);
+    EXPECT_EQ(daFare->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 1);
     // Asked again, the open one comes forward untouched.
-    todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(0);
+    daFare->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(0);
     QTest::mouseClick(form->Pulsanti.value(QStringLiteral("advToDoList")), Qt::LeftButton);
-    EXPECT_EQ(IstanzaScelta(QStringLiteral("TFwlra0015d")).data(), todo);
-    EXPECT_EQ(todo->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 0);
+    EXPECT_EQ(IstanzaScelta(QStringLiteral("TFwlra0015d")).data(), daFare);
+    EXPECT_EQ(daFare->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 0);
 
     // A class nobody has registered yet: the router's message.
     Scheda(form->ScelteMenuPageControl, form->tsStatistiche);

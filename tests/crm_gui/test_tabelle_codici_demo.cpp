@@ -6,7 +6,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/lists/tables/tabelle_codici.h"
-#include "crm/lists/tables/tabelle_codici_speciali.h"
+#include "crm/lists/tables/tabelle_codici_con_regole.h"
 #include "crm/registra_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"

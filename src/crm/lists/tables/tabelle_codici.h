@@ -2,7 +2,7 @@
 // The CRM's code tables: one data form over one table, built from a table of facts (menu choice,
 // class, caption, table, key, columns with their labels, integer typing of text codes), and one
 // thin class per form name so that each keeps its own instance and its menu route. The forms with
-// rules of their own derive from the same form (tabelle_codici_speciali.h).
+// rules of their own derive from the same form (tabelle_codici_con_regole.h).
 
 #include "ui/forms/form_dati.h"
 

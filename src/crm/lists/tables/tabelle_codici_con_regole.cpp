@@ -1,4 +1,4 @@
-#include "crm/lists/tables/tabelle_codici_speciali.h"
+#include "crm/lists/tables/tabelle_codici_con_regole.h"
 
 #include "base/errori.h"
 #include "base/tdatetime.h"
