@@ -7,6 +7,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/dmi_xcom_web.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/tables/controlli_configurazione.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -332,68 +333,9 @@ bool Tfwlra0008f::CreaControlli()
 
 void Tfwlra0008f::CreaControllo(const TControlloConfig &k)
 {
-    QWidget *w = nullptr;
     TField *campo = Tabella->FindField(k.Campo);
-    switch (k.Tipo) {
-    case TTipoControlloConf::Colore:
-        w = cpColoreUtente;
-        break;
-    case TTipoControlloConf::Lookup: {
-        auto *c = new TKDBLUCombo(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Spunta: {
-        auto *c = new TKDBCheckBox(ScrollInterno);
-        c->setText(k.Testo);
-        c->SetValueChecked(QStringLiteral("1"));
-        c->SetValueUnchecked(QStringLiteral("0"));
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Memo: {
-        auto *c = new TKDBMemo(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Elenco: {
-        auto *c = new TKComboBox(ScrollInterno);
-        c->SetStyle(TKComboBox::csDropDownList);
-        QStringList voci;
-        QStringList valori;
-        const QString lista = GetListaValori(Tabella->TabellaDef().get(), k.Campo);
-        for (const QString &v : lista.split(QChar(1), Qt::SkipEmptyParts)) {
-            const qsizetype uguale = v.indexOf(QLatin1Char('='));
-            valori << (uguale < 0 ? v : v.left(uguale));
-            voci << (uguale < 0 ? v : v.mid(uguale + 1));
-        }
-        c->SetItems(voci);
-        c->SetValues(valori);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Edit: {
-        auto *c = new TKDBEdit(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        c->SetFormato(k.Formato);
-        if (k.MaxLunghezza > 0)
-            c->setMaxLength(k.MaxLunghezza);
-        c->EseguiLoaded();
-        if (k.Password)
-            c->setEchoMode(QLineEdit::Password);
-        w = c;
-        break;
-    }
-    }
+    QWidget *w = k.Tipo == TTipoControlloConf::Colore ? cpColoreUtente
+                                                       : CreaControlloConfig(k, ScrollInterno, dsTabella, *Tabella);
     w->setObjectName(k.Nome);
     w->setGeometry(k.Geometria);
     w->show();
@@ -443,12 +385,7 @@ void Tfwlra0008f::AggiornaDescrizioni(TField *campo)
             return;
         }
         try {
-            const QString sql = SQLDescrizioneValore(d.SQL, valore, d.Testo);
-            TXDatabase *db = DatabaseDitta();
-            if (sql.isEmpty() || !db)
-                throw EXError(QStringLiteral("Descrizione non disponibile"));
-            QSqlQuery q = db->Esegui(sql);
-            d.Etichetta->setText(q.next() ? q.value(1).toString() : QString());
+            d.Etichetta->setText(DescrizioneCodiceConfig(DatabaseDitta(), d.SQL, valore, d.Testo));
             if (iniziale) {
                 const int spazio = std::max(1, LarghezzaScrollBox() - d.Etichetta->x() - 30);
                 const int m50 = QFontMetrics(font()).horizontalAdvance(QString(50, QLatin1Char('M')));

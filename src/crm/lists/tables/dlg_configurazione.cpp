@@ -9,6 +9,7 @@
 #include "context/moduli.h"
 #include "context/registro_eventi.h"
 #include "crm/activities/module/configurazione_utenti.h"
+#include "crm/lists/tables/controlli_configurazione.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -278,68 +279,10 @@ bool TfdlgWLRA_Configurazione::CreaCampi()
 
 void TfdlgWLRA_Configurazione::CreaControllo(const TControlloConfig &k)
 {
-    QWidget *w = nullptr;
     TField *campo = Tabella->FindField(k.Campo);
     QFont carattere = font();
     carattere.setPointSize(std::max(1, Scalato(8)));
-    switch (k.Tipo) {
-    case TTipoControlloConf::Colore:
-    case TTipoControlloConf::Lookup: {
-        auto *c = new TKDBLUCombo(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Spunta: {
-        auto *c = new TKDBCheckBox(ScrollInterno);
-        c->setText(k.Testo);
-        c->SetValueChecked(QStringLiteral("1"));
-        c->SetValueUnchecked(QStringLiteral("0"));
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Memo: {
-        auto *c = new TKDBMemo(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Elenco: {
-        auto *c = new TKComboBox(ScrollInterno);
-        c->SetStyle(TKComboBox::csDropDownList);
-        QStringList voci;
-        QStringList valori;
-        const QString lista = GetListaValori(Tabella->TabellaDef().get(), k.Campo);
-        for (const QString &v : lista.split(QChar(1), Qt::SkipEmptyParts)) {
-            const qsizetype uguale = v.indexOf(QLatin1Char('='));
-            valori << (uguale < 0 ? v : v.left(uguale));
-            voci << (uguale < 0 ? v : v.mid(uguale + 1));
-        }
-        c->SetItems(voci);
-        c->SetValues(valori);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        w = c;
-        break;
-    }
-    case TTipoControlloConf::Edit: {
-        auto *c = new TKDBEdit(ScrollInterno);
-        c->SetDataSource(dsTabella);
-        c->SetDataField(k.Campo);
-        c->SetFormato(k.Formato);
-        if (k.MaxLunghezza > 0)
-            c->setMaxLength(k.MaxLunghezza);
-        c->EseguiLoaded();
-        if (k.Password)
-            c->setEchoMode(QLineEdit::Password);
-        w = c;
-        break;
-    }
-    }
+    QWidget *w = CreaControlloConfig(k, ScrollInterno, dsTabella, *Tabella);
     w->setObjectName(k.Nome);
     w->setFont(carattere);
     w->setGeometry(k.Geometria);
@@ -403,13 +346,7 @@ void TfdlgWLRA_Configurazione::AggiornaDescrizioni(TField *campo)
         try {
             QString testo;
             if (!valore.isEmpty()) {
-                // The code goes in as a quoted text or a number in SQL form, never as typed.
-                const QString sql = SQLDescrizioneValore(d.SQL, valore, d.Testo);
-                TXDatabase *db = DatabaseDitta();
-                if (sql.isEmpty() || !db)
-                    throw EXError(QStringLiteral("Descrizione non disponibile"));
-                QSqlQuery q = db->Esegui(sql);
-                testo = q.next() ? q.value(1).toString() : QString();
+                testo = DescrizioneCodiceConfig(DatabaseDitta(), d.SQL, valore, d.Testo);
             }
             d.Etichetta->setText(testo);
             if (d.Etichetta->width() == 1) {
