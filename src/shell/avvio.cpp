@@ -8,6 +8,7 @@
 #include "data/utente_corrente.h"
 #include "platform/sessioni.h"
 #include "registries/dmib_bas.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/chiusura.h"
 #include "shell/dmi_base_lirra.h"
 #include "shell/login_entry.h"
@@ -155,6 +156,7 @@ void RegistraClassiModuliDati()
     RegistraClasseDataModule(QStringLiteral("TDMIDataBases"), TDMIDataBases::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBase"), TDMIBase::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBbas"), TDMIBbas::staticMetaObject, false, false);
+    RegistraModuloArchiviazione();
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
 }
 

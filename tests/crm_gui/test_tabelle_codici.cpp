@@ -483,6 +483,15 @@ struct ArchivioRegistrato : TXFileStoreEngine, TFStoreBaseManager, IArchiviazion
     }
     void GestioneAllegati(QWidget *, const QString &, const QString &, const QString &) override {}
     void VisualizzaAllegato(const QString &, const QString &, int) override {}
+    void ArchiviaDocumenti(TXStampaArchDoc *) override {}
+    bool VisualizzaDocumento(const QString &, const QString &, const QString &) override { return false; }
+    bool ArchiviaDocumentoDaScanner(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
+    TXArcStatus CheckDocumento(const QString &, const QString &, const QString &, int &) override { return xsErrore; }
+    void RunGestore(const QString &) override {}
+    QString CartellaCfgArchDoc() const override { return QString(); }
     void CheckInitFSEngine() override { Chiamate << QStringLiteral("Init"); }
     void ApriDocumento(const QString &, const QString &, int) override {}
     TXAllegatiManager *AllManager() const override

@@ -7,7 +7,21 @@
 #include <QString>
 #include <QStringList>
 
-struct GestoreFileStoreFinto : TFStoreBaseManager {
+// What every archive must answer, answered with nothing.
+template <class Base>
+struct ArchivioMuto : Base {
+    void ArchiviaDocumenti(TXStampaArchDoc *) override {}
+    bool VisualizzaDocumento(const QString &, const QString &, const QString &) override { return false; }
+    bool ArchiviaDocumentoDaScanner(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return false;
+    }
+    TXArcStatus CheckDocumento(const QString &, const QString &, const QString &, int &) override { return xsErrore; }
+    void RunGestore(const QString &) override {}
+    QString CartellaCfgArchDoc() const override { return QString(); }
+};
+
+struct GestoreFileStoreFinto : ArchivioMuto<TFStoreBaseManager> {
     QStringList Chiamate;
     void CheckInitFSEngine() override { Chiamate << QStringLiteral("CheckInitFSEngine"); }
     void ApriDocumento(const QString &Classe, const QString &Chiave, int Progressivo) override
@@ -26,7 +40,7 @@ struct GestoreFileStoreFinto : TFStoreBaseManager {
 };
 
 // The attachments manager of another archive.
-struct GestoreAllegatiAltro : TXAllegatiManager {
+struct GestoreAllegatiAltro : ArchivioMuto<TXAllegatiManager> {
     void GestioneAllegati(QWidget *, const QString &, const QString &, const QString &) override {}
     void VisualizzaAllegato(const QString &, const QString &, int) override {}
 };

@@ -13,6 +13,7 @@
 
 class QIODevice;
 class TXCustomClientDataSet;
+class TXFileScanEngine;
 class TXDatabase;
 
 // One stored document. A document is identified by company, class, key (IdDocumento) and
@@ -69,6 +70,11 @@ public:
     virtual void ArchiviaDocumento(const TXFileStoreElement &DocInfo, QIODevice *StreamToStore);
     // Reads the whole file, compressed when ComprimiDocumenti, and stores it.
     void ArchiviaDocumento(const TXFileStoreElement &DocInfo, const QString &FileToStore);
+    // Scans one document (as PDF when ScanComePdf) and stores it under the name the scanner gave,
+    // written into DocInfo; false when nothing was acquired.
+    virtual bool ArchiviaDocumentoDaScanner(TXFileStoreElement &DocInfo);
+    // Whether a scanner can be used, asked once per engine.
+    bool ScannerDisponibile();
     virtual bool CheckDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave, int Progressivo);
     bool CheckDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave, int Progressivo,
                         qint64 &DocSize);
@@ -97,6 +103,7 @@ private:
     void LeggiDataSet(const char *comando, const QStringList &campi, TXCustomClientDataSet *DataSet);
 
     std::unique_ptr<TXZEVTcpCaller> IdTcpClient;
+    std::unique_ptr<TXFileScanEngine> FFileScanEngine;
     QList<TXCategoriaFileStore> FElencoCategorie;
     QString FActiveAddress;
     int FActivePort = 0;

@@ -2,6 +2,7 @@
 #include "base/flusso_dataset.h"
 #include "data/client_table.h"
 #include "reports/archiving/file_store.h"
+#include "reports/archiving/scansione_documenti.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -319,6 +320,33 @@ void TXFileStoreEngine::ArchiviaDocumento(const TXFileStoreElement &DocInfo, con
     QBuffer b(&dati);
     b.open(QIODevice::ReadOnly);
     ArchiviaDocumento(DocInfo, &b);
+}
+
+bool TXFileStoreEngine::ScannerDisponibile()
+{
+    if (!FFileScanEngine)
+        FFileScanEngine = std::make_unique<TXFileScanEngine>();
+    return FFileScanEngine->ScannerDisponibile();
+}
+
+bool TXFileStoreEngine::ArchiviaDocumentoDaScanner(TXFileStoreElement &DocInfo)
+{
+    if (!FFileScanEngine)
+        FFileScanEngine = std::make_unique<TXFileScanEngine>();
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    QString nome;
+    if (!FFileScanEngine->ScanDocumento(&b, nome, ScanComePdf))
+        return false;
+    DocInfo.NomeFile = nome;
+    QByteArray dati = b.data();
+    b.close();
+    if (ComprimiDocumenti)
+        ComprimiStream(dati);
+    QBuffer invio(&dati);
+    invio.open(QIODevice::ReadOnly);
+    ArchiviaDocumento(DocInfo, &invio);
+    return true;
 }
 
 bool TXFileStoreEngine::CheckDocumento(const QString &IdDitta, const QString &Classe, const QString &Chiave,
