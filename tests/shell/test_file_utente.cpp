@@ -181,9 +181,9 @@ protected:
             QFile(file).resize(0);
             break;
         case Guasto::ByteCasuali: {
-            QByteArray b;
-            for (qint64 i = 0; i < QFileInfo(file).size(); ++i)
-                b += char((i * 7919 + 13) % 251);
+            QByteArray b(QFileInfo(file).size(), Qt::Uninitialized);
+            for (qint64 i = 0; i < b.size(); ++i)
+                b[i] = char((i * 7919 + 13) % 251);
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(b);
