@@ -37,3 +37,15 @@ bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento)
         return Installati->Safe_SalvaDocumento(F, SalvaDocumento);
     return SalvaDocumento && SalvaDocumento();
 }
+
+bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice, int IdDestinazione,
+                      TDateTime DataDoc, int CtrlTipoDest)
+{
+    return Installati &&
+           Installati->TestDestinazione(TDestinazioni, CodiceTp, Codice, IdDestinazione, DataDoc, CtrlTipoDest);
+}
+
+bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
+{
+    return Installati && Installati->CodiceInUso(NomeCampo, NomeTabella, Valore);
+}

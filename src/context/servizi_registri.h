@@ -3,6 +3,8 @@
 // they install their services at start-up; until then (and in the tests that install nothing) the
 // context takes every answer as no.
 
+#include "base/tdatetime.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -50,6 +52,20 @@ public:
     // An entry of the application event log (an error shown as a warning, not raised).
     // Without the registries module, on the company connection.
     virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
+    // Whether an account's destination may be used on a document of that date (0: the working
+    // date) and, with CtrlTipoDest 0 or more, is of that kind; a refusal is shown as a warning.
+    virtual bool TestDestinazione(TDataSet * /*TDestinazioni*/, const QString & /*CodiceTp*/,
+                                  const QString & /*Codice*/, int /*IdDestinazione*/, TDateTime /*DataDoc*/,
+                                  int /*CtrlTipoDest*/)
+    {
+        return false;
+    }
+    // Whether a row of the table holds the value (an SQL literal) in the column.
+    virtual bool CodiceInUso(const QString & /*NomeCampo*/, const QString & /*NomeTabella*/,
+                             const QString & /*Valore*/)
+    {
+        return false;
+    }
 };
 
 // Not owned; null removes them.
@@ -68,3 +84,8 @@ void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QStrin
                         const QString &FiltroO, const QString &FiltroFisso);
 // The save alone, as it is, when no registries are installed.
 bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
+// False when no registries are installed.
+bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice, int IdDestinazione,
+                      TDateTime DataDoc, int CtrlTipoDest);
+// False when no registries are installed. Valore is an SQL literal: texts through QuotedStrN.
+bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore);

@@ -1,6 +1,8 @@
 #include "registries/dmib_bas.h"
 
 #include "context/registro_eventi.h"
+#include "context/routine_dataset.h"
+#include "data/utente_corrente.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -67,6 +69,16 @@ public:
         else
             IServiziRegistri::RegistraLogEventi(IdEvento, FlStato, TestoLog);
     }
+    bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice,
+                          int IdDestinazione, TDateTime DataDoc, int CtrlTipoDest) override
+    {
+        return FDMIBbas &&
+               FDMIBbas->TestDestinazione(TDestinazioni, CodiceTp, Codice, IdDestinazione, DataDoc, CtrlTipoDest);
+    }
+    bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore) override
+    {
+        return FDMIBbas && FDMIBbas->CodiceInUso(NomeCampo, NomeTabella, Valore);
+    }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
@@ -119,7 +131,8 @@ QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
     if (!db)
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
     TXSQLDataSet q;
-    q.ParamCheck = true;
+    // Without values a colon inside a literal is text, never a parameter.
+    q.ParamCheck = !valori.isEmpty();
     q.SetSQLConnection(db);
     q.SetCommandText(sql);
     for (int i = 0; i < valori.size(); ++i) {
@@ -273,6 +286,67 @@ bool TDMIBbas::Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocu
     if (attivo && attivo->isEnabled() && attivo->isVisible())
         attivo->setFocus();
     return esito;
+}
+
+bool TDMIBbas::TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice,
+                                int IdDestinazione, TDateTime DataDoc, int CtrlTipoDest)
+{
+    if (!TDestinazioni)
+        return false;
+    if (DataDoc == 0)
+        DataDoc = UtenteCorrente().Data != 0 ? UtenteCorrente().Data : Date();
+    const bool fornitore = CodiceTp.compare(QStringLiteral("FO"), Qt::CaseInsensitive) == 0;
+    const QString parola = fornitore ? QStringLiteral("provenienza") : QStringLiteral("destinazione");
+    const QString parola2 = fornitore ? QStringLiteral("provenienza") : QStringLiteral("consegna");
+    const QString numero = QString::number(IdDestinazione);
+
+    // A stale row would answer for a destination changed since: the search reads it afresh.
+    AnnullaChiudiDataSet(*TDestinazioni);
+    TDestinazioni->Close();
+    if (!TDestinazioni->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                               QVariantList{CodiceTp, Codice, IdDestinazione}, {})) {
+        MostraAvviso(QStringLiteral("Codice %1 <%2> non esistente").arg(parola, numero));
+        return false;
+    }
+    TField *utilizzo = TDestinazioni->FindField(QStringLiteral("FlUtilizzo"));
+    TField *obsoleto = TDestinazioni->FindField(QStringLiteral("DataObsoleto"));
+    if (utilizzo && utilizzo->AsInteger() != 0) {
+        const bool senzaData = !obsoleto || obsoleto->IsNull() || obsoleto->AsDateTime() == 0;
+        if (senzaData || obsoleto->AsDateTime() <= DataDoc) {
+            MostraAvviso(QStringLiteral("La %1 <%2> risulta obsoleta").arg(parola, numero));
+            return false;
+        }
+    }
+    if (CtrlTipoDest < 0)
+        return true;
+    TField *tipo = TDestinazioni->FindField(QStringLiteral("FlTipo"));
+    if (tipo && tipo->AsInteger() == CtrlTipoDest)
+        return true;
+    switch (CtrlTipoDest) {
+    case 0:
+        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo %3 merce ").arg(parola, numero, parola2));
+        break;
+    case 1:
+        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede legale").arg(parola, numero));
+        break;
+    case 2:
+        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede amministrativa").arg(parola, numero));
+        break;
+    case 3:
+        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo presentazione effetti").arg(parola, numero));
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool TDMIBbas::CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
+{
+    const QVariant n = Leggi(QStringLiteral("SELECT COUNT( ") + NomeCampo + QStringLiteral(" ) FROM ") + NomeTabella +
+                                 QStringLiteral(" WHERE ") + NomeCampo + QStringLiteral(" = ") + Valore,
+                             {});
+    return n.toInt() > 0;
 }
 
 TDMIBbas *DMIBbas() { return FDMIBbas; }

@@ -44,6 +44,14 @@ public:
     virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
     static int MaxRecDoc();
+    // Whether the account's destination exists, is not obsolete on DataDoc (0: the working date)
+    // and, with CtrlTipoDest 0 or more, is of that kind; each refusal shown as a warning.
+    virtual bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice,
+                                  int IdDestinazione, TDateTime DataDoc, int CtrlTipoDest);
+    // Whether a row of NomeTabella holds Valore in NomeCampo. Valore is written into the statement
+    // as it comes: the caller passes an SQL literal (texts through QuotedStrN); the names are the
+    // program's own, never the user's.
+    virtual bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore);
 
 private:
     // The first column of the first row of the statement with its parameters, invalid for no row.
