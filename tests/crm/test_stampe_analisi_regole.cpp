@@ -6,7 +6,6 @@
 
 #include "data/campi.h"
 #include "data/client_table.h"
-#include "data/query.h"
 #include "data/sql_testo.h"
 #include "ditta_crm.h"
 
@@ -71,7 +70,15 @@ TEST(QueryStampaAnalisiMov, EspanseConWEO)
                                             QStringLiteral("GROUP BY T.IdContoTp, T.IdConto, T.IdDestinazione, T.KMovimenti"),
                                             QStringLiteral("ORDER BY T.IdContoTp, T.IdConto, T.IdDestinazione, T.KMovimenti"),
                                         }));
-    EXPECT_EQ(SQLDettaglioElencoSinteticoMov().last(), QStringLiteral("WHERE T.KMovimenti = :KMovimenti"));
+    // The details of the same selection: its FROM and condition in a subquery.
+    EspandiXSQL(SQLDettagliElencoSinteticoMov(), sql, W, QString());
+    const QString dettagli = sql.join(QLatin1Char('\n'));
+    EXPECT_TRUE(dettagli.contains(QStringLiteral(
+        "WHERE T.KMovimenti IN (SELECT T.KMovimenti\nFROM xcom_Movimenti T\nLEFT JOIN xcom_MovimentiD D ON ")))
+        << dettagli.toStdString();
+    EXPECT_TRUE(dettagli.endsWith(QStringLiteral("LEFT JOIN xcom_GruppiUtenti G ON G.IdGruppo = T.IdGruppo\n"
+                                                 "WHERE T.FlStato = '1' AND D.IdOperatore = '2' \n)")))
+        << dettagli.toStdString();
 }
 
 namespace {
@@ -109,7 +116,7 @@ QStringList Righe(TDataSet &q, const QStringList &campi)
 TEST(QueryStampaAnalisiMov, SuSQLiteUnaRigaPerDestinatarioEUnaPerAttivita)
 {
     DittaCRM ditta;
-    ditta.Esegui(QLatin1String(MovimentiProva));
+    ditta.Esegui(QString::fromUtf8(MovimentiProva));
     TXClientDataSet q;
     q.SetDBConnection(&ditta.Db);
     q.UsaDizionario = false;
@@ -131,15 +138,15 @@ TEST(QueryStampaAnalisiMov, SuSQLiteUnaRigaPerDestinatarioEUnaPerAttivita)
               (QStringList{QStringLiteral("12|"), QStringLiteral("10|C1"), QStringLiteral("11|C2")}));
     q.Close();
 
-    TXQuery d;
-    d.SetDatabase(&ditta.Db);
-    d.UsaDizionario = false;
-    d.SetSQL(SQLDettaglioElencoSinteticoMov());
-    d.ParamByName(QStringLiteral("KMovimenti"))->SetValue(10);
-    d.Open();
-    EXPECT_EQ(Righe(d, {QStringLiteral("Descrizione"), QStringLiteral("RagioneSociale"), QStringLiteral("Localita"),
-                        QStringLiteral("DsTipoAttivita")}),
-              QStringList{QStringLiteral("Prima|Rossi Spa|Torino|Telefonata")});
+    // One row per activity of the selection, whatever its assignees.
+    q.SetXSQL(SQLDettagliElencoSinteticoMov());
+    q.ImpostaSQL(QStringLiteral("D.IdOperatore = '1' "), QString());
+    q.Open();
+    QStringList dettagli = Righe(q, {QStringLiteral("KMovimenti"), QStringLiteral("Descrizione"),
+                                     QStringLiteral("RagioneSociale"), QStringLiteral("Localita"),
+                                     QStringLiteral("DsTipoAttivita")});
+    dettagli.sort();
+    EXPECT_EQ(dettagli, QStringList{QStringLiteral("10|Prima|Rossi Spa|Torino|Telefonata")});
 }
 
 TEST(Gruppo1AnalisiMov, ValorePerOrdinamento)

@@ -150,7 +150,7 @@ void TesteColonne(TBandaReport *b, std::initializer_list<TTestaColonna> teste, c
     b->Altezza = 6;
     int n = 0;
     for (const TTestaColonna &t : teste)
-        Etichetta(b, QStringLiteral("lblColonna%1").arg(++n), t.X, 0.5, 40, QLatin1String(t.Testo), font);
+        Etichetta(b, QStringLiteral("lblColonna%1").arg(++n), t.X, 0.5, 40, QString::fromUtf8(t.Testo), font);
     Linea(b, QStringLiteral("LineaColonne"), 5);
 }
 
@@ -283,54 +283,53 @@ struct TCampiRiga {
 };
 
 // The details of the synthetic list follow the activity the grouped query stands on, whenever a
-// component reads them: the engine walks the grouped query alone.
+// component reads them: the engine walks the grouped query alone. The details of the whole
+// selection are read at once; an activity is found among them by its key.
 class TPipelineDettaglioMov : public TXDBPipeline {
 public:
     TPipelineDettaglioMov(TDataSource *sorgente, TXQuery *dettaglio, TXQuery *principale)
         : TXDBPipeline(sorgente), FDettaglio(dettaglio), FPrincipale(principale)
     {
     }
-    bool Eof() const override
-    {
-        Segui();
-        return TXDBPipeline::Eof();
-    }
-    QStringList Campi() const override
-    {
-        Segui();
-        return TXDBPipeline::Campi();
-    }
+    bool Eof() const override { return !Segui() || TXDBPipeline::Eof(); }
     QVariant Valore(const QString &alias) const override
     {
-        Segui();
-        return TXDBPipeline::Valore(alias);
+        return Segui() ? TXDBPipeline::Valore(alias) : QVariant();
     }
     QString Testo(const QString &alias) const override
     {
-        Segui();
-        return TXDBPipeline::Testo(alias);
+        return Segui() ? TXDBPipeline::Testo(alias) : QString();
     }
-    // Forgets the activity read, so that the next reading opens the details again.
-    void Dimentica() { FChiave = QVariant(); }
+    // The rows of the details just read, by activity.
+    void Indicizza()
+    {
+        FRighe.clear();
+        if (!FDettaglio->Active())
+            return;
+        const TField *k = FDettaglio->FindField(QStringLiteral("KMovimenti"));
+        if (!k)
+            return;
+        for (FDettaglio->First(); !FDettaglio->Eof(); FDettaglio->Next())
+            FRighe.insert(k->AsInteger(), FDettaglio->RecNo());
+        FDettaglio->First();
+    }
 
 private:
-    void Segui() const
+    bool Segui() const
     {
-        if (!FPrincipale->Active() || FPrincipale->IsEmpty() || FPrincipale->Eof())
-            return;
+        if (!FDettaglio->Active() || !FPrincipale->Active() || FPrincipale->IsEmpty() || FPrincipale->Eof())
+            return false;
         const TField *k = FPrincipale->FindField(QStringLiteral("KMovimenti"));
-        const QVariant chiave = k && !k->IsNull() ? QVariant(k->AsInteger()) : QVariant();
-        if (FDettaglio->Active() && chiave == FChiave)
-            return;
-        FDettaglio->Close();
-        if (TParam *p = FDettaglio->ParamByName(QStringLiteral("KMovimenti")))
-            p->SetValue(chiave.isNull() ? QVariant(0) : chiave);
-        FDettaglio->Open();
-        FChiave = chiave;
+        const auto riga = k && !k->IsNull() ? FRighe.constFind(k->AsInteger()) : FRighe.constEnd();
+        if (riga == FRighe.constEnd())
+            return false;
+        if (FDettaglio->RecNo() != riga.value())
+            FDettaglio->SetRecNo(riga.value());
+        return true;
     }
     TXQuery *FDettaglio;
     TXQuery *FPrincipale;
-    mutable QVariant FChiave;
+    QHash<int, int> FRighe;
 };
 
 }  // namespace
@@ -695,8 +694,7 @@ Tfwlra0017s_002::Tfwlra0017s_002(QObject *owner) : TStampaAnalisiMovB(owner)
     qDettaglio->SetDatabaseName(qMain->DatabaseName());
     qDettaglio->SetReadOnly(true);
     qDettaglio->UsaDizionario = true;
-    qDettaglio->SetSQL(SQLDettaglioElencoSinteticoMov());
-    qDettaglio->SetXSQL(SQLDettaglioElencoSinteticoMov());
+    qDettaglio->SetXSQL(SQLDettagliElencoSinteticoMov());
     qDettaglio->XSQLIndex = 1;
     CampoCalcolato(qDettaglio, QStringLiteral("_dsStato"), 50);
     CampoCalcolato(qDettaglio, QStringLiteral("_DsContoTp"), 20);
@@ -705,14 +703,14 @@ Tfwlra0017s_002::Tfwlra0017s_002(QObject *owner) : TStampaAnalisiMovB(owner)
     dsDettaglio->SetDataSet(qDettaglio);
     auto *dettaglio = new TPipelineDettaglioMov(dsDettaglio, qDettaglio, qMain);
     FDettaglio.reset(dettaglio);
+    FIndicizza = [dettaglio] { dettaglio->Indicizza(); };
     FDettaglio->Nome = QStringLiteral("DBPipelineDett");
     StampaSu->Pipeline << FDettaglio.get();
 
     auto campiMain = std::make_shared<TCampiRiga>();
-    qMain->BeforeOpen = [this, campiMain, dettaglio](TDataSet *) {
+    qMain->BeforeOpen = [this, campiMain](TDataSet *) {
         campiMain->Letti = false;
         AzzeraDescrizioni();
-        dettaglio->Dimentica();
     };
     qMain->AfterOpen = [this](TDataSet *) { Progressivo = 0; };
     qMain->AfterClose = [campiMain](TDataSet *) { campiMain->Letti = false; };
@@ -744,6 +742,20 @@ Tfwlra0017s_002::~Tfwlra0017s_002()
 }
 
 TXDBPipeline *Tfwlra0017s_002::ppDettaglio() const { return FDettaglio.get(); }
+
+bool Tfwlra0017s_002::ImpostaQuery(TXQuery *Query, int Sezione, const QString &Where, const QString &OrderBy,
+                                   const QString &Nome)
+{
+    if (!TStampaAnalisiMovB::ImpostaQuery(Query, Sezione, Where, OrderBy, Nome))
+        return false;
+    if (Query != qMain)
+        return true;
+    // The details of the same selection, from the next section of a customised query file.
+    if (!TStampaAnalisiMovB::ImpostaQuery(qDettaglio, Sezione + 1, Where, QString(), Nome))
+        return false;
+    FIndicizza();
+    return true;
+}
 
 // ---------------------------------------------------------------- the print
 

@@ -93,9 +93,13 @@ public:
     TXQuery *qDettaglio = nullptr;
     TDataSource *dsDettaglio = nullptr;
     TXDBPipeline *ppDettaglio() const;
+    // The activities' query, then the details of the same selection.
+    bool ImpostaQuery(TXQuery *Query, int Sezione, const QString &Where, const QString &OrderBy,
+                      const QString &Nome = QString()) override;
 
 private:
     std::unique_ptr<TXDBPipeline> FDettaglio;
+    std::function<void()> FIndicizza;
 };
 
 class Tfwlra0017s_003 : public TStampaAnalisiMovB {

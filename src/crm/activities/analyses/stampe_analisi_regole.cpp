@@ -72,9 +72,9 @@ QStringList SQLElencoSinteticoMov()
     };
 }
 
-QStringList SQLDettaglioElencoSinteticoMov()
+QStringList SQLDettagliElencoSinteticoMov()
 {
-    return {
+    QStringList sql{
         QStringLiteral("SELECT T.*,"),
         QStringLiteral("A.DsTipoAttivita, G.DsGruppo, A.FlAttivita,"),
         QStringLiteral("AN.*, AG.DsAgente"),
@@ -84,8 +84,14 @@ QStringList SQLDettaglioElencoSinteticoMov()
         QStringLiteral("LEFT JOIN Agenti AG ON AG.IdAgente = T.IdAgente1"),
         QStringLiteral("LEFT JOIN xcom_TipoAttivita A ON A.IdTipoAttivita = T.IdTipoAttivita"),
         QStringLiteral("LEFT JOIN xcom_GruppiUtenti G ON G.IdGruppo = T.IdGruppo"),
-        QStringLiteral("WHERE T.KMovimenti = :KMovimenti"),
+        QStringLiteral("WHERE T.KMovimenti IN (SELECT T.KMovimenti"),
     };
+    // The selection of the activities query, as its own FROM and condition read it.
+    const QStringList attivita = SQLElencoSinteticoMov();
+    for (const QString &riga : attivita.mid(1, attivita.size() - 3))
+        sql << riga;
+    sql << QStringLiteral(")");
+    return sql;
 }
 
 QString OrdineStampaAnalisiMov(const QString &O)

@@ -25,8 +25,9 @@ TSceltaStampaAnalisiMov SceltaStampaAnalisiMov(int FlStampa, int FlOrdina);
 QStringList SQLStampaAnalisiMov();
 // The synthetic list: the activities of the selection, one row each...
 QStringList SQLElencoSinteticoMov();
-// ...and the details of one, by the parameter KMovimenti.
-QStringList SQLDettaglioElencoSinteticoMov();
+// ...and their details, read once for the whole selection (one query per activity would read the
+// accounts' view again for each).
+QStringList SQLDettagliElencoSinteticoMov();
 
 // The order the analysis prints with: the form's, then the activity, so that the rows of one
 // activity stay together whatever the order leaves equal (the assignees' names follow it).
