@@ -124,6 +124,21 @@ struct StampeAnalisi : ::testing::Test {
         ApplConfig = ConfigSalvata;
     }
 
+    // With KP7_PDF_STAMPE set to a folder, the PDF just written is kept there, named after the test.
+    void Conserva()
+    {
+        const QString cartella = qEnvironmentVariable("KP7_PDF_STAMPE");
+        if (cartella.isEmpty())
+            return;
+        QDir().mkpath(cartella);
+        const QString nome = QDir(cartella).filePath(
+            QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            QStringLiteral("_%1.pdf").arg(++FConservati));
+        QFile::remove(nome);
+        QFile::copy(Pdf, nome);
+    }
+    int FConservati = 0;
+
     void Imposta(int stampa, int ordina, int note = 0, int selezioni = 0)
     {
         Pars.FieldByName(QStringLiteral("FlStampa"))->SetAsInteger(stampa);
@@ -142,6 +157,7 @@ struct StampeAnalisi : ::testing::Test {
         }
         const TDocumentoReport d = Genera(*m);
         EXPECT_TRUE(ScriviPdf(d, Pdf));
+        Conserva();
         QStringList pagine;
         for (int i = 1; i <= d.Pagine.size(); ++i)
             pagine << TestoPdf(Pdf, i);
@@ -346,6 +362,7 @@ TEST_F(StampeAnalisi, MemoConTitoloEDueOPiuPagine)
     d = Genera(m);
     ASSERT_GE(d.Pagine.size(), 2);
     ASSERT_TRUE(ScriviPdf(d, Pdf));
+    Conserva();
     testo = TestoPdf(Pdf);
     EXPECT_EQ(Conta(testo, QStringLiteral("Note: varie:")), int(d.Pagine.size()));
     EXPECT_TRUE(testo.contains(QStringLiteral("Riga 1 delle")));
