@@ -6,6 +6,7 @@
 #include "crm/activities/analyses/appunti.h"
 #include "crm/activities/analyses/azioni_email.h"
 #include "crm/activities/analyses/flusso_pratiche.h"
+#include "crm/activities/analyses/stampe_analisi.h"
 #include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
@@ -32,6 +33,7 @@
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "crm/activities/views/frame_gest_allegati.h"
 #include "crm/activities/views/griglie_crm.h"
+#include "crm/activities/views/stampa_memo.h"
 #include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/appuntamento_dlg.h"
 #include "crm/activities/views/cockpit.h"
@@ -133,6 +135,9 @@ void RegistraClassiCRM()
     RegistraTabelleCodiciSpeciali();
     RegistraClasseScelta<Tfwlra0039f>();
     RegistraClasseScelta<Tfwlra0009f>();
+    // The prints the analysis and the memo dialog wait for.
+    ProcStampaAnalisiMovimenti = StampaAnalisiMovimenti;
+    ImpostaStampaMemo(StampaMemoReport);
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

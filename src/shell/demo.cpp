@@ -780,6 +780,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     // The e-mails' placeholders query, and the HTML template's pictures, drawn here.
     CopiaRisorse(QStringLiteral("demo/email"), a.Custom + QStringLiteral("Lirra/"), demoNuova);
     ScriviImmaginiEmailDemo(a.Custom + QStringLiteral("Lirra/modelli_email/"), demoNuova);
+    // The CRM's report templates in the reports folder, where a company's own may replace them.
+    CopiaRisorse(QStringLiteral("reports"), a.Custom + QStringLiteral("Reports/"), demoNuova);
 
     ScriviParametriDatabaseLocale();
 

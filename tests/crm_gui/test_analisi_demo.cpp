@@ -66,8 +66,8 @@ TEST_F(AnalisiDemo, EseguiMostraIMovimenti)
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Analisi/Stampa Movimenti Attività"));
     EXPECT_EQ(form->pcPagine->currentWidget(), form->tsSelezioni);
-    // No print installed: the button waits for it.
-    EXPECT_FALSE(form->btStampa->isEnabled());
+    // The CRM's registrations install the print.
+    EXPECT_TRUE(form->btStampa->isEnabled());
     Scrivi(form->eDaData, QDate::currentDate().addDays(-30).toString(QStringLiteral("dd/MM/yyyy")));
     QTest::mouseClick(form->btEsegui, Qt::LeftButton);
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();

@@ -303,6 +303,8 @@ TEST(DlgMemo, EsportazioneNelBloccoNote)
 
 TEST(DlgMemo, StampaSoloConLaStampaInstallata)
 {
+    // Whatever an earlier test's registrations installed.
+    ImpostaStampaMemo({});
     SulMemo([&](TFDlgMemo *d) {
         EXPECT_TRUE(Visibile(d->sbStampa));
         EXPECT_FALSE(d->sbStampa->isEnabled() || d->mnuStampa->isEnabled());
