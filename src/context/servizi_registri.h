@@ -50,6 +50,11 @@ public:
     // An entry of the application event log (an error shown as a warning, not raised).
     // Without the registries module, on the company connection.
     virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
+    // A unit price moved from one conversion factor to another at DecPrezzo decimals.
+    virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // The suite's customer-order and delivery-note forms on one document; nothing without registries.
+    virtual void EseguiGestioneOrdiniClienti(qint64 /*KTesta*/) {}
+    virtual void EseguiGestioneDdtClienti(qint64 /*KTesta*/) {}
 };
 
 // Not owned; null removes them.
@@ -68,3 +73,8 @@ void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QStrin
                         const QString &FiltroO, const QString &FiltroFisso);
 // The save alone, as it is, when no registries are installed.
 bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
+// Computed here when no registries are installed: the rule is the registries' standard one.
+double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+// Nothing happens when no registries are installed.
+void EseguiGestioneOrdiniClienti(qint64 KTesta);
+void EseguiGestioneDdtClienti(qint64 KTesta);
