@@ -66,8 +66,8 @@ GROUP BY T.KFattCliT, T.Anno, T.Serie, T.Numero, T.IdCausale, C.FlTipoDocumento,
 HAVING SUM(R.Controvalore1) <> 0
 ORDER BY T.DataDocumento, T.Serie, T.Numero, T.IdCausale)";
 
-const char *const kFatturatoFor = R"(SELECT 11 AS TipoDoc, T.KFattForT AS KDoc, T.Anno, T.Serie, T.Numero, T.IdCausale,
-       ISNULL(C.FlTipoDocumento, 1) AS FlTipoDocumento, SUM(R.Controvalore1) AS Valore, T.DataDocumento
+const char *const kFatturatoFor = R"(SELECT 11 AS TipoDoc, T.KFattForT AS KDoc, T.Anno AS Anno, T.Serie AS Serie, T.Numero AS Numero, T.IdCausale AS IdCausale,
+       ISNULL(C.FlTipoDocumento, 1) AS FlTipoDocumento, SUM(R.Controvalore1) AS Valore, T.DataDocumento AS DataDocumento
 FROM FattureForTeste T
 INNER JOIN PianoConti P ON P.IdContoTp = T.IdFornitoreTp AND P.IdConto = T.IdFornitore
 LEFT JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale
@@ -76,8 +76,8 @@ WHERE T.IdFornitoreTp = :IdContoTp AND T.IdFornitore = :IdConto AND T.FlContab =
 GROUP BY T.KFattForT, T.Anno, T.Serie, T.Numero, T.IdCausale, C.FlTipoDocumento, T.DataDocumento
 HAVING SUM(R.Controvalore1) <> 0
 UNION ALL
-SELECT 13 AS TipoDoc, T.KFattAutT AS KDoc, T.Anno, T.Serie, T.Numero, T.IdCausale,
-       ISNULL(C.FlTipoDocumento, 1) AS FlTipoDocumento, SUM(R.Controvalore1) AS Valore, T.DataDocumento
+SELECT 13 AS TipoDoc, T.KFattAutT AS KDoc, T.Anno AS Anno, T.Serie AS Serie, T.Numero AS Numero, T.IdCausale AS IdCausale,
+       ISNULL(C.FlTipoDocumento, 1) AS FlTipoDocumento, SUM(R.Controvalore1) AS Valore, T.DataDocumento AS DataDocumento
 FROM FattureAutTeste T
 INNER JOIN PianoConti P ON P.IdContoTp = T.IdFornitoreTp AND P.IdConto = T.IdFornitore
 LEFT JOIN CausaliFattAut C ON C.IdCausale = T.IdCausale
