@@ -62,7 +62,7 @@ INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, IdProdotto, Descrizione, Quan
                              IdUm, FattConvProd, Sconto1, Sconto2, Sconto3) VALUES
     (1, 1, 'A1', 'Articolo uno', 2, 100, 171, 100, 'PZ', 1, 10, 5, 50),
     (1, 2, '', 'Trasporto', 1, 22, 22, 22, '', NULL, NULL, NULL, NULL),
-    (2, 1, 'A1', 'Articolo uno', 1, 50, 50, 50, 'PZ', 1, NULL, NULL, NULL),
+    (2, 1, '', 'Reso', 1, 50, 50, 50, '', NULL, NULL, NULL, NULL),
     (3, 1, 'A2', 'Articolo due', 3, 24, 72, 72, 'CF', 12, NULL, NULL, NULL),
     (4, 1, 'A3', 'Articolo tre', 5, 1.23456, 6.17, 6, 'PZ', 0, NULL, NULL, NULL),
     (4, 2, 'A9', 'Articolo sparito', 1, 7, 7, 7, 'PZ', NULL, NULL, NULL, NULL);

@@ -374,9 +374,9 @@ TEST_F(AnalisiSaldi, UltimiMovimentiSuSQLite)
     };
     const QStringList perArticolo = chiama(QStringLiteral("C1"), 0, 0);
     ASSERT_EQ(perArticolo.size(), 4) << perArticolo.join(QLatin1Char('\n')).toStdString();
-    // A1's latest is the credit note's row; A2 in boxes of 12 counted in pieces; the missing article
-    // keeps the row's description.
-    EXPECT_TRUE(perArticolo[0].startsWith(QStringLiteral("A1|Articolo uno|2024-03-05|PZ|1|EUR|50|null|null|PZ|1")))
+    // The posted invoice counts as much as the open one; A2 in boxes of 12 counted in pieces; the
+    // missing article keeps the row's description.
+    EXPECT_TRUE(perArticolo[0].startsWith(QStringLiteral("A1|Articolo uno|2024-03-01|PZ|2|EUR|100|10|5|PZ|1")))
         << perArticolo[0].toStdString();
     EXPECT_TRUE(perArticolo[1].startsWith(QStringLiteral("A2|Articolo due|2024-03-06|PZ|36|EUR|24|null|null|CF|12")))
         << perArticolo[1].toStdString();

@@ -64,6 +64,8 @@ TfDlgAnalisiRischioFr::TfDlgAnalisiRischioFr(QWidget *parent) : TFXZEVFrame(pare
 {
     setObjectName(QStringLiteral("fDlgAnalisiRischioFr"));
     setWindowTitle(QStringLiteral("Analisi saldi"));
+    // Another account later gets its own caption, not one more suffix.
+    FCaption = windowTitle();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     cbDettagli = new QCheckBox(QStringLiteral("Mostra dettagli"), this);
@@ -111,8 +113,36 @@ TfDlgAnalisiRischioFr::~TfDlgAnalisiRischioFr()
         g->SetDataSource(nullptr);
     for (TKDBGriglia *g : Dettagli)
         g->SetDataSource(nullptr);
-    for (TXQuery *q : qDettagli)
-        q->SetDataSource(nullptr);
+    for (TXQuery *q : qDocumenti)
+        q->AfterScroll = nullptr;
+}
+
+void TfDlgAnalisiRischioFr::AggiornaDettaglio(TSchedaSaldi s)
+{
+    TXQuery *q = qDocumenti[s];
+    TXQuery *qd = qDettagli[s];
+    if (!q->Active() || qd->SQL().isEmpty())
+        return;
+    // The detail follows the document through its key, kind, year and series; an empty list gives
+    // an empty detail.
+    QVariantList chiave;
+    for (const char *nome : {"KDoc", "TipoDoc", "Anno", "Serie"}) {
+        TField *f = q->IsEmpty() ? nullptr : q->FindField(QString::fromLatin1(nome));
+        chiave << (f ? f->AsVariant() : QVariant());
+    }
+    if (qd->Active() && chiave == FChiaviDettaglio[s])
+        return;
+    qd->Close();
+    int i = 0;
+    for (const char *nome : {"KDoc", "TipoDoc", "Anno", "Serie"}) {
+        if (TParam *p = qd->ParamByName(QString::fromLatin1(nome))) {
+            p->DataType = ftLargeint;
+            p->SetValue(chiave[i]);
+        }
+        ++i;
+    }
+    qd->Open();
+    FChiaviDettaglio[s] = chiave;
 }
 
 void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const QString &titolo)
@@ -185,14 +215,13 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
     valore->SetDataSet(q);
     q->OnCalcFields = [this](TDataSet *ds) { qDocumentiCalcFields(ds); };
     q->AfterOpen = [this](TDataSet *ds) { ApplicaFormatiValore(ds); };
+    q->AfterScroll = [this, s](TDataSet *) { AggiornaDettaglio(s); };
     auto *ds = new TXDataSource(this);
     ds->SetDataSet(q);
     ds->AutoEdit = false;
 
     auto *qd = new TXQuery(this);
     qd->setObjectName(QStringLiteral("qDett") + suffisso);
-    qd->SetDataSource(ds);
-    qd->SetMasterFields(QStringLiteral("KDoc;TipoDoc;Anno;Serie"));
     qd->AfterOpen = [this](TDataSet *d) { ApplicaFormatiValore(d); };
     auto *dsd = new TXDataSource(this);
     dsd->SetDataSet(qd);
@@ -235,7 +264,7 @@ bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &Id
         if (TXlkTable *lk = DMIBase->Lookup(QStringLiteral("lkPianoConti")))
             if (lk->Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{IdContoTp, IdConto}, {}))
                 ragioneSociale = lk->FieldByName(QStringLiteral("RagioneSociale"))->AsString();
-    setWindowTitle(CaptionAnalisiSaldi(windowTitle(), IdContoTp, IdConto, ragioneSociale));
+    setWindowTitle(CaptionAnalisiSaldi(FCaption, IdContoTp, IdConto, ragioneSociale));
     for (TSchedaSaldi s : kSchedeSaldi)
         pcSaldi->setTabVisible(pcSaldi->indexOf(Schede[s]), flag[s]);
 
@@ -263,8 +292,9 @@ bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &Id
         Dettagli[s]->SetDataSource(dsDettagli[s]);
         q->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
         q->ParamByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
+        FChiaviDettaglio[s].clear();
         q->Open();
-        qd->Open();
+        AggiornaDettaglio(s);
         righe[s] = q->RecordCount();
     }
     if (righe[ssOrdini] + righe[ssSpedito] + righe[ssFatturato] + righe[ssScoperto] == 0) {
@@ -359,9 +389,6 @@ void Tfwlra0072f_001::FormCreate()
     TFDBChildDLG::FormCreate();
     OnChildKeyPress = [this](QObject *s, int k, Qt::KeyboardModifiers m, bool &c) { ChildKeyPress(s, k, m, c); };
     FFrameDlgAnalisiRischio = TXFrame::CreateFrame<TfDlgAnalisiRischioFr>(FContenitore);
-    auto *l = new QVBoxLayout(FContenitore);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(FFrameDlgAnalisiRischio);
     // Inside the dialog a double click on a document does nothing.
     for (TKDBGriglia *g : FFrameDlgAnalisiRischio->Documenti)
         g->OnDblClick = nullptr;

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <array>
 
 class QCheckBox;
@@ -60,10 +61,14 @@ public:
 private:
     void CreaScheda(TSchedaSaldi s, const char *nome, const QString &titolo);
     void ApplicaFormatiValore(TDataSet *ds);
+    // Reopens the detail of the tab on its list's current document, unless it shows it already.
+    void AggiornaDettaglio(TSchedaSaldi s);
     TXDatabase *Database() const;
 
     QString _IdContoTp;
     QString _IdConto;
+    QString FCaption;
+    std::array<QVariantList, 4> FChiaviDettaglio;
 };
 
 class Tfwlra0072f_001 : public TFDBChildDLG {

@@ -358,6 +358,12 @@ void TFwlra0051s_002::EseguiStampa(bool Anteprima, bool AnteprimaDEF)
         InitReport(nullptr);
     if (TComponenteReport *t = XReport->TrovaComponente(QStringLiteral("Titolo")))
         t->Testo = TitoloReportUltimeVendite(IdConto, RagSoc);
+    // A user who may not see prices does not get them on paper either.
+    const bool prezzi = ColonneUltimeVendite(OpzionePrezzi(), ApplConfig.NumScontiR).Prezzo;
+    for (const char *campo : {"SiglaDivisa", "_Prezzo", "_PrezzoNetto"})
+        for (const QString &nome : QStringList{QString::fromLatin1(campo), QStringLiteral("Et") + QLatin1String(campo)})
+            if (TOggettoReport *o = XReport->Trova(nome))
+                o->Visible = prezzi;
     TfKP7ReportB::EseguiStampa(Anteprima, AnteprimaDEF);
 }
 
@@ -366,8 +372,7 @@ void TFwlra0051s_002::CollegaReport(TReport *report)
     TfKP7ReportB::CollegaReport(report);
     if (!report)
         return;
-    // The print shows every column whatever the user's price option; quantities with the
-    // company's quantity decimals, prices with the row currency's.
+    // Quantities with the company's quantity decimals, prices with the row currency's.
     const auto numero = [this](const QString &campo, const std::function<int(TDataSet *)> &decimali) {
         TComponenteReport *c = XReport ? XReport->TrovaComponente(campo) : nullptr;
         if (!c)

@@ -49,7 +49,7 @@ private:
 };
 
 // The movements' print: the title with the account, one line per movement, prices with the row
-// currency's decimals.
+// currency's decimals and only for a user who may see prices.
 class TFwlra0051s_002 : public TfKP7ReportB {
     Q_OBJECT
 public:
