@@ -115,10 +115,16 @@ DOCUMENTI_CONTO = """INSERT INTO CausaliFattAut (IdCausale, DsCausale, FlTipoDoc
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento)
 SELECT 900001, 'DV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 1,
        datetime(date('now', 'localtime', '-5 days')), 'CL', '00000001', 'RB';
+INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento)
+SELECT 900002, 'DT', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 2,
+       datetime(date('now', 'localtime', '-4 days')), 'CL', '00000001', 'RB';
 INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN)
-VALUES (900001, 1, 1, 'VID-KIT', 'Kit videocitofono bifamiliare', 1, 289, 289, 289);
+VALUES (900001, 1, 1, 'VID-KIT', 'Kit videocitofono bifamiliare', 1, 289, 289, 289),
+       (900002, 1, 1, 'UPS-1000', 'Gruppo di continuità 1000 VA', 2, 215, 430, 430),
+       (900002, 2, 1, 'PRE-SCH', 'Presa schuko da incasso', 20, 6.8, 136, 136);
 INSERT INTO BolleCliTot (KBolleCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (900001, 'TDC', 1, 352.58, 352.58), (900001, 'TDC', 101, 352.58, 352.58);
+VALUES (900001, 'TDC', 1, 352.58, 352.58), (900001, 'TDC', 101, 352.58, 352.58),
+       (900002, 'TDC', 1, 690.52, 690.52), (900002, 'TDC', 101, 690.52, 690.52);
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento,
                              IdDivisa, FlContab)
 SELECT 900001, 'NC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 1,

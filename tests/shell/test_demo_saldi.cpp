@@ -87,8 +87,12 @@ TEST_F(DemoSaldi, ClienteConTuttiICasi)
     EXPECT_EQ(trovati, 2);
     const auto spedito = Lista(ssSpedito, QStringLiteral("CL"), c);
     // The note in the causal without invoice is not to invoice.
-    for (const Riga &r : spedito)
+    bool daFatturare = false;
+    for (const Riga &r : spedito) {
         EXPECT_NE(r.KDoc, 900001);
+        daFatturare |= r.KDoc == 900002;
+    }
+    EXPECT_TRUE(daFatturare);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM BolleCliTeste WHERE KBolleCliT = 900001")).toInt(), 1);
     const auto fatturato = Lista(ssFatturato, QStringLiteral("CL"), c);
     bool notaCredito = false, dollari = false;

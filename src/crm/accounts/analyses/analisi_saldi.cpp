@@ -200,6 +200,8 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
 
     auto *q = new TXQuery(this);
     q->setObjectName(QStringLiteral("qDoc") + suffisso);
+    // The grids title their own columns: the dictionary's labels are not needed.
+    q->UsaDizionario = false;
     // Owned by the frame, not by the query: a query without declared data fields drops the fields it
     // owns at every closing.
     for (const auto &[campo, lunghezza] : {std::pair{"_TipoDoc", 60}, {"_Doc", 60}}) {
@@ -222,6 +224,7 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
 
     auto *qd = new TXQuery(this);
     qd->setObjectName(QStringLiteral("qDett") + suffisso);
+    qd->UsaDizionario = false;
     qd->AfterOpen = [this](TDataSet *d) { ApplicaFormatiValore(d); };
     auto *dsd = new TXDataSource(this);
     dsd->SetDataSet(qd);

@@ -318,6 +318,9 @@ TColonneUltimeVendite ColonneUltimeVendite(const QString &FlPrezzoMagazzino, int
 
 double PrezzoUnitaBase(double Prezzo, double FattConvProd, int DecPrezzo)
 {
+    // Most rows are in the base unit: their price stays as it is without asking.
+    if (FattConvProd == 1 || FattConvProd == 0)
+        return Prezzo;
     return ConvPrezzoProdotto(Prezzo, FattConvProd, 1, DecPrezzo);
 }
 

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -38,14 +39,6 @@ int Intero(TDataSet *ds, const char *campo, int predefinito = 0)
 {
     TField *f = ds->FindField(QString::fromLatin1(campo));
     return f && !f->IsNull() ? f->AsInteger() : predefinito;
-}
-
-std::optional<double> Reale(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds->FindField(campo);
-    if (!f || f->IsNull())
-        return std::nullopt;
-    return f->AsFloat();
 }
 
 // The user's price option: prices are shown unless it is "N".
@@ -107,6 +100,9 @@ TFwlra0051f_002::TFwlra0051f_002(QWidget *owner) : TfdlgBase(owner)
         f->SetDataSet(spUltimiMov);
     }
     spUltimiMov->OnCalcFields = [this](TDataSet *ds) { spUltimiMovCalcFields(ds); };
+    // The data fields are made again at every opening.
+    spUltimiMov->BeforeOpen = [this](TDataSet *) { FCampi = TCampiMovimento(); };
+    spUltimiMov->AfterClose = [this](TDataSet *) { FCampi = TCampiMovimento(); };
     spUltimiMov->AfterOpen = [](TDataSet *ds) {
         if (TField *p = ds->FindField(QStringLiteral("Prezzo")))
             p->OnGetText = [](TField *c, QString &testo, bool) { TestoPrezzo(c, testo); };
@@ -203,6 +199,8 @@ void TFwlra0051f_002::LeggiArticoli()
     QStringList codici;
     QSet<QString> visti;
     TDataSet *ds = spUltimiMov;
+    // The walk needs no calculated field: they come when the rows are shown.
+    const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
     ds->DisableControls();
     try {
         for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -212,8 +210,10 @@ void TFwlra0051f_002::LeggiArticoli()
                 codici << c;
             }
         }
+        ds->OnCalcFields = calcolo;
         ds->First();
     } catch (...) {
+        ds->OnCalcFields = calcolo;
         ds->EnableControls();
         throw;
     }
@@ -239,9 +239,28 @@ void TFwlra0051f_002::LeggiArticoli()
 
 void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
 {
+    // The columns are found once per opening: the rows are calculated at every move and painting.
+    if (!FCampi.Prezzo) {
+        const auto campo = [ds](const QString &nome) { return ds->FindField(nome); };
+        FCampi.IdProdotto = campo(QStringLiteral("IdProdotto"));
+        FCampi.IdDivisa = campo(QStringLiteral("IdDivisa"));
+        FCampi.Prezzo = campo(QStringLiteral("Prezzo"));
+        FCampi.FattConvProd = campo(QStringLiteral("FattConvProd"));
+        for (int i = 0; i < 5; ++i)
+            FCampi.Sconti[i] = campo(QStringLiteral("Sconto%1").arg(i + 1));
+        FCampi.DecPrezzo = campo(QStringLiteral("_DecPrezzo"));
+        FCampi.DecValore = campo(QStringLiteral("_DecValore"));
+        FCampi._Prezzo = campo(QStringLiteral("_Prezzo"));
+        FCampi._PrezzoNetto = campo(QStringLiteral("_PrezzoNetto"));
+        FCampi.DsProdotto1 = campo(QStringLiteral("_DsProdotto1"));
+        FCampi.DsProdotto2 = campo(QStringLiteral("_DsProdotto2"));
+        if (!FCampi.Prezzo)
+            return;
+    }
+    const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
     int decPrezzo = Formati().GetDecimali(fnPrezzoIT);
     int decValore = Formati().GetDecimali(fnValoreIT);
-    const QString divisa = ds->FieldByName(QStringLiteral("IdDivisa"))->AsString();
+    const QString divisa = FCampi.IdDivisa ? FCampi.IdDivisa->AsString() : QString();
     if (!divisa.isEmpty()) {
         auto trovata = FDivise.constFind(divisa.toUpper());
         if (trovata == FDivise.constEnd()) {
@@ -259,21 +278,20 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
             decPrezzo = trovata->second;
         }
     }
-    ds->FieldByName(QStringLiteral("_DecPrezzo"))->SetAsInteger(decPrezzo);
-    ds->FieldByName(QStringLiteral("_DecValore"))->SetAsInteger(decValore);
-    const std::optional<double> prezzo = Reale(ds, QStringLiteral("Prezzo"));
-    if (prezzo) {
-        const double base = PrezzoUnitaBase(*prezzo, Reale(ds, QStringLiteral("FattConvProd")).value_or(0), decPrezzo);
+    FCampi.DecPrezzo->SetAsInteger(decPrezzo);
+    FCampi.DecValore->SetAsInteger(decValore);
+    if (const std::optional<double> prezzo = reale(FCampi.Prezzo)) {
+        const double base = PrezzoUnitaBase(*prezzo, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
         std::array<std::optional<double>, 5> sconti;
         for (int i = 0; i < 5; ++i)
-            sconti[i] = Reale(ds, QStringLiteral("Sconto%1").arg(i + 1));
-        ds->FieldByName(QStringLiteral("_Prezzo"))->SetAsFloat(base);
-        ds->FieldByName(QStringLiteral("_PrezzoNetto"))
-            ->SetAsFloat(PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
+            sconti[i] = reale(FCampi.Sconti[i]);
+        FCampi._Prezzo->SetAsFloat(base);
+        FCampi._PrezzoNetto->SetAsFloat(
+            PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
-    const auto articolo = FArticoli.value(ds->FieldByName(QStringLiteral("IdProdotto"))->AsString().toUpper());
-    ds->FieldByName(QStringLiteral("_DsProdotto1"))->SetAsString(articolo.first);
-    ds->FieldByName(QStringLiteral("_DsProdotto2"))->SetAsString(articolo.second);
+    const auto articolo = FArticoli.value(FCampi.IdProdotto ? FCampi.IdProdotto->AsString().toUpper() : QString());
+    FCampi.DsProdotto1->SetAsString(articolo.first);
+    FCampi.DsProdotto2->SetAsString(articolo.second);
 }
 
 void TFwlra0051f_002::btStampaClick()

@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <array>
 
 class QPushButton;
 class TDataSet;
+class TField;
 class TKDBGriglia;
 class TXDataSource;
 class TXStoredProc;
@@ -43,6 +45,12 @@ public:
 
 private:
     void LeggiArticoli();
+    struct TCampiMovimento {
+        TField *IdProdotto = nullptr, *IdDivisa = nullptr, *Prezzo = nullptr, *FattConvProd = nullptr;
+        std::array<TField *, 5> Sconti{};
+        TField *DecPrezzo = nullptr, *DecValore = nullptr, *_Prezzo = nullptr, *_PrezzoNetto = nullptr;
+        TField *DsProdotto1 = nullptr, *DsProdotto2 = nullptr;
+    } FCampi;
     // Per opening: the articles' two descriptions and the currencies' decimals, read once.
     QHash<QString, QPair<QString, QString>> FArticoli;
     QHash<QString, QPair<int, int>> FDivise;
