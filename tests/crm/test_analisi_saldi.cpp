@@ -81,7 +81,7 @@ TEST_F(AnalisiSaldi, SediciIstruzioniDellaSuite)
         {ssFatturato, false, {"FROM FattureCliTeste", "R.Progressivo = 1\n", "T.FlContab = 0"}},
         {ssFatturato, true, {"FROM FattureAutTeste", "UNION ALL", "13 AS TipoDoc"}},
         {ssScoperto, false, {"S.TipoScadenza = 1", "ISNULL(S.Esposizione, 0)", "MAX(S.KScadenze) AS KDoc"}},
-        {ssScoperto, true, {"S.TipoScadenza = 2", "ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)", "MIN(S.NumDocumento)"}},
+        {ssScoperto, true, {"S.TipoScadenza = 2", "ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)", "D.KScadenze = G.KPrima"}},
     };
     for (const Caso &c : liste) {
         const QString sql = SQLAnalisiSaldi(c.s, c.fornitore, false);

@@ -11,6 +11,7 @@
 #include "context/record_ditta.h"
 #include "context/tipi_documento.h"
 #include "data/campi.h"
+#include "data/formati.h"
 #include "data/query.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/pagine.h"
@@ -37,12 +38,20 @@ struct AnalisiSaldiDemo : DemoCRMGui {
         Contesto->XElencoTipiDocFatture = std::make_unique<TXElencoTipiDocFatture>(Connessioni->Azienda.get());
         ApplConfig.NumScontiR = 3;
         ApplConfig.SegnoSconto = 1;
+        FormatiSalvati.Assegna(Formati());
+        Formati().SetDecimali(fnValoreIT, 2);
+        Formati().SetDecimali(fnPrezzoIT, 4);
         Partite = std::make_unique<TDMIBPCF>();
         Conto.setWindowTitle(QStringLiteral("Cliente 00000001"));
         Conto.resize(300, 120);
         Conto.show();
     }
-    void PrimaDelModulo() override { Partite.reset(); }
+    void PrimaDelModulo() override
+    {
+        Partite.reset();
+        Formati().Assegna(FormatiSalvati);
+    }
+    TKFormati FormatiSalvati;
 };
 
 TEST_F(AnalisiSaldiDemo, SaldiConDettagli)

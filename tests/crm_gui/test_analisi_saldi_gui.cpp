@@ -28,6 +28,7 @@
 #include "ui/forms/registro_dialoghi.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QPrinter>
 #include <QProcess>
@@ -49,6 +50,7 @@ struct AnalisiSaldiGui : ::testing::Test {
     QStringList Scelte;
     QStringList Errori;
     TApplConfig Config = ApplConfig;
+    TKFormati FormatiSalvati;
 
     void SetUp() override
     {
@@ -61,6 +63,7 @@ struct AnalisiSaldiGui : ::testing::Test {
         RegistraClassiCRM();
         ApplConfig.NumScontiR = 2;
         ApplConfig.SegnoSconto = -1;
+        FormatiSalvati.Assegna(Formati());
         Formati().SetDecimali(fnValoreIT, 2);
         Formati().SetDecimali(fnPrezzoIT, 2);
         ProcGestioneEccezioni = RaccogliEccezioni(Errori);
@@ -77,6 +80,7 @@ struct AnalisiSaldiGui : ::testing::Test {
         Scadenze.reset();
         Contesto.reset();
         ApplConfig = Config;
+        Formati().Assegna(FormatiSalvati);
         UtenteCorrente() = TUtenteCorrente();
     }
     static QString Testo(TKDBGriglia *g, int riga, const QString &campo)
@@ -144,7 +148,24 @@ TEST_F(AnalisiSaldiGui, DialogoConTutteLeSchedeEDettagli)
     EXPECT_EQ(Testo(fatture, 1, QStringLiteral("_Valore")), QStringLiteral("-61,00"));
     f->pcSaldi->setCurrentWidget(f->tsScoperto);
     EXPECT_EQ(Testo(f->Documenti[ssScoperto], 0, QStringLiteral("_Doc")), QStringLiteral("2024-7"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->Dettagli[ssScoperto]));
     EXPECT_EQ(Testo(f->Documenti[ssScoperto], 0, QStringLiteral("NumDocumento")), QStringLiteral("15"));
+    EXPECT_EQ(Testo(f->Documenti[ssScoperto], 0, QStringLiteral("DataDocumento")), QStringLiteral("15/01/2024"));
+    // The instalments of the item, the past-due one in red.
+    TKDBGriglia *rate = f->Dettagli[ssScoperto];
+    ASSERT_EQ(rate->model()->rowCount(), 1);
+    EXPECT_EQ(Testo(rate, 0, QStringLiteral("NumRata")), QStringLiteral("1"));
+    EXPECT_EQ(Testo(rate, 0, QStringLiteral("DataScadenza")), QStringLiteral("31/01/2024"));
+    EXPECT_EQ(Testo(rate, 0, QStringLiteral("Valore")), QStringLiteral("120,00"));
+    const QImage img = rate->viewport()->grab().toImage();
+    const QRect riga = rate->visualRect(rate->model()->index(0, 1)).united(rate->visualRect(rate->model()->index(0, 5)));
+    int rossi = 0;
+    for (int y = riga.top(); y <= riga.bottom(); ++y)
+        for (int x = riga.left(); x <= riga.right(); ++x) {
+            const QColor c = img.pixelColor(QPoint(x, y) * img.devicePixelRatio());
+            rossi += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+        }
+    EXPECT_GT(rossi, 10);
 
     // Inside the dialog a double click on a document opens nothing.
     DoppioClic(fatture, 0);

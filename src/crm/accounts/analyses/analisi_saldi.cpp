@@ -174,7 +174,7 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
     Dettagli[s] = dett;
     ContenitoriDettaglio[s] = contenitore;
 
-    Colonna(doc, "_TipoDoc", "Tipo", 130);
+    Colonna(doc, "_TipoDoc", "Tipo", 150);
     if (s == ssScoperto) {
         Colonna(doc, "_Doc", "Protocollo", 110);
         Colonna(doc, "NumDocumento", "N. documento", 90);

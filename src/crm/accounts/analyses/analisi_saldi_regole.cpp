@@ -87,28 +87,31 @@ GROUP BY T.KFattAutT, T.Anno, T.Serie, T.Numero, T.IdCausale, C.FlTipoDocumento,
 HAVING SUM(R.Controvalore1) <> 0
 ORDER BY DataDocumento, Serie, Numero, IdCausale)";
 
-// One row per item (year, protocol), however many instalments it has.
-const char *const kScopertoCli = R"(SELECT 99 AS TipoDoc, MAX(S.KScadenze) AS KDoc, S.Esercizio AS Anno, S.Protocollo AS Serie, 0 AS Numero,
-       '' AS IdCausale, 1 AS FlTipoDocumento,
-       SUM(ISNULL(S.Dare, 0) - ISNULL(S.Avere, 0) + ISNULL(S.Esposizione, 0)) AS Valore,
-       MIN(S.DataDocumento) AS DataDocumento, MIN(S.NumDocumento) AS NumDocumento
-FROM Scadenze S
-INNER JOIN PianoConti P ON P.IdContoTp = S.IdContoTp AND P.IdConto = S.IdConto
-WHERE S.IdContoTp = :IdContoTp AND S.IdConto = :IdConto AND S.FlStato = 0 AND S.TipoScadenza = 1
-GROUP BY S.Esercizio, S.Protocollo
-HAVING SUM(ISNULL(S.Dare, 0) - ISNULL(S.Avere, 0) + ISNULL(S.Esposizione, 0)) <> 0
-ORDER BY S.Esercizio, S.Protocollo)";
+// One row per item (year, protocol), however many instalments it has. The item's document date and
+// number are those of its first instalment, read from its row so that they keep their types.
+const char *const kScopertoCli = R"(SELECT 99 AS TipoDoc, G.KDoc, G.Anno, G.Serie, 0 AS Numero, '' AS IdCausale, 1 AS FlTipoDocumento,
+       G.Valore, D.DataDocumento, D.NumDocumento
+FROM (SELECT MAX(S.KScadenze) AS KDoc, MIN(S.KScadenze) AS KPrima, S.Esercizio AS Anno, S.Protocollo AS Serie,
+             SUM(ISNULL(S.Dare, 0) - ISNULL(S.Avere, 0) + ISNULL(S.Esposizione, 0)) AS Valore
+      FROM Scadenze S
+      INNER JOIN PianoConti P ON P.IdContoTp = S.IdContoTp AND P.IdConto = S.IdConto
+      WHERE S.IdContoTp = :IdContoTp AND S.IdConto = :IdConto AND S.FlStato = 0 AND S.TipoScadenza = 1
+      GROUP BY S.Esercizio, S.Protocollo
+      HAVING SUM(ISNULL(S.Dare, 0) - ISNULL(S.Avere, 0) + ISNULL(S.Esposizione, 0)) <> 0) G
+INNER JOIN Scadenze D ON D.KScadenze = G.KPrima
+ORDER BY G.Anno, G.Serie)";
 
-const char *const kScopertoFor = R"(SELECT 99 AS TipoDoc, MAX(S.KScadenze) AS KDoc, S.Esercizio AS Anno, S.Protocollo AS Serie, 0 AS Numero,
-       '' AS IdCausale, 1 AS FlTipoDocumento,
-       SUM(ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)) AS Valore,
-       MIN(S.DataDocumento) AS DataDocumento, MIN(S.NumDocumento) AS NumDocumento
-FROM Scadenze S
-INNER JOIN PianoConti P ON P.IdContoTp = S.IdContoTp AND P.IdConto = S.IdConto
-WHERE S.IdContoTp = :IdContoTp AND S.IdConto = :IdConto AND S.FlStato = 0 AND S.TipoScadenza = 2
-GROUP BY S.Esercizio, S.Protocollo
-HAVING SUM(ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)) <> 0
-ORDER BY S.Esercizio, S.Protocollo)";
+const char *const kScopertoFor = R"(SELECT 99 AS TipoDoc, G.KDoc, G.Anno, G.Serie, 0 AS Numero, '' AS IdCausale, 1 AS FlTipoDocumento,
+       G.Valore, D.DataDocumento, D.NumDocumento
+FROM (SELECT MAX(S.KScadenze) AS KDoc, MIN(S.KScadenze) AS KPrima, S.Esercizio AS Anno, S.Protocollo AS Serie,
+             SUM(ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)) AS Valore
+      FROM Scadenze S
+      INNER JOIN PianoConti P ON P.IdContoTp = S.IdContoTp AND P.IdConto = S.IdConto
+      WHERE S.IdContoTp = :IdContoTp AND S.IdConto = :IdConto AND S.FlStato = 0 AND S.TipoScadenza = 2
+      GROUP BY S.Esercizio, S.Protocollo
+      HAVING SUM(ISNULL(S.Avere, 0) - ISNULL(S.Dare, 0)) <> 0) G
+INNER JOIN Scadenze D ON D.KScadenze = G.KPrima
+ORDER BY G.Anno, G.Serie)";
 
 // The advances come first: their NumOrdine is 0.
 const char *const kDettOrdiniCli = R"(SELECT R.NumOrdine, R.IdProdotto, R.Descrizione, ROUND(R.ControvaloreNN - R.ControvSpedito, 6) AS ControvaloreNN
