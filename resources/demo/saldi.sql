@@ -47,10 +47,10 @@ UPDATE FattureForTeste SET FlContab = 1 WHERE DataDocumento < datetime(date('now
 -- The documents of customer and supplier 00000001 that show every case.
 INSERT INTO CausaliFattAut (IdCausale, DsCausale, FlTipoDocumento) VALUES ('AF', 'Autofattura', 1);
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento)
-SELECT 900001, 'DV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 1,
+SELECT 900001, 'DV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9001,
        datetime(date('now', 'localtime', '-5 days')), 'CL', '00000001', 'RB';
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento)
-SELECT 900002, 'DT', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 2,
+SELECT 900002, 'DT', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9002,
        datetime(date('now', 'localtime', '-4 days')), 'CL', '00000001', 'RB';
 INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN)
 VALUES (900001, 1, 1, 'VID-KIT', 'Kit videocitofono bifamiliare', 1, 289, 289, 289),
@@ -61,10 +61,10 @@ VALUES (900001, 'TDC', 1, 352.58, 352.58), (900001, 'TDC', 101, 352.58, 352.58),
        (900002, 'TDC', 1, 690.52, 690.52), (900002, 'TDC', 101, 690.52, 690.52);
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento,
                              IdDivisa, FlContab)
-SELECT 900001, 'NC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 1,
+SELECT 900001, 'NC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9001,
        datetime(date('now', 'localtime', '-3 days')), 'CL', '00000001', 'RD', 'EUR', 0
 UNION ALL
-SELECT 900002, 'FV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, 2,
+SELECT 900002, 'FV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9002,
        datetime(date('now', 'localtime', '-2 days')), 'CL', '00000001', 'RB', 'USD', 0;
 INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto,
                              ControvaloreNN, IdUm, FattConvProd, Sconto1, Sconto2)
@@ -74,7 +74,7 @@ VALUES (900001, 1, 1, 'LED-P60', 'Pannello LED 60x60 40 W - reso', 2, 42, 84, 84
 INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
 VALUES (900001, 'TDC', 1, 102.48, 102.48), (900002, 'TDC', 1, 382.42, 354.09);
 INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, FlContab)
-SELECT 900000 + N, 'AF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, N,
+SELECT 900000 + N, 'AF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9000 + N,
        datetime(date('now', 'localtime', '-' || (N * 6) || ' days')), 'FO', '00000001', 0
 FROM (SELECT 1 AS N UNION ALL SELECT 2);
 INSERT INTO FattureAutRighe (KFattAutT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN)
@@ -84,7 +84,7 @@ INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Importo1, Controv
 VALUES (900001, 'TDC', 1, 187.88, 187.88), (900002, 'TDC', 1, 211.06, 211.06);
 -- Two open orders: one paid in advance in full, one half shipped with an advance.
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento, FlStato)
-SELECT 900000 + N, 'OC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 9, N,
+SELECT 900000 + N, 'OC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9000 + N,
        datetime(date('now', 'localtime', '-' || (30 - N * 10) || ' days')), 'CL', '00000001', 'RB', N - 1
 FROM (SELECT 1 AS N UNION ALL SELECT 2);
 INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, QuantitaSpe, QuantitaAnn,
