@@ -55,6 +55,8 @@ const TCoppia Coppie[] = {
     {"planner, 5.000 attività: riempimento / ordinamento", "BM_Planner_Riempimento", 2.0},
     {"1.000 messaggi HTML con due immagini: InviaPosta / ciclo libcurl su un MIME pronto", "BM_Posta_Html", 1.3},
     {"pagina fatture di un cliente con 10.000 fatture: frame documenti / la sua query", "BM_Documenti_Fatture", 1.2},
+    {"analisi saldi di un cliente con 5.000 documenti aperti: dialogo / le sue quattro liste", "BM_AnalisiSaldi_Dialogo", 1.3},
+    {"ultime vendite, 10.000 movimenti: campi calcolati / lettura delle righe", "BM_UltimeVendite_CampiCalcolati", 1.2},
     {"40 segnaposti in 200 KB: SostituisciSegnaposti / QString::replace delle coppie", "BM_Segnaposti_Email", 1.2},
     {"cartella di 5.000 messaggi: elenco / lettura delle intestazioni in un ciclo", "BM_ArchivioPosta_Elenco", 2.0},
     {"corpo di un messaggio: cartella di 5.000 / cartella di 10", "BM_ArchivioPosta_Corpo", 1.2},

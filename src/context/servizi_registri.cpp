@@ -1,5 +1,7 @@
 #include "context/servizi_registri.h"
 
+#include "context/routine_numeriche.h"
+
 namespace
 {
 IServiziRegistri *Installati = nullptr;
@@ -48,4 +50,39 @@ bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QS
 bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
 {
     return Installati && Installati->CodiceInUso(NomeCampo, NomeTabella, Valore);
+}
+
+namespace
+{
+double ConvPrezzoStandard(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
+{
+    if (ConfrontaValori(6, NewFattConvProd, OldFattConvProd) != 0 && ConfrontaValori(6, OldFattConvProd, 0) != 0)
+        return Arrotonda(DecPrezzo, NewFattConvProd * Arrotonda(DecPrezzo, Prezzo / OldFattConvProd));
+    return Prezzo;
+}
+} // namespace
+
+double IServiziRegistri::ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd,
+                                            int DecPrezzo)
+{
+    return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+}
+
+double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
+{
+    if (Installati)
+        return Installati->ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+    return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+}
+
+void EseguiGestioneOrdiniClienti(qint64 KTesta)
+{
+    if (Installati)
+        Installati->EseguiGestioneOrdiniClienti(KTesta);
+}
+
+void EseguiGestioneDdtClienti(qint64 KTesta)
+{
+    if (Installati)
+        Installati->EseguiGestioneDdtClienti(KTesta);
 }

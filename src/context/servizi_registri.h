@@ -66,6 +66,11 @@ public:
     {
         return false;
     }
+    // A unit price moved from one conversion factor to another at DecPrezzo decimals.
+    virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // The suite's customer-order and delivery-note forms on one document; nothing without registries.
+    virtual void EseguiGestioneOrdiniClienti(qint64 /*KTesta*/) {}
+    virtual void EseguiGestioneDdtClienti(qint64 /*KTesta*/) {}
 };
 
 // Not owned; null removes them.
@@ -89,3 +94,8 @@ bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QS
                       TDateTime DataDoc, int CtrlTipoDest);
 // False when no registries are installed. Valore is an SQL literal: texts through QuotedStrN.
 bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore);
+// Computed here when no registries are installed: the rule is the registries' standard one.
+double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+// Nothing happens when no registries are installed.
+void EseguiGestioneOrdiniClienti(qint64 KTesta);
+void EseguiGestioneDdtClienti(qint64 KTesta);

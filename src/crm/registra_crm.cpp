@@ -1,5 +1,7 @@
 #include "crm/registra_crm.h"
 
+#include "crm/accounts/analyses/analisi_saldi.h"
+#include "crm/accounts/analyses/ultime_vendite.h"
 #include "crm/activities/analyses/analisi_allegati.h"
 #include "crm/activities/analyses/analisi_movimenti.h"
 #include "crm/activities/analyses/analisi_pratiche.h"
@@ -77,6 +79,8 @@ void RegistraClassiCRM()
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_002"), TfDatiAssCFP_002::staticMetaObject, false, false);
     RegistraClasseDialogo(QStringLiteral("TfDatiAssCFP_003"), TfDatiAssCFP_003::staticMetaObject, false, false);
     RegistraProcedureDatiCFPSQLite();
+    RegistraClasseFrame(QStringLiteral("TfDlgAnalisiRischioFr"), TfDlgAnalisiRischioFr::staticMetaObject, false, false);
+    RegistraProceduraUltimiMovSQLite();
     RegistraClasseDialogo(QStringLiteral("TFDlgMemo"), TFDlgMemo::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati"), TFFrameGestAllegati::staticMetaObject, false, false);
     RegistraClasseFrame(QStringLiteral("TFFrameGestAllegati_FS"), TFFrameGestAllegati_FS::staticMetaObject, false, false);

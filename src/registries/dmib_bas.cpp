@@ -18,6 +18,7 @@
 #include "data/lookup_table.h"
 #include "data/tabella.h"
 #include "context/servizi_registri.h"
+#include "ui/controls/controlli_comuni.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/segnalazioni.h"
 #include "warehouse/calendari_produzione.h"
@@ -79,6 +80,21 @@ public:
     {
         return FDMIBbas && FDMIBbas->CodiceInUso(NomeCampo, NomeTabella, Valore);
     }
+    double ConvPrezzoProdotto(double Prezzo, double OldFatt, double NewFatt, int DecPrezzo) override
+    {
+        return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
+                        : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
+    }
+    void EseguiGestioneOrdiniClienti(qint64 KTesta) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->EseguiGestioneOrdiniClienti(KTesta);
+    }
+    void EseguiGestioneDdtClienti(qint64 KTesta) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->EseguiGestioneDdtClienti(KTesta);
+    }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
@@ -93,6 +109,51 @@ TDMIBbas::TDMIBbas(QObject *owner) : TXDataModule(owner) { SetNameRuntime(QStrin
 void TDMIBbas::RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog)
 {
     RegistraLogEventiSu(Database(), IdEvento, FlStato, TestoLog);
+}
+
+double TDMIBbas::ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
+{
+    // The standard rule lives beside the interface, which answers it when no module exists.
+    return ServiziBbas.IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+}
+
+namespace
+{
+void EseguiScelta(const QString &modulo, const QString &scelta)
+{
+    if (ProcSceltaMenu)
+        ProcSceltaMenu(modulo, scelta);
+}
+} // namespace
+
+void TDMIBbas::EseguiGestioneOrdiniClienti(qint64 KTesta)
+{
+    const QString k = QString::number(KTesta);
+    if (ModuloAttivo(QStringLiteral("SCLA"))) {
+        const QVariant cl =
+            Leggi(QStringLiteral("SELECT FlContoLavoro FROM OrdiniCliTeste WHERE KOrdiniCliT = :P0"), {KTesta});
+        if (cl.isValid() && cl.toInt() != 0) {
+            EseguiScelta(QStringLiteral("SCLA"), QStringLiteral("SCLA0001F;") + k);
+            return;
+        }
+    }
+    EseguiScelta(QStringLiteral("SORC"), QStringLiteral("SORC0001F;") + k);
+}
+
+void TDMIBbas::EseguiGestioneDdtClienti(qint64 KTesta)
+{
+    const QString k = QString::number(KTesta);
+    const QVariant tp = Leggi(QStringLiteral("SELECT IdClienteTp FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta});
+    const bool fornitore = tp.toString().compare(QLatin1String("FO"), Qt::CaseInsensitive) == 0;
+    if (ModuloAttivo(QStringLiteral("SCLA"))) {
+        const int cl =
+            Leggi(QStringLiteral("SELECT FlContoLavoro FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta}).toInt();
+        if (cl == 1 || cl == 2) {
+            EseguiScelta(QStringLiteral("SCLA"), (cl == 1 ? QStringLiteral("SCLA0011F_U;") : QStringLiteral("SCLA0011F_I;")) + k);
+            return;
+        }
+    }
+    EseguiScelta(QStringLiteral("SVEN"), (fornitore ? QStringLiteral("SVEN0001F_F;") : QStringLiteral("SVEN0001F_C;")) + k);
 }
 
 void TDMIBbas::ScalaRichEdit(QTextEdit *reCampo)

@@ -42,6 +42,14 @@ public:
     // An entry of the application event log on this module's connection: the event's row created
     // when missing, then the lines as one text; an error is shown as a warning, not raised.
     virtual void RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog);
+    // A unit price from one conversion factor to another: when the factors differ and the old one is
+    // not 0 (at 6 decimals), the price per old unit rounded, times the new factor, rounded again.
+    virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // The suite's customer-order form on the order (the subcontracting module's for its orders).
+    virtual void EseguiGestioneOrdiniClienti(qint64 KTesta);
+    // The suite's delivery-note form on the note: the subcontracting module's, else the sales one
+    // to a customer or to a supplier.
+    virtual void EseguiGestioneDdtClienti(qint64 KTesta);
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
     static int MaxRecDoc();
     // Whether the account's destination exists, is not obsolete on DataDoc (0: the working date)

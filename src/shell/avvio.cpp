@@ -1,6 +1,7 @@
 #include "shell/avvio.h"
 
 #include "base/tdatetime.h"
+#include "context/dmib_pcf.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "data/connection.h"
@@ -157,6 +158,7 @@ void RegistraClassiModuliDati()
     RegistraClasseDataModule(QStringLiteral("TDMIBase"), TDMIBase::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBbas"), TDMIBbas::staticMetaObject, false, false);
     RegistraModuloArchiviazione();
+    RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
 }
 

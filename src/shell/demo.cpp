@@ -797,6 +797,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     }
     if (PreparaDatabase(a.DBAzienda, statoAzienda,
                         RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/saldi_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -810,7 +811,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/documenti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/saldi.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -100,9 +100,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     CreaDataModuliM(&proprietario);
     CreaDataModuliXCOM(&proprietario);
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
-                                               QStringLiteral("DMIBbas"), QStringLiteral("DMIBMag"),
-                                               QStringLiteral("DMIBArc")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 46);
+                                               QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
+                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 45);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

@@ -1,0 +1,134 @@
+-- What the balance analysis of an account reads beside the documents' heads, rows and totals.
+-- FlGenFattura 1: the delivery note (or its row) has been invoiced; FlGeneraFattura 1 on a delivery
+-- note's causal: its notes are to be invoiced. FlContab 1: the invoice is posted to accounting.
+-- ControvaloreNN: the row's value in the accounting currency; ControvSpedito: the part of an
+-- order row's value already shipped. FlContoLavoro: the document belongs to the subcontracting
+-- module (orders: not 0; delivery notes: 1 outgoing, 2 incoming).
+ALTER TABLE BolleCliTeste ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE BolleCliTeste ADD COLUMN FlContoLavoro SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE BolleForTeste ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE CausaliBolleCli ADD COLUMN FlGeneraFattura SMALLINT NOT NULL DEFAULT 1;
+ALTER TABLE CausaliBolleFor ADD COLUMN FlGeneraFattura SMALLINT NOT NULL DEFAULT 1;
+ALTER TABLE FattureCliTeste ADD COLUMN FlContab SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE FattureForTeste ADD COLUMN FlContab SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniCliTeste ADD COLUMN FlContoLavoro SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE BolleCliRighe ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE BolleForRighe ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE BolleCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE BolleForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniCliRighe ADD COLUMN ControvSpedito FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniForRighe ADD COLUMN ControvSpedito FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE FattureForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+-- Sales and purchase invoice rows also keep the unit of the row with its factor to the article's
+-- base unit, and the row's five discounts (percent), which the last sales show.
+ALTER TABLE FattureCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE FattureCliRighe ADD COLUMN IdUm VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
+ALTER TABLE FattureCliRighe ADD COLUMN FattConvProd FLOAT;
+ALTER TABLE FattureCliRighe ADD COLUMN Sconto1 FLOAT;
+ALTER TABLE FattureCliRighe ADD COLUMN Sconto2 FLOAT;
+ALTER TABLE FattureCliRighe ADD COLUMN Sconto3 FLOAT;
+ALTER TABLE FattureCliRighe ADD COLUMN Sconto4 FLOAT;
+ALTER TABLE FattureCliRighe ADD COLUMN Sconto5 FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN IdUm VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
+ALTER TABLE FattureForRighe ADD COLUMN FattConvProd FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN Sconto1 FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN Sconto2 FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN Sconto3 FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN Sconto4 FLOAT;
+ALTER TABLE FattureForRighe ADD COLUMN Sconto5 FLOAT;
+
+-- Self-invoices: heads, rows, totals and causals as the purchase invoices have them.
+CREATE TABLE FattureAutTeste (
+    KFattAutT     INTEGER NOT NULL PRIMARY KEY,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlContab      SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX FattureAutTeste_Conto ON FattureAutTeste (IdFornitoreTp, IdFornitore, Anno);
+CREATE TABLE FattureAutRighe (
+    KFattAutT      INTEGER NOT NULL,
+    NumOrdine      INTEGER NOT NULL,
+    TipoRigo       SMALLINT NOT NULL DEFAULT 1,
+    IdProdotto     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione    VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    Prezzo         FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto   FLOAT NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFattAutT, NumOrdine)
+);
+CREATE TABLE FattureAutTot (
+    KFattAutT     INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFattAutT, TipoRecord, Progressivo)
+);
+CREATE TABLE CausaliFattAut (
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale       VARCHAR(40) COLLATE NOCASE,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+);
+
+-- The instalments of the open items of customers (TipoScadenza 1) and suppliers (2): one item is
+-- one (Esercizio, Protocollo), its instalments NumRata; FlStato 0 while open. Dare, Avere and
+-- Esposizione (the amount of bills presented and not yet due) in the accounting currency;
+-- EsitoEffetto the outcome of a presented bill (above 1: presented with an outcome).
+CREATE TABLE Scadenze (
+    KScadenze       INTEGER NOT NULL PRIMARY KEY,
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL,
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL,
+    Esercizio       INTEGER NOT NULL,
+    Protocollo      INTEGER NOT NULL,
+    NumRata         SMALLINT NOT NULL DEFAULT 1,
+    TipoScadenza    SMALLINT NOT NULL DEFAULT 1,
+    FlStato         SMALLINT NOT NULL DEFAULT 0,
+    DataDocumento   DATETIME,
+    NumDocumento    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataScadenza    DATETIME,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Dare            FLOAT,
+    Avere           FLOAT,
+    Esposizione     FLOAT,
+    EsitoEffetto    SMALLINT,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
+);
+CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
+CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);
+
+-- The advances received on customer orders, one row per advance; the view the suite offers
+-- (vAnticipiOrdini: KOrdiniCliT, IncassatoNetto per advance) reads them.
+CREATE TABLE AnticipiOrdini (
+    KOrdiniCliT    INTEGER NOT NULL,
+    NumAnticipo    SMALLINT NOT NULL,
+    DataIncasso    DATETIME,
+    IncassatoNetto FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdiniCliT, NumAnticipo)
+);
+CREATE VIEW vAnticipiOrdini AS
+SELECT KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto FROM AnticipiOrdini;
+
+-- The balance of each open instalment (Esercizio, Protocollo, NumRata, TipoScadenza): SaldoCvl is
+-- what is still owed in the direction of the item (Dare - Avere for customers, Avere - Dare for
+-- suppliers), EsposCvl the exposure of presented bills (customers only), DataScadenza the due date
+-- of its first open row (a column of that row, so that it reads as a date).
+CREATE VIEW vSaldiRate AS
+SELECT S.Esercizio, S.Protocollo, S.NumRata, S.TipoScadenza, S.DataScadenza, G.SaldoCvl, G.EsposCvl
+FROM (SELECT MIN(KScadenze) AS KPrima,
+             SUM(CASE WHEN TipoScadenza = 2 THEN IFNULL(Avere, 0) - IFNULL(Dare, 0)
+                      ELSE IFNULL(Dare, 0) - IFNULL(Avere, 0) END) AS SaldoCvl,
+             SUM(CASE WHEN TipoScadenza = 2 THEN 0 ELSE IFNULL(Esposizione, 0) END) AS EsposCvl
+      FROM Scadenze
+      WHERE FlStato = 0
+      GROUP BY Esercizio, Protocollo, NumRata, TipoScadenza) G
+INNER JOIN Scadenze S ON S.KScadenze = G.KPrima;

@@ -1,0 +1,455 @@
+#include "crm/accounts/analyses/analisi_saldi.h"
+
+#include "base/ui_services.h"
+#include "context/dmi_base.h"
+#include "context/dmib_pcf.h"
+#include "context/moduli.h"
+#include "context/servizi_registri.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/formati.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/griglia_colonne.h"
+#include "ui/controls/pagine.h"
+#include "ui/controls/scala.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace
+{
+
+int Intero(TDataSet *ds, const char *campo)
+{
+    TField *f = ds->FindField(QString::fromLatin1(campo));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+QString Testo(TDataSet *ds, const char *campo)
+{
+    TField *f = ds->FindField(QString::fromLatin1(campo));
+    return f ? f->AsString() : QString();
+}
+
+TKDBGriglia *NuovaGriglia(QWidget *genitore, const QString &nome)
+{
+    auto *g = new TKDBGriglia(genitore);
+    g->setObjectName(nome);
+    g->SetOptions((g->Options() & ~TDBGridOptions(dgEditing) & ~TDBGridOptions(dgConfirmDelete)) | dgRowSelect |
+                  dgAlwaysShowSelection);
+    g->SetOpzioni(TKDBGrigliaOpzioni(ogSalvaColonne) | ogNascondiScopri);
+    g->SetEsportazioni(TKDBGrigliaEsportazioni(egAppunti) | egExcel);
+    return g;
+}
+
+void Colonna(TKDBGriglia *g, const char *campo, const char *titolo, int larghezza)
+{
+    TColonnaGriglia &c = g->Columns().Add(QString::fromLatin1(campo));
+    c.Title = QString::fromUtf8(titolo);
+    c.Width = larghezza;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- frame
+
+TfDlgAnalisiRischioFr::TfDlgAnalisiRischioFr(QWidget *parent) : TFXZEVFrame(parent)
+{
+    setObjectName(QStringLiteral("fDlgAnalisiRischioFr"));
+    setWindowTitle(QStringLiteral("Analisi saldi"));
+    // Another account later gets its own caption, not one more suffix.
+    FCaption = windowTitle();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    cbDettagli = new QCheckBox(QStringLiteral("Mostra dettagli"), this);
+    cbDettagli->setObjectName(QStringLiteral("cbDettagli"));
+    layout->addWidget(cbDettagli);
+    pcSaldi = new TKPageControl(this);
+    pcSaldi->setObjectName(QStringLiteral("pcSaldi"));
+    layout->addWidget(pcSaldi, 1);
+    CreaScheda(ssOrdini, "tsOrdini", QStringLiteral("Ordini in corso"));
+    CreaScheda(ssSpedito, "tsSpedito", QStringLiteral("Spedito non fatturato"));
+    CreaScheda(ssFatturato, "tsFatturato", QStringLiteral("Fatturato"));
+    CreaScheda(ssScoperto, "tsScoperto", QStringLiteral("Scoperto"));
+    tsOrdini = Schede[ssOrdini];
+    tsSpedito = Schede[ssSpedito];
+    tsFatturato = Schede[ssFatturato];
+    tsScoperto = Schede[ssScoperto];
+    pcSaldi->setCurrentWidget(tsOrdini);
+    connect(cbDettagli, &QCheckBox::toggled, this, [this](bool v) { ProteggiEvento([&] { MostraDettagli(v); }); });
+    MostraDettagli(false);
+
+    TKDBGriglia *rate = Dettagli[ssScoperto];
+    rate->OnDrawColumnCell = [this](TKDBGriglia *g, const QRect &r, int c, const TColonnaGriglia &col,
+                                    TGridDrawState stato) {
+        TXQuery *q = qDettagli[ssScoperto];
+        TField *esito = q->FindField(QStringLiteral("EsitoEffetto"));
+        TField *scadenza = q->FindField(QStringLiteral("DataScadenza"));
+        const TColoreRata colore =
+            ColoreRata(esito && !esito->IsNull() ? std::optional<int>(esito->AsInteger()) : std::nullopt,
+                       scadenza && !scadenza->IsNull() ? std::optional<TDateTime>(scadenza->AsDateTime()) : std::nullopt,
+                       UtenteCorrente().Data);
+        if (colore.Selezione) {
+            g->Canvas().Brush = ColoriGriglie().FSfondo.FSelezionato;
+            g->Canvas().Font = ColoriGriglie().FTesto.FSelezionato;
+        }
+        if (colore.Rosso)
+            g->Canvas().Font = QColor(Qt::red);
+        g->XDefaultDrawColumnCell(r, c, col, stato);
+    };
+}
+
+TfDlgAnalisiRischioFr::~TfDlgAnalisiRischioFr()
+{
+    // The grids must not follow the datasets while these close.
+    for (TKDBGriglia *g : Documenti)
+        g->SetDataSource(nullptr);
+    for (TKDBGriglia *g : Dettagli)
+        g->SetDataSource(nullptr);
+    for (TXQuery *q : qDocumenti)
+        q->AfterScroll = nullptr;
+}
+
+void TfDlgAnalisiRischioFr::AggiornaDettaglio(TSchedaSaldi s)
+{
+    TXQuery *q = qDocumenti[s];
+    TXQuery *qd = qDettagli[s];
+    if (!q->Active() || qd->SQL().isEmpty())
+        return;
+    // The detail follows the document through its key, kind, year and series; an empty list gives
+    // an empty detail.
+    QVariantList chiave;
+    for (const char *nome : {"KDoc", "TipoDoc", "Anno", "Serie"}) {
+        TField *f = q->IsEmpty() ? nullptr : q->FindField(QString::fromLatin1(nome));
+        chiave << (f ? f->AsVariant() : QVariant());
+    }
+    if (qd->Active() && chiave == FChiaviDettaglio[s])
+        return;
+    qd->Close();
+    int i = 0;
+    for (const char *nome : {"KDoc", "TipoDoc", "Anno", "Serie"}) {
+        if (TParam *p = qd->ParamByName(QString::fromLatin1(nome))) {
+            p->DataType = ftLargeint;
+            p->SetValue(chiave[i]);
+        }
+        ++i;
+    }
+    qd->Open();
+    FChiaviDettaglio[s] = chiave;
+}
+
+void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const QString &titolo)
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QString::fromLatin1(nome));
+    pcSaldi->addTab(pagina, titolo);
+    Schede[s] = pagina;
+    auto *l = new QVBoxLayout(pagina);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto *divisore = new QSplitter(Qt::Vertical, pagina);
+    divisore->setObjectName(QStringLiteral("spl") + QString::fromLatin1(nome + 2));
+    divisore->setChildrenCollapsible(false);
+    l->addWidget(divisore);
+    Divisori[s] = divisore;
+
+    const QString suffisso = QString::fromLatin1(nome + 2);
+    TKDBGriglia *doc = NuovaGriglia(divisore, QStringLiteral("dbg") + suffisso);
+    divisore->addWidget(doc);
+    auto *contenitore = new QWidget(divisore);
+    contenitore->setObjectName(QStringLiteral("pnlDett") + suffisso);
+    auto *lc = new QVBoxLayout(contenitore);
+    // The detail grid sits 10 pixels below the splitter, at the form's scale.
+    lc->setContentsMargins(0, ScalaValore(10), 0, 0);
+    TKDBGriglia *dett = NuovaGriglia(contenitore, QStringLiteral("dbgDett") + suffisso);
+    lc->addWidget(dett);
+    divisore->addWidget(contenitore);
+    Documenti[s] = doc;
+    Dettagli[s] = dett;
+    ContenitoriDettaglio[s] = contenitore;
+
+    Colonna(doc, "_TipoDoc", "Tipo", 150);
+    if (s == ssScoperto) {
+        Colonna(doc, "_Doc", "Protocollo", 110);
+        Colonna(doc, "NumDocumento", "N. documento", 90);
+    } else {
+        Colonna(doc, "_Doc", "Riferimento", 130);
+    }
+    Colonna(doc, "DataDocumento", "Data", 80);
+    Colonna(doc, "_Valore", "Valore", 100);
+    doc->Loaded();
+    if (s == ssScoperto) {
+        Colonna(dett, "Esercizio", "Esercizio", 60);
+        Colonna(dett, "Protocollo", "Protocollo", 70);
+        Colonna(dett, "NumRata", "Rata", 40);
+        Colonna(dett, "DataScadenza", "Scadenza", 80);
+        Colonna(dett, "IdTipoMovimento", "Tipo", 40);
+        Colonna(dett, "Valore", "Valore", 100);
+    } else {
+        Colonna(dett, "IdProdotto", "Prodotto", 110);
+        Colonna(dett, "Descrizione", "Descrizione", 220);
+        Colonna(dett, "ControvaloreNN", "Valore", 100);
+    }
+    dett->Loaded();
+
+    auto *q = new TXQuery(this);
+    q->setObjectName(QStringLiteral("qDoc") + suffisso);
+    // The grids title their own columns: the dictionary's labels are not needed.
+    q->UsaDizionario = false;
+    // Owned by the frame, not by the query: a query without declared data fields drops the fields it
+    // owns at every closing.
+    for (const auto &[campo, lunghezza] : {std::pair{"_TipoDoc", 60}, {"_Doc", 60}}) {
+        auto *f = new TXStringField(this);
+        f->SetFieldName(QString::fromLatin1(campo));
+        f->SetSize(lunghezza);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(q);
+    }
+    auto *valore = new TXNumericField(this);
+    valore->SetFieldName(QStringLiteral("_Valore"));
+    valore->SetFieldKind(fkCalculated);
+    valore->SetDataSet(q);
+    q->OnCalcFields = [this](TDataSet *ds) { qDocumentiCalcFields(ds); };
+    q->AfterOpen = [this](TDataSet *ds) { ApplicaFormatiValore(ds); };
+    q->AfterScroll = [this, s](TDataSet *) { AggiornaDettaglio(s); };
+    auto *ds = new TXDataSource(this);
+    ds->SetDataSet(q);
+    ds->AutoEdit = false;
+
+    auto *qd = new TXQuery(this);
+    qd->setObjectName(QStringLiteral("qDett") + suffisso);
+    qd->UsaDizionario = false;
+    qd->AfterOpen = [this](TDataSet *d) { ApplicaFormatiValore(d); };
+    auto *dsd = new TXDataSource(this);
+    dsd->SetDataSet(qd);
+    dsd->AutoEdit = false;
+    qDocumenti[s] = q;
+    qDettagli[s] = qd;
+    dsDocumenti[s] = ds;
+    dsDettagli[s] = dsd;
+    doc->OnDblClick = [this](TKDBGriglia *g) { ProteggiEvento([&] { ApriDocumenti(g); }); };
+}
+
+TXDatabase *TfDlgAnalisiRischioFr::Database() const { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+
+void TfDlgAnalisiRischioFr::ApplicaFormatiValore(TDataSet *ds)
+{
+    const QString formato = Formati().GetDisplay(fnValoreIT);
+    for (const char *nome : {"_Valore", "ControvaloreNN", "Valore"})
+        if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QString::fromLatin1(nome))))
+            f->SetDisplayFormat(formato);
+}
+
+void TfDlgAnalisiRischioFr::MostraDettagli(bool mostra)
+{
+    for (TSchedaSaldi s : kSchedeSaldi)
+        ContenitoriDettaglio[s]->setVisible(mostra);
+}
+
+bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &IdConto, bool FlMo, bool FlSp,
+                                     bool FlFt, bool FlSc)
+{
+    const std::array<bool, 4> flag{FlMo, FlSp, FlFt, FlSc};
+    if (!FlMo && !FlSp && !FlFt && !FlSc) {
+        MostraAvviso(QStringLiteral("Errore in visualizzazione schede saldi"));
+        return false;
+    }
+    _IdContoTp = IdContoTp;
+    _IdConto = IdConto;
+    std::optional<QString> ragioneSociale;
+    if (DMIBase)
+        if (TXlkTable *lk = DMIBase->Lookup(QStringLiteral("lkPianoConti")))
+            if (lk->Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{IdContoTp, IdConto}, {}))
+                ragioneSociale = lk->FieldByName(QStringLiteral("RagioneSociale"))->AsString();
+    setWindowTitle(CaptionAnalisiSaldi(FCaption, IdContoTp, IdConto, ragioneSociale));
+    for (TSchedaSaldi s : kSchedeSaldi)
+        pcSaldi->setTabVisible(pcSaldi->indexOf(Schede[s]), flag[s]);
+
+    const std::optional<bool> fornitore = ContoFornitore(IdContoTp);
+    if (!fornitore) {
+        MostraAvviso(QStringLiteral("Tipo conto non valido"));
+        return false;
+    }
+    TXDatabase *db = Database();
+    std::array<int, 4> righe{};
+    for (TSchedaSaldi s : kSchedeSaldi) {
+        if (!flag[s])
+            continue;
+        TXQuery *q = qDocumenti[s];
+        TXQuery *qd = qDettagli[s];
+        qd->Close();
+        q->Close();
+        if (db) {
+            q->SetDatabase(db);
+            qd->SetDatabase(db);
+        }
+        q->SetSQL(SQLAnalisiSaldi(s, *fornitore, false));
+        qd->SetSQL(SQLAnalisiSaldi(s, *fornitore, true));
+        Documenti[s]->SetDataSource(dsDocumenti[s]);
+        Dettagli[s]->SetDataSource(dsDettagli[s]);
+        q->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
+        q->ParamByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
+        FChiaviDettaglio[s].clear();
+        q->Open();
+        AggiornaDettaglio(s);
+        righe[s] = q->RecordCount();
+    }
+    if (righe[ssOrdini] + righe[ssSpedito] + righe[ssFatturato] + righe[ssScoperto] == 0) {
+        MostraInformazione(QStringLiteral("Nessun documento trovato"));
+        return false;
+    }
+    bool prima = true;
+    for (TSchedaSaldi s : kSchedeSaldi) {
+        const bool visibile = SchedaSaldiVisibile(flag[s], righe[s]);
+        pcSaldi->setTabVisible(pcSaldi->indexOf(Schede[s]), visibile);
+        if (visibile && prima) {
+            pcSaldi->setCurrentWidget(Schede[s]);
+            prima = false;
+        }
+    }
+    return true;
+}
+
+void TfDlgAnalisiRischioFr::qDocumentiCalcFields(TDataSet *ds)
+{
+    TDocumentoSaldi d;
+    d.TipoDoc = Intero(ds, "TipoDoc");
+    d.IdCausale = Testo(ds, "IdCausale");
+    d.Anno = Intero(ds, "Anno");
+    d.Serie = Intero(ds, "Serie");
+    d.Numero = Intero(ds, "Numero");
+    TField *tipo = ds->FindField(QStringLiteral("FlTipoDocumento"));
+    d.FlTipoDocumento = tipo && !tipo->IsNull() ? tipo->AsInteger() : 1;
+    TField *valore = ds->FindField(QStringLiteral("Valore"));
+    d.Valore = valore && !valore->IsNull() ? valore->AsFloat() : 0;
+    const TCampiDocumentoSaldi c = CampiDocumentoSaldi(d, DMIBase ? DMIBase->XElencoTipiDocFatture.get() : nullptr);
+    ds->FieldByName(QStringLiteral("_TipoDoc"))->SetAsString(c.TipoDoc);
+    ds->FieldByName(QStringLiteral("_Doc"))->SetAsString(c.Doc);
+    ds->FieldByName(QStringLiteral("_Valore"))->SetAsFloat(c.Valore);
+}
+
+void TfDlgAnalisiRischioFr::ApriDocumenti(TKDBGriglia *griglia)
+{
+    TDataSet *q = griglia ? griglia->DataSet() : nullptr;
+    if (!q || !q->Active() || q->IsEmpty())
+        return;
+    const int tipo = Intero(q, "TipoDoc");
+    const qint64 k = q->FieldByName(QStringLiteral("KDoc"))->AsLargeInt();
+    std::optional<QString> divisa;
+    if (tipo == 99)
+        if (TDMIBPCF *pcf = DMIBPCF())
+            if (pcf->lkScadenze->Locate(QStringLiteral("KScadenze"), k, {}))
+                divisa = pcf->lkScadenze->FieldByName(QStringLiteral("IdDivisa"))->AsString();
+    const TAzioneDocumentoSaldi a = AzioneDocumentoSaldi(tipo, k, Intero(q, "Anno"), Intero(q, "Serie"), _IdContoTp,
+                                                         _IdConto, ModuloAttivo(QStringLiteral("SACQ")), divisa);
+    switch (a.Azione) {
+    case TAzioneDocumentoSaldi::Menu:
+        if (ProcSceltaMenu)
+            ProcSceltaMenu(a.Modulo, a.Scelta);
+        break;
+    case TAzioneDocumentoSaldi::OrdineCliente: EseguiGestioneOrdiniClienti(a.Chiave); break;
+    case TAzioneDocumentoSaldi::DdtCliente: EseguiGestioneDdtClienti(a.Chiave); break;
+    case TAzioneDocumentoSaldi::Nessuna: break;
+    }
+}
+
+// ---------------------------------------------------------------- dialog
+
+// The owner is not the widget's parent: the opener is disabled while the dialog lives, and a disabled
+// parent would disable the dialog with it. The dialog goes when its opener does.
+Tfwlra0072f_001::Tfwlra0072f_001(QWidget *owner) : TFDBChildDLG(nullptr), FOwner(owner)
+{
+    setObjectName(QStringLiteral("fwlra0072f_001"));
+    setWindowTitle(QStringLiteral("Analisi saldi (Gestione Contatti & Attività)"));
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this] { deleteLater(); });
+    // No record commands: the dialog shows, it does not edit.
+    DSMain->Tag = -1;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    FContenitore = new QWidget(this);
+    FContenitore->setObjectName(QStringLiteral("pnlFrame"));
+    layout->addWidget(FContenitore, 1);
+    auto *riga = new QHBoxLayout;
+    riga->addStretch();
+    btChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    btChiudi->setObjectName(QStringLiteral("btChiudi"));
+    riga->addWidget(btChiudi);
+    layout->addLayout(riga);
+    connect(btChiudi, &QPushButton::clicked, this, [this] { close(); });
+    spDimW->setGeometry(700 - 25, 460 - 25, 25, 25);
+    resize(700, 460);
+}
+
+void Tfwlra0072f_001::FormCreate()
+{
+    TFDBChildDLG::FormCreate();
+    OnChildKeyPress = [this](QObject *s, int k, Qt::KeyboardModifiers m, bool &c) { ChildKeyPress(s, k, m, c); };
+    FFrameDlgAnalisiRischio = TXFrame::CreateFrame<TfDlgAnalisiRischioFr>(FContenitore);
+    // Inside the dialog a double click on a document does nothing.
+    for (TKDBGriglia *g : FFrameDlgAnalisiRischio->Documenti)
+        g->OnDblClick = nullptr;
+    btChiudi->raise();
+}
+
+void Tfwlra0072f_001::FormClose()
+{
+    TFDBChildDLG::FormClose();
+    if (FFrameDlgAnalisiRischio) {
+        FFrameDlgAnalisiRischio->SalvaGriglieFrame();
+        FFrameDlgAnalisiRischio->deleteLater();
+        FFrameDlgAnalisiRischio = nullptr;
+    }
+    if (FOwner)
+        FOwner->setEnabled(true);
+    deleteLater();
+}
+
+void Tfwlra0072f_001::ChildKeyPress(QObject *, int Key, Qt::KeyboardModifiers, bool &Continua)
+{
+    if (Key == Qt::Key_Escape) {
+        Continua = false;
+        btChiudi->click();
+    }
+}
+
+bool Tfwlra0072f_001::InitForm(const QString &IdContoTp, const QString &IdConto, bool FlMo, bool FlSp, bool FlFt,
+                               bool FlSc)
+{
+    if (!FlMo && !FlSp && !FlFt && !FlSc) {
+        MostraAvviso(QStringLiteral("Errore in visualizzazione schede saldi"));
+        return false;
+    }
+    return FFrameDlgAnalisiRischio &&
+           FFrameDlgAnalisiRischio->InitForm(IdContoTp, IdConto, FlMo, FlSp, FlFt, FlSc);
+}
+
+Tfwlra0072f_001 *ApriAnalisiSaldi(QWidget *opener, const QString &IdContoTp, const QString &IdConto, bool FlMo,
+                                  bool FlSp, bool FlFt, bool FlSc)
+{
+    const QMetaObject *classe = GetClasseFormDialogo(&Tfwlra0072f_001::staticMetaObject);
+    auto *dlg = qobject_cast<Tfwlra0072f_001 *>(CreaForm(*classe, opener));
+    if (!dlg)
+        return nullptr;
+    if (opener)
+        opener->setEnabled(false);
+    bool ok = false;
+    try {
+        ok = dlg->InitForm(IdContoTp, IdConto, FlMo, FlSp, FlFt, FlSc);
+    } catch (...) {
+        dlg->close();
+        throw;
+    }
+    if (!ok) {
+        dlg->close();
+        return nullptr;
+    }
+    dlg->show();
+    return dlg;
+}

@@ -1,0 +1,495 @@
+#include "crm/accounts/analyses/ultime_vendite.h"
+
+#include "base/errori.h"
+#include "base/formato.h"
+#include "base/ui_services.h"
+#include "context/dmi_base.h"
+#include "context/record_ditta.h"
+#include "context/routine_numeriche.h"
+#include "crm/accounts/analyses/analisi_saldi_regole.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/formati.h"
+#include "data/procedure_sqlite.h"
+#include "data/query.h"
+#include "data/sql_testo.h"
+#include "data/utente_corrente.h"
+#include "data/xdataset.h"
+#include "reports/engine/modello_report.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/griglia.h"
+#include "ui/forms/registro_dialoghi.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace
+{
+
+int Intero(TDataSet *ds, const char *campo, int predefinito = 0)
+{
+    TField *f = ds->FindField(QString::fromLatin1(campo));
+    return f && !f->IsNull() ? f->AsInteger() : predefinito;
+}
+
+// The user's price option: prices are shown unless it is "N".
+QString OpzionePrezzi() { return UtenteCorrente().Opzioni.Values(QStringLiteral("FlPrezzoMagazzino")); }
+
+// A price as an amount with the row's price decimals; a null price shows nothing.
+void TestoPrezzo(TField *f, QString &testo)
+{
+    if (f->IsNull()) {
+        testo.clear();
+        return;
+    }
+    FormattaImporto(Intero(f->DataSet(), "_DecPrezzo", Formati().GetDecimali(fnPrezzoIT)), testo, f->AsFloat());
+}
+
+struct TCursoreAttesa {
+    TCursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TCursoreAttesa() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- dialog
+
+TFwlra0051f_002::TFwlra0051f_002(QWidget *owner) : TfdlgBase(owner)
+{
+    setObjectName(QStringLiteral("Fwlra0051f_002"));
+    setWindowTitle(QStringLiteral("Analisi ultime vendite del prodotto"));
+    resize(900, 480);
+
+    spUltimiMov = new TXStoredProc(this);
+    spUltimiMov->setObjectName(QStringLiteral("spUltimiMov"));
+    spUltimiMov->SetStoredProcName(QStringLiteral("spUltimiMovCliFor"));
+    spUltimiMov->Params().CreateParam(ftWideString, QStringLiteral("@IdConto"));
+    spUltimiMov->Params().CreateParam(ftSmallint, QStringLiteral("@CLiFor"));
+    spUltimiMov->Params().CreateParam(ftSmallint, QStringLiteral("@Ordina"));
+    spUltimiMov->SetReadOnly(true);
+    // Owned by the dialog, not by the dataset: a dataset without declared data fields drops the
+    // fields it owns at every closing.
+    for (const char *nome : {"_DecPrezzo", "_DecValore"}) {
+        auto *f = new TXNumericField(this);
+        f->SetFieldName(QString::fromLatin1(nome));
+        f->SetTipoNumero(tnInteger);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(spUltimiMov);
+    }
+    for (const char *nome : {"_Prezzo", "_PrezzoNetto"}) {
+        auto *f = new TXNumericField(this);
+        f->SetFieldName(QString::fromLatin1(nome));
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(spUltimiMov);
+        f->OnGetText = [](TField *c, QString &testo, bool) { TestoPrezzo(c, testo); };
+    }
+    for (const char *nome : {"_DsProdotto1", "_DsProdotto2"}) {
+        auto *f = new TXStringField(this);
+        f->SetFieldName(QString::fromLatin1(nome));
+        f->SetSize(60);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(spUltimiMov);
+    }
+    spUltimiMov->OnCalcFields = [this](TDataSet *ds) { spUltimiMovCalcFields(ds); };
+    // The data fields are made again at every opening.
+    spUltimiMov->BeforeOpen = [this](TDataSet *) { FCampi = TCampiMovimento(); };
+    spUltimiMov->AfterClose = [this](TDataSet *) { FCampi = TCampiMovimento(); };
+    spUltimiMov->AfterOpen = [](TDataSet *ds) {
+        if (TField *p = ds->FindField(QStringLiteral("Prezzo")))
+            p->OnGetText = [](TField *c, QString &testo, bool) { TestoPrezzo(c, testo); };
+        for (int i = 1; i <= 5; ++i)
+            if (auto *s = dynamic_cast<TNumericField *>(ds->FindField(QStringLiteral("Sconto%1").arg(i))))
+                s->SetDisplayFormat(QStringLiteral("#0.00"));
+        if (auto *q = dynamic_cast<TNumericField *>(ds->FindField(QStringLiteral("Quantita"))))
+            q->SetDisplayFormat(Formati().GetDisplay(fnQuantita));
+    };
+    dsUltimiMov = new TXDataSource(this);
+    dsUltimiMov->SetDataSet(spUltimiMov);
+    dsUltimiMov->AutoEdit = false;
+
+    dbgUltimiMov = new TKDBGriglia(this);
+    dbgUltimiMov->setObjectName(QStringLiteral("dbgUltimiMov"));
+    dbgUltimiMov->SetOptions((dbgUltimiMov->Options() & ~TDBGridOptions(dgEditing)) | dgRowSelect |
+                             dgAlwaysShowSelection);
+    dbgUltimiMov->SetOpzioni(TKDBGrigliaOpzioni(ogSalvaColonne) | ogNascondiScopri);
+    dbgUltimiMov->SetEsportazioni(TKDBGrigliaEsportazioni(egAppunti) | egExcel);
+    const auto colonna = [this](const QString &campo, const QString &titolo, int larghezza) {
+        TColonnaGriglia &c = dbgUltimiMov->Columns().Add(campo);
+        c.Title = titolo;
+        c.Width = larghezza;
+    };
+    colonna(QStringLiteral("IdProdotto"), QStringLiteral("Prodotto"), 100);
+    colonna(QStringLiteral("DsProdotto"), QStringLiteral("Descrizione"), 200);
+    colonna(QStringLiteral("DataMov"), QStringLiteral("Data mov."), 75);
+    colonna(QStringLiteral("IdUM1"), QStringLiteral("U.M."), 40);
+    colonna(QStringLiteral("Quantita"), QStringLiteral("Quantità"), 70);
+    colonna(QStringLiteral("SiglaDivisa"), QStringLiteral("Divisa"), 45);
+    colonna(QStringLiteral("_Prezzo"), QStringLiteral("Prezzo"), 80);
+    for (int i = 1; i <= 5; ++i)
+        colonna(QStringLiteral("Sconto%1").arg(i), QStringLiteral("Sconto %1").arg(i), 55);
+    colonna(QStringLiteral("_PrezzoNetto"), QStringLiteral("Prezzo netto"), 80);
+    dbgUltimiMov->Loaded();
+    dbgUltimiMov->SetDataSource(dsUltimiMov);
+
+    btStampa = new QPushButton(QStringLiteral("&Stampa"), this);
+    btStampa->setObjectName(QStringLiteral("btStampa"));
+    btStampa->setAutoDefault(false);
+    btStampa->setEnabled(false);
+    connect(btStampa, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btStampaClick(); }); });
+    btOk->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(dbgUltimiMov, 1);
+    auto *pulsanti = new QHBoxLayout;
+    pulsanti->addStretch();
+    pulsanti->addWidget(btStampa);
+    pulsanti->addWidget(btOk);
+    pulsanti->addWidget(btAnnulla);
+    layout->addLayout(pulsanti);
+    btStampa->setFocus();
+}
+
+TFwlra0051f_002::~TFwlra0051f_002() { dbgUltimiMov->SetDataSource(nullptr); }
+
+void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, int FlCliFor, int FlOrd)
+{
+    setWindowTitle(CaptionUltimeVendite(FlCliFor, IdConto, RagSoc));
+    const TColonneUltimeVendite col = ColonneUltimeVendite(OpzionePrezzi(), ApplConfig.NumScontiR);
+    for (int i = 0; i < 5; ++i)
+        dbgUltimiMov->ImpostaColonnaVisibile(QStringLiteral("Sconto%1").arg(i + 1), col.Sconti[i]);
+    dbgUltimiMov->ImpostaColonnaVisibile(QStringLiteral("SiglaDivisa"), col.Divisa);
+    dbgUltimiMov->ImpostaColonnaVisibile(QStringLiteral("_Prezzo"), col.Prezzo);
+    dbgUltimiMov->ImpostaColonnaVisibile(QStringLiteral("_PrezzoNetto"), col.PrezzoNetto);
+    _IdConto = IdConto;
+    _RagSoc = RagSoc;
+    _FlCliFor = FlCliFor;
+
+    TCursoreAttesa attesa;
+    try {
+        spUltimiMov->Close();
+        if (DMIBase && DMIBase->DatabaseAzienda())
+            spUltimiMov->SetDatabase(DMIBase->DatabaseAzienda());
+        spUltimiMov->ParamByName(QStringLiteral("@IdConto"))->SetAsString(IdConto);
+        spUltimiMov->ParamByName(QStringLiteral("@CLiFor"))->SetAsInteger(FlCliFor);
+        spUltimiMov->ParamByName(QStringLiteral("@Ordina"))->SetAsInteger(FlOrd);
+        FArticoli.clear();
+        FDivise.clear();
+        spUltimiMov->Open();
+        LeggiArticoli();
+        btStampa->setEnabled(!spUltimiMov->IsEmpty());
+    } catch (const std::exception &e) {
+        btStampa->setEnabled(spUltimiMov->Active() && !spUltimiMov->IsEmpty());
+        MostraInformazione(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFwlra0051f_002::LeggiArticoli()
+{
+    // One read for every article of the list rather than one per row: the rows' descriptions are
+    // asked at every painting.
+    QStringList codici;
+    QSet<QString> visti;
+    TDataSet *ds = spUltimiMov;
+    // The walk needs no calculated field: they come when the rows are shown.
+    const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
+    ds->DisableControls();
+    try {
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QString c = ds->FieldByName(QStringLiteral("IdProdotto"))->AsString();
+            if (!c.isEmpty() && !visti.contains(c.toUpper())) {
+                visti.insert(c.toUpper());
+                codici << c;
+            }
+        }
+        ds->OnCalcFields = calcolo;
+        ds->First();
+    } catch (...) {
+        ds->OnCalcFields = calcolo;
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+    TXDatabase *db = spUltimiMov->Database();
+    if (!db)
+        return;
+    for (qsizetype i = 0; i < codici.size(); i += 500) {
+        QStringList letterali;
+        for (const QString &c : codici.mid(i, 500))
+            letterali << QuotedStrN(c);
+        TXQuery q;
+        q.SetDatabase(db);
+        q.UsaDizionario = false;
+        q.SetSQL(QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (") +
+                 letterali.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            FArticoli.insert(q.Fields().at(0)->AsString().toUpper(),
+                             {q.Fields().at(1)->AsString(), q.Fields().at(2)->AsString()});
+    }
+}
+
+void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
+{
+    // The columns are found once per opening: the rows are calculated at every move and painting.
+    if (!FCampi.Prezzo) {
+        const auto campo = [ds](const QString &nome) { return ds->FindField(nome); };
+        FCampi.IdProdotto = campo(QStringLiteral("IdProdotto"));
+        FCampi.IdDivisa = campo(QStringLiteral("IdDivisa"));
+        FCampi.Prezzo = campo(QStringLiteral("Prezzo"));
+        FCampi.FattConvProd = campo(QStringLiteral("FattConvProd"));
+        for (int i = 0; i < 5; ++i)
+            FCampi.Sconti[i] = campo(QStringLiteral("Sconto%1").arg(i + 1));
+        FCampi.DecPrezzo = campo(QStringLiteral("_DecPrezzo"));
+        FCampi.DecValore = campo(QStringLiteral("_DecValore"));
+        FCampi._Prezzo = campo(QStringLiteral("_Prezzo"));
+        FCampi._PrezzoNetto = campo(QStringLiteral("_PrezzoNetto"));
+        FCampi.DsProdotto1 = campo(QStringLiteral("_DsProdotto1"));
+        FCampi.DsProdotto2 = campo(QStringLiteral("_DsProdotto2"));
+        if (!FCampi.Prezzo)
+            return;
+    }
+    const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
+    int decPrezzo = Formati().GetDecimali(fnPrezzoIT);
+    int decValore = Formati().GetDecimali(fnValoreIT);
+    const QString divisa = FCampi.IdDivisa ? FCampi.IdDivisa->AsString() : QString();
+    if (!divisa.isEmpty()) {
+        auto trovata = FDivise.constFind(divisa.toUpper());
+        if (trovata == FDivise.constEnd()) {
+            QPair<int, int> dec{-1, -1};
+            if (DMIBase)
+                if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
+                    int v = 0, p = 0;
+                    if (LeggiDecimaliDivisa(*divise, divisa, v, p))
+                        dec = {v, p};
+                }
+            trovata = FDivise.insert(divisa.toUpper(), dec);
+        }
+        if (trovata->first >= 0) {
+            decValore = trovata->first;
+            decPrezzo = trovata->second;
+        }
+    }
+    FCampi.DecPrezzo->SetAsInteger(decPrezzo);
+    FCampi.DecValore->SetAsInteger(decValore);
+    if (const std::optional<double> prezzo = reale(FCampi.Prezzo)) {
+        const double base = PrezzoUnitaBase(*prezzo, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
+        std::array<std::optional<double>, 5> sconti;
+        for (int i = 0; i < 5; ++i)
+            sconti[i] = reale(FCampi.Sconti[i]);
+        FCampi._Prezzo->SetAsFloat(base);
+        FCampi._PrezzoNetto->SetAsFloat(
+            PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
+    }
+    const auto articolo = FArticoli.value(FCampi.IdProdotto ? FCampi.IdProdotto->AsString().toUpper() : QString());
+    FCampi.DsProdotto1->SetAsString(articolo.first);
+    FCampi.DsProdotto2->SetAsString(articolo.second);
+}
+
+void TFwlra0051f_002::btStampaClick()
+{
+    // Painting held and the grid detached while the report walks the movements; both come back
+    // whatever the print's end.
+    struct TRipristino {
+        TFwlra0051f_002 *d;
+        TRipristino(TFwlra0051f_002 *dlg) : d(dlg)
+        {
+            d->setUpdatesEnabled(false);
+            d->dbgUltimiMov->SetDataSource(nullptr);
+        }
+        ~TRipristino()
+        {
+            d->dbgUltimiMov->SetDataSource(d->dsUltimiMov);
+            d->setUpdatesEnabled(true);
+        }
+    } ripristino(this);
+    const TClasseReport classe = GetClasseReport(
+        {QStringLiteral("TFwlra0051s_002"), [](QObject *o) -> TfKP7ReportB * { return new TFwlra0051s_002(o); }});
+    std::unique_ptr<TfKP7ReportB> report(classe.Crea(this));
+    report->Finestra = this;
+    if (report->dsMain->DataSet() != spUltimiMov)
+        report->dsMain->SetDataSet(spUltimiMov);
+    if (auto *r = dynamic_cast<TFwlra0051s_002 *>(report.get()))
+        r->InitPars(_IdConto, _RagSoc);
+    if (report->ImpostaReport())
+        report->EseguiStampa(false, true);
+    report.reset();
+    if (!spUltimiMov->Active())
+        spUltimiMov->Open();
+}
+
+// ---------------------------------------------------------------- report
+
+TFwlra0051s_002::TFwlra0051s_002(QObject *owner) : TfKP7ReportB(owner)
+{
+    TReport *r = ppReport();
+    const double larghezza = 210 - 2 * 6.35;
+    TBandaReport *testa = r->Banda(TTipoBanda::Intestazione);
+    testa->Altezza = 19;
+    struct TColonna {
+        const char *Campo;
+        const char *Titolo;
+        double X, L;
+        bool Destra;
+    };
+    static const TColonna kColonne[] = {
+        {"IdProdotto", "Prodotto", 0, 28, false},    {"DsProdotto", "Descrizione", 29, 62, false},
+        {"DataMov", "Data movim.", 92, 20, false},   {"IdUM1", "U.M.", 113, 9, false},
+        {"Quantita", "Quantità", 123, 20, true},     {"SiglaDivisa", "Divisa", 144, 11, false},
+        {"_Prezzo", "Prezzo", 156, 20, true},        {"_PrezzoNetto", "Prezzo netto", 177, larghezza - 177, true},
+    };
+    TBandaReport *dett = r->Banda(TTipoBanda::Dettaglio);
+    for (const TColonna &c : kColonne) {
+        const Qt::Alignment a = (c.Destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop;
+        TComponenteReport *t = testa->Aggiungi(TTipoComponente::Etichetta, QStringLiteral("Et") + QLatin1String(c.Campo),
+                                               QRectF(c.X, 13, c.L, 4.5));
+        t->Testo = QString::fromUtf8(c.Titolo);
+        t->Font = QStringLiteral("Arial 8 G");
+        t->Allineamento = a;
+        TComponenteReport *d =
+            dett->Aggiungi(TTipoComponente::TestoDB, QLatin1String(c.Campo), QRectF(c.X, 0, c.L, 4.5));
+        d->Campo = QLatin1String(c.Campo);
+        d->Font = QStringLiteral("Arial 8");
+        d->Allineamento = a;
+    }
+    testa->Aggiungi(TTipoComponente::Linea, QStringLiteral("LineaColonne"), QRectF(0, 18, larghezza, 0));
+    r->TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Analisi ultimi movimenti articoli");
+}
+
+void TFwlra0051s_002::InitPars(const QString &_IdConto, const QString &_RagSoc)
+{
+    IdConto = _IdConto;
+    RagSoc = _RagSoc;
+}
+
+void TFwlra0051s_002::EseguiStampa(bool Anteprima, bool AnteprimaDEF)
+{
+    if (!Inizializzato)
+        InitReport(nullptr);
+    if (TComponenteReport *t = XReport->TrovaComponente(QStringLiteral("Titolo")))
+        t->Testo = TitoloReportUltimeVendite(IdConto, RagSoc);
+    // A user who may not see prices does not get them on paper either.
+    const bool prezzi = ColonneUltimeVendite(OpzionePrezzi(), ApplConfig.NumScontiR).Prezzo;
+    for (const char *campo : {"SiglaDivisa", "_Prezzo", "_PrezzoNetto"})
+        for (const QString &nome : QStringList{QString::fromLatin1(campo), QStringLiteral("Et") + QLatin1String(campo)})
+            if (TOggettoReport *o = XReport->Trova(nome))
+                o->Visible = prezzi;
+    TfKP7ReportB::EseguiStampa(Anteprima, AnteprimaDEF);
+}
+
+void TFwlra0051s_002::CollegaReport(TReport *report)
+{
+    TfKP7ReportB::CollegaReport(report);
+    if (!report)
+        return;
+    // Quantities with the company's quantity decimals, prices with the row currency's.
+    const auto numero = [this](const QString &campo, const std::function<int(TDataSet *)> &decimali) {
+        TComponenteReport *c = XReport ? XReport->TrovaComponente(campo) : nullptr;
+        if (!c)
+            return;
+        c->OnGetText = [this, campo, decimali](TComponenteReport *, QString &testo) {
+            TDataSet *ds = dsMain->DataSet();
+            TField *f = ds ? ds->FindField(campo) : nullptr;
+            if (!f || f->IsNull()) {
+                testo.clear();
+                return;
+            }
+            testo = FormatFloat(FormatoNumeroReport(decimali(ds)), f->AsFloat());
+        };
+    };
+    numero(QStringLiteral("Quantita"), [](TDataSet *) { return Formati().GetDecimali(fnQuantita); });
+    const auto decPrezzo = [](TDataSet *ds) { return Intero(ds, "_DecPrezzo", Formati().GetDecimali(fnPrezzoIT)); };
+    numero(QStringLiteral("_Prezzo"), decPrezzo);
+    numero(QStringLiteral("_PrezzoNetto"), decPrezzo);
+}
+
+void ApriUltimeVendite(QWidget *opener, const QString &IdConto, const QString &RagSoc, int FlCliFor)
+{
+    std::unique_ptr<TFwlra0051f_002> d(CreaDialogo<TFwlra0051f_002>(opener));
+    d->InitForm(IdConto, RagSoc, FlCliFor, 0);
+    d->exec();
+}
+
+// ---------------------------------------------------------------- the procedure on SQLite
+
+void RegistraProceduraUltimiMovSQLite()
+{
+    RegistraProceduraSQLite(QStringLiteral("spUltimiMovCliFor"), [](TChiamataProcedura &c) {
+        const QString conto = c.Valore(QStringLiteral("IdConto")).toString();
+        const int cliFor = c.Valore(QStringLiteral("CLiFor")).toInt();
+        const int ordina = c.Valore(QStringLiteral("Ordina")).toInt();
+        const bool acquisti = cliFor != 0;
+        const QString testa = acquisti ? QStringLiteral("FattureForTeste") : QStringLiteral("FattureCliTeste");
+        const QString righe = acquisti ? QStringLiteral("FattureForRighe") : QStringLiteral("FattureCliRighe");
+        const QString chiave = acquisti ? QStringLiteral("KFattForT") : QStringLiteral("KFattCliT");
+        const QString tipo = acquisti ? QStringLiteral("T.IdFornitoreTp = 'FO' AND T.IdFornitore = ?")
+                                      : QStringLiteral("T.IdClienteTp = 'CL' AND T.IdCliente = ?");
+        // Newest first within each article: the first row met of an article is its latest.
+        const QString sql =
+            QStringLiteral("SELECT R.IdProdotto, COALESCE(NULLIF(A.DsProdotto, ''), R.Descrizione), T.DataDocumento, "
+                           "COALESCE(NULLIF(A.IdUm1, ''), R.IdUm), R.Quantita, R.FattConvProd, T.IdDivisa, "
+                           "D.SiglaDivisa, R.Prezzo, R.ImportoNetto, R.Sconto1, R.Sconto2, R.Sconto3, R.Sconto4, "
+                           "R.Sconto5, R.IdUm FROM %1 T INNER JOIN %2 R ON R.%3 = T.%3 "
+                           "LEFT JOIN Articoli A ON A.IdProdotto = R.IdProdotto "
+                           "LEFT JOIN Divise D ON D.IdDivisa = T.IdDivisa "
+                           "WHERE %4 AND R.IdProdotto <> '' "
+                           "ORDER BY R.IdProdotto, T.DataDocumento DESC, T.%3 DESC, R.NumOrdine DESC")
+                .arg(testa, righe, chiave, tipo);
+        QSqlQuery q(c.Database.Connessione());
+        if (!q.prepare(sql))
+            throw EDatabaseError(c.Database.MessaggioErrore(QStringLiteral("spUltimiMovCliFor"), q.lastError()));
+        q.addBindValue(conto);
+        if (!q.exec())
+            throw EDatabaseError(c.Database.MessaggioErrore(QStringLiteral("spUltimiMovCliFor"), q.lastError()));
+        const auto testo = [&](const char *n, int size) { c.AggiungiColonna(QLatin1String(n), ftWideString, size); };
+        const auto reale = [&](const char *n) { c.AggiungiColonna(QLatin1String(n), ftFloat); };
+        testo("IdProdotto", 22);
+        testo("DsProdotto", 60);
+        c.AggiungiColonna(QStringLiteral("DataMov"), ftDateTime);
+        testo("IdUM1", 3);
+        reale("Quantita");
+        testo("IdDivisa", 3);
+        testo("SiglaDivisa", 5);
+        reale("Prezzo");
+        reale("Valore");
+        for (const char *n : {"Sconto1", "Sconto2", "Sconto3", "Sconto4", "Sconto5"})
+            reale(n);
+        testo("IdUmDoc", 3);
+        reale("FattConvProd");
+        struct TRiga {
+            QVector<QVariant> Valori;
+            TDateTime Data;
+        };
+        std::vector<TRiga> trovate;
+        QString ultimo;
+        while (q.next()) {
+            const QString prodotto = q.value(0).toString();
+            if (!trovate.empty() && prodotto.compare(ultimo, Qt::CaseInsensitive) == 0)
+                continue;
+            ultimo = prodotto;
+            TDateTime data = 0;
+            const bool conData = !q.value(2).isNull() && DataDaISO(q.value(2).toString(), data);
+            const QVariant fattore = q.value(5);
+            // The quantity in the article's base unit: the row's times its factor (none or 0: as it is).
+            const double f = fattore.isNull() || fattore.toDouble() == 0 ? 1 : fattore.toDouble();
+            const auto v = [&](int i) { return q.value(i).isNull() ? QVariant() : q.value(i); };
+            trovate.push_back({{prodotto, v(1), conData ? QVariant(QDateTimeDaData(data)) : QVariant(), v(3),
+                                q.value(4).isNull() ? QVariant() : QVariant(q.value(4).toDouble() * f), v(6), v(7),
+                                v(8), v(9), v(10), v(11), v(12), v(13), v(14), v(15), fattore},
+                               conData ? data : 0});
+        }
+        if (ordina != 0)
+            std::stable_sort(trovate.begin(), trovate.end(),
+                             [](const TRiga &a, const TRiga &b) { return a.Data > b.Data; });
+        for (TRiga &r : trovate)
+            c.AggiungiRiga(std::move(r.Valori));
+    });
+}
