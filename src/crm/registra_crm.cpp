@@ -1,5 +1,7 @@
 #include "crm/registra_crm.h"
 
+#include "crm/accounts/analyses/flusso_documenti.h"
+#include "crm/accounts/analyses/modelli_bi.h"
 #include "crm/activities/analyses/analisi_allegati.h"
 #include "crm/activities/analyses/analisi_movimenti.h"
 #include "crm/activities/analyses/analisi_pratiche.h"
@@ -133,6 +135,11 @@ void RegistraClassiCRM()
     RegistraTabelleCodiciSpeciali();
     RegistraClasseScelta<Tfwlra0039f>();
     RegistraClasseScelta<Tfwlra0009f>();
+    // The cockpit opens the document flows and the models' chooser by class name.
+    RegistraClasseScelta<TFwlra0016d_C>();
+    RegistraClasseScelta<TFwlra0016d_F>();
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0023d"), Tfwlra0023d::staticMetaObject, false, false);
+    RegistraClasseScelta<Tfwlra0023d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

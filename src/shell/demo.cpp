@@ -780,6 +780,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     // The e-mails' placeholders query, and the HTML template's pictures, drawn here.
     CopiaRisorse(QStringLiteral("demo/email"), a.Custom + QStringLiteral("Lirra/"), demoNuova);
     ScriviImmaginiEmailDemo(a.Custom + QStringLiteral("Lirra/modelli_email/"), demoNuova);
+    // Where the business-intelligence models' chooser starts: the site puts its models there.
+    QDir().mkpath(a.Custom + QStringLiteral("Lirra/modelli_bi"));
 
     ScriviParametriDatabaseLocale();
 
@@ -808,7 +810,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/documenti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
