@@ -7,7 +7,9 @@
 
 #include "base/errori.h"
 #include "data/connection.h"
+#include "data/tabella.h"
 #include "flusso_prova.h"
+#include "ui_scriptata.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@ namespace
 TDateTime Giorno(int a, int m, int g) { return DataDaQDate(QDate(a, m, g)); }
 
 struct Flusso : ::testing::Test {
+    UiScriptata Ui;
     DittaCRM Ditta{false, QString::fromLatin1(SQLFlussoProva)};
     LocaleFlusso Locale{Ditta.Dir.path()};
     TMotoreFlusso Motore{&Ditta.Db, &Locale.Db};
@@ -258,6 +261,18 @@ TEST_F(Flusso, NessunaRadiceLasciaLaTabellaEMancaUnaTesta)
     } catch (const EXError &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Documento non trovato"));
     }
+    EXPECT_EQ(Righe().size(), 5);
+
+    // A work table another reader holds cannot be emptied: told, and nothing written.
+    TXTable aperta;
+    aperta.SetDatabase(&Locale.Db);
+    aperta.SetTableName(QStringLiteral("t_TracciabDoc"));
+    aperta.Open();
+    Motore.Parametri.TipoDocumento = 2;
+    EXPECT_EQ(Motore.Esegui(), -1);
+    ASSERT_EQ(Ui.Messaggi.size(), 1);
+    EXPECT_TRUE(Ui.Messaggi[0].testo.startsWith(QStringLiteral("Errore in pulizia tabella"))) << Ui.Messaggi[0].testo.toStdString();
+    aperta.Close();
     EXPECT_EQ(Righe().size(), 5);
 }
 

@@ -19,6 +19,7 @@
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
+#include "reports/engine/modello_xml.h"
 #include "reports/engine/pipeline_report.h"
 #include "context/apri_programma.h"
 #include "ui/controls/kdb_edit.h"
@@ -162,7 +163,10 @@ TEST_F(FlussoDemo, DirezioneNessunRisultatoEFornitori)
     const int radici = f->TreeView->topLevelItemCount();
     Scrivi(f->eAnno, QStringLiteral("1990"));
     QTest::mouseClick(f->btEsegui, Qt::LeftButton);
-    EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Nessun documento trovato"))) << Diagnosi().toStdString();
+    QStringList messaggi = Ui.TestiMessaggi();
+    for (const auto &m : Ui.MessaggiPersonalizzati)
+        messaggi << m.testo;
+    EXPECT_TRUE(messaggi.contains(QStringLiteral("Nessun documento trovato"))) << Diagnosi().toStdString();
     EXPECT_EQ(f->TreeView->topLevelItemCount(), radici);
     EXPECT_TRUE(bool(f->OnXStampa()));
     // A negative year is refused before anything is read.
@@ -240,6 +244,25 @@ TEST_F(FlussoDemo, LaStampaInOrdineDAlbero)
     EXPECT_NEAR(tipi[3].Rettangolo.left() - tipi[0].Rettangolo.left(), 3 * mm3, 0.5);
     EXPECT_FALSE(tipi[2].Font.contains(QStringLiteral(" C")));
     EXPECT_TRUE(tipi[10].Font.endsWith(QStringLiteral(" C"))) << tipi[10].Font.toStdString();
+
+    // A customised template of the same components keeps the depth and the italics.
+    const QString rtm = Dir.filePath(QStringLiteral("wlra0016s.rtm"));
+    SalvaModello(*m.ppReport(), rtm);
+    std::unique_ptr<TReport> caricato = CaricaModello(rtm);
+    m.InitReport(caricato.get());
+    m.qMain->Close();
+    m.qMain->Open();
+    TGeneratoreReport g2(*caricato);
+    g2.AggiungiPipeline(m.ppDBPipeline);
+    TDocumentoReport doc2;
+    ASSERT_TRUE(g2.Genera(doc2));
+    QList<TTestoPagina> tipi2;
+    for (const TTestoPagina &t : doc2.Pagine[0].Testi)
+        if (t.Testo == QStringLiteral("Ddt clienti") || t.Testo == QStringLiteral("Ordine fornitore"))
+            tipi2 << t;
+    ASSERT_EQ(tipi2.size(), 3);
+    EXPECT_NEAR(tipi2[0].Rettangolo.left(), tipi[1].Rettangolo.left(), 0.5);
+    EXPECT_TRUE(tipi2[2].Font.endsWith(QStringLiteral(" C")));
 
     const QString pdf = Dir.filePath(QStringLiteral("flusso.pdf"));
     ASSERT_TRUE(ScriviPdf(doc, pdf));

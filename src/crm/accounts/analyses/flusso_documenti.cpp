@@ -259,10 +259,12 @@ void TFwlra0016d::InitForm(const QString &IdContoTp, const QString &IdConto)
     try {
         if (!DSPars->Active())
             DSPars->Open();
-        if (DSPars->IsEmpty())
-            DSPars->Append();
-        else
-            DSPars->Edit();
+        if (DSPars->State() != dsEdit && DSPars->State() != dsInsert) {
+            if (DSPars->IsEmpty())
+                DSPars->Append();
+            else
+                DSPars->Edit();
+        }
         const TXCOM_Parametri &par = XCOM_Parametri();
         const QDate oggi = QDateDaData(UtenteCorrente().Data > 0 ? UtenteCorrente().Data
                                                                        : DataDaQDate(QDate::currentDate()));
@@ -305,10 +307,10 @@ void TFwlra0016d::Esegui()
     Motore->Parametri = p;
     Motore->VaiSu = VaiSu;
     Motore->ProgressoInizio = [](const QString &titolo, int massimo) { Ui().ProgressoInizio(titolo, massimo); };
-    int passo = 0;
-    Motore->ProgressoPasso = [&passo] { Ui().ProgressoAvanza(++passo); };
-    Motore->ProgressoFine = [&passo] {
-        passo = 0;
+    auto passo = std::make_shared<int>(0);
+    Motore->ProgressoPasso = [passo] { Ui().ProgressoAvanza(++*passo); };
+    Motore->ProgressoFine = [passo] {
+        *passo = 0;
         Ui().ProgressoFine();
     };
     const int radici = Motore->Esegui();
