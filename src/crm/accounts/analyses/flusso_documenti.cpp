@@ -205,6 +205,13 @@ void TFwlra0016d::ValidaConto()
     TXlkTable *stati = DMIBase->Lookup(QStringLiteral("lkStatoConti"));
     if (!conti || !stati)
         return;
+    if (!conti->Active())
+        conti->Open();
+    // A chart of accounts without the accounts' states: the registry of the account's kind has them.
+    if (!conti->FindField(QStringLiteral("IdStato")))
+        conti = DMIBase->Lookup(Fornitori ? QStringLiteral("lkFornitori") : QStringLiteral("lkClienti"));
+    if (!conti)
+        return;
     if (!m->TestContoTp(conti, stati, conto, Fornitori ? QStringLiteral("FO") : QStringLiteral("CL"), 9, 0)) {
         eIdConto->setFocus();
         throw EXError(Fornitori ? QStringLiteral("Codice del fornitore non corretto")

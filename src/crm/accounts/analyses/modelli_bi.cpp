@@ -69,7 +69,10 @@ Tfwlra0023d::Tfwlra0023d(QWidget *owner) : TfdlgBase(owner)
     disconnect(btOk, &QPushButton::clicked, this, nullptr);
     connect(btOk, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btEseguiClick(); }); });
     tPars->Open();
-    tPars->Append();
+    if (tPars->IsEmpty())
+        tPars->Append();
+    else if (tPars->State() != dsEdit && tPars->State() != dsInsert)
+        tPars->Edit();
     tPars->FieldByName(QStringLiteral("NomeModello"))->SetAsString(XCOM_Parametri().NomeModello);
     CartellaModelli = CartellaModelliBI(db ? db->PathCustom() : QString());
 }

@@ -20,25 +20,27 @@ void CostruisciReportFlusso(TReport &r)
     testa->Altezza = 19;
     struct Colonna {
         const char *nome, *titolo, *campo;
-        double x, l;
+        double x, l, etichetta;
         Qt::Alignment a;
     };
+    // The type's column leaves room for nine levels of indentation before the longest description.
     const Colonna colonne[] = {
-        {"_DsTipoDoc", "Tipo documento", "TipoDocumento", 3, 62, Qt::AlignLeft},
-        {"IdCausale", "Causale", "IdCausale", 96, 14, Qt::AlignLeft},
-        {"NumeroDoc", "Numero doc.", "NumeroDoc", 111, 20, Qt::AlignRight},
-        {"DataDoc", "Data documento", "DataDoc", 134, 24, Qt::AlignLeft},
-        {"IdConto", "Cliente/Fornitore", "IdConto", 158, 16, Qt::AlignLeft},
-        {"_DsConto", "", "IdConto", 174, larghezza - 174, Qt::AlignLeft},
+        {"_DsTipoDoc", "Tipo documento", "TipoDocumento", 3, 58, 58, Qt::AlignLeft},
+        {"IdCausale", "Causale", "IdCausale", 63, 14, 14, Qt::AlignLeft},
+        {"NumeroDoc", "Numero doc.", "NumeroDoc", 78, 20, 21, Qt::AlignRight},
+        {"DataDoc", "Data documento", "DataDoc", 102, 24, 26, Qt::AlignLeft},
+        {"IdConto", "Cliente/Fornitore", "IdConto", 128, 16, larghezza - 128, Qt::AlignLeft},
+        {"_DsConto", "", "IdConto", 145, larghezza - 145, 0, Qt::AlignLeft},
     };
     TBandaReport *dettaglio = r.Banda(TTipoBanda::Dettaglio);
     for (const Colonna &c : colonne) {
         if (*c.titolo) {
             TComponenteReport *e = testa->Aggiungi(TTipoComponente::Etichetta,
                                                    QStringLiteral("Et") + QString::fromLatin1(c.nome).remove(QLatin1Char('_')),
-                                                   QRectF(c.nome[0] == '_' ? 0 : c.x, 13, c.l + 20, 5));
+                                                   QRectF(c.nome[0] == '_' ? 0 : c.x, 13, c.etichetta, 5));
             e->Testo = QLatin1String(c.titolo);
             e->Font = QStringLiteral("Arial 9 G");
+            e->Allineamento = c.a | Qt::AlignTop;
         }
         TComponenteReport *d = dettaglio->Aggiungi(TTipoComponente::TestoDB, QLatin1String(c.nome), QRectF(c.x, 0, c.l, 5));
         d->Campo = QLatin1String(c.campo);
@@ -80,8 +82,11 @@ void Tfwlra0016s::CollegaReport(TReport *report)
         tipo->OnGetText = [intero](TComponenteReport *, QString &testo) {
             testo = DescrizioneTipo(intero(QStringLiteral("TipoDocumento")));
         };
-        const double x = tipo->Posizione.x();
-        const QString font = tipo->Font;
+        // The design's place and font, kept from the first binding: printing moves the component.
+        if (!FDisegno.contains(tipo))
+            FDisegno.insert(tipo, {tipo->Posizione.x(), tipo->Font});
+        const double x = FDisegno.value(tipo).first;
+        const QString font = FDisegno.value(tipo).second;
         if (TBandaReport *d = report->Dettaglio.get())
             d->BeforePrint = [tipo, intero, x, font](TOggettoReport *) {
                 TLivelli lv{};

@@ -5,6 +5,9 @@
 
 #include "reports/printing/modulo_report.h"
 
+#include <QHash>
+#include <QPair>
+
 class QWidget;
 class TReport;
 class TXDatabase;
@@ -26,6 +29,7 @@ class Tfwlra0016s : public TfKP7ReportB
 
   private:
     FlussoDoc::TMotoreFlusso *FMotore = nullptr;
+    QHash<const void *, QPair<double, QString>> FDisegno;
 };
 
 // The layout the module starts from, also written as its shipped template.
