@@ -135,7 +135,7 @@ TEST_F(FlussoDemo, DalCockpitLAlberoSiLeggeRamoPerRamo)
     // The invoice's chain: two delivery notes, the packing list, the order three times over with its
     // offer, and the supplier order bought for it with its delivery note and invoice (twice).
     EXPECT_GE(nodi, 13);
-    Fotografa(f, "flusso_documenti_clienti");
+    Fotografa(f, "flusso_documenti_clienti.png");
     QTest::keyClick(f->TreeView, Qt::Key_F12, Qt::ControlModifier);
     for (int i = 0; i < f->TreeView->topLevelItemCount(); ++i)
         EXPECT_FALSE(f->TreeView->topLevelItem(i)->isExpanded());
@@ -344,7 +344,7 @@ TEST_F(FlussoDemo, IlModelloPredefinitoEDalCockpit)
         if (auto *d = qobject_cast<Tfwlra0023d *>(QApplication::activeModalWidget())) {
             titolo = d->windowTitle();
             modello = d->Modello();
-            Fotografa(d, "modelli_bi");
+            Fotografa(d, "modelli_bi.png");
             d->reject();
         }
     });
