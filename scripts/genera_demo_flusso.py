@@ -95,6 +95,10 @@ def script():
     for tabella, colonne, righe in RIGHE:
         out.append("INSERT INTO %s (%s) VALUES\n%s;" % (
             tabella, ", ".join(colonne), ",\n".join("(" + ", ".join(valore(v) for v in r) + ")" for r in righe)))
+    out.append("-- The VAT register of series 9 in the years of these invoices, as the other series have theirs.")
+    out.append("INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT DISTINCT Anno, %d, 'Italia' FROM "
+               "FattureCliTeste WHERE Serie = %d UNION SELECT Anno, %d, 'Italia' FROM FattureForTeste WHERE Serie = %d;"
+               % (SERIE, SERIE, SERIE, SERIE))
     return "\n".join(out) + "\n"
 
 

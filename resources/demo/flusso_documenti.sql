@@ -49,3 +49,5 @@ INSERT INTO RifOrdCliFor (KOrdCliR, KOrdForR) VALUES
 INSERT INTO RDARifOrdCli (KRDAR, KOrdCliR) VALUES
 (900501, 900203),
 (900502, 900203);
+-- The VAT register of series 9 in the years of these invoices, as the other series have theirs.
+INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT DISTINCT Anno, 9, 'Italia' FROM FattureCliTeste WHERE Serie = 9 UNION SELECT Anno, 9, 'Italia' FROM FattureForTeste WHERE Serie = 9;
