@@ -387,6 +387,10 @@ CREATE TABLE BolleCliRighe (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    KFatturaR     INTEGER NOT NULL DEFAULT 0,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    KOffertaR     INTEGER NOT NULL DEFAULT 0,
+    KPackingR     INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -398,6 +402,10 @@ CREATE TABLE FattureCliRighe (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    KFattCliR     INTEGER,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    KOffertaR     INTEGER NOT NULL DEFAULT 0,
+    KPackingR     INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -413,6 +421,8 @@ CREATE TABLE OrdiniCliRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     DataConsegna  DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    KOrdiniCliR   INTEGER,
+    KOffertaR     INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -428,6 +438,7 @@ CREATE TABLE OfferteCliRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     DataConsegna  DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    KOfferteCliR  INTEGER,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
@@ -439,6 +450,8 @@ CREATE TABLE BolleForRighe (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    KFatturaR     INTEGER NOT NULL DEFAULT 0,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -450,6 +463,8 @@ CREATE TABLE FattureForRighe (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
+    KFattForR     INTEGER,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -465,6 +480,9 @@ CREATE TABLE OrdiniForRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     DataConsegna  DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    KOrdiniForR   INTEGER,
+    KOffertaR     INTEGER NOT NULL DEFAULT 0,
+    KRDARifR      INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (
@@ -480,8 +498,55 @@ CREATE TABLE OfferteForRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     DataConsegna  DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    KOfferteForR  INTEGER,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    KRDARifR      INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
+
+-- How document rows derive from one another. Each row that can be the origin of another has a
+-- row key of its own (NULL on rows that nothing refers to); a later row names its origin row in
+-- its K...R link columns, 0 for none. Supplier orders bought for customer orders and purchase
+-- requests raised for them are linked row to row through RifOrdCliFor and RDARifOrdCli.
+CREATE TABLE PackingRighe (
+    KPackingT     INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    KPackingR     INTEGER,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KPackingT, NumOrdine)
+);
+CREATE TABLE RDARighe (
+    KRDAT         INTEGER NOT NULL,
+    NumOrdine     INTEGER NOT NULL,
+    KRDAR         INTEGER,
+    IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KRDAT, NumOrdine)
+);
+CREATE TABLE RifOrdCliFor (
+    KOrdCliR      INTEGER NOT NULL,
+    KOrdForR      INTEGER NOT NULL,
+    PRIMARY KEY (KOrdCliR, KOrdForR)
+);
+CREATE INDEX RifOrdCliFor_For ON RifOrdCliFor (KOrdForR);
+CREATE TABLE RDARifOrdCli (
+    KRDAR         INTEGER NOT NULL,
+    KOrdCliR      INTEGER NOT NULL,
+    PRIMARY KEY (KRDAR, KOrdCliR)
+);
+CREATE INDEX RDARifOrdCli_Cli ON RDARifOrdCli (KOrdCliR);
+CREATE UNIQUE INDEX FattureCliRighe_Rigo ON FattureCliRighe (KFattCliR);
+CREATE UNIQUE INDEX OrdiniCliRighe_Rigo ON OrdiniCliRighe (KOrdiniCliR);
+CREATE UNIQUE INDEX OfferteCliRighe_Rigo ON OfferteCliRighe (KOfferteCliR);
+CREATE UNIQUE INDEX FattureForRighe_Rigo ON FattureForRighe (KFattForR);
+CREATE UNIQUE INDEX OrdiniForRighe_Rigo ON OrdiniForRighe (KOrdiniForR);
+CREATE UNIQUE INDEX OfferteForRighe_Rigo ON OfferteForRighe (KOfferteForR);
+CREATE UNIQUE INDEX PackingRighe_Rigo ON PackingRighe (KPackingR);
+CREATE UNIQUE INDEX RDARighe_Rigo ON RDARighe (KRDAR);
 
 -- The totals of the documents, one record per total: TipoRecord "TDC" is the document's total,
 -- "TII" its taxable amount (Importo2 the VAT); Progressivo 1 the document as computed, 101 and up

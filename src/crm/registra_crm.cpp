@@ -2,6 +2,8 @@
 
 #include "crm/accounts/analyses/analisi_saldi.h"
 #include "crm/accounts/analyses/ultime_vendite.h"
+#include "crm/accounts/analyses/flusso_documenti.h"
+#include "crm/accounts/analyses/modelli_bi.h"
 #include "crm/activities/analyses/analisi_allegati.h"
 #include "crm/activities/analyses/analisi_movimenti.h"
 #include "crm/activities/analyses/analisi_pratiche.h"
@@ -142,6 +144,11 @@ void RegistraClassiCRM()
     // The prints the analysis and the memo dialog wait for.
     ProcStampaAnalisiMovimenti = StampaAnalisiMovimenti;
     ImpostaStampaMemo(StampaMemoReport);
+    // The cockpit opens the document flows and the models' chooser by class name.
+    RegistraClasseScelta<TFwlra0016d_C>();
+    RegistraClasseScelta<TFwlra0016d_F>();
+    RegistraClasseDialogo(QStringLiteral("Tfwlra0023d"), Tfwlra0023d::staticMetaObject, false, false);
+    RegistraClasseScelta<Tfwlra0023d>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -782,6 +782,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     ScriviImmaginiEmailDemo(a.Custom + QStringLiteral("Lirra/modelli_email/"), demoNuova);
     // The CRM's report templates in the reports folder, where a company's own may replace them.
     CopiaRisorse(QStringLiteral("reports"), a.Custom + QStringLiteral("Reports/"), demoNuova);
+    // Where the business-intelligence models' chooser starts: the site puts its models there.
+    QDir().mkpath(a.Custom + QStringLiteral("Lirra/modelli_bi"));
 
     ScriviParametriDatabaseLocale();
 
@@ -812,7 +814,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             EserciziDemo(QDate::currentDate().year()),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/saldi.sql")),
+                            RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

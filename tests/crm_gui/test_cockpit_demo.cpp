@@ -4,6 +4,7 @@
 // cockpit is also photographed there.
 
 #include "attesa.h"
+#include "crm/accounts/analyses/flusso_documenti.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -60,7 +61,7 @@ struct CockpitDemo : DemoCRMGui {
                  .Classi = {QStringLiteral("Tfwlra0011f"), QStringLiteral("Tfwlra0040d"),
                             QStringLiteral("TFwlra0015d"), QStringLiteral("TFwlra0045d"),
                             QStringLiteral("TFwlra0038f"), QStringLiteral("TFwlra0020d"),
-                            QStringLiteral("TFWlraViewMovimentiAttivita")}});
+                            QStringLiteral("TFWlraViewMovimentiAttivita"), QStringLiteral("TFwlra0016d_C")}});
     }
 
     Tfwlra0011f *Apri() { return DemoCRMGui::Apri<Tfwlra0011f>(QStringLiteral("WLRA0011F"), "Tfwlra0011f"); }
@@ -325,12 +326,13 @@ TEST_F(CockpitDemo, IlLanciatoreSecondoIlConto)
     EXPECT_EQ(IstanzaScelta(QStringLiteral("TFwlra0015d")).data(), daFare);
     EXPECT_EQ(daFare->tXcom0015d->FieldByName(QStringLiteral("IdOperatore"))->AsInteger(), 0);
 
-    // A class nobody has registered yet: the router's message.
+    // The customer's document flow, by class name, on the account.
     Scheda(form->ScelteMenuPageControl, form->tsStatistiche);
     QTest::mouseClick(form->Pulsanti.value(QStringLiteral("AdvFlussoDocum")), Qt::LeftButton);
-    ASSERT_FALSE(Ui.MessaggiPersonalizzati.isEmpty()) << Diagnosi().toStdString();
-    EXPECT_EQ(Ui.MessaggiPersonalizzati.last().testo,
-              QStringLiteral("Il modulo della scelta selezionata (WLRA) non è presente!"));
+    auto *flusso = qobject_cast<TFwlra0016d_C *>(IstanzaScelta(QStringLiteral("TFwlra0016d_C")).data());
+    ASSERT_TRUE(flusso) << Diagnosi().toStdString();
+    EXPECT_EQ(flusso->DSPars->FieldByName(QStringLiteral("IdCliente"))->AsString(), conto);
+    Errori.clear();
 
     // The phone contacts of the account, in their dialog.
     QString recapiti;
