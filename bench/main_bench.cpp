@@ -85,6 +85,8 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
+    {"contatti di un conto, 100.000 righe CRM delle persone: apertura del form / lettura della sola tabella",
+     "BM_Contatti_Apertura", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -9,6 +9,8 @@
 #include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
+#include "crm/accounts/forms/contatti_form.h"
+#include "crm/accounts/forms/destinazioni_form.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/email_movimento.h"
@@ -133,6 +135,8 @@ void RegistraClassiCRM()
     RegistraTabelleCodiciSpeciali();
     RegistraClasseScelta<Tfwlra0039f>();
     RegistraClasseScelta<Tfwlra0009f>();
+    RegistraClasseScelta<TFwlra0062f>();
+    RegistraClasseScelta<Tfwlra0075f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
