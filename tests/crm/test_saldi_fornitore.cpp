@@ -8,6 +8,7 @@
 
 #include "data/connection.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -38,7 +39,11 @@ TEST(SaldiFornitore, TheInsertReachesSQLServerWithTheKeyBound)
         "INSERT INTO SaldiCliFor ( IdContoTp, IdConto, Fido, MonteOrdini, DaFatturare, Fatturato, Scoperto,  Insoluti, "
         "Note, DataCreazione, DataAgg, FlStatoTrf, kPostIN, kTrasferimento, Scaduto ) VALUES( ?, ?, 0, 0, 0, 0, 0, 0, "
         "NULL, '06/15/2026', '06/15/2026', 0, 0, 0, 0 )");
-    EXPECT_EQ(inserimento.Testo.simplified(), QString(atteso).simplified());
+    // The driver names the placeholders its own way.
+    QString testo = inserimento.Testo.simplified();
+    testo.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
+    EXPECT_EQ(testo.toStdString(), QString(atteso).simplified().toStdString());
+    EXPECT_FALSE(inserimento.Testo.contains(QLatin1String("Brien")));
     EXPECT_EQ(inserimento.Parametri, (QVariantList{QStringLiteral("FO"), QStringLiteral("O'Brien1")}));
 }
 

@@ -34,7 +34,8 @@ namespace
 struct DestinazioniContattiDemo : DemoCRMGui {
     void SetUp() override
     {
-        Prepara({.Classi = {QStringLiteral("TFwlra0062f"), QStringLiteral("Tfwlra0075f")},
+        Prepara({.Scelte = {QStringLiteral("WLRA0062F"), QStringLiteral("WLRA0075F")},
+                 .Classi = {QStringLiteral("TFwlra0062f"), QStringLiteral("Tfwlra0075f")},
                  .Finestra = {1100, 750},
                  .AttendiAttiva = false});
     }
@@ -58,7 +59,7 @@ TEST_F(DestinazioniContattiDemo, ANewDestinationOfACustomerIsNumberedAfterTheHig
     EXPECT_EQ(f->eHIdConto->text(), QStringLiteral("00000001"));
     EXPECT_EQ(f->tDestinazioni->RecordCount(), 3);
     EXPECT_EQ(f->cbFlTipo->itemText(1), QStringLiteral("Sede legale"));
-    EXPECT_EQ(f->btSchedaCRM->isVisible(), XCOM_Parametri().FlAbilitaDD);
+    EXPECT_EQ(!f->btSchedaCRM->isHidden(), XCOM_Parametri().FlAbilitaDD);
     Fotografa(f, "destinazioni_cliente.png");
 
     Premi(f->Navigatore, nbInsert);
@@ -120,7 +121,7 @@ TEST_F(DestinazioniContattiDemo, TheCRMCardOfADestinationIsEditedAndSaved)
 {
     TFwlra0062f *f = Destinazioni(QStringLiteral("CL00000001"));
     ASSERT_TRUE(f) << Diagnosi().toStdString();
-    ASSERT_TRUE(f->btSchedaCRM->isVisible());
+    ASSERT_FALSE(f->btSchedaCRM->isHidden());
     f->tDestinazioni->Last();
     bool visto = false;
     QTimer::singleShot(0, [&] {
