@@ -1134,7 +1134,7 @@ def script(a):
 
 # The legal seats the destinations form judges: a customer with its active seat beside one obsolete
 # since a past day (it no longer counts) and one obsolete from a day to come (it still counts), and
-# the seats of a provisional customer and of a lead.
+# the seat of a provisional customer.
 def sedi_legali(a):
     usati = {(d["IdContoTp"], d["IdConto"]) for d in a.destinazioni}
     cliente = next(c for c in a.clienti if c["Tipo"] != "P" and ("CL", c["Codice"]) not in usati)
@@ -1152,9 +1152,6 @@ def sedi_legali(a):
     sede("CL", cliente, 2, "Sede legale precedente", 1, -30)
     sede("CL", cliente, 3, "Sede legale (trasferimento in corso)", 1, 60)
     sede("CP", provvisorio, 1, "Sede legale", 0, None)
-    lead = dict(Codice="00000001", RagioneSociale="Centro Meccanica Soc. Coop.", Indirizzo="Strada Torino, 41",
-                IdCap="35121", Localita="Padova", IdProvincia="PD")
-    sede("LE", lead, 1, "Sede legale", 0, None)
     return ("-- Legal seats: an active one beside one obsolete since a past day and one obsolete from a day to come.\n"
             "INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, DatiAggiuntivi, Indirizzo, "
             "IdCap, Localita, IdProvincia, IdNazione, FlTipo, FlUtilizzo, DataCreazione, DataObsoleto) VALUES\n%s;\n"

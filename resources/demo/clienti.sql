@@ -10934,8 +10934,7 @@ INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, Da
 ('CL', '00000001', 1, 'Caseificio D''Angelo S.r.l.', 'Sede legale', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL),
 ('CL', '00000001', 2, 'Caseificio D''Angelo S.r.l.', 'Sede legale precedente', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 1, datetime(date('now', 'localtime', '-400 days')), datetime(date('now', 'localtime', '-30 days'))),
 ('CL', '00000001', 3, 'Caseificio D''Angelo S.r.l.', 'Sede legale (trasferimento in corso)', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 1, datetime(date('now', 'localtime', '-400 days')), datetime(date('now', 'localtime', '+60 days'))),
-('CP', '00000001', 1, 'Ferrari & Bassi S.r.l.', 'Sede legale', 'Via dei Pini, 193', '33100', 'Udine', 'UD', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL),
-('LE', '00000001', 1, 'Centro Meccanica Soc. Coop.', 'Sede legale', 'Strada Torino, 41', '35121', 'Padova', 'PD', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL);
+('CP', '00000001', 1, 'Ferrari & Bassi S.r.l.', 'Sede legale', 'Via dei Pini, 193', '33100', 'Udine', 'UD', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL);
 CREATE TABLE IF NOT EXISTS Cap (
     IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,
     Localita VARCHAR(50) COLLATE NOCASE NOT NULL,
