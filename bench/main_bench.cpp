@@ -91,6 +91,8 @@ const TCoppia Coppie[] = {
     {"flusso documenti, figli di un nodo: lavoro di 100.000 / di 1.000 righe", "BM_FlussoDocumenti_Espansione", 1.2},
     {"flusso documenti, esecuzione: 2.000 / 200 fatture radice con la loro catena", "BM_FlussoDocumenti_Esecuzione",
      11.0},
+    {"contatti di un conto, 100.000 righe CRM delle persone: apertura del form / lettura della sola tabella",
+     "BM_Contatti_Apertura", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

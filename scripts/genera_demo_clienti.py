@@ -1127,7 +1127,54 @@ def script(a):
         "('%s_CP', %d)" % (t, n) for t, n in [("Clienti", len(a.clienti)), ("Fornitori", len(a.fornitori)),
                                               ("ClientiProvv", len(a.clienti_provv)),
                                               ("FornitoriProvv", len(a.fornitori_provv))]))
+    out.append(sedi_legali(a))
+    out.append(cap_e_listini())
     return "".join(out)
+
+
+# The legal seats the destinations form judges: a customer with its active seat beside one obsolete
+# since a past day (it no longer counts) and one obsolete from a day to come (it still counts), and
+# the seat of a provisional customer.
+def sedi_legali(a):
+    usati = {(d["IdContoTp"], d["IdConto"]) for d in a.destinazioni}
+    cliente = next(c for c in a.clienti if c["Tipo"] != "P" and ("CL", c["Codice"]) not in usati)
+    provvisorio = next(p for p in a.clienti_provv if ("CP", p["Codice"]) not in usati)
+    righe = []
+
+    def sede(tp, conto, numero, dati, obsoleto, giorni_obsoleto):
+        data = "NULL" if giorni_obsoleto is None else "datetime(date('now', 'localtime', '%+d days'))" % giorni_obsoleto
+        righe.append("(%s, %s, %d, %s, %s, %s, %s, %s, %s, 'IT', 1, %d, datetime(date('now', 'localtime', '-400 days')), "
+                     "%s)" % (sql_testo(tp), sql_testo(conto["Codice"]), numero, sql_testo(conto["RagioneSociale"]),
+                              sql_testo(dati), sql_testo(conto["Indirizzo"]), sql_testo(conto["IdCap"]),
+                              sql_testo(conto["Localita"]), sql_testo(conto["IdProvincia"]), obsoleto, data))
+
+    sede("CL", cliente, 1, "Sede legale", 0, None)
+    sede("CL", cliente, 2, "Sede legale precedente", 1, -30)
+    sede("CL", cliente, 3, "Sede legale (trasferimento in corso)", 1, 60)
+    sede("CP", provvisorio, 1, "Sede legale", 0, None)
+    return ("-- Legal seats: an active one beside one obsolete since a past day and one obsolete from a day to come.\n"
+            "INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, DatiAggiuntivi, Indirizzo, "
+            "IdCap, Localita, IdProvincia, IdNazione, FlTipo, FlUtilizzo, DataCreazione, DataObsoleto) VALUES\n%s;\n"
+            % ",\n".join(righe))
+
+
+# The postal codes of the demo's places (Sassuolo's code also serves a hamlet, so that one code has two
+# places) and the price-list kinds the accounts name, where the company has none yet.
+def cap_e_listini():
+    cap = sorted({(c[1], c[0], c[2]) for c in COMUNI} | {("41049", "San Michele dei Mucchietti", "MO")})
+    testo = ("CREATE TABLE IF NOT EXISTS Cap (\n    IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,\n"
+             "    Localita VARCHAR(50) COLLATE NOCASE NOT NULL,\n"
+             "    IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',\n    PRIMARY KEY (IdCap, Localita)\n);\n")
+    testo += "INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES\n%s;\n" % ",\n".join(
+        "(%s, %s, %s)" % (sql_testo(c), sql_testo(l), sql_testo(p)) for c, l, p in cap)
+    testo += ("CREATE TABLE IF NOT EXISTS TipiListino (\n    IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+              "    DsListino VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+              "    FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V'\n);\n")
+    listini = [("%03d" % n, "Listino di vendita %d" % n, "V") for n in range(1, 9)] + [
+        ("A01", "Listino di acquisto", "A")]
+    testo += "INSERT OR IGNORE INTO TipiListino (IdListino, DsListino, FlTipoListino) VALUES\n%s;\n" % ",\n".join(
+        "(%s, %s, %s)" % tuple(sql_testo(v) for v in l) for l in listini)
+    return testo
 
 
 def main():

@@ -466,6 +466,10 @@ ELENCHI = {
     ("xcom_DatiAggCFP", "xcomFlFax"): "0=Attivo|1=Disattivato",
     ("xcom_DatiAggCFP", "xcomFlTeleM"): "0=Attivo|1=Disattivato",
     ("xcom_DatiAggCFP", "xcomFlSms"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCont", "xcomFlMail"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCont", "xcomFlFax"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCont", "xcomFlTeleM"): "0=Attivo|1=Disattivato",
+    ("xcom_DatiAggCont", "xcomFlSms"): "0=Attivo|1=Disattivato",
 }
 # Code fields searched through a descriptor of the dictionary (<name>.ric).
 RICERCHE = {

@@ -155,6 +155,7 @@ CREATE TABLE PianoConti (
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL,
     IdConto            VARCHAR(10) COLLATE NOCASE NOT NULL,
     RagioneSociale     VARCHAR(80) COLLATE NOCASE,
+    DatiAggiuntivi     VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     Localita           VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     GiornoFissoPag     SMALLINT NOT NULL DEFAULT 0,
     GiornoEsclAgosto   SMALLINT NOT NULL DEFAULT 0,

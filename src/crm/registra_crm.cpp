@@ -14,6 +14,8 @@
 #include "crm/activities/analyses/form_pratiche.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/analyses/agenda.h"
+#include "crm/accounts/forms/contatti_form.h"
+#include "crm/accounts/forms/destinazioni_form.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/email_movimento.h"
@@ -149,6 +151,8 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0016d_F>();
     RegistraClasseDialogo(QStringLiteral("Tfwlra0023d"), Tfwlra0023d::staticMetaObject, false, false);
     RegistraClasseScelta<Tfwlra0023d>();
+    RegistraClasseScelta<TFwlra0062f>();
+    RegistraClasseScelta<Tfwlra0075f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
