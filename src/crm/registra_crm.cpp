@@ -36,7 +36,10 @@
 #include "crm/activities/views/appuntamento_dlg.h"
 #include "crm/activities/views/cockpit.h"
 #include "crm/activities/views/todo_list.h"
+#include "crm/lists/mail/frame_man_liste.h"
+#include "crm/lists/mail/gestione_massiva.h"
 #include "crm/lists/mail/invio_docs.h"
+#include "crm/lists/mail/manutenzione_liste.h"
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_con_regole.h"
@@ -133,6 +136,10 @@ void RegistraClassiCRM()
     RegistraTabelleCodiciSpeciali();
     RegistraClasseScelta<Tfwlra0039f>();
     RegistraClasseScelta<Tfwlra0009f>();
+    RegistraClasseFrame(QStringLiteral("TFFrameManListe"), TFFrameManListe::staticMetaObject, false, false);
+    RegistraClasseScelta<Tfwlra0042f>();
+    RegistraClasseScelta<Tfwlra0043d>();
+    RegistraClasseScelta<TFwlra0031f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -251,8 +251,11 @@ void TFFrameManListe::NuovaRiga()
 {
     FCambioTipo = true;
     cdsListaR->FieldByName(QStringLiteral("IdLista"))->SetAsString(IdLista);
+    // A lead list's rows are leads; an account list's start as the first type offered.
     if (_TipoLista != 0)
         cdsListaR->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("LE"));
+    else if (!FTipi.isEmpty())
+        cdsListaR->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(FTipi.first().Valore);
     FCambioTipo = false;
 }
 
