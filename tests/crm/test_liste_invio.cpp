@@ -34,13 +34,6 @@ struct ListeInvio : ::testing::Test {
     void SetUp() override
     {
         Ditta.Esegui(QStringLiteral(R"(
-DROP TABLE Contatti;
-CREATE TABLE Contatti (IdContoTp VARCHAR(2) NOT NULL, IdConto VARCHAR(8) NOT NULL, Progressivo SMALLINT NOT NULL,
-  RagioneSociale VARCHAR(50) DEFAULT '', Indirizzo VARCHAR(50) DEFAULT '', IdCap VARCHAR(5) DEFAULT '',
-  Localita VARCHAR(50) DEFAULT '', IdProvincia VARCHAR(2) DEFAULT '', IdNazione VARCHAR(3) DEFAULT '',
-  Telefono1 VARCHAR(25) DEFAULT '', Telefono2 VARCHAR(25) DEFAULT '', TelCellulare VARCHAR(25) DEFAULT '',
-  TelFax VARCHAR(25) DEFAULT '', EMail VARCHAR(50) DEFAULT '', Referente VARCHAR(50) DEFAULT '',
-  PRIMARY KEY (IdContoTp, IdConto, Progressivo));
 INSERT INTO Clienti (IdConto, RagioneSociale, EMail, TelFax, Indirizzo, IdCap, Localita, IdProvincia, IdNazione, IdAgente1)
   VALUES ('00000001', 'Uno Srl', 'uno@ditta.it', '011 1', 'Via Roma 1', '10100', 'Torino', 'TO', 'IT', 'A1'),
          ('00000002', 'Due Spa', 'due@ditta.it', '', 'Via Po 2', '20100', 'Milano', '', 'SM', 'A2');
