@@ -8,7 +8,7 @@
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
-#include "ditta_crm.h"
+#include "crm/ditta_crm.h"
 
 #include <QProcess>
 #include <QRegularExpression>
