@@ -85,6 +85,9 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
+    {"invio massivo di tipo 1 a 5.000 nominativi / gli stessi movimenti con INSERT in una transazione",
+     "BM_InvioMassivo_Attivita", 1.5},
+    {"etichette di 10.000 righe per 3 copie: dati del modulo / la sola query", "BM_Etichette_Dati", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -14,6 +14,8 @@
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
 #include "registries/dmib_bas.h"
+#include "reports/archiving/file_store.h"
+#include "reports/archiviazione_finta.h"
 #include "ui_scriptata.h"
 
 #include <QDir>
@@ -212,7 +214,7 @@ TEST_F(InvioMassivo, SoloAttivitaConConsensiEBlocchi)
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiD"), 3);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiD WHERE IdOperatore = 9"), 3);
     const QString elenco = Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString();
-    EXPECT_EQ(elenco.split("\r\n").size(), 3);
+    EXPECT_EQ(elenco.split("\n").size(), 3);
     EXPECT_TRUE(elenco.startsWith("CL;00000001;0;0;Uno;Sig. Uno;uno@ditta.it;011;"));
     EXPECT_EQ(Conta("SELECT MAX(Numero) FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"), 3);
 }
@@ -237,7 +239,7 @@ TEST_F(InvioMassivo, AttivitaEdEmailPrimaIlMovimentoPoiLaMail)
     EXPECT_EQ(Indirizzi(), (QStringList{"uno@ditta.it", "libero@altro.it", "cinque@ditta.it"}));
     EXPECT_TRUE(Invio.Inviate[0].MovimentoScritto);
     EXPECT_EQ(Invio.Inviate[1].Kmovimento, -1);
-    EXPECT_EQ(Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString().split("\r\n").size(), 3);
+    EXPECT_EQ(Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString().split("\n").size(), 3);
 }
 
 TEST_F(InvioMassivo, SoloEmailSenzaSegnapostiNeLiberi)
@@ -267,6 +269,35 @@ TEST_F(InvioMassivo, DueAllegatiCopiatiUnaVoltaPerLaCorsa)
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiAll"), 6);
     EXPECT_EQ(Conta("SELECT COUNT(DISTINCT DsAllegato) FROM xcom_MovimentiAll"), 2);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiAll WHERE Descrizione = 'listino.pdf' AND DsAllegato LIKE 'MAS2026%'"), 3);
+}
+
+// The file store keeps each attachment once per run, under the run's key; no attachment rows.
+TEST_F(InvioMassivo, DueAllegatiNelloStoreUnaVoltaPerLaCorsa)
+{
+    struct MotoreRegistrato : TXFileStoreEngine {
+        QList<TXFileStoreElement> Archiviati;
+        void ArchiviaDocumento(const TXFileStoreElement &d, QIODevice *) override { Archiviati << d; }
+        QString GetDocumento(const QString &, const QString &, const QString &, int, QIODevice *) override { return {}; }
+        void EliminaDocumento(const QString &, const QString &, const QString &, int) override {}
+    } motore;
+    GestoreFileStoreFinto gestore;
+    ArchiviazioneFinta archiviazione{&gestore};
+    archiviazione.Motore = &motore;
+    XCOM_Parametri().FlTipoArchiviazione = 1;
+    XCOM_Parametri().IdCategoriaMassivo = 4;
+    R->Par.Allegati = File("a/listino.pdf") + "\n" + File("b/foto.jpg");
+    ASSERT_TRUE(Esegui()) << Ui.TestiMessaggi().join('|').toStdString();
+    ASSERT_EQ(motore.Archiviati.size(), 2);
+    for (const TXFileStoreElement &d : motore.Archiviati) {
+        EXPECT_EQ(d.Classe, "xcom_massivo");
+        EXPECT_EQ(d.IdDocumento, QString::number(R->KInvioT));
+        EXPECT_EQ(d.Titolo, "Nuovo catalogo");
+        EXPECT_EQ(d.IdCategoria, 4);
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_Movimenti"), 3);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiAll"), 0);
+    // The sources stay where they were.
+    EXPECT_TRUE(QFile::exists(Cartella.filePath("a/listino.pdf")));
 }
 
 TEST_F(InvioMassivo, ChiusaConSuccessivaEUtentiScelti)
@@ -321,7 +352,7 @@ TEST_F(InvioMassivo, EmailFallitaAMetaNessunMovimentoPerQuelNominativo)
     EXPECT_EQ(Indirizzi(), (QStringList{"libero@altro.it", "cinque@ditta.it"}));
     EXPECT_EQ(Conta("SELECT Numero FROM xcom_Movimenti"), 1);
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_MovimentiD"), 1);
-    EXPECT_EQ(Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString().split("\r\n").size(), 2);
+    EXPECT_EQ(Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString().split("\n").size(), 2);
     // The sending module's message is gathered, not shown at once.
     EXPECT_EQ(R->Segnalazioni, (QStringList{"Errori in Invio effettuato"}));
 }
@@ -346,7 +377,7 @@ TEST_F(InvioMassivo, GuastoAlQuintoAccettatoNonLasciaNulla)
     // The history tells who got the e-mail before the failure.
     EXPECT_EQ(Indirizzi(), (QStringList{"uno@ditta.it", "libero@altro.it", "cinque@ditta.it"}));
     const QString elenco = Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString();
-    EXPECT_EQ(elenco.split("\r\n").size(), 3);
+    EXPECT_EQ(elenco.split("\n").size(), 3);
     EXPECT_TRUE(elenco.contains("cinque@ditta.it"));
     EXPECT_FALSE(elenco.contains("sei@ditta.it"));
 }

@@ -6,6 +6,7 @@
 #include "crm/lists/mail/liste_invio.h"
 
 #include "ditta_crm.h"
+#include "server_tds_finto.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -191,6 +192,8 @@ TEST(IstruzioniListe, TestoSQLServer)
     EXPECT_EQ(e[1], "DELETE xcom_ListaInvioT WHERE IdLista = N'A''B' ");
     EXPECT_EQ(CondizioneLista("L1"), "IdLista = N'L1' ");
     EXPECT_EQ(SQLElencoListe(true, 7), "SELECT * FROM xcom_ListaInvioT WHERE IdOperatore = '7' ORDER BY IdLista");
+    EXPECT_EQ(SQLElencoListe(false, 7), "SELECT * FROM xcom_ListaInvioT WHERE IdLista <> '' ORDER BY IdLista");
+    EXPECT_EQ(SQLStoricoLista("A'B"), "SELECT * FROM xcom_StoricoInvio WHERE IdLista = N'A''B' ");
 }
 
 TEST(Etichette, LayoutELocalita)
@@ -245,4 +248,43 @@ TEST_F(ListeInvio, DatiEtichetteConCopieEListeLead)
     EXPECT_EQ(ContaEtichette(Ditta.Db, "LEAD", 2), 2);
     EXPECT_EQ(conta(SQLEtichette("LEAD", 1, 2, 0)), 4);
     EXPECT_EQ(conta(SQLEtichette("LEAD", 0, 2, 0)), 2);
+}
+
+// On SQL Server the two DELETEs travel as written, inside one transaction, and the code is a literal.
+TEST(ListeInvioSQLServer, EliminazioneInUnaTransazioneSulServer)
+{
+    TServerTDSFinto server;
+    TXDatabase db;
+    db.SetDatabaseName(QStringLiteral("DittaTDSListe"));
+    db.SetTipoDataBase(tdbSQLServer);
+    db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+    db.Params().SetValues(QStringLiteral("Port"), QString::number(server.Porta()));
+    db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
+    db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
+    db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+    db.Open();
+    server.AzzeraRegistro();
+    EliminaLista(db, QStringLiteral("O'B"));
+    QStringList passi;
+    for (const TServerTDSFinto::TRichiesta &r : server.Richieste())
+        if (r.Tipo == TServerTDSFinto::trTransazione || r.Testo.contains(QLatin1String("xcom_ListaInvio")))
+            passi << r.Testo.trimmed();
+    // What the driver does after the commit is its own business.
+    while (!passi.isEmpty() && passi.last() != QLatin1String("COMMIT"))
+        passi.removeLast();
+    EXPECT_EQ(passi, (QStringList{"BEGIN", "DELETE xcom_ListaInvioR WHERE IdLista = N'O''B'",
+                                  "DELETE xcom_ListaInvioT WHERE IdLista = N'O''B'", "COMMIT"}));
+
+    // A server error on the header rolls the rows' deletion back.
+    server.AzzeraRegistro();
+    server.Errore(QStringLiteral("DELETE xcom_ListaInvioT"), 547, QStringLiteral("vincolo violato"));
+    EXPECT_ANY_THROW(EliminaLista(db, QStringLiteral("L1")));
+    EXPECT_FALSE(db.InTransaction());
+    QStringList fine;
+    for (const TServerTDSFinto::TRichiesta &r : server.Richieste())
+        if (r.Tipo == TServerTDSFinto::trTransazione)
+            fine << r.Testo;
+    ASSERT_GE(fine.size(), 2);
+    EXPECT_EQ(fine.mid(0, 2), (QStringList{"BEGIN", "ROLLBACK"}));
+    EXPECT_FALSE(fine.contains(QStringLiteral("COMMIT")));
 }

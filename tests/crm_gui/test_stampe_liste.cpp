@@ -10,6 +10,9 @@
 #include "reports/engine/modello_report.h"
 #include "crm/ditta_crm.h"
 
+#include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -87,6 +90,28 @@ TEST_F(StampeListe, VentiquattroEtichetteInUnaDueETreColonne)
         EXPECT_EQ(t.count("10100 Torino (TO)"), 12);
         EXPECT_EQ(t.count(QRegularExpression("20100 Milano\\s")), 12);
     }
+}
+
+// With KP7_SCHERMATE set, the first page of the three-column labels as the preview shows it.
+TEST_F(StampeListe, AnteprimaEtichette)
+{
+    const QString cartella = qEnvironmentVariable("KP7_SCHERMATE");
+    if (cartella.isEmpty())
+        GTEST_SKIP() << "KP7_SCHERMATE non impostata";
+    Tfwlra0042s_001 m;
+    m.IntPars(&Ditta.Db, "PROMO", {1, 3, 3});
+    const TDocumentoReport d = GeneraDocumento(m);
+    ASSERT_FALSE(d.Pagine.isEmpty());
+    QImage img(827, 1169, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(827.0 / (210 / 25.4 * 720), 1169.0 / (297 / 25.4 * 720));
+    DisegnaPagina(p, d.Pagine.first());
+    p.end();
+    QDir().mkpath(cartella);
+    EXPECT_TRUE(img.save(QDir(cartella).filePath("etichette_anteprima.png")));
 }
 
 TEST_F(StampeListe, AltezzaEMarginiDaiParametri)

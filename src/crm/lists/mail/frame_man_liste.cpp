@@ -180,12 +180,10 @@ void TFFrameManListe::InitCampi(int TipoLista)
     }
     cbIdContoTp->SetItems(voci);
     cbIdContoTp->SetValues(valori);
-    if (TipoLista != 0) {
-        eIdConto->Ricerca()->Descrittore = QStringLiteral("XCOM|xcom_lead");
-    } else {
-        eIdConto->Ricerca()->Descrittore = sRicerca;
-        eIdDestinazione->Ricerca()->Descrittore = sRicercaDD;
-    }
+    // The accounts' view holds the leads too: a lead list searches it limited to "LE" (the
+    // search's filter carries the type), so no search window of its own is needed.
+    eIdConto->Ricerca()->Descrittore = sRicerca;
+    eIdDestinazione->Ricerca()->Descrittore = sRicercaDD;
 }
 
 void TFFrameManListe::ImpostaSQL(const QString &codice)

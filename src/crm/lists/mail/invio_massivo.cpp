@@ -320,7 +320,7 @@ bool TInvioMassivo::Esegui()
         if (righe.isEmpty())
             return;
         TRSStorico->Edit();
-        Campo(TRSStorico, "ElencoNominativi")->SetAsString(righe.join(QStringLiteral("\r\n")));
+        Campo(TRSStorico, "ElencoNominativi")->SetAsString(righe.join(QLatin1Char('\n')));
         TRSStorico->Post();
     };
     if (!esito) {

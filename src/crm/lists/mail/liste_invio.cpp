@@ -145,9 +145,15 @@ QString MessaggioCodicePresente(TXDatabase &db, const QString &codice, int utent
     return QStringLiteral("Codice lista già presente per l'utente : ") + QString::number(proprietario);
 }
 
+QString SQLStoricoLista(const QString &codice)
+{
+    return QStringLiteral("SELECT * FROM xcom_StoricoInvio WHERE ") + CondizioneLista(codice);
+}
+
 bool ListaUtilizzata(TXDatabase &db, const QString &codice)
 {
-    return db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_StoricoInvio WHERE ") + CondizioneLista(codice)).toInt() > 0;
+    QSqlQuery q = db.Esegui(SQLStoricoLista(codice));
+    return q.next();
 }
 
 QStringList IstruzioniEliminaLista(const QString &codice)

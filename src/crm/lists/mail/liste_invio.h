@@ -56,6 +56,8 @@ QString SQLElencoListe(bool soloProprie, int utente);
 // The refusal of a new list code: empty when the code is free, else "Codice lista già presente "
 // (the user's own) or the other owner's message.
 QString MessaggioCodicePresente(TXDatabase &db, const QString &codice, int utente);
+// The history rows of a list.
+QString SQLStoricoLista(const QString &codice);
 // Whether a mass run used the list.
 bool ListaUtilizzata(TXDatabase &db, const QString &codice);
 // The statements that delete a list, rows first.
