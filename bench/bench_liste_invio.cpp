@@ -17,6 +17,7 @@
 #include "registries/dmib_bas.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 namespace
@@ -149,9 +150,8 @@ void BM_Etichette_Dati(benchmark::State &st)
                 righe = m.qMain->RecordCount();
             },
             [&] {
-                QSqlQuery q(d.Db.Connessione());
-                q.setForwardOnly(true);
-                q.exec(sql);
+                // Through the connection, which turns the N'' literals into the embedded server's.
+                QSqlQuery q = d.Db.Esegui(sql);
                 int k = 0;
                 while (q.next())
                     for (int c = 0; c < q.record().count(); ++c)
