@@ -91,7 +91,7 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
                      "IdConto = '' AND EMail = 'libero@prova.it'"),
               1);
     EXPECT_EQ(form->qListe->RecordCount(), liste + 1);
-    Fotografa(form->parentWidget(), "manutenzione_liste");
+    Fotografa(form->parentWidget(), "manutenzione_liste.png");
 
     // Changed: the free address's e-mail corrected; the change date is stamped.
     ASSERT_TRUE(form->qListe->Locate("IdLista", "PROVA GUI", {}));
@@ -99,7 +99,7 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
     ASSERT_EQ(form->Pagina(), plManutenzione);
     ASSERT_TRUE(f->cdsListaR->Locate("IdContoTp", "ZZ", {}));
     Scrivi(f->eEMail, "nuovo@prova.it");
-    Fotografa(form->parentWidget(), "manutenzione_liste_righe");
+    Fotografa(form->parentWidget(), "manutenzione_liste_righe.png");
     Clic(form->btEsegui);
     ASSERT_EQ(form->Pagina(), plSelezione) << Messaggi().toStdString();
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI' AND EMail = 'nuovo@prova.it'"), 1);
@@ -123,9 +123,9 @@ TEST_F(ListeInvioDemo, GestioneMassivaConUnaRigaCorrettaPoiStorico)
     Scrivi(form->eOggetto, "Catalogo di primavera");
     form->cbFlStato->setCurrentIndex(form->cbFlStato->Values().indexOf("0"));
     Scrivi(form->eIdLista, "NEWSLETTER");
-    Fotografa(form->parentWidget(), "gestione_massiva_dati");
+    Fotografa(form->parentWidget(), "gestione_massiva_dati.png");
     Scheda(form->pcPagine, form->tsEmail);
-    Fotografa(form->parentWidget(), "gestione_massiva_email");
+    Fotografa(form->parentWidget(), "gestione_massiva_email.png");
     Scheda(form->pcPagine, form->tsLista);
     TFFrameManListe *f = form->FFrameManLista;
     ASSERT_TRUE(f->cdsListaR->Active());
@@ -134,7 +134,7 @@ TEST_F(ListeInvioDemo, GestioneMassivaConUnaRigaCorrettaPoiStorico)
     f->cdsListaR->First();
     const int kConta = f->cdsListaR->FieldByName("KConta")->AsInteger();
     Scrivi(f->eReferente, "Ufficio acquisti");
-    Fotografa(form->parentWidget(), "gestione_massiva_lista");
+    Fotografa(form->parentWidget(), "gestione_massiva_lista.png");
 
     const int prima = Numero("SELECT COUNT(*) FROM xcom_StoricoInvio");
     Ui.Rispondi(TRispostaUi::Si);

@@ -111,13 +111,13 @@ TFFrameManListe::TFFrameManListe(QWidget *parent) : TFXZEVFrame(parent)
     etichetta(eRagioneSociale, "Ragione Sociale:", 4, 88);
     eEMail = edit("EMail", 120, 116, 300);
     etichetta(eEMail, "E-mail:", 4, 116);
-    eTelFax = edit("TelFax", 530, 32, 150);
+    eTelFax = edit("TelFax", 590, 32, 150);
     etichetta(eTelFax, "Fax:", 440, 32);
-    eReferente = edit("Referente", 530, 60, 200);
+    eReferente = edit("Referente", 590, 60, 200);
     etichetta(eReferente, "Referente:", 440, 60);
-    eContatto = edit("Contatto", 530, 88, 60);
+    eContatto = edit("Contatto", 590, 88, 60);
     etichetta(eContatto, "Contatto:", 440, 88);
-    eIdDestinazione = edit("IdDestinazione", 530, 116, 60);
+    eIdDestinazione = edit("IdDestinazione", 590, 116, 60);
     lIdDestinazione = etichetta(eIdDestinazione, "Codice destinazione:", 440, 116);
 
     eIdConto->Ricerca()->Tipo = trLookUp;
