@@ -93,6 +93,9 @@ const TCoppia Coppie[] = {
      11.0},
     {"contatti di un conto, 100.000 righe CRM delle persone: apertura del form / lettura della sola tabella",
      "BM_Contatti_Apertura", 1.5},
+    {"invio massivo di tipo 1 a 5.000 nominativi / gli stessi movimenti con INSERT in una transazione",
+     "BM_InvioMassivo_Attivita", 1.5},
+    {"etichette di 10.000 righe per 3 copie: dati del modulo / la sola query", "BM_Etichette_Dati", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -283,6 +283,11 @@ PRATICHE = 60
 # A send list of customers with an e-mail address, for the list's exports.
 LISTA_INVIO = ("NEWSLETTER", "Clienti per la newsletter")
 DESTINATARI_LISTA = 60
+# The other lists: code, description, days from today, owner, kind (1 leads). User 5 works with her
+# own lists only.
+ALTRE_LISTE = [("REFERENTI", "Referenti dei clienti e indirizzi liberi", -12, 1, 0),
+               ("LEAD FIERA", "Lead conosciuti in fiera", -5, 1, 1),
+               ("COSTA CLIENTI", "Clienti seguiti da Sara Costa", -3, 5, 0)]
 
 # CRM users: the login users 1 and 2, then four colleagues. Parameters as the users dialog saves them.
 GRUPPI_UTENTI = [("COMM", "Ufficio commerciale", [1, 2, 3, 6]), ("TECN", "Assistenza tecnica", [4]),
@@ -600,7 +605,34 @@ class GeneratoreCRM:
         for c in sorted(rnd.sample(con_email, DESTINATARI_LISTA), key=lambda c: c["Codice"]):
             righe.append((len(righe) + 1, LISTA_INVIO[0], "CL", c["Codice"], 0, 0, c["RagioneSociale"], c["EMail"],
                           c.get("TelFax", ""), ""))
+        k = len(righe)
+        # The contact persons of some customers, each with the contact's own e-mail.
+        contatti = [c for c in self.a.contatti if c["IdContoTp"] == "CL" and c.get("EMail")]
+        for c in sorted(rnd.sample(contatti, 6), key=lambda c: (c["IdConto"], c["Progressivo"])):
+            k += 1
+            ragione = next((x["RagioneSociale"] for x in self.a.clienti if x["Codice"] == c["IdConto"]), "")
+            righe.append((k, "REFERENTI", "CL", c["IdConto"], 0, c["Progressivo"], ragione, c["EMail"], "",
+                          c["RagioneSociale"]))
+        for nome, email in (("Studio Bianchi e Associati", "segreteria@studiobianchi-demo.it"),
+                            ("Circolo Culturale La Rocca", "")):
+            k += 1
+            righe.append((k, "REFERENTI", "ZZ", "", 0, 0, nome, email, "", ""))
+        for lead in sorted(rnd.sample(self.leads, 8), key=lambda l: l["IdConto"]):
+            k += 1
+            righe.append((k, "LEAD FIERA", "LE", lead["IdConto"], 0, 0, lead["RagioneSociale"],
+                          lead.get("EMail", ""), lead.get("TelFax", ""), ""))
+        for c in sorted(rnd.sample(con_email, 5), key=lambda c: c["Codice"]):
+            k += 1
+            righe.append((k, "COSTA CLIENTI", "CL", c["Codice"], 0, 0, c["RagioneSociale"], c["EMail"],
+                          c.get("TelFax", ""), ""))
         return righe
+
+    def storico_invio(self):
+        righe = [r for r in self.lista_invio() if r[1] == LISTA_INVIO[0]][:3]
+        elenco = "\n".join(";".join(str(v) for v in (r[2], r[3], r[4], r[5], r[6], r[9], r[7], r[8])) + ";"
+                               for r in righe)
+        return (1, -20, 3, "EMAIL", "E-mail", 1, "Auguri di buone feste", "Gentile cliente, buone feste!", "", "",
+                "", LISTA_INVIO[0], elenco)
 
     # ---- movements
     def conto_a_caso(self, rnd):
@@ -896,11 +928,17 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Appunti", ["KConta", "IdOperatore", "DsAppunto", "Note", "Data", "DataSca",
                                                 "FlStato", "DataChi", "FlPriorita"],
                                [(k,) + a[:5] + (0 if a[5] is None else 1,) + a[5:] for k, a in enumerate(APPUNTI, 1)]))
-        out.append(inserimenti("xcom_ListaInvioT", ["IdLista", "DsLista", "DataCreazione", "IdOperatore"],
-                               [LISTA_INVIO + (-30, 1)]))
+        out.append(inserimenti("xcom_ListaInvioT", ["IdLista", "DsLista", "DataCreazione", "IdOperatore",
+                                                    "FlTipoLista"],
+                               [LISTA_INVIO + (-30, 1, 0)] + [l + (0,) if len(l) == 4 else l for l in ALTRE_LISTE]))
         out.append(inserimenti("xcom_ListaInvioR", ["KConta", "IdLista", "IdContoTp", "IdConto", "IdDestinazione",
                                                     "Contatto", "RagioneSociale", "EMail", "TelFax", "Referente"],
                                self.lista_invio()))
+        out.append("-- A mass sending already made over the newsletter.\n")
+        out.append(inserimenti("xcom_StoricoInvio", ["KInvioT", "Data", "FlTipoInvio", "IdTipoAttivita", "Descrizione",
+                                                     "FlStato", "mmOggetto", "mmCorpo", "IdTesto", "DocEsterno",
+                                                     "Allegato", "IdLista", "ElencoNominativi"],
+                               [self.storico_invio()]))
         out.append("-- Activity movements, first in a compact form: dates in days from today, texts by number.\n")
         testi = [""]
         indice = {"": 0}
@@ -1124,6 +1162,7 @@ UPDATE xcom_DatiInfoCFP SET Data = datetime(date('now', 'localtime', Data || ' d
 UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days')),
     DataSca = datetime(date('now', 'localtime', DataSca || ' days')),
     DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
+UPDATE xcom_StoricoInvio SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
     DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
 -- The login users' to-dos of the day the demo is made, of the days before and of the days after, on
@@ -1194,7 +1233,8 @@ UNION ALL SELECT 'xcom_DatiAssCFP', MAX(KDettaglio) FROM xcom_DatiAssCFP
 UNION ALL SELECT 'xcom_DatiInfoCFP', MAX(KDettaglio) FROM xcom_DatiInfoCFP
 UNION ALL SELECT 'xcom_DatiConcCFP', MAX(KDettaglio) FROM xcom_DatiConcCFP
 UNION ALL SELECT 'xcom_Appunti', MAX(KConta) FROM xcom_Appunti
-UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR;
+UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR
+UNION ALL SELECT 'xcom_StoricoInvio', MAX(KInvioT) FROM xcom_StoricoInvio;
 """ % dict({"settimana": SETTIMANA}, **{
     "giorno" + c: "CASE WHEN xcomData%s IS NULL THEN NULL ELSE datetime(date('now', 'localtime', xcomData%s || ' days')) "
                   "END" % (c, c) for c in ("Privacy", "Mail", "Fax", "TeleM", "Sms")})

@@ -187,6 +187,8 @@ TABELLE = [
         ("FlStato", "S"), ("mmOggetto", "M"), ("mmCorpo", "M"), ("IdTesto", "T8"), ("DocEsterno", "M"),
         ("Allegato", "M"), ("IdLista", "T22"), ("IdCollezione", "T6"), ("IdSettore", "T3"),
         ("ElencoNominativi", "M")], ["KInvioT"], []),
+    ("ListaCopie", "Copy numbers of the label prints: each label row is joined with the numbers up to its copies.", [
+        ("NumCopia", "I")], ["NumCopia"], []),
     ("xcom_SalvaSelezioni", "Saved selections of the selection wizards.", [
         ("Programma", "T22"), ("CodiceSel", "T22"), ("IdOperatore", "S"), ("DsSelezione", "T30"),
         ("Selezioni", "M")], ["Programma", "CodiceSel", "IdOperatore"], []),
@@ -446,6 +448,11 @@ ETICHETTE = {
 }
 ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
+    ("xcom_ListaInvioR", "IdContoTp"): "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead|ZZ=Indirizzo libero",
+    ("xcom_ListaInvioT", "FlTipoLista"): "0=Anagrafiche|1=Lead",
+    ("xcom_StoricoInvio", "FlTipoInvio"): "0=Nessuno|1=Solo attività|2=Attività ed email|3=Solo email|"
+                                          "4=Export csv e attività|5=Export excel e attività",
+    ("xcom_StoricoInvio", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
     ("xcom_Movimenti", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",
     ("xcom_Movimenti", "FlPriorita"): "0=Normale|1=Bassa|2=Media|3=Alta|4=Urgente",
     ("xcom_Appunti", "FlStato"): "0=Aperto|1=Chiuso",

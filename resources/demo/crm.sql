@@ -6071,8 +6071,11 @@ INSERT INTO xcom_Appunti (KConta, IdOperatore, DsAppunto, Note, Data, DataSca, F
 (7,2,'Offerte in sospeso','Richiamare le offerte inviate il mese scorso.',-15,-1,0,NULL,4),
 (8,2,'Nota spese','Consegnare la nota spese del mese.',-35,-25,1,-26,0),
 (9,2,'Campionario','Ritirare il campionario aggiornato in sede.',-2,3,0,NULL,0);
-INSERT INTO xcom_ListaInvioT (IdLista, DsLista, DataCreazione, IdOperatore) VALUES
-('NEWSLETTER','Clienti per la newsletter',-30,1);
+INSERT INTO xcom_ListaInvioT (IdLista, DsLista, DataCreazione, IdOperatore, FlTipoLista) VALUES
+('NEWSLETTER','Clienti per la newsletter',-30,1,0),
+('REFERENTI','Referenti dei clienti e indirizzi liberi',-12,1,0),
+('LEAD FIERA','Lead conosciuti in fiera',-5,1,1),
+('COSTA CLIENTI','Clienti seguiti da Sara Costa',-3,5,0);
 INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, IdDestinazione, Contatto, RagioneSociale, EMail, TelFax, Referente) VALUES
 (1,'NEWSLETTER','CL','00000002',0,0,'Marini Bruno','bruno.marini@mail.demo.it','',''),
 (2,'NEWSLETTER','CL','00000082',0,0,'Italia Informatica S.p.A.','info@italiainformatica.demo.it','',''),
@@ -6133,7 +6136,33 @@ INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, IdDestinazion
 (57,'NEWSLETTER','CL','00002886',0,0,'Rossetti Patrizia','patrizia.rossetti@posta.demo.it','',''),
 (58,'NEWSLETTER','CL','00002919',0,0,'D''Angelo Paola','paola.dangelo@posta.demo.it','',''),
 (59,'NEWSLETTER','CL','00002935',0,0,'Romano Luca','luca.romano@posta.demo.it','',''),
-(60,'NEWSLETTER','CL','00002985',0,0,'Costantini Barbara','barbara.costantini@mail.demo.it','','');
+(60,'NEWSLETTER','CL','00002985',0,0,'Costantini Barbara','barbara.costantini@mail.demo.it','',''),
+(61,'REFERENTI','CL','00000485',0,3,'Cattaneo & Martini & C. S.n.c.','monica.colombo@cattaneo.demo.it','','Colombo Monica'),
+(62,'REFERENTI','CL','00001518',0,2,'Meccanica Pagano S.r.l.','luigi.testa@meccanicapagano.demo.it','','Testa Luigi'),
+(63,'REFERENTI','CL','00001602',0,1,'Ferramenta Russo S.a.s.','maurizio.battaglia@ferramentarusso.demo.it','','Battaglia Maurizio'),
+(64,'REFERENTI','CL','00002123',0,1,'Bruno & Colombo S.r.l.','tommaso.vitali@bruno.demo.it','','Vitali Tommaso'),
+(65,'REFERENTI','CL','00002492',0,1,'Sorrentino & Leone S.r.l.','luisa.bernardi@sorrentino.demo.it','','Bernardi Luisa'),
+(66,'REFERENTI','CL','00002808',0,2,'Stella Alimentari S.r.l.','giorgia.ricci@stellaalimentari.demo.it','','Ricci Giorgia'),
+(67,'REFERENTI','ZZ','',0,0,'Studio Bianchi e Associati','segreteria@studiobianchi-demo.it','',''),
+(68,'REFERENTI','ZZ','',0,0,'Circolo Culturale La Rocca','','',''),
+(69,'LEAD FIERA','LE','00000046',0,0,'Delta Ottica & C. S.n.c.','info2@deltaottica.demo.it','',''),
+(70,'LEAD FIERA','LE','00000073',0,0,'Orizzonte Meccanica Soc. Coop.','info2@orizzontemeccanica.demo.it','',''),
+(71,'LEAD FIERA','LE','00000080',0,0,'Futura Vini S.r.l.','info@futuravini.demo.it','',''),
+(72,'LEAD FIERA','LE','00000099',0,0,'Centro Plastica S.p.A.','info3@centroplastica.demo.it','',''),
+(73,'LEAD FIERA','LE','00000108',0,0,'Delta Vini S.r.l.s.','info2@deltavini.demo.it','',''),
+(74,'LEAD FIERA','LE','00000160',0,0,'Nord Arredamenti S.r.l.','info4@nordarredamenti.demo.it','',''),
+(75,'LEAD FIERA','LE','00000163',0,0,'Adriatica Informatica S.r.l.','info3@adriaticainformatica.demo.it','',''),
+(76,'LEAD FIERA','LE','00000179',0,0,'Stella Meccanica S.a.s.','info@stellameccanica.demo.it','',''),
+(77,'COSTA CLIENTI','CL','00000754',0,0,'Cattaneo Patrizia','patrizia.cattaneo@mail.demo.it','',''),
+(78,'COSTA CLIENTI','CL','00002086',0,0,'Ferrara & Gallo S.p.A.','info@ferrara.demo.it','',''),
+(79,'COSTA CLIENTI','CL','00002345',0,0,'Pagano Martina','martina.pagano@posta.demo.it','',''),
+(80,'COSTA CLIENTI','CL','00002461',0,0,'Sala Roberta','roberta.sala@mail.demo.it','',''),
+(81,'COSTA CLIENTI','CL','00002600',0,0,'Istituto Comprensivo Foggia 7','info@istitutocomprensivo.demo.it','','');
+-- A mass sending already made over the newsletter.
+INSERT INTO xcom_StoricoInvio (KInvioT, Data, FlTipoInvio, IdTipoAttivita, Descrizione, FlStato, mmOggetto, mmCorpo, IdTesto, DocEsterno, Allegato, IdLista, ElencoNominativi) VALUES
+(1,-20,3,'EMAIL','E-mail',1,'Auguri di buone feste','Gentile cliente, buone feste!','','','','NEWSLETTER','CL;00000002;0;0;Marini Bruno;;bruno.marini@mail.demo.it;;
+CL;00000082;0;0;Italia Informatica S.p.A.;;info@italiainformatica.demo.it;;
+CL;00000155;0;0;Sartori Emma;;emma.sartori@mail.demo.it;;');
 -- Activity movements, first in a compact form: dates in days from today, texts by number.
 CREATE TEMP TABLE DemoTesti (Id INTEGER PRIMARY KEY, Testo TEXT);
 INSERT INTO DemoTesti (Id, Testo) VALUES
@@ -54240,6 +54269,7 @@ UPDATE xcom_DatiInfoCFP SET Data = datetime(date('now', 'localtime', Data || ' d
 UPDATE xcom_Appunti SET Data = datetime(date('now', 'localtime', Data || ' days')),
     DataSca = datetime(date('now', 'localtime', DataSca || ' days')),
     DataChi = CASE WHEN DataChi IS NULL THEN NULL ELSE datetime(date('now', 'localtime', DataChi || ' days')) END;
+UPDATE xcom_StoricoInvio SET Data = datetime(date('now', 'localtime', Data || ' days'));
 UPDATE xcom_ListaInvioT SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days')),
     DataModifica = datetime(date('now', 'localtime', DataCreazione || ' days'));
 -- The login users' to-dos of the day the demo is made, of the days before and of the days after, on
@@ -54310,4 +54340,5 @@ UNION ALL SELECT 'xcom_DatiAssCFP', MAX(KDettaglio) FROM xcom_DatiAssCFP
 UNION ALL SELECT 'xcom_DatiInfoCFP', MAX(KDettaglio) FROM xcom_DatiInfoCFP
 UNION ALL SELECT 'xcom_DatiConcCFP', MAX(KDettaglio) FROM xcom_DatiConcCFP
 UNION ALL SELECT 'xcom_Appunti', MAX(KConta) FROM xcom_Appunti
-UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR;
+UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR
+UNION ALL SELECT 'xcom_StoricoInvio', MAX(KInvioT) FROM xcom_StoricoInvio;

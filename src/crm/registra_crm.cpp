@@ -44,7 +44,10 @@
 #include "crm/activities/views/appuntamento_dlg.h"
 #include "crm/activities/views/cockpit.h"
 #include "crm/activities/views/todo_list.h"
+#include "crm/lists/mail/frame_man_liste.h"
+#include "crm/lists/mail/gestione_massiva.h"
 #include "crm/lists/mail/invio_docs.h"
+#include "crm/lists/mail/manutenzione_liste.h"
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_con_regole.h"
@@ -153,6 +156,10 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0023d>();
     RegistraClasseScelta<TFwlra0062f>();
     RegistraClasseScelta<Tfwlra0075f>();
+    RegistraClasseFrame(QStringLiteral("TFFrameManListe"), TFFrameManListe::staticMetaObject, false, false);
+    RegistraClasseScelta<Tfwlra0042f>();
+    RegistraClasseScelta<Tfwlra0043d>();
+    RegistraClasseScelta<TFwlra0031f>();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

@@ -186,10 +186,6 @@ TEST_F(GriglieCRMGui, ContattiSuDueRighe)
 {
     Ditta.Esegui(QStringLiteral(R"(
 ALTER TABLE Contatti ADD COLUMN DatiAggiuntivi VARCHAR(50) DEFAULT '';
-ALTER TABLE Contatti ADD COLUMN Indirizzo VARCHAR(50) DEFAULT '';
-ALTER TABLE Contatti ADD COLUMN IdCap VARCHAR(5) DEFAULT '';
-ALTER TABLE Contatti ADD COLUMN Localita VARCHAR(50) DEFAULT '';
-ALTER TABLE Contatti ADD COLUMN IdProvincia VARCHAR(2) DEFAULT '';
 ALTER TABLE Contatti ADD COLUMN Qualifica VARCHAR(50) DEFAULT '';
 INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita,
     IdProvincia, Telefono1, Telefono2, TelCellulare, TelFax, EMail, Qualifica)

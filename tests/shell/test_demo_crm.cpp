@@ -501,8 +501,9 @@ TEST_F(DemoCRM, OgniRigaTrovaISuoiCodici)
          "DataChi < Data"},
         {"lista di invio", "SELECT COUNT(*) FROM xcom_ListaInvioR R WHERE IdLista NOT IN (SELECT IdLista "
                            "FROM xcom_ListaInvioT) OR "
+                           "(R.IdContoTp = 'ZZ') <> (R.IdConto = '') OR (R.IdContoTp <> 'ZZ' AND "
                            "NOT EXISTS (SELECT 1 FROM vXCOM_Anagrafiche A WHERE A.IdContoTp = R.IdContoTp "
-                           "AND A.IdConto = R.IdConto)"},
+                           "AND A.IdConto = R.IdConto))"},
         {"pratiche",
          "SELECT COUNT(*) FROM xcom_Pratiche P WHERE IdTipoPra NOT IN (SELECT IdTipoPra FROM "
          "xcom_TipoPratic) OR "

@@ -890,6 +890,14 @@ CREATE TABLE [dbo].[xcom_StoricoInvio] (
 )
 GO
 
+-- Copy numbers of the label prints: each label row is joined with the numbers up to its copies.
+IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'ListaCopie')
+CREATE TABLE [dbo].[ListaCopie] (
+	[NumCopia] [int] NOT NULL CONSTRAINT [DF_ListaCopie_NumCopia] DEFAULT (0),
+	CONSTRAINT [PK_ListaCopie] PRIMARY KEY CLUSTERED ([NumCopia])
+)
+GO
+
 -- Saved selections of the selection wizards.
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_SalvaSelezioni')
 CREATE TABLE [dbo].[xcom_SalvaSelezioni] (

@@ -751,6 +751,12 @@ CREATE TABLE IF NOT EXISTS xcom_StoricoInvio (
     PRIMARY KEY (KInvioT)
 );
 
+-- Copy numbers of the label prints: each label row is joined with the numbers up to its copies.
+CREATE TABLE IF NOT EXISTS ListaCopie (
+    NumCopia INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (NumCopia)
+);
+
 -- Saved selections of the selection wizards.
 CREATE TABLE IF NOT EXISTS xcom_SalvaSelezioni (
     Programma VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',

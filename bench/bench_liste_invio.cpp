@@ -1,0 +1,168 @@
+// The send lists: a mass run of send type 1 over 5,000 recipients against the same movements and
+// assigned users written by plain INSERTs in one transaction; the label data of 10,000 rows times
+// three copies read by the label module against its query walked alone.
+
+#include "coppia_tempi.h"
+
+#include "base/ui_services.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/mail/invio_massivo.h"
+#include "crm/lists/mail/liste_invio.h"
+#include "crm/lists/mail/stampe_liste.h"
+#include "crm/ditta_crm.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "registries/dmib_bas.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+
+// Says yes to the run's question and keeps its messages to itself.
+class TUiSi : public UiServices {
+public:
+    void Messaggio(const QString &, TTipoMessaggio) override {}
+    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi) override { return TRispostaUi::Si; }
+    void ScriviAppunti(const QString &) override {}
+    QString LeggiAppunti() override { return {}; }
+    bool ApriFile(const QString &) override { return false; }
+    bool ApriUrl(const QString &) override { return false; }
+    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
+    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &, int d) override
+    {
+        return d;
+    }
+    void ProgressoInizio(const QString &, int) override {}
+    bool ProgressoAvanza(int, const QString &) override { return true; }
+    void ProgressoFine() override {}
+};
+
+void Righe(DittaCRM &d, const QString &lista, int n)
+{
+    d.Db.StartTransaction();
+    QSqlQuery c(d.Db.Connessione());
+    c.prepare(QStringLiteral("INSERT INTO Clienti (IdConto, RagioneSociale, EMail, Indirizzo, IdCap, Localita) "
+                             "VALUES (?, ?, ?, 'Via Roma 1', '10100', 'Torino')"));
+    QSqlQuery r(d.Db.Connessione());
+    r.prepare(QStringLiteral("INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, RagioneSociale, EMail) "
+                             "VALUES (?, ?, 'CL', ?, ?, ?)"));
+    for (int i = 1; i <= n; ++i) {
+        const QString conto = QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+        c.bindValue(0, conto);
+        c.bindValue(1, QStringLiteral("Cliente %1").arg(i));
+        c.bindValue(2, QStringLiteral("c%1@ditta.it").arg(i));
+        c.exec();
+        r.bindValue(0, i);
+        r.bindValue(1, lista);
+        r.bindValue(2, conto);
+        r.bindValue(3, QStringLiteral("Cliente %1").arg(i));
+        r.bindValue(4, QStringLiteral("c%1@ditta.it").arg(i));
+        r.exec();
+    }
+    d.Db.Commit();
+}
+
+void Svuota(DittaCRM &d)
+{
+    d.Esegui(QStringLiteral("DELETE FROM xcom_Movimenti; DELETE FROM xcom_MovimentiD; DELETE FROM xcom_StoricoInvio; "
+                            "DELETE FROM xcom_Progressivi;"));
+}
+
+void BM_InvioMassivo_Attivita(benchmark::State &st)
+{
+    TUiSi ui;
+    InstallaUiServices(&ui);
+    QObject proprietario;
+    InizializzaDMIBbas(&proprietario);
+    DittaCRM d;
+    TDMIXCOM modulo;
+    modulo.SetDatabase(&d.Db);
+    UtenteCorrente().Data = EncodeDate(2026, 3, 5);
+    UtenteCorrente().Codice = 9;
+    XCOM_Parametri() = TXCOM_Parametri();
+    d.Esegui(QStringLiteral("INSERT INTO xcom_Utenti (IdOperatore, DsOperatore) VALUES (9, 'Io');"
+                            "INSERT INTO xcom_TipoAttivita (IdTipoAttivita, DsTipoAttivita) VALUES ('MAIL', 'Promozione');"));
+    constexpr int n = 5000;
+    Righe(d, QStringLiteral("GRANDE"), n);
+    TInvioMassivo run(&modulo, &d.Db);
+    run.Par.IdTipoAttivita = QStringLiteral("MAIL");
+    run.Par.Oggetto = QStringLiteral("Catalogo");
+    run.Par.FlTipoInvio = 1;
+    run.Par.FlFiltro = 1;
+    run.Par.Data = EncodeDate(2026, 3, 10);
+    run.Par.IdLista = QStringLiteral("GRANDE");
+    run.ApriLista();
+    TCoppiaTempi tempi;
+    for (auto _ : st) {
+        Svuota(d);
+        const double m = Secondi([&] { run.Esegui(); });
+        if (d.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt() != n)
+            st.SkipWithError("movimenti diversi da 5.000");
+        Svuota(d);
+        const double r = Secondi([&] {
+            d.Db.StartTransaction();
+            QSqlQuery q(d.Db.Connessione());
+            q.prepare(QStringLiteral(
+                "INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, IdDestinazione, "
+                "IdTipoAttivita, OraIni, OraFin, OraIns, DataInizio, DataFine, Descrizione, IdOperatore, FlStato, "
+                "FlOrigine, NrChiamate, KInvioT) VALUES (?, 2026, ?, '2026-03-05', 'CL', ?, 0, 'MAIL', 9.3, 9.3, 9.3, "
+                "'2026-03-10', '2026-03-10', 'Catalogo', 9, 0, 1, 1, 1)"));
+            QSqlQuery u(d.Db.Connessione());
+            u.prepare(QStringLiteral("INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (?, 9, 0)"));
+            for (int i = 1; i <= n; ++i) {
+                q.bindValue(0, 100000 + i);
+                q.bindValue(1, i);
+                q.bindValue(2, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
+                q.exec();
+                u.bindValue(0, 100000 + i);
+                u.exec();
+            }
+            d.Db.Commit();
+        });
+        tempi.Aggiungi(st, m, r);
+    }
+    tempi.Pubblica(st, n);
+    InstallaUiServices(nullptr);
+    UtenteCorrente() = TUtenteCorrente();
+}
+BENCHMARK(BM_InvioMassivo_Attivita)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_Etichette_Dati(benchmark::State &st)
+{
+    DittaCRM d;
+    constexpr int n = 10000;
+    Righe(d, QStringLiteral("ETICHETTE"), n);
+    AssicuraListaCopie(d.Db, 3);
+    const QString sql = SQLEtichette(QStringLiteral("ETICHETTE"), 0, 3, 0);
+    TCoppiaTempi tempi;
+    for (auto _ : st) {
+        int righe = 0;
+        tempi.Misura(
+            st,
+            [&] {
+                Tfwlra0042s_001 m;
+                m.IntPars(&d.Db, QStringLiteral("ETICHETTE"), {0, 3, 3});
+                righe = m.qMain->RecordCount();
+            },
+            [&] {
+                // Through the connection, which turns the N'' literals into the embedded server's.
+                QSqlQuery q = d.Db.Esegui(sql);
+                int k = 0;
+                while (q.next())
+                    for (int c = 0; c < q.record().count(); ++c)
+                        k += q.value(c).isNull() ? 0 : 1;
+                benchmark::DoNotOptimize(k);
+            });
+        if (righe != 3 * n)
+            st.SkipWithError("etichette diverse da 30.000");
+    }
+    tempi.Pubblica(st, 3 * n);
+}
+BENCHMARK(BM_Etichette_Dati)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace

@@ -1,0 +1,660 @@
+#include "crm/lists/mail/invio_massivo.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "crm/activities/module/allegati_crm.h"
+#include "crm/activities/module/attivita_succ.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/orologio_crm.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/mail/invio_docs.h"
+#include "crm/lists/mail/liste_invio.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/sql_testo.h"
+#include "data/utente_corrente.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+
+namespace
+{
+
+QString Messaggio(const std::exception &e)
+{
+    if (const auto *x = dynamic_cast<const EXError *>(&e))
+        return x->Message();
+    return QString::fromUtf8(e.what());
+}
+
+TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
+QString Testo(TDataSet *ds, const char *nome) { return Campo(ds, nome)->AsString().trimmed(); }
+int Intero(TDataSet *ds, const char *nome) { return Campo(ds, nome)->AsInteger(); }
+
+// While the run goes, the sending module's messages are gathered instead of one box each.
+class TUiRaccolta : public UiServices {
+public:
+    TUiRaccolta(UiServices &sotto, QStringList &raccolta) : FSotto(sotto), FRaccolta(raccolta) {}
+    void Messaggio(const QString &testo, TTipoMessaggio tipo) override
+    {
+        if (FRaccogli)
+            FRaccolta << testo;
+        else
+            FSotto.Messaggio(testo, tipo);
+    }
+    TRispostaUi Domanda(const QString &t, TTipoMessaggio tipo, unsigned p, TRispostaUi d) override
+    {
+        return FSotto.Domanda(t, tipo, p, d);
+    }
+    void ScriviAppunti(const QString &t) override { FSotto.ScriviAppunti(t); }
+    QString LeggiAppunti() override { return FSotto.LeggiAppunti(); }
+    bool ApriFile(const QString &p) override { return FSotto.ApriFile(p); }
+    bool ApriUrl(const QString &u) override { return FSotto.ApriUrl(u); }
+    QString ChiediFileSalvataggio(const QString &t, const QString &f, const QString &p) override
+    {
+        return FSotto.ChiediFileSalvataggio(t, f, p);
+    }
+    QString ChiediFileApertura(const QString &t, const QString &f, const QString &p) override
+    {
+        return FSotto.ChiediFileApertura(t, f, p);
+    }
+    int MessaggioPersonalizzato(const QString &t, const QString &m, TTipoMessaggio tipo, const QStringList &p,
+                                int d) override
+    {
+        return FSotto.MessaggioPersonalizzato(t, m, tipo, p, d);
+    }
+    void ProgressoInizio(const QString &t, int m) override { FSotto.ProgressoInizio(t, m); }
+    bool ProgressoAvanza(int p, const QString &t) override { return FSotto.ProgressoAvanza(p, t); }
+    void ProgressoFine() override { FSotto.ProgressoFine(); }
+    bool FRaccogli = false;
+
+private:
+    UiServices &FSotto;
+    QStringList &FRaccolta;
+};
+
+// Installs the gathering services for a scope and puts back the ones in force.
+class TRaccoltaSegnalazioni {
+public:
+    explicit TRaccoltaSegnalazioni(QStringList &raccolta) : FPrima(Ui()), FRaccolta(FPrima, raccolta)
+    {
+        InstallaUiServices(&FRaccolta);
+    }
+    ~TRaccoltaSegnalazioni() { InstallaUiServices(&FPrima); }
+    void Raccogli(bool si) { FRaccolta.FRaccogli = si; }
+
+private:
+    UiServices &FPrima;
+    TUiRaccolta FRaccolta;
+};
+
+// The account of a row as the run reads it: consent flags, block and agents.
+struct TContoMassivo {
+    int Fl[4] = {0, 0, 0, 0};
+    int Bloccata = 0;
+    QString Agente1, Agente2;
+};
+
+QString Chiave(const QString &tp, const QString &conto, int dest)
+{
+    return tp.toUpper() + QLatin1Char('|') + conto.toUpper() + QLatin1Char('|') + QString::number(dest);
+}
+
+} // namespace
+
+QStringList PercorsiAllegati(const QString &memo)
+{
+    QStringList percorsi;
+    for (const QString &riga : memo.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
+        const QString p = riga.trimmed();
+        if (!p.isEmpty() && !percorsi.contains(p))
+            percorsi << p;
+    }
+    return percorsi;
+}
+
+QString RigaNominativo(TDataSet *riga)
+{
+    QString linea;
+    for (const char *campo :
+         {"IdContoTp", "IdConto", "IdDestinazione", "Contatto", "RagioneSociale", "Referente", "EMail", "TelFax"})
+        linea += Campo(riga, campo)->AsString() + QLatin1Char(';');
+    return linea;
+}
+
+bool ConsensoCanale(int canale, int flMail, int flFax, int flSms, int flTeleM, int flBloccata)
+{
+    int esclusione = 0;
+    switch (canale) {
+    case 1: esclusione = flMail; break;
+    case 2: esclusione = flFax; break;
+    case 3: esclusione = flSms; break;
+    case 4: esclusione = flTeleM; break;
+    default: return false;
+    }
+    return esclusione == 0 && flBloccata == 0;
+}
+
+TInvioMassivo::TInvioMassivo(TDMIXCOM *modulo, TXDatabase *db, QObject *owner)
+    : QObject(owner), FModulo(modulo), FDb(db)
+{
+    const auto tabella = [&](const char *nome, const char *tab, const char *vuoto) {
+        auto *t = new TXClientTable(this);
+        t->setObjectName(QLatin1String(nome));
+        t->SetDBConnection(db);
+        t->SetXTableName(QLatin1String(tab));
+        t->SetXWhereVuoto(QLatin1String(vuoto));
+        return t;
+    };
+    TRSStorico = tabella("TRSStorico", "xcom_StoricoInvio", "KInvioT = -1");
+    TRSMovimenti = tabella("TRSMovimenti", "xcom_Movimenti", "KMovimenti = -1");
+    TRSMovSucc = tabella("TRSMovSucc", "xcom_Movimenti", "KMovimenti = -1");
+    TRSMovimentiD = tabella("TRSMovimentiD", "xcom_MovimentiD", "KMovimenti = -1");
+    TRSMovimentiMar = tabella("TRSMovimentiMar", "xcom_MovimentiMar", "KMovimenti = -1");
+    TRSMovimentiSet = tabella("TRSMovimentiSet", "xcom_MovimentiSet", "KMovimenti = -1");
+    TRSMovimentiAll = tabella("TRSMovimentiAll", "xcom_MovimentiAll", "KMovimenti = -1");
+
+    cdsUtenti = new TXClientDataSet(this);
+    cdsUtenti->setObjectName(QStringLiteral("cdsUtenti"));
+    cdsUtenti->UsaDizionario = false;
+    cdsUtenti->SetDBConnection(db);
+    cdsUtenti->SetCommandText(QStringLiteral("SELECT idOperatore, DsOperatore, 0 as FlTipo, 'O' as _DsGru, 0 as Selez "
+                                             "from xcom_Utenti ORDER BY FlTipo, DsOperatore"));
+}
+
+TInvioMassivo::~TInvioMassivo() = default;
+
+void TInvioMassivo::ApriLista()
+{
+    if (!FListaPropria) {
+        FListaPropria = new TXClientDataSet(this);
+        FListaPropria->setObjectName(QStringLiteral("cdsListaR"));
+        FListaPropria->SetDBConnection(FDb);
+        FListaPropria->SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM xcom_ListaInvioR"),
+                                QStringLiteral("{WHERE XWHERE}")});
+    }
+    FListaPropria->Close();
+    FListaPropria->ImpostaSQL(CondizioneLista(Par.IdLista), QString());
+    FListaPropria->Open();
+    FLista = FListaPropria;
+}
+
+QString TInvioMassivo::TestoDaFile(const QString &file, bool &letto)
+{
+    QStringList righe;
+    letto = LeggiRigheFile(file, righe);
+    return righe.join(QLatin1Char('\n'));
+}
+
+bool TInvioMassivo::Controlli()
+{
+    TParametriMassivi &p = Par;
+    // A run inside another's transaction could neither commit nor undo its own rows.
+    if (FDb->InTransaction()) {
+        MostraInformazione(QStringLiteral("Elaborazione in corso. Attendere..."));
+        return false;
+    }
+    if (p.FlTipoInvio == 0) {
+        MostraInformazione(QStringLiteral("Nessun tipologia di invio selezionata"));
+        return false;
+    }
+    if (p.IdTipoAttivita.trimmed().isEmpty()) {
+        MostraInformazione(QStringLiteral("Impostare codice causale attività"));
+        return false;
+    }
+    if (p.Oggetto.trimmed().isEmpty()) {
+        MostraInformazione(QStringLiteral("Impostare oggetto attività"));
+        return false;
+    }
+    if (p.Data == 0) {
+        MostraInformazione(QStringLiteral("Impostare la data !"));
+        return false;
+    }
+    TestoCorpo.clear();
+    const QString esterno = p.DocEsterno.trimmed();
+    if (!esterno.isEmpty()) {
+        if (!QFileInfo(esterno).isFile()) {
+            MostraInformazione(QStringLiteral("Attenzione file esterno <") + esterno + QStringLiteral("> non trovato !"));
+            return false;
+        }
+        bool letto = false;
+        TestoCorpo = TestoDaFile(esterno, letto);
+        if (!letto) {
+            MostraInformazione(QStringLiteral("Attenzione file esterno <") + esterno +
+                               QStringLiteral("> non leggibile !"));
+            return false;
+        }
+    }
+    // Every attachment is there before anything is written.
+    for (const QString &a : PercorsiAllegati(p.Allegati)) {
+        QFile f(a);
+        if (!QFileInfo(a).isFile() || !f.open(QIODevice::ReadOnly)) {
+            MostraInformazione(QStringLiteral("Allegato ") + a + QStringLiteral(" non trovato!"));
+            return false;
+        }
+    }
+    if (!FLista || !FLista->Active() || FLista->IsEmpty()) {
+        MostraInformazione(QStringLiteral("Nessun nominativo nella lista invio !"));
+        return false;
+    }
+    if (ApplicaLista && !ApplicaLista()) {
+        MostraInformazione(QStringLiteral("Errore in aggiornamento lista"));
+        return false;
+    }
+    if (p.FlTipoInvio == 2 || p.FlTipoInvio == 3) {
+        if (p.Corpo.trimmed().isEmpty() && p.IdTesto.trimmed().isEmpty() && esterno.isEmpty()) {
+            MostraInformazione(QStringLiteral("Indicare un codice testo o un file esterno o digitare nel corpo email !"));
+            return false;
+        }
+        p.FlFiltro = 1;
+    }
+    return true;
+}
+
+bool TInvioMassivo::Esegui()
+{
+    if (!Controlli())
+        return false;
+    if (Ui().Domanda(QStringLiteral("Confermi elaborazione ?"), TTipoMessaggio::Conferma, puSi | puNo,
+                     TRispostaUi::No) != TRispostaUi::Si)
+        return false;
+
+    struct TGriglia {
+        TInvioMassivo *r;
+        explicit TGriglia(TInvioMassivo *x) : r(x)
+        {
+            if (r->CollegaGriglia)
+                r->CollegaGriglia(false);
+        }
+        ~TGriglia()
+        {
+            if (r->CollegaGriglia)
+                r->CollegaGriglia(true);
+        }
+    } griglia(this);
+
+    const TParametriMassivi &p = Par;
+    ListaNominativi.clear();
+    NominativiInviati.clear();
+    Segnalazioni.clear();
+    KInvioT = 0;
+    Errore.clear();
+    // The history row exists from the start of the run on, whatever happens later.
+    TRSStorico->Close();
+    TRSStorico->Open();
+    TRSStorico->Append();
+    Campo(TRSStorico, "IdTipoAttivita")->SetAsString(p.IdTipoAttivita);
+    Campo(TRSStorico, "Descrizione")->SetAsString(p.Descrizione);
+    Campo(TRSStorico, "FlStato")->SetAsInteger(p.FlStato);
+    Campo(TRSStorico, "Allegato")->SetAsString(p.Allegati);
+    Campo(TRSStorico, "mmOggetto")->SetAsString(p.Oggetto);
+    Campo(TRSStorico, "mmCorpo")->SetAsString(p.Corpo);
+    Campo(TRSStorico, "IdTesto")->SetAsString(p.IdTesto);
+    Campo(TRSStorico, "Data")->SetAsDateTime(p.Data);
+    Campo(TRSStorico, "FlTipoInvio")->SetAsInteger(p.FlTipoInvio);
+    Campo(TRSStorico, "IdLista")->SetAsString(p.IdLista);
+    Campo(TRSStorico, "IdSettore")->SetAsString(p.IdSettore);
+    Campo(TRSStorico, "IdCollezione")->SetAsString(p.IdCollezione);
+    Campo(TRSStorico, "DocEsterno")->SetAsString(p.DocEsterno);
+    Campo(TRSStorico, "ElencoNominativi")->SetAsString(QString());
+    TRSStorico->Post();
+    KInvioT = static_cast<int>(Campo(TRSStorico, "KInvioT")->AsLargeInt());
+
+    if ((p.FlTipoInvio == 4 || p.FlTipoInvio == 5) && !EsportaLista())
+        return false;
+
+    bool esito = false;
+    {
+        TRaccoltaSegnalazioni raccolta(Segnalazioni);
+        raccolta.Raccogli(true);
+        esito = GeneraAttivita();
+    }
+    const auto completaStorico = [&](const QStringList &righe) {
+        if (righe.isEmpty())
+            return;
+        TRSStorico->Edit();
+        Campo(TRSStorico, "ElencoNominativi")->SetAsString(righe.join(QLatin1Char('\n')));
+        TRSStorico->Post();
+    };
+    if (!esito) {
+        // Told at once, not gathered with the sending module's messages.
+        if (!Errore.isEmpty())
+            MostraInformazione(Errore);
+        // Those who got their e-mail before the undo are told by the history all the same.
+        try {
+            completaStorico(NominativiInviati);
+        } catch (const std::exception &e) {
+            MostraInformazione(Messaggio(e));
+        }
+        if (!Segnalazioni.isEmpty() && MostraSegnalazioni)
+            MostraSegnalazioni(Segnalazioni);
+        return false;
+    }
+    cdsUtenti->Close();
+    cdsUtenti->Open();
+    completaStorico(ListaNominativi);
+    if (!Segnalazioni.isEmpty() && MostraSegnalazioni)
+        MostraSegnalazioni(Segnalazioni);
+    MostraInformazione(QStringLiteral("Elaborazione terminata"));
+    return true;
+}
+
+bool TInvioMassivo::EsportaLista()
+{
+    const bool excel = Par.FlTipoInvio == 5;
+    const QString estensione = excel ? QStringLiteral("xlsx") : QStringLiteral("csv");
+    const QString filtro = excel ? QStringLiteral("Excel (*.xlsx)") : QStringLiteral("CSV (*.csv)");
+    const QString proposto = XCOM_Parametri().PathExpLista + Par.IdLista.trimmed() + QLatin1Char('.') + estensione;
+    QString file = Ui().ChiediFileSalvataggio(QStringLiteral("Esporta lista"), filtro, proposto);
+    if (file.trimmed().isEmpty())
+        return false;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QLatin1Char('.') + estensione;
+    FLista->First();
+    FModulo->LIS_ExportLista(FLista, file, Par.FlFiltro, excel ? 1 : 0);
+    return true;
+}
+
+void TInvioMassivo::AggiungiNominativo() { ListaNominativi << RigaNominativo(FLista); }
+
+bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
+{
+    if (Par.FlTipoInvio != 2 && Par.FlTipoInvio != 3)
+        return true;
+    const QString indirizzo = Testo(FLista, "EMail");
+    if (indirizzo.isEmpty() || !FModulo->TestIndirizzo(indirizzo))
+        return false;
+    TDMIXCOM_InviaDocs *invio = DMIXCOM_InviaDocs();
+    if (!invio)
+        throw EXError(QStringLiteral("Modulo di invio email non disponibile"));
+    TEmailFaxInfo info;
+    invio->CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 1;
+    info.IdOperatore = UtenteCorrente().Codice;
+    info.Kmovimento = kMovimento;
+    info.TLis = FLista;
+    info.Oggetto = Par.Oggetto;
+    info.Corpo = Par.Corpo;
+    info.Allegati = PercorsiAllegati(Par.Allegati);
+    info.FlFormatoCorpo = 0;
+    info.DirectoryFile.clear();
+    info.FileEsterno.clear();
+    if (!Par.DocEsterno.trimmed().isEmpty() && !TestoCorpo.isEmpty()) {
+        const QFileInfo fi(Par.DocEsterno.trimmed());
+        info.Corpo = TestoCorpo;
+        info.FileEsterno = Par.DocEsterno.trimmed();
+        info.DirectoryFile = fi.absolutePath() + QLatin1Char('/');
+    }
+    bool partita = false;
+    try {
+        partita = invio->InviaEmail(info);
+    } catch (...) {
+        invio->DestroyEmailFaxInfo(info);
+        throw;
+    }
+    invio->DestroyEmailFaxInfo(info);
+    if (partita)
+        NominativiInviati << RigaNominativo(FLista);
+    return partita;
+}
+
+void TInvioMassivo::ScriviMovimento(TDataSet *riga, const QString &agente1, const QString &agente2)
+{
+    const TParametriMassivi &p = Par;
+    const TDateTime oggi = UtenteCorrente().Data;
+    int anno = 0, mese = 0, giorno = 0;
+    DecodeDate(oggi, anno, mese, giorno);
+    const int numero = FModulo->GetProtocollo(FModulo->trsProgressivo(), 0, anno);
+    if (numero < 0 || !FModulo->SetProtocollo(FModulo->trsProgressivo(), 0, anno, numero, 0))
+        throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+    const double ora = OraCorrenteCRM();
+    TDataSet *m = TRSMovimenti;
+    m->Append();
+    Campo(m, "Data")->SetAsDateTime(oggi);
+    Campo(m, "Anno")->SetAsInteger(anno);
+    Campo(m, "Numero")->SetAsInteger(numero);
+    Campo(m, "IdContoTp")->SetAsString(Testo(riga, "IdContoTp"));
+    Campo(m, "IdConto")->SetAsString(Testo(riga, "IdConto"));
+    Campo(m, "IdDestinazione")->SetAsInteger(Intero(riga, "IdDestinazione"));
+    Campo(m, "IdObiettivo")->SetAsInteger(p.IdObiettivo);
+    Campo(m, "IdTipologiaAtt")->SetAsInteger(p.IdTipologiaAtt);
+    Campo(m, "IdTipoAttivita")->SetAsString(p.IdTipoAttivita);
+    Campo(m, "OraIni")->SetAsFloat(ora);
+    Campo(m, "OraFin")->SetAsFloat(ora);
+    Campo(m, "OraIns")->SetAsFloat(ora);
+    Campo(m, "DataInizio")->SetAsDateTime(p.Data);
+    Campo(m, "DataFine")->SetAsDateTime(p.Data);
+    Campo(m, "Descrizione")->SetAsString(p.Oggetto.contains(QLatin1Char('[')) ? p.Descrizione : p.Oggetto);
+    Campo(m, "Note")->SetAsString(p.Note);
+    Campo(m, "IdOperatore")->SetAsInteger(UtenteCorrente().Codice);
+    Campo(m, "IdContatto")->SetAsInteger(Intero(riga, "Contatto"));
+    Campo(m, "Referente")->SetAsString(Testo(riga, "Referente"));
+    Campo(m, "FlStato")->SetAsInteger(p.FlStato);
+    Campo(m, "IdTipoEsito")->SetAsString(p.IdTipoEsito);
+    Campo(m, "FlOrigine")->SetAsInteger(1);
+    Campo(m, "NrChiamate")->SetAsInteger(1);
+    QString testoChiusura;
+    int destChiusura = 0, destSucc = 0;
+    if (!p.IdTipoEsito.isEmpty()) {
+        QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT IdTestoChiusura, FlTipoDestChiusura, FlTipoDestAttSucc "
+                                                 "FROM xcom_Esiti WHERE IdTipoEsito = ") +
+                                  QuotedStrN(p.IdTipoEsito));
+        if (q.next()) {
+            testoChiusura = q.value(0).toString();
+            destChiusura = q.value(1).toInt();
+            destSucc = q.value(2).toInt();
+        }
+    }
+    Campo(m, "IdTestoChiusura")->SetAsString(testoChiusura);
+    Campo(m, "FlTipoDestChiusura")->SetAsInteger(destChiusura);
+    Campo(m, "FlTipoDestAttSucc")->SetAsInteger(destSucc);
+    Campo(m, "IdTipoAttivitaSucc")->SetAsString(p.IdTipoAttivitaSucc);
+    if (p.FlStato == 1) {
+        Campo(m, "OraChiusura")->SetAsFloat(ora);
+        Campo(m, "DataChiusura")->SetAsDateTime(oggi);
+    }
+    Campo(m, "IdAgente1")->SetAsString(agente1);
+    Campo(m, "IdAgente2")->SetAsString(agente2);
+    Campo(m, "KInvioT")->SetAsInteger(KInvioT);
+    m->Post();
+    const qint64 k = Campo(m, "KMovimenti")->AsLargeInt();
+
+    bool qualcuno = false;
+    if (cdsUtenti->Active())
+        for (cdsUtenti->First(); !cdsUtenti->Eof(); cdsUtenti->Next()) {
+            if (Intero(cdsUtenti, "Selez") != 1)
+                continue;
+            qualcuno = true;
+            TRSMovimentiD->Append();
+            Campo(TRSMovimentiD, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
+            Campo(TRSMovimentiD, "IdOperatore")->SetAsInteger(Intero(cdsUtenti, "idOperatore"));
+            Campo(TRSMovimentiD, "FlTipo")->SetAsInteger(Intero(cdsUtenti, "FlTipo"));
+            TRSMovimentiD->Post();
+        }
+    if (!qualcuno) {
+        TRSMovimentiD->Append();
+        Campo(TRSMovimentiD, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
+        Campo(TRSMovimentiD, "IdOperatore")->SetAsInteger(UtenteCorrente().Codice);
+        Campo(TRSMovimentiD, "FlTipo")->SetAsInteger(0);
+        TRSMovimentiD->Post();
+    }
+    if (!p.IdCollezione.trimmed().isEmpty()) {
+        TRSMovimentiMar->Append();
+        Campo(TRSMovimentiMar, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
+        Campo(TRSMovimentiMar, "IdCollezione")->SetAsString(p.IdCollezione);
+        TRSMovimentiMar->Post();
+    }
+    if (!p.IdSettore.trimmed().isEmpty()) {
+        TRSMovimentiSet->Append();
+        Campo(TRSMovimentiSet, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
+        Campo(TRSMovimentiSet, "IdSettore")->SetAsString(p.IdSettore);
+        TRSMovimentiSet->Post();
+    }
+    for (const TAllegatoRun &a : FAllegati) {
+        TRSMovimentiAll->Append();
+        Campo(TRSMovimentiAll, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
+        Campo(TRSMovimentiAll, "DsAllegato")->SetAsString(a.Memorizzato);
+        Campo(TRSMovimentiAll, "Descrizione")->SetAsString(a.Origine);
+        Campo(TRSMovimentiAll, "Data")->SetAsDateTime(oggi);
+        TRSMovimentiAll->Post();
+    }
+}
+
+void TInvioMassivo::TogliMovimento(qint64 k, int anno, int numero)
+{
+    const QString chiave = QString::number(k);
+    for (const char *t : {"xcom_MovimentiD", "xcom_MovimentiMar", "xcom_MovimentiSet", "xcom_MovimentiAll"})
+        FDb->ExecuteDirect(QStringLiteral("DELETE FROM %1 WHERE KMovimenti = ").arg(QLatin1String(t)) + chiave);
+    FDb->ExecuteDirect(QStringLiteral("DELETE FROM xcom_Movimenti WHERE KMovimenti = ") + chiave);
+    if (!FModulo->SetProtocollo(FModulo->trsProgressivo(), 0, anno, numero, 1))
+        throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+}
+
+void TInvioMassivo::ChiudiTabelle()
+{
+    for (TXClientTable *t : {TRSMovimenti, TRSMovSucc, TRSMovimentiD, TRSMovimentiMar, TRSMovimentiSet, TRSMovimentiAll})
+        try {
+            if (t->Active() && (t->State() == dsEdit || t->State() == dsInsert))
+                t->Cancel();
+            t->Close();
+        } catch (...) {
+        }
+}
+
+bool TInvioMassivo::GeneraAttivita()
+{
+    ListaNominativi.clear();
+    if (FDb->InTransaction())
+        return false;
+    const TParametriMassivi &p = Par;
+    const int tipo = p.FlTipoInvio;
+    bool barra = false;
+    try {
+        // What the run reads is read before its transaction begins.
+        QHash<QString, TContoMassivo> conti;
+        {
+            QSqlQuery q = FDb->Esegui(
+                QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
+                               "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
+                               "FROM vXCOM_Anagrafiche A WHERE EXISTS (SELECT 1 FROM xcom_ListaInvioR R WHERE R.") +
+                CondizioneLista(p.IdLista) + QStringLiteral("AND R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto)"));
+            while (q.next()) {
+                TContoMassivo c;
+                for (int i = 0; i < 4; ++i)
+                    c.Fl[i] = q.value(3 + i).toInt();
+                c.Bloccata = q.value(7).toInt();
+                c.Agente1 = q.value(8).toString();
+                c.Agente2 = q.value(9).toString();
+                conti.insert(Chiave(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()), c);
+            }
+        }
+        for (TXClientTable *t : {TRSMovimenti, TRSMovSucc, TRSMovimentiD, TRSMovimentiMar, TRSMovimentiSet, TRSMovimentiAll}) {
+            t->Close();
+            t->Open();
+        }
+        if (cdsUtenti->Active() == false)
+            cdsUtenti->Open();
+        FDb->StartTransaction();
+
+        FAllegati.clear();
+        const TDateTime oggi = UtenteCorrente().Data;
+        int anno = 0, mese = 0, giorno = 0;
+        DecodeDate(oggi, anno, mese, giorno);
+        for (const QString &a : PercorsiAllegati(p.Allegati)) {
+            TXCOM_Allegati conf;
+            conf.NomeFile = a;
+            if (XCOM_Parametri().FlTipoArchiviazione == 1) {
+                conf.TipoAllegato = 1;
+                conf.Classe = QStringLiteral("xcom_massivo");
+                conf.Chiave = QString::number(KInvioT);
+                conf.Descrizione = p.Oggetto;
+                conf.IdCategoria = XCOM_Parametri().IdCategoriaMassivo;
+                conf.DataRegistrazione = oggi;
+                FModulo->All_AggiungiFile_FS(conf);
+            } else {
+                conf.TipoAllegato = 1;
+                conf.Anno = anno;
+                const QString nome = FModulo->All_PreparaFile(conf);
+                if (nome.isEmpty())
+                    throw EXError(QStringLiteral("Allegato ") + a + QStringLiteral(" non trovato!"));
+                FAllegati << TAllegatoRun{nome, QFileInfo(a).fileName()};
+            }
+        }
+
+        TXClientDataSet *lista = FLista;
+        Ui().ProgressoInizio(tipo == 2 ? QStringLiteral("Invio in corso..") : QStringLiteral("Generazione attività in corso.."),
+                             lista->RecordCount());
+        barra = true;
+        int passo = 0;
+        for (lista->First(); !lista->Eof(); lista->Next()) {
+            Ui().ProgressoAvanza(++passo);
+            if ((tipo == 2 || tipo == 3) && Testo(lista, "EMail").isEmpty())
+                continue;
+            const QString tp = Testo(lista, "IdContoTp");
+            const QString conto = Testo(lista, "IdConto");
+            if (tp != QLatin1String("ZZ") && !conto.isEmpty()) {
+                const auto it = conti.constFind(Chiave(tp, conto, Intero(lista, "IdDestinazione")));
+                if (it == conti.constEnd())
+                    continue;
+                if (!ConsensoCanale(p.FlFiltro, it->Fl[0], it->Fl[1], it->Fl[2], it->Fl[3], it->Bloccata))
+                    continue;
+                if (tipo == 3) {
+                    AggiungiNominativo();
+                    InviaEmailNominativo(-1);
+                    continue;
+                }
+                // The agents of the account's main seat.
+                const auto sede = conti.constFind(Chiave(tp, conto, 0));
+                const TContoMassivo &agenti = sede != conti.constEnd() ? *sede : *it;
+                ScriviMovimento(lista, agenti.Agente1, agenti.Agente2);
+                const qint64 k = Campo(TRSMovimenti, "KMovimenti")->AsLargeInt();
+                if (tipo == 2 && !InviaEmailNominativo(static_cast<int>(k))) {
+                    // No movement for one who got no e-mail; the others go on.
+                    TogliMovimento(k, Intero(TRSMovimenti, "Anno"), Intero(TRSMovimenti, "Numero"));
+                    continue;
+                }
+                AggiungiNominativo();
+                if (p.FlStato == 1 && !p.IdTipoAttivitaSucc.trimmed().isEmpty()) {
+                    TXCOM_MovAttivitaSucc d;
+                    d.DSMold = TRSMovimenti;
+                    d.DSMnew = TRSMovSucc;
+                    d.DSDold = nullptr;
+                    d.DSDnew = TRSMovimentiD;
+                    d.IdTipoEsito = p.IdTipoEsito;
+                    d.IdTipoAttivitaSucc = p.IdTipoAttivitaSucc;
+                    d.IdTipologiaAttSucc = p.IdTipologiaAttSucc;
+                    d.flTipoDestinatariNew = 0;
+                    d.FlModDataOraSucc = false;
+                    if (!FModulo->MOV_AttivitaSuccessiva(d))
+                        throw EXError(QStringLiteral("Errore in generazione attivita successiva"));
+                }
+            } else if (tipo == 2) {
+                AggiungiNominativo();
+                InviaEmailNominativo(-1);
+            }
+        }
+        FDb->Commit();
+        Ui().ProgressoFine();
+        barra = false;
+        return true;
+    } catch (const std::exception &e) {
+        if (barra)
+            Ui().ProgressoFine();
+        Errore = Messaggio(e);
+        ChiudiTabelle();
+        try {
+            if (FDb->InTransaction())
+                FDb->Rollback();
+        } catch (...) {
+        }
+        ListaNominativi.clear();
+        return false;
+    }
+}

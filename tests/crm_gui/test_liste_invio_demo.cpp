@@ -1,0 +1,159 @@
+// The send lists and the mass run on the demo, each form opened by its menu choice: a list
+// created, filled, saved, changed and deleted in "Manutenzione Liste"; "Gestione Massiva Attività"
+// with a row corrected in its frame and then run; the run in "Storico Invio Massivi". With
+// KP7_SCHERMATE set, the forms are photographed.
+
+#include "crm/lists/mail/frame_man_liste.h"
+#include "crm/lists/mail/gestione_massiva.h"
+#include "crm/lists/mail/invio_massivo.h"
+#include "crm/lists/mail/manutenzione_liste.h"
+#include "demo_crm_gui.h"
+
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "data/tabella.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
+#include "ui/controls/pagine.h"
+
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct ListeInvioDemo : DemoCRMGui {
+    void SetUp() override
+    {
+        Prepara({.Scelte = {QStringLiteral("WLRA0042F"), QStringLiteral("WLRA0043D"), QStringLiteral("WLRA0031F")},
+                 .Classi = {QStringLiteral("Tfwlra0042f"), QStringLiteral("Tfwlra0043d"), QStringLiteral("TFwlra0031f")},
+                 .Finestra = {1100, 750},
+                 .RegistraScelte = false});
+    }
+    void Clic(QPushButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    QString Messaggi() const { return Diagnosi(); }
+};
+
+} // namespace
+
+TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
+{
+    auto *form = Apri<Tfwlra0042f>(QStringLiteral("WLRA0042F"), "Tfwlra0042f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->Pagina(), plSelezione);
+    EXPECT_FALSE(form->btEsegui->isVisible());
+    const int liste = form->qListe->RecordCount();
+    ASSERT_GT(liste, 0);
+
+    // A code another list has is refused when typed.
+    Clic(form->btNuova);
+    ASSERT_EQ(form->Pagina(), plIntestazione);
+    Scrivi(form->eIdLista, form->qListe->FieldByName("IdLista")->AsString());
+    EXPECT_TRUE(Messaggi().contains("Codice lista già presente !")) << Messaggi().toStdString();
+    Scrivi(form->eIdLista, "PROVA GUI");
+    Scrivi(form->eDsLista, "Lista di prova");
+    Clic(form->btEsegui);
+    ASSERT_EQ(form->Pagina(), plManutenzione) << Messaggi().toStdString();
+    // The header is still unsaved; the form does not close from here.
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI'"), 0);
+    form->parentWidget()->close();
+    EXPECT_TRUE(form->isVisible());
+
+    TFFrameManListe *f = form->FFrameManListe;
+    EXPECT_FALSE(f->cbIdContoTp->Items().contains("Lead"));
+    // A new row of an account list starts as a customer.
+    QTest::mouseClick(f->navLista->Pulsante(nbInsert), Qt::LeftButton);
+    EXPECT_EQ(f->cbIdContoTp->currentText(), "Cliente");
+    Scrivi(f->eIdConto, "00000002");
+    EXPECT_EQ(f->eRagioneSociale->text(), "Marini Bruno") << Messaggi().toStdString();
+    QTest::mouseClick(f->navLista->Pulsante(nbPost), Qt::LeftButton);
+    // A free address: its name and e-mail typed, no account.
+    QTest::mouseClick(f->navLista->Pulsante(nbInsert), Qt::LeftButton);
+    f->cbIdContoTp->setFocus();
+    QTest::keyClicks(f->cbIdContoTp, "Ind");
+    QTest::keyClick(f->cbIdContoTp, Qt::Key_Tab);
+    EXPECT_EQ(f->cdsListaR->FieldByName("IdContoTp")->AsString(), "ZZ");
+    Scrivi(f->eRagioneSociale, "Indirizzo libero");
+    Scrivi(f->eEMail, "libero@prova.it");
+    Clic(form->btEsegui);
+    ASSERT_EQ(form->Pagina(), plSelezione) << Messaggi().toStdString();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI' AND DsLista = 'Lista di prova' "
+                     "AND IdOperatore = 1 AND FlTipoLista = 0"),
+              1);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI'"), 2) << Messaggi().toStdString();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI' AND IdContoTp = 'ZZ' AND "
+                     "IdConto = '' AND EMail = 'libero@prova.it'"),
+              1);
+    EXPECT_EQ(form->qListe->RecordCount(), liste + 1);
+    Fotografa(form->parentWidget(), "manutenzione_liste.png");
+
+    // Changed: the free address's e-mail corrected; the change date is stamped.
+    ASSERT_TRUE(form->qListe->Locate("IdLista", "PROVA GUI", {}));
+    Clic(form->btModifica);
+    ASSERT_EQ(form->Pagina(), plManutenzione);
+    ASSERT_TRUE(f->cdsListaR->Locate("IdContoTp", "ZZ", {}));
+    Scrivi(f->eEMail, "nuovo@prova.it");
+    Fotografa(form->parentWidget(), "manutenzione_liste_righe.png");
+    Clic(form->btEsegui);
+    ASSERT_EQ(form->Pagina(), plSelezione) << Messaggi().toStdString();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI' AND EMail = 'nuovo@prova.it'"), 1);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI' AND DataModifica IS NOT NULL"), 1);
+
+    // Deleted after its confirmation.
+    ASSERT_TRUE(form->qListe->Locate("IdLista", "PROVA GUI", {}));
+    Ui.Rispondi(TRispostaUi::Si);
+    Clic(form->btElimina);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI'"), 0);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI'"), 0);
+    EXPECT_EQ(form->qListe->RecordCount(), liste);
+}
+
+TEST_F(ListeInvioDemo, GestioneMassivaConUnaRigaCorrettaPoiStorico)
+{
+    auto *form = Apri<Tfwlra0043d>(QStringLiteral("WLRA0043D"), "Tfwlra0043d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    Scrivi(form->eIdTipoAttivita, "EMAIL");
+    EXPECT_EQ(form->eDescrizione->text(), "E-mail") << Messaggi().toStdString();
+    Scrivi(form->eOggetto, "Catalogo di primavera");
+    form->cbFlStato->setCurrentIndex(form->cbFlStato->Values().indexOf("0"));
+    Scrivi(form->eIdLista, "NEWSLETTER");
+    Fotografa(form->parentWidget(), "gestione_massiva_dati.png");
+    Scheda(form->pcPagine, form->tsEmail);
+    Fotografa(form->parentWidget(), "gestione_massiva_email.png");
+    Scheda(form->pcPagine, form->tsLista);
+    TFFrameManListe *f = form->FFrameManLista;
+    ASSERT_TRUE(f->cdsListaR->Active());
+    const int righe = f->cdsListaR->RecordCount();
+    ASSERT_GT(righe, 0);
+    f->cdsListaR->First();
+    const int kConta = f->cdsListaR->FieldByName("KConta")->AsInteger();
+    Scrivi(f->eReferente, "Ufficio acquisti");
+    Fotografa(form->parentWidget(), "gestione_massiva_lista.png");
+
+    const int prima = Numero("SELECT COUNT(*) FROM xcom_StoricoInvio");
+    Ui.Rispondi(TRispostaUi::Si);
+    Clic(form->btEsegui);
+    EXPECT_TRUE(Messaggi().contains("Elaborazione terminata")) << Messaggi().toStdString() << Ui.Domande.size();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE KConta = %1 AND Referente = "
+                                    "'Ufficio acquisti'").arg(kConta)),
+              1);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_StoricoInvio"), prima + 1);
+    const int k = form->Invio->KInvioT;
+    EXPECT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE KInvioT = %1").arg(k)), 0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE KInvioT = %1 AND Referente = "
+                                    "'Ufficio acquisti'").arg(k)),
+              1);
+
+    auto *storico = Apri<TFwlra0031f>(QStringLiteral("WLRA0031F"), "TFwlra0031f");
+    ASSERT_TRUE(storico) << Diagnosi().toStdString();
+    ASSERT_TRUE(storico->tStorico->Locate("KInvioT", k, {}));
+    EXPECT_EQ(storico->eDescrizione->text(), "E-mail");
+    EXPECT_TRUE(storico->mNominativi->toPlainText().contains("Ufficio acquisti"));
+    EXPECT_EQ(storico->cbFlTipoInvio->currentText(), "Solo attività");
+}
