@@ -7,6 +7,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/sessioni.h"
+#include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
 #include "reports/archiving/modulo_archiviazione.h"
 #include "shell/chiusura.h"
@@ -158,6 +159,8 @@ void RegistraClassiModuliDati()
     RegistraClasseDataModule(QStringLiteral("TDMIBbas"), TDMIBbas::staticMetaObject, false, false);
     RegistraModuloArchiviazione();
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
+    RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
+    Creatori()[QStringLiteral("TDMIBIDM")] = [](QObject *owner) -> QObject * { return InizializzaDMIBIdm(owner); };
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

@@ -101,7 +101,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     CreaDataModuliXCOM(&proprietario);
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBMag"),
-                                               QStringLiteral("DMIBArc")}));
+                                               QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm")}));
     EXPECT_EQ(ModuliDatiSaltati().size(), 46);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
