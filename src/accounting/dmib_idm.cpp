@@ -1,6 +1,7 @@
 #include "accounting/dmib_idm.h"
 
 #include "base/errori.h"
+#include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/servizi_idm.h"
 #include "data/connection.h"
@@ -47,7 +48,9 @@ TXDatabase *TDMIBIdm::Database() const
 {
     if (FDatabase)
         return FDatabase;
-    return DMIDataBases ? DMIDataBases->KDBBase : nullptr;
+    if (DMIDataBases && DMIDataBases->KDBBase)
+        return DMIDataBases->KDBBase;
+    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
 }
 
 void TDMIBIdm::SetDatabase(TXDatabase *db) { FDatabase = db; }

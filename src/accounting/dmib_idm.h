@@ -22,7 +22,8 @@ public:
     // that the suite's own addresses (distribution lists, local names) pass.
     virtual bool TestIndirizzo(const QString &vCampo);
 
-    // The company connection: the one given, else the connections module's.
+    // The company connection: the one given, else the connections module's, else the company
+    // context's.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
 
