@@ -8,6 +8,10 @@
 #include "crm/lists/tables/causali_attivita.h"
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "demo_crm_gui.h"
+#include "reports/engine/componenti_report.h"
+#include "reports/engine/generatore_report.h"
+#include "reports/engine/modello_report.h"
+#include "reports/output/esportazione_quillon.h"
 
 #include "base/errori.h"
 #include "data/campi.h"
@@ -21,6 +25,7 @@
 #include "ui/controls/kdb_edit.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -235,4 +240,61 @@ TEST_F(TabelleDocumentiDemo, ArticoliCercatiEInsiemeDiCodici)
               QStringLiteral("Codice marchio/collezione già esistente"));
     EXPECT_EQ(Rifiuto([&] { Campo(collezioni->tMain, "IdCollezione")->SetAsString(QString()); }), QString());
     collezioni->tMain->Cancel();
+}
+
+namespace
+{
+
+// The module's report over its query, laid out and written as a PDF, read back as text.
+QString StampaInPdf(TfKP7ReportB &m, const QString &where, const QString &file)
+{
+    m.qMain->ImpostaSQL(where, QString());
+    m.qMain->Open();
+    TGeneratoreReport g(*m.ppReport());
+    g.AggiungiPipeline(m.ppDBPipeline);
+    TDocumentoReport doc;
+    if (!g.Genera(doc) || doc.Pagine.isEmpty())
+        return {};
+    EsportaPdf(doc, 0, int(doc.Pagine.size()) - 1, file);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(TabelleDocumentiDemo, StampeDeiRecapitiSettoriECollezioni)
+{
+    Tfwlra0067s recapiti;
+    const QString testo =
+        StampaInPdf(recapiti,
+                    CondizioneStampaRecapiti(0, Cliente, Cliente) + QStringLiteral(" OR M.IdContoTp = 'FO' AND M.IdConto = '00000001'"),
+                    Dir.filePath(QStringLiteral("recapiti.pdf")));
+    EXPECT_TRUE(recapiti.ppReport()->Orizzontale);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Recapiti invii email/fax"))) << testo.toStdString();
+    // The group labels by the account's kind; types and channels by their texts; no internal row.
+    EXPECT_TRUE(testo.contains(QStringLiteral("Cliente:"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fornitore:")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fatture clienti")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Ordini fornitori")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fax")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Uso interno")));
+    // The copies only under the rows that have them: the account's three and the supplier's two.
+    EXPECT_EQ(testo.count(QStringLiteral("Destinatari in copia:")), 5) << testo.toStdString();
+
+    Tfwlra0102s settori;
+    const QString s = StampaInPdf(settori, QStringLiteral("S.IdSettore >= N'CLI' AND S.IdSettore <= N'RIC'"),
+                                  Dir.filePath(QStringLiteral("settori.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Settori"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Climatizzazione")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Ricambi e accessori")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Riscaldamento")));
+
+    Tfwlra0105s collezioni;
+    const QString c = StampaInPdf(collezioni, QString(), Dir.filePath(QStringLiteral("collezioni.pdf")));
+    EXPECT_TRUE(collezioni.ppReport()->Orizzontale);
+    EXPECT_TRUE(c.contains(QStringLiteral("Marchi/Collezioni"))) << c.toStdString();
+    EXPECT_TRUE(c.contains(QStringLiteral("Linea professionale")));
+    EXPECT_TRUE(c.contains(QStringLiteral("Obsoleto")));
 }

@@ -10,6 +10,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
+#include "data/dizionario.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -146,7 +147,8 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
             p->Posizione.moveLeft(p->Posizione.left() + allarga);
     r.TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Recapiti invii email/fax");
     qMain->SetXSQL({QStringLiteral("SELECT M.*, P.RagioneSociale, T.DsTesto"), QStringLiteral("FROM IDMCliFor M"),
-                    QStringLiteral("LEFT JOIN vXCOM_Anagrafiche P ON ( P.IdContoTp = M.IdContoTp AND P.IdConto = M.IdConto )"),
+                    QStringLiteral("LEFT JOIN vXCOM_Anagrafiche P ON ( P.IdContoTp = M.IdContoTp AND P.IdConto = M.IdConto AND "
+                                   "P.IdDestinazione = 0 )"),
                     QStringLiteral("LEFT JOIN IDMTestiInvio T ON ( T.IdTesto = M.IdTesto )"),
                     QStringLiteral("WHERE M.FlTipoDocumento <> 901{ AND XWHERE}"),
                     QStringLiteral("ORDER BY M.IdContoTp, M.IdConto, M.FlTipoDocumento{, XORDER}")});
@@ -195,16 +197,23 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
         c->Font = QStringLiteral("Arial 8");
         return c;
     };
-    const TListaValoriCombo tipiDoc = ValoriDizionario(qMain, "FlTipoDocumento");
-    const TListaValoriCombo tipiInvio = ValoriDizionario(qMain, "FlTipoInvio");
-    db(d, "dbTipoDoc", "FlTipoDocumento", 0, 38)->OnGetText = [tipiDoc](TComponenteReport *, QString &t) {
-        const QString testo = TestoValore(tipiDoc, t.trimmed());
-        t = testo.isEmpty() ? t : testo;
+    // Types and channels print as the dictionary's texts of the delivery table.
+    const auto decodifica = [this](const char *campo) {
+        return [this, campo](TComponenteReport *, QString &t) {
+            try {
+                const std::shared_ptr<TXTabellaDef> def =
+                    qMain->Database()->GetTabellaDef(QStringLiteral("IDMCliFor"), QStringLiteral(".deft"));
+                const QString testo = TestoValore(ParsaListaValori(GetListaValori(def.get(), QLatin1String(campo))),
+                                                  t.trimmed());
+                if (!testo.isEmpty())
+                    t = testo;
+            } catch (const std::exception &) {
+                // Without the dictionary the code prints as it is.
+            }
+        };
     };
-    db(d, "dbTipoInvio", "FlTipoInvio", 40, 18)->OnGetText = [tipiInvio](TComponenteReport *, QString &t) {
-        const QString testo = TestoValore(tipiInvio, t.trimmed());
-        t = testo.isEmpty() ? t : testo;
-    };
+    db(d, "dbTipoDoc", "FlTipoDocumento", 0, 38)->OnGetText = decodifica("FlTipoDocumento");
+    db(d, "dbTipoInvio", "FlTipoInvio", 40, 18)->OnGetText = decodifica("FlTipoInvio");
     db(d, "dbNominativo", "Nominativo", 60, 55);
     db(d, "dbRecapito", "Recapito", 117, 60);
     db(d, "dbIdTesto", "IdTesto", 179, 12);
@@ -247,8 +256,9 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     qPianoConti->SetXSQL({QStringLiteral("SELECT IdContoTp, IdConto, RagioneSociale"),
                           QStringLiteral("FROM vXCOM_Anagrafiche"), QStringLiteral("{WHERE XWHERE}"),
                           QStringLiteral("ORDER BY IdContoTp, IdConto")});
-    // Opened from the menu without an account, the header walks every account.
-    qPianoConti->ImpostaSQL(QString(), QString());
+    // Opened from the menu without an account, the header walks every account. The view holds an
+    // account's destinations as rows of their own: the header is the account's row alone.
+    qPianoConti->ImpostaSQL(QStringLiteral("IdDestinazione = 0"), QString());
     DSMain->SetDataSet(qPianoConti);
 
     tIDMCliFor = new TXTable(this);
@@ -381,7 +391,7 @@ void TFwlra0067f::InitForm(const QString &IdContoTp, const QString &IdConto)
     // The codes reach the condition as literals, whatever they hold.
     qPianoConti->Close();
     qPianoConti->ImpostaSQL(QStringLiteral("IdContoTp = ") + QuotedStrN(IdContoTp) + QStringLiteral(" AND IdConto = ") +
-                                QuotedStrN(IdConto) + QLatin1Char(' '),
+                                QuotedStrN(IdConto) + QStringLiteral(" AND IdDestinazione = 0 "),
                             QString());
     qPianoConti->Open();
     if (!IdConto.isEmpty())
