@@ -85,6 +85,9 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
+    {"recapito cambiato su 2.000 righe uguali: propagazione / il conteggio e l'UPDATE soli",
+     "BM_Recapiti_Propagazione", 1.3},
+    {"articoli, apertura su 100.000 con MaxRecZoom 1.000: finestra / la sua SELECT", "BM_Articoli_Apertura", 1.2},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
