@@ -424,13 +424,19 @@ void TFwlra0055f::edIdProdottoApplicaFiltroRicerca(const QString &condizione, co
 void TFwlra0055f::AggiornaDescrizioni()
 {
     const bool aperta = TArticoli->Active();
-    qobject_cast<QLabel *>(lDsSettore)
-        ->setText(aperta ? Descrizione("lkVMSettori", "IdSettore", "DsSettore", Campo(TArticoli, "IdSettore")->AsString())
-                         : QString());
-    qobject_cast<QLabel *>(lDsCollezione)
-        ->setText(aperta ? Descrizione("lkVMCollezioni", "IdCollezione", "DsCollezione",
-                                       Campo(TArticoli, "IdCollezione")->AsString())
-                         : QString());
+    const QString settore = aperta ? Campo(TArticoli, "IdSettore")->AsString() : QString();
+    const QString collezione = aperta ? Campo(TArticoli, "IdCollezione")->AsString() : QString();
+    // Each change of the record passes here: a code already described is not read again.
+    if (!FDescritti || settore != FSettore) {
+        qobject_cast<QLabel *>(lDsSettore)->setText(Descrizione("lkVMSettori", "IdSettore", "DsSettore", settore));
+        FSettore = settore;
+    }
+    if (!FDescritti || collezione != FCollezione) {
+        qobject_cast<QLabel *>(lDsCollezione)
+            ->setText(Descrizione("lkVMCollezioni", "IdCollezione", "DsCollezione", collezione));
+        FCollezione = collezione;
+    }
+    FDescritti = true;
 }
 
 void RegistraArticoliCRM()

@@ -78,6 +78,8 @@ protected:
 
 private:
     void AggiornaDescrizioni();
+    bool FDescritti = false;
+    QString FSettore, FCollezione;
 };
 
 // Registers the three forms with the choice dispatcher.

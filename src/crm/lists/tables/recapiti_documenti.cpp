@@ -269,7 +269,6 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     CalcolatoTesto(tIDMCliFor, "_dsTipoDocumento", 30);
     CalcolatoTesto(tIDMCliFor, "_dsTipoInvio", 30);
     CalcolatoTesto(tIDMCliFor, "_dsDestinazione", 50);
-    CalcolatoTesto(tIDMCliFor, "_dsTesto", 50);
     dsIDMCliFor = new TXDataSource(this);
     dsIDMCliFor->setObjectName(QStringLiteral("dsIDMCliFor"));
     dsIDMCliFor->SetDataSet(tIDMCliFor);
