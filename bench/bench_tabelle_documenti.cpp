@@ -91,7 +91,7 @@ void BM_Articoli_Apertura(benchmark::State &st)
     ditta.Db.StartTransaction();
     ditta.Esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
                                 "INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdSettore) "
-                                "SELECT printf('ART%%07d', i), 'Articolo ' || i, 'Articolo ' || i, 'Riga due', "
+                                "SELECT 'ART' || substr('0000000' || i, -7), 'Articolo ' || i, 'Articolo ' || i, 'Riga due', "
                                 "CASE i % 3 WHEN 0 THEN 'RIS' ELSE '' END FROM n;")
                      .arg(Articoli));
     ditta.Db.Commit();
