@@ -133,9 +133,20 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
     EXPECT_EQ(form->tIDMCliFor->RecordCount(), 2);
     for (const QString &v : form->cbFlTipoDocumento->Values())
         EXPECT_FALSE(QStringList({"0", "1", "2", "3", "4", "101", "300", "901"}).contains(v)) << v.toStdString();
-    form->tIDMCliFor->Append();
-    EXPECT_EQ(Campo(form->tIDMCliFor, "FlTipoDocumento")->AsInteger(), 12);
-    form->tIDMCliFor->Cancel();
+    TXTable *f = form->tIDMCliFor;
+    f->Append();
+    EXPECT_EQ(Campo(f, "FlTipoDocumento")->AsInteger(), 12);
+    // Subcontracting delivery notes use the copies of the customers' ones; without those, or without
+    // the delivery settings, the channel is refused.
+    Campo(f, "FlTipoDocumento")->SetAsInteger(20);
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(1); }), QString());
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("DELETE FROM ConfigCopie WHERE FlTipoDocumento = 0"));
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(0); }),
+              QStringLiteral("Tipo copia previsto non presente per il tipo documento."));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("DELETE FROM IDMCfgParametri"));
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(1); }),
+              QStringLiteral("Configurazione parametri non esistente."));
+    f->Cancel();
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 

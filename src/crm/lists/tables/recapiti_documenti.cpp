@@ -490,6 +490,8 @@ void TFwlra0067f::tIDMCliForIdTestoValidate(TField *campo)
 void TFwlra0067f::ControllaConfigurazioneCopie()
 {
     TXlkTable *par = LookupIdm("lkCfgParametri");
+    // The settings are read afresh: a row kept from a search moments ago may be gone.
+    par->Close();
     if (!par->Locate(QStringLiteral("KConfigurazione"), 1, {}))
         throw EXError(QStringLiteral("Configurazione parametri non esistente."));
     const int tipo = Campo(tIDMCliFor, "FlTipoDocumento")->AsInteger();
