@@ -96,6 +96,9 @@ const TCoppia Coppie[] = {
     {"invio massivo di tipo 1 a 5.000 nominativi / gli stessi movimenti con INSERT in una transazione",
      "BM_InvioMassivo_Attivita", 1.5},
     {"etichette di 10.000 righe per 3 copie: dati del modulo / la sola query", "BM_Etichette_Dati", 1.3},
+    {"recapito cambiato su 2.000 righe uguali: propagazione / il conteggio e l'UPDATE soli",
+     "BM_Recapiti_Propagazione", 1.3},
+    {"articoli, apertura su 100.000 con MaxRecZoom 1.000: finestra / la sua SELECT", "BM_Articoli_Apertura", 1.2},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -525,12 +525,17 @@ TABELLE["StatoConti"] = [
     col("FlUtilizzo", "S", 0, "Obsoleto"),
 ]
 
+# The document types a delivery address may be for; 901 the suite's own internal rows.
+TIPI_DOCUMENTO_RECAPITI = ("-1=Tutti i documenti|0=DDT clienti|1=Fatture clienti|2=Ordini clienti|3=Packing list|"
+                           "4=Offerte clienti|12=Ordini fornitori|14=Offerte fornitori|20=DDT conto lavoro|"
+                           "22=Ordini conto lavoro|101=Parcelle|300=Solleciti|901=Uso interno")
+
 # The addresses the suite sends each kind of document to, per account and destination.
 TABELLE["IDMCliFor"] = [
     col("IdContoTp", "T", 2, "Tipo conto", richiesto=True),
     col("IdConto", "T", 8, "Codice conto", richiesto=True),
     col("IdDestinazione", "S", 0, "Destinazione"),
-    col("FlTipoDocumento", "S", 0, "Tipo documento"),
+    col("FlTipoDocumento", "S", 0, "Tipo documento", elenco=TIPI_DOCUMENTO_RECAPITI, tiporicerca=3),
     col("Nominativo", "T", 80, "Nominativo"),
     col("FlTipoInvio", "S", 0, "Tipo invio", elenco="0=E-mail|1=Fax", tiporicerca=3),
     col("Recapito", "T", 80, "Recapito"),
@@ -539,6 +544,27 @@ TABELLE["IDMCliFor"] = [
     col("FlUtilizzo", "S", 0, "Obsoleto"),
     col("FlRecapitoDefault", "S", 0, "Recapito di default"),
     col("kPostIN", "I", 0, "Memo"),
+]
+
+# The company's delivery settings (one row), the print copies of each document type and the
+# delivery texts.
+TABELLE["IDMCfgParametri"] = [
+    col("KConfigurazione", "I", 0, "Configurazione", richiesto=True),
+    col("PathTmpPdf", "T", 255, "Cartella PDF temporanei"),
+    col("PathInvioFax", "T", 255, "Cartella invio fax"),
+    col("StampaModDefault", "S", 0, "Tipo copia sostituita dall'invio"),
+    col("TipoServizio", "S", 0, "Tipo servizio"),
+]
+TABELLE["ConfigCopie"] = [
+    col("FlTipoDocumento", "S", 0, "Tipo documento", richiesto=True),
+    col("FlTipoCopia", "S", 0, "Tipo copia", richiesto=True),
+    col("DsCopia", "T", 50, "Descrizione"),
+]
+TABELLE["IDMTestiInvio"] = [
+    col("IdTesto", "T", 8, "Codice testo", richiesto=True),
+    col("DsTesto", "T", 50, "Descrizione"),
+    col("Oggetto", "T", 100, "Oggetto"),
+    col("Testo", "M", 0, "Testo"),
 ]
 
 # The certified address (PEC) of accounts, destinations and contacts, kept last so that the columns
@@ -552,6 +578,8 @@ CHIAVI = {
     "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione"], "Contatti": ["IdContoTp", "IdConto", "Progressivo"],
     "SaldiCliFor": ["IdContoTp", "IdConto"], "Agenti": ["IdAgente"], "StatoConti": ["IdStato"],
     "IDMCliFor": ["IdContoTp", "IdConto", "IdDestinazione", "FlTipoDocumento"],
+    "IDMCfgParametri": ["KConfigurazione"], "ConfigCopie": ["FlTipoDocumento", "FlTipoCopia"],
+    "IDMTestiInvio": ["IdTesto"],
 }
 DESCRIZIONI = {
     "Clienti": "Anagrafica dei clienti (tipo conto CL)",
@@ -564,6 +592,9 @@ DESCRIZIONI = {
     "Agenti": "Agenti della ditta",
     "StatoConti": "Stati dei conti: 10 obsoleto",
     "IDMCliFor": "Recapiti e-mail e fax a cui inviare i documenti, per conto e destinazione",
+    "IDMCfgParametri": "Parametri dell'invio dei documenti per e-mail e fax della ditta",
+    "ConfigCopie": "Copie di stampa previste per ogni tipo documento",
+    "IDMTestiInvio": "Testi dell'invio dei documenti per e-mail e fax",
 }
 # Indexes beside the key: every account is found by its code alone too (the kind is fixed per
 # table), and by its name.
@@ -1007,6 +1038,40 @@ class Anagrafiche:
             aggiungi("FO", f, 0, 12, "ordini")
             if rnd.random() < 0.2:
                 aggiungi("FO", f, 0, rnd.choice([20, 22]), "terzisti")
+        self.recapiti_esempio(destinazioni)
+
+    # The accounts the delivery-address form is shown on: a customer whose account and destinations
+    # share addresses by e-mail and by fax, with copies and one of the suite's internal rows; a lead;
+    # a supplier by origin. They replace whatever the draw gave those accounts.
+    def recapiti_esempio(self, destinazioni):
+        cliente = next(c for c in self.clienti if c["Tipo"] != "P" and c["IdStato"] == 0 and c.get("EMail") and
+                       len([d for d in destinazioni.get(("CL", c["Codice"]), []) if d.get("FlUtilizzo") != 1]) >= 2)
+        fornitore = next(f for f in self.fornitori if f["IdStato"] == 0 and f.get("EMail"))
+        esempi = {("CL", cliente["Codice"]), ("LE", "00000001"), ("FO", fornitore["Codice"])}
+        self.recapiti = [r for r in self.recapiti if (r["IdContoTp"], r["IdConto"]) not in esempi]
+        self.cliente_recapiti = cliente["Codice"]
+        dom = dominio(cliente["EMail"])
+        amministrazione = "amministrazione@" + dom
+        copie = "contabilita@%s;direzione@%s;" % (dom, dom)
+        dest = [d["IdDestinazione"] for d in destinazioni[("CL", cliente["Codice"])] if d.get("FlUtilizzo") != 1][:2]
+
+        def riga(tp, codice, destinazione, tipo, nominativo, recapito, invio=0, cc=None, testo="STD", default=0):
+            self.recapiti.append(dict(IdContoTp=tp, IdConto=codice, IdDestinazione=destinazione, FlTipoDocumento=tipo,
+                                      Nominativo=nominativo, FlTipoInvio=invio, Recapito=recapito, ElencoCC=cc,
+                                      IdTesto=testo, FlRecapitoDefault=default))
+
+        for tipo in (1, 0, 4):
+            riga("CL", cliente["Codice"], 0, tipo, "Ufficio amministrazione", amministrazione, cc=copie,
+                 default=1 if tipo == 1 else 0)
+        riga("CL", cliente["Codice"], 0, 901, "Ufficio amministrazione", amministrazione, cc=copie)
+        for tipo in (0, 2):
+            riga("CL", cliente["Codice"], dest[0], tipo, "Magazzino", "magazzino@" + dom)
+        riga("CL", cliente["Codice"], dest[1], 0, "Ricevimento merci", "0544 418198", invio=1, testo="")
+        riga("LE", "00000001", 0, 4, "De Rosa Simona", "offerte@centromeccanica.demo.it", testo="OFF")
+        fdom = dominio(fornitore["EMail"])
+        for tipo in (12, 14):
+            riga("FO", fornitore["Codice"], 0, tipo, "Ufficio commerciale", "commerciale@" + fdom,
+                 cc="acquisti@%s;" % fdom)
 
     def genera(self):
         self.completa_clienti()
@@ -1079,8 +1144,11 @@ COLONNE = {
     "Contatti": ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "DatiAggiuntivi", "Telefono1",
                  "TelCellulare", "EMail", "Qualifica", "DataCreazione", "DataObsoleto", "Note01"],
     "SaldiCliFor": ["IdContoTp", "IdConto", "Fido", "DataCreazione", "DataAgg"],
+    "IDMCfgParametri": ["KConfigurazione", "PathTmpPdf", "PathInvioFax", "StampaModDefault", "TipoServizio"],
+    "ConfigCopie": ["FlTipoDocumento", "FlTipoCopia", "DsCopia"],
+    "IDMTestiInvio": ["IdTesto", "DsTesto", "Oggetto", "Testo"],
     "IDMCliFor": ["IdContoTp", "IdConto", "IdDestinazione", "FlTipoDocumento", "Nominativo", "FlTipoInvio",
-                  "Recapito", "ElencoCC", "FlUtilizzo", "FlRecapitoDefault"],
+                  "Recapito", "ElencoCC", "IdTesto", "FlUtilizzo", "FlRecapitoDefault"],
 }
 for _nome in ("Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destinazioni", "Contatti"):
     COLONNE[_nome] = COLONNE[_nome] + ["EMailPEC"]
@@ -1118,6 +1186,17 @@ def script(a):
                            [dict(IdContoTp="CL", IdConto=c["Codice"], Fido=c["Fido"], DataCreazione=c["GiorniCreazione"],
                                  DataAgg=c["GiorniModifica"]) for c in a.clienti]))
     out.append(inserimenti("IDMCliFor", COLONNE["IDMCliFor"], a.recapiti))
+    out.append(inserimenti("IDMCfgParametri", COLONNE["IDMCfgParametri"],
+                           [dict(KConfigurazione=1, PathTmpPdf="", PathInvioFax="", StampaModDefault=2,
+                                 TipoServizio=0)]))
+    out.append(inserimenti("ConfigCopie", COLONNE["ConfigCopie"],
+                           [dict(FlTipoDocumento=t, FlTipoCopia=c, DsCopia=d) for t in (0, 1, 2, 3, 4, 12, 14, 22, 101)
+                            for c, d in ((1, "Copia interna"), (2, "Copia cliente"))]))
+    out.append(inserimenti("IDMTestiInvio", COLONNE["IDMTestiInvio"],
+                           [dict(IdTesto="STD", DsTesto="Invio documento standard", Oggetto="Invio documento",
+                                 Testo="In allegato il documento."),
+                            dict(IdTesto="OFF", DsTesto="Invio offerta", Oggetto="La nostra offerta",
+                                 Testo="In allegato la nostra migliore offerta.")]))
     out.append("-- Days before today become dates of the day the demo is made.\n")
     for tabella, colonne in DATE_RELATIVE.items():
         out.append("UPDATE %s SET %s;\n" % (tabella, ", ".join(

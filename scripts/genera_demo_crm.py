@@ -230,7 +230,17 @@ SETTORE_FAMIGLIA = {1: "RIS", 2: "CLI", 3: "RIS", 4: "RIC"}
 ARTICOLI = [("ZC-CAL24", "Caldaia a condensazione Zentrova 24 kW", "ZEN", "RIS", 1),
             ("ZC-CAL30", "Caldaia a condensazione Zentrova 30 kW", "ZEN", "RIS", 1),
             ("ZC-SPLIT9", "Climatizzatore Zentrova 9000 BTU", "ZEN", "CLI", 1),
-            ("ZC-KITRAC", "Kit raccordi Zentrova", "ZEN", "RIC", 0)]
+            ("ZC-KITRAC", "Kit raccordi Zentrova", "ZEN", "RIC", 0),
+            ("ZC-TERM01", "Termostato ambiente digitale", "ZEN", "", 0),
+            ("ZC-VALV12", "Valvola termostatica 1/2\"", "ZEN", "", 0)]
+# The brands and collections of the articles (for companies without the apparel module), and the
+# collection of each article; the second line of the description and its state.
+COLLEZIONI = [("ZEN25", "Zentrova 2025"), ("ZEN26", "Zentrova 2026"), ("PRO", "Linea professionale")]
+COLLEZIONE_ARTICOLO = {"ZC-CAL24": "ZEN25", "ZC-CAL30": "ZEN26", "ZC-SPLIT9": "ZEN26", "ZC-KITRAC": "PRO"}
+# The activity type each document of the suite starts, by document type and cause.
+DOCUMENTI_ATTIVITA = [(0, "DT", "VERASS"), (0, "DR", "RECL"), (1, "FV", "SOLL"), (1, "NC", "RECL"),
+                      (2, "OC", "TEL"), (2, "OW", "EMAIL"), (4, "OF", "RICH"), (10, "BF", "TELIN"),
+                      (11, "FA", "TELIN"), (12, "OA", "TEL"), (14, "QF", "OFF")]
 ESITI_TRATTATIVE = [("10", "Primo contatto", 0), ("50", "Offerta in valutazione", 0), ("90", "Ordine acquisito", 1),
                     ("0", "Trattativa persa", 2)]
 TIPI_TRATTATIVA = [("NUOVO", "Nuovo impianto", "Fornitura e posa di un impianto nuovo"),
@@ -864,17 +874,30 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_Concorrenti", ["IdConcorrente", "DsConcorrente"], CONCORRENTI))
         out.append(inserimenti("Marchi", ["IdMarchio", "DsMarchio", "FlUtilizzo"], MARCHI))
         out.append(inserimenti("VMSettori", ["IdSettore", "DsSettore"], SETTORI))
-        out.append("-- The suite's articles, as far as the CRM reads them: brand and publication on the web.\n"
+        out.append(inserimenti("VMCollezioni", ["IdCollezione", "DsCollezione"], COLLEZIONI))
+        out.append("-- The suite's articles, as far as the CRM reads them: descriptions, brand, sector and\n"
+                   "-- collection, publication on the web, state.\n"
                    "CREATE TABLE IF NOT EXISTS Articoli (\n"
                    "    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
                    "    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',\n"
                    "    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',\n"
                    "    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
+                   "    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',\n"
                    "    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,\n"
-                   "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0\n"
+                   "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,\n"
+                   "    FlStato SMALLINT NOT NULL DEFAULT 0,\n"
+                   "    DataCreazione DATETIME\n"
                    ");\n")
-        out.append(inserimenti("Articoli", ["IdProdotto", "DsProdotto", "IdMarchio", "IdSettore", "FlPubblicaWeb"],
-                               ARTICOLI))
+        out.append(inserimenti("Articoli", ["IdProdotto", "DsProdotto", "DsProdotto1", "DsProdotto2", "IdMarchio",
+                                            "IdSettore", "IdCollezione", "FlPubblicaWeb", "DataCreazione"],
+                               [(a[0], a[1], a[1][:60], "Marchio " + a[2], a[2], a[3],
+                                 COLLEZIONE_ARTICOLO.get(a[0], ""), a[4], -400 + 30 * i)
+                                for i, a in enumerate(ARTICOLI)]))
+        out.append("UPDATE Articoli SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));\n")
+        out.append(inserimenti("xcom_DocumentiKp7", ["FlTipoDocumento", "IdCausale", "IdTipoAttivita"],
+                               DOCUMENTI_ATTIVITA))
         out.append(inserimenti("xcom_Prodotti", ["IdProdotto", "DsProdotto", "IdFamiglia", "IdConcorrente", "IdUm",
                                                  "IdMarchio", "IdSettore"],
                                [p + ("PZ", MARCHIO_CONCORRENTE[p[3]], SETTORE_FAMIGLIA[p[2]]) for p in PRODOTTI]))

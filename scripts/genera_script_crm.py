@@ -49,6 +49,10 @@ TABELLE = [
         ("KMovimenti", "I"), ("IdCollezione", "T6")], ["KMovimenti", "IdCollezione"], []),
     ("xcom_MovimentiSet", "Sectors of the movements of mass activities.", [
         ("KMovimenti", "I"), ("IdSettore", "T3")], ["KMovimenti", "IdSettore"], []),
+    ("xcom_DocumentiKp7", "The CRM activity type a suite document starts, by document type and cause.", [
+        ("FlTipoDocumento", "S"), ("IdCausale", "T3"), ("IdTipoAttivita", "T10"), ("FlUtilizzo", "S"),
+        ("kPostIN", "I"), ("kTrasferimento", "I")],
+     ["FlTipoDocumento", "IdCausale"], []),
     ("xcom_Progressivi", "Last number issued per counter kind (0 movements, 1 attachment files, 3 cases) and year.", [
         ("TipoNumero", "S"), ("Anno", "S"), ("Numero", "I")], ["TipoNumero", "Anno"], []),
     ("xcom_Utenti", "CRM users: the suite user's code, and the parameters as Name=Value lines.", [
@@ -441,6 +445,9 @@ ETICHETTE = {
     ("xcom_Movimenti", "IdOperatore"): "Codice operatore ini", ("xcom_Progressivi", "TipoNumero"): "Tipo Numerazione",
     ("xcom_Progressivi", "Anno"): "anno", ("xcom_Progressivi", "Numero"): "Numero Attività",
     ("xcom_TipoAttivita", "FlAgenda"): "Abilita su agenda",
+    ("xcom_DocumentiKp7", "FlTipoDocumento"): "Tipo documento:",
+    ("xcom_DocumentiKp7", "IdCausale"): "Causale Documento:",
+    ("xcom_DocumentiKp7", "IdTipoAttivita"): "Tipo attività:", ("xcom_DocumentiKp7", "FlUtilizzo"): "Obsoleto",
     ("xcom_TestiInvio", "IdTesto"): "Codice", ("xcom_TestiInvio", "DsTesto"): "Descrizione",
     ("xcom_TestiInvio", "Oggetto"): "Oggetto:", ("xcom_TestiInvio", "Corpo"): "Corpo:",
     ("xcom_TestiInvio", "DocEsterno"): "Nome file documento esterno", ("xcom_TestiInvio", "FlUtilizzo"): "Obsoleto",
@@ -463,6 +470,9 @@ ELENCHI = {
     ("xcom_MovimentiDoc", "FlTipoDocumento"): "0=DDT clienti|1=Fatture clienti|2=Ordini clienti|3=Packing list|"
                                               "4=Offerte clienti|10=DDT fornitori|11=Fatture fornitori|"
                                               "12=Ordini fornitori|14=Offerte fornitori|15=Richieste di acquisto",
+    ("xcom_DocumentiKp7", "FlTipoDocumento"): "0=DDT clienti|1=Fatture clienti|2=Ordini clienti|4=Offerte clienti|"
+                                              "10=DDT fornitori|11=Fatture fornitori|12=Ordini fornitori|"
+                                              "14=Offerte fornitori",
     ("xcom_Pratiche", "FlStatoPra"): "0=Aperta|1=Chiusa|2=Sospesa|3=Annullata",
     ("xcom_TipoAttivita", "FlAttivita"): "0=In entrata|1=In uscita|2=Interna",
     ("xcom_Esiti", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",

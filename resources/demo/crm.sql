@@ -261,20 +261,45 @@ INSERT INTO VMSettori (IdSettore, DsSettore) VALUES
 ('RIS','Riscaldamento'),
 ('CLI','Climatizzazione'),
 ('RIC','Ricambi e accessori');
--- The suite's articles, as far as the CRM reads them: brand and publication on the web.
+INSERT INTO VMCollezioni (IdCollezione, DsCollezione) VALUES
+('ZEN25','Zentrova 2025'),
+('ZEN26','Zentrova 2026'),
+('PRO','Linea professionale');
+-- The suite's articles, as far as the CRM reads them: descriptions, brand, sector and
+-- collection, publication on the web, state.
 CREATE TABLE IF NOT EXISTS Articoli (
     IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
     IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',
     FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
-    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlStato SMALLINT NOT NULL DEFAULT 0,
+    DataCreazione DATETIME
 );
-INSERT INTO Articoli (IdProdotto, DsProdotto, IdMarchio, IdSettore, FlPubblicaWeb) VALUES
-('ZC-CAL24','Caldaia a condensazione Zentrova 24 kW','ZEN','RIS',1),
-('ZC-CAL30','Caldaia a condensazione Zentrova 30 kW','ZEN','RIS',1),
-('ZC-SPLIT9','Climatizzatore Zentrova 9000 BTU','ZEN','CLI',1),
-('ZC-KITRAC','Kit raccordi Zentrova','ZEN','RIC',0);
+INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdMarchio, IdSettore, IdCollezione, FlPubblicaWeb, DataCreazione) VALUES
+('ZC-CAL24','Caldaia a condensazione Zentrova 24 kW','Caldaia a condensazione Zentrova 24 kW','Marchio ZEN','ZEN','RIS','ZEN25',1,-400),
+('ZC-CAL30','Caldaia a condensazione Zentrova 30 kW','Caldaia a condensazione Zentrova 30 kW','Marchio ZEN','ZEN','RIS','ZEN26',1,-370),
+('ZC-SPLIT9','Climatizzatore Zentrova 9000 BTU','Climatizzatore Zentrova 9000 BTU','Marchio ZEN','ZEN','CLI','ZEN26',1,-340),
+('ZC-KITRAC','Kit raccordi Zentrova','Kit raccordi Zentrova','Marchio ZEN','ZEN','RIC','PRO',0,-310),
+('ZC-TERM01','Termostato ambiente digitale','Termostato ambiente digitale','Marchio ZEN','ZEN','','',0,-280),
+('ZC-VALV12','Valvola termostatica 1/2"','Valvola termostatica 1/2"','Marchio ZEN','ZEN','','',0,-250);
+UPDATE Articoli SET DataCreazione = datetime(date('now', 'localtime', DataCreazione || ' days'));
+INSERT INTO xcom_DocumentiKp7 (FlTipoDocumento, IdCausale, IdTipoAttivita) VALUES
+(0,'DT','VERASS'),
+(0,'DR','RECL'),
+(1,'FV','SOLL'),
+(1,'NC','RECL'),
+(2,'OC','TEL'),
+(2,'OW','EMAIL'),
+(4,'OF','RICH'),
+(10,'BF','TELIN'),
+(11,'FA','TELIN'),
+(12,'OA','TEL'),
+(14,'QF','OFF');
 INSERT INTO xcom_Prodotti (IdProdotto, DsProdotto, IdFamiglia, IdConcorrente, IdUm, IdMarchio, IdSettore) VALUES
 ('TP-CAL24','Caldaia a condensazione 24 kW',1,1,'PZ','TERMO','RIS'),
 ('TP-CAL35','Caldaia a condensazione 35 kW',1,1,'PZ','TERMO','RIS'),

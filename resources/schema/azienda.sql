@@ -751,6 +751,11 @@ CREATE TABLE VMSettori (
     DsSettore  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0
 );
+CREATE TABLE VMCollezioni (
+    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCollezione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0
+);
 
 -- The application event log: the event codes and their entries.
 CREATE TABLE EventiAppl (

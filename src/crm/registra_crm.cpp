@@ -51,7 +51,10 @@
 #include "crm/lists/mail/testi_invio.h"
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_con_regole.h"
+#include "crm/lists/tables/articoli_crm.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
+#include "crm/lists/tables/causali_attivita.h"
+#include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -144,6 +147,9 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0040d>();
     RegistraTabelleCodici();
     RegistraTabelleCodiciSpeciali();
+    RegistraCausaliAttivita();
+    RegistraArticoliCRM();
+    RegistraRecapitiDocumenti();
     RegistraClasseScelta<Tfwlra0039f>();
     RegistraClasseScelta<Tfwlra0009f>();
     // The prints the analysis and the memo dialog wait for.

@@ -181,7 +181,9 @@ TXDatabase *TDMIBbas::Database() const
 {
     if (FDatabase)
         return FDatabase;
-    return DMIDataBases ? DMIDataBases->KDBBase : nullptr;
+    if (DMIDataBases && DMIDataBases->KDBBase)
+        return DMIDataBases->KDBBase;
+    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
 }
 
 void TDMIBbas::SetDatabase(TXDatabase *db) { FDatabase = db; }

@@ -20,7 +20,8 @@ public:
     // The fiscal year's position, from 1, in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int esercizio);
 
-    // The company connection: the one given, else the connections module's.
+    // The company connection: the one given, else the connections module's, else the company
+    // context's.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
 

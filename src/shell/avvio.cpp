@@ -8,6 +8,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/sessioni.h"
+#include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
 #include "reports/archiving/modulo_archiviazione.h"
 #include "shell/chiusura.h"
@@ -160,6 +161,8 @@ void RegistraClassiModuliDati()
     RegistraModuloArchiviazione();
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
+    RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
+    Creatori()[QStringLiteral("TDMIBIDM")] = [](QObject *owner) -> QObject * { return InizializzaDMIBIdm(owner); };
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

@@ -101,8 +101,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     CreaDataModuliXCOM(&proprietario);
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
-                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 45);
+                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
+                                               QStringLiteral("DMIBIdm")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 44);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

@@ -173,6 +173,19 @@ CREATE TABLE [dbo].[xcom_MovimentiSet] (
 )
 GO
 
+-- The CRM activity type a suite document starts, by document type and cause.
+IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_DocumentiKp7')
+CREATE TABLE [dbo].[xcom_DocumentiKp7] (
+	[FlTipoDocumento] [smallint] NOT NULL CONSTRAINT [DF_xcom_DocumentiKp7_FlTipoDocumento] DEFAULT (0),
+	[IdCausale] [nvarchar](3) NOT NULL CONSTRAINT [DF_xcom_DocumentiKp7_IdCausale] DEFAULT (N''),
+	[IdTipoAttivita] [nvarchar](10) NULL CONSTRAINT [DF_xcom_DocumentiKp7_IdTipoAttivita] DEFAULT (N''),
+	[FlUtilizzo] [smallint] NULL CONSTRAINT [DF_xcom_DocumentiKp7_FlUtilizzo] DEFAULT (0),
+	[kPostIN] [int] NULL CONSTRAINT [DF_xcom_DocumentiKp7_kPostIN] DEFAULT (0),
+	[kTrasferimento] [int] NULL CONSTRAINT [DF_xcom_DocumentiKp7_kTrasferimento] DEFAULT (0),
+	CONSTRAINT [PK_xcom_DocumentiKp7] PRIMARY KEY CLUSTERED ([FlTipoDocumento], [IdCausale])
+)
+GO
+
 -- Last number issued per counter kind (0 movements, 1 attachment files, 3 cases) and year.
 IF NOT EXISTS (SELECT * FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = N'xcom_Progressivi')
 CREATE TABLE [dbo].[xcom_Progressivi] (

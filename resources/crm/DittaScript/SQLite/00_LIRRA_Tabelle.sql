@@ -140,6 +140,17 @@ CREATE TABLE IF NOT EXISTS xcom_MovimentiSet (
     PRIMARY KEY (KMovimenti, IdSettore)
 );
 
+-- The CRM activity type a suite document starts, by document type and cause.
+CREATE TABLE IF NOT EXISTS xcom_DocumentiKp7 (
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
+    IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoAttivita VARCHAR(10) COLLATE NOCASE DEFAULT '',
+    FlUtilizzo SMALLINT DEFAULT 0,
+    kPostIN INTEGER DEFAULT 0,
+    kTrasferimento INTEGER DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, IdCausale)
+);
+
 -- Last number issued per counter kind (0 movements, 1 attachment files, 3 cases) and year.
 CREATE TABLE IF NOT EXISTS xcom_Progressivi (
     TipoNumero SMALLINT NOT NULL DEFAULT 0,

@@ -206,7 +206,11 @@ const TFattiTabellaCodici &FattiOErrore(const QString &classe)
 } // namespace
 
 TFTabellaCodici::TFTabellaCodici(const QString &classe, QWidget *owner)
-    : TFDBChild(owner), Fatti(FattiOErrore(classe))
+    : TFTabellaCodici(FattiOErrore(classe), owner)
+{
+}
+
+TFTabellaCodici::TFTabellaCodici(const TFattiTabellaCodici &fatti, QWidget *owner) : TFDBChild(owner), Fatti(fatti)
 {
     setWindowTitle(Fatti.Titolo);
     tMain = new TXTable(this);

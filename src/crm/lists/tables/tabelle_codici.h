@@ -58,6 +58,8 @@ class TFTabellaCodici : public TFDBChild {
     Q_OBJECT
 public:
     TFTabellaCodici(const QString &classe, QWidget *owner);
+    // A form over facts of its own (kept alive by the caller for the form's life).
+    TFTabellaCodici(const TFattiTabellaCodici &fatti, QWidget *owner);
     const TFattiTabellaCodici &Fatti;
     TXTable *tMain;
     // The control of a column (edit, memo, check box, list, description label); null when not shown.

@@ -1,0 +1,63 @@
+#pragma once
+// The addresses to which the suite sends an account's documents by e-mail or fax, per destination
+// (origin, for a supplier) and document type, with their print.
+
+#include "crm/lists/tables/recapiti_documenti_regole.h"
+#include "reports/printing/modulo_report.h"
+#include "ui/forms/form_dati.h"
+
+class QLabel;
+class TKComboBox;
+class TKDBEdit;
+class TKDBGriglia;
+class TKLabel;
+class TXDataSource;
+class TXQuery;
+class TXTable;
+
+class Tfwlra0067s : public TfKP7ReportB {
+    Q_OBJECT
+public:
+    explicit Tfwlra0067s(QObject *owner = nullptr);
+};
+
+class TFwlra0067f : public TFDBChild {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TFwlra0067f(QWidget *owner = nullptr);
+    TXQuery *qPianoConti;
+    TXTable *tIDMCliFor;
+    TXDataSource *dsIDMCliFor;
+    TKComboBox *cbIdContoTp, *cbFlTipoDocumento, *cbTipiCompleti, *cbFlTipoInvio;
+    TKDBEdit *edIdConto, *edRagioneSociale, *edIdDestinazione, *edNominativo, *edRecapito, *edElencoCC, *edIdTesto;
+    TKLabel *lIdDestinazione;
+    QWidget *cbFlRecapitoDefault;
+    TKDBGriglia *grRecapiti;
+    // The row as it was before the edit.
+    TValoriRecapito Precedenti;
+
+    Q_INVOKABLE virtual void InitForm(const QString &IdContoTp, const QString &IdConto);
+    QString TipoConto() const;
+    QString CodiceConto() const;
+
+    void qPianoContiAfterScroll();
+    void tIDMCliForNewRecord();
+    void tIDMCliForBeforeEdit();
+    void tIDMCliForBeforePost();
+    void tIDMCliForAfterPost();
+    void tIDMCliForCalcFields();
+    void tIDMCliForIdDestinazioneValidate(TField *campo);
+    void tIDMCliForRecapitoValidate(TField *campo);
+    void tIDMCliForElencoCCValidate(TField *campo);
+    void tIDMCliForIdTestoValidate(TField *campo);
+    void tIDMCliForFlTipoInvioChange();
+    void AggiornaDefault();
+    void XFormXStampa(bool Anteprima);
+
+private:
+    bool FNuovo = false;
+    TValoriRecapito Correnti() const;
+    void ControllaConfigurazioneCopie();
+};
+
+void RegistraRecapitiDocumenti();

@@ -1,0 +1,311 @@
+// The tables that touch the suite's documents and articles, opened by their menu choices on a copy
+// of the demo: the delivery addresses of a customer and of a supplier through the account forms'
+// internal choice, a changed address carried to its siblings; the causes' associations with their
+// search; the articles searched; the sectors kept while articles use them.
+
+#include "accounting/dmib_idm.h"
+#include "crm/lists/tables/articoli_crm.h"
+#include "crm/lists/tables/causali_attivita.h"
+#include "crm/lists/tables/recapiti_documenti.h"
+#include "demo_crm_gui.h"
+#include "reports/engine/componenti_report.h"
+#include "reports/engine/generatore_report.h"
+#include "reports/engine/modello_report.h"
+#include "reports/output/esportazione_quillon.h"
+
+#include "base/errori.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/client_table.h"
+#include "data/mem_table.h"
+#include "data/query.h"
+#include "data/tabella.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+// The customer the demo shows in full: account rows sharing an address, two destinations.
+const QString Cliente = QStringLiteral("00000133");
+
+struct TabelleDocumentiDemo : DemoCRMGui {
+    void SetUp() override
+    {
+        Prepara({.Scelte = {QStringLiteral("WLRA0001F"), QStringLiteral("WLRA0055F"), QStringLiteral("WLRA0067F"),
+                            QStringLiteral("WLRA0102F"), QStringLiteral("WLRA0105F")},
+                 .Classi = {QStringLiteral("TFwlra0001f"), QStringLiteral("TFwlra0055f"), QStringLiteral("TFwlra0067f"),
+                            QStringLiteral("TFwlra0102f"), QStringLiteral("Tfwlra0105f")},
+                 .RegistraScelte = false});
+        InizializzaDMIBIdm(&Proprietario);
+    }
+
+    QString Rifiuto(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const EAbort &) {
+            return QStringLiteral("<abbandono>");
+        } catch (const EXError &e) {
+            return e.Message();
+        }
+        return {};
+    }
+    QString Testo(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
+};
+
+TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
+
+} // namespace
+
+TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
+{
+    auto *form = Apri<TFwlra0067f>(QStringLiteral("_WLRA0067F;CL;") + Cliente, "TFwlra0067f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Recapiti invio documenti"));
+    EXPECT_EQ(form->TipoConto(), QStringLiteral("CL"));
+    EXPECT_EQ(form->CodiceConto(), Cliente);
+    EXPECT_EQ(form->lIdDestinazione->text(), QStringLiteral("Destinazione:"));
+    EXPECT_EQ(form->grRecapiti->Columns()[0].Title, QStringLiteral("Destinazione"));
+    // The internal row of the suite is never shown; the supplier documents are not offered.
+    TXTable *t = form->tIDMCliFor;
+    EXPECT_EQ(t->RecordCount(), 6);
+    for (const QString &v : form->cbFlTipoDocumento->Values())
+        EXPECT_FALSE(QStringList({"12", "14", "20", "22", "901"}).contains(v)) << v.toStdString();
+    EXPECT_TRUE(form->cbFlTipoDocumento->Values().contains(QStringLiteral("1")));
+    Fotografa(form, "recapiti_invio_documenti.png");
+
+    // The invoices' address changes: the account's other rows with the old one (the internal row
+    // too) follow when the user agrees.
+    ASSERT_TRUE(t->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione;FlTipoDocumento"),
+                          QVariantList{QStringLiteral("CL"), Cliente, 0, 1}, {}));
+    Ui.Rispondi(TRispostaUi::Si);
+    t->Edit();
+    Scrivi(form->edRecapito, QStringLiteral("fatture@nuovo.demo.it"));
+    ProteggiEvento([&] { t->Post(); });
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Sono stati trovati altri recapiti con i seguenti dati uguali: \n"
+                                                  "Recapito\n\nApplicare le modifiche fatte agli altri recapiti ?"));
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = '%1' AND IdDestinazione = 0 AND "
+                                    "Recapito = 'fatture@nuovo.demo.it'")
+                         .arg(Cliente)),
+              4);
+    EXPECT_EQ(Campo(t, "FlTipoDocumento")->AsInteger(), 1);
+    // A change of case alone asks nothing.
+    t->Edit();
+    Scrivi(form->edRecapito, QStringLiteral("FATTURE@nuovo.demo.it"));
+    ProteggiEvento([&] { t->Post(); });
+    EXPECT_EQ(Ui.Domande.size(), 1);
+
+    // A new row for a destination marked as the default, then a type already there.
+    t->Append();
+    EXPECT_EQ(Campo(t, "FlTipoDocumento")->AsInteger(), 1);
+    Campo(t, "IdDestinazione")->SetAsInteger(2);
+    Campo(t, "FlTipoDocumento")->SetAsInteger(0);
+    Campo(t, "Recapito")->SetAsString(QStringLiteral("x@y.it"));
+    Campo(t, "FlRecapitoDefault")->SetAsInteger(1);
+    EXPECT_EQ(Rifiuto([&] { t->Post(); }), QStringLiteral("Non è possibile definire una destinazione come recapito default"));
+    Campo(t, "FlRecapitoDefault")->SetAsInteger(0);
+    EXPECT_EQ(Rifiuto([&] { t->Post(); }), QStringLiteral("Tipo documento già presente per destinazione 2"));
+    // A fax number that is an address, then an address that is not one.
+    Campo(t, "FlTipoDocumento")->SetAsInteger(4);
+    EXPECT_EQ(Rifiuto([&] {
+                  Campo(t, "FlTipoInvio")->SetAsInteger(1);
+                  Campo(t, "Recapito")->SetAsString(QStringLiteral("0544@1"));
+              }),
+              QStringLiteral("Recapito non corretto per utilizzo fax."));
+    t->Cancel();
+    EXPECT_EQ(Ui.Domande.size(), 1);
+
+    // The supplier on the same form: origins, and only the supplier documents.
+    Apri<TFwlra0067f>(QStringLiteral("_WLRA0067F;FO;00000001"), "TFwlra0067f");
+    EXPECT_EQ(form->TipoConto(), QStringLiteral("FO"));
+    EXPECT_EQ(form->lIdDestinazione->text(), QStringLiteral("Provenienza:"));
+    EXPECT_EQ(form->grRecapiti->Columns()[0].Title, QStringLiteral("Provenienza"));
+    EXPECT_EQ(form->tIDMCliFor->RecordCount(), 2);
+    for (const QString &v : form->cbFlTipoDocumento->Values())
+        EXPECT_FALSE(QStringList({"0", "1", "2", "3", "4", "101", "300", "901"}).contains(v)) << v.toStdString();
+    TXTable *f = form->tIDMCliFor;
+    f->Append();
+    EXPECT_EQ(Campo(f, "FlTipoDocumento")->AsInteger(), 12);
+    // Subcontracting delivery notes use the copies of the customers' ones; without those, or without
+    // the delivery settings, the channel is refused.
+    Campo(f, "FlTipoDocumento")->SetAsInteger(20);
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(1); }), QString());
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("DELETE FROM ConfigCopie WHERE FlTipoDocumento = 0"));
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(0); }),
+              QStringLiteral("Tipo copia previsto non presente per il tipo documento."));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("DELETE FROM IDMCfgParametri"));
+    EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(1); }),
+              QStringLiteral("Configurazione parametri non esistente."));
+    f->Cancel();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(TabelleDocumentiDemo, CausaliAttivitaConRicerca)
+{
+    auto *form = Apri<TFwlra0001f>(QStringLiteral("WLRA0001F"), "TFwlra0001f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Associazione Causali  Documenti / Attività"));
+    TXTable *t = form->tMain;
+    EXPECT_EQ(t->RecordCount(), 11);
+    EXPECT_TRUE(form->btSel->isVisible());
+    EXPECT_EQ(form->lDsCausale->text(), QStringLiteral("DDT di reso / rettifica"));
+    Fotografa(form, "associazione_causali.png");
+    t->Edit();
+    EXPECT_FALSE(form->btSel->isVisible());
+    t->Cancel();
+    EXPECT_TRUE(form->btSel->isVisible());
+
+    // A purchase invoice's cause: a delivery note's no longer fits; an activity type must exist.
+    t->Append();
+    Campo(t, "FlTipoDocumento")->SetAsInteger(11);
+    EXPECT_EQ(form->edIdCausale->Ricerca()->Descrittore, QStringLiteral("BBAS|CausaliFattFor"));
+    EXPECT_EQ(Rifiuto([&] { Campo(t, "IdCausale")->SetAsString(QStringLiteral("DT")); }),
+              QStringLiteral("Codice causale documento non valida !"));
+    EXPECT_EQ(Rifiuto([&] { Campo(t, "IdTipoAttivita")->SetAsString(QStringLiteral("X'Y")); }),
+              QStringLiteral("Codice attività non valido !"));
+    // A type outside the eight keeps the search it had and refuses every cause.
+    Campo(t, "FlTipoDocumento")->SetAsInteger(3);
+    EXPECT_EQ(form->edIdCausale->Ricerca()->Descrittore, QStringLiteral("BBAS|CausaliFattFor"));
+    EXPECT_EQ(Rifiuto([&] { t->Post(); }), QStringLiteral("Codice causale documento non valida !"));
+    t->Cancel();
+
+    // The search lists the purchase invoices' associations; the one chosen is shown.
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<Tfwlra0001d *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Ricerca Associazioni Causali / Attività"));
+        EXPECT_EQ(d->qDocume->RecordCount(), 11);  // every association with a cause
+        d->tPars->Edit();
+        Campo(d->tPars, "FlTipoDocumento")->SetAsInteger(11);
+        EXPECT_EQ(d->qDocume->RecordCount(), 1);
+        EXPECT_EQ(Campo(d->qDocume, "_DsCausale")->AsString(), QStringLiteral("Fattura di acquisto"));
+        QTest::mouseDClick(d->KDBGriglia1->viewport(), Qt::LeftButton, {},
+                           d->KDBGriglia1->visualRect(d->KDBGriglia1->model()->index(0, 0)).center());
+    });
+    QTest::mouseClick(form->btSel, Qt::LeftButton);
+    EXPECT_EQ(Campo(t, "FlTipoDocumento")->AsInteger(), 11);
+    EXPECT_EQ(Campo(t, "IdCausale")->AsString(), QStringLiteral("FA"));
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(TabelleDocumentiDemo, ArticoliCercatiEInsiemeDiCodici)
+{
+    auto *form = Apri<TFwlra0055f>(QStringLiteral("WLRA0055F"), "TFwlra0055f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Gestione Articoli (Gestione Contatti & Attività)"));
+    TXTable *t = form->TArticoli;
+    EXPECT_EQ(t->RecordCount(), Numero(QStringLiteral("SELECT COUNT(*) FROM Articoli")));
+    EXPECT_EQ(form->edIdSettore->ManutenzioneS(), QStringLiteral("wlra0102f"));
+    Fotografa(form, "gestione_articoli.png");
+    form->edIdProdottoApplicaFiltroRicerca(QStringLiteral("FROM Articoli WHERE DsProdotto LIKE N'%Climatizzatore%'"),
+                                           QStringLiteral("IdProdotto"));
+    EXPECT_EQ(t->RecordCount(), 1);
+    EXPECT_EQ(Campo(t, "IdProdotto")->AsString(), QStringLiteral("ZC-SPLIT9"));
+    // Only sector and collection change, each checked; articles are neither added nor removed.
+    EXPECT_EQ(Rifiuto([&] { t->Append(); }), QStringLiteral("Operazione non abilitata. Utilizzare le procedure di KP7"));
+    EXPECT_EQ(Rifiuto([&] { t->Delete(); }), QStringLiteral("Operazione non abilitata. Utilizzare le procedure di KP7"));
+    t->Edit();
+    EXPECT_EQ(Rifiuto([&] { Campo(t, "IdSettore")->SetAsString(QStringLiteral("ZZ")); }), QStringLiteral("Codice non valido"));
+    EXPECT_EQ(Rifiuto([&] { Campo(t, "IdCollezione")->SetAsString(QStringLiteral("ZZ'")); }), QStringLiteral("Codice non valido"));
+    Campo(t, "IdSettore")->SetAsString(QString());
+    Campo(t, "IdCollezione")->SetAsString(QStringLiteral("PRO"));
+    t->Post();
+    EXPECT_EQ(Testo(QStringLiteral("SELECT IdCollezione || '/' || IdSettore FROM Articoli WHERE IdProdotto = 'ZC-SPLIT9'")),
+              QStringLiteral("PRO/"));
+
+    // Sectors: a used one stays, codes at most two characters long by default.
+    auto *settori = Apri<TFwlra0102f>(QStringLiteral("WLRA0102F"), "TFwlra0102f");
+    ASSERT_TRUE(settori) << Diagnosi().toStdString();
+    EXPECT_EQ(settori->LungSettore, 2);
+    ASSERT_TRUE(settori->tMain->Locate(QStringLiteral("IdSettore"), QStringLiteral("RIS"), {}));
+    EXPECT_TRUE(settori->SettoreInUso);
+    EXPECT_EQ(Rifiuto([&] { settori->tMain->Delete(); }), QStringLiteral("Impossibile eliminare codice già utilizzato"));
+    settori->tMain->Append();
+    EXPECT_EQ(Rifiuto([&] { Campo(settori->tMain, "IdSettore")->SetAsString(QString()); }), QStringLiteral("Codice non valido"));
+    EXPECT_EQ(Rifiuto([&] { Campo(settori->tMain, "IdSettore")->SetAsString(QStringLiteral("ABC")); }),
+              QStringLiteral("Codice non valido"));
+    EXPECT_EQ(Rifiuto([&] { Campo(settori->tMain, "IdSettore")->SetAsString(QStringLiteral("CLI")); }),
+              QStringLiteral("Codice non valido"));
+    Campo(settori->tMain, "IdSettore")->SetAsString(QStringLiteral("NU"));
+    Campo(settori->tMain, "DsSettore")->SetAsString(QStringLiteral("Nuovo"));
+    settori->tMain->Post();
+    EXPECT_FALSE(settori->SettoreInUso);
+    settori->tMain->Delete();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM VMSettori WHERE IdSettore = 'NU'")), 0);
+
+    // Collections: an existing code refused on a new record, an empty one left to the table.
+    auto *collezioni = Apri<Tfwlra0105f>(QStringLiteral("WLRA0105F"), "Tfwlra0105f");
+    ASSERT_TRUE(collezioni) << Diagnosi().toStdString();
+    collezioni->tMain->Append();
+    EXPECT_EQ(Rifiuto([&] { Campo(collezioni->tMain, "IdCollezione")->SetAsString(QStringLiteral("PRO")); }),
+              QStringLiteral("Codice marchio/collezione già esistente"));
+    EXPECT_EQ(Rifiuto([&] { Campo(collezioni->tMain, "IdCollezione")->SetAsString(QString()); }), QString());
+    collezioni->tMain->Cancel();
+}
+
+namespace
+{
+
+// The module's report over its query, laid out and written as a PDF, read back as text.
+QString StampaInPdf(TfKP7ReportB &m, const QString &where, const QString &file)
+{
+    m.qMain->ImpostaSQL(where, QString());
+    m.qMain->Open();
+    TGeneratoreReport g(*m.ppReport());
+    g.AggiungiPipeline(m.ppDBPipeline);
+    TDocumentoReport doc;
+    if (!g.Genera(doc) || doc.Pagine.isEmpty())
+        return {};
+    EsportaPdf(doc, 0, int(doc.Pagine.size()) - 1, file);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(TabelleDocumentiDemo, StampeDeiRecapitiSettoriECollezioni)
+{
+    Tfwlra0067s recapiti;
+    const QString testo =
+        StampaInPdf(recapiti,
+                    CondizioneStampaRecapiti(0, Cliente, Cliente) + QStringLiteral(" OR M.IdContoTp = 'FO' AND M.IdConto = '00000001'"),
+                    Dir.filePath(QStringLiteral("recapiti.pdf")));
+    EXPECT_TRUE(recapiti.ppReport()->Orizzontale);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Recapiti invii email/fax"))) << testo.toStdString();
+    // The group labels by the account's kind; types and channels by their texts; no internal row.
+    EXPECT_TRUE(testo.contains(QStringLiteral("Cliente:"))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fornitore:")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fatture clienti")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Ordini fornitori")));
+    EXPECT_TRUE(testo.contains(QStringLiteral("Fax")));
+    EXPECT_FALSE(testo.contains(QStringLiteral("Uso interno")));
+    // The copies only under the rows that have them: the account's three and the supplier's two.
+    EXPECT_EQ(testo.count(QStringLiteral("Destinatari in copia:")), 5) << testo.toStdString();
+
+    Tfwlra0102s settori;
+    const QString s = StampaInPdf(settori, QStringLiteral("S.IdSettore >= N'CLI' AND S.IdSettore <= N'RIC'"),
+                                  Dir.filePath(QStringLiteral("settori.pdf")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Settori"))) << s.toStdString();
+    EXPECT_TRUE(s.contains(QStringLiteral("Climatizzazione")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Ricambi e accessori")));
+    EXPECT_FALSE(s.contains(QStringLiteral("Riscaldamento")));
+
+    Tfwlra0105s collezioni;
+    const QString c = StampaInPdf(collezioni, QString(), Dir.filePath(QStringLiteral("collezioni.pdf")));
+    EXPECT_TRUE(collezioni.ppReport()->Orizzontale);
+    EXPECT_TRUE(c.contains(QStringLiteral("Marchi/Collezioni"))) << c.toStdString();
+    EXPECT_TRUE(c.contains(QStringLiteral("Linea professionale")));
+    EXPECT_TRUE(c.contains(QStringLiteral("Obsoleto")));
+}
