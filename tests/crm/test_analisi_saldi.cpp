@@ -199,9 +199,9 @@ TEST(RegoleAnalisiSaldi, CaptionColoriEAzioni)
               QStringLiteral("Analisi saldi del fornitore: F1 Verdi"));
     EXPECT_EQ(CaptionAnalisiSaldi(QStringLiteral("Analisi saldi"), QStringLiteral("CL"), QStringLiteral("C9"), std::nullopt),
               QStringLiteral("Analisi saldi"));
-    EXPECT_EQ(ContoFornitore(QStringLiteral("fo")), std::optional<bool>(true));
-    EXPECT_EQ(ContoFornitore(QStringLiteral("Cl")), std::optional<bool>(false));
-    EXPECT_EQ(ContoFornitore(QStringLiteral("CP")), std::nullopt);
+    EXPECT_EQ(ContoFornitoreSaldi(QStringLiteral("fo")), std::optional<bool>(true));
+    EXPECT_EQ(ContoFornitoreSaldi(QStringLiteral("Cl")), std::optional<bool>(false));
+    EXPECT_EQ(ContoFornitoreSaldi(QStringLiteral("CP")), std::nullopt);
     EXPECT_FALSE(SchedaSaldiVisibile(true, 0));
     EXPECT_FALSE(SchedaSaldiVisibile(false, 3));
     EXPECT_TRUE(SchedaSaldiVisibile(true, 1));

@@ -271,7 +271,7 @@ bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &Id
     for (TSchedaSaldi s : kSchedeSaldi)
         pcSaldi->setTabVisible(pcSaldi->indexOf(Schede[s]), flag[s]);
 
-    const std::optional<bool> fornitore = ContoFornitore(IdContoTp);
+    const std::optional<bool> fornitore = ContoFornitoreSaldi(IdContoTp);
     if (!fornitore) {
         MostraAvviso(QStringLiteral("Tipo conto non valido"));
         return false;

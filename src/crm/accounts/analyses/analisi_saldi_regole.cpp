@@ -196,7 +196,7 @@ QString SQLAnalisiSaldi(TSchedaSaldi scheda, bool fornitore, bool dettaglio)
     return {};
 }
 
-std::optional<bool> ContoFornitore(const QString &IdContoTp)
+std::optional<bool> ContoFornitoreSaldi(const QString &IdContoTp)
 {
     if (IdContoTp.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0)
         return false;

@@ -35,7 +35,7 @@ const std::vector<TQuerySaldi> &QueryAnalisiSaldi();
 QString SQLAnalisiSaldi(TSchedaSaldi scheda, bool fornitore, bool dettaglio);
 
 // "CL" (any case) a customer, "FO" a supplier; no value for any other kind.
-std::optional<bool> ContoFornitore(const QString &IdContoTp);
+std::optional<bool> ContoFornitoreSaldi(const QString &IdContoTp);
 
 // The kind's text of a document type of the analysis; empty for other types.
 QString DescrizioneTipoDocSaldi(int TipoDoc);
