@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/tdatetime.h"
+#include "base/testo_ansi.h"
 #include "base/ui_services.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -422,6 +423,12 @@ bool TFXDlgGestioneAllegati_Info::Salva(bool Scansione)
         edTitolo->setFocus();
         return false;
     }
+    // The store keeps its texts in Windows-1252: any other character would come back as "?".
+    for (const QString &t : {edTitolo->text(), edNote->toPlainText()})
+        if (DecodificaWindows1252(CodificaWindows1252(t)) != t) {
+            MostraAvviso(QStringLiteral("Il titolo o le note contengono caratteri non ammessi dall'archivio documenti"));
+            return false;
+        }
     TDateTime dataRif = 0;
     const QString testoData = edDataRif->text().trimmed();
     if (!testoData.isEmpty()) {
