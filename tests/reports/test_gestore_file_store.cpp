@@ -6,6 +6,7 @@
 #include "context/dmi_base.h"
 #include "data/client_dataset.h"
 #include "reports/archiving/archiviazione_documentale.h"
+#include "reports/archiving/etichetta_barcode.h"
 #include "reports/archiving/file_store.h"
 #include "reports/archiving/gestore_file_store.h"
 #include "reports/archiving/stampa_arch_doc.h"
@@ -495,4 +496,37 @@ TEST_F(Archiviazione, AccessiAiDocumentiAllegati)
     DirittiAllegati(nullptr, 0, sola, elimina);
     EXPECT_TRUE(sola);
     EXPECT_FALSE(elimina);
+}
+
+TEST_F(Archiviazione, EtichettaConCodiceABarre)
+{
+    DispositiviPdf dispositivi;
+    TXPrintDevices::Crea().Initialize();
+    for (int tipo : {0, 1}) {
+        SCOPED_TRACE(tipo);
+        BARCConfig.FlTipoBarcode = tipo;
+        TfBarcodeReportBase m;
+        EXPECT_EQ(m.ppReport()->TrovaComponente(QStringLiteral("Titolo"))->Testo, QStringLiteral("Etichette archiviazione"));
+        EXPECT_EQ(m.ppJITPipeline.Conteggio(), 0);
+        m.InitForm(QStringLiteral("2010000001233"), QStringLiteral("DDT 101 del 05/03/2026"), nullptr);
+        EXPECT_EQ(m.ppJITPipeline.Conteggio(), 1);
+        EXPECT_EQ(m.ppJITPipeline.Valore(QStringLiteral("Altro")).toString(), QString());
+        EXPECT_EQ(m.ppBarcode->Visible, tipo == 0);
+        EXPECT_EQ(m.ppBarcode2D->Visible, tipo == 1);
+        TGeneratoreReport g(*m.ppReport());
+        g.AggiungiPipeline(&m.ppJITPipeline);
+        const QString pdf = dispositivi.dir.filePath(QStringLiteral("etichetta%1.pdf").arg(tipo));
+        ASSERT_TRUE(TXPrintDevices::Istanza()->Print(g, pdf, etPDF, 0, 0));
+        const QString testo = TestoPdf(pdf);
+        EXPECT_TRUE(testo.contains(QStringLiteral("DDT 101 del 05/03/2026"))) << testo.toStdString();
+        // The linear code prints its digits under the bars; the QR code none; no page header or footer.
+        EXPECT_EQ(testo.contains(QStringLiteral("010000")), tipo == 0) << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("Etichette archiviazione")));
+        EXPECT_FALSE(testo.contains(QStringLiteral("Pagina")));
+        // For looking at: KP7_ETICHETTE_PNG names a folder the pages are drawn into.
+        const QString cartella = qEnvironmentVariable("KP7_ETICHETTE_PNG");
+        if (!cartella.isEmpty())
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"),
+                                                           pdf, cartella + QStringLiteral("/etichetta%1").arg(tipo)});
+    }
 }
