@@ -85,6 +85,9 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
+    {"10.000 allegati di una chiave: elenco nel dialogo / la sola richiesta dell'elenco", "BM_Allegati_Elenco", 1.3},
+    {"1.000 pagine tagliate in 500 PDF: lotto / esportazione degli stessi intervalli in un ciclo",
+     "BM_Archiviazione_Taglio", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -105,11 +105,11 @@ TFXDlgGestioneAllegati::TFXDlgGestioneAllegati(QWidget *owner) : TfdlgBase(owner
     };
     colonna("Titolo", QStringLiteral("Titolo"), 253, true, Qt::AlignLeft);
     colonna("Progressivo", QStringLiteral("Progr."), 40, false, Qt::AlignRight);
-    colonna("DsCategoria", QStringLiteral("Categoria"), 120, true, Qt::AlignLeft);
-    colonna("DataRiferimento", QStringLiteral("Data Rif.to"), 80, true, Qt::AlignHCenter);
-    colonna("ArchiviatoDa", QStringLiteral("Archiviato da"), 100, true, Qt::AlignLeft);
-    colonna("NomeFile", QStringLiteral("Nome file"), 150, true, Qt::AlignLeft);
-    colonna("Data", QStringLiteral("Archiviato il"), 80, true, Qt::AlignHCenter);
+    colonna("DsCategoria", QStringLiteral("Categoria"), 110, true, Qt::AlignLeft);
+    colonna("DataRiferimento", QStringLiteral("Data Rif.to"), 72, true, Qt::AlignHCenter);
+    colonna("ArchiviatoDa", QStringLiteral("Archiviato da"), 95, true, Qt::AlignLeft);
+    colonna("NomeFile", QStringLiteral("Nome file"), 120, true, Qt::AlignLeft);
+    colonna("Data", QStringLiteral("Archiviato il"), 72, true, Qt::AlignHCenter);
     KDBGriglia->SetDataSource(dsElenco);
     KDBGriglia->OnTitleClick = [this](TKDBGriglia *g, int indice) {
         if (indice >= 0 && indice < g->Columns().Count())
