@@ -5,6 +5,7 @@
 
 #include "base/string_list.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
@@ -14,6 +15,7 @@
 #include "reports/archiving/scansione_documenti.h"
 #include "../reports/server_fs_vero.h"
 #include "ui/controls/griglia.h"
+#include "ui/forms/form_base.h"
 #include "ui_scriptata.h"
 
 #include <QApplication>
@@ -379,4 +381,37 @@ TEST_F(Allegati, DirittiDAccesso)
             EXPECT_EQ(ui.Messaggi[0].testo, QStringLiteral("Accesso non consentito al programma"));
         }
     }
+}
+
+// What a form of the family allows: its file-store dataset (or a data-entry form's main one) first,
+// then the access type.
+TEST(DirittiAllegati, DaDatasetDellaFormETipoDAccesso)
+{
+    struct Caso {
+        bool TabellaSolaLettura, TabellaElimina;
+        int TipoAccesso;
+        bool SolaLettura, Elimina;
+    };
+    const Caso casi[] = {
+        {false, true, 0, false, true},   {false, true, 1, false, false}, {false, true, 2, true, false},
+        {false, false, 0, false, false}, {true, true, 0, true, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(testing::Message() << c.TabellaSolaLettura << c.TabellaElimina << c.TipoAccesso);
+        TXClientTable t;
+        t.SetReadOnly(c.TabellaSolaLettura);
+        t.CanDelete = c.TabellaElimina;
+        TXForm f;
+        f.XFileStore()->DataSet = &t;
+        bool sola = !c.SolaLettura, elimina = !c.Elimina;
+        DirittiAllegati(&f, c.TipoAccesso, sola, elimina);
+        EXPECT_EQ(sola, c.SolaLettura);
+        EXPECT_EQ(elimina, c.Elimina);
+    }
+    // A form of the family without a dataset the rights come from: read-only, no deletion.
+    TXForm senza;
+    bool sola = false, elimina = true;
+    DirittiAllegati(&senza, 0, sola, elimina);
+    EXPECT_TRUE(sola);
+    EXPECT_FALSE(elimina);
 }
