@@ -99,6 +99,9 @@ const TCoppia Coppie[] = {
     {"recapito cambiato su 2.000 righe uguali: propagazione / il conteggio e l'UPDATE soli",
      "BM_Recapiti_Propagazione", 1.3},
     {"articoli, apertura su 100.000 con MaxRecZoom 1.000: finestra / la sua SELECT", "BM_Articoli_Apertura", 1.2},
+    {"10.000 allegati di una chiave: elenco nel dialogo / la sola richiesta dell'elenco", "BM_Allegati_Elenco", 1.3},
+    {"1.000 pagine tagliate in 500 PDF: lotto / esportazione degli stessi intervalli in un ciclo",
+     "BM_Archiviazione_Taglio", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

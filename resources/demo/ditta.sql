@@ -118,7 +118,16 @@ IdContoIvaAcquisti=0502'),
 MaxRecZoom=1000
 FlUsaRicercaEstesa=1'),
     ('BBAS', '12', 'AbilitaPagina=0
-UrlPagina=');
+UrlPagina='),
+    -- The attachments go to the file store scripts/run serves on this computer; printed documents
+    -- are not archived (FlTipoApplicazione 0), so that a client started without the store still
+    -- starts.
+    ('BARC', '01', 'FlTipoApplicazione=0
+FlTipoBarcode=0'),
+    ('BAFS', '01', 'NomeServer=127.0.0.1
+Port=7331
+FlCompressione=1
+FlScanInPdf=1');
 
 -- Payment terms: the due-date routine reads the instalment rows in key order (IdPagamento, NumeroRata).
 CREATE TABLE Pagamenti (

@@ -5,13 +5,17 @@ UPDATE Applicazioni SET Moduli = 'BBAS;Base
 XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
-BIDM;Recapiti documenti' WHERE IdApplicazione = 90;
+BIDM;Recapiti documenti
+BARC;Archiviazione documentale
+BAFS;File store' WHERE IdApplicazione = 90;
 INSERT INTO Ditte (IdDitta, DsDitta, DriverName, Params, TipoDataBase, Moduli, Varie)
 VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, '90;BBAS
 90;XCOM
 90;WLRA
 90;SOFF
-90;BIDM', '');
+90;BIDM
+90;BARC
+90;BAFS', '');
 INSERT INTO GruppiUtenti (IdApplicazione, IdGruppoUtenti, DsGruppoUtenti, Menu) VALUES (90, 0, 'Utenti', '');
 INSERT INTO PasswordPolicy (IdPasswordPolicy, LunghezzaMinima, FlComplessita, GiorniValidita, FlCriptate,
                             NumeroDiverse, GiorniLogon)

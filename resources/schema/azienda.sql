@@ -44,6 +44,32 @@ CREATE TABLE Accessi (
     PRIMARY KEY (IdUtente, Programma)
 );
 
+-- Document archiving: one row per document type's configuration (its archive type and database,
+-- and what a change or cancellation of a document is allowed in each archive state: 0 silently,
+-- 1 with a message, 2 refused).
+CREATE TABLE ADCfgDocs (
+    NomeFileCFG              VARCHAR(50) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    TipoDocumento            VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    NomeDB                   VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlCheckVarErrore         SMALLINT NOT NULL DEFAULT 1,
+    FlCheckVarArchiviazione  SMALLINT NOT NULL DEFAULT 1,
+    FlCheckVarFirma          SMALLINT NOT NULL DEFAULT 1,
+    FlCheckVarPreparazione   SMALLINT NOT NULL DEFAULT 1,
+    FlCheckVarConservazione  SMALLINT NOT NULL DEFAULT 1,
+    FlCheckCanErrore         SMALLINT NOT NULL DEFAULT 1,
+    FlCheckCanArchiviazione  SMALLINT NOT NULL DEFAULT 1,
+    FlCheckCanFirma          SMALLINT NOT NULL DEFAULT 1,
+    FlCheckCanPreparazione   SMALLINT NOT NULL DEFAULT 1,
+    FlCheckCanConservazione  SMALLINT NOT NULL DEFAULT 1
+);
+
+-- The outside archive's account of each user (IdUtente 0: every user without a row of their own).
+CREATE TABLE ADXUtenti (
+    IdUtente   SMALLINT NOT NULL PRIMARY KEY,
+    AXIdUtente VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    AXPassword VARCHAR(100) NOT NULL DEFAULT ''
+);
+
 -- Openings and closings of the data forms, logons and logouts.
 CREATE TABLE LogAccessi (
     DataLog      DATETIME NOT NULL,

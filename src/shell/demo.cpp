@@ -14,6 +14,7 @@
 #include "data/errori_db.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
+#include "shell/demo_file_store.h"
 #include "shell/demo_posta.h"
 #include "shell/password_policy.h"
 #include "ui/forms/log_accessi.h"
@@ -820,6 +821,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
                             ScriviPostaDemo(a.Cartella + QStringLiteral("Posta"));
+                            ScriviFileStoreDemo(a.Cartella + QStringLiteral("FileStore"));
                         }))
         a.Creato = true;
     // The mail form reads the demo's store until the user names another.

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/tdatetime.h"
+#include "base/testo_ansi.h"
 #include "base/ui_services.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -104,11 +105,11 @@ TFXDlgGestioneAllegati::TFXDlgGestioneAllegati(QWidget *owner) : TfdlgBase(owner
     };
     colonna("Titolo", QStringLiteral("Titolo"), 253, true, Qt::AlignLeft);
     colonna("Progressivo", QStringLiteral("Progr."), 40, false, Qt::AlignRight);
-    colonna("DsCategoria", QStringLiteral("Categoria"), 120, true, Qt::AlignLeft);
-    colonna("DataRiferimento", QStringLiteral("Data Rif.to"), 80, true, Qt::AlignHCenter);
-    colonna("ArchiviatoDa", QStringLiteral("Archiviato da"), 100, true, Qt::AlignLeft);
-    colonna("NomeFile", QStringLiteral("Nome file"), 150, true, Qt::AlignLeft);
-    colonna("Data", QStringLiteral("Archiviato il"), 80, true, Qt::AlignHCenter);
+    colonna("DsCategoria", QStringLiteral("Categoria"), 110, true, Qt::AlignLeft);
+    colonna("DataRiferimento", QStringLiteral("Data Rif.to"), 72, true, Qt::AlignHCenter);
+    colonna("ArchiviatoDa", QStringLiteral("Archiviato da"), 95, true, Qt::AlignLeft);
+    colonna("NomeFile", QStringLiteral("Nome file"), 120, true, Qt::AlignLeft);
+    colonna("Data", QStringLiteral("Archiviato il"), 72, true, Qt::AlignHCenter);
     KDBGriglia->SetDataSource(dsElenco);
     KDBGriglia->OnTitleClick = [this](TKDBGriglia *g, int indice) {
         if (indice >= 0 && indice < g->Columns().Count())
@@ -422,6 +423,12 @@ bool TFXDlgGestioneAllegati_Info::Salva(bool Scansione)
         edTitolo->setFocus();
         return false;
     }
+    // The store keeps its texts in Windows-1252: any other character would come back as "?".
+    for (const QString &t : {edTitolo->text(), edNote->toPlainText()})
+        if (DecodificaWindows1252(CodificaWindows1252(t)) != t) {
+            MostraAvviso(QStringLiteral("Il titolo o le note contengono caratteri non ammessi dall'archivio documenti"));
+            return false;
+        }
     TDateTime dataRif = 0;
     const QString testoData = edDataRif->text().trimmed();
     if (!testoData.isEmpty()) {

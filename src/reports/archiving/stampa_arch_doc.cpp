@@ -42,7 +42,8 @@ TStringList RigheSezione(const TIniFile &ini, const QString &sezione)
 {
     TStringList r;
     // Keys without a value are kept as they are written, in file order.
-    for (const QString &riga : ini.ReadSectionValues(sezione).Lista())
+    const TStringList righe = ini.ReadSectionValues(sezione);
+    for (const QString &riga : righe.Lista())
         if (!riga.trimmed().isEmpty())
             r.Add(riga);
     return r;

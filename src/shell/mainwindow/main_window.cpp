@@ -9,6 +9,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "reports/printing/dlg_spool.h"
 #include "shell/chiusura.h"
 #include "shell/gestione_stampanti_dlg.h"
@@ -454,6 +455,7 @@ void TFMDIMainBase::CollegaMenu()
     collega(mnuMenuP, [this] { mnuMenuClick(VocePreferiti); });
     collega(sbMenuP, [this] { mnuMenuClick(VocePreferiti); });
     collega(SBTiles, [this] { SBTilesClick(); });
+    collega(sbFileStore, [this] { sbFileStoreClick(); });
     collega(MOpzioni, [this] { MOpzioniClick(); });
     collega(MLoginUtente, [this] { MLoginUtenteClick(); });
     collega(MCambiaPassword, [this] { CambiaPassword(this, TUtenti); });
@@ -1177,6 +1179,22 @@ void TFMDIMainBase::StampaClick(bool anteprima)
     auto *dati = qobject_cast<TFDBChildBase *>(FormAttiva());
     if (dati && dati->OnXStampa())
         dati->OnXStampa()(dati, anteprima);
+}
+
+void TFMDIMainBase::sbFileStoreClick()
+{
+    auto *dati = qobject_cast<TXForm *>(FormAttiva());
+    TXFileStore *fs = dati ? dati->XFileStore() : nullptr;
+    if (!fs || fs->ClasseDocumento.isEmpty() || !DMIBArc)
+        return;
+    TDataSet *ds = fs->DataSet ? fs->DataSet.data() : DataSetBarre;
+    // A record being inserted has no key yet: its attachments would land under an empty one.
+    if (!ds || (ds->State() != dsBrowse && ds->State() != dsEdit) || ds->IsEmpty())
+        return;
+    QStringList valori;
+    for (const QString &campo : fs->ComposizioneChiave.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        valori << ds->FieldByName(campo.trimmed())->AsString();
+    DMIBArc->ADGestioneAllegati(dati, fs->ClasseDocumento, valori.join(QLatin1Char(';')), QString());
 }
 
 void TFMDIMainBase::GestioneHelp()

@@ -158,6 +158,8 @@ public:
     void StampaClick(bool anteprima);
     void GestioneHelp();
     void mnuSSTPClick();
+    // The attachments of the active form's record, through the archiving data module.
+    void sbFileStoreClick();
     void AffiancaFinestre(bool verticale);
     void DisponiIcone();
     // The exit question of `FormCloseQuery` and the closing steps; the writing of the settings.

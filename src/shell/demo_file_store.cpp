@@ -1,0 +1,142 @@
+#include "shell/demo_file_store.h"
+
+#include "base/errori.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace
+{
+
+struct TDocumentoDemo {
+    const char *Conto;
+    int Categoria;
+    const char *Titolo;
+    const char *NomeFile;
+    int GiorniFa;  // reference date before today; -1 none
+    const char *Note;
+    bool Privato;
+};
+
+const TDocumentoDemo Documenti[] = {
+    {"CL00000001", 1, "Contratto di fornitura 2026", "Contratto fornitura 2026.pdf", 40, "Firmato dal legale rappresentante.",
+     false},
+    {"CL00000001", 2, "Offerta formaggi stagionati", "Offerta stagionati.pdf", 12, "", false},
+    {"CL00000001", 4, "Richiesta condizioni di pagamento", "Richiesta pagamento.txt", 5,
+     "Chiede il pagamento a 90 giorni.\r\nDa valutare con l'amministrazione.", false},
+    {"CL00000001", 3, "Scheda tecnica impianto", "Scheda impianto.pdf", -1, "", true},
+    {"CL00000002", 2, "Preventivo giardino", "Preventivo giardino.pdf", 20, "", false},
+    {"CL00000003", 1, "Mandato di consulenza", "Mandato consulenza.pdf", 90, "Rinnovo annuale a gennaio.", false},
+    {"CL00000003", 4, "Verbale incontro di marzo", "Verbale marzo.txt", 30, "", false},
+};
+
+QByteArray Pdf(const QString &titolo, const QString &conto)
+{
+    QByteArray dati;
+    QBuffer b(&dati);
+    b.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter w(&b);
+        w.setPageSize(QPageSize(QPageSize::A4));
+        w.setTitle(titolo);
+        QPainter p(&w);
+        QFont f(QStringLiteral("Arial"), 16);
+        p.setFont(f);
+        p.drawText(QRect(0, 0, w.width(), 600), Qt::AlignLeft, titolo);
+        f.setPointSize(11);
+        p.setFont(f);
+        p.drawText(QRect(0, 700, w.width(), 2000), Qt::AlignLeft | Qt::TextWordWrap,
+                   QStringLiteral("Cliente %1.\nDocumento di esempio della demo di KP7 Lirra, archiviato nel file store.")
+                       .arg(conto));
+    }
+    return dati;
+}
+
+} // namespace
+
+void ScriviFileStoreDemo(const QString &cartella)
+{
+    if (!QDir().mkpath(cartella + QStringLiteral("/documenti")))
+        throw EXError(QStringLiteral("Impossibile creare la cartella '") + cartella + QStringLiteral("'"));
+    const QString nome = QStringLiteral("demo_file_store_") + QUuid::createUuid().toString(QUuid::Id128);
+    QString errore;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(cartella + QStringLiteral("/FileStore.db"));
+        // The store may be serving this folder already (scripts/run starts it with the client).
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            errore = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            // The server's own index, as it makes it; the demo company's rows replace the earlier
+            // demo's (their content files go at the server's next start).
+            const QString schema[] = {
+                QStringLiteral(
+                    "CREATE TABLE IF NOT EXISTS FsElenco (IdDitta VARCHAR(10) NOT NULL, Classe VARCHAR(50) NOT NULL, "
+                    "IdDocumento VARCHAR(50) NOT NULL, Progressivo INTEGER NOT NULL, IdCategoria INTEGER NOT NULL DEFAULT 0, "
+                    "Titolo VARCHAR(255), DataRiferimento DATETIME, ArchiviatoDa VARCHAR(50), NomeFile VARCHAR(255), "
+                    "Data DATETIME, Note TEXT, IdBarcode VARCHAR(50), IdUtente INTEGER NOT NULL DEFAULT 0, "
+                    "FlPrivato SMALLINT NOT NULL DEFAULT 0, Dimensione INTEGER NOT NULL DEFAULT 0, "
+                    "Contenuto VARCHAR(40) NOT NULL, PRIMARY KEY (IdDitta, Classe, IdDocumento, Progressivo))"),
+                QStringLiteral("CREATE TABLE IF NOT EXISTS FsCategorie (IdCategoria INTEGER NOT NULL PRIMARY KEY, "
+                               "DsCategoria VARCHAR(100) NOT NULL DEFAULT '')"),
+                QStringLiteral("DELETE FROM FsElenco WHERE IdDitta = 'DEMO'"),
+                QStringLiteral("INSERT OR REPLACE INTO FsCategorie VALUES (0, 'Nessuna'), (1, 'Contratti'), (2, 'Offerte'), "
+                               "(3, 'Documentazione tecnica'), (4, 'Corrispondenza')"),
+            };
+            for (const QString &s : schema)
+                if (errore.isEmpty() && !q.exec(s))
+                    errore = q.lastError().text();
+            QHash<QString, int> progressivi;
+            const QDate oggi = QDate::currentDate();
+            for (const TDocumentoDemo &d : Documenti) {
+                if (!errore.isEmpty())
+                    break;
+                const QString conto = QString::fromLatin1(d.Conto);
+                const QString file = QString::fromUtf8(d.NomeFile);
+                const QByteArray dati = file.endsWith(QLatin1String(".pdf"))
+                                            ? Pdf(QString::fromUtf8(d.Titolo), conto)
+                                            : QString::fromUtf8(d.Note).toUtf8();
+                const QString contenuto = QUuid::createUuid().toString(QUuid::Id128);
+                QFile f(cartella + QStringLiteral("/documenti/") + contenuto);
+                if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
+                    errore = QStringLiteral("impossibile scrivere '") + f.fileName() + QLatin1Char('\'');
+                    break;
+                }
+                f.close();
+                q.prepare(QStringLiteral("INSERT INTO FsElenco (IdDitta, Classe, IdDocumento, Progressivo, IdCategoria, "
+                                         "Titolo, DataRiferimento, ArchiviatoDa, NomeFile, Data, Note, IdBarcode, IdUtente, "
+                                         "FlPrivato, Dimensione, Contenuto) VALUES ('DEMO', 'xcom_daticfp', ?, ?, ?, ?, ?, "
+                                         "'Amministratore', ?, ?, ?, '', 1, ?, ?, ?)"));
+                q.addBindValue(conto);
+                q.addBindValue(++progressivi[conto]);
+                q.addBindValue(d.Categoria);
+                q.addBindValue(QString::fromUtf8(d.Titolo));
+                q.addBindValue(d.GiorniFa < 0 ? QVariant()
+                                              : QVariant(oggi.addDays(-d.GiorniFa).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))));
+                q.addBindValue(file);
+                q.addBindValue(oggi.addDays(-(d.GiorniFa < 0 ? 1 : d.GiorniFa / 2)).toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+                q.addBindValue(QString::fromUtf8(d.Note));
+                q.addBindValue(d.Privato ? 1 : 0);
+                q.addBindValue(dati.size());
+                q.addBindValue(contenuto);
+                if (!q.exec())
+                    errore = q.lastError().text();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (!errore.isEmpty())
+        throw EXError(QStringLiteral("Archivio documenti della demo non scritto: ") + errore);
+}
