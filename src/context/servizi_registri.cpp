@@ -49,3 +49,13 @@ bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QSt
 {
     return Installati && Installati->CodiceInUso(NomeCampo, NomeTabella, Valore);
 }
+
+bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)
+{
+    return ServiziRegistri() ? ServiziRegistri()->TestCodiceListino(Codice, TipoLis, AccettaNullo) : true;
+}
+
+int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG)
+{
+    return ServiziRegistri() ? ServiziRegistri()->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
+}
