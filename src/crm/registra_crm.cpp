@@ -42,6 +42,7 @@
 #include "crm/lists/tables/tabelle_codici_con_regole.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "crm/lists/tables/dlg_configurazione.h"
+#include "crm/accounts/forms/form_clienti.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -59,6 +60,7 @@ void RegistraClassiCRM()
     InstallaDialogoInizioSucc();
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();
+    RegistraFormClienti();
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);

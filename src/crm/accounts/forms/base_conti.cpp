@@ -78,6 +78,8 @@ TParametriConto LeggiParametriConto(const TImpostazioniConto &Impostazioni)
     p.IdMastroDefault = Config("BBAS", "02", Impostazioni.ConfigMastro.toLatin1().constData()).trimmed();
     p.IdNazioneDef = Config("BBAS", "03", "IdNazioneDef").trimmed();
     p.MonetaConto = IdMonetaConto(0);
+    if (p.MonetaConto.isEmpty())
+        p.MonetaConto = Config("BBAS", "02", "IdDivisa").trimmed();
     p.FlTipoCodificaCC = ConfigInt("BBAS", "01", "FlTipoCodificaCC", 0);
     if (Impostazioni.TipoConto == QLatin1String("CL")) {
         p.NumeroCopie = {{QStringLiteral("NumCopieBolla"), ConfigInt("BBAS", "04", "NumCopieBolla", 0)},
@@ -399,7 +401,8 @@ void TXRegoleConto::Costruisci()
             // Setting the nation runs its own rule first; the accounting currency then wins.
             r.Scrivi(QStringLiteral("IdNazione"), r.FPar.IdNazioneDef);
             r.Cambiato(QStringLiteral("IdNazione"));
-            r.Scrivi(QStringLiteral("IdDivisa"), r.FPar.MonetaConto);
+            if (!r.FPar.MonetaConto.isEmpty())
+                r.Scrivi(QStringLiteral("IdDivisa"), r.FPar.MonetaConto);
         }
     });
     Aggiungi(QStringLiteral("IdLingua"), IS, E::Errore, QStringLiteral("Codice lingua non valido"), [](TXRegoleConto &r) {
