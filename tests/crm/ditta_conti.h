@@ -29,7 +29,7 @@ struct DittaConti {
     QTemporaryDir Dir;
     TXDatabase Db;
 
-    explicit DittaConti(const QString &righe = QString())
+    explicit DittaConti(const QString &righe = QString(), const char *nome = "DittaContiProva")
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql")) +
@@ -38,7 +38,7 @@ struct DittaConti {
                                      QLatin1Char('\n') +
                                      LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/tabelle_conti.sql")) +
                                      QLatin1Char('\n') + righe);
-        Db.SetDatabaseName(QStringLiteral("DittaContiProva"));
+        Db.SetDatabaseName(QString::fromLatin1(nome));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
         Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));

@@ -184,6 +184,14 @@ TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
     EXPECT_TRUE(f->lkListini->Active());
     EXPECT_TRUE(f->QContratti->Active());
     EXPECT_EQ(f->QContratti->RecordCount(), 2);
+    // The category row shows its category; the bracketed contract shows the bracket's price; no end
+    // date from 2100 on.
+    ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdCategoriaP"), QStringLiteral("ARR"), {}));
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("IdProdotto"))->DisplayText(), QStringLiteral("ARR"));
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("DataFine"))->DisplayText(), QString());
+    ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdProdotto"), QStringLiteral("ART001"), {}));
+    EXPECT_TRUE(f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().startsWith(QLatin1String("10,5")))
+        << f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().toStdString();
     EXPECT_FALSE(f->lkSaldi->Active());
     if (!f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsSaldi)))
         f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
@@ -246,7 +254,7 @@ TEST_F(FormClientiDemo, FotografieDellePagine)
     for (int i = 0; i < f->pcMain->count(); ++i) {
         Scheda(f->pcMain, f->pcMain->widget(i));
         QCoreApplication::processEvents();
-        Fotografa(f, QStringLiteral("clienti_%1").arg(f->pcMain->widget(i)->objectName()).toLatin1().constData());
+        Fotografa(f, QStringLiteral("clienti_%1.png").arg(f->pcMain->widget(i)->objectName()).toLatin1().constData());
     }
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

@@ -226,7 +226,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
 
     pcMain = new TKPageControl(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setGeometry(8, 40, 840, 500);
+    pcMain->setGeometry(8, 40, 960, 500);
     const auto pagina = [this](QWidget *&w, const char *nome, const char *titolo) {
         w = new QWidget();
         w->setObjectName(QLatin1String(nome));
@@ -245,7 +245,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     pagina(tsDatiLirra, "tsDatiLirra", "Dati Lirra");
 
     // --- "Anagrafica"
-    const int c1 = 150, c2 = 560;
+    const int c1 = 150, c2 = 620;
     int y = 10;
     QWidget *p = tsAnagrafica;
     edit(p, DSMain, "IdConto", c1, y, 90, "Codice:");
@@ -430,7 +430,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
             {{"IdVariante", "Variante"}, {"DsVariante", "Descrizione"}, {"IdVarianteCF", "Codice del cliente"}}, 4,
             4, 800, 450);
 
-    spDimW->move(850, 546);
+    spDimW->move(972, 546);
     ActiveControl = Edit.value(QStringLiteral("IdConto"));
 
     connect(btNuovaAttivita, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { NuovaAttivita(); }); });
@@ -457,6 +457,40 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     pcListini->OnChange = [this](TKPageControl *) { ProteggiEvento([this] { CambioPagina(); }); };
 
     TMain->AfterOpen = [this](TDataSet *) { CollegaCampi(); };
+    // End dates from 31 December 2100 mean no end; contracts show the bracket's values when by
+    // quantity, and the category when the row has no product.
+    for (TDataSet *ds : std::initializer_list<TDataSet *>{lkListini, qScontiCM, qScontiSI, QContratti}) {
+        auto base = ds->AfterOpen;
+        ds->AfterOpen = [ds, base, this](TDataSet *d) {
+            if (base)
+                base(d);
+            if (TField *f = ds->FindField(QStringLiteral("DataFine")))
+                f->OnGetText = [](TField *c, QString &testo, bool) {
+                    testo = !c->IsNull() && DataFineAperta(c->AsFloat()) ? QString() : c->AsString();
+                };
+            if (ds != QContratti)
+                return;
+            const std::pair<const char *, int> calcolati[] = {{"IdProdotto", -1}, {"DsProdotto", -2},
+                                                              {"PrezzoP", -3},    {"Sconto1P", 0},
+                                                              {"Sconto2P", 1},    {"ProvvigioneP", -4}};
+            for (const auto &[nome, quale] : calcolati)
+                if (TField *f = ds->FindField(QLatin1String(nome)))
+                    f->OnGetText = [this, q = quale](TField *, QString &testo, bool) {
+                        const TValoriContratto v = ValoriContratto(*QContratti);
+                        switch (q) {
+                        case -1: testo = v.Codice; break;
+                        case -2: testo = v.Descrizione; break;
+                        case -3: {
+                            TField *d = QContratti->FindField(QStringLiteral("DecPrezzo"));
+                            FormattaImporto(d && !d->IsNull() ? d->AsInteger() : 2, testo, v.Prezzo);
+                            break;
+                        }
+                        case -4: testo = QString::number(v.Provvigione); break;
+                        default: testo = QString::number(v.Sconto[q]); break;
+                        }
+                    };
+        };
+    }
     TMain->OnNewRecord = [this](TDataSet *) { NuovoCliente(); };
     TMain->BeforePost = [this](TDataSet *) { PrimaDelSalvataggio(); };
     TMain->AfterPost = [this](TDataSet *) { DopoIlSalvataggio(); };
