@@ -258,3 +258,34 @@ TEST_F(FormClientiDemo, FotografieDellePagine)
     }
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
+
+TEST_F(FormClientiDemo, UnAgenteVedeISuoiClientiENonCambiaGliAgenti)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE xcom_Utenti SET Parametri = REPLACE(REPLACE(Parametri, 'IdAgente=', 'IdAgente=007'), "
+        "'FlAgentiVuoti=1', 'FlAgentiVuoti=0') WHERE IdOperatore = 1"));
+    Modulo->Leggi_parametri();
+    ASSERT_EQ(XCOM_Parametri().TipoUtente, 1);
+    TFwlra0051f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const int suoi = Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdAgente1 = '007' OR IdAgente2 = '007'")).toInt();
+    ASSERT_GT(suoi, 0);
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(suoi, 1000));
+    EXPECT_FALSE(f->vFiltroBase.isEmpty());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente1"))->ReadOnly());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente2"))->ReadOnly());
+    // A customer of another agent cannot be reached by its code.
+    const QString altro =
+        Db(QStringLiteral("SELECT MIN(IdConto) FROM Clienti WHERE IdAgente1 <> '007' AND IdAgente2 <> '007'"));
+    EXPECT_FALSE(f->Posiziona(altro));
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(suoi, 1000));
+    // A search that cannot be opened keeps the agent's customers only.
+    f->ApplicaRicerca(QStringLiteral("FROM Clienti WHERE Colonna.Inesistente = 1"), QString());
+    EXPECT_TRUE(f->TMain->Active());
+    EXPECT_EQ(f->TMain->XFiltro().Where, f->vFiltroBase);
+    // A new customer is the agent's.
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+    EXPECT_EQ(Campo(f, "IdAgente1"), QStringLiteral("007"));
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
