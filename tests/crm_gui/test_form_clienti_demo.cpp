@@ -215,6 +215,17 @@ TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
     mostra(f->tsContatti);
     QTest::mouseClick(f->btManContatti, Qt::LeftButton);
     EXPECT_TRUE(Scelte.contains(QStringLiteral("WLRA|_WLRA0075F;CL00000001"))) << Scelte.join(QLatin1Char(' ')).toStdString();
+
+    // The code's search applied to the form reopens the table on its selection.
+    mostra(f->tsAnagrafica);
+    const int trento = Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE Localita = 'Trento'")).toInt();
+    ASSERT_GT(trento, 0);
+    f->Edit.value(QStringLiteral("IdConto"))
+        ->OnApplicaFiltroRicerca(nullptr, QStringLiteral("FROM Clienti WHERE Clienti.Localita = N'Trento'"),
+                                 QStringLiteral("Clienti.RagioneSociale"));
+    EXPECT_EQ(f->TMain->RecordCount(), trento);
+    EXPECT_EQ(Campo(f, "Localita"), QStringLiteral("Trento"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FormClientiDemo, UltimeVenditeEDettaglioApronoLeAnalisi)

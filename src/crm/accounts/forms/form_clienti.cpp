@@ -23,6 +23,7 @@
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
+#include "ui/controls/regole_tk.h"
 #include "ui/forms/posizioni_widget.h"
 #include "ui/forms/registro_scelte.h"
 
@@ -107,13 +108,37 @@ void ApriSuConto(TDataSet *ds, const QString &tp, const QString &conto, bool ril
 class TFwlra0051f::TAmbiente : public IAmbienteConto {
 public:
     TDataSet *Lookup(const QString &Nome) override { return DMIBase ? DMIBase->DataSet(Nome) : nullptr; }
-    // The search window is not offered on the postal code: the locality and province stay as typed.
-    bool RicercaCap(const QString &) override { return false; }
+    explicit TAmbiente(TFwlra0051f *form) : FForm(form) {}
+    // The postal code's search window on the field, in the user's search mode.
+    bool RicercaCap(const QString &) override
+    {
+        TKDBEdit *cap = FForm->Edit.value(QStringLiteral("IdCap"));
+        if (!cap || !ProcRicercaControllo)
+            return false;
+        bool scelto = false;
+        const auto fine = cap->OnEndRicerca;
+        cap->OnEndRicerca = [&scelto, fine](QObject *s) {
+            scelto = true;
+            if (fine)
+                fine(s);
+        };
+        try {
+            cap->EseguiRicerca(-1);
+        } catch (...) {
+            cap->OnEndRicerca = fine;
+            throw;
+        }
+        cap->OnEndRicerca = fine;
+        return scelto;
+    }
     bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo) override
     {
         return ::TestCodiceListino(Codice, TipoLis, AccettaNullo);
     }
     bool TestDestinazione(const QString &, int, const QString &, TDateTime) override { return true; }
+
+private:
+    TFwlra0051f *FForm;
 };
 
 // ---------------------------------------------------------------------------- creation
@@ -456,6 +481,36 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     pcContatti->OnChange = [this](TKPageControl *) { ProteggiEvento([this] { CambioPagina(); }); };
     pcListini->OnChange = [this](TKPageControl *) { ProteggiEvento([this] { CambioPagina(); }); };
 
+    // The code's search shows the agent's customers only and, when it applies its selection to
+    // the form, the table is reopened on it.
+    for (TKDBEdit *e : {findChild<TKDBEdit *>(QStringLiteral("eIdContoH")), Edit.value(QStringLiteral("IdConto"))}) {
+        if (!e)
+            continue;
+        e->OnRicerca = [this](QObject *, QString &where) {
+            if (FParametri.UtenteAgente)
+                where = FParametri.FiltroAgenti;
+        };
+        e->OnApplicaFiltroRicerca = [this](QObject *, const QString &sql, const QString &ordine) {
+            ProteggiEvento([&] { ApplicaRicerca(sql, ordine); });
+        };
+    }
+    // The postal code's search: the codes typed, locality and province taken with the code; the
+    // postal-code rule waits until the window is closed.
+    if (TKDBEdit *cap = Edit.value(QStringLiteral("IdCap"))) {
+        cap->Ricerca()->Descrittore = QStringLiteral("Cap");
+        cap->Ricerca()->Tipo = trLookUp;
+        cap->Ricerca()->SetAssocCampi({QStringLiteral("IdCap=IdCap"), QStringLiteral("Localita=Localita"),
+                                       QStringLiteral("IdProvincia=IdProvincia")});
+        cap->OnRicerca = [this, cap](QObject *, QString &where) {
+            FRegole->RicercaCapInCorso = true;
+            const QString testo = cap->text().trimmed();
+            if (!testo.isEmpty())
+                where += (where.trimmed().isEmpty() ? QString() : QStringLiteral(" AND")) +
+                         QStringLiteral(" Cap.IdCap = ") + QuotedStrN(testo);
+        };
+        cap->OnEndRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
+        cap->OnCancelRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
+    }
     TMain->AfterOpen = [this](TDataSet *) { CollegaCampi(); };
     // End dates from 31 December 2100 mean no end; contracts show the bracket's values when by
     // quantity, and the category when the row has no product.
@@ -581,7 +636,7 @@ void TFwlra0051f::FormCreate()
                 e->SetReadOnly(true);
     }
     TMain->XFiltro().MaxRecord = FParametri.MaxRecAnagrafiche > 0 ? FParametri.MaxRecAnagrafiche : FParametri.MaxRecZoom;
-    FAmbiente = std::make_unique<TAmbiente>();
+    FAmbiente = std::make_unique<TAmbiente>(this);
     FRegole = std::make_unique<TXRegoleConto>(FImpostazioni, FParametri, *TMain, Ditta(), *FAmbiente);
 
     // The CRM card of the account.
