@@ -167,10 +167,12 @@ TEST_F(FormClientiDemo, ValoreRifiutatoEliminazioneEChiusura)
 
 TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
 {
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("DELETE FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '00000001'"));
     TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
     ASSERT_TRUE(f);
     ASSERT_EQ(Campo(f, "IdConto"), QStringLiteral("00000001"));
-    // Every customer shown has its balances row.
+    // A customer shown without its balances row gets one.
     EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '00000001'"))
                   .toInt(),
               1);
