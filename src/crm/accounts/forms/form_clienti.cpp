@@ -135,7 +135,11 @@ public:
     {
         return ::TestCodiceListino(Codice, TipoLis, AccettaNullo);
     }
-    bool TestDestinazione(const QString &, int, const QString &, TDateTime) override { return true; }
+    bool TestDestinazione(const QString &IdContoTp, int IdDestinazione, const QString &IdConto, TDateTime Data) override
+    {
+        return ::TestDestinazione(DMIBase ? DMIBase->DataSet(QStringLiteral("lkDestinazioni")) : nullptr, IdContoTp,
+                                  IdConto, IdDestinazione, Data, -1);
+    }
 
 private:
     TFwlra0051f *FForm;
