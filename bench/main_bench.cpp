@@ -62,6 +62,8 @@ const TCoppia Coppie[] = {
     {"corpo di un messaggio: cartella di 5.000 / cartella di 10", "BM_ArchivioPosta_Corpo", 1.2},
     {"area di 200 chiavi: scelta nel dialogo / gli stessi controlli in un ciclo", "BM_Configurazione_Area", 1.5},
     {"cruscotto, scelta di un conto con 10.000 attività / le sue due query", "BM_Cockpit_SceltaConto", 1.3},
+    {"1.000 passi della maschera clienti: 101.000 / 1.000 clienti", "BM_Clienti_Navigatore", 1.5},
+    {"filtro di ricerca su 101.000 clienti: maschera / la sua SELECT", "BM_Clienti_FiltroRicerca", 1.3},
     {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
     {"cruscotto, un'altra sede del conto (nessuna query dei suoi dati) / la query dello storico",
      "BM_Cockpit_CambioDestinazione", 1.3},

@@ -389,6 +389,7 @@ TABELLE["Clienti"] = (chiave("CL", "Codice cliente", "Clienti") + anagrafica(30)
     col("FlStLottiDdt", "S", 0, "Lotti in bolla"),
     col("FlStLottiFat", "S", 0, "Lotti in fattura"),
     col("IdDestinazioneAmm", "S", 0, "Destinazione amministrativa"),
+    col("IdContoBonifici", "T", 8, "Conto per i bonifici"),
     col("IdCausParcellaProforma", "T", 3, "Causale parcella pro forma"),
     col("NumCopieParcellaProform", "S", 0, "Copie parcella pro forma"),
 ] + COMMERCIALE + CONTABILE + INTENTO + COLLEGAMENTI)

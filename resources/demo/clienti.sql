@@ -44,6 +44,7 @@ CREATE TABLE Clienti (
     FlStLottiDdt             SMALLINT NOT NULL DEFAULT 0,
     FlStLottiFat             SMALLINT NOT NULL DEFAULT 0,
     IdDestinazioneAmm        SMALLINT NOT NULL DEFAULT 0,
+    IdContoBonifici          VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCausParcellaProforma   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     NumCopieParcellaProform  SMALLINT NOT NULL DEFAULT 0,
     IdLingua                 SMALLINT NOT NULL DEFAULT 0,

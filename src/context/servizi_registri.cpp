@@ -86,3 +86,13 @@ void EseguiGestioneDdtClienti(qint64 KTesta)
     if (Installati)
         Installati->EseguiGestioneDdtClienti(KTesta);
 }
+
+bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)
+{
+    return ServiziRegistri() ? ServiziRegistri()->TestCodiceListino(Codice, TipoLis, AccettaNullo) : true;
+}
+
+int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG)
+{
+    return ServiziRegistri() ? ServiziRegistri()->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
+}

@@ -16,6 +16,16 @@ class TXDatabase;
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
 using TXSalvaDocumento = std::function<bool()>;
 
+// The request of a balance recalculation of a customer or supplier.
+struct TCalcolaSaldiCF {
+    int FlTipoDoc = -1;
+    bool FlMonteOrdini = false, FlDaFatturare = false, FlFatturato = false, FlScoperto = false,
+         FlInsoluto = false, FlScaduto = false;
+    QString IdContoTp;
+    QString IdConto;
+    bool FlDefinitivo = true;
+};
+
 class IServiziRegistri {
 public:
     virtual ~IServiziRegistri() = default;
@@ -71,6 +81,12 @@ public:
     // The suite's customer-order and delivery-note forms on one document; nothing without registries.
     virtual void EseguiGestioneOrdiniClienti(qint64 /*KTesta*/) {}
     virtual void EseguiGestioneDdtClienti(qint64 /*KTesta*/) {}
+    // Whether a price-list code may be used: TipoLis 0 refuses purchase lists, 1 sales lists
+    // (with the registries' own warnings); accepted without registries.
+    virtual bool TestCodiceListino(const QString & /*Codice*/, int /*TipoLis*/, bool /*AccettaNullo*/) { return true; }
+    // The balance recalculation of an account: its result (0 or more done, -1 failed after a
+    // message); nothing is recomputed without registries.
+    virtual int CalcolaSaldiCF(const TCalcolaSaldiCF & /*Parametri*/, int /*TipoCFG*/) { return 0; }
 };
 
 // Not owned; null removes them.
@@ -84,6 +100,10 @@ int GetPosizioneEsercizio(int esercizio);
 // The default text when no registries are installed.
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                               const QString &RifDocOri, bool FormattaNumero);
+// Accepted when no registries are installed.
+bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo);
+// 0 (nothing recomputed) when no registries are installed.
+int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG);
 // Nothing happens when no registries are installed.
 void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                         const QString &FiltroO, const QString &FiltroFisso);

@@ -15,7 +15,9 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
+#include "data/formati.h"
 #include "data/lookup_table.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "context/servizi_registri.h"
 #include "ui/controls/controlli_comuni.h"
@@ -94,6 +96,14 @@ public:
     {
         if (FDMIBbas)
             FDMIBbas->EseguiGestioneDdtClienti(KTesta);
+    }
+    bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo) override
+    {
+        return FDMIBbas ? FDMIBbas->TestCodiceListino(Codice, TipoLis, AccettaNullo) : true;
+    }
+    int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG) override
+    {
+        return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
     }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
@@ -424,4 +434,70 @@ TDMIBbas *InizializzaDMIBbas(QObject *owner)
             FDMIBbas->ScalaRichEdit(r);
     };
     return FDMIBbas;
+}
+
+bool TDMIBbas::TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)
+{
+    if (Codice.trimmed().isEmpty()) {
+        if (!AccettaNullo)
+            MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non valido"));
+        return AccettaNullo;
+    }
+    const QVariant tipo =
+        Leggi(QStringLiteral("SELECT FlTipoListino FROM TipiListino WHERE IdListino = :P0"), {Codice.trimmed()});
+    if (!tipo.isValid()) {
+        MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non trovato"));
+        return false;
+    }
+    const QString t = tipo.toString().trimmed().toUpper();
+    if ((TipoLis == 0 && t == QLatin1String("A")) || (TipoLis == 1 && t == QLatin1String("V"))) {
+        MostraAvviso(QStringLiteral("Tipo listino <") + tipo.toString().trimmed() + QStringLiteral("> non valido"));
+        return false;
+    }
+    return true;
+}
+
+int TDMIBbas::CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoCFG)
+{
+    if (TipoCFG <= 1)
+        return 0;
+    const TCalcolaSaldiCF &p = ParamCalcolaSaldi;
+    try {
+        TXDatabase *db = Database();
+        if (!db)
+            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+        TXStoredProc sp;
+        sp.SetDatabase(db);
+        sp.SetStoredProcName(QStringLiteral("spCalcolaSaldiCliFor"));
+        TParams &par = sp.Params();
+        par.CreateParam(ftInteger, QStringLiteral("@RETURN_VALUE"), ptResult);
+        for (const char *nome : {"@FlTipoDoc", "@FlMonteOrdini", "@FlDaFatturare", "@FlFatturato", "@FlScoperto",
+                                 "@FlInsoluto", "@FlScaduto"})
+            par.CreateParam(ftSmallint, QLatin1String(nome));
+        par.CreateParam(ftString, QStringLiteral("@IdContoTp"));
+        par.CreateParam(ftString, QStringLiteral("@IdConto"));
+        par.CreateParam(ftSmallint, QStringLiteral("@FlDefinitivo"));
+        par.CreateParam(ftSmallint, QStringLiteral("@Decimali"));
+        par.CreateParam(ftInteger, QStringLiteral("@Risultato"), ptInputOutput);
+        const auto imposta = [&sp](const char *nome, int v) { sp.ParamByName(QLatin1String(nome))->SetAsInteger(v); };
+        imposta("FlTipoDoc", p.FlTipoDoc);
+        imposta("FlMonteOrdini", p.FlMonteOrdini);
+        imposta("FlDaFatturare", p.FlDaFatturare);
+        imposta("FlFatturato", p.FlFatturato);
+        imposta("FlScoperto", p.FlScoperto);
+        imposta("FlInsoluto", p.FlInsoluto);
+        imposta("FlScaduto", p.FlScaduto);
+        sp.ParamByName(QStringLiteral("IdContoTp"))->SetAsString(p.IdContoTp);
+        sp.ParamByName(QStringLiteral("IdConto"))->SetAsString(p.IdConto);
+        imposta("FlDefinitivo", p.FlDefinitivo);
+        imposta("Decimali", Formati().GetDecimali(fnValoreIT));
+        imposta("Risultato", 0);
+        sp.ExecProc();
+        return sp.ParamByName(QStringLiteral("Risultato"))->AsInteger();
+    } catch (const std::exception &e) {
+        MostraInformazione(QStringLiteral("Errore in aggiornamento saldi clienti/fornitori. Codice: <") + p.IdContoTp +
+                           QStringLiteral("> <") + p.IdConto + QStringLiteral(">. Errore: ") +
+                           QString::fromUtf8(e.what()));
+        return -1;
+    }
 }

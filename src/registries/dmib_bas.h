@@ -51,6 +51,12 @@ public:
     // The suite's delivery-note form on the note: the subcontracting module's, else the sales one
     // to a customer or to a supplier.
     virtual void EseguiGestioneDdtClienti(qint64 KTesta);
+    // Whether a price-list code may be used (warnings on a refusal): empty accepted only with
+    // AccettaNullo; TipoLis 0 refuses purchase lists ("A"), 1 sales lists ("V"), others any kind.
+    virtual bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo);
+    // Runs spCalcolaSaldiCliFor for the request when the company keeps the balances (TipoCFG above 1):
+    // the procedure's Risultato; 0 without running; -1 after an information message on an error.
+    virtual int CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoCFG);
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
     static int MaxRecDoc();
     // Whether the account's destination exists, is not obsolete on DataDoc (0: the working date)

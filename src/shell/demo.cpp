@@ -812,7 +812,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/piano_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
-                            EserciziDemo(QDate::currentDate().year()),
+                            EserciziDemo(QDate::currentDate().year()) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")),
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +

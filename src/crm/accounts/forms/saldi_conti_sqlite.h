@@ -1,0 +1,16 @@
+#pragma once
+// spCalcolaSaldiCliFor on the embedded company: the chosen management balances of an account's
+// SaldiCliFor row rewritten from the sums of the balance analysis' lists (orders, delivered,
+// invoiced, uncovered) and of its open instalments (overdue: past the working date; unpaid: an
+// outcome above 1), answering Risultato 0. The suite's server runs its own procedure.
+
+#include <QString>
+#include <functional>
+
+// The statement of one list of the analysis (0 orders, 1 delivered, 2 invoiced, 3 uncovered) of a
+// customer or a supplier, with the parameters :IdContoTp and :IdConto and a column Valore.
+using TListeSaldiConto = std::function<QString(int Lista, bool Fornitore)>;
+
+// Registers the procedure on those lists (the analyses give them); without lists it is removed,
+// and the call then fails with the database's message.
+void RegistraCalcoloSaldiSQLite(TListeSaldiConto Liste);

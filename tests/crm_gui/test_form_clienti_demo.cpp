@@ -1,0 +1,304 @@
+// The customer form opened by its menu choice on a copy of the demo: numbered new customers saved
+// in a series, refused values, the pages' datasets, the refused deletion, the close question, the
+// agent user, the account analyses. With KP7_SCHERMATE set, every page of one customer is
+// photographed there.
+
+#include "crm/accounts/forms/form_clienti.h"
+
+#include "crm/activities/module/parametri_crm.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/tabella.h"
+#include "demo_crm_gui.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/finestra_principale.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct FormClientiDemo : DemoCRMGui {
+    void SetUp() override
+    {
+        TOpzioniDemoCRM o;
+        o.Scelte = {QStringLiteral("WLRA0051F")};
+        o.Classi = {QStringLiteral("TFwlra0051f")};
+        Prepara(o);
+    }
+    void TearDown() override
+    {
+        ProcUltimeVenditeConto = nullptr;
+        ProcAnalisiSaldiConto = nullptr;
+        DemoCRMGui::TearDown();
+    }
+    TFwlra0051f *ApriForm(const QString &scelta = QStringLiteral("WLRA0051F"))
+    {
+        return Apri<TFwlra0051f>(scelta, "TFwlra0051f");
+    }
+    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
+    void Tasto(TFwlra0051f *f, const char *campo, Qt::Key k)
+    {
+        QWidget *w = f->Edit.value(QLatin1String(campo));
+        w->setFocus();
+        QTest::keyClick(w, k);
+    }
+    void Digita(TFwlra0051f *f, const char *campo, const QString &testo)
+    {
+        TKDBEdit *e = f->Edit.value(QLatin1String(campo));
+        f->pcMain->setCurrentIndex(f->pcMain->PaginaDi(e));
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(e, testo);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    QString Campo(TFwlra0051f *f, const char *c) { return f->TMain->FieldByName(QLatin1String(c))->AsString(); }
+};
+
+} // namespace
+
+TEST_F(FormClientiDemo, NuoviClientiNumeratiInSerieFinoAdEsc)
+{
+    const int ultimo = Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'")).toInt();
+    ASSERT_GT(ultimo, 0);
+    TFwlra0051f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Clienti  (Gestione Contatti & Attività)"));
+    EXPECT_TRUE(f->CalcolaCodice());
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+    const QString primo = QStringLiteral("%1").arg(ultimo + 1, 8, 10, QLatin1Char('0'));
+    EXPECT_EQ(Campo(f, "IdConto"), primo);
+    EXPECT_EQ(Campo(f, "IdMastro"), QStringLiteral("0200"));  // the demo's only customers' master
+    EXPECT_EQ(Campo(f, "IdContoTp"), QStringLiteral("CL"));
+    Digita(f, "RagioneSociale", QStringLiteral("Ottica Bianchi"));
+    Digita(f, "Indirizzo", QStringLiteral("Via Roma 1"));
+    Digita(f, "Localita", QStringLiteral("Trento"));
+    Digita(f, "PartitaIVA", QStringLiteral("01234567897"));
+    Digita(f, "IdPagamento", QStringLiteral("RB"));
+    Tasto(f, "RagioneSociale", Qt::Key_F10);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Db(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(primo)),
+              QStringLiteral("Ottica Bianchi"));
+    EXPECT_EQ(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'")).toInt(), ultimo + 1);
+    EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '%1'").arg(primo))
+                  .toInt(),
+              1);
+    // The next customer starts by itself with the next code; Esc ends the series.
+    QTRY_COMPARE(f->TMain->State(), dsInsert);
+    EXPECT_EQ(Campo(f, "IdConto"), QStringLiteral("%1").arg(ultimo + 2, 8, 10, QLatin1Char('0')));
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_FALSE(f->InInserimento);
+    QTest::qWait(20);
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+}
+
+TEST_F(FormClientiDemo, UnCodiceGiaUsatoDaUnAltroSiRitentaSulSuccessivo)
+{
+    TFwlra0051f *f = ApriForm();
+    ASSERT_TRUE(f);
+    Tasto(f, "IdConto", Qt::Key_F4);
+    const QString offerto = Campo(f, "IdConto");
+    // Another session stores the same code meanwhile.
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("INSERT INTO Clienti (IdContoTp, IdConto, RagioneSociale) VALUES ('CL', '%1', 'Altra sessione')")
+            .arg(offerto));
+    Digita(f, "RagioneSociale", QStringLiteral("Seconda sessione"));
+    Digita(f, "Indirizzo", QStringLiteral("Via Roma 1"));
+    Digita(f, "Localita", QStringLiteral("Trento"));
+    Digita(f, "PartitaIVA", QStringLiteral("01234567897"));
+    Digita(f, "IdPagamento", QStringLiteral("RB"));
+    Tasto(f, "RagioneSociale", Qt::Key_F10);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    const QString salvato = QStringLiteral("%1").arg(offerto.toInt() + 1, 8, 10, QLatin1Char('0'));
+    EXPECT_EQ(Db(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(salvato)),
+              QStringLiteral("Seconda sessione"));
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.Messaggi.last().testo,
+              QStringLiteral("Attenzione il cliente è stato salvato con il codice: '%1'").arg(salvato));
+    EXPECT_EQ(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'")).toInt(), salvato.toInt());
+    QTRY_COMPARE(f->TMain->State(), dsInsert);
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
+
+TEST_F(FormClientiDemo, ValoreRifiutatoEliminazioneEChiusura)
+{
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000003"));
+    ASSERT_TRUE(f);
+    EXPECT_EQ(Campo(f, "IdConto"), QStringLiteral("00000003"));
+    Tasto(f, "RagioneSociale", Qt::Key_F3);
+    ASSERT_EQ(f->TMain->State(), dsEdit);
+    Digita(f, "GiornoEsclAgosto", QStringLiteral("31"));
+    EXPECT_TRUE(Errori.contains(QStringLiteral("Giorno di esclusione per agosto non valido")))
+        << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Campo(f, "GiornoEsclAgosto"), QStringLiteral("0"));
+    // The edit keeps the focus on the refused text; Esc gives the old value back, nothing stored.
+    QTest::keyClick(f->Edit.value(QStringLiteral("GiornoEsclAgosto")), Qt::Key_Escape);
+    EXPECT_EQ(f->Edit.value(QStringLiteral("GiornoEsclAgosto"))->text(), QStringLiteral("0"));
+    EXPECT_EQ(Db(QStringLiteral("SELECT GiornoEsclAgosto FROM Clienti WHERE IdConto = '00000003'")), QStringLiteral("0"));
+    if (f->TMain->State() != dsEdit)
+        Tasto(f, "RagioneSociale", Qt::Key_F3);
+    Errori.clear();
+    Digita(f, "GiornoEsclDicembre", QStringLiteral("31"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Campo(f, "GiornoEsclDicembre"), QStringLiteral("31"));
+
+    // Closing with changes asks; the default No keeps the form.
+    SottoFinestraForm(f)->close();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Ui.Domande.isEmpty());
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Conferma abbandono anagrafica ? "));
+    ASSERT_TRUE(IstanzaScelta(QStringLiteral("TFwlra0051f")));
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+
+    // Deleting is refused whatever the user answers.
+    Errori.clear();
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    EXPECT_TRUE(Errori.contains(QStringLiteral("Operazione non abilitata. Utilizzare procedure standard KP7")))
+        << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdConto = '00000003'")).toInt(), 1);
+}
+
+TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
+{
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("DELETE FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '00000001'"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(Campo(f, "IdConto"), QStringLiteral("00000001"));
+    // A customer shown without its balances row gets one.
+    EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '00000001'"))
+                  .toInt(),
+              1);
+    const auto mostra = [&](QWidget *pagina) {
+        Scheda(f->pcMain, pagina);
+        QCoreApplication::processEvents();
+    };
+    if (!f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsListini)))
+        f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsListini), true);
+    mostra(f->tsListini);
+    EXPECT_TRUE(f->lkListini->Active());
+    EXPECT_TRUE(f->QContratti->Active());
+    EXPECT_EQ(f->QContratti->RecordCount(), 2);
+    // The category row shows its category; the bracketed contract shows the bracket's price; no end
+    // date from 2100 on.
+    ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdCategoriaP"), QStringLiteral("ARR"), {}));
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("IdProdotto"))->DisplayText(), QStringLiteral("ARR"));
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("DataFine"))->DisplayText(), QString());
+    ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdProdotto"), QStringLiteral("ART001"), {}));
+    EXPECT_TRUE(f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().startsWith(QLatin1String("10,5")))
+        << f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().toStdString();
+    EXPECT_FALSE(f->lkSaldi->Active());
+    if (!f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsSaldi)))
+        f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
+    mostra(f->tsSaldi);
+    EXPECT_TRUE(f->lkSaldi->Active());
+    EXPECT_TRUE(f->lkDatiIva->Active());
+    EXPECT_FALSE(f->lkListini->Active());
+    EXPECT_FALSE(f->QContratti->Active());
+    mostra(f->tsArticoli);
+    EXPECT_TRUE(f->qProdotti->Active());
+    EXPECT_EQ(f->qProdotti->RecordCount(), 1);
+    EXPECT_FALSE(f->lkSaldi->Active());
+    mostra(f->tsContatti);
+    EXPECT_TRUE(f->TRSContatti->Active());
+    EXPECT_FALSE(f->qProdotti->Active());
+    mostra(f->tsAnagrafica);
+    EXPECT_FALSE(f->TRSContatti->Active());
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+
+    // The maintenance of the contact persons goes to the main window's choice.
+    mostra(f->tsContatti);
+    QTest::mouseClick(f->btManContatti, Qt::LeftButton);
+    EXPECT_TRUE(Scelte.contains(QStringLiteral("WLRA|_WLRA0075F;CL00000001"))) << Scelte.join(QLatin1Char(' ')).toStdString();
+
+    // The code's search applied to the form reopens the table on its selection.
+    mostra(f->tsAnagrafica);
+    const int trento = Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE Localita = 'Trento'")).toInt();
+    ASSERT_GT(trento, 0);
+    f->Edit.value(QStringLiteral("IdConto"))
+        ->OnApplicaFiltroRicerca(nullptr, QStringLiteral("FROM Clienti WHERE Clienti.Localita = N'Trento'"),
+                                 QStringLiteral("Clienti.RagioneSociale"));
+    EXPECT_EQ(f->TMain->RecordCount(), trento);
+    EXPECT_EQ(Campo(f, "Localita"), QStringLiteral("Trento"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FormClientiDemo, UltimeVenditeEDettaglioApronoLeAnalisi)
+{
+    QStringList aperte;
+    ProcUltimeVenditeConto = [&](QWidget *owner, const QString &conto, const QString &nome, bool acquisti) {
+        aperte << QStringLiteral("vendite %1 %2 %3 %4").arg(owner != nullptr).arg(conto, nome).arg(acquisti);
+    };
+    ProcAnalisiSaldiConto = [&](QWidget *owner, const QString &tp, const QString &conto, bool o, bool d, bool fa,
+                                bool s) {
+        aperte << QStringLiteral("saldi %1 %2 %3 %4%5%6%7").arg(owner && !owner->isEnabled()).arg(tp, conto).arg(o).arg(d).arg(fa).arg(s);
+        return true;
+    };
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT OR REPLACE INTO SaldiCliFor (IdContoTp, IdConto, MonteOrdini, Fatturato) VALUES ('CL', '00000003', 150, 0)"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000003"));
+    ASSERT_TRUE(f);
+    f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
+    Scheda(f->pcMain, f->tsSaldi);
+    EXPECT_TRUE(f->btDettaglio->isEnabled());
+    EXPECT_TRUE(f->lOrdini->isEnabled());
+    EXPECT_FALSE(f->lFatturato->isEnabled());
+    QTest::mouseClick(f->btUltVendite, Qt::LeftButton);
+    QTest::mouseClick(f->btDettaglio, Qt::LeftButton);
+    QTest::mouseClick(f->lOrdini, Qt::LeftButton);
+    EXPECT_EQ(aperte, (QStringList{QStringLiteral("vendite 1 00000003 %1 0").arg(Campo(f, "RagioneSociale")),
+                                   QStringLiteral("saldi 1 CL 00000003 1111"), QStringLiteral("saldi 1 CL 00000003 1000")}));
+    EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(FormClientiDemo, FotografieDellePagine)
+{
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f);
+    for (QWidget *p : {f->tsListini, f->tsSaldi, f->tsDestinazioni, f->tsVarianti})
+        f->pcMain->setTabVisible(f->pcMain->indexOf(p), true);
+    for (int i = 0; i < f->pcMain->count(); ++i) {
+        Scheda(f->pcMain, f->pcMain->widget(i));
+        QCoreApplication::processEvents();
+        Fotografa(f, QStringLiteral("clienti_%1.png").arg(f->pcMain->widget(i)->objectName()).toLatin1().constData());
+    }
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FormClientiDemo, UnAgenteVedeISuoiClientiENonCambiaGliAgenti)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE xcom_Utenti SET Parametri = REPLACE(REPLACE(Parametri, 'IdAgente=', 'IdAgente=007'), "
+        "'FlAgentiVuoti=1', 'FlAgentiVuoti=0') WHERE IdOperatore = 1"));
+    Modulo->Leggi_parametri();
+    ASSERT_EQ(XCOM_Parametri().TipoUtente, 1);
+    TFwlra0051f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const int suoi = Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdAgente1 = '007' OR IdAgente2 = '007'")).toInt();
+    ASSERT_GT(suoi, 0);
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(suoi, 1000));
+    EXPECT_FALSE(f->vFiltroBase.isEmpty());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente1"))->ReadOnly());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente2"))->ReadOnly());
+    // A customer of another agent cannot be reached by its code.
+    const QString altro =
+        Db(QStringLiteral("SELECT MIN(IdConto) FROM Clienti WHERE IdAgente1 <> '007' AND IdAgente2 <> '007'"));
+    EXPECT_FALSE(f->Posiziona(altro));
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(suoi, 1000));
+    // A search that cannot be opened keeps the agent's customers only.
+    f->ApplicaRicerca(QStringLiteral("FROM Clienti WHERE Colonna.Inesistente = 1"), QString());
+    EXPECT_TRUE(f->TMain->Active());
+    EXPECT_EQ(f->TMain->XFiltro().Where, f->vFiltroBase);
+    // A new customer is the agent's.
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+    EXPECT_EQ(Campo(f, "IdAgente1"), QStringLiteral("007"));
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
