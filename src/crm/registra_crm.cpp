@@ -1,6 +1,7 @@
 #include "crm/registra_crm.h"
 
 #include "crm/accounts/analyses/analisi_saldi.h"
+#include "crm/accounts/analyses/analisi_saldi_regole.h"
 #include "crm/accounts/analyses/ultime_vendite.h"
 #include "crm/accounts/analyses/flusso_documenti.h"
 #include "crm/accounts/analyses/modelli_bi.h"
@@ -57,6 +58,7 @@
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
+#include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -75,6 +77,17 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();
     RegistraFormClienti();
+    // The customer form's balance panel and last sales open the account analyses; the embedded
+    // company recomputes its balances from the same lists the analysis shows.
+    ProcAnalisiSaldiConto = [](QWidget *owner, const QString &IdContoTp, const QString &IdConto, bool Ordini,
+                               bool DaFatturare, bool Fatturato, bool Scoperto) {
+        return ApriAnalisiSaldi(owner, IdContoTp, IdConto, Ordini, DaFatturare, Fatturato, Scoperto) != nullptr;
+    };
+    ProcUltimeVenditeConto = [](QWidget *owner, const QString &IdConto, const QString &RagioneSociale,
+                                bool Acquisti) { ApriUltimeVendite(owner, IdConto, RagioneSociale, Acquisti ? 1 : 0); };
+    RegistraCalcoloSaldiSQLite([](int Lista, bool Fornitore) {
+        return SQLAnalisiSaldi(static_cast<TSchedaSaldi>(Lista), Fornitore, false);
+    });
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);
