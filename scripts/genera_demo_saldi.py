@@ -48,8 +48,7 @@ def testo(v):
 def script():
     out = ["-- The demo's balances and last sales, written by scripts/genera_demo_saldi.py: do not edit."]
     out.append("-- The articles of the documents, with their extra descriptions and base unit; the dollar.")
-    out.append("ALTER TABLE Articoli ADD COLUMN DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '';")
-    out.append("ALTER TABLE Articoli ADD COLUMN DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '';")
+    # The extra descriptions come with the CRM's articles table.
     out.append("ALTER TABLE Articoli ADD COLUMN IdUm1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ';")
     out.append("INSERT OR IGNORE INTO Articoli (IdProdotto, DsProdotto) SELECT DISTINCT IdProdotto, Descrizione "
                "FROM FattureCliRighe WHERE IdProdotto <> '';")

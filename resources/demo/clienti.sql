@@ -10992,8 +10992,9 @@ INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, Da
 ('CP', '00000001', 1, 'Ferrari & Bassi S.r.l.', 'Sede legale', 'Via dei Pini, 193', '33100', 'Udine', 'UD', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL);
 CREATE TABLE IF NOT EXISTS Cap (
     IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,
-    Localita VARCHAR(50) COLLATE NOCASE NOT NULL,
+    Localita VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdCap, Localita)
 );
 INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES
@@ -11087,7 +11088,8 @@ INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES
 CREATE TABLE IF NOT EXISTS TipiListino (
     IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsListino VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V'
+    FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
 );
 INSERT OR IGNORE INTO TipiListino (IdListino, DsListino, FlTipoListino) VALUES
 ('001', 'Listino di vendita 1', 'V'),

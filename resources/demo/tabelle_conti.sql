@@ -30,7 +30,7 @@ INSERT INTO Mastri VALUES
 ('0400', 'Fornitori', 5, 2, 'CEE0400', 'CEE0401', 0);
 
 -- Postal codes: every town of the demo accounts, and one code shared by two towns.
-CREATE TABLE Cap (
+CREATE TABLE IF NOT EXISTS Cap (
     IdCap       VARCHAR(5) COLLATE NOCASE NOT NULL,
     Localita    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -112,13 +112,13 @@ CREATE TABLE GruppiSocieta (
 INSERT INTO GruppiSocieta VALUES ('GR1', 'Gruppo Demo Holding', 0);
 
 -- Price lists: "V" sales, "A" purchases.
-CREATE TABLE TipiListino (
+CREATE TABLE IF NOT EXISTS TipiListino (
     IdListino     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsListino     VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
 );
-INSERT INTO TipiListino VALUES ('L1', 'Listino vendita base', 'V', 0), ('L2', 'Listino vendita rivenditori', 'V', 0),
+INSERT OR IGNORE INTO TipiListino VALUES ('L1', 'Listino vendita base', 'V', 0), ('L2', 'Listino vendita rivenditori', 'V', 0),
 ('A1', 'Listino acquisto', 'A', 0);
 
 CREATE TABLE AliquoteIVA (

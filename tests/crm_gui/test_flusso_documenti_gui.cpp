@@ -102,7 +102,7 @@ TEST_F(FlussoDemo, DalCockpitLAlberoSiLeggeRamoPerRamo)
     EXPECT_TRUE(bool(f->OnXStampa()));
     // The demo's chained invoice among the account's invoices of the year; from the cockpit the
     // labels never repeat the account.
-    TVoceFlusso *fattura = Radice(f->TreeView, 900001);
+    TVoceFlusso *fattura = Radice(f->TreeView, 950001);
     ASSERT_TRUE(fattura) << f->TreeView->topLevelItemCount();
     EXPECT_TRUE(fattura->text(0).startsWith(QStringLiteral("Fattura: "))) << fattura->text(0).toStdString();
     EXPECT_FALSE(fattura->text(0).contains(QStringLiteral("Cliente:")));
@@ -152,7 +152,7 @@ TEST_F(FlussoDemo, DirezioneNessunRisultatoEFornitori)
     EXPECT_FALSE(f->BtnGiu->isChecked());
     // Successors of invoices: none; the placeholder goes when opened.
     QTest::keyClick(f->TreeView, Qt::Key_F12);
-    TVoceFlusso *fattura = Radice(f->TreeView, 900001);
+    TVoceFlusso *fattura = Radice(f->TreeView, 950001);
     ASSERT_TRUE(fattura) << Diagnosi().toStdString();
     ApriNodo(f->TreeView, fattura);
     EXPECT_EQ(fattura->childCount(), 0);
@@ -184,12 +184,12 @@ TEST_F(FlussoDemo, DirezioneNessunRisultatoEFornitori)
     auto *fo = DalCockpit<TFwlra0016d_F>(QStringLiteral("F00000002"));
     ASSERT_TRUE(fo) << Diagnosi().toStdString();
     EXPECT_EQ(fo->DSPars->FieldByName(QStringLiteral("TipoDocumento"))->AsInteger(), 11);
-    EXPECT_TRUE(Radice(fo->TreeView, 900001)) << Diagnosi().toStdString();
+    EXPECT_TRUE(Radice(fo->TreeView, 950001)) << Diagnosi().toStdString();
     EXPECT_TRUE(fo->eIdConto->isEnabled());
     fo->DSPars->FieldByName(QStringLiteral("TipoDocumento"))->SetAsInteger(15);
     EXPECT_FALSE(fo->eIdConto->isEnabled());
     QTest::keyClick(fo->TreeView, Qt::Key_F12);
-    TVoceFlusso *rda = Radice(fo->TreeView, 900001);
+    TVoceFlusso *rda = Radice(fo->TreeView, 950001);
     ASSERT_TRUE(rda) << Diagnosi().toStdString();
     EXPECT_TRUE(rda->text(0).startsWith(QStringLiteral("Richiesta acquisto: ")));
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
