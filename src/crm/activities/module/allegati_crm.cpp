@@ -12,6 +12,7 @@
 #include "platform/sessioni.h"
 #include "reports/archiving/archiviazione_documentale.h"
 #include "reports/archiving/file_store.h"
+#include "reports/archiving/gestore_file_store.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -206,19 +207,7 @@ QString TDMIXCOM::All_EseguiFile(const TXCOM_Allegati &ConfAll)
     return QString();
 }
 
-QString CartellaFileStoreTmp()
-{
-    const QString temp = CartelleSpeciali().Temp();
-    if (temp.isEmpty())
-        throw EXError(CartelleSpeciali().MotivoTempMancante());
-    QString cartella = QDir(temp).filePath(QStringLiteral("FileStoreTmp"));
-    if (const int slot = SlotSessione(); slot > 0)
-        cartella += QLatin1Char('/') + NomeCartellaSessione(slot);
-    cartella += QLatin1Char('/');
-    if (!QDir().mkpath(cartella))
-        throw EXError(QStringLiteral("Impossibile creare la cartella ") + cartella);
-    return cartella;
-}
+QString CartellaFileStoreTmp() { return CartellaVistaFileStore(); }
 
 void TDMIXCOM::All_AggiungiFile_FS(const TXCOM_Allegati &ConfAll)
 {
