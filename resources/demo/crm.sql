@@ -80,6 +80,7 @@ PercFatt=1
 DataPrev=0
 IdObiettivo=1
 IdReparto=1'),
+('WLRA','04','NomeDbFS=FileStore'),
 ('WLRA','05','ActiveStart=8
 ActiveEnd=19
 DisplayUnit=30

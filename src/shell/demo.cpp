@@ -15,6 +15,7 @@
 #include "data/script_sql.h"
 #include "platform/registro.h"
 #include "shell/demo_file_store.h"
+#include "reports/archiving/file_store.h"
 #include "shell/demo_posta.h"
 #include "shell/password_policy.h"
 #include "ui/forms/log_accessi.h"
@@ -854,6 +855,9 @@ std::unique_ptr<TConnessioniDemo> ApriConnessioniDemo(const TAmbienteDemo &demo)
     c->Azienda->SetCodiceDitta(QStringLiteral("DEMO"));
     c->Azienda->SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.DizionarioCustom);
     c->Azienda->Params().SetValues(QStringLiteral("Database"), demo.DBAzienda);
+    // The index of the store scripts/run serves, for the attachments' lists read with the company.
+    c->Azienda->Params().SetValues(QString::fromLatin1(kParametroIndiceFileStore),
+                                   demo.Cartella + QStringLiteral("FileStore/FileStore.db"));
     c->Azienda->Open();
     TXZoomConfig::CreateInstance(TXZoomConfig::RicercheSuDatabase(c->Login.get(), IdApplicazioneDemo),
                                  c->Login.get(), IdApplicazioneDemo);

@@ -440,7 +440,9 @@ struct AllegatiFS : ::testing::Test {
                 "('001', 'xcom_movimenti', '11', 1, 'del movimento 11', NULL), "
                 "('002', 'xcom_movimenti', '10', 1, 'di un''altra ditta', NULL), "
                 "('001', 'xcom_pratiche', '5', 2, 'perizia', NULL);\n"));
-        Ditta.Db.ExecuteDirect(QStringLiteral("ATTACH DATABASE '") + indice + QStringLiteral("' AS [Archivio FS]"));
+        Ditta.Db.Params().SetValues(QString::fromLatin1(kParametroIndiceFileStore), indice);
+        AttaccaIndiceFileStore(Ditta.Db, QStringLiteral("Archivio FS"));
+        AttaccaIndiceFileStore(Ditta.Db, QStringLiteral("archivio fs"));  // once per connection
         VecchioNome = std::exchange(XCOM_Parametri().NomeDbFS, QStringLiteral("Archivio FS"));
         VecchiaDitta = std::exchange(UtenteCorrente().DatiDitta.Id, QStringLiteral("001"));
         Host.AppendRecord({10, 7, QString(), QString(), QVariant(), 5, 2025, 12});
@@ -486,6 +488,28 @@ TEST_F(AllegatiFS, ElencoDelMovimentoDellaSpedizioneEDellaPratica)
     Host.First();
     G.RicercaRecordAllegati();
     EXPECT_EQ(Titoli(), QStringLiteral("perizia"));
+}
+
+TEST_F(AllegatiFS, IndiceMancanteONonIndicatoDaUnMessaggioChiaro)
+{
+    G.InitForm(&Host, OrigineAllegatoMovimento, &Ditta.Db);
+    // A missing file is neither attached nor made: the list says which index it looked for.
+    const QString mancante = Ditta.Dir.filePath(QStringLiteral("mancante.db"));
+    Ditta.Db.Params().SetValues(QString::fromLatin1(kParametroIndiceFileStore), mancante);
+    XCOM_Parametri().NomeDbFS = QStringLiteral("Altro\"FS");
+    AttaccaIndiceFileStore(Ditta.Db, XCOM_Parametri().NomeDbFS);
+    EXPECT_FALSE(QFileInfo::exists(mancante));
+    EXPECT_EQ(Messaggio([&] { G.RicercaRecordAllegati(); }),
+              QStringLiteral("Archivio documenti 'Altro\"FS' non disponibile: indice del file store '") + mancante +
+                  QStringLiteral("' non trovato"));
+    Ditta.Db.Params().SetValues(QString::fromLatin1(kParametroIndiceFileStore), QString());
+    EXPECT_EQ(Messaggio([&] { G.RicercaRecordAllegati(); }),
+              QStringLiteral("Archivio documenti 'Altro\"FS' non disponibile: indice del file store non indicato nei "
+                             "parametri di connessione (IndiceFileStore)"));
+    // The index attached under the first name still serves it.
+    XCOM_Parametri().NomeDbFS = QStringLiteral("Archivio FS");
+    ASSERT_TRUE(G.RicercaRecordAllegati());
+    EXPECT_EQ(Titoli(), QStringLiteral("circolare|senza progressivo|principale|offerta"));
 }
 
 TEST_F(AllegatiFS, AggiuntaEAperturaPassanoPerIlGestore)

@@ -21,6 +21,7 @@
 #include "data/mem_table.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/file_store.h"
 #include "reports/printing/indirizzi_email.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
@@ -132,6 +133,25 @@ TEST_F(DemoCRM, LAggiornamentoTrovaLaDittaAttuale)
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
     EXPECT_EQ(Valore(versioni).toString(), prima);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")), oggetti);
+}
+
+TEST_F(DemoCRM, GliAllegatiDeiClientiSiLeggonoDallIndiceDelFileStore)
+{
+    UiScriptata ui;
+    UtenteCorrente().Codice = 1;
+    Modulo->Leggi_parametri();
+    AttaccaIndiceFileStore(*Connessioni->Azienda, XCOM_Parametri().NomeDbFS);
+    const QString elenco = TabellaFileStore(*Connessioni->Azienda, XCOM_Parametri().NomeDbFS,
+                                            QString::fromLatin1(kTabellaFsElenco));
+    const QString categorie = TabellaFileStore(*Connessioni->Azienda, XCOM_Parametri().NomeDbFS,
+                                               QString::fromLatin1(kTabellaFsCategorie));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT group_concat(C.DsCategoria, '|') FROM (SELECT C.DsCategoria FROM ") +
+                     elenco + QStringLiteral(" E JOIN ") + categorie +
+                     QStringLiteral(" C ON C.IdCategoria = E.IdCategoria WHERE E.IdDitta = 'DEMO' AND "
+                                    "E.Classe = 'xcom_daticfp' AND E.IdDocumento LIKE '%00000001' ORDER BY "
+                                    "E.Progressivo) C"))
+                  .toString(),
+              QStringLiteral("Contratti|Offerte|Corrispondenza|Documentazione tecnica"));
 }
 
 TEST_F(DemoCRM, ParametriDegliUtentiDellaDemo)

@@ -142,4 +142,14 @@ inline constexpr const char *kTabellaFsCategorie = "FsCategorie";
 // SQL Server the database's dbo schema, on SQLite the store's index attached to the company
 // connection under that name. A name that is not plain (letters, digits, "_") is quoted as an
 // identifier, so that no setting ever changes the statement around it. An empty name raises.
+// On an open SQLite connection a name not attached raises a clear message instead of the
+// engine's "no such table".
 QString TabellaFileStore(const TXDatabase &db, const QString &NomeDbFS, const QString &Tabella);
+
+// The SQLite company connection's parameter naming the file of the store's index.
+inline constexpr const char *kParametroIndiceFileStore = "IndiceFileStore";
+
+// On SQLite attaches the store's index named by the connection's "IndiceFileStore" under NomeDbFS,
+// once per connection. A missing index is never attached (SQLite would make an empty one): the
+// reads then fail through TabellaFileStore. Other databases, or no NomeDbFS, do nothing.
+void AttaccaIndiceFileStore(TXDatabase &db, const QString &NomeDbFS);

@@ -6,6 +6,8 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "reports/archiving/file_store.h"
 
 bool TServiziDittaCRM::ModuloCRM() { return DMIXCOM() != nullptr; }
 
@@ -23,6 +25,8 @@ void TServiziDittaCRM::LeggiParametriCRM()
         aggiornamento.UpdateDB();
     }
     m->Leggi_parametri();
+    // The attachments' lists read the store's catalogue straight from the company connection.
+    AttaccaIndiceFileStore(*db, XCOM_Parametri().NomeDbFS);
 }
 
 int TServiziDittaCRM::FlPopupToDo()
