@@ -4,6 +4,8 @@
 // photographed there.
 
 #include "crm/accounts/forms/form_clienti.h"
+#include "crm/accounts/analyses/ultime_vendite.h"
+#include "crm/registra_crm.h"
 
 #include "crm/activities/module/parametri_crm.h"
 #include "data/campi.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -301,4 +304,26 @@ TEST_F(FormClientiDemo, UnAgenteVedeISuoiClientiENonCambiaGliAgenti)
     ASSERT_EQ(f->TMain->State(), dsInsert);
     EXPECT_EQ(Campo(f, "IdAgente1"), QStringLiteral("007"));
     Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
+
+TEST_F(FormClientiDemo, UltimeVenditeRegistrateApronoIlDialogo)
+{
+    RegistraClassiCRM();
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT OR REPLACE INTO SaldiCliFor (IdContoTp, IdConto, MonteOrdini, Fatturato) VALUES ('CL', '00000003', 150, 0)"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000003"));
+    ASSERT_TRUE(f);
+    f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
+    Scheda(f->pcMain, f->tsSaldi);
+    QString modale;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<TFwlra0051f_002 *>(QApplication::activeModalWidget())) {
+            modale = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        }
+    });
+    QTest::mouseClick(f->btUltVendite, Qt::LeftButton);
+    EXPECT_EQ(modale, QStringLiteral("TFwlra0051f_002"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
