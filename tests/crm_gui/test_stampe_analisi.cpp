@@ -4,6 +4,7 @@
 // asked, the synthetic list once per activity, an empty selection, the company's template and
 // another company's, and the shipped templates matching the built-in layouts.
 
+#include "crm/accounts/analyses/stampa_flusso_documenti.h"
 #include "crm/activities/analyses/stampe_analisi.h"
 #include "crm/activities/views/stampa_memo.h"
 #include "crm/ditta_crm.h"
@@ -382,6 +383,7 @@ TEST(ModelliStampeCRM, SpeditiComeIlLayoutPredefinito)
         {"wlra0017s_A.rtm", CostruisciLayoutAnalisiAttivita},
         {"wlra0017s_002.rtm", CostruisciLayoutElencoSinteticoMov},
         {"wlra0017s_003.rtm", CostruisciLayoutElencoMov},
+        {"wlra0016s.rtm", CostruisciReportFlusso},
         {"DlgMemo_s.rtm", [](TReport &r) {
              CostruisciReportBase(r);
              CostruisciLayoutMemo(r);
