@@ -65,6 +65,8 @@ CONFIG = {
            ("IdDestinazione", "1"), ("DataInizio", "0"), ("OraIni", "0"), ("DataFine", "0"), ("OraFin", "0"),
            ("Descrizione", "1"), ("Note", "0"), ("FlPriorita", "1"), ("IdAgente1", "1"), ("IdAgente2", "1"),
            ("Importo", "1"), ("PercFatt", "1"), ("DataPrev", "0"), ("IdObiettivo", "1"), ("IdReparto", "1")],
+    # The file store's index, attached to the company file under this name for the CRM's reads.
+    "04": [("NomeDbFS", "FileStore")],
     "05": [("ActiveStart", "8"), ("ActiveEnd", "19"), ("DisplayUnit", "30"), ("GiorniPrima", "7"),
            ("GiorniDopo", "30")],
 }
