@@ -518,3 +518,34 @@ TEST_F(BaseConti, RicercheComeTestoSulServer)
                      }));
     Tabella.Cancel();
 }
+
+// The supplier's settings on its own table: an Italian nation sets the IBAN country, which a
+// customer's never does; deleting is refused with the supplier's own text.
+TEST_F(BaseConti, ImpostazioniDelFornitore)
+{
+    const TImpostazioniConto f = ImpostazioniFornitori();
+    EXPECT_EQ(f.TipoConto, QStringLiteral("FO"));
+    EXPECT_EQ(f.MessaggioEliminazione, QStringLiteral("funzione non abilitata, utilizzare procedure standard KP7"));
+    EXPECT_FALSE(f.CercaCodiceFiscaleDoppio);
+    EXPECT_EQ(f.OrdineSalvataggio.indexOf(QStringLiteral("IdContoPresent")),
+              f.OrdineSalvataggio.indexOf(QStringLiteral("IdAgenzia")) + 1);
+
+    Nuovo();
+    Scrivi("IdNazione", QStringLiteral("IT"));
+    Regole->Cambiato(QStringLiteral("IdNazione"));
+    EXPECT_EQ(Campo("IdStatoIBAN"), QString());
+    Tabella.Cancel();
+
+    Imp = f;
+    TXTable fornitori;
+    fornitori.SetDatabase(&Ditta.Db);
+    fornitori.SetTableName(QStringLiteral("Fornitori"));
+    fornitori.SetIndexFieldNames(QStringLiteral("IdConto"));
+    fornitori.Open();
+    TXRegoleConto regole(Imp, Par, fornitori, &Ditta.Db, Ambiente);
+    fornitori.Append();
+    regole.Scrivi(QStringLiteral("IdNazione"), QStringLiteral("IT"));
+    regole.Cambiato(QStringLiteral("IdNazione"));
+    EXPECT_EQ(fornitori.FieldByName(QStringLiteral("IdStatoIBAN"))->AsString(), QStringLiteral("IT"));
+    fornitori.Cancel();
+}

@@ -174,36 +174,6 @@ TEST_F(RegoleDestinazioni, OneActiveLegalSeatPerAccount)
               QStringLiteral("Esiste già una sede legale attiva per il cliente < L1 >. Proseguo ? "));
 }
 
-TEST_F(RegoleDestinazioni, PriceListKindsForSalesAndPurchases)
-{
-    struct Caso {
-        const char *Codice;
-        bool Acquisto, Atteso;
-        const char *Messaggio;
-    };
-    const Caso casi[] = {
-        {"", true, true, nullptr},
-        {"001", false, true, nullptr},
-        {"001", true, false, "Tipo listino <V> non valido"},
-        {"A01", false, false, "Tipo listino <A> non valido"},
-        {"A01", true, true, nullptr},
-        {"X01", true, true, nullptr},
-        {"ZZZ", false, false, "Codice listino <ZZZ> non trovato"},
-        {"0'1", false, false, "Codice listino <0'1> non trovato"},
-    };
-    for (const Caso &c : casi) {
-        Ui.Messaggi.clear();
-        EXPECT_EQ(TestCodiceListino(Ditta.Db, QString::fromLatin1(c.Codice), c.Acquisto, true), c.Atteso) << c.Codice;
-        if (c.Messaggio) {
-            ASSERT_EQ(Ui.Messaggi.size(), 1) << c.Codice;
-            EXPECT_EQ(Ui.Messaggi[0].testo, QString::fromLatin1(c.Messaggio));
-        } else {
-            EXPECT_TRUE(Ui.Messaggi.isEmpty()) << c.Codice;
-        }
-    }
-    EXPECT_FALSE(TestCodiceListino(Ditta.Db, QString(), false, false));
-}
-
 TEST_F(RegoleDestinazioni, AgentUsersSeeOnlyTheirAgentsAccounts)
 {
     const QString filtro = QStringLiteral("(IdAgente1 in ('001') OR IdAgente2 in ('001') ) ");

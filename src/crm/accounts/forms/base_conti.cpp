@@ -38,6 +38,42 @@ int ConfigInt(const char *modulo, const char *numero, const char *chiave, int pr
 
 // ---------------------------------------------------------------------------- settings
 
+TImpostazioniConto ImpostazioniFornitori()
+{
+    TImpostazioniConto i;
+    i.Tabella = QStringLiteral("Fornitori");
+    i.TipoConto = QStringLiteral("FO");
+    i.NomeConto = QStringLiteral("fornitore");
+    i.ChiaveContatore = ChiaveContatoreTabella(i.Tabella, QStringLiteral("_CP"));
+    i.LookupConti = QStringLiteral("lkFornitori");
+    i.LookupRiferimento = QStringLiteral("lkClienti");
+    i.MessaggioRiferimento = QStringLiteral("Codice cliente non valido");
+    i.MastroDa = 5;
+    i.MastroA = 8;
+    i.MastriNazionali = {5, 7};
+    i.ConfigMastro = QStringLiteral("IdMastroFor");
+    i.TipoListino = 1;
+    // Suppliers share tax codes across branches: a second one is no warning.
+    i.CercaCodiceFiscaleDoppio = false;
+    i.StatoIbanDaNazione = true;
+    i.MessaggioEliminazione = QStringLiteral("funzione non abilitata, utilizzare procedure standard KP7");
+    i.OrdineSalvataggio = {
+        QStringLiteral("IdMastro"),        QStringLiteral("RagioneSociale"),  QStringLiteral("Indirizzo"),
+        QStringLiteral("Localita"),        QStringLiteral("IdPagamento"),     QStringLiteral("PartitaIVA"),
+        QStringLiteral("CodiceFiscale"),   QStringLiteral("IdContoRif"),      QStringLiteral("IdStato"),
+        QStringLiteral("IdProvincia"),     QStringLiteral("IdNazione"),       QStringLiteral("IdIso"),
+        QStringLiteral("IdContropartita"), QStringLiteral("IdContoCEEDare"),  QStringLiteral("IdContoCEEAvere"),
+        QStringLiteral("IdLingua"),        QStringLiteral("IdBanca"),         QStringLiteral("IdAgenzia"),
+        QStringLiteral("IdContoPresent"),  QStringLiteral("IdEsclusione"),    QStringLiteral("IdAttivita"),
+        QStringLiteral("IdAgente1"),       QStringLiteral("IdAgente2"),       QStringLiteral("IdDivisa"),
+        QStringLiteral("IdZona"),          QStringLiteral("IdZonaConsegna"),  QStringLiteral("IdSpedizione1"),
+        QStringLiteral("IdSpedizione2"),   QStringLiteral("IdTipoTrasporto"), QStringLiteral("IdPorto"),
+        QStringLiteral("IdGruppo"),        QStringLiteral("IdListino"),       QStringLiteral("DataObsoleto"),
+        QStringLiteral("GiornoEsclAgosto"), QStringLiteral("GiornoEsclDicembre"),
+    };
+    return i;
+}
+
 TImpostazioniConto ImpostazioniClienti()
 {
     TImpostazioniConto i;

@@ -39,6 +39,7 @@ struct TImpostazioniConto {
     QStringList OrdineSalvataggio;
 };
 TImpostazioniConto ImpostazioniClienti();
+TImpostazioniConto ImpostazioniFornitori();
 
 // What the rules read of the company and the user, taken once when the form is made.
 struct TParametriConto {

@@ -1,5 +1,7 @@
 #include "crm/accounts/forms/destinazioni_form.h"
 
+#include "context/servizi_registri.h"
+
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
@@ -417,7 +419,7 @@ void TFwlra0062f::ControllaCampo(const QString &campo)
             !ChiediConferma(QStringLiteral("Nessuna località inserita. Proseguo ? "), false))
             throw EAbort();
     } else if (campo == QLatin1String("IdListino")) {
-        if (!TestCodiceListino(*Db(), f->AsString(), FChiave.Tipo == QLatin1String("FO"), true))
+        if (!::TestCodiceListino(f->AsString(), FChiave.Tipo == QLatin1String("FO") ? 1 : 0, true))
             throw EAbort();
     } else if (campo == QLatin1String("DataObsoleto")) {
         if (ds->FieldByName(QStringLiteral("FlUtilizzo"))->AsInteger() == 1 && (f->IsNull() || f->AsDateTime() <= 0))

@@ -161,25 +161,3 @@ bool ControllaSedeLegale(TXDatabase &db, const TChiaveConto &chiave, int idDesti
     return ChiediConferma(DomandaSedeLegale(chiave.Tipo, chiave.Codice), false);
 }
 
-bool TestCodiceListino(TXDatabase &db, const QString &codice, bool acquisto, bool accettaVuoto)
-{
-    if (codice.trimmed().isEmpty()) {
-        if (!accettaVuoto)
-            MostraAvviso(QStringLiteral("Codice listino <%1> non valido").arg(codice));
-        return accettaVuoto;
-    }
-    TLettura l(db, {QStringLiteral("SELECT FlTipoListino"), QStringLiteral("FROM TipiListino"),
-                    QStringLiteral("WHERE IdListino = :IdListino")});
-    l.Testo("IdListino", codice).Apri();
-    if (l.Q.Eof()) {
-        MostraAvviso(QStringLiteral("Codice listino <%1> non trovato").arg(codice));
-        return false;
-    }
-    const QString tipo = l.Q.Fields().first()->AsString().trimmed();
-    l.Q.Close();
-    if (tipo.compare(acquisto ? QLatin1String("V") : QLatin1String("A"), Qt::CaseInsensitive) == 0) {
-        MostraAvviso(QStringLiteral("Tipo listino <%1> non valido").arg(tipo));
-        return false;
-    }
-    return true;
-}

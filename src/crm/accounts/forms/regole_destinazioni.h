@@ -54,7 +54,3 @@ QString DomandaSedeLegale(const QString &tipo, const QString &codice);
 bool ControllaSedeLegale(TXDatabase &db, const TChiaveConto &chiave, int idDestinazione, int flUtilizzo, int flTipo,
                          TDateTime data);
 
-// The price-list check of the registries: an empty code gives accettaVuoto; otherwise the code must
-// be a price-list kind and, for a purchase list, not of sale ("V"), for a sale list not of purchase
-// ("A"). A refusal is told in a warning and answers false.
-bool TestCodiceListino(TXDatabase &db, const QString &codice, bool acquisto, bool accettaVuoto);
