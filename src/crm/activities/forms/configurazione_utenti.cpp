@@ -35,7 +35,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QStyle>
@@ -604,9 +603,7 @@ bool Tfwlra0008f::FormCloseQuery() { return ChiediSalvataggio(); }
 
 void Tfwlra0008f::closeEvent(QCloseEvent *e)
 {
-    bool chiudi = false;
-    ProteggiEvento([&] { chiudi = FChiusuraApprovata || FormCloseQuery(); });
-    if (!chiudi) {
+    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); })) {
         e->ignore();
         return;
     }
@@ -617,22 +614,14 @@ void Tfwlra0008f::closeEvent(QCloseEvent *e)
 
 void Tfwlra0008f::reject()
 {
-    bool chiudi = FChiusuraApprovata;
-    if (!chiudi)
-        ProteggiEvento([&] { chiudi = FormCloseQuery(); });
-    if (chiudi)
-        QDialog::reject();
+    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); }))
+        return;
+    FChiusuraApprovata = true;
+    QDialog::reject();
+    FChiusuraApprovata = false;
 }
 
-void Tfwlra0008f::wheelEvent(QWheelEvent *e)
-{
-    const int notch = e->angleDelta().y() / 120;
-    if (notch != 0) {
-        QScrollBar *b = ScrollBox->verticalScrollBar();
-        b->setValue(b->value() - notch * 10 * b->singleStep());
-    }
-    e->accept();
-}
+void Tfwlra0008f::wheelEvent(QWheelEvent *e) { ScorriConfigConRotella(ScrollBox, e); }
 
 void Tfwlra0008f::SplitterMoved() { ScrollBox->update(); }
 

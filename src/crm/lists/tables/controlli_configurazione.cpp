@@ -11,8 +11,11 @@
 #include "ui/controls/kdb_edit.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QWheelEvent>
 
 QWidget *CreaControlloConfig(const TControlloConfig &k, QWidget *genitore, TDataSource *ds, TXMemTable &tabella)
 {
@@ -78,4 +81,22 @@ QString DescrizioneCodiceConfig(TXDatabase *db, const QString &sqlDescrizione, c
         throw EXError(QStringLiteral("Descrizione non disponibile"));
     QSqlQuery q = db->Esegui(sql);
     return q.next() ? q.value(1).toString() : QString();
+}
+
+bool ChiusuraConfigConsentita(bool approvata, const std::function<bool()> &domanda)
+{
+    bool chiudi = approvata;
+    if (!chiudi)
+        ProteggiEvento([&] { chiudi = domanda(); });
+    return chiudi;
+}
+
+void ScorriConfigConRotella(QScrollArea *box, QWheelEvent *e)
+{
+    const int notch = e->angleDelta().y() / 120;
+    if (notch != 0) {
+        QScrollBar *b = box->verticalScrollBar();
+        b->setValue(b->value() - notch * 10 * b->singleStep());
+    }
+    e->accept();
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QScrollArea;
+class QWheelEvent;
 class QWidget;
 class TDataSource;
 class TXDatabase;
@@ -15,3 +19,11 @@ QWidget *CreaControlloConfig(const TControlloConfig &k, QWidget *genitore, TData
 // The description shown beside a code: the code goes into the statement quoted or as an SQL number,
 // never as typed. Raises when the statement cannot be made or run; no row gives an empty text.
 QString DescrizioneCodiceConfig(TXDatabase *db, const QString &sqlDescrizione, const QString &valore, bool testo);
+
+// Both configuration dialogs close only when their unsaved-changes question allows it. Closing the
+// window goes through reject() as well: `approvata` keeps the question from being asked twice.
+// An exception from the question is shown and keeps the dialog open.
+bool ChiusuraConfigConsentita(bool approvata, const std::function<bool()> &domanda);
+
+// The wheel scrolls the entries' box wherever the pointer stands, ten lines a notch.
+void ScorriConfigConRotella(QScrollArea *box, QWheelEvent *e);

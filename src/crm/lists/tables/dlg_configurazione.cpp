@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QStyle>
@@ -556,9 +555,7 @@ bool TfdlgWLRA_Configurazione::FormCloseQuery() { return ChiediSalvataggio(); }
 
 void TfdlgWLRA_Configurazione::closeEvent(QCloseEvent *e)
 {
-    bool chiudi = false;
-    ProteggiEvento([&] { chiudi = FChiusuraApprovata || FormCloseQuery(); });
-    if (!chiudi) {
+    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); })) {
         e->ignore();
         return;
     }
@@ -569,25 +566,14 @@ void TfdlgWLRA_Configurazione::closeEvent(QCloseEvent *e)
 
 void TfdlgWLRA_Configurazione::reject()
 {
-    bool chiudi = FChiusuraApprovata;
-    if (!chiudi)
-        ProteggiEvento([&] { chiudi = FormCloseQuery(); });
-    if (chiudi) {
-        FChiusuraApprovata = true;
-        TfdlgBase::reject();
-        FChiusuraApprovata = false;
-    }
+    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); }))
+        return;
+    FChiusuraApprovata = true;
+    TfdlgBase::reject();
+    FChiusuraApprovata = false;
 }
 
-void TfdlgWLRA_Configurazione::wheelEvent(QWheelEvent *e)
-{
-    const int notch = e->angleDelta().y() / 120;
-    if (notch != 0) {
-        QScrollBar *b = ScrollBox->verticalScrollBar();
-        b->setValue(b->value() - notch * 10 * b->singleStep());
-    }
-    e->accept();
-}
+void TfdlgWLRA_Configurazione::wheelEvent(QWheelEvent *e) { ScorriConfigConRotella(ScrollBox, e); }
 
 void TfdlgWLRA_Configurazione::SplitterMoved() { ScrollBox->update(); }
 
