@@ -127,10 +127,13 @@ CREATE TABLE AliquoteIVA (
     Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlTipoEsportazione) VALUES
+('N8', 'Non imponibile art. 8 c.2 (lettera d''intento)', 0, 1), ('N41', 'Non imponibile art. 41', 0, 2);
 
 CREATE TABLE Attivita (
     IdAttivita VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

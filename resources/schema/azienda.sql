@@ -465,6 +465,8 @@ CREATE TABLE OfferteCliRighe (
     DataConsegna  DATETIME,
     FlStato       SMALLINT NOT NULL DEFAULT 0,
     KOfferteCliR  INTEGER,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (

@@ -87,6 +87,9 @@ public:
     // The balance recalculation of an account: its result (0 or more done, -1 failed after a
     // message); nothing is recomputed without registries.
     virtual int CalcolaSaldiCF(const TCalcolaSaldiCF & /*Parametri*/, int /*TipoCFG*/) { return 0; }
+    // Whether a VAT code is an export exemption of the kind: 1 needs a letter of intent, 2 the
+    // intra-community kind; none without registries.
+    virtual bool CheckTipoEsportazione(const QString & /*IdIva*/, int /*FlTipo*/) { return false; }
 };
 
 // Not owned; null removes them.

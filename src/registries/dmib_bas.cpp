@@ -101,6 +101,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->TestCodiceListino(Codice, TipoLis, AccettaNullo) : true;
     }
+    bool CheckTipoEsportazione(const QString &IdIva, int FlTipo) override
+    {
+        return FDMIBbas && FDMIBbas->CheckTipoEsportazione(IdIva, FlTipo);
+    }
     int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG) override
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
@@ -455,6 +459,21 @@ bool TDMIBbas::TestCodiceListino(const QString &Codice, int TipoLis, bool Accett
         return false;
     }
     return true;
+}
+
+bool TDMIBbas::CheckTipoEsportazione(const QString &IdIva, int FlTipo)
+{
+    if (FlTipo != 1 && FlTipo != 2)
+        return false;
+    const QString codice = IdIva.trimmed();
+    if (codice.isEmpty())
+        return false;
+    const QString fisso = LeggiContoFisso(FlTipo == 1 ? QStringLiteral("IdIvaArt82") : QStringLiteral("IdIvaArt41"));
+    if (!fisso.isEmpty() && codice.compare(fisso, Qt::CaseInsensitive) == 0)
+        return true;
+    const QVariant tipo =
+        Leggi(QStringLiteral("SELECT FlTipoEsportazione FROM AliquoteIVA WHERE IdIva = :P0"), {codice});
+    return tipo.isValid() && tipo.toInt() == FlTipo;
 }
 
 int TDMIBbas::CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoCFG)

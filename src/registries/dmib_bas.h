@@ -67,6 +67,10 @@ public:
     // as it comes: the caller passes an SQL literal (texts through QuotedStrN); the names are the
     // program's own, never the user's.
     virtual bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore);
+    // FlTipo 1: the configured art. 8.2 code or a VAT code whose FlTipoEsportazione is 1; FlTipo 2:
+    // FlTipoEsportazione 2 or the configured art. 41 code; any other kind false. A code the VAT
+    // table lacks counts as no export.
+    virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo);
 
 private:
     // The first column of the first row of the statement with its parameters, invalid for no row.

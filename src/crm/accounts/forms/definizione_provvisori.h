@@ -1,0 +1,140 @@
+#pragma once
+// Provisional accounts made definitive: the two lists the user fills before the run (the pending
+// accounts above, the accounts to define below with their new codes) and what every definition
+// run shares (the attachment folders moved after the commit). The customers' run is here too; the
+// suppliers' run adds its own steps over the same lists.
+
+#include "base/tdatetime.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TXDatabase;
+
+// The texts that name the account kind in the lists' warnings.
+struct TTestiDefinizione {
+    QString DefinitivoPresente = QStringLiteral("Cliente definitivo già presente");
+    QString DimensioneCodice = QStringLiteral("Dimensione codice cliente non corretta");
+};
+
+struct TRigaProvvisoria {
+    QString Codice;
+    QString RagioneSociale;
+};
+
+struct TRigaDefinizione {
+    QString NuovoCodice;
+    QString VecchioCodice;
+    QString RagioneSociale;
+};
+
+class TXListeDefinizione {
+public:
+    // CalcolaCodice: automatic numbering, KCodice the next number to propose (0 without numbering).
+    // EsisteDefinitivo: whether a definitive account holds the code (case-insensitive).
+    TXListeDefinizione(bool CalcolaCodice, qint64 KCodice, std::function<bool(const QString &)> EsisteDefinitivo,
+                       TTestiDefinizione Testi = {});
+
+    bool CalcolaCodice() const { return FCalcolaCodice; }
+    qint64 KCodice() const { return FKCodice; }
+    const QList<TRigaProvvisoria> &Provvisori() const { return FProvvisori; }
+    const QList<TRigaDefinizione> &Definitivi() const { return FDefinitivi; }
+
+    // Both lists emptied, the pending accounts listed above; KCodice keeps its value.
+    void Carica(const QList<TRigaProvvisoria> &Righe);
+
+    // The selected upper rows (indexes) go down, walked from the last to the first, so the last
+    // selected gets the lowest number; none selected moves the first row. Returns the warnings of
+    // new codes already held by a definitive account (the rows move all the same).
+    QStringList Includi(QList<int> Selezionati);
+    // Every upper row, first to last, without warnings.
+    void IncludiTutti();
+    // The selected lower rows go back up, walked from the last to the first; KCodice stays.
+    void Escludi(QList<int> Selezionati);
+    // Every lower row back up; under numbering each gives its number back.
+    void EscludiTutti();
+    // The new code of a lower row as typed: empty when accepted (a positive integer rewritten in
+    // eight digits under numbering), else the warning, the old code kept.
+    QString ModificaCodice(int Riga, const QString &Testo);
+
+    // The row to select in a list after moving rows out of it from position Primo: that position,
+    // the last row when beyond; -1 when nothing is to be selected (position 0 or an empty list).
+    static int RigaDopoSpostamento(int Primo, int Righe);
+
+private:
+    QString NuovoCodice(const QString &Provvisorio);
+    std::function<bool(const QString &)> FEsiste;
+    TTestiDefinizione FTesti;
+    bool FCalcolaCodice;
+    qint64 FKCodice;
+    QList<TRigaProvvisoria> FProvvisori;
+    QList<TRigaDefinizione> FDefinitivi;
+};
+
+// After the commit of a definition: each folder under the attachments root that holds the old
+// account's folder (kind + code) has it renamed to the new account's. Codes that are not plain
+// folder names move nothing. Returns a warning per folder that could not be moved.
+QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio, const QString &CodiceVecchio,
+                                   const QString &TipoNuovo, const QString &CodiceNuovo);
+
+// --------------------------------------------------------------------------- customers
+
+// What the customers' run reads of the company, the user and the modules, taken before it starts.
+struct TParametriDefinizioneClienti {
+    bool CalcolaCodice = false;
+    QString ChiaveContatore = QStringLiteral("Clienti_CP");
+    // Offer row types (SOFC 01): provisional product and gift, definitive product and gift.
+    int TPRigoProdProvv = 0, TPRigoOmaProvv = 0, TPRigoProdDef = 0, TPRigoOmaDef = 0;
+    // The customer offers module: the four row types must then be set.
+    bool ModuloOfferte = false;
+    TDateTime DataLavoro = 0;
+    QHash<QString, int> NumeroCopie;  // the customer's NumCopie... fields and their BBAS 04 values
+    int FlRaggFattura = 0;
+    QString PagamentoUtente;
+    bool ModuloParcelle = false;  // SPAR
+    QString IdCausaleProFormaPref;
+    QString NumCopieProFormaPref;  // a text: a value that is not a number ends the run
+    bool CartelleAllegati = false;  // attachments kept in folders
+    QString PathDocumenti;
+};
+// Read from the configuration store, the user and the CRM parameters.
+TParametriDefinizioneClienti LeggiParametriDefinizioneClienti();
+
+// What the run asks of the CRM and the registries.
+class IAmbienteDefinizione {
+public:
+    virtual ~IAmbienteDefinizione() = default;
+    // Moves the CRM data and linked rows to the new key inside the run's transaction.
+    virtual bool SpostaTabelle(const QString &TpVecchio, const QString &Vecchio, const QString &TpNuovo,
+                               const QString &Nuovo) = 0;
+    // The registries' export-exemption check (kind 1: needs a letter of intent).
+    virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo) = 0;
+    // After each row: the progress bar and pending window messages.
+    virtual void Avanza(int /*Fatte*/) {}
+};
+
+class TXDefinizioneClientiProvv {
+public:
+    TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri, IAmbienteDefinizione &Ambiente);
+
+    // Before the question: empty when the run may go on, else the warning to show.
+    QString Verifica(const QList<TRigaDefinizione> &Righe) const;
+    // The run over the rows in one transaction. False after an error (Errore holds its text; every
+    // change undone). The letter-of-intent warnings are shown as the run meets them; Avvisi holds
+    // the attachment folders that could not be moved after the commit.
+    bool Esegui(const QList<TRigaDefinizione> &Righe);
+
+    QString Errore;
+    QStringList Avvisi;
+    bool InCorso() const { return FInCorso; }
+
+private:
+    TXDatabase *FDb;
+    TParametriDefinizioneClienti FPar;
+    IAmbienteDefinizione &FAmbiente;
+    bool FInCorso = false;
+};
