@@ -819,13 +819,14 @@ void TFMDIMainBase::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRe
     FSorgente = sorgente;
     FComandi = sorgente ? comandi : crNessuno;
     DataSetBarre = sorgente ? sorgente->DataSet() : nullptr;
-    const bool dsR = sorgente && comandi != crNessuno;
+    const bool dsR = sorgente && (comandi == crSoloNavigazione || comandi == crTutti);
     const bool dsW = sorgente && comandi == crTutti;
+    const bool dsP = dsW || (sorgente && comandi == crSalvaAnnulla);
     DBMainNavRead->SetDataSource(dsR ? sorgente : nullptr);
     DBMainNavWrite->SetDataSource(dsW ? sorgente : nullptr);
     DBMainNavWriteX->SetDataSource(dsW ? sorgente : nullptr);
-    DBMainNavPost->SetDataSource(dsW ? sorgente : nullptr);
-    DBMainNavPostX->SetDataSource(dsW ? sorgente : nullptr);
+    DBMainNavPost->SetDataSource(dsP ? sorgente : nullptr);
+    DBMainNavPostX->SetDataSource(dsP ? sorgente : nullptr);
     mnuRecordVoce->setVisible(MenuRecordVisibile(sorgente));
     for (QWidget *n : {static_cast<QWidget *>(DBMainNavRead), static_cast<QWidget *>(DBMainNavWrite),
                        static_cast<QWidget *>(DBMainNavWriteX), static_cast<QWidget *>(DBMainNavPost),

@@ -11,7 +11,9 @@ class QWidget;
 class TDataSource;
 
 // The record commands a form offers the main window's toolbar.
-enum TComandiRecord { crNessuno, crSoloNavigazione, crTutti };
+// crSalvaAnnulla: a form without records of its own that runs on the window's save and closes on
+// its cancel.
+enum TComandiRecord { crNessuno, crSoloNavigazione, crTutti, crSalvaAnnulla };
 
 class IFinestraPrincipale {
 public:

@@ -361,6 +361,8 @@ void TFDBChildBase::ActivateMDI()
         f->MDIGetFocus(this, nullptr, crNessuno);
     else if (DSMain->Tag == -2)
         f->MDIGetFocus(this, DSMain, crSoloNavigazione);
+    else if (DSMain->Tag == -3)
+        f->MDIGetFocus(this, DSMain, crSalvaAnnulla);
     else
         f->MDIGetFocus(this, DSMain, crTutti);
 }

@@ -57,7 +57,7 @@ public:
     ~TFDBChildBase() override;
 
     // --- design-time components
-    TXDataSource *DSMain;  // Tag -1 or -99: no record commands; -2: browse only
+    TXDataSource *DSMain;  // Tag -1 or -99: no record commands; -2: browse only; -3: save and cancel only
     QMenu *pmExcel;
     QAction *mnuEsporta, *mnuCopia;
     QMenu *PopupBase;

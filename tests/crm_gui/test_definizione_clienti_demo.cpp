@@ -1,0 +1,208 @@
+// The definition of provisional customers opened by its menu choice on a copy of the demo: moves by
+// buttons, keys, double clicks and drag and drop, code edits with F2, the run by F10, Esc with rows
+// pending, and the one-code opening that closes after its run. With KP7_SCHERMATE set, the form is
+// photographed there with rows in both lists.
+
+#include "crm/accounts/forms/form_definizione_clienti.h"
+
+#include "data/connection.h"
+#include "demo_crm_gui.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+struct DefinizioneClientiDemo : DemoCRMGui {
+    void SetUp() override
+    {
+        TOpzioniDemoCRM o;
+        o.Scelte = {QStringLiteral("WLRA0019D")};
+        o.Classi = {QStringLiteral("Tfwlra0019d")};
+        Prepara(o);
+    }
+    Tfwlra0019d *ApriForm(const QString &scelta = QStringLiteral("WLRA0019D"))
+    {
+        return Apri<Tfwlra0019d>(scelta, "Tfwlra0019d");
+    }
+    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
+    static QStringList Colonna(QTreeWidget *l, int c)
+    {
+        QStringList r;
+        for (int i = 0; i < l->topLevelItemCount(); ++i)
+            r << l->topLevelItem(i)->text(c);
+        return r;
+    }
+    static void Seleziona(QTreeWidget *l, std::initializer_list<int> righe)
+    {
+        l->setFocus();
+        l->clearSelection();
+        for (int r : righe) {
+            const QRect q = l->visualItemRect(l->topLevelItem(r));
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, q.center());
+        }
+    }
+    static void Tasto(QTreeWidget *l, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        l->setFocus();
+        QTest::keyClick(l, k, m);
+    }
+    QString Prossimo(int passi)
+    {
+        return QStringLiteral("%1").arg(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = "
+                                                          "'Clienti_CP'"))
+                                                .toInt() +
+                                            passi,
+                                        8, 10, QLatin1Char('0'));
+    }
+};
+
+} // namespace
+
+TEST_F(DefinizioneClientiDemo, SpostamentiConPulsantiTastiEDoppioClic)
+{
+    const int pendenti = Db(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv WHERE DataDefStato IS NULL AND "
+                                           "IdCliente = ''"))
+                             .toInt();
+    ASSERT_GT(pendenti, 5);
+    Tfwlra0019d *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Definizione clienti provvisori (Gestione contatti & Attività)"));
+    EXPECT_EQ(f->lvCliProv->topLevelItemCount(), pendenti);
+    EXPECT_TRUE(f->lbCodifica->isVisible());
+    EXPECT_FALSE(f->btEscludi->isEnabled());
+    const QStringList codici = Colonna(f->lvCliProv, 0);
+
+    // Rows 1 and 3 selected and moved by the button: the later arrives first with the lower number.
+    Seleziona(f->lvCliProv, {1, 3});
+    QTest::mouseClick(f->btIncludi, Qt::LeftButton);
+    EXPECT_EQ(Colonna(f->lvCliDef, 1), QStringList({codici[3], codici[1]}));
+    EXPECT_EQ(Colonna(f->lvCliDef, 0), QStringList({Prossimo(1), Prossimo(2)}));
+    EXPECT_TRUE(f->btEscludi->isEnabled());
+
+    // F11 on the upper list moves the selected row; Shift+F11 on the lower list brings all back.
+    Seleziona(f->lvCliProv, {0});
+    Tasto(f->lvCliProv, Qt::Key_F11);
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 3);
+    Tasto(f->lvCliDef, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    EXPECT_EQ(f->lvCliProv->topLevelItemCount(), pendenti);
+    EXPECT_EQ(f->Liste().KCodice(), Prossimo(1).toLongLong());
+
+    // Double clicks: down from above, back from below.
+    const QRect r = f->lvCliProv->visualItemRect(f->lvCliProv->topLevelItem(2));
+    QTest::mouseDClick(f->lvCliProv->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    ASSERT_EQ(f->lvCliDef->topLevelItemCount(), 1);
+    const QRect d = f->lvCliDef->visualItemRect(f->lvCliDef->topLevelItem(0));
+    QTest::mouseDClick(f->lvCliDef->viewport(), Qt::LeftButton, Qt::NoModifier, d.center());
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    Tasto(f->lvCliProv, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), pendenti);
+    EXPECT_EQ(f->lvCliProv->topLevelItemCount(), 0);
+    EXPECT_FALSE(f->btIncludi->isEnabled());
+
+    // Esc with rows pending asks; Yes reloads and the form stays.
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f->lvCliDef, Qt::Key_Escape);
+    ASSERT_FALSE(Ui.Domande.isEmpty());
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Annullo operazione ?"));
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+}
+
+TEST_F(DefinizioneClientiDemo, F2ModificaIlCodiceEF10Definisce)
+{
+    Tfwlra0019d *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const QString provvisorio = f->lvCliProv->topLevelItem(0)->text(0);
+    const QString nome = f->lvCliProv->topLevelItem(0)->text(1);
+    Seleziona(f->lvCliProv, {0});
+    Tasto(f->lvCliProv, Qt::Key_F11);
+    ASSERT_EQ(f->lvCliDef->topLevelItemCount(), 1);
+
+    // F2 edits the new code: too long refused, a customer's code refused, a number padded.
+    const QString esistente = Db(QStringLiteral("SELECT MIN(IdConto) FROM Clienti"));
+    const auto modifica = [&](const QString &testo) {
+        Seleziona(f->lvCliDef, {0});
+        Tasto(f->lvCliDef, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(e);
+        e->selectAll();
+        QTest::keyClicks(e, testo);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const int prima = int(Ui.Messaggi.size());
+    modifica(QStringLiteral("123456789"));
+    ASSERT_EQ(Ui.Messaggi.size(), prima + 1);
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Dimensione codice cliente non corretta"));
+    modifica(esistente);
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Cliente definitivo già presente"));
+    EXPECT_EQ(f->lvCliDef->topLevelItem(0)->text(0), Prossimo(1));
+    modifica(QStringLiteral("987654"));
+    EXPECT_EQ(f->lvCliDef->topLevelItem(0)->text(0), QStringLiteral("00987654"));
+
+    // F10 asks, then defines; the lists reload without the defined one.
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f->lvCliDef, Qt::Key_F10);
+    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Conferma elaborazione ?"));
+    EXPECT_EQ(Db(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '00987654'")), nome);
+    EXPECT_EQ(Db(QStringLiteral("SELECT IdCliente FROM ClientiProvv WHERE IdConto = '%1'").arg(provvisorio)),
+              QStringLiteral("00987654"));
+    EXPECT_EQ(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'")), QStringLiteral("987654"));
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    EXPECT_FALSE(Colonna(f->lvCliProv, 0).contains(provvisorio));
+    f->close();
+}
+
+TEST_F(DefinizioneClientiDemo, TrascinamentoTraLeListe)
+{
+    Tfwlra0019d *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    Seleziona(f->lvCliProv, {0, 1});
+    f->lvCliProv->setCurrentItem(f->lvCliProv->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
+    // The drop as the platform delivers it: the source list's data on the other list.
+    const auto rilascia = [](TListaDefinizione *da, TListaDefinizione *a) {
+        QMimeData dati;
+        dati.setData(QLatin1String(TListaDefinizione::kFormato), QByteArray::number(quintptr(da)) + " 2");
+        const QPoint p = a->viewport()->rect().center();
+        QDragEnterEvent entra(p, Qt::MoveAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(a->viewport(), &entra);
+        const bool accettato = entra.isAccepted();
+        QDropEvent lascia(p, Qt::MoveAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(a->viewport(), &lascia);
+        return accettato;
+    };
+    // A list never takes its own rows.
+    EXPECT_FALSE(rilascia(f->lvCliProv, f->lvCliProv));
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    EXPECT_TRUE(rilascia(f->lvCliProv, f->lvCliDef));
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 2);
+    Fotografa(f, "wlra0019d");
+    f->lvCliDef->setCurrentItem(f->lvCliDef->topLevelItem(0));
+    f->lvCliDef->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(rilascia(f->lvCliDef, f->lvCliProv));
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 1);
+    f->lvCliDef->clear();
+    f->Liste().EscludiTutti();
+    f->close();
+}
+
+TEST_F(DefinizioneClientiDemo, UnSoloCodiceSiChiudeDopoLaDefinizione)
+{
+    const QString codice = Db(QStringLiteral("SELECT MAX(IdConto) FROM ClientiProvv WHERE DataDefStato IS NULL AND "
+                                             "IdCliente = ''"));
+    Tfwlra0019d *f = ApriForm(QStringLiteral("WLRA0019D;") + codice);
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    QPointer<Tfwlra0019d> guardia(f);
+    EXPECT_EQ(Colonna(f->lvCliProv, 0), QStringList({codice}));
+    Tasto(f->lvCliProv, Qt::Key_F11, Qt::ShiftModifier);
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f->lvCliDef, Qt::Key_F10);
+    EXPECT_FALSE(Db(QStringLiteral("SELECT IdCliente FROM ClientiProvv WHERE IdConto = '%1'").arg(codice)).isEmpty());
+    QTRY_VERIFY(!guardia || !guardia->isVisible());
+}
