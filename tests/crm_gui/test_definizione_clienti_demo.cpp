@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -50,6 +51,17 @@ struct DefinizioneClientiDemo : DemoCRMGui {
     {
         l->setFocus();
         QTest::keyClick(l, k, m);
+    }
+    // A double click as the platform delivers it to a list: press, release, then the second press
+    // comes as the double click.
+    static void DoppioClic(QTreeWidget *l, const QPoint &p)
+    {
+        QTest::mousePress(l->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QTest::mouseRelease(l->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        QMouseEvent doppio(QEvent::MouseButtonDblClick, p, l->viewport()->mapToGlobal(p), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(l->viewport(), &doppio);
+        QTest::mouseRelease(l->viewport(), Qt::LeftButton, Qt::NoModifier, p);
     }
     QString Prossimo(int passi)
     {
@@ -95,10 +107,10 @@ TEST_F(DefinizioneClientiDemo, SpostamentiConPulsantiTastiEDoppioClic)
 
     // Double clicks: down from above, back from below.
     const QRect r = f->lvCliProv->visualItemRect(f->lvCliProv->topLevelItem(2));
-    QTest::mouseDClick(f->lvCliProv->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    DoppioClic(f->lvCliProv, r.center());
     ASSERT_EQ(f->lvCliDef->topLevelItemCount(), 1);
     const QRect d = f->lvCliDef->visualItemRect(f->lvCliDef->topLevelItem(0));
-    QTest::mouseDClick(f->lvCliDef->viewport(), Qt::LeftButton, Qt::NoModifier, d.center());
+    DoppioClic(f->lvCliDef, d.center());
     EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
     Tasto(f->lvCliProv, Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_EQ(f->lvCliDef->topLevelItemCount(), pendenti);
@@ -135,6 +147,8 @@ TEST_F(DefinizioneClientiDemo, F2ModificaIlCodiceEF10Definisce)
         e->selectAll();
         QTest::keyClicks(e, testo);
         QTest::keyClick(e, Qt::Key_Return);
+        // The view commits the edit from its event queue.
+        QApplication::processEvents();
     };
     const int prima = int(Ui.Messaggi.size());
     modifica(QStringLiteral("123456789"));

@@ -468,6 +468,10 @@ bool Tfwlra0019d::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
     // The lists' own keys are the form's before any shortcut of the window.
     const Qt::KeyboardModifiers mod = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     const bool lista = figlio == lvCliProv || figlio == lvCliDef;
+    // The code being edited in place keeps Enter and Esc for itself.
+    if (figlio != lvCliDef && lvCliDef->isAncestorOf(figlio) &&
+        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape))
+        return false;
     if (verifica && lista &&
         ((e->key() == Qt::Key_F11 && (mod == Qt::NoModifier || mod == Qt::ShiftModifier)) ||
          (e->key() == Qt::Key_F2 && mod == Qt::NoModifier)))
