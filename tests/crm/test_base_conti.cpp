@@ -5,14 +5,15 @@
 #include "crm/accounts/forms/base_conti.h"
 
 #include "base/errori.h"
+#include "base/testo_ansi.h"
 #include "data/campi.h"
 #include "data/query.h"
 #include "data/tabella.h"
 #include "ditta_conti.h"
+#include "ui/lookup/descrittore_ricerca.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -621,12 +622,37 @@ TEST(DescrizioniConti, FiltriDelleRicercheDeiCodici)
     EXPECT_EQ(FiltroRicercaDestinazioni(ImpostazioniClienti(), QStringLiteral("00000001"), true),
               QStringLiteral("Destinazioni.IdContoTp = N'CL' AND Destinazioni.IdConto = N'00000001' AND "
                              "Destinazioni.FlTipo = 2"));
-    // Every search named for a coded field has its descriptor in the dictionary.
+}
+
+// Every search named for a coded field has its descriptor, which runs on the company's tables with
+// the conditions the form adds and gives the columns it declares.
+TEST(DescrizioniConti, DescrittoriDeiCodiciEseguibili)
+{
+    DittaConti ditta;
+    const QHash<QString, QString> condizioni = {
+        {QStringLiteral("Agenzie"), FiltroRicercaAgenzie(1)},
+        {QStringLiteral("Mastri"), FiltroRicercaMastri(ImpostazioniClienti())},
+        {QStringLiteral("Destinazioni"), FiltroRicercaDestinazioni(ImpostazioniClienti(), QStringLiteral("00000001"), true)},
+    };
     for (const TImpostazioniConto &imp : {ImpostazioniClienti(), ImpostazioniFornitori()}) {
         const QHash<QString, QString> ricerche = RicercheCodici(imp);
-        for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it)
-            EXPECT_TRUE(QFile::exists(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() +
-                                      QStringLiteral(".ric")))
-                << it.key().toStdString() << " " << it.value().toStdString();
+        for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
+            const std::string nome = it.key().toStdString() + " " + it.value().toStdString();
+            QString testo;
+            ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() +
+                                           QStringLiteral(".ric"),
+                                       testo))
+                << nome;
+            const QStringList righe = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            QString sql = QStringLiteral("SELECT ") + ValoreRicerca(righe, QStringLiteral("Select"));
+            if (condizioni.contains(it.value()))
+                sql += QStringLiteral(" WHERE ") + condizioni.value(it.value());
+            TXQuery q;
+            q.SetDatabase(&ditta.Db);
+            q.UsaDizionario = false;
+            q.SetSQL(ditta.Db.AdattaSQL(sql));
+            EXPECT_NO_THROW(q.Open()) << nome;
+            EXPECT_EQ(q.Fields().size(), NumeroColonneRicerca(righe, it.value())) << nome;
+        }
     }
 }
