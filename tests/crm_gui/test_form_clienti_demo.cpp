@@ -491,3 +491,40 @@ TEST_F(FormClientiDemo, AggiornaEDettaglioConLeAnalisiRegistrate)
     QTRY_VERIFY(f->isEnabled());
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
+
+// A contact person is named with its additional data; a delivery address shows its destination's
+// name (none when there is no such destination) and the dictionary's texts of its kinds.
+TEST_F(FormClientiDemo, ContattiERecapitiConLeLoroDescrizioni)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale) "
+        "VALUES ('CL', '00000004', 7, 'Deposito Sette')"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, "
+        "Recapito) VALUES ('CL', '00000004', 7, 2, 'Magazzino', 1, '0461 000000')"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, DatiAggiuntivi) "
+        "VALUES ('CL', '00000004', 99, 'Bianchi Anna', 'Acquisti')"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000004"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    f->pcContatti->setTabVisible(f->pcContatti->indexOf(f->tsRecapiti), true);
+    Scheda(f->pcMain, f->tsContatti);
+    Scheda(f->pcContatti, f->tsRecapiti);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->TRSContatti->Active());
+    ASSERT_TRUE(f->TRSContatti->Locate(QStringLiteral("Progressivo"), 99, {}));
+    EXPECT_EQ(f->TRSContatti->FieldByName(QStringLiteral("_Nominativo"))->AsString(), QStringLiteral("Bianchi Anna Acquisti"));
+    ASSERT_TRUE(f->qIDMCliFor->Active());
+    const auto riga = [f](int destinazione, int documento) -> QString {
+        if (!f->qIDMCliFor->Locate(QStringLiteral("IdDestinazione;FlTipoDocumento"),
+                                   QVariantList{destinazione, documento}, {}))
+            return QStringLiteral("<manca>");
+        return f->qIDMCliFor->FieldByName(QStringLiteral("_DsDestinazione"))->AsString() + QLatin1Char('|') +
+               f->qIDMCliFor->FieldByName(QStringLiteral("FlTipoDocumento"))->DisplayText() + QLatin1Char('|') +
+               f->qIDMCliFor->FieldByName(QStringLiteral("FlTipoInvio"))->DisplayText();
+    };
+    EXPECT_EQ(riga(7, 2), QStringLiteral("Deposito Sette|Ordini clienti|Fax"));
+    EXPECT_EQ(riga(0, 4), QStringLiteral("|Offerte clienti|E-mail"));
+    EXPECT_EQ(riga(0, -1), QStringLiteral("|Tutti i documenti|E-mail"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}

@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_registri.h"
 #include "crm/accounts/counters/contatori_conti.h"
@@ -68,7 +69,12 @@ TKDBGriglia *Griglia(QWidget *padre, const char *nome, TXDataSource *sorgente,
     for (const auto &[campo, titolo] : colonne) {
         TColonnaGriglia &c = g->Columns().Add(QLatin1String(campo));
         c.Title = QString::fromUtf8(titolo);
-        c.Width = 90;
+        // Names and addresses need room; codes, dates and amounts do not.
+        static const QStringList larghe = {QStringLiteral("Nominativo"),  QStringLiteral("E-mail"),
+                                           QStringLiteral("Recapito"),    QStringLiteral("Ragione sociale"),
+                                           QStringLiteral("Descrizione"), QStringLiteral("Destinazione"),
+                                           QStringLiteral("Indirizzo"),   QStringLiteral("Località")};
+        c.Width = larghe.contains(c.Title) ? 180 : 90;
     }
     g->setGeometry(x, y, w, h);
     return g;
@@ -175,9 +181,54 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     TRSContatti->SetTableName(QStringLiteral("Contatti"));
     TRSContatti->SetIndexFieldNames(QStringLiteral("IdContoTp;IdConto;Progressivo"));
     dsContatti = Sorgente(this, "dsContatti", TRSContatti);
+    {
+        TField *f = CreaCampoPerTipo(ftWideString, TRSContatti);
+        f->SetFieldName(QStringLiteral("_Nominativo"));
+        f->SetSize(101);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(TRSContatti);
+        TRSContatti->OnCalcFields = [](TDataSet *ds) {
+            const QString nome = ds->FieldByName(QStringLiteral("RagioneSociale"))->AsString().trimmed() +
+                                 QLatin1Char(' ') +
+                                 ds->FieldByName(QStringLiteral("DatiAggiuntivi"))->AsString().trimmed();
+            ds->FieldByName(QStringLiteral("_Nominativo"))->SetAsString(nome.trimmed());
+        };
+    }
 
     const QString chiave = QStringLiteral("WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto");
     qIDMCliFor = Query(this, "qIDMCliFor", QStringLiteral("SELECT *\nFROM IDMCliFor\n") + chiave);
+    // A delivery address shows the name of its destination (none when it is not found) and the
+    // dictionary's texts of its document and sending kinds.
+    {
+        TField *f = CreaCampoPerTipo(ftWideString, qIDMCliFor);
+        f->SetFieldName(QStringLiteral("_DsDestinazione"));
+        f->SetSize(50);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(qIDMCliFor);
+        qIDMCliFor->OnCalcFields = [](TDataSet *ds) {
+            QString nome;
+            TDataSet *lk = DMIBase ? DMIBase->DataSet(QStringLiteral("lkDestinazioni")) : nullptr;
+            if (lk) {
+                try {
+                    nome = lk->Lookup(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                      QVariantList{ds->FieldByName(QStringLiteral("IdContoTp"))->AsVariant(),
+                                                   ds->FieldByName(QStringLiteral("IdConto"))->AsVariant(),
+                                                   ds->FieldByName(QStringLiteral("IdDestinazione"))->AsVariant()},
+                                      QStringLiteral("RagioneSociale"))
+                               .toString()
+                               .trimmed();
+                } catch (const std::exception &) {
+                    nome.clear();
+                }
+            }
+            ds->FieldByName(QStringLiteral("_DsDestinazione"))->SetAsString(nome);
+        };
+        qIDMCliFor->AfterOpen = [this](TDataSet *) {
+            for (const char *c : {"FlTipoDocumento", "FlTipoInvio"})
+                if (TField *f = qIDMCliFor->FindField(QLatin1String(c)))
+                    f->OnGetText = [](TField *campo, QString &testo, bool) { DescrizioneValoreCampo(*campo, testo); };
+        };
+    }
     lkDestinazioni = Query(this, "lkDestinazioni", QStringLiteral("SELECT *\nFROM Destinazioni\n") + chiave);
     lkListini = Query(this, "lkListini", QStringLiteral("SELECT *\nFROM ListiniCF\n") + chiave);
     qScontiCM = Query(this, "qScontiCM",
@@ -373,12 +424,12 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     tsRecapiti->setObjectName(QStringLiteral("tsRecapiti"));
     pcContatti->addTab(tsRecapiti, QStringLiteral("Recapiti eMail/Fax"));
     Griglia(tsSubContatti, "grContatti", dsContatti,
-            {{"RagioneSociale", "Nominativo"}, {"EMail", "E-mail"}, {"Telefono1", "Telefono"}, {"TelCellulare", "Cellulare"}},
+            {{"_Nominativo", "Nominativo"}, {"EMail", "E-mail"}, {"Telefono1", "Telefono"}, {"TelCellulare", "Cellulare"}},
             4, 4, 690, 270);
     btManContatti = Pulsante(tsSubContatti, "btManContatti", QStringLiteral("&Manutenzione"), 700, 4);
     Griglia(tsRecapiti, "grRecapiti", dsIDMCliFor,
-            {{"IdDestinazione", "Dest."}, {"FlTipoDocumento", "Documento"}, {"Nominativo", "Nominativo"},
-             {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
+            {{"IdDestinazione", "Dest."}, {"_DsDestinazione", "Destinazione"}, {"FlTipoDocumento", "Documento"},
+             {"Nominativo", "Nominativo"}, {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
             4, 4, 690, 270);
     btManRecapiti = Pulsante(tsRecapiti, "btManRecapiti", QStringLiteral("&Manutenzione"), 700, 4);
 
