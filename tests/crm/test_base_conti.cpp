@@ -5,10 +5,12 @@
 #include "crm/accounts/forms/base_conti.h"
 
 #include "base/errori.h"
+#include "base/testo_ansi.h"
 #include "data/campi.h"
 #include "data/query.h"
 #include "data/tabella.h"
 #include "ditta_conti.h"
+#include "ui/lookup/descrittore_ricerca.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
@@ -548,4 +550,109 @@ TEST_F(BaseConti, ImpostazioniDelFornitore)
     regole.Cambiato(QStringLiteral("IdNazione"));
     EXPECT_EQ(fornitori.FieldByName(QStringLiteral("IdStatoIBAN"))->AsString(), QStringLiteral("IT"));
     fornitori.Cancel();
+}
+
+// The descriptions beside the coded fields follow the record shown; a code that is empty, 0,
+// unknown or holding a quote, and a code table without the column, leave them empty.
+TEST(DescrizioniConti, SeguonoIlRecordMostrato)
+{
+    DittaConti ditta{QStringLiteral(
+        "INSERT INTO Agenti (IdAgente, DsAgente) VALUES ('001', 'Agente uno'), ('002', 'Agente due');"
+        "INSERT INTO StatoConti (IdStato, DsStato) VALUES (0, 'Normale'), (10, 'Obsoleto');"
+        "INSERT INTO Fornitori (IdConto, RagioneSociale) VALUES ('F0000001', 'Fornitore Uno');"
+        "INSERT INTO Clienti (IdConto, RagioneSociale, IdNazione, IdProvincia, IdMastro, IdBanca, IdAgenzia, "
+        "IdAgente1, IdAgente2, IdStato, IdContoRif, IdLingua, FlDestinazioni, IdDestinazioneAmm, IdEsclusione, "
+        "IdZona) VALUES "
+        "('00000001', 'Uno', 'IT', 'TN', '0200', 1, 2, '001', '002', 0, 'F0000001', 1, 1, 0, 'AGDI', 'NE'),"
+        "('00000002', 'Due', 'XX', '', '', 1, 0, 'Z''Z', '', 10, '', 0, 2, 0, '', 'D''A');"
+        "INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale) VALUES "
+        "('CL', '00000001', 1, 'Magazzino Nord'), ('CL', '00000002', 1, 'Altro');")};
+    TXTable t;
+    t.SetDatabase(&ditta.Db);
+    t.SetTableName(QStringLiteral("Clienti"));
+    t.SetIndexFieldNames(QStringLiteral("IdConto"));
+    const TImpostazioniConto imp = ImpostazioniClienti();
+    AggiungiDescrizioniCodici(t, &ditta.Db, DescrizioniCodici(imp));
+    t.Open();
+    const auto ds = [&t](const char *c) { return t.FieldByName(QLatin1String(c))->AsString(); };
+    EXPECT_EQ(ds("_DsNazione"), QStringLiteral("Italia"));
+    EXPECT_EQ(ds("_DsProvincia"), QStringLiteral("Trento"));
+    EXPECT_EQ(ds("_DsMastro"), QStringLiteral("Clienti"));
+    EXPECT_EQ(ds("_DsBanca"), QStringLiteral("Banca Demo del Nord"));
+    EXPECT_EQ(ds("_ABI"), QStringLiteral("03069"));
+    EXPECT_EQ(ds("_DsAgenzia"), QStringLiteral("Filiale di Verona"));
+    EXPECT_EQ(ds("_CAB"), QStringLiteral("11701"));
+    EXPECT_EQ(ds("_DsAgente1"), QStringLiteral("Agente uno"));
+    EXPECT_EQ(ds("_DsAgente2"), QStringLiteral("Agente due"));
+    EXPECT_EQ(ds("_DsStato"), QStringLiteral("Normale"));
+    EXPECT_EQ(ds("_DsContoRif"), QStringLiteral("Fornitore Uno"));
+    EXPECT_EQ(ds("_DsLingua"), QStringLiteral("Italiano"));
+    EXPECT_EQ(ds("_DsDestinazione"), QStringLiteral("Magazzino Nord"));
+    EXPECT_EQ(ds("_DsZona"), QStringLiteral("Nord Est"));
+    EXPECT_EQ(ds("_DsDestinazioneAmm"), QString());
+    // The demo's exclusions have no description column.
+    EXPECT_EQ(ds("_DsEsclusione"), QString());
+
+    t.Next();
+    EXPECT_EQ(ds("IdConto"), QStringLiteral("00000002"));
+    for (const char *c : {"_DsNazione", "_DsMastro", "_DsAgenzia", "_CAB", "_DsAgente1", "_DsAgente2", "_DsContoRif",
+                          "_DsLingua", "_DsZona"})
+        EXPECT_EQ(ds(c), QString()) << c;
+    EXPECT_EQ(ds("_ABI"), QStringLiteral("03069"));
+    EXPECT_EQ(ds("_DsStato"), QStringLiteral("Obsoleto"));
+    EXPECT_EQ(ds("_DsDestinazione"), QString());  // destination 2 of that customer does not exist
+
+    // A code typed while editing shows its description at once; the table reopens with them.
+    t.Edit();
+    t.FieldByName(QStringLiteral("IdAgente1"))->SetAsString(QStringLiteral("002"));
+    EXPECT_EQ(ds("_DsAgente1"), QStringLiteral("Agente due"));
+    t.Cancel();
+    t.Close();
+    t.Open();
+    EXPECT_EQ(ds("_DsNazione"), QStringLiteral("Italia"));
+}
+
+TEST(DescrizioniConti, FiltriDelleRicercheDeiCodici)
+{
+    EXPECT_EQ(FiltroRicercaAgenzie(3), QStringLiteral(" Agenzie.IdBanca = 3"));
+    EXPECT_EQ(FiltroRicercaMastri(ImpostazioniClienti()), QStringLiteral(" Mastri.FlTipoMastro IN ( 1, 2, 3, 4 )"));
+    EXPECT_EQ(FiltroRicercaMastri(ImpostazioniFornitori()), QStringLiteral(" Mastri.FlTipoMastro IN ( 5, 6, 7, 8 )"));
+    EXPECT_EQ(FiltroRicercaDestinazioni(ImpostazioniClienti(), QStringLiteral("D'A"), false),
+              QStringLiteral("Destinazioni.IdContoTp = N'CL' AND Destinazioni.IdConto = N'D''A'"));
+    EXPECT_EQ(FiltroRicercaDestinazioni(ImpostazioniClienti(), QStringLiteral("00000001"), true),
+              QStringLiteral("Destinazioni.IdContoTp = N'CL' AND Destinazioni.IdConto = N'00000001' AND "
+                             "Destinazioni.FlTipo = 2"));
+}
+
+// Every search named for a coded field has its descriptor, which runs on the company's tables with
+// the conditions the form adds and gives the columns it declares.
+TEST(DescrizioniConti, DescrittoriDeiCodiciEseguibili)
+{
+    DittaConti ditta;
+    const QHash<QString, QString> condizioni = {
+        {QStringLiteral("Agenzie"), FiltroRicercaAgenzie(1)},
+        {QStringLiteral("Mastri"), FiltroRicercaMastri(ImpostazioniClienti())},
+        {QStringLiteral("Destinazioni"), FiltroRicercaDestinazioni(ImpostazioniClienti(), QStringLiteral("00000001"), true)},
+    };
+    for (const TImpostazioniConto &imp : {ImpostazioniClienti(), ImpostazioniFornitori()}) {
+        const QHash<QString, QString> ricerche = RicercheCodici(imp);
+        for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
+            const std::string nome = it.key().toStdString() + " " + it.value().toStdString();
+            QString testo;
+            ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() +
+                                           QStringLiteral(".ric"),
+                                       testo))
+                << nome;
+            const QStringList righe = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            QString sql = QStringLiteral("SELECT ") + ValoreRicerca(righe, QStringLiteral("Select"));
+            if (condizioni.contains(it.value()))
+                sql += QStringLiteral(" WHERE ") + condizioni.value(it.value());
+            TXQuery q;
+            q.SetDatabase(&ditta.Db);
+            q.UsaDizionario = false;
+            q.SetSQL(ditta.Db.AdattaSQL(sql));
+            EXPECT_NO_THROW(q.Open()) << nome;
+            EXPECT_EQ(q.Fields().size(), NumeroColonneRicerca(righe, it.value())) << nome;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // photographed there.
 
 #include "crm/accounts/forms/form_clienti.h"
+#include "crm/accounts/analyses/analisi_saldi.h"
 #include "crm/accounts/analyses/ultime_vendite.h"
 #include "crm/registra_crm.h"
 
@@ -14,9 +15,11 @@
 #include "data/tabella.h"
 #include "demo_crm_gui.h"
 #include "ui/controls/kdb_controlli.h"
+#include "ui/controls/griglia.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/finestra_principale.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -192,11 +195,11 @@ TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
     // The category row shows its category; the bracketed contract shows the bracket's price; no end
     // date from 2100 on.
     ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdCategoriaP"), QStringLiteral("ARR"), {}));
-    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("IdProdotto"))->DisplayText(), QStringLiteral("ARR"));
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("_Codice"))->DisplayText(), QStringLiteral("ARR"));
     EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("DataFine"))->DisplayText(), QString());
     ASSERT_TRUE(f->QContratti->Locate(QStringLiteral("IdProdotto"), QStringLiteral("ART001"), {}));
-    EXPECT_TRUE(f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().startsWith(QLatin1String("10,5")))
-        << f->QContratti->FieldByName(QStringLiteral("PrezzoP"))->DisplayText().toStdString();
+    EXPECT_TRUE(f->QContratti->FieldByName(QStringLiteral("_Prezzo"))->DisplayText().startsWith(QLatin1String("10,5")))
+        << f->QContratti->FieldByName(QStringLiteral("_Prezzo"))->DisplayText().toStdString();
     EXPECT_FALSE(f->lkSaldi->Active());
     if (!f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsSaldi)))
         f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
@@ -242,7 +245,7 @@ TEST_F(FormClientiDemo, UltimeVenditeEDettaglioApronoLeAnalisi)
     ProcAnalisiSaldiConto = [&](QWidget *owner, const QString &tp, const QString &conto, bool o, bool d, bool fa,
                                 bool s) {
         aperte << QStringLiteral("saldi %1 %2 %3 %4%5%6%7").arg(owner && !owner->isEnabled()).arg(tp, conto).arg(o).arg(d).arg(fa).arg(s);
-        return true;
+        return false;  // nothing to show: the form is enabled again at once
     };
     Connessioni->Azienda->ExecuteDirect(QStringLiteral(
         "INSERT OR REPLACE INTO SaldiCliFor (IdContoTp, IdConto, MonteOrdini, Fatturato) VALUES ('CL', '00000003', 150, 0)"));
@@ -325,5 +328,203 @@ TEST_F(FormClientiDemo, UltimeVenditeRegistrateApronoIlDialogo)
     QTest::mouseClick(f->btUltVendite, Qt::LeftButton);
     EXPECT_EQ(modale, QStringLiteral("TFwlra0051f_002"));
     QCoreApplication::processEvents();
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// Beside each code its description; the searches of the coded edits open their descriptors with the
+// form's conditions: the agencies of the customer's bank, the customers' master accounts.
+TEST_F(FormClientiDemo, DescrizioniERicercheDeiCodici)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE Clienti SET IdBanca = 1, IdAgenzia = 2, IdNazione = 'IT', IdZona = 'NE' WHERE IdConto = '00000001'"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const auto testo = [f](const char *nome) {
+        auto *e = f->findChild<TKDBEdit *>(QLatin1String(nome));
+        return e ? e->text() : QStringLiteral("<manca>");
+    };
+    EXPECT_EQ(testo("e_DsNazione"), QStringLiteral("Italia"));
+    EXPECT_EQ(testo("e_DsMastro"), QStringLiteral("Clienti"));
+    EXPECT_EQ(testo("e_DsBanca"), QStringLiteral("Banca Demo del Nord"));
+    EXPECT_EQ(testo("e_ABI"), QStringLiteral("03069"));
+    EXPECT_EQ(testo("e_DsAgenzia"), QStringLiteral("Filiale di Verona"));
+    EXPECT_EQ(testo("e_CAB"), QStringLiteral("11701"));
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Nord Est"));
+    EXPECT_EQ(testo("e_DsPagamento"),
+              Db(QStringLiteral("SELECT P.DsPagamento FROM Pagamenti P JOIN Clienti C ON C.IdPagamento = P.IdPagamento "
+                                "WHERE C.IdConto = '00000001'")));
+
+    // A code typed shows its description at once.
+    Tasto(f, "RagioneSociale", Qt::Key_F3);
+    ASSERT_EQ(f->TMain->State(), dsEdit);
+    Digita(f, "IdZona", QStringLiteral("CE"));
+    EXPECT_EQ(Campo(f, "IdZona"), QStringLiteral("CE")) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Centro"));
+    Tasto(f, "IdZona", Qt::Key_Escape);
+    if (f->TMain->State() == dsEdit)
+        Tasto(f, "IdZona", Qt::Key_Escape);
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Nord Est"));
+
+    // Each search shows what its conditions leave; the window is closed without a choice.
+    const auto cerca = [&](const char *campo) {
+        TKDBEdit *e = f->Edit.value(QLatin1String(campo));
+        f->pcMain->setCurrentIndex(f->pcMain->PaginaDi(e));
+        QCoreApplication::processEvents();
+        QString visto;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget())) {
+                visto = QString::number(d->qFind->RecordCount()) + QLatin1Char(' ') + d->qFind->SQL().join(QLatin1Char(' '));
+                d->reject();
+            }
+        });
+        QTest::mouseDClick(e, Qt::LeftButton);
+        return visto;
+    };
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    f->TMain->Edit();
+    const QString agenzie = cerca("IdAgenzia");
+    EXPECT_TRUE(agenzie.startsWith(QLatin1String("2 "))) << agenzie.toStdString();  // bank 1 has two agencies
+    EXPECT_TRUE(agenzie.contains(QLatin1String("Agenzie.IdBanca = 1"))) << agenzie.toStdString();
+    const QString mastri = cerca("IdMastro");
+    EXPECT_TRUE(mastri.startsWith(QLatin1String("1 "))) << mastri.toStdString();  // the only customers' master
+    EXPECT_TRUE(mastri.contains(QLatin1String("Mastri.FlTipoMastro IN ( 1, 2, 3, 4 )"))) << mastri.toStdString();
+    const QString zone = cerca("IdZona");
+    EXPECT_TRUE(zone.startsWith(QLatin1String("4 "))) << zone.toStdString();
+    EXPECT_EQ(Campo(f, "IdAgenzia"), QStringLiteral("2"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The discounts follow the company's numbers of head and row discounts; a user who may not see
+// prices sees neither the discounts nor what is tagged with them.
+TEST_F(FormClientiDemo, ScontiSecondoLaConfigurazione)
+{
+    ASSERT_EQ(Db(QStringLiteral("SELECT Opzioni FROM Configurazioni WHERE Modulo = 'BBAS' AND NumConfig = '01'"))
+                  .contains(QLatin1String("FlNumScontiT=2")),
+              true);
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    Scheda(f->pcMain, f->tsCommerciale);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(f->Edit.value(QStringLiteral("Sconto%1").arg(i))->isVisible(), i <= 2) << i;
+        EXPECT_EQ(f->Edit.value(QStringLiteral("ScontoRigo%1").arg(i))->isVisible(), i <= 3) << i;
+    }
+    EXPECT_TRUE(f->findChild<QWidget *>(QStringLiteral("lSconti"))->isVisible());
+    const auto colonne = [f](const char *griglia, const QString &prefisso) {
+        auto *g = f->findChild<TKDBGriglia *>(QLatin1String(griglia));
+        int visibili = 0;
+        for (int i = 1; i <= 5; ++i) {
+            const int c = g->Columns().IndiceColonna(prefisso + QString::number(i));
+            if (c >= 0 && g->Columns()[c].Visible)
+                ++visibili;
+        }
+        return visibili;
+    };
+    EXPECT_EQ(colonne("grListini", QStringLiteral("Sconto")), 3);
+    EXPECT_EQ(colonne("grScontiCM", QStringLiteral("Sconto")), 3);
+    EXPECT_EQ(colonne("grScontiSI", QStringLiteral("Sconto")), 2);
+    EXPECT_EQ(colonne("grContratti", QStringLiteral("_Sconto")), 3);
+}
+
+TEST_F(FormClientiDemo, SenzaListiniNessunoSconto)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE xcom_Utenti SET Parametri = REPLACE(Parametri, 'FlListiniCli=1', 'FlListiniCli=0') WHERE IdOperatore = 1"));
+    Modulo->Leggi_parametri();
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_FALSE(f->VisPrezziMaga);
+    Scheda(f->pcMain, f->tsCommerciale);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->pcMain->isTabVisible(f->pcMain->indexOf(f->tsListini)));
+    for (QWidget *w : f->findChildren<QWidget *>()) {
+        if (w->property("Tag").toInt() == 1) {
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(f->Edit.value(QStringLiteral("ScontoRigo1"))->isVisible());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdListino"))->isVisibleTo(f->tsSpedizione));
+}
+
+// "&Aggiorna" recomputes the balances of a customer with documents from the analysis' own lists;
+// "&Dettaglio" then opens the registered analysis, the form disabled until it is closed.
+TEST_F(FormClientiDemo, AggiornaEDettaglioConLeAnalisiRegistrate)
+{
+    RegistraClassiCRM();
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE SaldiCliFor SET MonteOrdini = 0, DaFatturare = 0, Fatturato = 0, Scoperto = 0 "
+        "WHERE IdContoTp = 'CL' AND IdConto = '00000001'"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    f->pcMain->setTabVisible(f->pcMain->indexOf(f->tsSaldi), true);
+    Scheda(f->pcMain, f->tsSaldi);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->btDettaglio->isEnabled());
+    ASSERT_TRUE(f->btAggiorna->isEnabled());
+    QTest::mouseClick(f->btAggiorna, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    const auto saldo = [&](const char *c) {
+        return Db(QStringLiteral("SELECT %1 FROM SaldiCliFor WHERE IdContoTp = 'CL' AND IdConto = '00000001'")
+                      .arg(QLatin1String(c)))
+            .toDouble();
+    };
+    const double fatturato = saldo("Fatturato");
+    EXPECT_NE(fatturato, 0.0);
+    // The form shows what was stored, and its panel follows it.
+    EXPECT_DOUBLE_EQ(f->TSaldiCLiFor->FieldByName(QStringLiteral("Fatturato"))->AsFloat(), fatturato);
+    EXPECT_EQ(f->lFatturato->isEnabled(), fatturato != 0);
+    EXPECT_EQ(f->lOrdini->isEnabled(), saldo("MonteOrdini") != 0);
+    ASSERT_TRUE(f->btDettaglio->isEnabled());
+
+    QTest::mouseClick(f->btDettaglio, Qt::LeftButton);
+    Tfwlra0072f_001 *dlg = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *d = qobject_cast<Tfwlra0072f_001 *>(w); d && d->isVisible())
+            dlg = d;
+    ASSERT_TRUE(dlg) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(f->isEnabled());
+    QTest::mouseClick(dlg->btChiudi, Qt::LeftButton);
+    QTRY_VERIFY(f->isEnabled());
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// A contact person is named with its additional data; a delivery address shows its destination's
+// name (none when there is no such destination) and the dictionary's texts of its kinds.
+TEST_F(FormClientiDemo, ContattiERecapitiConLeLoroDescrizioni)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale) "
+        "VALUES ('CL', '00000004', 7, 'Deposito Sette')"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, "
+        "Recapito) VALUES ('CL', '00000004', 7, 2, 'Magazzino', 1, '0461 000000')"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, DatiAggiuntivi) "
+        "VALUES ('CL', '00000004', 99, 'Bianchi Anna', 'Acquisti')"));
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000004"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    f->pcContatti->setTabVisible(f->pcContatti->indexOf(f->tsRecapiti), true);
+    Scheda(f->pcMain, f->tsContatti);
+    Scheda(f->pcContatti, f->tsRecapiti);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->TRSContatti->Active());
+    ASSERT_TRUE(f->TRSContatti->Locate(QStringLiteral("Progressivo"), 99, {}));
+    EXPECT_EQ(f->TRSContatti->FieldByName(QStringLiteral("_Nominativo"))->AsString(), QStringLiteral("Bianchi Anna Acquisti"));
+    ASSERT_TRUE(f->qIDMCliFor->Active());
+    const auto riga = [f](int destinazione, int documento) -> QString {
+        if (!f->qIDMCliFor->Locate(QStringLiteral("IdDestinazione;FlTipoDocumento"),
+                                   QVariantList{destinazione, documento}, {}))
+            return QStringLiteral("<manca>");
+        return f->qIDMCliFor->FieldByName(QStringLiteral("_DsDestinazione"))->AsString() + QLatin1Char('|') +
+               f->qIDMCliFor->FieldByName(QStringLiteral("FlTipoDocumento"))->DisplayText() + QLatin1Char('|') +
+               f->qIDMCliFor->FieldByName(QStringLiteral("FlTipoInvio"))->DisplayText();
+    };
+    EXPECT_EQ(riga(7, 2), QStringLiteral("Deposito Sette|Ordini clienti|Fax"));
+    EXPECT_EQ(riga(0, 4), QStringLiteral("|Offerte clienti|E-mail"));
+    EXPECT_EQ(riga(0, -1), QStringLiteral("|Tutti i documenti|E-mail"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

@@ -10,6 +10,7 @@
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
 #include "data/connection.h"
+#include "data/lookup_table.h"
 #include "data/sql_testo.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
@@ -611,6 +612,169 @@ void TXRegoleConto::NuovoRecord()
     }
     if (FPar.UtenteAgente && FImp.TipoConto == QLatin1String("CL"))
         Scrivi(QStringLiteral("IdAgente1"), FPar.AgenteUtente);
+}
+
+// ---------------------------------------------------------------------------- coded fields
+
+std::vector<TDescrizioneCodice> DescrizioniCodici(const TImpostazioniConto &Impostazioni)
+{
+    const QString riferimento = Impostazioni.LookupRiferimento.mid(2);
+    std::vector<TDescrizioneCodice> d = {
+        {QStringLiteral("_DsNazione"), QStringLiteral("IdNazione"), QStringLiteral("Nazioni"), QStringLiteral("IdNazione"), QStringLiteral("Descrizione")},
+        {QStringLiteral("_DsProvincia"), QStringLiteral("IdProvincia"), QStringLiteral("Province"), QStringLiteral("IdProvincia"), QStringLiteral("Descrizione")},
+        {QStringLiteral("_DsIso"), QStringLiteral("IdIso"), QStringLiteral("CodiciISO"), QStringLiteral("IdIso"), QStringLiteral("DsIso")},
+        {QStringLiteral("_DsStato"), QStringLiteral("IdStato"), QStringLiteral("StatoConti"), QStringLiteral("IdStato"), QStringLiteral("DsStato"), true},
+        {QStringLiteral("_DsContoAlter"), QStringLiteral("IdContoAlter"), Impostazioni.Tabella, QStringLiteral("IdConto"), QStringLiteral("RagioneSociale")},
+        {QStringLiteral("_DsMastro"), QStringLiteral("IdMastro"), QStringLiteral("Mastri"), QStringLiteral("IdMastro"), QStringLiteral("DsMastro")},
+        {QStringLiteral("_DsContoRif"), QStringLiteral("IdContoRif"), riferimento, QStringLiteral("IdConto"), QStringLiteral("RagioneSociale")},
+        {QStringLiteral("_DsGruppo"), QStringLiteral("IdGruppo"), QStringLiteral("GruppiSocieta"), QStringLiteral("IdGruppo"), QStringLiteral("DsGruppo")},
+        {QStringLiteral("_DsLingua"), QStringLiteral("IdLingua"), QStringLiteral("Lingue"), QStringLiteral("IdLingua"), QStringLiteral("DsLingua")},
+        {QStringLiteral("_DsBanca"), QStringLiteral("IdBanca"), QStringLiteral("Banche"), QStringLiteral("IdBanca"), QStringLiteral("DsBanca")},
+        {QStringLiteral("_ABI"), QStringLiteral("IdBanca"), QStringLiteral("Banche"), QStringLiteral("IdBanca"), QStringLiteral("ABI")},
+        {QStringLiteral("_DsAgenzia"), QStringLiteral("IdBanca;IdAgenzia"), QStringLiteral("Agenzie"), QStringLiteral("IdBanca;IdAgenzia"), QStringLiteral("DsAgenzia")},
+        {QStringLiteral("_CAB"), QStringLiteral("IdBanca;IdAgenzia"), QStringLiteral("Agenzie"), QStringLiteral("IdBanca;IdAgenzia"), QStringLiteral("CAB")},
+        {QStringLiteral("_DsPagamento"), QStringLiteral("IdPagamento"), QStringLiteral("Pagamenti"), QStringLiteral("IdPagamento"), QStringLiteral("DsPagamento")},
+        {QStringLiteral("_DsEsclusione"), QStringLiteral("IdEsclusione"), QStringLiteral("PagamentiEscl"), QStringLiteral("IdEsclusione"), QStringLiteral("DsEsclusione")},
+        {QStringLiteral("_DsAttivita"), QStringLiteral("IdAttivita"), QStringLiteral("Attivita"), QStringLiteral("IdAttivita"), QStringLiteral("DsAttivita")},
+        {QStringLiteral("_DsAgente1"), QStringLiteral("IdAgente1"), QStringLiteral("Agenti"), QStringLiteral("IdAgente"), QStringLiteral("DsAgente")},
+        {QStringLiteral("_DsAgente2"), QStringLiteral("IdAgente2"), QStringLiteral("Agenti"), QStringLiteral("IdAgente"), QStringLiteral("DsAgente")},
+        {QStringLiteral("_DsDivisa"), QStringLiteral("IdDivisa"), QStringLiteral("Divise"), QStringLiteral("IdDivisa"), QStringLiteral("DsDivisa")},
+        {QStringLiteral("_DsListino"), QStringLiteral("IdListino"), QStringLiteral("TipiListino"), QStringLiteral("IdListino"), QStringLiteral("DsListino")},
+        {QStringLiteral("_DsZona"), QStringLiteral("IdZona"), QStringLiteral("Zone"), QStringLiteral("IdZona"), QStringLiteral("DsZona")},
+        {QStringLiteral("_DsZonaConsegna"), QStringLiteral("IdZonaConsegna"), QStringLiteral("ZoneConsegna"), QStringLiteral("IdZonaConsegna"), QStringLiteral("DsZonaConsegna")},
+        {QStringLiteral("_DsSpedizione1"), QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizionieri"), QStringLiteral("IdSpedizione"), QStringLiteral("DsSpedizione")},
+        {QStringLiteral("_DsSpedizione2"), QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizionieri"), QStringLiteral("IdSpedizione"), QStringLiteral("DsSpedizione")},
+        {QStringLiteral("_DsPorto"), QStringLiteral("IdPorto"), QStringLiteral("Porti"), QStringLiteral("IdPorto"), QStringLiteral("DsPorto")},
+        {QStringLiteral("_DsTipoTrasporto"), QStringLiteral("IdTipoTrasporto"), QStringLiteral("TipiTrasporto"), QStringLiteral("IdTipoTrasporto"), QStringLiteral("DsTipoTrasporto")},
+        {QStringLiteral("_DsDestinazione"), QStringLiteral("IdContoTp;IdConto;FlDestinazioni"), QStringLiteral("Destinazioni"), QStringLiteral("IdContoTp;IdConto;IdDestinazione"), QStringLiteral("RagioneSociale")},
+    };
+    if (Impostazioni.TipoConto == QLatin1String("CL"))
+        d.push_back({QStringLiteral("_DsDestinazioneAmm"), QStringLiteral("IdContoTp;IdConto;IdDestinazioneAmm"), QStringLiteral("Destinazioni"),
+                     QStringLiteral("IdContoTp;IdConto;IdDestinazione"), QStringLiteral("RagioneSociale")});
+    return d;
+}
+
+QHash<QString, QString> RicercheCodici(const TImpostazioniConto &Impostazioni)
+{
+    return {
+        {QStringLiteral("IdCap"), QStringLiteral("Cap")},
+        {QStringLiteral("IdNazione"), QStringLiteral("Nazioni")},
+        {QStringLiteral("IdProvincia"), QStringLiteral("Province")},
+        {QStringLiteral("IdProvNascita"), QStringLiteral("Province")},
+        {QStringLiteral("IdIso"), QStringLiteral("CodiciISO")},
+        {QStringLiteral("IdStato"), QStringLiteral("StatoConti")},
+        {QStringLiteral("IdContoAlter"), Impostazioni.Tabella},
+        {QStringLiteral("IdMastro"), QStringLiteral("Mastri")},
+        {QStringLiteral("IdContoRif"), Impostazioni.LookupRiferimento.mid(2)},
+        {QStringLiteral("IdGruppo"), QStringLiteral("GruppiSocieta")},
+        {QStringLiteral("IdLingua"), QStringLiteral("Lingue")},
+        {QStringLiteral("IdBanca"), QStringLiteral("Banche")},
+        {QStringLiteral("IdAgenzia"), QStringLiteral("Agenzie")},
+        {QStringLiteral("IdPagamento"), QStringLiteral("Pagamenti")},
+        {QStringLiteral("IdEsclusione"), QStringLiteral("PagamentiEscl")},
+        {QStringLiteral("IdAttivita"), QStringLiteral("Attivita")},
+        {QStringLiteral("IdAgente1"), QStringLiteral("Agenti")},
+        {QStringLiteral("IdAgente2"), QStringLiteral("Agenti")},
+        {QStringLiteral("IdDivisa"), QStringLiteral("Divise")},
+        {QStringLiteral("IdListino"), QStringLiteral("TipiListino")},
+        {QStringLiteral("IdZona"), QStringLiteral("Zone")},
+        {QStringLiteral("IdZonaConsegna"), QStringLiteral("ZoneConsegna")},
+        {QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizionieri")},
+        {QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizionieri")},
+        {QStringLiteral("IdPorto"), QStringLiteral("Porti")},
+        {QStringLiteral("IdTipoTrasporto"), QStringLiteral("TipiTrasporto")},
+        {QStringLiteral("FlDestinazioni"), QStringLiteral("Destinazioni")},
+        {QStringLiteral("IdDestinazioneAmm"), QStringLiteral("Destinazioni")},
+    };
+}
+
+namespace {
+
+struct TDescrizioneLetta {
+    TField *Campo = nullptr;
+    QStringList Campi;
+    QString Chiavi, Risultato;
+    TXlkTable *Lettura = nullptr;
+    bool ZeroValido = false;
+    bool Mancante = false;  // the code table or its column is not there: never asked again
+};
+
+bool CodiceVuoto(const QVariant &v, bool zeroValido)
+{
+    if (v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().isEmpty();
+    bool numero = false;
+    const double n = v.toDouble(&numero);
+    return !zeroValido && numero && n == 0;
+}
+
+} // namespace
+
+void AggiungiDescrizioniCodici(TDataSet &Tabella, TXDatabase *Database,
+                               const std::vector<TDescrizioneCodice> &Descrizioni)
+{
+    auto lette = std::make_shared<std::vector<TDescrizioneLetta>>();
+    for (const TDescrizioneCodice &d : Descrizioni) {
+        TField *f = CreaCampoPerTipo(ftWideString, &Tabella);
+        f->SetFieldName(d.Descrizione);
+        f->SetSize(60);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(&Tabella);
+        TDescrizioneLetta l;
+        l.Campo = f;
+        l.Campi = d.Campi.split(QLatin1Char(';'));
+        l.Chiavi = d.Chiavi;
+        l.Risultato = d.Risultato;
+        l.ZeroValido = d.ZeroValido;
+        if (Database && !d.Tabella.isEmpty()) {
+            l.Lettura = new TXlkTable(&Tabella);
+            l.Lettura->setObjectName(QStringLiteral("lk") + d.Descrizione.mid(1));
+            l.Lettura->SetDatabaseName(Database->DatabaseName());
+            l.Lettura->SetTableName(d.Tabella);
+        }
+        lette->push_back(l);
+    }
+    Tabella.OnCalcFields = [base = Tabella.OnCalcFields, lette](TDataSet *ds) {
+        if (base)
+            base(ds);
+        for (TDescrizioneLetta &l : *lette) {
+            QVariantList valori;
+            for (const QString &c : l.Campi) {
+                TField *f = ds->FindField(c);
+                valori << (f ? f->AsVariant() : QVariant());
+            }
+            QString testo;
+            if (l.Lettura && !l.Mancante && !CodiceVuoto(valori.last(), l.ZeroValido)) {
+                try {
+                    const QVariant r = l.Lettura->Lookup(l.Chiavi, valori.size() == 1 ? valori.first() : QVariant(valori),
+                                                         l.Risultato);
+                    testo = r.isNull() ? QString() : r.toString().trimmed();
+                } catch (const std::exception &) {
+                    l.Mancante = true;
+                }
+            }
+            l.Campo->SetAsString(testo);
+        }
+    };
+}
+
+QString FiltroRicercaAgenzie(int IdBanca) { return QStringLiteral(" Agenzie.IdBanca = ") + QString::number(IdBanca); }
+
+QString FiltroRicercaMastri(const TImpostazioniConto &Impostazioni)
+{
+    QStringList tipi;
+    for (int t = Impostazioni.MastroDa; t <= Impostazioni.MastroA; ++t)
+        tipi << QString::number(t);
+    return QStringLiteral(" Mastri.FlTipoMastro IN ( ") + tipi.join(QStringLiteral(", ")) + QStringLiteral(" )");
+}
+
+QString FiltroRicercaDestinazioni(const TImpostazioniConto &Impostazioni, const QString &IdConto, bool Amministrativa)
+{
+    return QStringLiteral("Destinazioni.IdContoTp = ") + QuotedStrN(Impostazioni.TipoConto) +
+           QStringLiteral(" AND Destinazioni.IdConto = ") + QuotedStrN(IdConto) +
+           (Amministrativa ? QStringLiteral(" AND Destinazioni.FlTipo = 2") : QString());
 }
 
 // ---------------------------------------------------------------------------- filters

@@ -147,6 +147,35 @@ private:
     bool FCambioInCorso = false;
 };
 
+// --- coded fields: the description beside each and the search of its edit
+
+// One description shown beside a coded field, read from its code table.
+struct TDescrizioneCodice {
+    QString Descrizione; // the field added to the record: "_DsNazione"
+    QString Campi;       // the record's coded fields, ";" between: "IdBanca;IdAgenzia"
+    QString Tabella;     // the code table
+    QString Chiavi;      // its key fields, in the order of Campi
+    QString Risultato;   // its column shown
+    bool ZeroValido = false; // 0 is a code (else it means none)
+};
+std::vector<TDescrizioneCodice> DescrizioniCodici(const TImpostazioniConto &Impostazioni);
+// Each coded field's search descriptor (".ric"), by field.
+QHash<QString, QString> RicercheCodici(const TImpostazioniConto &Impostazioni);
+// Adds the descriptions to the table as calculated fields (they stay across openings), each read
+// through a one-row lookup of its own: the rules' lookups keep their rows. A code that is empty or
+// 0, not found, or a code table or column the company lacks shows nothing.
+void AggiungiDescrizioniCodici(TDataSet &Tabella, TXDatabase *Database,
+                               const std::vector<TDescrizioneCodice> &Descrizioni);
+
+// The conditions the form adds to the searches of its coded edits (the code tables' names as the
+// descriptors read them). The agencies of the record's bank:
+QString FiltroRicercaAgenzie(int IdBanca);
+// The master accounts of the form's kinds:
+QString FiltroRicercaMastri(const TImpostazioniConto &Impostazioni);
+// The account's destinations; the administrative one only among destinations of kind 2:
+QString FiltroRicercaDestinazioni(const TImpostazioniConto &Impostazioni, const QString &IdConto,
+                                  bool Amministrativa);
+
 // --- the table's filters
 
 // The search's filter of the code field, as the table's server filter: the base filter (the

@@ -4,6 +4,7 @@
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_registri.h"
 #include "crm/accounts/counters/contatori_conti.h"
@@ -68,7 +69,12 @@ TKDBGriglia *Griglia(QWidget *padre, const char *nome, TXDataSource *sorgente,
     for (const auto &[campo, titolo] : colonne) {
         TColonnaGriglia &c = g->Columns().Add(QLatin1String(campo));
         c.Title = QString::fromUtf8(titolo);
-        c.Width = 90;
+        // Names and addresses need room; codes, dates and amounts do not.
+        static const QStringList larghe = {QStringLiteral("Nominativo"),  QStringLiteral("E-mail"),
+                                           QStringLiteral("Recapito"),    QStringLiteral("Ragione sociale"),
+                                           QStringLiteral("Descrizione"), QStringLiteral("Destinazione"),
+                                           QStringLiteral("Indirizzo"),   QStringLiteral("Località")};
+        c.Width = larghe.contains(c.Title) ? 180 : 90;
     }
     g->setGeometry(x, y, w, h);
     return g;
@@ -158,6 +164,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     TMain->UsaDuplicaRecord = false;
     TMain->XAutoApply = true;
     DSMain->SetDataSet(TMain);
+    AggiungiDescrizioniCodici(*TMain, Ditta(), DescrizioniCodici(FImpostazioni));
 
     TSaldiCLiFor = new TXTable(this);
     TSaldiCLiFor->setObjectName(QStringLiteral("TSaldiCLiFor"));
@@ -174,9 +181,54 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     TRSContatti->SetTableName(QStringLiteral("Contatti"));
     TRSContatti->SetIndexFieldNames(QStringLiteral("IdContoTp;IdConto;Progressivo"));
     dsContatti = Sorgente(this, "dsContatti", TRSContatti);
+    {
+        TField *f = CreaCampoPerTipo(ftWideString, TRSContatti);
+        f->SetFieldName(QStringLiteral("_Nominativo"));
+        f->SetSize(101);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(TRSContatti);
+        TRSContatti->OnCalcFields = [](TDataSet *ds) {
+            const QString nome = ds->FieldByName(QStringLiteral("RagioneSociale"))->AsString().trimmed() +
+                                 QLatin1Char(' ') +
+                                 ds->FieldByName(QStringLiteral("DatiAggiuntivi"))->AsString().trimmed();
+            ds->FieldByName(QStringLiteral("_Nominativo"))->SetAsString(nome.trimmed());
+        };
+    }
 
     const QString chiave = QStringLiteral("WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto");
     qIDMCliFor = Query(this, "qIDMCliFor", QStringLiteral("SELECT *\nFROM IDMCliFor\n") + chiave);
+    // A delivery address shows the name of its destination (none when it is not found) and the
+    // dictionary's texts of its document and sending kinds.
+    {
+        TField *f = CreaCampoPerTipo(ftWideString, qIDMCliFor);
+        f->SetFieldName(QStringLiteral("_DsDestinazione"));
+        f->SetSize(50);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(qIDMCliFor);
+        qIDMCliFor->OnCalcFields = [](TDataSet *ds) {
+            QString nome;
+            TDataSet *lk = DMIBase ? DMIBase->DataSet(QStringLiteral("lkDestinazioni")) : nullptr;
+            if (lk) {
+                try {
+                    nome = lk->Lookup(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                      QVariantList{ds->FieldByName(QStringLiteral("IdContoTp"))->AsVariant(),
+                                                   ds->FieldByName(QStringLiteral("IdConto"))->AsVariant(),
+                                                   ds->FieldByName(QStringLiteral("IdDestinazione"))->AsVariant()},
+                                      QStringLiteral("RagioneSociale"))
+                               .toString()
+                               .trimmed();
+                } catch (const std::exception &) {
+                    nome.clear();
+                }
+            }
+            ds->FieldByName(QStringLiteral("_DsDestinazione"))->SetAsString(nome);
+        };
+        qIDMCliFor->AfterOpen = [this](TDataSet *) {
+            for (const char *c : {"FlTipoDocumento", "FlTipoInvio"})
+                if (TField *f = qIDMCliFor->FindField(QLatin1String(c)))
+                    f->OnGetText = [](TField *campo, QString &testo, bool) { DescrizioneValoreCampo(*campo, testo); };
+        };
+    }
     lkDestinazioni = Query(this, "lkDestinazioni", QStringLiteral("SELECT *\nFROM Destinazioni\n") + chiave);
     lkListini = Query(this, "lkListini", QStringLiteral("SELECT *\nFROM ListiniCF\n") + chiave);
     qScontiCM = Query(this, "qScontiCM",
@@ -206,6 +258,35 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
             "(R.IdContoTp = '' AND R.IdConto = '')) AND (R.IdZona = :IdZona OR R.IdZona = '') AND (R.IdAttivita = "
             ":IdAttivita OR R.IdAttivita = '') AND (R.IdAgente = :IdAgente OR R.IdAgente = ''))\n"
             "ORDER BY D.IdProdotto, D.IdCategoriaP"));
+    // A contract row shows its bracket's values when the head is by quantity, else its own, and the
+    // product category where it has no product.
+    {
+        const std::pair<const char *, TFieldType> calcolati[] = {
+            {"_Codice", ftWideString}, {"_Descrizione", ftWideString}, {"_Prezzo", ftFloat},
+            {"_Sconto1", ftFloat},     {"_Sconto2", ftFloat},          {"_Sconto3", ftFloat},
+            {"_Sconto4", ftFloat},     {"_Sconto5", ftFloat},          {"_Provvigione", ftFloat}};
+        for (const auto &[nome, tipo] : calcolati) {
+            TField *f = CreaCampoPerTipo(tipo, QContratti);
+            f->SetFieldName(QLatin1String(nome));
+            if (tipo == ftWideString)
+                f->SetSize(60);
+            f->SetFieldKind(fkCalculated);
+            f->SetDataSet(QContratti);
+        }
+        QContratti->OnCalcFields = [](TDataSet *ds) {
+            const TValoriContratto v = ValoriContratto(*ds);
+            ds->FieldByName(QStringLiteral("_Codice"))->SetAsString(v.Codice);
+            ds->FieldByName(QStringLiteral("_Descrizione"))->SetAsString(v.Descrizione);
+            ds->FieldByName(QStringLiteral("_Prezzo"))->SetAsFloat(v.Prezzo);
+            ds->FieldByName(QStringLiteral("_Provvigione"))->SetAsFloat(v.Provvigione);
+            for (int i = 0; i < 5; ++i)
+                ds->FieldByName(QStringLiteral("_Sconto%1").arg(i + 1))->SetAsFloat(v.Sconto[i]);
+        };
+        QContratti->FieldByName(QStringLiteral("_Prezzo"))->OnGetText = [this](TField *c, QString &testo, bool) {
+            TField *d = QContratti->FindField(QStringLiteral("DecPrezzo"));
+            FormattaImporto(d && !d->IsNull() ? d->AsInteger() : 2, testo, c->AsFloat());
+        };
+    }
     lkSaldi = Query(this, "lkSaldi",
                     QStringLiteral("SELECT C.*\nFROM ContiSaldi C\nINNER JOIN ProtContabili P ON P.Esercizio = "
                                    "C.Esercizio\nWHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\nORDER BY "
@@ -248,6 +329,17 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
             Edit.insert(nome, e);
         return e;
     };
+    // The description beside a coded edit: read-only, never reached by the Tab key.
+    const auto descrizione = [this](QWidget *padre, const char *campo, int x, int y, int w) {
+        auto *e = new TKDBEdit(padre);
+        e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
+        e->SetDataSource(DSMain);
+        e->SetDataField(QLatin1String(campo));
+        e->setGeometry(x, y, w, 24);
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
     for (auto *e : {edit(this, DSMain, "IdConto", 12, 8, 90, nullptr), edit(this, DSMain, "RagioneSociale", 108, 8, 320, nullptr),
                     edit(this, DSMain, "DatiAggiuntivi", 434, 8, 260, nullptr)})
         e->SetReadOnly(true);
@@ -279,6 +371,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     QWidget *p = tsAnagrafica;
     edit(p, DSMain, "IdConto", c1, y, 90, "Codice:");
     edit(p, DSMain, "IdStato", c2, y, 50, "Stato conto:");
+    descrizione(p, "_DsStato", c2 + 56, y, 200);
     edit(p, DSMain, "RagioneSociale", c1, y += 30, 300, "Ragione sociale:");
     edit(p, DSMain, "DatiAggiuntivi", c1, y += 30, 300, "Dati aggiuntivi:");
     edit(p, DSMain, "Indirizzo", c1, y += 30, 300, "Indirizzo:");
@@ -287,11 +380,14 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     edit(p, DSMain, "Localita", c1 + 66, y, 234, nullptr);
     edit(p, DSMain, "IdProvincia", c1 + 306, y, 40, nullptr);
     edit(p, DSMain, "IdNazione", c1, y += 30, 50, "Nazione / ISO:");
-    edit(p, DSMain, "IdIso", c1 + 56, y, 40, nullptr);
+    descrizione(p, "_DsNazione", c1 + 56, y, 190);
+    edit(p, DSMain, "IdIso", c1 + 252, y, 40, nullptr);
     edit(p, DSMain, "PartitaIVA", c1, y += 30, 200, "Partita Iva:");
     edit(p, DSMain, "CodiceFiscale", c1, y += 30, 200, "Codice fiscale:");
     edit(p, DSMain, "IdContoAlter", c2, 40, 90, "Conto alternativo:");
+    descrizione(p, "_DsContoAlter", c2 + 96, 40, 220);
     edit(p, DSMain, "IdMastro", c2, 70, 90, "Mastro:");
+    descrizione(p, "_DsMastro", c2 + 96, 70, 220);
     edit(p, DSMain, "DataCreazione", c2, 100, 100, "Data creazione:")->SetReadOnly(true);
     edit(p, DSMain, "DataObsoleto", c2, 130, 100, "Data obsolescenza:");
     auto *privato = new TKDBCheckBox(p);
@@ -328,42 +424,69 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     tsRecapiti->setObjectName(QStringLiteral("tsRecapiti"));
     pcContatti->addTab(tsRecapiti, QStringLiteral("Recapiti eMail/Fax"));
     Griglia(tsSubContatti, "grContatti", dsContatti,
-            {{"RagioneSociale", "Nominativo"}, {"EMail", "E-mail"}, {"Telefono1", "Telefono"}, {"TelCellulare", "Cellulare"}},
+            {{"_Nominativo", "Nominativo"}, {"EMail", "E-mail"}, {"Telefono1", "Telefono"}, {"TelCellulare", "Cellulare"}},
             4, 4, 690, 270);
     btManContatti = Pulsante(tsSubContatti, "btManContatti", QStringLiteral("&Manutenzione"), 700, 4);
     Griglia(tsRecapiti, "grRecapiti", dsIDMCliFor,
-            {{"IdDestinazione", "Dest."}, {"FlTipoDocumento", "Documento"}, {"Nominativo", "Nominativo"},
-             {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
+            {{"IdDestinazione", "Dest."}, {"_DsDestinazione", "Destinazione"}, {"FlTipoDocumento", "Documento"},
+             {"Nominativo", "Nominativo"}, {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
             4, 4, 690, 270);
     btManRecapiti = Pulsante(tsRecapiti, "btManRecapiti", QStringLiteral("&Manutenzione"), 700, 4);
 
     // --- "Contabilità"
     p = tsContabilita;
     edit(p, DSMain, "IdContoRif", c1, 10, 90, "Fornitore di riferimento:");
+    descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
     edit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
+    descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
     edit(p, DSMain, "FlEntePubblico", c1, 70, 30, "Ente pubblico:")->SetReadOnly(true);
 
     // --- "Commerciale"
     p = tsCommerciale;
     y = 10;
+    const auto etichetta = [](QWidget *padre, const char *nome, const QString &testo, int x, int y) {
+        auto *l = new TKLabel(testo, padre);
+        l->setObjectName(QLatin1String(nome));
+        l->move(x, y + 4);
+        return l;
+    };
     edit(p, DSMain, "IdLingua", c1, y, 50, "Lingua:");
+    descrizione(p, "_DsLingua", c1 + 56, y, 240);
     edit(p, DSMain, "IdPagamento", c2, y, 60, "Pagamento:");
-    edit(p, DSMain, "IdBanca", c1, y += 30, 70, "Banca / Agenzia:");
-    edit(p, DSMain, "IdAgenzia", c1 + 76, y, 70, nullptr);
+    descrizione(p, "_DsPagamento", c2 + 66, y, 240);
+    edit(p, DSMain, "IdBanca", c1, y += 30, 70, "Banca:");
+    descrizione(p, "_DsBanca", c1 + 76, y, 160);
+    etichetta(p, "lABI", QStringLiteral("ABI:"), c1 + 242, y);
+    descrizione(p, "_ABI", c1 + 272, y, 56);
     edit(p, DSMain, "IdEsclusione", c2, y, 60, "Esclusione:");
-    edit(p, DSMain, "IdAttivita", c1, y += 30, 60, "Attività:");
+    descrizione(p, "_DsEsclusione", c2 + 66, y, 240);
+    edit(p, DSMain, "IdAgenzia", c1, y += 30, 70, "Agenzia:");
+    descrizione(p, "_DsAgenzia", c1 + 76, y, 160);
+    etichetta(p, "lCAB", QStringLiteral("CAB:"), c1 + 242, y);
+    descrizione(p, "_CAB", c1 + 272, y, 56);
     edit(p, DSMain, "IdDivisa", c2, y, 60, "Divisa:");
+    descrizione(p, "_DsDivisa", c2 + 66, y, 240);
+    edit(p, DSMain, "IdAttivita", c1, y += 30, 60, "Attività:");
+    descrizione(p, "_DsAttivita", c1 + 66, y, 240);
     edit(p, DSMain, "IdAgente1", c1, y += 30, 60, "Agente 1:");
+    descrizione(p, "_DsAgente1", c1 + 66, y, 240);
     edit(p, DSMain, "IdAgente2", c2, y, 60, "Agente 2:");
+    descrizione(p, "_DsAgente2", c2 + 66, y, 240);
+    // The discounts, hidden with the rest of the prices from a user who may not see them.
+    QLabel *sconti = etichetta(p, "lSconti", QStringLiteral("[ Sconti ]"), 12, 166);
+    sconti->setProperty("Tag", 1);
     for (int i = 1; i <= 5; ++i) {
-        edit(p, DSMain, QStringLiteral("Sconto%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 160, 56,
-             i == 1 ? "Sconti di testa:" : nullptr);
-        edit(p, DSMain, QStringLiteral("ScontoRigo%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 190, 56,
-             i == 1 ? "Sconti di rigo:" : nullptr);
+        edit(p, DSMain, QStringLiteral("Sconto%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 190, 56,
+             i == 1 ? "Sconti di testa:" : nullptr)->setProperty("Tag", 1);
+        edit(p, DSMain, QStringLiteral("ScontoRigo%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 220, 56,
+             i == 1 ? "Sconti di rigo:" : nullptr)->setProperty("Tag", 1);
     }
-    y = 230;
+    for (const char *l : {"lSconto1", "lScontoRigo1"})
+        if (QWidget *w = p->findChild<QWidget *>(QLatin1String(l)))
+            w->setProperty("Tag", 1);
+    y = 260;
     edit(p, DSMain, "GiornoEsclAgosto", c1, y, 40, "Giorno escl. agosto:");
-    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:");
+    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:", c2 - 150);
     edit(p, DSMain, "GiornoFissoPag", c1, y += 30, 40, "Giorno fisso pag.:");
     edit(p, DSMain, "IdStatoIBAN", c1, y += 30, 40, "IBAN:");
     edit(p, DSMain, "CkDgtIBAN", c1 + 46, y, 40, nullptr);
@@ -374,14 +497,23 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     p = tsSpedizione;
     y = 10;
     edit(p, DSMain, "IdZona", c1, y, 60, "Zona:");
+    descrizione(p, "_DsZona", c1 + 66, y, 240);
     edit(p, DSMain, "IdZonaConsegna", c2, y, 60, "Zona di consegna:");
+    descrizione(p, "_DsZonaConsegna", c2 + 66, y, 240);
     edit(p, DSMain, "IdSpedizione1", c1, y += 30, 60, "Spedizioniere 1:");
+    descrizione(p, "_DsSpedizione1", c1 + 66, y, 240);
     edit(p, DSMain, "IdSpedizione2", c2, y, 60, "Spedizioniere 2:");
+    descrizione(p, "_DsSpedizione2", c2 + 66, y, 240);
     edit(p, DSMain, "IdPorto", c1, y += 30, 60, "Porto:");
+    descrizione(p, "_DsPorto", c1 + 66, y, 240);
     edit(p, DSMain, "IdTipoTrasporto", c2, y, 60, "Tipo trasporto:");
+    descrizione(p, "_DsTipoTrasporto", c2 + 66, y, 240);
     edit(p, DSMain, "IdListino", c1, y += 30, 60, "Listino:");
+    descrizione(p, "_DsListino", c1 + 66, y, 240);
     edit(p, DSMain, "FlDestinazioni", c1, y += 30, 60, "Destinazione predef.:");
+    descrizione(p, "_DsDestinazione", c1 + 66, y, 240);
     edit(p, DSMain, "IdDestinazioneAmm", c2, y, 60, "Destinazione amm.:");
+    descrizione(p, "_DsDestinazioneAmm", c2 + 66, y, 240);
 
     // --- grids of the other pages
     Griglia(tsDestinazioni, "grDestinazioni", dsDestinazioni,
@@ -400,22 +532,25 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     };
     Griglia(sottopagina("tsListiniCF", "Listini"), "grListini", dsListini,
             {{"IdProdotto", "Prodotto"}, {"DataValidita", "Validità"}, {"DataFine", "Fine"}, {"Prezzo", "Prezzo"},
-             {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}},
+             {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}, {"Sconto3", "Sc. 3"}, {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     Griglia(sottopagina("tsScontiCM", "Sconti categoria"), "grScontiCM", dsScontiCM,
             {{"IdCategoriaP", "Categoria"}, {"DsCategoriaP", "Descrizione"}, {"DataV", "Validità"},
-             {"DataFine", "Fine"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}},
+             {"DataFine", "Fine"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}, {"Sconto3", "Sc. 3"},
+             {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     Griglia(sottopagina("tsScontiSI", "Sconti per scaglione"), "grScontiSI", dsScontiSI,
             {{"IdDivisa", "Divisa"}, {"SiglaDivisa", "Sigla"}, {"DataV", "Validità"}, {"DataFine", "Fine"},
-             {"ScaglioneDa", "Da"}, {"ScaglioneA", "A"}, {"Sconto1", "Sc. 1"}},
+             {"ScaglioneDa", "Da"}, {"ScaglioneA", "A"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"},
+             {"Sconto3", "Sc. 3"}, {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     lContratto = new QLabel(tsListini);
     lContratto->setObjectName(QStringLiteral("lContratto"));
     lContratto->setGeometry(8, 232, 600, 20);
     Griglia(tsListini, "grContratti", dsContratti,
-            {{"IdProdotto", "Codice"}, {"DsProdotto", "Descrizione"}, {"DataInizio", "Inizio"}, {"DataFine", "Fine"},
-             {"PrezzoP", "Prezzo"}, {"Sconto1P", "Sc. 1"}, {"Quantita", "Quantità"}},
+            {{"_Codice", "Codice"}, {"_Descrizione", "Descrizione"}, {"DataInizio", "Inizio"}, {"DataFine", "Fine"},
+             {"_Prezzo", "Prezzo"}, {"_Sconto1", "Sc. 1"}, {"_Sconto2", "Sc. 2"}, {"_Sconto3", "Sc. 3"},
+             {"_Sconto4", "Sc. 4"}, {"_Sconto5", "Sc. 5"}, {"_Provvigione", "Provv."}, {"Quantita", "Quantità"}},
             4, 256, 820, 200);
 
     p = tsSaldi;
@@ -515,39 +650,41 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
         cap->OnEndRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
         cap->OnCancelRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
     }
+    // The other coded edits search their code tables; the agencies are the record's bank's, the
+    // master accounts the customers' kinds, the destinations the customer's own.
+    const QHash<QString, QString> ricerche = RicercheCodici(FImpostazioni);
+    for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
+        TKDBEdit *e = Edit.value(it.key());
+        if (!e || it.key() == QLatin1String("IdCap"))
+            continue;
+        e->Ricerca()->Descrittore = it.value();
+        e->Ricerca()->Tipo = trLookUp;
+    }
+    const auto condizione = [this](const char *campo, std::function<QString()> filtro) {
+        if (TKDBEdit *e = Edit.value(QLatin1String(campo)))
+            e->OnRicerca = [filtro = std::move(filtro)](QObject *, QString &where) {
+                where += (where.trimmed().isEmpty() ? QString() : QStringLiteral(" AND")) + filtro();
+            };
+    };
+    condizione("IdAgenzia", [this] { return FiltroRicercaAgenzie(FRegole->Intero(QStringLiteral("IdBanca"))); });
+    condizione("IdMastro", [this] { return FiltroRicercaMastri(FImpostazioni); });
+    condizione("FlDestinazioni", [this] {
+        return FiltroRicercaDestinazioni(FImpostazioni, FRegole->Testo(QStringLiteral("IdConto")), false);
+    });
+    condizione("IdDestinazioneAmm", [this] {
+        return FiltroRicercaDestinazioni(FImpostazioni, FRegole->Testo(QStringLiteral("IdConto")), true);
+    });
     TMain->AfterOpen = [this](TDataSet *) { CollegaCampi(); };
-    // End dates from 31 December 2100 mean no end; contracts show the bracket's values when by
-    // quantity, and the category when the row has no product.
+    // End dates from 31 December 2100 mean no end.
     for (TDataSet *ds : std::initializer_list<TDataSet *>{lkListini, qScontiCM, qScontiSI, QContratti}) {
         auto base = ds->AfterOpen;
-        ds->AfterOpen = [ds, base, this](TDataSet *d) {
+        ds->AfterOpen = [ds, base](TDataSet *d) {
             if (base)
                 base(d);
             if (TField *f = ds->FindField(QStringLiteral("DataFine")))
                 f->OnGetText = [](TField *c, QString &testo, bool) {
                     testo = !c->IsNull() && DataFineAperta(c->AsFloat()) ? QString() : c->AsString();
                 };
-            if (ds != QContratti)
-                return;
-            const std::pair<const char *, int> calcolati[] = {{"IdProdotto", -1}, {"DsProdotto", -2},
-                                                              {"PrezzoP", -3},    {"Sconto1P", 0},
-                                                              {"Sconto2P", 1},    {"ProvvigioneP", -4}};
-            for (const auto &[nome, quale] : calcolati)
-                if (TField *f = ds->FindField(QLatin1String(nome)))
-                    f->OnGetText = [this, q = quale](TField *, QString &testo, bool) {
-                        const TValoriContratto v = ValoriContratto(*QContratti);
-                        switch (q) {
-                        case -1: testo = v.Codice; break;
-                        case -2: testo = v.Descrizione; break;
-                        case -3: {
-                            TField *d = QContratti->FindField(QStringLiteral("DecPrezzo"));
-                            FormattaImporto(d && !d->IsNull() ? d->AsInteger() : 2, testo, v.Prezzo);
-                            break;
-                        }
-                        case -4: testo = QString::number(v.Provvigione); break;
-                        default: testo = QString::number(v.Sconto[q]); break;
-                        }
-                    };
         };
     }
     TMain->OnNewRecord = [this](TDataSet *) { NuovoCliente(); };
@@ -713,9 +850,35 @@ void TFwlra0051f::InitForm()
         if (TKDBEdit *e = Edit.value(QStringLiteral("ScontoRigo%1").arg(i)))
             e->setVisible(VisPrezziMaga && numR >= i);
     }
-    for (const char *l : {"lSconto1", "lScontoRigo1"})
-        if (QWidget *w = tsCommerciale->findChild<QWidget *>(QLatin1String(l)))
-            w->setVisible(VisPrezziMaga);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lSconto1")))
+        w->setVisible(VisPrezziMaga && numT >= 1);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lScontoRigo1")))
+        w->setVisible(VisPrezziMaga && numR >= 1);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lSconti")))
+        w->setVisible(VisPrezziMaga && (numT >= 1 || numR >= 1));
+    // What shows prices and discounts is tagged 1: hidden from a user who may not see them.
+    if (!VisPrezziMaga)
+        for (QWidget *w : findChildren<QWidget *>())
+            if (w->property("Tag").toInt() == 1)
+                w->setVisible(false);
+    // The grids' discount columns: the price lists', the category discounts' and the contracts'
+    // as many as the row discounts, the bracket discounts' as many as the head discounts.
+    const auto colonne = [this](const char *griglia, const QString &prefisso, int quante) {
+        auto *g = findChild<TKDBGriglia *>(QLatin1String(griglia));
+        if (!g)
+            return;
+        for (int i = 1; i <= 5; ++i) {
+            const int c = g->Columns().IndiceColonna(prefisso + QString::number(i));
+            if (c >= 0)
+                g->Columns().Colonna(c).Visible = i <= quante;
+        }
+        if (g->Columns().OnCambio)
+            g->Columns().OnCambio();
+    };
+    colonne("grListini", QStringLiteral("Sconto"), numR);
+    colonne("grScontiCM", QStringLiteral("Sconto"), numR);
+    colonne("grScontiSI", QStringLiteral("Sconto"), numT);
+    colonne("grContratti", QStringLiteral("_Sconto"), numR);
     pcMain->setTabVisible(pcMain->indexOf(tsSaldi), ImpostazioneUtente("FlSaldiCli") == 1 && vLivelloProt < 2);
 }
 
@@ -852,6 +1015,9 @@ void TFwlra0051f::AbilitaPulsanti()
     for (const char *c : {"FlDestinazioni", "IdDestinazioneAmm"})
         if (TKDBEdit *e = Edit.value(QLatin1String(c)))
             e->setEnabled(!inserimento);
+    for (const char *c : {"lFlDestinazioni", "lIdDestinazioneAmm", "e_DsDestinazione", "e_DsDestinazioneAmm"})
+        if (QWidget *w = tsSpedizione->findChild<QWidget *>(QLatin1String(c)))
+            w->setEnabled(!inserimento);
 }
 
 void TFwlra0051f::NuovoCliente()
@@ -1052,15 +1218,19 @@ void TFwlra0051f::ApriAnalisiSaldi(bool Ordini, bool DaFatturare, bool Fatturato
         MostraAvviso(QStringLiteral("Analisi saldi non disponibile"));
         return;
     }
+    // The dialog shown enables the form again when it closes; one not shown leaves it to us.
     setEnabled(false);
+    bool mostrato = false;
     try {
-        ProcAnalisiSaldiConto(this, FImpostazioni.TipoConto, TMain->FieldByName(QStringLiteral("IdConto"))->AsString(),
-                              Ordini, DaFatturare, Fatturato, Scoperto);
+        mostrato = ProcAnalisiSaldiConto(this, FImpostazioni.TipoConto,
+                                         TMain->FieldByName(QStringLiteral("IdConto"))->AsString(), Ordini, DaFatturare,
+                                         Fatturato, Scoperto);
     } catch (...) {
         setEnabled(true);
         throw;
     }
-    setEnabled(true);
+    if (!mostrato)
+        setEnabled(true);
 }
 
 void TFwlra0051f::ApriUltimeVendite()
