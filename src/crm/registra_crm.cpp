@@ -58,6 +58,7 @@
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
+#include "crm/accounts/forms/form_fornitori.h"
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -77,6 +78,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0006f>();
     RegistraClasseScelta<TFwlra0007f>();
     RegistraFormClienti();
+    RegistraFormFornitori();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
     ProcAnalisiSaldiConto = [](QWidget *owner, const QString &IdContoTp, const QString &IdConto, bool Ordini,
