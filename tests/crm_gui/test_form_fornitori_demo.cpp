@@ -207,6 +207,38 @@ TEST_F(FormFornitoriDemo, ADuplicateTakesTheNextCodeAndTheWorkingDate)
     EXPECT_EQ(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'Fornitori_CP'")).toInt(), ultimo + 1);
 }
 
+TEST_F(FormFornitoriDemo, OriginsAndBalancesRecomputedWithoutUnpaidBills)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT OR REPLACE INTO SaldiCliFor (IdContoTp, IdConto, MonteOrdini, Fatturato, Insoluti) "
+        "VALUES ('FO', '00000010', 999, 0, 77)"));
+    TFwlra0052f *f = ApriForm(QStringLiteral("WLRA0052F;00000010"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    Scheda(f->pcMain, f->tsProvenienze);
+    EXPECT_TRUE(f->lkDestinazioni->Active());
+    EXPECT_EQ(f->lkDestinazioni->RecordCount(),
+              Db(QStringLiteral("SELECT COUNT(*) FROM Destinazioni WHERE IdContoTp = 'FO' AND IdConto = '00000010'")).toInt());
+    EXPECT_GT(f->lkDestinazioni->RecordCount(), 0);
+    EXPECT_FALSE(f->TRSContatti->Active());
+
+    Scheda(f->pcMain, f->tsSaldi);
+    EXPECT_FALSE(f->lkDestinazioni->Active());
+    EXPECT_EQ(f->qSaldiCliFor->FieldByName(QStringLiteral("MonteOrdini"))->AsInteger(), 999);
+    EXPECT_TRUE(f->lOrdini->isEnabled());
+    EXPECT_FALSE(f->lFatturato->isEnabled());
+    EXPECT_TRUE(f->btDettaglio->isEnabled());
+    ASSERT_TRUE(f->btAggiorna->isEnabled());
+    QTest::mouseClick(f->btAggiorna, Qt::LeftButton);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    // The orders are counted again; the unpaid bills are left as they were.
+    EXPECT_EQ(Db(QStringLiteral("SELECT CAST(MonteOrdini AS INTEGER) || '/' || CAST(Insoluti AS INTEGER) FROM "
+                                "SaldiCliFor WHERE IdContoTp = 'FO' AND IdConto = '00000010'")),
+              QStringLiteral("0/77"));
+    EXPECT_EQ(f->qSaldiCliFor->FieldByName(QStringLiteral("MonteOrdini"))->AsInteger(), 0);
+    EXPECT_FALSE(f->lOrdini->isEnabled());
+    EXPECT_FALSE(f->btDettaglio->isEnabled());
+}
+
 TEST_F(FormFornitoriDemo, MaintenanceOpensThePersonsAndTheHeadDiscountsAskTheSuite)
 {
     TFwlra0052f *f = ApriForm(QStringLiteral("WLRA0052F;00000001"));
