@@ -17,6 +17,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "demo_crm_gui.h"
+#include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
@@ -94,6 +95,18 @@ TEST_F(FormFornitoriDemo, PagesAndANewSupplierWithItsBalancesRowInASeries)
     // The delivery addresses come with the documents' sending module.
     EXPECT_EQ(Schede(f->pcContatti), (QStringList{QStringLiteral("Contatti"), QStringLiteral("Recapiti eMail/Fax")}));
     EXPECT_EQ(f->UltimoCodice, Campo(f, "IdConto"));
+    // The demo grants three row discounts and two head discounts.
+    const auto colonna = [f](const char *griglia, const char *campo) {
+        auto *g = f->findChild<TKDBGriglia *>(QLatin1String(griglia));
+        return g->Columns().Colonna(g->Columns().IndiceColonna(QLatin1String(campo))).Visible;
+    };
+    EXPECT_TRUE(colonna("grListini", "Sconto3"));
+    EXPECT_FALSE(colonna("grListini", "Sconto4"));
+    EXPECT_TRUE(colonna("grScontiSI", "Sconto2"));
+    EXPECT_FALSE(colonna("grScontiSI", "Sconto3"));
+    EXPECT_FALSE(colonna("grContratti", "_Sconto4"));
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("Sconto3"))->isHidden());
+    EXPECT_FALSE(f->Edit.value(QStringLiteral("ScontoRigo3"))->isHidden());
 
     Tasto(f, "IdConto", Qt::Key_F4);
     ASSERT_EQ(f->TMain->State(), dsInsert);

@@ -202,6 +202,35 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
             "(R.IdContoTp = '' AND R.IdConto = '')) AND (R.IdZona = :IdZona OR R.IdZona = '') AND (R.IdAttivita = "
             ":IdAttivita OR R.IdAttivita = '') AND (R.IdAgente = :IdAgente OR R.IdAgente = ''))\n"
             "ORDER BY D.IdProdotto, D.IdCategoriaP"));
+    // A contract row shows its bracket's values when the head is by quantity, else its own, and the
+    // product category where it has no product.
+    {
+        const std::pair<const char *, TFieldType> calcolati[] = {
+            {"_Codice", ftWideString}, {"_Descrizione", ftWideString}, {"_Prezzo", ftFloat},
+            {"_Sconto1", ftFloat},     {"_Sconto2", ftFloat},          {"_Sconto3", ftFloat},
+            {"_Sconto4", ftFloat},     {"_Sconto5", ftFloat},          {"_Provvigione", ftFloat}};
+        for (const auto &[nome, tipo] : calcolati) {
+            TField *f = CreaCampoPerTipo(tipo, QContratti);
+            f->SetFieldName(QLatin1String(nome));
+            if (tipo == ftWideString)
+                f->SetSize(60);
+            f->SetFieldKind(fkCalculated);
+            f->SetDataSet(QContratti);
+        }
+        QContratti->OnCalcFields = [](TDataSet *ds) {
+            const TValoriContratto v = ValoriContratto(*ds);
+            ds->FieldByName(QStringLiteral("_Codice"))->SetAsString(v.Codice);
+            ds->FieldByName(QStringLiteral("_Descrizione"))->SetAsString(v.Descrizione);
+            ds->FieldByName(QStringLiteral("_Prezzo"))->SetAsFloat(v.Prezzo);
+            ds->FieldByName(QStringLiteral("_Provvigione"))->SetAsFloat(v.Provvigione);
+            for (int i = 0; i < 5; ++i)
+                ds->FieldByName(QStringLiteral("_Sconto%1").arg(i + 1))->SetAsFloat(v.Sconto[i]);
+        };
+        QContratti->FieldByName(QStringLiteral("_Prezzo"))->OnGetText = [this](TField *c, QString &testo, bool) {
+            TField *d = QContratti->FindField(QStringLiteral("DecPrezzo"));
+            FormattaImporto(d && !d->IsNull() ? d->AsInteger() : 2, testo, c->AsFloat());
+        };
+    }
     lkSaldi = Query(this, "lkSaldi",
                     QStringLiteral("SELECT C.*\nFROM ContiSaldi C\nINNER JOIN ProtContabili P ON P.Esercizio = "
                                    "C.Esercizio\nWHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\nORDER BY "
@@ -361,12 +390,20 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     edit(p, DSMain, "IdDivisa", c1, y += 30, 60, "Divisa:");
     edit(p, DSMain, "IdAgente1", c2, y, 60, "Agente:");
     edit(p, DSMain, "IdListino", c1, y += 30, 60, "Listino:");
+    // The discounts, hidden with the rest of the prices from a user who may not see them.
+    auto *sconti = new TKLabel(QStringLiteral("[ Sconti ]"), p);
+    sconti->setObjectName(QStringLiteral("lSconti"));
+    sconti->move(12, 140);
+    sconti->setProperty("Tag", 1);
     for (int i = 1; i <= 5; ++i) {
         edit(p, DSMain, QStringLiteral("Sconto%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 160, 56,
-             i == 1 ? "Sconti di testa:" : nullptr);
+             i == 1 ? "Sconti di testa:" : nullptr)->setProperty("Tag", 1);
         edit(p, DSMain, QStringLiteral("ScontoRigo%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 190, 56,
-             i == 1 ? "Sconti di rigo:" : nullptr);
+             i == 1 ? "Sconti di rigo:" : nullptr)->setProperty("Tag", 1);
     }
+    for (const char *l : {"lSconto1", "lScontoRigo1"})
+        if (QWidget *w = p->findChild<QWidget *>(QLatin1String(l)))
+            w->setProperty("Tag", 1);
     lScontiTesta = tsCommerciale->findChild<TKLabel *>(QStringLiteral("lSconto1"));
     if (lScontiTesta) {
         lScontiTesta->SetHint(QStringLiteral("Manutenzione listino personalizzato"));
@@ -403,22 +440,25 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     };
     Griglia(sottopagina("tsListiniCF", "Listini"), "grListini", dsListini,
             {{"IdProdotto", "Prodotto"}, {"DataValidita", "Validità"}, {"DataFine", "Fine"}, {"Prezzo", "Prezzo"},
-             {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}},
+             {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}, {"Sconto3", "Sc. 3"}, {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     Griglia(sottopagina("tsScontiCM", "Sconti categoria"), "grScontiCM", dsScontiCM,
             {{"IdCategoriaP", "Categoria"}, {"DsCategoriaP", "Descrizione"}, {"DataV", "Validità"},
-             {"DataFine", "Fine"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}},
+             {"DataFine", "Fine"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"}, {"Sconto3", "Sc. 3"},
+             {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     Griglia(sottopagina("tsScontiSI", "Sconti per scaglione"), "grScontiSI", dsScontiSI,
             {{"IdDivisa", "Divisa"}, {"SiglaDivisa", "Sigla"}, {"DataV", "Validità"}, {"DataFine", "Fine"},
-             {"ScaglioneDa", "Da"}, {"ScaglioneA", "A"}, {"Sconto1", "Sc. 1"}},
+             {"ScaglioneDa", "Da"}, {"ScaglioneA", "A"}, {"Sconto1", "Sc. 1"}, {"Sconto2", "Sc. 2"},
+             {"Sconto3", "Sc. 3"}, {"Sconto4", "Sc. 4"}, {"Sconto5", "Sc. 5"}},
             2, 2, 800, 180);
     lContratto = new QLabel(tsListini);
     lContratto->setObjectName(QStringLiteral("lContratto"));
     lContratto->setGeometry(8, 232, 600, 20);
     Griglia(tsListini, "grContratti", dsContratti,
-            {{"IdProdotto", "Codice"}, {"DsProdotto", "Descrizione"}, {"DataInizio", "Inizio"}, {"DataFine", "Fine"},
-             {"PrezzoP", "Prezzo"}, {"Sconto1P", "Sc. 1"}, {"Quantita", "Quantità"}},
+            {{"_Codice", "Codice"}, {"_Descrizione", "Descrizione"}, {"DataInizio", "Inizio"}, {"DataFine", "Fine"},
+             {"_Prezzo", "Prezzo"}, {"_Sconto1", "Sc. 1"}, {"_Sconto2", "Sc. 2"}, {"_Sconto3", "Sc. 3"},
+             {"_Sconto4", "Sc. 4"}, {"_Sconto5", "Sc. 5"}, {"_Provvigione", "Provv."}, {"Quantita", "Quantità"}},
             4, 256, 820, 200);
 
     p = tsSaldi;
@@ -514,38 +554,16 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
                      QStringLiteral(" Mastri.FlTipoMastro IN ( 5, 6, 7, 8 )");
         };
     TMain->AfterOpen = [this](TDataSet *) { CollegaCampi(); };
-    // End dates from 31 December 2100 mean no end; contracts show the bracket's values when by
-    // quantity, and the category when the row has no product.
+    // End dates from 31 December 2100 mean no end.
     for (TDataSet *ds : std::initializer_list<TDataSet *>{lkListini, qScontiCM, qScontiSI, QContratti}) {
         auto base = ds->AfterOpen;
-        ds->AfterOpen = [ds, base, this](TDataSet *d) {
+        ds->AfterOpen = [ds, base](TDataSet *d) {
             if (base)
                 base(d);
             if (TField *f = ds->FindField(QStringLiteral("DataFine")))
                 f->OnGetText = [](TField *c, QString &testo, bool) {
                     testo = !c->IsNull() && DataFineAperta(c->AsFloat()) ? QString() : c->AsString();
                 };
-            if (ds != QContratti)
-                return;
-            const std::pair<const char *, int> calcolati[] = {{"IdProdotto", -1}, {"DsProdotto", -2},
-                                                              {"PrezzoP", -3},    {"Sconto1P", 0},
-                                                              {"Sconto2P", 1},    {"ProvvigioneP", -4}};
-            for (const auto &[nome, quale] : calcolati)
-                if (TField *f = ds->FindField(QLatin1String(nome)))
-                    f->OnGetText = [this, q = quale](TField *, QString &testo, bool) {
-                        const TValoriContratto v = ValoriContratto(*QContratti);
-                        switch (q) {
-                        case -1: testo = v.Codice; break;
-                        case -2: testo = v.Descrizione; break;
-                        case -3: {
-                            TField *d = QContratti->FindField(QStringLiteral("DecPrezzo"));
-                            FormattaImporto(d && !d->IsNull() ? d->AsInteger() : 2, testo, v.Prezzo);
-                            break;
-                        }
-                        case -4: testo = QString::number(v.Provvigione); break;
-                        default: testo = QString::number(v.Sconto[q]); break;
-                        }
-                    };
         };
     }
     TMain->OnNewRecord = [this](TDataSet *) { NuovoFornitore(); };
@@ -695,9 +713,35 @@ void TFwlra0052f::InitForm()
         if (TKDBEdit *e = Edit.value(QStringLiteral("ScontoRigo%1").arg(i)))
             e->setVisible(VisPrezziMaga && numR >= i);
     }
-    for (const char *l : {"lSconto1", "lScontoRigo1"})
-        if (QWidget *w = tsCommerciale->findChild<QWidget *>(QLatin1String(l)))
-            w->setVisible(VisPrezziMaga);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lSconto1")))
+        w->setVisible(VisPrezziMaga && numT >= 1);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lScontoRigo1")))
+        w->setVisible(VisPrezziMaga && numR >= 1);
+    if (QWidget *w = tsCommerciale->findChild<QWidget *>(QStringLiteral("lSconti")))
+        w->setVisible(VisPrezziMaga && (numT >= 1 || numR >= 1));
+    // What shows prices and discounts is tagged 1: hidden from a user who may not see them.
+    if (!VisPrezziMaga)
+        for (QWidget *w : findChildren<QWidget *>())
+            if (w->property("Tag").toInt() == 1)
+                w->setVisible(false);
+    // The grids' discount columns: the price lists' and the category discounts' as many as the row
+    // discounts, the bracket discounts' as many as the head discounts.
+    const auto colonne = [this](const char *griglia, const QString &prefisso, int quante) {
+        auto *g = findChild<TKDBGriglia *>(QLatin1String(griglia));
+        if (!g)
+            return;
+        for (int i = 1; i <= 5; ++i) {
+            const int c = g->Columns().IndiceColonna(prefisso + QString::number(i));
+            if (c >= 0)
+                g->Columns().Colonna(c).Visible = i <= quante;
+        }
+        if (g->Columns().OnCambio)
+            g->Columns().OnCambio();
+    };
+    colonne("grListini", QStringLiteral("Sconto"), numR);
+    colonne("grScontiCM", QStringLiteral("Sconto"), numR);
+    colonne("grScontiSI", QStringLiteral("Sconto"), numT);
+    colonne("grContratti", QStringLiteral("_Sconto"), numR);
     pcMain->setTabVisible(pcMain->indexOf(tsSaldi), ImpostazioneUtente("FlSaldiFor") == 1 && vLivelloProt < 2);
 }
 
@@ -1046,13 +1090,17 @@ void TFwlra0052f::ApriAnalisiSaldi(bool Ordini, bool DaFatturare, bool Fatturato
         return;
     }
     setEnabled(false);
+    // The dialog shown enables the form again when it closes; one not shown leaves it to us.
+    bool mostrato = false;
     try {
-        ProcAnalisiSaldiConto(this, FImpostazioni.TipoConto, Codice(), Ordini, DaFatturare, Fatturato, Scoperto);
+        mostrato = ProcAnalisiSaldiConto(this, FImpostazioni.TipoConto, Codice(), Ordini, DaFatturare, Fatturato,
+                                         Scoperto);
     } catch (...) {
         setEnabled(true);
         throw;
     }
-    setEnabled(true);
+    if (!mostrato)
+        setEnabled(true);
 }
 
 void TFwlra0052f::ApriUltimiAcquisti()
