@@ -379,3 +379,15 @@ CREATE TABLE VariantiCliFor (
     PRIMARY KEY (IdContoTp, IdConto, IdVariante)
 );
 INSERT INTO VariantiCliFor VALUES ('CL', '00000001', 'ROSSO', 'R01', 'Rosso cliente');
+
+-- The first demo supplier's purchase prices, category discount, contract and own article code.
+INSERT INTO ListiniCF (IdContoTp, IdConto, IdProdotto, DataValidita, DataFine, Prezzo, Sconto1, Sconto2) VALUES
+('FO', '00000001', 'ART001', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.8, 3, 2);
+INSERT INTO ScontiCM (IdContoTp, IdConto, IdCategoriaP, DataV, DataFine, Sconto1) VALUES
+('FO', '00000001', 'ARR', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 5);
+INSERT INTO ContrattiT VALUES (2, 'A2025-01', 'Accordo acquisti sedute', 'EUR', '2025-01-01 00:00:00',
+'2100-12-31 00:00:00', 0);
+INSERT INTO ContrattiD (KContrattoD, KContrattoT, IdProdotto, IdCategoriaP, DataInizio, DataFine, Prezzo, Sconto1,
+Provvigione) VALUES (3, 2, 'ART001', '', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.5, 1, 0);
+INSERT INTO ContrattiR (KContrattoT, IdContoTp, IdConto) VALUES (2, 'FO', '00000001');
+INSERT INTO ArticoliCliFor VALUES ('FO', '00000001', 'ART001', 'MF-77', 'Sedia ufficio (cod. fornitore)', 1);

@@ -261,6 +261,15 @@ TEST_F(FormFornitoriDemo, MaintenanceOpensThePersonsAndTheHeadDiscountsAskTheSui
     QTest::mouseClick(f->lScontiTesta, Qt::LeftButton);
     EXPECT_EQ(Scelte, QStringList{QStringLiteral("SLIS|SLIS0005F_F;00000001")});
 
+    // The purchase side of the price pages: the supplier's own list and contract.
+    Scheda(f->pcMain, f->tsListini);
+    EXPECT_EQ(f->lkListini->RecordCount(), 1);
+    ASSERT_EQ(f->QContratti->RecordCount(), 1);
+    EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("_Codice"))->AsString(), QStringLiteral("ART001"));
+    EXPECT_TRUE(f->lContratto->text().startsWith(QLatin1String("A2025-01"))) << f->lContratto->text().toStdString();
+    Scheda(f->pcMain, f->tsArticoli);
+    EXPECT_EQ(f->qProdotti->RecordCount(), 1);
+
     ScelteVere();
     Scheda(f->pcMain, f->tsContatti);
     EXPECT_TRUE(f->TRSContatti->Active());
