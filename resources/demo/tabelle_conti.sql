@@ -182,6 +182,45 @@ NumCopieOrdFor=1
 NumCopieOffFor=1'),
 ('SVVA', '01', 'FlGesVarianti=1');
 
+-- The general ledger's accounts a supplier's purchases go to, and the CEE balance-sheet items.
+CREATE TABLE IF NOT EXISTS Conti (
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsConto         VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMastro        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoConto     SMALLINT NOT NULL DEFAULT 0,
+    FlContAnalitica SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0
+);
+INSERT OR IGNORE INTO Conti (IdConto, DsConto, IdMastro, FlTipoConto) VALUES
+('0601001', 'Acquisti di merci', '0600', 5), ('0601002', 'Acquisti di materie prime', '0600', 5),
+('0602001', 'Servizi di trasporto', '0600', 5), ('0699999', 'Acquisti (non più usato)', '0600', 5);
+UPDATE Conti SET FlUtilizzo = 1 WHERE IdConto = '0699999';
+CREATE TABLE IF NOT EXISTS ContiCEE (
+    IdContoCEE VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsContoCEE VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+);
+INSERT OR IGNORE INTO ContiCEE (IdContoCEE, DsContoCEE) VALUES ('CEE0100', 'B) Immobilizzazioni'),
+('CEE0200', 'C.II.1) Crediti verso clienti'), ('CEE0201', 'C.II.1) Crediti verso clienti (avere)'),
+('CEE0400', 'D.7) Debiti verso fornitori (dare)'), ('CEE0401', 'D.7) Debiti verso fornitori');
+INSERT OR IGNORE INTO ContiCorrenti VALUES ('CC02', 'Conto anticipi fatture', 2, 1, 0);
+
+-- The demo suppliers under the suppliers' master, purchases to a ledger account; some pay by bank
+-- transfer to their account, through the bank and agency that transfer goes through.
+UPDATE Fornitori SET IdMastro = '0400', FlTipoConto = 2, IdContoCEEDare = 'CEE0400', IdContoCEEAvere = 'CEE0401',
+IdContropartita = '0601001' WHERE IdMastro = '';
+UPDATE Fornitori SET IdContropartita = '0601002', IdZona = 'NE', IdAttivita = 'IND', IdLingua = 1, IdPorto = 'AS',
+IdSpedizione1 = 'MIT', IdTipoTrasporto = 1, IdListino = 'A1', IdContoPresent = 'CC01', IdStatoIBAN = 'IT',
+CkDgtIBAN = '60', CCFornitoreCIN = 'X', CCFornitore = '000000123456', IdBanca = 1, IdAgenzia = 1
+WHERE IdConto IN ('00000001', '00000002', '00000003');
+UPDATE Fornitori SET IdContropartita = '0602001', IdStatoIBAN = 'IT', CkDgtIBAN = '02', CCFornitoreCIN = 'L',
+CCFornitore = '000000654321', IdBanca = 2, IdAgenzia = 1 WHERE IdConto = '00000006';
+UPDATE Fornitori SET IdStatoIBAN = 'IT' WHERE IdNazione = 'IT' AND IdStatoIBAN = '';
+
+-- The suppliers' counter goes on past the highest demo code.
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'Fornitori_CP', MAX(CAST(IdConto AS INTEGER)) FROM Fornitori;
+
 -- The customers' counter goes on past the highest demo code.
 INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
 SELECT 'Clienti_CP', MAX(CAST(IdConto AS INTEGER)) FROM Clienti;
@@ -343,3 +382,15 @@ CREATE TABLE VariantiCliFor (
     PRIMARY KEY (IdContoTp, IdConto, IdVariante)
 );
 INSERT INTO VariantiCliFor VALUES ('CL', '00000001', 'ROSSO', 'R01', 'Rosso cliente');
+
+-- The first demo supplier's purchase prices, category discount, contract and own article code.
+INSERT INTO ListiniCF (IdContoTp, IdConto, IdProdotto, DataValidita, DataFine, Prezzo, Sconto1, Sconto2) VALUES
+('FO', '00000001', 'ART001', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.8, 3, 2);
+INSERT INTO ScontiCM (IdContoTp, IdConto, IdCategoriaP, DataV, DataFine, Sconto1) VALUES
+('FO', '00000001', 'ARR', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 5);
+INSERT INTO ContrattiT VALUES (2, 'A2025-01', 'Accordo acquisti sedute', 'EUR', '2025-01-01 00:00:00',
+'2100-12-31 00:00:00', 0);
+INSERT INTO ContrattiD (KContrattoD, KContrattoT, IdProdotto, IdCategoriaP, DataInizio, DataFine, Prezzo, Sconto1,
+Provvigione) VALUES (3, 2, 'ART001', '', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.5, 1, 0);
+INSERT INTO ContrattiR (KContrattoT, IdContoTp, IdConto) VALUES (2, 'FO', '00000001');
+INSERT INTO ArticoliCliFor VALUES ('FO', '00000001', 'ART001', 'MF-77', 'Sedia ufficio (cod. fornitore)', 1);

@@ -59,6 +59,7 @@
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
 #include "crm/accounts/forms/form_definizione_clienti.h"
+#include "crm/accounts/forms/form_fornitori.h"
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -79,6 +80,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0007f>();
     RegistraFormClienti();
     RegistraDefinizioneClienti();
+    RegistraFormFornitori();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
     ProcAnalisiSaldiConto = [](QWidget *owner, const QString &IdContoTp, const QString &IdConto, bool Ordini,

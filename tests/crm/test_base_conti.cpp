@@ -656,3 +656,149 @@ TEST(DescrizioniConti, DescrittoriDeiCodiciEseguibili)
         }
     }
 }
+
+namespace {
+
+// The rules on a supplier record: the same base with the supplier's settings over Fornitori.
+struct RegoleFornitore : BaseConti {
+    RegoleFornitore()
+    {
+        Ditta.Esegui(QStringLiteral(
+            "INSERT INTO Mastri VALUES ('0450', 'Fornitori esteri', 7, 2, 'CEE0400', 'CEE0401', 0),"
+            "('0460', 'Fornitori diversi', 6, 2, 'CEE0400', 'CEE0401', 0);"
+            "UPDATE Fornitori SET CodiceFiscale = 'RSSMRA70A01H501S', IdMastro = '0400' WHERE IdConto = 'F0000001';"));
+        Imp = ImpostazioniFornitori();
+        Tabella.Close();
+        Tabella.SetTableName(QStringLiteral("Fornitori"));
+        Tabella.Open();
+        Regole = std::make_unique<TXRegoleConto>(Imp, Par, Tabella, &Ditta.Db, Ambiente);
+    }
+    void NuovoFornitoreValido()
+    {
+        NuovoValido();
+        Scrivi("IdMastro", QStringLiteral("0400"));
+    }
+};
+
+} // namespace
+
+TEST_F(RegoleFornitore, RegoleProprieDelFornitore)
+{
+    const struct {
+        const char *campo;
+        QVariant valore;
+        const char *esito;
+    } casi[] = {
+        {"IdContropartita", QStringLiteral("0601001"), ""},
+        {"IdContropartita", QString(), ""},
+        {"IdContropartita", QStringLiteral("06'01"), "E:Codice contropartita non valido"},
+        {"IdContoCEEDare", QStringLiteral("CEE0400"), ""},
+        {"IdContoCEEDare", QStringLiteral("CEE9999"), "E:Codice conto CEE non valido"},
+        {"IdContoCEEAvere", QStringLiteral("NO"), "E:Codice conto CEE non valido"},
+        {"IdContoPresent", QStringLiteral("CC01"), ""},
+        {"IdContoPresent", QStringLiteral("ZZ"), "E:Codice conto di presentazione non valido"},
+        // The reference account is a customer with the same VAT number.
+        {"IdContoRif", QStringLiteral("00000001"), ""},
+        {"IdContoRif", QStringLiteral("00000002"), "E:Codice non valido"},
+        {"IdContoRif", QStringLiteral("F0000001"), "E:Codice cliente non valido"},
+        {"IdContoAlter", QStringLiteral("F0000002"), ""},
+        {"IdContoAlter", QStringLiteral("00000001"), "E:Conto alternativo non valido"},
+        {"IdMastro", QStringLiteral("0450"), ""},
+        {"IdMastro", QStringLiteral("0200"), "S"},
+    };
+    for (const auto &c : casi) {
+        NuovoFornitoreValido();
+        Scrivi("PartitaIVA", QStringLiteral("61875310437"));
+        Scrivi(c.campo, c.valore);
+        EXPECT_EQ(Esito([&] { Regole->Imposta(QLatin1String(c.campo), true); }), QString::fromUtf8(c.esito))
+            << c.campo << " " << c.valore.toString().toStdString();
+        Tabella.Cancel();
+    }
+    // A customer has none of the supplier's accounting rules.
+    Imp = ImpostazioniClienti();
+    Tabella.Close();
+    Tabella.SetTableName(QStringLiteral("Clienti"));
+    Tabella.Open();
+    NuovoValido();
+    Scrivi("IdContoPresent", QStringLiteral("ZZ"));
+    EXPECT_EQ(Esito([&] { Regole->Imposta(QStringLiteral("IdContoPresent"), true); }), QString());
+    Tabella.Cancel();
+}
+
+TEST_F(RegoleFornitore, UnContoBancarioVuoleBancaEAgenzia)
+{
+    const struct {
+        const char *iban, *conto;
+        int banca, agenzia;
+        bool rifiutato;
+    } casi[] = {
+        {"IT", "000000123456", 0, 0, true},
+        {"IT", "000000123456", 1, 1, false},
+        {"", "000000123456", 0, 0, false},
+        {"IT", "", 0, 0, false},
+    };
+    for (const auto &c : casi) {
+        NuovoFornitoreValido();
+        Scrivi("IdStatoIBAN", QLatin1String(c.iban));
+        Scrivi("CCFornitore", QLatin1String(c.conto));
+        Scrivi("IdBanca", c.banca);
+        Scrivi("IdAgenzia", c.agenzia);
+        EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }),
+                  c.rifiutato ? QStringLiteral("E:E' necessario inserire nella linguetta \"Commerciale\" la banca e "
+                                               "l'agenzia.")
+                              : QString())
+            << c.iban << "/" << c.conto << "/" << c.banca;
+        if (!c.rifiutato) {
+            EXPECT_EQ(Tabella.FieldByName(QStringLiteral("DataModifica"))->AsDateTime(), Par.DataLavoro);
+        }
+        Tabella.Cancel();
+    }
+}
+
+TEST_F(RegoleFornitore, NuovoFornitoreMastroNazioneEDuplicati)
+{
+    // No default payment for suppliers; two masters of the suppliers' kinds leave the choice open.
+    Par.PagamentoUtente = QStringLiteral("RD");
+    Nuovo();
+    Regole->NuovoRecord();
+    EXPECT_EQ(Campo("IdPagamento"), QString());
+    EXPECT_EQ(Campo("IdMastro"), QString());
+    Tabella.Cancel();
+    Ditta.Esegui(QStringLiteral("DELETE FROM Mastri WHERE IdMastro IN ('0450', '0460')"));
+    Nuovo();
+    Regole->NuovoRecord();
+    EXPECT_EQ(Campo("IdMastro"), QStringLiteral("0400"));
+    Tabella.Cancel();
+    Ditta.Esegui(QStringLiteral(
+        "INSERT INTO Mastri VALUES ('0450', 'Fornitori esteri', 7, 2, 'CEE0400', 'CEE0401', 0),"
+        "('0460', 'Fornitori diversi', 6, 2, 'CEE0400', 'CEE0401', 0)"));
+    if (TDataSet *lk = Ambiente.Lookup(QStringLiteral("lkMastri")))
+        lk->Close();
+
+    // Kinds 5 and 7 bring the default nation and the accounting currency; 6 leaves them.
+    for (const auto &[mastro, nazionale] : {std::pair{"0450", true}, std::pair{"0460", false}}) {
+        NuovoFornitoreValido();
+        Scrivi("IdNazione", QStringLiteral("FR"));
+        Regole->Cambiato(QStringLiteral("IdNazione"));
+        Scrivi("IdDivisa", QStringLiteral("USD"));
+        Scrivi("IdMastro", QLatin1String(mastro));
+        Regole->Cambiato(QStringLiteral("IdMastro"));
+        EXPECT_EQ(Campo("IdNazione"), nazionale ? QStringLiteral("IT") : QStringLiteral("FR")) << mastro;
+        EXPECT_EQ(Campo("IdDivisa"), nazionale ? QStringLiteral("EUR") : QStringLiteral("USD")) << mastro;
+        EXPECT_EQ(Campo("IdStatoIBAN"), nazionale ? QStringLiteral("IT") : QString()) << mastro;
+        EXPECT_EQ(Campo("IdContoCEEAvere"), QStringLiteral("CEE0401"));
+        Tabella.Cancel();
+    }
+
+    // A VAT number in use is told with the supplier that has it; a shared tax code is not.
+    NuovoFornitoreValido();
+    Ui.Messaggi.clear();
+    Scrivi("PartitaIVA", QStringLiteral("61875310437"));
+    Regole->Cambiato(QStringLiteral("PartitaIVA"));
+    EXPECT_EQ(UltimoMessaggio(), QStringLiteral("Partita Iva gia' usata per il codice F0000001 Fornitore Uno"));
+    Ui.Messaggi.clear();
+    Scrivi("CodiceFiscale", QStringLiteral("RSSMRA70A01H501S"));
+    EXPECT_EQ(Esito([&] { Regole->Imposta(QStringLiteral("CodiceFiscale"), true); }), QString());
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << UltimoMessaggio().toStdString();
+    Tabella.Cancel();
+}

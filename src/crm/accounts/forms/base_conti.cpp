@@ -57,6 +57,8 @@ TImpostazioniConto ImpostazioniFornitori()
     // Suppliers share tax codes across branches: a second one is no warning.
     i.CercaCodiceFiscaleDoppio = false;
     i.StatoIbanDaNazione = true;
+    i.ContiAcquisto = true;
+    i.PagamentoUtente = false;
     i.MessaggioEliminazione = QStringLiteral("funzione non abilitata, utilizzare procedure standard KP7");
     i.OrdineSalvataggio = {
         QStringLiteral("IdMastro"),        QStringLiteral("RagioneSociale"),  QStringLiteral("Indirizzo"),
@@ -494,6 +496,22 @@ void TXRegoleConto::Costruisci()
                  r.Lookup(QStringLiteral("lkContiCC"), QStringLiteral("IdContoBonifici"), true,
                           QStringLiteral("Codice conto corrente per bonifici non valido"), QStringLiteral("IdContoCC"));
              });
+    if (imp.ContiAcquisto) {
+        const struct {
+            const char *campo, *lookup, *chiave, *messaggio;
+        } conti[] = {
+            {"IdContropartita", "lkConti", "IdConto", "Codice contropartita non valido"},
+            {"IdContoCEEDare", "lkContiCEE", "IdContoCEE", "Codice conto CEE non valido"},
+            {"IdContoCEEAvere", "lkContiCEE", "IdContoCEE", "Codice conto CEE non valido"},
+            {"IdContoPresent", "lkContiCC", "IdContoCC", "Codice conto di presentazione non valido"},
+        };
+        for (const auto &c : conti) {
+            const QString campo = QLatin1String(c.campo), lookup = QLatin1String(c.lookup),
+                          chiave = QLatin1String(c.chiave), messaggio = QString::fromUtf8(c.messaggio);
+            Aggiungi(campo, IS, E::Errore, messaggio,
+                     [=](TXRegoleConto &r) { r.Lookup(lookup, campo, true, messaggio, chiave); });
+        }
+    }
     Aggiungi(QStringLiteral("IdListino"), IS, E::AvvisoStop, QString(), [imp](TXRegoleConto &r) {
         if (!r.FAmbiente.TestCodiceListino(r.Testo(QStringLiteral("IdListino")), imp.TipoListino, true))
             throw EAbort();
@@ -578,6 +596,11 @@ void TXRegoleConto::ControlliSalvataggio()
         Domanda(QStringLiteral("La partita Iva non è stata inserita. Proseguo ? "));
     if (Intero(QStringLiteral("FlPrivato")) == 1 && Testo(QStringLiteral("CodiceFiscale")).isEmpty())
         Domanda(QStringLiteral("Il codice fiscale non è stato inserito. Proseguo ? "));
+    // Payments to a bank account need the bank and the agency the transfer goes through.
+    if (FImp.ContiAcquisto && !Testo(QStringLiteral("IdStatoIBAN")).isEmpty() &&
+        !Testo(QStringLiteral("CCFornitore")).isEmpty() &&
+        (Intero(QStringLiteral("IdBanca")) <= 0 || Intero(QStringLiteral("IdAgenzia")) <= 0))
+        Errore(QStringLiteral("E' necessario inserire nella linguetta \"Commerciale\" la banca e l'agenzia."));
     Scrivi(QStringLiteral("DataModifica"), double(std::floor(FPar.DataLavoro)));
 }
 
@@ -585,7 +608,7 @@ void TXRegoleConto::NuovoRecord()
 {
     for (auto it = FPar.NumeroCopie.cbegin(); it != FPar.NumeroCopie.cend(); ++it)
         Scrivi(it.key(), it.value());
-    if (!FPar.PagamentoUtente.isEmpty())
+    if (FImp.PagamentoUtente && !FPar.PagamentoUtente.isEmpty())
         Scrivi(QStringLiteral("IdPagamento"), FPar.PagamentoUtente);
     QString mastro = FPar.IdMastroDefault;
     if (mastro.isEmpty()) {
@@ -807,11 +830,12 @@ void Riapri(TXTable &t, const QString &filtro)
 
 } // namespace
 
-bool ApplicaFiltroConti(TXTable &Tabella, const QString &Filtro, const QString &FiltroBase)
+bool ApplicaFiltroConti(TXTable &Tabella, const QString &Filtro, const QString &FiltroBase, bool SenzaLimite)
 {
     if (Tabella.Active() && Tabella.XFiltro().Where.compare(Filtro, Qt::CaseInsensitive) == 0)
         return false;
-    Tabella.XFiltro().MaxRecord = 0;
+    if (SenzaLimite)
+        Tabella.XFiltro().MaxRecord = 0;
     try {
         Riapri(Tabella, Filtro);
     } catch (const std::exception &) {

@@ -34,6 +34,10 @@ struct TImpostazioniConto {
     int TipoListino = 0;             // TestCodiceListino: 0 sales, 1 purchases
     bool CercaCodiceFiscaleDoppio = true;
     bool StatoIbanDaNazione = false; // an Italian nation sets IdStatoIBAN "IT"
+    // The counterpart, the CEE accounts and the presentation bank account are checked; a bank
+    // account number with its IBAN country needs the bank and the agency.
+    bool ContiAcquisto = false;
+    bool PagamentoUtente = true;     // a new record takes the user's default payment
     QString MessaggioEliminazione;
     // The fields whose rules run again before a save, in this order.
     QStringList OrdineSalvataggio;
@@ -185,7 +189,8 @@ QString FiltroRicercaConti(const TImpostazioniConto &Impostazioni, const QString
                            const QString &TestoRicerca, const QString &OrdineRicerca, int MaxRecZoom);
 // The table reopened on Filtro unless it already has it (without regard to case); a filter that
 // cannot be opened falls back to FiltroBase, never to no filter. True when the table was reopened.
-bool ApplicaFiltroConti(TXTable &Tabella, const QString &Filtro, const QString &FiltroBase);
+// SenzaLimite lifts the table's maximum row count first.
+bool ApplicaFiltroConti(TXTable &Tabella, const QString &Filtro, const QString &FiltroBase, bool SenzaLimite = true);
 // The positioning of the table on one code: the base filter AND that code (a literal).
 QString FiltroPosizionamentoConto(const TImpostazioniConto &Impostazioni, const QString &FiltroBase,
                                   const QString &Codice);
