@@ -12,6 +12,8 @@
 #include "data/campi.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/archivi_esterni.h"
+#include "reports/archiving/archiviok_manager.h"
 #include "reports/archiving/gestore_file_store.h"
 #include "reports/engine/modello_report.h"
 
@@ -164,7 +166,15 @@ void TDMIBArc::ImpostaManager()
         TCredenzialiArchivio credenziali;
         if ((tipo == 4 || tipo == 5) && !LeggiCredenziali(credenziali))
             break;
-        if (auto m = it->second(FDatabase, credenziali))
+        std::unique_ptr<TXArchiviazioneManager> m;
+        try {
+            m = it->second(FDatabase, credenziali);
+        } catch (const EXError &e) {
+            // A connector that cannot be had leaves the company without archiving, said once here
+            // rather than at every later call.
+            MostraErrore(e.Message());
+        }
+        if (m)
             holder.SetArcManager(std::move(m));
         break;
     }
@@ -184,6 +194,8 @@ void TDMIBArc::ImpostaManager()
         m->XArcGetParametriArchDoc = [this](const QString &FileCFG, QString &TipoDoc, QString &NomeDB) {
             return GetParametriArchDoc(FileCFG, TipoDoc, NomeDB);
         };
+        if (auto *aok = dynamic_cast<TAokManager *>(m))
+            aok->XArcGetAOKParameters = [this](TAOKParameters &p) { GetParametriAOK(p); };
     }
 }
 
@@ -392,4 +404,5 @@ void TDMIBArc::ADArchiviaDocumento(int, const QString &, int, int, int, bool, bo
 void RegistraModuloArchiviazione()
 {
     RegistraClasseDataModule(QStringLiteral("TDMIBArc"), TDMIBArc::staticMetaObject, false, false);
+    RegistraArchiviEsterni();
 }
