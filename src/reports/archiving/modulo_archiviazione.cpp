@@ -10,6 +10,7 @@
 #include "context/dmi_databases.h"
 #include "context/moduli.h"
 #include "data/campi.h"
+#include "data/client_table.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "reports/archiving/archivi_esterni.h"
@@ -26,12 +27,6 @@ std::map<int, TCreaManagerArchiviazione> &CreatoriManager()
 {
     static std::map<int, TCreaManagerArchiviazione> c;
     return c;
-}
-
-// The document services of document forms, which no form of this program offers yet.
-[[noreturn]] void ServizioNonDisponibile(const char *nome)
-{
-    throw EXError(QStringLiteral("Servizio di archiviazione non disponibile: %1").arg(QLatin1String(nome)));
 }
 
 // The check digit of an EAN-13 code over its first 12 digits; false unless it has 12 digits.
@@ -90,6 +85,7 @@ TDMIBArc::~TDMIBArc()
 {
     if (DMIBArc == this)
         DMIBArc = nullptr;
+    delete pmArchDoc;
     // The managers and the engine go with the module, while the application still runs.
     ArchiviazioneDocumentaleProgramma().Libera();
     if (ArchiviazioneDocumentale() == &ArchiviazioneDocumentaleProgramma())
@@ -118,6 +114,16 @@ void TDMIBArc::CreaComponenti()
                                       QStringLiteral("AND ( FlTipoMovimento = :FlTipoMovimento OR FlTipoMovimento = 0 )"),
                                       QStringLiteral("AND ( IdCausale = :IdCausale OR IdCausale = '' )"),
                                       QStringLiteral("ORDER BY FlTipoMovimento DESC, IdCausale DESC")});
+    XSQLCheckDocArcDaFile = new TXQuery(this);
+    XSQLCheckDocArcDaFile->setObjectName(QStringLiteral("XSQLCheckDocArcDaFile"));
+    XSQLCheckDocArcDaFile->SetDatabase(FDatabase);
+    XSQLCheckDocArcDaFile->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ADDocArcDaFile WHERE FlTipoDocumento = "
+                                                 ":FlTipoDocumento AND KTestaDoc = :KTesta"));
+    TRSADDocArcDaFile = new TXClientTable(this);
+    TRSADDocArcDaFile->setObjectName(QStringLiteral("TRSADDocArcDaFile"));
+    TRSADDocArcDaFile->SetDBConnection(FDatabase);
+    TRSADDocArcDaFile->SetXTableName(QStringLiteral("ADDocArcDaFile"));
+    TRSADDocArcDaFile->SetXWhereVuoto(QStringLiteral("FlTipoDocumento = -1"));
 }
 
 bool TDMIBArc::LeggiCredenziali(TCredenzialiArchivio &c)
@@ -229,13 +235,6 @@ bool TDMIBArc::GetParametriArchDoc(const QString &FileCFG, QString &TipoDoc, QSt
     return trovato;
 }
 
-int TDMIBArc::TestCausaleArchDoc(int, const QString &) { ServizioNonDisponibile("TestCausaleArchDoc"); }
-
-bool TDMIBArc::TestStatoDocumento(const QString &, const QString &, const QString &, int, bool, QString &)
-{
-    ServizioNonDisponibile("TestStatoDocumento");
-}
-
 QString TDMIBArc::GetElencoDB()
 {
     TXQuery &q = *qADElencoDB;
@@ -246,11 +245,6 @@ QString TDMIBArc::GetElencoDB()
         nomi << q.Fields().at(0)->AsString();
     q.Close();
     return nomi.join(QLatin1Char('|'));
-}
-
-bool TDMIBArc::TestStatoDocumentoStampe(const QString &, const QString &, const QString &, TDataSet *, TStringList &)
-{
-    ServizioNonDisponibile("TestStatoDocumentoStampe");
 }
 
 void TDMIBArc::ADArchiviaDocumenti(TXStampaArchDoc *XArchDoc)
@@ -355,13 +349,6 @@ void TDMIBArc::BARCImpostaEtichettaBC2D(TComponenteReport *ppBarcode, int TipoDo
     ppBarcode->Visible = !ppBarcode->Testo.isEmpty();
 }
 
-void TDMIBArc::ADShowPopupAtButton(QWidget *, QWidget *, TDataSet *, const QString &, const QString &, const QString &,
-                                   TXBArcRunArchivia, TXBArcRunArchivia, const QString &, const QString &,
-                                   const QString &)
-{
-    ServizioNonDisponibile("ADShowPopupAtButton");
-}
-
 void TDMIBArc::ADGestioneAllegati(QWidget *F, const QString &TipoDocumento, const QString &IdDoc,
                                   const QString &IdSubDoc)
 {
@@ -386,19 +373,6 @@ void TDMIBArc::GetParametriFileStore(TFStoreParameters &AParams)
 void TDMIBArc::GetParametriAOK(TAOKParameters &AParams)
 {
     AParams.SqlServer = ConfigDitta ? ConfigDitta->BARC01().ServerSQL() : QString();
-}
-
-bool TDMIBArc::ADCheckDocumentoArcDaFile(int, int) { ServizioNonDisponibile("ADCheckDocumentoArcDaFile"); }
-
-void TDMIBArc::ADAggiornaTabellaArcDocDaFile(int, int) { ServizioNonDisponibile("ADAggiornaTabellaArcDocDaFile"); }
-
-bool TDMIBArc::ADDocumentoArchiviato(int, int) { ServizioNonDisponibile("ADDocumentoArchiviato"); }
-
-void TDMIBArc::ADArchiviaDocumentoDaFile(int, int, int) { ServizioNonDisponibile("ADArchiviaDocumentoDaFile"); }
-
-void TDMIBArc::ADArchiviaDocumento(int, const QString &, int, int, int, bool, bool)
-{
-    ServizioNonDisponibile("ADArchiviaDocumento");
 }
 
 void RegistraModuloArchiviazione()
