@@ -11,6 +11,7 @@
 #include "context/moduli.h"
 #include "data/campi.h"
 #include "data/client_table.h"
+#include <QMenu>
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "reports/archiving/archivi_esterni.h"
@@ -85,6 +86,9 @@ TDMIBArc::~TDMIBArc()
 {
     if (DMIBArc == this)
         DMIBArc = nullptr;
+    // Closed first: a popup still open belongs to the application's popup stack.
+    if (pmArchDoc)
+        pmArchDoc->close();
     delete pmArchDoc;
     // The managers and the engine go with the module, while the application still runs.
     ArchiviazioneDocumentaleProgramma().Libera();
