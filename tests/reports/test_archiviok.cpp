@@ -217,13 +217,13 @@ TEST_F(ArchiviOK, ConfigurazioniNonValide)
         TXStampaArchDoc b;
         Lotto(b, QString());
         b.GetDocByIndex(0)->InfoGestore = TStringList(c.Info);
-        QStringList txt, idx;
-        EXPECT_EQ(MessaggioDi([&] { RigheComandiArchiviOK(b, false, Server, QStringLiteral("05"), QStringLiteral("D"), txt, idx); }),
+        QString txt, idx;
+        EXPECT_EQ(MessaggioDi([&] { TestiComandiArchiviOK(b, false, Server, QStringLiteral("05"), QStringLiteral("D"), txt, idx); }),
                   c.Atteso);
     }
     TXStampaArchDoc vuoto;
-    QStringList txt, idx;
-    EXPECT_EQ(MessaggioDi([&] { RigheComandiArchiviOK(vuoto, false, Server, QString(), QString(), txt, idx); }),
+    QString txt, idx;
+    EXPECT_EQ(MessaggioDi([&] { TestiComandiArchiviOK(vuoto, false, Server, QString(), QString(), txt, idx); }),
               QStringLiteral("Nessun documento da archiviare."));
 }
 

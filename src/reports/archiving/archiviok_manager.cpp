@@ -23,7 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -156,8 +155,8 @@ bool TSorvel::VisualizzaDocumentoArchiviOK(const QString &TipoDocumento, const Q
 
 // ---------------------------------------------------------------- the command files
 
-void RigheComandiArchiviOK(const TXStampaArchDoc &XArchDoc, bool Scansione, const QString &Server,
-                           const QString &TipoDoc, const QString &NomeDB, QStringList &Txt, QStringList &Idx)
+void TestiComandiArchiviOK(const TXStampaArchDoc &XArchDoc, bool Scansione, const QString &Server,
+                           const QString &TipoDoc, const QString &NomeDB, QString &Txt, QString &Idx)
 {
     Txt.clear();
     Idx.clear();
@@ -179,44 +178,38 @@ void RigheComandiArchiviOK(const TXStampaArchDoc &XArchDoc, bool Scansione, cons
         throw EXError(QStringLiteral("Gruppo ArchiviOK (GRUPPO) non valido nella configurazione del tipo documento <") +
                       XArchDoc.TipoDocumento() + QStringLiteral(">: \"") + gruppo + QLatin1Char('"'));
 
-    Txt << (Scansione ? QStringLiteral("AZIONE = 128") : QStringLiteral("AZIONE = 1"))
-        << (Scansione ? QStringLiteral("TIPOIMPORTAZIONE = 61") : QStringLiteral("TIPOIMPORTAZIONE = 53"))
-        << primo.InfoGestore.Lista();
+    const QLatin1String fine("\r\n");
+    Txt += (Scansione ? QLatin1String("AZIONE = 128\r\nTIPOIMPORTAZIONE = 61\r\n")
+                      : QLatin1String("AZIONE = 1\r\nTIPOIMPORTAZIONE = 53\r\n"));
+    for (const QString &r : primo.InfoGestore.Lista())
+        Txt += r + fine;
 
     const QString cartella = ConBarra(XArchDoc.PathPDF());
-    Idx.reserve(4 + 2 * parti.size() + XArchDoc.Count() * (5 + primo.Valori.Count()));
-    Idx << QStringLiteral("@FileDoc=") + Server + QLatin1Char('|') + NomeDB << QStringLiteral("@Radice ") + radice;
+    Idx.reserve(XArchDoc.Count() * (160 + 24 * primo.Valori.Count()));
+    Idx += QLatin1String("@FileDoc=") + Server + QLatin1Char('|') + NomeDB + fine + QLatin1String("@Radice ") + radice + fine;
     for (int k = 0; k < parti.size(); ++k)
-        Idx << QString(k + 1, QLatin1Char(' ')) + QStringLiteral("@Cartella ") + parti.at(k);
-    const QString tipoRiga = QStringLiteral("      $TipoDoc=") + TipoDoc;
+        Idx += QString(k + 1, QLatin1Char(' ')) + QLatin1String("@Cartella ") + parti.at(k) + fine;
+    const QString tipoRiga = QLatin1String("      $TipoDoc=") + TipoDoc + fine + QLatin1String("    @End\r\n");
     for (int i = 0; i < XArchDoc.Count(); ++i) {
         const TXStampaArchDocItem &d = *XArchDoc.GetDocByIndex(i);
-        Idx << QStringLiteral("    @Documento ") + modello + QLatin1Char('=') + d.Titolo;
+        Idx += QLatin1String("    @Documento ") + modello + QLatin1Char('=') + d.Titolo + fine;
         if (Scansione || !d.NomeFile.isEmpty())
-            Idx << QStringLiteral("      @FileCollegato=") + cartella + d.NomeFile;
+            Idx += QLatin1String("      @FileCollegato=") + cartella + d.NomeFile + fine;
         for (const QString &r : d.Valori.Lista())
-            Idx << QStringLiteral("      $") + r;
-        Idx << tipoRiga << QStringLiteral("    @End");
+            Idx += QLatin1String("      $") + r + fine;
+        Idx += tipoRiga;
     }
     for (qsizetype k = parti.size(); k >= 1; --k)
-        Idx << QString(k, QLatin1Char(' ')) + QStringLiteral("@End");
-    Idx << QStringLiteral("@End");
+        Idx += QString(k, QLatin1Char(' ')) + QLatin1String("@End") + fine;
+    Idx += QLatin1String("@End") + fine;
 }
 
-void ScriviFileComandi(const QString &Percorso, const QStringList &Righe)
+void ScriviFileComandi(const QString &Percorso, const QString &Testo)
 {
-    qsizetype n = 0;
-    for (const QString &r : Righe)
-        n += r.size() + 2;
-    QString testo;
-    testo.reserve(n);
-    for (const QString &r : Righe) {
-        testo += r;
-        testo += QLatin1String("\r\n");
-    }
-    const QByteArray dati = CodificaWindows1252(testo);
-    QSaveFile f(Percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !f.commit())
+    const QByteArray dati = CodificaWindows1252(Testo);
+    // Read at once by the program started next, not kept: no need to force it to the disk.
+    QFile f(Percorso);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dati) != dati.size() || !f.flush())
         throw EXError(QStringLiteral("Impossibile scrivere il file ") + Percorso);
 }
 
@@ -309,8 +302,8 @@ void TAokManager::Importa(TXStampaArchDoc *XArchDoc, bool Scansione)
 {
     QString tipoDoc, nomeDB;
     Precontrolli(true, XArchDoc->TipoDocumento(), &tipoDoc, &nomeDB);
-    QStringList txt, idx;
-    RigheComandiArchiviOK(*XArchDoc, Scansione, AOKServerSQL(), tipoDoc, nomeDB, txt, idx);
+    QString txt, idx;
+    TestiComandiArchiviOK(*XArchDoc, Scansione, AOKServerSQL(), tipoDoc, nomeDB, txt, idx);
     const QString cartella = ConBarra(XArchDoc->PathPDF());
     const QString fileTxt = cartella + QStringLiteral("_Cmd.txt");
     const QString fileIdx = cartella + QStringLiteral("_Cmd.idx");
@@ -465,8 +458,8 @@ void TAokManager::VisualizzaDocumentoComando(const QString &TipoDocumento, const
     Precontrolli(true, TipoDocumento, &tipoDoc, &nomeDB);
     const QString gruppo = GruppoTipo(TipoDocumento);
     const QString fileTxt = CartellaDocsTemp() + QStringLiteral("_Cmd.txt");
-    ScriviFileComandi(fileTxt, {QStringLiteral("AZIONE = 10"), QStringLiteral("GRUPPO = ") + gruppo,
-                                Condizione(tipoDoc, IdDoc, SubDoc(IdSubDoc))});
+    ScriviFileComandi(fileTxt, QStringLiteral("AZIONE = 10\r\nGRUPPO = ") + gruppo + QStringLiteral("\r\n") +
+                                   Condizione(tipoDoc, IdDoc, SubDoc(IdSubDoc)) + QStringLiteral("\r\n"));
     QString errore;
     if (EseguiProgrammaArgomenti(BARCConfig.PathExe,
                                  {QStringLiteral("/c") + fileTxt, AOKServerSQL() + QLatin1Char('|') + nomeDB}, false,

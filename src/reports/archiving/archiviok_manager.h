@@ -113,9 +113,9 @@ private:
     std::unique_ptr<TSorvel> FSorvelWrapper;
 };
 
-// The command files' lines for a batch, as ImportaFile (Scansione false) or ImportaScansione write
-// them; raises on a configuration without MODELLO or with a broken GRUPPO.
-void RigheComandiArchiviOK(const TXStampaArchDoc &XArchDoc, bool Scansione, const QString &Server,
-                           const QString &TipoDoc, const QString &NomeDB, QStringList &Txt, QStringList &Idx);
-// Lines ending in CR LF, in Windows-1252, replacing the file; raises when it cannot be written.
-void ScriviFileComandi(const QString &Percorso, const QStringList &Righe);
+// The command files' texts for a batch, every line ending in CR LF, as ImportaFile (Scansione false)
+// or ImportaScansione write them; raises on a configuration without MODELLO or with a broken GRUPPO.
+void TestiComandiArchiviOK(const TXStampaArchDoc &XArchDoc, bool Scansione, const QString &Server,
+                           const QString &TipoDoc, const QString &NomeDB, QString &Txt, QString &Idx);
+// The text in Windows-1252, replacing the file; raises when it cannot be written.
+void ScriviFileComandi(const QString &Percorso, const QString &Testo);
