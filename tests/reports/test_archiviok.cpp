@@ -382,6 +382,21 @@ TEST_F(ArchiviOK, ScansioneDifferitaConEtichetta)
     BARCConfig.FlTipoAcquisizione = 0;
     EXPECT_FALSE(m->ArchiviaDocumentoDaScanner(QStringLiteral("DDTV"), QStringLiteral("124"), QString(), QString()));
     EXPECT_EQ(Chiamate(2).size(), 2);
+
+    // A printed batch: "Archiviazione terminata." only once ArchiviOK ended well.
+    TXStampaArchDoc b;
+    b.SetTipoDocumento(QStringLiteral("DDTV"));
+    b.SetAttivo(true);
+    b.SetPathPDF(dir);
+    b.AddDocumento(QStringLiteral("123"), QString(), 0);
+    qputenv("KP7_PROVA_CODICE", "2");
+    EXPECT_EQ(MessaggioDi([&] { m->ArchiviaDocumenti(&b); }),
+              QStringLiteral("L'importazione in ArchiviOK non è terminata correttamente (codice di uscita 2)."));
+    EXPECT_TRUE(Testi(TTipoMessaggio::Informazione).isEmpty());
+    qputenv("KP7_PROVA_CODICE", "0");
+    m->ArchiviaDocumenti(&b);
+    EXPECT_EQ(Testi(TTipoMessaggio::Informazione), QStringList{QStringLiteral("Archiviazione terminata.")});
+    EXPECT_TRUE(LeggiFileProva(dir + QStringLiteral("_Cmd.idx")).contains("      @FileCollegato="));
 }
 
 TEST_F(ArchiviOK, ProgrammaApertoSulDatabase)
