@@ -104,6 +104,8 @@ const TCoppia Coppie[] = {
     {"10.000 allegati di una chiave: elenco nel dialogo / la sola richiesta dell'elenco", "BM_Allegati_Elenco", 1.3},
     {"1.000 pagine tagliate in 500 PDF: lotto / esportazione degli stessi intervalli in un ciclo",
      "BM_Archiviazione_Taglio", 1.3},
+    {"file di comandi ArchiviOK di 5.000 documenti / ciclo che scrive le stesse righe", "BM_ArchiviOK_FileComandi", 1.5},
+    {"stato ArchiviOK da 10.000 voci: StatoDaRisultato / split dello stesso testo", "BM_ArchiviOK_StatoDaRisultato", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -70,6 +70,26 @@ CREATE TABLE ADXUtenti (
     AXPassword VARCHAR(100) NOT NULL DEFAULT ''
 );
 
+-- Per user, kind of movement (0: every kind) and causal ('': every causal), whether saving a
+-- movement archives its document: 0 no, 1 yes, 2 after asking.
+CREATE TABLE ADCfgCausali (
+    IdUtente            SMALLINT NOT NULL,
+    FlTipoMovimento     SMALLINT NOT NULL DEFAULT 0,
+    IdCausale           VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoAggiornamento SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdUtente, FlTipoMovimento, IdCausale)
+);
+
+-- The documents archived from a file or a scanner, with when and by whom (OraArc: hh.mm).
+CREATE TABLE ADDocArcDaFile (
+    FlTipoDocumento SMALLINT NOT NULL,
+    KTestaDoc       INTEGER NOT NULL,
+    DataArc         DATETIME,
+    OraArc          FLOAT,
+    IdOperatore     SMALLINT,
+    PRIMARY KEY (FlTipoDocumento, KTestaDoc)
+);
+
 -- Openings and closings of the data forms, logons and logouts.
 CREATE TABLE LogAccessi (
     DataLog      DATETIME NOT NULL,

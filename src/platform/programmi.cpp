@@ -57,3 +57,35 @@ bool EseguiProgramma(const QString &rigaComando, const QString &cartellaLavoro, 
         return p.exitStatus() == QProcess::NormalExit && p.exitCode() == codiceAtteso;
     return true;
 }
+
+int EseguiProgrammaArgomenti(const QString &programma, const QStringList &argomenti, bool attendi, QString *errore,
+                             const QString &cartellaLavoro)
+{
+    TCursoreAttesa cursore;
+    QProcess p;
+    p.setProgram(programma);
+    p.setArguments(argomenti);
+    p.setWorkingDirectory(cartellaLavoro);
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!attendi) {
+        if (p.startDetached())
+            return 0;
+        if (errore)
+            *errore = p.errorString();
+        return -1;
+    }
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start();
+    if (!p.waitForStarted(-1)) {
+        if (errore)
+            *errore = p.errorString();
+        return -1;
+    }
+    if (p.state() != QProcess::NotRunning) {
+        QEventLoop ciclo;
+        QObject::connect(&p, &QProcess::finished, &ciclo, &QEventLoop::quit);
+        if (p.state() != QProcess::NotRunning)
+            ciclo.exec();
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}

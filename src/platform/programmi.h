@@ -2,6 +2,7 @@
 // Starting other programs.
 
 #include <QString>
+#include <QStringList>
 
 // How the started program's window is shown, as the suite passes it. Linux gives no portable way
 // to ask another program for it, so the value is taken and not applied.
@@ -16,6 +17,13 @@ enum TVisualizzazioneProgramma { vpNascosto = 0, vpNormale = 1, vpMassimizzato =
 // result is whether the program started.
 bool EseguiProgramma(const QString &rigaComando, const QString &cartellaLavoro = QString(), bool attendi = false,
                      int visualizzazione = vpNormale, bool controllaCodice = false, int codiceAtteso = 0);
+
+// Starts `programma` with `argomenti` passed as they are (no shell, no splitting). With `attendi`
+// the answer is the program's exit code once it ends, the event loop running meanwhile; -1 when it
+// could not be started or did not end normally. Without, 0 when it started and -1 when not. The
+// reason a start failed goes to `errore` when given.
+int EseguiProgrammaArgomenti(const QString &programma, const QStringList &argomenti, bool attendi,
+                             QString *errore = nullptr, const QString &cartellaLavoro = QString());
 
 // Shown while a program starts or is waited for (true), taken away afterwards (false); the GUI
 // installs the hourglass here. Unset: nothing.

@@ -10,8 +10,12 @@
 #include "context/dmi_databases.h"
 #include "context/moduli.h"
 #include "data/campi.h"
+#include "data/client_table.h"
+#include <QMenu>
 #include "data/query.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/archivi_esterni.h"
+#include "reports/archiving/archiviok_manager.h"
 #include "reports/archiving/gestore_file_store.h"
 #include "reports/engine/modello_report.h"
 
@@ -24,12 +28,6 @@ std::map<int, TCreaManagerArchiviazione> &CreatoriManager()
 {
     static std::map<int, TCreaManagerArchiviazione> c;
     return c;
-}
-
-// The document services of document forms, which no form of this program offers yet.
-[[noreturn]] void ServizioNonDisponibile(const char *nome)
-{
-    throw EXError(QStringLiteral("Servizio di archiviazione non disponibile: %1").arg(QLatin1String(nome)));
 }
 
 // The check digit of an EAN-13 code over its first 12 digits; false unless it has 12 digits.
@@ -88,6 +86,10 @@ TDMIBArc::~TDMIBArc()
 {
     if (DMIBArc == this)
         DMIBArc = nullptr;
+    // Closed first: a popup still open belongs to the application's popup stack.
+    if (pmArchDoc)
+        pmArchDoc->close();
+    delete pmArchDoc;
     // The managers and the engine go with the module, while the application still runs.
     ArchiviazioneDocumentaleProgramma().Libera();
     if (ArchiviazioneDocumentale() == &ArchiviazioneDocumentaleProgramma())
@@ -116,6 +118,16 @@ void TDMIBArc::CreaComponenti()
                                       QStringLiteral("AND ( FlTipoMovimento = :FlTipoMovimento OR FlTipoMovimento = 0 )"),
                                       QStringLiteral("AND ( IdCausale = :IdCausale OR IdCausale = '' )"),
                                       QStringLiteral("ORDER BY FlTipoMovimento DESC, IdCausale DESC")});
+    XSQLCheckDocArcDaFile = new TXQuery(this);
+    XSQLCheckDocArcDaFile->setObjectName(QStringLiteral("XSQLCheckDocArcDaFile"));
+    XSQLCheckDocArcDaFile->SetDatabase(FDatabase);
+    XSQLCheckDocArcDaFile->SetSQL(QStringLiteral("SELECT COUNT(*) FROM ADDocArcDaFile WHERE FlTipoDocumento = "
+                                                 ":FlTipoDocumento AND KTestaDoc = :KTesta"));
+    TRSADDocArcDaFile = new TXClientTable(this);
+    TRSADDocArcDaFile->setObjectName(QStringLiteral("TRSADDocArcDaFile"));
+    TRSADDocArcDaFile->SetDBConnection(FDatabase);
+    TRSADDocArcDaFile->SetXTableName(QStringLiteral("ADDocArcDaFile"));
+    TRSADDocArcDaFile->SetXWhereVuoto(QStringLiteral("FlTipoDocumento = -1"));
 }
 
 bool TDMIBArc::LeggiCredenziali(TCredenzialiArchivio &c)
@@ -164,7 +176,15 @@ void TDMIBArc::ImpostaManager()
         TCredenzialiArchivio credenziali;
         if ((tipo == 4 || tipo == 5) && !LeggiCredenziali(credenziali))
             break;
-        if (auto m = it->second(FDatabase, credenziali))
+        std::unique_ptr<TXArchiviazioneManager> m;
+        try {
+            m = it->second(FDatabase, credenziali);
+        } catch (const EXError &e) {
+            // A connector that cannot be had leaves the company without archiving, said once here
+            // rather than at every later call.
+            MostraErrore(e.Message());
+        }
+        if (m)
             holder.SetArcManager(std::move(m));
         break;
     }
@@ -184,6 +204,8 @@ void TDMIBArc::ImpostaManager()
         m->XArcGetParametriArchDoc = [this](const QString &FileCFG, QString &TipoDoc, QString &NomeDB) {
             return GetParametriArchDoc(FileCFG, TipoDoc, NomeDB);
         };
+        if (auto *aok = dynamic_cast<TAokManager *>(m))
+            aok->XArcGetAOKParameters = [this](TAOKParameters &p) { GetParametriAOK(p); };
     }
 }
 
@@ -217,13 +239,6 @@ bool TDMIBArc::GetParametriArchDoc(const QString &FileCFG, QString &TipoDoc, QSt
     return trovato;
 }
 
-int TDMIBArc::TestCausaleArchDoc(int, const QString &) { ServizioNonDisponibile("TestCausaleArchDoc"); }
-
-bool TDMIBArc::TestStatoDocumento(const QString &, const QString &, const QString &, int, bool, QString &)
-{
-    ServizioNonDisponibile("TestStatoDocumento");
-}
-
 QString TDMIBArc::GetElencoDB()
 {
     TXQuery &q = *qADElencoDB;
@@ -234,11 +249,6 @@ QString TDMIBArc::GetElencoDB()
         nomi << q.Fields().at(0)->AsString();
     q.Close();
     return nomi.join(QLatin1Char('|'));
-}
-
-bool TDMIBArc::TestStatoDocumentoStampe(const QString &, const QString &, const QString &, TDataSet *, TStringList &)
-{
-    ServizioNonDisponibile("TestStatoDocumentoStampe");
 }
 
 void TDMIBArc::ADArchiviaDocumenti(TXStampaArchDoc *XArchDoc)
@@ -343,13 +353,6 @@ void TDMIBArc::BARCImpostaEtichettaBC2D(TComponenteReport *ppBarcode, int TipoDo
     ppBarcode->Visible = !ppBarcode->Testo.isEmpty();
 }
 
-void TDMIBArc::ADShowPopupAtButton(QWidget *, QWidget *, TDataSet *, const QString &, const QString &, const QString &,
-                                   TXBArcRunArchivia, TXBArcRunArchivia, const QString &, const QString &,
-                                   const QString &)
-{
-    ServizioNonDisponibile("ADShowPopupAtButton");
-}
-
 void TDMIBArc::ADGestioneAllegati(QWidget *F, const QString &TipoDocumento, const QString &IdDoc,
                                   const QString &IdSubDoc)
 {
@@ -376,20 +379,8 @@ void TDMIBArc::GetParametriAOK(TAOKParameters &AParams)
     AParams.SqlServer = ConfigDitta ? ConfigDitta->BARC01().ServerSQL() : QString();
 }
 
-bool TDMIBArc::ADCheckDocumentoArcDaFile(int, int) { ServizioNonDisponibile("ADCheckDocumentoArcDaFile"); }
-
-void TDMIBArc::ADAggiornaTabellaArcDocDaFile(int, int) { ServizioNonDisponibile("ADAggiornaTabellaArcDocDaFile"); }
-
-bool TDMIBArc::ADDocumentoArchiviato(int, int) { ServizioNonDisponibile("ADDocumentoArchiviato"); }
-
-void TDMIBArc::ADArchiviaDocumentoDaFile(int, int, int) { ServizioNonDisponibile("ADArchiviaDocumentoDaFile"); }
-
-void TDMIBArc::ADArchiviaDocumento(int, const QString &, int, int, int, bool, bool)
-{
-    ServizioNonDisponibile("ADArchiviaDocumento");
-}
-
 void RegistraModuloArchiviazione()
 {
     RegistraClasseDataModule(QStringLiteral("TDMIBArc"), TDMIBArc::staticMetaObject, false, false);
+    RegistraArchiviEsterni();
 }

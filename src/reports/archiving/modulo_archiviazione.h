@@ -7,13 +7,17 @@
 #include "reports/archiving/archiviazione_documentale.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QIcon>
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 
+class QAction;
+class QMenu;
 class QWidget;
 class TComponenteReport;
+class TXClientTable;
 class TDataSet;
 class TStringList;
 class TXDatabase;
@@ -43,6 +47,24 @@ void RegistraManagerArchiviazione(int FlTipoApplicazione, TCreaManagerArchiviazi
 
 using TXBArcRunArchivia = std::function<void()>;
 
+// The kind of movement whose causal decides whether saving it archives its document.
+enum TXBArcFlTipoMovimento { tmTutti = 0, tmPNContabile = 1, tmDDTAcq = 2, tmFattAcq = 3, tmFattTerzista = 4,
+                             tmRientroTerzista = 5 };
+
+// What the archiving popup was opened for.
+struct TXBarcPopupInfo {
+    QWidget *F = nullptr;
+    QString TipoDocumento;
+    QString IdDoc;
+    QString IdSubDoc;
+    TXBArcRunArchivia procArchivia;
+    bool FlDocAlternativo = false;
+    QString TipoDocumentoAlt;
+    QString IdDocAlt;
+    QString IdSubDocAlt;
+    TXBArcRunArchivia procArchiviaDaFile;
+};
+
 class TDMIBArc : public TXDataModule {
     Q_OBJECT
 
@@ -57,6 +79,18 @@ public:
     TXQuery *qADElencoDB = nullptr;
     TXQuery *lkADXUtenti = nullptr;
     TXQuery *qAdCfgCausali = nullptr;
+    TXQuery *XSQLCheckDocArcDaFile = nullptr;
+    TXClientTable *TRSADDocArcDaFile = nullptr;
+    // The archiving popup of document forms, made at its first showing.
+    QMenu *pmArchDoc = nullptr;
+    QAction *mnuADVisual = nullptr;
+    QAction *mnuADArchivia = nullptr;
+    QAction *mnuADStato = nullptr;
+    QAction *mnuADArchiviaDaFile = nullptr;
+    QAction *mnuADAllegati = nullptr;
+    QAction *SepArchiviaDaFile = nullptr;
+    QAction *SepAllegati = nullptr;
+    TXBarcPopupInfo BArcPopupInfo;
 
     TXDatabase *Database() const { return FDatabase; }
 
@@ -93,13 +127,22 @@ public:
     virtual void GetParametriAOK(TAOKParameters &AParams);
     virtual bool ADCheckDocumentoArcDaFile(int FlTipoDocumento, int KTestaDoc);
     virtual void ADAggiornaTabellaArcDocDaFile(int FlTipoDocumento, int KTestaDoc);
-    virtual bool ADDocumentoArchiviato(int AFlTipoDoc, int AKTestaDoc);
-    virtual void ADArchiviaDocumentoDaFile(int AFlTipoDoc, int AKTestaDoc, int AFlTipoDocumento);
-    virtual void ADArchiviaDocumento(int AFlTipoDoc, const QString &AIdCausale, int AKTestaDoc, int AFlTipoOperazione,
-                                     int AFlTipoMovimento, bool ADataSetInEditModes, bool AIsGestione);
+    // AFlTipoDoc: the archiving type name given to the manager (as "DDTV").
+    virtual bool ADDocumentoArchiviato(const QString &AFlTipoDoc, int AKTestaDoc);
+    virtual void ADArchiviaDocumentoDaFile(const QString &AFlTipoDoc, int AKTestaDoc, int AFlTipoDocumento);
+    virtual void ADArchiviaDocumento(const QString &AFlTipoDoc, const QString &AIdCausale, int AKTestaDoc,
+                                     int AFlTipoOperazione, int AFlTipoMovimento, bool ADataSetInEditModes,
+                                     bool AIsGestione);
+    // The popup's items but the state.
+    virtual void ADComandi(QAction *Sender);
+
+    // The pictures of the popup: 0 view, 1 archive, 3 and 4 the same disabled, 6 to 11 the states
+    // (to archive, archived, signed, prepared, preserved, error), 12 attachments.
+    static QIcon ImmagineArchDoc(int Indice);
 
 private:
     void CreaComponenti();
+    void CreaPopup();
     void ImpostaManager();
     bool LeggiCredenziali(TCredenzialiArchivio &c);
     TXDatabase *FDatabase = nullptr;

@@ -283,6 +283,8 @@ void PreparaDocumentiComune(TXArchiviazioneManager &Manager, TXStampaArchDoc &XA
                 !RinominaFile(cartella + d.NomeFileTmp, cartella + d.NomeFile))
                 throw EXError(QStringLiteral("Impossibile rinominare il file \"%1\" in \"%2\"")
                                   .arg(cartella + d.NomeFileTmp, cartella + d.NomeFile));
+            if (Archivio.TitoloBarcodeConTipo && !tipoDoc.isEmpty())
+                d.Titolo = Manager.GetBarcode(tipoDoc, d.IdDoc);
         }
         if (!Archivio.TitoloPrima && d.Titolo.isEmpty())
             d.Titolo = SostituisciCampi(modelloTitolo, valori);

@@ -114,6 +114,8 @@ struct TPreparazioneArchivio {
     // The line added with FlBarcode ("FS_IdBarcode=" ...); empty: the title becomes the barcode.
     QString PrefissoBarcode;
     bool TitoloPrima = true;
+    // Without FlBarcode as well, a configured two-digit type makes the barcode the title.
+    bool TitoloBarcodeConTipo = false;
 };
 
 // The common preparation of a batch by a manager: keys, values, title, file name and barcode of each
