@@ -104,6 +104,8 @@ const TCoppia Coppie[] = {
     {"10.000 allegati di una chiave: elenco nel dialogo / la sola richiesta dell'elenco", "BM_Allegati_Elenco", 1.3},
     {"1.000 pagine tagliate in 500 PDF: lotto / esportazione degli stessi intervalli in un ciclo",
      "BM_Archiviazione_Taglio", 1.3},
+    {"lead con 2.000 movimenti, 50 contatti, 20 cartelle: TrasformaLead / SpostaTabelle e cartelle sole",
+     "BM_Trasforma_Lead", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
