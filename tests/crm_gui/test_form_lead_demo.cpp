@@ -129,16 +129,26 @@ TEST_F(FormLeadDemo, TrasformaInClienteProvvisorio)
     // The form reads its table again: the lead is gone from it.
     EXPECT_FALSE(f->TMain->Locate(QStringLiteral("IdConto"), lead, {}));
 
-    // "&Chiudi" changes nothing.
+    // A failure after the insert keeps the dialog open with its reason and stores nothing;
+    // "&Chiudi" then changes nothing.
     const QString altro = Db(QStringLiteral("SELECT MIN(IdConto) FROM xcom_Lead"));
     ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), altro, {}));
-    QTimer::singleShot(0, [] {
+    const int provvisori = Numero(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv"));
+    bool apertoDopoIlGuasto = false;
+    QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<TFWlra0029d *>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
+        d->Sposta = [](const QString &, const QString &, const QString &, const QString &) { return false; };
+        Ui.Messaggi.clear();
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+        apertoDopoIlGuasto = d->isVisible() && !Ui.Messaggi.isEmpty() &&
+                             Ui.Messaggi.last().testo.startsWith(QLatin1String("Operazione interrotta"));
         QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
     });
     EXPECT_FALSE(f->Trasforma());
+    EXPECT_TRUE(apertoDopoIlGuasto);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdConto = '%1'").arg(altro)), 1);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv")), provvisori);
 }
 
 TEST_F(FormLeadDemo, PulsantiManutenzione)
