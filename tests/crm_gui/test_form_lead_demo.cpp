@@ -63,9 +63,9 @@ TEST_F(FormLeadDemo, NuovoLeadConIlTelefonoDiUnCliente)
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Anagrafiche Lead"));
     EXPECT_TRUE(f->CalcolaCodice);
     EXPECT_TRUE(f->btTrasforma->isVisible());
-    Fotografa(f, "lead_anagrafica");
+    Fotografa(f, "lead_anagrafica.png");
     Scheda(f->KPageControl, f->tsCommerciale);
-    Fotografa(f, "lead_commerciale");
+    Fotografa(f, "lead_commerciale.png");
     Scheda(f->KPageControl, f->tsAnagrafica);
 
     Tasto(f, "IdConto", Qt::Key_F4);
@@ -113,7 +113,7 @@ TEST_F(FormLeadDemo, TrasformaInClienteProvvisorio)
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Trasforma Lead in .... "));
         EXPECT_EQ(d->cbFlTipo->currentText(), QStringLiteral("Cliente provvisorio"));
         proposto = d->tPars->FieldByName(QStringLiteral("CodiceNew"))->AsString();
-        Fotografa(d, "lead_trasforma");
+        Fotografa(d, "lead_trasforma.png");
         fotografato = true;
         QTest::mouseClick(d->btOk, Qt::LeftButton);
     });
