@@ -25,7 +25,10 @@ void BM_Trasforma_Lead(benchmark::State &st)
     UtenteCorrente().Data = EncodeDate(2026, 12, 15);
     XCOM_Parametri() = TXCOM_Parametri();
     UiScriptata ui;
-    DittaCRM ditta(true, QString(), "TrasformaLead");
+    DittaCRM ditta(true,
+                   QStringLiteral("CREATE TABLE IDMCliFor (IdContoTp VARCHAR(2) COLLATE NOCASE, "
+                                  "IdConto VARCHAR(8) COLLATE NOCASE, IdDocumento INTEGER);"),
+                   "TrasformaLead");
     TDMIXCOM modulo;
     modulo.SetDatabase(&ditta.Db);
     QTemporaryDir allegati;
@@ -65,7 +68,12 @@ void BM_Trasforma_Lead(benchmark::State &st)
                                       const QString &tp) { return modulo.SpostaTabelle(tpOld, old, tp, codice); };
 
     prepara();
-    TrasformaLead(ditta.Db, r, sposta);
+    try {
+        TrasformaLead(ditta.Db, r, sposta);
+    } catch (const std::exception &e) {
+        st.SkipWithError(e.what());
+        return;
+    }
     if (ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE IdContoTp = 'CP'")).toInt() != 2000 ||
         !QFileInfo::exists(allegati.filePath(QStringLiteral("2020/CP00000100/ATT00000001.pdf"))))
         st.SkipWithError("la trasformazione non ha spostato le righe e le cartelle attese");
