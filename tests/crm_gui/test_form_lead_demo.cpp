@@ -180,3 +180,43 @@ TEST_F(FormLeadDemo, PulsantiManutenzione)
     EXPECT_FALSE(f->btnIDMCliFor->isEnabled());
     Tasto(f, "RagioneSociale", Qt::Key_Escape);
 }
+
+TEST_F(FormLeadDemo, EliminazioneDaTastiera)
+{
+    const QString conMovimenti = Db(QStringLiteral(
+        "SELECT MIN(IdConto) FROM xcom_Lead WHERE IdConto IN (SELECT IdConto FROM xcom_Movimenti WHERE IdContoTp = 'LE')"));
+    const QString senza = QStringLiteral("99999990");
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO xcom_Lead (IdContoTp, IdConto, RagioneSociale) VALUES ('LE', '99999990', 'Lead senza attività')"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale) VALUES "
+        "('LE', '99999990', 1, 'Anna'), ('LE', '99999990', 2, 'Luca')"));
+    ASSERT_FALSE(conMovimenti.isEmpty());
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const auto contatti = [this](const QString &c) {
+        return Numero(QStringLiteral("SELECT COUNT(*) FROM Contatti WHERE IdContoTp = 'LE' AND IdConto = '%1'").arg(c));
+    };
+
+    // A lead with movements stays whole.
+    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), conMovimenti, {}));
+    const int suoi = contatti(conMovimenti);
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    EXPECT_TRUE(Errori.contains(QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività")))
+        << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdConto = '%1'").arg(conMovimenti)), 1);
+    EXPECT_EQ(contatti(conMovimenti), suoi);
+    EXPECT_FALSE(Connessioni->Azienda->InTransaction());
+
+    // One without goes with its contact persons, and the transaction is closed.
+    Errori.clear();
+    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), senza, {}));
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdConto = '%1'").arg(senza)), 0);
+    EXPECT_EQ(contatti(senza), 0);
+    QTest::qWait(20);
+    EXPECT_FALSE(Connessioni->Azienda->InTransaction());
+}
