@@ -106,6 +106,8 @@ const TCoppia Coppie[] = {
      "BM_Archiviazione_Taglio", 1.3},
     {"file di comandi ArchiviOK di 5.000 documenti / ciclo che scrive le stesse righe", "BM_ArchiviOK_FileComandi", 1.5},
     {"stato ArchiviOK da 10.000 voci: StatoDaRisultato / split dello stesso testo", "BM_ArchiviOK_StatoDaRisultato", 1.5},
+    {"lead con 2.000 movimenti, 50 contatti, 20 cartelle: TrasformaLead / SpostaTabelle e cartelle sole",
+     "BM_Trasforma_Lead", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

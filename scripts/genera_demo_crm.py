@@ -1259,7 +1259,21 @@ UNION ALL SELECT 'xcom_DatiInfoCFP', MAX(KDettaglio) FROM xcom_DatiInfoCFP
 UNION ALL SELECT 'xcom_DatiConcCFP', MAX(KDettaglio) FROM xcom_DatiConcCFP
 UNION ALL SELECT 'xcom_Appunti', MAX(KConta) FROM xcom_Appunti
 UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR
-UNION ALL SELECT 'xcom_StoricoInvio', MAX(KInvioT) FROM xcom_StoricoInvio;
+UNION ALL SELECT 'xcom_StoricoInvio', MAX(KInvioT) FROM xcom_StoricoInvio
+UNION ALL SELECT 'xcom_Lead_LE', MAX(CAST(IdConto AS INTEGER)) FROM xcom_Lead;
+-- Leads that share a phone with a customer, an e-mail with a provisional customer and a VAT number
+-- with a customer, so that a new lead typing them is warned.
+UPDATE xcom_Lead SET Telefono1 = (SELECT Telefono1 FROM Clienti WHERE Telefono1 <> '' ORDER BY IdConto LIMIT 1)
+WHERE IdConto = '00000002';
+UPDATE xcom_Lead SET EMail = (SELECT EMail FROM ClientiProvv WHERE EMail <> '' ORDER BY IdConto LIMIT 1)
+WHERE IdConto = '00000003';
+UPDATE xcom_Lead SET PartitaIVA = (SELECT PartitaIVA FROM Clienti WHERE PartitaIVA <> '' ORDER BY IdConto LIMIT 1),
+IdMastro = '0200', IdPagamento = 'RD' WHERE IdConto = '00000004';
+-- A lead with a destination, as a customer would have (its delivery addresses come with the accounts).
+INSERT OR IGNORE INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, Indirizzo, IdCap, Localita, IdProvincia,
+                          IdNazione)
+SELECT 'LE', IdConto, 1, RagioneSociale || ' - magazzino', Indirizzo, IdCap, Localita, IdProvincia, 'IT'
+FROM xcom_Lead WHERE IdConto = '00000001';
 """ % dict({"settimana": SETTIMANA}, **{
     "giorno" + c: "CASE WHEN xcomData%s IS NULL THEN NULL ELSE datetime(date('now', 'localtime', xcomData%s || ' days')) "
                   "END" % (c, c) for c in ("Privacy", "Mail", "Fax", "TeleM", "Sms")})

@@ -177,7 +177,24 @@ TABELLE = [
         ("IdContoAlterTp", "T2"), ("IdContoAlter", "T8"), ("IdAgente1", "T3"), ("IdAgente2", "T3"), ("IdZona", "T3"),
         ("IdAttivita", "T3"), ("IdGruppo", "T3"), ("IdLingua", "S"), ("IdPagamento", "T3"), ("IdDivisa", "T3"),
         ("Note01", "M"), ("DataCreazione", "D"), ("IdCliente", "T8"), ("DataDefStato", "D"), ("FlStatoTrf", "S"),
-        ("kPostIN", "I"), ("kTrasferimento", "I")],
+        ("kPostIN", "I"), ("kTrasferimento", "I"),
+        # The rest of the customers' layout, so that a lead becomes an account by copying its row.
+        ("Note02", "M"), ("NoteSpedizione", "M"), ("IdBanca", "I"), ("IdAgenzia", "I"), ("IdEsclusione", "T3"),
+        ("IdZonaConsegna", "T3"), ("IdListino", "T3"), ("IdEsenzione", "T3"), ("IdSpedizione1", "T3"),
+        ("IdSpedizione2", "T3"), ("IdPorto", "T3"), ("IdCausBolla", "T3"), ("IdCausFattura", "T3"),
+        ("IdCausOrdine", "T3"), ("IdCausPacking", "T3"), ("IdCausOfferta", "T3"), ("IdTipoTrasporto", "S"),
+        ("NumCopieFattura", "S"), ("NumCopieOrdine", "S"), ("NumCopiePacking", "S"), ("NumCopieOfferta", "S"),
+        ("Sconto1", "R"), ("Sconto2", "R"), ("Sconto3", "R"), ("Sconto4", "R"), ("Sconto5", "R"),
+        ("ScontoRigo1", "R"), ("ScontoRigo2", "R"), ("ScontoRigo3", "R"), ("ScontoRigo4", "R"), ("ScontoRigo5", "R"),
+        ("IdMastro", "T8"), ("FlTipoConto", "S"), ("IdControPartitaTp", "T2"), ("IdContropartita", "T8"),
+        ("IdContoCEEDare", "T8"), ("IdContoCEEAvere", "T8"), ("IdContoPresent", "T8"), ("CCFornitore", "T15"),
+        ("IdContoRifTp", "T2"), ("IdContoRif", "T8"), ("PercSoggIRAP", "R"), ("PercIndIRPEG", "R"),
+        ("FlContoIRAP", "S"), ("FlContoIRPEG", "S"), ("FlGesPartite", "S"), ("FlDataValuta", "S"),
+        ("FlDestinazioni", "S"), ("FlPercepente", "S"), ("FlEntePubblico", "S"), ("FlRaggEffetti", "S"),
+        ("FlScadVariabili", "S"), ("FlStPrezzoBolla", "S"), ("FlStProdotto", "S"), ("FlSpeseIncasso", "S"),
+        ("FlSpeseBolli", "S"), ("FlSpeseBolliEse", "S"), ("FlRipartizione", "S"), ("FlRaggFattura", "S"),
+        ("FlAttivaBlocco", "S"), ("DataLettIntento", "D"), ("NumLettIntento", "T20"), ("DataProtIntento", "D"),
+        ("NumProtIntento", "I"), ("DataScadIntento", "D"), ("DataRevIntento", "D"), ("DataInizioIntento", "D")],
      ["IdContoTp", "IdConto"], [("IX", ["RagioneSociale"])]),
     ("xcom_ListaInvioT", "Send lists.", [
         ("IdLista", "T22"), ("DsLista", "T50"), ("DataCreazione", "D"), ("DataModifica", "D"), ("IdOperatore", "S"),
@@ -236,7 +253,14 @@ def tipo_sqlite(t):
     return f"VARCHAR({t[1:]}) COLLATE NOCASE"
 
 
-def predefinito(t, tsql):
+# Columns whose default is not the kind's: a new lead is always of kind LE.
+PREDEFINITI = {("xcom_Lead", "IdContoTp"): "LE"}
+
+
+def predefinito(t, tsql, tabella=None, colonna=None):
+    if (tabella, colonna) in PREDEFINITI:
+        v = PREDEFINITI[(tabella, colonna)]
+        return f"N'{v}'" if tsql else f"'{v}'"
     if t in ("I", "S", "R"):
         return "0"
     if t == "D":
@@ -257,7 +281,7 @@ def scrivi_tsql(percorso):
         righe = []
         for c, t in colonne:
             nullo = "NOT NULL" if c in chiave else "NULL"
-            d = predefinito(t, True)
+            d = predefinito(t, True, nome, c)
             righe.append(f"\t[{c}] {tipo_tsql(t)} {nullo}" + (f" CONSTRAINT [DF_{nome}_{c}] DEFAULT ({d})" if d else ""))
         righe.append(f"\tCONSTRAINT [PK_{nome}] PRIMARY KEY CLUSTERED (" + ", ".join(f"[{c}]" for c in chiave) + ")")
         out.append(",\n".join(righe))
@@ -284,7 +308,7 @@ def scrivi_sqlite(percorso):
         righe = []
         for c, t in colonne:
             nullo = " NOT NULL" if c in chiave else ""
-            d = predefinito(t, False)
+            d = predefinito(t, False, nome, c)
             righe.append(f"    {c} {tipo_sqlite(t)}{nullo}" + (f" DEFAULT {d}" if d else ""))
         righe.append("    PRIMARY KEY (" + ", ".join(chiave) + ")")
         out.append(",\n".join(righe))
@@ -524,7 +548,7 @@ def scrivi_descrittori(cartella):
             contatore = CONTATORI.get(nome) == c
             modificabile = "0" if contatore else "1"
             richiesto = "1" if c in chiave else "0"
-            predef = "+++" if contatore else ""
+            predef = "+++" if contatore else PREDEFINITI.get((nome, c), "")
             etichetta = ETICHETTE.get((nome, c), c)
             ricerca = RICERCHE.get((nome, c), "")
             tipo_ricerca = "1" if ricerca else "0"

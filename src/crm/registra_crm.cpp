@@ -17,6 +17,7 @@
 #include "crm/activities/analyses/agenda.h"
 #include "crm/accounts/forms/contatti_form.h"
 #include "crm/accounts/forms/destinazioni_form.h"
+#include "crm/accounts/forms/form_lead.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/email_movimento.h"
@@ -81,6 +82,7 @@ void RegistraClassiCRM()
     RegistraFormClienti();
     RegistraDefinizioneClienti();
     RegistraFormFornitori();
+    RegistraFormLead();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
     ProcAnalisiSaldiConto = [](QWidget *owner, const QString &IdContoTp, const QString &IdConto, bool Ordini,

@@ -1,0 +1,312 @@
+#include "crm/accounts/forms/regole_lead.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/sql_testo.h"
+
+#include <cmath>
+
+namespace {
+
+// The fields whose "set" rules are the account base's own, with the same messages.
+const char *const kRegoleComuni[] = {"PartitaIVA", "CodiceFiscale", "IdProvincia", "IdNazione",  "IdLingua",
+                                     "IdBanca",    "IdAgenzia",     "IdPagamento", "IdEsclusione", "IdDivisa",
+                                     "IdZona",     "IdListino",     "IdAgente1",   "IdAgente2",  "DataObsoleto"};
+
+// The order of the checks before a save.
+const char *const kOrdineSalvataggio[] = {"PartitaIVA", "CodiceFiscale", "IdProvincia", "IdNazione",  "IdLingua",
+                                          "IdBanca",    "IdAgenzia",     "IdPagamento", "IdEsclusione", "IdDivisa",
+                                          "IdZona",     "IdListino",     "IdEsenzione", "IdAgente1",  "IdAgente2",
+                                          "DataObsoleto"};
+
+// The duplicate warning's fields: the record's field, the column of the accounts view, the label.
+struct TDoppione {
+    const char *Campo, *Colonna, *Etichetta;
+};
+const TDoppione kDoppioni[] = {{"Telefono1", "Telefono1", "Numero di telefono  "},
+                               {"EMail", "Email", "Indirizzo email "},
+                               {"PartitaIVA", "PartitaIva", "Partita iva "}};
+
+bool Uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The row of the lookup with that code, or false.
+bool Trova(TDataSet *lk, const QString &Chiave, const QVariant &Valore)
+{
+    if (!lk)
+        return false;
+    if (!lk->Active())
+        lk->Open();
+    return lk->Locate(Chiave, Valore, {});
+}
+
+} // namespace
+
+TImpostazioniConto ImpostazioniLead()
+{
+    TImpostazioniConto i;
+    // Lower case as the search filter names the column.
+    i.Tabella = QStringLiteral("xcom_lead");
+    i.TipoConto = QStringLiteral("LE");
+    i.NomeConto = QStringLiteral("lead");
+    i.ChiaveContatore = ChiaveContatoreTabella(QStringLiteral("xcom_Lead"), QStringLiteral("_LE"));
+    i.LookupConti = QStringLiteral("lkLead");
+    i.MastroDa = 1;
+    i.MastroA = 4;
+    i.TipoListino = 0;
+    i.CercaCodiceFiscaleDoppio = false;
+    i.MessaggioEliminazione = QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività");
+    for (const char *c : kOrdineSalvataggio)
+        i.OrdineSalvataggio << QLatin1String(c);
+    return i;
+}
+
+TXRegoleLead::TXRegoleLead(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database,
+                           IAmbienteConto &Ambiente)
+    : FPar(Parametri), FRecord(Record), FDatabase(Database), FAmbiente(Ambiente),
+      FBase(std::make_unique<TXRegoleConto>(ImpostazioniLead(), Parametri, Record, Database, Ambiente))
+{
+}
+
+TXRegoleLead::~TXRegoleLead() = default;
+
+QStringList TXRegoleLead::CampiConRegole()
+{
+    QStringList campi = {QStringLiteral("IdConto"),   QStringLiteral("IdCap"),       QStringLiteral("IdStato"),
+                         QStringLiteral("IdAttivita"), QStringLiteral("IdGruppo"),   QStringLiteral("IdEsenzione"),
+                         QStringLiteral("Telefono1"), QStringLiteral("EMail")};
+    for (const char *c : kRegoleComuni)
+        campi << QLatin1String(c);
+    campi.removeDuplicates();
+    return campi;
+}
+
+void TXRegoleLead::Imposta(const QString &Campo)
+{
+    if (Uguale(Campo, "IdConto")) {
+        const QString codice = Testo(QStringLiteral("IdConto"));
+        if (codice.isEmpty())
+            return;
+        if (!FBase
+                 ->PrimaRiga({QStringLiteral("SELECT IdConto FROM vXCOM_Anagrafiche"),
+                              QStringLiteral("WHERE IdContoTp = 'LE' AND IdConto = ") + QuotedStrN(codice)})
+                 .isEmpty())
+            FBase->AvvisoStop(QStringLiteral("Codice conto gia' presente in anagrafica lead"));
+        return;
+    }
+    if (Uguale(Campo, "IdStato")) {
+        FBase->Lookup(QStringLiteral("lkStatoConti"), QStringLiteral("IdStato"), true,
+                      QStringLiteral("Stato conto non valido"));
+        return;
+    }
+    if (Uguale(Campo, "IdAttivita") || Uguale(Campo, "IdGruppo")) {
+        const QString codice = Testo(Campo);
+        if (codice.isEmpty())
+            return;
+        const bool attivita = Uguale(Campo, "IdAttivita");
+        const QString chiave = attivita ? QStringLiteral("IdAttivita") : QStringLiteral("IdGruppo");
+        if (!Trova(FAmbiente.Lookup(attivita ? QStringLiteral("lkAttivita") : QStringLiteral("lkGruppiSoc")), chiave,
+                   codice))
+            FBase->Errore(QStringLiteral("Codice non trovato"));
+        return;
+    }
+    if (Uguale(Campo, "IdEsenzione")) {
+        const QString codice = Testo(QStringLiteral("IdEsenzione"));
+        if (codice.isEmpty())
+            return;
+        TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkAliquoteIva"));
+        if (!Trova(lk, QStringLiteral("IdIva"), codice))
+            FBase->Errore(QStringLiteral("Codice esenzione IVA non esistente"));
+        TField *aliquota = lk->FindField(QStringLiteral("Aliquota"));
+        const double valore = aliquota && !aliquota->IsNull() ? aliquota->AsFloat() : 0.0;
+        if (std::round(valore * 100.0) != 0.0)
+            MostraInformazione(QStringLiteral("Attenzione, il codice Iva inserito non corrisponde ad un titolo di esenzione"));
+        return;
+    }
+    for (const char *c : kRegoleComuni)
+        if (Uguale(Campo, c)) {
+            FBase->Imposta(QLatin1String(c), true);
+            return;
+        }
+}
+
+void TXRegoleLead::Cambiato(const QString &Campo, bool Inserimento)
+{
+    if (Uguale(Campo, "IdCap") || Uguale(Campo, "IdStato")) {
+        FBase->Cambiato(Uguale(Campo, "IdCap") ? QStringLiteral("IdCap") : QStringLiteral("IdStato"));
+    } else if (Uguale(Campo, "IdNazione")) {
+        const QString nazione = Testo(QStringLiteral("IdNazione"));
+        TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkNazioni"));
+        if (!nazione.isEmpty() && Trova(lk, QStringLiteral("IdNazione"), nazione)) {
+            const auto valore = [lk](const char *n) {
+                TField *f = lk->FindField(QLatin1String(n));
+                return f && !f->IsNull() ? f->AsVariant() : QVariant();
+            };
+            Scrivi(QStringLiteral("IdIso"), valore("IdIso").toString().trimmed());
+            Scrivi(QStringLiteral("IdDivisa"), valore("IdDivisa").toString().trimmed());
+            Scrivi(QStringLiteral("IdLingua"), valore("IdLingua").toInt());
+        } else {
+            Scrivi(QStringLiteral("IdIso"), QString());
+            Scrivi(QStringLiteral("IdDivisa"), QString());
+            Scrivi(QStringLiteral("IdLingua"), 0);
+        }
+    }
+    if (Inserimento)
+        for (const TDoppione &d : kDoppioni)
+            if (Uguale(Campo, d.Campo)) {
+                const QString avviso = AvvisoDoppione(Campo);
+                if (!avviso.isEmpty())
+                    MostraAvviso(avviso);
+            }
+}
+
+QString TXRegoleLead::AvvisoDoppione(const QString &Campo)
+{
+    const TDoppione *doppione = nullptr;
+    for (const TDoppione &d : kDoppioni)
+        if (Uguale(Campo, d.Campo))
+            doppione = &d;
+    const QString valore = doppione ? Testo(QLatin1String(doppione->Campo)) : QString();
+    // An empty value is shared by every account that has none: nothing to warn about.
+    if (valore.isEmpty())
+        return QString();
+    // Only this lead is left out: a customer or provisional customer with the same code as the
+    // lead is someone else.
+    const QVariantList riga = FBase->PrimaRiga(
+        {QStringLiteral("SELECT IdContoTp, IdConto, RagioneSociale"), QStringLiteral("FROM vXCOM_Anagrafiche "),
+         QStringLiteral("WHERE ") + QLatin1String(doppione->Colonna) + QStringLiteral(" = ") + QuotedStrN(valore) +
+             QStringLiteral(" AND NOT (IdContoTp = 'LE' AND IdConto = ") +
+             QuotedStrN(Testo(QStringLiteral("IdConto"))) + QStringLiteral(") AND IdContoTp IN ('LE','CP','CL')")});
+    if (riga.size() < 3)
+        return QString();
+    const QString tipo = riga[0].toString().trimmed().toUpper();
+    QString testo = QLatin1String(doppione->Etichetta);
+    if (tipo == QLatin1String("LE"))
+        testo += QStringLiteral(" già presente sul lead ");
+    else if (tipo == QLatin1String("CP"))
+        testo += QStringLiteral(" già presente sul cliente provvisorio ");
+    else
+        testo += QStringLiteral(" già presente sul cliente ");
+    return testo + QStringLiteral("\r\n <") + riga[1].toString().trimmed() + QStringLiteral("> ") +
+           riga[2].toString().trimmed();
+}
+
+void TXRegoleLead::ControlliSalvataggio(bool Nuovo, int FlBloccata)
+{
+    if (Nuovo) {
+        if (Testo(QStringLiteral("IdConto")).isEmpty())
+            FBase->Errore(QStringLiteral("Codice lead obbligatorio"));
+        Imposta(QStringLiteral("IdConto"));
+    }
+    for (const char *c : kOrdineSalvataggio)
+        Imposta(QLatin1String(c));
+    if (FlBloccata == 1 && FBase->Intero(QStringLiteral("IdStato")) != 10) {
+        Scrivi(QStringLiteral("IdStato"), 10);
+        // An obsolete lead without its date would refuse every later save.
+        TField *data = FRecord.FindField(QStringLiteral("DataObsoleto"));
+        if (data && (data->IsNull() || data->AsFloat() <= 0))
+            Scrivi(QStringLiteral("DataObsoleto"), double(std::floor(FPar.DataLavoro)));
+    }
+}
+
+void TXRegoleLead::NuovoRecord(const QString &Codice)
+{
+    if (Testo(QStringLiteral("IdContoTp")).isEmpty())
+        Scrivi(QStringLiteral("IdContoTp"), QStringLiteral("LE"));
+    // The smallest ledger of the customers' kinds, however many there are.
+    const QVariantList mastro =
+        FBase->PrimaRiga({QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro )"), QStringLiteral("FROM Mastri"),
+                          QStringLiteral("WHERE FlTipoMastro >= 1 AND FlTipoMastro <= 4")});
+    Scrivi(QStringLiteral("IdMastro"), mastro.isEmpty() ? QString() : mastro[0].toString().trimmed());
+    Scrivi(QStringLiteral("IdNazione"), FPar.IdNazioneDef);
+    Cambiato(QStringLiteral("IdNazione"), false);
+    if (!FPar.MonetaConto.isEmpty())
+        Scrivi(QStringLiteral("IdDivisa"), FPar.MonetaConto);
+    if (!FPar.PagamentoUtente.isEmpty())
+        Scrivi(QStringLiteral("IdPagamento"), FPar.PagamentoUtente);
+    if (!Codice.isEmpty())
+        Scrivi(QStringLiteral("IdConto"), Codice);
+    if (FPar.UtenteAgente)
+        Scrivi(QStringLiteral("IdAgente1"), FPar.AgenteUtente);
+    Scrivi(QStringLiteral("DataCreazione"), double(std::floor(FPar.DataLavoro)));
+}
+
+void TXRegoleLead::DuplicaRecord(const QString &Codice)
+{
+    Scrivi(QStringLiteral("IdCliente"), QString());
+    Scrivi(QStringLiteral("DataDefStato"), QVariant());
+    Scrivi(QStringLiteral("DataCreazione"), double(std::floor(FPar.DataLavoro)));
+    Scrivi(QStringLiteral("IdConto"), Codice);
+}
+
+// ---------------------------------------------------------------------------- delete
+
+void TXEliminazioneLead::Inizia(const QString &Codice, const std::function<void()> &EliminaScheda)
+{
+    if (!FDatabase)
+        throw EXError(QStringLiteral("Database della ditta non disponibile"));
+    if (FInCorso)
+        Annulla();
+    const QString condizione =
+        QStringLiteral("WHERE IdContoTp = 'LE' AND IdConto = ") + QuotedStrN(Codice.trimmed());
+    FDatabase->StartTransaction();
+    FInCorso = true;
+    try {
+        if (FDatabase->ValoreSQL(QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\n") + condizione).toInt() > 0)
+            throw EXError(QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività"));
+        try {
+            FDatabase->ExecuteDirect(QStringLiteral("DELETE FROM Contatti\n") + condizione);
+        } catch (const std::exception &) {
+            throw EXError(QStringLiteral("Errore in cancellazione contatti"));
+        }
+        if (EliminaScheda)
+            EliminaScheda();
+    } catch (...) {
+        Annulla();
+        throw;
+    }
+}
+
+void TXEliminazioneLead::Concludi()
+{
+    if (!FInCorso)
+        return;
+    FInCorso = false;
+    try {
+        FDatabase->Commit();
+    } catch (...) {
+        if (FDatabase->InTransaction())
+            FDatabase->Rollback();
+        throw;
+    }
+}
+
+void TXEliminazioneLead::Annulla()
+{
+    if (!FInCorso)
+        return;
+    FInCorso = false;
+    if (FDatabase && FDatabase->InTransaction())
+        FDatabase->Rollback();
+}
+
+// ---------------------------------------------------------------------------- print
+
+QString CondizioneStampaLead(const QString &FiltroAgenti, const QString &Da, const QString &A)
+{
+    QStringList parti;
+    if (!FiltroAgenti.trimmed().isEmpty())
+        parti << QStringLiteral("(") + FiltroAgenti.trimmed() + QStringLiteral(")");
+    if (!Da.trimmed().isEmpty())
+        parti << QStringLiteral("L.IdConto >= ") + QuotedStrN(Da.trimmed());
+    if (!A.trimmed().isEmpty())
+        parti << QStringLiteral("L.IdConto <= ") + QuotedStrN(A.trimmed());
+    return parti.join(QStringLiteral(" AND "));
+}
+
+QString OrdineStampaLead(int Ordine)
+{
+    return Ordine == 1 ? QStringLiteral("L.RagioneSociale") : QStringLiteral("L.IdConto");
+}
