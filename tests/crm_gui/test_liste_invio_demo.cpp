@@ -98,7 +98,6 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
                      "IdConto = '' AND EMail = 'libero@prova.it'"),
               1);
     EXPECT_EQ(form->qListe->RecordCount(), liste + 1);
-    Fotografa(form->parentWidget(), "manutenzione_liste.png");
 
     // Changed: the free address's e-mail corrected; the change date is stamped.
     ASSERT_TRUE(form->qListe->Locate("IdLista", "PROVA GUI", {}));
@@ -106,7 +105,6 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
     ASSERT_EQ(form->Pagina(), plManutenzione);
     ASSERT_TRUE(f->cdsListaR->Locate("IdContoTp", "ZZ", {}));
     Scrivi(f->eEMail, "nuovo@prova.it");
-    Fotografa(form->parentWidget(), "manutenzione_liste_righe.png");
     Clic(form->btEsegui);
     ASSERT_EQ(form->Pagina(), plSelezione) << Messaggi().toStdString();
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI' AND EMail = 'nuovo@prova.it'"), 1);

@@ -153,7 +153,9 @@ TEST_F(StampeListe, EtichetteDiUnaListaLead)
 // A list printed from its shipped template shows the same composed texts as the built-in layout.
 TEST_F(StampeListe, ListaDalModelloSpedito)
 {
-    Tfwlra0042s m;
+    struct ListaDaModello : Tfwlra0042s {
+        using Tfwlra0042s::SostituisciReport;
+    } m;
     m.SostituisciReport(CaricaModello(QStringLiteral(KP7_RESOURCES_DIR "/reports/wlra0042s.rtm")));
     m.ImpostaLista(&Ditta.Db, "PROMO");
     const QString t = Pdf(m, "lista_modello.pdf");
