@@ -11,7 +11,9 @@
 #include "data/regole_valori.h"
 
 #include <QDateTime>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace
 {
@@ -43,6 +45,16 @@ TGenere Genere(TFieldType t)
     case ftFmtMemo: return TGenere::Memo;
     default: return TGenere::Testo;
     }
+}
+
+sqlite3 *HandleSQLite(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.data());
+    return nullptr;
 }
 
 // An empty text that the driver binds as '' and not as NULL, as the statement's literal writes it.
@@ -120,18 +132,23 @@ TXScritturaRighe::TXScritturaRighe(TXDatabase *db, const QString &nome)
         QStringList segni;
         for (int i = 0; i < nomi.size(); ++i)
             segni << QStringLiteral("?");
-        FQuery = std::make_unique<QSqlQuery>(FDb->Connessione());
         const QString sql = FDb->AdattaSQL(QStringLiteral("INSERT INTO ") + tabella.XTableName() + QStringLiteral(" ( ") +
                                            nomi.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
                                            segni.join(QStringLiteral(", ")) + QStringLiteral(" )"));
-        if (!FQuery->prepare(sql))
-            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la preparazione del comando"),
-                                                         DescrizioneDatabase(FDb->Connessione().databaseName()),
-                                                         FQuery->lastError()));
+        // Straight to the engine: the driver's binding by position costs more than the row itself.
+        FHandle = HandleSQLite(FDb->Connessione());
+        if (!FHandle || sqlite3_prepare_v2(FHandle, sql.toUtf8().constData(), -1, &FIstruzione, nullptr) != SQLITE_OK)
+            throw EDatabaseError(MessaggioErroreDatabase(
+                QStringLiteral("la preparazione del comando"), DescrizioneDatabase(FDb->Connessione().databaseName()),
+                FHandle ? QString::fromUtf8(sqlite3_errmsg(FHandle)) : QStringLiteral("connessione non aperta")));
     }
 }
 
-TXScritturaRighe::~TXScritturaRighe() = default;
+TXScritturaRighe::~TXScritturaRighe()
+{
+    if (FIstruzione)
+        sqlite3_finalize(FIstruzione);
+}
 
 int TXScritturaRighe::Colonna(const QString &nome) const
 {
@@ -247,13 +264,31 @@ void TXScritturaRighe::Scrivi()
     try {
         int n = 0;
         if (FPreparata) {
-            for (int i = 0; i < FForme.size(); ++i)
-                FQuery->bindValue(i, FForme[i]);
-            if (!FQuery->exec())
+            sqlite3_reset(FIstruzione);
+            for (int i = 0; i < FForme.size(); ++i) {
+                const QVariant &v = FForme[i];
+                switch (v.typeId()) {
+                case QMetaType::LongLong: sqlite3_bind_int64(FIstruzione, i + 1, v.toLongLong()); break;
+                case QMetaType::Double: sqlite3_bind_double(FIstruzione, i + 1, v.toDouble()); break;
+                case QMetaType::QString: {
+                    const QString &t = *static_cast<const QString *>(v.constData());
+                    sqlite3_bind_text16(FIstruzione, i + 1, t.utf16(), int(t.size() * sizeof(char16_t)),
+                                        SQLITE_TRANSIENT);
+                    break;
+                }
+                default: sqlite3_bind_null(FIstruzione, i + 1); break;
+                }
+            }
+            const int esito = sqlite3_step(FIstruzione);
+            if (esito != SQLITE_DONE) {
+                const QString testo = QString::fromUtf8(sqlite3_errmsg(FHandle));
+                sqlite3_reset(FIstruzione);
                 throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),
                                                              DescrizioneDatabase(FDb->Connessione().databaseName()),
-                                                             FQuery->lastError()));
-            n = FQuery->numRowsAffected();
+                                                             testo));
+            }
+            n = sqlite3_changes(FHandle);
+            sqlite3_reset(FIstruzione);
         } else {
             QStringList nomi, valori;
             for (int i = 0; i < FColonne.size(); ++i) {

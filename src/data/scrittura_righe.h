@@ -10,7 +10,6 @@
 #include "data/tipi_dataset.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -19,6 +18,8 @@ class TField;
 class TXClientTable;
 class TXDatabase;
 class TXRigoTabDef;
+struct sqlite3;
+struct sqlite3_stmt;
 
 class TXScritturaRighe {
 public:
@@ -73,5 +74,6 @@ private:
     QVariantList FValori;
     QVariantList FForme;
     bool FRiga = false;  // a row started
-    std::unique_ptr<QSqlQuery> FQuery;
+    sqlite3 *FHandle = nullptr;
+    sqlite3_stmt *FIstruzione = nullptr;
 };

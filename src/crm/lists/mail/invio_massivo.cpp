@@ -364,7 +364,17 @@ bool TInvioMassivo::EsportaLista()
     return true;
 }
 
-void TInvioMassivo::AggiungiNominativo() { ListaNominativi << RigaNominativo(FLista); }
+void TInvioMassivo::AggiungiNominativo()
+{
+    if (!FScrittura || FScrittura->Righe.isEmpty()) {
+        ListaNominativi << RigaNominativo(FLista);
+        return;
+    }
+    QString linea;
+    for (TField *f : std::as_const(FScrittura->Righe))
+        linea += f->AsString() + QLatin1Char(';');
+    ListaNominativi << linea;
+}
 
 bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
 {
@@ -533,6 +543,9 @@ void TInvioMassivo::PreparaScrittura()
     w.Dest = Campo(l, "IdDestinazione");
     w.Contatto = Campo(l, "Contatto");
     w.Referente = Campo(l, "Referente");
+    for (const char *campo :
+         {"IdContoTp", "IdConto", "IdDestinazione", "Contatto", "RagioneSociale", "Referente", "EMail", "TelFax"})
+        w.Righe << Campo(l, campo);
 }
 
 qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &agente2)
@@ -542,7 +555,12 @@ qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &age
     TXScritturaRighe &m = *w.Mov;
     m.Successiva();
     const int numero = ProssimoProtocollo(m.Valore(m.Colonna(QStringLiteral("Anno"))).toInt());
-    const double ora = OraCorrenteCRM();
+    // The clock is read again each second: its hours and minutes are what the movement keeps.
+    if (!w.Orologio.isValid() || w.Orologio.elapsed() >= 1000) {
+        w.OraLetta = OraCorrenteCRM();
+        w.Orologio.start();
+    }
+    const double ora = w.OraLetta;
     if (ora != w.Ora) {
         for (const char *n : {"OraIni", "OraFin", "OraIns"})
             m.Imposta(w.Col.value(QLatin1String(n)), ora);

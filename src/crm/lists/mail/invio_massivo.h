@@ -5,6 +5,7 @@
 
 #include "base/tdatetime.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPair>
@@ -138,7 +139,10 @@ private:
         std::unique_ptr<TXScritturaRighe> Mov, D, Mar, Set, All;
         QHash<QString, int> Col;
         QList<QPair<int, int>> Utenti;
-        double Ora = -1;
+        double Ora = -1;  // the hour the movements hold
+        double OraLetta = -1;
+        QElapsedTimer Orologio;
+        QList<TField *> Righe;  // the list's fields of a recipient's line
         int Numero = 0;
         TField *Tp = nullptr, *Conto = nullptr, *Dest = nullptr, *Contatto = nullptr, *Referente = nullptr;
     };
