@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace {
@@ -64,7 +65,53 @@ QVariant EseguiProceduraOracle(QSqlDatabase &db, const QString &procedura, const
 }
 
 bool TabellaEsterna(const TStringList &viste, const QString &nome) { return viste.IndexOfName(nome.toUpper()) >= 0; }
+
+// The counters reserved on each connection, by table.
+struct TChiaveRiserva {
+    const TXDatabase *Db;
+    QString Tabella;
+    bool operator<(const TChiaveRiserva &a) const { return Db != a.Db ? std::less<>()(Db, a.Db) : Tabella < a.Tabella; }
+};
+struct TRiservaContatori {
+    int Chiesti = 0;  // still to take, with the next number
+    qint64 Prossimo = 0;
+    qint64 Ultimo = -1;
+    QString Connessione;  // the counters connection the block came from
+};
+std::map<TChiaveRiserva, TRiservaContatori> &Riserve()
+{
+    static std::map<TChiaveRiserva, TRiservaContatori> riserve;
+    return riserve;
+}
 }  // namespace
+
+void RiservaContatori(TXDatabase &db, const QString &tabella, int quanti)
+{
+    RilasciaContatori(db, tabella);
+    if (quanti > 1 && db.TipoDataBase() == tdbSQLite)
+        Riserve()[TChiaveRiserva{&db, db.NormalizzaNomeTabella(tabella)}].Chiesti = quanti;
+}
+
+void RilasciaContatori(TXDatabase &db, const QString &tabella)
+{
+    const auto r = Riserve().find(TChiaveRiserva{&db, db.NormalizzaNomeTabella(tabella)});
+    if (r == Riserve().end())
+        return;
+    const TRiservaContatori riserva = r->second;
+    const QString nome = r->first.Tabella;
+    Riserve().erase(r);
+    // A number handed out stays taken; only an untouched tail can go back.
+    if (riserva.Connessione.isEmpty() || riserva.Prossimo > riserva.Ultimo ||
+        !QSqlDatabase::contains(riserva.Connessione))
+        return;
+    try {
+        QSqlDatabase contatori = QSqlDatabase::database(riserva.Connessione, false);
+        if (contatori.isOpen())
+            RestituisciContatoriSQLite(contatori, nome, riserva.Prossimo - 1, riserva.Ultimo);
+    } catch (const std::exception &) {
+        // Numbers not given back are only a gap in the table's keys.
+    }
+}
 
 // ---------------------------------------------------------------- texts
 
@@ -169,6 +216,9 @@ QSqlDatabase &TXDatabase::ConnessioneContatori()
 
 void TXDatabase::ChiudiContatori()
 {
+    // Numbers reserved on one company mean nothing on the next one opened.
+    for (auto it = Riserve().begin(); it != Riserve().end();)
+        it = it->first.Db == this ? Riserve().erase(it) : std::next(it);
     if (FDBContatori.isValid())
         FDBContatori.close();
     FDBContatori = QSqlDatabase();
@@ -186,6 +236,29 @@ int TXDatabase::GetContatore(const QString &tabella)
         throw EXError(QStringLiteral("Contatori non supportati su tabelle esterne!"));
     if (FTipoDataBase == tdbLocale)
         return ++FGlobal_Contatore;
+    if (auto r = Riserve().find(TChiaveRiserva{this, nome}); r != Riserve().end()) {
+        TRiservaContatori &riserva = r->second;
+        try {
+            if (riserva.Chiesti > 0 && FTipoDataBase == tdbSQLite && !FSolaLetturaSupporto) {
+                // The block asked for is taken with the first number.
+                QSqlDatabase &db = ConnessioneContatori();
+                const qint64 ultimo = GetContatoriSQLite(db, nome, riserva.Chiesti);
+                riserva.Connessione = db.connectionName();
+                riserva.Prossimo = ultimo - riserva.Chiesti + 1;
+                riserva.Ultimo = ultimo;
+            }
+        } catch (const std::exception &e) {
+            Riserve().erase(r);
+            const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
+            MostraAvviso(messaggio);
+            throw EXError(messaggio);
+        }
+        riserva.Chiesti = 0;
+        if (riserva.Prossimo <= riserva.Ultimo && riserva.Ultimo <= std::numeric_limits<int>::max())
+            return static_cast<int>(riserva.Prossimo++);
+        // Spent, or never taken on a server that gives one number at a time.
+        Riserve().erase(r);
+    }
 
     try {
         if (FSolaLetturaSupporto)

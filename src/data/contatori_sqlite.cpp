@@ -281,15 +281,30 @@ void ApriContatoriSQLite(QSqlDatabase &contatori, const QString &fileAzienda)
 // is rolled back does not give its number back, as on the server.
 qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella)
 {
+    return GetContatoriSQLite(contatori, tabella, 1);
+}
+
+qint64 GetContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, int quanti)
+{
     TXTransazioneBreve t(contatori, false);
     EseguiLegato(contatori, QStringLiteral("INSERT OR IGNORE INTO Contatori ( Tabella, Contatore ) VALUES ( ?, 0 )"),
                  {Testo(tabella)});
-    EseguiLegato(contatori, QStringLiteral("UPDATE Contatori SET Contatore = Contatore + 1 WHERE Tabella = ?"),
-                 {Testo(tabella)});
+    EseguiLegato(contatori, QStringLiteral("UPDATE Contatori SET Contatore = Contatore + ? WHERE Tabella = ?"),
+                 {qMax(1, quanti), Testo(tabella)});
     const QVariant v =
         PrimoValore(contatori, QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = ?"), {Testo(tabella)});
     t.Conferma();
     return v.toLongLong();
+}
+
+bool RestituisciContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, qint64 ultimoUsato, qint64 cima)
+{
+    TXTransazioneBreve t(contatori, false);
+    const QSqlQuery q = EseguiLegato(
+        contatori, QStringLiteral("UPDATE Contatori SET Contatore = ? WHERE Tabella = ? AND Contatore = ?"),
+        {ultimoUsato, Testo(tabella), cima});
+    t.Conferma();
+    return q.numRowsAffected() == 1;
 }
 
 // ---------------------------------------------------------------- reservations

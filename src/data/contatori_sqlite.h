@@ -27,6 +27,13 @@ QString ImpostaWALSQLite(QSqlDatabase &db, int attesaMassimaMs);
 // spGetContatore: the next number of a table, already recorded. Raises EDatabaseError.
 qint64 GetContatoreSQLite(QSqlDatabase &contatori, const QString &tabella);
 
+// The last of `quanti` consecutive numbers of a table taken in one step (the first is the last
+// minus quanti plus one). Raises EDatabaseError.
+qint64 GetContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, int quanti);
+// Puts the counter back to `ultimoUsato` when it still stands at `cima`, the end of a block of
+// which the numbers after ultimoUsato went unused; true when it did.
+bool RestituisciContatoriSQLite(QSqlDatabase &contatori, const QString &tabella, qint64 ultimoUsato, qint64 cima);
+
 // A short write transaction that never waits halfway: BEGIN IMMEDIATE takes the file's write lock
 // first (waiting up to the busy timeout), or, inside a transaction the caller already holds, a
 // savepoint. Rolled back unless confirmed.

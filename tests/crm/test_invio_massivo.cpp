@@ -11,6 +11,7 @@
 #include "crm/lists/mail/invio_docs.h"
 #include "data/campi.h"
 #include "data/client_table.h"
+#include "data/scrittura_righe.h"
 #include "data/utente_corrente.h"
 #include "ditta_crm.h"
 #include "registries/dmib_bas.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -402,4 +404,125 @@ TEST_F(InvioMassivo, CorpoDaFileEsterno)
     EXPECT_EQ(Invio.Inviate[0].Corpo, "Testo dal file");
     EXPECT_EQ(Invio.Inviate[0].FileEsterno, corpo);
     EXPECT_EQ(Ditta.Valore("SELECT DocEsterno FROM xcom_StoricoInvio").toString(), corpo);
+}
+
+// Keys and protocol numbers are taken in blocks, yet each movement gets what it got when they were
+// taken one at a time: consecutive in list order, a refused recipient's protocol number taken by the
+// next, follow-ups between their movements, and the counters left where the last movement put them.
+TEST_F(InvioMassivo, NumeriConsecutiviComeUnoAllaVolta)
+{
+    Ditta.Esegui("INSERT INTO xcom_Progressivi (TipoNumero, Anno, Numero) VALUES (0, 2026, 40);");
+    const auto numeri = [&](qint64 oltre) {
+        QStringList r;
+        QSqlQuery q = Ditta.Db.Esegui(QStringLiteral("SELECT KMovimenti, Numero, IdTipoAttivita FROM xcom_Movimenti "
+                                                     "WHERE KMovimenti > %1 ORDER BY KMovimenti").arg(oltre));
+        while (q.next())
+            r << QStringLiteral("%1/%2/%3").arg(q.value(0).toLongLong() - oltre).arg(q.value(1).toInt()).arg(q.value(2).toString());
+        return r;
+    };
+    const auto protocollo = [&] { return Conta("SELECT Numero FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"); };
+    // Each look at the counter takes a number: the run's first key is the one after it.
+    const auto contatore = [&] { return qint64(Ditta.Db.GetContatore("xcom_Movimenti")); };
+
+    qint64 k = contatore();
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(numeri(k), (QStringList{"1/41/MAIL", "2/42/MAIL", "3/43/MAIL"}));
+    EXPECT_EQ(protocollo(), 43);
+    EXPECT_EQ(contatore(), k + 4);
+
+    k += 4;
+    R->Par.FlTipoInvio = 2;
+    Invio.Rifiuta = "uno@ditta.it";
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(numeri(k), (QStringList{"2/44/MAIL"}));
+    EXPECT_EQ(protocollo(), 44);
+    EXPECT_EQ(contatore(), k + 3);
+
+    k += 3;
+    Invio.Rifiuta.clear();
+    R->Par.FlTipoInvio = 1;
+    R->Par.FlStato = 1;
+    R->Par.IdTipoAttivitaSucc = "RIC";
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(numeri(k), (QStringList{"1/45/MAIL", "2/46/RIC", "3/47/MAIL", "4/48/RIC", "5/49/MAIL", "6/50/RIC"}));
+    EXPECT_EQ(protocollo(), 50);
+    EXPECT_EQ(contatore(), k + 7);
+}
+
+// The run's writer puts into the table what a record of the table's dataset posts: every column,
+// its type and its value, with the dictionary's initial values for what is not set.
+TEST_F(InvioMassivo, ScritturaRigheComeIlDataset)
+{
+    TXClientTable t;
+    t.SetDBConnection(&Ditta.Db);
+    t.SetXTableName("xcom_Movimenti");
+    t.SetXWhereVuoto("KMovimenti = -1");
+    t.Open();
+    const struct {
+        const char *Campo;
+        QVariant Valore;
+    } valori[] = {
+        {"Data", EncodeDate(2026, 3, 5)},
+        {"DataInizio", EncodeDate(2026, 3, 10) + 0.5},
+        {"Anno", 2026},
+        {"Numero", 7},
+        {"IdContoTp", "CL"},
+        {"IdConto", " 00000001 "},
+        {"Descrizione", "L'offerta"},
+        {"Note", "riga 1\nriga 2"},
+        {"OraIni", 14.35},
+        {"IdDestinazione", 0},
+        {"Referente", QString()},
+    };
+    t.Append();
+    for (const auto &v : valori)
+        t.FieldByName(v.Campo)->SetAsVariant(v.Valore);
+    t.Post();
+    const qint64 kDataset = t.FieldByName("KMovimenti")->AsLargeInt();
+
+    TXScritturaRighe w(&Ditta.Db, "xcom_Movimenti");
+    w.Nuova();
+    for (const auto &v : valori)
+        w.Imposta(v.Campo, v.Valore);
+    w.Imposta("Numero", 8);  // the year's numbers are unique
+    const qint64 kRighe = w.Valore(w.Colonna("KMovimenti")).toLongLong();
+    w.Scrivi();
+    EXPECT_EQ(kRighe, kDataset + 1);
+
+    const auto riga = [&](qint64 k) {
+        QSqlQuery q = Ditta.Db.Esegui(QStringLiteral("SELECT * FROM xcom_Movimenti WHERE KMovimenti = %1").arg(k));
+        EXPECT_TRUE(q.next());
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            if (q.record().fieldName(i) != "KMovimenti" && q.record().fieldName(i) != "Numero")
+                r << q.record().fieldName(i) + "=" + q.value(i).toString() + ":" +
+                         QString::number(q.value(i).isNull() ? -1 : q.value(i).typeId());
+        return r;
+    };
+    const auto tipi = [&](qint64 k) {
+        QSqlQuery q(Ditta.Db.Connessione());
+        QStringList r;
+        for (const char *c : {"Data", "DataInizio", "DataChiusura", "OraIni", "Numero", "Anno", "Note", "Referente"}) {
+            q.exec(QStringLiteral("SELECT typeof(%1) FROM xcom_Movimenti WHERE KMovimenti = %2").arg(c).arg(k));
+            q.next();
+            r << q.value(0).toString();
+        }
+        return r;
+    };
+    EXPECT_EQ(riga(kRighe).join('|').toStdString(), riga(kDataset).join('|').toStdString());
+    EXPECT_EQ(tipi(kRighe).join('|').toStdString(), tipi(kDataset).join('|').toStdString());
+
+    // A required field left empty is refused before anything is written, as the dataset refuses it.
+    const int prima = Conta("SELECT COUNT(*) FROM xcom_DatiAggCFP");
+    TXScritturaRighe ws(&Ditta.Db, "xcom_DatiAggCFP");
+    ws.Nuova();
+    ws.Imposta("IdContoTp", "CL");
+    ws.Imposta("IdConto", "   ");
+    try {
+        ws.Scrivi();
+        ADD_FAILURE() << "scritta senza il campo richiesto";
+    } catch (const EXError &e) {
+        EXPECT_TRUE(e.Message().contains("non può contenere un valore nullo!")) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_DatiAggCFP"), prima);
 }

@@ -3,6 +3,8 @@
 // with a row corrected in its frame and then run; the run in "Storico Invio Massivi". With
 // KP7_SCHERMATE set, the forms are photographed.
 
+#include "base/errori.h"
+#include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/lists/mail/frame_man_liste.h"
 #include "crm/lists/mail/gestione_massiva.h"
 #include "crm/lists/mail/invio_massivo.h"
@@ -20,7 +22,12 @@
 #include "ui/controls/navigatore.h"
 #include "ui/controls/pagine.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,7 +98,6 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
                      "IdConto = '' AND EMail = 'libero@prova.it'"),
               1);
     EXPECT_EQ(form->qListe->RecordCount(), liste + 1);
-    Fotografa(form->parentWidget(), "manutenzione_liste.png");
 
     // Changed: the free address's e-mail corrected; the change date is stamped.
     ASSERT_TRUE(form->qListe->Locate("IdLista", "PROVA GUI", {}));
@@ -99,7 +105,6 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
     ASSERT_EQ(form->Pagina(), plManutenzione);
     ASSERT_TRUE(f->cdsListaR->Locate("IdContoTp", "ZZ", {}));
     Scrivi(f->eEMail, "nuovo@prova.it");
-    Fotografa(form->parentWidget(), "manutenzione_liste_righe.png");
     Clic(form->btEsegui);
     ASSERT_EQ(form->Pagina(), plSelezione) << Messaggi().toStdString();
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI' AND EMail = 'nuovo@prova.it'"), 1);
@@ -156,4 +161,85 @@ TEST_F(ListeInvioDemo, GestioneMassivaConUnaRigaCorrettaPoiStorico)
     EXPECT_EQ(storico->eDescrizione->text(), "E-mail");
     EXPECT_TRUE(storico->mNominativi->toPlainText().contains("Ufficio acquisti"));
     EXPECT_EQ(storico->cbFlTipoInvio->currentText(), "Solo attività");
+}
+
+// The parameters the form keeps no control for, the users chosen in their dialog and the
+// attachments picked with the button, all reaching the run's movements.
+TEST_F(ListeInvioDemo, MarchioSettoreUtentiEAllegatiNellaCorsa)
+{
+    auto *form = Apri<Tfwlra0043d>(QStringLiteral("WLRA0043D"), "Tfwlra0043d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    Scrivi(form->eIdTipoAttivita, "EMAIL");
+    Scrivi(form->eOggetto, "Catalogo ricambi");
+    form->cbFlStato->setCurrentIndex(form->cbFlStato->Values().indexOf("0"));
+    Scrivi(form->eIdLista, "NEWSLETTER");
+
+    // Brand and sector: an unknown code is refused with its message, a known one kept.
+    TField *collezione = form->xcom0043d->FieldByName("IdCollezione");
+    TField *settore = form->xcom0043d->FieldByName("IdSettore");
+    const struct {
+        TField *Campo;
+        const char *Errato, *Buono, *Messaggio;
+    } casi[] = {{collezione, "NOPE", "ZEN26", "Codice marchio/collezione non valido"},
+                {settore, "X'Y", "RIC", "Codice settore non valido"}};
+    for (const auto &c : casi) {
+        try {
+            c.Campo->SetAsString(c.Errato);
+            ADD_FAILURE() << c.Errato;
+        } catch (const EXError &e) {
+            EXPECT_EQ(e.Message(), c.Messaggio);
+        }
+        c.Campo->SetAsString(c.Buono);
+        EXPECT_EQ(c.Campo->AsString(), c.Buono);
+    }
+
+    // Two users ticked in "Selezione Utenti/Risorse" by double clicks on their rows.
+    QList<int> scelti;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFwlra0037d *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        QAbstractItemView *g = d->dbgUteRis;
+        for (int riga : {0, 1}) {
+            const QRect r = g->visualRect(g->model()->index(riga, 0));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+            scelti << form->Invio->cdsUtenti->FieldByName("idOperatore")->AsInteger();
+        }
+        d->reject();
+    });
+    QTest::mouseClick(form->btUtenti, Qt::LeftButton);
+    ASSERT_EQ(scelti.size(), 2);
+
+    // Two files picked with the attachments button, one line each.
+    const QString a = Dir.filePath("listino.pdf"), b = Dir.filePath("foto.jpg");
+    for (const QString &f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("dati");
+    }
+    Scheda(form->pcPagine, form->tsEmail);
+    Ui.RispondiFileMultipli({a, b});
+    QTest::mouseClick(form->btAllegati, Qt::LeftButton);
+    EXPECT_EQ(form->mAllegati->toPlainText().split('\n', Qt::SkipEmptyParts), (QStringList{a, b}));
+
+    Ui.Rispondi(TRispostaUi::Si);
+    Clic(form->btEsegui);
+    ASSERT_TRUE(Messaggi().contains("Elaborazione terminata")) << Messaggi().toStdString();
+    const QString run = QString::number(form->Invio->KInvioT);
+    const int movimenti = Numero("SELECT COUNT(*) FROM xcom_Movimenti WHERE KInvioT = " + run);
+    ASSERT_GT(movimenti, 0);
+    const QString dove = " WHERE KMovimenti IN (SELECT KMovimenti FROM xcom_Movimenti WHERE KInvioT = " + run + ")";
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_MovimentiMar" + dove + " AND IdCollezione = 'ZEN26'"), movimenti);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_MovimentiSet" + dove + " AND IdSettore = 'RIC'"), movimenti);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_MovimentiD") + dove + QStringLiteral(" AND IdOperatore IN (%1, %2)")
+                         .arg(scelti[0]).arg(scelti[1])),
+              2 * movimenti);
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_MovimentiD" + dove), 2 * movimenti);
+    // The demo keeps attachments in folders: two rows a movement, each file copied once.
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_MovimentiAll" + dove), 2 * movimenti);
+    EXPECT_EQ(Numero("SELECT COUNT(DISTINCT DsAllegato) FROM xcom_MovimentiAll" + dove), 2);
+    // The ticks are cleared after the run.
+    form->Invio->cdsUtenti->First();
+    for (; !form->Invio->cdsUtenti->Eof(); form->Invio->cdsUtenti->Next())
+        EXPECT_EQ(form->Invio->cdsUtenti->FieldByName("Selez")->AsInteger(), 0);
 }

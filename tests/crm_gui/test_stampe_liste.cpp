@@ -8,13 +8,16 @@
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
+#include "reports/engine/modello_xml.h"
 #include "crm/ditta_crm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -145,4 +148,56 @@ TEST_F(StampeListe, EtichetteDiUnaListaLead)
     EXPECT_EQ(t.count("Lead Uno"), 2);
     EXPECT_EQ(t.count("Senza codice"), 2);
     EXPECT_EQ(t.count("14100 Asti"), 2);
+}
+
+// A list printed from its shipped template shows the same composed texts as the built-in layout.
+TEST_F(StampeListe, ListaDalModelloSpedito)
+{
+    struct ListaDaModello : Tfwlra0042s {
+        using Tfwlra0042s::SostituisciReport;
+    } m;
+    m.SostituisciReport(CaricaModello(QStringLiteral(KP7_RESOURCES_DIR "/reports/wlra0042s.rtm")));
+    m.ImpostaLista(&Ditta.Db, "PROMO");
+    const QString t = Pdf(m, "lista_modello.pdf");
+    EXPECT_TRUE(t.contains("Lista Invio"));
+    EXPECT_TRUE(t.contains("04/03/2026"));
+    EXPECT_TRUE(t.contains("Via Roma 1 - 10100 Torino (TO)")) << t.toStdString();
+    EXPECT_TRUE(t.contains("Indirizzo libero"));
+    EXPECT_TRUE(t.contains("Cliente 00000001/0"));
+}
+
+// The list and label templates shipped under resources/reports are the built-in layouts written
+// out. With KP7_AGGIORNA_MODELLI set they are written again there.
+TEST(ModelliStampeCRM, ListaEdEtichetteSpediteComeIlLayoutPredefinito)
+{
+    const auto etichette = [](int colonne) { return [colonne](TReport &r) { CostruisciEtichette(r, colonne); }; };
+    const struct {
+        QString File;
+        std::function<void(TReport &)> Costruisci;
+    } modelli[] = {
+        {"wlra0042s.rtm",
+         [](TReport &r) {
+             CostruisciReportBase(r);
+             CostruisciListaInvio(r);
+         }},
+        {"wlra0042s_001.rtm", etichette(1)},
+        {"wlra0042s_001_2.rtm", etichette(2)},
+        {"wlra0042s_001_3.rtm", etichette(3)},
+        {"wlra0042s_002.rtm", etichette(1)},
+        {"wlra0042s_002_2.rtm", etichette(2)},
+        {"wlra0042s_002_3.rtm", etichette(3)},
+    };
+    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
+    for (const auto &m : modelli) {
+        TReport r;
+        m.Costruisci(r);
+        const QByteArray scritto = ScriviModello(r);
+        const QString file = cartella + m.File;
+        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
+            SalvaModello(r, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File.toStdString();
+        EXPECT_EQ(f.readAll(), scritto) << m.File.toStdString();
+        EXPECT_NO_THROW(CaricaModello(file)) << m.File.toStdString();
+    }
 }

@@ -12,6 +12,8 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
+#include "data/scrittura_righe.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 
@@ -362,7 +364,17 @@ bool TInvioMassivo::EsportaLista()
     return true;
 }
 
-void TInvioMassivo::AggiungiNominativo() { ListaNominativi << RigaNominativo(FLista); }
+void TInvioMassivo::AggiungiNominativo()
+{
+    if (!FScrittura || FScrittura->Righe.isEmpty()) {
+        ListaNominativi << RigaNominativo(FLista);
+        return;
+    }
+    QString linea;
+    for (TField *f : std::as_const(FScrittura->Righe))
+        linea += f->AsString() + QLatin1Char(';');
+    ListaNominativi << linea;
+}
 
 bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
 {
@@ -405,41 +417,96 @@ bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
     return partita;
 }
 
-void TInvioMassivo::ScriviMovimento(TDataSet *riga, const QString &agente1, const QString &agente2)
+int TInvioMassivo::ProssimoProtocollo(int anno)
+{
+    TDataSet *progressivi = FModulo->trsProgressivo();
+    if (FProtocollo.PerMovimento) {
+        // Follow-ups take their numbers from the same row between the movements.
+        const int numero = FModulo->GetProtocollo(progressivi, 0, anno);
+        if (numero < 0 || !FModulo->SetProtocollo(progressivi, 0, anno, numero, 0))
+            throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+        FProtocollo.Anno = anno;
+        return numero;
+    }
+    if (!FProtocollo.Attivo) {
+        // The first number as the module gives it; the row then holds the whole block, which also
+        // keeps it locked to the run's transaction on the servers.
+        const int primo = FModulo->GetProtocollo(progressivi, 0, anno);
+        const int cima = primo - 1 + std::max(1, FProtocollo.Blocco);
+        if (primo < 0 || !FModulo->SetProtocollo(progressivi, 0, anno, cima, 0))
+            throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+        FProtocollo.Attivo = true;
+        FProtocollo.Anno = anno;
+        FProtocollo.Prossimo = primo;
+        FProtocollo.Cima = cima;
+    }
+    if (FProtocollo.Prossimo > FProtocollo.Cima) {
+        const int cima = FProtocollo.Cima + std::max(1, FProtocollo.Blocco);
+        if (!FModulo->SetProtocollo(progressivi, 0, anno, cima, 0))
+            throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+        FProtocollo.Cima = cima;
+    }
+    return FProtocollo.Prossimo++;
+}
+
+void TInvioMassivo::RestituisciProtocollo(int numero)
+{
+    if (FProtocollo.PerMovimento) {
+        if (!FModulo->SetProtocollo(FModulo->trsProgressivo(), 0, FProtocollo.Anno, numero, 1))
+            throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+        return;
+    }
+    // As the module gives a number back: only the last one taken.
+    if (FProtocollo.Attivo && numero == FProtocollo.Prossimo - 1)
+        --FProtocollo.Prossimo;
+}
+
+void TInvioMassivo::ChiudiProtocollo()
+{
+    if (!FProtocollo.Attivo)
+        return;
+    const int ultimo = FProtocollo.Prossimo - 1;
+    if (ultimo < FProtocollo.Cima)
+        FDb->ExecuteDirect(QStringLiteral("UPDATE xcom_Progressivi SET Numero = %1 WHERE TipoNumero = 0 AND Anno = %2 "
+                                          "AND Numero = %3")
+                               .arg(ultimo)
+                               .arg(FProtocollo.Anno)
+                               .arg(FProtocollo.Cima));
+    FProtocollo = TProtocolloRun{};
+}
+
+void TInvioMassivo::PreparaScrittura()
 {
     const TParametriMassivi &p = Par;
+    FScrittura = std::make_unique<TScritturaRun>();
+    TScritturaRun &w = *FScrittura;
+    w.Mov = std::make_unique<TXScritturaRighe>(FDb, TRSMovimenti->XTableName());
+    w.D = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiD->XTableName());
+    w.Mar = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiMar->XTableName());
+    w.Set = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiSet->XTableName());
+    w.All = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiAll->XTableName());
+    TXScritturaRighe &m = *w.Mov;
+    for (const char *n : {"KMovimenti", "Numero", "IdContoTp", "IdConto", "IdDestinazione", "IdContatto", "Referente",
+                          "IdAgente1", "IdAgente2", "OraIni", "OraFin", "OraIns", "OraChiusura"})
+        w.Col.insert(QLatin1String(n), m.Colonna(QLatin1String(n)));
+    // What every movement of the run shares.
     const TDateTime oggi = UtenteCorrente().Data;
     int anno = 0, mese = 0, giorno = 0;
     DecodeDate(oggi, anno, mese, giorno);
-    const int numero = FModulo->GetProtocollo(FModulo->trsProgressivo(), 0, anno);
-    if (numero < 0 || !FModulo->SetProtocollo(FModulo->trsProgressivo(), 0, anno, numero, 0))
-        throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
-    const double ora = OraCorrenteCRM();
-    TDataSet *m = TRSMovimenti;
-    m->Append();
-    Campo(m, "Data")->SetAsDateTime(oggi);
-    Campo(m, "Anno")->SetAsInteger(anno);
-    Campo(m, "Numero")->SetAsInteger(numero);
-    Campo(m, "IdContoTp")->SetAsString(Testo(riga, "IdContoTp"));
-    Campo(m, "IdConto")->SetAsString(Testo(riga, "IdConto"));
-    Campo(m, "IdDestinazione")->SetAsInteger(Intero(riga, "IdDestinazione"));
-    Campo(m, "IdObiettivo")->SetAsInteger(p.IdObiettivo);
-    Campo(m, "IdTipologiaAtt")->SetAsInteger(p.IdTipologiaAtt);
-    Campo(m, "IdTipoAttivita")->SetAsString(p.IdTipoAttivita);
-    Campo(m, "OraIni")->SetAsFloat(ora);
-    Campo(m, "OraFin")->SetAsFloat(ora);
-    Campo(m, "OraIns")->SetAsFloat(ora);
-    Campo(m, "DataInizio")->SetAsDateTime(p.Data);
-    Campo(m, "DataFine")->SetAsDateTime(p.Data);
-    Campo(m, "Descrizione")->SetAsString(p.Oggetto.contains(QLatin1Char('[')) ? p.Descrizione : p.Oggetto);
-    Campo(m, "Note")->SetAsString(p.Note);
-    Campo(m, "IdOperatore")->SetAsInteger(UtenteCorrente().Codice);
-    Campo(m, "IdContatto")->SetAsInteger(Intero(riga, "Contatto"));
-    Campo(m, "Referente")->SetAsString(Testo(riga, "Referente"));
-    Campo(m, "FlStato")->SetAsInteger(p.FlStato);
-    Campo(m, "IdTipoEsito")->SetAsString(p.IdTipoEsito);
-    Campo(m, "FlOrigine")->SetAsInteger(1);
-    Campo(m, "NrChiamate")->SetAsInteger(1);
+    m.Imposta(QStringLiteral("Data"), oggi);
+    m.Imposta(QStringLiteral("Anno"), anno);
+    m.Imposta(QStringLiteral("IdObiettivo"), p.IdObiettivo);
+    m.Imposta(QStringLiteral("IdTipologiaAtt"), p.IdTipologiaAtt);
+    m.Imposta(QStringLiteral("IdTipoAttivita"), p.IdTipoAttivita);
+    m.Imposta(QStringLiteral("DataInizio"), p.Data);
+    m.Imposta(QStringLiteral("DataFine"), p.Data);
+    m.Imposta(QStringLiteral("Descrizione"), p.Oggetto.contains(QLatin1Char('[')) ? p.Descrizione : p.Oggetto);
+    m.Imposta(QStringLiteral("Note"), p.Note);
+    m.Imposta(QStringLiteral("IdOperatore"), UtenteCorrente().Codice);
+    m.Imposta(QStringLiteral("FlStato"), p.FlStato);
+    m.Imposta(QStringLiteral("IdTipoEsito"), p.IdTipoEsito);
+    m.Imposta(QStringLiteral("FlOrigine"), 1);
+    m.Imposta(QStringLiteral("NrChiamate"), 1);
     QString testoChiusura;
     int destChiusura = 0, destSucc = 0;
     if (!p.IdTipoEsito.isEmpty()) {
@@ -452,69 +519,116 @@ void TInvioMassivo::ScriviMovimento(TDataSet *riga, const QString &agente1, cons
             destSucc = q.value(2).toInt();
         }
     }
-    Campo(m, "IdTestoChiusura")->SetAsString(testoChiusura);
-    Campo(m, "FlTipoDestChiusura")->SetAsInteger(destChiusura);
-    Campo(m, "FlTipoDestAttSucc")->SetAsInteger(destSucc);
-    Campo(m, "IdTipoAttivitaSucc")->SetAsString(p.IdTipoAttivitaSucc);
-    if (p.FlStato == 1) {
-        Campo(m, "OraChiusura")->SetAsFloat(ora);
-        Campo(m, "DataChiusura")->SetAsDateTime(oggi);
-    }
-    Campo(m, "IdAgente1")->SetAsString(agente1);
-    Campo(m, "IdAgente2")->SetAsString(agente2);
-    Campo(m, "KInvioT")->SetAsInteger(KInvioT);
-    m->Post();
-    const qint64 k = Campo(m, "KMovimenti")->AsLargeInt();
-
-    bool qualcuno = false;
+    m.Imposta(QStringLiteral("IdTestoChiusura"), testoChiusura);
+    m.Imposta(QStringLiteral("FlTipoDestChiusura"), destChiusura);
+    m.Imposta(QStringLiteral("FlTipoDestAttSucc"), destSucc);
+    m.Imposta(QStringLiteral("IdTipoAttivitaSucc"), p.IdTipoAttivitaSucc);
+    if (p.FlStato == 1)
+        m.Imposta(QStringLiteral("DataChiusura"), oggi);
+    m.Imposta(QStringLiteral("KInvioT"), KInvioT);
+    w.Ora = -1;
+    // The users each movement is assigned to: those ticked, or the current user.
     if (cdsUtenti->Active())
-        for (cdsUtenti->First(); !cdsUtenti->Eof(); cdsUtenti->Next()) {
-            if (Intero(cdsUtenti, "Selez") != 1)
-                continue;
-            qualcuno = true;
-            TRSMovimentiD->Append();
-            Campo(TRSMovimentiD, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
-            Campo(TRSMovimentiD, "IdOperatore")->SetAsInteger(Intero(cdsUtenti, "idOperatore"));
-            Campo(TRSMovimentiD, "FlTipo")->SetAsInteger(Intero(cdsUtenti, "FlTipo"));
-            TRSMovimentiD->Post();
-        }
-    if (!qualcuno) {
-        TRSMovimentiD->Append();
-        Campo(TRSMovimentiD, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
-        Campo(TRSMovimentiD, "IdOperatore")->SetAsInteger(UtenteCorrente().Codice);
-        Campo(TRSMovimentiD, "FlTipo")->SetAsInteger(0);
-        TRSMovimentiD->Post();
-    }
-    if (!p.IdCollezione.trimmed().isEmpty()) {
-        TRSMovimentiMar->Append();
-        Campo(TRSMovimentiMar, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
-        Campo(TRSMovimentiMar, "IdCollezione")->SetAsString(p.IdCollezione);
-        TRSMovimentiMar->Post();
-    }
-    if (!p.IdSettore.trimmed().isEmpty()) {
-        TRSMovimentiSet->Append();
-        Campo(TRSMovimentiSet, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
-        Campo(TRSMovimentiSet, "IdSettore")->SetAsString(p.IdSettore);
-        TRSMovimentiSet->Post();
-    }
-    for (const TAllegatoRun &a : FAllegati) {
-        TRSMovimentiAll->Append();
-        Campo(TRSMovimentiAll, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(k));
-        Campo(TRSMovimentiAll, "DsAllegato")->SetAsString(a.Memorizzato);
-        Campo(TRSMovimentiAll, "Descrizione")->SetAsString(a.Origine);
-        Campo(TRSMovimentiAll, "Data")->SetAsDateTime(oggi);
-        TRSMovimentiAll->Post();
-    }
+        for (cdsUtenti->First(); !cdsUtenti->Eof(); cdsUtenti->Next())
+            if (Intero(cdsUtenti, "Selez") == 1)
+                w.Utenti << qMakePair(Intero(cdsUtenti, "idOperatore"), Intero(cdsUtenti, "FlTipo"));
+    if (w.Utenti.isEmpty())
+        w.Utenti << qMakePair(UtenteCorrente().Codice, 0);
+    w.Mar->Imposta(QStringLiteral("IdCollezione"), p.IdCollezione);
+    w.Set->Imposta(QStringLiteral("IdSettore"), p.IdSettore);
+    w.All->Imposta(QStringLiteral("Data"), oggi);
+    TDataSet *l = FLista;
+    w.Tp = Campo(l, "IdContoTp");
+    w.Conto = Campo(l, "IdConto");
+    w.Dest = Campo(l, "IdDestinazione");
+    w.Contatto = Campo(l, "Contatto");
+    w.Referente = Campo(l, "Referente");
+    for (const char *campo :
+         {"IdContoTp", "IdConto", "IdDestinazione", "Contatto", "RagioneSociale", "Referente", "EMail", "TelFax"})
+        w.Righe << Campo(l, campo);
 }
 
-void TInvioMassivo::TogliMovimento(qint64 k, int anno, int numero)
+qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &agente2)
+{
+    const TParametriMassivi &p = Par;
+    TScritturaRun &w = *FScrittura;
+    TXScritturaRighe &m = *w.Mov;
+    m.Successiva();
+    const int numero = ProssimoProtocollo(m.Valore(m.Colonna(QStringLiteral("Anno"))).toInt());
+    // The clock is read again each second: its hours and minutes are what the movement keeps.
+    if (!w.Orologio.isValid() || w.Orologio.elapsed() >= 1000) {
+        w.OraLetta = OraCorrenteCRM();
+        w.Orologio.start();
+    }
+    const double ora = w.OraLetta;
+    if (ora != w.Ora) {
+        for (const char *n : {"OraIni", "OraFin", "OraIns"})
+            m.Imposta(w.Col.value(QLatin1String(n)), ora);
+        if (p.FlStato == 1)
+            m.Imposta(w.Col.value(QStringLiteral("OraChiusura")), ora);
+        w.Ora = ora;
+    }
+    m.Imposta(w.Col.value(QStringLiteral("Numero")), numero);
+    m.Imposta(w.Col.value(QStringLiteral("IdContoTp")), w.Tp->AsString().trimmed());
+    m.Imposta(w.Col.value(QStringLiteral("IdConto")), w.Conto->AsString().trimmed());
+    m.Imposta(w.Col.value(QStringLiteral("IdDestinazione")), w.Dest->AsInteger());
+    m.Imposta(w.Col.value(QStringLiteral("IdContatto")), w.Contatto->AsInteger());
+    m.Imposta(w.Col.value(QStringLiteral("Referente")), w.Referente->AsString().trimmed());
+    m.Imposta(w.Col.value(QStringLiteral("IdAgente1")), agente1);
+    m.Imposta(w.Col.value(QStringLiteral("IdAgente2")), agente2);
+    const qint64 k = m.Valore(w.Col.value(QStringLiteral("KMovimenti"))).toLongLong();
+    m.Scrivi();
+    w.Numero = numero;
+
+    const QVariant chiave = QVariant::fromValue<qint64>(k);
+    const int colK = w.D->Colonna(QStringLiteral("KMovimenti"));
+    const int colOp = w.D->Colonna(QStringLiteral("IdOperatore"));
+    const int colTipo = w.D->Colonna(QStringLiteral("FlTipo"));
+    for (const auto &u : std::as_const(w.Utenti)) {
+        w.D->Successiva();
+        w.D->Imposta(colK, chiave);
+        w.D->Imposta(colOp, u.first);
+        w.D->Imposta(colTipo, u.second);
+        w.D->Scrivi();
+    }
+    if (!p.IdCollezione.trimmed().isEmpty()) {
+        w.Mar->Successiva();
+        w.Mar->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Mar->Scrivi();
+    }
+    if (!p.IdSettore.trimmed().isEmpty()) {
+        w.Set->Successiva();
+        w.Set->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Set->Scrivi();
+    }
+    for (const TAllegatoRun &a : std::as_const(FAllegati)) {
+        w.All->Successiva();
+        w.All->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.All->Imposta(QStringLiteral("DsAllegato"), a.Memorizzato);
+        w.All->Imposta(QStringLiteral("Descrizione"), a.Origine);
+        w.All->Scrivi();
+    }
+    return k;
+}
+
+void TInvioMassivo::TogliMovimento(qint64 k, int numero)
 {
     const QString chiave = QString::number(k);
     for (const char *t : {"xcom_MovimentiD", "xcom_MovimentiMar", "xcom_MovimentiSet", "xcom_MovimentiAll"})
         FDb->ExecuteDirect(QStringLiteral("DELETE FROM %1 WHERE KMovimenti = ").arg(QLatin1String(t)) + chiave);
     FDb->ExecuteDirect(QStringLiteral("DELETE FROM xcom_Movimenti WHERE KMovimenti = ") + chiave);
-    if (!FModulo->SetProtocollo(FModulo->trsProgressivo(), 0, anno, numero, 1))
-        throw EXError(QStringLiteral("Errore in aggiornamento protocolli movimenti!"));
+    RestituisciProtocollo(numero);
+}
+
+void TInvioMassivo::FineScrittura()
+{
+    FScrittura.reset();
+    FProtocollo = TProtocolloRun{};
+    try {
+        RilasciaContatori(*FDb, TRSMovimenti->NomeTabella());
+        RilasciaContatori(*FDb, TRSMovimentiAll->NomeTabella());
+    } catch (...) {
+    }
 }
 
 void TInvioMassivo::ChiudiTabelle()
@@ -543,8 +657,9 @@ bool TInvioMassivo::GeneraAttivita()
             QSqlQuery q = FDb->Esegui(
                 QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
                                "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
-                               "FROM vXCOM_Anagrafiche A WHERE EXISTS (SELECT 1 FROM xcom_ListaInvioR R WHERE R.") +
-                CondizioneLista(p.IdLista) + QStringLiteral("AND R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto)"));
+                               "FROM vXCOM_Anagrafiche A INNER JOIN (SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") +
+                CondizioneLista(p.IdLista) +
+                QStringLiteral(") R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto"));
             while (q.next()) {
                 TContoMassivo c;
                 for (int i = 0; i < 4; ++i)
@@ -589,18 +704,32 @@ bool TInvioMassivo::GeneraAttivita()
         }
 
         TXClientDataSet *lista = FLista;
+        const bool successive = p.FlStato == 1 && !p.IdTipoAttivitaSucc.trimmed().isEmpty();
+        // Counters and protocol numbers are taken for the whole list at once, the unused ones
+        // given back at the end.
+        const int righe = lista->RecordCount();
+        FProtocollo = TProtocolloRun{};
+        FProtocollo.Blocco = std::max(1, righe);
+        FProtocollo.PerMovimento = successive;
+        if (tipo != 3) {
+            RiservaContatori(*FDb, TRSMovimenti->NomeTabella(), righe * (successive ? 2 : 1));
+            if (!FAllegati.isEmpty())
+                RiservaContatori(*FDb, TRSMovimentiAll->NomeTabella(), righe * int(FAllegati.size()));
+        }
+        PreparaScrittura();
         Ui().ProgressoInizio(tipo == 2 ? QStringLiteral("Invio in corso..") : QStringLiteral("Generazione attività in corso.."),
                              lista->RecordCount());
         barra = true;
         int passo = 0;
+        TField *email = Campo(lista, "EMail");
         for (lista->First(); !lista->Eof(); lista->Next()) {
             Ui().ProgressoAvanza(++passo);
-            if ((tipo == 2 || tipo == 3) && Testo(lista, "EMail").isEmpty())
+            if ((tipo == 2 || tipo == 3) && email->AsString().trimmed().isEmpty())
                 continue;
-            const QString tp = Testo(lista, "IdContoTp");
-            const QString conto = Testo(lista, "IdConto");
+            const QString tp = FScrittura->Tp->AsString().trimmed();
+            const QString conto = FScrittura->Conto->AsString().trimmed();
             if (tp != QLatin1String("ZZ") && !conto.isEmpty()) {
-                const auto it = conti.constFind(Chiave(tp, conto, Intero(lista, "IdDestinazione")));
+                const auto it = conti.constFind(Chiave(tp, conto, FScrittura->Dest->AsInteger()));
                 if (it == conti.constEnd())
                     continue;
                 if (!ConsensoCanale(p.FlFiltro, it->Fl[0], it->Fl[1], it->Fl[2], it->Fl[3], it->Bloccata))
@@ -613,15 +742,17 @@ bool TInvioMassivo::GeneraAttivita()
                 // The agents of the account's main seat.
                 const auto sede = conti.constFind(Chiave(tp, conto, 0));
                 const TContoMassivo &agenti = sede != conti.constEnd() ? *sede : *it;
-                ScriviMovimento(lista, agenti.Agente1, agenti.Agente2);
-                const qint64 k = Campo(TRSMovimenti, "KMovimenti")->AsLargeInt();
+                const qint64 k = ScriviMovimento(agenti.Agente1, agenti.Agente2);
                 if (tipo == 2 && !InviaEmailNominativo(static_cast<int>(k))) {
                     // No movement for one who got no e-mail; the others go on.
-                    TogliMovimento(k, Intero(TRSMovimenti, "Anno"), Intero(TRSMovimenti, "Numero"));
+                    TogliMovimento(k, FScrittura->Numero);
                     continue;
                 }
                 AggiungiNominativo();
-                if (p.FlStato == 1 && !p.IdTipoAttivitaSucc.trimmed().isEmpty()) {
+                if (successive) {
+                    // The follow-up is made from the movement as the table holds it.
+                    if (!TRSMovimenti->Locate(QStringLiteral("KMovimenti"), QVariant::fromValue<qint64>(k), {}))
+                        throw EXError(QStringLiteral("Errore in generazione attivita successiva"));
                     TXCOM_MovAttivitaSucc d;
                     d.DSMold = TRSMovimenti;
                     d.DSMnew = TRSMovSucc;
@@ -640,7 +771,9 @@ bool TInvioMassivo::GeneraAttivita()
                 InviaEmailNominativo(-1);
             }
         }
+        ChiudiProtocollo();
         FDb->Commit();
+        FineScrittura();
         Ui().ProgressoFine();
         barra = false;
         return true;
@@ -648,6 +781,7 @@ bool TInvioMassivo::GeneraAttivita()
         if (barra)
             Ui().ProgressoFine();
         Errore = Messaggio(e);
+        FineScrittura();
         ChiudiTabelle();
         try {
             if (FDb->InTransaction())

@@ -5,12 +5,18 @@
 
 #include "base/tdatetime.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TDataSet;
+class TField;
+class TXScritturaRighe;
 class TDMIXCOM;
 class TDMIXCOM_InviaDocs;
 class TXClientDataSet;
@@ -100,8 +106,13 @@ public:
 
 private:
     bool Controlli();
-    void ScriviMovimento(TDataSet *riga, const QString &agente1, const QString &agente2);
-    void TogliMovimento(qint64 k, int anno, int numero);
+    void PreparaScrittura();
+    qint64 ScriviMovimento(const QString &agente1, const QString &agente2);
+    void TogliMovimento(qint64 k, int numero);
+    int ProssimoProtocollo(int anno);
+    void RestituisciProtocollo(int numero);
+    void ChiudiProtocollo();
+    void FineScrittura();
     void ChiudiTabelle();
     QString TestoDaFile(const QString &file, bool &letto);
 
@@ -114,4 +125,26 @@ private:
         QString Origine;
     };
     QList<TAllegatoRun> FAllegati;
+    // The movements' protocol numbers of the run: a block held on the table, the next to give.
+    struct TProtocolloRun {
+        bool Attivo = false;
+        bool PerMovimento = false;  // one number at a time, as the module takes it
+        int Blocco = 1;
+        int Anno = 0;
+        int Prossimo = 0;
+        int Cima = 0;
+    } FProtocollo;
+    // The run's writers, what the movements share, and the list's fields read for each row.
+    struct TScritturaRun {
+        std::unique_ptr<TXScritturaRighe> Mov, D, Mar, Set, All;
+        QHash<QString, int> Col;
+        QList<QPair<int, int>> Utenti;
+        double Ora = -1;  // the hour the movements hold
+        double OraLetta = -1;
+        QElapsedTimer Orologio;
+        QList<TField *> Righe;  // the list's fields of a recipient's line
+        int Numero = 0;
+        TField *Tp = nullptr, *Conto = nullptr, *Dest = nullptr, *Contatto = nullptr, *Referente = nullptr;
+    };
+    std::unique_ptr<TScritturaRun> FScrittura;
 };

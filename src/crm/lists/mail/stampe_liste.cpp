@@ -62,11 +62,10 @@ QString Valore(TDataSet *ds, const char *campo)
 
 // ---------------------------------------------------------------- the list print
 
-Tfwlra0042s::Tfwlra0042s(QObject *owner) : TfKP7ReportB(owner)
+void CostruisciListaInvio(TReport &r)
 {
-    TReport *r = ppReport();
-    r->TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Lista Invio");
-    TBandaReport *testa = r->Banda(TTipoBanda::Intestazione);
+    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Lista Invio");
+    TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
     testa->Altezza = 26;
     Etichetta(testa, QStringLiteral("EtLista"), QStringLiteral("Lista:"), QRectF(0, 12, 14, 5));
     Etichetta(testa, QStringLiteral("Lista"), QString(), QRectF(14, 12, 90, 5), QStringLiteral("Arial 9"));
@@ -80,50 +79,66 @@ Tfwlra0042s::Tfwlra0042s(QObject *owner) : TfKP7ReportB(owner)
     Etichetta(testa, QStringLiteral("EtRecapiti"), QStringLiteral("Recapiti"), QRectF(122, 19, 75, 5));
     testa->Aggiungi(TTipoComponente::Linea, QStringLiteral("LineaColonne"), QRectF(0, 25, 197.3, 0));
 
-    TBandaReport *d = r->Banda(TTipoBanda::Dettaglio);
+    TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
     d->Altezza = 14;
     d->AltezzaDinamica = false;
-    TComponenteReport *codice = Testo(d, QStringLiteral("Codice"), QStringLiteral("IdConto"), QRectF(0, 0, 28, 4.5));
-    codice->OnGetText = [this](TComponenteReport *, QString &t) {
-        const QString tipo = Valore(qMain, "IdContoTp");
-        const QStringList voci = PipeInSeparatore(QStringLiteral("CL=Cliente|FO=Fornitore|CP=Cl.Provv.|"
-                                                                 "FP=For.Provv.|LE=Lead|ZZ=Indirizzo libero"))
-                                     .split(QChar(1));
-        QString descrizione = tipo;
-        for (const QString &v : voci)
-            if (v.startsWith(tipo + QLatin1Char('=')))
-                descrizione = v.mid(tipo.size() + 1);
-        t = descrizione + QLatin1Char(' ') + Valore(qMain, "IdConto") + QLatin1Char('/') +
-            Valore(qMain, "IdDestinazione");
-    };
+    Testo(d, QStringLiteral("Codice"), QStringLiteral("IdConto"), QRectF(0, 0, 28, 4.5));
     Testo(d, QStringLiteral("Contatto"), QStringLiteral("Contatto"), QRectF(29, 0, 10, 4.5));
     Testo(d, QStringLiteral("RagioneSociale"), QStringLiteral("RagioneSociale"), QRectF(40, 0, 80, 4.5),
           QStringLiteral("Arial 9 G"));
     Testo(d, QStringLiteral("Referente"), QStringLiteral("Referente"), QRectF(40, 4.5, 80, 4.5));
-    TComponenteReport *indirizzo = Testo(d, QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo"), QRectF(40, 9, 80, 4.5));
-    indirizzo->OnGetText = [this](TComponenteReport *, QString &t) {
-        QString riga = Valore(qMain, "Indirizzo");
-        const QString localita =
-            RigaLocalitaEtichetta(Valore(qMain, "IdCap"), Valore(qMain, "Localita"), Valore(qMain, "IdProvincia"));
-        if (!localita.trimmed().isEmpty())
-            riga += QStringLiteral(" - ") + localita.trimmed();
-        if (!Valore(qMain, "DsNazione").isEmpty())
-            riga += QLatin1Char(' ') + Valore(qMain, "DsNazione");
-        t = riga;
-    };
+    Testo(d, QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo"), QRectF(40, 9, 80, 4.5));
     Testo(d, QStringLiteral("EMail"), QStringLiteral("EMail"), QRectF(122, 0, 75, 4.5));
-    TComponenteReport *telefoni = Testo(d, QStringLiteral("Telefoni"), QStringLiteral("Telefono1"), QRectF(122, 4.5, 75, 4.5));
-    telefoni->OnGetText = [this](TComponenteReport *, QString &t) {
-        QStringList n;
-        for (const char *c : {"Telefono1", "Telefono2", "TelCellulare"})
-            if (!Valore(qMain, c).isEmpty())
-                n << Valore(qMain, c);
-        t = n.join(QStringLiteral(" - "));
-    };
-    TComponenteReport *fax = Testo(d, QStringLiteral("TelFax"), QStringLiteral("TelFax"), QRectF(122, 9, 75, 4.5));
-    fax->OnGetText = [this](TComponenteReport *, QString &t) {
-        t = Valore(qMain, "TelFax").isEmpty() ? QString() : QStringLiteral("Fax ") + Valore(qMain, "TelFax");
-    };
+    Testo(d, QStringLiteral("Telefoni"), QStringLiteral("Telefono1"), QRectF(122, 4.5, 75, 4.5));
+    Testo(d, QStringLiteral("TelFax"), QStringLiteral("TelFax"), QRectF(122, 9, 75, 4.5));
+}
+
+Tfwlra0042s::Tfwlra0042s(QObject *owner) : TfKP7ReportB(owner)
+{
+    CostruisciListaInvio(*ppReport());
+    CollegaEventi();
+}
+
+void Tfwlra0042s::CollegaEventi()
+{
+    // Found by name, so that a template loaded in place of the built-in layout prints the same.
+    TReport *r = XReport ? XReport : ppReport();
+    if (TComponenteReport *codice = r->TrovaComponente(QStringLiteral("Codice")))
+        codice->OnGetText = [this](TComponenteReport *, QString &t) {
+            const QString tipo = Valore(qMain, "IdContoTp");
+            const QStringList voci = PipeInSeparatore(QStringLiteral("CL=Cliente|FO=Fornitore|CP=Cl.Provv.|"
+                                                                     "FP=For.Provv.|LE=Lead|ZZ=Indirizzo libero"))
+                                         .split(QChar(1));
+            QString descrizione = tipo;
+            for (const QString &v : voci)
+                if (v.startsWith(tipo + QLatin1Char('=')))
+                    descrizione = v.mid(tipo.size() + 1);
+            t = descrizione + QLatin1Char(' ') + Valore(qMain, "IdConto") + QLatin1Char('/') +
+                Valore(qMain, "IdDestinazione");
+        };
+    if (TComponenteReport *indirizzo = r->TrovaComponente(QStringLiteral("Indirizzo")))
+        indirizzo->OnGetText = [this](TComponenteReport *, QString &t) {
+            QString riga = Valore(qMain, "Indirizzo");
+            const QString localita =
+                RigaLocalitaEtichetta(Valore(qMain, "IdCap"), Valore(qMain, "Localita"), Valore(qMain, "IdProvincia"));
+            if (!localita.trimmed().isEmpty())
+                riga += QStringLiteral(" - ") + localita.trimmed();
+            if (!Valore(qMain, "DsNazione").isEmpty())
+                riga += QLatin1Char(' ') + Valore(qMain, "DsNazione");
+            t = riga;
+        };
+    if (TComponenteReport *telefoni = r->TrovaComponente(QStringLiteral("Telefoni")))
+        telefoni->OnGetText = [this](TComponenteReport *, QString &t) {
+            QStringList n;
+            for (const char *c : {"Telefono1", "Telefono2", "TelCellulare"})
+                if (!Valore(qMain, c).isEmpty())
+                    n << Valore(qMain, c);
+            t = n.join(QStringLiteral(" - "));
+        };
+    if (TComponenteReport *fax = r->TrovaComponente(QStringLiteral("TelFax")))
+        fax->OnGetText = [this](TComponenteReport *, QString &t) {
+            t = Valore(qMain, "TelFax").isEmpty() ? QString() : QStringLiteral("Fax ") + Valore(qMain, "TelFax");
+        };
 }
 
 void Tfwlra0042s::ImpostaLista(TXDatabase *db, const QString &codice)
@@ -133,6 +148,7 @@ void Tfwlra0042s::ImpostaLista(TXDatabase *db, const QString &codice)
     QSqlQuery t = db->Esegui(QStringLiteral("SELECT DsLista, DataCreazione, DataModifica FROM xcom_ListaInvioT WHERE ") +
                              CondizioneLista(codice));
     TReport *r = XReport ? XReport : ppReport();
+    CollegaEventi();
     if (t.next()) {
         if (TComponenteReport *c = r->TrovaComponente(QStringLiteral("Lista")))
             c->Testo = codice + QStringLiteral(" - ") + t.value(0).toString();

@@ -25,7 +25,14 @@ public:
     Q_INVOKABLE explicit Tfwlra0042s(QObject *owner = nullptr);
     // The rows of the list, with its creation and change dates in the header.
     void ImpostaLista(TXDatabase *db, const QString &codice);
+
+private:
+    // The texts made of several columns, on the layout in use.
+    void CollegaEventi();
 };
+
+// The list print's layout on the module's base (title, header and footer).
+void CostruisciListaInvio(TReport &r);
 
 // The label dialog's parameters (the memory table xcom0042d_001).
 struct TParametriEtichette {

@@ -1,0 +1,79 @@
+#pragma once
+// Many new rows of one table written through one prepared statement. A row holds what a new record
+// of the table's client dataset would hold (the dictionary's initial values, a fresh counter for
+// each counter field), its values are normalised by the dataset's own rules, and what reaches the
+// table is what the dataset's INSERT would write; only the text is prepared once instead of being
+// built and parsed again for every row. The servers other than the embedded company get the
+// dataset's own statement text.
+
+#include "data/tipi_database.h"
+#include "data/tipi_dataset.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TField;
+class TXClientTable;
+class TXDatabase;
+class TXRigoTabDef;
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TXScritturaRighe {
+public:
+    // The columns are those of the table's client dataset, which the writer keeps open for itself
+    // (with no row read).
+    TXScritturaRighe(TXDatabase *db, const QString &tabella);
+    ~TXScritturaRighe();
+    TXScritturaRighe(const TXScritturaRighe &) = delete;
+    TXScritturaRighe &operator=(const TXScritturaRighe &) = delete;
+
+    // The column's index; raises EXError for a name the table lacks.
+    int Colonna(const QString &nome) const;
+    // Starts a row from the initial values; counters are taken here, as a new record takes them.
+    void Nuova();
+    // Starts a row from the values set so far (the last row's, or those set before any row), with
+    // fresh counters: for rows that differ in a few columns only. Scrivi starts one when none is.
+    void Successiva();
+    // A value as the field's SetAs... would store it; it stays for the next rows started with
+    // Successiva.
+    void Imposta(int colonna, const QVariant &valore);
+    void Imposta(const QString &nome, const QVariant &valore) { Imposta(Colonna(nome), valore); }
+    // The row's value of a column, normalised.
+    QVariant Valore(int colonna) const;
+    // Writes the row: the dictionary's required fields are checked first; exactly one row must be
+    // written. Raises EXError / EDatabaseError.
+    void Scrivi();
+
+private:
+    struct TColonna {
+        QString Nome;
+        TField *Campo = nullptr;
+        TFieldType Tipo = ftUnknown;
+        const TXRigoTabDef *Rigo = nullptr;
+        bool Contatore = false;
+        bool Richiesto = false;
+        QVariant Iniziale;
+        QVariant InizialeForma;
+    };
+    // The value as the statement takes it: bound on the embedded company, its literal otherwise.
+    QVariant Forma(const TColonna &c, const QVariant &valore) const;
+    QVariant Legato(const TColonna &c, const QVariant &valore) const;
+    QString Letterale(const TColonna &c, const QVariant &valore) const;
+    void Contatori();
+
+    std::unique_ptr<TXClientTable> FProprietaria;
+    TXClientTable &FTabella;
+    TXDatabase *FDb;
+    TTipoDataBase FTipo;
+    bool FPreparata = false;  // the embedded company: bound values
+    TUsoMaiuscole FUso = umNessuno;
+    QList<TColonna> FColonne;
+    QVariantList FValori;
+    QVariantList FForme;
+    bool FRiga = false;  // a row started
+    sqlite3 *FHandle = nullptr;
+    sqlite3_stmt *FIstruzione = nullptr;
+};
