@@ -26,6 +26,7 @@
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
 #include "ui/forms/rpt_param.h"
 #include "ui/lookup/finestra_ricerca.h"
 
@@ -117,6 +118,17 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
         EXPECT_FALSE(QStringList({"12", "14", "20", "22", "901"}).contains(v)) << v.toStdString();
     EXPECT_TRUE(form->cbFlTipoDocumento->Values().contains(QStringLiteral("1")));
     Fotografa(form, "recapiti_invio_documenti.png");
+    // The navigator walks the rows and starts a new one as the form does.
+    QTest::mouseClick(form->Navigatore->Pulsante(nbFirst), Qt::LeftButton);
+    EXPECT_TRUE(t->Bof());
+    QTest::mouseClick(form->Navigatore->Pulsante(nbNext), Qt::LeftButton);
+    EXPECT_EQ(t->RecNo(), 2);
+    QTest::mouseClick(form->Navigatore->Pulsante(nbInsert), Qt::LeftButton);
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(Campo(t, "FlTipoDocumento")->AsInteger(), 1);
+    QTest::mouseClick(form->Navigatore->Pulsante(nbCancel), Qt::LeftButton);
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->RecordCount(), 6);
 
     // The invoices' address changes: the account's other rows with the old one (the internal row
     // too) follow when the user agrees.

@@ -384,9 +384,8 @@ TFwlra0055f::TFwlra0055f(QWidget *owner) : TFDBChild(owner)
     dc->setObjectName(QStringLiteral("lDsCollezione"));
     dc->setGeometry(x + 80, 144, 340, 18);
     lDsCollezione = dc;
-    auto *stato = cbFlStato = new TKComboBox(this);
+    auto *stato = cbFlStato = new TKComboBox(TKComboBox::csDropDownList, this);
     stato->setObjectName(QStringLiteral("cbFlStato"));
-    stato->SetStyle(TKComboBox::csDropDownList);
     try {
         const TListaValoriCombo valori = ParsaListaValori(XGetListaValori(TArticoli, QStringLiteral("FlStato")));
         stato->SetItems(valori.Items);

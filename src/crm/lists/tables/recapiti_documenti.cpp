@@ -21,6 +21,7 @@
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/regole_tk.h"
 #include "ui/forms/registro_scelte.h"
@@ -81,9 +82,8 @@ TKLabel *Etichetta(QWidget *padre, const QString &testo, int x, int y, QWidget *
 TKComboBox *Lista(QWidget *padre, TDataSource *ds, const char *nome, const char *campo, const TListaValoriCombo &v,
                   QRect r)
 {
-    auto *cb = new TKComboBox(padre);
+    auto *cb = new TKComboBox(TKComboBox::csDropDownList, padre);
     cb->setObjectName(QLatin1String(nome));
-    cb->SetStyle(TKComboBox::csDropDownList);
     cb->SetItems(v.Items);
     cb->SetValues(v.Values);
     if (ds) {
@@ -379,6 +379,11 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     def->SetValueUnchecked(QStringLiteral("0"));
     def->setGeometry(x + 360, y + 30, 160, 22);
     cbFlRecapitoDefault = def;
+    Navigatore = new TDBNavigatore(this);
+    Navigatore->setObjectName(QStringLiteral("Navigatore"));
+    Navigatore->SetDataSource(dsIDMCliFor);
+    Navigatore->SetBounds(8, y + 214, 260, 26);
+    Navigatore->NewRecordActionType = atInsert;
     spDimW->move(760, y + 216);
     ActiveControl = edIdDestinazione;
 

@@ -9,6 +9,7 @@
 class QLabel;
 class TKComboBox;
 class TKDBEdit;
+class TDBNavigatore;
 class TKDBGriglia;
 class TKLabel;
 class TXDataSource;
@@ -39,6 +40,7 @@ public:
     TKLabel *lIdDestinazione;
     QWidget *cbFlRecapitoDefault;
     TKDBGriglia *grRecapiti;
+    TDBNavigatore *Navigatore;
     // The row as it was before the edit.
     TValoriRecapito Precedenti;
 
