@@ -795,14 +795,20 @@ CREATE TABLE Marchi (
 
 -- The sales sectors of the articles.
 CREATE TABLE VMSettori (
-    IdSettore  VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsSettore  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo SMALLINT NOT NULL DEFAULT 0
+    IdSettore      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsSettore      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE VMCollezioni (
-    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsCollezione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0
+    IdCollezione   VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCollezione   VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0
 );
 
 -- The application event log: the event codes and their entries.

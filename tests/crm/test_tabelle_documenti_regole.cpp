@@ -191,6 +191,16 @@ INSERT INTO IDMCliFor VALUES ('CL','00000001',2,4,'Acquisti',0,'altro@rossi.it',
               QStringLiteral("altro@rossi.it"));
 }
 
+TEST(RecapitiDocumenti, RicercaDelNominativoTraIContattiDelConto)
+{
+    EXPECT_EQ(CondizioneContattiRecapito(QStringLiteral("CL"), QStringLiteral("O'1")),
+              QStringLiteral("Contatti.IdContoTp = N'CL' AND Contatti.IdConto = N'O''1'"));
+    // The fax unless the channel is e-mail, whatever other channel the dictionary may add.
+    EXPECT_EQ(RecapitoDaContatto(0, QStringLiteral("0544 1"), QStringLiteral("a@b.it")), QStringLiteral("a@b.it"));
+    EXPECT_EQ(RecapitoDaContatto(1, QStringLiteral("0544 1"), QStringLiteral("a@b.it")), QStringLiteral("0544 1"));
+    EXPECT_EQ(RecapitoDaContatto(2, QStringLiteral("0544 1"), QStringLiteral("a@b.it")), QStringLiteral("0544 1"));
+}
+
 TEST(RecapitiDocumenti, CondizioneDellaStampaEGruppi)
 {
     EXPECT_EQ(TipiStampaRecapiti(), QStringLiteral("Clienti;Clienti Provv.;Lead;Fornitori"));
@@ -202,6 +212,10 @@ TEST(RecapitiDocumenti, CondizioneDellaStampaEGruppi)
     EXPECT_EQ(CondizioneStampaRecapiti(3, QStringLiteral("00000001"), QStringLiteral("O'9")),
               QStringLiteral("M.IdContoTp = 'FO' AND M.IdConto >= N'00000001' AND M.IdConto <= N'O''9'"));
     EXPECT_EQ(CondizioneStampaRecapiti(-1, QString(), QStringLiteral("5")), QStringLiteral("M.IdConto <= N'5'"));
+    // The code searches follow the kind chosen: the accounts of that kind, never their destinations.
+    EXPECT_EQ(CondizioneRicercaStampaRecapiti(1), QStringLiteral("IdContoTp = 'CP' AND IdDestinazione = 0"));
+    EXPECT_EQ(CondizioneRicercaStampaRecapiti(3), QStringLiteral("IdContoTp = 'FO' AND IdDestinazione = 0"));
+    EXPECT_EQ(CondizioneRicercaStampaRecapiti(7), QStringLiteral("IdDestinazione = 0"));
     const char *gruppi[][2] = {{"CL", "Cliente:"}, {"CP", "Cli.Provv.:"}, {"LE", "Lead:"}, {"FO", "Fornitore:"},
                                {"FP", "Fornitore:"}};
     for (const auto &g : gruppi)

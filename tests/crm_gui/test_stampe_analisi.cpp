@@ -7,6 +7,8 @@
 #include "crm/accounts/analyses/stampa_flusso_documenti.h"
 #include "crm/activities/analyses/stampe_analisi.h"
 #include "crm/activities/views/stampa_memo.h"
+#include "crm/lists/tables/articoli_crm.h"
+#include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/ditta_crm.h"
 #include "login_prova.h"
 #include "ui_scriptata.h"
@@ -388,6 +390,9 @@ TEST(ModelliStampeCRM, SpeditiComeIlLayoutPredefinito)
              CostruisciReportBase(r);
              CostruisciLayoutMemo(r);
          }},
+        {"wlra0067s.rtm", CostruisciLayoutRecapiti},
+        {"wlra0102s.rtm", CostruisciLayoutSettori},
+        {"wlra0105s.rtm", CostruisciLayoutCollezioni},
     };
     const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
     for (const auto &m : modelli) {

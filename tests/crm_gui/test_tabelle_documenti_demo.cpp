@@ -12,6 +12,7 @@
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
 #include "reports/output/esportazione_quillon.h"
+#include "reports/printing/stampa_su.h"
 
 #include "base/errori.h"
 #include "data/campi.h"
@@ -20,13 +21,23 @@
 #include "data/mem_table.h"
 #include "data/query.h"
 #include "data/tabella.h"
+#include "ui/controls/edit_k.h"
+#include "ui/dati_ini.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
+#include "ui/forms/rpt_param.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +74,33 @@ struct TabelleDocumentiDemo : DemoCRMGui {
 
 TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
 
+// The modal window of the given class a key or click opened, once it shows.
+template <class T> T *Modale()
+{
+    T *f = nullptr;
+    for (int i = 0; i < 200 && !f; ++i) {
+        f = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!f)
+            QTest::qWait(5);
+    }
+    if (f)
+        QApplication::setActiveWindow(f);
+    return f;
+}
+
+// The rows of a search window as "column/column" texts.
+QStringList Righe(TXQuery &q, const QStringList &colonne)
+{
+    QStringList righe;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList r;
+        for (const QString &c : colonne)
+            r << q.FieldByName(c)->AsString();
+        righe << r.join(QLatin1Char('/'));
+    }
+    return righe;
+}
+
 } // namespace
 
 TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
@@ -81,6 +119,17 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
         EXPECT_FALSE(QStringList({"12", "14", "20", "22", "901"}).contains(v)) << v.toStdString();
     EXPECT_TRUE(form->cbFlTipoDocumento->Values().contains(QStringLiteral("1")));
     Fotografa(form, "recapiti_invio_documenti.png");
+    // The navigator walks the rows and starts a new one as the form does.
+    QTest::mouseClick(form->Navigatore->Pulsante(nbFirst), Qt::LeftButton);
+    EXPECT_TRUE(t->Bof());
+    QTest::mouseClick(form->Navigatore->Pulsante(nbNext), Qt::LeftButton);
+    EXPECT_EQ(t->RecNo(), 2);
+    QTest::mouseClick(form->Navigatore->Pulsante(nbInsert), Qt::LeftButton);
+    EXPECT_EQ(t->State(), dsInsert);
+    EXPECT_EQ(Campo(t, "FlTipoDocumento")->AsInteger(), 1);
+    QTest::mouseClick(form->Navigatore->Pulsante(nbCancel), Qt::LeftButton);
+    EXPECT_EQ(t->State(), dsBrowse);
+    EXPECT_EQ(t->RecordCount(), 6);
 
     // The invoices' address changes: the account's other rows with the old one (the internal row
     // too) follow when the user agrees.
@@ -147,6 +196,130 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
     EXPECT_EQ(Rifiuto([&] { Campo(f, "FlTipoInvio")->SetAsInteger(1); }),
               QStringLiteral("Configurazione parametri non esistente."));
     f->Cancel();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+TEST_F(TabelleDocumentiDemo, NominativoDaiContattiDelContoESceltaDelTipoInStampa)
+{
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, TelFax, EMail) VALUES "
+                       "('CL', '%1', 1, 'Rossi Anna', '079 1102849', 'anna.rossi@meccanicacarbone.demo.it'), "
+                       "('CL', '%1', 2, 'Bianchi Luca', '', 'luca.bianchi@meccanicacarbone.demo.it')")
+            .arg(Cliente));
+    // The user's automatic edit reaches the rows too: the search puts the row in edit.
+    // The search window of the program, as its start-up installs it.
+    struct Ambiente {
+        Ambiente()
+        {
+            DatiINI().ModificaAutomatica = true;
+            ProcApriRicercaValori = ApriRicercaValori;
+        }
+        ~Ambiente()
+        {
+            DatiINI().ModificaAutomatica = false;
+            ProcApriRicercaValori = nullptr;
+        }
+    } ambiente;
+    auto *form = Apri<TFwlra0067f>(QStringLiteral("_WLRA0067F;CL;") + Cliente, "TFwlra0067f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    TXTable *t = form->tIDMCliFor;
+    EXPECT_TRUE(form->dsIDMCliFor->AutoEdit);
+
+    // On an e-mail row the contact chosen gives the name and the e-mail address; the list holds
+    // the account's contacts alone, starting from the row's name.
+    ASSERT_TRUE(t->Locate(QStringLiteral("IdDestinazione;FlTipoDocumento"), QVariantList{1, 0}, {}));
+    QStringList elenco;
+    QTimer::singleShot(0, [&] {
+        auto *f = Modale<TFRicerca>();
+        if (!f)
+            return;
+        elenco = Righe(*f->qFind, {QStringLiteral("RagioneSociale"), QStringLiteral("IdConto")});
+        f->Ricerca->setFocus();
+        QTest::keyClicks(f->Ricerca, QStringLiteral("Bian"));
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        if (f->isVisible())
+            f->reject();
+    });
+    form->edNominativo->setFocus();
+    QTest::keyClick(form->edNominativo, Qt::Key_F9);
+    EXPECT_EQ(elenco, (QStringList{QStringLiteral("Bianchi Luca/") + Cliente, QStringLiteral("Rossi Anna/") + Cliente}))
+        << Diagnosi().toStdString();
+    EXPECT_EQ(t->State(), dsEdit);
+    EXPECT_EQ(Campo(t, "Nominativo")->AsString(), QStringLiteral("Bianchi Luca"));
+    EXPECT_EQ(Campo(t, "Recapito")->AsString(), QStringLiteral("luca.bianchi@meccanicacarbone.demo.it"));
+    EXPECT_EQ(form->edNominativo->text(), QStringLiteral("Bianchi Luca"));
+    Ui.Rispondi(TRispostaUi::No);
+    ProteggiEvento([&] { t->Post(); });
+
+    // On a fax row the fax number; a search given up changes nothing.
+    ASSERT_TRUE(t->Locate(QStringLiteral("IdDestinazione;FlTipoDocumento"), QVariantList{2, 0}, {}));
+    ASSERT_EQ(Campo(t, "FlTipoInvio")->AsInteger(), 1);
+    QTimer::singleShot(0, [&] {
+        if (auto *f = Modale<TFRicerca>())
+            f->reject();
+    });
+    QTest::mouseDClick(form->edNominativo, Qt::LeftButton);
+    EXPECT_EQ(Campo(t, "Nominativo")->AsString(), QStringLiteral("Ricevimento merci"));
+    QTimer::singleShot(0, [&] {
+        auto *f = Modale<TFRicerca>();
+        if (!f)
+            return;
+        f->Ricerca->setFocus();
+        QTest::keyClicks(f->Ricerca, QStringLiteral("Rossi"));
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        if (f->isVisible())
+            f->reject();
+    });
+    QTest::keyClick(form->edNominativo, Qt::Key_F9);
+    EXPECT_EQ(Campo(t, "Nominativo")->AsString(), QStringLiteral("Rossi Anna"));
+    EXPECT_EQ(Campo(t, "Recapito")->AsString(), QStringLiteral("079 1102849"));
+    t->Cancel();
+
+    // The print's code searches list the accounts of the kind chosen in the dialog; the codes'
+    // names follow the kind.
+    QStringList clienti, fornitori;
+    QString nomeCliente, nomeFornitore;
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = Modale<TFdlgRptParam>();
+        if (!d)
+            return;
+        vista = true;
+        EXPECT_EQ(d->cbTipoStampa->currentText(), QStringLiteral("Clienti"));
+        d->edDaCodice->setFocus();
+        QTest::keyClicks(d->edDaCodice, Cliente);
+        QTest::keyClick(d->edDaCodice, Qt::Key_Tab);
+        nomeCliente = d->dsDaCodice->text();
+        QTimer::singleShot(0, [&] {
+            if (auto *f = Modale<TFRicerca>()) {
+                clienti = Righe(*f->qFind, {QStringLiteral("IdContoTp"), QStringLiteral("IdDestinazione")});
+                f->reject();
+            }
+        });
+        QTest::keyClick(d->edDaCodice, Qt::Key_F9);
+        d->cbTipoStampa->setFocus();
+        QTest::keyClick(d->cbTipoStampa, Qt::Key_End);
+        nomeFornitore = d->dsDaCodice->text();
+        QTimer::singleShot(0, [&] {
+            if (auto *f = Modale<TFRicerca>()) {
+                fornitori = Righe(*f->qFind, {QStringLiteral("IdContoTp"), QStringLiteral("IdDestinazione")});
+                f->reject();
+            }
+        });
+        d->edDaCodice->setFocus();
+        QTest::keyClick(d->edDaCodice, Qt::Key_F9);
+        d->reject();
+    });
+    form->XFormXStampa(true);
+    ASSERT_TRUE(vista);
+    EXPECT_EQ(nomeCliente, QStringLiteral("Meccanica Carbone S.r.l."));
+    EXPECT_EQ(nomeFornitore, QStringLiteral("Montanari Imballaggi S.r.l."));
+    ASSERT_FALSE(clienti.isEmpty());
+    ASSERT_FALSE(fornitori.isEmpty());
+    EXPECT_EQ(clienti.filter(QStringLiteral("CL/0")).size(), clienti.size());
+    EXPECT_EQ(fornitori.filter(QStringLiteral("FO/0")).size(), fornitori.size());
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
@@ -256,9 +429,16 @@ TEST_F(TabelleDocumentiDemo, ArticoliCercatiEInsiemeDiCodici)
 namespace
 {
 
-// The module's report over its query, laid out and written as a PDF, read back as text.
+// The module's report over its query, laid out and written as a PDF, read back as text. The
+// demo's reports folder holds the shipped templates: the print is the template's, bound.
 QString StampaInPdf(TfKP7ReportB &m, const QString &where, const QString &file)
 {
+    if (!m.ImpostaReport())
+        return {};
+    EXPECT_TRUE(m.StampaSu->XDEFFiles.Report.endsWith(m.GetNomeReport() + QStringLiteral(".rtm")) &&
+                QFileInfo::exists(m.StampaSu->XDEFFiles.Report))
+        << m.StampaSu->XDEFFiles.Report.toStdString();
+    m.InitReport(nullptr);
     m.qMain->ImpostaSQL(where, QString());
     m.qMain->Open();
     TGeneratoreReport g(*m.ppReport());

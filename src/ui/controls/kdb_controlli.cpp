@@ -253,7 +253,9 @@ void TKDBMemo::focusOutEvent(QFocusEvent *e)
 // ---------------------------------------------------------------------------------------------
 // Combo box with coded values
 
-TKComboBox::TKComboBox(QWidget *parent) : QComboBox(parent), FRegole(this, QPalette::Base)
+TKComboBox::TKComboBox(QWidget *parent) : TKComboBox(csDropDown, parent) {}
+
+TKComboBox::TKComboBox(TComboBoxStyle stile, QWidget *parent) : QComboBox(parent), FRegole(this, QPalette::Base)
 {
     FDataLink.OnDataChange = [this] { DataChange(); };
     FDataLink.OnUpdateData = [this] { UpdateData(); };
@@ -262,7 +264,7 @@ TKComboBox::TKComboBox(QWidget *parent) : QComboBox(parent), FRegole(this, QPale
         if (FLoadedEseguito && !FXLoaded && Field())
             ProteggiEvento([&] { Loaded(); });
     };
-    SetStyle(csDropDown);
+    SetStyle(stile);
     connect(this, &QComboBox::activated, this, [this] { ProteggiEvento([&] { Cambiato(); }); });
     connect(this, &QComboBox::editTextChanged, this, [this] {
         if (!FCaricando && isEditable() && lineEdit() && lineEdit()->hasFocus())

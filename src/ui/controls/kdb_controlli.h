@@ -94,6 +94,8 @@ class TKComboBox : public QComboBox, public IUscitaControllo, public IControlloT
     enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
     explicit TKComboBox(QWidget *parent = nullptr);
+    // Born with its style: a list made a list at once never builds the typing box it would drop.
+    TKComboBox(TComboBoxStyle stile, QWidget *parent);
     ~TKComboBox() override;
 
     QString KHint() const { return FRegole.KHint; }

@@ -347,14 +347,16 @@ void TKDBEdit::EseguiRicerca(int ordine, const QString &parametri)
     TDataSource *sorgente = DataSource();
     if (!sorgente || !sorgente->DataSet())
         return;
-    if (RicercaVietata(Ricerca()->Tipo, sorgente, ReadOnly() || !isEnabled()) || !ProcRicercaControllo) {
+    if (RicercaVietata(Ricerca()->Tipo, sorgente, ReadOnly() || !isEnabled()) ||
+        (!RicercaPropria && !ProcRicercaControllo)) {
         Beep();
         return;
     }
     bool scelto = false;
     try {
-        scelto = ProcRicercaControllo(this, *Ricerca(), Field(), parametri, text(), OrdineRicerca(ordine),
-                                      OnRicerca);
+        scelto = RicercaPropria ? RicercaPropria(*this, OrdineRicerca(ordine))
+                                : ProcRicercaControllo(this, *Ricerca(), Field(), parametri, text(),
+                                                       OrdineRicerca(ordine), OnRicerca);
     } catch (...) {
         if (OnCancelRicerca)
             OnCancelRicerca(this);

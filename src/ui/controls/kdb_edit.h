@@ -75,6 +75,9 @@ public:
     bool EseguiUscita() override;
 
     TRicercaEvent OnRicerca;
+    // A search of the form's own in place of the control's (after the same checks of state): true
+    // when the user chose something, which the form has already written.
+    std::function<bool(TKDBEdit &edit, int ordine)> RicercaPropria;
     std::function<void(QObject *)> OnEndRicerca;
     TApplicaFiltroRicercaEvent OnApplicaFiltroRicerca;
     std::function<void(QObject *)> OnCancelRicerca;

@@ -80,7 +80,7 @@ bool CodiceNumericoValido(const QString &codice)
     return LeggiNumero(codice, v);
 }
 
-QString SQLDescrizioneCodice(const QString &sqlRic, bool numerica, const QString &codice)
+QString SQLDescrizioneCodice(const QString &sqlRic, bool numerica, const QString &codice, const QString &condizione)
 {
     // Only the placeholder the query was built with is replaced: a descriptor may hold brackets of
     // its own (T-SQL names), and the typed code reaches the statement only as a literal.
@@ -95,7 +95,16 @@ QString SQLDescrizioneCodice(const QString &sqlRic, bool numerica, const QString
     } else {
         valore = QuotedStrN(codice);
     }
-    return sqlRic.left(sqlRic.size() - SegnapostoRicerca.size()) + valore;
+    QString sql = sqlRic.left(sqlRic.size() - SegnapostoRicerca.size()) + valore;
+    if (!condizione.trimmed().isEmpty()) {
+        // The code's comparison is the last condition the query was built with.
+        const QString where = QStringLiteral(" WHERE ");
+        const qsizetype p = sql.lastIndexOf(where, -1, Qt::CaseInsensitive);
+        if (p < 0)
+            return {};
+        sql.insert(p + where.size(), QLatin1Char('(') + condizione + QStringLiteral(") AND "));
+    }
+    return sql;
 }
 
 QString TroncaTestoCon(int larghezza, const QString &testo, const std::function<int(const QString &)> &misura)
@@ -185,7 +194,26 @@ TFdlgRptParam::TFdlgRptParam(QWidget *owner)
     for (TKEdit *e : {edDaCodice, edACodice}) {
         e->installEventFilter(this);
         e->OnEndRicerca = [this, e](QObject *) { DescriviDaRicerca(e); };
+        e->OnRicerca = [this](QObject *, QString &where) { where = CondizioneCorrente(); };
     }
+    // Codes described under another kind are described again under the new one.
+    connect(cbTipoStampa, &QComboBox::currentIndexChanged, this, [this] {
+        if (!CondizioneRicerca)
+            return;
+        ProteggiEvento([this] {
+            Codice[0] = Codice[1] = QStringLiteral("___");
+            dsDaCodice->clear();
+            dsACodice->clear();
+            DescriviCodice(edDaCodice);
+            DescriviCodice(edACodice);
+        });
+    });
+}
+
+QString TFdlgRptParam::CondizioneCorrente() const
+{
+    return CondizioneRicerca ? CondizioneRicerca(CTipoStampa->isHidden() ? -1 : cbTipoStampa->currentIndex())
+                             : QString();
 }
 
 TFdlgRptParam::~TFdlgRptParam() = default;
@@ -208,7 +236,9 @@ void TFdlgRptParam::Prepara(TRPTParams &p)
             tRicerca->SetDatabase(t->Database());
             tRicerca->SetTableName(t->TableName());
         } else if (auto *lk = dynamic_cast<TXlkTable *>(p.DSRicerca)) {
-            tRicerca->SetDatabase(ZEVSession().GetDatabase(lk->DatabaseName()));
+            // A lookup bound to its connection directly has no name to find it by.
+            TXDatabase *db = lk->SQLConnection();
+            tRicerca->SetDatabase(db ? db : ZEVSession().GetDatabase(lk->DatabaseName()));
             tRicerca->SetTableName(lk->TableName());
         }
         if (p.DSRicerca)
@@ -242,13 +272,16 @@ void TFdlgRptParam::Prepara(TRPTParams &p)
     SQLRic.clear();
     DefRic_File.clear();
     Numerica = false;
+    CondizioneRicerca = p.CondizioneRicerca;
     const TXRigoTabDef *campo = nullptr;
     if (tRicerca->Active() && tRicerca->TabellaDef())
         campo = tRicerca->TabellaDef()->GetCampo(p.NCRicerca);
-    if (campo && campo->TipoRicerca() > 0) {
+    const bool dalDizionario = campo && campo->TipoRicerca() > 0;
+    if (dalDizionario || (tRicerca->Active() && !p.NCRicerca.isEmpty() && !p.DescrittoreRicerca.isEmpty())) {
         TXDatabase *db = tRicerca->Database();
         qTemp->SetDatabase(db);
-        DefRic_File = GetDescrittoreRicerca(tRicerca->TabellaDef().get(), p.NCRicerca);
+        DefRic_File = dalDizionario ? GetDescrittoreRicerca(tRicerca->TabellaDef().get(), p.NCRicerca)
+                                    : p.DescrittoreRicerca;
         if (const qsizetype barra = DefRic_File.indexOf(QLatin1Char('|')); barra >= 0)
             DefRic_File = DefRic_File.mid(barra + 1);
         const QString file = db ? db->GetNomeDescrittore(DefRic_File, QStringLiteral(".ric")) : QString();
@@ -265,7 +298,7 @@ void TFdlgRptParam::Prepara(TRPTParams &p)
         if (!righe.isEmpty()) {
             QString colonna = p.NCRicerca;
             const QString inizio = p.NCRicerca.toUpper() + QLatin1Char('=');
-            for (const QString &voce : campo->AssocCampi().split(QLatin1Char('|')))
+            for (const QString &voce : dalDizionario ? campo->AssocCampi().split(QLatin1Char('|')) : QStringList())
                 if (voce.toUpper().startsWith(inizio)) {
                     colonna = voce.mid(inizio.size());
                     break;
@@ -331,7 +364,7 @@ void TFdlgRptParam::DescriviCodice(TKEdit *edit)
         return;
     }
     // A code that cannot be a value of the field is not looked up: the label stays as it was.
-    const QString sql = SQLDescrizioneCodice(SQLRic, Numerica, testo);
+    const QString sql = SQLDescrizioneCodice(SQLRic, Numerica, testo, CondizioneCorrente());
     if (!sql.isEmpty()) {
         try {
             qTemp->Close();

@@ -29,6 +29,11 @@ struct TRPTParams {
     QString TipoStampaDSC;
     TDataSet *DSRicerca = nullptr;  // a TXTable or a TXlkTable
     QString NCRicerca;
+    // The codes' search descriptor ("MODULE|Name") when the table's dictionary gives none.
+    QString DescrittoreRicerca;
+    // A condition (SQL without "WHERE") the code searches and descriptions add, worked out from the
+    // print kind chosen at that moment: the codes offered follow the kind.
+    std::function<QString(int tipoStampa)> CondizioneRicerca;
 };
 
 void InizializzaRPTParams(TRPTParams &p);
@@ -48,7 +53,9 @@ inline const QString SegnapostoRicerca = QStringLiteral("[Parametro]");
 // The description query of a typed code: the query's final placeholder becomes the code as a quoted
 // literal, or for a numeric code the number in SQL form. Empty (no query) for a numeric code that
 // does not read as a number, or a query without the placeholder at its end.
-QString SQLDescrizioneCodice(const QString &sqlRic, bool numerica, const QString &codice);
+// A condition, when given, joins the query's own before the code's.
+QString SQLDescrizioneCodice(const QString &sqlRic, bool numerica, const QString &codice,
+                             const QString &condizione = QString());
 // Whether a code of a numeric field reads as a number (the check of "&Esegui").
 bool CodiceNumericoValido(const QString &codice);
 // The text shortened to the width by the measure: empty when "..." alone does not fit.
@@ -75,6 +82,9 @@ public:
     QString SQLRic;
     QString DefRic_File;
     bool Numerica = false;
+    std::function<QString(int tipoStampa)> CondizioneRicerca;
+    // The condition of the kind chosen now; empty without one.
+    QString CondizioneCorrente() const;
 
     virtual QString TroncaTesto(int larghezza, const QString &testo);
 

@@ -271,6 +271,47 @@ TEST_F(EditProva, RicercheDaTastieraOrdineEStatiCheSuonano)
     EXPECT_FALSE(descrizione->Ricerca()->Tipo != trNessuna);
 }
 
+TEST_F(EditProva, RicercaPropriaDellaFormAlPostoDiQuellaDelControllo)
+{
+    auto *categoria = Edit("IdCategoria", 40);
+    Mostra(categoria);
+    // The form's search runs without the later layer's, with the order asked, and the service is
+    // never called.
+    ProcRicercaControllo = nullptr;
+    QList<int> ordini;
+    bool scelta = true;
+    categoria->RicercaPropria = [&](TKDBEdit &e, int ordine) {
+        EXPECT_EQ(&e, categoria);
+        ordini << ordine;
+        if (scelta) {
+            if (tabella->State() == dsBrowse)
+                tabella->Edit();
+            Campo("IdCategoria")->SetAsString(QStringLiteral("DAD"));
+        }
+        return scelta;
+    };
+    int fine = 0, annullate = 0;
+    categoria->OnEndRicerca = [&](QObject *) { ++fine; };
+    categoria->OnCancelRicerca = [&](QObject *) { ++annullate; };
+    RicercaConTipo = true;
+    QTest::keyClick(categoria, Qt::Key_F9);
+    QTest::mouseDClick(categoria, Qt::LeftButton);
+    scelta = false;
+    QTest::keyClick(categoria, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(ordini, (QList<int>{0, 0, 1}));
+    EXPECT_EQ(fine, 2);
+    EXPECT_EQ(annullate, 1);
+    EXPECT_EQ(Campo("IdCategoria")->AsString(), QStringLiteral("DAD"));
+    EXPECT_TRUE(ricerche.isEmpty());
+    // The control's state still decides first: a dataset that cannot change only beeps.
+    tabella->Cancel();
+    tabella->SetReadOnly(true);
+    QTest::keyClick(categoria, Qt::Key_F9);
+    EXPECT_EQ(beep, 1);
+    EXPECT_EQ(ordini.size(), 3);
+    EXPECT_TRUE(errori.isEmpty()) << errori.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(EditProva, ManutenzioneConCtrlWERecordCTRLKPulitoAncheSeLaSceltaFallisce)
 {
     auto *categoria = Edit("IdCategoria", 10);  // maintenance choice from the dictionary

@@ -30,6 +30,14 @@ CREATE TABLE Zone (
   DsZona VARCHAR(40) COLLATE NOCASE);
 INSERT INTO Zone VALUES (12, 'Nord');
 INSERT INTO Zone VALUES (7, 'Sud');
+CREATE TABLE Conti (
+  IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL,
+  IdConto VARCHAR(8) COLLATE NOCASE NOT NULL,
+  RagioneSociale VARCHAR(40) COLLATE NOCASE,
+  PRIMARY KEY (IdContoTp, IdConto));
+INSERT INTO Conti VALUES ('CL', '001', 'Cliente uno');
+INSERT INTO Conti VALUES ('FO', '001', 'Fornitore uno');
+INSERT INTO Conti VALUES ('CL', '002', 'Cliente due');
 )"));
         QDir().mkpath(FDir.filePath(QStringLiteral("diz")));
         Scrivi(QStringLiteral("diz/Causali.deft"), "_VERSIONE_=1\n"
@@ -45,6 +53,13 @@ INSERT INTO Zone VALUES (7, 'Sud');
                                                 "DsZona=0|40|0|1|1|0|||0|0|0|0|0|||||Descrizione\n"
                                                 "KEY.1=U;IdZona\n");
         Scrivi(QStringLiteral("diz/Zone.ric"), "Select=Z.IdZona, Z.DsZona FROM Zone Z\nCampi=2\n");
+        // Accounts of several kinds: the dictionary gives the code no search of its own.
+        Scrivi(QStringLiteral("diz/Conti.deft"), "_VERSIONE_=1\n"
+                                                 "IdContoTp=0|2|0|1|1|1|||0|0|0|0|0|||||Tipo\n"
+                                                 "IdConto=0|8|0|1|1|1|||0|0|0|0|0|||||Codice\n"
+                                                 "RagioneSociale=0|40|0|1|1|0|||0|0|0|0|0|||||Ragione sociale\n"
+                                                 "KEY.1=U;IdContoTp;IdConto\n");
+        Scrivi(QStringLiteral("diz/Conti.ric"), "Select=A.IdConto, A.RagioneSociale, A.IdContoTp FROM Conti A\nCampi=3\n");
         Db.SetDatabaseName(nome);
         Db.SetTipoDataBase(tdbSQLite);
         Db.SetPathDizionario(FDir.filePath(QStringLiteral("diz")));

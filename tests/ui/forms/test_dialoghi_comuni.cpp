@@ -75,6 +75,12 @@ TEST(RptParam, TypedCodesReachTheQueryOnlyAsLiterals)
               QStringLiteral("SELECT [Parametro] FROM T WHERE X = N'a'"));
     EXPECT_EQ(SQLDescrizioneCodice(QStringLiteral("SELECT A FROM T WHERE X = [Parametro] "), false, QStringLiteral("a")),
               QString());
+    // A condition joins before the code, whatever WHERE the descriptor's own text holds.
+    EXPECT_EQ(SQLDescrizioneCodice(QStringLiteral("SELECT A, (SELECT B FROM U WHERE U.A = T.A) FROM T "
+                                                  "WHERE X = [Parametro]"),
+                                   false, QStringLiteral("a'"), QStringLiteral("Tipo = 'CL' OR Tipo = 'CP'")),
+              QStringLiteral("SELECT A, (SELECT B FROM U WHERE U.A = T.A) FROM T WHERE (Tipo = 'CL' OR "
+                             "Tipo = 'CP') AND X = N'a'''"));
 }
 
 TEST(RptParam, TroncaTesto)
@@ -165,6 +171,53 @@ TEST(RptParam, NumericCodesAreCheckedBeforeClosing)
     f.d->Restituisci(f.p);
     EXPECT_EQ(f.p.Da, QStringLiteral("7"));
     EXPECT_EQ(f.p.OrderByString, QString());
+}
+
+TEST(RptParam, CodeSearchesFollowThePrintKindChosen)
+{
+    UiScriptata ui;
+    DialogoRpt f(QStringLiteral("Conti"), QStringLiteral("IdConto"));
+    f.p.DescrittoreRicerca = QStringLiteral("PROVA|Conti");
+    f.p.TipoStampaDSC = QStringLiteral("Clienti;Fornitori");
+    f.p.TipoStampa = 0;
+    f.p.CondizioneRicerca = [](int tipo) {
+        return tipo == 1 ? QStringLiteral("A.IdContoTp = 'FO'") : QStringLiteral("A.IdContoTp = 'CL'");
+    };
+    f.p.Da = QStringLiteral("001");
+    f.p.A = QStringLiteral("002");
+    f.d->Prepara(f.p);
+    EXPECT_EQ(f.d->edDaCodice->Ricerca()->Descrittore, QStringLiteral("Conti"));
+    EXPECT_EQ(f.d->edDaCodice->Ricerca()->Tipo, trLookUp);
+    EXPECT_EQ(f.d->dsDaCodice->text(), QStringLiteral("Cliente uno"));
+    EXPECT_EQ(f.d->dsACodice->text(), QStringLiteral("Cliente due"));
+
+    QStringList condizioni;
+    ProcApriRicercaValori = [&](QWidget *, TRicerca &r, const QString &campo, int, QStringList *ret,
+                                const QString &w, QString &valore) {
+        condizioni << r.Descrittore + QLatin1Char('|') + campo + QLatin1Char('|') + w;
+        *ret = QStringList{QStringLiteral("IdConto=001"), QStringLiteral("RagioneSociale=Fornitore uno")};
+        valore = QStringLiteral("001");
+        return true;
+    };
+    f.d->show();
+    f.d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.d.get()));
+    // Another kind: the codes are described again under it, one it lacks left without a name.
+    f.d->cbTipoStampa->setFocus();
+    QTest::keyClick(f.d->cbTipoStampa, Qt::Key_End);
+    EXPECT_EQ(f.d->cbTipoStampa->currentIndex(), 1);
+    EXPECT_EQ(f.d->dsDaCodice->text(), QStringLiteral("Fornitore uno"));
+    EXPECT_EQ(f.d->dsACodice->text(), QString());
+    f.d->edDaCodice->setFocus();
+    QTest::keyClick(f.d->edDaCodice, Qt::Key_F9);
+    QTest::keyClick(f.d->cbTipoStampa, Qt::Key_Home);
+    f.d->edACodice->setFocus();
+    QTest::keyClick(f.d->edACodice, Qt::Key_F9);
+    ProcApriRicercaValori = nullptr;
+    EXPECT_EQ(condizioni, (QStringList{QStringLiteral("Conti|IdConto|A.IdContoTp = 'FO'"),
+                                       QStringLiteral("Conti|IdConto|A.IdContoTp = 'CL'")}));
+    EXPECT_EQ(f.d->dsDaCodice->text(), QStringLiteral("Cliente uno"));
+    f.d->reject();
 }
 
 TEST(MultiSel, QuotedKeysRoundTrip)

@@ -102,7 +102,27 @@ void CostruisciListaCodici(TReport &r, const QString &titolo, const QString &cod
     TComponenteReport *obs =
         d->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("dbObsoleto"), QRectF(larghezzaPagina - 20, 0, 20, 5));
     obs->Campo = QStringLiteral("FlUtilizzo");
-    obs->OnGetText = [](TComponenteReport *, QString &t) { t = t.trimmed() == QLatin1String("1") ? QStringLiteral("[X]") : QStringLiteral("[ ]"); };
+}
+
+// The obsolete mark prints as a box, ticked or not.
+void CollegaCasellaObsoleto(TReport *report)
+{
+    if (TComponenteReport *obs = report ? report->TrovaComponente(QStringLiteral("dbObsoleto")) : nullptr)
+        obs->OnGetText = [](TComponenteReport *, QString &t) {
+            t = t.trimmed() == QLatin1String("1") ? QStringLiteral("[X]") : QStringLiteral("[ ]");
+        };
+}
+
+// The base layout again: a template is the whole layout, written from a fresh report.
+void PreparaLayoutCodici(TReport &r)
+{
+    r.Gruppi.clear();
+    r.Titolo.reset();
+    r.Intestazione.reset();
+    r.Dettaglio.reset();
+    r.Riepilogo.reset();
+    r.PiePagina.reset();
+    CostruisciReportBase(r);
 }
 
 template <class Modulo>
@@ -160,31 +180,54 @@ const TFattiTabellaCodici &FattiCollezioni()
 
 // ---------------------------------------------------------------- prints
 
+void CostruisciLayoutSettori(TReport &r)
+{
+    PreparaLayoutCodici(r);
+    CostruisciListaCodici(r, QStringLiteral("Settori"), QStringLiteral("IdSettore"), QStringLiteral("DsSettore"),
+                          210 - 2 * 6.35);
+}
+
+void CostruisciLayoutCollezioni(TReport &r)
+{
+    PreparaLayoutCodici(r);
+    r.Orizzontale = true;
+    const double larghezza = 297 - 2 * 6.35;
+    // The base layout's lines and footer span a portrait page: stretched to the landscape one.
+    for (TBandaReport *b : r.Bande())
+        for (auto &c : b->Componenti)
+            if (c->Posizione.width() > 150)
+                c->Posizione.setWidth(c->Posizione.width() + (297 - 210));
+    for (const char *n : {"EtPagina", "Pagina"})
+        if (TComponenteReport *p = r.TrovaComponente(QLatin1String(n)))
+            p->Posizione.moveLeft(p->Posizione.left() + (297 - 210));
+    CostruisciListaCodici(r, QStringLiteral("Marchi/Collezioni"), QStringLiteral("IdCollezione"),
+                          QStringLiteral("DsCollezione"), larghezza);
+}
+
 Tfwlra0102s::Tfwlra0102s(QObject *owner) : TfKP7ReportB(owner)
 {
-    CostruisciListaCodici(*ppReport(), QStringLiteral("Settori"), QStringLiteral("IdSettore"), QStringLiteral("DsSettore"),
-                          210 - 2 * 6.35);
+    CostruisciLayoutSettori(*ppReport());
     qMain->SetXSQL({QStringLiteral("SELECT S.*"), QStringLiteral("FROM VMSettori S"), QStringLiteral("{WHERE XWHERE}"),
                     QStringLiteral("{ORDER BY XORDERBY}")});
 }
 
+void Tfwlra0102s::CollegaReport(TReport *report)
+{
+    TfKP7ReportB::CollegaReport(report);
+    CollegaCasellaObsoleto(report);
+}
+
 Tfwlra0105s::Tfwlra0105s(QObject *owner) : TfKP7ReportB(owner)
 {
-    ppReport()->Orizzontale = true;
-    const double larghezza = 297 - 2 * 6.35;
-    // The base layout's lines and footer span a portrait page: stretched to the landscape one.
-    for (TBandaReport *b : ppReport()->Bande())
-        for (auto &c : b->Componenti)
-            if (c->Posizione.width() > 150)
-                c->Posizione.setWidth(c->Posizione.width() + (297 - 210));
-    if (TComponenteReport *p = ppReport()->TrovaComponente(QStringLiteral("EtPagina")))
-        p->Posizione.moveLeft(p->Posizione.left() + (297 - 210));
-    if (TComponenteReport *p = ppReport()->TrovaComponente(QStringLiteral("Pagina")))
-        p->Posizione.moveLeft(p->Posizione.left() + (297 - 210));
-    CostruisciListaCodici(*ppReport(), QStringLiteral("Marchi/Collezioni"), QStringLiteral("IdCollezione"),
-                          QStringLiteral("DsCollezione"), larghezza);
+    CostruisciLayoutCollezioni(*ppReport());
     qMain->SetXSQL({QStringLiteral("SELECT C.*"), QStringLiteral("FROM VMCollezioni C"),
                     QStringLiteral("{WHERE XWHERE}"), QStringLiteral("{ORDER BY XORDERBY}")});
+}
+
+void Tfwlra0105s::CollegaReport(TReport *report)
+{
+    TfKP7ReportB::CollegaReport(report);
+    CollegaCasellaObsoleto(report);
 }
 
 // ---------------------------------------------------------------- sectors
@@ -341,9 +384,8 @@ TFwlra0055f::TFwlra0055f(QWidget *owner) : TFDBChild(owner)
     dc->setObjectName(QStringLiteral("lDsCollezione"));
     dc->setGeometry(x + 80, 144, 340, 18);
     lDsCollezione = dc;
-    auto *stato = cbFlStato = new TKComboBox(this);
+    auto *stato = cbFlStato = new TKComboBox(TKComboBox::csDropDownList, this);
     stato->setObjectName(QStringLiteral("cbFlStato"));
-    stato->SetStyle(TKComboBox::csDropDownList);
     try {
         const TListaValoriCombo valori = ParsaListaValori(XGetListaValori(TArticoli, QStringLiteral("FlStato")));
         stato->SetItems(valori.Items);

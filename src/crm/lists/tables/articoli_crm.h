@@ -8,6 +8,10 @@
 class TKDBEdit;
 class TKComboBox;
 
+// The prints' built-in layouts, also shipped as their templates.
+void CostruisciLayoutSettori(TReport &r);
+void CostruisciLayoutCollezioni(TReport &r);
+
 // The sectors' print; the print kind is kept for the templates that use it.
 class Tfwlra0102s : public TfKP7ReportB {
     Q_OBJECT
@@ -15,6 +19,9 @@ public:
     explicit Tfwlra0102s(QObject *owner = nullptr);
     virtual void InitPars(int TipoStampa) { FTipoStampa = TipoStampa; }
     int TipoStampa() const { return FTipoStampa; }
+
+protected:
+    void CollegaReport(TReport *report) override;
 
 private:
     int FTipoStampa = -1;
@@ -25,6 +32,9 @@ class Tfwlra0105s : public TfKP7ReportB {
     Q_OBJECT
 public:
     explicit Tfwlra0105s(QObject *owner = nullptr);
+
+protected:
+    void CollegaReport(TReport *report) override;
 };
 
 // Sectors: codes at most LungSettore long; a sector an article uses is kept.

@@ -21,6 +21,7 @@
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/navigatore.h"
 #include "ui/controls/regole_altri_controlli.h"
 #include "ui/controls/regole_tk.h"
 #include "ui/forms/registro_scelte.h"
@@ -81,9 +82,8 @@ TKLabel *Etichetta(QWidget *padre, const QString &testo, int x, int y, QWidget *
 TKComboBox *Lista(QWidget *padre, TDataSource *ds, const char *nome, const char *campo, const TListaValoriCombo &v,
                   QRect r)
 {
-    auto *cb = new TKComboBox(padre);
+    auto *cb = new TKComboBox(TKComboBox::csDropDownList, padre);
     cb->setObjectName(QLatin1String(nome));
-    cb->SetStyle(TKComboBox::csDropDownList);
     cb->SetItems(v.Items);
     cb->SetValues(v.Values);
     if (ds) {
@@ -133,9 +133,15 @@ QString DescrizioneDestinazione(const QString &tipo, const QString &conto, int d
 
 // ---------------------------------------------------------------- the print
 
-Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
+void CostruisciLayoutRecapiti(TReport &r)
 {
-    TReport &r = *ppReport();
+    r.Gruppi.clear();
+    r.Titolo.reset();
+    r.Intestazione.reset();
+    r.Dettaglio.reset();
+    r.Riepilogo.reset();
+    r.PiePagina.reset();
+    CostruisciReportBase(r);
     r.Orizzontale = true;
     const double allarga = 297 - 210;
     for (TBandaReport *b : r.Bande())
@@ -146,18 +152,6 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
         if (TComponenteReport *p = r.TrovaComponente(QLatin1String(n)))
             p->Posizione.moveLeft(p->Posizione.left() + allarga);
     r.TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Recapiti invii email/fax");
-    qMain->SetXSQL({QStringLiteral("SELECT M.*, P.RagioneSociale, T.DsTesto"), QStringLiteral("FROM IDMCliFor M"),
-                    QStringLiteral("LEFT JOIN vXCOM_Anagrafiche P ON ( P.IdContoTp = M.IdContoTp AND P.IdConto = M.IdConto AND "
-                                   "P.IdDestinazione = 0 )"),
-                    QStringLiteral("LEFT JOIN IDMTestiInvio T ON ( T.IdTesto = M.IdTesto )"),
-                    QStringLiteral("WHERE M.FlTipoDocumento <> 901{ AND XWHERE}"),
-                    QStringLiteral("ORDER BY M.IdContoTp, M.IdConto, M.FlTipoDocumento{, XORDER}")});
-    CalcolatoTesto(qMain, "_dsDestinazione", 50);
-    qMain->OnCalcFields = [](TDataSet *ds) {
-        Campo(ds, "_dsDestinazione")
-            ->SetAsString(DescrizioneDestinazione(Campo(ds, "IdContoTp")->AsString(), Campo(ds, "IdConto")->AsString(),
-                                                  Campo(ds, "IdDestinazione")->AsInteger()));
-    };
 
     TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
     testa->Altezza = 18;
@@ -185,10 +179,6 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
         g->Testa->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("dbRagioneSociale"), QRectF(48, 1, 150, 5));
     ragione->Campo = QStringLiteral("RagioneSociale");
     ragione->Font = QStringLiteral("Arial 9 G");
-    // The label names the kind of the account the group is about.
-    etichetta->BeforePrint = [this](TOggettoReport *o) {
-        static_cast<TComponenteReport *>(o)->Testo = EtichettaGruppoRecapiti(Campo(qMain, "IdContoTp")->AsString());
-    };
 
     TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
     const auto db = [&](TBandaReport *b, const char *nome, const char *campo, double x, double w) {
@@ -197,6 +187,60 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
         c->Font = QStringLiteral("Arial 8");
         return c;
     };
+    db(d, "dbTipoDoc", "FlTipoDocumento", 0, 38);
+    db(d, "dbTipoInvio", "FlTipoInvio", 40, 18);
+    db(d, "dbNominativo", "Nominativo", 60, 55);
+    db(d, "dbRecapito", "Recapito", 117, 60);
+    db(d, "dbIdTesto", "IdTesto", 179, 12);
+    db(d, "dbDsTesto", "DsTesto", 192, 22);
+    db(d, "dbIdDestinazione", "IdDestinazione", 216, 8);
+    db(d, "dbDsDestinazione", "_dsDestinazione", 225, 41);
+    db(d, "dbDefault", "FlRecapitoDefault", 268, 7);
+    db(d, "dbObsoleto", "FlUtilizzo", 277, 7);
+    TComponenteReport *regione = d->Aggiungi(TTipoComponente::Regione, QStringLiteral("ppRegionIndCC"), QRectF(60, 5, 220, 5));
+    auto etCC = std::make_unique<TComponenteReport>(TTipoComponente::Etichetta);
+    etCC->Nome = QStringLiteral("lbElencoCC");
+    etCC->Testo = QStringLiteral("Destinatari in copia:");
+    etCC->Font = QStringLiteral("Arial 8 C");
+    etCC->Posizione = QRectF(0, 0, 35, 5);
+    regione->Figli.push_back(std::move(etCC));
+    auto cc = std::make_unique<TComponenteReport>(TTipoComponente::MemoDB);
+    cc->Nome = QStringLiteral("dbElencoCC");
+    cc->Campo = QStringLiteral("ElencoCC");
+    cc->Font = QStringLiteral("Arial 8");
+    cc->AltezzaDinamica = true;
+    cc->Posizione = QRectF(36, 0, 184, 5);
+    regione->Figli.push_back(std::move(cc));
+    d->AltezzaDinamica = true;
+}
+
+Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
+{
+    CostruisciLayoutRecapiti(*ppReport());
+    qMain->SetXSQL({QStringLiteral("SELECT M.*, P.RagioneSociale, T.DsTesto"), QStringLiteral("FROM IDMCliFor M"),
+                    QStringLiteral("LEFT JOIN vXCOM_Anagrafiche P ON ( P.IdContoTp = M.IdContoTp AND P.IdConto = M.IdConto AND "
+                                   "P.IdDestinazione = 0 )"),
+                    QStringLiteral("LEFT JOIN IDMTestiInvio T ON ( T.IdTesto = M.IdTesto )"),
+                    QStringLiteral("WHERE M.FlTipoDocumento <> 901{ AND XWHERE}"),
+                    QStringLiteral("ORDER BY M.IdContoTp, M.IdConto, M.FlTipoDocumento{, XORDER}")});
+    CalcolatoTesto(qMain, "_dsDestinazione", 50);
+    qMain->OnCalcFields = [](TDataSet *ds) {
+        Campo(ds, "_dsDestinazione")
+            ->SetAsString(DescrizioneDestinazione(Campo(ds, "IdContoTp")->AsString(), Campo(ds, "IdConto")->AsString(),
+                                                  Campo(ds, "IdDestinazione")->AsInteger()));
+    };
+}
+
+void Tfwlra0067s::CollegaReport(TReport *report)
+{
+    TfKP7ReportB::CollegaReport(report);
+    if (!report)
+        return;
+    // The label names the kind of the account the group is about.
+    if (TComponenteReport *etichetta = report->TrovaComponente(QStringLiteral("lbTipoConto")))
+        etichetta->BeforePrint = [this](TOggettoReport *o) {
+            static_cast<TComponenteReport *>(o)->Testo = EtichettaGruppoRecapiti(Campo(qMain, "IdContoTp")->AsString());
+        };
     // Types and channels print as the dictionary's texts of the delivery table.
     const auto decodifica = [this](const char *campo) {
         return [this, campo](TComponenteReport *, QString &t) {
@@ -212,36 +256,18 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
             }
         };
     };
-    db(d, "dbTipoDoc", "FlTipoDocumento", 0, 38)->OnGetText = decodifica("FlTipoDocumento");
-    db(d, "dbTipoInvio", "FlTipoInvio", 40, 18)->OnGetText = decodifica("FlTipoInvio");
-    db(d, "dbNominativo", "Nominativo", 60, 55);
-    db(d, "dbRecapito", "Recapito", 117, 60);
-    db(d, "dbIdTesto", "IdTesto", 179, 12);
-    db(d, "dbDsTesto", "DsTesto", 192, 22);
-    db(d, "dbIdDestinazione", "IdDestinazione", 216, 8);
-    db(d, "dbDsDestinazione", "_dsDestinazione", 225, 41);
-    const auto casella = [](TComponenteReport *, QString &t) {
-        t = t.trimmed() == QLatin1String("1") ? QStringLiteral("[X]") : QStringLiteral("[ ]");
-    };
-    db(d, "dbDefault", "FlRecapitoDefault", 268, 7)->OnGetText = casella;
-    db(d, "dbObsoleto", "FlUtilizzo", 277, 7)->OnGetText = casella;
-    TComponenteReport *regione = d->Aggiungi(TTipoComponente::Regione, QStringLiteral("ppRegionIndCC"), QRectF(60, 5, 220, 5));
-    auto etCC = std::make_unique<TComponenteReport>(TTipoComponente::Etichetta);
-    etCC->Nome = QStringLiteral("lbElencoCC");
-    etCC->Testo = QStringLiteral("Destinatari in copia:");
-    etCC->Font = QStringLiteral("Arial 8 C");
-    etCC->Posizione = QRectF(0, 0, 35, 5);
-    regione->Figli.push_back(std::move(etCC));
-    auto cc = std::make_unique<TComponenteReport>(TTipoComponente::MemoDB);
-    cc->Nome = QStringLiteral("dbElencoCC");
-    cc->Campo = QStringLiteral("ElencoCC");
-    cc->Font = QStringLiteral("Arial 8");
-    cc->AltezzaDinamica = true;
-    cc->Posizione = QRectF(36, 0, 184, 5);
-    regione->Figli.push_back(std::move(cc));
+    if (TComponenteReport *c = report->TrovaComponente(QStringLiteral("dbTipoDoc")))
+        c->OnGetText = decodifica("FlTipoDocumento");
+    if (TComponenteReport *c = report->TrovaComponente(QStringLiteral("dbTipoInvio")))
+        c->OnGetText = decodifica("FlTipoInvio");
+    for (const char *n : {"dbDefault", "dbObsoleto"})
+        if (TComponenteReport *c = report->TrovaComponente(QLatin1String(n)))
+            c->OnGetText = [](TComponenteReport *, QString &t) {
+                t = t.trimmed() == QLatin1String("1") ? QStringLiteral("[X]") : QStringLiteral("[ ]");
+            };
     // The copies print only for a row that has a list.
-    regione->BeforePrint = [this](TOggettoReport *o) { o->Visible = !Campo(qMain, "ElencoCC")->IsNull(); };
-    d->AltezzaDinamica = true;
+    if (TComponenteReport *regione = report->TrovaComponente(QStringLiteral("ppRegionIndCC")))
+        regione->BeforePrint = [this](TOggettoReport *o) { o->Visible = !Campo(qMain, "ElencoCC")->IsNull(); };
 }
 
 // ---------------------------------------------------------------- the form
@@ -272,7 +298,6 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     dsIDMCliFor = new TXDataSource(this);
     dsIDMCliFor->setObjectName(QStringLiteral("dsIDMCliFor"));
     dsIDMCliFor->SetDataSet(tIDMCliFor);
-    dsIDMCliFor->AutoEdit = DSMain->AutoEdit;
 
     // The header.
     TListaValoriCombo tipiConto;
@@ -326,6 +351,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     edNominativo = Edit(this, dsIDMCliFor, "Nominativo", QRect(x, y + 60, 330, 24));
     edNominativo->Ricerca()->Tipo = trLookUp;
     edNominativo->Ricerca()->Descrittore = QStringLiteral("BBas|Contatti");
+    edNominativo->RicercaPropria = [this](TKDBEdit &, int ordine) { return edNominativoRicerca(ordine); };
     Etichetta(this, QStringLiteral("Nominativo:"), 12, y + 60, edNominativo);
     cbFlTipoInvio = Lista(this, dsIDMCliFor, "cbFlTipoInvio", "FlTipoInvio", ValoriDizionario(tIDMCliFor, "FlTipoInvio"),
                           QRect(x, y + 90, 120, 24));
@@ -353,6 +379,11 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     def->SetValueUnchecked(QStringLiteral("0"));
     def->setGeometry(x + 360, y + 30, 160, 22);
     cbFlRecapitoDefault = def;
+    Navigatore = new TDBNavigatore(this);
+    Navigatore->setObjectName(QStringLiteral("Navigatore"));
+    Navigatore->SetDataSource(dsIDMCliFor);
+    Navigatore->SetBounds(8, y + 214, 260, 26);
+    Navigatore->NewRecordActionType = atInsert;
     spDimW->move(760, y + 216);
     ActiveControl = edIdDestinazione;
 
@@ -373,6 +404,13 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
         Campo(tIDMCliFor, "FlTipoInvio")->OnChange = [this](TField *) { tIDMCliForFlTipoInvioChange(); };
     };
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
+}
+
+void TFwlra0067f::FormCreate()
+{
+    TFDBChild::FormCreate();
+    // The user's automatic edit reaches the header's source only here: the rows follow it.
+    dsIDMCliFor->AutoEdit = DSMain->AutoEdit;
 }
 
 QString TFwlra0067f::TipoConto() const
@@ -511,6 +549,41 @@ void TFwlra0067f::tIDMCliForFlTipoInvioChange()
     ProteggiEvento([this] { cbFlTipoInvio->setFocus(); });
 }
 
+bool TFwlra0067f::edNominativoRicerca(int ordine)
+{
+    if (dsIDMCliFor->AutoEdit && tIDMCliFor->State() == dsBrowse)
+        tIDMCliFor->Edit();
+    if (!ProcApriRicercaValori)
+        throw EXError(QStringLiteral("Ricerca dei contatti non disponibile."));
+    TRicerca ricerca;
+    ricerca.Descrittore = edNominativo->Ricerca()->Descrittore;
+    ricerca.Tipo = trLookUp;
+    ricerca.Colonna = 0;
+    ricerca.DataBase = DittaCRM();
+    // The list starts at the name the row has; the contact's number comes back with the row.
+    QString nome = Campo(tIDMCliFor, "Nominativo")->AsString();
+    QStringList valori;
+    if (!ProcApriRicercaValori(this, ricerca, QStringLiteral("RagioneSociale"), ordine, &valori,
+                               CondizioneContattiRecapito(TipoConto(), CodiceConto()), nome))
+        return false;
+    int progressivo = 0;
+    for (const QString &v : std::as_const(valori))
+        if (v.startsWith(QLatin1String("Progressivo="), Qt::CaseInsensitive))
+            progressivo = v.mid(v.indexOf(QLatin1Char('=')) + 1).toInt();
+    TDMIXCOM *crm = DMIXCOM();
+    TXlkTable *contatti = crm ? crm->Lookup(QStringLiteral("lkContatti")) : nullptr;
+    if (progressivo <= 0 || !contatti ||
+        !contatti->Locate(QStringLiteral("IdContoTp;IdConto;Progressivo"),
+                          QVariantList{TipoConto(), CodiceConto(), progressivo}, {}))
+        return false;
+    Campo(tIDMCliFor, "Nominativo")->SetAsString(contatti->FieldByName(QStringLiteral("RagioneSociale"))->AsString());
+    Campo(tIDMCliFor, "Recapito")
+        ->SetAsString(RecapitoDaContatto(Campo(tIDMCliFor, "FlTipoInvio")->AsInteger(),
+                                         contatti->FieldByName(QStringLiteral("TelFax"))->AsString(),
+                                         contatti->FieldByName(QStringLiteral("EMail"))->AsString()));
+    return true;
+}
+
 void TFwlra0067f::tIDMCliForBeforePost()
 {
     const QString prefisso = PrefissoDuplicato(TipoConto());
@@ -569,9 +642,14 @@ void TFwlra0067f::XFormXStampa(bool Anteprima)
     p.Titolo = windowTitle();
     p.TipoStampa = TipoStampaRecapitiPredefinito(TipoConto());
     p.TipoStampaDSC = TipiStampaRecapiti();
-    p.DSRicerca = DMIBase ? DMIBase->Lookup(ContoFornitore(TipoConto()) ? QStringLiteral("lkFornitori")
-                                                                         : QStringLiteral("lkClienti"))
-                          : nullptr;
+    // The codes are searched among the accounts of the kind chosen in the dialog, whichever it is.
+    TDMIXCOM *crm = DMIXCOM();
+    if (crm)
+        crm->CollegaDataset();
+    p.DSRicerca = crm ? crm->Lookup(QStringLiteral("lkAnagrafica")) : nullptr;
+    p.NCRicerca = QStringLiteral("IdConto");
+    p.DescrittoreRicerca = edIdConto->Ricerca()->Descrittore;
+    p.CondizioneRicerca = CondizioneRicercaStampaRecapiti;
     if (!EseguiRptParam(this, p))
         return;
     const TClasseReport classe =

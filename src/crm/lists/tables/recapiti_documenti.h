@@ -9,16 +9,23 @@
 class QLabel;
 class TKComboBox;
 class TKDBEdit;
+class TDBNavigatore;
 class TKDBGriglia;
 class TKLabel;
 class TXDataSource;
 class TXQuery;
 class TXTable;
 
+// The print's built-in layout, also shipped as its template.
+void CostruisciLayoutRecapiti(TReport &r);
+
 class Tfwlra0067s : public TfKP7ReportB {
     Q_OBJECT
 public:
     explicit Tfwlra0067s(QObject *owner = nullptr);
+
+protected:
+    void CollegaReport(TReport *report) override;
 };
 
 class TFwlra0067f : public TFDBChild {
@@ -33,6 +40,7 @@ public:
     TKLabel *lIdDestinazione;
     QWidget *cbFlRecapitoDefault;
     TKDBGriglia *grRecapiti;
+    TDBNavigatore *Navigatore;
     // The row as it was before the edit.
     TValoriRecapito Precedenti;
 
@@ -51,8 +59,14 @@ public:
     void tIDMCliForElencoCCValidate(TField *campo);
     void tIDMCliForIdTestoValidate(TField *campo);
     void tIDMCliForFlTipoInvioChange();
+    // The account's contact persons: the one chosen gives the name and the address on the row's
+    // channel. True when a contact was written.
+    bool edNominativoRicerca(int ordine);
     void AggiornaDefault();
     void XFormXStampa(bool Anteprima);
+
+protected:
+    void FormCreate() override;
 
 private:
     bool FNuovo = false;

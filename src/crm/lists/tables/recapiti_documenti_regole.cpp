@@ -117,6 +117,17 @@ TPropagazioneRecapito CalcolaPropagazione(const QString &IdContoTp, const QStrin
     return p;
 }
 
+QString CondizioneContattiRecapito(const QString &IdContoTp, const QString &IdConto)
+{
+    return QStringLiteral("Contatti.IdContoTp = ") + QuotedStrN(IdContoTp) + QStringLiteral(" AND Contatti.IdConto = ") +
+           QuotedStrN(IdConto);
+}
+
+QString RecapitoDaContatto(int FlTipoInvio, const QString &TelFax, const QString &EMail)
+{
+    return FlTipoInvio != 0 ? TelFax : EMail;
+}
+
 QString TipiStampaRecapiti() { return QStringLiteral("Clienti;Clienti Provv.;Lead;Fornitori"); }
 
 int TipoStampaRecapitiPredefinito(const QString &IdContoTp)
@@ -145,6 +156,15 @@ QString CondizioneStampaRecapiti(int tipoStampa, const QString &Da, const QStrin
     if (w.endsWith(QLatin1String(" AND ")))
         w.chop(5);
     return w;
+}
+
+QString CondizioneRicercaStampaRecapiti(int tipoStampa)
+{
+    static const char *const tipi[] = {"CL", "CP", "LE", "FO"};
+    QString w;
+    if (tipoStampa >= 0 && tipoStampa < 4)
+        w = QStringLiteral("IdContoTp = '") + QLatin1String(tipi[tipoStampa]) + QStringLiteral("' AND ");
+    return w + QStringLiteral("IdDestinazione = 0");
 }
 
 QString EtichettaGruppoRecapiti(const QString &IdContoTp)

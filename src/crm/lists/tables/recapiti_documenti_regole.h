@@ -56,10 +56,18 @@ struct TPropagazioneRecapito {
 TPropagazioneRecapito CalcolaPropagazione(const QString &IdContoTp, const QString &IdConto, int IdDestinazione,
                                           const TValoriRecapito &prima, const TValoriRecapito &dopo);
 
+// The recipient search: the account's contact persons (codes as literals), and the contact's value
+// that becomes the address on the row's channel (its fax unless the channel is e-mail).
+QString CondizioneContattiRecapito(const QString &IdContoTp, const QString &IdConto);
+QString RecapitoDaContatto(int FlTipoInvio, const QString &TelFax, const QString &EMail);
+
 // The print: the kinds offered, the one preselected for the account shown, and the condition of
 // the rows of a kind and a code range (codes as literals, never as SQL).
 QString TipiStampaRecapiti();
 int TipoStampaRecapitiPredefinito(const QString &IdContoTp);
 QString CondizioneStampaRecapiti(int tipoStampa, const QString &Da, const QString &A);
+// The accounts the print's code searches list for a kind: that kind's own rows, never their
+// destinations (columns unqualified, so that a site's own search descriptor may alias the view).
+QString CondizioneRicercaStampaRecapiti(int tipoStampa);
 // The group label of an account kind in the print.
 QString EtichettaGruppoRecapiti(const QString &IdContoTp);
