@@ -55,7 +55,7 @@ TEST_F(SelezioneDemo, TreSceltePerUnSoloAssistente)
     EXPECT_TRUE(form->btSalvaSel->isVisible());
     for (int i = 0; i < form->pcPagine->count(); ++i) {
         Scheda(form->pcPagine, form->pcPagine->widget(i));
-        Fotografa(form, qPrintable(QStringLiteral("selezione_anagrafiche_%1").arg(i + 1)));
+        Fotografa(form, qPrintable(QStringLiteral("selezione_anagrafiche_%1.png").arg(i + 1)));
     }
     Scheda(form->pcPagine, form->pcPagine->widget(0));
 
@@ -170,7 +170,7 @@ TEST_F(SelezioneDemo, CodificheLibereConLeEtichetteDelSito)
     ASSERT_TRUE(form->cbFlPosizione());
     EXPECT_EQ(form->cbFlPosizione()->Items().value(2), QStringLiteral("Canale:"));
     EXPECT_EQ(form->cbFlPosizione()->Items().size(), 6);
-    Fotografa(form, "codifiche_libere");
+    Fotografa(form, "codifiche_libere.png");
 }
 
 TEST_F(SelezioneDemo, GiroVisiteCercatoSpuntatoEseguito)
@@ -199,7 +199,7 @@ TEST_F(SelezioneDemo, GiroVisiteCercatoSpuntatoEseguito)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     Clic(d.btRicerca);
     ASSERT_EQ(d.Proposte().size(), conti.size()) << Diagnosi().toStdString();
-    Fotografa(&d, "giro_visite");
+    Fotografa(&d, "giro_visite.png");
     // A double click unticks a row.
     QTreeWidgetItem *prima = d.grMovimenti->topLevelItem(0);
     const QRect r = d.grMovimenti->visualItemRect(prima);

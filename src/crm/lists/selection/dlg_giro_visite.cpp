@@ -94,7 +94,9 @@ Tfwlra0063d::Tfwlra0063d(QWidget *owner) : TfdlgBase(owner)
                                   QStringLiteral("Data Ult.Mov."), QStringLiteral("Ultima Attivita"), QStringLiteral("GG"),
                                   QStringLiteral("Pros. Movim")});
     grMovimenti->setGeometry(8, 40, 730, 350);
-    grMovimenti->header()->resizeSection(2, 240);
+    const int larghezze[] = {30, 80, 250, 90, 90, 40, 120};
+    for (int c = 0; c < 7; ++c)
+        grMovimenti->header()->resizeSection(c, larghezze[c]);
 
     CasellaCRM(attivita, dsXcom0063d, "Data", QStringLiteral("Data Attività:"), 8, 8, 90);
     CasellaCRM(attivita, dsXcom0063d, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 36, 100);
