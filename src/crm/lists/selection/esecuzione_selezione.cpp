@@ -10,6 +10,8 @@
 #include "data/sql_testo.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace
 {
@@ -129,9 +131,7 @@ bool PreparaListaInvio(TXDatabase &db, const QString &where, const TDatiListaInv
         const int totale = q->RecordCount();
         TXQuery *qContatti = NuovaQuery(db, SQLContattiLista(), &proprietario);
         TXClientTable *testa = TabellaLista(db, "xcom_ListaInvioT", &proprietario);
-        TXClientTable *righeLista = TabellaLista(db, "xcom_ListaInvioR", &proprietario);
         testa->Open();
-        righeLista->Open();
 
         Ui().ProgressoInizio(QStringLiteral("Preparazione in corso..."), totale);
         progresso = true;
@@ -146,36 +146,46 @@ bool PreparaListaInvio(TXDatabase &db, const QString &where, const TDatiListaInv
             f->SetAsInteger(dati.Tipo == TTipoSelezione::Lead ? 1 : 0);
         testa->Post();
 
+        // The rows go through one prepared statement: a list of many thousand accounts is written
+        // in about the time of the plain INSERTs.
+        QSqlQuery riga(db.Connessione());
+        if (!riga.prepare(QStringLiteral("INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, "
+                                         "IdDestinazione, Contatto, RagioneSociale, EMail, TelFax, Referente) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            throw EXError(riga.lastError().text());
+        const auto scrivi = [&](const QString &tipo, const QString &conto, int destinazione, int contatto,
+                                const QString &ragione, const QString &email, const QString &fax, const QString &referente) {
+            const QVariantList valori{db.GetContatore(QStringLiteral("xcom_ListaInvioR")), dati.IdLista, tipo, conto,
+                                      destinazione, contatto, ragione, email, fax, referente};
+            for (int i = 0; i < valori.size(); ++i)
+                riga.bindValue(i, valori[i]);
+            if (!riga.exec())
+                throw EXError(riga.lastError().text());
+            ++scritte;
+        };
         int passo = 0;
         for (q->First(); !q->Eof(); q->Next()) {
-            QCoreApplication::processEvents();
+            if (passo % 100 == 0)
+                QCoreApplication::processEvents();
             Ui().ProgressoAvanza(++passo);
             const bool contatti = dati.Tipo == TTipoSelezione::Conti;
+            const QString tipo = Testo(q, "IdContoTp");
+            const QString conto = Testo(q, "IdConto");
             if (!contatti || dati.FlContatti != 1) {
-                righeLista->Append();
-                CopiaCampiDataSet(*righeLista, *q, 0, 0, false);
-                righeLista->FieldByName(QStringLiteral("IdLista"))->SetAsString(dati.IdLista);
                 // The CRM address wins over the ordinary one.
                 QString email = Testo(q, "Email");
                 if (!Testo(q, "xcomEmail").isEmpty())
                     email = Testo(q, "xcomEmail");
-                righeLista->FieldByName(QStringLiteral("EMail"))->SetAsString(email);
-                righeLista->Post();
-                ++scritte;
+                scrivi(tipo, conto, Testo(q, "IdDestinazione").toInt(), 0, Testo(q, "RagioneSociale"), email,
+                       Testo(q, "TelFax"), Testo(q, "Referente"));
             }
             if (contatti && dati.FlContatti != 0) {
                 qContatti->Close();
                 qContatti->SetSQL(ConCondizione(SQLContattiLista(),
-                                                CondizioneContattiConto(Testo(q, "IdContoTp"), Testo(q, "IdConto"),
-                                                                        dati.TipologiaContatti)));
-                for (qContatti->Open(); !qContatti->Eof(); qContatti->Next()) {
-                    righeLista->Append();
-                    CopiaCampiDataSet(*righeLista, *qContatti, 0, 0, false);
-                    righeLista->FieldByName(QStringLiteral("IdLista"))->SetAsString(dati.IdLista);
-                    righeLista->FieldByName(QStringLiteral("RagioneSociale"))->SetAsString(Testo(q, "RagioneSociale"));
-                    righeLista->Post();
-                    ++scritte;
-                }
+                                                CondizioneContattiConto(tipo, conto, dati.TipologiaContatti)));
+                for (qContatti->Open(); !qContatti->Eof(); qContatti->Next())
+                    scrivi(tipo, conto, 0, Testo(qContatti, "Contatto").toInt(), Testo(q, "RagioneSociale"),
+                           Testo(qContatti, "Email"), Testo(qContatti, "TelFax"), Testo(qContatti, "Referente"));
             }
         }
         db.Commit();
