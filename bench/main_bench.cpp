@@ -58,6 +58,8 @@ const TCoppia Coppie[] = {
     {"analisi saldi di un cliente con 5.000 documenti aperti: dialogo / le sue quattro liste", "BM_AnalisiSaldi_Dialogo", 1.3},
     {"ultime vendite, 10.000 movimenti: campi calcolati / lettura delle righe", "BM_UltimeVendite_CampiCalcolati", 1.2},
     {"40 segnaposti in 200 KB: SostituisciSegnaposti / QString::replace delle coppie", "BM_Segnaposti_Email", 1.2},
+    {"selezione di 100.000 conti: condizione costruita / WHERE scritta a mano", "BM_Selezione_Condizione", 1.2},
+    {"lista d'invio di 20.000 conti: PreparaListaInvio / INSERT in una transazione", "BM_Selezione_ListaInvio", 1.5},
     {"cartella di 5.000 messaggi: elenco / lettura delle intestazioni in un ciclo", "BM_ArchivioPosta_Elenco", 2.0},
     {"corpo di un messaggio: cartella di 5.000 / cartella di 10", "BM_ArchivioPosta_Corpo", 1.2},
     {"area di 200 chiavi: scelta nel dialogo / gli stessi controlli in un ciclo", "BM_Configurazione_Area", 1.5},

@@ -164,6 +164,13 @@ TIPOLOGIE_ANAGRAFICA = [("RIV", "Rivenditore"), ("INST", "Installatore"), ("IND"
 VALUTAZIONI = [("A", "Cliente di fascia A"), ("B", "Cliente di fascia B"), ("C", "Cliente di fascia C")]
 FONTI = [("WEB", "Sito internet"), ("FIERA", "Fiera di settore"), ("PASS", "Passaparola"),
          ("AGENTE", "Segnalazione dell'agente"), ("CAMP", "Campagna pubblicitaria")]
+# The selection wizards' filters saved by users 1 and 2 (program key, code, user, description, lines).
+SELEZIONI_SALVATE = [
+    ("wlra0022d-0", "CLTORINO", 1, "Clienti di Torino", "FlClienti=1\r\nLocalita=Torino"),
+    ("wlra0022d-1", "ETICHETTE", 1, "Etichette clienti su due bande", "FlClienti=1\r\nFlFormato=1\r\nNumBande=2"),
+    ("wlra0022d-0", "CLTORINO", 2, "Torino, anche provvisori", "FlClienti=1\r\nFlClientiProv=1\r\nLocalita=Torino"),
+    ("wlra0030d-0", "LEADMAIL", 2, "Lead che accettano e-mail", "xcomFlMail=0"),
+]
 PERIODICITA = [("SETT", "Settimanale", 7), ("QUIND", "Quindicinale", 15), ("MENS", "Mensile", 30),
                ("TRIM", "Trimestrale", 90), ("SEM", "Semestrale", 180)]
 FATTURATI = [(1, "Fino a 500.000 euro"), (2, "Da 500.000 a 2 milioni"), (3, "Da 2 a 10 milioni"),
@@ -864,6 +871,8 @@ class GeneratoreCRM:
         out.append(inserimenti("xcom_FattAnnuo", ["IdFattAnnuo", "DsFattAnnuo"], FATTURATI))
         out.append(inserimenti("xcom_NumDip", ["IdNumDip", "DsNumDip"], DIPENDENTI))
         out.append(inserimenti("xcom_TabCodifiche", ["IdCodifica", "DsCodifica", "FlPosizione"], CODIFICHE))
+        out.append(inserimenti("xcom_SalvaSelezioni", ["Programma", "CodiceSel", "IdOperatore", "DsSelezione", "Selezioni"],
+                               SELEZIONI_SALVATE))
         out.append(inserimenti("xcom_Reparti", ["IdReparto", "DsReparto"], REPARTI))
         out.append(inserimenti("xcom_Obiettivi", ["IdObiettivo", "DsObiettivo"], OBIETTIVI))
         out.append(inserimenti("xcom_CategAllegati", ["IdCategoria", "DsCategoria"], CATEGORIE_ALLEGATI))

@@ -329,9 +329,17 @@ COLONNE_CONTO = ["RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap", "Loca
                  "IndirizzoWEB", "Referente"]
 # Columns of the seat that its destinations take over.
 COLONNE_SEDE = ["IdStato", "DataObsoleto", "IdContoAlter", "IdAgente1", "IdAgente2", "IdZona"]
+# Columns the selection wizards filter and order by: the first list a destination has of its own,
+# the second it takes from its seat. A lead has no ledger, carriers or price list, and only
+# provisional accounts and leads a date of definition.
+COLONNE_SELEZIONE = ["Indirizzo2", "DataCreazione", "IdPagamento", "IdAttivita", "IdDivisa", "IdSpedizione1",
+                     "IdSpedizione2", "IdListino"]
+COLONNE_SELEZIONE_SEDE = ["IdIso", "IdMastro", "IdLingua", "IdGruppo", "DataDefStato"]
+MANCANTI_CONTO = {"CL": ["DataDefStato"], "FO": ["DataDefStato"],
+                  "LE": ["IdMastro", "IdSpedizione1", "IdSpedizione2", "IdListino"]}
 TABELLE_CONTI = [("CL", "Clienti"), ("FO", "Fornitori"), ("CP", "ClientiProvv"), ("FP", "FornitoriProvv"),
                  ("LE", "xcom_Lead")]
-INTERI_VISTA = ["IdDestinazione", "IdStato"] + [c for c, t in next(x for x in TABELLE if x[0] == "xcom_DatiAggCFP")[2]
+INTERI_VISTA = ["IdDestinazione", "IdStato", "IdLingua"] + [c for c, t in next(x for x in TABELLE if x[0] == "xcom_DatiAggCFP")[2]
                                                 if t == "S"]
 
 
@@ -342,19 +350,31 @@ def colonne_cfp():
 
 def vista_anagrafiche(tsql):
     lit = (lambda s: f"N'{s}'") if tsql else (lambda s: f"'{s}'")
+    def manca(c):
+        if c.startswith("Data"):
+            return f"CAST(NULL AS DATETIME) AS {c}" if tsql else f"NULL AS {c}"
+        return f"{lit('')} AS {c}"
+
+    def colonna(tp, c, prefisso):
+        return manca(c) if c in MANCANTI_CONTO.get(tp, []) else f"{prefisso}{c}"
+
     parti = []
     for tp, tabella in TABELLE_CONTI:
-        cols = ", ".join(f"T.{c}" for c in COLONNE_CONTO + COLONNE_SEDE)
+        cols = ", ".join(colonna(tp, c, "T.") for c in COLONNE_CONTO + COLONNE_SEDE + COLONNE_SELEZIONE +
+                         COLONNE_SELEZIONE_SEDE)
         parti.append(f"  SELECT {lit(tp)} AS IdContoTp, T.IdConto, 0 AS IdDestinazione, {cols}\n  FROM {tabella} T")
     sedi = "\n    UNION ALL ".join(
-        f"SELECT {lit(tp)} AS IdContoTp, IdConto, " + ", ".join(COLONNE_SEDE) + f" FROM {tabella}"
+        f"SELECT {lit(tp)} AS IdContoTp, IdConto, " +
+        ", ".join(colonna(tp, c, "") for c in COLONNE_SEDE + COLONNE_SELEZIONE_SEDE) + f" FROM {tabella}"
         for tp, tabella in TABELLE_CONTI[:4])
-    cols_d = ", ".join([f"D.{c}" for c in COLONNE_CONTO] + [f"S.{c}" for c in COLONNE_SEDE])
+    cols_d = ", ".join([f"D.{c}" for c in COLONNE_CONTO] + [f"S.{c}" for c in COLONNE_SEDE] +
+                       [f"D.{c}" for c in COLONNE_SELEZIONE] + [f"S.{c}" for c in COLONNE_SELEZIONE_SEDE])
     parti.append("  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, " + cols_d + "\n  FROM Destinazioni D\n"
                  "  INNER JOIN (" + sedi + ") S\n    ON S.IdContoTp = D.IdContoTp AND S.IdConto = D.IdConto\n"
                  "  WHERE D.IdDestinazione > 0")
     esterne = []
-    for c in ["IdContoTp", "IdConto", "IdDestinazione"] + COLONNE_CONTO + COLONNE_SEDE:
+    for c in (["IdContoTp", "IdConto", "IdDestinazione"] + COLONNE_CONTO + COLONNE_SEDE + COLONNE_SELEZIONE +
+              COLONNE_SELEZIONE_SEDE):
         if c in INTERI_VISTA:
             esterne.append(f"ISNULL(A.{c}, 0) AS {c}" if tsql else f"CAST(IFNULL(A.{c}, 0) AS INTEGER) AS {c}")
         else:
@@ -481,6 +501,8 @@ ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
     ("xcom_ListaInvioR", "IdContoTp"): "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead|ZZ=Indirizzo libero",
     ("xcom_ListaInvioT", "FlTipoLista"): "0=Anagrafiche|1=Lead",
+    ("xcom_TabCodifiche", "FlPosizione"): "0=Tutte le codifiche|1=Codifica 1|2=Codifica 2|3=Codifica 3|4=Codifica 4|"
+                                          "5=Codifica 5",
     ("xcom_StoricoInvio", "FlTipoInvio"): "0=Nessuno|1=Solo attività|2=Attività ed email|3=Solo email|"
                                           "4=Export csv e attività|5=Export excel e attività",
     ("xcom_StoricoInvio", "FlStato"): "0=Da eseguire|1=Chiusa|2=In corso|3=Annullata",

@@ -203,6 +203,16 @@ INSERT INTO xcom_TabCodifiche (IdCodifica, DsCodifica, FlPosizione) VALUES
 ('GEN','Generico',0),
 ('RIF','Cliente di riferimento',0),
 ('EXPORT','Esportatore',0);
+INSERT INTO xcom_SalvaSelezioni (Programma, CodiceSel, IdOperatore, DsSelezione, Selezioni) VALUES
+('wlra0022d-0','CLTORINO',1,'Clienti di Torino','FlClienti=1
+Localita=Torino'),
+('wlra0022d-1','ETICHETTE',1,'Etichette clienti su due bande','FlClienti=1
+FlFormato=1
+NumBande=2'),
+('wlra0022d-0','CLTORINO',2,'Torino, anche provvisori','FlClienti=1
+FlClientiProv=1
+Localita=Torino'),
+('wlra0030d-0','LEADMAIL',2,'Lead che accettano e-mail','xcomFlMail=0');
 INSERT INTO xcom_Reparti (IdReparto, DsReparto) VALUES
 ('COMM','Ufficio commerciale'),
 ('TECN','Ufficio tecnico'),

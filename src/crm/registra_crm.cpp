@@ -51,6 +51,7 @@
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/mail/manutenzione_liste.h"
 #include "crm/lists/mail/testi_invio.h"
+#include "crm/lists/selection/registra_selezione.h"
 #include "crm/lists/tables/tabelle_codici.h"
 #include "crm/lists/tables/tabelle_codici_con_regole.h"
 #include "crm/lists/tables/articoli_crm.h"
@@ -187,6 +188,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0042f>();
     RegistraClasseScelta<Tfwlra0043d>();
     RegistraClasseScelta<TFwlra0031f>();
+    RegistraSelezioneAnagrafiche();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

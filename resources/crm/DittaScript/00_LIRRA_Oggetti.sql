@@ -37,6 +37,19 @@ SELECT A.IdContoTp,
        A.IdAgente1,
        A.IdAgente2,
        A.IdZona,
+       A.Indirizzo2,
+       A.DataCreazione,
+       A.IdPagamento,
+       A.IdAttivita,
+       A.IdDivisa,
+       A.IdSpedizione1,
+       A.IdSpedizione2,
+       A.IdListino,
+       A.IdIso,
+       A.IdMastro,
+       ISNULL(A.IdLingua, 0) AS IdLingua,
+       A.IdGruppo,
+       A.DataDefStato,
        X.xcomIdStato,
        X.xcomIdTipologia,
        X.xcomIdValutazione,
@@ -85,27 +98,27 @@ SELECT A.IdContoTp,
        X.xcomIdOperatoreMod,
        X.xcomDataMod
 FROM (
-  SELECT N'CL' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT N'CL' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, CAST(NULL AS DATETIME) AS DataDefStato
   FROM Clienti T
   UNION ALL
-  SELECT N'FO' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT N'FO' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, CAST(NULL AS DATETIME) AS DataDefStato
   FROM Fornitori T
   UNION ALL
-  SELECT N'CP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT N'CP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM ClientiProvv T
   UNION ALL
-  SELECT N'FP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT N'FP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM FornitoriProvv T
   UNION ALL
-  SELECT N'LE' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT N'LE' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, N'' AS IdSpedizione1, N'' AS IdSpedizione2, N'' AS IdListino, T.IdIso, N'' AS IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM xcom_Lead T
   UNION ALL
-  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, D.RagioneSociale, D.DatiAggiuntivi, D.Indirizzo, D.IdCap, D.Localita, D.IdProvincia, D.IdNazione, D.PartitaIVA, D.CodiceFiscale, D.Telefono1, D.Telefono2, D.TelCellulare, D.TelFax, D.Telex, D.EMail, D.IndirizzoWEB, D.Referente, S.IdStato, S.DataObsoleto, S.IdContoAlter, S.IdAgente1, S.IdAgente2, S.IdZona
+  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, D.RagioneSociale, D.DatiAggiuntivi, D.Indirizzo, D.IdCap, D.Localita, D.IdProvincia, D.IdNazione, D.PartitaIVA, D.CodiceFiscale, D.Telefono1, D.Telefono2, D.TelCellulare, D.TelFax, D.Telex, D.EMail, D.IndirizzoWEB, D.Referente, S.IdStato, S.DataObsoleto, S.IdContoAlter, S.IdAgente1, S.IdAgente2, S.IdZona, D.Indirizzo2, D.DataCreazione, D.IdPagamento, D.IdAttivita, D.IdDivisa, D.IdSpedizione1, D.IdSpedizione2, D.IdListino, S.IdIso, S.IdMastro, S.IdLingua, S.IdGruppo, S.DataDefStato
   FROM Destinazioni D
-  INNER JOIN (SELECT N'CL' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Clienti
-    UNION ALL SELECT N'FO' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Fornitori
-    UNION ALL SELECT N'CP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM ClientiProvv
-    UNION ALL SELECT N'FP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM FornitoriProvv) S
+  INNER JOIN (SELECT N'CL' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, CAST(NULL AS DATETIME) AS DataDefStato FROM Clienti
+    UNION ALL SELECT N'FO' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, CAST(NULL AS DATETIME) AS DataDefStato FROM Fornitori
+    UNION ALL SELECT N'CP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, DataDefStato FROM ClientiProvv
+    UNION ALL SELECT N'FP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, DataDefStato FROM FornitoriProvv) S
     ON S.IdContoTp = D.IdContoTp AND S.IdConto = D.IdConto
   WHERE D.IdDestinazione > 0
 ) A

@@ -31,6 +31,19 @@ SELECT A.IdContoTp,
        A.IdAgente1,
        A.IdAgente2,
        A.IdZona,
+       A.Indirizzo2,
+       A.DataCreazione,
+       A.IdPagamento,
+       A.IdAttivita,
+       A.IdDivisa,
+       A.IdSpedizione1,
+       A.IdSpedizione2,
+       A.IdListino,
+       A.IdIso,
+       A.IdMastro,
+       CAST(IFNULL(A.IdLingua, 0) AS INTEGER) AS IdLingua,
+       A.IdGruppo,
+       A.DataDefStato,
        CAST(IFNULL(X.xcomIdStato, 0) AS INTEGER) AS xcomIdStato,
        X.xcomIdTipologia,
        X.xcomIdValutazione,
@@ -79,27 +92,27 @@ SELECT A.IdContoTp,
        CAST(IFNULL(X.xcomIdOperatoreMod, 0) AS INTEGER) AS xcomIdOperatoreMod,
        X.xcomDataMod
 FROM (
-  SELECT 'CL' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT 'CL' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, NULL AS DataDefStato
   FROM Clienti T
   UNION ALL
-  SELECT 'FO' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT 'FO' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, NULL AS DataDefStato
   FROM Fornitori T
   UNION ALL
-  SELECT 'CP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT 'CP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM ClientiProvv T
   UNION ALL
-  SELECT 'FP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT 'FP' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, T.IdSpedizione1, T.IdSpedizione2, T.IdListino, T.IdIso, T.IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM FornitoriProvv T
   UNION ALL
-  SELECT 'LE' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona
+  SELECT 'LE' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.RagioneSociale, T.DatiAggiuntivi, T.Indirizzo, T.IdCap, T.Localita, T.IdProvincia, T.IdNazione, T.PartitaIVA, T.CodiceFiscale, T.Telefono1, T.Telefono2, T.TelCellulare, T.TelFax, T.Telex, T.EMail, T.IndirizzoWEB, T.Referente, T.IdStato, T.DataObsoleto, T.IdContoAlter, T.IdAgente1, T.IdAgente2, T.IdZona, T.Indirizzo2, T.DataCreazione, T.IdPagamento, T.IdAttivita, T.IdDivisa, '' AS IdSpedizione1, '' AS IdSpedizione2, '' AS IdListino, T.IdIso, '' AS IdMastro, T.IdLingua, T.IdGruppo, T.DataDefStato
   FROM xcom_Lead T
   UNION ALL
-  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, D.RagioneSociale, D.DatiAggiuntivi, D.Indirizzo, D.IdCap, D.Localita, D.IdProvincia, D.IdNazione, D.PartitaIVA, D.CodiceFiscale, D.Telefono1, D.Telefono2, D.TelCellulare, D.TelFax, D.Telex, D.EMail, D.IndirizzoWEB, D.Referente, S.IdStato, S.DataObsoleto, S.IdContoAlter, S.IdAgente1, S.IdAgente2, S.IdZona
+  SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, D.RagioneSociale, D.DatiAggiuntivi, D.Indirizzo, D.IdCap, D.Localita, D.IdProvincia, D.IdNazione, D.PartitaIVA, D.CodiceFiscale, D.Telefono1, D.Telefono2, D.TelCellulare, D.TelFax, D.Telex, D.EMail, D.IndirizzoWEB, D.Referente, S.IdStato, S.DataObsoleto, S.IdContoAlter, S.IdAgente1, S.IdAgente2, S.IdZona, D.Indirizzo2, D.DataCreazione, D.IdPagamento, D.IdAttivita, D.IdDivisa, D.IdSpedizione1, D.IdSpedizione2, D.IdListino, S.IdIso, S.IdMastro, S.IdLingua, S.IdGruppo, S.DataDefStato
   FROM Destinazioni D
-  INNER JOIN (SELECT 'CL' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Clienti
-    UNION ALL SELECT 'FO' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM Fornitori
-    UNION ALL SELECT 'CP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM ClientiProvv
-    UNION ALL SELECT 'FP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona FROM FornitoriProvv) S
+  INNER JOIN (SELECT 'CL' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, NULL AS DataDefStato FROM Clienti
+    UNION ALL SELECT 'FO' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, NULL AS DataDefStato FROM Fornitori
+    UNION ALL SELECT 'CP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, DataDefStato FROM ClientiProvv
+    UNION ALL SELECT 'FP' AS IdContoTp, IdConto, IdStato, DataObsoleto, IdContoAlter, IdAgente1, IdAgente2, IdZona, IdIso, IdMastro, IdLingua, IdGruppo, DataDefStato FROM FornitoriProvv) S
     ON S.IdContoTp = D.IdContoTp AND S.IdConto = D.IdConto
   WHERE D.IdDestinazione > 0
 ) A

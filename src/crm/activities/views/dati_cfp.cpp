@@ -117,28 +117,6 @@ QString CondizioneContatti(const QString &IdContoTp, const QString &IdConto)
            QuotedStrN(IdConto);
 }
 
-int PosizioneCodifica(const QString &NomeCampo)
-{
-    return NomeCampo.isEmpty() ? 0 : NomeCampo.back().digitValue();
-}
-
-QString CondizioneCodifica(const QString &NomeCampo)
-{
-    return QStringLiteral("FlPosizione in ('0','") + QString::number(PosizioneCodifica(NomeCampo)) +
-           QStringLiteral("')");
-}
-
-QString ErroreCodifica(const QString &NomeCampo, const QString &codice, bool trovato, int posizione)
-{
-    if (codice.trimmed().isEmpty())
-        return {};
-    if (!trovato)
-        return QStringLiteral("Codice codifica non valido");
-    if (posizione != 0 && posizione != PosizioneCodifica(NomeCampo))
-        return QStringLiteral("Posizione Codice codifica non valido");
-    return {};
-}
-
 QString RigaLocalita(const QString &cap, const QString &localita, const QString &provincia, const QString &nazione)
 {
     QString r;
@@ -288,12 +266,7 @@ void RegistraProcedureDatiCFPSQLite()
 QString ErroreCodiceDatiCFP(TXDatabase &db, const QString &campo, const QVariant &valore)
 {
     if (campo.startsWith(QLatin1String("xcomIdCodifica"), Qt::CaseInsensitive)) {
-        const QString codice = valore.toString();
-        if (codice.trimmed().isEmpty())
-            return {};
-        const QVariant pos = db.ValoreSQL(QStringLiteral("SELECT FlPosizione FROM xcom_TabCodifiche WHERE IdCodifica = ") +
-                                          QuotedStrN(codice));
-        return ErroreCodifica(campo, codice, pos.isValid(), pos.toInt());
+        return ControllaCodifica(db, campo, valore.toString());
     }
     for (const TCodiceDatiCFP &c : kCodici) {
         if (campo.compare(QLatin1String(c.Campo), Qt::CaseInsensitive) != 0)

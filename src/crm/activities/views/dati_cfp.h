@@ -4,6 +4,7 @@
 // which a host form keeps the row in step with its own record.
 
 #include "base/tdatetime.h"
+#include "crm/lists/selection/regole_codifiche.h"
 #include "data/client_table.h"
 #include "data/tipi_database.h"
 
@@ -27,13 +28,6 @@ QString CondizioneStoricoAttivita(const QString &IdContoTp, const QString &IdCon
 QString OrdineStoricoAttivita();
 // The account's contact persons.
 QString CondizioneContatti(const QString &IdContoTp, const QString &IdConto);
-// The position a coding field takes: the last character of its name ("xcomIdCodifica3" -> 3).
-int PosizioneCodifica(const QString &NomeCampo);
-// The search condition of a coding field: codes of position 0 or of the field's own.
-QString CondizioneCodifica(const QString &NomeCampo);
-// The refusal of a coding code in its field, empty when accepted (an empty code always is);
-// trovato false when the code is not in the table, posizione its FlPosizione otherwise.
-QString ErroreCodifica(const QString &NomeCampo, const QString &codice, bool trovato, int posizione);
 
 // The registry summary of an account: its lines, each part of the place line only when not empty.
 QStringList RigheRiepilogoAnagrafica(const QHash<QString, QString> &valori);
