@@ -55,6 +55,7 @@
 #include "crm/lists/tables/articoli_crm.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "crm/lists/tables/causali_attivita.h"
+#include "crm/lists/imports/form_import_conti.h"
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
@@ -181,6 +182,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0042f>();
     RegistraClasseScelta<Tfwlra0043d>();
     RegistraClasseScelta<TFwlra0031f>();
+    RegistraImportazioni();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()
