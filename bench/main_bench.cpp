@@ -104,6 +104,9 @@ const TCoppia Coppie[] = {
     {"10.000 allegati di una chiave: elenco nel dialogo / la sola richiesta dell'elenco", "BM_Allegati_Elenco", 1.3},
     {"1.000 pagine tagliate in 500 PDF: lotto / esportazione degli stessi intervalli in un ciclo",
      "BM_Archiviazione_Taglio", 1.3},
+    {"100.000 righe delimitate nell'anteprima d'importazione / divise e convertite in un ciclo", "BM_Import_Anteprima",
+     1.5},
+    {"20.000 lead importati con i dati CRM / gli stessi con INSERT in una transazione", "BM_Import_Scrittura", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
