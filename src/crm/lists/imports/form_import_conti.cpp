@@ -8,6 +8,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/views/caselle_crm.h"
 #include "crm/lists/imports/form_import_ritorni.h"
+#include "crm/lists/imports/form_modelli_import.h"
 #include "crm/lists/imports/import_conti.h"
 #include "data/campi.h"
 #include "data/client_table.h"
@@ -494,4 +495,5 @@ void RegistraImportazioni()
     RegistraClasseScelta<TFWlra0201d>();
     RegistraClasseScelta<TFWlra0204d>();
     RegistraImportazioneRitorni();
+    RegistraModelliImport();
 }
