@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -352,10 +353,8 @@ Tfwlra0200d::Tfwlra0200d(QWidget *owner) : TfdlgBase(owner)
     ListaCampi->viewport()->installEventFilter(this);
     ListaCampi->installEventFilter(this);
     ListaCampi->setContextMenuPolicy(Qt::ActionsContextMenu);
-    mnuCancella = new QAction(QStringLiteral("&Cancella associazione"), this);
+    mnuCancella = new QAction(QStringLiteral("&Cancella associazione\tDel"), this);
     mnuCancella->setObjectName(QStringLiteral("mnuCancella"));
-    mnuCancella->setShortcut(QKeySequence(Qt::Key_Delete));
-    mnuCancella->setShortcutContext(Qt::WidgetShortcut);
     mnuCancellaTutto = new QAction(QStringLiteral("C&ancella tutte le associazioni"), this);
     mnuCancellaTutto->setObjectName(QStringLiteral("mnuCancellaTutto"));
     ListaCampi->addAction(mnuCancella);
@@ -545,10 +544,22 @@ void Tfwlra0200d::Associa(int riga, const QString &nome)
 
 bool Tfwlra0200d::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == ListaCampi && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(e)->key() == Qt::Key_Delete) {
+        if (mnuCancella->isEnabled())
+            mnuCancella->trigger();
+        return true;
+    }
     if (o == ListaCampi->viewport()) {
+        // Names come from the field list only (a drop without source is the same list's data
+        // handed over by the platform).
+        const auto dallaLista = [this](const QDropEvent *d) {
+            return d->source() == ListaSeq ||
+                   (!d->source() && d->mimeData()->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+        };
         if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
             auto *d = static_cast<QDropEvent *>(e);
-            const bool accetta = !RO && d->source() == ListaSeq && ListaCampi->itemAt(d->position().toPoint());
+            const bool accetta = !RO && dallaLista(d) && ListaCampi->itemAt(d->position().toPoint());
             if (accetta)
                 d->acceptProposedAction();
             else
@@ -558,7 +569,7 @@ bool Tfwlra0200d::eventFilter(QObject *o, QEvent *e)
         if (e->type() == QEvent::Drop) {
             auto *d = static_cast<QDropEvent *>(e);
             QTreeWidgetItem *sotto = ListaCampi->itemAt(d->position().toPoint());
-            if (!RO && d->source() == ListaSeq && sotto) {
+            if (!RO && dallaLista(d) && sotto) {
                 const QListWidgetItem *scelto = ListaSeq->currentItem();
                 Associa(ListaCampi->indexOfTopLevelItem(sotto), scelto ? scelto->text() : QString());
                 d->acceptProposedAction();
