@@ -6,10 +6,13 @@
 
 #include "crm/lists/imports/form_import_conti.h"
 #include "crm/lists/imports/form_import_ritorni.h"
+#include "crm/lists/imports/form_modelli_import.h"
 #include "crm/lists/imports/import_conti.h"
 #include "demo_crm_gui.h"
 
+#include "base/errori.h"
 #include "data/campi.h"
+#include "data/tabella.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
@@ -19,6 +22,7 @@
 #include "ui/controls/pagine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -32,8 +36,10 @@ namespace
 struct ImportazioniDemo : DemoCRMGui {
     void SetUp() override
     {
-        Prepara({.Scelte = {QStringLiteral("WLRA0201D"), QStringLiteral("WLRA0204D"), QStringLiteral("WLRA0203D")},
-                 .Classi = {QStringLiteral("TFWlra0201d"), QStringLiteral("TFWlra0204d"), QStringLiteral("TFWlra0203d")},
+        Prepara({.Scelte = {QStringLiteral("WLRA0201D"), QStringLiteral("WLRA0204D"), QStringLiteral("WLRA0203D"),
+                            QStringLiteral("WLRA0200F")},
+                 .Classi = {QStringLiteral("TFWlra0201d"), QStringLiteral("TFWlra0204d"), QStringLiteral("TFWlra0203d"),
+                            QStringLiteral("Tfwlra0200f")},
                  .RegistraScelte = false});
     }
     QStringList Segni(TFWlra0201d *f)
@@ -172,4 +178,33 @@ TEST_F(ImportazioniDemo, RitorniMailUpEAttivita)
               1);
     // Back to ready: the page hidden again.
     EXPECT_FALSE(form->pcPagine->isTabVisible(form->pcPagine->indexOf(form->tsAttivita)));
+}
+
+TEST_F(ImportazioniDemo, ModelliUnoPerTipo)
+{
+    auto *form = Apri<Tfwlra0200f>(QStringLiteral("WLRA0200F"), "Tfwlra0200f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Modelli Importazioni"));
+    ASSERT_FALSE(form->TMain->IsEmpty());
+    // A model with its structure: the button in blue and bold.
+    EXPECT_TRUE(form->BtnStruttura->font().bold());
+    EXPECT_EQ(form->BtnStruttura->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+
+    // A new model of a type that has one is refused, and so is one without type.
+    form->TMain->Append();
+    form->TMain->FieldByName(QStringLiteral("IdModello"))->SetAsString(QStringLiteral("NUO"));
+    form->TMain->FieldByName(QStringLiteral("FlTipoImport"))->SetAsInteger(1);
+    EXPECT_THROW(form->TMain->Post(), EXError);
+    form->TMain->FieldByName(QStringLiteral("FlTipoImport"))->SetAsInteger(0);
+    try {
+        form->TMain->Post();
+        ADD_FAILURE() << "saved without type";
+    } catch (const EXError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Inserire il tipo di importazione"));
+    }
+    // Without type the structure does not open.
+    QTest::mouseClick(form->BtnStruttura, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    form->TMain->Cancel();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ImModelli")), 3);
 }
