@@ -168,9 +168,12 @@ INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('00000005', 'Preso a 
     EXPECT_EQ(imp.ScriviDefinitivo(&Anteprima, EncodeDate(2026, 3, 5), 1), 3);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv")).toInt(), 6);
 
-    // A code longer than the column stops the reading with a clear message in the log.
-    EXPECT_FALSE(Leggi(imp, "Troppo;;;;;123456789\r\n"));
-    EXPECT_TRUE(Log.last().contains(QStringLiteral("Codice cliente provvisorio troppo lungo: 123456789")));
+    // A code longer than the column is not cut to another account's: the log tells, the row takes
+    // the next code.
+    EXPECT_TRUE(Leggi(imp, "Troppo;;;;;123456789\r\n"));
+    EXPECT_TRUE(Log.last().contains(QStringLiteral("Riga 1: valore non valido per IdConto (123456789)")))
+        << Log.join('|').toStdString();
+    EXPECT_EQ(Righe("IdConto"), QStringList{QStringLiteral("00000009")});
 }
 
 TEST_F(ImportConti, AnteprimaConColonneDalDizionario)

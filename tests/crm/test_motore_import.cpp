@@ -127,7 +127,7 @@ TEST(ModelloImport, CaricamentoDallaTabellaEDallaDefinizione)
 
     QDir().mkpath(ditta.Custom + QStringLiteral("Lirra"));
     Scrivi(ditta.Custom + QStringLiteral("Lirra/Lead.xdef"), QByteArray(DefinizioneLead));
-    ASSERT_TRUE(CaricaModelloImport(1, &modelli, QStringLiteral("l01"), ditta.Custom, campi, g));
+    ASSERT_TRUE(CaricaModelloImport(1, &modelli, QStringLiteral("L01"), ditta.Custom, campi, g));
     EXPECT_EQ(g.FormatoSEQ, 1);
     ASSERT_EQ(campi.size(), 1);
     EXPECT_EQ(campi[0].LenCampoSEQ, 10);

@@ -244,7 +244,7 @@ bool ConvertiDataImport(QString &valore, const QString &formato, const TFormatSe
     }
     // A copy of the settings: the pattern changes only for this reading.
     TFormatSettings locali = fs;
-    locali.ShortDateFormat = p;
+    locali.ShortDateFormat = p.toLower();
     TDateTime data = 0;
     if (!TryStrToDate(v, data, locali))
         return false;
@@ -272,6 +272,9 @@ namespace {
 bool ImpostaColonna(TField *f, const QString &formato, const QString &valore, const TFormatSettings &fs)
 {
     if (formato == QLatin1String("A") || formato == QLatin1String("M")) {
+        // A text longer than its column is not cut: a code cut short would name another account.
+        if (f->DataType() != ftMemo && f->DataType() != ftWideMemo && f->Size() > 0 && valore.size() > f->Size())
+            return false;
         f->SetAsString(valore);
         return true;
     }
