@@ -107,7 +107,7 @@ TEST(ModelloImport, CaricamentoDallaTabellaEDallaDefinizione)
         "INSERT INTO xcom_ImModelli (IdModello, DsModello, FlTipoImport, Struttura) VALUES "
         "('L01', 'Lead', 1, '[Generale]' || char(13) || char(10) || 'FlFormato=1' || char(13) || char(10) || "
         "'[StrutturaFile]' || char(13) || char(10) || 'Rag=0|10' || char(13) || char(10) || "
-        "'[Associazioni]' || char(13) || char(10) || 'RagioneSociale=Rag'), ('V01', 'Vuoto', 2, '');"));
+        "'[Associazioni]' || char(13) || char(10) || 'Localita=Rag'), ('V01', 'Vuoto', 2, '');"));
     TXQuery modelli;
     modelli.SetDatabase(&ditta.Db);
     modelli.SetSQL(QStringLiteral("SELECT * FROM xcom_ImModelli"));
@@ -148,7 +148,7 @@ TEST(ConversioneImport, CampiDelimitatiEAPosizioneFissa)
         {&delim, "a;b;c", 0, 0, "a"},     {&delim, " a ; b ;c", 1, 0, "b"}, {&delim, "a;b;c", 2, 0, "c"},
         {&delim, "a;;c", 1, 0, ""},       {&delim, "a;b", 2, 0, ""},        {&delim, "", 0, 0, ""},
         {&delim, "a;b;c;d;e", 4, 0, "e"}, {&delim, "a;b", -1, 0, ""},       {&fisso, "0123456789", 3, 4, "3456"},
-        {&fisso, "012345", 3, 4, "345"},  {&fisso, "012", 3, 4, ""},        {&fisso, "01  45 ", 1, 5, "1  4"},
+        {&fisso, "012345", 3, 4, "345"},  {&fisso, "012", 3, 4, ""},        {&fisso, "01  45 ", 1, 5, "1  45"},
         {&fisso, "0123", 0, 0, ""},
     };
     QString v;
