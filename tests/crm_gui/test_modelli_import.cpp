@@ -114,7 +114,7 @@ TEST_F(DialoghiModelli, StrutturaInModifica)
     EXPECT_EQ(d->ListaCampi->topLevelItem(1)->text(1), QString());
     // The panel by a double click, closed by its button.
     const QPoint p = d->ListaCampi->visualItemRect(d->ListaCampi->topLevelItem(0)).center();
-    d->ListaCampi->setCurrentItem(d->ListaCampi->topLevelItem(0));
+    QTest::mouseClick(d->ListaCampi->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseDClick(d->ListaCampi->viewport(), Qt::LeftButton, {}, p);
     ASSERT_TRUE(d->PanelCampo->isVisible());
     EXPECT_EQ(d->ePanelCampo->text(), QStringLiteral("Nome"));

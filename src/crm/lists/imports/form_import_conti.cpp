@@ -207,10 +207,6 @@ void TFWlra0201d::FormCreate()
 {
     TFDBChildPars::FormCreate();
     tPars->Open();
-    if (tPars->IsEmpty()) {
-        tPars->Append();
-        tPars->Post();
-    }
     tPars->FieldByName(QStringLiteral("NomeFile"))->OnValidate = [this](TField *f) {
         if (!ControlloIO)
             ValidaNomeFile(f->AsString().trimmed());
@@ -240,22 +236,17 @@ bool TFWlra0201d::InitForm(int Tipo)
     const QString id = modelli.IsEmpty() ? QString() : modelli.FieldByName(QStringLiteral("IdModello"))->AsString();
     eDsModello->setText(modelli.IsEmpty() ? QString() : modelli.FieldByName(QStringLiteral("DsModello"))->AsString());
     ControlloIO = true;
-    if (tPars->State() != dsEdit)
-        tPars->Edit();
     tPars->FieldByName(QStringLiteral("IdModello"))->SetAsString(id);
-    tPars->Post();
     ControlloIO = false;
     if (!CaricaModelloImport(FTipoForm, &modelli, id, CartellaCustomCRM(), ConfigCampi, ConfigGenerale))
         return false;
     ControlloIO = true;
-    tPars->Edit();
     if (!ConfigGenerale.PathFileSEQ.isEmpty() && QFileInfo(ConfigGenerale.PathFileSEQ).isFile()) {
         tPars->FieldByName(QStringLiteral("NomeFile"))->SetAsString(ConfigGenerale.PathFileSEQ);
     } else {
         MostraMessaggio(QStringLiteral("File sequenziale configurato non esistente"), mtWarning, mbOK);
         tPars->FieldByName(QStringLiteral("NomeFile"))->Clear();
     }
-    tPars->Post();
     ControlloIO = false;
     Reimposta();
     return true;
@@ -277,18 +268,13 @@ void TFWlra0201d::btFileClick()
     const QString scelto = Ui().ChiediFileApertura(QStringLiteral("Apri"), FiltroTesto, attuale);
     if (scelto.isEmpty())
         return;
-    if (tPars->State() != dsEdit)
-        tPars->Edit();
     tPars->FieldByName(QStringLiteral("NomeFile"))->SetAsString(scelto);
-    tPars->Post();
 }
 
 void TFWlra0201d::btEseguiClick()
 {
     btEsegui->setFocus(Qt::OtherFocusReason);
     InElaborazione = false;
-    if (tPars->State() == dsEdit || tPars->State() == dsInsert)
-        tPars->Post();
     ValidaNomeFile(tPars->FieldByName(QStringLiteral("NomeFile"))->AsString().trimmed());
     if (MostraMessaggio(QStringLiteral("Conferma elaborazione ? "), mtConfirmation, mbYes | mbNo) != mrYes)
         return;

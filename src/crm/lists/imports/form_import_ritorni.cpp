@@ -203,10 +203,8 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
             if (scelto.isEmpty())
                 return;
             if (tPars->State() != dsEdit)
-                tPars->Edit();
-            Campo(tPars, "NomeFile")->SetAsString(scelto);
-            tPars->Post();
-        });
+                        Campo(tPars, "NomeFile")->SetAsString(scelto);
+                });
     });
     spDimW->move(820 - 25 + 4, 540);
     btEsegui->move(spDimW->x() - 2 * 85 - 16, spDimW->y() - 8);
@@ -224,10 +222,6 @@ void TFWlra0203d::FormCreate()
 {
     TFDBChildPars::FormCreate();
     tPars->Open();
-    if (tPars->IsEmpty()) {
-        tPars->Append();
-        tPars->Post();
-    }
     Combo(cbFlOperazione, tPars, DSMain, "FlOperazione");
     Combo(cbFlStato, tPars, DSMain, "FlStato");
     CollegaRegole();
@@ -316,22 +310,18 @@ bool TFWlra0203d::InitForm(int Tipo)
     const QString id = modelli.IsEmpty() ? QString() : Campo(&modelli, "IdModello")->AsString();
     eDsModello->setText(modelli.IsEmpty() ? QString() : Campo(&modelli, "DsModello")->AsString());
     ControlloIO = true;
-    tPars->Edit();
     Campo(tPars, "IdModello")->SetAsString(id);
     Campo(tPars, "Data")->SetAsDateTime(DataLavoroCRM());
-    tPars->Post();
     ControlloIO = false;
     if (!CaricaModelloImport(Tipo, &modelli, id, CartellaCustomCRM(), ConfigCampiLista, ConfigGeneraleLista))
         return false;
     ControlloIO = true;
-    tPars->Edit();
     if (!ConfigGeneraleLista.PathFileSEQ.isEmpty() && QFileInfo(ConfigGeneraleLista.PathFileSEQ).isFile()) {
         Campo(tPars, "NomeFile")->SetAsString(ConfigGeneraleLista.PathFileSEQ);
     } else {
         MostraMessaggio(QStringLiteral("File sequenziale configurato non esistente"), mtWarning, mbOK);
         Campo(tPars, "NomeFile")->Clear();
     }
-    tPars->Post();
     ControlloIO = false;
     Reimposta();
     return true;
@@ -351,8 +341,6 @@ void TFWlra0203d::btEseguiClick()
 {
     btEsegui->setFocus(Qt::OtherFocusReason);
     InElaborazione = false;
-    if (tPars->State() == dsEdit || tPars->State() == dsInsert)
-        tPars->Post();
     ValidaNomeFile(Campo(tPars, "NomeFile")->AsString().trimmed());
     if (MostraMessaggio(QStringLiteral("Conferma elaborazione ? "), mtConfirmation, mbYes | mbNo) != mrYes)
         return;
@@ -469,8 +457,6 @@ TParametriRitorni TFWlra0203d::Parametri() const
 
 void TFWlra0203d::btElaboraClick()
 {
-    if (tPars->State() == dsEdit || tPars->State() == dsInsert)
-        tPars->Post();
     const TParametriRitorni p = Parametri();
     const QString rifiuto = TImportRitorni::ControllaParametri(p);
     if (!rifiuto.isEmpty())

@@ -100,6 +100,10 @@ void TImportRitorni::Completa(TDataSet *ds, TDateTime DataLavoro)
                 Campo(ds, "RagioneSociale")->SetAsString(r);
         }
     }
+    // A row the model gives no destination or contact is the account's own.
+    for (const char *c : {"IdDestinazione", "Contatto"})
+        if (Campo(ds, c)->IsNull())
+            Campo(ds, c)->SetAsInteger(0);
     Campo(ds, "FlImport")->SetAsInteger(1);
     Campo(ds, "FlSelez")->SetAsInteger(abbinato ? int(SegnoSelezionato) : int(SegnoErrore));
     TField *data = Campo(ds, "Data");
