@@ -88,7 +88,6 @@ TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
 
     Scheda(form->pcPagine, form->tsAnagrafica);
     form->cdsLead->First();
-    Fotografa(form, "importazione_lead");
     // The second row dropped with the mouse, the existing fourth toggled twice (0, then 1).
     DoppioClic(form->grTeste, 1);
     DoppioClic(form->grTeste, 3);
@@ -100,6 +99,7 @@ TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
     form->mSelTutto->trigger();
     EXPECT_EQ(Segni(form), (QStringList{"1", "1", "1", "1", "3"}));
     DoppioClic(form->grTeste, 1);
+    Fotografa(form, "importazione_lead.png");
 
     // F10: the rows marked 1 are written and the file renamed.
     form->grTeste->setFocus();
@@ -168,7 +168,7 @@ TEST_F(ImportazioniDemo, RitorniMailUpEAttivita)
     QTest::keyClick(form->cbFlOperazione, Qt::Key_Tab);
     Scrivi(form->eIdTipoAttivita, QStringLiteral("EMAIL"));
     EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("E-mail")) << Diagnosi().toStdString();
-    Fotografa(form, "ritorni_attivita");
+    Fotografa(form, "ritorni_attivita.png");
     Ui.RispondiIndice(0);
     QTest::mouseClick(form->btElabora, Qt::LeftButton);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE FlOrigine = 2")), movimenti + 2)

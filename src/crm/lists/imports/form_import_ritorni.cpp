@@ -95,11 +95,11 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     pnTesta = new QWidget(this);
     pnTesta->setObjectName(QStringLiteral("pnTesta"));
     pnTesta->setGeometry(4, 4, 812, 64);
-    eIdModello = CasellaCRM(pnTesta, DSMain, "IdModello", QStringLiteral("Modello importazione:"), 4, 6, 50, 130);
+    eIdModello = CasellaCRM(pnTesta, DSMain, "IdModello", QStringLiteral("Modello importazione:"), 4, 6, 50, 150);
     eIdModello->setReadOnly(true);
     eIdModello->setFocusPolicy(Qt::NoFocus);
-    eDsModello = DescrizioneCRM(pnTesta, "eDsModello", 190, 6, 380);
-    eNomeFile = CasellaCRM(pnTesta, DSMain, "NomeFile", QStringLiteral("Path file:"), 4, 34, 560, 130);
+    eDsModello = DescrizioneCRM(pnTesta, "eDsModello", 210, 6, 380);
+    eNomeFile = CasellaCRM(pnTesta, DSMain, "NomeFile", QStringLiteral("Path file:"), 4, 34, 540, 150);
     btFile = new QPushButton(QStringLiteral("..."), pnTesta);
     btFile->setObjectName(QStringLiteral("btFile"));
     btFile->setGeometry(700, 33, 26, 24);

@@ -348,6 +348,9 @@ Tfwlra0200d::Tfwlra0200d(QWidget *owner) : TfdlgBase(owner)
     ListaCampi->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Campo assegnato"), QStringLiteral("Obbl."),
                                  QStringLiteral("Posizione"), QStringLiteral("Dimensione"), QStringLiteral("Note")});
     ListaCampi->setGeometry(8, 164, 560, 330);
+    ListaCampi->setColumnWidth(ColCampo, 170);
+    ListaCampi->setColumnWidth(ColAssegnato, 130);
+    ListaCampi->setColumnWidth(ColObbl, 44);
     ListaCampi->setAcceptDrops(true);
     ListaCampi->viewport()->setAcceptDrops(true);
     ListaCampi->viewport()->installEventFilter(this);
