@@ -1,6 +1,6 @@
 // The text-file imports: 100,000 delimited lines read into the preview against the same lines split
 // and converted in a plain loop into a vector; 20,000 previewed leads written with their CRM rows
-// against the same rows written by plain INSERTs in one transaction.
+// against the same rows and columns written by plain prepared INSERTs in one transaction.
 
 #include "coppia_tempi.h"
 
@@ -164,23 +164,47 @@ void BM_Import_Scrittura(benchmark::State &st)
             anteprima.FieldByName(QStringLiteral("FlSelez"))->SetAsInteger(1);
             anteprima.Post();
         }
+        // The baseline writes the same rows and columns, their values taken out of the preview first.
+        QStringList colonneL, colonneD;
+        ditta.Db.GetFieldNames(QStringLiteral("xcom_Lead"), colonneL);
+        ditta.Db.GetFieldNames(QStringLiteral("xcom_DatiAggCFP"), colonneD);
+        std::vector<QVariantList> righeL, righeD;
+        for (anteprima.First(); !anteprima.Eof(); anteprima.Next()) {
+            QVariantList l, d;
+            for (const QString &c : colonneL) {
+                TField *f = anteprima.FindField(c);
+                l << (c == QLatin1String("IdContoTp") ? QVariant(QStringLiteral("LX"))
+                      : c == QLatin1String("DataCreazione") ? QVariant(QStringLiteral("2025-12-08 00:00:00"))
+                      : f && !f->IsNull() ? f->AsVariant() : QVariant());
+            }
+            for (const QString &c : colonneD) {
+                TField *f = anteprima.FindField(c);
+                d << (c == QLatin1String("IdContoTp") ? QVariant(QStringLiteral("LX"))
+                      : c == QLatin1String("IdDestinazione") ? QVariant(0)
+                      : c == QLatin1String("xcomIdOperatore") ? QVariant(1)
+                      : c == QLatin1String("xcomDataCre") ? QVariant(QStringLiteral("2025-12-08 00:00:00"))
+                      : f && !f->IsNull() ? f->AsVariant() : QVariant());
+            }
+            righeL.push_back(l);
+            righeD.push_back(d);
+        }
+        const auto segni = [](int n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
         st.ResumeTiming();
         const double motore = Secondi([&] { imp.ScriviDefinitivo(&anteprima, 46000, 1); });
         const double riferimento = Secondi([&] {
             ditta.Db.StartTransaction();
             QSqlQuery l(ditta.Db.Connessione());
-            l.prepare(QStringLiteral("INSERT INTO xcom_Lead (IdContoTp, IdConto, RagioneSociale, EMail, DataCreazione) "
-                                     "VALUES ('LX', ?, ?, ?, '2025-12-08 00:00:00')"));
+            l.prepare(QStringLiteral("INSERT INTO xcom_Lead (") + colonneL.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + segni(colonneL.size()) + QStringLiteral(")"));
             QSqlQuery d(ditta.Db.Connessione());
-            d.prepare(QStringLiteral("INSERT INTO xcom_DatiAggCFP (IdContoTp, IdConto, IdDestinazione, xcomIdOperatore, "
-                                     "xcomDataCre) VALUES ('LX', ?, 0, 1, '2025-12-08 00:00:00')"));
-            for (int i = 0; i < n; ++i) {
-                const QString codice = QStringLiteral("%1").arg(i + 1, 8, 10, QLatin1Char('0'));
-                l.bindValue(0, codice);
-                l.bindValue(1, QStringLiteral("Azienda %1").arg(i));
-                l.bindValue(2, QStringLiteral("info%1@azienda.it").arg(i));
+            d.prepare(QStringLiteral("INSERT INTO xcom_DatiAggCFP (") + colonneD.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES (") + segni(colonneD.size()) + QStringLiteral(")"));
+            for (size_t i = 0; i < righeL.size(); ++i) {
+                for (int k = 0; k < righeL[i].size(); ++k)
+                    l.bindValue(k, righeL[i][k]);
                 l.exec();
-                d.bindValue(0, codice);
+                for (int k = 0; k < righeD[i].size(); ++k)
+                    d.bindValue(k, righeD[i][k]);
                 d.exec();
             }
             l.finish();

@@ -8,10 +8,12 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
+#include "data/errori_db.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -214,45 +216,111 @@ void TImportConti::Completa(TDataSet *ds, const TDefaultImportConti &Default)
     Scrivi(ds, "FlSelez", esiste ? int(SegnoEsistente) : int(SegnoSelezionato));
 }
 
+namespace {
+
+// One prepared INSERT of a table over the preview's columns it shares and the fixed values of
+// the run (only the columns the table has), values bound per row.
+class TInserimento {
+public:
+    TInserimento(TXDatabase *db, const QString &tabella, TDataSet *anteprima,
+                 const QList<QPair<QString, QVariant>> &fisse)
+        : FDb(db), FTabella(tabella), FQ(db->Connessione())
+    {
+        QStringList nelDb;
+        db->GetFieldNames(tabella, nelDb);
+        const auto fissa = [&](const QString &c) {
+            for (const auto &f : fisse)
+                if (f.first.compare(c, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        QStringList colonne;
+        for (const QString &c : nelDb) {
+            if (fissa(c))
+                continue;
+            if (TField *f = anteprima->FindField(c); f && f->FieldKind() == fkData) {
+                colonne << c;
+                FCampi.push_back(f);
+            }
+        }
+        for (const auto &f : fisse)
+            if (nelDb.contains(f.first, Qt::CaseInsensitive)) {
+                colonne << f.first;
+                FFisse << f.second;
+            }
+        QStringList segni;
+        for (int i = 0; i < colonne.size(); ++i)
+            segni << QStringLiteral("?");
+        if (!FQ.prepare(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + QStringLiteral(")")))
+            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la preparazione del comando"),
+                                                         db->NomePerMessaggi(), FQ.lastError()));
+    }
+    void Scrivi()
+    {
+        int i = 0;
+        for (TField *f : FCampi)
+            FQ.bindValue(i++, Valore(f));
+        for (const QVariant &v : FFisse)
+            FQ.bindValue(i++, v);
+        if (!FQ.exec())
+            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la scrittura in ") + FTabella,
+                                                         FDb->NomePerMessaggi(), FQ.lastError()));
+    }
+    // A date as the connection stores it.
+    static QVariant Data(TXDatabase *db, TDateTime d)
+    {
+        return db->TipoDataBase() == tdbSQLite
+                   ? QVariant(QDateTimeDaData(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                   : QVariant(QDateTimeDaData(d));
+    }
+
+private:
+    QVariant Valore(TField *f) const
+    {
+        if (f->IsNull())
+            return QVariant();
+        switch (f->DataType()) {
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp: return Data(FDb, f->AsDateTime());
+        case ftString:
+        case ftWideString:
+        case ftMemo:
+        case ftWideMemo: {
+            const QString t = f->AsString();
+            ControllaCarattereNullo(t, f->FieldName());
+            return t;
+        }
+        default: return f->AsVariant();
+        }
+    }
+    TXDatabase *FDb;
+    QString FTabella;
+    QSqlQuery FQ;
+    std::vector<TField *> FCampi;
+    QVariantList FFisse;
+};
+
+} // namespace
+
 int TImportConti::ScriviDefinitivo(TDataSet *Anteprima, TDateTime DataLavoro, int IdOperatore,
                                    const std::function<void(int)> &Passo)
 {
     if (!Anteprima || !Anteprima->Active())
         throw EXError(QStringLiteral("Nessun dato importato da salvare"));
-    TXClientTable conti;
-    conti.SetDBConnection(FDb);
-    conti.SetXTableName(Tabella());
-    conti.SetXWhereVuoto(QStringLiteral("IdContoTp = ''"));
-    TXClientTable dati;
-    dati.SetDBConnection(FDb);
-    dati.SetXTableName(QStringLiteral("xcom_DatiAggCFP"));
-    dati.SetXWhereVuoto(QStringLiteral("IdContoTp = ''"));
-    conti.Open();
-    dati.Open();
-
-    // The columns copied, matched once by name.
-    struct TCoppia {
-        TField *da;
-        TField *a;
-    };
-    std::vector<TCoppia> versoConto, versoDati;
-    for (TField *f : Anteprima->Fields()) {
-        if (f->FieldKind() != fkData)
-            continue;
-        if (TField *a = conti.FindField(f->FieldName()))
-            versoConto.push_back({f, a});
-        if (TField *a = dati.FindField(f->FieldName()))
-            versoDati.push_back({f, a});
-    }
     TField *segno = Anteprima->FieldByName(QStringLiteral("FlSelez"));
-    TField *dataCreazione = conti.FindField(QStringLiteral("DataCreazione"));
-    TField *operatore = dati.FindField(QStringLiteral("xcomIdOperatore"));
-    TField *dataCre = dati.FindField(QStringLiteral("xcomDataCre"));
-    TField *destinazione = dati.FindField(QStringLiteral("IdDestinazione"));
-
     int scritte = 0;
     FDb->StartTransaction();
     try {
+        // Prepared once, bound per row: the write costs what plain INSERTs cost.
+        const QVariant data = TInserimento::Data(FDb, DataLavoro);
+        TInserimento conti(FDb, Tabella(), Anteprima, {{QStringLiteral("DataCreazione"), data}});
+        TInserimento dati(FDb, QStringLiteral("xcom_DatiAggCFP"), Anteprima,
+                          {{QStringLiteral("IdDestinazione"), 0},
+                           {QStringLiteral("xcomIdOperatore"), IdOperatore},
+                           {QStringLiteral("xcomDataCre"), data}});
         int riga = 0;
         for (Anteprima->First(); !Anteprima->Eof(); Anteprima->Next()) {
             ++riga;
@@ -261,30 +329,12 @@ int TImportConti::ScriviDefinitivo(TDataSet *Anteprima, TDateTime DataLavoro, in
             // Only what the user kept selected reaches the tables.
             if (segno->AsInteger() != SegnoSelezionato)
                 continue;
-            conti.Append();
-            for (const TCoppia &c : versoConto)
-                c.a->SetAsVariant(c.da->AsVariant());
-            if (dataCreazione)
-                dataCreazione->SetAsDateTime(DataLavoro);
-            conti.Post();
-            dati.Append();
-            for (const TCoppia &c : versoDati)
-                c.a->SetAsVariant(c.da->AsVariant());
-            if (destinazione)
-                destinazione->SetAsInteger(0);
-            if (operatore)
-                operatore->SetAsInteger(IdOperatore);
-            if (dataCre)
-                dataCre->SetAsDateTime(DataLavoro);
-            dati.Post();
+            conti.Scrivi();
+            dati.Scrivi();
             ++scritte;
         }
         FDb->Commit();
     } catch (...) {
-        if (conti.State() == dsInsert)
-            conti.Cancel();
-        if (dati.State() == dsInsert)
-            dati.Cancel();
         if (FDb->InTransaction())
             FDb->Rollback();
         throw;
