@@ -110,6 +110,9 @@ const TCoppia Coppie[] = {
     {"stato ArchiviOK da 10.000 voci: StatoDaRisultato / split dello stesso testo", "BM_ArchiviOK_StatoDaRisultato", 1.5},
     {"lead con 2.000 movimenti, 50 contatti, 20 cartelle: TrasformaLead / SpostaTabelle e cartelle sole",
      "BM_Trasforma_Lead", 1.3},
+    {"100.000 righe delimitate nell'anteprima d'importazione / divise e convertite in un ciclo", "BM_Import_Anteprima",
+     1.5},
+    {"20.000 lead importati con i dati CRM / gli stessi con INSERT in una transazione", "BM_Import_Scrittura", 1.5},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

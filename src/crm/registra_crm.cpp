@@ -57,6 +57,7 @@
 #include "crm/lists/tables/articoli_crm.h"
 #include "crm/lists/tables/assegnazione_gruppi_form.h"
 #include "crm/lists/tables/causali_attivita.h"
+#include "crm/lists/imports/form_import_conti.h"
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
@@ -189,6 +190,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<Tfwlra0043d>();
     RegistraClasseScelta<TFwlra0031f>();
     RegistraSelezioneAnagrafiche();
+    RegistraImportazioni();
 }
 
 TServiziCRMInstallati::TServiziCRMInstallati()

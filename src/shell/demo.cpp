@@ -435,6 +435,10 @@ void ScriviCartelleCRM(const QString &file, const QString &cartella)
         q.prepare(QStringLiteral("UPDATE xcom_TestiInvio SET DocEsterno = REPLACE(DocEsterno, '%CARTELLA_DEMO%', ?)"));
         q.addBindValue(cartella);
         scritte = scritte && q.exec();
+        // The import models read their sample files from the demo's folder.
+        q.prepare(QStringLiteral("UPDATE xcom_ImModelli SET Struttura = REPLACE(Struttura, '%CARTELLA_DEMO%', ?)"));
+        q.addBindValue(cartella);
+        scritte = scritte && q.exec();
     });
     if (!scritte)
         throw EXError(QStringLiteral("Impossibile scrivere le cartelle del CRM nel database '") + file +
@@ -781,6 +785,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                      a.Custom + QStringLiteral("Lirra/") + modelli + QLatin1Char('/'), demoNuova);
     // The e-mails' placeholders query, and the HTML template's pictures, drawn here.
     CopiaRisorse(QStringLiteral("demo/email"), a.Custom + QStringLiteral("Lirra/"), demoNuova);
+    // The import definitions, and the sample files the demo's import models name.
+    CopiaRisorse(QStringLiteral("demo/xdef"), a.Custom + QStringLiteral("Lirra/"), demoNuova);
+    CopiaRisorse(QStringLiteral("demo/importazioni"), a.Cartella + QStringLiteral("Importazioni/"), demoNuova);
     ScriviImmaginiEmailDemo(a.Custom + QStringLiteral("Lirra/modelli_email/"), demoNuova);
     // The CRM's report templates in the reports folder, where a company's own may replace them.
     CopiaRisorse(QStringLiteral("reports"), a.Custom + QStringLiteral("Reports/"), demoNuova);
@@ -818,7 +825,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                         RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/importazioni.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -1,0 +1,210 @@
+// The imports on the demo, each opened by its menu choice: the lead model's sample file read into
+// the preview (new rows, a lead and a customer already there, a date that cannot be read), rows
+// toggled with the mouse and the grid's menu, then F10 writing the kept rows and renaming the file;
+// the provisional customers' fixed-width sample; the MailUp returns matched and processed from the
+// page "Attività". With KP7_SCHERMATE set, the forms are photographed.
+
+#include "crm/lists/imports/form_import_conti.h"
+#include "crm/lists/imports/form_import_ritorni.h"
+#include "crm/lists/imports/form_modelli_import.h"
+#include "crm/lists/imports/import_conti.h"
+#include "demo_crm_gui.h"
+
+#include "base/errori.h"
+#include "data/campi.h"
+#include "data/tabella.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/mem_table.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct ImportazioniDemo : DemoCRMGui {
+    void SetUp() override
+    {
+        Prepara({.Scelte = {QStringLiteral("WLRA0201D"), QStringLiteral("WLRA0204D"), QStringLiteral("WLRA0203D"),
+                            QStringLiteral("WLRA0200F")},
+                 .Classi = {QStringLiteral("TFWlra0201d"), QStringLiteral("TFWlra0204d"), QStringLiteral("TFWlra0203d"),
+                            QStringLiteral("Tfwlra0200f")},
+                 .RegistraScelte = false});
+    }
+    QStringList Segni(TFWlra0201d *f)
+    {
+        QStringList s;
+        const TBookmark b = f->cdsLead->GetBookmark();
+        for (f->cdsLead->First(); !f->cdsLead->Eof(); f->cdsLead->Next())
+            s << f->cdsLead->FieldByName(QStringLiteral("FlSelez"))->AsString();
+        f->cdsLead->GotoBookmark(b);
+        return s;
+    }
+    void DoppioClic(TKDBGriglia *g, int riga)
+    {
+        const QRect r = g->visualRect(g->model()->index(riga, 3));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    }
+};
+
+} // namespace
+
+TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
+{
+    auto *form = Apri<TFWlra0201d>(QStringLiteral("WLRA0201D"), "TFWlra0201d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Importazione lead"));
+    EXPECT_EQ(form->eIdModello->text(), QStringLiteral("LEA"));
+    const QString file = form->tPars->FieldByName(QStringLiteral("NomeFile"))->AsString();
+    ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString() << Diagnosi().toStdString();
+    const int leadPrima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead"));
+
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLead->RecordCount(), 5) << form->TestoLog().toStdString() << Diagnosi().toStdString();
+    // Three new leads, one already a lead by its e-mail, one a customer.
+    EXPECT_EQ(Segni(form), (QStringList{"1", "1", "1", "3", "3"}));
+    const QString log = form->TestoLog();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Importazione Lead - Ditta: "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Riga 4: valore non valido per xcomDataPrivacy (31/02/2025)")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Importati 5 lead")));
+    EXPECT_EQ(form->pcPagine->currentWidget(), form->tsSegnalazioni);
+    EXPECT_FALSE(form->btEsegui->isEnabled());
+    form->cdsLead->First();
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("Note01"))->AsString(),
+              QStringLiteral("Fiera di Milano\r\nRichiede listino"));
+
+    Scheda(form->pcPagine, form->tsAnagrafica);
+    form->cdsLead->First();
+    // The second row dropped with the mouse, the existing fourth toggled twice (0, then 1).
+    DoppioClic(form->grTeste, 1);
+    DoppioClic(form->grTeste, 3);
+    EXPECT_EQ(Segni(form), (QStringList{"1", "0", "1", "0", "3"}));
+    DoppioClic(form->grTeste, 3);
+    EXPECT_EQ(Segni(form), (QStringList{"1", "0", "1", "1", "3"}));
+    form->mDeselTutto->trigger();
+    EXPECT_EQ(Segni(form), (QStringList{"0", "0", "0", "0", "3"}));
+    form->mSelTutto->trigger();
+    EXPECT_EQ(Segni(form), (QStringList{"1", "1", "1", "1", "3"}));
+    DoppioClic(form->grTeste, 1);
+    Fotografa(form, "importazione_lead.png");
+
+    // F10: the rows marked 1 are written and the file renamed.
+    form->grTeste->setFocus();
+    QTest::keyClick(form->grTeste, Qt::Key_F10);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")), leadPrima + 3) << Diagnosi().toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE RagioneSociale = 'Verde Brianza S.n.c.'")), 0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_DatiAggCFP D JOIN xcom_Lead L ON L.IdContoTp = D.IdContoTp "
+                                    "AND L.IdConto = D.IdConto WHERE L.RagioneSociale = 'Officine Meridiane S.r.l.' "
+                                    "AND D.xcomImportoBudget = 12500")),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("lead_*.txt")}).size(), 1);
+    // Back to the start: "&Importa" now stops on the file that is gone.
+    EXPECT_TRUE(form->btEsegui->isEnabled());
+    EXPECT_FALSE(form->cdsLead->Active());
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    EXPECT_TRUE(Diagnosi().contains(QStringLiteral("File import non esistente"))) << Diagnosi().toStdString();
+}
+
+TEST_F(ImportazioniDemo, ClientiProvvisoriAPosizioneFissa)
+{
+    auto *form = Apri<TFWlra0204d>(QStringLiteral("WLRA0204D"), "TFWlra0204d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Importazione Clienti Provvisori"));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLead->RecordCount(), 3) << form->TestoLog().toStdString();
+    EXPECT_EQ(Segni(form), (QStringList{"1", "1", "3"}));
+    form->cdsLead->First();
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("RagioneSociale"))->AsString(),
+              QStringLiteral("Ceramiche del Sole S.r.l."));
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("IdContoTp"))->AsString(), QStringLiteral("CP"));
+    EXPECT_TRUE(form->TestoLog().contains(QStringLiteral("Importati 3 Clienti Provv.")));
+    // Closing with a preview asks first; No keeps everything.
+    Ui.RispondiIndice(1);
+    form->parentWidget()->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->cdsLead->RecordCount(), 3);
+}
+
+TEST_F(ImportazioniDemo, RitorniMailUpEAttivita)
+{
+    auto *form = Apri<TFWlra0203d>(QStringLiteral("WLRA0203D"), "TFWlra0203d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_FALSE(form->pcPagine->isTabVisible(form->pcPagine->indexOf(form->tsAttivita)));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLista->RecordCount(), 3) << form->TestoLog().toStdString() << Diagnosi().toStdString();
+    // By account code, by a contact's e-mail, by nothing.
+    QStringList segni, contatti;
+    for (form->cdsLista->First(); !form->cdsLista->Eof(); form->cdsLista->Next()) {
+        segni << form->cdsLista->FieldByName(QStringLiteral("FlSelez"))->AsString();
+        contatti << form->cdsLista->FieldByName(QStringLiteral("Contatto"))->AsString();
+    }
+    EXPECT_EQ(segni, (QStringList{"1", "1", "2"}));
+    EXPECT_EQ(contatti[0], "0");
+    EXPECT_NE(contatti[1], "0");
+    ASSERT_TRUE(form->pcPagine->isTabVisible(form->pcPagine->indexOf(form->tsAttivita)));
+    EXPECT_TRUE(form->TestoLog().contains(QStringLiteral("Importati 3 dati")));
+
+    Scheda(form->pcPagine, form->tsAttivita);
+    const int movimenti = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE FlOrigine = 2"));
+    // Nothing chosen: refused.
+    QTest::mouseClick(form->btElabora, Qt::LeftButton);
+    EXPECT_TRUE(Diagnosi().contains(QStringLiteral("Nessun tipologia di elaborazione selezionata")));
+    form->cbFlOperazione->setFocus();
+    QTest::keyClicks(form->cbFlOperazione, QStringLiteral("Consenso"));
+    QTest::keyClick(form->cbFlOperazione, Qt::Key_Tab);
+    Scrivi(form->eIdTipoAttivita, QStringLiteral("EMAIL"));
+    EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("E-mail")) << Diagnosi().toStdString();
+    Fotografa(form, "ritorni_attivita.png");
+    Ui.RispondiIndice(0);
+    QTest::mouseClick(form->btElabora, Qt::LeftButton);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE FlOrigine = 2")), movimenti + 2)
+        << Diagnosi().toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT xcomFlMail FROM xcom_DatiAggCFP WHERE IdContoTp = 'CL' AND IdConto = "
+                                    "'00000001' AND IdDestinazione = 0")),
+              1);
+    // Back to ready: the page hidden again.
+    EXPECT_FALSE(form->pcPagine->isTabVisible(form->pcPagine->indexOf(form->tsAttivita)));
+}
+
+TEST_F(ImportazioniDemo, ModelliUnoPerTipo)
+{
+    auto *form = Apri<Tfwlra0200f>(QStringLiteral("WLRA0200F"), "Tfwlra0200f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Modelli Importazioni"));
+    ASSERT_FALSE(form->TMain->IsEmpty());
+    // A model with its structure: the button in blue and bold.
+    EXPECT_TRUE(form->BtnStruttura->font().bold());
+    EXPECT_EQ(form->BtnStruttura->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+
+    // A new model of a type that has one is refused, and so is one without type.
+    form->TMain->Append();
+    form->TMain->FieldByName(QStringLiteral("IdModello"))->SetAsString(QStringLiteral("NUO"));
+    form->TMain->FieldByName(QStringLiteral("FlTipoImport"))->SetAsInteger(1);
+    EXPECT_THROW(form->TMain->Post(), EXError);
+    form->TMain->FieldByName(QStringLiteral("FlTipoImport"))->SetAsInteger(0);
+    try {
+        form->TMain->Post();
+        ADD_FAILURE() << "saved without type";
+    } catch (const EXError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Inserire il tipo di importazione"));
+    }
+    // Without type the structure does not open.
+    QTest::mouseClick(form->BtnStruttura, Qt::LeftButton);
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    form->TMain->Cancel();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ImModelli")), 3);
+}
