@@ -501,6 +501,7 @@ ELENCHI = {
     "IdContoTp": "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead",
     ("xcom_ListaInvioR", "IdContoTp"): "CL=Cliente|FO=Fornitore|CP=Cl.Provv.|FP=For.Provv.|LE=Lead|ZZ=Indirizzo libero",
     ("xcom_ListaInvioT", "FlTipoLista"): "0=Anagrafiche|1=Lead",
+    ("xcom_ImModelli", "FlTipoImport"): "0=|1=Lead|2=Clienti Provvisori|50=Ritorni Invii (MailUp)",
     ("xcom_TabCodifiche", "FlPosizione"): "0=Tutte le codifiche|1=Codifica 1|2=Codifica 2|3=Codifica 3|4=Codifica 4|"
                                           "5=Codifica 5",
     ("xcom_StoricoInvio", "FlTipoInvio"): "0=Nessuno|1=Solo attività|2=Attività ed email|3=Solo email|"
