@@ -33,6 +33,10 @@ class ArchivioEsterno : public DittaReport {
 protected:
     UiScriptata ui;
     QTemporaryDir modelli;
+    // The command files go to the user's runtime folder: tests running side by side each get
+    // their own, or one would read the other's "_Cmd.txt".
+    QTemporaryDir runtime;
+    QByteArray SalvaRuntime = qgetenv("XDG_RUNTIME_DIR");
     TBARCConfig SalvaBarc = BARCConfig;
     QStringList Etichette;  // barcode|text of every label printed
     std::function<void(const QString &, const QString &)> SalvaStampa = FunzioneStampaEtichettaArchivio();
@@ -40,6 +44,7 @@ protected:
     void SetUp() override
     {
         DittaReport::SetUp();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         db.ExecuteDirect(QStringLiteral("CREATE TABLE Documenti (Id INTEGER, Numero INTEGER, Cliente VARCHAR(40))"));
         db.ExecuteDirect(QStringLiteral("INSERT INTO Documenti VALUES (123, 101, 'Rossi'), (124, 102, 'Bianchi')"));
         db.ExecuteDirect(QStringLiteral("CREATE TABLE ADCfgDocs (NomeFileCFG VARCHAR(50) COLLATE NOCASE NOT NULL "
@@ -56,6 +61,10 @@ protected:
     void TearDown() override
     {
         FunzioneStampaEtichettaArchivio() = SalvaStampa;
+        if (SalvaRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", SalvaRuntime);
         ArchiviazioneDocumentaleProgramma().Libera();
         InstallaArchiviazioneDocumentale(nullptr);
         BARCConfig = SalvaBarc;
