@@ -196,7 +196,7 @@ TEST_F(DefinizioneClientiDemo, TrascinamentoTraLeListe)
     EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
     EXPECT_TRUE(rilascia(f->lvCliProv, f->lvCliDef));
     EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 2);
-    Fotografa(f, "wlra0019d");
+    Fotografa(f, "definizione_clienti.png");
     f->lvCliDef->setCurrentItem(f->lvCliDef->topLevelItem(0));
     f->lvCliDef->topLevelItem(0)->setSelected(true);
     EXPECT_TRUE(rilascia(f->lvCliDef, f->lvCliProv));

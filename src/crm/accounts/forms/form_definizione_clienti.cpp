@@ -162,15 +162,18 @@ TAmbienteForm &AmbienteForm()
     return a;
 }
 
-QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo, const char *immagine, int x, int y)
+QPushButton *Pulsante(QWidget *genitore, const char *nome, const QString &testo, const QString &breve,
+                      const char *immagine, int x, int y)
 {
-    auto *b = new QPushButton(testo, genitore);
+    auto *b = new QPushButton(breve, genitore);
     b->setObjectName(QLatin1String(nome));
     b->setGeometry(x, y, 32, 26);
     b->setToolTip(testo);
     try {
         NewLook().SetButtonImage(QLatin1String(immagine), b, QColor(Qt::transparent));
-        b->setText(QString());
+        // Without the new look's pictures the button keeps a short text of its own.
+        if (!b->icon().isNull())
+            b->setText(QString());
     } catch (...) {
     }
     return b;
@@ -189,6 +192,7 @@ Tfwlra0019d::Tfwlra0019d(QWidget *owner) : TFDBChild(owner)
     setObjectName(QStringLiteral("fwlra0019d"));
     setWindowTitle(QStringLiteral("Definizione clienti provvisori (Gestione contatti & Attività)"));
     resize(720, 520);
+    spDimW->move(716, 484);
     TXDatabase *db = DatabaseDefinizione();
 
     auto *lbProv = new QLabel(QStringLiteral("Clienti provvisori"), this);
@@ -202,10 +206,10 @@ Tfwlra0019d::Tfwlra0019d(QWidget *owner) : TFDBChild(owner)
     lvCliProv->setGeometry(8, 28, 660, 200);
     lvCliProv->setColumnWidth(0, 110);
 
-    btIncludi = Pulsante(this, "btIncludi", QStringLiteral("Aggiungi cliente (F11)"), "Vari/Successivo", 676, 60);
-    btIncludiTutto = Pulsante(this, "btIncludiTutto", QStringLiteral("Aggiungi tutti (Shift+F11)"), "Vari/Ultimo", 676, 92);
-    btEscludi = Pulsante(this, "btEscludi", QStringLiteral("Annulla cliente (F11)"), "Vari/Precedente", 676, 296);
-    btEscludiTutto = Pulsante(this, "btEscludiTutto", QStringLiteral("Annulla tutti  (Shift+F11)"), "Vari/Primo", 676, 328);
+    btIncludi = Pulsante(this, "btIncludi", QStringLiteral("Aggiungi cliente (F11)"), QStringLiteral(">"), "Vari/Successivo", 676, 60);
+    btIncludiTutto = Pulsante(this, "btIncludiTutto", QStringLiteral("Aggiungi tutti (Shift+F11)"), QStringLiteral(">>"), "Vari/Ultimo", 676, 92);
+    btEscludi = Pulsante(this, "btEscludi", QStringLiteral("Annulla cliente (F11)"), QStringLiteral("<"), "Vari/Precedente", 676, 296);
+    btEscludiTutto = Pulsante(this, "btEscludiTutto", QStringLiteral("Annulla tutti  (Shift+F11)"), QStringLiteral("<<"), "Vari/Primo", 676, 328);
 
     auto *lbDef = new QLabel(QStringLiteral("Clienti definitivi"), this);
     lbDef->setGeometry(8, 236, 300, 18);
