@@ -708,6 +708,7 @@ NUMERO_CLIENTI_PROVV = 60
 NUMERO_FORNITORI_PROVV = 30
 CLIENTI_ANCHE_FORNITORI = 12
 CLIENTI_PROVV_DEFINITI = 12
+CLIENTI_PROVV_CANCELLATI = 3  # codes given and deleted since: the counter stands past the table
 FORNITORI_PROVV_DEFINITI = 6
 ANNI = 16  # the customers' codes were given over this many years, the newest today
 
@@ -1202,10 +1203,12 @@ def script(a):
     for tabella, colonne in DATE_RELATIVE.items():
         out.append("UPDATE %s SET %s;\n" % (tabella, ", ".join(
             "%s = datetime(date('now', 'localtime', '-' || %s || ' days'))" % (c, c) for c in colonne)))
-    out.append("-- The code counters stand at the last code of each kind.\n")
+    # The provisional customers' counter stands past their highest code, as after a few prospects
+    # deleted since: new codes follow the counter, not the highest code in the table.
+    out.append("-- The code counters stand at the last code of each kind (past it for provisional customers).\n")
     out.append("INSERT INTO Contatori (Tabella, Contatore) VALUES %s;\n" % ", ".join(
         "('%s_CP', %d)" % (t, n) for t, n in [("Clienti", len(a.clienti)), ("Fornitori", len(a.fornitori)),
-                                              ("ClientiProvv", len(a.clienti_provv)),
+                                              ("ClientiProvv", len(a.clienti_provv) + CLIENTI_PROVV_CANCELLATI),
                                               ("FornitoriProvv", len(a.fornitori_provv))]))
     out.append(sedi_legali(a))
     out.append(cap_e_listini())

@@ -10,7 +10,11 @@ descriptions, and links from some activity movements to the nearest document of 
 
 The accounts are codes of genera_demo_clienti.py (customers 1-3000, suppliers 1-400, provisional
 customers 1-60 and suppliers 1-30), read back from resources/demo/clienti.sql for their
-destinations. Dates are written as a year before the demo's (Anno 0, -1, -2) and a day of that
+destinations and for the customers the provisional ones became. Offers to provisional customers
+hold, beside their other rows, a provisional product row and a provisional gift row (the customer
+offers' row types of SOFC 01, written here with the module's settings); the offers of those already
+defined belong to their customer, with the definitive types. Every offer row carries its key
+KOfferteCliR and its header's account. Dates are written as a year before the demo's (Anno 0, -1, -2) and a day of that
 year, and turned into dates when the demo is made; documents that would fall after that day are
 then removed, so the numbers of each year and series run on without gaps.
 Run it again after a change, and raise the demo version (shell/demo.h) in the same commit.
@@ -42,6 +46,8 @@ PRODOTTI = [
     ("UPS-1000", "Gruppo di continuità 1000 VA", 215.00),
     ("ATT-KIT", "Kit attrezzi elettricista", 129.50),
 ]
+# Offer row types (SOFC 01): provisional product and gift, definitive product and gift.
+TIPO_PROVV, OMAGGIO_PROVV, TIPO_DEF, OMAGGIO_DEF = 5, 6, 1, 4
 SPESE = [("", "Spese di trasporto", 25.00), ("", "Spese di incasso", 3.50)]
 DESCRIZIONI = ["Consegna al piano con sponda idraulica", "Merce come da vostra richiesta",
                "Materiale per cantiere di via Roma", "Rif. vostra conferma telefonica"]
@@ -94,6 +100,15 @@ def inserimenti(tabella, colonne, righe):
     return "\n".join(out)
 
 
+def provvisori_definiti():
+    """The customer each defined provisional customer became, from the accounts' demo data."""
+    testo = open(os.path.join(RISORSE, "clienti.sql"), encoding="utf-8").read()
+    inizio = testo.index("INSERT INTO ClientiProvv")
+    fine = testo.index(";\n", inizio)
+    return {m.group(1): m.group(2) for m in re.finditer(r"^\('CP', '(\d{8})'.*'(\d{8})', -?\d+, '[^']*'\),?$",
+                                                        testo[inizio:fine], re.M)}
+
+
 def destinazioni():
     """The destinations of each customer, from the accounts' demo data."""
     testo = open(os.path.join(RISORSE, "clienti.sql"), encoding="utf-8").read()
@@ -114,6 +129,10 @@ class Documenti:
         self.chiave = {t: 0 for t in TIPI}
         self.numeri = {}
         self.dest = destinazioni()
+        self.definiti = provvisori_definiti()
+        # Its own sequence, so that the other documents stay as they were.
+        self.rnd_provv = random.Random(SEED + 1)
+        self.k_righe_offerte = 0
 
     def documento(self, tipo, tp, conto, anno, giorno, causale, **altro):
         rnd = self.rnd
@@ -124,6 +143,7 @@ class Documenti:
         if self.dest.get((tp, conto)) and rnd.random() < 0.3:
             dest = rnd.choice(self.dest[(tp, conto)])
         serie = altro.pop("Serie", 1)
+        provvisorio = altro.pop("Provvisorio", False)
         testa = dict(K=k, IdCausale=causale, Anno=-anno, Serie=serie, Giorno=giorno, Tp=tp, Conto=conto,
                      IdDestinazione=dest, IdPagamento=rnd.choice(["RD", "RD30", "RB", "RB", "BB60"]), **altro)
         self.teste[tipo].append(testa)
@@ -155,9 +175,23 @@ class Documenti:
                     ann, fl = q, 3
                 consegna = rnd.randint(7, 45)
                 self.righe[tipo].append((k, r, tr, idp, ds, q, spe, ann, prezzo, importo, consegna, fl))
+        if provvisorio:
+            imponibile += self.righe_provvisorie(k, n_righe, tp == "CL")
         iva = round(imponibile * 0.22, 2)
         self.totali[tipo].append((k, "TII", 1, round(imponibile, 2), iva, round(imponibile, 2), iva))
         self.totali[tipo].append((k, "TDC", 1, round(imponibile + iva, 2), 0.0, round(imponibile + iva, 2), 0.0))
+
+    def righe_provvisorie(self, k, dopo, definite):
+        """A product and a gift row of the provisional types (definitive once the customer is)."""
+        rnd = self.rnd_provv
+        (idp, ds, prezzo), (ido, dso, _) = rnd.sample(PRODOTTI, 2)
+        q = float(rnd.choice([1, 2, 5, 10]))
+        consegna = rnd.randint(7, 45)
+        tipo, omaggio = (TIPO_DEF, OMAGGIO_DEF) if definite else (TIPO_PROVV, OMAGGIO_PROVV)
+        importo = round(q * prezzo, 2)
+        self.righe[4].append((k, dopo + 1, tipo, idp, ds, q, 0.0, 0.0, prezzo, importo, consegna, 0))
+        self.righe[4].append((k, dopo + 2, omaggio, ido, dso + " (omaggio)", 1.0, 0.0, 0.0, 0.0, 0.0, consegna, 0))
+        return importo
 
     def conto(self, tp, conto, fornitore):
         rnd = self.rnd
@@ -201,7 +235,10 @@ class Documenti:
         for n in rnd.sample(range(1, 61), CLIENTI_PROVV):
             for anno in range(2):
                 for _ in range(rnd.randint(1, 2)):
-                    self.documento(4, "CP", "%08d" % n, anno, rnd.randint(0, 364), "OF")
+                    codice = "%08d" % n
+                    cliente = self.definiti.get(codice)
+                    tp, conto = ("CL", cliente) if cliente else ("CP", codice)
+                    self.documento(4, tp, conto, anno, rnd.randint(0, 364), "OF", Provvisorio=True)
         for n in rnd.sample(range(1, 31), FORNITORI_PROVV):
             self.documento(14, "FP", "%08d" % n, 0, rnd.randint(0, 364), "QF")
 
@@ -234,6 +271,13 @@ class Documenti:
             colonne = [chiave, "IdCausale", "Anno", "Serie", "Numero", "DataDocumento", "Id%sTp" % cp, "Id%s" % cp,
                        "IdDestinazione", "IdPagamento"]
             extra = [c for c in ("FlTipoDoc", "FlStato") if any(c in t for t in self.teste[tipo])]
+            if tipo == 4:
+                out.append("-- The customer offers' row types and their descriptions.")
+                out.append("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SOFC', '01', "
+                           "'TipoRigoProdPN=%d\nTipoRigoProdPO=%d\nTipoRigoProdDN=%d\nTipoRigoProdDO=%d');"
+                           % (TIPO_PROVV, OMAGGIO_PROVV, TIPO_DEF, OMAGGIO_DEF))
+                out.append("INSERT INTO TipiRigo VALUES (%d, 'Prodotto provvisorio'), (%d, 'Omaggio provvisorio');"
+                           % (TIPO_PROVV, OMAGGIO_PROVV))
             out.append(inserimenti(testa, colonne + extra, [
                 (t["K"], t["IdCausale"], t["Anno"], t["Serie"], t["Numero"], t["Giorno"], t["Tp"], t["Conto"],
                  t["IdDestinazione"], t["IdPagamento"]) + tuple(t.get(c, 0) for c in extra) for t in self.teste[tipo]]))
@@ -242,7 +286,11 @@ class Documenti:
             else:
                 cr = [chiave, "NumOrdine", "TipoRigo", "IdProdotto", "Descrizione", "QuantitaOrd", "QuantitaSpe",
                       "QuantitaAnn", "Prezzo", "ImportoNetto", "DataConsegna", "FlStato"]
-            out.append(inserimenti(righe, cr, self.righe[tipo]))
+            righe_tipo = self.righe[tipo]
+            if tipo == 4:
+                cr = cr + ["KOfferteCliR"]
+                righe_tipo = [r + (n,) for n, r in enumerate(righe_tipo, start=1)]
+            out.append(inserimenti(righe, cr, righe_tipo))
             out.append(inserimenti(totali, [chiave, "TipoRecord", "Progressivo", "Importo1", "Importo2",
                                             "Controvalore1", "Controvalore2"], self.totali[tipo]))
             # The year before the demo's and the day of that year become dates; what would come after
@@ -254,6 +302,10 @@ class Documenti:
                         "DELETE FROM {r} WHERE {k} NOT IN (SELECT {k} FROM {t});\n"
                         "DELETE FROM {tot} WHERE {k} NOT IN (SELECT {k} FROM {t});").format(
                 t=testa, r=righe, tot=totali, k=chiave))
+            if tipo == 4:
+                out.append("UPDATE OfferteCliRighe SET IdClienteTp = (SELECT T.IdClienteTp FROM OfferteCliTeste T WHERE "
+                           "T.KOfferteCliT = OfferteCliRighe.KOfferteCliT), IdCliente = (SELECT T.IdCliente FROM "
+                           "OfferteCliTeste T WHERE T.KOfferteCliT = OfferteCliRighe.KOfferteCliT);")
             if genere == "O":
                 out.append(("UPDATE {r} SET DataConsegna = (SELECT datetime(T.DataDocumento, '+' || {r}.DataConsegna "
                             "|| ' days') FROM {t} T WHERE T.{k} = {r}.{k});").format(t=testa, r=righe, k=chiave))

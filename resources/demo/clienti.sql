@@ -10982,8 +10982,8 @@ UPDATE FornitoriProvv SET DataCreazione = datetime(date('now', 'localtime', '-' 
 UPDATE Destinazioni SET DataCreazione = datetime(date('now', 'localtime', '-' || DataCreazione || ' days')), DataObsoleto = datetime(date('now', 'localtime', '-' || DataObsoleto || ' days'));
 UPDATE Contatti SET DataCreazione = datetime(date('now', 'localtime', '-' || DataCreazione || ' days')), DataObsoleto = datetime(date('now', 'localtime', '-' || DataObsoleto || ' days'));
 UPDATE SaldiCliFor SET DataCreazione = datetime(date('now', 'localtime', '-' || DataCreazione || ' days')), DataAgg = datetime(date('now', 'localtime', '-' || DataAgg || ' days'));
--- The code counters stand at the last code of each kind.
-INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', 3000), ('Fornitori_CP', 400), ('ClientiProvv_CP', 60), ('FornitoriProvv_CP', 30);
+-- The code counters stand at the last code of each kind (past it for provisional customers).
+INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', 3000), ('Fornitori_CP', 400), ('ClientiProvv_CP', 63), ('FornitoriProvv_CP', 30);
 -- Legal seats: an active one beside one obsolete since a past day and one obsolete from a day to come.
 INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita, IdProvincia, IdNazione, FlTipo, FlUtilizzo, DataCreazione, DataObsoleto) VALUES
 ('CL', '00000001', 1, 'Caseificio D''Angelo S.r.l.', 'Sede legale', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL),

@@ -5,6 +5,7 @@ UPDATE Applicazioni SET Moduli = 'BBAS;Base
 XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
+SOFC;Offerte clienti
 BIDM;Recapiti documenti
 BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
@@ -13,6 +14,7 @@ VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, 
 90;XCOM
 90;WLRA
 90;SOFF
+90;SOFC
 90;BIDM
 90;BARC
 90;BAFS', '');

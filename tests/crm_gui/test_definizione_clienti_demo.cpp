@@ -5,15 +5,19 @@
 
 #include "crm/accounts/forms/form_definizione_clienti.h"
 
+#include "crm/activities/module/parametri_crm.h"
+
 #include "data/connection.h"
 #include "demo_crm_gui.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -219,4 +223,116 @@ TEST_F(DefinizioneClientiDemo, UnSoloCodiceSiChiudeDopoLaDefinizione)
     Tasto(f->lvCliDef, Qt::Key_F10);
     EXPECT_FALSE(Db(QStringLiteral("SELECT IdCliente FROM ClientiProvv WHERE IdConto = '%1'").arg(codice)).isEmpty());
     QTRY_VERIFY(!guardia || !guardia->isVisible());
+}
+
+// A pending provisional customer of the demo with offers, contacts, activities and an attachment
+// folder, defined from the menu's list: its offers go to the new customer, the provisional rows of
+// its offers become definitive (and so do the rows of those products in every other offer), the
+// other rows stay as they were, and its attachment folder follows it.
+TEST_F(DefinizioneClientiDemo, DefinizioneSpostaOfferteERigheProvvisorie)
+{
+    const TParametriDefinizioneClienti par = LeggiParametriDefinizioneClienti();
+    const QList<int> tipi{par.TPRigoProdProvv, par.TPRigoOmaProvv, par.TPRigoProdDef, par.TPRigoOmaDef};
+    ASSERT_FALSE(tipi.contains(0));
+    ASSERT_EQ(QSet<int>(tipi.cbegin(), tipi.cend()).size(), 4);
+    const auto riga = [](const QString &tipo) -> QString {
+        return QStringLiteral(" AND EXISTS (SELECT 1 FROM OfferteCliRighe R WHERE R.KOfferteCliT = T.KOfferteCliT AND "
+                              "R.TipoRigo ") +
+               tipo + QLatin1Char(')');
+    };
+    const QString codice = Db(
+        QStringLiteral("SELECT MIN(T.IdCliente) FROM OfferteCliTeste T JOIN ClientiProvv P ON P.IdConto = T.IdCliente "
+                       "WHERE T.IdClienteTp = 'CP' AND P.DataDefStato IS NULL AND P.IdCliente = ''") +
+        riga(QStringLiteral("= %1").arg(par.TPRigoProdProvv)) + riga(QStringLiteral("= %1").arg(par.TPRigoOmaProvv)) +
+        riga(QStringLiteral("NOT IN (%1, %2)").arg(par.TPRigoProdProvv).arg(par.TPRigoOmaProvv)) +
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM Contatti C WHERE C.IdContoTp = 'CP' AND C.IdConto = P.IdConto) "
+                       "AND EXISTS (SELECT 1 FROM xcom_DatiAggCFP D WHERE D.IdContoTp = 'CP' AND D.IdConto = P.IdConto) "
+                       "AND EXISTS (SELECT 1 FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = "
+                       "A.KMovimenti WHERE A.FlOrigine = 0 AND M.IdContoTp = 'CP' AND M.IdConto = P.IdConto)"));
+    ASSERT_FALSE(codice.isEmpty()) << "the demo has no pending provisional customer with such offers";
+
+    struct TRiga {
+        int Tipo;
+        QString Prodotto, Tp, Conto;
+        qint64 Testa;
+        bool operator==(const TRiga &) const = default;
+    };
+    const auto righe = [&] {
+        QHash<qint64, TRiga> r;
+        QSqlQuery q = Connessioni->Azienda->Esegui(
+            QStringLiteral("SELECT KOfferteCliR, TipoRigo, IdProdotto, IdClienteTp, IdCliente, KOfferteCliT FROM "
+                           "OfferteCliRighe WHERE KOfferteCliR IS NOT NULL"));
+        while (q.next())
+            r.insert(q.value(0).toLongLong(), {q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                                               q.value(4).toString(), q.value(5).toLongLong()});
+        return r;
+    };
+    const QHash<qint64, TRiga> prima = righe();
+    ASSERT_EQ(prima.size(), Numero(QStringLiteral("SELECT COUNT(*) FROM OfferteCliRighe")));
+    QSet<qint64> teste;
+    QSet<QString> prodotti;
+    for (const TRiga &r : prima)
+        if (r.Tp == QLatin1String("CP") && r.Conto == codice) {
+            teste.insert(r.Testa);
+            if (r.Tipo == par.TPRigoProdProvv || r.Tipo == par.TPRigoOmaProvv)
+                prodotti.insert(r.Prodotto);
+        }
+    const QString radice = XCOM_Parametri().PathDocumenti;
+    const auto cartelle = [&](const QString &nome) {
+        QStringList c;
+        for (const QString &anno : QDir(radice).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (QDir(radice + anno + QLatin1Char('/') + nome).exists())
+                c << anno;
+        return c;
+    };
+    const QStringList anni = cartelle(QStringLiteral("CP") + codice);
+    ASSERT_FALSE(anni.isEmpty()) << radice.toStdString();
+
+    // Chosen in the menu's list with the mouse, moved with F11, defined with F10.
+    Tfwlra0019d *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const int n = int(Colonna(f->lvCliProv, 0).indexOf(codice));
+    ASSERT_GE(n, 0);
+    f->lvCliProv->scrollToItem(f->lvCliProv->topLevelItem(n));
+    Seleziona(f->lvCliProv, {n});
+    Tasto(f->lvCliProv, Qt::Key_F11);
+    ASSERT_EQ(Colonna(f->lvCliDef, 1), QStringList({codice}));
+    const QString nuovo = f->lvCliDef->topLevelItem(0)->text(0);
+    Ui.Rispondi(TRispostaUi::Si);
+    Tasto(f->lvCliDef, Qt::Key_F10);
+    ASSERT_EQ(Db(QStringLiteral("SELECT IdCliente FROM ClientiProvv WHERE IdConto = '%1'").arg(codice)), nuovo)
+        << Diagnosi().toStdString();
+
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM OfferteCliTeste WHERE IdClienteTp = 'CP' AND IdCliente = "
+                                    "'%1'")
+                         .arg(codice)),
+              0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM OfferteCliTeste WHERE IdClienteTp = 'CL' AND IdCliente = "
+                                    "'%1'")
+                         .arg(nuovo)),
+              teste.size());
+    const QHash<qint64, TRiga> dopo = righe();
+    ASSERT_EQ(dopo.size(), prima.size());
+    int passate = 0;
+    QStringList diverse;
+    for (auto it = prima.cbegin(); it != prima.cend(); ++it) {
+        TRiga atteso = it.value();
+        const bool provvisoria = atteso.Tipo == par.TPRigoProdProvv || atteso.Tipo == par.TPRigoOmaProvv;
+        if (provvisoria && teste.contains(atteso.Testa)) {
+            atteso.Tp = QStringLiteral("CL");
+            atteso.Conto = nuovo;
+            ++passate;
+        }
+        if (provvisoria && prodotti.contains(atteso.Prodotto)) {
+            atteso.Tipo = atteso.Tipo == par.TPRigoProdProvv ? par.TPRigoProdDef : par.TPRigoOmaDef;
+        }
+        if (!(dopo.value(it.key()) == atteso))
+            diverse << QString::number(it.key());
+    }
+    EXPECT_TRUE(diverse.isEmpty()) << "offer rows " << diverse.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GE(passate, 2);
+
+    EXPECT_TRUE(cartelle(QStringLiteral("CP") + codice).isEmpty());
+    EXPECT_EQ(cartelle(QStringLiteral("CL") + nuovo), anni);
+    f->close();
 }

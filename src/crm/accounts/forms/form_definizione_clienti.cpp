@@ -192,7 +192,8 @@ Tfwlra0019d::Tfwlra0019d(QWidget *owner) : TFDBChild(owner)
     setObjectName(QStringLiteral("fwlra0019d"));
     setWindowTitle(QStringLiteral("Definizione clienti provvisori (Gestione contatti & Attività)"));
     resize(720, 520);
-    spDimW->move(716, 484);
+    // The window opens at the marker's corner: both lists and the buttons beside them.
+    spDimW->move(691, 459);
     TXDatabase *db = DatabaseDefinizione();
 
     auto *lbProv = new QLabel(QStringLiteral("Clienti provvisori"), this);
