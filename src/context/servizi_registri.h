@@ -90,6 +90,31 @@ public:
     // Whether a VAT code is an export exemption of the kind: 1 needs a letter of intent, 2 the
     // intra-community kind; none without registries.
     virtual bool CheckTipoEsportazione(const QString & /*IdIva*/, int /*FlTipo*/) { return false; }
+    // Fills a new account record from a customer ("CL") or supplier ("FO"), appending one when the
+    // dataset is neither editing nor inserting. False with the reason in ErrMsg; without registries
+    // nothing can be copied.
+    virtual bool CopiaAnagrafica(TDataSet * /*tAnagrafica*/, const QString & /*IdContoTp*/,
+                                 const QString & /*IdConto*/, QString &ErrMsg)
+    {
+        ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
+        return false;
+    }
+    // Copies an account's active destinations, or contacts, to another account, dated with the
+    // working date; the caller's transaction decides whether they stay. False with ErrMsg.
+    virtual bool CopiaAnagraficaDestinazioni(const QString & /*IdContoTpDa*/, const QString & /*IdContoDa*/,
+                                             const QString & /*IdContoTpA*/, const QString & /*IdContoA*/,
+                                             QString &ErrMsg)
+    {
+        ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
+        return false;
+    }
+    virtual bool CopiaAnagraficaContatti(const QString & /*IdContoTpDa*/, const QString & /*IdContoDa*/,
+                                         const QString & /*IdContoTpA*/, const QString & /*IdContoA*/,
+                                         QString &ErrMsg)
+    {
+        ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
+        return false;
+    }
 };
 
 // Not owned; null removes them.

@@ -18,6 +18,7 @@
 #include "crm/accounts/forms/contatti_form.h"
 #include "crm/accounts/forms/destinazioni_form.h"
 #include "crm/accounts/forms/form_lead.h"
+#include "crm/accounts/forms/dlg_copia_cliente_provv.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
 #include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/activities/editor/email_movimento.h"
@@ -85,6 +86,7 @@ void RegistraClassiCRM()
     RegistraDefinizioneClienti();
     RegistraFormFornitori();
     RegistraFormLead();
+    RegistraDlgCopiaClienteProvv();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
     ProcAnalisiSaldiConto = [](QWidget *owner, const QString &IdContoTp, const QString &IdConto, bool Ordini,

@@ -105,6 +105,24 @@ public:
     {
         return FDMIBbas && FDMIBbas->CheckTipoEsportazione(IdIva, FlTipo);
     }
+    bool CopiaAnagrafica(TDataSet *tAnagrafica, const QString &IdContoTp, const QString &IdConto,
+                         QString &ErrMsg) override
+    {
+        return FDMIBbas ? FDMIBbas->CopiaAnagrafica(tAnagrafica, IdContoTp, IdConto, ErrMsg)
+                        : IServiziRegistri::CopiaAnagrafica(tAnagrafica, IdContoTp, IdConto, ErrMsg);
+    }
+    bool CopiaAnagraficaDestinazioni(const QString &TpDa, const QString &Da, const QString &TpA, const QString &A,
+                                     QString &ErrMsg) override
+    {
+        return FDMIBbas ? FDMIBbas->CopiaAnagraficaDestinazioni(TpDa, Da, TpA, A, ErrMsg)
+                        : IServiziRegistri::CopiaAnagraficaDestinazioni(TpDa, Da, TpA, A, ErrMsg);
+    }
+    bool CopiaAnagraficaContatti(const QString &TpDa, const QString &Da, const QString &TpA, const QString &A,
+                                 QString &ErrMsg) override
+    {
+        return FDMIBbas ? FDMIBbas->CopiaAnagraficaContatti(TpDa, Da, TpA, A, ErrMsg)
+                        : IServiziRegistri::CopiaAnagraficaContatti(TpDa, Da, TpA, A, ErrMsg);
+    }
     int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG) override
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;

@@ -71,10 +71,28 @@ public:
     // FlTipoEsportazione 2 or the configured art. 41 code; any other kind false. A code the VAT
     // table lacks counts as no export.
     virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo);
+    // Only a record being inserted is filled (one is appended when the dataset is neither editing
+    // nor inserting): the copyable registry fields of the customer ("CL") or supplier ("FO") that
+    // the record also has; another kind or an unknown account copies nothing. A field that refuses
+    // its value is left as it was. False with the error in ErrMsg.
+    virtual bool CopiaAnagrafica(TDataSet *tAnagrafica, const QString &IdContoTp, const QString &IdConto,
+                                 QString &ErrMsg);
+    // The active contacts / destinations in use of one account copied to another, each dated with
+    // the working date. Runs in the caller's transaction when there is one; without one, rows
+    // already copied stay on a failure. False with the error in ErrMsg.
+    virtual bool CopiaAnagraficaContatti(const QString &IdContoTpDa, const QString &IdContoDa,
+                                         const QString &IdContoTpA, const QString &IdContoA, QString &ErrMsg);
+    virtual bool CopiaAnagraficaDestinazioni(const QString &IdContoTpDa, const QString &IdContoDa,
+                                             const QString &IdContoTpA, const QString &IdContoA, QString &ErrMsg);
 
 private:
     // The first column of the first row of the statement with its parameters, invalid for no row.
     QVariant Leggi(const QString &sql, const QVariantList &valori);
+    // Appends to Tabella a copy of each source row the condition selects, with the listed columns
+    // the table has, the target account and the working date.
+    bool CopiaRighe(const QString &Tabella, const QString &Condizione, const QStringList &Campi,
+                    const QString &IdContoTpDa, const QString &IdContoDa, const QString &IdContoTpA,
+                    const QString &IdContoA, QString &ErrMsg);
 
     TXDatabase *FDatabase = nullptr;
     TXQuery *FQuery = nullptr;
