@@ -596,6 +596,21 @@ class GeneratoreCRM:
             for n, (estensione, titolo, categoria, sotto) in enumerate(
                     rnd.sample(ALLEGATI_TIPO[m.tipo], rnd.choice([1, 1, 1, 2]) if len(ALLEGATI_TIPO[m.tipo]) > 1 else 1)):
                 righe.append((len(righe) + 1, m.k, estensione, titolo, categoria, sotto))
+        # The first lead whose movements span more than a year keeps files under two year folders, as
+        # its conversion moves them: its first and last movements that take attachments have one.
+        con_allegati = {r[1] for r in righe}
+        per_lead = {}
+        for m in candidati:
+            if m.conto[0] == "LE":
+                per_lead.setdefault(m.conto[1], []).append(m)
+        for lead in sorted(per_lead):
+            suoi = sorted(per_lead[lead], key=lambda m: (m.data, m.k))
+            if suoi[-1].data - suoi[0].data > 366:
+                for m in (suoi[0], suoi[-1]):
+                    if m.k not in con_allegati:
+                        estensione, titolo, categoria, sotto = ALLEGATI_TIPO[m.tipo][0]
+                        righe.append((len(righe) + 1, m.k, estensione, titolo, categoria, sotto))
+                break
         return righe
 
     # ---- cases over chains of movements

@@ -53969,7 +53969,9 @@ INSERT INTO DemoAllegati (K, KMovimenti, Estensione, Descrizione, Categoria, Sot
 (351,19672,'pdf','Foto del sopralluogo','FOTO','CANT'),
 (352,19707,'pdf','Presentazione aziendale','DOC','SCHEDE'),
 (353,19837,'pdf','Presentazione aziendale','DOC','SCHEDE'),
-(354,19974,'pdf','Offerta','OFF','OFFCOM');
+(354,19974,'pdf','Offerta','OFF','OFFCOM'),
+(355,9294,'pdf','Offerta','OFF','OFFCOM'),
+(356,17593,'pdf','Offerta','OFF','OFFCOM');
 INSERT INTO xcom_MovimentiAll (KAllegato, KMovimenti, DsAllegato, Descrizione, Data, FlOrigine,
     IdCategoria, IdSottoCategoria)
 SELECT A.K, A.KMovimenti, 'ATT' || strftime('%Y', M.Data) ||

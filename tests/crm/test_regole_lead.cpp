@@ -6,9 +6,12 @@
 #include "crm/accounts/forms/regole_lead.h"
 
 #include "base/errori.h"
+#include "base/testo_ansi.h"
 #include "data/campi.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "ditta_lead.h"
+#include "ui/lookup/descrittore_ricerca.h"
 #include "ui_scriptata.h"
 
 #include <gtest/gtest.h>
@@ -317,4 +320,57 @@ TEST_F(RegoleLead, FiltroRicercaEStampa)
     EXPECT_TRUE(CondizioneStampaLead(QString(), QString(), QString()).isEmpty());
     EXPECT_EQ(OrdineStampaLead(0), QStringLiteral("L.IdConto"));
     EXPECT_EQ(OrdineStampaLead(1), QStringLiteral("L.RagioneSociale"));
+}
+
+// Beside the lead's codes their descriptions, among them the customer the lead became, the VAT
+// exemption and the postal code's locality; unknown codes and codes with quotes show nothing. Every
+// search of the lead's coded edits runs on the company's tables.
+TEST(DescrizioniLead, SeguonoIlLeadEDescrittoriEseguibili)
+{
+    DittaLead ditta{QStringLiteral(
+        "INSERT INTO Agenti (IdAgente, DsAgente) VALUES ('001', 'Agente uno');"
+        "UPDATE xcom_Lead SET IdStato = 10, IdCap = '31030', IdNazione = 'IT', IdCliente = '00000001', "
+        "IdEsenzione = 'N8', IdAgente1 = '001', IdZona = 'NE' WHERE IdConto = '00000001';"
+        "UPDATE xcom_Lead SET IdStato = 7, IdCap = 'X''Y', IdNazione = 'XX', IdCliente = 'Z''Z', "
+        "IdEsenzione = '22', IdAgente1 = '', IdZona = '' WHERE IdConto = '00000003';")};
+    TXTable t;
+    t.SetDatabase(&ditta.Db);
+    t.SetTableName(QStringLiteral("xcom_Lead"));
+    t.SetIndexFieldNames(QStringLiteral("IdConto"));
+    AggiungiDescrizioniCodici(t, &ditta.Db, DescrizioniLead());
+    t.Open();
+    const auto ds = [&t](const char *c) { return t.FieldByName(QLatin1String(c))->AsString(); };
+    ASSERT_EQ(ds("IdConto"), QStringLiteral("00000001"));
+    EXPECT_EQ(ds("_DsStato"), QStringLiteral("Obsoleto"));
+    EXPECT_EQ(ds("_DsCap"), QStringLiteral("Arcade"));  // the first of the code's two localities
+    EXPECT_EQ(ds("_DsNazione"), QStringLiteral("Italia"));
+    EXPECT_EQ(ds("_DsClienteDef"), QStringLiteral("Caseificio Rossi"));
+    EXPECT_EQ(ds("_DsEsenzione"), QStringLiteral("Non imponibile art. 8 c.2 (lettera d'intento)"));
+    EXPECT_EQ(ds("_DsAgente1"), QStringLiteral("Agente uno"));
+    EXPECT_EQ(ds("_DsZona"), QStringLiteral("Nord Est"));
+    ASSERT_TRUE(t.Locate(QStringLiteral("IdConto"), QStringLiteral("00000003"), {}));
+    for (const char *c : {"_DsStato", "_DsCap", "_DsNazione", "_DsClienteDef", "_DsAgente1", "_DsZona"})
+        EXPECT_EQ(ds(c), QString()) << c;
+    EXPECT_EQ(ds("_DsEsenzione"), QStringLiteral("Aliquota ordinaria"));
+    // What the customers' form has and a lead has not stays off the lead.
+    for (const char *c : {"_DsContoRif", "_DsContoAlter", "_DsDestinazione", "_ABI"})
+        EXPECT_FALSE(t.FindField(QLatin1String(c))) << c;
+
+    const QHash<QString, QString> ricerche = RicercheLead();
+    EXPECT_EQ(ricerche.value(QStringLiteral("IdEsenzione")), QStringLiteral("AliquoteIva"));
+    EXPECT_FALSE(ricerche.contains(QStringLiteral("IdConto")));
+    for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
+        const std::string nome = it.key().toStdString() + " " + it.value().toStdString();
+        QString testo;
+        ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() + QStringLiteral(".ric"),
+                                   testo))
+            << nome;
+        const QStringList righe = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        TXQuery q;
+        q.SetDatabase(&ditta.Db);
+        q.UsaDizionario = false;
+        q.SetSQL(ditta.Db.AdattaSQL(QStringLiteral("SELECT ") + ValoreRicerca(righe, QStringLiteral("Select"))));
+        EXPECT_NO_THROW(q.Open()) << nome;
+        EXPECT_EQ(q.Fields().size(), NumeroColonneRicerca(righe, it.value())) << nome;
+    }
 }

@@ -1,6 +1,7 @@
 // The lead form opened by its menu choice on a copy of the demo: a new numbered lead warned about a
 // customer's phone, "Trasforma" to a provisional customer through the dialog, the three
-// maintenance buttons. With KP7_SCHERMATE set, the pages and the dialog are photographed there.
+// maintenance buttons, the agent user, the postal-code search, the codes' descriptions. With
+// KP7_SCHERMATE set, the pages and the dialog are photographed there.
 
 #include "crm/accounts/forms/dlg_trasforma_lead.h"
 #include "crm/accounts/forms/form_lead.h"
@@ -9,13 +10,16 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "demo_crm_gui.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -219,4 +223,224 @@ TEST_F(FormLeadDemo, EliminazioneDaTastiera)
     EXPECT_EQ(contatti(senza), 0);
     QTest::qWait(20);
     EXPECT_FALSE(Connessioni->Azienda->InTransaction());
+}
+
+// An agent user sees the leads of its agents only, cannot change the agent fields, and a new lead is
+// its own; a search that cannot be opened keeps the agent's leads.
+TEST_F(FormLeadDemo, UnAgenteVedeISuoiLeadENonCambiaGliAgenti)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE xcom_Utenti SET Parametri = REPLACE(REPLACE(Parametri, 'IdAgente=', 'IdAgente=007'), "
+        "'FlAgentiVuoti=1', 'FlAgentiVuoti=0') WHERE IdOperatore = 1"));
+    Modulo->Leggi_parametri();
+    ASSERT_EQ(XCOM_Parametri().TipoUtente, 1);
+    const int suoi = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdAgente1 = '007' OR IdAgente2 = '007'"));
+    ASSERT_GT(suoi, 0);
+    ASSERT_LT(suoi, Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")));
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_EQ(f->TMain->RecordCount(), suoi);
+    EXPECT_FALSE(f->vFiltroBase.isEmpty());
+    for (f->TMain->First(); !f->TMain->Eof(); f->TMain->Next())
+        ASSERT_TRUE(Campo(f, "IdAgente1") == QLatin1String("007") || Campo(f, "IdAgente2") == QLatin1String("007"))
+            << Campo(f, "IdConto").toStdString();
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente1"))->ReadOnly());
+    EXPECT_TRUE(f->Edit.value(QStringLiteral("IdAgente2"))->ReadOnly());
+
+    f->ApplicaRicerca(QStringLiteral("FROM xcom_lead WHERE Colonna.Inesistente = 1"), QString());
+    EXPECT_TRUE(f->TMain->Active());
+    EXPECT_EQ(f->TMain->XFiltro().Where, f->vFiltroBase);
+    EXPECT_EQ(f->TMain->RecordCount(), suoi);
+
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+    EXPECT_EQ(Campo(f, "IdAgente1"), QStringLiteral("007"));
+    // Typing into the read-only agent edit changes nothing.
+    TKDBEdit *agente = f->Edit.value(QStringLiteral("IdAgente1"));
+    f->KPageControl->setCurrentIndex(f->KPageControl->PaginaDi(agente));
+    agente->setFocus();
+    QTest::keyClicks(agente, QStringLiteral("9"));
+    EXPECT_EQ(Campo(f, "IdAgente1"), QStringLiteral("007"));
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
+
+// A postal code with one locality fills locality and province; one with two opens the postal-code
+// search on the code, and the row chosen there fills them.
+TEST_F(FormLeadDemo, CapConPiuLocalitaApreLaRicerca)
+{
+    const QString unico = Db(QStringLiteral(
+        "SELECT IdCap FROM Cap GROUP BY IdCap HAVING COUNT(*) = 1 ORDER BY IdCap"));
+    ASSERT_FALSE(unico.isEmpty());
+    ASSERT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM Cap WHERE IdCap = '31030'")), 2);
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+
+    bool finestra = false;
+    QTimer::singleShot(200, [&] { finestra = QApplication::activeModalWidget() != nullptr; });
+    Digita(f, "IdCap", unico);
+    QTest::qWait(250);
+    EXPECT_FALSE(finestra);
+    EXPECT_EQ(Campo(f, "Localita"), Db(QStringLiteral("SELECT Localita FROM Cap WHERE IdCap = '%1'").arg(unico)));
+    EXPECT_EQ(Campo(f, "IdProvincia"), Db(QStringLiteral("SELECT IdProvincia FROM Cap WHERE IdCap = '%1'").arg(unico)));
+
+    QStringList righe;
+    QTimer::singleShot(0, [&] {
+        TFRicerca *r = nullptr;
+        for (int i = 0; i < 200 && !r; ++i) {
+            r = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+            if (!r)
+                QTest::qWait(5);
+        }
+        if (!r)
+            return;
+        for (r->qFind->First(); !r->qFind->Eof(); r->qFind->Next())
+            righe << r->qFind->FieldByName(QStringLiteral("Localita"))->AsString();
+        r->qFind->First();
+        QApplication::setActiveWindow(r);
+        r->Ricerca->setFocus();
+        QTest::keyClick(r->Ricerca, Qt::Key_Down);
+        QTest::keyClick(r->Ricerca, Qt::Key_Return);
+        if (r->isVisible())
+            r->reject();
+    });
+    Digita(f, "IdCap", QStringLiteral("31030"));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("Arcade"), QStringLiteral("Breda di Piave")}));
+    EXPECT_EQ(Campo(f, "IdCap"), QStringLiteral("31030"));
+    EXPECT_EQ(Campo(f, "Localita"), QStringLiteral("Breda di Piave"));
+    EXPECT_EQ(Campo(f, "IdProvincia"), QStringLiteral("TV"));
+    EXPECT_FALSE(f->Regole().Base().RicercaCapInCorso);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+}
+
+// Beside each code its description, a code typed shows its own at once; the delivery addresses show
+// the dictionary's texts of their kinds and the name of their destination; the agency search keeps
+// to the lead's bank.
+TEST_F(FormLeadDemo, DescrizioniDeiCodiciERecapiti)
+{
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "UPDATE xcom_Lead SET IdBanca = 1, IdAgenzia = 2, IdZona = 'NE', IdStato = 10 WHERE IdConto = '00000001'"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "DELETE FROM IDMCliFor WHERE IdContoTp = 'LE' AND IdConto = '00000001'"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, "
+        "Recapito) VALUES ('LE', '00000001', 1, 2, 'Magazzino', 1, '0461 000000'), "
+        "('LE', '00000001', 0, 4, 'Ufficio', 0, 'ufficio@lead.it'), ('LE', '00000001', 5, -1, 'Altro', 0, 'a@b.it')"));
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), QStringLiteral("00000001"), {}));
+    const auto testo = [f](const char *nome) {
+        auto *e = f->findChild<TKDBEdit *>(QLatin1String(nome));
+        return e ? e->text() : QStringLiteral("<manca>");
+    };
+    EXPECT_EQ(testo("e_DsNazione"), QStringLiteral("Italia"));
+    EXPECT_EQ(testo("e_DsStato"), Db(QStringLiteral("SELECT DsStato FROM StatoConti WHERE IdStato = 10")));
+    EXPECT_EQ(testo("e_DsBanca"), QStringLiteral("Banca Demo del Nord"));
+    EXPECT_EQ(testo("e_DsAgenzia"), QStringLiteral("Filiale di Verona"));
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Nord Est"));
+    EXPECT_EQ(testo("e_DsAgente1"),
+              Db(QStringLiteral("SELECT A.DsAgente FROM Agenti A JOIN xcom_Lead L ON L.IdAgente1 = A.IdAgente "
+                                "WHERE L.IdConto = '00000001'")));
+    EXPECT_EQ(testo("e_DsDivisa"), Db(QStringLiteral("SELECT DsDivisa FROM Divise WHERE IdDivisa = 'EUR'")));
+    EXPECT_EQ(testo("e_DsClienteDef"), QString());
+
+    Tasto(f, "RagioneSociale", Qt::Key_F3);
+    ASSERT_EQ(f->TMain->State(), dsEdit);
+    Digita(f, "IdZona", QStringLiteral("CE"));
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Centro"));
+    Tasto(f, "IdZona", Qt::Key_Escape);
+    if (f->TMain->State() == dsEdit)
+        Tasto(f, "IdZona", Qt::Key_Escape);
+    EXPECT_EQ(testo("e_DsZona"), QStringLiteral("Nord Est"));
+
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    QString agenzie;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget())) {
+            agenzie = QString::number(d->qFind->RecordCount()) + QLatin1Char(' ') + d->qFind->SQL().join(QLatin1Char(' '));
+            d->reject();
+        }
+    });
+    f->TMain->Edit();
+    QTest::mouseDClick(f->Edit.value(QStringLiteral("IdAgenzia")), Qt::LeftButton);
+    EXPECT_TRUE(agenzie.startsWith(QLatin1String("2 "))) << agenzie.toStdString();
+    EXPECT_TRUE(agenzie.contains(QLatin1String("Agenzie.IdBanca = 1"))) << agenzie.toStdString();
+    EXPECT_EQ(Campo(f, "IdAgenzia"), QStringLiteral("2"));
+    f->TMain->Cancel();
+
+    f->KPageControl->setTabVisible(f->KPageControl->indexOf(f->tsRecapiti), true);
+    Scheda(f->KPageControl, f->tsRecapiti);
+    ASSERT_TRUE(f->qIDMCliFor->Active());
+    const auto riga = [f](int destinazione, int documento) -> QString {
+        if (!f->qIDMCliFor->Locate(QStringLiteral("IdDestinazione;FlTipoDocumento"), QVariantList{destinazione, documento}, {}))
+            return QStringLiteral("<manca>");
+        const auto c = [f](const char *n) { return f->qIDMCliFor->FieldByName(QLatin1String(n))->AsString(); };
+        return c("_dsDestinazione") + QLatin1Char('|') + c("_DsTipoDocumento") + QLatin1Char('|') + c("_dsTipoInvio");
+    };
+    EXPECT_EQ(riga(1, 2), Db(QStringLiteral("SELECT RagioneSociale FROM Destinazioni WHERE IdContoTp = 'LE' AND "
+                                            "IdConto = '00000001' AND IdDestinazione = 1")) +
+                              QStringLiteral("|Ordini clienti|Fax"));
+    EXPECT_EQ(riga(0, 4), QStringLiteral("|Offerte clienti|E-mail"));
+    EXPECT_EQ(riga(5, -1), QStringLiteral("|Tutti i documenti|E-mail"));  // destination 5 does not exist
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// The demo's lead whose attachments lie under two year folders: "Trasforma" moves both folders,
+// files and all, to the provisional customer's code.
+TEST_F(FormLeadDemo, TrasformaSpostaLeCartelleDegliAnni)
+{
+    const QString lead = Db(QStringLiteral(
+        "SELECT M.IdConto FROM xcom_MovimentiAll A JOIN xcom_Movimenti M ON M.KMovimenti = A.KMovimenti "
+        "WHERE M.IdContoTp = 'LE' AND A.FlOrigine = 0 GROUP BY M.IdConto "
+        "HAVING COUNT(DISTINCT strftime('%Y', M.Data)) > 1 ORDER BY M.IdConto"));
+    ASSERT_FALSE(lead.isEmpty());
+    QStringList anni;
+    {
+        TXQuery q;
+        q.SetDatabase(Connessioni->Azienda.get());
+        q.UsaDizionario = false;
+        q.SetSQL(QStringLiteral("SELECT DISTINCT strftime('%Y', M.Data) AS Anno FROM xcom_MovimentiAll A JOIN "
+                                "xcom_Movimenti M ON M.KMovimenti = A.KMovimenti WHERE M.IdContoTp = 'LE' AND "
+                                "M.IdConto = '%1' AND A.FlOrigine = 0 ORDER BY 1").arg(lead));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            anni << q.FieldByName(QStringLiteral("Anno"))->AsString();
+    }
+    ASSERT_EQ(anni.size(), 2);
+    const QDir documenti(XCOM_Parametri().PathDocumenti);
+    QHash<QString, QStringList> file;
+    for (const QString &anno : anni) {
+        file[anno] = QDir(documenti.filePath(anno + QStringLiteral("/LE") + lead)).entryList(QDir::Files, QDir::Name);
+        ASSERT_FALSE(file[anno].isEmpty()) << documenti.filePath(anno + QStringLiteral("/LE") + lead).toStdString();
+    }
+
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), lead, {}));
+    QString nuovo;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFWlra0029d *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        nuovo = d->tPars->FieldByName(QStringLiteral("CodiceNew"))->AsString();
+        QTest::mouseClick(d->btOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->btTrasforma, Qt::LeftButton);
+    ASSERT_FALSE(nuovo.isEmpty());
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    for (const QString &anno : anni) {
+        EXPECT_FALSE(documenti.exists(anno + QStringLiteral("/LE") + lead)) << anno.toStdString();
+        EXPECT_EQ(QDir(documenti.filePath(anno + QStringLiteral("/CP") + nuovo)).entryList(QDir::Files, QDir::Name),
+                  file[anno])
+            << anno.toStdString();
+    }
 }

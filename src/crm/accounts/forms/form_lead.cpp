@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
+#include "context/routine_dataset.h"
 #include "context/servizi_registri.h"
 #include "crm/accounts/counters/contatori_conti.h"
 #include "crm/accounts/forms/dlg_trasforma_lead.h"
@@ -146,6 +147,7 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
     TMain->UsaDuplicaRecord = true;
     TMain->XAutoApply = true;
     DSMain->SetDataSet(TMain);
+    AggiungiDescrizioniCodici(*TMain, Ditta(), DescrizioniLead());
 
     TRSContatti = new TXTable(this);
     TRSContatti->setObjectName(QStringLiteral("TRSContatti"));
@@ -157,6 +159,40 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
     const QString chiave = QStringLiteral("WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto");
     qIDMCliFor = Query(this, "qIDMCliFor", QStringLiteral("SELECT *\nFROM IDMCliFor\n") + chiave);
     lkDestinazioni = Query(this, "lkDestinazioni", QStringLiteral("SELECT *\nFROM Destinazioni\n") + chiave);
+    // Each delivery address shows the dictionary's texts of its document and sending kinds and the
+    // name of its destination (none when it is not found).
+    const std::pair<const char *, int> calcolati[] = {{"_DsTipoDocumento", 30}, {"_dsTipoInvio", 30}, {"_dsDestinazione", 50}};
+    for (const auto &[nome, lunghezza] : calcolati) {
+        TField *f = CreaCampoPerTipo(ftWideString, qIDMCliFor);
+        f->SetFieldName(QLatin1String(nome));
+        f->SetSize(lunghezza);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(qIDMCliFor);
+    }
+    qIDMCliFor->OnCalcFields = [](TDataSet *ds) {
+        QString testo;
+        DescrizioneValoreCampo(*ds->FieldByName(QStringLiteral("FlTipoDocumento")), testo);
+        ds->FieldByName(QStringLiteral("_DsTipoDocumento"))->SetAsString(testo);
+        DescrizioneValoreCampo(*ds->FieldByName(QStringLiteral("FlTipoInvio")), testo);
+        ds->FieldByName(QStringLiteral("_dsTipoInvio"))->SetAsString(testo);
+        QString nome;
+        const int destinazione = ds->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger();
+        if (TDataSet *lk = destinazione != 0 && DMIBase ? DMIBase->DataSet(QStringLiteral("lkDestinazioni")) : nullptr) {
+            try {
+                if (!lk->Active())
+                    lk->Open();
+                nome = lk->Lookup(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
+                                  QVariantList{ds->FieldByName(QStringLiteral("IdContoTp"))->AsVariant(),
+                                               ds->FieldByName(QStringLiteral("IdConto"))->AsVariant(), destinazione},
+                                  QStringLiteral("RagioneSociale"))
+                           .toString()
+                           .trimmed();
+            } catch (const std::exception &) {
+                nome.clear();
+            }
+        }
+        ds->FieldByName(QStringLiteral("_dsDestinazione"))->SetAsString(nome);
+    };
     dsIDMCliFor = Sorgente(this, "dsIDMCliFor", qIDMCliFor);
     dsDestinazioni = Sorgente(this, "dsDestinazioni", lkDestinazioni);
 
@@ -176,6 +212,16 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
         }
         if (!testata)
             Edit.insert(nome, e);
+        return e;
+    };
+    const auto descrizione = [this](QWidget *padre, const QString &campo, int x, int y, int w) {
+        auto *e = new TKDBEdit(padre);
+        e->setObjectName(QStringLiteral("e") + campo);
+        e->SetDataSource(DSMain);
+        e->SetDataField(campo);
+        e->setGeometry(x, y, w, 24);
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
         return e;
     };
     // --- the header
@@ -208,6 +254,7 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
     QWidget *p = tsAnagrafica;
     edit(p, "IdConto", c1, y, 90, "Codice:");
     edit(p, "IdStato", c2, y, 50, "Stato:");
+    descrizione(p, QStringLiteral("_DsStato"), c2 + 56, y, 200);
     edit(p, "RagioneSociale", c1, y += 30, 300, "Ragione sociale:");
     edit(p, "DataObsoleto", c2, y, 100, "Data obsolescenza:");
     edit(p, "DatiAggiuntivi", c1, y += 30, 300, "Dati aggiuntivi:");
@@ -217,8 +264,10 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
     edit(p, "IdCap", c1, y += 30, 60, "Cap / Località:");
     edit(p, "Localita", c1 + 66, y, 234, nullptr);
     edit(p, "IdProvincia", c1 + 306, y, 40, nullptr);
+    descrizione(p, QStringLiteral("_DsProvincia"), c1 + 352, y, 200);
     edit(p, "IdNazione", c1, y += 30, 50, "Nazione / ISO:");
     edit(p, "IdIso", c1 + 56, y, 40, nullptr)->SetReadOnly(true);
+    descrizione(p, QStringLiteral("_DsNazione"), c1 + 102, y, 198);
     edit(p, "PartitaIVA", c1, y += 30, 200, "Partita Iva:");
     edit(p, "CodiceFiscale", c1, y += 30, 200, "Codice fiscale:");
     edit(p, "Telefono1", c1, y += 30, 200, "Telefono:");
@@ -229,22 +278,33 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
     edit(p, "IndirizzoWEB", c2, y, 240, "Sito web:");
     edit(p, "Referente", c1, y += 30, 260, "Referente:");
     edit(p, "IdCliente", c2, y, 90, "Cliente definito:")->SetReadOnly(true);
+    descrizione(p, QStringLiteral("_DsClienteDef"), c2 + 96, y, 180);
 
     // --- "Dati commerciali"
     p = tsCommerciale;
     y = 10;
-    edit(p, "IdLingua", c1, y, 50, "Lingua:");
-    edit(p, "IdDivisa", c2, y, 60, "Divisa:");
-    edit(p, "IdBanca", c1, y += 30, 70, "Banca / Agenzia:");
-    edit(p, "IdAgenzia", c1 + 76, y, 70, nullptr);
-    edit(p, "IdPagamento", c1, y += 30, 60, "Pagamento:");
-    edit(p, "IdEsclusione", c2, y, 60, "Esclusione:");
-    edit(p, "IdEsenzione", c1, y += 30, 60, "Esenzione IVA:");
-    edit(p, "IdZona", c2, y, 60, "Zona:");
-    edit(p, "IdAgente1", c1, y += 30, 60, "Agente 1:");
-    edit(p, "IdAgente2", c2, y, 60, "Agente 2:");
-    edit(p, "IdAttivita", c1, y += 30, 60, "Attività:");
-    edit(p, "IdGruppo", c2, y, 60, "Gruppo società:");
+    // Beside each code its description, read from its code table.
+    const struct {
+        const char *campo, *etichetta;
+        int larghezza;
+        bool destra;
+        bool riga;
+    } codici[] = {
+        {"IdLingua", "Lingua:", 50, false, false},       {"IdDivisa", "Divisa:", 60, true, false},
+        {"IdBanca", "Banca:", 70, false, true},          {"IdAgenzia", "Agenzia:", 70, true, false},
+        {"IdPagamento", "Pagamento:", 60, false, true},  {"IdEsclusione", "Esclusione:", 60, true, false},
+        {"IdEsenzione", "Esenzione IVA:", 60, false, true}, {"IdZona", "Zona:", 60, true, false},
+        {"IdAgente1", "Agente 1:", 60, false, true},     {"IdAgente2", "Agente 2:", 60, true, false},
+        {"IdAttivita", "Attività:", 60, false, true},    {"IdGruppo", "Gruppo società:", 60, true, false},
+    };
+    for (const auto &c : codici) {
+        if (c.riga)
+            y += 30;
+        const int x = c.destra ? c2 : c1;
+        edit(p, c.campo, x, y, c.larghezza, c.etichetta);
+        descrizione(p, QStringLiteral("_Ds") + QLatin1String(c.campo + 2), x + c.larghezza + 6, y,
+                    (c.destra ? 280 : 300) - c.larghezza);
+    }
     auto *note = new TKDBMemo(p);
     note->setObjectName(QStringLiteral("mmNote01"));
     note->SetDataSource(DSMain);
@@ -259,8 +319,8 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
             4, 4, 740, 440);
     btnContatti = Pulsante(tsContatti, "btnContatti", QStringLiteral("&Manutenzione"), 752, 4);
     Griglia(tsRecapiti, "grIDMCliFor", dsIDMCliFor,
-            {{"IdDestinazione", "Dest."}, {"FlTipoDocumento", "Documento"}, {"Nominativo", "Nominativo"},
-             {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
+            {{"IdDestinazione", "Dest."}, {"_dsDestinazione", "Destinazione"}, {"_DsTipoDocumento", "Documento"},
+             {"Nominativo", "Nominativo"}, {"_dsTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
             4, 4, 740, 440);
     btnIDMCliFor = Pulsante(tsRecapiti, "btnIDMCliFor", QStringLiteral("&Manutenzione"), 752, 4);
     Griglia(tsDestinazioni, "grDestinazioni", dsDestinazioni,
@@ -307,9 +367,16 @@ TFWlra0027f::TFWlra0027f(QWidget *owner) : TFDBChild(owner)
         cap->OnEndRicerca = [this](QObject *) { FRegole->Base().RicercaCapInCorso = false; };
         cap->OnCancelRicerca = [this](QObject *) { FRegole->Base().RicercaCapInCorso = false; };
     }
+    // The other coded edits search their code tables; the agencies are the lead's bank's only.
+    const QHash<QString, QString> ricerche = RicercheLead();
+    for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it)
+        if (TKDBEdit *e = Edit.value(it.key())) {
+            e->Ricerca()->Descrittore = it.value();
+            e->Ricerca()->Tipo = trLookUp;
+        }
     if (TKDBEdit *agenzia = Edit.value(QStringLiteral("IdAgenzia")))
         agenzia->OnRicerca = [this](QObject *, QString &where) {
-            where = QStringLiteral(" Agenzie.IdBanca = ") + QString::number(FRegole->Base().Intero(QStringLiteral("IdBanca")));
+            where = FiltroRicercaAgenzie(FRegole->Base().Intero(QStringLiteral("IdBanca")));
         };
 
     TMain->AfterOpen = [this](TDataSet *) {

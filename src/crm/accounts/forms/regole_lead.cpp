@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "data/sql_testo.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -61,6 +62,42 @@ TImpostazioniConto ImpostazioniLead()
     for (const char *c : kOrdineSalvataggio)
         i.OrdineSalvataggio << QLatin1String(c);
     return i;
+}
+
+std::vector<TDescrizioneCodice> DescrizioniLead()
+{
+    static const QSet<QString> comuni = {
+        QStringLiteral("_DsStato"),       QStringLiteral("_DsProvincia"),    QStringLiteral("_DsNazione"),
+        QStringLiteral("_DsLingua"),      QStringLiteral("_DsBanca"),        QStringLiteral("_DsAgenzia"),
+        QStringLiteral("_DsPagamento"),   QStringLiteral("_DsEsclusione"),   QStringLiteral("_DsDivisa"),
+        QStringLiteral("_DsZona"),        QStringLiteral("_DsPorto"),        QStringLiteral("_DsListino"),
+        QStringLiteral("_DsMastro"),      QStringLiteral("_DsAgente1"),      QStringLiteral("_DsAgente2"),
+        QStringLiteral("_DsSpedizione1"), QStringLiteral("_DsSpedizione2"),  QStringLiteral("_DsTipoTrasporto"),
+        QStringLiteral("_DsAttivita"),    QStringLiteral("_DsGruppo")};
+    std::vector<TDescrizioneCodice> d;
+    for (const TDescrizioneCodice &c : DescrizioniCodici(ImpostazioniLead()))
+        if (comuni.contains(c.Descrizione))
+            d.push_back(c);
+    d.push_back({QStringLiteral("_DsCap"), QStringLiteral("IdCap"), QStringLiteral("Cap"), QStringLiteral("IdCap"),
+                 QStringLiteral("Localita")});
+    d.push_back({QStringLiteral("_DsClienteDef"), QStringLiteral("IdCliente"), QStringLiteral("Clienti"),
+                 QStringLiteral("IdConto"), QStringLiteral("RagioneSociale")});
+    d.push_back({QStringLiteral("_DsEsenzione"), QStringLiteral("IdEsenzione"), QStringLiteral("AliquoteIVA"),
+                 QStringLiteral("IdIva"), QStringLiteral("DsIva")});
+    return d;
+}
+
+QHash<QString, QString> RicercheLead()
+{
+    static const char *const campi[] = {"IdNazione", "IdProvincia", "IdStato",     "IdLingua",     "IdBanca",
+                                        "IdAgenzia", "IdPagamento", "IdEsclusione", "IdDivisa",     "IdZona",
+                                        "IdAgente1", "IdAgente2",   "IdAttivita",   "IdGruppo"};
+    const QHash<QString, QString> base = RicercheCodici(ImpostazioniLead());
+    QHash<QString, QString> r;
+    for (const char *c : campi)
+        r.insert(QLatin1String(c), base.value(QLatin1String(c)));
+    r.insert(QStringLiteral("IdEsenzione"), QStringLiteral("AliquoteIva"));
+    return r;
 }
 
 TXRegoleLead::TXRegoleLead(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database,

@@ -15,6 +15,13 @@ class TXDatabase;
 // a save, in their order.
 TImpostazioniConto ImpostazioniLead();
 
+// The descriptions beside the lead's coded fields: the account base's own that a lead has, with the
+// postal code's locality, the customer the lead became and the VAT exemption.
+std::vector<TDescrizioneCodice> DescrizioniLead();
+// The search descriptors of the lead's coded edits, by field (the code and the postal code have
+// searches of their own).
+QHash<QString, QString> RicercheLead();
+
 class TXRegoleLead {
 public:
     TXRegoleLead(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database, IAmbienteConto &Ambiente);
