@@ -395,7 +395,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
 
     // --- "Contabilità"
     p = tsContabilita;
-    edit(p, DSMain, "IdContoRif", c1, 10, 90, "Cliente di riferimento:");
+    edit(p, DSMain, "IdContoRif", c1, 10, 90, "Cliente di riferimento:", c1 - 140);
     descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
     edit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
     descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
@@ -420,7 +420,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     descrizione(p, "_CAB", c1 + 272, y, 56);
     edit(p, DSMain, "IdDivisa", c2, y, 60, "Divisa:");
     descrizione(p, "_DsDivisa", c2 + 66, y, 240);
-    edit(p, DSMain, "IdContoPresent", c1, y += 30, 90, "Conto presentazione:");
+    edit(p, DSMain, "IdContoPresent", c1, y += 30, 90, "Conto presentazione:", c1 - 140);
     descrizione(p, "_DsContoPresent", c1 + 96, y, 232);
     edit(p, DSMain, "IdAttivita", c2, y, 60, "Attività:");
     descrizione(p, "_DsAttivita", c2 + 66, y, 240);
@@ -447,7 +447,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     }
     y = 260;
     edit(p, DSMain, "GiornoEsclAgosto", c1, y, 40, "Giorno escl. agosto:");
-    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:");
+    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:", c2 - 150);
     edit(p, DSMain, "GiornoFissoPag", c1, y += 30, 40, "Giorno fisso pag.:");
     memo(p, DSMain, "Note02", c1, y += 34, 560, 120);
 
