@@ -612,6 +612,41 @@ TEST(DescrizioniConti, SeguonoIlRecordMostrato)
     EXPECT_EQ(ds("_DsNazione"), QStringLiteral("Italia"));
 }
 
+// A supplier shows its presentation bank account and its reference customer; the codes its pages
+// do not show get no description at all.
+TEST(DescrizioniConti, QuelleDelFornitore)
+{
+    DittaConti ditta{QStringLiteral(
+        "INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('00000009', 'Cliente Nove');"
+        "INSERT INTO Fornitori (IdConto, RagioneSociale, IdBanca, IdAgenzia, IdContoPresent, IdContoRif, IdMastro, "
+        "IdAgente2, IdZonaConsegna) VALUES "
+        "('F0000001', 'Uno', 2, 1, 'CC02', '00000009', '0400', '001', 'G1'),"
+        "('F0000002', 'Due', 1, 1, 'C''C', 'F0000001', '', '', '');")};
+    TXTable t;
+    t.SetDatabase(&ditta.Db);
+    t.SetTableName(QStringLiteral("Fornitori"));
+    t.SetIndexFieldNames(QStringLiteral("IdConto"));
+    AggiungiDescrizioniCodici(t, &ditta.Db, DescrizioniCodici(ImpostazioniFornitori()));
+    t.Open();
+    const auto ds = [&t](const char *c) { return t.FieldByName(QLatin1String(c))->AsString(); };
+    EXPECT_EQ(ds("_DsContoPresent"), QStringLiteral("Conto anticipi fatture"));
+    EXPECT_EQ(ds("_DsContoRif"), QStringLiteral("Cliente Nove"));
+    EXPECT_EQ(ds("_DsBanca"), QStringLiteral("Cassa Rurale Demo"));
+    EXPECT_EQ(ds("_ABI"), QStringLiteral("08327"));
+    EXPECT_EQ(ds("_DsAgenzia"), QStringLiteral("Sede di Trento"));
+    EXPECT_EQ(ds("_CAB"), QStringLiteral("01801"));
+    EXPECT_EQ(ds("_DsMastro"), QStringLiteral("Fornitori"));
+    for (const char *c : {"_DsAgente2", "_DsZonaConsegna", "_DsDestinazione", "_DsDestinazioneAmm"})
+        EXPECT_EQ(t.FindField(QLatin1String(c)), nullptr) << c;
+
+    // A quoted unknown account and a reference that is a supplier, not a customer, show nothing.
+    t.Next();
+    EXPECT_EQ(ds("_DsContoPresent"), QString());
+    EXPECT_EQ(ds("_DsContoRif"), QString());
+    EXPECT_EQ(ds("_DsAgenzia"), QStringLiteral("Sede di Milano"));
+    EXPECT_EQ(ds("_CAB"), QStringLiteral("01600"));
+}
+
 TEST(DescrizioniConti, FiltriDelleRicercheDeiCodici)
 {
     EXPECT_EQ(FiltroRicercaAgenzie(3), QStringLiteral(" Agenzie.IdBanca = 3"));

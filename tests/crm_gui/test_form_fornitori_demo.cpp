@@ -22,10 +22,12 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/finestra_principale.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -305,6 +307,92 @@ TEST_F(FormFornitoriDemo, TheCustomerFormOpensItsDestinationsAndPersons)
     EXPECT_EQ(c->eHIdConto->text(), QStringLiteral("00000001"));
     EXPECT_EQ(Scelte, (QStringList{QStringLiteral("WLRA|_WLRA0062F;CL00000001"),
                                    QStringLiteral("WLRA|_WLRA0075F;CL00000001")}));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// Beside each code its description, the bank's ABI and the agency's CAB; a code typed shows its own
+// at once. The searches of the coded edits open their descriptors with the form's conditions: the
+// agencies of the supplier's bank, the suppliers' master accounts, the company's bank accounts.
+TEST_F(FormFornitoriDemo, DescriptionsBesideTheCodesAndTheirSearches)
+{
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("INSERT INTO Mastri VALUES ('0450', 'Fornitori esteri', 7, 2, 'CEE0400', 'CEE0401', 0)"));
+    TFwlra0052f *f = ApriForm(QStringLiteral("WLRA0052F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const auto testo = [f](const char *nome) {
+        auto *e = f->findChild<TKDBEdit *>(QLatin1String(nome));
+        return e ? e->text() : QStringLiteral("<manca>");
+    };
+    const std::pair<const char *, QString> attese[] = {
+        {"e_DsBanca", QStringLiteral("Banca Demo del Nord")},
+        {"e_ABI", QStringLiteral("03069")},
+        {"e_DsAgenzia", QStringLiteral("Sede di Milano")},
+        {"e_CAB", QStringLiteral("01600")},
+        {"e_DsContoPresent", QStringLiteral("Conto ordinario")},
+        {"e_DsMastro", QStringLiteral("Fornitori")},
+        {"e_DsZona", QStringLiteral("Nord Est")},
+        {"e_DsNazione", Db(QStringLiteral("SELECT N.Descrizione FROM Nazioni N JOIN Fornitori F ON F.IdNazione = "
+                                          "N.IdNazione WHERE F.IdConto = '00000001'"))},
+        {"e_DsPagamento", Db(QStringLiteral("SELECT P.DsPagamento FROM Pagamenti P JOIN Fornitori F ON "
+                                            "F.IdPagamento = P.IdPagamento WHERE F.IdConto = '00000001'"))},
+    };
+    for (const auto &[nome, valore] : attese)
+        EXPECT_EQ(testo(nome), valore) << nome;
+    EXPECT_FALSE(testo("e_DsNazione").isEmpty());
+    EXPECT_FALSE(f->findChild<TKDBEdit *>(QStringLiteral("e_DsDestinazione")));
+
+    // Another bank: its name, its ABI and its own agency 1 at once.
+    Tasto(f, "RagioneSociale", Qt::Key_F3);
+    ASSERT_EQ(f->TMain->State(), dsEdit);
+    Digita(f, "IdBanca", QStringLiteral("2"));
+    EXPECT_EQ(Campo(f, "IdBanca"), QStringLiteral("2")) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(testo("e_DsBanca"), QStringLiteral("Cassa Rurale Demo"));
+    EXPECT_EQ(testo("e_ABI"), QStringLiteral("08327"));
+    EXPECT_EQ(testo("e_DsAgenzia"), QStringLiteral("Sede di Trento"));
+    EXPECT_EQ(testo("e_CAB"), QStringLiteral("01801"));
+    Digita(f, "IdContoPresent", QStringLiteral("CC02"));
+    EXPECT_EQ(testo("e_DsContoPresent"), QStringLiteral("Conto anticipi fatture"));
+
+    // Each search shows what its conditions leave; the window is closed without a choice.
+    const auto cerca = [&](const char *campo) {
+        TKDBEdit *e = f->Edit.value(QLatin1String(campo));
+        f->pcMain->setCurrentIndex(f->pcMain->PaginaDi(e));
+        QCoreApplication::processEvents();
+        QString visto;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget())) {
+                visto = QString::number(d->qFind->RecordCount()) + QLatin1Char(' ') + d->qFind->SQL().join(QLatin1Char(' '));
+                d->reject();
+            }
+        });
+        QTest::mouseDClick(e, Qt::LeftButton);
+        return visto;
+    };
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    const QString agenzie = cerca("IdAgenzia");
+    EXPECT_TRUE(agenzie.startsWith(QLatin1String("1 "))) << agenzie.toStdString();  // bank 2 has one agency
+    EXPECT_TRUE(agenzie.contains(QLatin1String("Agenzie.IdBanca = 2"))) << agenzie.toStdString();
+    const QString mastri = cerca("IdMastro");
+    EXPECT_TRUE(mastri.startsWith(QLatin1String("2 "))) << mastri.toStdString();  // kinds 5 and 7 of four
+    EXPECT_TRUE(mastri.contains(QLatin1String("Mastri.FlTipoMastro IN ( 5, 6, 7, 8 )"))) << mastri.toStdString();
+    const QString conti = cerca("IdContoPresent");
+    EXPECT_TRUE(conti.startsWith(QLatin1String("2 "))) << conti.toStdString();
+    const QString clienti = cerca("IdContoRif");
+    EXPECT_TRUE(clienti.contains(QLatin1String("FROM Clienti"))) << clienti.toStdString();
+    EXPECT_EQ(Campo(f, "IdAgenzia"), QStringLiteral("1"));
+
+    // Leaving the edit gives back the stored supplier's descriptions; the form is the active window
+    // again once the last search window has gone.
+    f->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+    Scheda(f->pcMain, f->tsAnagrafica);
+    Tasto(f, "RagioneSociale", Qt::Key_Escape);
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_EQ(testo("e_DsBanca"), QStringLiteral("Banca Demo del Nord"));
+    EXPECT_EQ(testo("e_DsContoPresent"), QStringLiteral("Conto ordinario"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

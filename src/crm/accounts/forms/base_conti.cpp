@@ -17,6 +17,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -671,6 +672,17 @@ std::vector<TDescrizioneCodice> DescrizioniCodici(const TImpostazioniConto &Impo
         {QStringLiteral("_DsTipoTrasporto"), QStringLiteral("IdTipoTrasporto"), QStringLiteral("TipiTrasporto"), QStringLiteral("IdTipoTrasporto"), QStringLiteral("DsTipoTrasporto")},
         {QStringLiteral("_DsDestinazione"), QStringLiteral("IdContoTp;IdConto;FlDestinazioni"), QStringLiteral("Destinazioni"), QStringLiteral("IdContoTp;IdConto;IdDestinazione"), QStringLiteral("RagioneSociale")},
     };
+    if (Impostazioni.ContiAcquisto) {
+        // A supplier's page shows neither a second agent, nor a delivery zone, nor a default
+        // destination: their descriptions would be read for nothing at every row.
+        const QStringList nascoste = {QStringLiteral("_DsAgente2"), QStringLiteral("_DsZonaConsegna"),
+                                      QStringLiteral("_DsDestinazione")};
+        d.erase(std::remove_if(d.begin(), d.end(),
+                               [&](const TDescrizioneCodice &c) { return nascoste.contains(c.Descrizione); }),
+                d.end());
+        d.push_back({QStringLiteral("_DsContoPresent"), QStringLiteral("IdContoPresent"), QStringLiteral("ContiCorrenti"),
+                     QStringLiteral("IdContoCC"), QStringLiteral("DsContoCC")});
+    }
     if (Impostazioni.TipoConto == QLatin1String("CL"))
         d.push_back({QStringLiteral("_DsDestinazioneAmm"), QStringLiteral("IdContoTp;IdConto;IdDestinazioneAmm"), QStringLiteral("Destinazioni"),
                      QStringLiteral("IdContoTp;IdConto;IdDestinazione"), QStringLiteral("RagioneSociale")});
@@ -679,7 +691,7 @@ std::vector<TDescrizioneCodice> DescrizioniCodici(const TImpostazioniConto &Impo
 
 QHash<QString, QString> RicercheCodici(const TImpostazioniConto &Impostazioni)
 {
-    return {
+    QHash<QString, QString> r = {
         {QStringLiteral("IdCap"), QStringLiteral("Cap")},
         {QStringLiteral("IdNazione"), QStringLiteral("Nazioni")},
         {QStringLiteral("IdProvincia"), QStringLiteral("Province")},
@@ -709,6 +721,9 @@ QHash<QString, QString> RicercheCodici(const TImpostazioniConto &Impostazioni)
         {QStringLiteral("FlDestinazioni"), QStringLiteral("Destinazioni")},
         {QStringLiteral("IdDestinazioneAmm"), QStringLiteral("Destinazioni")},
     };
+    if (Impostazioni.ContiAcquisto)
+        r.insert(QStringLiteral("IdContoPresent"), QStringLiteral("ContiCorrenti"));
+    return r;
 }
 
 namespace {

@@ -155,6 +155,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     TMain->UsaDuplicaRecord = true;
     TMain->XAutoApply = true;
     DSMain->SetDataSet(TMain);
+    AggiungiDescrizioniCodici(*TMain, Ditta(), DescrizioniCodici(FImpostazioni));
 
     qSaldiCliFor = new TXQuery(this);
     qSaldiCliFor->setObjectName(QStringLiteral("qSaldiCliFor"));
@@ -281,6 +282,23 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
         m->setGeometry(x, y, w, h);
         return m;
     };
+    // The description beside a coded edit: read-only, never reached by the Tab key.
+    const auto descrizione = [this](QWidget *padre, const char *campo, int x, int y, int w) {
+        auto *e = new TKDBEdit(padre);
+        e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
+        e->SetDataSource(DSMain);
+        e->SetDataField(QLatin1String(campo));
+        e->setGeometry(x, y, w, 24);
+        e->SetReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    const auto etichetta = [](QWidget *padre, const char *nome, const QString &testo, int x, int y) {
+        auto *l = new TKLabel(testo, padre);
+        l->setObjectName(QLatin1String(nome));
+        l->move(x, y + 4);
+        return l;
+    };
     for (auto *e : {edit(this, DSMain, "IdConto", 12, 8, 90, nullptr), edit(this, DSMain, "RagioneSociale", 108, 8, 320, nullptr),
                     edit(this, DSMain, "DatiAggiuntivi", 434, 8, 260, nullptr)})
         e->SetReadOnly(true);
@@ -311,6 +329,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     QWidget *p = tsAnagrafica;
     edit(p, DSMain, "IdConto", c1, y, 90, "Codice:");
     edit(p, DSMain, "IdStato", c2, y, 50, "Stato conto:");
+    descrizione(p, "_DsStato", c2 + 56, y, 200);
     edit(p, DSMain, "RagioneSociale", c1, y += 30, 300, "Ragione sociale:");
     edit(p, DSMain, "DatiAggiuntivi", c1, y += 30, 300, "Dati aggiuntivi:");
     edit(p, DSMain, "Indirizzo", c1, y += 30, 300, "Indirizzo:");
@@ -319,11 +338,14 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
     edit(p, DSMain, "Localita", c1 + 66, y, 234, nullptr);
     edit(p, DSMain, "IdProvincia", c1 + 306, y, 40, nullptr);
     edit(p, DSMain, "IdNazione", c1, y += 30, 50, "Nazione / ISO:");
-    edit(p, DSMain, "IdIso", c1 + 56, y, 40, nullptr);
+    descrizione(p, "_DsNazione", c1 + 56, y, 190);
+    edit(p, DSMain, "IdIso", c1 + 252, y, 40, nullptr);
     edit(p, DSMain, "PartitaIVA", c1, y += 30, 200, "Partita Iva:");
     edit(p, DSMain, "CodiceFiscale", c1, y += 30, 200, "Codice fiscale:");
     edit(p, DSMain, "IdContoAlter", c2, 40, 90, "Conto alternativo:");
+    descrizione(p, "_DsContoAlter", c2 + 96, 40, 220);
     edit(p, DSMain, "IdMastro", c2, 70, 90, "Mastro:");
+    descrizione(p, "_DsMastro", c2 + 96, 70, 220);
     edit(p, DSMain, "DataCreazione", c2, 100, 100, "Data creazione:")->SetReadOnly(true);
     edit(p, DSMain, "DataObsoleto", c2, 130, 100, "Data obsolescenza:");
     auto *privato = new TKDBCheckBox(p);
@@ -373,32 +395,46 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
 
     // --- "Contabilità"
     p = tsContabilita;
-    edit(p, DSMain, "IdContoRif", c1, 10, 90, "Cliente di riferimento:");
+    edit(p, DSMain, "IdContoRif", c1, 10, 90, "Cliente di riferimento:", c1 - 140);
+    descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
     edit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
+    descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
     edit(p, DSMain, "FlEntePubblico", c1, 70, 30, "Ente pubblico:")->SetReadOnly(true);
 
     // --- "Commerciale"
     p = tsCommerciale;
     y = 10;
     edit(p, DSMain, "IdLingua", c1, y, 50, "Lingua:");
+    descrizione(p, "_DsLingua", c1 + 56, y, 240);
     edit(p, DSMain, "IdPagamento", c2, y, 60, "Pagamento:");
-    edit(p, DSMain, "IdBanca", c1, y += 30, 70, "Banca / Agenzia:");
-    edit(p, DSMain, "IdAgenzia", c1 + 76, y, 70, nullptr);
+    descrizione(p, "_DsPagamento", c2 + 66, y, 240);
+    edit(p, DSMain, "IdBanca", c1, y += 30, 70, "Banca:");
+    descrizione(p, "_DsBanca", c1 + 76, y, 160);
+    etichetta(p, "lABI", QStringLiteral("ABI:"), c1 + 242, y);
+    descrizione(p, "_ABI", c1 + 272, y, 56);
     edit(p, DSMain, "IdEsclusione", c2, y, 60, "Esclusione:");
-    edit(p, DSMain, "IdContoPresent", c1, y += 30, 90, "Conto presentazione:");
+    descrizione(p, "_DsEsclusione", c2 + 66, y, 240);
+    edit(p, DSMain, "IdAgenzia", c1, y += 30, 70, "Agenzia:");
+    descrizione(p, "_DsAgenzia", c1 + 76, y, 160);
+    etichetta(p, "lCAB", QStringLiteral("CAB:"), c1 + 242, y);
+    descrizione(p, "_CAB", c1 + 272, y, 56);
+    edit(p, DSMain, "IdDivisa", c2, y, 60, "Divisa:");
+    descrizione(p, "_DsDivisa", c2 + 66, y, 240);
+    edit(p, DSMain, "IdContoPresent", c1, y += 30, 90, "Conto presentazione:", c1 - 140);
+    descrizione(p, "_DsContoPresent", c1 + 96, y, 232);
     edit(p, DSMain, "IdAttivita", c2, y, 60, "Attività:");
-    edit(p, DSMain, "IdDivisa", c1, y += 30, 60, "Divisa:");
-    edit(p, DSMain, "IdAgente1", c2, y, 60, "Agente:");
-    edit(p, DSMain, "IdListino", c1, y += 30, 60, "Listino:");
+    descrizione(p, "_DsAttivita", c2 + 66, y, 240);
+    edit(p, DSMain, "IdAgente1", c1, y += 30, 60, "Agente:");
+    descrizione(p, "_DsAgente1", c1 + 66, y, 240);
+    edit(p, DSMain, "IdListino", c2, y, 60, "Listino:");
+    descrizione(p, "_DsListino", c2 + 66, y, 240);
     // The discounts, hidden with the rest of the prices from a user who may not see them.
-    auto *sconti = new TKLabel(QStringLiteral("[ Sconti ]"), p);
-    sconti->setObjectName(QStringLiteral("lSconti"));
-    sconti->move(12, 140);
+    QLabel *sconti = etichetta(p, "lSconti", QStringLiteral("[ Sconti ]"), 12, 166);
     sconti->setProperty("Tag", 1);
     for (int i = 1; i <= 5; ++i) {
-        edit(p, DSMain, QStringLiteral("Sconto%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 160, 56,
+        edit(p, DSMain, QStringLiteral("Sconto%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 190, 56,
              i == 1 ? "Sconti di testa:" : nullptr)->setProperty("Tag", 1);
-        edit(p, DSMain, QStringLiteral("ScontoRigo%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 190, 56,
+        edit(p, DSMain, QStringLiteral("ScontoRigo%1").arg(i).toLatin1().constData(), c1 + (i - 1) * 62, 220, 56,
              i == 1 ? "Sconti di rigo:" : nullptr)->setProperty("Tag", 1);
     }
     for (const char *l : {"lSconto1", "lScontoRigo1"})
@@ -409,20 +445,25 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
         lScontiTesta->SetHint(QStringLiteral("Manutenzione listino personalizzato"));
         lScontiTesta->setCursor(Qt::PointingHandCursor);
     }
-    y = 230;
+    y = 260;
     edit(p, DSMain, "GiornoEsclAgosto", c1, y, 40, "Giorno escl. agosto:");
-    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:");
+    edit(p, DSMain, "GiornoEsclDicembre", c2, y, 40, "Giorno escl. dicembre:", c2 - 150);
     edit(p, DSMain, "GiornoFissoPag", c1, y += 30, 40, "Giorno fisso pag.:");
-    memo(p, DSMain, "Note02", c1, y += 34, 560, 150);
+    memo(p, DSMain, "Note02", c1, y += 34, 560, 120);
 
     // --- "Spedizione"
     p = tsSpedizione;
     y = 10;
     edit(p, DSMain, "IdZona", c1, y, 60, "Zona:");
+    descrizione(p, "_DsZona", c1 + 66, y, 240);
     edit(p, DSMain, "IdSpedizione1", c1, y += 30, 60, "Spedizioniere 1:");
+    descrizione(p, "_DsSpedizione1", c1 + 66, y, 240);
     edit(p, DSMain, "IdSpedizione2", c2, y, 60, "Spedizioniere 2:");
+    descrizione(p, "_DsSpedizione2", c2 + 66, y, 240);
     edit(p, DSMain, "IdPorto", c1, y += 30, 60, "Porto:");
+    descrizione(p, "_DsPorto", c1 + 66, y, 240);
     edit(p, DSMain, "IdTipoTrasporto", c2, y, 60, "Tipo trasporto:");
+    descrizione(p, "_DsTipoTrasporto", c2 + 66, y, 240);
 
     // --- grids of the other pages
     Griglia(tsProvenienze, "grProvenienze", dsDestinazioni,
@@ -547,12 +588,24 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFDBChild(owner), FImpostazioni(Impos
         cap->OnEndRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
         cap->OnCancelRicerca = [this](QObject *) { FRegole->RicercaCapInCorso = false; };
     }
-    // The master-account search offers the suppliers' kinds only.
-    if (TKDBEdit *mastro = Edit.value(QStringLiteral("IdMastro")))
-        mastro->OnRicerca = [](QObject *, QString &where) {
-            where += (where.trimmed().isEmpty() ? QString() : QStringLiteral(" AND")) +
-                     QStringLiteral(" Mastri.FlTipoMastro IN ( 5, 6, 7, 8 )");
-        };
+    // The other coded edits search their code tables; the agencies are the record's bank's, the
+    // master accounts the suppliers' kinds.
+    const QHash<QString, QString> ricerche = RicercheCodici(FImpostazioni);
+    for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
+        TKDBEdit *e = Edit.value(it.key());
+        if (!e || it.key() == QLatin1String("IdCap"))
+            continue;
+        e->Ricerca()->Descrittore = it.value();
+        e->Ricerca()->Tipo = trLookUp;
+    }
+    const auto condizione = [this](const char *campo, std::function<QString()> filtro) {
+        if (TKDBEdit *e = Edit.value(QLatin1String(campo)))
+            e->OnRicerca = [filtro = std::move(filtro)](QObject *, QString &where) {
+                where += (where.trimmed().isEmpty() ? QString() : QStringLiteral(" AND")) + filtro();
+            };
+    };
+    condizione("IdAgenzia", [this] { return FiltroRicercaAgenzie(FRegole->Intero(QStringLiteral("IdBanca"))); });
+    condizione("IdMastro", [this] { return FiltroRicercaMastri(FImpostazioni); });
     TMain->AfterOpen = [this](TDataSet *) { CollegaCampi(); };
     // End dates from 31 December 2100 mean no end.
     for (TDataSet *ds : std::initializer_list<TDataSet *>{lkListini, qScontiCM, qScontiSI, QContratti}) {
