@@ -590,6 +590,7 @@ CREATE INDEX RDARifOrdCli_Cli ON RDARifOrdCli (KOrdCliR);
 CREATE UNIQUE INDEX FattureCliRighe_Rigo ON FattureCliRighe (KFattCliR);
 CREATE UNIQUE INDEX OrdiniCliRighe_Rigo ON OrdiniCliRighe (KOrdiniCliR);
 CREATE UNIQUE INDEX OfferteCliRighe_Rigo ON OfferteCliRighe (KOfferteCliR);
+CREATE INDEX OfferteCliRighe_Prodotto ON OfferteCliRighe (IdProdotto, TipoRigo);
 CREATE UNIQUE INDEX FattureForRighe_Rigo ON FattureForRighe (KFattForR);
 CREATE UNIQUE INDEX OrdiniForRighe_Rigo ON OrdiniForRighe (KOrdiniForR);
 CREATE UNIQUE INDEX OfferteForRighe_Rigo ON OfferteForRighe (KOfferteForR);
