@@ -174,12 +174,17 @@ TEST_F(DemoConti, QuantiECollegatiARigheCheEsistono)
               3000);
     EXPECT_GT(Conta(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor WHERE Fido >= 1000")), 500);
 
-    // A new account of any kind is offered the code after the last one.
+    // A new account of any kind is offered a code after the last one; the provisional customers'
+    // counter stands past it, as after prospects deleted.
     for (const char *t : {"Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv"}) {
         const QString tabella = QString::fromLatin1(t);
-        EXPECT_EQ(Conta(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = '%1_CP'").arg(tabella)),
-                  Conta(QStringLiteral("SELECT MAX(CAST(IdConto AS INTEGER)) FROM %1").arg(tabella)))
-            << t;
+        const int contatore =
+            Conta(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = '%1_CP'").arg(tabella));
+        const int ultimo = Conta(QStringLiteral("SELECT MAX(CAST(IdConto AS INTEGER)) FROM %1").arg(tabella));
+        if (tabella == QLatin1String("ClientiProvv"))
+            EXPECT_GT(contatore, ultimo);
+        else
+            EXPECT_EQ(contatore, ultimo) << t;
     }
 }
 

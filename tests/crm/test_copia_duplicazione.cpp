@@ -16,7 +16,6 @@ namespace
 struct CopiaDuplicazione : ::testing::Test {
     DittaCRM Ditta{false, QStringLiteral(R"(
 ALTER TABLE Destinazioni ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Destinazioni ADD COLUMN DataCreazione DATETIME;
 ALTER TABLE Destinazioni ADD COLUMN DataObsoleto DATETIME;
 ALTER TABLE Contatti ADD COLUMN DataCreazione DATETIME;
 ALTER TABLE Contatti ADD COLUMN DataObsoleto DATETIME;
