@@ -193,7 +193,8 @@ void TAcquisizioneSane::Annulla()
 }
 
 bool TAcquisizioneSane::Acquisisci(const TOpzioniScansione &opzioni, QList<TPaginaScansione> &pagine,
-                                   const std::function<void(const QList<TPaginaScansione> &)> &concluso)
+                                   const std::function<void(const QList<TPaginaScansione> &)> &concluso,
+                                   const std::function<void(const QString &)> &fallito)
 {
     pagine.clear();
     TSessione sessione;
@@ -226,7 +227,20 @@ bool TAcquisizioneSane::Acquisisci(const TOpzioniScansione &opzioni, QList<TPagi
             sane_close(h);
         }
     } chiusura{this, h};
+    try {
+        return AcquisisciAperto(h, opzioni, pagine, concluso);
+    } catch (const EXError &e) {
+        if (fallito)
+            fallito(e.Message());
+        throw;
+    }
+}
 
+bool TAcquisizioneSane::AcquisisciAperto(void *dispositivo, const TOpzioniScansione &opzioni,
+                                         QList<TPaginaScansione> &pagine,
+                                         const std::function<void(const QList<TPaginaScansione> &)> &concluso)
+{
+    const SANE_Handle h = static_cast<SANE_Handle>(dispositivo);
     if (!opzioni.Sorgente.isEmpty())
         ImpostaSorgente(h, opzioni.Sorgente);
     ImpostaRisoluzione(h, opzioni.Dpi);

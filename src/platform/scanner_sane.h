@@ -44,12 +44,18 @@ public:
     // EXError with an Italian message when the scanner fails.
     // `concluso`, when given, receives the pages once the last one is read, before the device is
     // released: a caller that needs nothing more from SANE can hand them on from there.
+    // `fallito`, when given, receives the message of a failure of the open device the same way,
+    // before the release: some backends never come back from cancelling after an error.
     bool Acquisisci(const TOpzioniScansione &opzioni, QList<TPaginaScansione> &pagine,
-                    const std::function<void(const QList<TPaginaScansione> &)> &concluso = {});
+                    const std::function<void(const QList<TPaginaScansione> &)> &concluso = {},
+                    const std::function<void(const QString &)> &fallito = {});
     // From any thread, before or during Acquisisci: the scan stops as soon as SANE lets it.
     void Annulla();
 
 private:
+    // The scan on the open device `dispositivo` (a SANE handle).
+    bool AcquisisciAperto(void *dispositivo, const TOpzioniScansione &opzioni, QList<TPaginaScansione> &pagine,
+                          const std::function<void(const QList<TPaginaScansione> &)> &concluso);
     QMutex FMutex;  // guards FHandle against Annulla
     void *FHandle = nullptr;
     std::atomic<bool> FAnnullata{false};

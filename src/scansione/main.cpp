@@ -76,9 +76,9 @@ int main(int argc, char **argv)
     QList<TPaginaScansione> pagine;
     try {
         // The pages leave before the device is released: nothing after them can hold the answer.
-        acquisizione.Acquisisci(opzioni, pagine, [](const QList<TPaginaScansione> &p) {
-            Rispondi(TEsitoScansione::Conclusa, p);
-        });
+        acquisizione.Acquisisci(
+            opzioni, pagine, [](const QList<TPaginaScansione> &p) { Rispondi(TEsitoScansione::Conclusa, p); },
+            [](const QString &errore) { Rispondi(TEsitoScansione::Errore, {}, errore); });
     } catch (const EXError &e) {
         Rispondi(TEsitoScansione::Errore, {}, e.Message());
     } catch (const std::exception &e) {
