@@ -75,6 +75,10 @@ TImpostazioniConto ImpostazioniFornitori()
         QStringLiteral("IdGruppo"),        QStringLiteral("IdListino"),       QStringLiteral("DataObsoleto"),
         QStringLiteral("GiornoEsclAgosto"), QStringLiteral("GiornoEsclDicembre"),
     };
+    i.SuffissoUtente = QStringLiteral("For");
+    i.ControllaDestinazione = false;
+    i.RischioInsoluti = false;
+    i.RicercaSenzaLimite = false;
     return i;
 }
 

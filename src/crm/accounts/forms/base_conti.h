@@ -41,6 +41,11 @@ struct TImpostazioniConto {
     QString MessaggioEliminazione;
     // The fields whose rules run again before a save, in this order.
     QStringList OrdineSalvataggio;
+    // --- what the registry form does with its accounts
+    QString SuffissoUtente = QStringLiteral("Cli"); // the user's switches "FlListini...", "FlSaldi..."
+    bool ControllaDestinazione = true;              // the default destination must exist
+    bool RischioInsoluti = true;                    // "&Aggiorna" counts the unpaid bills
+    bool RicercaSenzaLimite = true;                 // the code search applied lifts the row limit
 };
 TImpostazioniConto ImpostazioniClienti();
 TImpostazioniConto ImpostazioniFornitori();
