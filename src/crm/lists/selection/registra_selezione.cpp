@@ -4,6 +4,7 @@
 #include "crm/lists/selection/dlg_giro_visite.h"
 #include "crm/lists/selection/dlg_selezioni_salvate.h"
 #include "crm/lists/selection/selezione_anagrafiche_form.h"
+#include "crm/lists/selection/stampe_selezione.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
 
@@ -14,5 +15,6 @@ void RegistraSelezioneAnagrafiche()
     RegistraClasseScelta<Tfwlra0030d>();
     RegistraClasseDialogo(QStringLiteral("Tfwlra0063d"), Tfwlra0063d::staticMetaObject, false, false);
     InstallaGiroVisite();
+    InstallaStampeSelezione();
     RegistraClasseDialogo(QStringLiteral("Tfwlra0048d"), Tfwlra0048d::staticMetaObject, false, false);
 }
