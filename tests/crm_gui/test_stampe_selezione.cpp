@@ -272,6 +272,39 @@ TEST_F(StampeSelezione, LeadTabulatoEtichetteENessunaRubrica)
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }
 
+// The shipped templates in the company's reports folder take the built-in layouts' place and print
+// the same: their components are found by name.
+TEST_F(StampeSelezione, DaiModelliSpediti)
+{
+    const QString reports = UtenteCorrente().Cartelle.Custom + QStringLiteral("Reports/");
+    for (const QString &f : QDir(QStringLiteral(KP7_RESOURCES_DIR "/reports")).entryList({"wlra0022s*.rtm"}))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/reports/") + f, reports + f));
+    QString caricato;
+    const auto stampa = FunzioneStampaSelezione();
+    FunzioneStampaSelezione() = [&](TfKP7ReportB &m) {
+        caricato = m.StampaSu->XDEFFiles.Report;
+        stampa(m);
+    };
+    F("FlConcorrenza")->SetAsInteger(1);
+    ASSERT_TRUE(Stampa());
+    EXPECT_TRUE(caricato.endsWith("wlra0022s.rtm")) << caricato.toStdString();
+    EXPECT_EQ(Testo.count("Rivale Spa"), 2);
+    EXPECT_TRUE(Testo.contains("10100 Torino (TO)"));
+    EXPECT_FALSE(QRegularExpression("\\n\\s*0\\s").match(Testo).hasMatch());
+
+    F("FlFormato")->SetAsInteger(1);
+    F("NumBande")->SetAsInteger(2);
+    ASSERT_TRUE(Stampa());
+    EXPECT_TRUE(caricato.endsWith("wlra0022s_002_2.rtm")) << caricato.toStdString();
+    EXPECT_TRUE(QRegularExpression("Alfa Srl\\s+Beta Spa").match(Testo).hasMatch()) << Testo.toStdString();
+    EXPECT_EQ(Testo.count("10100 Torino (TO)"), 1);
+
+    F("FlFormato")->SetAsInteger(2);
+    ASSERT_TRUE(Stampa(TTipoSelezione::Conti, true));
+    EXPECT_TRUE(caricato.endsWith("wlra0022s_003.rtm")) << caricato.toStdString();
+    EXPECT_TRUE(Testo.contains("Mario Rossi"));
+}
+
 // The dot-matrix labels: the work table of the local database holds NumBande accounts a row, and
 // the shipped descriptor prints them side by side.
 struct EtichetteAghi : StampeSelezione {
