@@ -272,6 +272,23 @@ TEST_F(StampeSelezione, LeadTabulatoEtichetteENessunaRubrica)
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }
 
+// A query that fails is told and prints nothing: the report's warning for the listing and the
+// phone book, the error itself for the labels' count (shown by the wizard's handler).
+TEST_F(StampeSelezione, UnaQueryFallitaNonStampaNulla)
+{
+    const QString errata = QStringLiteral("C.Inesistente = 1");
+    for (int formato : {0, 2}) {
+        F("FlFormato")->SetAsInteger(formato);
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_FALSE(StampaSelezione(nullptr, TTipoSelezione::Conti, &Pars, errata, QString(), false, true)) << formato;
+        EXPECT_TRUE(Testo.isEmpty()) << formato;
+        EXPECT_EQ(Ui.MessaggiPersonalizzati.size(), 1) << formato;
+    }
+    F("FlFormato")->SetAsInteger(1);
+    EXPECT_THROW(StampaSelezione(nullptr, TTipoSelezione::Conti, &Pars, errata, QString(), false, true), EXError);
+    EXPECT_TRUE(Testo.isEmpty());
+}
+
 // The shipped templates in the company's reports folder take the built-in layouts' place and print
 // the same: their components are found by name.
 TEST_F(StampeSelezione, DaiModelliSpediti)
