@@ -43,6 +43,16 @@ int ConfigNumero(const char *modulo, const char *numero, const char *chiave)
     return ok ? n : 0;
 }
 
+// The rows appended to a client table stay in its buffer after their post: a table that takes a
+// row per supplier or product starts empty again now and then, so a long run does not carry them all.
+void Alleggerisci(TXClientTable &t)
+{
+    if (t.State() == dsBrowse && t.RecordCount() >= 32) {
+        t.Close();
+        t.Open();
+    }
+}
+
 std::unique_ptr<TXClientTable> TabellaChiave(TXDatabase *db, const char *nome, const char *tabella)
 {
     auto t = std::make_unique<TXClientTable>();
@@ -240,6 +250,7 @@ public:
                 .toInt() > 0)
             return;
         TXClientTable &art = *FT.Articoli;
+        Alleggerisci(art);
         art.Append();
         CopiaCampiDataSet(art, ap, 0, 0, false);
         for (const auto &[campo, valore] : {std::pair{"IdTipoRicavo", QVariant(FPar.IdTipoRicavo)},
@@ -437,6 +448,7 @@ bool TXDefinizioneFornitoriProvv::Esegui(const QList<TRigaDefinizione> &Righe, c
             if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Fornitori WHERE IdConto = ") + QuotedStrN(N))
                     .toInt() > 0)
                 throw EXError(QStringLiteral("Fornitore definitivo già presente (") + N + QLatin1Char(')'));
+            Alleggerisci(fo);
             fo.Append();
             CopiaCampiDataSet(fo, fp, 0, 0, false);
             const auto scrivi = [&](const char *campo, const QVariant &v) {
