@@ -139,11 +139,13 @@ TEST_F(DefinizioneFornitoriDemo, ListeTrovaECasellaBlu)
     // The find starts after the current row and wraps; an unknown code is said so.
     const QStringList codici = Colonna(f->lvForProv, 0);
     f->lvForProv->setCurrentItem(f->lvForProv->topLevelItem(2));
-    f->Trova(codici.at(1));
+    Ui.RispondiTesto(codici.at(1));
+    QTest::mouseClick(f->btTrova, Qt::LeftButton);
     EXPECT_EQ(f->lvForProv->currentItem()->text(0), codici.at(1));
     EXPECT_EQ(f->lvForProv->selectedItems().size(), 1);
     const int prima = int(Ui.Messaggi.size());
-    f->Trova(QStringLiteral("ZZZ"));
+    Ui.RispondiTesto(QStringLiteral("ZZZ"));
+    QTest::mouseClick(f->btTrova, Qt::LeftButton);
     ASSERT_EQ(Ui.Messaggi.size(), prima + 1);
     EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Impossibile trovare il valore specificato"));
 
@@ -165,6 +167,19 @@ TEST_F(DefinizioneFornitoriDemo, F10DefinisceConUnProdottoSenzaDialogoEConPiuPro
 {
     TFWlra0104d *f = ApriForm();
     ASSERT_TRUE(f) << Diagnosi().toStdString();
+    // 00000005 asks for no provisional product: No to the first question changes nothing.
+    Scendi(f, QStringLiteral("00000005"));
+    const int domande = int(Ui.Domande.size());
+    Ui.Rispondi(TRispostaUi::No);
+    Tasto(f->lvForDef, Qt::Key_F10);
+    ASSERT_EQ(Ui.Domande.size(), domande + 1);
+    EXPECT_EQ(Ui.Domande.last().testo,
+              QStringLiteral("Nessun prodotto è stato selezionato per la definizione. \nConferma elaborazione ?"));
+    EXPECT_EQ(Colonna(f->lvForDef, 1), QStringList({"00000005"}));
+    EXPECT_EQ(Db(QStringLiteral("SELECT IdFornitore FROM FornitoriProvv WHERE IdConto = '00000005'")), QString());
+    Tasto(f->lvForDef, Qt::Key_F11);
+    ASSERT_EQ(f->lvForDef->topLevelItemCount(), 0);
+
     // 00000004 asks for one provisional product: taken without the dialog.
     bool mostrato = false;
     f->MostraProdotti = [&](TfSOff0101f_001 &) {

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -331,10 +330,9 @@ void TFWlra0104d::btTrovaClick()
 {
     if (lvForProv->topLevelItemCount() == 0)
         return;
-    bool ok = false;
-    const QString testo = QInputDialog::getText(this, QStringLiteral("Trova"), QStringLiteral("Codice fornitore:"),
-                                                QLineEdit::Normal, QString(), &ok);
-    if (ok)
+    // The program's text question: the platform's input dialog.
+    QString testo;
+    if (Ui().ChiediTesto(QStringLiteral("Trova"), QStringLiteral("Codice fornitore:"), testo))
         Trova(testo);
 }
 
