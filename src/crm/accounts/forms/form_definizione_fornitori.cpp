@@ -370,7 +370,8 @@ void TFWlra0104d::Definisci()
     QStringList prodotti;
     setEnabled(false);
     try {
-        TfSOff0101f_001 dlg(this);
+        // Owned by the main window: the form itself is disabled while the dialog is answered.
+        TfSOff0101f_001 dlg(window());
         if (dlg.InitPars(db, righe, FPar)) {
             if (dlg.Prodotti().size() == 1)
                 prodotti << dlg.Prodotti().first().Codice;
