@@ -113,6 +113,8 @@ const TCoppia Coppie[] = {
     {"definizione clienti provvisori, spostamento: 5.000 / 500 righe nella lista inferiore",
      "BM_Definizione_Spostamenti", 12},
     {"definizione clienti provvisori: 500 / 50 clienti con due offerte ciascuno", "BM_Definizione_Esecuzione", 11},
+    {"definizione fornitori provvisori: 200 / 50 fornitori, 10 prodotti e 20 prezzi ciascuno",
+     "BM_DefinizioneFornitori_Esecuzione", 4.4},
     {"100.000 righe delimitate nell'anteprima d'importazione / divise e convertite in un ciclo", "BM_Import_Anteprima",
      1.5},
     {"20.000 lead importati con i dati CRM / gli stessi con INSERT in una transazione", "BM_Import_Scrittura", 1.5},

@@ -6,6 +6,8 @@ XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
 SOFC;Offerte clienti
+SLIS;Listini
+SCLV;Causali conto lavoro
 BIDM;Recapiti documenti
 BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
@@ -15,6 +17,8 @@ VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, 
 90;WLRA
 90;SOFF
 90;SOFC
+90;SLIS
+90;SCLV
 90;BIDM
 90;BARC
 90;BAFS', '');

@@ -549,6 +549,8 @@ CREATE TABLE OfferteForRighe (
     KOfferteForR  INTEGER,
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
     KRDARifR      INTEGER NOT NULL DEFAULT 0,
+    IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
 
@@ -594,6 +596,7 @@ CREATE INDEX OfferteCliRighe_Prodotto ON OfferteCliRighe (IdProdotto, TipoRigo);
 CREATE UNIQUE INDEX FattureForRighe_Rigo ON FattureForRighe (KFattForR);
 CREATE UNIQUE INDEX OrdiniForRighe_Rigo ON OrdiniForRighe (KOrdiniForR);
 CREATE UNIQUE INDEX OfferteForRighe_Rigo ON OfferteForRighe (KOfferteForR);
+CREATE INDEX OfferteForRighe_Prodotto ON OfferteForRighe (IdProdotto, TipoRigo);
 CREATE UNIQUE INDEX PackingRighe_Rigo ON PackingRighe (KPackingR);
 CREATE UNIQUE INDEX RDARighe_Rigo ON RDARighe (KRDAR);
 

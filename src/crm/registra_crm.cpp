@@ -63,6 +63,7 @@
 #include "crm/lists/tables/dlg_configurazione.h"
 #include "crm/accounts/forms/form_clienti.h"
 #include "crm/accounts/forms/form_definizione_clienti.h"
+#include "crm/accounts/forms/form_definizione_fornitori.h"
 #include "crm/accounts/forms/form_fornitori.h"
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
@@ -84,6 +85,7 @@ void RegistraClassiCRM()
     RegistraClasseScelta<TFwlra0007f>();
     RegistraFormClienti();
     RegistraDefinizioneClienti();
+    RegistraDefinizioneFornitori();
     RegistraFormFornitori();
     RegistraFormLead();
     RegistraDlgCopiaClienteProvv();

@@ -826,7 +826,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/importazioni.sql")),
+                            RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
