@@ -86,10 +86,11 @@ TEST_F(FormFornitoriProvvDemo, NuovoFornitoreNumeratoConLaPartitaIvaDiUnAltro)
     Fotografa(f, "fornitori_provv_anagrafica.png");
     Scheda(f->KPageControl, f->tsCommerciale);
     Fotografa(f, "fornitori_provv_commerciale.png");
-    Scheda(f->KPageControl, f->tsAnagrafica);
 
-    Tasto(f, "IdConto", Qt::Key_F4);
+    // A new supplier starts on the first page, whichever page the key was pressed on.
+    Tasto(f, "IdPagamento", Qt::Key_F4);
     ASSERT_EQ(f->TMain->State(), dsInsert);
+    EXPECT_EQ(f->KPageControl->currentWidget(), f->tsAnagrafica);
     const QString codice = QStringLiteral("%1").arg(ultimo + 1, 8, 10, QLatin1Char('0'));
     EXPECT_EQ(Campo(f, "IdConto"), codice);
     EXPECT_EQ(Campo(f, "IdContoTp"), QStringLiteral("FP"));

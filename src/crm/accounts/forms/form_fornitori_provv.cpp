@@ -358,8 +358,9 @@ Tfwlra0103f::Tfwlra0103f(QWidget *owner) : TFDBChild(owner)
     DSMain->OnStateChange = [this, base = DSMain->OnStateChange](TDataSource *s) {
         if (base)
             base(s);
+        // A new row starts on its code; an edit stays on the page the user is typing in.
         ProteggiEvento([this] {
-            if (TMain->State() != dsEdit && TMain->State() != dsInsert)
+            if (TMain->State() != dsEdit)
                 KPageControl->setCurrentWidget(tsAnagrafica);
             AbilitaPulsanti();
         });
