@@ -6,7 +6,9 @@
 #include "crm/accounts/forms/regole_fornitori_provv.h"
 
 #include "base/errori.h"
+#include "crm/accounts/counters/contatori_conti.h"
 #include "data/campi.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "ditta_lead.h"
 #include "ui_scriptata.h"
@@ -146,6 +148,32 @@ TEST_F(RegoleFornitoriProvv, CodiceGiaPresente)
     Crea(true);
     Ui.Messaggi.clear();
     Nuovo(QStringLiteral("00000002"));
+    EXPECT_TRUE(Campo("IdConto").isEmpty());
+    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Codice conto già presente su fornitori provvisori")});
+    Tabella.Cancel();
+}
+
+// Numbered codes without a counter row: the first code is "00000001" and the row is made; a table
+// already holding that code drops it and the user types one.
+TEST_F(RegoleFornitoriProvv, PrimoCodiceSenzaContatore)
+{
+    Ditta.Esegui(QStringLiteral("DELETE FROM Contatori WHERE Tabella = 'FornitoriProvv_CP'"));
+    TXQuery qtmp;
+    qtmp.SetDatabase(&Ditta.Db);
+    TXContatoreConti contatore(&qtmp, ImpostazioniFornitoriProvv().ChiaveContatore, true);
+    Crea(true);
+    Ditta.Esegui(QStringLiteral("DELETE FROM FornitoriProvv"));
+    Tabella.Refresh();
+    Nuovo(contatore.ProssimoCodice());
+    EXPECT_EQ(Campo("IdConto"), QStringLiteral("00000001"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM Contatori WHERE Tabella = 'FornitoriProvv_CP'")), 1);
+    Tabella.Post();
+    contatore.RegistraCodiceSalvato(QStringLiteral("00000001"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'FornitoriProvv_CP'")), 1);
+
+    Ditta.Esegui(QStringLiteral("UPDATE Contatori SET Contatore = 0 WHERE Tabella = 'FornitoriProvv_CP'"));
+    Ui.Messaggi.clear();
+    Nuovo(contatore.ProssimoCodice());
     EXPECT_TRUE(Campo("IdConto").isEmpty());
     EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Codice conto già presente su fornitori provvisori")});
     Tabella.Cancel();
