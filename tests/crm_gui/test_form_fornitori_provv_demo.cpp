@@ -14,8 +14,14 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registro_scelte.h"
+#include "ui/controls/edit_k.h"
+#include "ui/forms/rpt_param.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -205,4 +211,41 @@ TEST_F(FormFornitoriProvvDemo, VersioneEUtenteFornitore)
     EXPECT_FALSE(ApriForm());
     Servizi.Fornitore = 0;
     EXPECT_TRUE(ApriForm()) << Diagnosi().toStdString();
+}
+
+// The form's print asks the code range, the order and the kind under the form's caption; closing
+// the dialog prints nothing.
+TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
+{
+    const QString primo = Db(QStringLiteral("SELECT MIN(IdConto) FROM FornitoriProvv"));
+    Tfwlra0103f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    bool visto = false;
+    QString titolo, da;
+    QStringList tipi;
+    QTimer::singleShot(0, [&] {
+        TFdlgRptParam *d = nullptr;
+        for (int i = 0; i < 200 && !d; ++i) {
+            d = qobject_cast<TFdlgRptParam *>(QApplication::activeModalWidget());
+            if (!d)
+                QTest::qWait(5);
+        }
+        if (!d)
+            return;
+        visto = true;
+        titolo = d->windowTitle();
+        for (int i = 0; i < d->cbTipoStampa->count(); ++i)
+            tipi << d->cbTipoStampa->itemText(i);
+        d->edDaCodice->setFocus();
+        QTest::keyClicks(d->edDaCodice, primo);
+        QTest::keyClick(d->edDaCodice, Qt::Key_Tab);
+        da = d->edDaCodice->text();
+        d->reject();
+    });
+    f->Stampa(true);
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(titolo, f->windowTitle());
+    EXPECT_EQ(tipi, (QStringList{QStringLiteral("Sintetica"), QStringLiteral("Analitica")}));
+    EXPECT_EQ(da, primo);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
