@@ -65,6 +65,7 @@
 #include "crm/accounts/forms/form_definizione_clienti.h"
 #include "crm/accounts/forms/form_definizione_fornitori.h"
 #include "crm/accounts/forms/form_fornitori.h"
+#include "crm/accounts/forms/form_fornitori_provv.h"
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -88,6 +89,7 @@ void RegistraClassiCRM()
     RegistraDefinizioneFornitori();
     RegistraFormFornitori();
     RegistraFormLead();
+    RegistraFormFornitoriProvv();
     RegistraDlgCopiaClienteProvv();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
