@@ -188,16 +188,29 @@ void TFwlra0100f::FineDuplica()
     std::unique_ptr<TfWlraViewCopiaCLiente> d(CreaDialogo<TfWlraViewCopiaCLiente>(this));
     if (d->InitForm(QStringLiteral("CP"), TMain, false)) {
         Copia = d->Risultato();
-        if (Copia.CopiaDatiCRM) {
-            QString err = QStringLiteral("Gestione CRM non disponibile");
-            TDMIXCOM *m = DMIXCOM();
-            if (!m || !FFrameDatiCFP ||
-                !m->CP_CopiaDatiCRM(FFrameDatiCFP->DatiCFP(), QStringLiteral("CP"), OldCodiceDuplica,
-                                    QStringLiteral("CP"), Codice(), err))
-                throw EXError(QStringLiteral("Errore in duolicazione dati aggiuntivi CRM: ") + err);
-        }
+        if (Copia.CopiaDatiCRM)
+            CopiaSchedaCRM();
     }
     InDuplicazione = true;
+}
+
+void TFwlra0100f::CopiaSchedaCRM()
+{
+    QString err = QStringLiteral("Gestione CRM non disponibile");
+    TDMIXCOM *m = DMIXCOM();
+    if (!m || !FFrameDatiCFP ||
+        !m->CP_CopiaDatiCRM(FFrameDatiCFP->DatiCFP(), QStringLiteral("CP"), OldCodiceDuplica, QStringLiteral("CP"),
+                            Codice(), err))
+        throw EXError(QStringLiteral("Errore in duolicazione dati aggiuntivi CRM: ") + err);
+}
+
+void TFwlra0100f::DopoInizioModifica()
+{
+    TFAnagraficaProspetto::DopoInizioModifica();
+    // A save the database refused brings the row back to edit with a fresh card: the copied CRM
+    // data go into it again rather than being lost.
+    if (InDuplicazione && Copia.CopiaDatiCRM)
+        CopiaSchedaCRM();
 }
 
 void TFwlra0100f::ControlliSalvataggio()

@@ -43,9 +43,12 @@ protected:
     void DopoIlSalvataggio() override;
     void DopoAnnullamento() override;
     void PrimaDellInserimento() override;
+    void DopoInizioModifica() override;
 
 private:
     void AzzeraDuplicazione();
+    // The duplicated account's CRM data into the new row's card.
+    void CopiaSchedaCRM();
 };
 
 void RegistraFormClientiProvv();

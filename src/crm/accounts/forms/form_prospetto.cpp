@@ -368,10 +368,7 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
     TMain->BeforePost = [this](TDataSet *) { ControlliSalvataggio(); };
     TMain->AfterPost = [this](TDataSet *) { DopoIlSalvataggio(); };
     TMain->AfterScroll = [this](TDataSet *) { RecordMostrato(); };
-    TMain->AfterEdit = [this](TDataSet *) {
-        if (!Scheda(1))
-            throw EAbort();
-    };
+    TMain->AfterEdit = [this](TDataSet *) { DopoInizioModifica(); };
     TMain->BeforeCancel = [this](TDataSet *) {
         if (!Scheda(3))
             throw EAbort();
@@ -565,6 +562,12 @@ void TFAnagraficaProspetto::CollegaCampi()
             CampoCambiato(nome);
         };
     }
+}
+
+void TFAnagraficaProspetto::DopoInizioModifica()
+{
+    if (!Scheda(1))
+        throw EAbort();
 }
 
 void TFAnagraficaProspetto::CampoCambiato(const QString &Campo)

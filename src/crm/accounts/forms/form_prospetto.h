@@ -79,6 +79,8 @@ protected:
     virtual void FineDuplica();
     virtual void DopoIlSalvataggio();
     virtual void DopoAnnullamento() {}
+    // An edit begins (also when the database refused a new row's save): the card follows.
+    virtual void DopoInizioModifica();
     virtual void PrimaDellInserimento() {}
     virtual void AbilitaPulsanti();
     virtual void RecordMostrato();
