@@ -51,7 +51,7 @@ TFwlra0100f::TFwlra0100f(QWidget *owner) : TFAnagraficaProspetto(ImpostazioniFor
 {
     btNuovaAttivita = new QPushButton(QStringLiteral("Nuova Attività"), this);
     btNuovaAttivita->setObjectName(QStringLiteral("btNuovaAttivita"));
-    btNuovaAttivita->setGeometry(830, 7, 120, 26);
+    btNuovaAttivita->setGeometry(830, 7, 110, 26);
     connect(btNuovaAttivita, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { NuovaAttivita(); }); });
 
     // --- "Dati anagrafici": the ledger and the definition trace
