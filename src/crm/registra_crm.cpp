@@ -17,6 +17,7 @@
 #include "crm/activities/analyses/agenda.h"
 #include "crm/accounts/forms/contatti_form.h"
 #include "crm/accounts/forms/destinazioni_form.h"
+#include "crm/accounts/forms/form_clienti_provv.h"
 #include "crm/accounts/forms/form_lead.h"
 #include "crm/accounts/forms/dlg_copia_cliente_provv.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
@@ -90,6 +91,7 @@ void RegistraClassiCRM()
     RegistraFormFornitori();
     RegistraFormLead();
     RegistraFormFornitoriProvv();
+    RegistraFormClientiProvv();
     RegistraDlgCopiaClienteProvv();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.
