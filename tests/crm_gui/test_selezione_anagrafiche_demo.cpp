@@ -159,6 +159,12 @@ TEST_F(SelezioneDemo, IntervalloDiListiniDiOgniTipoMaNonSconosciuti)
     EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Codice listino <ZZZ> non trovato")}) << Diagnosi().toStdString();
     EXPECT_EQ(F(form, "IdListinoA")->AsString(), QStringLiteral("A01"));
     EXPECT_EQ(Errori, QStringList{EAbort().Message()}) << Diagnosi().toStdString();
+    // The demo's accounts on the base sale list are the ones the range picks.
+    Scrivi(form->Controllo(QStringLiteral("IdListinoA")), QStringLiteral("L1"));
+    Scrivi(form->Controllo(QStringLiteral("IdListinoDa")), QStringLiteral("L1"));
+    const QString where = form->CostruisciWhere();
+    EXPECT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM vXCOM_Anagrafiche C WHERE ") + where), 0) << where.toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM vXCOM_Anagrafiche C WHERE C.IdListino <> 'L1' AND ") + where), 0);
 }
 
 TEST_F(SelezioneDemo, SelezioneSalvataERiletta)
