@@ -105,8 +105,16 @@ def provvisori_definiti():
     testo = open(os.path.join(RISORSE, "clienti.sql"), encoding="utf-8").read()
     inizio = testo.index("INSERT INTO ClientiProvv")
     fine = testo.index(";\n", inizio)
-    return {m.group(1): m.group(2) for m in re.finditer(r"^\('CP', '(\d{8})'.*'(\d{8})', -?\d+, '[^']*'\),?$",
-                                                        testo[inizio:fine], re.M)}
+    # IdCliente and DataDefStato are read by their place in the column list, whatever follows them.
+    colonne = [c.strip() for c in testo[testo.index("(", inizio) + 1:testo.index(")", inizio)].split(",")]
+    i_cliente, i_data = colonne.index("IdCliente"), colonne.index("DataDefStato")
+    definiti = {}
+    for riga in re.findall(r"^\((.*)\),?$", testo[testo.index("VALUES", inizio):fine], re.M):
+        valori = re.findall(r"'(?:[^']|'')*'|[^,\s][^,]*", riga)
+        cliente = valori[i_cliente].strip("'")
+        if re.fullmatch(r"\d{8}", cliente) and valori[i_data] != "NULL":
+            definiti[valori[1].strip("'")] = cliente
+    return definiti
 
 
 def destinazioni():
