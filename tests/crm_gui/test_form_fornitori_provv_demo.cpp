@@ -221,7 +221,7 @@ TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
     Tfwlra0103f *f = ApriForm();
     ASSERT_TRUE(f) << Diagnosi().toStdString();
     bool visto = false;
-    QString titolo, da;
+    QString titolo, da, nome;
     QStringList tipi;
     QTimer::singleShot(0, [&] {
         TFdlgRptParam *d = nullptr;
@@ -240,6 +240,7 @@ TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
         QTest::keyClicks(d->edDaCodice, primo);
         QTest::keyClick(d->edDaCodice, Qt::Key_Tab);
         da = d->edDaCodice->text();
+        nome = d->dsDaCodice->text();
         d->reject();
     });
     f->Stampa(true);
@@ -247,5 +248,8 @@ TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
     EXPECT_EQ(titolo, f->windowTitle());
     EXPECT_EQ(tipi, (QStringList{QStringLiteral("Sintetica"), QStringLiteral("Analitica")}));
     EXPECT_EQ(da, primo);
+    // The code typed shows its supplier, read through the registry's search.
+    EXPECT_EQ(nome.trimmed(), Db(QStringLiteral("SELECT RagioneSociale FROM FornitoriProvv WHERE IdConto = '") + primo +
+                                 QStringLiteral("'")).trimmed());
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

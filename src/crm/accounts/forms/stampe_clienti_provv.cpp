@@ -205,6 +205,8 @@ void StampaClientiProvv(QWidget *owner, const QString &Titolo, const QString &Fi
     p.OrderBy = 0;
     p.DSRicerca = DMIXCOM() ? DMIXCOM()->Lookup(QStringLiteral("LkClientiProvv")) : nullptr;
     p.NCRicerca = QStringLiteral("IdConto");
+    // The table's dictionary names no search for the code: the registry's own.
+    p.DescrittoreRicerca = QStringLiteral("WLRA|XCOM_ClientiProvv");
     if (!EseguiRptParam(owner, p))
         return;
     std::unique_ptr<TfKP7ReportB> m =

@@ -187,6 +187,8 @@ void StampaFornitoriProvv(QWidget *owner, const QString &Titolo, bool Anteprima)
     p.OrderBy = 0;
     p.DSRicerca = DMIXCOM() ? DMIXCOM()->Lookup(QStringLiteral("LkFornitoriProvv")) : nullptr;
     p.NCRicerca = QStringLiteral("IdConto");
+    // The table's dictionary names no search for the code: the registry's own.
+    p.DescrittoreRicerca = QStringLiteral("WLRA|XCOM_FornitoriProvv");
     if (!EseguiRptParam(owner, p))
         return;
     std::unique_ptr<TfKP7ReportB> m = PreparaStampaFornitoriProvv(
