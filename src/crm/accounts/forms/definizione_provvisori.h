@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TXDatabase;
 
@@ -32,12 +33,13 @@ struct TRigaDefinizione {
     QString RagioneSociale;
 };
 
-class TXListeDefinizione {
-public:
+class TXListeDefinizione
+{
+  public:
     // CalcolaCodice: automatic numbering, KCodice the next number to propose (0 without numbering).
     // EsisteDefinitivo: whether a definitive account holds the code (case-insensitive).
-    TXListeDefinizione(bool CalcolaCodice, qint64 KCodice, std::function<bool(const QString &)> EsisteDefinitivo,
-                       TTestiDefinizione Testi = {});
+    TXListeDefinizione(bool CalcolaCodice, qint64 KCodice,
+                       std::function<bool(const QString &)> EsisteDefinitivo, TTestiDefinizione Testi = {});
 
     bool CalcolaCodice() const { return FCalcolaCodice; }
     qint64 KCodice() const { return FKCodice; }
@@ -65,7 +67,7 @@ public:
     // the last row when beyond; -1 when nothing is to be selected (position 0 or an empty list).
     static int RigaDopoSpostamento(int Primo, int Righe);
 
-private:
+  private:
     QString NuovoCodice(const QString &Provvisorio);
     std::function<bool(const QString &)> FEsiste;
     TTestiDefinizione FTesti;
@@ -78,8 +80,80 @@ private:
 // After the commit of a definition: each folder under the attachments root that holds the old
 // account's folder (kind + code) has it renamed to the new account's. Codes that are not plain
 // folder names move nothing. Returns a warning per folder that could not be moved.
-QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio, const QString &CodiceVecchio,
-                                   const QString &TipoNuovo, const QString &CodiceNuovo);
+QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio,
+                                   const QString &CodiceVecchio, const QString &TipoNuovo,
+                                   const QString &CodiceNuovo);
+
+// --------------------------------------------------------------------------- the runs
+
+class TXClientTable;
+class TXContatoreConti;
+
+// A value of the company's configuration (module, number, key): its text, and as a number (0 when
+// unset or not a number).
+QString ConfigDefinizione(const char *Modulo, const char *Numero, const char *Chiave);
+int ConfigNumeroDefinizione(const char *Modulo, const char *Numero, const char *Chiave);
+
+// A client table of the run, opened on the empty selection Vuoto: every row is reached by its key.
+std::unique_ptr<TXClientTable> TabellaDefinizione(TXDatabase *Db, const QString &Nome, const QString &Tabella,
+                                                  const QString &Vuoto);
+
+// The kind of account a run defines, in its own words.
+struct TContoDefinizione {
+    QString Tabella;                         // "Clienti"
+    QString TipoProvvisorio, TipoDefinitivo; // "CP", "CL"
+    QString CampoDefinito;                   // the provisional account's link to its definitive one
+    QString Conto;                           // "cliente": the errors' texts
+    TTestiDefinizione Testi;
+};
+
+class IAmbienteDefinizione;
+
+// What every definition run shares: its outcome, one transaction over the rows with the accounts'
+// counter, every change undone after an error, and the attachment folders moved once committed.
+class TXEsecuzioneDefinizione
+{
+  public:
+    virtual ~TXEsecuzioneDefinizione() = default;
+
+    QString Errore;
+    QStringList Avvisi;
+    bool InCorso() const { return FInCorso; }
+
+  protected:
+    TXEsecuzioneDefinizione(TXDatabase *Db, IAmbienteDefinizione &Ambiente, TContoDefinizione Conto);
+
+    struct TCornice {
+        QList<TXClientTable *> Tabelle; // opened before the transaction, closed after it
+        QString ChiaveContatore;
+        bool CalcolaCodice = false;
+        bool CartelleAllegati = false;
+        QString PathDocumenti;
+    };
+    // Riga takes each row's own steps; the CRM data follow the new code after them.
+    bool EseguiRighe(const QList<TRigaDefinizione> &Righe, const TCornice &Cornice,
+                     const std::function<void(const TRigaDefinizione &, TXContatoreConti &)> &Riga);
+
+    // Every row's first steps: the new code's size, the provisional account made current, no
+    // definitive account with the new code; then the definitive one appended as its copy under the
+    // new code.
+    void CopiaProvvisorio(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                          TXClientTable &Definitivi) const;
+    // No exemption, no letter of intent; the counter follows the new code; the definitive account
+    // posted and the provisional one marked defined on DataLavoro.
+    void RegistraDefinitivo(const TRigaDefinizione &R, TXClientTable &Provvisori, TXClientTable &Definitivi,
+                            TXContatoreConti &Contatore, bool CalcolaCodice) const;
+    void SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori, double DataLavoro) const;
+    // The single ledger of the given kinds, or empty when there are none or several.
+    QString MastroUnico(int Da, int A) const;
+
+    TXDatabase *FDb;
+    IAmbienteDefinizione &FAmbiente;
+    TContoDefinizione FConto;
+
+  private:
+    bool FInCorso = false;
+};
 
 // --------------------------------------------------------------------------- customers
 
@@ -92,21 +166,22 @@ struct TParametriDefinizioneClienti {
     // The customer offers module: the four row types must then be set.
     bool ModuloOfferte = false;
     TDateTime DataLavoro = 0;
-    QHash<QString, int> NumeroCopie;  // the customer's NumCopie... fields and their BBAS 04 values
+    QHash<QString, int> NumeroCopie; // the customer's NumCopie... fields and their BBAS 04 values
     int FlRaggFattura = 0;
     QString PagamentoUtente;
-    bool ModuloParcelle = false;  // SPAR
+    bool ModuloParcelle = false; // SPAR
     QString IdCausaleProFormaPref;
     QString NumCopieProFormaPref;  // a text: a value that is not a number ends the run
-    bool CartelleAllegati = false;  // attachments kept in folders
+    bool CartelleAllegati = false; // attachments kept in folders
     QString PathDocumenti;
 };
 // Read from the configuration store, the user and the CRM parameters.
 TParametriDefinizioneClienti LeggiParametriDefinizioneClienti();
 
 // What the run asks of the CRM and the registries.
-class IAmbienteDefinizione {
-public:
+class IAmbienteDefinizione
+{
+  public:
     virtual ~IAmbienteDefinizione() = default;
     // Moves the CRM data and linked rows to the new key inside the run's transaction.
     virtual bool SpostaTabelle(const QString &TpVecchio, const QString &Vecchio, const QString &TpNuovo,
@@ -117,9 +192,11 @@ public:
     virtual void Avanza(int /*Fatte*/) {}
 };
 
-class TXDefinizioneClientiProvv {
-public:
-    TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri, IAmbienteDefinizione &Ambiente);
+class TXDefinizioneClientiProvv : public TXEsecuzioneDefinizione
+{
+  public:
+    TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri,
+                              IAmbienteDefinizione &Ambiente);
 
     // Before the question: empty when the run may go on, else the warning to show.
     QString Verifica(const QList<TRigaDefinizione> &Righe) const;
@@ -128,13 +205,6 @@ public:
     // the attachment folders that could not be moved after the commit.
     bool Esegui(const QList<TRigaDefinizione> &Righe);
 
-    QString Errore;
-    QStringList Avvisi;
-    bool InCorso() const { return FInCorso; }
-
-private:
-    TXDatabase *FDb;
+  private:
     TParametriDefinizioneClienti FPar;
-    IAmbienteDefinizione &FAmbiente;
-    bool FInCorso = false;
 };
