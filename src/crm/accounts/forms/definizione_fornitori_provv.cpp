@@ -94,9 +94,7 @@ TParametriDefinizioneFornitori LeggiParametriDefinizioneFornitori()
     p.NumCopieOfferta = ConfigNumeroDefinizione("BBAS", "04", "NumCopieOffFor");
     p.IdTipoRicavo = LeggiDefaultUtente(QStringLiteral("IdTipoRicavo")).trimmed();
     p.IdTipoCosto = LeggiDefaultUtente(QStringLiteral("IdTipoCosto")).trimmed();
-    p.DataLavoro = UtenteCorrente().Data;
-    p.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
-    p.PathDocumenti = XCOM_Parametri().PathDocumenti;
+    LeggiParametriDefinizione(p);
     return p;
 }
 
@@ -402,44 +400,40 @@ bool TXDefinizioneFornitoriProvv::Esegui(const QList<TRigaDefinizione> &Righe, c
         TabellaDefinizione(FDb, QStringLiteral("TRSArtProvv"), QStringLiteral("ArticoliProvv"), vuoto);
     t.Articoli = TabellaDefinizione(FDb, QStringLiteral("TRSArticoli"), QStringLiteral("Articoli"), vuoto);
     TPassiFornitore passi(FDb, FPar, t);
-    TCornice cornice;
-    cornice.Tabelle = {t.Provvisori.get(), t.Fornitori.get(), t.ArtProvv.get(), t.Articoli.get()};
-    cornice.ChiaveContatore = FPar.ChiaveContatore;
-    cornice.CalcolaCodice = FPar.CalcolaCodice;
-    cornice.CartelleAllegati = FPar.CartelleAllegati;
-    cornice.PathDocumenti = FPar.PathDocumenti;
     // Read once, inside the run's transaction.
     std::optional<QString> mastro;
-    return EseguiRighe(Righe, cornice, [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
-        const QString P = r.VecchioCodice, N = r.NuovoCodice;
-        if (!mastro)
-            mastro = MastroUnico(5, 8);
-        TXClientTable &fp = *t.Provvisori;
-        TXClientTable &fo = *t.Fornitori;
-        Alleggerisci(fo);
-        CopiaProvvisorio(r, fp, fo);
-        const auto scrivi = [&](const char *campo, const QVariant &v) {
-            if (TField *f = fo.FindField(QLatin1String(campo)))
-                f->SetValue(v);
-        };
-        if (FPar.ModuloCausali) {
-            scrivi("IdCausaleOT", FPar.IdCausaleOT);
-            scrivi("IdCausaleDT", FPar.IdCausaleDT);
-            scrivi("NumCopieOT", FPar.NumCopieOT);
-            scrivi("NumCopieDT", FPar.NumCopieDT);
-        }
-        scrivi("NumCopieBolla", FPar.NumCopieBolla);
-        scrivi("NumCopieOrdine", FPar.NumCopieOrdine);
-        scrivi("NumCopieOfferta", FPar.NumCopieOfferta);
-        if (!mastro->isEmpty())
-            scrivi("IdMastro", *mastro);
-        RegistraDefinitivo(r, fp, fo, contatore, FPar.CalcolaCodice);
-        if (FPar.ModuloListini)
-            PassaListiniConto(FDb, N, P, FPar.EliminaListini);
-        SegnaDefinito(r, fp, double(FPar.DataLavoro));
+    return EseguiRighe(Righe, FPar,
+                       {t.Provvisori.get(), t.Fornitori.get(), t.ArtProvv.get(), t.Articoli.get()},
+                       [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
+                           const QString P = r.VecchioCodice, N = r.NuovoCodice;
+                           if (!mastro)
+                               mastro = MastroUnico(5, 8);
+                           TXClientTable &fp = *t.Provvisori;
+                           TXClientTable &fo = *t.Fornitori;
+                           Alleggerisci(fo);
+                           CopiaProvvisorio(r, fp, fo);
+                           const auto scrivi = [&](const char *campo, const QVariant &v) {
+                               if (TField *f = fo.FindField(QLatin1String(campo)))
+                                   f->SetValue(v);
+                           };
+                           if (FPar.ModuloCausali) {
+                               scrivi("IdCausaleOT", FPar.IdCausaleOT);
+                               scrivi("IdCausaleDT", FPar.IdCausaleDT);
+                               scrivi("NumCopieOT", FPar.NumCopieOT);
+                               scrivi("NumCopieDT", FPar.NumCopieDT);
+                           }
+                           scrivi("NumCopieBolla", FPar.NumCopieBolla);
+                           scrivi("NumCopieOrdine", FPar.NumCopieOrdine);
+                           scrivi("NumCopieOfferta", FPar.NumCopieOfferta);
+                           if (!mastro->isEmpty())
+                               scrivi("IdMastro", *mastro);
+                           RegistraDefinitivo(r, fp, fo, contatore, FPar);
+                           if (FPar.ModuloListini)
+                               PassaListiniConto(FDb, N, P, FPar.EliminaListini);
+                           SegnaDefinito(r, fp, FPar);
 
-        const QStringList daListini = passi.Offerte(P, N, presi);
-        for (const QString &prodotto : daListini)
-            passi.Listini(prodotto);
-    });
+                           const QStringList daListini = passi.Offerte(P, N, presi);
+                           for (const QString &prodotto : daListini)
+                               passi.Listini(prodotto);
+                       });
 }

@@ -13,9 +13,8 @@ class TXDatabase;
 TTestiDefinizione TestiDefinizioneFornitori();
 
 // What the suppliers' run reads of the company, the user and the modules, taken before it starts.
-struct TParametriDefinizioneFornitori {
-    bool CalcolaCodice = false;
-    QString ChiaveContatore = QStringLiteral("Fornitori_CP");
+struct TParametriDefinizioneFornitori : TParametriDefinizione {
+    TParametriDefinizioneFornitori() { ChiaveContatore = QStringLiteral("Fornitori_CP"); }
     // Offer-request row types (SOFF 01): provisional product and gift, definitive product and gift.
     int RigoProdPN = 0, RigoProdPO = 0, RigoProdDN = 0, RigoProdDO = 0;
     // The same four of the customer offers (SOFC 01), switched when that module is active.
@@ -28,9 +27,6 @@ struct TParametriDefinizioneFornitori {
     QString IdCausaleOT, IdCausaleDT; // the user's defaults (SCLV)
     int NumCopieOT = 0, NumCopieDT = 0, NumCopieBolla = 0, NumCopieOrdine = 0, NumCopieOfferta = 0;
     QString IdTipoRicavo, IdTipoCosto; // the user's defaults for a new article
-    TDateTime DataLavoro = 0;
-    bool CartelleAllegati = false;
-    QString PathDocumenti;
 };
 // Read from the configuration store, the user and the CRM parameters.
 TParametriDefinizioneFornitori LeggiParametriDefinizioneFornitori();
@@ -57,7 +53,7 @@ void PassaListiniConto(TXDatabase *Db, const QString &N, const QString &P, bool 
 
 class TXDefinizioneFornitoriProvv : public TXEsecuzioneDefinizione
 {
-  public:
+public:
     TXDefinizioneFornitoriProvv(TXDatabase *Db, TParametriDefinizioneFornitori Parametri,
                                 IAmbienteDefinizione &Ambiente);
 
@@ -68,6 +64,6 @@ class TXDefinizioneFornitoriProvv : public TXEsecuzioneDefinizione
     // that could not be moved after the commit.
     bool Esegui(const QList<TRigaDefinizione> &Righe, const QStringList &Prodotti);
 
-  private:
+private:
     TParametriDefinizioneFornitori FPar;
 };

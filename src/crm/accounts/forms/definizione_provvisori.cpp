@@ -184,6 +184,13 @@ std::unique_ptr<TXClientTable> TabellaDefinizione(TXDatabase *Db, const QString 
     return t;
 }
 
+void LeggiParametriDefinizione(TParametriDefinizione &Par)
+{
+    Par.DataLavoro = UtenteCorrente().Data;
+    Par.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
+    Par.PathDocumenti = XCOM_Parametri().PathDocumenti;
+}
+
 TXEsecuzioneDefinizione::TXEsecuzioneDefinizione(TXDatabase *Db, IAmbienteDefinizione &Ambiente,
                                                  TContoDefinizione Conto)
     : FDb(Db), FAmbiente(Ambiente), FConto(std::move(Conto))
@@ -208,7 +215,8 @@ void ChiudiTabelle(const QList<TXClientTable *> &Tabelle)
 } // namespace
 
 bool TXEsecuzioneDefinizione::EseguiRighe(
-    const QList<TRigaDefinizione> &Righe, const TCornice &Cornice,
+    const QList<TRigaDefinizione> &Righe, const TParametriDefinizione &Par,
+    const QList<TXClientTable *> &Tabelle,
     const std::function<void(const TRigaDefinizione &, TXContatoreConti &)> &Riga)
 {
     Errore.clear();
@@ -222,18 +230,18 @@ bool TXEsecuzioneDefinizione::EseguiRighe(
     QList<TRigaDefinizione> cartelle;
     int fatte = 0;
     try {
-        for (TXClientTable *t : Cornice.Tabelle)
+        for (TXClientTable *t : Tabelle)
             t->Open();
         FDb->StartTransaction();
         FInCorso = true;
-        TXContatoreConti contatore(&qTmp, Cornice.ChiaveContatore, Cornice.CalcolaCodice);
+        TXContatoreConti contatore(&qTmp, Par.ChiaveContatore, Par.CalcolaCodice);
         for (const TRigaDefinizione &r : Righe) {
             Riga(r, contatore);
             if (!FAmbiente.SpostaTabelle(FConto.TipoProvvisorio, r.VecchioCodice, FConto.TipoDefinitivo,
                                          r.NuovoCodice))
                 throw EXError(QStringLiteral("Errore in spostamento dati CRM del ") + FConto.Conto +
                               QStringLiteral(" provvisorio (") + r.VecchioCodice + QLatin1Char(')'));
-            if (Cornice.CartelleAllegati)
+            if (Par.CartelleAllegati)
                 cartelle.append(r);
             FAmbiente.Avanza(++fatte);
         }
@@ -241,7 +249,7 @@ bool TXEsecuzioneDefinizione::EseguiRighe(
         FInCorso = false;
     } catch (const std::exception &e) {
         Errore = CampiEditor::Messaggio(e);
-        ChiudiTabelle(Cornice.Tabelle);
+        ChiudiTabelle(Tabelle);
         try {
             if (FDb->InTransaction())
                 FDb->Rollback();
@@ -250,10 +258,10 @@ bool TXEsecuzioneDefinizione::EseguiRighe(
         FInCorso = false;
         return false;
     }
-    ChiudiTabelle(Cornice.Tabelle);
+    ChiudiTabelle(Tabelle);
     // Folders move only once the rows are committed: a rollback never leaves them half moved.
     for (const TRigaDefinizione &r : std::as_const(cartelle))
-        Avvisi << SpostaCartelleAllegati(Cornice.PathDocumenti, FConto.TipoProvvisorio, r.VecchioCodice,
+        Avvisi << SpostaCartelleAllegati(Par.PathDocumenti, FConto.TipoProvvisorio, r.VecchioCodice,
                                          FConto.TipoDefinitivo, r.NuovoCodice);
     return true;
 }
@@ -286,7 +294,7 @@ void TXEsecuzioneDefinizione::CopiaProvvisorio(const TRigaDefinizione &R, TXClie
 
 void TXEsecuzioneDefinizione::RegistraDefinitivo(const TRigaDefinizione &R, TXClientTable &Provvisori,
                                                  TXClientTable &Definitivi, TXContatoreConti &Contatore,
-                                                 bool CalcolaCodice) const
+                                                 const TParametriDefinizione &Par) const
 {
     TField *esenzione = Provvisori.FindField(QStringLiteral("IdEsenzione"));
     if (!esenzione || esenzione->AsString().trimmed().isEmpty())
@@ -294,7 +302,7 @@ void TXEsecuzioneDefinizione::RegistraDefinitivo(const TRigaDefinizione &R, TXCl
                               "DataScadIntento", "DataRevIntento", "DataInizioIntento"})
             if (TField *f = Definitivi.FindField(QLatin1String(c)))
                 f->Clear();
-    if (CalcolaCodice) {
+    if (Par.CalcolaCodice) {
         const qint64 n = NumeroCodiceConto(R.NuovoCodice);
         if (n > 0)
             Contatore.SetContatoreCodice(n);
@@ -303,10 +311,10 @@ void TXEsecuzioneDefinizione::RegistraDefinitivo(const TRigaDefinizione &R, TXCl
 }
 
 void TXEsecuzioneDefinizione::SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori,
-                                            double DataLavoro) const
+                                            const TParametriDefinizione &Par) const
 {
     Provvisori.Edit();
-    Provvisori.FieldByName(QStringLiteral("DataDefStato"))->SetValue(DataLavoro);
+    Provvisori.FieldByName(QStringLiteral("DataDefStato"))->SetValue(double(Par.DataLavoro));
     Provvisori.FieldByName(FConto.CampoDefinito)->SetValue(R.NuovoCodice);
     Provvisori.Post();
 }
@@ -330,7 +338,7 @@ TParametriDefinizioneClienti LeggiParametriDefinizioneClienti()
     p.TPRigoProdDef = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDN");
     p.TPRigoOmaDef = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDO");
     p.ModuloOfferte = ModuloAttivo(QStringLiteral("SOFC"));
-    p.DataLavoro = UtenteCorrente().Data;
+    LeggiParametriDefinizione(p);
     p.NumeroCopie = {
         {QStringLiteral("NumCopieBolla"), ConfigNumeroDefinizione("BBAS", "04", "NumCopieBolla")},
         {QStringLiteral("NumCopieOrdine"), ConfigNumeroDefinizione("BBAS", "04", "NumCopieOrdCli")},
@@ -343,8 +351,6 @@ TParametriDefinizioneClienti LeggiParametriDefinizioneClienti()
         p.IdCausaleProFormaPref = ConfigDefinizione("SPAR", "01", "IdCausaleProFormaPref").trimmed();
         p.NumCopieProFormaPref = ConfigDefinizione("SPAR", "01", "NumCopieProFormaPref").trimmed();
     }
-    p.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
-    p.PathDocumenti = XCOM_Parametri().PathDocumenti;
     return p;
 }
 
@@ -377,91 +383,86 @@ bool TXDefinizioneClientiProvv::Esegui(const QList<TRigaDefinizione> &Righe)
                            QStringLiteral("IdConto IS NULL"));
     const std::unique_ptr<TXClientTable> cli = TabellaDefinizione(
         FDb, QStringLiteral("TRSClienti"), QStringLiteral("Clienti"), QStringLiteral("IdConto IS NULL"));
-    TCornice cornice;
-    cornice.Tabelle = {cp.get(), cli.get()};
-    cornice.ChiaveContatore = FPar.ChiaveContatore;
-    cornice.CalcolaCodice = FPar.CalcolaCodice;
-    cornice.CartelleAllegati = FPar.CartelleAllegati;
-    cornice.PathDocumenti = FPar.PathDocumenti;
-    return EseguiRighe(Righe, cornice, [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
-        const QString P = r.VecchioCodice, N = r.NuovoCodice;
-        CopiaProvvisorio(r, *cp, *cli);
-        const auto scrivi = [&](const char *campo, const QVariant &v) {
-            if (TField *f = cli->FindField(QLatin1String(campo)))
-                f->SetValue(v);
-        };
-        const auto testo = [&](TDataSet &ds, const char *campo) {
-            TField *f = ds.FindField(QLatin1String(campo));
-            return f ? f->AsString() : QString();
-        };
-        for (auto it = FPar.NumeroCopie.cbegin(); it != FPar.NumeroCopie.cend(); ++it)
-            scrivi(it.key().toLatin1().constData(), it.value());
-        scrivi("FlRaggFattura", FPar.FlRaggFattura);
-        if (!FPar.PagamentoUtente.isEmpty())
-            scrivi("IdPagamento", FPar.PagamentoUtente);
-        const QString mastro = MastroUnico(1, 4);
-        if (!mastro.isEmpty())
-            scrivi("IdMastro", mastro);
-        if (FPar.ModuloParcelle) {
-            if (!FPar.IdCausaleProFormaPref.isEmpty())
-                scrivi("IdCausParcellaProforma", FPar.IdCausaleProFormaPref);
-            if (!FPar.NumCopieProFormaPref.isEmpty()) {
-                bool ok = false;
-                const int n = FPar.NumCopieProFormaPref.toInt(&ok);
-                if (!ok)
-                    throw EXError(QStringLiteral("'") + FPar.NumCopieProFormaPref +
-                                  QStringLiteral("' non è un numero intero valido (NumCopieProFormaPref)"));
-                scrivi("NumCopieParcellaProform", n);
+    return EseguiRighe(
+        Righe, FPar, {cp.get(), cli.get()}, [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
+            const QString P = r.VecchioCodice, N = r.NuovoCodice;
+            CopiaProvvisorio(r, *cp, *cli);
+            const auto scrivi = [&](const char *campo, const QVariant &v) {
+                if (TField *f = cli->FindField(QLatin1String(campo)))
+                    f->SetValue(v);
+            };
+            const auto testo = [&](TDataSet &ds, const char *campo) {
+                TField *f = ds.FindField(QLatin1String(campo));
+                return f ? f->AsString() : QString();
+            };
+            for (auto it = FPar.NumeroCopie.cbegin(); it != FPar.NumeroCopie.cend(); ++it)
+                scrivi(it.key().toLatin1().constData(), it.value());
+            scrivi("FlRaggFattura", FPar.FlRaggFattura);
+            if (!FPar.PagamentoUtente.isEmpty())
+                scrivi("IdPagamento", FPar.PagamentoUtente);
+            const QString mastro = MastroUnico(1, 4);
+            if (!mastro.isEmpty())
+                scrivi("IdMastro", mastro);
+            if (FPar.ModuloParcelle) {
+                if (!FPar.IdCausaleProFormaPref.isEmpty())
+                    scrivi("IdCausParcellaProforma", FPar.IdCausaleProFormaPref);
+                if (!FPar.NumCopieProFormaPref.isEmpty()) {
+                    bool ok = false;
+                    const int n = FPar.NumCopieProFormaPref.toInt(&ok);
+                    if (!ok)
+                        throw EXError(
+                            QStringLiteral("'") + FPar.NumCopieProFormaPref +
+                            QStringLiteral("' non è un numero intero valido (NumCopieProFormaPref)"));
+                    scrivi("NumCopieParcellaProform", n);
+                }
             }
-        }
-        if (FAmbiente.CheckTipoEsportazione(testo(*cp, "IdEsenzione").trimmed(), 1))
-            Ui().Messaggio(QStringLiteral("Inserire riferimenti lettera intento al cliente: ") + N +
-                               QLatin1Char(' ') + testo(*cp, "RagioneSociale"),
-                           TTipoMessaggio::Avviso);
-        RegistraDefinitivo(r, *cp, *cli, contatore, FPar.CalcolaCodice);
-        SegnaDefinito(r, *cp, double(FPar.DataLavoro));
+            if (FAmbiente.CheckTipoEsportazione(testo(*cp, "IdEsenzione").trimmed(), 1))
+                Ui().Messaggio(QStringLiteral("Inserire riferimenti lettera intento al cliente: ") + N +
+                                   QLatin1Char(' ') + testo(*cp, "RagioneSociale"),
+                               TTipoMessaggio::Avviso);
+            RegistraDefinitivo(r, *cp, *cli, contatore, FPar);
+            SegnaDefinito(r, *cp, FPar);
 
-        // Offers: headers to the new customer, then their provisional product rows, and those
-        // products' provisional rows in every offer become definitive.
-        QList<qint64> teste;
-        {
-            QSqlQuery q = FDb->Esegui(
-                QStringLiteral(
-                    "SELECT KOfferteCliT FROM OfferteCliTeste WHERE IdClienteTp = 'CP' and IdCliente = ") +
-                QuotedStrN(P));
-            while (q.next())
-                teste << q.value(0).toLongLong();
-        }
-        for (qint64 kt : std::as_const(teste)) {
-            FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteCliTeste SET IdClienteTp = 'CL', IdCliente = ") +
-                               QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliT = ") +
-                               QString::number(kt));
-            QList<QPair<qint64, QString>> righe;
+            // Offers: headers to the new customer, then their provisional product rows, and those
+            // products' provisional rows in every offer become definitive.
+            QList<qint64> teste;
             {
-                QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteCliR, TipoRigo, IdProdotto FROM "
-                                                         "OfferteCliRighe WHERE KOfferteCliT = ") +
-                                          QString::number(kt) +
-                                          QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )")
-                                              .arg(FPar.TPRigoProdProvv)
-                                              .arg(FPar.TPRigoOmaProvv));
+                QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteCliT FROM OfferteCliTeste WHERE "
+                                                         "IdClienteTp = 'CP' and IdCliente = ") +
+                                          QuotedStrN(P));
                 while (q.next())
-                    if (!q.value(0).isNull())
-                        righe.append({q.value(0).toLongLong(), q.value(2).toString()});
+                    teste << q.value(0).toLongLong();
             }
-            for (const auto &[kr, prodotto] : std::as_const(righe)) {
+            for (qint64 kt : std::as_const(teste)) {
                 FDb->ExecuteDirect(
-                    QStringLiteral("UPDATE OfferteCliRighe SET IdClienteTp = 'CL', IdCliente = ") +
-                    QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliR = ") + QString::number(kr));
-                // A row without a product names no product to make definitive elsewhere.
-                if (prodotto.trimmed().isEmpty())
-                    continue;
-                for (const auto &[da, a] : {std::pair{FPar.TPRigoProdProvv, FPar.TPRigoProdDef},
-                                            std::pair{FPar.TPRigoOmaProvv, FPar.TPRigoOmaDef}})
+                    QStringLiteral("UPDATE OfferteCliTeste SET IdClienteTp = 'CL', IdCliente = ") +
+                    QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliT = ") + QString::number(kt));
+                QList<QPair<qint64, QString>> righe;
+                {
+                    QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteCliR, TipoRigo, IdProdotto FROM "
+                                                             "OfferteCliRighe WHERE KOfferteCliT = ") +
+                                              QString::number(kt) +
+                                              QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )")
+                                                  .arg(FPar.TPRigoProdProvv)
+                                                  .arg(FPar.TPRigoOmaProvv));
+                    while (q.next())
+                        if (!q.value(0).isNull())
+                            righe.append({q.value(0).toLongLong(), q.value(2).toString()});
+                }
+                for (const auto &[kr, prodotto] : std::as_const(righe)) {
                     FDb->ExecuteDirect(
-                        QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
-                            .arg(a) +
-                        QuotedStrN(prodotto) + QStringLiteral(" and TipoRigo = %1").arg(da));
+                        QStringLiteral("UPDATE OfferteCliRighe SET IdClienteTp = 'CL', IdCliente = ") +
+                        QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliR = ") + QString::number(kr));
+                    // A row without a product names no product to make definitive elsewhere.
+                    if (prodotto.trimmed().isEmpty())
+                        continue;
+                    for (const auto &[da, a] : {std::pair{FPar.TPRigoProdProvv, FPar.TPRigoProdDef},
+                                                std::pair{FPar.TPRigoOmaProvv, FPar.TPRigoOmaDef}})
+                        FDb->ExecuteDirect(
+                            QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
+                                .arg(a) +
+                            QuotedStrN(prodotto) + QStringLiteral(" and TipoRigo = %1").arg(da));
+                }
             }
-        }
-    });
+        });
 }

@@ -35,7 +35,7 @@ struct TRigaDefinizione {
 
 class TXListeDefinizione
 {
-  public:
+public:
     // CalcolaCodice: automatic numbering, KCodice the next number to propose (0 without numbering).
     // EsisteDefinitivo: whether a definitive account holds the code (case-insensitive).
     TXListeDefinizione(bool CalcolaCodice, qint64 KCodice,
@@ -67,7 +67,7 @@ class TXListeDefinizione
     // the last row when beyond; -1 when nothing is to be selected (position 0 or an empty list).
     static int RigaDopoSpostamento(int Primo, int Righe);
 
-  private:
+private:
     QString NuovoCodice(const QString &Provvisorio);
     std::function<bool(const QString &)> FEsiste;
     TTestiDefinizione FTesti;
@@ -98,6 +98,17 @@ int ConfigNumeroDefinizione(const char *Modulo, const char *Numero, const char *
 std::unique_ptr<TXClientTable> TabellaDefinizione(TXDatabase *Db, const QString &Nome, const QString &Tabella,
                                                   const QString &Vuoto);
 
+// What every run reads of the company, the user and the CRM before it starts.
+struct TParametriDefinizione {
+    bool CalcolaCodice = false;
+    QString ChiaveContatore;
+    TDateTime DataLavoro = 0;
+    bool CartelleAllegati = false; // attachments kept in folders
+    QString PathDocumenti;
+};
+// The working date and the CRM's attachment folders.
+void LeggiParametriDefinizione(TParametriDefinizione &Par);
+
 // The kind of account a run defines, in its own words.
 struct TContoDefinizione {
     QString Tabella;                         // "Clienti"
@@ -113,25 +124,20 @@ class IAmbienteDefinizione;
 // counter, every change undone after an error, and the attachment folders moved once committed.
 class TXEsecuzioneDefinizione
 {
-  public:
+public:
     virtual ~TXEsecuzioneDefinizione() = default;
 
     QString Errore;
     QStringList Avvisi;
     bool InCorso() const { return FInCorso; }
 
-  protected:
+protected:
     TXEsecuzioneDefinizione(TXDatabase *Db, IAmbienteDefinizione &Ambiente, TContoDefinizione Conto);
 
-    struct TCornice {
-        QList<TXClientTable *> Tabelle; // opened before the transaction, closed after it
-        QString ChiaveContatore;
-        bool CalcolaCodice = false;
-        bool CartelleAllegati = false;
-        QString PathDocumenti;
-    };
-    // Riga takes each row's own steps; the CRM data follow the new code after them.
-    bool EseguiRighe(const QList<TRigaDefinizione> &Righe, const TCornice &Cornice,
+    // Tabelle are opened before the transaction and closed after it; Riga takes each row's own
+    // steps, then the CRM data follow the new code.
+    bool EseguiRighe(const QList<TRigaDefinizione> &Righe, const TParametriDefinizione &Par,
+                     const QList<TXClientTable *> &Tabelle,
                      const std::function<void(const TRigaDefinizione &, TXContatoreConti &)> &Riga);
 
     // Every row's first steps: the new code's size, the provisional account made current, no
@@ -142,8 +148,9 @@ class TXEsecuzioneDefinizione
     // No exemption, no letter of intent; the counter follows the new code; the definitive account
     // posted and the provisional one marked defined on DataLavoro.
     void RegistraDefinitivo(const TRigaDefinizione &R, TXClientTable &Provvisori, TXClientTable &Definitivi,
-                            TXContatoreConti &Contatore, bool CalcolaCodice) const;
-    void SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori, double DataLavoro) const;
+                            TXContatoreConti &Contatore, const TParametriDefinizione &Par) const;
+    void SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                       const TParametriDefinizione &Par) const;
     // The single ledger of the given kinds, or empty when there are none or several.
     QString MastroUnico(int Da, int A) const;
 
@@ -151,29 +158,25 @@ class TXEsecuzioneDefinizione
     IAmbienteDefinizione &FAmbiente;
     TContoDefinizione FConto;
 
-  private:
+private:
     bool FInCorso = false;
 };
 
 // --------------------------------------------------------------------------- customers
 
 // What the customers' run reads of the company, the user and the modules, taken before it starts.
-struct TParametriDefinizioneClienti {
-    bool CalcolaCodice = false;
-    QString ChiaveContatore = QStringLiteral("Clienti_CP");
+struct TParametriDefinizioneClienti : TParametriDefinizione {
+    TParametriDefinizioneClienti() { ChiaveContatore = QStringLiteral("Clienti_CP"); }
     // Offer row types (SOFC 01): provisional product and gift, definitive product and gift.
     int TPRigoProdProvv = 0, TPRigoOmaProvv = 0, TPRigoProdDef = 0, TPRigoOmaDef = 0;
     // The customer offers module: the four row types must then be set.
     bool ModuloOfferte = false;
-    TDateTime DataLavoro = 0;
     QHash<QString, int> NumeroCopie; // the customer's NumCopie... fields and their BBAS 04 values
     int FlRaggFattura = 0;
     QString PagamentoUtente;
     bool ModuloParcelle = false; // SPAR
     QString IdCausaleProFormaPref;
-    QString NumCopieProFormaPref;  // a text: a value that is not a number ends the run
-    bool CartelleAllegati = false; // attachments kept in folders
-    QString PathDocumenti;
+    QString NumCopieProFormaPref; // a text: a value that is not a number ends the run
 };
 // Read from the configuration store, the user and the CRM parameters.
 TParametriDefinizioneClienti LeggiParametriDefinizioneClienti();
@@ -181,7 +184,7 @@ TParametriDefinizioneClienti LeggiParametriDefinizioneClienti();
 // What the run asks of the CRM and the registries.
 class IAmbienteDefinizione
 {
-  public:
+public:
     virtual ~IAmbienteDefinizione() = default;
     // Moves the CRM data and linked rows to the new key inside the run's transaction.
     virtual bool SpostaTabelle(const QString &TpVecchio, const QString &Vecchio, const QString &TpNuovo,
@@ -194,7 +197,7 @@ class IAmbienteDefinizione
 
 class TXDefinizioneClientiProvv : public TXEsecuzioneDefinizione
 {
-  public:
+public:
     TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri,
                               IAmbienteDefinizione &Ambiente);
 
@@ -205,6 +208,6 @@ class TXDefinizioneClientiProvv : public TXEsecuzioneDefinizione
     // the attachment folders that could not be moved after the commit.
     bool Esegui(const QList<TRigaDefinizione> &Righe);
 
-  private:
+private:
     TParametriDefinizioneClienti FPar;
 };

@@ -21,7 +21,7 @@ class TXMemTable;
 class TListaDefinizione : public QTreeWidget
 {
     Q_OBJECT
-  public:
+public:
     explicit TListaDefinizione(QWidget *parent = nullptr);
     static constexpr char kFormato[] = "application/x-kp7-definizione-provvisori";
     TListaDefinizione *Altra = nullptr;
@@ -30,14 +30,14 @@ class TListaDefinizione : public QTreeWidget
     // The selected rows' indexes, in list order.
     QList<int> Selezionati() const;
 
-  protected:
+protected:
     QMimeData *mimeData(const QList<QTreeWidgetItem *> &voci) const override;
     void startDrag(Qt::DropActions azioni) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
-  private:
+private:
     bool Accetta(const QDropEvent *e) const;
 };
 
@@ -66,7 +66,7 @@ QPushButton *PulsanteDefinizione(QWidget *genitore, const char *nome, const QStr
 class TFDefinizioneProvvB : public TFDBChild
 {
     Q_OBJECT
-  public:
+public:
     ~TFDefinizioneProvvB() override;
 
     QLabel *lbCodifica;
@@ -88,7 +88,7 @@ class TFDefinizioneProvvB : public TFDBChild
 
     bool TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica) override;
 
-  protected:
+protected:
     TFDefinizioneProvvB(QWidget *owner, TFormDefinizione Forma);
     void FormCreate() override;
     void closeEvent(QCloseEvent *e) override;
@@ -102,12 +102,19 @@ class TFDefinizioneProvvB : public TFDBChild
     // warnings are told once it is over.
     void Elabora(TXEsecuzioneDefinizione &Run, const std::function<bool()> &Esegui);
 
+    // The numbering the form found for its table, given to its run's parameters.
+    void Numerazione(TParametriDefinizione &Par) const
+    {
+        Par.CalcolaCodice = FCalcolaCodice;
+        Par.ChiaveContatore = FChiaveContatore;
+    }
+
     TFormDefinizione FForma;
     bool FCalcolaCodice = false;
     QString FChiaveContatore;
     std::unique_ptr<TXListeDefinizione> FListe;
 
-  private:
+private:
     void CodiceModificato(QTreeWidgetItem *voce, int colonna);
     void Tasto(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
     bool FMostra = false;

@@ -39,8 +39,7 @@ Tfwlra0019d::Tfwlra0019d(QWidget *owner) : TFDefinizioneProvvB(owner, FormaClien
     lvCliDef = lvDefinitivi;
 
     FPar = LeggiParametriDefinizioneClienti();
-    FPar.CalcolaCodice = FCalcolaCodice;
-    FPar.ChiaveContatore = FChiaveContatore;
+    Numerazione(FPar);
     FRun = std::make_unique<TXDefinizioneClientiProvv>(DatabaseDefinizione(), FPar,
                                                        AmbienteFormDefinizione(true));
     AggiornaPulsanti();

@@ -9,7 +9,7 @@
 class Tfwlra0019d : public TFDefinizioneProvvB
 {
     Q_OBJECT
-  public:
+public:
     Q_INVOKABLE explicit Tfwlra0019d(QWidget *owner = nullptr);
     ~Tfwlra0019d() override;
 
@@ -22,10 +22,10 @@ class Tfwlra0019d : public TFDefinizioneProvvB
     bool InCorso() const override { return FRun && FRun->InCorso(); }
     void Definisci() override;
 
-  protected:
+protected:
     QList<TRigaProvvisoria> LeggiProvvisori(TXDatabase *Db) const override;
 
-  private:
+private:
     std::unique_ptr<TXDefinizioneClientiProvv> FRun;
     TParametriDefinizioneClienti FPar;
 };

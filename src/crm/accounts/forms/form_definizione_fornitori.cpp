@@ -50,8 +50,7 @@ TFWlra0104d::TFWlra0104d(QWidget *owner) : TFDefinizioneProvvB(owner, FormaForni
     connect(btTrova, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btTrovaClick(); }); });
 
     FPar = LeggiParametriDefinizioneFornitori();
-    FPar.CalcolaCodice = FCalcolaCodice;
-    FPar.ChiaveContatore = FChiaveContatore;
+    Numerazione(FPar);
     MostraProdotti = [](TfSOff0101f_001 &d) { return d.exec() == QDialog::Accepted; };
     Carica();
 }

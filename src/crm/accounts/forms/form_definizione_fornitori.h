@@ -14,7 +14,7 @@ class TfSOff0101f_001;
 class TFWlra0104d : public TFDefinizioneProvvB
 {
     Q_OBJECT
-  public:
+public:
     Q_INVOKABLE explicit TFWlra0104d(QWidget *owner = nullptr);
     ~TFWlra0104d() override;
 
@@ -35,11 +35,11 @@ class TFWlra0104d : public TFDefinizioneProvvB
     void Trova(const QString &Testo);
     void Definisci() override;
 
-  protected:
+protected:
     QList<TRigaProvvisoria> LeggiProvvisori(TXDatabase *Db) const override;
     void AggiornaPulsanti() override;
 
-  private:
+private:
     void AggiornaColore();
     std::unique_ptr<TXDefinizioneFornitoriProvv> FRun;
     TParametriDefinizioneFornitori FPar;
