@@ -1125,6 +1125,9 @@ def righe_conti(conti, tipo):
                  DataObsoleto=c.get("GiorniObsoleto"), DataDefStato=c.get("GiorniDefinizione"))
         if r.get("FlPrivato"):
             r["Sesso"], r["DataNascita"] = c["Sesso"], c["DataNascita"]
+        # A provisional customer is saved only with a ledger of the customers' kinds.
+        if tipo == "CP":
+            r["IdMastro"] = "0200"
         righe.append(r)
     return righe
 
@@ -1138,7 +1141,7 @@ COLONNE = {
     "Clienti": COLONNE_CONTO + ["FlPrivato", "Sesso", "DataNascita", "LuogoNascita", "IdProvNascita",
                                 "FlDestinazioni", "IdDestinazioneAmm", "DataModifica"],
     "Fornitori": COLONNE_CONTO + ["DataModifica"],
-    "ClientiProvv": COLONNE_CONTO + ["IdCliente", "DataDefStato"],
+    "ClientiProvv": COLONNE_CONTO + ["IdCliente", "DataDefStato", "IdMastro"],
     "FornitoriProvv": COLONNE_CONTO + ["IdFornitore", "DataDefStato"],
     "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione", "RagioneSociale", "DatiAggiuntivi", "Indirizzo",
                      "IdCap", "Localita", "IdProvincia", "IdNazione", "Telefono1", "EMail", "Referente", "FlUtilizzo",

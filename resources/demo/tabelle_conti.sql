@@ -394,3 +394,11 @@ INSERT INTO ContrattiD (KContrattoD, KContrattoT, IdProdotto, IdCategoriaP, Data
 Provvigione) VALUES (3, 2, 'ART001', '', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.5, 1, 0);
 INSERT INTO ContrattiR (KContrattoT, IdContoTp, IdConto) VALUES (2, 'FO', '00000001');
 INSERT INTO ArticoliCliFor VALUES ('FO', '00000001', 'ART001', 'MF-77', 'Sedia ufficio (cod. fornitore)', 1);
+
+-- The provisional suppliers under the suppliers' master, as the form wants it before a save; the
+-- first ones with their commercial and shipping codes and discounts filled.
+UPDATE FornitoriProvv SET IdMastro = '0400', FlTipoConto = 2, IdContoCEEDare = 'CEE0400',
+IdContoCEEAvere = 'CEE0401' WHERE IdMastro = '';
+UPDATE FornitoriProvv SET IdZona = 'NE', IdAttivita = 'IND', IdLingua = 1, IdPorto = 'AS', IdSpedizione1 = 'MIT',
+IdTipoTrasporto = 1, IdListino = 'A1', IdBanca = 1, IdAgenzia = 1, Sconto1 = 2, ScontoRigo1 = 3, IdContoPresent = 'CC01'
+WHERE IdConto IN ('00000001', '00000002', '00000003');

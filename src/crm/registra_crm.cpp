@@ -17,6 +17,7 @@
 #include "crm/activities/analyses/agenda.h"
 #include "crm/accounts/forms/contatti_form.h"
 #include "crm/accounts/forms/destinazioni_form.h"
+#include "crm/accounts/forms/form_clienti_provv.h"
 #include "crm/accounts/forms/form_lead.h"
 #include "crm/accounts/forms/dlg_copia_cliente_provv.h"
 #include "crm/activities/editor/dialoghi_ausiliari.h"
@@ -65,6 +66,7 @@
 #include "crm/accounts/forms/form_definizione_clienti.h"
 #include "crm/accounts/forms/form_definizione_fornitori.h"
 #include "crm/accounts/forms/form_fornitori.h"
+#include "crm/accounts/forms/form_fornitori_provv.h"
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "ui/forms/registri_classi.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -88,6 +90,8 @@ void RegistraClassiCRM()
     RegistraDefinizioneFornitori();
     RegistraFormFornitori();
     RegistraFormLead();
+    RegistraFormFornitoriProvv();
+    RegistraFormClientiProvv();
     RegistraDlgCopiaClienteProvv();
     // The customer form's balance panel and last sales open the account analyses; the embedded
     // company recomputes its balances from the same lists the analysis shows.

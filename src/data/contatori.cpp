@@ -175,12 +175,25 @@ QString TXDatabase::SQLProceduraOracle(const QString &procedura, const QStringLi
 
 // ---------------------------------------------------------------- the counters connection
 
+namespace
+{
+// The connection alone: the reservations made before its first use are still to be taken from it.
+void ChiudiConnessioneContatori(QSqlDatabase &contatori, const QString &nome)
+{
+    if (contatori.isValid())
+        contatori.close();
+    contatori = QSqlDatabase();
+    if (QSqlDatabase::contains(nome))
+        QSqlDatabase::removeDatabase(nome);
+}
+} // namespace
+
 QSqlDatabase &TXDatabase::ConnessioneContatori()
 {
     if (FDBContatori.isOpen())
         return FDBContatori;
-    ChiudiContatori();
     const QString nome = FNomeQt + QStringLiteral("_contatori");
+    ChiudiConnessioneContatori(FDBContatori, nome);
     try {
         if (FTipoDataBase == tdbSQLite) {
             const QString file = FParams.Values(QStringLiteral("Database"));
@@ -208,7 +221,7 @@ QSqlDatabase &TXDatabase::ConnessioneContatori()
                 QStringLiteral("Tipo di database non supportato da questo client: impossibile connettersi!"));
         }
     } catch (...) {
-        ChiudiContatori();
+        ChiudiConnessioneContatori(FDBContatori, nome);
         throw;
     }
     return FDBContatori;
@@ -219,12 +232,7 @@ void TXDatabase::ChiudiContatori()
     // Numbers reserved on one company mean nothing on the next one opened.
     for (auto it = Riserve().begin(); it != Riserve().end();)
         it = it->first.Db == this ? Riserve().erase(it) : std::next(it);
-    if (FDBContatori.isValid())
-        FDBContatori.close();
-    FDBContatori = QSqlDatabase();
-    const QString nome = FNomeQt + QStringLiteral("_contatori");
-    if (QSqlDatabase::contains(nome))
-        QSqlDatabase::removeDatabase(nome);
+    ChiudiConnessioneContatori(FDBContatori, FNomeQt + QStringLiteral("_contatori"));
 }
 
 // ---------------------------------------------------------------- counters

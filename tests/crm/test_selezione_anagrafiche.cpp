@@ -175,6 +175,22 @@ TEST_F(ListaDaSelezione, ContattiInTreModiEIndirizzoCRM)
     EXPECT_EQ(Ditta.Valore("SELECT FlTipoLista FROM xcom_ListaInvioT WHERE IdLista = 'L'").toInt(), 1);
 }
 
+TEST_F(ListaDaSelezione, NumeriDelleRigheOltreIlBloccoRiservato)
+{
+    // One account with far more contact persons than the numbers reserved for the accounts.
+    Ditta.Esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+                                "INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, EMail) "
+                                "SELECT 'CL', 'C3', i, 'P' || i, '' FROM n"));
+    ASSERT_TRUE(PreparaListaInvio(Ditta.Db, QStringLiteral("C.IdConto = 'C3'"), Dati("M", 2)));
+    ASSERT_TRUE(PreparaListaInvio(Ditta.Db, QStringLiteral("C.IdContoTp = 'CL'"), Dati("A", 0)));
+    // Each row its own number in the order written, and the numbers left over given back.
+    EXPECT_EQ(Ditta.Valore("SELECT COUNT(DISTINCT KConta) || '/' || MIN(KConta) || '/' || MAX(KConta) || '/' || "
+                           "SUM(Contatto = 250 AND KConta = 251) FROM xcom_ListaInvioR")
+                  .toString(),
+              QStringLiteral("254/1/254/1"));
+    EXPECT_EQ(Ditta.Db.GetContatore(QStringLiteral("xcom_ListaInvioR")), 255);
+}
+
 TEST_F(ListaDaSelezione, RifiutiEGuastoSenzaResidui)
 {
     const QString tutti = QStringLiteral("C.IdContoTp = 'CL'");

@@ -1,8 +1,9 @@
 // The account and lead selection wizards on the demo, each opened by its menu choices: one open
 // wizard reused in the next mode, a send list prepared, a multiple selection confirmed and then
 // cancelled, the filters saved and read back; the free codes' form with the captions the site gave
-// its fields; the visit tour searched, a row unticked by a double click and run. With
-// KP7_SCHERMATE set, the wizard's pages, the visit tour and the free codes are photographed.
+// its fields; the visit tour searched, a row unticked by a double click and run. Neither window closes
+// while its run writes. With KP7_SCHERMATE set, the wizard's pages, the visit tour and the free codes
+// are photographed.
 
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/lists/selection/codifiche_libere.h"
@@ -11,6 +12,7 @@
 #include "crm/lists/selection/selezione_anagrafiche_form.h"
 #include "demo_crm_gui.h"
 
+#include "base/errori.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -120,10 +122,49 @@ TEST_F(SelezioneDemo, ListaInvioDaiFiltriEMultiselezione)
     Scrivi(form->Controllo(QStringLiteral("DsLista")), QStringLiteral("Dalla selezione"));
     const int conti = Numero(QStringLiteral("SELECT COUNT(*) FROM vXCOM_Anagrafiche C WHERE ") + form->CostruisciWhere());
     ASSERT_GT(conti, 0);
+    // Closing the window while the list is written is refused, and the run goes on.
+    bool chiusa = true;
+    QTimer durante;
+    QObject::connect(&durante, &QTimer::timeout, [&] {
+        if (!Contesto->DatabaseAzienda()->InTransaction())
+            return;
+        durante.stop();
+        chiusa = form->close();
+    });
+    durante.start(0);
     Clic(form->btEsegui);
+    EXPECT_FALSE(durante.isActive());
+    EXPECT_FALSE(chiusa);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Elaborazione in corso. Attendere..."))) << Diagnosi().toStdString();
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
     EXPECT_EQ(Ui.TestiMessaggi().value(Ui.TestiMessaggi().size() - 1), QStringLiteral("Preparazione terminata !"));
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'GUI''1'")), conti);
+}
+
+TEST_F(SelezioneDemo, IntervalloDiListiniDiOgniTipoMaNonSconosciuti)
+{
+    auto *form = Apri<Tfwlra0022d>(QStringLiteral("WLRA0022D_PC"), "Tfwlra0022d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    Scheda(form->pcPagine, form->findChild<QWidget *>(QStringLiteral("tsSelezioni1")));
+    // A range may run from a sale list to a purchase list.
+    Scrivi(form->Controllo(QStringLiteral("IdListinoDa")), QStringLiteral("001"));
+    Scrivi(form->Controllo(QStringLiteral("IdListinoA")), QStringLiteral("A01"));
+    EXPECT_EQ(F(form, "IdListinoDa")->AsString(), QStringLiteral("001"));
+    EXPECT_EQ(F(form, "IdListinoA")->AsString(), QStringLiteral("A01"));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Diagnosi().toStdString();
+    // An unknown code is told by the check itself and left behind; what follows is only the silent
+    // abort, which the application's handler shows nothing for.
+    Scrivi(form->Controllo(QStringLiteral("IdListinoA")), QStringLiteral("ZZZ"));
+    EXPECT_EQ(Ui.TestiMessaggi(), QStringList{QStringLiteral("Codice listino <ZZZ> non trovato")}) << Diagnosi().toStdString();
+    EXPECT_EQ(F(form, "IdListinoA")->AsString(), QStringLiteral("A01"));
+    EXPECT_EQ(Errori, QStringList{EAbort().Message()}) << Diagnosi().toStdString();
+    // The demo's accounts on the base sale list are the ones the range picks.
+    Scrivi(form->Controllo(QStringLiteral("IdListinoA")), QStringLiteral("L1"));
+    Scrivi(form->Controllo(QStringLiteral("IdListinoDa")), QStringLiteral("L1"));
+    const QString where = form->CostruisciWhere();
+    EXPECT_GT(Numero(QStringLiteral("SELECT COUNT(*) FROM vXCOM_Anagrafiche C WHERE ") + where), 0) << where.toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM vXCOM_Anagrafiche C WHERE C.IdListino <> 'L1' AND ") + where), 0);
 }
 
 TEST_F(SelezioneDemo, SelezioneSalvataERiletta)
@@ -217,7 +258,19 @@ TEST_F(SelezioneDemo, GiroVisiteCercatoSpuntatoEseguito)
     d.xcom0063d->FieldByName(QStringLiteral("Descrizione"))->SetAsString(QStringLiteral("Visita"));
     d.xcom0063d->FieldByName(QStringLiteral("Data"))->SetAsDateTime(EncodeDate(2026, 1, 10));
     Ui.Rispondi(TRispostaUi::Si);
+    // Escape while the movements are written is refused; the run goes on and closes the dialog.
+    QTimer durante;
+    QObject::connect(&durante, &QTimer::timeout, [&] {
+        if (!Contesto->DatabaseAzienda()->InTransaction())
+            return;
+        durante.stop();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+    });
+    durante.start(0);
     Clic(d.btOk);
+    EXPECT_FALSE(durante.isActive());
+    EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Elaborazione in corso. Attendere..."))) << Diagnosi().toStdString();
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")), movimenti + int(conti.size()) - 1);

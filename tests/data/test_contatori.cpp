@@ -175,6 +175,27 @@ TEST_F(AziendaContatori, NumeriPerTabellaCheSopravvivonoAllaConnessione)
     EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
 
+TEST_F(AziendaContatori, BloccoRiservatoPrimaDelPrimoContatoreDellaConnessione)
+{
+    auto db = Connessione();
+    // The counters' own connection opens with the first number: the block asked before it holds.
+    RiservaContatori(*db, QStringLiteral("Documenti"), 10);
+    EXPECT_FALSE(db->HaConnessioneContatori());
+    EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), 1);
+    EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), 2);
+    // Another client goes on after the whole block; the tail untaken is gone with it.
+    auto altro = Connessione();
+    EXPECT_EQ(altro->GetContatore(QStringLiteral("Documenti")), 11);
+    RilasciaContatori(*db, QStringLiteral("Documenti"));
+    EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), 12);
+    // Untouched by anybody else, the tail goes back.
+    RiservaContatori(*db, QStringLiteral("Documenti"), 5);
+    EXPECT_EQ(db->GetContatore(QStringLiteral("Documenti")), 13);
+    RilasciaContatori(*db, QStringLiteral("Documenti"));
+    EXPECT_EQ(altro->GetContatore(QStringLiteral("Documenti")), 14);
+    EXPECT_TRUE(ui.Messaggi.isEmpty());
+}
+
 TEST_F(AziendaContatori, IlContatoreNonAttendeLeTransazioniAperteENonTornaIndietro)
 {
     auto a = Connessione();

@@ -102,8 +102,14 @@ QHash<QString, QString> RicercheLead()
 
 TXRegoleLead::TXRegoleLead(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database,
                            IAmbienteConto &Ambiente)
+    : TXRegoleLead(ImpostazioniLead(), Parametri, Record, Database, Ambiente)
+{
+}
+
+TXRegoleLead::TXRegoleLead(const TImpostazioniConto &Impostazioni, const TParametriConto &Parametri, TDataSet &Record,
+                           TXDatabase *Database, IAmbienteConto &Ambiente)
     : FPar(Parametri), FRecord(Record), FDatabase(Database), FAmbiente(Ambiente),
-      FBase(std::make_unique<TXRegoleConto>(ImpostazioniLead(), Parametri, Record, Database, Ambiente))
+      FBase(std::make_unique<TXRegoleConto>(Impostazioni, Parametri, Record, Database, Ambiente))
 {
 }
 
@@ -280,19 +286,34 @@ void TXRegoleLead::DuplicaRecord(const QString &Codice)
 
 // ---------------------------------------------------------------------------- delete
 
+TXEliminazioneLead::TXEliminazioneLead(TXDatabase *Database)
+    : TXEliminazioneLead(Database, QStringLiteral("LE"),
+                         {{QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\nWHERE IdContoTp = 'LE' AND IdConto = "),
+                           QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività")}})
+{
+}
+
+TXEliminazioneLead::TXEliminazioneLead(TXDatabase *Database, const QString &TipoConto,
+                                       std::vector<TControlloEliminazione> Controlli)
+    : FDatabase(Database), FTipoConto(TipoConto), FControlli(std::move(Controlli))
+{
+}
+
 void TXEliminazioneLead::Inizia(const QString &Codice, const std::function<void()> &EliminaScheda)
 {
     if (!FDatabase)
         throw EXError(QStringLiteral("Database della ditta non disponibile"));
     if (FInCorso)
         Annulla();
+    const QString codice = QuotedStrN(Codice.trimmed());
     const QString condizione =
-        QStringLiteral("WHERE IdContoTp = 'LE' AND IdConto = ") + QuotedStrN(Codice.trimmed());
+        QStringLiteral("WHERE IdContoTp = ") + QuotedStrN(FTipoConto) + QStringLiteral(" AND IdConto = ") + codice;
     FDatabase->StartTransaction();
     FInCorso = true;
     try {
-        if (FDatabase->ValoreSQL(QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\n") + condizione).toInt() > 0)
-            throw EXError(QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività"));
+        for (const TControlloEliminazione &c : FControlli)
+            if (FDatabase->ValoreSQL(c.Conteggio + codice).toInt() > 0)
+                throw EXError(c.Messaggio);
         try {
             FDatabase->ExecuteDirect(QStringLiteral("DELETE FROM Contatti\n") + condizione);
         } catch (const std::exception &) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TXDatabase;
 
@@ -25,7 +26,7 @@ QHash<QString, QString> RicercheLead();
 class TXRegoleLead {
 public:
     TXRegoleLead(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database, IAmbienteConto &Ambiente);
-    ~TXRegoleLead();
+    virtual ~TXRegoleLead();
 
     TXRegoleConto &Base() { return *FBase; }
     const TParametriConto &Parametri() const { return FPar; }
@@ -35,26 +36,29 @@ public:
 
     // The "set" rules (the user or the form set the field): EXError refuses with the message,
     // EAbort stops silently after the rule's own warning or question.
-    void Imposta(const QString &Campo);
+    virtual void Imposta(const QString &Campo);
     // The "changed" rules; Inserimento: the record is a new lead (the duplicate warning runs only
     // then).
-    void Cambiato(const QString &Campo, bool Inserimento);
+    virtual void Cambiato(const QString &Campo, bool Inserimento);
     // The checks before a save, in their order; a blocked CRM card (FlBloccata 1) makes the lead
     // obsolete (state 10).
-    void ControlliSalvataggio(bool Nuovo, int FlBloccata);
+    virtual void ControlliSalvataggio(bool Nuovo, int FlBloccata);
 
     // A new lead: ledger, nation with what follows from it, currency, payment, code, agent,
     // creation date. Codice: the counter's proposal (empty leaves the code to the user).
-    void NuovoRecord(const QString &Codice);
+    virtual void NuovoRecord(const QString &Codice);
     // A duplicated lead: the definition trace cleared, created today, the new code.
-    void DuplicaRecord(const QString &Codice);
+    virtual void DuplicaRecord(const QString &Codice);
 
     // The warning when the value of Campo (Telefono1, EMail, PartitaIVA) is already a lead's, a
     // provisional customer's or a customer's other than this lead; the value stays. The text shown,
     // empty when none.
     QString AvvisoDoppione(const QString &Campo);
 
-private:
+protected:
+    // A twin registry: the lead's rules over another kind of account.
+    TXRegoleLead(const TImpostazioniConto &Impostazioni, const TParametriConto &Parametri, TDataSet &Record,
+                 TXDatabase *Database, IAmbienteConto &Ambiente);
     QString Testo(const QString &Campo) { return FBase->Testo(Campo); }
     void Scrivi(const QString &Campo, const QVariant &Valore) { FBase->Scrivi(Campo, Valore); }
 
@@ -65,13 +69,22 @@ private:
     std::unique_ptr<TXRegoleConto> FBase;
 };
 
+// One refusal of a delete: the count statement up to the code (given as a literal after it) and
+// the message when it counts more than 0.
+struct TControlloEliminazione {
+    QString Conteggio;
+    QString Messaggio;
+};
+
 // The delete of a lead as one unit of work: Inizia (before the row goes) opens a transaction,
 // refuses a lead with activity movements and deletes its contact persons and CRM card; Concludi
 // (after the row is gone) commits; Annulla (any failure on the way) rolls everything back, so a
 // lead is never left without its contacts.
 class TXEliminazioneLead {
 public:
-    explicit TXEliminazioneLead(TXDatabase *Database) : FDatabase(Database) {}
+    explicit TXEliminazioneLead(TXDatabase *Database);
+    // Another kind of account, refused by the checks in their order.
+    TXEliminazioneLead(TXDatabase *Database, const QString &TipoConto, std::vector<TControlloEliminazione> Controlli);
     // EliminaScheda: the CRM card's own delete (raises on failure). On any refusal or error the
     // transaction is already rolled back when the exception leaves.
     void Inizia(const QString &Codice, const std::function<void()> &EliminaScheda);
@@ -81,6 +94,8 @@ public:
 
 private:
     TXDatabase *FDatabase;
+    QString FTipoConto;
+    std::vector<TControlloEliminazione> FControlli;
     bool FInCorso = false;
 };
 

@@ -6,12 +6,16 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/query.h"
+#include "data/scrittura_righe.h"
 #include "data/sql_testo.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace
 {
@@ -114,6 +118,7 @@ bool PreparaListaInvio(TXDatabase &db, const QString &where, const TDatiListaInv
 {
     QObject proprietario;
     bool progresso = false;
+    bool riserva = false;
     int scritte = 0;
     try {
         if (db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = ") +
@@ -146,49 +151,79 @@ bool PreparaListaInvio(TXDatabase &db, const QString &where, const TDatiListaInv
             f->SetAsInteger(dati.Tipo == TTipoSelezione::Lead ? 1 : 0);
         testa->Post();
 
-        // The rows go through one prepared statement: a list of many thousand accounts is written
-        // in about the time of the plain INSERTs.
-        QSqlQuery riga(db.Connessione());
-        if (!riga.prepare(QStringLiteral("INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, "
-                                         "IdDestinazione, Contatto, RagioneSociale, EMail, TelFax, Referente) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
-            throw EXError(riga.lastError().text());
+        // The rows are written as the table's client dataset would write them, through one prepared
+        // statement; their counters are taken in blocks, one short transaction on the counters for
+        // a block instead of one for each row.
+        const QString tabellaRighe = QStringLiteral("xcom_ListaInvioR");
+        TXScritturaRighe scrittura(&db, tabellaRighe);
+        const int cLista = scrittura.Colonna(QStringLiteral("IdLista"));
+        const int cTipo = scrittura.Colonna(QStringLiteral("IdContoTp"));
+        const int cConto = scrittura.Colonna(QStringLiteral("IdConto"));
+        const int cDestinazione = scrittura.Colonna(QStringLiteral("IdDestinazione"));
+        const int cContatto = scrittura.Colonna(QStringLiteral("Contatto"));
+        const int cRagione = scrittura.Colonna(QStringLiteral("RagioneSociale"));
+        const int cEmail = scrittura.Colonna(QStringLiteral("EMail"));
+        const int cFax = scrittura.Colonna(QStringLiteral("TelFax"));
+        const int cReferente = scrittura.Colonna(QStringLiteral("Referente"));
+        // Kept by every row; each row's counter is taken when it is written.
+        scrittura.Imposta(cLista, dati.IdLista);
+        int passo = 0;
+        int riservati = 0;
         const auto scrivi = [&](const QString &tipo, const QString &conto, int destinazione, int contatto,
                                 const QString &ragione, const QString &email, const QString &fax, const QString &referente) {
-            const QVariantList valori{db.GetContatore(QStringLiteral("xcom_ListaInvioR")), dati.IdLista, tipo, conto,
-                                      destinazione, contatto, ragione, email, fax, referente};
-            for (int i = 0; i < valori.size(); ++i)
-                riga.bindValue(i, valori[i]);
-            if (!riga.exec())
-                throw EXError(riga.lastError().text());
+            if (riservati == 0) {
+                // Enough for the accounts still to come; contact persons may ask for more.
+                riservati = std::max(100, totale - passo + 1);
+                RiservaContatori(db, tabellaRighe, riservati);
+                riserva = true;
+            }
+            --riservati;
+            scrittura.Imposta(cTipo, tipo);
+            scrittura.Imposta(cConto, conto);
+            scrittura.Imposta(cDestinazione, destinazione);
+            scrittura.Imposta(cContatto, contatto);
+            scrittura.Imposta(cRagione, ragione);
+            scrittura.Imposta(cEmail, email);
+            scrittura.Imposta(cFax, fax);
+            scrittura.Imposta(cReferente, referente);
+            scrittura.Scrivi();
             ++scritte;
         };
-        int passo = 0;
+        // The account's fields are looked up once: the loop reads them for every row.
+        const bool contatti = dati.Tipo == TTipoSelezione::Conti;
+        TField *fTipo = q->FieldByName(QStringLiteral("IdContoTp"));
+        TField *fConto = q->FieldByName(QStringLiteral("IdConto"));
+        TField *fDestinazione = q->FieldByName(QStringLiteral("IdDestinazione"));
+        TField *fRagione = q->FieldByName(QStringLiteral("RagioneSociale"));
+        TField *fEmail = q->FieldByName(QStringLiteral("Email"));
+        TField *fEmailCrm = q->FieldByName(QStringLiteral("xcomEmail"));
+        TField *fFax = q->FieldByName(QStringLiteral("TelFax"));
+        TField *fReferente = q->FieldByName(QStringLiteral("Referente"));
         for (q->First(); !q->Eof(); q->Next()) {
             if (passo % 100 == 0)
                 QCoreApplication::processEvents();
             Ui().ProgressoAvanza(++passo);
-            const bool contatti = dati.Tipo == TTipoSelezione::Conti;
-            const QString tipo = Testo(q, "IdContoTp");
-            const QString conto = Testo(q, "IdConto");
+            const QString tipo = fTipo->AsString();
+            const QString conto = fConto->AsString();
             if (!contatti || dati.FlContatti != 1) {
                 // The CRM address wins over the ordinary one.
-                QString email = Testo(q, "Email");
-                if (!Testo(q, "xcomEmail").isEmpty())
-                    email = Testo(q, "xcomEmail");
-                scrivi(tipo, conto, Testo(q, "IdDestinazione").toInt(), 0, Testo(q, "RagioneSociale"), email,
-                       Testo(q, "TelFax"), Testo(q, "Referente"));
+                QString email = fEmailCrm->AsString();
+                if (email.isEmpty())
+                    email = fEmail->AsString();
+                scrivi(tipo, conto, fDestinazione->AsString().toInt(), 0, fRagione->AsString(), email, fFax->AsString(),
+                       fReferente->AsString());
             }
             if (contatti && dati.FlContatti != 0) {
                 qContatti->Close();
                 qContatti->SetSQL(ConCondizione(SQLContattiLista(),
                                                 CondizioneContattiConto(tipo, conto, dati.TipologiaContatti)));
                 for (qContatti->Open(); !qContatti->Eof(); qContatti->Next())
-                    scrivi(tipo, conto, 0, Testo(qContatti, "Contatto").toInt(), Testo(q, "RagioneSociale"),
+                    scrivi(tipo, conto, 0, Testo(qContatti, "Contatto").toInt(), fRagione->AsString(),
                            Testo(qContatti, "Email"), Testo(qContatti, "TelFax"), Testo(qContatti, "Referente"));
             }
         }
         db.Commit();
+        RilasciaContatori(db, QStringLiteral("xcom_ListaInvioR"));
         Ui().ProgressoFine();
         progresso = false;
         if (righe)
@@ -198,6 +233,8 @@ bool PreparaListaInvio(TXDatabase &db, const QString &where, const TDatiListaInv
     } catch (const std::exception &e) {
         if (db.InTransaction())
             db.Rollback();
+        if (riserva)
+            RilasciaContatori(db, QStringLiteral("xcom_ListaInvioR"));
         if (progresso)
             Ui().ProgressoFine();
         const auto *x = dynamic_cast<const EXError *>(&e);

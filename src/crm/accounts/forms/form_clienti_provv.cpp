@@ -1,0 +1,295 @@
+#include "crm/accounts/forms/form_clienti_provv.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "crm/accounts/counters/contatori_conti.h"
+#include "crm/accounts/forms/dlg_copia_cliente_provv.h"
+#include "crm/accounts/forms/regole_clienti_provv.h"
+#include "crm/accounts/forms/stampe_clienti_provv.h"
+#include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/scelte_crm.h"
+#include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/frame_dati_cfp.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/sql_testo.h"
+#include "data/tabella.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/controls/kdb_controlli.h"
+#include "ui/controls/kdb_edit.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/registro_dialoghi.h"
+#include "ui/forms/registro_scelte.h"
+
+#include <QPushButton>
+
+namespace {
+
+TImpostazioniProspetto ImpostazioniFormClientiProvv()
+{
+    TImpostazioniProspetto i;
+    i.Titolo = QStringLiteral("Clienti provvisori (Gestione contatti & Attività)");
+    i.Tabella = QStringLiteral("ClientiProvv");
+    i.Conto = ImpostazioniClientiProvv();
+    i.Descrizioni = DescrizioniClientiProvv();
+    i.Ricerche = RicercheClientiProvv();
+    i.Gruppo = false;
+    return i;
+}
+
+int NumeroSconti(const char *chiave)
+{
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("01"), QLatin1String(chiave), 2)
+                       : 2;
+}
+
+} // namespace
+
+TFwlra0100f::TFwlra0100f(QWidget *owner) : TFAnagraficaProspetto(ImpostazioniFormClientiProvv(), owner)
+{
+    btNuovaAttivita = new QPushButton(QStringLiteral("Nuova Attività"), this);
+    btNuovaAttivita->setObjectName(QStringLiteral("btNuovaAttivita"));
+    btNuovaAttivita->setGeometry(830, 7, 110, 26);
+    connect(btNuovaAttivita, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { NuovaAttivita(); }); });
+
+    // --- "Dati anagrafici": the ledger and the definition trace
+    const int c1 = 150, c2 = 600;
+    int y = FYAnagrafica + 30;
+    if (auto *l = tsAnagrafica->findChild<TKLabel *>(QStringLiteral("lIdCliente")))
+        l->setText(QStringLiteral("Codice cliente:"));
+    NuovoEdit(tsAnagrafica, "IdMastro", c1, y, 90, "Mastro:");
+    NuovaDescrizione(tsAnagrafica, QStringLiteral("_DsMastro"), c1 + 96, y, 204);
+    NuovoEdit(tsAnagrafica, "DataDefStato", c2, y, 100, "Data definizione:")->SetReadOnly(true);
+
+    // --- "Dati commerciali": price list and discounts
+    QWidget *p = tsCommerciale;
+    y = FYCommerciale + 8;
+    NuovoEdit(p, "IdListino", c1, y, 60, "Codice listino:");
+    NuovaDescrizione(p, QStringLiteral("_DsListino"), c1 + 66, y, 234);
+    y += 30;
+    auto *sconti = new TKLabel(QStringLiteral("[ Sconti ]"), p);
+    sconti->setObjectName(QStringLiteral("lSconti"));
+    sconti->move(c2 - 130, y - 26);
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray testa = QByteArray("Sconto") + QByteArray::number(i);
+        const QByteArray rigo = QByteArray("ScontoRigo") + QByteArray::number(i);
+        NuovoEdit(p, testa.constData(), c2 + (i - 1) * 56, y, 50, i == 1 ? "Sconti di testa:" : nullptr);
+        NuovoEdit(p, rigo.constData(), c2 + (i - 1) * 56, y + 30, 50, i == 1 ? "Sconti di rigo:" : nullptr);
+    }
+    if (auto *l = p->findChild<TKLabel *>(QStringLiteral("lSconto1")))
+        l->setText(QStringLiteral("Sconti di testa:"));
+
+    // --- "Spedizione": the zone moves here with port, carriers and transport
+    tsSpedizione = new QWidget();
+    tsSpedizione->setObjectName(QStringLiteral("tsSpedizione"));
+    KPageControl->insertTab(KPageControl->indexOf(tsCommerciale) + 1, tsSpedizione, QStringLiteral("Spedizione"));
+    y = 10;
+    for (const char *nome : {"lIdZona", "edIdZona", "e_DsZona"})
+        if (QWidget *w = tsCommerciale->findChild<QWidget *>(QLatin1String(nome))) {
+            const int x = w->x() - c2 + c1;
+            w->setParent(tsSpedizione);
+            w->move(x, w->objectName().startsWith(QLatin1Char('l')) ? y + 4 : y);
+            w->show();
+        }
+    const struct {
+        const char *campo, *etichetta;
+    } spedizione[] = {{"IdPorto", "Porto:"},
+                      {"IdSpedizione1", "Spedizioniere 1:"},
+                      {"IdSpedizione2", "Spedizioniere 2:"},
+                      {"IdTipoTrasporto", "Tipo trasporto:"}};
+    for (const auto &s : spedizione) {
+        y += 30;
+        NuovoEdit(tsSpedizione, s.campo, c1, y, 60, s.etichetta);
+        const QString ds = QStringLiteral("_Ds") + QLatin1String(s.campo + 2);
+        NuovaDescrizione(tsSpedizione, ds, c1 + 66, y, 300);
+    }
+
+    // The new edits search their code tables as the others do.
+    for (auto it = Impostazioni().Ricerche.cbegin(); it != Impostazioni().Ricerche.cend(); ++it)
+        if (TKDBEdit *e = Edit.value(it.key()); e && e->Ricerca()->Descrittore.isEmpty()) {
+            e->Ricerca()->Descrittore = it.value();
+            e->Ricerca()->Tipo = trLookUp;
+        }
+    if (TKDBEdit *e = Edit.value(QStringLiteral("IdConto")))
+        e->Ricerca()->Descrittore = QStringLiteral("WLRA|XCOM_ClientiProvv");
+    if (TKDBEdit *e = Edit.value(QStringLiteral("IdMastro")))
+        e->OnRicerca = [](QObject *, QString &where) { where = QStringLiteral(" Mastri.FlTipoMastro IN ( 1, 2, 3, 4 )"); };
+}
+
+TFwlra0100f::~TFwlra0100f() = default;
+
+void TFwlra0100f::FormCreate()
+{
+    FEliminazione = std::make_unique<TXEliminazioneLead>(TMain->Database(), QStringLiteral("CP"),
+                                                         ControlliEliminazioneClientiProvv());
+    AzzeraDuplicazione();
+    TFAnagraficaProspetto::FormCreate();
+
+    // The provisional customers' coded fields lead nowhere: no maintenance program from here.
+    for (TKDBEdit *e : findChildren<TKDBEdit *>()) {
+        e->SetManutenzioneS(QString());
+        e->SetManutenzione(nullptr);
+    }
+    for (TKLabel *l : findChildren<TKLabel *>())
+        l->AggiornaLink();
+
+    const int testa = NumeroSconti("FlNumScontiT"), rigo = NumeroSconti("FlNumScontiR");
+    for (int i = 1; i <= 5; ++i) {
+        if (TKDBEdit *e = Edit.value(QStringLiteral("Sconto%1").arg(i)))
+            e->setVisible(testa >= i);
+        if (TKDBEdit *e = Edit.value(QStringLiteral("ScontoRigo%1").arg(i)))
+            e->setVisible(rigo >= i);
+    }
+    const auto etichetta = [this](const char *nome, bool visibile) {
+        if (auto *l = tsCommerciale->findChild<TKLabel *>(QLatin1String(nome)))
+            l->setVisible(visibile);
+    };
+    etichetta("lSconto1", testa >= 1);
+    etichetta("lScontoRigo1", rigo >= 1);
+    etichetta("lSconti", testa >= 1 || rigo >= 1);
+}
+
+std::unique_ptr<TXRegoleLead> TFwlra0100f::CreaRegole(const TParametriConto &Parametri, IAmbienteConto &Ambiente)
+{
+    CalcolaCodice = NumerazioneAttiva();
+    return std::make_unique<TXRegoleClientiProvv>(Parametri, *TMain, TMain->Database(), Ambiente, CalcolaCodice);
+}
+
+void TFwlra0100f::InizializzaScheda() { FFrameDatiCFP->InitForm3(this); }
+
+bool TFwlra0100f::NumerazioneAttiva()
+{
+    TDataSet *configurazioni = DMIBase ? DMIBase->DataSet(QStringLiteral("lkConfigurazioni")) : nullptr;
+    return NumerazioneContiAttiva(TNumerazioneConti::TipoCodificaIntero, TMain->IsEsterna(), configurazioni);
+}
+
+QStringList TFwlra0100f::CampiConRegole() const { return TXRegoleClientiProvv::CampiConRegole(); }
+
+void TFwlra0100f::AzzeraDuplicazione()
+{
+    InDuplicazione = false;
+    OldCodiceDuplica.clear();
+    Copia = TCopiaDuplicazione();
+}
+
+void TFwlra0100f::PrimaDellInserimento()
+{
+    OldCodiceDuplica = TMain->Active() && !TMain->IsEmpty() ? Codice() : QString();
+}
+
+void TFwlra0100f::FineDuplica()
+{
+    TFAnagraficaProspetto::FineDuplica();
+    // The new row's card, empty, ready to take the source's CRM data.
+    if (!Scheda(1))
+        throw EAbort();
+    std::unique_ptr<TfWlraViewCopiaCLiente> d(CreaDialogo<TfWlraViewCopiaCLiente>(this));
+    if (d->InitForm(QStringLiteral("CP"), TMain, false)) {
+        Copia = d->Risultato();
+        if (Copia.CopiaDatiCRM)
+            CopiaSchedaCRM();
+    }
+    InDuplicazione = true;
+}
+
+void TFwlra0100f::CopiaSchedaCRM()
+{
+    QString err = QStringLiteral("Gestione CRM non disponibile");
+    TDMIXCOM *m = DMIXCOM();
+    if (!m || !FFrameDatiCFP ||
+        !m->CP_CopiaDatiCRM(FFrameDatiCFP->DatiCFP(), QStringLiteral("CP"), OldCodiceDuplica, QStringLiteral("CP"),
+                            Codice(), err))
+        throw EXError(QStringLiteral("Errore in duolicazione dati aggiuntivi CRM: ") + err);
+}
+
+void TFwlra0100f::DopoInizioModifica()
+{
+    TFAnagraficaProspetto::DopoInizioModifica();
+    // A save the database refused brings the row back to edit with a fresh card: the copied CRM
+    // data go into it again rather than being lost.
+    if (InDuplicazione && Copia.CopiaDatiCRM)
+        CopiaSchedaCRM();
+}
+
+void TFwlra0100f::ControlliSalvataggio()
+{
+    ScriveLaForm([this] { Regole().ControlliSalvataggio(TMain->State() == dsInsert, 0); });
+}
+
+void TFwlra0100f::DopoIlSalvataggio()
+{
+    TFAnagraficaProspetto::DopoIlSalvataggio();
+    UltimoErroreCopia.clear();
+    // The source's destinations and contacts follow the row only once it is stored.
+    if ((Copia.CopiaDestinazioni || Copia.CopiaContatti) && TMain->Database()) {
+        TCopiaDuplicazione c = Copia;
+        if (InDuplicazione && !OldCodiceDuplica.isEmpty() &&
+            TMain->Database()
+                    ->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv WHERE IdConto = ") +
+                                QuotedStrN(OldCodiceDuplica))
+                    .toInt() > 0) {
+            c.IdContoTp = QStringLiteral("CP");
+            c.IdConto = OldCodiceDuplica;
+        }
+        UltimoErroreCopia = CopiaDopoDuplicazione(*TMain->Database(), c, QStringLiteral("CP"), Codice());
+    }
+    AzzeraDuplicazione();
+    if (!UltimoErroreCopia.isEmpty())
+        MostraAvviso(UltimoErroreCopia);
+}
+
+void TFwlra0100f::DopoAnnullamento() { AzzeraDuplicazione(); }
+
+bool TFwlra0100f::Trasforma()
+{
+    if (!TMain->Active() || TMain->IsEmpty() || TMain->State() != dsBrowse)
+        return false;
+    if (!Regole().Base().Testo(QStringLiteral("IdCliente")).isEmpty())
+        throw EXError(QStringLiteral("Cliente già definito"));
+    // Through the router, which checks the user's right to the definition.
+    Manutenzione(QStringLiteral("WLRA0019D;") + Codice());
+    return true;
+}
+
+void TFwlra0100f::NuovaAttivita()
+{
+    if (!TMain->Active() || TMain->IsEmpty())
+        return;
+    TRParamGestAttivita p;
+    p.IdContoTp = QStringLiteral("CP");
+    p.IdConto = Codice();
+    p.IdDestinazione = 0;
+    if (TDMIXCOMScelte *s = DMIXCOMScelte())
+        s->EseguoGestioneAttivita(p);
+}
+
+void TFwlra0100f::Stampa(bool Anteprima)
+{
+    StampaClientiProvv(this, windowTitle(),
+                       FParametri.UtenteAgente && DMIXCOM()
+                           ? DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"), QString())
+                           : QString(),
+                       Anteprima);
+}
+
+void TFwlra0100f::PreparaPosizionamento(bool &Posiziona, bool &Posizionato)
+{
+    Posiziona = false;
+    const QVariant id = RecordCTRLK.Id;
+    const QString codice = id.typeId() == QMetaType::QVariantList && !id.toList().isEmpty()
+                               ? id.toList().last().toString()
+                               : id.toString();
+    Posizionato = PosizionaConto(*TMain, Impostazioni().Conto, vFiltroBase, codice.trimmed());
+}
+
+bool TFwlra0100f::Posiziona(const QString &Codice)
+{
+    const bool trovato = PosizionaConto(*TMain, Impostazioni().Conto, vFiltroBase, Codice.trimmed());
+    if (!trovato)
+        TMain->Open();
+    return trovato;
+}
+
+void RegistraFormClientiProvv() { RegistraClasseScelta<TFwlra0100f>(); }

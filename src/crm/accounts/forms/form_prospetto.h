@@ -1,0 +1,126 @@
+#pragma once
+// What the registries of prospects (leads, provisional customers) share: the record over the
+// customers' column layout, the header with "Trasforma", the registry and commercial pages, the
+// contact persons, delivery addresses and destinations opened only on their pages, the CRM card
+// following the record, the numbering, the search filter, the delete as one unit. Each registry
+// says how it differs through its settings and the hooks below.
+
+#include "crm/accounts/forms/regole_lead.h"
+#include "ui/forms/form_dati.h"
+
+#include <QHash>
+#include <memory>
+
+class QPushButton;
+class TFFrameDatiCFP;
+class TKDBEdit;
+class TXContatoreConti;
+class TXDataSource;
+class TXQuery;
+class TXTable;
+
+// How one prospect registry differs from the others, fixed when its form is made.
+struct TImpostazioniProspetto {
+    QString Titolo;       // the window's caption
+    QString Tabella;      // the record's table: "xcom_Lead"
+    TImpostazioniConto Conto;  // kind, counter, search filter's table
+    std::vector<TDescrizioneCodice> Descrizioni;
+    QHash<QString, QString> Ricerche;
+    bool Gruppo = true;   // the company group on the commercial page
+};
+
+class TFAnagraficaProspetto : public TFDBChild {
+    Q_OBJECT
+public:
+    ~TFAnagraficaProspetto() override;
+
+    // The code field's search applied to the form: the table reopened on it (base_conti.h).
+    void ApplicaRicerca(const QString &TestoRicerca, const QString &OrdineRicerca);
+    // "Trasforma" on the account shown; true when it changed it.
+    virtual bool Trasforma() = 0;
+    // The print: the range dialog, then the synthetic or analytic list.
+    virtual void Stampa(bool Anteprima) = 0;
+
+    TXTable *TMain;
+    TXTable *TRSContatti;
+    TXQuery *qIDMCliFor, *lkDestinazioni;
+    TXDataSource *dsContatti, *dsIDMCliFor, *dsDestinazioni;
+    TKPageControl *KPageControl;
+    QWidget *tsAnagrafica, *tsCommerciale, *tsContatti, *tsRecapiti, *tsDestinazioni, *tsDatiCRM;
+    QPushButton *btTrasforma, *btnContatti, *btnIDMCliFor, *btnManutenzione;
+    TFFrameDatiCFP *FFrameDatiCFP = nullptr;
+    // Every edit of the record by its field name.
+    QHash<QString, TKDBEdit *> Edit;
+
+    // --- state
+    bool CalcolaCodice = false;
+    QString vFiltroBase;
+    TXRegoleLead &Regole() { return *FRegole; }
+    const TImpostazioniProspetto &Impostazioni() const { return FImp; }
+
+    // The page's detail datasets opened, the others closed.
+    void CambioPagina();
+
+protected:
+    explicit TFAnagraficaProspetto(const TImpostazioniProspetto &Impostazioni, QWidget *owner);
+    void FormCreate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+    // --- hooks, all called once the form is whole
+    virtual std::unique_ptr<TXRegoleLead> CreaRegole(const TParametriConto &Parametri, IAmbienteConto &Ambiente) = 0;
+    // The CRM card bound to the form.
+    virtual void InizializzaScheda() = 0;
+    // Whether the form numbers its new records, decided at the end of the creation.
+    virtual bool NumerazioneAttiva() = 0;
+    // The fields of the record whose rules the form binds.
+    virtual QStringList CampiConRegole() const = 0;
+    // The checks before a save (the form's own flags set).
+    virtual void ControlliSalvataggio();
+    virtual void FineDuplica();
+    virtual void DopoIlSalvataggio();
+    virtual void DopoAnnullamento() {}
+    // An edit begins (also when the database refused a new row's save): the card follows.
+    virtual void DopoInizioModifica();
+    virtual void PrimaDellInserimento() {}
+    virtual void AbilitaPulsanti();
+    virtual void RecordMostrato();
+    // A change of a bound field, after the rules ran.
+    virtual void CampoCambiato(const QString &Campo);
+
+    // --- helpers for the forms' own widgets
+    TKDBEdit *NuovoEdit(QWidget *padre, const char *campo, int x, int y, int w, const char *etichetta);
+    TKDBEdit *NuovaDescrizione(QWidget *padre, const QString &campo, int x, int y, int w);
+    QString Codice() const;
+    bool Scheda(int Operazione);
+    void Manutenzione(const QString &Scelta);
+    int ImpostazioneUtente(const char *Campo) const;
+    // While the form writes fields itself their rules keep quiet.
+    template <typename F> void ScriveLaForm(F &&f)
+    {
+        FFormScrive = true;
+        try {
+            f();
+        } catch (...) {
+            FFormScrive = false;
+            throw;
+        }
+        FFormScrive = false;
+    }
+
+    TParametriConto FParametri;
+    std::unique_ptr<TXContatoreConti> FContatore;
+    std::unique_ptr<TXEliminazioneLead> FEliminazione;
+    // The last y of the registry and commercial pages, for the forms' own rows.
+    int FYAnagrafica = 0, FYCommerciale = 0;
+
+private:
+    class TAmbiente;
+    void CollegaCampi();
+    void NuovoRecord();
+    void PrimaDellEliminazione();
+
+    TImpostazioniProspetto FImp;
+    std::unique_ptr<TAmbiente> FAmbiente;
+    std::unique_ptr<TXRegoleLead> FRegole;
+    bool FFormScrive = false;
+};
