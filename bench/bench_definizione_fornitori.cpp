@@ -4,11 +4,11 @@
 // the suppliers, not with their square.
 
 #include "coppia_tempi.h"
+#include "definizione_bench.h"
 
 #include "crm/accounts/forms/definizione_fornitori_provv.h"
 #include "crm/ditta_conti.h"
 #include "data/script_sql.h"
-#include "data/utente_corrente.h"
 #include "support/ui_scriptata.h"
 
 #include <QRegularExpression>
@@ -17,13 +17,6 @@
 
 namespace
 {
-
-class AmbienteBench : public IAmbienteDefinizione
-{
-  public:
-    bool SpostaTabelle(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    bool CheckTipoEsportazione(const QString &, int) override { return false; }
-};
 
 QString SchemaFornitori()
 {
@@ -39,10 +32,9 @@ QString SchemaFornitori()
 
 void BM_DefinizioneFornitori_Esecuzione(benchmark::State &st)
 {
-    UtenteCorrente().Codice = 1;
-    UtenteCorrente().Data = EncodeDate(2026, 3, 5);
+    UtenteDefinizioneBench();
     UiScriptata ui;
-    AmbienteBench ambiente;
+    AmbienteDefinizioneBench ambiente;
     TParametriDefinizioneFornitori par;
     par.CalcolaCodice = true;
     par.RigoProdPN = 5;
@@ -86,19 +78,13 @@ void BM_DefinizioneFornitori_Esecuzione(benchmark::State &st)
         d->Db.Commit();
         return d;
     };
-    const auto righe = [](int n) {
-        QList<TRigaDefinizione> r;
-        for (int i = 0; i < n; ++i)
-            r.append({FormattaCodiceConto(1000 + i), QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QString()});
-        return r;
-    };
     const auto prodotti = [](int n) {
         QStringList r;
         for (int i = 0; i < 10 * n; ++i)
             r << QStringLiteral("PRV%1").arg(i, 6, 10, QLatin1Char('0'));
         return r;
     };
-    const QList<TRigaDefinizione> grandi = righe(200), piccole = righe(50);
+    const QList<TRigaDefinizione> grandi = RigheDefinizioneBench(200), piccole = RigheDefinizioneBench(50);
     const QStringList prodottiGrandi = prodotti(200), prodottiPiccoli = prodotti(50);
     TCoppiaTempi tempi;
     int giro = 0;

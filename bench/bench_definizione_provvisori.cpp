@@ -3,10 +3,10 @@
 // each against 50. Both must grow with the rows, not with their square.
 
 #include "coppia_tempi.h"
+#include "definizione_bench.h"
 
 #include "crm/accounts/forms/definizione_provvisori.h"
 #include "crm/ditta_conti.h"
-#include "data/utente_corrente.h"
 #include "support/ui_scriptata.h"
 
 #include <QSet>
@@ -46,18 +46,11 @@ void BM_Definizione_Spostamenti(benchmark::State &st)
 }
 BENCHMARK(BM_Definizione_Spostamenti)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class AmbienteBench : public IAmbienteDefinizione {
-public:
-    bool SpostaTabelle(const QString &, const QString &, const QString &, const QString &) override { return true; }
-    bool CheckTipoEsportazione(const QString &, int) override { return false; }
-};
-
 void BM_Definizione_Esecuzione(benchmark::State &st)
 {
-    UtenteCorrente().Codice = 1;
-    UtenteCorrente().Data = EncodeDate(2026, 3, 5);
+    UtenteDefinizioneBench();
     UiScriptata ui;
-    AmbienteBench ambiente;
+    AmbienteDefinizioneBench ambiente;
     TParametriDefinizioneClienti par;
     par.CalcolaCodice = true;
     par.TPRigoProdProvv = 5;
@@ -86,13 +79,7 @@ void BM_Definizione_Esecuzione(benchmark::State &st)
         d->Db.Commit();
         return d;
     };
-    const auto righe = [](int n) {
-        QList<TRigaDefinizione> r;
-        for (int i = 0; i < n; ++i)
-            r.append({FormattaCodiceConto(1000 + i), QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')), QString()});
-        return r;
-    };
-    const QList<TRigaDefinizione> grandi = righe(500), piccole = righe(50);
+    const QList<TRigaDefinizione> grandi = RigheDefinizioneBench(500), piccole = RigheDefinizioneBench(50);
     TCoppiaTempi tempi;
     int giro = 0;
     for (auto _ : st) {

@@ -6,6 +6,7 @@
 
 #include "data/connection.h"
 #include "data/script_sql.h"
+#include "definizione_prova.h"
 #include "ditta_conti.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
@@ -15,18 +16,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QStringList Codici(const QList<TRigaDefinizione> &r)
-{
-    QStringList c;
-    for (const auto &x : r)
-        c << x.NuovoCodice + QLatin1Char('=') + x.VecchioCodice;
-    return c;
-}
-
-} // namespace
 
 TEST(ListeFornitori, NumeriDalContatoreETestiDeiFornitori)
 {
@@ -134,23 +123,10 @@ constexpr const char *kDatiFornitori =
     "('FP', 'F01', 'EUR', '2026-01-01 00:00:00', 1000, 9999, 3, 'IND');"
     "INSERT INTO ContrattiR (KContrattoT, IdContoTp, IdConto) VALUES (1, 'FP', 'F01');";
 
-struct AmbienteFornitori : IAmbienteDefinizione {
-    TXDatabase *Db = nullptr;
-    QString FallisciPer;
-    QStringList Spostati;
-    bool SpostaTabelle(const QString &TpVecchio, const QString &Vecchio, const QString &TpNuovo,
-                       const QString &Nuovo) override
-    {
-        Spostati << TpVecchio + Vecchio + QLatin1Char('>') + TpNuovo + Nuovo;
-        return Vecchio != FallisciPer;
-    }
-    bool CheckTipoEsportazione(const QString &, int) override { return false; }
-};
-
 struct DefinizioneFornitori : ::testing::Test {
     DittaConti Ditta{SchemaDefinizioneFornitori() + QLatin1String(kDatiFornitori)};
     UiScriptata Ui;
-    AmbienteFornitori Ambiente;
+    AmbienteDefinizioneProva Ambiente;
     TParametriDefinizioneFornitori Par;
     QTemporaryDir Allegati;
 

@@ -5,6 +5,7 @@
 #include "crm/accounts/forms/definizione_provvisori.h"
 
 #include "data/client_table.h"
+#include "definizione_prova.h"
 #include "ditta_conti.h"
 #include "ui_scriptata.h"
 
@@ -15,14 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList Codici(const QList<TRigaDefinizione> &r)
-{
-    QStringList c;
-    for (const auto &x : r)
-        c << x.NuovoCodice + QLatin1Char('=') + x.VecchioCodice;
-    return c;
-}
 
 QStringList Codici(const QList<TRigaProvvisoria> &r)
 {
@@ -152,39 +145,19 @@ constexpr const char *kDatiRun =
     "(2, 1, 52, 'PRV2', 21, 'CP', 'P01'), (3, 1, 51, 'PRV1', 31, 'CL', '00000001'),"
     "(3, 2, 51, 'PRV9', 32, 'CL', '00000001');";
 
-struct AmbienteProva : IAmbienteDefinizione {
-    TXDatabase *Db = nullptr;
-    QString FallisciPer;
-    QStringList Spostati;
-    QStringList Esenzioni;
-    bool SpostaTabelle(const QString &TpVecchio, const QString &Vecchio, const QString &TpNuovo,
-                       const QString &Nuovo) override
-    {
-        Spostati << TpVecchio + Vecchio + QLatin1Char('>') + TpNuovo + Nuovo;
-        if (Vecchio == FallisciPer)
-            return false;
-        // Some change of the run's own to be undone with it.
-        Db->ExecuteDirect(QStringLiteral("UPDATE ClientiProvv SET Referente = 'spostato' WHERE IdConto = '") +
-                          Vecchio + QLatin1Char('\''));
-        return true;
-    }
-    bool CheckTipoEsportazione(const QString &IdIva, int FlTipo) override
-    {
-        Esenzioni << IdIva;
-        return FlTipo == 1 && IdIva == QLatin1String("N8");
-    }
-};
-
 struct DefinizioneRun : ::testing::Test {
     DittaConti Ditta{QLatin1String(kDatiRun)};
     UiScriptata Ui;
-    AmbienteProva Ambiente;
+    AmbienteDefinizioneProva Ambiente;
     TParametriDefinizioneClienti Par;
     QTemporaryDir Allegati;
 
     DefinizioneRun()
     {
         Ambiente.Db = &Ditta.Db;
+        // Some change of the run's own to be undone with it.
+        Ambiente.TabellaToccata = QStringLiteral("ClientiProvv");
+        Ambiente.EsenzioneLettera = QStringLiteral("N8");
         Par.CalcolaCodice = true;
         Par.TPRigoProdProvv = 51;
         Par.TPRigoOmaProvv = 52;

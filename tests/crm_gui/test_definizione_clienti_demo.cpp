@@ -8,7 +8,7 @@
 #include "crm/activities/module/parametri_crm.h"
 
 #include "data/connection.h"
-#include "demo_crm_gui.h"
+#include "definizione_demo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +22,7 @@
 
 namespace {
 
-struct DefinizioneClientiDemo : DemoCRMGui {
+struct DefinizioneClientiDemo : DefinizioneDemo {
     void SetUp() override
     {
         TOpzioniDemoCRM o;
@@ -34,14 +34,6 @@ struct DefinizioneClientiDemo : DemoCRMGui {
     {
         return Apri<Tfwlra0019d>(scelta, "Tfwlra0019d");
     }
-    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
-    static QStringList Colonna(QTreeWidget *l, int c)
-    {
-        QStringList r;
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            r << l->topLevelItem(i)->text(c);
-        return r;
-    }
     static void Seleziona(QTreeWidget *l, std::initializer_list<int> righe)
     {
         l->setFocus();
@@ -50,11 +42,6 @@ struct DefinizioneClientiDemo : DemoCRMGui {
             const QRect q = l->visualItemRect(l->topLevelItem(r));
             QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::ControlModifier, q.center());
         }
-    }
-    static void Tasto(QTreeWidget *l, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        l->setFocus();
-        QTest::keyClick(l, k, m);
     }
     // A double click as the platform delivers it to a list: press, release, then the second press
     // comes as the double click.
@@ -122,12 +109,9 @@ TEST_F(DefinizioneClientiDemo, SpostamentiConPulsantiTastiEDoppioClic)
     EXPECT_FALSE(f->btIncludi->isEnabled());
 
     // Esc with rows pending asks; Yes reloads and the form stays.
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f->lvCliDef, Qt::Key_Escape);
-    ASSERT_FALSE(Ui.Domande.isEmpty());
-    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Annullo operazione ?"));
-    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
-    EXPECT_TRUE(f->isVisible());
+    EscRimetteLeRighe(f);
+    if (HasFatalFailure())
+        return;
     f->close();
 }
 

@@ -9,7 +9,7 @@
 #include "data/connection.h"
 #include "data/utente_corrente.h"
 #include "crm/activities/module/parametri_crm.h"
-#include "demo_crm_gui.h"
+#include "definizione_demo.h"
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ struct ServiziVersione : IServiziSceltaCRM {
     int VersioneKP7() override { return XCOM_Parametri().VersioneKP7; }
 };
 
-struct DefinizioneFornitoriDemo : DemoCRMGui {
+struct DefinizioneFornitoriDemo : DefinizioneDemo {
     ServiziVersione Servizi;
     void SetUp() override
     {
@@ -46,14 +46,6 @@ struct DefinizioneFornitoriDemo : DemoCRMGui {
         DemoCRMGui::TearDown();
     }
     TFWlra0104d *ApriForm() { return Apri<TFWlra0104d>(QStringLiteral("WLRA0104D"), "TFWlra0104d"); }
-    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
-    static QStringList Colonna(QTreeWidget *l, int c)
-    {
-        QStringList r;
-        for (int i = 0; i < l->topLevelItemCount(); ++i)
-            r << l->topLevelItem(i)->text(c);
-        return r;
-    }
     static QStringList Spuntati(QTreeWidget *l)
     {
         QStringList r;
@@ -61,11 +53,6 @@ struct DefinizioneFornitoriDemo : DemoCRMGui {
             if (l->topLevelItem(i)->checkState(0) == Qt::Checked)
                 r << l->topLevelItem(i)->text(0);
         return r;
-    }
-    static void Tasto(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        w->setFocus();
-        QTest::keyClick(w, k, m);
     }
     // The provisional supplier's row moved down with the keyboard.
     static void Scendi(TFWlra0104d *f, const QString &codice)
@@ -154,12 +141,9 @@ TEST_F(DefinizioneFornitoriDemo, ListeTrovaECasellaBlu)
     Scendi(f, QStringLiteral("00000004"));
     EXPECT_EQ(Colonna(f->lvForDef, 1), QStringList({"00000006", "00000004"}));
     Fotografa(f, "definizione_fornitori.png");
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f->lvForDef, Qt::Key_Escape);
-    ASSERT_FALSE(Ui.Domande.isEmpty());
-    EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Annullo operazione ?"));
-    EXPECT_EQ(f->lvForDef->topLevelItemCount(), 0);
-    EXPECT_TRUE(f->isVisible());
+    EscRimetteLeRighe(f);
+    if (HasFatalFailure())
+        return;
     f->close();
 }
 

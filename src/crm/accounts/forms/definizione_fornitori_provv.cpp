@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <memory>
+#include <optional>
 
 TTestiDefinizione TestiDefinizioneFornitori()
 {
@@ -27,21 +28,8 @@ TTestiDefinizione TestiDefinizioneFornitori()
     return t;
 }
 
-namespace {
-
-QString ConfigTesto(const char *modulo, const char *numero, const char *chiave)
+namespace
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
-                                                   QLatin1String(chiave), QString())
-                       : QString();
-}
-
-int ConfigNumero(const char *modulo, const char *numero, const char *chiave)
-{
-    bool ok = false;
-    const int n = ConfigTesto(modulo, numero, chiave).trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 // The rows appended to a client table stay in its buffer after their post: a table that takes a
 // row per supplier or product starts empty again now and then, so a long run does not carry them all.
@@ -51,17 +39,6 @@ void Alleggerisci(TXClientTable &t)
         t.Close();
         t.Open();
     }
-}
-
-std::unique_ptr<TXClientTable> TabellaChiave(TXDatabase *db, const char *nome, const char *tabella)
-{
-    auto t = std::make_unique<TXClientTable>();
-    t->setObjectName(QLatin1String(nome));
-    t->SetDBConnection(db);
-    t->SetXTableName(QLatin1String(tabella));
-    // Opened with no row: every row is reached by its key.
-    t->SetXWhereVuoto(QStringLiteral("1 = 0"));
-    return t;
 }
 
 QString Elenco(const QList<TRigaDefinizione> &Righe)
@@ -95,14 +72,14 @@ QString Numero(const QVariant &v)
 TParametriDefinizioneFornitori LeggiParametriDefinizioneFornitori()
 {
     TParametriDefinizioneFornitori p;
-    p.RigoProdPN = ConfigNumero("SOFF", "01", "TipoRigoProdPN");
-    p.RigoProdPO = ConfigNumero("SOFF", "01", "TipoRigoProdPO");
-    p.RigoProdDN = ConfigNumero("SOFF", "01", "TipoRigoProdDN");
-    p.RigoProdDO = ConfigNumero("SOFF", "01", "TipoRigoProdDO");
-    p.CliProdPN = ConfigNumero("SOFC", "01", "TipoRigoProdPN");
-    p.CliProdPO = ConfigNumero("SOFC", "01", "TipoRigoProdPO");
-    p.CliProdDN = ConfigNumero("SOFC", "01", "TipoRigoProdDN");
-    p.CliProdDO = ConfigNumero("SOFC", "01", "TipoRigoProdDO");
+    p.RigoProdPN = ConfigNumeroDefinizione("SOFF", "01", "TipoRigoProdPN");
+    p.RigoProdPO = ConfigNumeroDefinizione("SOFF", "01", "TipoRigoProdPO");
+    p.RigoProdDN = ConfigNumeroDefinizione("SOFF", "01", "TipoRigoProdDN");
+    p.RigoProdDO = ConfigNumeroDefinizione("SOFF", "01", "TipoRigoProdDO");
+    p.CliProdPN = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdPN");
+    p.CliProdPO = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdPO");
+    p.CliProdDN = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDN");
+    p.CliProdDO = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDO");
     p.ModuloListini = ModuloAttivo(QStringLiteral("SLIS"));
     p.ModuloOfferteClienti = ModuloAttivo(QStringLiteral("SOFC"));
     p.ModuloCausali = ModuloAttivo(QStringLiteral("SCLV"));
@@ -110,16 +87,14 @@ TParametriDefinizioneFornitori LeggiParametriDefinizioneFornitori()
         p.IdCausaleOT = LeggiDefaultUtente(QStringLiteral("IdCausaleOT")).trimmed();
         p.IdCausaleDT = LeggiDefaultUtente(QStringLiteral("IdCausaleDT")).trimmed();
     }
-    p.NumCopieOT = ConfigNumero("BBAS", "04", "NumCopieOT");
-    p.NumCopieDT = ConfigNumero("BBAS", "04", "NumCopieBolla");
+    p.NumCopieOT = ConfigNumeroDefinizione("BBAS", "04", "NumCopieOT");
+    p.NumCopieDT = ConfigNumeroDefinizione("BBAS", "04", "NumCopieBolla");
     p.NumCopieBolla = p.NumCopieDT;
-    p.NumCopieOrdine = ConfigNumero("BBAS", "04", "NumCopieOrdFor");
-    p.NumCopieOfferta = ConfigNumero("BBAS", "04", "NumCopieOffFor");
+    p.NumCopieOrdine = ConfigNumeroDefinizione("BBAS", "04", "NumCopieOrdFor");
+    p.NumCopieOfferta = ConfigNumeroDefinizione("BBAS", "04", "NumCopieOffFor");
     p.IdTipoRicavo = LeggiDefaultUtente(QStringLiteral("IdTipoRicavo")).trimmed();
     p.IdTipoCosto = LeggiDefaultUtente(QStringLiteral("IdTipoCosto")).trimmed();
-    p.DataLavoro = UtenteCorrente().Data;
-    p.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
-    p.PathDocumenti = XCOM_Parametri().PathDocumenti;
+    LeggiParametriDefinizione(p);
     return p;
 }
 
@@ -141,11 +116,13 @@ int TrovaCodiceProvvisorio(const QStringList &Codici, int Corrente, const QStrin
 
 QString SQLProdottiProvvisori(const QList<TRigaDefinizione> &Righe, int RigoProdPN, int RigoProdPO)
 {
-    return QStringLiteral("SELECT R.IdProdotto , A.DsProdotto FROM OfferteForRighe R INNER JOIN ArticoliProvv A ON "
-                          "( A.IdProdotto = R.IdProdotto ) WHERE R.IdFornitoreTp = 'FP' AND R.IdFornitore IN ( ") +
-           Elenco(Righe) + QStringLiteral(" )  AND R.TipoRigo IN ( %1, %2 ) GROUP BY R.IdProdotto , A.DsProdotto")
-                               .arg(RigoProdPN)
-                               .arg(RigoProdPO);
+    return QStringLiteral(
+               "SELECT R.IdProdotto , A.DsProdotto FROM OfferteForRighe R INNER JOIN ArticoliProvv A ON "
+               "( A.IdProdotto = R.IdProdotto ) WHERE R.IdFornitoreTp = 'FP' AND R.IdFornitore IN ( ") +
+           Elenco(Righe) +
+           QStringLiteral(" )  AND R.TipoRigo IN ( %1, %2 ) GROUP BY R.IdProdotto , A.DsProdotto")
+               .arg(RigoProdPN)
+               .arg(RigoProdPO);
 }
 
 QList<TProdottoProvvisorio> LeggiProdottiProvvisori(TXDatabase *Db, const QList<TRigaDefinizione> &Righe,
@@ -173,21 +150,23 @@ void PassaListiniConto(TXDatabase *Db, const QString &N, const QString &P, bool 
         // Discounts of a line of business belong to it, not to the account: they stay where they are.
         const QString attivita = t.SoloSenzaAttivita ? QStringLiteral("IdAttivita = '' AND ") : QString();
         if (Elimina) {
-            Db->ExecuteDirect(QStringLiteral("UPDATE ") + nome + QStringLiteral(" SET IdContoTp = 'FO', IdConto = ") +
-                              QuotedStrN(N) + QStringLiteral(" WHERE ") + attivita +
+            Db->ExecuteDirect(QStringLiteral("UPDATE ") + nome +
+                              QStringLiteral(" SET IdContoTp = 'FO', IdConto = ") + QuotedStrN(N) +
+                              QStringLiteral(" WHERE ") + attivita +
                               QStringLiteral("IdContoTp = 'FP' AND IdConto = ") + QuotedStrN(P));
             continue;
         }
         TXQuery origine;
         origine.SetDatabase(Db);
         origine.SetSQL(QStringLiteral("SELECT * FROM ") + nome + QStringLiteral(" WHERE ") + attivita +
-                              QStringLiteral("IdContoTp = 'FP' AND IdConto = ") + QuotedStrN(P));
+                       QStringLiteral("IdContoTp = 'FP' AND IdConto = ") + QuotedStrN(P));
         origine.Open();
         if (origine.IsEmpty()) {
             origine.Close();
             continue;
         }
-        std::unique_ptr<TXClientTable> destinazione = TabellaChiave(Db, t.Nome, t.Nome);
+        std::unique_ptr<TXClientTable> destinazione =
+            TabellaDefinizione(Db, QLatin1String(t.Nome), QLatin1String(t.Nome), QStringLiteral("1 = 0"));
         destinazione->Open();
         for (origine.First(); !origine.Eof(); origine.Next()) {
             destinazione->Append();
@@ -202,9 +181,14 @@ void PassaListiniConto(TXDatabase *Db, const QString &N, const QString &P, bool 
     }
 }
 
-TXDefinizioneFornitoriProvv::TXDefinizioneFornitoriProvv(TXDatabase *Db, TParametriDefinizioneFornitori Parametri,
+TXDefinizioneFornitoriProvv::TXDefinizioneFornitoriProvv(TXDatabase *Db,
+                                                         TParametriDefinizioneFornitori Parametri,
                                                          IAmbienteDefinizione &Ambiente)
-    : FDb(Db), FPar(std::move(Parametri)), FAmbiente(Ambiente)
+    : TXEsecuzioneDefinizione(Db, Ambiente,
+                              {QStringLiteral("Fornitori"), QStringLiteral("FP"), QStringLiteral("FO"),
+                               QStringLiteral("IdFornitore"), QStringLiteral("fornitore"),
+                               TestiDefinizioneFornitori()}),
+      FPar(std::move(Parametri))
 {
 }
 
@@ -215,26 +199,16 @@ QString TXDefinizioneFornitoriProvv::Verifica(const QList<TRigaDefinizione> &Rig
     return QString();
 }
 
-namespace {
+namespace
+{
 
 struct TTabelleFornitori {
     std::unique_ptr<TXClientTable> Provvisori, Fornitori, ArtProvv, Articoli;
-    std::unique_ptr<TXQuery> QTmp;
-    void Chiudi()
-    {
-        for (TXClientTable *t : {Provvisori.get(), Fornitori.get(), ArtProvv.get(), Articoli.get()})
-            try {
-                if (t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert))
-                    t->Cancel();
-                if (t)
-                    t->Close();
-            } catch (...) {
-            }
-    }
 };
 
-class TPassiFornitore {
-public:
+class TPassiFornitore
+{
+  public:
     TPassiFornitore(TXDatabase *Db, const TParametriDefinizioneFornitori &Par, TTabelleFornitori &T)
         : FDb(Db), FPar(Par), FT(T)
     {
@@ -245,8 +219,10 @@ public:
     {
         TXClientTable &ap = *FT.ArtProvv;
         if (!ap.Locate(QStringLiteral("IdProdotto"), Prodotto, {}))
-            throw EXError(QStringLiteral("Errore in lettura prodotto provvisorio (") + Prodotto + QLatin1Char(')'));
-        if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE IdProdotto = ") + QuotedStrN(Prodotto))
+            throw EXError(QStringLiteral("Errore in lettura prodotto provvisorio (") + Prodotto +
+                          QLatin1Char(')'));
+        if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE IdProdotto = ") +
+                           QuotedStrN(Prodotto))
                 .toInt() > 0)
             return;
         TXClientTable &art = *FT.Articoli;
@@ -275,17 +251,23 @@ public:
         };
         QList<TPrezzo> prezzi;
         {
-            QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT L.*, A.IdUm1 AS IdUm FROM ListiniProvv L INNER JOIN "
-                                                     "ArticoliProvv A ON ( A.IdProdotto = L.IdProdotto ) WHERE "
-                                                     "L.IdProdotto = ") +
-                                      QuotedStrN(Prodotto));
+            QSqlQuery q =
+                FDb->Esegui(QStringLiteral("SELECT L.*, A.IdUm1 AS IdUm FROM ListiniProvv L INNER JOIN "
+                                           "ArticoliProvv A ON ( A.IdProdotto = L.IdProdotto ) WHERE "
+                                           "L.IdProdotto = ") +
+                            QuotedStrN(Prodotto));
             const QSqlRecord rec = q.record();
             const auto col = [&](const char *c) { return rec.indexOf(QLatin1String(c)); };
             const int cListino = col("IdListino"), cDivisa = col("IdDivisa"), cInizio = col("DataInizio"),
                       cFine = col("DataFine"), cPrezzo = col("Prezzo"), cUm = rec.count() - 1;
             while (q.next()) {
-                TPrezzo p{q.value(cListino).toString(), q.value(cDivisa).toString(), q.value(cUm).toString(),
-                          q.value(cInizio), q.value(cFine), q.value(cPrezzo), {}};
+                TPrezzo p{q.value(cListino).toString(),
+                          q.value(cDivisa).toString(),
+                          q.value(cUm).toString(),
+                          q.value(cInizio),
+                          q.value(cFine),
+                          q.value(cPrezzo),
+                          {}};
                 for (const char *s : {"Sconto1", "Sconto2", "Sconto3", "Sconto4", "Sconto5"})
                     p.Sconti << q.value(col(s));
                 prezzi.append(p);
@@ -302,8 +284,8 @@ public:
                 // The key is the database's: read back by the list's own code.
                 k = FDb->ValoreSQL(QStringLiteral("SELECT KListino FROM Listini") + doveListino);
                 if (k.isNull() || !k.isValid())
-                    throw EXError(QStringLiteral("Errore in inserimento listino (") + p.Listino + QStringLiteral(", ") +
-                                  p.Divisa + QLatin1Char(')'));
+                    throw EXError(QStringLiteral("Errore in inserimento listino (") + p.Listino +
+                                  QStringLiteral(", ") + p.Divisa + QLatin1Char(')'));
             }
             const QString kListino = QString::number(k.toLongLong());
             const QString fine = LetteraleData(FDb, p.Fine);
@@ -312,7 +294,7 @@ public:
                 QStringLiteral(" AND IdProdotto = ") + QuotedStrN(Prodotto) + QStringLiteral(" AND IdUm = ") +
                 QuotedStrN(p.Um) +
                 (fine == QLatin1String("NULL") ? QStringLiteral(" AND DataFine IS NULL")
-                                                : QStringLiteral(" AND DataFine = ") + fine);
+                                               : QStringLiteral(" AND DataFine = ") + fine);
             if (FDb->ValoreSQL(esiste).toInt() > 0)
                 continue;
             QString valori = kListino + QStringLiteral(", ") + QuotedStrN(Prodotto) + QStringLiteral(", ") +
@@ -320,9 +302,10 @@ public:
                              QStringLiteral(", ") + fine + QStringLiteral(", ") + Numero(p.Prezzo);
             for (const QVariant &s : p.Sconti)
                 valori += QStringLiteral(", ") + Numero(s);
-            FDb->ExecuteDirect(QStringLiteral("INSERT INTO ListiniD (KListino, IdProdotto, IdUm, DataInizio, DataFine, "
-                                              "Prezzo, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5) VALUES (") +
-                               valori + QLatin1Char(')'));
+            FDb->ExecuteDirect(
+                QStringLiteral("INSERT INTO ListiniD (KListino, IdProdotto, IdUm, DataInizio, DataFine, "
+                               "Prezzo, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5) VALUES (") +
+                valori + QLatin1Char(')'));
         }
     }
 
@@ -333,9 +316,10 @@ public:
         QStringList daListini;
         QList<qint64> teste;
         {
-            QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteForT, IdFornitoreTp, IdFornitore FROM "
-                                                     "OfferteForTeste WHERE IdFornitoreTp = 'FP' AND IdFornitore = ") +
-                                      QuotedStrN(P));
+            QSqlQuery q =
+                FDb->Esegui(QStringLiteral("SELECT KOfferteForT, IdFornitoreTp, IdFornitore FROM "
+                                           "OfferteForTeste WHERE IdFornitoreTp = 'FP' AND IdFornitore = ") +
+                            QuotedStrN(P));
             while (q.next())
                 teste << q.value(0).toLongLong();
         }
@@ -350,10 +334,12 @@ public:
             };
             QList<TRiga> righe;
             {
-                QSqlQuery q = FDb->Esegui(
-                    QStringLiteral("SELECT KOfferteForR, TipoRigo, IdProdotto FROM OfferteForRighe WHERE KOfferteForT = ") +
-                    QString::number(kt) +
-                    QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )").arg(FPar.RigoProdPN).arg(FPar.RigoProdPO));
+                QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteForR, TipoRigo, IdProdotto FROM "
+                                                         "OfferteForRighe WHERE KOfferteForT = ") +
+                                          QString::number(kt) +
+                                          QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )")
+                                              .arg(FPar.RigoProdPN)
+                                              .arg(FPar.RigoProdPO));
                 while (q.next())
                     if (!q.value(0).isNull())
                         righe.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toString()});
@@ -373,23 +359,25 @@ public:
                 if (FPar.ModuloListini && !daListini.contains(r.Prodotto, Qt::CaseInsensitive))
                     daListini << r.Prodotto;
                 const QString prodotto = QuotedStrN(r.Prodotto);
-                for (const auto &[da, a] :
-                     {std::pair{FPar.RigoProdPN, FPar.RigoProdDN}, std::pair{FPar.RigoProdPO, FPar.RigoProdDO}})
-                    FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteForRighe SET TipoRigo = %1 WHERE IdProdotto = ")
-                                           .arg(a) +
-                                       prodotto + QStringLiteral(" AND TipoRigo = %1").arg(da));
+                for (const auto &[da, a] : {std::pair{FPar.RigoProdPN, FPar.RigoProdDN},
+                                            std::pair{FPar.RigoProdPO, FPar.RigoProdDO}})
+                    FDb->ExecuteDirect(
+                        QStringLiteral("UPDATE OfferteForRighe SET TipoRigo = %1 WHERE IdProdotto = ")
+                            .arg(a) +
+                        prodotto + QStringLiteral(" AND TipoRigo = %1").arg(da));
                 if (FPar.ModuloOfferteClienti)
-                    for (const auto &[da, a] :
-                         {std::pair{FPar.CliProdPN, FPar.CliProdDN}, std::pair{FPar.CliProdPO, FPar.CliProdDO}})
-                        FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
-                                               .arg(a) +
-                                           prodotto + QStringLiteral(" AND TipoRigo = %1").arg(da));
+                    for (const auto &[da, a] : {std::pair{FPar.CliProdPN, FPar.CliProdDN},
+                                                std::pair{FPar.CliProdPO, FPar.CliProdDO}})
+                        FDb->ExecuteDirect(
+                            QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
+                                .arg(a) +
+                            prodotto + QStringLiteral(" AND TipoRigo = %1").arg(da));
             }
         }
         return daListini;
     }
 
-private:
+  private:
     TXDatabase *FDb;
     const TParametriDefinizioneFornitori &FPar;
     TTabelleFornitori &FT;
@@ -399,124 +387,53 @@ private:
 
 bool TXDefinizioneFornitoriProvv::Esegui(const QList<TRigaDefinizione> &Righe, const QStringList &Prodotti)
 {
-    Errore.clear();
-    Avvisi.clear();
-    if (FDb->InTransaction()) {
-        Errore = QStringLiteral("Elaborazione in corso. Attendere...");
-        return false;
-    }
     QSet<QString> presi;
     for (const QString &p : Prodotti)
         if (!p.trimmed().isEmpty())
             presi.insert(p.toUpper());
+    const QString vuoto = QStringLiteral("1 = 0");
     TTabelleFornitori t;
-    t.Provvisori = TabellaChiave(FDb, "TRSForProvv", "FornitoriProvv");
-    t.Fornitori = TabellaChiave(FDb, "TRSFornitori", "Fornitori");
-    t.ArtProvv = TabellaChiave(FDb, "TRSArtProvv", "ArticoliProvv");
-    t.Articoli = TabellaChiave(FDb, "TRSArticoli", "Articoli");
-    t.QTmp = std::make_unique<TXQuery>();
-    t.QTmp->SetDatabase(FDb);
+    t.Provvisori =
+        TabellaDefinizione(FDb, QStringLiteral("TRSForProvv"), QStringLiteral("FornitoriProvv"), vuoto);
+    t.Fornitori = TabellaDefinizione(FDb, QStringLiteral("TRSFornitori"), QStringLiteral("Fornitori"), vuoto);
+    t.ArtProvv =
+        TabellaDefinizione(FDb, QStringLiteral("TRSArtProvv"), QStringLiteral("ArticoliProvv"), vuoto);
+    t.Articoli = TabellaDefinizione(FDb, QStringLiteral("TRSArticoli"), QStringLiteral("Articoli"), vuoto);
     TPassiFornitore passi(FDb, FPar, t);
-    struct TSposta {
-        QString Vecchio, Nuovo;
-    };
-    QList<TSposta> cartelle;
-    int fatte = 0;
-    try {
-        t.Provvisori->Open();
-        t.Fornitori->Open();
-        t.ArtProvv->Open();
-        t.Articoli->Open();
-        FDb->StartTransaction();
-        FInCorso = true;
-        TXContatoreConti contatore(t.QTmp.get(), FPar.ChiaveContatore, FPar.CalcolaCodice);
-        QString mastro;
-        {
-            QSqlQuery m = FDb->Esegui(QStringLiteral(
-                "SELECT MIN( IdMastro ), COUNT( IdMastro ) FROM Mastri WHERE FlTipoMastro >= 5 AND FlTipoMastro <= 8"));
-            if (m.next() && m.value(1).toInt() == 1)
-                mastro = m.value(0).toString().trimmed();
-        }
-        for (const TRigaDefinizione &r : Righe) {
-            const QString P = r.VecchioCodice, N = r.NuovoCodice;
-            if (N.isEmpty() || N.size() > 8)
-                throw EXError(QStringLiteral("Dimensione codice fornitore non corretta (") + N + QLatin1Char(')'));
-            TXClientTable &fp = *t.Provvisori;
-            TXClientTable &fo = *t.Fornitori;
-            if (!fp.Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{QStringLiteral("FP"), P}, {}))
-                throw EXError(QStringLiteral("Errore in lettura fornitore provvisorio (") + P + QLatin1Char(')'));
-            if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Fornitori WHERE IdConto = ") + QuotedStrN(N))
-                    .toInt() > 0)
-                throw EXError(QStringLiteral("Fornitore definitivo già presente (") + N + QLatin1Char(')'));
-            Alleggerisci(fo);
-            fo.Append();
-            CopiaCampiDataSet(fo, fp, 0, 0, false);
-            const auto scrivi = [&](const char *campo, const QVariant &v) {
-                if (TField *f = fo.FindField(QLatin1String(campo)))
-                    f->SetValue(v);
-            };
-            // The provisional form keeps its two notes the other way round.
-            scrivi("Note01", fp.FieldByName(QStringLiteral("Note02"))->Value());
-            scrivi("Note02", fp.FieldByName(QStringLiteral("Note01"))->Value());
-            scrivi("IdContoTp", QStringLiteral("FO"));
-            scrivi("IdConto", N);
-            if (FPar.ModuloCausali) {
-                scrivi("IdCausaleOT", FPar.IdCausaleOT);
-                scrivi("IdCausaleDT", FPar.IdCausaleDT);
-                scrivi("NumCopieOT", FPar.NumCopieOT);
-                scrivi("NumCopieDT", FPar.NumCopieDT);
-            }
-            scrivi("NumCopieBolla", FPar.NumCopieBolla);
-            scrivi("NumCopieOrdine", FPar.NumCopieOrdine);
-            scrivi("NumCopieOfferta", FPar.NumCopieOfferta);
-            if (!mastro.isEmpty())
-                scrivi("IdMastro", mastro);
-            TField *esenzione = fp.FindField(QStringLiteral("IdEsenzione"));
-            if (!esenzione || esenzione->AsString().trimmed().isEmpty())
-                for (const char *c : {"DataLettIntento", "NumLettIntento", "DataProtIntento", "NumProtIntento",
-                                      "DataScadIntento", "DataRevIntento", "DataInizioIntento"})
-                    if (TField *f = fo.FindField(QLatin1String(c)))
-                        f->Clear();
-            if (FPar.CalcolaCodice) {
-                const qint64 n = NumeroCodiceConto(N);
-                if (n > 0)
-                    contatore.SetContatoreCodice(n);
-            }
-            fo.Post();
-            if (FPar.ModuloListini)
-                PassaListiniConto(FDb, N, P, FPar.EliminaListini);
-            fp.Edit();
-            fp.FieldByName(QStringLiteral("DataDefStato"))->SetValue(double(FPar.DataLavoro));
-            fp.FieldByName(QStringLiteral("IdFornitore"))->SetValue(N);
-            fp.Post();
+    // Read once, inside the run's transaction.
+    std::optional<QString> mastro;
+    return EseguiRighe(Righe, FPar,
+                       {t.Provvisori.get(), t.Fornitori.get(), t.ArtProvv.get(), t.Articoli.get()},
+                       [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
+                           const QString P = r.VecchioCodice, N = r.NuovoCodice;
+                           if (!mastro)
+                               mastro = MastroUnico(5, 8);
+                           TXClientTable &fp = *t.Provvisori;
+                           TXClientTable &fo = *t.Fornitori;
+                           Alleggerisci(fo);
+                           CopiaProvvisorio(r, fp, fo);
+                           const auto scrivi = [&](const char *campo, const QVariant &v) {
+                               if (TField *f = fo.FindField(QLatin1String(campo)))
+                                   f->SetValue(v);
+                           };
+                           if (FPar.ModuloCausali) {
+                               scrivi("IdCausaleOT", FPar.IdCausaleOT);
+                               scrivi("IdCausaleDT", FPar.IdCausaleDT);
+                               scrivi("NumCopieOT", FPar.NumCopieOT);
+                               scrivi("NumCopieDT", FPar.NumCopieDT);
+                           }
+                           scrivi("NumCopieBolla", FPar.NumCopieBolla);
+                           scrivi("NumCopieOrdine", FPar.NumCopieOrdine);
+                           scrivi("NumCopieOfferta", FPar.NumCopieOfferta);
+                           if (!mastro->isEmpty())
+                               scrivi("IdMastro", *mastro);
+                           RegistraDefinitivo(r, fp, fo, contatore, FPar);
+                           if (FPar.ModuloListini)
+                               PassaListiniConto(FDb, N, P, FPar.EliminaListini);
+                           SegnaDefinito(r, fp, FPar);
 
-            const QStringList daListini = passi.Offerte(P, N, presi);
-            for (const QString &prodotto : daListini)
-                passi.Listini(prodotto);
-            if (!FAmbiente.SpostaTabelle(QStringLiteral("FP"), P, QStringLiteral("FO"), N))
-                throw EXError(QStringLiteral("Errore in spostamento dati CRM del fornitore provvisorio (") + P +
-                              QLatin1Char(')'));
-            if (FPar.CartelleAllegati)
-                cartelle.append({P, N});
-            FAmbiente.Avanza(++fatte);
-        }
-        FDb->Commit();
-        FInCorso = false;
-    } catch (const std::exception &e) {
-        Errore = CampiEditor::Messaggio(e);
-        t.Chiudi();
-        try {
-            if (FDb->InTransaction())
-                FDb->Rollback();
-        } catch (...) {
-        }
-        FInCorso = false;
-        return false;
-    }
-    t.Chiudi();
-    // Folders move only once the rows are committed: a rollback never leaves them half moved.
-    for (const TSposta &s : std::as_const(cartelle))
-        Avvisi << SpostaCartelleAllegati(FPar.PathDocumenti, QStringLiteral("FP"), s.Vecchio, QStringLiteral("FO"),
-                                         s.Nuovo);
-    return true;
+                           const QStringList daListini = passi.Offerte(P, N, presi);
+                           for (const QString &prodotto : daListini)
+                               passi.Listini(prodotto);
+                       });
 }

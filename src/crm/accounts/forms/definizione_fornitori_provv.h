@@ -13,24 +13,20 @@ class TXDatabase;
 TTestiDefinizione TestiDefinizioneFornitori();
 
 // What the suppliers' run reads of the company, the user and the modules, taken before it starts.
-struct TParametriDefinizioneFornitori {
-    bool CalcolaCodice = false;
-    QString ChiaveContatore = QStringLiteral("Fornitori_CP");
+struct TParametriDefinizioneFornitori : TParametriDefinizione {
+    TParametriDefinizioneFornitori() { ChiaveContatore = QStringLiteral("Fornitori_CP"); }
     // Offer-request row types (SOFF 01): provisional product and gift, definitive product and gift.
     int RigoProdPN = 0, RigoProdPO = 0, RigoProdDN = 0, RigoProdDO = 0;
     // The same four of the customer offers (SOFC 01), switched when that module is active.
     int CliProdPN = 0, CliProdPO = 0, CliProdDN = 0, CliProdDO = 0;
-    bool ModuloListini = false;         // SLIS
-    bool ModuloOfferteClienti = false;  // SOFC
-    bool ModuloCausali = false;         // SCLV
+    bool ModuloListini = false;        // SLIS
+    bool ModuloOfferteClienti = false; // SOFC
+    bool ModuloCausali = false;        // SCLV
     // Ticked: the provisional price lists, discounts and contract rows move; else they are copied.
     bool EliminaListini = true;
-    QString IdCausaleOT, IdCausaleDT;  // the user's defaults (SCLV)
+    QString IdCausaleOT, IdCausaleDT; // the user's defaults (SCLV)
     int NumCopieOT = 0, NumCopieDT = 0, NumCopieBolla = 0, NumCopieOrdine = 0, NumCopieOfferta = 0;
-    QString IdTipoRicavo, IdTipoCosto;  // the user's defaults for a new article
-    TDateTime DataLavoro = 0;
-    bool CartelleAllegati = false;
-    QString PathDocumenti;
+    QString IdTipoRicavo, IdTipoCosto; // the user's defaults for a new article
 };
 // Read from the configuration store, the user and the CRM parameters.
 TParametriDefinizioneFornitori LeggiParametriDefinizioneFornitori();
@@ -55,7 +51,8 @@ QList<TProdottoProvvisorio> LeggiProdottiProvvisori(TXDatabase *Db, const QList<
 // database). Runs on Db, inside the caller's transaction.
 void PassaListiniConto(TXDatabase *Db, const QString &N, const QString &P, bool Elimina);
 
-class TXDefinizioneFornitoriProvv {
+class TXDefinizioneFornitoriProvv : public TXEsecuzioneDefinizione
+{
 public:
     TXDefinizioneFornitoriProvv(TXDatabase *Db, TParametriDefinizioneFornitori Parametri,
                                 IAmbienteDefinizione &Ambiente);
@@ -67,13 +64,6 @@ public:
     // that could not be moved after the commit.
     bool Esegui(const QList<TRigaDefinizione> &Righe, const QStringList &Prodotti);
 
-    QString Errore;
-    QStringList Avvisi;
-    bool InCorso() const { return FInCorso; }
-
 private:
-    TXDatabase *FDb;
     TParametriDefinizioneFornitori FPar;
-    IAmbienteDefinizione &FAmbiente;
-    bool FInCorso = false;
 };

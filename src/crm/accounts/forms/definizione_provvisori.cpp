@@ -24,7 +24,8 @@
 // ---------------------------------------------------------------------------- the lists
 
 TXListeDefinizione::TXListeDefinizione(bool CalcolaCodice, qint64 KCodice,
-                                       std::function<bool(const QString &)> EsisteDefinitivo, TTestiDefinizione Testi)
+                                       std::function<bool(const QString &)> EsisteDefinitivo,
+                                       TTestiDefinizione Testi)
     : FEsiste(std::move(EsisteDefinitivo)), FTesti(std::move(Testi)), FCalcolaCodice(CalcolaCodice),
       FKCodice(CalcolaCodice ? KCodice : 0)
 {
@@ -61,7 +62,8 @@ QStringList TXListeDefinizione::Includi(QList<int> Selezionati)
         const TRigaProvvisoria r = FProvvisori.takeAt(*it);
         const QString codice = NuovoCodice(r.Codice);
         if (FEsiste && FEsiste(codice))
-            avvisi << QStringLiteral("Codice ") + r.Codice + QStringLiteral(" - ") + FTesti.DefinitivoPresente;
+            avvisi << QStringLiteral("Codice ") + r.Codice + QStringLiteral(" - ") +
+                          FTesti.DefinitivoPresente;
         FDefinitivi.append({codice, r.Codice, r.RagioneSociale});
     }
     return avvisi;
@@ -122,19 +124,22 @@ int TXListeDefinizione::RigaDopoSpostamento(int Primo, int Righe)
 
 // ---------------------------------------------------------------------------- attachment folders
 
-namespace {
+namespace
+{
 
 // A code that names one folder and nothing else: no separators, no "." or "..".
 bool NomeCartellaSemplice(const QString &Nome)
 {
     return !Nome.isEmpty() && Nome != QLatin1String(".") && Nome != QLatin1String("..") &&
-           !Nome.contains(QLatin1Char('/')) && !Nome.contains(QLatin1Char('\\')) && !Nome.contains(QLatin1Char(':'));
+           !Nome.contains(QLatin1Char('/')) && !Nome.contains(QLatin1Char('\\')) &&
+           !Nome.contains(QLatin1Char(':'));
 }
 
 } // namespace
 
-QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio, const QString &CodiceVecchio,
-                                   const QString &TipoNuovo, const QString &CodiceNuovo)
+QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio,
+                                   const QString &CodiceVecchio, const QString &TipoNuovo,
+                                   const QString &CodiceNuovo)
 {
     QStringList avvisi;
     const QString vecchia = TipoVecchio + CodiceVecchio, nuova = TipoNuovo + CodiceNuovo;
@@ -152,100 +157,67 @@ QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVec
     return avvisi;
 }
 
-// ---------------------------------------------------------------------------- customers
+// ---------------------------------------------------------------------------- the runs
 
-namespace {
-
-QString ConfigTesto(const char *modulo, const char *numero, const char *chiave)
+QString ConfigDefinizione(const char *Modulo, const char *Numero, const char *Chiave)
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
-                                                   QLatin1String(chiave), QString())
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(Modulo), QLatin1String(Numero),
+                                                   QLatin1String(Chiave), QString())
                        : QString();
 }
 
-int ConfigNumero(const char *modulo, const char *numero, const char *chiave)
+int ConfigNumeroDefinizione(const char *Modulo, const char *Numero, const char *Chiave)
 {
     bool ok = false;
-    const int n = ConfigTesto(modulo, numero, chiave).trimmed().toInt(&ok);
+    const int n = ConfigDefinizione(Modulo, Numero, Chiave).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-TXClientTable *TabellaChiave(TXDatabase *db, const char *nome, const char *vuoto)
+std::unique_ptr<TXClientTable> TabellaDefinizione(TXDatabase *Db, const QString &Nome, const QString &Tabella,
+                                                  const QString &Vuoto)
 {
-    auto *t = new TXClientTable;
-    t->setObjectName(QLatin1String(nome));
-    t->SetDBConnection(db);
-    t->SetXTableName(QLatin1String(nome).mid(3));
-    t->SetXWhereVuoto(QLatin1String(vuoto));
+    auto t = std::make_unique<TXClientTable>();
+    t->setObjectName(Nome);
+    t->SetDBConnection(Db);
+    t->SetXTableName(Tabella);
+    t->SetXWhereVuoto(Vuoto);
     return t;
 }
 
-} // namespace
-
-TParametriDefinizioneClienti LeggiParametriDefinizioneClienti()
+void LeggiParametriDefinizione(TParametriDefinizione &Par)
 {
-    TParametriDefinizioneClienti p;
-    p.TPRigoProdProvv = ConfigNumero("SOFC", "01", "TipoRigoProdPN");
-    p.TPRigoOmaProvv = ConfigNumero("SOFC", "01", "TipoRigoProdPO");
-    p.TPRigoProdDef = ConfigNumero("SOFC", "01", "TipoRigoProdDN");
-    p.TPRigoOmaDef = ConfigNumero("SOFC", "01", "TipoRigoProdDO");
-    p.ModuloOfferte = ModuloAttivo(QStringLiteral("SOFC"));
-    p.DataLavoro = UtenteCorrente().Data;
-    p.NumeroCopie = {{QStringLiteral("NumCopieBolla"), ConfigNumero("BBAS", "04", "NumCopieBolla")},
-                     {QStringLiteral("NumCopieOrdine"), ConfigNumero("BBAS", "04", "NumCopieOrdCli")},
-                     {QStringLiteral("NumCopieFattura"), ConfigNumero("BBAS", "04", "NumCopieFattura")},
-                     {QStringLiteral("NumCopiePacking"), ConfigNumero("BBAS", "04", "NumCopiePacking")}};
-    p.FlRaggFattura = ConfigNumero("BBAS", "02", "FlRaggFattura");
-    p.PagamentoUtente = LeggiDefaultUtente(QStringLiteral("IdPagamento")).trimmed();
-    p.ModuloParcelle = ModuloAttivo(QStringLiteral("SPAR"));
-    if (p.ModuloParcelle) {
-        p.IdCausaleProFormaPref = ConfigTesto("SPAR", "01", "IdCausaleProFormaPref").trimmed();
-        p.NumCopieProFormaPref = ConfigTesto("SPAR", "01", "NumCopieProFormaPref").trimmed();
-    }
-    p.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
-    p.PathDocumenti = XCOM_Parametri().PathDocumenti;
-    return p;
+    Par.DataLavoro = UtenteCorrente().Data;
+    Par.CartelleAllegati = XCOM_Parametri().FlTipoArchiviazione == 0;
+    Par.PathDocumenti = XCOM_Parametri().PathDocumenti;
 }
 
-TXDefinizioneClientiProvv::TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri,
-                                                     IAmbienteDefinizione &Ambiente)
-    : FDb(Db), FPar(std::move(Parametri)), FAmbiente(Ambiente)
+TXEsecuzioneDefinizione::TXEsecuzioneDefinizione(TXDatabase *Db, IAmbienteDefinizione &Ambiente,
+                                                 TContoDefinizione Conto)
+    : FDb(Db), FAmbiente(Ambiente), FConto(std::move(Conto))
 {
 }
 
-QString TXDefinizioneClientiProvv::Verifica(const QList<TRigaDefinizione> &Righe) const
+namespace
 {
-    if (Righe.isEmpty())
-        return QStringLiteral("Nessun cliente da definire");
-    // The run switches the customer-offer row types, so those are the ones that must be set.
-    if (FPar.ModuloOfferte && (FPar.TPRigoProdProvv == 0 || FPar.TPRigoOmaProvv == 0 || FPar.TPRigoProdDef == 0 ||
-                               FPar.TPRigoOmaDef == 0))
-        return QStringLiteral("Tipi rigo prodotto non correttamente definiti in configurazione modulo richieste di "
-                              "offerte fornitori");
-    return QString();
+
+void ChiudiTabelle(const QList<TXClientTable *> &Tabelle)
+{
+    for (TXClientTable *t : Tabelle)
+        try {
+            if (t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert))
+                t->Cancel();
+            if (t)
+                t->Close();
+        } catch (...) {
+        }
 }
-
-namespace {
-
-struct TTabelleDefinizione {
-    std::unique_ptr<TXClientTable> Provvisori, Clienti;
-    std::unique_ptr<TXQuery> QTmp;
-    void Chiudi()
-    {
-        for (TXClientTable *t : {Provvisori.get(), Clienti.get()})
-            try {
-                if (t && t->Active() && (t->State() == dsEdit || t->State() == dsInsert))
-                    t->Cancel();
-                if (t)
-                    t->Close();
-            } catch (...) {
-            }
-    }
-};
 
 } // namespace
 
-bool TXDefinizioneClientiProvv::Esegui(const QList<TRigaDefinizione> &Righe)
+bool TXEsecuzioneDefinizione::EseguiRighe(
+    const QList<TRigaDefinizione> &Righe, const TParametriDefinizione &Par,
+    const QList<TXClientTable *> &Tabelle,
+    const std::function<void(const TRigaDefinizione &, TXContatoreConti &)> &Riga)
 {
     Errore.clear();
     Avvisi.clear();
@@ -253,141 +225,31 @@ bool TXDefinizioneClientiProvv::Esegui(const QList<TRigaDefinizione> &Righe)
         Errore = QStringLiteral("Elaborazione in corso. Attendere...");
         return false;
     }
-    TTabelleDefinizione t;
-    t.Provvisori.reset(TabellaChiave(FDb, "TRSClientiProvv", "IdConto IS NULL"));
-    t.Clienti.reset(TabellaChiave(FDb, "TRSClienti", "IdConto IS NULL"));
-    t.QTmp = std::make_unique<TXQuery>();
-    t.QTmp->SetDatabase(FDb);
-    struct TSposta {
-        QString Vecchio, Nuovo;
-    };
-    QList<TSposta> cartelle;
+    TXQuery qTmp;
+    qTmp.SetDatabase(FDb);
+    QList<TRigaDefinizione> cartelle;
     int fatte = 0;
     try {
-        t.Provvisori->Open();
-        t.Clienti->Open();
+        for (TXClientTable *t : Tabelle)
+            t->Open();
         FDb->StartTransaction();
         FInCorso = true;
-        TXContatoreConti contatore(t.QTmp.get(), FPar.ChiaveContatore, FPar.CalcolaCodice);
+        TXContatoreConti contatore(&qTmp, Par.ChiaveContatore, Par.CalcolaCodice);
         for (const TRigaDefinizione &r : Righe) {
-            const QString P = r.VecchioCodice, N = r.NuovoCodice;
-            if (N.isEmpty() || N.size() > 8)
-                throw EXError(QStringLiteral("Dimensione codice cliente non corretta (") + N + QLatin1Char(')'));
-            if (!t.Provvisori->Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{QStringLiteral("CP"), P}, {}))
-                throw EXError(QStringLiteral("Errore in lettura cliente provvisorio (") + P + QLatin1Char(')'));
-            if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdConto = ") + QuotedStrN(N))
-                    .toInt() > 0)
-                throw EXError(QStringLiteral("Cliente definitivo già presente (") + N + QLatin1Char(')'));
-            TXClientTable &cli = *t.Clienti;
-            TXClientTable &cp = *t.Provvisori;
-            cli.Append();
-            CopiaCampiDataSet(cli, cp, 0, 0, false);
-            const auto scrivi = [&](const char *campo, const QVariant &v) {
-                if (TField *f = cli.FindField(QLatin1String(campo)))
-                    f->SetValue(v);
-            };
-            const auto testo = [&](TDataSet &ds, const char *campo) {
-                TField *f = ds.FindField(QLatin1String(campo));
-                return f ? f->AsString() : QString();
-            };
-            // The provisional form keeps its two notes the other way round.
-            scrivi("Note01", cp.FieldByName(QStringLiteral("Note02"))->Value());
-            scrivi("Note02", cp.FieldByName(QStringLiteral("Note01"))->Value());
-            scrivi("IdContoTp", QStringLiteral("CL"));
-            scrivi("IdConto", N);
-            for (auto it = FPar.NumeroCopie.cbegin(); it != FPar.NumeroCopie.cend(); ++it)
-                scrivi(it.key().toLatin1().constData(), it.value());
-            scrivi("FlRaggFattura", FPar.FlRaggFattura);
-            if (!FPar.PagamentoUtente.isEmpty())
-                scrivi("IdPagamento", FPar.PagamentoUtente);
-            {
-                QSqlQuery m = FDb->Esegui(QStringLiteral(
-                    "SELECT MIN( IdMastro ), COUNT( IdMastro ) FROM Mastri WHERE FlTipoMastro >= 1 AND FlTipoMastro <= 4"));
-                if (m.next() && m.value(1).toInt() == 1)
-                    scrivi("IdMastro", m.value(0).toString().trimmed());
-            }
-            if (FPar.ModuloParcelle) {
-                if (!FPar.IdCausaleProFormaPref.isEmpty())
-                    scrivi("IdCausParcellaProforma", FPar.IdCausaleProFormaPref);
-                if (!FPar.NumCopieProFormaPref.isEmpty()) {
-                    bool ok = false;
-                    const int n = FPar.NumCopieProFormaPref.toInt(&ok);
-                    if (!ok)
-                        throw EXError(QStringLiteral("'") + FPar.NumCopieProFormaPref +
-                                      QStringLiteral("' non è un numero intero valido (NumCopieProFormaPref)"));
-                    scrivi("NumCopieParcellaProform", n);
-                }
-            }
-            const QString esenzione = testo(cp, "IdEsenzione").trimmed();
-            if (esenzione.isEmpty())
-                for (const char *c : {"DataLettIntento", "NumLettIntento", "DataProtIntento", "NumProtIntento",
-                                      "DataScadIntento", "DataRevIntento", "DataInizioIntento"})
-                    if (TField *f = cli.FindField(QLatin1String(c)))
-                        f->Clear();
-            if (FAmbiente.CheckTipoEsportazione(esenzione, 1))
-                Ui().Messaggio(QStringLiteral("Inserire riferimenti lettera intento al cliente: ") + N +
-                                   QLatin1Char(' ') + testo(cp, "RagioneSociale"),
-                               TTipoMessaggio::Avviso);
-            if (FPar.CalcolaCodice) {
-                const qint64 n = NumeroCodiceConto(N);
-                if (n > 0)
-                    contatore.SetContatoreCodice(n);
-            }
-            cli.Post();
-            cp.Edit();
-            cp.FieldByName(QStringLiteral("DataDefStato"))->SetValue(double(FPar.DataLavoro));
-            cp.FieldByName(QStringLiteral("IdCliente"))->SetValue(N);
-            cp.Post();
-
-            // Offers: headers to the new customer, then their provisional product rows, and those
-            // products' provisional rows in every offer become definitive.
-            QList<qint64> teste;
-            {
-                QSqlQuery q = FDb->Esegui(
-                    QStringLiteral("SELECT KOfferteCliT FROM OfferteCliTeste WHERE IdClienteTp = 'CP' and IdCliente = ") +
-                    QuotedStrN(P));
-                while (q.next())
-                    teste << q.value(0).toLongLong();
-            }
-            for (qint64 kt : std::as_const(teste)) {
-                FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteCliTeste SET IdClienteTp = 'CL', IdCliente = ") +
-                                   QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliT = ") + QString::number(kt));
-                QList<QPair<qint64, QString>> righe;
-                {
-                    QSqlQuery q = FDb->Esegui(
-                        QStringLiteral("SELECT KOfferteCliR, TipoRigo, IdProdotto FROM OfferteCliRighe WHERE KOfferteCliT = ") +
-                        QString::number(kt) + QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )")
-                                                  .arg(FPar.TPRigoProdProvv)
-                                                  .arg(FPar.TPRigoOmaProvv));
-                    while (q.next())
-                        if (!q.value(0).isNull())
-                            righe.append({q.value(0).toLongLong(), q.value(2).toString()});
-                }
-                for (const auto &[kr, prodotto] : std::as_const(righe)) {
-                    FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteCliRighe SET IdClienteTp = 'CL', IdCliente = ") +
-                                       QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliR = ") + QString::number(kr));
-                    // A row without a product names no product to make definitive elsewhere.
-                    if (prodotto.trimmed().isEmpty())
-                        continue;
-                    for (const auto &[da, a] : {std::pair{FPar.TPRigoProdProvv, FPar.TPRigoProdDef},
-                                                std::pair{FPar.TPRigoOmaProvv, FPar.TPRigoOmaDef}})
-                        FDb->ExecuteDirect(QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
-                                               .arg(a) +
-                                           QuotedStrN(prodotto) + QStringLiteral(" and TipoRigo = %1").arg(da));
-                }
-            }
-            if (!FAmbiente.SpostaTabelle(QStringLiteral("CP"), P, QStringLiteral("CL"), N))
-                throw EXError(QStringLiteral("Errore in spostamento dati CRM del cliente provvisorio (") + P +
-                              QLatin1Char(')'));
-            if (FPar.CartelleAllegati)
-                cartelle.append({P, N});
+            Riga(r, contatore);
+            if (!FAmbiente.SpostaTabelle(FConto.TipoProvvisorio, r.VecchioCodice, FConto.TipoDefinitivo,
+                                         r.NuovoCodice))
+                throw EXError(QStringLiteral("Errore in spostamento dati CRM del ") + FConto.Conto +
+                              QStringLiteral(" provvisorio (") + r.VecchioCodice + QLatin1Char(')'));
+            if (Par.CartelleAllegati)
+                cartelle.append(r);
             FAmbiente.Avanza(++fatte);
         }
         FDb->Commit();
         FInCorso = false;
     } catch (const std::exception &e) {
         Errore = CampiEditor::Messaggio(e);
-        t.Chiudi();
+        ChiudiTabelle(Tabelle);
         try {
             if (FDb->InTransaction())
                 FDb->Rollback();
@@ -396,10 +258,211 @@ bool TXDefinizioneClientiProvv::Esegui(const QList<TRigaDefinizione> &Righe)
         FInCorso = false;
         return false;
     }
-    t.Chiudi();
+    ChiudiTabelle(Tabelle);
     // Folders move only once the rows are committed: a rollback never leaves them half moved.
-    for (const TSposta &s : std::as_const(cartelle))
-        Avvisi << SpostaCartelleAllegati(FPar.PathDocumenti, QStringLiteral("CP"), s.Vecchio, QStringLiteral("CL"),
-                                         s.Nuovo);
+    for (const TRigaDefinizione &r : std::as_const(cartelle))
+        Avvisi << SpostaCartelleAllegati(Par.PathDocumenti, FConto.TipoProvvisorio, r.VecchioCodice,
+                                         FConto.TipoDefinitivo, r.NuovoCodice);
     return true;
+}
+
+void TXEsecuzioneDefinizione::CopiaProvvisorio(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                                               TXClientTable &Definitivi) const
+{
+    const QString P = R.VecchioCodice, N = R.NuovoCodice;
+    if (N.isEmpty() || N.size() > 8)
+        throw EXError(FConto.Testi.DimensioneCodice + QStringLiteral(" (") + N + QLatin1Char(')'));
+    if (!Provvisori.Locate(QStringLiteral("IdContoTp;IdConto"), QVariantList{FConto.TipoProvvisorio, P}, {}))
+        throw EXError(QStringLiteral("Errore in lettura ") + FConto.Conto + QStringLiteral(" provvisorio (") +
+                      P + QLatin1Char(')'));
+    if (FDb->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ") + FConto.Tabella +
+                       QStringLiteral(" WHERE IdConto = ") + QuotedStrN(N))
+            .toInt() > 0)
+        throw EXError(FConto.Testi.DefinitivoPresente + QStringLiteral(" (") + N + QLatin1Char(')'));
+    Definitivi.Append();
+    CopiaCampiDataSet(Definitivi, Provvisori, 0, 0, false);
+    const auto scrivi = [&](const char *campo, const QVariant &v) {
+        if (TField *f = Definitivi.FindField(QLatin1String(campo)))
+            f->SetValue(v);
+    };
+    // The provisional form keeps its two notes the other way round.
+    scrivi("Note01", Provvisori.FieldByName(QStringLiteral("Note02"))->Value());
+    scrivi("Note02", Provvisori.FieldByName(QStringLiteral("Note01"))->Value());
+    scrivi("IdContoTp", FConto.TipoDefinitivo);
+    scrivi("IdConto", N);
+}
+
+void TXEsecuzioneDefinizione::RegistraDefinitivo(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                                                 TXClientTable &Definitivi, TXContatoreConti &Contatore,
+                                                 const TParametriDefinizione &Par) const
+{
+    TField *esenzione = Provvisori.FindField(QStringLiteral("IdEsenzione"));
+    if (!esenzione || esenzione->AsString().trimmed().isEmpty())
+        for (const char *c : {"DataLettIntento", "NumLettIntento", "DataProtIntento", "NumProtIntento",
+                              "DataScadIntento", "DataRevIntento", "DataInizioIntento"})
+            if (TField *f = Definitivi.FindField(QLatin1String(c)))
+                f->Clear();
+    if (Par.CalcolaCodice) {
+        const qint64 n = NumeroCodiceConto(R.NuovoCodice);
+        if (n > 0)
+            Contatore.SetContatoreCodice(n);
+    }
+    Definitivi.Post();
+}
+
+void TXEsecuzioneDefinizione::SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                                            const TParametriDefinizione &Par) const
+{
+    Provvisori.Edit();
+    Provvisori.FieldByName(QStringLiteral("DataDefStato"))->SetValue(double(Par.DataLavoro));
+    Provvisori.FieldByName(FConto.CampoDefinito)->SetValue(R.NuovoCodice);
+    Provvisori.Post();
+}
+
+QString TXEsecuzioneDefinizione::MastroUnico(int Da, int A) const
+{
+    QSqlQuery m = FDb->Esegui(QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro ) FROM Mastri WHERE "
+                                             "FlTipoMastro >= %1 AND FlTipoMastro <= %2")
+                                  .arg(Da)
+                                  .arg(A));
+    return m.next() && m.value(1).toInt() == 1 ? m.value(0).toString().trimmed() : QString();
+}
+
+// ---------------------------------------------------------------------------- customers
+
+TParametriDefinizioneClienti LeggiParametriDefinizioneClienti()
+{
+    TParametriDefinizioneClienti p;
+    p.TPRigoProdProvv = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdPN");
+    p.TPRigoOmaProvv = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdPO");
+    p.TPRigoProdDef = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDN");
+    p.TPRigoOmaDef = ConfigNumeroDefinizione("SOFC", "01", "TipoRigoProdDO");
+    p.ModuloOfferte = ModuloAttivo(QStringLiteral("SOFC"));
+    LeggiParametriDefinizione(p);
+    p.NumeroCopie = {
+        {QStringLiteral("NumCopieBolla"), ConfigNumeroDefinizione("BBAS", "04", "NumCopieBolla")},
+        {QStringLiteral("NumCopieOrdine"), ConfigNumeroDefinizione("BBAS", "04", "NumCopieOrdCli")},
+        {QStringLiteral("NumCopieFattura"), ConfigNumeroDefinizione("BBAS", "04", "NumCopieFattura")},
+        {QStringLiteral("NumCopiePacking"), ConfigNumeroDefinizione("BBAS", "04", "NumCopiePacking")}};
+    p.FlRaggFattura = ConfigNumeroDefinizione("BBAS", "02", "FlRaggFattura");
+    p.PagamentoUtente = LeggiDefaultUtente(QStringLiteral("IdPagamento")).trimmed();
+    p.ModuloParcelle = ModuloAttivo(QStringLiteral("SPAR"));
+    if (p.ModuloParcelle) {
+        p.IdCausaleProFormaPref = ConfigDefinizione("SPAR", "01", "IdCausaleProFormaPref").trimmed();
+        p.NumCopieProFormaPref = ConfigDefinizione("SPAR", "01", "NumCopieProFormaPref").trimmed();
+    }
+    return p;
+}
+
+TXDefinizioneClientiProvv::TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri,
+                                                     IAmbienteDefinizione &Ambiente)
+    : TXEsecuzioneDefinizione(Db, Ambiente,
+                              {QStringLiteral("Clienti"), QStringLiteral("CP"), QStringLiteral("CL"),
+                               QStringLiteral("IdCliente"), QStringLiteral("cliente"), TTestiDefinizione{}}),
+      FPar(std::move(Parametri))
+{
+}
+
+QString TXDefinizioneClientiProvv::Verifica(const QList<TRigaDefinizione> &Righe) const
+{
+    if (Righe.isEmpty())
+        return QStringLiteral("Nessun cliente da definire");
+    // The run switches the customer-offer row types, so those are the ones that must be set.
+    if (FPar.ModuloOfferte && (FPar.TPRigoProdProvv == 0 || FPar.TPRigoOmaProvv == 0 ||
+                               FPar.TPRigoProdDef == 0 || FPar.TPRigoOmaDef == 0))
+        return QStringLiteral(
+            "Tipi rigo prodotto non correttamente definiti in configurazione modulo richieste di "
+            "offerte fornitori");
+    return QString();
+}
+
+bool TXDefinizioneClientiProvv::Esegui(const QList<TRigaDefinizione> &Righe)
+{
+    const std::unique_ptr<TXClientTable> cp =
+        TabellaDefinizione(FDb, QStringLiteral("TRSClientiProvv"), QStringLiteral("ClientiProvv"),
+                           QStringLiteral("IdConto IS NULL"));
+    const std::unique_ptr<TXClientTable> cli = TabellaDefinizione(
+        FDb, QStringLiteral("TRSClienti"), QStringLiteral("Clienti"), QStringLiteral("IdConto IS NULL"));
+    return EseguiRighe(
+        Righe, FPar, {cp.get(), cli.get()}, [&](const TRigaDefinizione &r, TXContatoreConti &contatore) {
+            const QString P = r.VecchioCodice, N = r.NuovoCodice;
+            CopiaProvvisorio(r, *cp, *cli);
+            const auto scrivi = [&](const char *campo, const QVariant &v) {
+                if (TField *f = cli->FindField(QLatin1String(campo)))
+                    f->SetValue(v);
+            };
+            const auto testo = [&](TDataSet &ds, const char *campo) {
+                TField *f = ds.FindField(QLatin1String(campo));
+                return f ? f->AsString() : QString();
+            };
+            for (auto it = FPar.NumeroCopie.cbegin(); it != FPar.NumeroCopie.cend(); ++it)
+                scrivi(it.key().toLatin1().constData(), it.value());
+            scrivi("FlRaggFattura", FPar.FlRaggFattura);
+            if (!FPar.PagamentoUtente.isEmpty())
+                scrivi("IdPagamento", FPar.PagamentoUtente);
+            const QString mastro = MastroUnico(1, 4);
+            if (!mastro.isEmpty())
+                scrivi("IdMastro", mastro);
+            if (FPar.ModuloParcelle) {
+                if (!FPar.IdCausaleProFormaPref.isEmpty())
+                    scrivi("IdCausParcellaProforma", FPar.IdCausaleProFormaPref);
+                if (!FPar.NumCopieProFormaPref.isEmpty()) {
+                    bool ok = false;
+                    const int n = FPar.NumCopieProFormaPref.toInt(&ok);
+                    if (!ok)
+                        throw EXError(
+                            QStringLiteral("'") + FPar.NumCopieProFormaPref +
+                            QStringLiteral("' non è un numero intero valido (NumCopieProFormaPref)"));
+                    scrivi("NumCopieParcellaProform", n);
+                }
+            }
+            if (FAmbiente.CheckTipoEsportazione(testo(*cp, "IdEsenzione").trimmed(), 1))
+                Ui().Messaggio(QStringLiteral("Inserire riferimenti lettera intento al cliente: ") + N +
+                                   QLatin1Char(' ') + testo(*cp, "RagioneSociale"),
+                               TTipoMessaggio::Avviso);
+            RegistraDefinitivo(r, *cp, *cli, contatore, FPar);
+            SegnaDefinito(r, *cp, FPar);
+
+            // Offers: headers to the new customer, then their provisional product rows, and those
+            // products' provisional rows in every offer become definitive.
+            QList<qint64> teste;
+            {
+                QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteCliT FROM OfferteCliTeste WHERE "
+                                                         "IdClienteTp = 'CP' and IdCliente = ") +
+                                          QuotedStrN(P));
+                while (q.next())
+                    teste << q.value(0).toLongLong();
+            }
+            for (qint64 kt : std::as_const(teste)) {
+                FDb->ExecuteDirect(
+                    QStringLiteral("UPDATE OfferteCliTeste SET IdClienteTp = 'CL', IdCliente = ") +
+                    QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliT = ") + QString::number(kt));
+                QList<QPair<qint64, QString>> righe;
+                {
+                    QSqlQuery q = FDb->Esegui(QStringLiteral("SELECT KOfferteCliR, TipoRigo, IdProdotto FROM "
+                                                             "OfferteCliRighe WHERE KOfferteCliT = ") +
+                                              QString::number(kt) +
+                                              QStringLiteral(" and ( TipoRigo = %1 or TipoRigo = %2 )")
+                                                  .arg(FPar.TPRigoProdProvv)
+                                                  .arg(FPar.TPRigoOmaProvv));
+                    while (q.next())
+                        if (!q.value(0).isNull())
+                            righe.append({q.value(0).toLongLong(), q.value(2).toString()});
+                }
+                for (const auto &[kr, prodotto] : std::as_const(righe)) {
+                    FDb->ExecuteDirect(
+                        QStringLiteral("UPDATE OfferteCliRighe SET IdClienteTp = 'CL', IdCliente = ") +
+                        QuotedStrN(N) + QStringLiteral(" WHERE KOfferteCliR = ") + QString::number(kr));
+                    // A row without a product names no product to make definitive elsewhere.
+                    if (prodotto.trimmed().isEmpty())
+                        continue;
+                    for (const auto &[da, a] : {std::pair{FPar.TPRigoProdProvv, FPar.TPRigoProdDef},
+                                                std::pair{FPar.TPRigoOmaProvv, FPar.TPRigoOmaDef}})
+                        FDb->ExecuteDirect(
+                            QStringLiteral("UPDATE OfferteCliRighe SET TipoRigo = %1 WHERE IdProdotto = ")
+                                .arg(a) +
+                            QuotedStrN(prodotto) + QStringLiteral(" and TipoRigo = %1").arg(da));
+                }
+            }
+        });
 }

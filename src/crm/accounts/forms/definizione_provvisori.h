@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TXDatabase;
 
@@ -32,12 +33,13 @@ struct TRigaDefinizione {
     QString RagioneSociale;
 };
 
-class TXListeDefinizione {
+class TXListeDefinizione
+{
 public:
     // CalcolaCodice: automatic numbering, KCodice the next number to propose (0 without numbering).
     // EsisteDefinitivo: whether a definitive account holds the code (case-insensitive).
-    TXListeDefinizione(bool CalcolaCodice, qint64 KCodice, std::function<bool(const QString &)> EsisteDefinitivo,
-                       TTestiDefinizione Testi = {});
+    TXListeDefinizione(bool CalcolaCodice, qint64 KCodice,
+                       std::function<bool(const QString &)> EsisteDefinitivo, TTestiDefinizione Testi = {});
 
     bool CalcolaCodice() const { return FCalcolaCodice; }
     qint64 KCodice() const { return FKCodice; }
@@ -78,34 +80,110 @@ private:
 // After the commit of a definition: each folder under the attachments root that holds the old
 // account's folder (kind + code) has it renamed to the new account's. Codes that are not plain
 // folder names move nothing. Returns a warning per folder that could not be moved.
-QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio, const QString &CodiceVecchio,
-                                   const QString &TipoNuovo, const QString &CodiceNuovo);
+QStringList SpostaCartelleAllegati(const QString &Radice, const QString &TipoVecchio,
+                                   const QString &CodiceVecchio, const QString &TipoNuovo,
+                                   const QString &CodiceNuovo);
+
+// --------------------------------------------------------------------------- the runs
+
+class TXClientTable;
+class TXContatoreConti;
+
+// A value of the company's configuration (module, number, key): its text, and as a number (0 when
+// unset or not a number).
+QString ConfigDefinizione(const char *Modulo, const char *Numero, const char *Chiave);
+int ConfigNumeroDefinizione(const char *Modulo, const char *Numero, const char *Chiave);
+
+// A client table of the run, opened on the empty selection Vuoto: every row is reached by its key.
+std::unique_ptr<TXClientTable> TabellaDefinizione(TXDatabase *Db, const QString &Nome, const QString &Tabella,
+                                                  const QString &Vuoto);
+
+// What every run reads of the company, the user and the CRM before it starts.
+struct TParametriDefinizione {
+    bool CalcolaCodice = false;
+    QString ChiaveContatore;
+    TDateTime DataLavoro = 0;
+    bool CartelleAllegati = false; // attachments kept in folders
+    QString PathDocumenti;
+};
+// The working date and the CRM's attachment folders.
+void LeggiParametriDefinizione(TParametriDefinizione &Par);
+
+// The kind of account a run defines, in its own words.
+struct TContoDefinizione {
+    QString Tabella;                         // "Clienti"
+    QString TipoProvvisorio, TipoDefinitivo; // "CP", "CL"
+    QString CampoDefinito;                   // the provisional account's link to its definitive one
+    QString Conto;                           // "cliente": the errors' texts
+    TTestiDefinizione Testi;
+};
+
+class IAmbienteDefinizione;
+
+// What every definition run shares: its outcome, one transaction over the rows with the accounts'
+// counter, every change undone after an error, and the attachment folders moved once committed.
+class TXEsecuzioneDefinizione
+{
+public:
+    virtual ~TXEsecuzioneDefinizione() = default;
+
+    QString Errore;
+    QStringList Avvisi;
+    bool InCorso() const { return FInCorso; }
+
+protected:
+    TXEsecuzioneDefinizione(TXDatabase *Db, IAmbienteDefinizione &Ambiente, TContoDefinizione Conto);
+
+    // Tabelle are opened before the transaction and closed after it; Riga takes each row's own
+    // steps, then the CRM data follow the new code.
+    bool EseguiRighe(const QList<TRigaDefinizione> &Righe, const TParametriDefinizione &Par,
+                     const QList<TXClientTable *> &Tabelle,
+                     const std::function<void(const TRigaDefinizione &, TXContatoreConti &)> &Riga);
+
+    // Every row's first steps: the new code's size, the provisional account made current, no
+    // definitive account with the new code; then the definitive one appended as its copy under the
+    // new code.
+    void CopiaProvvisorio(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                          TXClientTable &Definitivi) const;
+    // No exemption, no letter of intent; the counter follows the new code; the definitive account
+    // posted and the provisional one marked defined on DataLavoro.
+    void RegistraDefinitivo(const TRigaDefinizione &R, TXClientTable &Provvisori, TXClientTable &Definitivi,
+                            TXContatoreConti &Contatore, const TParametriDefinizione &Par) const;
+    void SegnaDefinito(const TRigaDefinizione &R, TXClientTable &Provvisori,
+                       const TParametriDefinizione &Par) const;
+    // The single ledger of the given kinds, or empty when there are none or several.
+    QString MastroUnico(int Da, int A) const;
+
+    TXDatabase *FDb;
+    IAmbienteDefinizione &FAmbiente;
+    TContoDefinizione FConto;
+
+private:
+    bool FInCorso = false;
+};
 
 // --------------------------------------------------------------------------- customers
 
 // What the customers' run reads of the company, the user and the modules, taken before it starts.
-struct TParametriDefinizioneClienti {
-    bool CalcolaCodice = false;
-    QString ChiaveContatore = QStringLiteral("Clienti_CP");
+struct TParametriDefinizioneClienti : TParametriDefinizione {
+    TParametriDefinizioneClienti() { ChiaveContatore = QStringLiteral("Clienti_CP"); }
     // Offer row types (SOFC 01): provisional product and gift, definitive product and gift.
     int TPRigoProdProvv = 0, TPRigoOmaProvv = 0, TPRigoProdDef = 0, TPRigoOmaDef = 0;
     // The customer offers module: the four row types must then be set.
     bool ModuloOfferte = false;
-    TDateTime DataLavoro = 0;
-    QHash<QString, int> NumeroCopie;  // the customer's NumCopie... fields and their BBAS 04 values
+    QHash<QString, int> NumeroCopie; // the customer's NumCopie... fields and their BBAS 04 values
     int FlRaggFattura = 0;
     QString PagamentoUtente;
-    bool ModuloParcelle = false;  // SPAR
+    bool ModuloParcelle = false; // SPAR
     QString IdCausaleProFormaPref;
-    QString NumCopieProFormaPref;  // a text: a value that is not a number ends the run
-    bool CartelleAllegati = false;  // attachments kept in folders
-    QString PathDocumenti;
+    QString NumCopieProFormaPref; // a text: a value that is not a number ends the run
 };
 // Read from the configuration store, the user and the CRM parameters.
 TParametriDefinizioneClienti LeggiParametriDefinizioneClienti();
 
 // What the run asks of the CRM and the registries.
-class IAmbienteDefinizione {
+class IAmbienteDefinizione
+{
 public:
     virtual ~IAmbienteDefinizione() = default;
     // Moves the CRM data and linked rows to the new key inside the run's transaction.
@@ -117,9 +195,11 @@ public:
     virtual void Avanza(int /*Fatte*/) {}
 };
 
-class TXDefinizioneClientiProvv {
+class TXDefinizioneClientiProvv : public TXEsecuzioneDefinizione
+{
 public:
-    TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri, IAmbienteDefinizione &Ambiente);
+    TXDefinizioneClientiProvv(TXDatabase *Db, TParametriDefinizioneClienti Parametri,
+                              IAmbienteDefinizione &Ambiente);
 
     // Before the question: empty when the run may go on, else the warning to show.
     QString Verifica(const QList<TRigaDefinizione> &Righe) const;
@@ -128,13 +208,6 @@ public:
     // the attachment folders that could not be moved after the commit.
     bool Esegui(const QList<TRigaDefinizione> &Righe);
 
-    QString Errore;
-    QStringList Avvisi;
-    bool InCorso() const { return FInCorso; }
-
 private:
-    TXDatabase *FDb;
     TParametriDefinizioneClienti FPar;
-    IAmbienteDefinizione &FAmbiente;
-    bool FInCorso = false;
 };

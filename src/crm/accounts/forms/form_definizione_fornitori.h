@@ -1,69 +1,48 @@
 #pragma once
-// The definition of provisional suppliers: pending suppliers above, the suppliers to define below
-// with their new codes, moved by buttons, F11 and Shift+F11, double clicks and drag and drop; a find
-// on the codes above; F10 (or the main window's save) asks which provisional products become
-// articles and defines the lower list in one run.
+// The definition of provisional suppliers over the shared definition form: a find on the codes
+// above; F10 (or the main window's save) asks which provisional products become articles and
+// defines the lower list in one run, moving or copying the provisional price lists as ticked.
 
 #include "crm/accounts/forms/definizione_fornitori_provv.h"
-#include "crm/accounts/forms/form_definizione_clienti.h"
-#include "ui/forms/form_dati.h"
+#include "crm/accounts/forms/form_definizione_base.h"
 
 #include <memory>
 
 class QCheckBox;
-class QLabel;
-class QPushButton;
-class TXMemTable;
 class TfSOff0101f_001;
 
-class TFWlra0104d : public TFDBChild {
+class TFWlra0104d : public TFDefinizioneProvvB
+{
     Q_OBJECT
 public:
     Q_INVOKABLE explicit TFWlra0104d(QWidget *owner = nullptr);
     ~TFWlra0104d() override;
 
-    QLabel *lbCodifica;
     TListaDefinizione *lvForProv, *lvForDef;
-    QPushButton *btIncludi, *btIncludiTutto, *btEscludi, *btEscludiTutto, *btTrova;
+    QPushButton *btTrova;
     QCheckBox *chEliminaLISP;
-    TXMemTable *tBase;
 
-    TXListeDefinizione &Liste() { return *FListe; }
-    bool InCorso() const { return FRun && FRun->InCorso(); }
+    bool InCorso() const override { return FRun && FRun->InCorso(); }
     qint64 KCodice() const { return FListe->KCodice(); }
 
     // Shows the product dialog and answers whether it was saved; tests replace it.
     std::function<bool(TfSOff0101f_001 &)> MostraProdotti;
 
-    void btIncludiClick();
-    void btIncludiTuttoClick();
-    void btEscludiClick();
-    void btEscludiTuttoClick();
     // F2: the new code of the first selected lower row (the first row when none) edited in place.
-    void ModificaCodice();
+    void ModificaCodice() override;
     // The find button: asks the text and finds it among the upper codes.
     void btTrovaClick();
     void Trova(const QString &Testo);
-    // F10 or the main window's save.
-    void Definisci();
-
-    bool TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica) override;
+    void Definisci() override;
 
 protected:
-    void FormCreate() override;
-    void closeEvent(QCloseEvent *e) override;
+    QList<TRigaProvvisoria> LeggiProvvisori(TXDatabase *Db) const override;
+    void AggiornaPulsanti() override;
 
 private:
-    void Carica();
-    void Mostra(TListaDefinizione *fuoco, int riga);
-    void AggiornaPulsanti();
     void AggiornaColore();
-    void CodiceModificato(QTreeWidgetItem *voce, int colonna);
-    void Tasto(int Key, Qt::KeyboardModifiers Shift, bool &Continua);
-    std::unique_ptr<TXListeDefinizione> FListe;
     std::unique_ptr<TXDefinizioneFornitoriProvv> FRun;
     TParametriDefinizioneFornitori FPar;
-    bool FMostra = false;
 };
 
 void RegistraDefinizioneFornitori();
