@@ -1,7 +1,10 @@
 // The tables that touch the suite's documents and articles: a delivery address changed on an account
 // with 2,000 rows sharing it (the propagation's count and update as the form runs them, against the
 // same two statements on the connection), and the articles' form opened on 100,000 articles with a
-// search limit of 1,000 (against the SELECT the form's table runs, opened alone).
+// search limit of 1,000 (against the SELECT the form's table runs, opened alone). Release, load 22:
+// 5.9 ms against 4.1 ms, 1.44x, once the connection keeps the table's index list and a sort by a
+// key the rows already follow is skipped; 1.48-1.59x before. The rest is the form itself (its
+// widgets, the controls' first record, the descriptions), not the data layer.
 
 #include "coppia_tempi.h"
 

@@ -443,14 +443,18 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
                 const TRiga *p = FStore->Righe[r].Corrente.get();
                 chiavi.push_back({p->Testo(n), r, p->IsNull(n)});
             }
-            std::sort(chiavi.begin(), chiavi.end(), [&](const TChiaveTesto &a, const TChiaveTesto &b) {
+            const auto prima = [&](const TChiaveTesto &a, const TChiaveTesto &b) {
                 int c = a.Nullo || b.Nullo ? (a.Nullo == b.Nullo ? 0 : (a.Nullo ? -1 : 1)) : a.Testo.compare(b.Testo, cs);
                 if (desc)
                     c = -c;
                 return c < 0 || (c == 0 && a.Riga < b.Riga);
-            });
-            for (size_t i = 0; i < chiavi.size(); ++i)
-                FVista[i] = chiavi[i].Riga;
+            };
+            // Servers mostly return the rows in the order of their key: one pass tells, and the sort is spared.
+            if (!std::is_sorted(chiavi.begin(), chiavi.end(), prima)) {
+                std::sort(chiavi.begin(), chiavi.end(), prima);
+                for (size_t i = 0; i < chiavi.size(); ++i)
+                    FVista[i] = chiavi[i].Riga;
+            }
         } else {
             std::stable_sort(FVista.begin(), FVista.end(), [&](int a, int b) {
                 const int c = ConfrontaRighe(k, a, b);

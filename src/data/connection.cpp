@@ -7,6 +7,7 @@
 #include "data/dizionario.h"
 #include "data/errori_db.h"
 #include "data/sql_testo.h"
+#include "data/struttura_tabelle.h"
 #include "platform/cartelle_speciali.h"
 
 #include <QCoreApplication>
@@ -53,6 +54,7 @@ struct TXLimiteTempoSQLite {
     std::chrono::steady_clock::time_point Inizio = std::chrono::steady_clock::now();
     std::chrono::milliseconds Limite{0};
     bool Scaduto = false;
+    const std::function<void(const char *)> *Osservatore = nullptr;
 
     static int InizioIstruzione(unsigned tipo, void *contesto, void *, void *testo)
     {
@@ -62,6 +64,8 @@ struct TXLimiteTempoSQLite {
             auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
             l->Inizio = std::chrono::steady_clock::now();
             l->Scaduto = false;
+            if (l->Osservatore && *l->Osservatore)
+                (*l->Osservatore)(t);
         }
         return 0;
     }
@@ -304,6 +308,7 @@ TXDatabase::~TXDatabase()
     }
     ZEVSession().Rimuovi(this);
     DisattivaLimiteSQLite();
+    ChiudiStruttura();
     FDb = QSqlDatabase();
     if (QSqlDatabase::contains(FNomeQt))
         QSqlDatabase::removeDatabase(FNomeQt);
@@ -793,6 +798,7 @@ void TXDatabase::Connetti()
     if (!FErroreApertura.isEmpty())
         ErroreDatabase(FErroreApertura);
     FGlobal_Contatore = 0;
+    SvuotaCacheStruttura();
     ParametriForzati(FTipoDataBase, FParams);
 
     if (QSqlDatabase::contains(FNomeQt)) {
@@ -918,6 +924,7 @@ void TXDatabase::Disconnetti()
         FInTransazione = false;
     }
     DisattivaLimiteSQLite();
+    ChiudiStruttura();
     FDb.close();
     FConnected = false;
     RipristinaSolaLettura();
@@ -958,6 +965,7 @@ void TXDatabase::AttivaLimiteSQLite()
         FLimiteSQLite = std::make_unique<TXLimiteTempoSQLite>();
     FLimiteSQLite->Limite = std::chrono::seconds(TimeoutQuery());
     FLimiteSQLite->Scaduto = false;
+    FLimiteSQLite->Osservatore = &FOsservatoreIstruzioni;
     sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &TXLimiteTempoSQLite::InizioIstruzione, FLimiteSQLite.get());
     sqlite3_progress_handler(h, 1000, &TXLimiteTempoSQLite::Controlla, FLimiteSQLite.get());
 }
@@ -1171,7 +1179,9 @@ QSqlQuery TXDatabase::Esegui(const QString &sql)
         Open();
     QSqlQuery q(FDb);
     q.setForwardOnly(true);
-    if (!q.exec(AdattaSQL(sql)))
+    const bool eseguito = q.exec(AdattaSQL(sql));
+    NotaComando(sql);
+    if (!eseguito)
         throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
     return q;
 }

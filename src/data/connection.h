@@ -24,6 +24,8 @@ class TXTabellaDef;
 class TXDataSet;
 class TXSessionePrenotazioni;
 struct TXLimiteTempoSQLite;
+struct TIndexDef;
+struct TXStrutturaTabelle;
 
 
 class TXDatabase : public QObject {
@@ -127,6 +129,18 @@ public:
     // Listed again only when a dictionary folder has changed since.
     void GetMemFileNames(QStringList &lista, const QString &modello) const;
     void SvuotaCacheDizionario();
+
+    // --- the tables' structure, read from the server once per connection
+    // The index definitions of a table (its primary key first, when it has one). They are read
+    // again after anything that may have changed the schema: a statement of this connection that
+    // creates, alters or drops, a reconnect, and on SQLite a new schema version, whoever made it.
+    QList<TIndexDef> IndiciTabella(const QString &tabella);
+    void SvuotaCacheStruttura();
+    // What is kept is dropped when the text may change the schema.
+    void NotaComando(const QString &sql);
+    // Called with the text of every statement that starts on an SQLite connection: the tests see
+    // what an operation sends. Empty: nobody watches.
+    void SetOsservatoreIstruzioni(std::function<void(const char *testo)> osservatore);
 
     // --- counters and record reservations
     // The next number of a table, taken apart from this connection's transaction; on the local
@@ -258,6 +272,11 @@ private:
     void AttivaLimiteSQLite();
     void DisattivaLimiteSQLite();
     std::unique_ptr<TXLimiteTempoSQLite> FLimiteSQLite;  // SQLite: the statement time limit's clock
+    std::function<void(const char *)> FOsservatoreIstruzioni;
+    std::unique_ptr<TXStrutturaTabelle> FStruttura;
+    bool SchemaNoto();
+    void LeggiIndiciTabella(const QString &tabella, QList<TIndexDef> &indici);
+    void ChiudiStruttura();
 };
 
 // The process-wide list of connections, found by name without regard to case. A background thread

@@ -357,7 +357,9 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
 int TXSQLDataSet::ExecSQL()
 {
     QSqlQuery q = Prepara();
-    if (!q.exec())
+    const bool eseguito = q.exec();
+    FConnessione->NotaComando(FCommandText);
+    if (!eseguito)
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
     return q.numRowsAffected();
 }
@@ -396,65 +398,13 @@ int TXSQLDataSet::XRecordCount()
 
 const QList<TIndexDef> &TXSQLDataSet::IndiciTabella()
 {
-    if (FTableName.isEmpty() || FTableName.compare(FTableName_Indexes, Qt::CaseInsensitive) == 0 || !FConnessione)
+    if (FTableName.isEmpty() || !FConnessione)
         return FInternalIndexDefs;
-    FInternalIndexDefs.clear();
-    FTableName_Indexes = FTableName;
+    // The connection keeps the lists and knows when they are out of date.
     try {
-        if (FConnessione->TipoDataBase() == tdbSQLServer) {
-            QSqlQuery q = FConnessione->Esegui(
-                QStringLiteral("SELECT I.name IndexName, C.Name ColumnName, ISNULL(OBJECTPROPERTY(OBJECT_ID(I.name), "
-                               "'IsPrimaryKey'), 0) AS IsPrimaryKey, INDEXPROPERTY(OBJECT_ID(T.name), I.name, "
-                               "'IsUnique') AS IsUnique FROM sysindexes I INNER JOIN sysobjects T ON T.id = I.id "
-                               "INNER JOIN sysindexkeys SK ON SK.id = I.id AND SK.indid = I.indid INNER JOIN "
-                               "syscolumns C ON C.id = I.id AND C.colid = SK.colid WHERE T.name = ") +
-                QuotedStrN(FTableName).mid(1) + QStringLiteral(" AND I.indid BETWEEN 1 AND 254 ") +
-                QStringLiteral("ORDER BY T.name, I.indid, SK.keyno"));
-            while (q.next()) {
-                const QString nome = q.value(0).toString();
-                if (FInternalIndexDefs.isEmpty() || FInternalIndexDefs.last().Name != nome) {
-                    TIndexDef d;
-                    d.Name = nome;
-                    d.Fields = q.value(1).toString();
-                    d.Options = ixCaseInsensitive;
-                    if (q.value(2).toInt() != 0)
-                        d.Options |= ixPrimary;
-                    if (q.value(3).toInt() != 0)
-                        d.Options |= ixUnique;
-                    FInternalIndexDefs << d;
-                } else {
-                    FInternalIndexDefs.last().Fields += QLatin1Char(';') + q.value(1).toString();
-                }
-            }
-        } else if (IsSQLite(FConnessione->TipoDataBase())) {
-            const QString tabella = QuotedStrN(FTableName).mid(1);
-            QSqlQuery info = FConnessione->Esegui(QStringLiteral("PRAGMA table_info(") + tabella + QLatin1Char(')'));
-            QMap<int, QString> pk;
-            while (info.next())
-                if (info.value(5).toInt() > 0)
-                    pk.insert(info.value(5).toInt(), info.value(1).toString());
-            if (!pk.isEmpty())
-                FInternalIndexDefs << TIndexDef{QStringLiteral("PK_") + FTableName, QStringList(pk.values()).join(QLatin1Char(';')),
-                                               QString(), QString(), TIndexOptions(ixPrimary) | ixUnique | ixCaseInsensitive};
-            QSqlQuery lista = FConnessione->Esegui(QStringLiteral("PRAGMA index_list(") + tabella + QLatin1Char(')'));
-            QList<QPair<QString, bool>> indici;
-            while (lista.next())
-                if (lista.value(3).toString() != QLatin1String("pk"))
-                    indici << qMakePair(lista.value(1).toString(), lista.value(2).toInt() != 0);
-            for (const auto &ix : indici) {
-                QSqlQuery campi = FConnessione->Esegui(QStringLiteral("PRAGMA index_info(") + QuotedStrN(ix.first).mid(1) +
-                                                       QLatin1Char(')'));
-                QStringList nomi;
-                while (campi.next())
-                    nomi << campi.value(2).toString();
-                TIndexOptions o = ixCaseInsensitive;
-                if (ix.second)
-                    o |= ixUnique;
-                FInternalIndexDefs << TIndexDef{ix.first, nomi.join(QLatin1Char(';')), QString(), QString(), o};
-            }
-        }
+        FInternalIndexDefs = FConnessione->IndiciTabella(FTableName);
     } catch (const EXError &) {
-        // the list stays as far as it got
+        FInternalIndexDefs.clear();
     }
     return FInternalIndexDefs;
 }

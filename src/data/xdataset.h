@@ -140,7 +140,6 @@ private:
     QVector<QVariant> FValori;        // the current one
     bool FRigaLetta = false;
     int FNumeroRiga = 0;
-    QString FTableName_Indexes;
     QList<TIndexDef> FInternalIndexDefs;
     QVector<TFieldType> FTipiColonne;
 };

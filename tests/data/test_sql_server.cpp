@@ -381,3 +381,62 @@ TEST(TXDatabase, LimitiDiTempoPredefinitiENellaStringaODBC)
     db.Params().SetValues(QStringLiteral("QueryTimeout"), QStringLiteral(" 45 "));
     EXPECT_TRUE(TXDatabase::StringaConnessioneODBC(db.Params()).contains(QStringLiteral(";Timeout=45;")));
 }
+
+// --- the tables' structure
+
+TEST_F(SQLServerFinto, ElencoIndiciRilettoSoloDopoUnComandoCheCambiaLoSchema)
+{
+    server.Risultato(QStringLiteral("FROM sysindexes"),
+                     {{{QStringLiteral("IndexName"), TS::tcTesto},
+                       {QStringLiteral("ColumnName"), TS::tcTesto},
+                       {QStringLiteral("IsPrimaryKey"), TS::tcIntero},
+                       {QStringLiteral("IsUnique"), TS::tcIntero}},
+                      {{QStringLiteral("PK_Articoli"), QStringLiteral("IdProdotto"), 1, 1},
+                       {QStringLiteral("IX_Settore"), QStringLiteral("IdSettore"), 0, 0},
+                       {QStringLiteral("IX_Settore"), QStringLiteral("IdProdotto"), 0, 0}}});
+    db.Open();
+    const auto letture = [&] {
+        const QStringList t = server.Testi();
+        return std::count_if(t.cbegin(), t.cend(), [](const QString &s) { return s.contains(QLatin1String("sysindexes")); });
+    };
+
+    const QList<TIndexDef> indici = db.IndiciTabella(QStringLiteral("Articoli"));
+    ASSERT_EQ(indici.size(), 2);
+    EXPECT_EQ(indici[0].Options, TIndexOptions(ixPrimary) | ixUnique | ixCaseInsensitive);
+    EXPECT_EQ(indici[1].Fields, QStringLiteral("IdSettore;IdProdotto"));
+    EXPECT_EQ(letture(), 1);
+    db.ExecuteDirect(QStringLiteral("UPDATE Articoli SET IdSettore = 'A' WHERE IdProdotto = 'DROPSHIP'"));
+    EXPECT_EQ(db.IndiciTabella(QStringLiteral("Articoli")).size(), 2);
+    EXPECT_EQ(letture(), 1);
+    db.IndiciTabella(QStringLiteral("Clienti"));
+    EXPECT_EQ(letture(), 2);
+
+    struct Caso {
+        const char *comando;
+        bool conQuery;
+    };
+    const Caso casi[] = {{"CREATE INDEX IX_Ds ON Articoli (DsProdotto)", false},
+                         {"ALTER TABLE Articoli ADD Nota INT NULL", true},
+                         {"IF OBJECT_ID('IX_Ds') IS NOT NULL\n  drop index Articoli.IX_Ds", false},
+                         {"EXEC sp_rename 'Articoli.Nota', 'Note', 'COLUMN'", true}};
+    long attese = 2;
+    for (const Caso &c : casi) {
+        if (c.conQuery) {
+            TXQuery q;
+            q.UsaDizionario = false;
+            q.SetDatabase(&db);
+            q.SetSQL(QString::fromLatin1(c.comando));
+            q.ExecSQL();
+        } else {
+            db.ExecuteDirect(QString::fromLatin1(c.comando));
+        }
+        db.IndiciTabella(QStringLiteral("Articoli"));
+        db.IndiciTabella(QStringLiteral("Articoli"));
+        EXPECT_EQ(letture(), ++attese) << c.comando;
+    }
+
+    db.Close();
+    db.Open();
+    db.IndiciTabella(QStringLiteral("Articoli"));
+    EXPECT_EQ(letture(), attese + 1);
+}

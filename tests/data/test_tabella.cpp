@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -378,4 +380,75 @@ TEST_F(TabellaProva, TabellaLocaleCreataEdSvuotata)
     remota.SetTableName(QStringLiteral("Articoli"));
     EXPECT_THROW(remota.CreaTabella(), EXError);
     EXPECT_THROW(remota.SetInMemoria(true), EXError);
+}
+
+// Each form opens its table anew: the table's keys and indexes are read from the schema once, and
+// again only after the schema has changed, through this connection, another one, or a reconnect.
+TEST_F(TabellaProva, StrutturaLettaUnaVoltaFinoAUnCambioDelloSchema)
+{
+    QStringList istruzioni;
+    db.SetOsservatoreIstruzioni([&](const char *t) { istruzioni << QString::fromUtf8(t); });
+    const auto strutturaLetta = [&] {
+        return std::any_of(istruzioni.cbegin(), istruzioni.cend(), [](const QString &s) {
+            return s.startsWith(QLatin1String("PRAGMA table_info")) || s.startsWith(QLatin1String("PRAGMA index_"));
+        });
+    };
+    const auto indice = [](TXTable &t, const QString &nome) -> const TIndexDef * {
+        for (const TIndexDef &d : t.IndexDefs)
+            if (d.Name.compare(nome, Qt::CaseInsensitive) == 0)
+                return &d;
+        return nullptr;
+    };
+    const auto apri = [&] {
+        std::unique_ptr<TXTable> t = Articoli();
+        istruzioni.clear();
+        t->Open();
+        return t;
+    };
+
+    {
+        auto t = apri();
+        EXPECT_TRUE(strutturaLetta());
+    }
+    {
+        auto t = apri();
+        EXPECT_FALSE(strutturaLetta()) << istruzioni.join(QLatin1Char('\n')).toStdString();
+        // What the second opening knows is what the first read.
+        const TIndexDef *pk = indice(*t, QStringLiteral("PK_Articoli"));
+        ASSERT_NE(pk, nullptr);
+        EXPECT_TRUE(pk->Options.testFlag(ixPrimary));
+        EXPECT_EQ(pk->Fields, QStringLiteral("IdArticolo"));
+        EXPECT_TRUE(t->FieldDefs[t->FieldDefs.IndexOf(QStringLiteral("IdArticolo"))].ProviderFlags.testFlag(pfInKey));
+        EXPECT_FALSE(t->FieldDefs[t->FieldDefs.IndexOf(QStringLiteral("Note"))].ProviderFlags.testFlag(pfInKey));
+    }
+
+    db.ExecuteDirect(QStringLiteral("CREATE INDEX IX_ArticoliNote ON Articoli (Note, Numero)"));
+    {
+        auto t = apri();
+        EXPECT_TRUE(strutturaLetta());
+        const TIndexDef *ix = indice(*t, QStringLiteral("IX_ArticoliNote"));
+        ASSERT_NE(ix, nullptr);
+        EXPECT_EQ(ix->Fields, QStringLiteral("Note;Numero"));
+    }
+
+    {
+        QSqlDatabase altro = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("altro_client"));
+        altro.setDatabaseName(file);
+        ASSERT_TRUE(altro.open());
+        ASSERT_TRUE(QSqlQuery(altro).exec(QStringLiteral("DROP INDEX IX_ArticoliNote")));
+        altro.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("altro_client"));
+    {
+        auto t = apri();
+        EXPECT_TRUE(strutturaLetta());
+        EXPECT_EQ(indice(*t, QStringLiteral("IX_ArticoliNote")), nullptr);
+    }
+
+    db.Close();
+    db.Open();
+    {
+        auto t = apri();
+        EXPECT_TRUE(strutturaLetta());
+    }
 }

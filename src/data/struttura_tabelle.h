@@ -1,0 +1,18 @@
+#pragma once
+// What a connection keeps of its tables' structure between openings (connection.h).
+
+#include "data/client_dataset.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+struct sqlite3_stmt;
+
+struct TXStrutturaTabelle {
+    QHash<QString, QList<TIndexDef>> Indici;
+    // SQLite: the schema version the lists were read under (-1: none read yet), and the statement
+    // that asks for it, kept prepared because it runs at every opening.
+    int VersioneSchema = -1;
+    sqlite3_stmt *Versione = nullptr;
+};
