@@ -109,6 +109,49 @@ QString Chiave(const QString &tp, const QString &conto, int dest)
     return tp.toUpper() + QLatin1Char('|') + conto.toUpper() + QLatin1Char('|') + QString::number(dest);
 }
 
+// The consent flags, block and agents of the list's accounts. On the embedded company the view's
+// own tables are read for just those accounts and columns: the view builds every column of every
+// account before the join, which made it most of the run's reading. The list's accounts lead each
+// join (CROSS JOIN keeps them outside) and every table is reached by its key, whose first column
+// holds the table's own account type. The servers' view is the suite's and is read as it is.
+QString SQLContiLista(bool sqlite, const QString &condizioneLista)
+{
+    const QString lista =
+        QStringLiteral("(SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") + condizioneLista + QLatin1Char(')');
+    if (!sqlite)
+        return QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
+                              "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
+                              "FROM vXCOM_Anagrafiche A INNER JOIN ") +
+               lista + QStringLiteral(" R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto");
+    static const char *const sedi[][2] = {
+        {"CL", "Clienti"}, {"FO", "Fornitori"}, {"CP", "ClientiProvv"}, {"FP", "FornitoriProvv"}};
+    QStringList parti, sedeEsiste;
+    const auto sede = [&](const char *tp, const char *tabella) {
+        parti << QStringLiteral("SELECT '%1' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.IdAgente1, T.IdAgente2 "
+                                "FROM R CROSS JOIN %2 T ON R.IdContoTp = '%1' AND T.IdContoTp = '%1' AND T.IdConto = R.IdConto")
+                     .arg(QLatin1String(tp), QLatin1String(tabella));
+    };
+    for (const auto &s : sedi) {
+        sede(s[0], s[1]);
+        sedeEsiste << QStringLiteral("(D.IdContoTp = '%1' AND EXISTS (SELECT 1 FROM %2 S WHERE S.IdContoTp = '%1' AND S.IdConto = D.IdConto))")
+                          .arg(QLatin1String(s[0]), QLatin1String(s[1]));
+    }
+    sede("LE", "xcom_Lead");
+    // A delivery address counts when its seat is an account of the four kinds, as in the view; its
+    // agents are the seat's, which the run takes from the seat's own row.
+    parti << QStringLiteral("SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, '' AS IdAgente1, '' AS IdAgente2 "
+                            "FROM R CROSS JOIN Destinazioni D ON D.IdContoTp = R.IdContoTp AND D.IdConto = R.IdConto "
+                            "WHERE D.IdDestinazione > 0 AND (") +
+             sedeEsiste.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("WITH R AS ") + lista +
+           QStringLiteral(" SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, IFNULL(X.xcomFlMail, 0), "
+                          "IFNULL(X.xcomFlFax, 0), IFNULL(X.xcomFlSms, 0), IFNULL(X.xcomFlTeleM, 0), "
+                          "IFNULL(X.xcomFlBloccata, 0), A.IdAgente1, A.IdAgente2 FROM (") +
+           parti.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") A LEFT JOIN xcom_DatiAggCFP X ON X.IdContoTp = A.IdContoTp AND X.IdConto = A.IdConto "
+                          "AND X.IdDestinazione = A.IdDestinazione");
+}
+
 } // namespace
 
 QStringList PercorsiAllegati(const QString &memo)
@@ -654,12 +697,7 @@ bool TInvioMassivo::GeneraAttivita()
         // What the run reads is read before its transaction begins.
         QHash<QString, TContoMassivo> conti;
         {
-            QSqlQuery q = FDb->Esegui(
-                QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
-                               "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
-                               "FROM vXCOM_Anagrafiche A INNER JOIN (SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") +
-                CondizioneLista(p.IdLista) +
-                QStringLiteral(") R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto"));
+            QSqlQuery q = FDb->Esegui(SQLContiLista(FDb->TipoDataBase() == tdbSQLite, CondizioneLista(p.IdLista)));
             while (q.next()) {
                 TContoMassivo c;
                 for (int i = 0; i < 4; ++i)
