@@ -529,9 +529,29 @@ void TInvioMassivo::PreparaScrittura()
     w.Set = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiSet->XTableName());
     w.All = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiAll->XTableName());
     TXScritturaRighe &m = *w.Mov;
-    for (const char *n : {"KMovimenti", "Numero", "IdContoTp", "IdConto", "IdDestinazione", "IdContatto", "Referente",
-                          "IdAgente1", "IdAgente2", "OraIni", "OraFin", "OraIns", "OraChiusura"})
-        w.Col.insert(QLatin1String(n), m.Colonna(QLatin1String(n)));
+    const auto col = [](TXScritturaRighe &t, const char *n) { return t.Colonna(QLatin1String(n)); };
+    w.KMov = col(m, "KMovimenti");
+    w.ColNumero = col(m, "Numero");
+    w.ContoTp = col(m, "IdContoTp");
+    w.IdConto = col(m, "IdConto");
+    w.IdDest = col(m, "IdDestinazione");
+    w.IdContatto = col(m, "IdContatto");
+    w.Ref = col(m, "Referente");
+    w.Ag1 = col(m, "IdAgente1");
+    w.Ag2 = col(m, "IdAgente2");
+    w.OraIni = col(m, "OraIni");
+    w.OraFin = col(m, "OraFin");
+    w.OraIns = col(m, "OraIns");
+    w.OraChi = col(m, "OraChiusura");
+    w.Anno = col(m, "Anno");
+    w.DK = col(*w.D, "KMovimenti");
+    w.DOp = col(*w.D, "IdOperatore");
+    w.DTipo = col(*w.D, "FlTipo");
+    w.MarK = col(*w.Mar, "KMovimenti");
+    w.SetK = col(*w.Set, "KMovimenti");
+    w.AllK = col(*w.All, "KMovimenti");
+    w.AllDs = col(*w.All, "DsAllegato");
+    w.AllDescr = col(*w.All, "Descrizione");
     // What every movement of the run shares.
     const TDateTime oggi = UtenteCorrente().Data;
     int anno = 0, mese = 0, giorno = 0;
@@ -597,7 +617,7 @@ qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &age
     TScritturaRun &w = *FScrittura;
     TXScritturaRighe &m = *w.Mov;
     m.Successiva();
-    const int numero = ProssimoProtocollo(m.Valore(m.Colonna(QStringLiteral("Anno"))).toInt());
+    const int numero = ProssimoProtocollo(m.Valore(w.Anno).toInt());
     // The clock is read again each second: its hours and minutes are what the movement keeps.
     if (!w.Orologio.isValid() || w.Orologio.elapsed() >= 1000) {
         w.OraLetta = OraCorrenteCRM();
@@ -605,50 +625,47 @@ qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &age
     }
     const double ora = w.OraLetta;
     if (ora != w.Ora) {
-        for (const char *n : {"OraIni", "OraFin", "OraIns"})
-            m.Imposta(w.Col.value(QLatin1String(n)), ora);
+        for (const int c : {w.OraIni, w.OraFin, w.OraIns})
+            m.Imposta(c, ora);
         if (p.FlStato == 1)
-            m.Imposta(w.Col.value(QStringLiteral("OraChiusura")), ora);
+            m.Imposta(w.OraChi, ora);
         w.Ora = ora;
     }
-    m.Imposta(w.Col.value(QStringLiteral("Numero")), numero);
-    m.Imposta(w.Col.value(QStringLiteral("IdContoTp")), w.Tp->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdConto")), w.Conto->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdDestinazione")), w.Dest->AsInteger());
-    m.Imposta(w.Col.value(QStringLiteral("IdContatto")), w.Contatto->AsInteger());
-    m.Imposta(w.Col.value(QStringLiteral("Referente")), w.Referente->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdAgente1")), agente1);
-    m.Imposta(w.Col.value(QStringLiteral("IdAgente2")), agente2);
-    const qint64 k = m.Valore(w.Col.value(QStringLiteral("KMovimenti"))).toLongLong();
+    m.Imposta(w.ColNumero, numero);
+    m.Imposta(w.ContoTp, w.Tp->AsString().trimmed());
+    m.Imposta(w.IdConto, w.Conto->AsString().trimmed());
+    m.Imposta(w.IdDest, w.Dest->AsInteger());
+    m.Imposta(w.IdContatto, w.Contatto->AsInteger());
+    m.Imposta(w.Ref, w.Referente->AsString().trimmed());
+    m.Imposta(w.Ag1, agente1);
+    m.Imposta(w.Ag2, agente2);
+    const qint64 k = m.Valore(w.KMov).toLongLong();
     m.Scrivi();
     w.Numero = numero;
 
     const QVariant chiave = QVariant::fromValue<qint64>(k);
-    const int colK = w.D->Colonna(QStringLiteral("KMovimenti"));
-    const int colOp = w.D->Colonna(QStringLiteral("IdOperatore"));
-    const int colTipo = w.D->Colonna(QStringLiteral("FlTipo"));
     for (const auto &u : std::as_const(w.Utenti)) {
         w.D->Successiva();
-        w.D->Imposta(colK, chiave);
-        w.D->Imposta(colOp, u.first);
-        w.D->Imposta(colTipo, u.second);
+        w.D->Imposta(w.DK, chiave);
+        w.D->Imposta(w.DOp, u.first);
+        w.D->Imposta(w.DTipo, u.second);
         w.D->Scrivi();
     }
     if (!p.IdCollezione.trimmed().isEmpty()) {
         w.Mar->Successiva();
-        w.Mar->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Mar->Imposta(w.MarK, chiave);
         w.Mar->Scrivi();
     }
     if (!p.IdSettore.trimmed().isEmpty()) {
         w.Set->Successiva();
-        w.Set->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Set->Imposta(w.SetK, chiave);
         w.Set->Scrivi();
     }
     for (const TAllegatoRun &a : std::as_const(FAllegati)) {
         w.All->Successiva();
-        w.All->Imposta(QStringLiteral("KMovimenti"), chiave);
-        w.All->Imposta(QStringLiteral("DsAllegato"), a.Memorizzato);
-        w.All->Imposta(QStringLiteral("Descrizione"), a.Origine);
+        w.All->Imposta(w.AllK, chiave);
+        w.All->Imposta(w.AllDs, a.Memorizzato);
+        w.All->Imposta(w.AllDescr, a.Origine);
         w.All->Scrivi();
     }
     return k;
