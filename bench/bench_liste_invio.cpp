@@ -1,6 +1,15 @@
 // The send lists: a mass run of send type 1 over 5,000 recipients against the same movements and
 // assigned users written by plain INSERTs in one transaction; the label data of 10,000 rows times
 // three copies read by the label module against its query walked alone.
+//
+// The mass run measured 2.80-2.85x its INSERTs (Release, machine load about 25) before the list's
+// accounts were read from the view's own tables by their keys and new rows left the default
+// columns to the table; 2.48-2.69x after (load 14-20). Of the run's time, the INSERTs themselves
+// with their commit take about as long as the whole baseline (the movement row holds 66 columns
+// against the baseline's 19, and the history row is written and completed around the run); the
+// rest is the accounts read (about a sixth, one key lookup per account and consent row), the
+// values normalised by the dictionary's rules, the recipients' lines of the history and the walk
+// of the list's dataset. 1.5x would leave the run almost nothing besides its INSERTs.
 
 #include "coppia_tempi.h"
 

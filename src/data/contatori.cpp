@@ -244,23 +244,28 @@ int TXDatabase::GetContatore(const QString &tabella)
         throw EXError(QStringLiteral("Contatori non supportati su tabelle esterne!"));
     if (FTipoDataBase == tdbLocale)
         return ++FGlobal_Contatore;
-    if (auto r = Riserve().find(TChiaveRiserva{this, nome}); r != Riserve().end()) {
-        TRiservaContatori &riserva = r->second;
-        try {
-            if (riserva.Chiesti > 0 && FTipoDataBase == tdbSQLite && !FSolaLetturaSupporto) {
-                // The block asked for is taken with the first number.
+    const TChiaveRiserva chiave{this, nome};
+    if (auto r = Riserve().find(chiave); r != Riserve().end()) {
+        if (const int chiesti = r->second.Chiesti; chiesti > 0 && FTipoDataBase == tdbSQLite && !FSolaLetturaSupporto) {
+            try {
+                // The block asked for is taken with the first number. Opening the counters
+                // connection the first time clears the connection's reservations: the request is
+                // put back after it, and the entry found before is not used again.
                 QSqlDatabase &db = ConnessioneContatori();
-                const qint64 ultimo = GetContatoriSQLite(db, nome, riserva.Chiesti);
+                const qint64 ultimo = GetContatoriSQLite(db, nome, chiesti);
+                TRiservaContatori &riserva = Riserve()[chiave];
                 riserva.Connessione = db.connectionName();
-                riserva.Prossimo = ultimo - riserva.Chiesti + 1;
+                riserva.Prossimo = ultimo - chiesti + 1;
                 riserva.Ultimo = ultimo;
+            } catch (const std::exception &e) {
+                Riserve().erase(chiave);
+                const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
+                MostraAvviso(messaggio);
+                throw EXError(messaggio);
             }
-        } catch (const std::exception &e) {
-            Riserve().erase(r);
-            const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
-            MostraAvviso(messaggio);
-            throw EXError(messaggio);
+            r = Riserve().find(chiave);
         }
+        TRiservaContatori &riserva = r->second;
         riserva.Chiesti = 0;
         if (riserva.Prossimo <= riserva.Ultimo && riserva.Ultimo <= std::numeric_limits<int>::max())
             return static_cast<int>(riserva.Prossimo++);

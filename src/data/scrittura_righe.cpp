@@ -15,6 +15,8 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -129,25 +131,117 @@ TXScritturaRighe::TXScritturaRighe(TXDatabase *db, const QString &nome)
         FForme << c.InizialeForma;
     }
     if (FPreparata) {
-        QStringList segni;
-        for (int i = 0; i < nomi.size(); ++i)
-            segni << QStringLiteral("?");
-        const QString sql = FDb->AdattaSQL(QStringLiteral("INSERT INTO ") + tabella.XTableName() + QStringLiteral(" ( ") +
-                                           nomi.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
-                                           segni.join(QStringLiteral(", ")) + QStringLiteral(" )"));
         // Straight to the engine: the driver's binding by position costs more than the row itself.
         FHandle = HandleSQLite(FDb->Connessione());
-        if (!FHandle || sqlite3_prepare_v2(FHandle, sql.toUtf8().constData(), -1, &FIstruzione, nullptr) != SQLITE_OK)
-            throw EDatabaseError(MessaggioErroreDatabase(
-                QStringLiteral("la preparazione del comando"), DescrizioneDatabase(FDb->Connessione().databaseName()),
-                FHandle ? QString::fromUtf8(sqlite3_errmsg(FHandle)) : QStringLiteral("connessione non aperta")));
+        if (!FHandle)
+            throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la preparazione del comando"),
+                                                         DescrizioneDatabase(FDb->Connessione().databaseName()),
+                                                         QStringLiteral("connessione non aperta")));
+        LeggiDefault();
+        // Prepared now, so that a table the engine refuses fails before the first row.
+        Istruzione(QByteArray(FColonne.size(), 1));
     }
 }
 
 TXScritturaRighe::~TXScritturaRighe()
 {
-    if (FIstruzione)
-        sqlite3_finalize(FIstruzione);
+    for (const auto &i : std::as_const(FIstruzioni))
+        sqlite3_finalize(i.second);
+}
+
+namespace
+{
+// The column affinity SQLite gives a declared type.
+enum class TAffinita { Intera, Testo, Blob, Reale, Numerica };
+
+TAffinita Affinita(const QString &tipo)
+{
+    const QString t = tipo.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return TAffinita::Intera;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return TAffinita::Testo;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return TAffinita::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return TAffinita::Reale;
+    return TAffinita::Numerica;
+}
+} // namespace
+
+void TXScritturaRighe::LeggiDefault()
+{
+    // Only the defaults whose stored value equals the bound one are trusted: NULL where there is
+    // none, a numeric 0 in a numeric column, '' in a text column. Anything else is always written.
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(FHandle, "SELECT name, type, dflt_value FROM pragma_table_info(?)", -1, &q, nullptr) !=
+        SQLITE_OK)
+        return;
+    const QByteArray nome = FDb->NormalizzaNomeTabella(FTabella.XTableName()).toUtf8();
+    sqlite3_bind_text(q, 1, nome.constData(), int(nome.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const QString colonna = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 0)));
+        const TAffinita aff = Affinita(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 1))));
+        const bool nessuno = sqlite3_column_type(q, 2) == SQLITE_NULL;
+        const QString def = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(q, 2))).trimmed();
+        for (TColonna &c : FColonne) {
+            if (c.Nome.compare(colonna, Qt::CaseInsensitive) != 0)
+                continue;
+            if (c.Contatore)
+                break;
+            const TGenere g = Genere(c.Tipo);
+            if (nessuno && (g == TGenere::Data || g == TGenere::Memo))
+                c.Default = TColonna::dfNullo;
+            else if (def == QLatin1String("0") && (g == TGenere::Intero || g == TGenere::Logico || g == TGenere::Reale) &&
+                     (aff == TAffinita::Intera || aff == TAffinita::Reale || aff == TAffinita::Numerica))
+                c.Default = TColonna::dfZero;
+            else if (def == QLatin1String("''") && g == TGenere::Testo && aff == TAffinita::Testo)
+                c.Default = TColonna::dfTestoVuoto;
+            break;
+        }
+    }
+    sqlite3_finalize(q);
+}
+
+bool TXScritturaRighe::ComeDefault(int colonna) const
+{
+    const QVariant &v = FForme[colonna];
+    switch (FColonne[colonna].Default) {
+    case TColonna::dfNullo: return v.isNull();
+    case TColonna::dfZero:
+        return (v.typeId() == QMetaType::LongLong && v.toLongLong() == 0) ||
+               (v.typeId() == QMetaType::Double && v.toDouble() == 0.0 && !std::signbit(v.toDouble()));
+    case TColonna::dfTestoVuoto:
+        return v.typeId() == QMetaType::QString && static_cast<const QString *>(v.constData())->isEmpty();
+    default: return false;
+    }
+}
+
+sqlite3_stmt *TXScritturaRighe::Istruzione(const QByteArray &colonne)
+{
+    for (const auto &i : std::as_const(FIstruzioni))
+        if (i.first == colonne)
+            return i.second;
+    QStringList nomi, segni;
+    for (int i = 0; i < FColonne.size(); ++i)
+        if (colonne[i]) {
+            nomi << FColonne[i].Nome;
+            segni << QStringLiteral("?");
+        }
+    const QString sql =
+        nomi.isEmpty() ? FDb->AdattaSQL(QStringLiteral("INSERT INTO ") + FTabella.XTableName() + QStringLiteral(" DEFAULT VALUES"))
+                       : FDb->AdattaSQL(QStringLiteral("INSERT INTO ") + FTabella.XTableName() + QStringLiteral(" ( ") +
+                                        nomi.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ") +
+                                        segni.join(QStringLiteral(", ")) + QStringLiteral(" )"));
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(FHandle, sql.toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK) {
+        const QString testo = QString::fromUtf8(sqlite3_errmsg(FHandle));
+        sqlite3_finalize(q);
+        throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la preparazione del comando"),
+                                                     DescrizioneDatabase(FDb->Connessione().databaseName()), testo));
+    }
+    FIstruzioni << qMakePair(colonne, q);
+    return q;
 }
 
 int TXScritturaRighe::Colonna(const QString &nome) const
@@ -264,31 +358,39 @@ void TXScritturaRighe::Scrivi()
     try {
         int n = 0;
         if (FPreparata) {
-            sqlite3_reset(FIstruzione);
+            FScritte.resize(FColonne.size());
+            for (int i = 0; i < FColonne.size(); ++i)
+                FScritte[i] = ComeDefault(i) ? 0 : 1;
+            sqlite3_stmt *istruzione = Istruzione(FScritte);
+            sqlite3_reset(istruzione);
+            int posto = 0;
             for (int i = 0; i < FForme.size(); ++i) {
+                if (!FScritte[i])
+                    continue;
+                ++posto;
                 const QVariant &v = FForme[i];
                 switch (v.typeId()) {
-                case QMetaType::LongLong: sqlite3_bind_int64(FIstruzione, i + 1, v.toLongLong()); break;
-                case QMetaType::Double: sqlite3_bind_double(FIstruzione, i + 1, v.toDouble()); break;
+                case QMetaType::LongLong: sqlite3_bind_int64(istruzione, posto, v.toLongLong()); break;
+                case QMetaType::Double: sqlite3_bind_double(istruzione, posto, v.toDouble()); break;
                 case QMetaType::QString: {
                     const QString &t = *static_cast<const QString *>(v.constData());
-                    sqlite3_bind_text16(FIstruzione, i + 1, t.utf16(), int(t.size() * sizeof(char16_t)),
+                    sqlite3_bind_text16(istruzione, posto, t.utf16(), int(t.size() * sizeof(char16_t)),
                                         SQLITE_TRANSIENT);
                     break;
                 }
-                default: sqlite3_bind_null(FIstruzione, i + 1); break;
+                default: sqlite3_bind_null(istruzione, posto); break;
                 }
             }
-            const int esito = sqlite3_step(FIstruzione);
+            const int esito = sqlite3_step(istruzione);
             if (esito != SQLITE_DONE) {
                 const QString testo = QString::fromUtf8(sqlite3_errmsg(FHandle));
-                sqlite3_reset(FIstruzione);
+                sqlite3_reset(istruzione);
                 throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),
                                                              DescrizioneDatabase(FDb->Connessione().databaseName()),
                                                              testo));
             }
             n = sqlite3_changes(FHandle);
-            sqlite3_reset(FIstruzione);
+            sqlite3_reset(istruzione);
         } else {
             QStringList nomi, valori;
             for (int i = 0; i < FColonne.size(); ++i) {

@@ -3,13 +3,17 @@
 // of the table's client dataset would hold (the dictionary's initial values, a fresh counter for
 // each counter field), its values are normalised by the dataset's own rules, and what reaches the
 // table is what the dataset's INSERT would write; only the text is prepared once instead of being
-// built and parsed again for every row. The servers other than the embedded company get the
+// built and parsed again for every row. On the embedded company a column whose value is what the
+// table's own default would store is left to the default: the stored row is the same, and most of
+// a new record's columns hold just that. The servers other than the embedded company get the
 // dataset's own statement text.
 
 #include "data/tipi_database.h"
 #include "data/tipi_dataset.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -57,12 +61,17 @@ private:
         bool Richiesto = false;
         QVariant Iniziale;
         QVariant InizialeForma;
+        // What the table stores for the column left out of the INSERT, as a bound form.
+        enum TDefault { dfNessuno, dfNullo, dfZero, dfTestoVuoto } Default = dfNessuno;
     };
     // The value as the statement takes it: bound on the embedded company, its literal otherwise.
     QVariant Forma(const TColonna &c, const QVariant &valore) const;
     QVariant Legato(const TColonna &c, const QVariant &valore) const;
     QString Letterale(const TColonna &c, const QVariant &valore) const;
     void Contatori();
+    void LeggiDefault();
+    bool ComeDefault(int colonna) const;
+    sqlite3_stmt *Istruzione(const QByteArray &colonne);
 
     std::unique_ptr<TXClientTable> FProprietaria;
     TXClientTable &FTabella;
@@ -75,5 +84,8 @@ private:
     QVariantList FForme;
     bool FRiga = false;  // a row started
     sqlite3 *FHandle = nullptr;
-    sqlite3_stmt *FIstruzione = nullptr;
+    // The statements prepared so far, by the columns they write (one byte per column, 1 written);
+    // a run's rows mostly differ in values only, so one or two of them serve it.
+    QList<QPair<QByteArray, sqlite3_stmt *>> FIstruzioni;
+    QByteArray FScritte;
 };

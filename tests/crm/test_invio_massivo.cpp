@@ -221,6 +221,38 @@ TEST_F(InvioMassivo, SoloAttivitaConConsensiEBlocchi)
     EXPECT_EQ(Conta("SELECT MAX(Numero) FROM xcom_Progressivi WHERE TipoNumero = 0 AND Anno = 2026"), 3);
 }
 
+// Every kind of account row is read as the account view gives it: a delivery address counts only
+// under an existing seat, takes its own consents and the seat's agents; suppliers and leads too.
+TEST_F(InvioMassivo, DestinazioniFornitoriELeadComeNellaVista)
+{
+    Ditta.Esegui(QStringLiteral(R"(
+INSERT INTO Fornitori (IdConto, RagioneSociale, IdAgente1) VALUES ('F0000001', 'Fornitore', 'B2');
+INSERT INTO xcom_Lead (IdContoTp, IdConto, RagioneSociale) VALUES ('LE', 'L0000001', 'Lead uno'), ('LE', 'L0000002', 'Lead due');
+INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale) VALUES
+  ('CL', '00000001', 1, 'Uno filiale'), ('CL', '00000001', 2, 'Uno magazzino'), ('CL', '00000077', 1, 'Senza sede');
+INSERT INTO xcom_DatiAggCFP (IdContoTp, IdConto, IdDestinazione, xcomFlMail, xcomFlBloccata) VALUES
+  ('CL', '00000001', 2, 0, 1), ('LE', 'L0000002', 0, 1, 0);
+INSERT INTO xcom_ListaInvioT (IdLista, DsLista, IdOperatore) VALUES ('ALTRI', 'Altri', 9);
+INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, IdDestinazione, RagioneSociale, EMail) VALUES
+  (21, 'ALTRI', 'CL', '00000001', 1, 'Uno filiale', 'f@uno.it'),
+  (22, 'ALTRI', 'CL', '00000001', 2, 'Uno magazzino', 'm@uno.it'),
+  (23, 'ALTRI', 'CL', '00000077', 1, 'Senza sede', 's@x.it'),
+  (24, 'ALTRI', 'FO', 'F0000001', 0, 'Fornitore', 'f@fo.it'),
+  (25, 'ALTRI', 'LE', 'L0000001', 0, 'Lead uno', 'l1@le.it'),
+  (26, 'ALTRI', 'LE', 'L0000002', 0, 'Lead due', 'l2@le.it');
+)"));
+    R->Par.IdLista = "ALTRI";
+    R->ApriLista();
+    ASSERT_TRUE(Esegui());
+    QStringList righe;
+    QSqlQuery q = Ditta.Db.Esegui(
+        "SELECT IdContoTp, IdConto, IdDestinazione, IdAgente1 FROM xcom_Movimenti ORDER BY KMovimenti");
+    while (q.next())
+        righe << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+                     .join(';');
+    EXPECT_EQ(righe.join('|').toStdString(), "CL;00000001;1;A1|FO;F0000001;0;B2|LE;L0000001;0;");
+}
+
 TEST_F(InvioMassivo, CanaleFuoriIntervalloNonAccettaNessuno)
 {
     R->Par.FlFiltro = 0;
@@ -499,13 +531,18 @@ TEST_F(InvioMassivo, ScritturaRigheComeIlDataset)
                          QString::number(q.value(i).isNull() ? -1 : q.value(i).typeId());
         return r;
     };
+    // Every column's stored type, those the writer leaves to the table's defaults included.
     const auto tipi = [&](qint64 k) {
         QSqlQuery q(Ditta.Db.Connessione());
+        QStringList colonne;
+        q.exec(QStringLiteral("SELECT name FROM pragma_table_info('xcom_Movimenti')"));
+        while (q.next())
+            colonne << q.value(0).toString();
         QStringList r;
-        for (const char *c : {"Data", "DataInizio", "DataChiusura", "OraIni", "Numero", "Anno", "Note", "Referente"}) {
+        for (const QString &c : std::as_const(colonne)) {
             q.exec(QStringLiteral("SELECT typeof(%1) FROM xcom_Movimenti WHERE KMovimenti = %2").arg(c).arg(k));
             q.next();
-            r << q.value(0).toString();
+            r << c + "=" + q.value(0).toString();
         }
         return r;
     };
@@ -525,4 +562,40 @@ TEST_F(InvioMassivo, ScritturaRigheComeIlDataset)
         EXPECT_TRUE(e.Message().contains("non può contenere un valore nullo!")) << e.Message().toStdString();
     }
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_DatiAggCFP"), prima);
+}
+
+// Only a default that stores exactly the bound value lets a column be left out: a non-zero number,
+// a non-empty text, a computed date or a column without default always get the row's own value.
+TEST_F(InvioMassivo, ScritturaRigheLasciaAllaTabellaSoloIDefaultUguali)
+{
+    Ditta.Esegui(QStringLiteral(
+        "CREATE TABLE ProvaDefault (K INTEGER NOT NULL PRIMARY KEY, N SMALLINT DEFAULT 5, Z SMALLINT DEFAULT 0, "
+        "F FLOAT DEFAULT 0, T VARCHAR(5) DEFAULT 'x', V VARCHAR(5) DEFAULT '', S VARCHAR(5), "
+        "D DATETIME DEFAULT CURRENT_TIMESTAMP, E DATETIME, M TEXT DEFAULT '');"));
+    TXScritturaRighe w(&Ditta.Db, "ProvaDefault");
+    const char *valori[][2] = {{"K", "1"}, {"N", "0"}, {"Z", "0"}, {"F", "0"}, {"T", ""}, {"V", ""}, {"S", ""}};
+    w.Nuova();
+    for (const auto &v : valori)
+        w.Imposta(v[0], QString::fromLatin1(v[1]));
+    w.Scrivi();
+    // The next row sets values the defaults do not hold where the first one left them out.
+    w.Successiva();
+    w.Imposta("K", 2);
+    w.Imposta("Z", 3);
+    w.Imposta("V", "pieno");
+    w.Imposta("E", EncodeDate(2026, 3, 5));
+    w.Imposta("M", "nota");
+    w.Scrivi();
+    QSqlQuery q = Ditta.Db.Esegui(
+        "SELECT K, N, typeof(N), Z, typeof(F), T, V, S, typeof(S), typeof(D), E IS NULL, M IS NULL, M "
+        "FROM ProvaDefault ORDER BY K");
+    QStringList righe;
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i).toString();
+        righe << r.join(',');
+    }
+    EXPECT_EQ(righe.join('|').toStdString(), "1,0,integer,0,real,,,,text,null,1,1,|"
+                                             "2,0,integer,3,real,,pieno,,text,null,0,0,nota");
 }

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
@@ -199,5 +200,18 @@ TEST(ModelliStampeCRM, ListaEdEtichetteSpediteComeIlLayoutPredefinito)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File.toStdString();
         EXPECT_EQ(f.readAll(), scritto) << m.File.toStdString();
         EXPECT_NO_THROW(CaricaModello(file)) << m.File.toStdString();
+    }
+}
+
+// The labels dialog is smaller than the base dialog its buttons are laid out for: they must stay
+// inside it, or the print cannot be started at all.
+TEST(DialogoEtichette, PulsantiDentroIlDialogo)
+{
+    Tfwlra0042d_001 d;
+    d.show();
+    for (QPushButton *b : {d.btOk, d.btAnnulla}) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_TRUE(d.rect().contains(b->geometry())) << b->objectName().toStdString();
     }
 }

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -210,6 +211,72 @@ TEST_F(AziendaContatori, IlContatoreNonAttendeLeTransazioniAperteENonTornaIndiet
     a->Rollback();
     // The rolled-back save does not give its number back.
     EXPECT_EQ(b->GetContatore(QStringLiteral("Documenti")), 3);
+}
+
+// A block reserved by one client while another one takes numbers of the same table: every number
+// is handed out once, and a released tail goes back only when nobody took a number since.
+TEST_F(AziendaContatori, BloccoRiservatoMentreUnAltroClienteNumera)
+{
+    const QString t = QStringLiteral("Documenti");
+    auto a = Connessione();
+    auto b = Connessione();
+    QList<int> dati;
+    const auto da = [&](TXDatabase &db) {
+        const int n = db.GetContatore(t);
+        dati << n;
+        return n;
+    };
+
+    // Asking reserves nothing yet: b's number comes first, a's block starts after it.
+    RiservaContatori(*a, t, 5);
+    EXPECT_EQ(da(*b), 1);
+    a->StartTransaction();  // as a long run holds it; b must not wait for it
+    // a's first number also opens its counters connection: the request outlives that.
+    EXPECT_EQ(da(*a), 2);  // block 2-6
+    EXPECT_EQ(da(*b), 7);
+    EXPECT_EQ(da(*a), 3);
+    EXPECT_EQ(da(*a), 4);
+    EXPECT_EQ(b->GetContatore(QStringLiteral("Note")), 1);  // another table's counter is untouched
+    // b took 7 since: 5 and 6 stay a gap, never handed out twice.
+    RilasciaContatori(*a, t);
+    a->Rollback();
+    EXPECT_EQ(da(*a), 8);
+    EXPECT_EQ(da(*b), 9);
+
+    // Nobody took one since: the untouched tail goes back and numbering goes on without a hole.
+    RiservaContatori(*a, t, 10);
+    EXPECT_EQ(da(*a), 10);
+    EXPECT_EQ(da(*a), 11);
+    RilasciaContatori(*a, t);
+    EXPECT_EQ(da(*b), 12);
+    EXPECT_EQ(da(*a), 13);
+
+    // Two blocks at once: each is its own; only the one still on top can give its tail back.
+    RiservaContatori(*a, t, 4);
+    RiservaContatori(*b, t, 4);
+    EXPECT_EQ(da(*a), 14);  // 14-17
+    EXPECT_EQ(da(*b), 18);  // 18-21
+    EXPECT_EQ(da(*a), 15);
+    EXPECT_EQ(da(*b), 19);
+    RilasciaContatori(*a, t);
+    RilasciaContatori(*b, t);
+    EXPECT_EQ(da(*a), 20);
+    EXPECT_EQ(da(*b), 21);
+
+    // A reservation released before its first number changes nothing; one asked again replaces it.
+    RiservaContatori(*a, t, 50);
+    RilasciaContatori(*a, t);
+    RiservaContatori(*b, t, 50);
+    RiservaContatori(*b, t, 2);
+    EXPECT_EQ(da(*b), 22);
+    EXPECT_EQ(da(*b), 23);
+    EXPECT_EQ(da(*b), 24);  // the block spent, one at a time again
+    EXPECT_EQ(da(*a), 25);
+
+    QList<int> ordinati = dati;
+    std::sort(ordinati.begin(), ordinati.end());
+    EXPECT_EQ(std::adjacent_find(ordinati.begin(), ordinati.end()), ordinati.end()) << "numero ripetuto";
+    EXPECT_TRUE(ui.Messaggi.isEmpty());
 }
 
 TEST_F(AziendaContatori, UnContatoreImpossibileFermaLOperazione)

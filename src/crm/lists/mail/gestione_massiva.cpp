@@ -117,23 +117,23 @@ Tfwlra0043d::Tfwlra0043d(QWidget *owner) : TFDBChildPars(owner)
     pagina(tsLista, "tsLista", QStringLiteral("Lista Invio"));
     XPageControl = pcPagine;
 
-    eIdTipoAttivita = CasellaCRM(tsDati, DSMain, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 10, 90);
+    eIdTipoAttivita = CasellaCRM(tsDati, DSMain, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 10, 90, 135);
     eDescrizione = CasellaCRM(tsDati, DSMain, "Descrizione", QString(), 220, 10, 340);
     eDescrizione->setReadOnly(true);
     eDescrizione->setFocusPolicy(Qt::NoFocus);
-    eIdTipologiaAtt = CasellaCRM(tsDati, DSMain, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 8, 38, 50);
-    eOggetto = CasellaCRM(tsDati, DSMain, "Oggetto", QStringLiteral("Descriz./Oggetto:"), 8, 66, 560);
-    cbFlStato = SceltaCRM(tsDati, "cbFlStato", QStringLiteral("Stato Attività:"), 8, 94, 140);
-    cbFlTipoInvio = SceltaCRM(tsDati, "cbFlTipoInvio", QStringLiteral("Tipo Invio:"), 300, 94, 200);
-    eData = CasellaCRM(tsDati, DSMain, "Data", QStringLiteral("Data Invio/Attività:"), 8, 122, 90);
-    eIdLista = CasellaCRM(tsDati, DSMain, "IdLista", QStringLiteral("Codice Lista:"), 300, 122, 180);
-    eIdTipoEsito = CasellaCRM(tsDati, DSMain, "IdTipoEsito", QStringLiteral("Codice Esito:"), 8, 150, 90);
+    eIdTipologiaAtt = CasellaCRM(tsDati, DSMain, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 8, 38, 50, 135);
+    eOggetto = CasellaCRM(tsDati, DSMain, "Oggetto", QStringLiteral("Descriz./Oggetto:"), 8, 66, 560, 135);
+    cbFlStato = SceltaCRM(tsDati, "cbFlStato", QStringLiteral("Stato Attività:"), 8, 94, 140, 135);
+    cbFlTipoInvio = SceltaCRM(tsDati, "cbFlTipoInvio", QStringLiteral("Tipo Invio:"), 310, 94, 200, 150);
+    eData = CasellaCRM(tsDati, DSMain, "Data", QStringLiteral("Data Invio/Attività:"), 8, 122, 90, 135);
+    eIdLista = CasellaCRM(tsDati, DSMain, "IdLista", QStringLiteral("Codice Lista:"), 310, 122, 180, 150);
+    eIdTipoEsito = CasellaCRM(tsDati, DSMain, "IdTipoEsito", QStringLiteral("Codice Esito:"), 8, 150, 90, 135);
     eIdTipoAttivitaSucc =
-        CasellaCRM(tsDati, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Attività Successiva:"), 8, 178, 90);
+        CasellaCRM(tsDati, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Attività Successiva:"), 8, 178, 90, 135);
     eIdTipologiaAttSucc =
-        CasellaCRM(tsDati, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"), 300, 178, 50);
-    eIdObiettivo = CasellaCRM(tsDati, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 206, 90);
-    cbFlFiltro = SceltaCRM(tsDati, "cbFlFiltro", QStringLiteral("Abilitaz. anagrafica:"), 300, 206, 160);
+        CasellaCRM(tsDati, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"), 310, 178, 50, 150);
+    eIdObiettivo = CasellaCRM(tsDati, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 206, 90, 135);
+    cbFlFiltro = SceltaCRM(tsDati, "cbFlFiltro", QStringLiteral("Abilitaz. anagrafica:"), 310, 206, 160, 150);
     btUtenti = new QPushButton(QStringLiteral("Utenti/Risorse"), tsDati);
     btUtenti->setObjectName(QStringLiteral("btUtenti"));
     btUtenti->setGeometry(620, 206, 140, 26);

@@ -109,6 +109,49 @@ QString Chiave(const QString &tp, const QString &conto, int dest)
     return tp.toUpper() + QLatin1Char('|') + conto.toUpper() + QLatin1Char('|') + QString::number(dest);
 }
 
+// The consent flags, block and agents of the list's accounts. On the embedded company the view's
+// own tables are read for just those accounts and columns: the view builds every column of every
+// account before the join, which made it most of the run's reading. The list's accounts lead each
+// join (CROSS JOIN keeps them outside) and every table is reached by its key, whose first column
+// holds the table's own account type. The servers' view is the suite's and is read as it is.
+QString SQLContiLista(bool sqlite, const QString &condizioneLista)
+{
+    const QString lista =
+        QStringLiteral("(SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") + condizioneLista + QLatin1Char(')');
+    if (!sqlite)
+        return QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
+                              "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
+                              "FROM vXCOM_Anagrafiche A INNER JOIN ") +
+               lista + QStringLiteral(" R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto");
+    static const char *const sedi[][2] = {
+        {"CL", "Clienti"}, {"FO", "Fornitori"}, {"CP", "ClientiProvv"}, {"FP", "FornitoriProvv"}};
+    QStringList parti, sedeEsiste;
+    const auto sede = [&](const char *tp, const char *tabella) {
+        parti << QStringLiteral("SELECT '%1' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.IdAgente1, T.IdAgente2 "
+                                "FROM R CROSS JOIN %2 T ON R.IdContoTp = '%1' AND T.IdContoTp = '%1' AND T.IdConto = R.IdConto")
+                     .arg(QLatin1String(tp), QLatin1String(tabella));
+    };
+    for (const auto &s : sedi) {
+        sede(s[0], s[1]);
+        sedeEsiste << QStringLiteral("(D.IdContoTp = '%1' AND EXISTS (SELECT 1 FROM %2 S WHERE S.IdContoTp = '%1' AND S.IdConto = D.IdConto))")
+                          .arg(QLatin1String(s[0]), QLatin1String(s[1]));
+    }
+    sede("LE", "xcom_Lead");
+    // A delivery address counts when its seat is an account of the four kinds, as in the view; its
+    // agents are the seat's, which the run takes from the seat's own row.
+    parti << QStringLiteral("SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, '' AS IdAgente1, '' AS IdAgente2 "
+                            "FROM R CROSS JOIN Destinazioni D ON D.IdContoTp = R.IdContoTp AND D.IdConto = R.IdConto "
+                            "WHERE D.IdDestinazione > 0 AND (") +
+             sedeEsiste.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("WITH R AS ") + lista +
+           QStringLiteral(" SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, IFNULL(X.xcomFlMail, 0), "
+                          "IFNULL(X.xcomFlFax, 0), IFNULL(X.xcomFlSms, 0), IFNULL(X.xcomFlTeleM, 0), "
+                          "IFNULL(X.xcomFlBloccata, 0), A.IdAgente1, A.IdAgente2 FROM (") +
+           parti.join(QStringLiteral(" UNION ALL ")) +
+           QStringLiteral(") A LEFT JOIN xcom_DatiAggCFP X ON X.IdContoTp = A.IdContoTp AND X.IdConto = A.IdConto "
+                          "AND X.IdDestinazione = A.IdDestinazione");
+}
+
 } // namespace
 
 QStringList PercorsiAllegati(const QString &memo)
@@ -486,9 +529,29 @@ void TInvioMassivo::PreparaScrittura()
     w.Set = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiSet->XTableName());
     w.All = std::make_unique<TXScritturaRighe>(FDb, TRSMovimentiAll->XTableName());
     TXScritturaRighe &m = *w.Mov;
-    for (const char *n : {"KMovimenti", "Numero", "IdContoTp", "IdConto", "IdDestinazione", "IdContatto", "Referente",
-                          "IdAgente1", "IdAgente2", "OraIni", "OraFin", "OraIns", "OraChiusura"})
-        w.Col.insert(QLatin1String(n), m.Colonna(QLatin1String(n)));
+    const auto col = [](TXScritturaRighe &t, const char *n) { return t.Colonna(QLatin1String(n)); };
+    w.KMov = col(m, "KMovimenti");
+    w.ColNumero = col(m, "Numero");
+    w.ContoTp = col(m, "IdContoTp");
+    w.IdConto = col(m, "IdConto");
+    w.IdDest = col(m, "IdDestinazione");
+    w.IdContatto = col(m, "IdContatto");
+    w.Ref = col(m, "Referente");
+    w.Ag1 = col(m, "IdAgente1");
+    w.Ag2 = col(m, "IdAgente2");
+    w.OraIni = col(m, "OraIni");
+    w.OraFin = col(m, "OraFin");
+    w.OraIns = col(m, "OraIns");
+    w.OraChi = col(m, "OraChiusura");
+    w.Anno = col(m, "Anno");
+    w.DK = col(*w.D, "KMovimenti");
+    w.DOp = col(*w.D, "IdOperatore");
+    w.DTipo = col(*w.D, "FlTipo");
+    w.MarK = col(*w.Mar, "KMovimenti");
+    w.SetK = col(*w.Set, "KMovimenti");
+    w.AllK = col(*w.All, "KMovimenti");
+    w.AllDs = col(*w.All, "DsAllegato");
+    w.AllDescr = col(*w.All, "Descrizione");
     // What every movement of the run shares.
     const TDateTime oggi = UtenteCorrente().Data;
     int anno = 0, mese = 0, giorno = 0;
@@ -554,7 +617,7 @@ qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &age
     TScritturaRun &w = *FScrittura;
     TXScritturaRighe &m = *w.Mov;
     m.Successiva();
-    const int numero = ProssimoProtocollo(m.Valore(m.Colonna(QStringLiteral("Anno"))).toInt());
+    const int numero = ProssimoProtocollo(m.Valore(w.Anno).toInt());
     // The clock is read again each second: its hours and minutes are what the movement keeps.
     if (!w.Orologio.isValid() || w.Orologio.elapsed() >= 1000) {
         w.OraLetta = OraCorrenteCRM();
@@ -562,50 +625,47 @@ qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &age
     }
     const double ora = w.OraLetta;
     if (ora != w.Ora) {
-        for (const char *n : {"OraIni", "OraFin", "OraIns"})
-            m.Imposta(w.Col.value(QLatin1String(n)), ora);
+        for (const int c : {w.OraIni, w.OraFin, w.OraIns})
+            m.Imposta(c, ora);
         if (p.FlStato == 1)
-            m.Imposta(w.Col.value(QStringLiteral("OraChiusura")), ora);
+            m.Imposta(w.OraChi, ora);
         w.Ora = ora;
     }
-    m.Imposta(w.Col.value(QStringLiteral("Numero")), numero);
-    m.Imposta(w.Col.value(QStringLiteral("IdContoTp")), w.Tp->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdConto")), w.Conto->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdDestinazione")), w.Dest->AsInteger());
-    m.Imposta(w.Col.value(QStringLiteral("IdContatto")), w.Contatto->AsInteger());
-    m.Imposta(w.Col.value(QStringLiteral("Referente")), w.Referente->AsString().trimmed());
-    m.Imposta(w.Col.value(QStringLiteral("IdAgente1")), agente1);
-    m.Imposta(w.Col.value(QStringLiteral("IdAgente2")), agente2);
-    const qint64 k = m.Valore(w.Col.value(QStringLiteral("KMovimenti"))).toLongLong();
+    m.Imposta(w.ColNumero, numero);
+    m.Imposta(w.ContoTp, w.Tp->AsString().trimmed());
+    m.Imposta(w.IdConto, w.Conto->AsString().trimmed());
+    m.Imposta(w.IdDest, w.Dest->AsInteger());
+    m.Imposta(w.IdContatto, w.Contatto->AsInteger());
+    m.Imposta(w.Ref, w.Referente->AsString().trimmed());
+    m.Imposta(w.Ag1, agente1);
+    m.Imposta(w.Ag2, agente2);
+    const qint64 k = m.Valore(w.KMov).toLongLong();
     m.Scrivi();
     w.Numero = numero;
 
     const QVariant chiave = QVariant::fromValue<qint64>(k);
-    const int colK = w.D->Colonna(QStringLiteral("KMovimenti"));
-    const int colOp = w.D->Colonna(QStringLiteral("IdOperatore"));
-    const int colTipo = w.D->Colonna(QStringLiteral("FlTipo"));
     for (const auto &u : std::as_const(w.Utenti)) {
         w.D->Successiva();
-        w.D->Imposta(colK, chiave);
-        w.D->Imposta(colOp, u.first);
-        w.D->Imposta(colTipo, u.second);
+        w.D->Imposta(w.DK, chiave);
+        w.D->Imposta(w.DOp, u.first);
+        w.D->Imposta(w.DTipo, u.second);
         w.D->Scrivi();
     }
     if (!p.IdCollezione.trimmed().isEmpty()) {
         w.Mar->Successiva();
-        w.Mar->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Mar->Imposta(w.MarK, chiave);
         w.Mar->Scrivi();
     }
     if (!p.IdSettore.trimmed().isEmpty()) {
         w.Set->Successiva();
-        w.Set->Imposta(QStringLiteral("KMovimenti"), chiave);
+        w.Set->Imposta(w.SetK, chiave);
         w.Set->Scrivi();
     }
     for (const TAllegatoRun &a : std::as_const(FAllegati)) {
         w.All->Successiva();
-        w.All->Imposta(QStringLiteral("KMovimenti"), chiave);
-        w.All->Imposta(QStringLiteral("DsAllegato"), a.Memorizzato);
-        w.All->Imposta(QStringLiteral("Descrizione"), a.Origine);
+        w.All->Imposta(w.AllK, chiave);
+        w.All->Imposta(w.AllDs, a.Memorizzato);
+        w.All->Imposta(w.AllDescr, a.Origine);
         w.All->Scrivi();
     }
     return k;
@@ -654,12 +714,7 @@ bool TInvioMassivo::GeneraAttivita()
         // What the run reads is read before its transaction begins.
         QHash<QString, TContoMassivo> conti;
         {
-            QSqlQuery q = FDb->Esegui(
-                QStringLiteral("SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, A.xcomFlMail, A.xcomFlFax, "
-                               "A.xcomFlSms, A.xcomFlTeleM, A.xcomFlBloccata, A.IdAgente1, A.IdAgente2 "
-                               "FROM vXCOM_Anagrafiche A INNER JOIN (SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") +
-                CondizioneLista(p.IdLista) +
-                QStringLiteral(") R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto"));
+            QSqlQuery q = FDb->Esegui(SQLContiLista(FDb->TipoDataBase() == tdbSQLite, CondizioneLista(p.IdLista)));
             while (q.next()) {
                 TContoMassivo c;
                 for (int i = 0; i < 4; ++i)

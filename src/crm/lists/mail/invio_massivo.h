@@ -137,7 +137,11 @@ private:
     // The run's writers, what the movements share, and the list's fields read for each row.
     struct TScritturaRun {
         std::unique_ptr<TXScritturaRighe> Mov, D, Mar, Set, All;
-        QHash<QString, int> Col;
+        // The columns set for each row, looked up once.
+        int KMov = 0, ColNumero = 0, ContoTp = 0, IdConto = 0, IdDest = 0, IdContatto = 0, Ref = 0, Ag1 = 0, Ag2 = 0,
+            OraIni = 0, OraFin = 0, OraIns = 0, OraChi = 0;
+        int Anno = 0;
+        int DK = 0, DOp = 0, DTipo = 0, MarK = 0, SetK = 0, AllK = 0, AllDs = 0, AllDescr = 0;
         QList<QPair<int, int>> Utenti;
         double Ora = -1;  // the hour the movements hold
         double OraLetta = -1;

@@ -307,7 +307,12 @@ Tfwlra0042d_001::Tfwlra0042d_001(QWidget *owner) : TfdlgBase(owner)
             });
         });
     }
-    resize(340, 160);
+    // The base lays its buttons out for its own size: they follow this smaller one.
+    resize(340, 150);
+    if (btOk)
+        btOk->setGeometry(172, 115, 77, 25);
+    if (btAnnulla)
+        btAnnulla->setGeometry(254, 115, 77, 25);
     Stampa = [](TfKP7ReportB &m) { m.EseguiStampa(true, false); };
 }
 
