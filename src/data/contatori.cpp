@@ -248,9 +248,8 @@ int TXDatabase::GetContatore(const QString &tabella)
     if (auto r = Riserve().find(chiave); r != Riserve().end()) {
         if (const int chiesti = r->second.Chiesti; chiesti > 0 && FTipoDataBase == tdbSQLite && !FSolaLetturaSupporto) {
             try {
-                // The block asked for is taken with the first number. Opening the counters
-                // connection the first time clears the connection's reservations: the request is
-                // put back after it, and the entry found before is not used again.
+                // The block asked for is taken with the first number. The entry is looked up again
+                // afterwards: opening the counters connection may change the map it lives in.
                 QSqlDatabase &db = ConnessioneContatori();
                 const qint64 ultimo = GetContatoriSQLite(db, nome, chiesti);
                 TRiservaContatori &riserva = Riserve()[chiave];
