@@ -345,7 +345,8 @@ struct EtichetteAghi : StampeSelezione {
         FunzioneStampaSelezione() = [this](TfKP7ReportB &m) {
             auto &e = dynamic_cast<Tfwlra0022s_002 &>(m);
             ASSERT_TRUE(e.StampaSu->FAghi);
-            e.DatabaseLavoro = &Locale;
+            if (Locale.Connected())
+                e.DatabaseLavoro = &Locale;
             e.StampaAghi->SetDescrittore(e.StampaSu->XDEFFiles.Aghi);
             e.StampaAghi->StampaDocumento(e.StampaAghi);
             RigheLavoro = Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM t_StEtichetteCliFor")).toInt();
@@ -388,6 +389,21 @@ TEST_F(EtichetteAghi, UnErroreNelCaricamentoNonStampaNulla)
     ASSERT_EQ(Ui.Messaggi.size(), 2);
     EXPECT_TRUE(Ui.Messaggi[1].testo.startsWith("Errore nel caricamento delle etichette: "))
         << Ui.Messaggi[1].testo.toStdString();
+}
+
+TEST_F(EtichetteAghi, SenzaDatabaseDiLavoroNonStampaNulla)
+{
+    // Nothing may take the company's database for the work table's.
+    Locale.Close();
+    Locale.SetDatabaseName(QStringLiteral("AltroDatabase"));
+    EXPECT_FALSE(Stampa(TTipoSelezione::Conti, false, false));
+    EXPECT_FALSE(QFile::exists(File));
+    EXPECT_EQ(Ditta.Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 't_StEtichetteCliFor'"))
+                  .toInt(),
+              0);
+    ASSERT_EQ(Ui.Messaggi.size(), 2);
+    EXPECT_EQ(Ui.Messaggi[1].testo,
+              QStringLiteral("Errore nel caricamento delle etichette: database di lavoro non disponibile!"));
 }
 
 // The templates shipped under resources/reports are the built-in layouts written out. With

@@ -444,7 +444,13 @@ bool Tfwlra0022s_002::CaricaEtichette()
 
 void Tfwlra0022s_002::StampaEtichetteAghi(TXStampaAghi *s)
 {
-    if (TXDatabase *db = Lavoro(); db && t_StEtichetteCliFor->Database() != db) {
+    // Without the local work database the table would fall back on the company's.
+    TXDatabase *db = Lavoro();
+    if (!db) {
+        MostraAvviso(QStringLiteral("Errore nel caricamento delle etichette: database di lavoro non disponibile!"));
+        throw EAbort();
+    }
+    if (t_StEtichetteCliFor->Database() != db) {
         t_StEtichetteCliFor->Close();
         t_StEtichetteCliFor->SetDatabase(db);
     }
