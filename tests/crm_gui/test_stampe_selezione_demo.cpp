@@ -1,6 +1,8 @@
 // The account wizard's print mode on the demo, opened by its menu choice: the listing and then two
 // labels per account in two columns, the format chosen from its combo and the numbers typed, each
-// print made to PDF and read back. With KP7_SCHERMATE set, the first page of each is photographed.
+// print made to PDF and read back; the labels of a company with a continuous-form printer through
+// the print choice to the character-mode engine's text file. With KP7_SCHERMATE set, the first page
+// of each PDF is photographed.
 
 #include "crm/lists/selection/selezione_anagrafiche_form.h"
 #include "crm/lists/selection/stampe_selezione.h"
