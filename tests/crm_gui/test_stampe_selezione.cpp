@@ -24,6 +24,7 @@
 #include "reports/printing/stampa_su.h"
 #include "ui/dati_ini.h"
 #include "ui_scriptata.h"
+#include "modelli_spediti.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,10 +412,7 @@ TEST_F(EtichetteAghi, SenzaDatabaseDiLavoroNonStampaNulla)
 TEST(ModelliStampeSelezione, SpeditiComeIlLayoutPredefinito)
 {
     const auto etichette = [](int colonne) { return [colonne](TReport &r) { CostruisciEtichetteAnagrafiche(r, colonne); }; };
-    const struct {
-        QString File;
-        std::function<void(TReport &)> Costruisci;
-    } modelli[] = {
+    ControllaModelliSpediti({
         {"wlra0022s.rtm", [](TReport &r) { CostruisciTabulatoAnagrafica(r, QStringLiteral("Tabulato Anagrafica")); }},
         {"wlra0030s.rtm", [](TReport &r) { CostruisciTabulatoAnagrafica(r, QStringLiteral("Tabulato Anagrafica Lead")); }},
         {"wlra0022s_003.rtm", CostruisciRubricaTelefonica},
@@ -424,18 +422,5 @@ TEST(ModelliStampeSelezione, SpeditiComeIlLayoutPredefinito)
         {"wlra0030s_002.rtm", etichette(1)},
         {"wlra0030s_002_2.rtm", etichette(2)},
         {"wlra0030s_002_3.rtm", etichette(3)},
-    };
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + m.File;
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
-            SalvaModello(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File.toStdString();
-        EXPECT_EQ(f.readAll(), scritto) << m.File.toStdString();
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File.toStdString();
-    }
+    });
 }
