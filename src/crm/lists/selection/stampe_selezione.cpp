@@ -17,6 +17,7 @@
 #include "reports/engine/modello_report.h"
 #include "reports/printing/stampa_aghi.h"
 #include "reports/printing/stampa_su.h"
+#include "reports/printing/layout_base.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -126,19 +127,6 @@ QStringList SQLEtichetteSelezione(TTipoSelezione tipo)
     return sql;
 }
 
-// A layout built again from nothing: the module's base with its title.
-void LayoutBase(TReport &r, const QString &titolo)
-{
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = titolo;
-}
-
 TXQuery *QueryDettaglio(QObject *owner, const char *nome, const QString &database)
 {
     auto *q = new TXQuery(owner);
@@ -201,7 +189,7 @@ int Intero(TXMemTable *pars, const char *campo, int predefinito)
 
 void CostruisciTabulatoAnagrafica(TReport &r, const QString &titolo)
 {
-    LayoutBase(r, titolo);
+    RicostruisciReportBase(r, titolo);
     TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
     testa->Altezza = 22;
     const struct {
@@ -323,7 +311,7 @@ void Tfwlra0022s::CollegaReport(TReport *report)
 void CostruisciEtichetteAnagrafiche(TReport &r, int colonne)
 {
     // The hidden header keeps the title, for the document's name.
-    LayoutBase(r, QStringLiteral("Stampa etichette anagrafiche"));
+    RicostruisciReportBase(r, QStringLiteral("Stampa etichette anagrafiche"));
     CostruisciEtichette(r, colonne);
     if (TComponenteReport *c = r.TrovaComponente(QStringLiteral("Referente"))) {
         c->Nome = QStringLiteral("DatiAggiuntivi");
@@ -487,7 +475,7 @@ void Tfwlra0022s_002::StampaEtichetteAghi(TXStampaAghi *s)
 
 void CostruisciRubricaTelefonica(TReport &r)
 {
-    LayoutBase(r, QStringLiteral("Rubrica Telefonica"));
+    RicostruisciReportBase(r, QStringLiteral("Rubrica Telefonica"));
     TGruppoReport *iniziale = r.AggiungiGruppo(QStringLiteral("GruppoIniziale"), QStringLiteral("_Gruppo"));
     iniziale->Testa->Altezza = 9;
     Campo(iniziale->Testa.get(), QStringLiteral("_Gruppo"), 0, 1.5, 20, QStringLiteral("Arial 14 G"));
