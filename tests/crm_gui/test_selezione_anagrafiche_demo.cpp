@@ -2,8 +2,8 @@
 // wizard reused in the next mode, a send list prepared, a multiple selection confirmed and then
 // cancelled, the filters saved and read back; the free codes' form with the captions the site gave
 // its fields; the visit tour searched, a row unticked by a double click and run. Neither window closes
-// while its run writes. With KP7_SCHERMATE set, the wizard's pages, the visit tour and the free codes
-// are photographed.
+// while its run writes. With KP7_SCHERMATE set, the free codes are photographed (the wizard and the
+// visit tour are taken from the real client by scripts/schermate-selezione).
 
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/lists/selection/codifiche_libere.h"
@@ -55,10 +55,8 @@ TEST_F(SelezioneDemo, TreSceltePerUnSoloAssistente)
     EXPECT_TRUE(form->pnListaInvio->isVisible());
     EXPECT_FALSE(form->pnStampa->isVisible());
     EXPECT_TRUE(form->btSalvaSel->isVisible());
-    for (int i = 0; i < form->pcPagine->count(); ++i) {
+    for (int i = 0; i < form->pcPagine->count(); ++i)
         Scheda(form->pcPagine, form->pcPagine->widget(i));
-        Fotografa(form, qPrintable(QStringLiteral("selezione_anagrafiche_%1.png").arg(i + 1)));
-    }
     Scheda(form->pcPagine, form->pcPagine->widget(0));
 
     auto *stessa = Apri<Tfwlra0022d>(QStringLiteral("WLRA0022D_S"), "Tfwlra0022d");
@@ -240,7 +238,6 @@ TEST_F(SelezioneDemo, GiroVisiteCercatoSpuntatoEseguito)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
     Clic(d.btRicerca);
     ASSERT_EQ(d.Proposte().size(), conti.size()) << Diagnosi().toStdString();
-    Fotografa(&d, "giro_visite.png");
     // A double click unticks a row.
     QTreeWidgetItem *prima = d.grMovimenti->topLevelItem(0);
     const QRect r = d.grMovimenti->visualItemRect(prima);

@@ -23,6 +23,7 @@
 #include "reports/engine/modello_xml.h"
 #include "reports/printing/stampa_su.h"
 #include "ui/dati_ini.h"
+#include "modelli_spediti.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,10 +378,7 @@ TEST_F(StampeAnalisi, MemoConTitoloEDueOPiuPagine)
 // KP7_AGGIORNA_MODELLI set they are written again there.
 TEST(ModelliStampeCRM, SpeditiComeIlLayoutPredefinito)
 {
-    const struct {
-        const char *File;
-        void (*Costruisci)(TReport &);
-    } modelli[] = {
+    ControllaModelliSpediti({
         {"wlra0017s.rtm", CostruisciLayoutAnalisiMov},
         {"wlra0017s_A.rtm", CostruisciLayoutAnalisiAttivita},
         {"wlra0017s_002.rtm", CostruisciLayoutElencoSinteticoMov},
@@ -393,21 +391,5 @@ TEST(ModelliStampeCRM, SpeditiComeIlLayoutPredefinito)
         {"wlra0067s.rtm", CostruisciLayoutRecapiti},
         {"wlra0102s.rtm", CostruisciLayoutSettori},
         {"wlra0105s.rtm", CostruisciLayoutCollezioni},
-    };
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + QLatin1String(m.File);
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI")) {
-            QDir().mkpath(cartella);
-            SalvaModello(r, file);
-        }
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File;
-        EXPECT_EQ(f.readAll(), scritto) << m.File;
-        // And it loads.
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File;
-    }
+    });
 }

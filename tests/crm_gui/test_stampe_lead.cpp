@@ -15,6 +15,7 @@
 #include "reports/engine/modello_report.h"
 #include "reports/engine/modello_xml.h"
 #include "ui_scriptata.h"
+#include "modelli_spediti.h"
 
 #include <QFile>
 #include <QProcess>
@@ -107,21 +108,6 @@ TEST_F(StampeLead, AnaliticaConLeDescrizioniELaFonte)
 // KP7_AGGIORNA_MODELLI set they are written again there.
 TEST(ModelliStampeLead, SpeditiComeIlLayoutPredefinito)
 {
-    const struct {
-        const char *File;
-        void (*Costruisci)(TReport &);
-    } modelli[] = {{"wlra0027s.rtm", CostruisciLayoutLeadSintetica}, {"wlra0027s_A.rtm", CostruisciLayoutLeadAnalitica}};
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + QLatin1String(m.File);
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
-            SalvaModello(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File;
-        EXPECT_EQ(f.readAll(), scritto) << m.File;
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File;
-    }
+    ControllaModelliSpediti({{"wlra0027s.rtm", CostruisciLayoutLeadSintetica},
+                             {"wlra0027s_A.rtm", CostruisciLayoutLeadAnalitica}});
 }

@@ -10,6 +10,7 @@
 #include "reports/engine/modello_report.h"
 #include "reports/engine/modello_xml.h"
 #include "crm/ditta_crm.h"
+#include "modelli_spediti.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,10 +173,7 @@ TEST_F(StampeListe, ListaDalModelloSpedito)
 TEST(ModelliStampeCRM, ListaEdEtichetteSpediteComeIlLayoutPredefinito)
 {
     const auto etichette = [](int colonne) { return [colonne](TReport &r) { CostruisciEtichette(r, colonne); }; };
-    const struct {
-        QString File;
-        std::function<void(TReport &)> Costruisci;
-    } modelli[] = {
+    ControllaModelliSpediti({
         {"wlra0042s.rtm",
          [](TReport &r) {
              CostruisciReportBase(r);
@@ -187,20 +185,7 @@ TEST(ModelliStampeCRM, ListaEdEtichetteSpediteComeIlLayoutPredefinito)
         {"wlra0042s_002.rtm", etichette(1)},
         {"wlra0042s_002_2.rtm", etichette(2)},
         {"wlra0042s_002_3.rtm", etichette(3)},
-    };
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + m.File;
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
-            SalvaModello(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File.toStdString();
-        EXPECT_EQ(f.readAll(), scritto) << m.File.toStdString();
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File.toStdString();
-    }
+    });
 }
 
 // The labels dialog is smaller than the base dialog its buttons are laid out for: they must stay

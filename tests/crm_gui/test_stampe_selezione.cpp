@@ -24,6 +24,7 @@
 #include "reports/printing/stampa_su.h"
 #include "ui/dati_ini.h"
 #include "ui_scriptata.h"
+#include "modelli_spediti.h"
 
 #include <QDir>
 #include <QFile>
@@ -345,7 +346,8 @@ struct EtichetteAghi : StampeSelezione {
         FunzioneStampaSelezione() = [this](TfKP7ReportB &m) {
             auto &e = dynamic_cast<Tfwlra0022s_002 &>(m);
             ASSERT_TRUE(e.StampaSu->FAghi);
-            e.DatabaseLavoro = &Locale;
+            if (Locale.Connected())
+                e.DatabaseLavoro = &Locale;
             e.StampaAghi->SetDescrittore(e.StampaSu->XDEFFiles.Aghi);
             e.StampaAghi->StampaDocumento(e.StampaAghi);
             RigheLavoro = Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM t_StEtichetteCliFor")).toInt();
@@ -390,15 +392,27 @@ TEST_F(EtichetteAghi, UnErroreNelCaricamentoNonStampaNulla)
         << Ui.Messaggi[1].testo.toStdString();
 }
 
+TEST_F(EtichetteAghi, SenzaDatabaseDiLavoroNonStampaNulla)
+{
+    // Nothing may take the company's database for the work table's.
+    Locale.Close();
+    Locale.SetDatabaseName(QStringLiteral("AltroDatabase"));
+    EXPECT_FALSE(Stampa(TTipoSelezione::Conti, false, false));
+    EXPECT_FALSE(QFile::exists(File));
+    EXPECT_EQ(Ditta.Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 't_StEtichetteCliFor'"))
+                  .toInt(),
+              0);
+    ASSERT_EQ(Ui.Messaggi.size(), 2);
+    EXPECT_EQ(Ui.Messaggi[1].testo,
+              QStringLiteral("Errore nel caricamento delle etichette: database di lavoro non disponibile!"));
+}
+
 // The templates shipped under resources/reports are the built-in layouts written out. With
 // KP7_AGGIORNA_MODELLI set they are written again there.
 TEST(ModelliStampeSelezione, SpeditiComeIlLayoutPredefinito)
 {
     const auto etichette = [](int colonne) { return [colonne](TReport &r) { CostruisciEtichetteAnagrafiche(r, colonne); }; };
-    const struct {
-        QString File;
-        std::function<void(TReport &)> Costruisci;
-    } modelli[] = {
+    ControllaModelliSpediti({
         {"wlra0022s.rtm", [](TReport &r) { CostruisciTabulatoAnagrafica(r, QStringLiteral("Tabulato Anagrafica")); }},
         {"wlra0030s.rtm", [](TReport &r) { CostruisciTabulatoAnagrafica(r, QStringLiteral("Tabulato Anagrafica Lead")); }},
         {"wlra0022s_003.rtm", CostruisciRubricaTelefonica},
@@ -408,18 +422,5 @@ TEST(ModelliStampeSelezione, SpeditiComeIlLayoutPredefinito)
         {"wlra0030s_002.rtm", etichette(1)},
         {"wlra0030s_002_2.rtm", etichette(2)},
         {"wlra0030s_002_3.rtm", etichette(3)},
-    };
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + m.File;
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
-            SalvaModello(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File.toStdString();
-        EXPECT_EQ(f.readAll(), scritto) << m.File.toStdString();
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File.toStdString();
-    }
+    });
 }

@@ -1,9 +1,12 @@
 // The account wizard's print mode on the demo, opened by its menu choice: the listing and then two
 // labels per account in two columns, the format chosen from its combo and the numbers typed, each
-// print made to PDF and read back. With KP7_SCHERMATE set, the first page of each is photographed.
+// print made to PDF and read back; the labels of a company with a continuous-form printer through
+// the print choice to the character-mode engine's text file. With KP7_SCHERMATE set, the first page
+// of each PDF is photographed.
 
 #include "crm/lists/selection/selezione_anagrafiche_form.h"
 #include "crm/lists/selection/stampe_selezione.h"
+#include "crm/flusso_prova.h"
 #include "demo_crm_gui.h"
 
 #include "data/campi.h"
@@ -13,14 +16,20 @@
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
 #include "reports/printing/stampa_su.h"
+#include "reports/printing/stampa_su_dialogo.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,6 +37,8 @@ namespace
 
 struct StampeSelezioneDemo : DemoCRMGui {
     QString Classe, Testo, Foto;
+    // The client's local work database, for the prints that fill a work table.
+    std::unique_ptr<LocaleFlusso> Locale;
     void SetUp() override
     {
         Prepara({.Scelte = {QStringLiteral("WLRA0022D_S")},
@@ -63,10 +74,20 @@ struct StampeSelezioneDemo : DemoCRMGui {
             EXPECT_TRUE(img.save(QDir(cartella).filePath(Foto)));
         };
     }
+    void PrimaDelModulo() override { Locale.reset(); }
     void TearDown() override
     {
         FunzioneStampaSelezione() = nullptr;
         DemoCRMGui::TearDown();
+    }
+    // The combo's first key only starts the edit.
+    static void ScegliFormato(TFSelezioneAnagrafiche *f, int passi)
+    {
+        QWidget *formato = f->Controllo(QStringLiteral("FlFormato"));
+        ASSERT_TRUE(formato);
+        formato->setFocus();
+        for (int i = 0; i <= passi; ++i)
+            QTest::keyClick(formato, Qt::Key_Down);
     }
     void Esegui(TFSelezioneAnagrafiche *f)
     {
@@ -97,12 +118,7 @@ TEST_F(StampeSelezioneDemo, TabulatoEdEtichetteDallaSceltaDiStampa)
     EXPECT_TRUE(Testo.contains(primo)) << Testo.toStdString();
 
     // The second format from the keyboard, two bands and two labels typed.
-    QWidget *formato = form->Controllo(QStringLiteral("FlFormato"));
-    ASSERT_TRUE(formato);
-    formato->setFocus();
-    // The combo's first key only starts the edit.
-    for (int i = 0; i < 2; ++i)
-        QTest::keyClick(formato, Qt::Key_Down);
+    ScegliFormato(form, 1);
     Scrivi(form->Controllo(QStringLiteral("NumBande")), QStringLiteral("2"));
     Scrivi(form->Controllo(QStringLiteral("NumEtichette")), QStringLiteral("2"));
     Ui.Messaggi.clear();
@@ -122,4 +138,70 @@ TEST_F(StampeSelezioneDemo, TabulatoEdEtichetteDallaSceltaDiStampa)
                     .match(Testo)
                     .hasMatch())
         << Testo.toStdString();
+}
+
+// A company whose labels go to a continuous-form printer: the wizard's labels reach the
+// character-mode engine through the print choice the user sees, three accounts a row of the local
+// work table, and the text file chosen there holds them side by side.
+TEST_F(StampeSelezioneDemo, EtichetteAdAghiDallaSceltaDiStampa)
+{
+    FunzioneStampaSelezione() = nullptr;
+    Locale = std::make_unique<LocaleFlusso>(Dir.path());
+    Connessioni->Azienda->Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = REPLACE(Opzioni, 'StEtichetteCF=0', "
+                                                "'StEtichetteCF=1') WHERE Modulo = 'WLRA' AND NumConfig = '01'"));
+    Modulo->Leggi_parametri();
+    auto *form = Apri<Tfwlra0022d>(QStringLiteral("WLRA0022D_S"), "Tfwlra0022d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_FALSE(form->FlLaser);
+    ScegliFormato(form, 1);
+    Scrivi(form->Controllo(QStringLiteral("NumBande")), QStringLiteral("2"));
+
+    const QString file = Dir.filePath(QStringLiteral("etichette.txt"));
+    bool scelta = false;
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TfXStampaSu *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        attesa.stop();
+        scelta = true;
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        // A character-mode print offers no graphic export.
+        QTest::mouseClick(d->Intestazione(TGruppoStampaSu::Esporta), Qt::LeftButton);
+        EXPECT_TRUE(d->Pulsante(tsTXT)->isChecked());
+        EXPECT_FALSE(d->Pulsante(tsPDF)->isVisible());
+        d->EditNomeFile()->selectAll();
+        QTest::keyClicks(d->EditNomeFile(), file);
+        QTest::mouseClick(d->PulsanteOk(), Qt::LeftButton);
+        if (d->isVisible())
+            d->reject();
+    });
+    attesa.start();
+    Ui.Messaggi.clear();
+    Esegui(form);
+    attesa.stop();
+    ASSERT_TRUE(scelta) << Diagnosi().toStdString();
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    const QRegularExpressionMatch n =
+        QRegularExpression(QStringLiteral("^N\\. etichette da stampare: (\\d+)$")).match(Ui.Messaggi.first().testo);
+    ASSERT_TRUE(n.hasMatch()) << Ui.Messaggi.first().testo.toStdString();
+    const int etichette = n.captured(1).toInt();
+    ASSERT_GT(etichette, 2);
+
+    // Two accounts a row of the work table, printed as the engine read them.
+    EXPECT_EQ(Locale->Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM t_StEtichetteCliFor")).toInt(), (etichette + 1) / 2);
+    const QString primo = Locale->Db.ValoreSQL(QStringLiteral("SELECT RagioneSociale1 FROM t_StEtichetteCliFor "
+                                                              "WHERE Contatore = 1")).toString().trimmed();
+    const QString secondo = Locale->Db.ValoreSQL(QStringLiteral("SELECT RagioneSociale2 FROM t_StEtichetteCliFor "
+                                                                "WHERE Contatore = 1")).toString().trimmed();
+    ASSERT_FALSE(primo.isEmpty());
+    ASSERT_FALSE(secondo.isEmpty());
+    const QStringList righe = LeggiRigheTesto(file);
+    ASSERT_FALSE(righe.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(righe.first().startsWith(primo.left(38))) << righe.first().toStdString();
+    EXPECT_EQ(righe.first().indexOf(secondo.left(38)), 40) << righe.first().toStdString();
+    EXPECT_EQ(Ui.FileAperti, QStringList{file});
 }

@@ -8,6 +8,7 @@
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/modello_report.h"
 #include "ui/forms/rpt_param.h"
+#include "reports/printing/layout_base.h"
 
 namespace {
 
@@ -36,18 +37,6 @@ TComponenteReport *Campo(TBandaReport *b, const QString &campo, double x, double
     return c;
 }
 
-void PreparaBase(TReport &r, const QString &titolo)
-{
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = titolo;
-}
-
 void CalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
 {
     TField *f = CreaCampoPerTipo(ftWideString, ds);
@@ -67,7 +56,7 @@ QString Testo(TDataSet *ds, const char *nome)
 
 void CostruisciLayoutLeadSintetica(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Stampa sintetica lead"));
+    RicostruisciReportBase(r, QStringLiteral("Stampa sintetica lead"));
     TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
     testa->Altezza = 18;
     const struct {
@@ -92,7 +81,7 @@ void CostruisciLayoutLeadSintetica(TReport &r)
 
 void CostruisciLayoutLeadAnalitica(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Stampa analitica Lead"));
+    RicostruisciReportBase(r, QStringLiteral("Stampa analitica Lead"));
     TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
     const struct {
         const char *etichetta, *codice, *descrizione;

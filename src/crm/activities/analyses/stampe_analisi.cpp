@@ -12,6 +12,7 @@
 #include "reports/engine/generatore_report.h"
 #include "reports/engine/modello_report.h"
 #include "reports/printing/stampa_su.h"
+#include "reports/printing/layout_base.h"
 
 #include <QVariant>
 
@@ -59,19 +60,6 @@ void Linea(TBandaReport *b, const QString &nome, double y)
 
 const QString FormatoData = QStringLiteral("dd/mm/yyyy");
 const QString FormatoOra = QStringLiteral("0.00");
-
-// The base layout again, titled: a module changing layout starts from it.
-void PreparaBase(TReport &r, const QString &titolo)
-{
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = titolo;
-}
 
 TGruppoReport *Gruppo(TReport &r, const QString &nome, const QString &campo, const QString &testa)
 {
@@ -338,7 +326,7 @@ private:
 
 void CostruisciLayoutAnalisiMov(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Analisi Movimenti Attività"));
+    RicostruisciReportBase(r, QStringLiteral("Analisi Movimenti Attività"));
     const QString gruppo1 = QStringLiteral("_Gruppo1");
     TGruppoReport *g = Gruppo(r, QStringLiteral("Gruppo1"), gruppo1, QStringLiteral("TestaSelezioni"));
     g->NuovaPagina = true;
@@ -356,7 +344,7 @@ void CostruisciLayoutAnalisiMov(TReport &r)
 
 void CostruisciLayoutAnalisiAttivita(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Analisi Attività"));
+    RicostruisciReportBase(r, QStringLiteral("Analisi Attività"));
     const QString gruppo1 = QStringLiteral("_Gruppo1");
     TGruppoReport *g = Gruppo(r, QStringLiteral("Gruppo1"), gruppo1, QStringLiteral("TestaSelezioni"));
     g->NuovaPagina = true;
@@ -396,7 +384,7 @@ void CostruisciLayoutAnalisiAttivita(TReport &r)
 
 void CostruisciLayoutElencoSinteticoMov(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Elenco sintetico movimenti attività"));
+    RicostruisciReportBase(r, QStringLiteral("Elenco sintetico movimenti attività"));
     const QString gruppo = QStringLiteral("_Gruppo");
     const QString dett = QStringLiteral("DBPipelineDett");
     TGruppoReport *g = Gruppo(r, QStringLiteral("Gruppo"), gruppo, QStringLiteral("TestaSelezioni"));
@@ -426,7 +414,7 @@ void CostruisciLayoutElencoSinteticoMov(TReport &r)
 
 void CostruisciLayoutElencoMov(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Elenco Movimenti Attività"));
+    RicostruisciReportBase(r, QStringLiteral("Elenco Movimenti Attività"));
     const QString gruppo1 = QStringLiteral("_Gruppo1");
     TGruppoReport *g = Gruppo(r, QStringLiteral("Gruppo1"), gruppo1, QStringLiteral("TestaAgente"));
     g->NuovaPagina = true;

@@ -20,17 +20,6 @@
 namespace
 {
 
-QStringList JoinCrm(const char *alias)
-{
-    const QString a = QLatin1String(alias);
-    return {QStringLiteral("LEFT JOIN xcom_FontiAcq F ON F.IdFonte = %1.xcomIdFonte").arg(a),
-            QStringLiteral("LEFT JOIN xcom_StatoAnagr S ON S.IdStato = %1.xcomIdStato").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoAnagrafica T ON T.IdTipologia = %1.xcomIdTipologia").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoValutazione V ON V.IdValutazione = %1.xcomIdValutazione").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoPriorita P ON P.IdPriorita = %1.xcomIdPriorita").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoPeriodicita PE ON PE.IdPeriodicita = %1.xcomIdPeriodicita").arg(a)};
-}
-
 TXQuery *NuovaQuery(TXDatabase &db, const QStringList &sql, QObject *owner)
 {
     auto *q = new TXQuery(owner);
@@ -57,13 +46,24 @@ QString Testo(TDataSet *ds, const char *campo)
 
 } // namespace
 
+QStringList JoinDescrizioniCrm(const char *alias)
+{
+    const QString a = QLatin1String(alias);
+    return {QStringLiteral("LEFT JOIN xcom_FontiAcq F ON F.IdFonte = %1.xcomIdFonte").arg(a),
+            QStringLiteral("LEFT JOIN xcom_StatoAnagr S ON S.IdStato = %1.xcomIdStato").arg(a),
+            QStringLiteral("LEFT JOIN xcom_TipoAnagrafica T ON T.IdTipologia = %1.xcomIdTipologia").arg(a),
+            QStringLiteral("LEFT JOIN xcom_TipoValutazione V ON V.IdValutazione = %1.xcomIdValutazione").arg(a),
+            QStringLiteral("LEFT JOIN xcom_TipoPriorita P ON P.IdPriorita = %1.xcomIdPriorita").arg(a),
+            QStringLiteral("LEFT JOIN xcom_TipoPeriodicita PE ON PE.IdPeriodicita = %1.xcomIdPeriodicita").arg(a)};
+}
+
 QStringList SQLListaInvio(TTipoSelezione tipo)
 {
     QStringList sql;
     if (tipo == TTipoSelezione::Conti) {
         sql << QStringLiteral("SELECT C.IdContoTp, C.IdConto, C.RagioneSociale, C.Email, C.IdDestinazione, ")
             << QStringLiteral("C.xcomEmail, C.TelFax, C.Referente, C.xcomIdPeriodicita")
-            << QStringLiteral("FROM vxcom_Anagrafiche C") << JoinCrm("C");
+            << QStringLiteral("FROM vxcom_Anagrafiche C") << JoinDescrizioniCrm("C");
     } else {
         // The lead's columns, then those of its CRM row it lacks: no name comes twice.
         sql << QStringLiteral("SELECT C.IdContoTp, C.IdConto, C.RagioneSociale, C.DatiAggiuntivi, C.Indirizzo, "
@@ -75,7 +75,7 @@ QStringList SQLListaInvio(TTipoSelezione tipo)
             << QStringLiteral("FROM xcom_lead C")
             << QStringLiteral("LEFT JOIN xcom_DatiAggCFP D ON (D.IdContoTp = C.IdContoTp AND D.IdConto = C.IdConto "
                               "AND D.IdDestinazione = 0)")
-            << JoinCrm("D");
+            << JoinDescrizioniCrm("D");
     }
     sql << QStringLiteral("WHERE C.IdConto = 'TT'") << QStringLiteral("ORDER BY C.IdContoTp, C.IdConto");
     return sql;

@@ -11,6 +11,10 @@
 
 class TXDatabase;
 
+// The CRM descriptions (source, status, type, rating, priority, periodicity) joined to the CRM
+// columns of the row named by alias.
+QStringList JoinDescrizioniCrm(const char *alias);
+
 // qListaInvio: the accounts' view (or the leads with their CRM row) with the CRM descriptions; its
 // "WHERE" line is replaced by the condition.
 QStringList SQLListaInvio(TTipoSelezione tipo);

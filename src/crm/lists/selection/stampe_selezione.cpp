@@ -17,6 +17,7 @@
 #include "reports/engine/modello_report.h"
 #include "reports/printing/stampa_aghi.h"
 #include "reports/printing/stampa_su.h"
+#include "reports/printing/layout_base.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -79,17 +80,6 @@ void Aggancia(TReport *r, const char *nome, std::function<void(TComponenteReport
         c->OnGetText = std::move(f);
 }
 
-QStringList JoinCrm(const char *alias)
-{
-    const QString a = QLatin1String(alias);
-    return {QStringLiteral("LEFT JOIN xcom_FontiAcq F ON F.IdFonte = %1.xcomIdFonte").arg(a),
-            QStringLiteral("LEFT JOIN xcom_StatoAnagr S ON S.IdStato = %1.xcomIdStato").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoAnagrafica T ON T.IdTipologia = %1.xcomIdTipologia").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoValutazione V ON V.IdValutazione = %1.xcomIdValutazione").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoPriorita P ON P.IdPriorita = %1.xcomIdPriorita").arg(a),
-            QStringLiteral("LEFT JOIN xcom_TipoPeriodicita PE ON PE.IdPeriodicita = %1.xcomIdPeriodicita").arg(a)};
-}
-
 const QString kTipoAnagrafica =
     QStringLiteral("CASE C.IdContoTp WHEN 'CL' THEN 'Cliente' WHEN 'CP' THEN 'Cliente Provv.' WHEN 'FO' THEN "
                    "'Fornitori' WHEN 'FP' THEN 'Forn. Provv.' END AS TipoAnagrafica,");
@@ -109,12 +99,12 @@ QStringList SQLTabulato(TTipoSelezione tipo)
     if (tipo == TTipoSelezione::Conti) {
         sql << QStringLiteral(", 1 as FlAbilita, cast( '' as Nvarchar(50)) as  IndirizzoEmail ,") << kTipoAnagrafica
             << QStringLiteral("P.DsPriorita, PE.DsPeriodicita, PE.Giorni") << QStringLiteral("FROM vXCOM_Anagrafiche C")
-            << JoinCrm("C");
+            << JoinDescrizioniCrm("C");
     } else {
         sql << QStringLiteral(", 1 as FlAbilita, cast( '' as Nvarchar(50)) as  IndirizzoEmail, "
                               "cast( 'Lead' as Nvarchar(20)) as TipoAnagrafica,")
             << kColonneCrmLead << QStringLiteral("P.DsPriorita, PE.DsPeriodicita, PE.Giorni")
-            << QStringLiteral("FROM xcom_lead C") << kLegameLead << JoinCrm("D");
+            << QStringLiteral("FROM xcom_lead C") << kLegameLead << JoinDescrizioniCrm("D");
     }
     sql << QStringLiteral("{WHERE XWHERE}") << QStringLiteral("{ORDER BY XORDERBY}");
     return sql;
@@ -131,7 +121,7 @@ QStringList SQLEtichetteSelezione(TTipoSelezione tipo)
     if (!conti)
         sql << kLegameLead;
     sql << QStringLiteral("LEFT JOIN ListaCopie L ON L.NumCopia > 0 ")
-        << QStringLiteral("LEFT JOIN Nazioni N ON N.IdNazione = C.IdNazione") << JoinCrm(conti ? "C" : "D")
+        << QStringLiteral("LEFT JOIN Nazioni N ON N.IdNazione = C.IdNazione") << JoinDescrizioniCrm(conti ? "C" : "D")
         << QStringLiteral("{WHERE XWHERE}") << QStringLiteral("ORDER BY C.IdContoTp, C.IdConto")
         << QStringLiteral("{, XORDERBY}");
     return sql;
@@ -145,6 +135,26 @@ TXQuery *QueryDettaglio(QObject *owner, const char *nome, const QString &databas
     q->SetReadOnly(true);
     q->UsaDizionario = true;
     return q;
+}
+
+// The pipeline of a detail query, which the print component lists after the main one; the module
+// takes it off that list before it goes.
+std::unique_ptr<TXDBPipeline> PipelineDettaglio(TfKP7ReportB &m, TXQuery *q, TDataSource *&ds, const char *nomeDs,
+                                                const char *nomePipeline)
+{
+    ds = new TDataSource(&m);
+    ds->setObjectName(QLatin1String(nomeDs));
+    ds->SetDataSet(q);
+    auto p = std::make_unique<TXDBPipeline>(ds);
+    p->Nome = QLatin1String(nomePipeline);
+    m.StampaSu->Pipeline << p.get();
+    return p;
+}
+
+void TogliPipeline(TfKP7ReportB &m, const std::unique_ptr<TXDBPipeline> &p)
+{
+    if (m.StampaSu)
+        m.StampaSu->Pipeline.removeAll(p.get());
 }
 
 // Reads the detail of one account again: the engine walks the main query with its controls
@@ -179,14 +189,7 @@ int Intero(TXMemTable *pars, const char *campo, int predefinito)
 
 void CostruisciTabulatoAnagrafica(TReport &r, const QString &titolo)
 {
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = titolo;
+    RicostruisciReportBase(r, titolo);
     TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
     testa->Altezza = 22;
     const struct {
@@ -268,20 +271,10 @@ Tfwlra0022s::Tfwlra0022s(QObject *owner, TTipoSelezione tipo) : TfKP7ReportB(own
         QStringLiteral("LEFT JOIN xcom_Concorrenti CO ON CO.IdConcorrente = C.IdConcorrente"),
         QStringLiteral("LEFT JOIN xcom_Prodotti P ON P.IdProdotto = C.IdProdotto"),
         QStringLiteral("WHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto")});
-    dsDatiConc = new TDataSource(this);
-    dsDatiConc->setObjectName(QStringLiteral("dsDatiConc"));
-    dsDatiConc->SetDataSet(qDatiConc);
-    FConcorrenza = std::make_unique<TXDBPipeline>(dsDatiConc);
-    FConcorrenza->Nome = QStringLiteral("DBPipelineConc");
-    StampaSu->Pipeline << FConcorrenza.get();
+    FConcorrenza = PipelineDettaglio(*this, qDatiConc, dsDatiConc, "dsDatiConc", "DBPipelineConc");
 }
 
-Tfwlra0022s::~Tfwlra0022s()
-{
-    // The print component lists the competitors' pipeline: it goes before it.
-    if (StampaSu)
-        StampaSu->Pipeline.removeAll(FConcorrenza.get());
-}
+Tfwlra0022s::~Tfwlra0022s() { TogliPipeline(*this, FConcorrenza); }
 
 Tfwlra0030s::Tfwlra0030s(QObject *owner) : Tfwlra0022s(owner, TTipoSelezione::Lead) {}
 
@@ -317,16 +310,9 @@ void Tfwlra0022s::CollegaReport(TReport *report)
 
 void CostruisciEtichetteAnagrafiche(TReport &r, int colonne)
 {
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    CostruisciEtichette(r, colonne);
     // The hidden header keeps the title, for the document's name.
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Stampa etichette anagrafiche");
+    RicostruisciReportBase(r, QStringLiteral("Stampa etichette anagrafiche"));
+    CostruisciEtichette(r, colonne);
     if (TComponenteReport *c = r.TrovaComponente(QStringLiteral("Referente"))) {
         c->Nome = QStringLiteral("DatiAggiuntivi");
         c->Campo = QStringLiteral("DatiAggiuntivi");
@@ -444,7 +430,13 @@ bool Tfwlra0022s_002::CaricaEtichette()
 
 void Tfwlra0022s_002::StampaEtichetteAghi(TXStampaAghi *s)
 {
-    if (TXDatabase *db = Lavoro(); db && t_StEtichetteCliFor->Database() != db) {
+    // Without the local work database the table would fall back on the company's.
+    TXDatabase *db = Lavoro();
+    if (!db) {
+        MostraAvviso(QStringLiteral("Errore nel caricamento delle etichette: database di lavoro non disponibile!"));
+        throw EAbort();
+    }
+    if (t_StEtichetteCliFor->Database() != db) {
         t_StEtichetteCliFor->Close();
         t_StEtichetteCliFor->SetDatabase(db);
     }
@@ -483,14 +475,7 @@ void Tfwlra0022s_002::StampaEtichetteAghi(TXStampaAghi *s)
 
 void CostruisciRubricaTelefonica(TReport &r)
 {
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = QStringLiteral("Rubrica Telefonica");
+    RicostruisciReportBase(r, QStringLiteral("Rubrica Telefonica"));
     TGruppoReport *iniziale = r.AggiungiGruppo(QStringLiteral("GruppoIniziale"), QStringLiteral("_Gruppo"));
     iniziale->Testa->Altezza = 9;
     Campo(iniziale->Testa.get(), QStringLiteral("_Gruppo"), 0, 1.5, 20, QStringLiteral("Arial 14 G"));
@@ -572,19 +557,10 @@ Tfwlra0022s_003::Tfwlra0022s_003(QObject *owner) : TfKP7ReportB(owner)
     qDett->ImpostaSQL(QString(), QString());
     qDett->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(QString());
     qDett->ParamByName(QStringLiteral("IdConto"))->SetAsString(QString());
-    dsDett = new TDataSource(this);
-    dsDett->setObjectName(QStringLiteral("dsDett"));
-    dsDett->SetDataSet(qDett);
-    FDett = std::make_unique<TXDBPipeline>(dsDett);
-    FDett->Nome = QStringLiteral("DBPipelineDett");
-    StampaSu->Pipeline << FDett.get();
+    FDett = PipelineDettaglio(*this, qDett, dsDett, "dsDett", "DBPipelineDett");
 }
 
-Tfwlra0022s_003::~Tfwlra0022s_003()
-{
-    if (StampaSu)
-        StampaSu->Pipeline.removeAll(FDett.get());
-}
+Tfwlra0022s_003::~Tfwlra0022s_003() { TogliPipeline(*this, FDett); }
 
 void Tfwlra0022s_003::InitForm(TXMemTable *, bool FlCon) { FlContatti = FlCon; }
 

@@ -23,6 +23,7 @@
 #include "ui/forms/registro_scelte.h"
 #include "ui/forms/rpt_param.h"
 #include "ui/lookup/ricerca.h"
+#include "reports/printing/layout_base.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -113,18 +114,6 @@ void CollegaCasellaObsoleto(TReport *report)
         };
 }
 
-// The base layout again: a template is the whole layout, written from a fresh report.
-void PreparaLayoutCodici(TReport &r)
-{
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-}
-
 template <class Modulo>
 void StampaCodici(QWidget *form, const QString &titolo, const QString &colonna, const char *lookup,
                   const QString &prefisso, bool Anteprima, bool conTipo)
@@ -182,14 +171,14 @@ const TFattiTabellaCodici &FattiCollezioni()
 
 void CostruisciLayoutSettori(TReport &r)
 {
-    PreparaLayoutCodici(r);
+    RicostruisciReportBase(r);
     CostruisciListaCodici(r, QStringLiteral("Settori"), QStringLiteral("IdSettore"), QStringLiteral("DsSettore"),
                           210 - 2 * 6.35);
 }
 
 void CostruisciLayoutCollezioni(TReport &r)
 {
-    PreparaLayoutCodici(r);
+    RicostruisciReportBase(r);
     r.Orizzontale = true;
     const double larghezza = 297 - 2 * 6.35;
     // The base layout's lines and footer span a portrait page: stretched to the landscape one.

@@ -26,6 +26,7 @@
 #include "ui/controls/regole_tk.h"
 #include "ui/forms/registro_scelte.h"
 #include "ui/forms/rpt_param.h"
+#include "reports/printing/layout_base.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -135,13 +136,7 @@ QString DescrizioneDestinazione(const QString &tipo, const QString &conto, int d
 
 void CostruisciLayoutRecapiti(TReport &r)
 {
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
+    RicostruisciReportBase(r);
     r.Orizzontale = true;
     const double allarga = 297 - 210;
     for (TBandaReport *b : r.Bande())
