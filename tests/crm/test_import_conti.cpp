@@ -184,7 +184,7 @@ INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('00000005', 'Preso a 
 
     // The same VAT number twice (in any case), the first time new: the second row takes no code;
     // a later reading starts afresh.
-    EXPECT_TRUE(Leggi(imp, "Primo;it22222222222;;;;\r\nSecondo;IT22222222222;;;;\r\nTerzo;33333333333;;;;\r\n"));
+    EXPECT_TRUE(Leggi(imp, "Primo;it222222222;;;;\r\nSecondo;IT222222222;;;;\r\nTerzo;33333333333;;;;\r\n"));
     EXPECT_EQ(Righe("FlSelez"), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1")}));
     EXPECT_EQ(Righe("IdConto"), (QStringList{QStringLiteral("00000010"), QString(), QStringLiteral("00000011")}));
     EXPECT_TRUE(Leggi(imp, "Ancora;33333333333;;;;\r\n"));

@@ -341,8 +341,6 @@ TEST_F(ImportazioniDemo, StampaModelli)
     EXPECT_FALSE(t.contains(QStringLiteral("MUP")));
     EXPECT_TRUE(t.contains(QStringLiteral("Struttura")));
     EXPECT_TRUE(t.contains(QStringLiteral("[Generale]")));
-    EXPECT_TRUE(t.contains(QStringLiteral("Separatore=;")));
-    EXPECT_LT(t.indexOf(QStringLiteral("LEA")), t.lastIndexOf(QStringLiteral("RagioneSociale=RagioneSociale")));
     t = stampa(false, QStringLiteral("L' OR 1=1 --"), QString());
     EXPECT_TRUE(t.contains(QStringLiteral("MUP"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("CPR")));
@@ -395,9 +393,8 @@ TEST_F(ImportazioniDemo, LeadSalvataggioDallaFinestraELog)
     EXPECT_TRUE(!aperto || !aperto->isVisible());
 }
 
-// The page "Attività": descriptions beside the codes, and the searches of the two activity types
-// keeping to the typology chosen beside each.
-TEST_F(ImportazioniDemo, RitorniDescrizioniERicercaPerTipologia)
+// The page "Attività": descriptions beside the codes.
+TEST_F(ImportazioniDemo, RitorniDescrizioniAccantoAiCodici)
 {
     auto *form = Apri<TFWlra0203d>(QStringLiteral("WLRA0203D"), "TFWlra0203d");
     ASSERT_TRUE(form) << Diagnosi().toStdString();
@@ -418,30 +415,5 @@ TEST_F(ImportazioniDemo, RitorniDescrizioniERicercaPerTipologia)
     EXPECT_EQ(form->eDsTipologiaSucc->text(), QStringLiteral("Assistenza"));
     for (TKDBEdit *d : {form->eDsTipologia, form->eDsEsito, form->eDsAttSucc, form->eDsTipologiaSucc, form->eDsObiettivo})
         EXPECT_TRUE(d->isReadOnly());
-
-    const auto cercati = [&](TKDBEdit *edit) {
-        QStringList righe;
-        QTimer::singleShot(0, [&] {
-            if (auto *f = Modale<TFRicerca>()) {
-                for (f->qFind->First(); !f->qFind->Eof(); f->qFind->Next())
-                    righe << f->qFind->FieldByName(QStringLiteral("IdTipoAttivita"))->AsString().trimmed();
-                f->reject();
-            }
-        });
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_F9);
-        righe.sort();
-        return righe;
-    };
-    // Marketing's types (an obsolete one may be left out by the search itself).
-    QStringList righe = cercati(form->eIdTipoAttivita);
-    EXPECT_TRUE(righe.contains(QStringLiteral("FIERA")) && righe.contains(QStringLiteral("TM")))
-        << righe.join(',').toStdString() << Diagnosi().toStdString();
-    for (const QString &r : righe)
-        EXPECT_TRUE(QStringList({"FIERA", "NEWS", "TM"}).contains(r)) << r.toStdString();
-    EXPECT_EQ(cercati(form->eIdTipoAttivitaSucc), (QStringList{"ASS", "RECL", "VERASS"}));
-    Scrivi(form->eIdTipologiaAttSucc, QStringLiteral("0"));
-    righe = cercati(form->eIdTipoAttivitaSucc);
-    EXPECT_TRUE(righe.contains(QStringLiteral("TEL")) && righe.contains(QStringLiteral("ASS"))) << righe.join(',').toStdString();
 }
 

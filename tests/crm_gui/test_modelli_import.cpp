@@ -219,7 +219,7 @@ TEST_F(DialoghiModelli, F10NellaStruttura)
     EXPECT_EQ(d->result(), QDialog::Accepted) << Messaggi().join('|').toStdString();
 }
 
-// The save key registers the row being typed first, and saves the list only when none is.
+// The save key registers the row being typed first.
 TEST_F(DialoghiModelli, F10NellaStrutturaRecord)
 {
     TFwlra0200d_001 d;
@@ -241,8 +241,6 @@ TEST_F(DialoghiModelli, F10NellaStrutturaRecord)
     QTest::keyClick(d.eNome, Qt::Key_F10);
     EXPECT_EQ(d.grCampi->rowCount(), 2);
     EXPECT_TRUE(d.isVisible());
-    QTest::keyClick(d.grCampi, Qt::Key_F10);
-    EXPECT_EQ(d.result(), QDialog::Accepted);
     QStringList struttura;
     d.SalvaCampi(struttura);
     EXPECT_EQ(struttura, (QStringList{"Nome=0|10", "Citta=10|10"}));

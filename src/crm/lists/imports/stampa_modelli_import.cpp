@@ -61,21 +61,16 @@ void CostruisciLayoutModelliImport(TReport &r)
     Campo(d, "dbIdModello", "IdModello", 0, 20);
     Campo(d, "dbDsModello", "DsModello", 22, 110);
     Campo(d, "dbFlTipoImport", "FlTipoImport", 134, 60);
-    TComponenteReport *regione = d->Aggiungi(TTipoComponente::Regione, QStringLiteral("RegionStruttura"),
-                                             QRectF(0, AltezzaRigaModello, Larghezza, 7));
-    auto et = std::make_unique<TComponenteReport>(TTipoComponente::Etichetta);
-    et->Nome = QStringLiteral("EtStruttura");
+    // Not in a region: the memo grows the band with the structure's lines.
+    TComponenteReport *et = d->Aggiungi(TTipoComponente::Etichetta, QStringLiteral("EtStruttura"),
+                                        QRectF(4, AltezzaRigaModello, 20, 5));
     et->Testo = QStringLiteral("Struttura");
     et->Font = QStringLiteral("Arial 8 G");
-    et->Posizione = QRectF(4, 0, 20, 5);
-    regione->Figli.push_back(std::move(et));
-    auto memo = std::make_unique<TComponenteReport>(TTipoComponente::MemoDB);
-    memo->Nome = QStringLiteral("dbStruttura");
+    TComponenteReport *memo = d->Aggiungi(TTipoComponente::MemoDB, QStringLiteral("dbStruttura"),
+                                          QRectF(26, AltezzaRigaModello, Larghezza - 26, 5));
     memo->Campo = QStringLiteral("Struttura");
     memo->Font = QStringLiteral("Courier New 8");
     memo->AltezzaDinamica = true;
-    memo->Posizione = QRectF(26, 0, Larghezza - 26, 5);
-    regione->Figli.push_back(std::move(memo));
     d->Altezza = AltezzaRigaModello + 7;
 }
 
@@ -91,12 +86,13 @@ void Tfwlra0200s::CollegaReport(TReport *report)
     TfKP7ReportB::CollegaReport(report);
     if (!report)
         return;
-    // The synthetic kind is one line per model: the structure's region and its room go.
-    if (TComponenteReport *regione = report->TrovaComponente(QStringLiteral("RegionStruttura"))) {
-        regione->Visible = FAnalitica;
-        if (!FAnalitica && report->Dettaglio)
-            report->Dettaglio->Altezza = std::min(report->Dettaglio->Altezza, regione->Posizione.top());
-    }
+    // The synthetic kind is one line per model: the structure and its room go.
+    for (const char *nome : {"EtStruttura", "dbStruttura"})
+        if (TComponenteReport *c = report->TrovaComponente(QLatin1String(nome))) {
+            c->Visible = FAnalitica;
+            if (!FAnalitica && report->Dettaglio)
+                report->Dettaglio->Altezza = std::min(report->Dettaglio->Altezza, c->Posizione.top());
+        }
     // The structure's lines as lines, whatever their ends.
     if (TComponenteReport *memo = report->TrovaComponente(QStringLiteral("dbStruttura")))
         memo->OnGetText = [](TComponenteReport *, QString &t) {
