@@ -112,22 +112,29 @@ TEST_F(ImportConti, ScritturaSoloRigheSelezionate)
     UtenteCorrente().Codice = 7;
     TImportConti imp(&Ditta.Db, TipoImportLead);
     ASSERT_TRUE(Leggi(imp, "Uno;11111111111;;;\r\nDue;;;;\r\nTre;;;;\r\nTre bis;11111111111;;;\r\n"));
-    // A VAT number twice in one file: the database does not hold it yet, so both are new.
-    EXPECT_EQ(Righe("FlSelez"), QStringList(4, QStringLiteral("1")));
+    // A VAT number twice in one file (the database does not hold it yet): the second row is the
+    // first one's account, marked existing with a word in the log; it still takes a lead code.
+    EXPECT_EQ(Righe("FlSelez"), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"),
+                                             QStringLiteral("3")}));
+    EXPECT_EQ(Righe("IdConto").last(), QStringLiteral("00000004"));
+    EXPECT_TRUE(Log.join('|').contains(
+        QStringLiteral("Riga 4 dell'anteprima: partita IVA 11111111111 già presente alla riga 1, segnata come esistente")))
+        << Log.join('|').toStdString();
     Anteprima.First();
     Anteprima.Next();
     Anteprima.Edit();
     Anteprima.FieldByName(QStringLiteral("FlSelez"))->SetAsInteger(SegnoNonSelezionato);
     Anteprima.Post();
     const TDateTime oggi = EncodeDate(2026, 3, 5);
-    EXPECT_EQ(imp.ScriviDefinitivo(&Anteprima, oggi, 7), 3);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")).toInt(), 3);
+    EXPECT_EQ(imp.ScriviDefinitivo(&Anteprima, oggi, 7), 2);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")).toInt(), 2);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE PartitaIVA = '11111111111'")).toInt(), 1);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE RagioneSociale = 'Due'")).toInt(), 0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT DataCreazione FROM xcom_Lead WHERE IdConto = '00000001'")).toString().left(10),
               QStringLiteral("2026-03-05"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE IdContoTp = 'LE' AND IdDestinazione = 0 "
                                     "AND xcomIdOperatore = 7")).toInt(),
-              3);
+              2);
     EXPECT_FALSE(Ditta.Db.InTransaction());
 }
 
@@ -174,6 +181,14 @@ INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('00000005', 'Preso a 
     EXPECT_TRUE(Log.last().contains(QStringLiteral("Riga 1: valore non valido per IdConto (123456789)")))
         << Log.join('|').toStdString();
     EXPECT_EQ(Righe("IdConto"), QStringList{QStringLiteral("00000009")});
+
+    // The same VAT number twice (in any case), the first time new: the second row takes no code;
+    // a later reading starts afresh.
+    EXPECT_TRUE(Leggi(imp, "Primo;it222222222;;;;\r\nSecondo;IT222222222;;;;\r\nTerzo;33333333333;;;;\r\n"));
+    EXPECT_EQ(Righe("FlSelez"), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1")}));
+    EXPECT_EQ(Righe("IdConto"), (QStringList{QStringLiteral("00000010"), QString(), QStringLiteral("00000011")}));
+    EXPECT_TRUE(Leggi(imp, "Ancora;33333333333;;;;\r\n"));
+    EXPECT_EQ(Righe("FlSelez"), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(ImportConti, AnteprimaConColonneDalDizionario)

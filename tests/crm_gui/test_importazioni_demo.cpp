@@ -8,6 +8,8 @@
 #include "crm/lists/imports/form_import_ritorni.h"
 #include "crm/lists/imports/form_modelli_import.h"
 #include "crm/lists/imports/import_conti.h"
+#include "crm/lists/imports/stampa_modelli_import.h"
+#include "crm/lists/mail/stampe_liste.h"
 #include "demo_crm_gui.h"
 
 #include "base/errori.h"
@@ -16,6 +18,13 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
+#include "data/query.h"
+#include "reports/engine/dispositivi_report.h"
+#include "reports/engine/generatore_report.h"
+#include "reports/printing/stampa_su.h"
+#include "ui/forms/finestra_principale.h"
+#include "ui/forms/rpt_param.h"
+#include "ui/lookup/finestra_ricerca.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
@@ -26,8 +35,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -58,6 +74,28 @@ struct ImportazioniDemo : DemoCRMGui {
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
     }
 };
+
+// The modal window of the given class a key or click opened, once it shows.
+template <class T> T *Modale()
+{
+    T *f = nullptr;
+    for (int i = 0; i < 200 && !f; ++i) {
+        f = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!f)
+            QTest::qWait(5);
+    }
+    if (f)
+        QApplication::setActiveWindow(f);
+    return f;
+}
+
+QString TestoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -208,3 +246,174 @@ TEST_F(ImportazioniDemo, ModelliUnoPerTipo)
     form->TMain->Cancel();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_ImModelli")), 3);
 }
+
+// "&Struttura" from the models form: read-only while the model is only shown, editing while it is
+// changed (the text goes back into the model, which is saved only with it).
+TEST_F(ImportazioniDemo, StrutturaDalModuloDeiModelli)
+{
+    auto *form = Apri<Tfwlra0200f>(QStringLiteral("WLRA0200F"), "Tfwlra0200f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    ASSERT_TRUE(form->TMain->Locate(QStringLiteral("IdModello"), QStringLiteral("LEA"), {}));
+    const QString prima = form->TMain->FieldByName(QStringLiteral("Struttura"))->AsString();
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = Modale<Tfwlra0200d>();
+        if (!d)
+            return;
+        vista = true;
+        EXPECT_TRUE(d->RO);
+        EXPECT_TRUE(d->btChiudiRO->isVisible());
+        EXPECT_FALSE(d->btOk->isVisible());
+        EXPECT_EQ(d->ListaSeq->count(), 10);
+        QTest::mouseClick(d->btChiudiRO, Qt::LeftButton);
+    });
+    QTest::mouseClick(form->BtnStruttura, Qt::LeftButton);
+    ASSERT_TRUE(vista) << Diagnosi().toStdString();
+    EXPECT_EQ(form->TMain->State(), dsBrowse);
+
+    form->TMain->Edit();
+    vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = Modale<Tfwlra0200d>();
+        if (!d)
+            return;
+        vista = true;
+        EXPECT_FALSE(d->RO);
+        d->eSepMigliaia->clear();
+        d->eSepMigliaia->setFocus();
+        QTest::keyClicks(d->eSepMigliaia, QStringLiteral("'"));
+        QTest::keyClick(d->eSepMigliaia, Qt::Key_F10);
+        if (d->isVisible())
+            d->reject();
+    });
+    QTest::mouseClick(form->BtnStruttura, Qt::LeftButton);
+    ASSERT_TRUE(vista);
+    EXPECT_TRUE(form->TMain->FieldByName(QStringLiteral("Struttura"))->AsString().contains(QStringLiteral("SepMigliaia='")))
+        << Diagnosi().toStdString();
+    form->TMain->Cancel();
+    EXPECT_EQ(form->TMain->FieldByName(QStringLiteral("Struttura"))->AsString(), prima);
+}
+
+// The models' print: the range dialog from the form, and both kinds read back from PDF.
+TEST_F(ImportazioniDemo, StampaModelli)
+{
+    auto *form = Apri<Tfwlra0200f>(QStringLiteral("WLRA0200F"), "Tfwlra0200f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    bool vista = false;
+    QTimer::singleShot(0, [&] {
+        auto *d = Modale<TFdlgRptParam>();
+        if (!d)
+            return;
+        vista = true;
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Modelli Importazioni"));
+        QStringList tipi;
+        for (int i = 0; i < d->cbTipoStampa->count(); ++i)
+            tipi << d->cbTipoStampa->itemText(i);
+        EXPECT_EQ(tipi, (QStringList{QStringLiteral("Sintetica"), QStringLiteral("Analitica")}));
+        d->reject();
+    });
+    form->XFormXStampa(true);
+    ASSERT_TRUE(vista) << Diagnosi().toStdString();
+
+    const auto stampa = [&](bool analitica, const QString &da, const QString &a) {
+        std::unique_ptr<TfKP7ReportB> m = PreparaStampaModelliImport(nullptr, nullptr, analitica,
+                                                                     CondizioneStampaModelliImport(da, a),
+                                                                     QStringLiteral("IdModello"));
+        EXPECT_TRUE(m) << Diagnosi().toStdString();
+        if (!m)
+            return QString();
+        EXPECT_TRUE(m->StampaSu->XDEFFiles.Report.endsWith(QStringLiteral("wlra0200s.rtm")))
+            << m->StampaSu->XDEFFiles.Report.toStdString();
+        const QString file = Dir.filePath(QStringLiteral("modelli.pdf"));
+        EXPECT_TRUE(ScriviPdf(GeneraDocumento(*m), file));
+        return TestoPdf(file);
+    };
+    QString t = stampa(false, QString(), QString());
+    EXPECT_TRUE(t.contains(QStringLiteral("Modelli import"))) << t.toStdString();
+    EXPECT_LT(t.indexOf(QStringLiteral("CPR")), t.indexOf(QStringLiteral("LEA")));
+    EXPECT_LT(t.indexOf(QStringLiteral("LEA")), t.indexOf(QStringLiteral("MUP")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Lead da fiera (delimitato)")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1 - Lead")));
+    EXPECT_TRUE(t.contains(QStringLiteral("50 - Ritorni Invii (MailUp)")));
+    EXPECT_FALSE(t.contains(QStringLiteral("[Generale]")));
+    // The analytic kind with a range: the structure under its model; a quote in a bound is a literal.
+    t = stampa(true, QStringLiteral("CPR"), QStringLiteral("LEA"));
+    EXPECT_FALSE(t.contains(QStringLiteral("MUP")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Struttura")));
+    EXPECT_TRUE(t.contains(QStringLiteral("[Generale]")));
+    t = stampa(false, QStringLiteral("L' OR 1=1 --"), QString());
+    EXPECT_TRUE(t.contains(QStringLiteral("MUP"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("CPR")));
+}
+
+// The main window's save writes the preview, its cancel closes the form; the log saved as
+// "ImpFattCli.txt" with CR LF in Windows-1252.
+TEST_F(ImportazioniDemo, LeadSalvataggioDallaFinestraELog)
+{
+    auto *form = Apri<TFWlra0201d>(QStringLiteral("WLRA0201D"), "TFWlra0201d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Principale.Comandi, crSalvaAnnulla);
+    ASSERT_TRUE(Principale.Sorgente);
+    TDataSet *pars = Principale.Sorgente->DataSet();
+    EXPECT_EQ(pars, form->tPars);
+    EXPECT_EQ(pars->State(), dsEdit);
+    const QString file = form->tPars->FieldByName(QStringLiteral("NomeFile"))->AsString();
+    const int leadPrima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead"));
+
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLead->RecordCount(), 5) << form->TestoLog().toStdString();
+    const QString log = Dir.filePath(QStringLiteral("registro.txt"));
+    Ui.RispondiFile(log);
+    form->mnuSalva->trigger();
+    EXPECT_EQ(Ui.FileProposti.value(0), QStringLiteral("ImpFattCli.txt"));
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray byte = f.readAll();
+    EXPECT_TRUE(byte.startsWith("Importazione Lead - Ditta: ")) << byte.toStdString();
+    EXPECT_EQ(byte.count("\n"), byte.count("\r\n"));
+    EXPECT_GE(byte.count("\r\n"), 4);
+    QStringDecoder cp1252("Windows-1252");
+    QString atteso = form->TestoLog();
+    atteso.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    EXPECT_EQ(QString(cp1252(byte)).trimmed(), atteso.trimmed());
+
+    // The window's save: the kept rows written, the form ready again.
+    Ui.RispondiIndice(0);
+    ProteggiEvento([&] { pars->Post(); });
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")), leadPrima + 3) << Diagnosi().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(pars->State(), dsEdit);
+    EXPECT_TRUE(form->btEsegui->isEnabled());
+    // The window's cancel closes it.
+    QPointer<TFWlra0201d> aperto(form);
+    ProteggiEvento([&] { pars->Cancel(); });
+    for (int i = 0; i < 50 && aperto && aperto->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(!aperto || !aperto->isVisible());
+}
+
+// The page "Attività": descriptions beside the codes.
+TEST_F(ImportazioniDemo, RitorniDescrizioniAccantoAiCodici)
+{
+    auto *form = Apri<TFWlra0203d>(QStringLiteral("WLRA0203D"), "TFWlra0203d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLista->RecordCount(), 3) << form->TestoLog().toStdString();
+    Scheda(form->pcPagine, form->tsAttivita);
+    Scrivi(form->eIdTipologiaAtt, QStringLiteral("4"));
+    EXPECT_EQ(form->eDsTipologia->text(), QStringLiteral("Marketing"));
+    Scrivi(form->eIdTipoAttivita, QStringLiteral("FIERA"));
+    EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("Contatto in fiera"));
+    EXPECT_EQ(form->eDsAttSucc->text(), QStringLiteral("Telefonata"));
+    Scrivi(form->eIdTipoEsito, QStringLiteral("VISF"));
+    EXPECT_EQ(form->eDsEsito->text(), QStringLiteral("Fissata una visita"));
+    EXPECT_EQ(form->eDsAttSucc->text(), QStringLiteral("Visita presso il cliente"));
+    Scrivi(form->eIdObiettivo, QStringLiteral("2"));
+    EXPECT_EQ(form->eDsObiettivo->text(), QStringLiteral("Fidelizzazione dei clienti attivi"));
+    Scrivi(form->eIdTipologiaAttSucc, QStringLiteral("2"));
+    EXPECT_EQ(form->eDsTipologiaSucc->text(), QStringLiteral("Assistenza"));
+    for (TKDBEdit *d : {form->eDsTipologia, form->eDsEsito, form->eDsAttSucc, form->eDsTipologiaSucc, form->eDsObiettivo})
+        EXPECT_TRUE(d->isReadOnly());
+}
+

@@ -194,3 +194,54 @@ TEST_F(DialoghiModelli, StrutturaRecordERighello)
     // Ten lines of the file at most, twelve line heights in all.
     EXPECT_EQ(d.pbAnteprima->height(), 12 * d.pbAnteprima->AltezzaRiga());
 }
+
+// The save key: nothing while read-only; editing, it is "&Salva" with its refusals.
+TEST_F(DialoghiModelli, F10NellaStruttura)
+{
+    {
+        auto d = Dialogo(Struttura, true);
+        d->ListaCampi->setFocus();
+        QTest::keyClick(d->ListaCampi, Qt::Key_F10);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->result(), 0);
+        EXPECT_TRUE(Messaggi().isEmpty());
+    }
+    auto d = Dialogo(Struttura, false);
+    d->eSepMigliaia->setFocus();
+    QTest::keyClick(d->eSepMigliaia, Qt::Key_F10);
+    EXPECT_EQ(Messaggi(), QStringList{"E' necessario specificare il formato delle date"});
+    EXPECT_TRUE(d->isVisible());
+    d->cbFormatoDate->setCurrentText(QStringLiteral("dd/mm/yyyy"));
+    QTest::keyClicks(d->eSepDecimale, QStringLiteral(","));
+    Trascina(d.get(), 0, 0);
+    d->ListaCampi->setFocus();
+    QTest::keyClick(d->ListaCampi, Qt::Key_F10);
+    EXPECT_EQ(d->result(), QDialog::Accepted) << Messaggi().join('|').toStdString();
+}
+
+// The save key registers the row being typed first.
+TEST_F(DialoghiModelli, F10NellaStrutturaRecord)
+{
+    TFwlra0200d_001 d;
+    d.ImpostaModo(2);
+    d.Campi = CampiRecordDaStruttura({"Nome=0|10"}, 2);
+    d.CaricaCampi(Dati);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    QTest::mouseClick(d.btNuovo, Qt::LeftButton);
+    QTest::keyClicks(d.eNome, QStringLiteral("Citta"));
+    d.ePosizione->setValue(5);
+    d.eDimensione->setValue(10);
+    // Overlapping: refused, still in the edits.
+    QTest::keyClick(d.eNome, Qt::Key_F10);
+    EXPECT_EQ(Messaggi(), QStringList{"Limiti del campo non validi (posizione/dimensione)"});
+    EXPECT_EQ(d.grCampi->rowCount(), 1);
+    EXPECT_TRUE(d.isVisible());
+    d.ePosizione->setValue(10);
+    QTest::keyClick(d.eNome, Qt::Key_F10);
+    EXPECT_EQ(d.grCampi->rowCount(), 2);
+    EXPECT_TRUE(d.isVisible());
+    QStringList struttura;
+    d.SalvaCampi(struttura);
+    EXPECT_EQ(struttura, (QStringList{"Nome=0|10", "Citta=10|10"}));
+}

@@ -8,6 +8,7 @@
 #include "crm/activities/analyses/stampe_analisi.h"
 #include "crm/activities/views/stampa_memo.h"
 #include "crm/lists/tables/articoli_crm.h"
+#include "crm/lists/imports/stampa_modelli_import.h"
 #include "crm/lists/tables/recapiti_documenti.h"
 #include "crm/ditta_crm.h"
 #include "login_prova.h"
@@ -391,5 +392,6 @@ TEST(ModelliStampeCRM, SpeditiComeIlLayoutPredefinito)
         {"wlra0067s.rtm", CostruisciLayoutRecapiti},
         {"wlra0102s.rtm", CostruisciLayoutSettori},
         {"wlra0105s.rtm", CostruisciLayoutCollezioni},
+        {"wlra0200s.rtm", CostruisciLayoutModelliImport},
     });
 }

@@ -20,6 +20,7 @@
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/forms/messaggi.h"
 #include "ui/forms/registro_scelte.h"
 
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,6 +107,9 @@ void TFWlra0201d::Costruisci()
     if (TXDatabase *db = Ditta())
         tPars->SetDatabase(db);
     DSMain->SetDataSet(tPars);
+    // The window's save writes the preview, its cancel closes the form: the parameters carry
+    // only those two commands.
+    DSMain->Tag = -3;
 
     cdsLead = new TXClientDataSet(this);
     cdsLead->setObjectName(Testo("cdsLead", "cdsClientiProv"));
@@ -211,6 +216,30 @@ void TFWlra0201d::FormCreate()
         if (!ControlloIO)
             ValidaNomeFile(f->AsString().trimmed());
     };
+    // The record stays in edit: a post is the save command, a cancel the close.
+    tPars->BeforePost = [this](TDataSet *) {
+        ProteggiEvento([this] { ImportaDefinitivo(); });
+        Abort();
+    };
+    tPars->BeforeCancel = [this](TDataSet *) {
+        TXDatabase *db = Ditta();
+        if (!(db && db->InTransaction()))
+            QTimer::singleShot(0, this, [this] {
+                if (TXSottoFinestra *s = SottoFinestraForm(this))
+                    s->close();
+                else
+                    close();
+            });
+        Abort();
+    };
+}
+
+void TFWlra0201d::FormClose()
+{
+    // Closing the parameters cancels their edit: that is not the window's cancel.
+    tPars->BeforePost = nullptr;
+    tPars->BeforeCancel = nullptr;
+    TFDBChildPars::FormClose();
 }
 
 void TFWlra0201d::Log(const QString &riga)
@@ -307,6 +336,8 @@ void TFWlra0201d::btEseguiClick()
     }
     if (cdsLead->Active())
         cdsLead->First();
+    // The preview's fields are new: the number formats and protections reach them again.
+    ImpostaFormatiControlli(this, GetFormati(), vLivelloProt);
     InElaborazione = false;
     pcPagine->setEnabled(true);
     pcPagine->setCurrentWidget(tsSegnalazioni);

@@ -65,6 +65,7 @@ protected:
     // 1 leads, 2 provisional customers.
     explicit TFWlra0201d(int TipoForm, QWidget *owner);
     void FormCreate() override;
+    void FormClose() override;
     void closeEvent(QCloseEvent *e) override;
     void EseguiDaTasto(QObject *sender, int Key, Qt::KeyboardModifiers Shift, bool &Continua) override;
 

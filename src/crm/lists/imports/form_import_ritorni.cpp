@@ -167,24 +167,43 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(Errori);
 
+    AggiungiDescrizioni();
     cbFlOperazione = SceltaCRM(tsAttivita, "cbFlOperazione", QStringLiteral("Tipo Operazione:"), 8, 10, 200);
     eIdTipoAttivita = CasellaCRM(tsAttivita, DSMain, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 38, 90);
     eDescrizione = CasellaCRM(tsAttivita, DSMain, "Descrizione", QString(), 220, 38, 340);
     eIdTipologiaAtt =
         CasellaCRM(tsAttivita, DSMain, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 8, 66, 50);
+    eDsTipologia = CasellaCRM(tsAttivita, DSMain, "_DsTipologia", QString(), 176, 66, 250);
     eData = CasellaCRM(tsAttivita, DSMain, "Data", QStringLiteral("Data Attività:"), 8, 94, 90);
     cbFlStato = SceltaCRM(tsAttivita, "cbFlStato", QStringLiteral("Stato Attività:"), 300, 94, 140);
     eIdTipoEsito = CasellaCRM(tsAttivita, DSMain, "IdTipoEsito", QStringLiteral("Codice Esito:"), 8, 122, 90);
+    eDsEsito = CasellaCRM(tsAttivita, DSMain, "_DsEsito", QString(), 220, 122, 340);
     eIdTipoAttivitaSucc =
         CasellaCRM(tsAttivita, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Attività Successiva:"), 8, 150, 90);
+    eDsAttSucc = CasellaCRM(tsAttivita, DSMain, "_DsAttSucc", QString(), 220, 150, 340);
     eIdTipologiaAttSucc =
-        CasellaCRM(tsAttivita, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"), 300, 150, 50);
-    eIdObiettivo = CasellaCRM(tsAttivita, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 178, 90);
+        CasellaCRM(tsAttivita, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"), 8, 178, 50);
+    eDsTipologiaSucc = CasellaCRM(tsAttivita, DSMain, "_DsTipologiaSucc", QString(), 176, 178, 250);
+    eIdObiettivo = CasellaCRM(tsAttivita, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 206, 90);
+    eDsObiettivo = CasellaCRM(tsAttivita, DSMain, "_DsObiettivo", QString(), 220, 206, 340);
+    for (TKDBEdit *d : {eDsTipologia, eDsEsito, eDsAttSucc, eDsTipologiaSucc, eDsObiettivo}) {
+        d->setReadOnly(true);
+        d->setFocusPolicy(Qt::NoFocus);
+    }
+    // The searches of the two activity types keep to the typology chosen beside them.
+    const auto filtroTipologia = [this](const char *tipologia) {
+        return [this, tipologia](QObject *, QString &where) {
+            const int t = Campo(tPars, tipologia)->AsInteger();
+            where = t != 0 ? QStringLiteral("IdTipologiaAtt = ") + QString::number(t) + QLatin1Char(' ') : QString();
+        };
+    };
+    eIdTipoAttivita->OnRicerca = filtroTipologia("IdTipologiaAtt");
+    eIdTipoAttivitaSucc->OnRicerca = filtroTipologia("IdTipologiaAttSucc");
     auto *etichetta = new QLabel(QStringLiteral("Note Attivita:"), tsAttivita);
-    etichetta->move(8, 212);
+    etichetta->move(8, 240);
     mNote = new QPlainTextEdit(tsAttivita);
     mNote->setObjectName(QStringLiteral("mNote"));
-    mNote->setGeometry(118, 210, 560, 140);
+    mNote->setGeometry(118, 238, 560, 112);
     advBtRisorse = new QPushButton(QStringLiteral("Utenti/Risorse"), tsAttivita);
     advBtRisorse->setObjectName(QStringLiteral("advBtRisorse"));
     advBtRisorse->setGeometry(600, 8, 140, 26);
@@ -210,6 +229,40 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     btEsegui->move(spDimW->x() - 2 * 85 - 16, spDimW->y() - 8);
     btChiudi->move(spDimW->x() - 85 - 8, spDimW->y() - 8);
     ActiveControl = eNomeFile;
+}
+
+void TFWlra0203d::AggiungiDescrizioni()
+{
+    // Without the CRM module (a form built alone) the boxes stay empty.
+    TDMIXCOM *m = DMIXCOM();
+    const auto lookup = [m](const char *nome) -> TDataSet * {
+        if (!m)
+            return nullptr;
+        TXlkTable *l = m->Lookup(QLatin1String(nome));
+        if (l && !l->Active())
+            l->Open();
+        return l;
+    };
+    const struct {
+        const char *Nome, *Lookup, *Chiave, *ChiaveLookup, *Risultato;
+    } descrizioni[] = {
+        {"_DsEsito", "lkEsiti", "IdTipoEsito", "IdTipoEsito", "DsEsito"},
+        {"_DsAttSucc", "lkTipoAttivitaSucc", "IdTipoAttivitaSucc", "IdTipoAttivita", "DsTipoAttivita"},
+        {"_DsObiettivo", "lkObiettivi", "IdObiettivo", "IdObiettivo", "DsObiettivo"},
+        {"_DsTipologia", "lkTipologiaAtt", "IdTipologiaAtt", "IdTipologiaAtt", "DsTipologiaAtt"},
+        {"_DsTipologiaSucc", "lkTipologiaAtt", "IdTipologiaAttSucc", "IdTipologiaAtt", "DsTipologiaAtt"},
+    };
+    for (const auto &d : descrizioni) {
+        TField *f = CreaCampoPerTipo(ftWideString, tPars);
+        f->SetFieldName(QLatin1String(d.Nome));
+        f->SetSize(60);
+        f->SetFieldKind(fkLookup);
+        f->LookupDataSet = lookup(d.Lookup);
+        f->KeyFields = QLatin1String(d.Chiave);
+        f->LookupKeyFields = QLatin1String(d.ChiaveLookup);
+        f->LookupResultField = QLatin1String(d.Risultato);
+        f->SetDataSet(tPars);
+    }
 }
 
 TFWlra0203d::~TFWlra0203d()

@@ -44,6 +44,8 @@ public:
     TKComboBox *cbFlOperazione, *cbFlStato;
     TKDBEdit *eIdTipoAttivita, *eDescrizione, *eData, *eIdTipoEsito, *eIdTipoAttivitaSucc, *eIdObiettivo,
         *eIdTipologiaAtt, *eIdTipologiaAttSucc;
+    // The descriptions beside the codes.
+    TKDBEdit *eDsTipologia, *eDsEsito, *eDsAttSucc, *eDsTipologiaSucc, *eDsObiettivo;
     QPushButton *advBtRisorse, *btElabora;
     QMenu *mnuGriglia;
     QAction *mSelTutto, *mDeselTutto;
@@ -72,6 +74,7 @@ protected:
     void EseguiDaTasto(QObject *sender, int Key, Qt::KeyboardModifiers Shift, bool &Continua) override;
 
 private:
+    void AggiungiDescrizioni();
     void CollegaRegole();
     void ValidaNomeFile(const QString &nome);
     void Log(const QString &riga);

@@ -6,6 +6,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/views/caselle_crm.h"
 #include "crm/lists/imports/motore_import.h"
+#include "crm/lists/imports/stampa_modelli_import.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
@@ -16,6 +17,7 @@
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/regole_altri_controlli.h"
+#include "ui/controls/tasti_funzione.h"
 #include "ui/forms/messaggi.h"
 #include "ui/forms/registro_dialoghi.h"
 #include "ui/forms/registro_scelte.h"
@@ -277,6 +279,32 @@ void TFwlra0200d_001::Elimina()
         return;
     Campi.removeAt(FCorrente);
     MostraCampi(Campi.isEmpty() ? -1 : 0);
+}
+
+bool TFwlra0200d_001::RigaInModifica() const
+{
+    const QString nome = eNome->text().trimmed();
+    if (FCorrente < 0 || FCorrente >= Campi.size())
+        return !nome.isEmpty();
+    const TCampoRecord &c = Campi.at(FCorrente);
+    return nome != c.Nome || ePosizione->value() != c.Posizione ||
+           (TipoElab == 2 && eDimensione->value() != c.Dimensione);
+}
+
+bool TFwlra0200d_001::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
+{
+    // The save key registers the row being edited first; with none it saves the list.
+    if (ComandoDaTasto(e) == ctSalva) {
+        if (!verifica)
+            ProteggiEvento([this] {
+                if (RigaInModifica())
+                    Registra();
+                else
+                    btOk->click();
+            });
+        return true;
+    }
+    return TfdlgBase::TastoFiglio(figlio, e, verifica);
 }
 
 bool ModificaStrutturaRecord(QWidget *owner, QStringList &Struttura, int Modo, const QString &NomeFile)
@@ -642,6 +670,17 @@ void Tfwlra0200d::btOkClick()
     accept();
 }
 
+bool Tfwlra0200d::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
+{
+    if (ComandoDaTasto(e) == ctSalva) {
+        // Read-only, the key does nothing (and goes no further).
+        if (!verifica && !RO)
+            btOk->click();
+        return true;
+    }
+    return TfdlgBase::TastoFiglio(figlio, e, verifica);
+}
+
 bool ModificaStrutturaImport(QWidget *owner, QStringList &Righe, int Tipo, bool SolaLettura)
 {
     const QString modelli = UtenteCorrente().Cartelle.Modelli;
@@ -676,6 +715,7 @@ Tfwlra0200f::Tfwlra0200f(QWidget *owner) : TFDBChild(owner)
     BtnStruttura->setGeometry(118, 100, 120, 28);
     connect(BtnStruttura, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { BtnStrutturaClick(); }); });
     TMain->AfterScroll = [this](TDataSet *ds) { AggiornaPulsanteStruttura(ds); };
+    SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
     TMain->BeforePost = [](TDataSet *ds) {
         const QString errore =
             ControllaModelloImport(Ditta(), ds->FieldByName(QStringLiteral("IdModello"))->AsString().trimmed(),
@@ -731,6 +771,8 @@ void Tfwlra0200f::BtnStrutturaClick()
                                                                       QStringLiteral("\r\n"));
     AggiornaPulsanteStruttura(TMain);
 }
+
+void Tfwlra0200f::XFormXStampa(bool Anteprima) { StampaModelliImport(this, windowTitle(), Anteprima); }
 
 void RegistraModelliImport()
 {

@@ -65,7 +65,11 @@ public:
     bool Registra();
     void Nuovo();
     void Elimina();
+    // Whether the edits hold a row not yet registered (a new one typed, or the current one changed).
+    bool RigaInModifica() const;
     QList<TCampoRecord> Campi;
+
+    bool TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica) override;
 
 private:
     void MostraCampi(int corrente);
@@ -108,6 +112,8 @@ public:
     void tParsFlFormatoChange();
     TStrutturaImport Struttura() const;
 
+    bool TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica) override;
+
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -129,6 +135,7 @@ public:
 
     virtual void AggiornaPulsanteStruttura(TDataSet *ds);
     void BtnStrutturaClick();
+    void XFormXStampa(bool Anteprima);
 
 protected:
     void FormCreate() override;

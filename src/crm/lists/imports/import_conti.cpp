@@ -11,6 +11,7 @@
 #include "data/errori_db.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "ui/forms/messaggi.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -166,6 +167,8 @@ TPassiImport TImportConti::Passi(const TDefaultImportConti &Default)
     TPassiImport p;
     p.Preparazione = [this]() {
         FMastroLetto = false;
+        FPartiteIva.clear();
+        FRighe = 0;
         if (FTipo == TipoImportLead)
             AllineaContatoreLead();
     };
@@ -180,17 +183,31 @@ void TImportConti::Completa(TDataSet *ds, const TDefaultImportConti &Default)
     const QString piva = Testo(ds, "PartitaIVA");
     const QString email = Testo(ds, "EMail");
     const QString xemail = Testo(ds, "xcomEMail");
+    ++FRighe;
+    // A VAT number the file already gave is the same account: written once, from its first row.
+    int primaRiga = 0;
+    if (!piva.isEmpty()) {
+        const QString chiave = piva.toUpper();
+        primaRiga = FPartiteIva.value(chiave);
+        if (!primaRiga)
+            FPartiteIva.insert(chiave, FRighe);
+    }
+    if (primaRiga)
+        MostraMessaggio(QStringLiteral("Riga ") + QString::number(FRighe) + QStringLiteral(" dell'anteprima: partita IVA ") +
+                            piva + QStringLiteral(" già presente alla riga ") + QString::number(primaRiga) +
+                            QStringLiteral(", segnata come esistente"),
+                        mtInformation, mbOK);
     if (FTipo == TipoImportLead) {
         Scrivi(ds, "IdContoTp", QStringLiteral("LE"));
         const qint64 n = contatore.GetContatoreCodice();
         const QString codice = FormattaCodiceConto(n);
         Scrivi(ds, "IdConto", codice);
         contatore.SetContatoreCodice(n);
-        esiste = ContoEsistente(QStringLiteral("LE"), codice, piva, email, xemail);
+        esiste = primaRiga || ContoEsistente(QStringLiteral("LE"), codice, piva, email, xemail);
     } else {
         Scrivi(ds, "IdContoTp", QStringLiteral("CP"));
         const QString dalFile = Testo(ds, "IdConto");
-        esiste = ContoEsistente(QStringLiteral("CP"), dalFile, piva, email, xemail);
+        esiste = primaRiga || ContoEsistente(QStringLiteral("CP"), dalFile, piva, email, xemail);
         if (!esiste) {
             QString codice = dalFile.isEmpty() ? FormattaCodiceConto(contatore.GetContatoreCodice()) : dalFile;
             if (codice.size() > 8)

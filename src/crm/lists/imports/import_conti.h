@@ -6,6 +6,7 @@
 #include "base/tdatetime.h"
 #include "crm/lists/imports/motore_import.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -71,6 +72,10 @@ private:
 
     TXDatabase *FDb;
     int FTipo;
+    // The VAT numbers of the run's rows so far (upper case), with the preview row that first
+    // carried each.
+    QHash<QString, int> FPartiteIva;
+    int FRighe = 0;
     std::unique_ptr<TXQuery> FQTmp;
     QString FIdMastro;
     bool FMastroLetto = false;
