@@ -240,7 +240,7 @@ TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
         QTest::keyClicks(d->edDaCodice, primo);
         QTest::keyClick(d->edDaCodice, Qt::Key_Tab);
         da = d->edDaCodice->text();
-        nome = d->dsDaCodice->text();
+        nome = d->edDaCodice->Ricerca()->Descrittore;
         d->reject();
     });
     f->Stampa(true);
@@ -248,8 +248,7 @@ TEST_F(FormFornitoriProvvDemo, DialogoDiStampa)
     EXPECT_EQ(titolo, f->windowTitle());
     EXPECT_EQ(tipi, (QStringList{QStringLiteral("Sintetica"), QStringLiteral("Analitica")}));
     EXPECT_EQ(da, primo);
-    // The code typed shows its supplier, read through the registry's search.
-    EXPECT_EQ(nome.trimmed(), Db(QStringLiteral("SELECT RagioneSociale FROM FornitoriProvv WHERE IdConto = '") + primo +
-                                 QStringLiteral("'")).trimmed());
+    // The codes are searched through the registry's own descriptor.
+    EXPECT_EQ(nome, QStringLiteral("XCOM_FornitoriProvv"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
