@@ -1,6 +1,7 @@
 #include "crm/accounts/forms/stampe_clienti_provv.h"
 
 #include "crm/accounts/forms/regole_clienti_provv.h"
+#include "crm/accounts/forms/stampe_conti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -10,85 +11,15 @@
 #include "reports/engine/modello_report.h"
 #include "ui/forms/rpt_param.h"
 
-namespace {
-
-constexpr double Larghezza = 210 - 2 * 6.35;
-const QString Testo8 = QStringLiteral("Arial 8");
-const QString Grassetto8 = QStringLiteral("Arial 8 G");
-
-TComponenteReport *Etichetta(TBandaReport *b, const QString &nome, double x, double y, double w, const QString &testo,
-                             const QString &font = Testo8)
-{
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::Etichetta, nome, QRectF(x, y, w, 4));
-    c->Testo = testo;
-    c->Font = font;
-    c->Allineamento = Qt::AlignLeft | Qt::AlignTop;
-    return c;
-}
-
-TComponenteReport *Campo(TBandaReport *b, const QString &campo, double x, double y, double w,
-                         const QString &formato = QString())
-{
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("db") + campo, QRectF(x, y, w, 4));
-    c->Campo = campo;
-    c->Font = Testo8;
-    c->Formato = formato;
-    c->Allineamento = Qt::AlignLeft | Qt::AlignTop;
-    return c;
-}
-
-void PreparaBase(TReport &r, const QString &titolo)
-{
-    r.Gruppi.clear();
-    r.Titolo.reset();
-    r.Intestazione.reset();
-    r.Dettaglio.reset();
-    r.Riepilogo.reset();
-    r.PiePagina.reset();
-    CostruisciReportBase(r);
-    r.TrovaComponente(QStringLiteral("Titolo"))->Testo = titolo;
-}
-
-QString Testo(TDataSet *ds, const char *nome)
-{
-    TField *f = ds->FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-}
-
-} // namespace
 
 void CostruisciLayoutClientiProvvSintetica(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Stampa sintetica clienti provvisori"));
-    TBandaReport *testa = r.Banda(TTipoBanda::Intestazione);
-    testa->Altezza = 18;
-    const struct {
-        const char *nome, *testo;
-        double x, w;
-    } colonne[] = {{"EtCodice", "Codice", 0, 18},
-                   {"EtRagioneSociale", "Ragione sociale", 20, 62},
-                   {"EtIndirizzo", "Indirizzo", 84, 66},
-                   {"EtTelFax", "Tel/Fax", 152, 45}};
-    for (const auto &c : colonne)
-        Etichetta(testa, QLatin1String(c.nome), c.x, 12, c.w, QString::fromUtf8(c.testo), Grassetto8);
-    TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
-    d->Altezza = 9;
-    Campo(d, QStringLiteral("IdConto"), 0, 0.5, 18);
-    Campo(d, QStringLiteral("RagioneSociale"), 20, 0.5, 62);
-    Campo(d, QStringLiteral("DatiAggiuntivi"), 20, 4.5, 62);
-    Campo(d, QStringLiteral("Indirizzo"), 84, 0.5, 66);
-    Campo(d, QStringLiteral("_Localita"), 84, 4.5, 66);
-    Campo(d, QStringLiteral("Telefono1"), 152, 0.5, 45);
-    Campo(d, QStringLiteral("TelFax"), 152, 4.5, 45);
+    CostruisciLayoutContoSintetica(r, QStringLiteral("Stampa sintetica clienti provvisori"));
 }
 
 void CostruisciLayoutClientiProvvAnalitica(TReport &r)
 {
-    PreparaBase(r, QStringLiteral("Stampa analitica clienti provvisori"));
-    TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
-    const struct {
-        const char *etichetta, *codice, *descrizione;
-    } righe[] = {
+    CostruisciLayoutContoAnalitica(r, QStringLiteral("Stampa analitica clienti provvisori"), {
         {"Codice:", "IdConto", nullptr},
         {"Ragione sociale:", "RagioneSociale", "DatiAggiuntivi"},
         {"Indirizzo:", "Indirizzo", "_Localita"},
@@ -114,28 +45,16 @@ void CostruisciLayoutClientiProvvAnalitica(TReport &r)
         {"Spedizioniere 1:", "IdSpedizione1", "_DsSpedizione1"},
         {"Spedizioniere 2:", "IdSpedizione2", "_DsSpedizione2"},
         {"Tipo Trasporto:", "IdTipoTrasporto", "_DsTipoTrasporto"},
-    };
-    double y = 1;
-    for (const auto &riga : righe) {
-        Etichetta(d, QStringLiteral("lbl") + QLatin1String(riga.codice), 0, y, 32, QString::fromUtf8(riga.etichetta),
-                  Grassetto8);
-        const bool data = QLatin1String(riga.codice).startsWith(QLatin1String("Data"));
-        Campo(d, QLatin1String(riga.codice), 34, y, riga.descrizione ? 40 : 120,
-              data ? QStringLiteral("dd/mm/yyyy") : QString());
-        if (riga.descrizione)
-            Campo(d, QLatin1String(riga.descrizione), 76, y, 110);
+    }, QStringLiteral("LineaClientiProvv"), [](TBandaReport *d, double &y) {
+        // The discounts, five of the header and five of the row, side by side.
+        EtichettaStampaConto(d, QStringLiteral("lblSconti"), 0, y, 32, QStringLiteral("Sconti di testa:"));
+        EtichettaStampaConto(d, QStringLiteral("lblScontiRigo"), 100, y, 14, QStringLiteral("rigo:"));
+        for (int i = 1; i <= 5; ++i) {
+            CampoStampaConto(d, QStringLiteral("Sconto%1").arg(i), 34 + (i - 1) * 13, y, 12, QStringLiteral("0.00"));
+            CampoStampaConto(d, QStringLiteral("ScontoRigo%1").arg(i), 116 + (i - 1) * 13, y, 12, QStringLiteral("0.00"));
+        }
         y += 4.5;
-    }
-    // The discounts, five of the header and five of the row, side by side.
-    Etichetta(d, QStringLiteral("lblSconti"), 0, y, 32, QStringLiteral("Sconti di testa:"), Grassetto8);
-    Etichetta(d, QStringLiteral("lblScontiRigo"), 100, y, 14, QStringLiteral("rigo:"), Grassetto8);
-    for (int i = 1; i <= 5; ++i) {
-        Campo(d, QStringLiteral("Sconto%1").arg(i), 34 + (i - 1) * 13, y, 12, QStringLiteral("0.00"));
-        Campo(d, QStringLiteral("ScontoRigo%1").arg(i), 116 + (i - 1) * 13, y, 12, QStringLiteral("0.00"));
-    }
-    y += 4.5;
-    d->Altezza = y + 3;
-    d->Aggiungi(TTipoComponente::Linea, QStringLiteral("LineaClientiProvv"), QRectF(0, y + 1, Larghezza, 0));
+    });
 }
 
 TFwlra0100s::TFwlra0100s(QObject *owner) : TfKP7ReportB(owner)
@@ -145,21 +64,7 @@ TFwlra0100s::TFwlra0100s(QObject *owner) : TfKP7ReportB(owner)
                     QStringLiteral("{ORDER BY XORDERBY}")});
     // Each code's description is read beside the row, as the form shows it.
     AggiungiDescrizioniCodici(*qMain, qMain->Database(), DescrizioniClientiProvv());
-    TField *localita = CreaCampoPerTipo(ftWideString, qMain);
-    localita->SetFieldName(QStringLiteral("_Localita"));
-    localita->SetSize(80);
-    localita->SetFieldKind(fkCalculated);
-    localita->SetDataSet(qMain);
-    const auto descrizioni = qMain->OnCalcFields;
-    qMain->OnCalcFields = [descrizioni](TDataSet *ds) {
-        if (descrizioni)
-            descrizioni(ds);
-        QString testo = Testo(ds, "IdCap") + QLatin1Char(' ') + Testo(ds, "Localita");
-        const QString provincia = Testo(ds, "IdProvincia");
-        if (!provincia.isEmpty())
-            testo += QStringLiteral(" (") + provincia + QLatin1Char(')');
-        ds->FieldByName(QStringLiteral("_Localita"))->SetAsString(testo.trimmed());
-    };
+    AggiungiLocalitaStampa(qMain);
 }
 
 void TFwlra0100s::UsaAnalitica()
@@ -171,21 +76,12 @@ void TFwlra0100s::UsaAnalitica()
 std::unique_ptr<TfKP7ReportB> PreparaStampaClientiProvv(QObject *owner, QWidget *finestra, int TipoStampa,
                                                         const QString &Where, const QString &OrderBy)
 {
-    const TClasseReport classe = GetClasseReport(
-        {QStringLiteral("TFwlra0100s"), [](QObject *o) -> TfKP7ReportB * { return new TFwlra0100s(o); }});
-    std::unique_ptr<TfKP7ReportB> m(classe.Crea(owner));
-    m->Finestra = finestra;
-    QString nome;
-    if (TipoStampa == 1) {
-        if (auto *l = dynamic_cast<TFwlra0100s *>(m.get()))
-            l->UsaAnalitica();
-        nome = m->GetNomeReport() + QStringLiteral("_A");
-    }
-    m->InitReport(nullptr);
-    if (!m->ImpostaQuery(m->qMain, 0, Where, OrderBy, nome))
-        return nullptr;
-    m->ImpostaReport(nome);
-    return m;
+    return PreparaStampaConto(
+        {QStringLiteral("TFwlra0100s"), [](QObject *o) -> TfKP7ReportB * { return new TFwlra0100s(o); }}, owner,
+        finestra, TipoStampa, Where, OrderBy, [](TfKP7ReportB *m) {
+            if (auto *l = dynamic_cast<TFwlra0100s *>(m))
+                l->UsaAnalitica();
+        });
 }
 
 QString OrdineStampaClientiProvv(int Ordine, const QString &OrderByString)
@@ -198,15 +94,8 @@ QString OrdineStampaClientiProvv(int Ordine, const QString &OrderByString)
 void StampaClientiProvv(QWidget *owner, const QString &Titolo, const QString &FiltroAgenti, bool Anteprima)
 {
     TRPTParams p;
-    InizializzaRPTParams(p);
-    p.Titolo = Titolo;
-    p.TipoStampa = 0;
-    p.TipoStampaDSC = QStringLiteral("Sintetica;Analitica");
-    p.OrderBy = 0;
-    p.DSRicerca = DMIXCOM() ? DMIXCOM()->Lookup(QStringLiteral("LkClientiProvv")) : nullptr;
-    p.NCRicerca = QStringLiteral("IdConto");
     // The table's dictionary names no search for the code: the registry's own.
-    p.DescrittoreRicerca = QStringLiteral("WLRA|XCOM_ClientiProvv");
+    ParametriStampaConto(p, Titolo, QStringLiteral("LkClientiProvv"), QStringLiteral("WLRA|XCOM_ClientiProvv"));
     if (!EseguiRptParam(owner, p))
         return;
     std::unique_ptr<TfKP7ReportB> m =
