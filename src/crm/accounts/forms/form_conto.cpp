@@ -1,5 +1,6 @@
 #include "crm/accounts/forms/form_conto.h"
 
+#include "crm/accounts/forms/ambiente_form_conto.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
@@ -37,50 +38,6 @@ namespace {
 TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
 } // namespace
-
-// What the rules ask of the company context, for this form.
-class TFFormConto::TAmbiente : public IAmbienteConto {
-public:
-    explicit TAmbiente(TFFormConto *form) : FForm(form) {}
-    TDataSet *Lookup(const QString &Nome) override { return DMIBase ? DMIBase->DataSet(Nome) : nullptr; }
-    // The postal code's search window on the field, in the user's search mode.
-    bool RicercaCap(const QString &) override
-    {
-        TKDBEdit *cap = FForm->Edit.value(QStringLiteral("IdCap"));
-        if (!cap || !ProcRicercaControllo)
-            return false;
-        bool scelto = false;
-        const auto fine = cap->OnEndRicerca;
-        cap->OnEndRicerca = [&scelto, fine](QObject *s) {
-            scelto = true;
-            if (fine)
-                fine(s);
-        };
-        try {
-            cap->EseguiRicerca(-1);
-        } catch (...) {
-            cap->OnEndRicerca = fine;
-            throw;
-        }
-        cap->OnEndRicerca = fine;
-        return scelto;
-    }
-    bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo) override
-    {
-        return ::TestCodiceListino(Codice, TipoLis, AccettaNullo);
-    }
-    bool TestDestinazione(const QString &IdContoTp, int IdDestinazione, const QString &IdConto, TDateTime Data) override
-    {
-        // Only customers have a default destination to check.
-        if (!FForm->FImpostazioni.ControllaDestinazione)
-            return true;
-        return ::TestDestinazione(DMIBase ? DMIBase->DataSet(QStringLiteral("lkDestinazioni")) : nullptr, IdContoTp,
-                                  IdConto, IdDestinazione, Data, -1);
-    }
-
-private:
-    TFFormConto *FForm;
-};
 
 // ---------------------------------------------------------------------------- building blocks
 
@@ -683,7 +640,8 @@ void TFFormConto::FormCreate()
 {
     FParametri = LeggiParametriConto(FImpostazioni);
     FiltroUtente();
-    FAmbiente = std::make_unique<TAmbiente>(this);
+    FAmbiente = std::make_unique<TAmbienteFormConto>([this] { return Edit.value(QStringLiteral("IdCap")); },
+                                                     FImpostazioni.ControllaDestinazione);
     FRegole = std::make_unique<TXRegoleConto>(FImpostazioni, FParametri, *TMain, Ditta(), *FAmbiente);
 
     // The CRM card of the account.

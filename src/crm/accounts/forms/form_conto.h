@@ -164,9 +164,8 @@ protected:
     bool FFormScrive = false;
 
 private:
-    class TAmbiente;
     void CollegaCampi();
     void PrimaDelSalvataggio();
     void DopoIlSalvataggio();
-    std::unique_ptr<TAmbiente> FAmbiente;
+    std::unique_ptr<IAmbienteConto> FAmbiente;
 };

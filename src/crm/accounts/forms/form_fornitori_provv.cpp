@@ -1,5 +1,6 @@
 #include "crm/accounts/forms/form_fornitori_provv.h"
 
+#include "crm/accounts/forms/ambiente_form_conto.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
@@ -40,44 +41,6 @@ int ConfigIntero(const char *chiave, int predefinito)
 }
 
 } // namespace
-
-// What the rules ask of the company context, for this form.
-class Tfwlra0103f::TAmbiente : public IAmbienteConto {
-public:
-    explicit TAmbiente(Tfwlra0103f *form) : FForm(form) {}
-    TDataSet *Lookup(const QString &Nome) override { return DMIBase ? DMIBase->DataSet(Nome) : nullptr; }
-    // The postal code's search window on the field, in the user's search mode.
-    bool RicercaCap(const QString &) override
-    {
-        TKDBEdit *cap = FForm->Edit.value(QStringLiteral("IdCap"));
-        if (!cap || !ProcRicercaControllo)
-            return false;
-        bool scelto = false;
-        const auto fine = cap->OnEndRicerca;
-        cap->OnEndRicerca = [&scelto, fine](QObject *s) {
-            scelto = true;
-            if (fine)
-                fine(s);
-        };
-        try {
-            cap->EseguiRicerca(-1);
-        } catch (...) {
-            cap->OnEndRicerca = fine;
-            throw;
-        }
-        cap->OnEndRicerca = fine;
-        return scelto;
-    }
-    bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo) override
-    {
-        return ::TestCodiceListino(Codice, TipoLis, AccettaNullo);
-    }
-    // A provisional supplier has no default destination to check.
-    bool TestDestinazione(const QString &, int, const QString &, TDateTime) override { return true; }
-
-private:
-    Tfwlra0103f *FForm;
-};
 
 // ---------------------------------------------------------------------------- creation
 
@@ -399,7 +362,8 @@ void Tfwlra0103f::FormCreate()
     // mean codes typed by hand for this kind of account.
     TDataSet *configurazioni = DMIBase ? DMIBase->DataSet(QStringLiteral("lkConfigurazioni")) : nullptr;
     CalcolaCodice = DMIBase && NumerazioneContiAttiva(TNumerazioneConti::TipoCodificaUno, TMain->IsEsterna(), configurazioni);
-    FAmbiente = std::make_unique<TAmbiente>(this);
+    FAmbiente = std::make_unique<TAmbienteFormConto>([this] { return Edit.value(QStringLiteral("IdCap")); },
+                                                     false);
     FRegole = std::make_unique<TXRegoleFornitoriProvv>(FParametri, *TMain, Ditta(), *FAmbiente, CalcolaCodice);
     FEliminazione = std::make_unique<TXEliminazioneFornitoreProvv>(Ditta());
     FContatore = std::make_unique<TXContatoreConti>(DMIBase ? DMIBase->Query(QStringLiteral("QTmp")) : nullptr,

@@ -53,7 +53,6 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    class TAmbiente;
     void CollegaCampi();
     void RecordMostrato();
     void MostraSconti();
@@ -67,7 +66,7 @@ private:
     bool Scheda(int Operazione);
 
     TParametriConto FParametri;
-    std::unique_ptr<TAmbiente> FAmbiente;
+    std::unique_ptr<IAmbienteConto> FAmbiente;
     std::unique_ptr<TXRegoleFornitoriProvv> FRegole;
     std::unique_ptr<TXContatoreConti> FContatore;
     std::unique_ptr<TXEliminazioneFornitoreProvv> FEliminazione;

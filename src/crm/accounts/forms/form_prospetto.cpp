@@ -1,5 +1,6 @@
 #include "crm/accounts/forms/form_prospetto.h"
 
+#include "crm/accounts/forms/ambiente_form_conto.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
@@ -93,42 +94,6 @@ void ApriSuConto(TXQuery *q, const QString &tipo, const QString &conto)
 }
 
 } // namespace
-
-// What the rules ask of the company context, for this form.
-class TFAnagraficaProspetto::TAmbiente : public IAmbienteConto {
-public:
-    explicit TAmbiente(TFAnagraficaProspetto *form) : FForm(form) {}
-    TDataSet *Lookup(const QString &Nome) override { return DMIBase ? DMIBase->DataSet(Nome) : nullptr; }
-    bool RicercaCap(const QString &) override
-    {
-        TKDBEdit *cap = FForm->Edit.value(QStringLiteral("IdCap"));
-        if (!cap || !ProcRicercaControllo)
-            return false;
-        bool scelto = false;
-        const auto fine = cap->OnEndRicerca;
-        cap->OnEndRicerca = [&scelto, fine](QObject *s) {
-            scelto = true;
-            if (fine)
-                fine(s);
-        };
-        try {
-            cap->EseguiRicerca(-1);
-        } catch (...) {
-            cap->OnEndRicerca = fine;
-            throw;
-        }
-        cap->OnEndRicerca = fine;
-        return scelto;
-    }
-    bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo) override
-    {
-        return ::TestCodiceListino(Codice, TipoLis, AccettaNullo);
-    }
-    bool TestDestinazione(const QString &, int, const QString &, TDateTime) override { return true; }
-
-private:
-    TFAnagraficaProspetto *FForm;
-};
 
 // ---------------------------------------------------------------------------- creation
 
@@ -486,7 +451,8 @@ void TFAnagraficaProspetto::FormCreate()
             }
     }
     TMain->XFiltro().MaxRecord = FParametri.MaxRecAnagrafiche > 0 ? FParametri.MaxRecAnagrafiche : FParametri.MaxRecZoom;
-    FAmbiente = std::make_unique<TAmbiente>(this);
+    FAmbiente = std::make_unique<TAmbienteFormConto>([this] { return Edit.value(QStringLiteral("IdCap")); },
+                                                     false);
     FRegole = CreaRegole(FParametri, *FAmbiente);
     if (!FEliminazione)
         FEliminazione = std::make_unique<TXEliminazioneLead>(Ditta());

@@ -114,13 +114,12 @@ protected:
     int FYAnagrafica = 0, FYCommerciale = 0;
 
 private:
-    class TAmbiente;
     void CollegaCampi();
     void NuovoRecord();
     void PrimaDellEliminazione();
 
     TImpostazioniProspetto FImp;
-    std::unique_ptr<TAmbiente> FAmbiente;
+    std::unique_ptr<IAmbienteConto> FAmbiente;
     std::unique_ptr<TXRegoleLead> FRegole;
     bool FFormScrive = false;
 };
