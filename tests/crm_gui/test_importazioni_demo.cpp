@@ -19,6 +19,7 @@
 #include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/query.h"
+#include "data/sql_testo.h"
 #include "reports/engine/dispositivi_report.h"
 #include "reports/engine/generatore_report.h"
 #include "reports/printing/stampa_su.h"
@@ -41,6 +42,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
@@ -346,6 +348,62 @@ TEST_F(ImportazioniDemo, StampaModelli)
     EXPECT_FALSE(t.contains(QStringLiteral("CPR")));
 }
 
+// A structure of eighty fields prints whole in the analytic kind: the detail grows with it, goes on
+// over the page, and the next model starts below its last line.
+TEST_F(ImportazioniDemo, StampaModelliStrutturaLunga)
+{
+    QStringList righe{QStringLiteral("[Generale]"), QStringLiteral("FlFormato=1"), QStringLiteral("FormatoDate=dd/mm/yyyy"),
+                      QStringLiteral("[StrutturaFile]")};
+    const int campi = 80;
+    for (int i = 1; i <= campi; ++i)
+        righe << QStringLiteral("Campo%1=%2|5").arg(i, 2, 10, QLatin1Char('0')).arg((i - 1) * 5);
+    righe << QStringLiteral("[Associazioni]") << QStringLiteral("RagioneSociale=Campo01");
+    Connessioni->Azienda->Esegui(QStringLiteral("UPDATE xcom_ImModelli SET Struttura = ") +
+                                 QuotedStr(righe.join(QStringLiteral("\r\n"))) +
+                                 QStringLiteral(" WHERE IdModello = 'CPR'"));
+    std::unique_ptr<TfKP7ReportB> m =
+        PreparaStampaModelliImport(nullptr, nullptr, true, QString(), QStringLiteral("IdModello"));
+    ASSERT_TRUE(m) << Diagnosi().toStdString();
+    const TDocumentoReport doc = GeneraDocumento(*m);
+    // Where each structure line and the next model's code stand: page, then top and bottom.
+    struct TPosto {
+        int Pagina = -1;
+        QRectF R;
+    };
+    QHash<QString, TPosto> posti;
+    for (int p = 0; p < doc.Pagine.size(); ++p)
+        for (const TTestoPagina &t : doc.Pagine[p].Testi)
+            if (t.Testo.startsWith(QLatin1String("Campo")) || t.Testo == QLatin1String("LEA")) {
+                EXPECT_FALSE(posti.contains(t.Testo)) << t.Testo.toStdString();
+                posti.insert(t.Testo, {p, t.Rettangolo});
+            }
+    for (int i = 1; i <= campi; ++i)
+        EXPECT_TRUE(posti.contains(righe[i + 3])) << righe[i + 3].toStdString();
+    ASSERT_TRUE(posti.contains(QStringLiteral("Campo80=395|5")));
+    ASSERT_TRUE(posti.contains(QStringLiteral("LEA")));
+    const TPosto ultimo = posti.value(QStringLiteral("Campo80=395|5")), lea = posti.value(QStringLiteral("LEA"));
+    EXPECT_GE(ultimo.Pagina, 1) << "eighty lines of a memo do not fit under the header of one page";
+    EXPECT_TRUE(lea.Pagina > ultimo.Pagina || (lea.Pagina == ultimo.Pagina && lea.R.top() >= ultimo.R.bottom() - 0.01))
+        << lea.Pagina << " " << lea.R.top() << " / " << ultimo.Pagina << " " << ultimo.R.bottom();
+    // Lines that went on to the next page start below its header, not over it.
+    double testata = -1, prima = 1e9;
+    for (const TTestoPagina &t : doc.Pagine[ultimo.Pagina].Testi) {
+        if (t.Testo == QLatin1String("Descrizione"))
+            testata = t.Rettangolo.bottom();
+        else if (t.Testo.startsWith(QLatin1String("Campo")))
+            prima = std::min(prima, t.Rettangolo.top());
+    }
+    EXPECT_GT(testata, 0);
+    EXPECT_GE(prima, testata - 0.01);
+    // And so the PDF reads.
+    const QString file = Dir.filePath(QStringLiteral("modelli_lunghi.pdf"));
+    ASSERT_TRUE(ScriviPdf(doc, file));
+    const QString t = TestoPdf(file);
+    EXPECT_TRUE(t.contains(QStringLiteral("Campo01=0|5"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Campo80=395|5"))) << t.toStdString();
+    EXPECT_LT(t.indexOf(QStringLiteral("Campo80=395|5")), t.indexOf(QStringLiteral("Lead da fiera")));
+}
+
 // The main window's save writes the preview, its cancel closes the form; the log saved as
 // "ImpFattCli.txt" with CR LF in Windows-1252.
 TEST_F(ImportazioniDemo, LeadSalvataggioDallaFinestraELog)
@@ -391,6 +449,56 @@ TEST_F(ImportazioniDemo, LeadSalvataggioDallaFinestraELog)
     for (int i = 0; i < 50 && aperto && aperto->isVisible(); ++i)
         QTest::qWait(10);
     EXPECT_TRUE(!aperto || !aperto->isVisible());
+}
+
+// The searches of the two activity types list exactly the types of the typology set beside each,
+// and every type without one.
+TEST_F(ImportazioniDemo, RitorniRicercaCausaliPerTipologia)
+{
+    auto *form = Apri<TFWlra0203d>(QStringLiteral("WLRA0203D"), "TFWlra0203d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLista->RecordCount(), 3) << form->TestoLog().toStdString();
+    Scheda(form->pcPagine, form->tsAttivita);
+    const auto cerca = [&](TKDBEdit *e) {
+        QStringList codici;
+        bool vista = false;
+        QTimer::singleShot(0, [&] {
+            auto *f = Modale<TFRicerca>();
+            if (!f)
+                return;
+            vista = true;
+            TXQuery &q = *f->qFind;
+            for (q.First(); !q.Eof(); q.Next())
+                codici << q.FieldByName(QStringLiteral("IdTipoAttivita"))->AsString().trimmed();
+            f->reject();
+        });
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_F9);
+        EXPECT_TRUE(vista) << Diagnosi().toStdString();
+        codici.sort();
+        return codici;
+    };
+    const auto tipi = [&](const QString &condizione) {
+        QStringList codici;
+        QSqlQuery q = Connessioni->Azienda->Esegui(QStringLiteral("SELECT IdTipoAttivita FROM xcom_TipoAttivita ") +
+                                                   condizione);
+        while (q.next())
+            codici << q.value(0).toString().trimmed();
+        codici.sort();
+        return codici;
+    };
+    ASSERT_EQ(tipi(QStringLiteral("WHERE IdTipologiaAtt = 4")),
+              (QStringList{QStringLiteral("FIERA"), QStringLiteral("NEWS"), QStringLiteral("TM")}));
+    const QStringList tutti = tipi(QString());
+    EXPECT_EQ(cerca(form->eIdTipoAttivita), tutti);
+    Scrivi(form->eIdTipologiaAtt, QStringLiteral("4"));
+    EXPECT_EQ(cerca(form->eIdTipoAttivita), tipi(QStringLiteral("WHERE IdTipologiaAtt = 4")));
+    // The follow-up's search keeps to its own typology, not the first one's.
+    EXPECT_EQ(cerca(form->eIdTipoAttivitaSucc), tutti);
+    Scrivi(form->eIdTipologiaAttSucc, QStringLiteral("2"));
+    EXPECT_EQ(cerca(form->eIdTipoAttivitaSucc), tipi(QStringLiteral("WHERE IdTipologiaAtt = 2")));
+    EXPECT_EQ(cerca(form->eIdTipoAttivita), tipi(QStringLiteral("WHERE IdTipologiaAtt = 4")));
 }
 
 // The page "Attività": descriptions beside the codes.

@@ -266,6 +266,60 @@ TEST(GeneratoreReport, MemoProsegueSullaPaginaSeguente)
     EXPECT_NEAR(Corsa(doc.Pagine[1], p2.first())->Rettangolo.top(), 0, 0.01);
 }
 
+// A memo field of a dataset prints its whole text, not the field's one-line display text, and the
+// next record starts below it, on the following page when it has gone on there.
+TEST(GeneratoreReport, MemoDiUnDatasetStampaTuttoIlTesto)
+{
+    TXCustomClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("Codice"), ftWideString, 10);
+    ds.FieldDefs.Add(QStringLiteral("Nota"), ftWideMemo, 0);
+    ds.CreateDataSet();
+    QStringList righe;
+    for (int i = 0; i < 30; ++i)
+        righe << QStringLiteral("campo%1=%2|5").arg(i).arg(i * 5);
+    for (const char *codice : {"A", "B"}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("Codice"))->SetAsString(QLatin1String(codice));
+        ds.FieldByName(QStringLiteral("Nota"))->SetAsString(righe.join(QStringLiteral("\r\n")));
+        ds.Post();
+    }
+    ASSERT_NE(ds.FieldByName(QStringLiteral("Nota"))->DisplayText(), righe.join(QStringLiteral("\r\n")));
+    TDataSource src;
+    src.SetDataSet(&ds);
+    TPipelineDB p(&src, true);
+    p.Nome = QStringLiteral("Righe");
+    auto r = Piccolo(10);
+    r->Dettaglio->Componenti.clear();
+    r->Dettaglio->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("Codice"), QRectF(0, 0, 20, 5))->Campo =
+        QStringLiteral("Codice");
+    auto *m = r->Dettaglio->Aggiungi(TTipoComponente::MemoDB, QStringLiteral("Nota"), QRectF(5, 5, 90, 5));
+    m->Campo = QStringLiteral("Nota");
+    m->AltezzaDinamica = true;
+    m->OnGetText = [](TComponenteReport *, QString &t) { t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); };
+    auto doc = Genera(*r, p);
+    QStringList stampate;
+    int paginaUltima = -1, paginaB = -1;
+    double fondoUltima = 0, cimaB = 0;
+    for (int n = 0; n < doc.Pagine.size(); ++n)
+        for (const auto &t : doc.Pagine[n].Testi) {
+            stampate << t.Testo;
+            if (t.Testo == righe.last() && paginaB < 0) {
+                paginaUltima = n;
+                fondoUltima = t.Rettangolo.bottom();
+            }
+            if (t.Testo == QLatin1String("B")) {
+                paginaB = n;
+                cimaB = t.Rettangolo.top();
+            }
+        }
+    EXPECT_EQ(stampate.count(righe.first()), 2);
+    EXPECT_EQ(stampate.count(righe.last()), 2);
+    EXPECT_EQ(stampate.size(), 2 + 2 * righe.size());
+    ASSERT_GE(paginaUltima, 1);
+    EXPECT_TRUE(paginaB > paginaUltima || (paginaB == paginaUltima && cimaB >= fondoUltima - 0.01))
+        << paginaB << " " << cimaB << " / " << paginaUltima << " " << fondoUltima;
+}
+
 TEST(GeneratoreReport, ErroriNominanoLOggetto)
 {
     struct Caso {

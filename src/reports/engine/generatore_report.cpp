@@ -244,6 +244,11 @@ QString TGeneratoreReport::TestoConFormato(const QVariant &valore, const QString
 
 QString TGeneratoreReport::TestoCampoPredefinito(TComponenteReport *c, TPipelineReport *p)
 {
+    // A memo prints its whole text: a field's display text is a memo's first words on one line.
+    if (c->Tipo() == TTipoComponente::MemoDB && c->Formato.isEmpty()) {
+        const QVariant v = p->Valore(c->Campo);
+        return v.isNull() ? QString() : v.toString();
+    }
     if (c->Tipo() != TTipoComponente::XDBText && c->Formato.isEmpty())
         return p->Testo(c->Campo);
     const QVariant v = p->Valore(c->Campo);

@@ -67,7 +67,7 @@ public:
     bool Genera(TDocumentoReport &documento);
 
     // The field's value with the component's format: a mask ("#,##0.00", "dd/mm/yyyy") or a number
-    // kind's name ("fnValoreIT"); without one, the text the pipeline gives. An XDBText over a dataset
+    // kind's name ("fnValoreIT"); without one, the text the pipeline gives (a memo's whole text). An XDBText over a dataset
     // takes its number kind from the field's dictionary and prints a coded value as its description.
     // A null value prints empty.
     static QString TestoCampoPredefinito(TComponenteReport *c, TPipelineReport *p);
