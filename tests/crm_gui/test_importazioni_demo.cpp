@@ -460,6 +460,11 @@ TEST_F(ImportazioniDemo, RitorniRicercaCausaliPerTipologia)
     QTest::mouseClick(form->btEsegui, Qt::LeftButton);
     ASSERT_EQ(form->cdsLista->RecordCount(), 3) << form->TestoLog().toStdString();
     Scheda(form->pcPagine, form->tsAttivita);
+    // The program installs the search window at start; a test does it for itself.
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
     const auto cerca = [&](TKDBEdit *e) {
         QStringList codici;
         bool vista = false;
@@ -476,6 +481,8 @@ TEST_F(ImportazioniDemo, RitorniRicercaCausaliPerTipologia)
         e->setFocus();
         QTest::keyClick(e, Qt::Key_F9);
         EXPECT_TRUE(vista) << Diagnosi().toStdString();
+        // Offscreen, no window manager gives the form back its activation when the search closes.
+        QApplication::setActiveWindow(form->window());
         codici.sort();
         return codici;
     };
@@ -493,10 +500,12 @@ TEST_F(ImportazioniDemo, RitorniRicercaCausaliPerTipologia)
     const QStringList tutti = tipi(QString());
     EXPECT_EQ(cerca(form->eIdTipoAttivita), tutti);
     Scrivi(form->eIdTipologiaAtt, QStringLiteral("4"));
+    ASSERT_EQ(form->eDsTipologia->text(), QStringLiteral("Marketing"));
     EXPECT_EQ(cerca(form->eIdTipoAttivita), tipi(QStringLiteral("WHERE IdTipologiaAtt = 4")));
     // The follow-up's search keeps to its own typology, not the first one's.
     EXPECT_EQ(cerca(form->eIdTipoAttivitaSucc), tutti);
     Scrivi(form->eIdTipologiaAttSucc, QStringLiteral("2"));
+    ASSERT_EQ(form->eDsTipologiaSucc->text(), QStringLiteral("Assistenza"));
     EXPECT_EQ(cerca(form->eIdTipoAttivitaSucc), tipi(QStringLiteral("WHERE IdTipologiaAtt = 2")));
     EXPECT_EQ(cerca(form->eIdTipoAttivita), tipi(QStringLiteral("WHERE IdTipologiaAtt = 4")));
 }
