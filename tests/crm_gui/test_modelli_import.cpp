@@ -219,7 +219,7 @@ TEST_F(DialoghiModelli, F10NellaStruttura)
     EXPECT_EQ(d->result(), QDialog::Accepted) << Messaggi().join('|').toStdString();
 }
 
-// The save key registers the row being typed first.
+// The save key registers the row being typed first; with none, it saves the list.
 TEST_F(DialoghiModelli, F10NellaStrutturaRecord)
 {
     TFwlra0200d_001 d;
@@ -241,6 +241,12 @@ TEST_F(DialoghiModelli, F10NellaStrutturaRecord)
     QTest::keyClick(d.eNome, Qt::Key_F10);
     EXPECT_EQ(d.grCampi->rowCount(), 2);
     EXPECT_TRUE(d.isVisible());
+    // With no row being typed the key is "&Salva": the dialog closes with OK, the list as shown.
+    d.grCampi->setFocus();
+    QTest::keyClick(d.grCampi, Qt::Key_F10);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Messaggi().size(), 1);
     QStringList struttura;
     d.SalvaCampi(struttura);
     EXPECT_EQ(struttura, (QStringList{"Nome=0|10", "Citta=10|10"}));
