@@ -17,6 +17,7 @@
 #include "data/tabella.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/formati.h"
 #include "data/mem_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -402,6 +403,38 @@ TEST_F(ImportazioniDemo, StampaModelliStrutturaLunga)
     EXPECT_TRUE(t.contains(QStringLiteral("Campo01=0|5"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Campo80=395|5"))) << t.toStdString();
     EXPECT_LT(t.indexOf(QStringLiteral("Campo80=395|5")), t.indexOf(QStringLiteral("Lead da fiera")));
+}
+
+// After every "&Importa" the form's number boxes give their formats to the preview's fields, which
+// are new at each reading: a box over the lead preview's discount and one over the returns'
+// contact number, each read twice.
+TEST_F(ImportazioniDemo, FormatiAiCampiDopoOgniImporta)
+{
+    const auto verifica = [&](TFDBChildPars *form, QPushButton *importa, TDataSet *anteprima,
+                              TXDataSource *sorgente, QWidget *pagina, const char *campo, TFormatoNumero formato,
+                              const std::function<void()> &reimposta) {
+        auto *casella = new TKDBEdit(pagina);
+        casella->SetDataSource(sorgente);
+        casella->SetDataField(QLatin1String(campo));
+        casella->SetFormato(formato);
+        for (int volta = 0; volta < 2; ++volta) {
+            QTest::mouseClick(importa, Qt::LeftButton);
+            ASSERT_GT(anteprima->RecordCount(), 0) << Diagnosi().toStdString();
+            auto *f = dynamic_cast<TNumericField *>(anteprima->FieldByName(QLatin1String(campo)));
+            ASSERT_TRUE(f) << campo;
+            EXPECT_EQ(f->DisplayFormat(), Formati().GetDisplay(formato)) << form->windowTitle().toStdString() << volta;
+            EXPECT_EQ(f->EditFormat(), Formati().GetEdit(formato)) << form->windowTitle().toStdString() << volta;
+            reimposta();
+        }
+    };
+    auto *lead = Apri<TFWlra0201d>(QStringLiteral("WLRA0201D"), "TFWlra0201d");
+    ASSERT_TRUE(lead) << Diagnosi().toStdString();
+    verifica(lead, lead->btEsegui, lead->cdsLead, lead->dsLead, lead->tsAnagrafica, "Sconto1", fnValoreIT,
+             [&] { lead->Reimposta(); });
+    auto *ritorni = Apri<TFWlra0203d>(QStringLiteral("WLRA0203D"), "TFWlra0203d");
+    ASSERT_TRUE(ritorni) << Diagnosi().toStdString();
+    verifica(ritorni, ritorni->btEsegui, ritorni->cdsLista, ritorni->dsLista, ritorni->tsDati, "Contatto", fnIntero,
+             [&] { ritorni->Reimposta(); });
 }
 
 // The main window's save writes the preview, its cancel closes the form; the log saved as

@@ -417,6 +417,8 @@ void TFWlra0203d::btEseguiClick()
     }
     if (cdsLista->Active())
         cdsLista->First();
+    // The preview's fields are new: the number formats and protections reach them again.
+    ImpostaFormatiControlli(this, GetFormati(), vLivelloProt);
     InElaborazione = false;
     pcPagine->setEnabled(true);
     pcPagine->setTabVisible(pcPagine->indexOf(tsAttivita), true);
