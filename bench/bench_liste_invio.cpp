@@ -25,9 +25,11 @@
 #include "data/utente_corrente.h"
 #include "registries/dmib_bas.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -76,10 +78,85 @@ void Righe(DittaCRM &d, const QString &lista, int n)
     d.Db.Commit();
 }
 
+// The tables a run writes: the movements, their assigned users, the history row and the protocol row.
+constexpr const char *TabelleCorsa[] = {"xcom_Movimenti", "xcom_MovimentiD", "xcom_StoricoInvio", "xcom_Progressivi"};
+
 void Svuota(DittaCRM &d)
 {
-    d.Esegui(QStringLiteral("DELETE FROM xcom_Movimenti; DELETE FROM xcom_MovimentiD; DELETE FROM xcom_StoricoInvio; "
-                            "DELETE FROM xcom_Progressivi;"));
+    for (const char *t : TabelleCorsa)
+        d.Esegui(QStringLiteral("DELETE FROM %1;").arg(QLatin1String(t)));
+}
+
+// The rows of one table as the run left them, every column.
+struct TRigheTabella {
+    QString Tabella;
+    QStringList Colonne;
+    QList<QVariantList> Righe;
+};
+
+QList<TRigheTabella> Cattura(DittaCRM &d)
+{
+    QList<TRigheTabella> tabelle;
+    for (const char *t : TabelleCorsa) {
+        TRigheTabella r;
+        r.Tabella = QLatin1String(t);
+        QSqlQuery q = d.Db.Esegui(QStringLiteral("SELECT * FROM ") + r.Tabella);
+        const QSqlRecord rec = q.record();
+        for (int c = 0; c < rec.count(); ++c)
+            r.Colonne << rec.fieldName(c);
+        while (q.next()) {
+            QVariantList v;
+            for (int c = 0; c < rec.count(); ++c)
+                v << q.value(c);
+            r.Righe << v;
+        }
+        tabelle << r;
+    }
+    return tabelle;
+}
+
+// The same rows again, one prepared INSERT per table naming every column, in one transaction,
+// straight through the engine as the run's writer binds them: the driver's own binding would make
+// the baseline slower than the run.
+bool Reinserisci(DittaCRM &d, const QList<TRigheTabella> &tabelle)
+{
+    sqlite3 *h = *static_cast<sqlite3 *const *>(d.Db.Connessione().driver()->handle().data());
+    d.Db.StartTransaction();
+    bool ok = true;
+    for (const TRigheTabella &t : tabelle) {
+        const QByteArray sql = (QStringLiteral("INSERT INTO ") + t.Tabella + QStringLiteral(" (") +
+                                t.Colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                QStringList(t.Colonne.size(), QStringLiteral("?")).join(QStringLiteral(", ")) +
+                                QLatin1Char(')'))
+                                   .toUtf8();
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, sql.constData(), -1, &q, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(q);
+            ok = false;
+            continue;
+        }
+        for (const QVariantList &riga : t.Righe) {
+            for (int c = 0; c < riga.size(); ++c) {
+                const QVariant &v = riga[c];
+                switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::Int: sqlite3_bind_int64(q, c + 1, v.toLongLong()); break;
+                case QMetaType::Double: sqlite3_bind_double(q, c + 1, v.toDouble()); break;
+                case QMetaType::QString: {
+                    const QString &s = *static_cast<const QString *>(v.constData());
+                    sqlite3_bind_text16(q, c + 1, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: sqlite3_bind_null(q, c + 1); break;
+                }
+            }
+            ok = sqlite3_step(q) == SQLITE_DONE && ok;
+            sqlite3_reset(q);
+        }
+        sqlite3_finalize(q);
+    }
+    d.Db.Commit();
+    return ok;
 }
 
 void BM_InvioMassivo_Attivita(benchmark::State &st)
@@ -112,27 +189,12 @@ void BM_InvioMassivo_Attivita(benchmark::State &st)
         const double m = Secondi([&] { run.Esegui(); });
         if (d.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt() != n)
             st.SkipWithError("movimenti diversi da 5.000");
+        const QList<TRigheTabella> righe = Cattura(d);
         Svuota(d);
-        const double r = Secondi([&] {
-            d.Db.StartTransaction();
-            QSqlQuery q(d.Db.Connessione());
-            q.prepare(QStringLiteral(
-                "INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, IdContoTp, IdConto, IdDestinazione, "
-                "IdTipoAttivita, OraIni, OraFin, OraIns, DataInizio, DataFine, Descrizione, IdOperatore, FlStato, "
-                "FlOrigine, NrChiamate, KInvioT) VALUES (?, 2026, ?, '2026-03-05', 'CL', ?, 0, 'MAIL', 9.3, 9.3, 9.3, "
-                "'2026-03-10', '2026-03-10', 'Catalogo', 9, 0, 1, 1, 1)"));
-            QSqlQuery u(d.Db.Connessione());
-            u.prepare(QStringLiteral("INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES (?, 9, 0)"));
-            for (int i = 1; i <= n; ++i) {
-                q.bindValue(0, 100000 + i);
-                q.bindValue(1, i);
-                q.bindValue(2, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
-                q.exec();
-                u.bindValue(0, 100000 + i);
-                u.exec();
-            }
-            d.Db.Commit();
-        });
+        bool scritte = false;
+        const double r = Secondi([&] { scritte = Reinserisci(d, righe); });
+        if (!scritte || d.Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti")).toInt() != n)
+            st.SkipWithError("righe della corsa non riscritte");
         tempi.Aggiungi(st, m, r);
     }
     tempi.Pubblica(st, n);

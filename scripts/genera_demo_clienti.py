@@ -980,6 +980,33 @@ class Anagrafiche:
                     riga["GiorniObsoleto"] = rnd.randint(0, riga["GiorniCreazione"])
                 self.contatti.append(riga)
 
+    # The contact persons' own postal addresses, which their labels print: most work at the account's
+    # seat, some at one of its delivery addresses, a few elsewhere. A stream of its own, after the rest.
+    def genera_indirizzi_contatti(self):
+        rnd = random.Random(SEED + 22)
+        conti = {}
+        for tp, elenco in (("CL", self.clienti), ("FO", self.fornitori), ("CP", self.clienti_provv),
+                           ("FP", self.fornitori_provv)):
+            for c in elenco:
+                conti[(tp, c["Codice"])] = c
+        sedi = {}
+        for d in self.destinazioni:
+            if d.get("FlUtilizzo") != 1:
+                sedi.setdefault((d["IdContoTp"], d["IdConto"]), []).append(d)
+        for c in self.contatti:
+            chiave = (c["IdContoTp"], c["IdConto"])
+            conto = conti[chiave]
+            r = rnd.random()
+            if r < 0.2 and sedi.get(chiave):
+                fonte = rnd.choice(sedi[chiave])
+            elif r > 0.92 or not conto.get("Indirizzo"):
+                citta, cap, prov, _, _ = rnd.choice(COMUNI)
+                fonte = dict(Indirizzo=via(rnd), IdCap=cap, Localita=citta, IdProvincia=prov)
+            else:
+                fonte = conto
+            c.update(Indirizzo=fonte["Indirizzo"], IdCap=fonte["IdCap"], Localita=fonte["Localita"],
+                     IdProvincia=fonte["IdProvincia"], IdNazione="IT")
+
     # Certified addresses (PEC): most companies among the customers and suppliers, a few prospects,
     # destinations and contacts. A stream of its own, after everything else.
     def genera_pec(self):
@@ -1084,6 +1111,7 @@ class Anagrafiche:
         self.genera_contatti()
         self.genera_pec()
         self.genera_recapiti()
+        self.genera_indirizzi_contatti()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1146,8 +1174,9 @@ COLONNE = {
     "Destinazioni": ["IdContoTp", "IdConto", "IdDestinazione", "RagioneSociale", "DatiAggiuntivi", "Indirizzo",
                      "IdCap", "Localita", "IdProvincia", "IdNazione", "Telefono1", "EMail", "Referente", "FlUtilizzo",
                      "DataCreazione", "DataObsoleto", "FlTipo", "IdPagamento", "IdAgente1"],
-    "Contatti": ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "DatiAggiuntivi", "Telefono1",
-                 "TelCellulare", "EMail", "Qualifica", "DataCreazione", "DataObsoleto", "Note01"],
+    "Contatti": ["IdContoTp", "IdConto", "Progressivo", "RagioneSociale", "DatiAggiuntivi", "Indirizzo", "IdCap",
+                 "Localita", "IdProvincia", "IdNazione", "Telefono1", "TelCellulare", "EMail", "Qualifica",
+                 "DataCreazione", "DataObsoleto", "Note01"],
     "SaldiCliFor": ["IdContoTp", "IdConto", "Fido", "DataCreazione", "DataAgg"],
     "IDMCfgParametri": ["KConfigurazione", "PathTmpPdf", "PathInvioFax", "StampaModDefault", "TipoServizio"],
     "ConfigCopie": ["FlTipoDocumento", "FlTipoCopia", "DsCopia"],

@@ -9,12 +9,14 @@
 #include "crm/lists/mail/gestione_massiva.h"
 #include "crm/lists/mail/invio_massivo.h"
 #include "crm/lists/mail/manutenzione_liste.h"
+#include "crm/lists/mail/stampe_liste.h"
 #include "demo_crm_gui.h"
 
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "ui/controls/griglia.h"
 #include "ui/controls/kdb_controlli.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -242,4 +245,32 @@ TEST_F(ListeInvioDemo, MarchioSettoreUtentiEAllegatiNellaCorsa)
     form->Invio->cdsUtenti->First();
     for (; !form->Invio->cdsUtenti->Eof(); form->Invio->cdsUtenti->Next())
         EXPECT_EQ(form->Invio->cdsUtenti->FieldByName("Selez")->AsInteger(), 0);
+}
+
+// The demo's contact persons carry addresses of their own, which their labels print.
+TEST_F(ListeInvioDemo, EtichetteDeiReferentiAlLoroIndirizzo)
+{
+    TXDatabase *db = Connessioni->Azienda.get();
+    Tfwlra0042s_001 m;
+    m.IntPars(db, QStringLiteral("REFERENTI"), {0, 1, 1});
+    int referenti = 0;
+    for (m.qMain->First(); !m.qMain->Eof(); m.qMain->Next()) {
+        const auto valore = [&](const char *c) { return m.qMain->FieldByName(QLatin1String(c))->AsString().trimmed(); };
+        const int contatto = m.qMain->FieldByName(QStringLiteral("Contatto"))->AsInteger();
+        if (contatto == 0)
+            continue;
+        ++referenti;
+        QSqlQuery q = db->Esegui(QStringLiteral("SELECT RagioneSociale, Indirizzo, IdCap, Localita, IdProvincia FROM Contatti "
+                                                "WHERE IdContoTp = 'CL' AND IdConto = '%1' AND Progressivo = %2")
+                                     .arg(valore("IdConto"))
+                                     .arg(contatto));
+        ASSERT_TRUE(q.next()) << valore("IdConto").toStdString();
+        EXPECT_FALSE(q.value(1).toString().isEmpty()) << valore("IdConto").toStdString();
+        EXPECT_EQ(valore("RagioneSociale"), q.value(0).toString());
+        EXPECT_EQ(valore("Indirizzo"), q.value(1).toString());
+        EXPECT_EQ(valore("IdCap"), q.value(2).toString());
+        EXPECT_EQ(valore("Localita"), q.value(3).toString());
+        EXPECT_EQ(valore("IdProvincia"), q.value(4).toString());
+    }
+    EXPECT_EQ(referenti, 6);
 }

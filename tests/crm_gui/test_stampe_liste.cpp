@@ -152,6 +152,26 @@ TEST_F(StampeListe, EtichetteDiUnaListaLead)
     EXPECT_EQ(t.count("14100 Asti"), 2);
 }
 
+// A contact person's label goes to the contact at the contact's own address, even when the account
+// lives elsewhere; the account's rows keep the account's address.
+TEST_F(StampeListe, EtichettaDelReferenteAlSuoIndirizzo)
+{
+    Ditta.Esegui("INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale, Indirizzo, IdCap, Localita, "
+                 "IdProvincia, IdNazione) VALUES ('CL', '00000001', 2, 'Verdi Anna', 'Corso Italia 40', '16100', "
+                 "'Genova', 'GE', 'IT');"
+                 "INSERT INTO xcom_ListaInvioR (KConta, IdLista, IdContoTp, IdConto, Contatto, RagioneSociale, Referente) "
+                 "VALUES (70, 'REF', 'CL', '00000001', 2, 'Uno Srl', 'Verdi Anna'), "
+                 "(71, 'REF', 'CL', '00000001', 0, 'Uno Srl', '');");
+    Tfwlra0042s_001 m;
+    m.IntPars(&Ditta.Db, "REF", {0, 1, 1});
+    const QString t = Pdf(m, "referente.pdf");
+    EXPECT_TRUE(t.contains("Verdi Anna")) << t.toStdString();
+    EXPECT_EQ(t.count("Corso Italia 40"), 1);
+    EXPECT_EQ(t.count("16100 Genova (GE)"), 1);
+    EXPECT_EQ(t.count("Via Roma 1"), 1);
+    EXPECT_EQ(t.count("10100 Torino (TO)"), 1);
+}
+
 // A list printed from its shipped template shows the same composed texts as the built-in layout.
 TEST_F(StampeListe, ListaDalModelloSpedito)
 {
