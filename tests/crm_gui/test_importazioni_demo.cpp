@@ -2,7 +2,7 @@
 // the preview (new rows, a lead and a customer already there, a date that cannot be read), rows
 // toggled with the mouse and the grid's menu, then F10 writing the kept rows and renaming the file;
 // the provisional customers' fixed-width sample; the MailUp returns matched and processed from the
-// page "Attività". With KP7_SCHERMATE set, the forms are photographed.
+// page "Attività".
 
 #include "crm/lists/imports/form_import_conti.h"
 #include "crm/lists/imports/form_import_ritorni.h"
@@ -35,6 +35,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QComboBox>
@@ -140,7 +141,6 @@ TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
     form->mSelTutto->trigger();
     EXPECT_EQ(Segni(form), (QStringList{"1", "1", "1", "1", "3"}));
     DoppioClic(form->grTeste, 1);
-    Fotografa(form, "importazione_lead.png");
 
     // F10: the rows marked 1 are written and the file renamed.
     form->grTeste->setFocus();
@@ -158,6 +158,65 @@ TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
     EXPECT_FALSE(form->cdsLead->Active());
     QTest::mouseClick(form->btEsegui, Qt::LeftButton);
     EXPECT_TRUE(Diagnosi().contains(QStringLiteral("File import non esistente"))) << Diagnosi().toStdString();
+}
+
+// The file is renamed only once rows reached the tables: a file of only its header writes nothing
+// and stays, and so does one whose write failed at its third row, which leaves no row behind.
+TEST_F(ImportazioniDemo, LeadFileNonRinominatoSenzaScrittura)
+{
+    auto *form = Apri<TFWlra0201d>(QStringLiteral("WLRA0201D"), "TFWlra0201d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    const QString file = form->tPars->FieldByName(QStringLiteral("NomeFile"))->AsString();
+    const QDir cartella = QFileInfo(file).absoluteDir();
+    const QStringList primaFile = cartella.entryList(QDir::Files);
+    QByteArray esempio;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        esempio = f.readAll();
+    }
+    const auto riscrivi = [&](const QByteArray &b) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(b);
+    };
+    const int leadPrima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead"));
+    const int datiPrima = Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_DatiAggCFP"));
+    const auto scrivi = [&] {
+        form->grTeste->setFocus();
+        QTest::keyClick(form->grTeste, Qt::Key_F10);
+    };
+
+    riscrivi(esempio.left(esempio.indexOf('\n') + 1));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_TRUE(form->cdsLead->Active()) << form->TestoLog().toStdString();
+    EXPECT_EQ(form->cdsLead->RecordCount(), 0);
+    scrivi();
+    EXPECT_EQ(cartella.entryList(QDir::Files), primaFile);
+    EXPECT_TRUE(form->btEsegui->isEnabled());
+
+    riscrivi(esempio);
+    Connessioni->Azienda->Esegui(QStringLiteral("CREATE TRIGGER Guasto BEFORE INSERT ON xcom_Lead WHEN "
+                                                "NEW.RagioneSociale = 'Tessiture Lariane S.p.A.' "
+                                                "BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END"));
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLead->RecordCount(), 5) << form->TestoLog().toStdString();
+    ASSERT_EQ(Segni(form), (QStringList{"1", "1", "1", "3", "3"}));
+    scrivi();
+    QStringList visti;
+    for (const auto &d : Ui.Domande)
+        visti << d.testo;
+    for (const auto &m : Ui.MessaggiPersonalizzati)
+        visti << m.testo;
+    visti << Ui.TestiMessaggi();
+    // Both saves were asked for, and the second one's failure was told.
+    EXPECT_EQ(visti.count(QStringLiteral("Conferma importazione definitiva ? ")), 2)
+        << visti.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(visti.join(QLatin1Char('|')).contains(QStringLiteral("scrittura rifiutata")))
+        << visti.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead")), leadPrima);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_DatiAggCFP")), datiPrima);
+    EXPECT_EQ(cartella.entryList(QDir::Files), primaFile);
 }
 
 TEST_F(ImportazioniDemo, ClientiProvvisoriAPosizioneFissa)
@@ -209,7 +268,6 @@ TEST_F(ImportazioniDemo, RitorniMailUpEAttivita)
     QTest::keyClick(form->cbFlOperazione, Qt::Key_Tab);
     Scrivi(form->eIdTipoAttivita, QStringLiteral("EMAIL"));
     EXPECT_EQ(form->eDescrizione->text(), QStringLiteral("E-mail")) << Diagnosi().toStdString();
-    Fotografa(form, "ritorni_attivita.png");
     Ui.RispondiIndice(0);
     QTest::mouseClick(form->btElabora, Qt::LeftButton);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE FlOrigine = 2")), movimenti + 2)

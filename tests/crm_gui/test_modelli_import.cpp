@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -67,15 +66,6 @@ struct DialoghiModelli : ::testing::Test {
         QDropEvent lascia(QPointF(p), Qt::CopyAction, dati, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(d->ListaCampi->viewport(), &lascia);
         delete dati;
-    }
-    // With KP7_SCHERMATE set to a folder, the dialog is photographed there.
-    static void Fotografa(QWidget *w, const char *nome)
-    {
-        const QString cartella = qEnvironmentVariable("KP7_SCHERMATE");
-        if (cartella.isEmpty())
-            return;
-        QApplication::processEvents();
-        w->grab().save(QDir(cartella).filePath(QLatin1String(nome) + QStringLiteral(".png")));
     }
     QStringList Messaggi() const
     {
@@ -151,7 +141,6 @@ TEST_F(DialoghiModelli, StrutturaInModifica)
     EXPECT_EQ(d->StrutturaFile, (QStringList{"Nome=0|0", "Citta=1|0", "Email=2|0"}));
     Trascina(d.get(), 0, 0);
     Trascina(d.get(), 1, 1);
-    Fotografa(d.get(), "struttura_import");
     QTest::mouseClick(d->btOk, Qt::LeftButton);
     EXPECT_EQ(d->result(), QDialog::Accepted);
     QStringList righe;
@@ -179,7 +168,6 @@ TEST_F(DialoghiModelli, StrutturaRecordERighello)
     d.ePosizione->setValue(10);
     QTest::mouseClick(d.btRegistra, Qt::LeftButton);
     EXPECT_EQ(d.grCampi->rowCount(), 2);
-    Fotografa(&d, "struttura_record");
     QStringList struttura;
     d.SalvaCampi(struttura);
     EXPECT_EQ(struttura, (QStringList{"Nome=0|10", "Citta=10|10"}));

@@ -155,8 +155,8 @@ void TFWlra0201d::Costruisci()
         const char *campo, *titolo;
         int larghezza;
     } colonne[] = {{"FlSelez", "Sel.", 34},          {"IdContoTp", "TC", 30},       {"IdConto", "Codice", 74},
-                   {"RagioneSociale", "Ragione Sociale", 200}, {"Localita", "Località", 120},
-                   {"PartitaIVA", "Partita IVA", 96}, {"EMail", "Email", 160},     {"IdNazione", "Naz.", 40}};
+                   {"RagioneSociale", "Ragione Sociale", 180}, {"Localita", "Località", 96},
+                   {"PartitaIVA", "Partita IVA", 96}, {"EMail", "Email", 236},     {"IdNazione", "Naz.", 34}};
     for (const auto &c : colonne) {
         TColonnaGriglia &col = grTeste->Columns().Add(QLatin1String(c.campo));
         col.Title = QString::fromUtf8(c.titolo);

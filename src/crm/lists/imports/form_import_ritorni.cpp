@@ -127,8 +127,8 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
         const char *campo, *titolo;
         int larghezza;
     } colonne[] = {{"FlSelez", "Sel.", 34},       {"IdContoTp", "TC", 30},        {"IdConto", "Codice", 74},
-                   {"IdDestinazione", "DD", 30}, {"RagioneSociale", "Ragione Sociale", 220},
-                   {"Contatto", "Cont.", 40},    {"Data", "Data ", 80},          {"email", "Indirizzo Email", 240}};
+                   {"IdDestinazione", "DD", 30}, {"RagioneSociale", "Ragione Sociale", 190},
+                   {"Contatto", "Cont.", 40},    {"Data", "Data ", 80},          {"email", "Indirizzo Email", 300}};
     for (const auto &c : colonne) {
         TColonnaGriglia &col = grTeste->Columns().Add(QLatin1String(c.campo));
         col.Title = QString::fromUtf8(c.titolo);
@@ -168,24 +168,31 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     layout->addWidget(Errori);
 
     AggiungiDescrizioni();
-    cbFlOperazione = SceltaCRM(tsAttivita, "cbFlOperazione", QStringLiteral("Tipo Operazione:"), 8, 10, 200);
-    eIdTipoAttivita = CasellaCRM(tsAttivita, DSMain, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 38, 90);
-    eDescrizione = CasellaCRM(tsAttivita, DSMain, "Descrizione", QString(), 220, 38, 340);
-    eIdTipologiaAtt =
-        CasellaCRM(tsAttivita, DSMain, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 8, 66, 50);
-    eDsTipologia = CasellaCRM(tsAttivita, DSMain, "_DsTipologia", QString(), 176, 66, 250);
-    eData = CasellaCRM(tsAttivita, DSMain, "Data", QStringLiteral("Data Attività:"), 8, 94, 90);
-    cbFlStato = SceltaCRM(tsAttivita, "cbFlStato", QStringLiteral("Stato Attività:"), 300, 94, 140);
-    eIdTipoEsito = CasellaCRM(tsAttivita, DSMain, "IdTipoEsito", QStringLiteral("Codice Esito:"), 8, 122, 90);
-    eDsEsito = CasellaCRM(tsAttivita, DSMain, "_DsEsito", QString(), 220, 122, 340);
-    eIdTipoAttivitaSucc =
-        CasellaCRM(tsAttivita, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Attività Successiva:"), 8, 150, 90);
-    eDsAttSucc = CasellaCRM(tsAttivita, DSMain, "_DsAttSucc", QString(), 220, 150, 340);
-    eIdTipologiaAttSucc =
-        CasellaCRM(tsAttivita, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"), 8, 178, 50);
-    eDsTipologiaSucc = CasellaCRM(tsAttivita, DSMain, "_DsTipologiaSucc", QString(), 176, 178, 250);
-    eIdObiettivo = CasellaCRM(tsAttivita, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 206, 90);
-    eDsObiettivo = CasellaCRM(tsAttivita, DSMain, "_DsObiettivo", QString(), 220, 206, 340);
+    // The captions take one column wide enough for the longest, "Attività Successiva:"; every
+    // description starts at one line right of the codes.
+    const int colonna = 130, descrizioni = 236;
+    cbFlOperazione =
+        SceltaCRM(tsAttivita, "cbFlOperazione", QStringLiteral("Tipo Operazione:"), 8, 10, 200, colonna);
+    eIdTipoAttivita =
+        CasellaCRM(tsAttivita, DSMain, "IdTipoAttivita", QStringLiteral("Causale attività:"), 8, 38, 90, colonna);
+    eDescrizione = CasellaCRM(tsAttivita, DSMain, "Descrizione", QString(), descrizioni, 38, 340, 0);
+    eIdTipologiaAtt = CasellaCRM(tsAttivita, DSMain, "IdTipologiaAtt", QStringLiteral("Tipologia Attività:"), 8, 66,
+                                 50, colonna);
+    eDsTipologia = CasellaCRM(tsAttivita, DSMain, "_DsTipologia", QString(), descrizioni, 66, 250, 0);
+    eData = CasellaCRM(tsAttivita, DSMain, "Data", QStringLiteral("Data Attività:"), 8, 94, 90, colonna);
+    cbFlStato = SceltaCRM(tsAttivita, "cbFlStato", QStringLiteral("Stato Attività:"), descrizioni, 94, 140);
+    eIdTipoEsito =
+        CasellaCRM(tsAttivita, DSMain, "IdTipoEsito", QStringLiteral("Codice Esito:"), 8, 122, 90, colonna);
+    eDsEsito = CasellaCRM(tsAttivita, DSMain, "_DsEsito", QString(), descrizioni, 122, 340, 0);
+    eIdTipoAttivitaSucc = CasellaCRM(tsAttivita, DSMain, "IdTipoAttivitaSucc", QStringLiteral("Attività Successiva:"),
+                                     8, 150, 90, colonna);
+    eDsAttSucc = CasellaCRM(tsAttivita, DSMain, "_DsAttSucc", QString(), descrizioni, 150, 340, 0);
+    eIdTipologiaAttSucc = CasellaCRM(tsAttivita, DSMain, "IdTipologiaAttSucc", QStringLiteral("Tipologia Attività:"),
+                                     8, 178, 50, colonna);
+    eDsTipologiaSucc = CasellaCRM(tsAttivita, DSMain, "_DsTipologiaSucc", QString(), descrizioni, 178, 250, 0);
+    eIdObiettivo =
+        CasellaCRM(tsAttivita, DSMain, "IdObiettivo", QStringLiteral("Codice Obiettivo:"), 8, 206, 90, colonna);
+    eDsObiettivo = CasellaCRM(tsAttivita, DSMain, "_DsObiettivo", QString(), descrizioni, 206, 340, 0);
     for (TKDBEdit *d : {eDsTipologia, eDsEsito, eDsAttSucc, eDsTipologiaSucc, eDsObiettivo}) {
         d->setReadOnly(true);
         d->setFocusPolicy(Qt::NoFocus);
@@ -203,7 +210,7 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     etichetta->move(8, 240);
     mNote = new QPlainTextEdit(tsAttivita);
     mNote->setObjectName(QStringLiteral("mNote"));
-    mNote->setGeometry(118, 238, 560, 112);
+    mNote->setGeometry(8 + colonna, 238, 602, 112);
     advBtRisorse = new QPushButton(QStringLiteral("Utenti/Risorse"), tsAttivita);
     advBtRisorse->setObjectName(QStringLiteral("advBtRisorse"));
     advBtRisorse->setGeometry(600, 8, 140, 26);

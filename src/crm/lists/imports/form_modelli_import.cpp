@@ -707,12 +707,15 @@ Tfwlra0200f::Tfwlra0200f(QWidget *owner) : TFDBChild(owner)
     TMain->SetTableName(QStringLiteral("xcom_ImModelli"));
     TMain->SetIndexFieldNames(QStringLiteral("IdModello"));
     DSMain->SetDataSet(TMain);
-    eIdModello = CasellaCRM(this, DSMain, "IdModello", QStringLiteral("Codice modello:"), 8, 10, 50);
-    eDsModello = CasellaCRM(this, DSMain, "DsModello", QStringLiteral("Descrizione:"), 8, 38, 380);
-    cbFlTipoImport = SceltaCRM(this, "cbFlTipoImport", QStringLiteral("Tipo importazione:"), 8, 66, 220);
+    // The captions' column holds the longest, "Tipo importazione:", clear of its list.
+    const int colonna = 126;
+    eIdModello = CasellaCRM(this, DSMain, "IdModello", QStringLiteral("Codice modello:"), 8, 10, 50, colonna);
+    eDsModello = CasellaCRM(this, DSMain, "DsModello", QStringLiteral("Descrizione:"), 8, 38, 380, colonna);
+    cbFlTipoImport =
+        SceltaCRM(this, "cbFlTipoImport", QStringLiteral("Tipo importazione:"), 8, 66, 220, colonna);
     BtnStruttura = new QPushButton(QStringLiteral("&Struttura"), this);
     BtnStruttura->setObjectName(QStringLiteral("BtnStruttura"));
-    BtnStruttura->setGeometry(118, 100, 120, 28);
+    BtnStruttura->setGeometry(8 + colonna, 100, 120, 28);
     connect(BtnStruttura, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { BtnStrutturaClick(); }); });
     TMain->AfterScroll = [this](TDataSet *ds) { AggiornaPulsanteStruttura(ds); };
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
