@@ -245,6 +245,16 @@ TEST_F(DefinizioneRun, UnErroreAnnullaTuttoELeCartelleRestano)
         EXPECT_EQ(V("SELECT COUNT(*) FROM OfferteCliTeste WHERE IdClienteTp = 'CP'"), QStringLiteral("2"));
         EXPECT_TRUE(QDir(Allegati.filePath(QStringLiteral("Documenti/CPP01"))).exists());
     }
+    // A pro-forma copies' number that is no number ends the run like any other error.
+    Ambiente.FallisciPer.clear();
+    Par.ModuloParcelle = true;
+    Par.NumCopieProFormaPref = QStringLiteral("due");
+    TXDefinizioneClientiProvv run(&Ditta.Db, Par, Ambiente);
+    EXPECT_FALSE(run.Esegui({R("00000121", "P01")}));
+    EXPECT_TRUE(run.Errore.contains(QStringLiteral("'due' non è un numero intero valido"))) << run.Errore.toStdString();
+    EXPECT_FALSE(Ditta.Db.InTransaction());
+    EXPECT_EQ(V("SELECT COUNT(*) FROM Clienti"), QStringLiteral("1"));
+    EXPECT_EQ(V("SELECT Contatore FROM Contatori WHERE Tabella = 'Clienti_CP'"), QStringLiteral("120"));
 }
 
 TEST_F(DefinizioneRun, VerificheECodiciInSicurezza)

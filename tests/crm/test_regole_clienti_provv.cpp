@@ -5,38 +5,21 @@
 
 #include "crm/accounts/forms/regole_clienti_provv.h"
 
-#include "base/errori.h"
-#include "data/campi.h"
-#include "data/tabella.h"
-#include "ditta_lead.h"
-#include "ui_scriptata.h"
+#include "regole_prospetto_prova.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct RegoleClientiProvv : ::testing::Test {
-    UiScriptata Ui;
-    DittaLead Ditta{QStringLiteral(
+struct RegoleClientiProvv : RegoleProspettoProva<TXRegoleClientiProvv> {
+    RegoleClientiProvv()
+        : RegoleProspettoProva(QStringLiteral("ClientiProvv"), QStringLiteral(
         "INSERT INTO Mastri VALUES ('0210', 'Clienti esteri', 2, 1, 'CEE0210', 'CEE0211', 0),"
         "('0220', 'Clienti diversi', 3, 3, 'CEE0220', 'CEE0221', 0), ('0230', 'Clienti enti', 4, 1, '', '', 0);"
         "INSERT INTO ClientiProvv (IdConto, RagioneSociale, IdIso, PartitaIVA) VALUES "
-        "('00000006', 'Provvisorio Rossi', 'IT', '01234567897');")};
-    AmbienteContiProva Ambiente{Ditta.Db};
-    TParametriConto Par;
-    TXTable Tabella;
-    std::unique_ptr<TXRegoleClientiProvv> Regole;
-
-    RegoleClientiProvv()
+        "('00000006', 'Provvisorio Rossi', 'IT', '01234567897');"))
     {
-        Par.DataLavoro = EncodeDate(2026, 12, 15);
-        Par.IdNazioneDef = QStringLiteral("IT");
-        Par.MonetaConto = QStringLiteral("EUR");
         Par.PagamentoUtente = QStringLiteral("RD");
-        Tabella.SetDatabase(&Ditta.Db);
-        Tabella.SetTableName(QStringLiteral("ClientiProvv"));
-        Tabella.SetIndexFieldNames(QStringLiteral("IdConto"));
-        Tabella.Open();
         Crea(true);
     }
     void Crea(bool calcola)
@@ -48,19 +31,6 @@ struct RegoleClientiProvv : ::testing::Test {
         Tabella.Append();
         Regole->NuovoRecord(codice);
         Scrivi("RagioneSociale", QStringLiteral("Nuovo provvisorio"));
-    }
-    void Scrivi(const char *campo, const QVariant &v) { Regole->Base().Scrivi(QLatin1String(campo), v); }
-    QString Campo(const char *campo) { return Tabella.FieldByName(QLatin1String(campo))->AsString(); }
-    QString Esito(const std::function<void()> &f)
-    {
-        try {
-            f();
-            return QString();
-        } catch (const EAbort &) {
-            return QStringLiteral("S");
-        } catch (const EXError &e) {
-            return QStringLiteral("E:") + e.Message();
-        }
     }
     QStringList Messaggi()
     {
@@ -296,11 +266,11 @@ TEST_F(RegoleClientiProvv, FiltroRicercaEStampa)
     EXPECT_FALSE(PosizionaConto(Tabella, imp, base, QStringLiteral("0' OR '1'='1")));
     Tabella.Open();
 
-    EXPECT_EQ(CondizioneStampaClientiProvv(QStringLiteral("IdAgente1 = '001' OR IdAgente2 = '001'"),
+    EXPECT_EQ(CondizioneStampaProspetto(QString(), QStringLiteral("IdAgente1 = '001' OR IdAgente2 = '001'"),
                                            QStringLiteral("00000002"), QStringLiteral("0'4")),
               QStringLiteral("(IdAgente1 = '001' OR IdAgente2 = '001') AND IdConto >= N'00000002' AND "
                              "IdConto <= N'0''4'"));
-    EXPECT_TRUE(CondizioneStampaClientiProvv(QString(), QString(), QString()).isEmpty());
+    EXPECT_TRUE(CondizioneStampaProspetto(QString(), QString(), QString(), QString()).isEmpty());
     const QHash<QString, QString> ricerche = RicercheClientiProvv();
     EXPECT_FALSE(ricerche.contains(QStringLiteral("IdGruppo")));
     EXPECT_EQ(ricerche.value(QStringLiteral("IdMastro")), QStringLiteral("Mastri"));

@@ -5,13 +5,9 @@
 
 #include "crm/accounts/forms/regole_fornitori_provv.h"
 
-#include "base/errori.h"
 #include "crm/accounts/counters/contatori_conti.h"
-#include "data/campi.h"
 #include "data/query.h"
-#include "data/tabella.h"
-#include "ditta_lead.h"
-#include "ui_scriptata.h"
+#include "regole_prospetto_prova.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +20,10 @@ const char *const kFornitori =
     "INSERT INTO Fornitori (IdConto, RagioneSociale, IdIso, PartitaIVA) VALUES "
     "('00000050', 'Fornitore Delta', 'IT', '01234567897'), ('00000051', 'Fornitore Epsilon', 'IT', '33333333333');";
 
-struct RegoleFornitoriProvv : ::testing::Test {
-    UiScriptata Ui;
-    DittaLead Ditta{QString::fromUtf8(kFornitori), "DittaFornitoriProvv"};
-    AmbienteContiProva Ambiente{Ditta.Db};
-    TParametriConto Par;
-    TXTable Tabella;
-    std::unique_ptr<TXRegoleFornitoriProvv> Regole;
-
+struct RegoleFornitoriProvv : RegoleProspettoProva<TXRegoleFornitoriProvv> {
     RegoleFornitoriProvv()
+        : RegoleProspettoProva(QStringLiteral("FornitoriProvv"), QString::fromUtf8(kFornitori), "DittaFornitoriProvv")
     {
-        Par.DataLavoro = EncodeDate(2026, 12, 15);
-        Par.IdNazioneDef = QStringLiteral("IT");
-        Par.MonetaConto = QStringLiteral("EUR");
-        Tabella.SetDatabase(&Ditta.Db);
-        Tabella.SetTableName(QStringLiteral("FornitoriProvv"));
-        Tabella.SetIndexFieldNames(QStringLiteral("IdConto"));
-        Tabella.Open();
         Crea(false);
     }
     void Crea(bool calcola) { Regole = std::make_unique<TXRegoleFornitoriProvv>(Par, Tabella, &Ditta.Db, Ambiente, calcola); }
@@ -52,19 +35,7 @@ struct RegoleFornitoriProvv : ::testing::Test {
         Scrivi("RagioneSociale", QStringLiteral("Nuovo in prova"));
         Scrivi("IdPagamento", QStringLiteral("RD"));
     }
-    void Scrivi(const char *campo, const QVariant &v) { Regole->Base().Scrivi(QLatin1String(campo), v); }
-    QString Campo(const char *campo) { return Tabella.FieldByName(QLatin1String(campo))->AsString().trimmed(); }
-    QString Esito(const std::function<void()> &f)
-    {
-        try {
-            f();
-            return QString();
-        } catch (const EAbort &) {
-            return QStringLiteral("S");
-        } catch (const EXError &e) {
-            return QStringLiteral("E:") + e.Message();
-        }
-    }
+    QString Campo(const char *campo) { return RegoleProspettoProva::Campo(campo).trimmed(); }
     QStringList Mostrati()
     {
         QStringList t;
@@ -74,7 +45,6 @@ struct RegoleFornitoriProvv : ::testing::Test {
             t << d.testo;
         return t;
     }
-    int Conta(const QString &sql) { return Ditta.Valore(sql).toInt(); }
 };
 
 } // namespace
@@ -110,10 +80,10 @@ TEST_F(RegoleFornitoriProvv, NuovoSulMastroPiuPiccolo)
             EXPECT_EQ(Campo("IdIso"), QStringLiteral("IT"));
             EXPECT_EQ(Tabella.FieldByName(QStringLiteral("IdLingua"))->AsInteger(), 1);
             EXPECT_EQ(Campo("IdDivisa"), QStringLiteral("EUR"));
-            EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QString()) << c.tipo;
+            EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QString()) << c.tipo;
         } else {
             EXPECT_TRUE(Campo("IdNazione").isEmpty()) << c.tipo;
-            EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QStringLiteral("E:Codice nazione non valido"));
+            EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QStringLiteral("E:Codice nazione non valido"));
         }
         Tabella.Cancel();
     }
@@ -201,7 +171,7 @@ TEST_F(RegoleFornitoriProvv, PartitaIvaGiaUsata)
         Scrivi("IdConto", QLatin1String(c.codice));
         Scrivi("PartitaIVA", QLatin1String(c.partitaIva));
         Ui.Messaggi.clear();
-        Regole->Cambiato(QStringLiteral("PartitaIVA"));
+        Regole->Cambiato(QStringLiteral("PartitaIVA"), false);
         EXPECT_EQ(Mostrati(), c.avvisi) << c.codice << " " << c.partitaIva;
         EXPECT_EQ(Campo("PartitaIVA"), QLatin1String(c.partitaIva));
         Tabella.Cancel();
@@ -254,11 +224,11 @@ TEST_F(RegoleFornitoriProvv, ControlliDeiCampi)
     // A ledger of kind 5 chosen later brings the nation and the accounting currency.
     Nuovo();
     Scrivi("IdNazione", QStringLiteral("FR"));
-    Regole->Cambiato(QStringLiteral("IdNazione"));
+    Regole->Cambiato(QStringLiteral("IdNazione"), false);
     EXPECT_EQ(Campo("IdIso"), QStringLiteral("FR"));
     Scrivi("IdDivisa", QStringLiteral("USD"));
     Scrivi("IdMastro", QStringLiteral("0400"));
-    Regole->Cambiato(QStringLiteral("IdMastro"));
+    Regole->Cambiato(QStringLiteral("IdMastro"), false);
     EXPECT_EQ(Campo("IdNazione"), QStringLiteral("IT"));
     EXPECT_EQ(Campo("IdIso"), QStringLiteral("IT"));
     EXPECT_EQ(Campo("IdDivisa"), QStringLiteral("EUR"));
@@ -273,21 +243,21 @@ TEST_F(RegoleFornitoriProvv, ControlliPrimaDelSalvataggio)
     Scrivi("IdPagamento", QString());
     Scrivi("IdNazione", QString());
     Scrivi("IdDivisa", QString());
-    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QStringLiteral("E:Codice nazione non valido"));
+    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QStringLiteral("E:Codice nazione non valido"));
     Scrivi("IdNazione", QStringLiteral("IT"));
-    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QStringLiteral("E:Codice pagamento non valido"));
+    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QStringLiteral("E:Codice pagamento non valido"));
     Scrivi("IdPagamento", QStringLiteral("RD"));
-    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QStringLiteral("E:Codice divisa non valido"));
+    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QStringLiteral("E:Codice divisa non valido"));
     Scrivi("IdDivisa", QStringLiteral("EUR"));
     // The business line and the presentation account are the user's changes only.
     Scrivi("IdAttivita", QStringLiteral("ZZZ"));
     Scrivi("IdContoPresent", QStringLiteral("ZZ"));
     Scrivi("IdListino", QStringLiteral("L1"));
     Ambiente.Listini.clear();
-    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QString());
+    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QString());
     EXPECT_EQ(Ambiente.Listini, QStringList{QStringLiteral("L1/1/1")});
     Ambiente.ListinoValido = false;
-    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(); }), QStringLiteral("S"));
+    EXPECT_EQ(Esito([&] { Regole->ControlliSalvataggio(false, 0); }), QStringLiteral("S"));
     Ambiente.ListinoValido = true;
     Tabella.Post();
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM FornitoriProvv WHERE IdContoTp = 'FP' AND IdConto = '00000009'")), 1);
@@ -329,7 +299,7 @@ TEST_F(RegoleFornitoriProvv, Eliminazione)
         return Conta(QStringLiteral("SELECT COUNT(*) FROM Contatti WHERE IdContoTp = '%1' AND IdConto = '%2'")
                          .arg(QLatin1String(tp), QLatin1String(conto)));
     };
-    TXEliminazioneFornitoreProvv eliminazione(&Ditta.Db);
+    TXEliminazioneLead eliminazione(&Ditta.Db, QStringLiteral("FP"), ControlliEliminazioneFornitoriProvv());
     // The offer request is asked first, the movements next; neither touches anything.
     const struct {
         const char *codice, *esito;
@@ -377,7 +347,7 @@ TEST(CondizioneStampaFornitoriProvv, IntervalloDiCodici)
         {"", " ", "", ""},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(CondizioneStampaFornitoriProvv(QLatin1String(c.alias), QLatin1String(c.da), QLatin1String(c.a)),
+        EXPECT_EQ(CondizioneStampaProspetto(QLatin1String(c.alias), QString(), QLatin1String(c.da), QLatin1String(c.a)),
                   QLatin1String(c.atteso));
     const TImpostazioniConto imp = ImpostazioniFornitoriProvv();
     EXPECT_EQ(imp.ChiaveContatore, QStringLiteral("FornitoriProvv_CP"));

@@ -5,37 +5,19 @@
 
 #include "crm/accounts/forms/regole_lead.h"
 
-#include "base/errori.h"
 #include "base/testo_ansi.h"
-#include "data/campi.h"
 #include "data/query.h"
-#include "data/tabella.h"
-#include "ditta_lead.h"
 #include "ui/lookup/descrittore_ricerca.h"
-#include "ui_scriptata.h"
+#include "regole_prospetto_prova.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct RegoleLead : ::testing::Test {
-    UiScriptata Ui;
-    DittaLead Ditta;
-    AmbienteContiProva Ambiente{Ditta.Db};
-    TParametriConto Par;
-    TXTable Tabella;
-    std::unique_ptr<TXRegoleLead> Regole;
-
-    RegoleLead()
+struct RegoleLead : RegoleProspettoProva<TXRegoleLead> {
+    RegoleLead() : RegoleProspettoProva(QStringLiteral("xcom_Lead"), QString())
     {
-        Par.DataLavoro = EncodeDate(2026, 12, 15);
-        Par.IdNazioneDef = QStringLiteral("IT");
-        Par.MonetaConto = QStringLiteral("EUR");
         Par.PagamentoUtente = QStringLiteral("RD");
-        Tabella.SetDatabase(&Ditta.Db);
-        Tabella.SetTableName(QStringLiteral("xcom_Lead"));
-        Tabella.SetIndexFieldNames(QStringLiteral("IdConto"));
-        Tabella.Open();
         Regole = std::make_unique<TXRegoleLead>(Par, Tabella, &Ditta.Db, Ambiente);
     }
     // A new lead that passes every rule.
@@ -45,21 +27,7 @@ struct RegoleLead : ::testing::Test {
         Regole->NuovoRecord(codice);
         Scrivi("RagioneSociale", QStringLiteral("Nuovo lead"));
     }
-    void Scrivi(const char *campo, const QVariant &v) { Regole->Base().Scrivi(QLatin1String(campo), v); }
-    QString Campo(const char *campo) { return Tabella.FieldByName(QLatin1String(campo))->AsString(); }
-    QString Esito(const std::function<void()> &f)
-    {
-        try {
-            f();
-            return QString();
-        } catch (const EAbort &) {
-            return QStringLiteral("S");
-        } catch (const EXError &e) {
-            return QStringLiteral("E:") + e.Message();
-        }
-    }
     QString UltimoMessaggio() { return Ui.Messaggi.isEmpty() ? QString() : Ui.Messaggi.last().testo; }
-    int Conta(const QString &sql) { return Ditta.Valore(sql).toInt(); }
 };
 
 } // namespace
@@ -310,14 +278,14 @@ TEST_F(RegoleLead, FiltroRicercaEStampa)
     EXPECT_FALSE(Tabella.Locate(QStringLiteral("IdConto"), QStringLiteral("00000003"), {}));
 
     // The print: agents, a range, one bound, nothing; values as literals.
-    EXPECT_EQ(CondizioneStampaLead(QStringLiteral("L.IdAgente1 = '001' OR L.IdAgente2 = '001'"),
+    EXPECT_EQ(CondizioneStampaProspetto(QStringLiteral("L"), QStringLiteral("L.IdAgente1 = '001' OR L.IdAgente2 = '001'"),
                                    QStringLiteral("00000002"), QStringLiteral("00000004")),
               QStringLiteral("(L.IdAgente1 = '001' OR L.IdAgente2 = '001') AND L.IdConto >= N'00000002' AND "
                              "L.IdConto <= N'00000004'"));
-    EXPECT_EQ(CondizioneStampaLead(QString(), QString(), QStringLiteral("0'4")), QStringLiteral("L.IdConto <= N'0''4'"));
-    EXPECT_EQ(CondizioneStampaLead(QString(), QStringLiteral("00000002"), QString()),
+    EXPECT_EQ(CondizioneStampaProspetto(QStringLiteral("L"), QString(), QString(), QStringLiteral("0'4")), QStringLiteral("L.IdConto <= N'0''4'"));
+    EXPECT_EQ(CondizioneStampaProspetto(QStringLiteral("L"), QString(), QStringLiteral("00000002"), QString()),
               QStringLiteral("L.IdConto >= N'00000002'"));
-    EXPECT_TRUE(CondizioneStampaLead(QString(), QString(), QString()).isEmpty());
+    EXPECT_TRUE(CondizioneStampaProspetto(QStringLiteral("L"), QString(), QString(), QString()).isEmpty());
     EXPECT_EQ(OrdineStampaLead(0), QStringLiteral("L.IdConto"));
     EXPECT_EQ(OrdineStampaLead(1), QStringLiteral("L.RagioneSociale"));
 }

@@ -209,6 +209,22 @@ TEST_F(DefinizioneClientiDemo, UnSoloCodiceSiChiudeDopoLaDefinizione)
     QTRY_VERIFY(!guardia || !guardia->isVisible());
 }
 
+// A code with nothing left to define (the demo's customer defined already): the form says so and
+// its lists stay empty.
+TEST_F(DefinizioneClientiDemo, NessunProvvisorioDaDefinire)
+{
+    const QString definito = Db(QStringLiteral("SELECT MIN(IdConto) FROM ClientiProvv WHERE IdCliente <> ''"));
+    ASSERT_FALSE(definito.isEmpty());
+    Tfwlra0019d *f = ApriForm(QStringLiteral("WLRA0019D;") + definito);
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_EQ(f->lvCliProv->topLevelItemCount(), 0);
+    EXPECT_EQ(f->lvCliDef->topLevelItemCount(), 0);
+    QStringList testi;
+    for (const auto &m : Ui.Messaggi)
+        testi << m.testo;
+    EXPECT_TRUE(testi.contains(QStringLiteral("Nessun cliente provvisorio da definire"))) << testi.join(QLatin1Char('|')).toStdString();
+}
+
 // A pending provisional customer of the demo with offers, contacts, activities and an attachment
 // folder, defined from the menu's list: its offers go to the new customer, the provisional rows of
 // its offers become definitive (and so do the rows of those products in every other offer), the

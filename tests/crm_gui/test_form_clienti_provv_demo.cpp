@@ -15,7 +15,7 @@
 #include "data/mem_table.h"
 #include "data/tabella.h"
 #include "shell/menu/scelte.h"
-#include "demo_crm_gui.h"
+#include "prospetto_demo.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-struct FormClientiProvvDemo : DemoCRMGui {
+struct FormClientiProvvDemo : ProspettoDemo {
     bool Instrada = false;
     void SetUp() override
     {
@@ -38,14 +38,6 @@ struct FormClientiProvvDemo : DemoCRMGui {
         Prepara(o);
     }
     TFwlra0100f *ApriForm() { return Apri<TFwlra0100f>(QStringLiteral("WLRA0100F"), "TFwlra0100f"); }
-    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
-    void Tasto(TFwlra0100f *f, const char *campo, Qt::Key k)
-    {
-        QWidget *w = f->Edit.value(QLatin1String(campo));
-        w->setFocus();
-        QTest::keyClick(w, k);
-    }
-    QString Campo(TFwlra0100f *f, const char *c) { return f->TMain->FieldByName(QLatin1String(c))->AsString(); }
 };
 
 struct FormClientiProvvRouter : FormClientiProvvDemo {
@@ -216,10 +208,8 @@ TEST_F(FormClientiProvvDemo, EliminazioneRifiutata)
     } casi[] = {{conOfferte, "Impossibile eliminare conto utilizzato in offerte clienti"},
                 {QStringLiteral("99999990"), "Impossibile eliminare conto. Esistono movimenti di attività"}};
     for (const auto &c : casi) {
-        ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), c.codice, {})) << c.codice.toStdString();
         Errori.clear();
-        Ui.Rispondi(TRispostaUi::Si);
-        Tasto(f, "RagioneSociale", Qt::Key_F5);
+        ASSERT_TRUE(Elimina(f, c.codice)) << c.codice.toStdString();
         EXPECT_EQ(Errori, QStringList{QString::fromUtf8(c.messaggio)}) << Errori.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM ClientiProvv WHERE IdConto = '%1'").arg(c.codice)), 1);
         EXPECT_FALSE(Connessioni->Azienda->InTransaction());

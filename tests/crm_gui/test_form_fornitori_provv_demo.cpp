@@ -10,7 +10,7 @@
 #include "data/connection.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
-#include "demo_crm_gui.h"
+#include "prospetto_demo.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registro_scelte.h"
@@ -33,7 +33,7 @@ struct ServiziProva : IServiziSceltaCRM {
     int FlFornitore() override { return Fornitore; }
 };
 
-struct FormFornitoriProvvDemo : DemoCRMGui {
+struct FormFornitoriProvvDemo : ProspettoDemo {
     ServiziProva Servizi;
     void SetUp() override
     {
@@ -52,23 +52,7 @@ struct FormFornitoriProvvDemo : DemoCRMGui {
     {
         return Apri<Tfwlra0103f>(scelta, "Tfwlra0103f");
     }
-    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
-    void Tasto(Tfwlra0103f *f, const char *campo, Qt::Key k)
-    {
-        QWidget *w = f->Edit.value(QLatin1String(campo));
-        w->setFocus();
-        QTest::keyClick(w, k);
-    }
-    void Digita(Tfwlra0103f *f, const char *campo, const QString &testo)
-    {
-        TKDBEdit *e = f->Edit.value(QLatin1String(campo));
-        f->KPageControl->setCurrentIndex(f->KPageControl->PaginaDi(e));
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, testo);
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    QString Campo(Tfwlra0103f *f, const char *c) { return f->TMain->FieldByName(QLatin1String(c))->AsString().trimmed(); }
+    QString Campo(Tfwlra0103f *f, const char *c) { return ProspettoDemo::Campo(f, c).trimmed(); }
 };
 
 } // namespace
@@ -103,7 +87,7 @@ TEST_F(FormFornitoriProvvDemo, NuovoFornitoreNumeratoConLaPartitaIvaDiUnAltro)
     EXPECT_EQ(Campo(f, "IdMastro"), QStringLiteral("0400"));
     EXPECT_EQ(Campo(f, "IdNazione"), QStringLiteral("IT"));
     EXPECT_EQ(Campo(f, "IdDivisa"), QStringLiteral("EUR"));
-    EXPECT_FALSE(f->btnManutenzione->isEnabled());
+    EXPECT_FALSE(f->btnContatti->isEnabled());
     Digita(f, "RagioneSociale", QStringLiteral("Imballaggi D'Amico"));
     Ui.Messaggi.clear();
     Digita(f, "PartitaIVA", piva);
@@ -148,9 +132,9 @@ TEST_F(FormFornitoriProvvDemo, ContattiEManutenzione)
                                f->TRSContatti->FieldByName(QStringLiteral("DatiAggiuntivi"))->AsString();
     EXPECT_EQ(f->TRSContatti->FieldByName(QStringLiteral("_Nominativo"))->AsString(), nominativo);
     Fotografa(f, "fornitori_provv_contatti.png");
-    ASSERT_TRUE(f->btnManutenzione->isEnabled());
+    ASSERT_TRUE(f->btnContatti->isEnabled());
     Scelte.clear();
-    QTest::mouseClick(f->btnManutenzione, Qt::LeftButton);
+    QTest::mouseClick(f->btnContatti, Qt::LeftButton);
     EXPECT_EQ(Scelte, QStringList{QStringLiteral("WLRA|_WLRA0075F;FP") + conto});
     // Leaving the page closes the contacts.
     Scheda(f->KPageControl, f->tsDatiCRM);
@@ -178,10 +162,8 @@ TEST_F(FormFornitoriProvvDemo, EliminazioneRifiutataConRichiestaDiOfferta)
     Tfwlra0103f *f = ApriForm();
     ASSERT_TRUE(f) << Diagnosi().toStdString();
 
-    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), conOfferta, {}));
     const int suoi = contatti(conOfferta);
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    ASSERT_TRUE(Elimina(f, conOfferta));
     EXPECT_TRUE(Errori.contains(QStringLiteral("Impossibile eliminare conto utilizzato in richieste di offerta")))
         << Errori.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM FornitoriProvv WHERE IdConto = '%1'").arg(conOfferta)), 1);
@@ -189,9 +171,7 @@ TEST_F(FormFornitoriProvvDemo, EliminazioneRifiutataConRichiestaDiOfferta)
     EXPECT_FALSE(Connessioni->Azienda->InTransaction());
 
     Errori.clear();
-    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), senza, {}));
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    ASSERT_TRUE(Elimina(f, senza));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM FornitoriProvv WHERE IdConto = '%1'").arg(senza)), 0);
     EXPECT_EQ(contatti(senza), 0);

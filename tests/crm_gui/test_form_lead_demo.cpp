@@ -7,12 +7,14 @@
 #include "crm/accounts/forms/form_lead.h"
 
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/dati_cfp.h"
+#include "crm/activities/views/frame_dati_cfp.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/query.h"
 #include "data/tabella.h"
-#include "demo_crm_gui.h"
+#include "prospetto_demo.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-struct FormLeadDemo : DemoCRMGui {
+struct FormLeadDemo : ProspettoDemo {
     void SetUp() override
     {
         TOpzioniDemoCRM o;
@@ -35,23 +37,6 @@ struct FormLeadDemo : DemoCRMGui {
         Prepara(o);
     }
     TFWlra0027f *ApriForm() { return Apri<TFWlra0027f>(QStringLiteral("WLRA0027F"), "TFWlra0027f"); }
-    QString Db(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql).toString(); }
-    void Tasto(TFWlra0027f *f, const char *campo, Qt::Key k)
-    {
-        QWidget *w = f->Edit.value(QLatin1String(campo));
-        w->setFocus();
-        QTest::keyClick(w, k);
-    }
-    void Digita(TFWlra0027f *f, const char *campo, const QString &testo)
-    {
-        TKDBEdit *e = f->Edit.value(QLatin1String(campo));
-        f->KPageControl->setCurrentIndex(f->KPageControl->PaginaDi(e));
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(e, testo);
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    QString Campo(TFWlra0027f *f, const char *c) { return f->TMain->FieldByName(QLatin1String(c))->AsString(); }
 };
 
 } // namespace
@@ -98,6 +83,61 @@ TEST_F(FormLeadDemo, NuovoLeadConIlTelefonoDiUnCliente)
               telefono);
     EXPECT_EQ(Db(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'xcom_Lead_LE'")).toInt(), ultimo + 1);
 
+}
+
+// A save the database refuses leaves the row to be saved again with its CRM card as the user typed
+// it; the next save stores both. (The prospect base does this for every prospect registry.)
+TEST_F(FormLeadDemo, SalvataggioRifiutatoTieneLaSchedaCRM)
+{
+    const QString fonte = Db(QStringLiteral("SELECT MAX(IdFonte) FROM xcom_FontiAcq"));
+    ASSERT_FALSE(fonte.isEmpty());
+    TFWlra0027f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    Tasto(f, "IdConto", Qt::Key_F4);
+    ASSERT_EQ(f->TMain->State(), dsInsert);
+    const QString codice = Campo(f, "IdConto").trimmed();
+    Digita(f, "RagioneSociale", QStringLiteral("Rifiuta"));
+    Digita(f, "IdPagamento", QStringLiteral("RB"));
+    // The card's source typed on its page.
+    ASSERT_TRUE(f->FFrameDatiCFP && f->FFrameDatiCFP->DatiCFP());
+    TKDBEdit *e = nullptr;
+    for (TKDBEdit *c : f->FFrameDatiCFP->findChildren<TKDBEdit *>())
+        if (c->DataField() == QLatin1String("xcomIdFonte"))
+            e = c;
+    ASSERT_TRUE(e);
+    Scheda(f->KPageControl, f->tsDatiCRM);
+    Scheda(f->FFrameDatiCFP->DatiAggPageControl, f->FFrameDatiCFP->tsDatiAgg1);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, fonte);
+    QTest::keyClick(e, Qt::Key_Tab);
+    TDataSet *scheda = f->FFrameDatiCFP->DatiCFP();
+    ASSERT_EQ(scheda->FieldByName(QStringLiteral("xcomIdFonte"))->AsString().trimmed(), fonte);
+
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral(
+        "CREATE TRIGGER RifiutaProva BEFORE INSERT ON xcom_Lead WHEN NEW.RagioneSociale = 'Rifiuta' "
+        "BEGIN SELECT RAISE(ABORT, 'Inserimento rifiutato'); END"));
+    Tasto(f, "RagioneSociale", Qt::Key_F10);
+    EXPECT_FALSE(Errori.isEmpty());
+    Errori.clear();
+    EXPECT_NE(f->TMain->State(), dsBrowse);
+    EXPECT_TRUE(scheda->State() == dsInsert || scheda->State() == dsEdit);
+    EXPECT_EQ(scheda->FieldByName(QStringLiteral("xcomIdFonte"))->AsString().trimmed(), fonte);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_DatiAggCFP WHERE IdContoTp = 'LE' AND IdConto = '%1'")
+                         .arg(codice)),
+              0);
+
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("DROP TRIGGER RifiutaProva"));
+    Digita(f, "RagioneSociale", QStringLiteral("Lead accettato"));
+    Tasto(f, "RagioneSociale", Qt::Key_F10);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_EQ(Db(QStringLiteral("SELECT RagioneSociale FROM xcom_Lead WHERE IdConto = '%1'").arg(codice)),
+              QStringLiteral("Lead accettato"));
+    EXPECT_EQ(Db(QStringLiteral("SELECT xcomIdFonte FROM xcom_DatiAggCFP WHERE IdContoTp = 'LE' AND IdConto = '%1'")
+                     .arg(codice))
+                  .trimmed(),
+              fonte);
 }
 
 TEST_F(FormLeadDemo, TrasformaInClienteProvvisorio)
@@ -203,10 +243,8 @@ TEST_F(FormLeadDemo, EliminazioneDaTastiera)
     };
 
     // A lead with movements stays whole.
-    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), conMovimenti, {}));
     const int suoi = contatti(conMovimenti);
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    ASSERT_TRUE(Elimina(f, conMovimenti));
     EXPECT_TRUE(Errori.contains(QStringLiteral("Impossibile eliminare Lead. Esistono movimenti di attività")))
         << Errori.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdConto = '%1'").arg(conMovimenti)), 1);
@@ -215,9 +253,7 @@ TEST_F(FormLeadDemo, EliminazioneDaTastiera)
 
     // One without goes with its contact persons, and the transaction is closed.
     Errori.clear();
-    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), senza, {}));
-    Ui.Rispondi(TRispostaUi::Si);
-    Tasto(f, "RagioneSociale", Qt::Key_F5);
+    ASSERT_TRUE(Elimina(f, senza));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE IdConto = '%1'").arg(senza)), 0);
     EXPECT_EQ(contatti(senza), 0);

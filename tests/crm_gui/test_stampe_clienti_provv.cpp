@@ -4,74 +4,24 @@
 
 #include "crm/accounts/forms/regole_clienti_provv.h"
 #include "crm/accounts/forms/stampe_clienti_provv.h"
-#include "crm/lists/mail/stampe_liste.h"
 
-#include "base/errori.h"
-#include "ui/dati_ini.h"
-#include "crm/ditta_lead.h"
-#include "data/utente_corrente.h"
-#include "login_prova.h"
-#include "reports/engine/dispositivi_report.h"
-#include "reports/engine/generatore_report.h"
-#include "reports/engine/modello_report.h"
-#include "reports/engine/modello_xml.h"
-#include "ui_scriptata.h"
-
-#include <QFile>
-#include <QProcess>
-#include <gtest/gtest.h>
+#include "modelli_spediti.h"
+#include "stampa_conto_prova.h"
 
 namespace {
 
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct StampeClientiProvv : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TXDatabase Login;
-    DittaLead Ditta{QStringLiteral(
-        "UPDATE ClientiProvv SET Indirizzo = 'Via Roma 1', IdCap = '38122', Localita = 'Trento', IdProvincia = 'TN', "
-        "TelFax = '0461 999', IdNazione = 'IT', IdPagamento = 'RD', IdMastro = '0200', Sconto1 = 5, "
-        "ScontoRigo2 = 2.5 WHERE IdConto = '00000002';"
-        "INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('00000004', 'Albergo Alpino'), "
-        "('00000007', 'Zeta Srl');"),
-        "GlobalDatabase"};
-    TUtenteCorrente UtenteSalvato = UtenteCorrente();
-    int ApplicazioneSalvata = DatiINI().IdApplicazione;
-
-    void SetUp() override
-    {
-        Login.SetDatabaseName(QStringLiteral("DBLogon"));
-        ApriLoginProva(Dir, Login);
-        DatiINI().IdApplicazione = 90;
-        UtenteCorrente().Codice = 1;
-        UtenteCorrente().DatiDitta.Id = QStringLiteral("PROVA");
-        UtenteCorrente().Data = EncodeDate(2026, 12, 15);
-        UtenteCorrente().Cartelle.Custom = Dir.filePath(QStringLiteral("custom")) + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        UtenteCorrente() = UtenteSalvato;
-        DatiINI().IdApplicazione = ApplicazioneSalvata;
-    }
+struct StampeClientiProvv : StampaContoProva {
+    StampeClientiProvv()
+        : StampaContoProva(QStringLiteral(
+              "UPDATE ClientiProvv SET Indirizzo = 'Via Roma 1', IdCap = '38122', Localita = 'Trento', IdProvincia = 'TN', "
+              "TelFax = '0461 999', IdNazione = 'IT', IdPagamento = 'RD', IdMastro = '0200', Sconto1 = 5, "
+              "ScontoRigo2 = 2.5 WHERE IdConto = '00000002';"
+              "INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('00000004', 'Albergo Alpino'), "
+              "('00000007', 'Zeta Srl');")) {}
     QString Stampa(int tipo, const QString &da, const QString &a, int ordine)
     {
-        std::unique_ptr<TfKP7ReportB> m =
-            PreparaStampaClientiProvv(nullptr, nullptr, tipo, CondizioneStampaClientiProvv(QString(), da, a),
-                                      OrdineStampaClientiProvv(ordine, QString()));
-        EXPECT_TRUE(m) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi.last().testo.toStdString());
-        if (!m)
-            return QString();
-        const TDocumentoReport d = GeneraDocumento(*m);
-        const QString file = Dir.filePath(QStringLiteral("clienti_provv.pdf"));
-        EXPECT_TRUE(ScriviPdf(d, file));
-        return TestoPdf(file);
+        return TestoStampa(PreparaStampaClientiProvv(nullptr, nullptr, tipo, CondizioneStampaProspetto(QString(), QString(), da, a),
+                                                     OrdineStampaClientiProvv(ordine, QString())));
     }
 };
 
@@ -109,22 +59,6 @@ TEST_F(StampeClientiProvv, AnaliticaConDescrizioniESconti)
 // KP7_AGGIORNA_MODELLI set they are written again there.
 TEST(ModelliStampeClientiProvv, SpeditiComeIlLayoutPredefinito)
 {
-    const struct {
-        const char *File;
-        void (*Costruisci)(TReport &);
-    } modelli[] = {{"wlra0100s.rtm", CostruisciLayoutClientiProvvSintetica},
-                  {"wlra0100s_A.rtm", CostruisciLayoutClientiProvvAnalitica}};
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
-    for (const auto &m : modelli) {
-        TReport r;
-        m.Costruisci(r);
-        const QByteArray scritto = ScriviModello(r);
-        const QString file = cartella + QLatin1String(m.File);
-        if (!qEnvironmentVariableIsEmpty("KP7_AGGIORNA_MODELLI"))
-            SalvaModello(r, file);
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << m.File;
-        EXPECT_EQ(f.readAll(), scritto) << m.File;
-        EXPECT_NO_THROW(CaricaModello(file)) << m.File;
-    }
+    ControllaModelliSpediti({{"wlra0100s.rtm", CostruisciLayoutClientiProvvSintetica},
+                             {"wlra0100s_A.rtm", CostruisciLayoutClientiProvvAnalitica}});
 }

@@ -3,74 +3,25 @@
 
 #include "crm/accounts/forms/regole_lead.h"
 #include "crm/accounts/forms/stampe_lead.h"
-#include "crm/lists/mail/stampe_liste.h"
 
-#include "base/errori.h"
-#include "ui/dati_ini.h"
-#include "crm/ditta_lead.h"
-#include "data/utente_corrente.h"
-#include "login_prova.h"
-#include "reports/engine/dispositivi_report.h"
-#include "reports/engine/generatore_report.h"
-#include "reports/engine/modello_report.h"
-#include "reports/engine/modello_xml.h"
-#include "ui_scriptata.h"
 #include "modelli_spediti.h"
-
-#include <QFile>
-#include <QProcess>
-#include <gtest/gtest.h>
+#include "stampa_conto_prova.h"
 
 namespace {
 
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct StampeLead : ::testing::Test {
-    QTemporaryDir Dir;
-    UiScriptata Ui;
-    TXDatabase Login;
-    DittaLead Ditta{QStringLiteral(
-        "UPDATE xcom_Lead SET Indirizzo = 'Via Roma 1', IdCap = '38122', Localita = 'Trento', IdProvincia = 'TN', "
-        "TelFax = '0461 999', IdNazione = 'IT', IdPagamento = 'RD' WHERE IdConto = '00000003';"
-        "INSERT INTO xcom_FontiAcq (IdFonte, DsFonte) VALUES ('FIE', 'Fiera di Verona');"
-        "INSERT INTO xcom_DatiAggCFP (IdContoTp, IdConto, IdDestinazione, xcomIdFonte) VALUES "
-        "('LE', '00000003', 0, 'FIE');"),
-        "GlobalDatabase"};
-    TUtenteCorrente UtenteSalvato = UtenteCorrente();
-    int ApplicazioneSalvata = DatiINI().IdApplicazione;
-
-    void SetUp() override
-    {
-        Login.SetDatabaseName(QStringLiteral("DBLogon"));
-        ApriLoginProva(Dir, Login);
-        DatiINI().IdApplicazione = 90;
-        UtenteCorrente().Codice = 1;
-        UtenteCorrente().DatiDitta.Id = QStringLiteral("PROVA");
-        UtenteCorrente().Data = EncodeDate(2026, 12, 15);
-        UtenteCorrente().Cartelle.Custom = Dir.filePath(QStringLiteral("custom")) + QLatin1Char('/');
-    }
-    void TearDown() override
-    {
-        UtenteCorrente() = UtenteSalvato;
-        DatiINI().IdApplicazione = ApplicazioneSalvata;
-    }
+struct StampeLead : StampaContoProva {
+    StampeLead()
+        : StampaContoProva(QStringLiteral(
+              "UPDATE xcom_Lead SET Indirizzo = 'Via Roma 1', IdCap = '38122', Localita = 'Trento', IdProvincia = 'TN', "
+              "TelFax = '0461 999', IdNazione = 'IT', IdPagamento = 'RD' WHERE IdConto = '00000003';"
+              "INSERT INTO xcom_FontiAcq (IdFonte, DsFonte) VALUES ('FIE', 'Fiera di Verona');"
+              "INSERT INTO xcom_DatiAggCFP (IdContoTp, IdConto, IdDestinazione, xcomIdFonte) VALUES "
+              "('LE', '00000003', 0, 'FIE');")) {}
     QString Stampa(int tipo, const QString &da, const QString &a, int ordine)
     {
-        std::unique_ptr<TfKP7ReportB> m =
-            PreparaStampaLead(nullptr, nullptr, tipo, CondizioneStampaLead(QString(), da, a), OrdineStampaLead(ordine));
-        EXPECT_TRUE(m) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi.last().testo.toStdString());
-        if (!m)
-            return QString();
-        const TDocumentoReport d = GeneraDocumento(*m);
-        const QString file = Dir.filePath(QStringLiteral("lead.pdf"));
-        EXPECT_TRUE(ScriviPdf(d, file));
-        return TestoPdf(file);
+        return TestoStampa(PreparaStampaLead(nullptr, nullptr, tipo,
+                                             CondizioneStampaProspetto(QStringLiteral("L"), QString(), da, a),
+                                             OrdineStampaLead(ordine)));
     }
 };
 

@@ -36,13 +36,8 @@ TImpostazioniProspetto ImpostazioniFormClientiProvv()
     i.Descrizioni = DescrizioniClientiProvv();
     i.Ricerche = RicercheClientiProvv();
     i.Gruppo = false;
+    i.EtichettaDefinito = QStringLiteral("Codice cliente:");
     return i;
-}
-
-int NumeroSconti(const char *chiave)
-{
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("01"), QLatin1String(chiave), 2)
-                       : 2;
 }
 
 } // namespace
@@ -54,68 +49,11 @@ TFwlra0100f::TFwlra0100f(QWidget *owner) : TFAnagraficaProspetto(ImpostazioniFor
     btNuovaAttivita->setGeometry(830, 7, 110, 26);
     connect(btNuovaAttivita, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { NuovaAttivita(); }); });
 
-    // --- "Dati anagrafici": the ledger and the definition trace
-    const int c1 = 150, c2 = 600;
-    int y = FYAnagrafica + 30;
-    if (auto *l = tsAnagrafica->findChild<TKLabel *>(QStringLiteral("lIdCliente")))
-        l->setText(QStringLiteral("Codice cliente:"));
-    NuovoEdit(tsAnagrafica, "IdMastro", c1, y, 90, "Mastro:");
-    NuovaDescrizione(tsAnagrafica, QStringLiteral("_DsMastro"), c1 + 96, y, 204);
-    NuovoEdit(tsAnagrafica, "DataDefStato", c2, y, 100, "Data definizione:")->SetReadOnly(true);
-
-    // --- "Dati commerciali": price list and discounts
-    QWidget *p = tsCommerciale;
-    y = FYCommerciale + 8;
-    NuovoEdit(p, "IdListino", c1, y, 60, "Codice listino:");
-    NuovaDescrizione(p, QStringLiteral("_DsListino"), c1 + 66, y, 234);
-    y += 30;
-    auto *sconti = new TKLabel(QStringLiteral("[ Sconti ]"), p);
-    sconti->setObjectName(QStringLiteral("lSconti"));
-    sconti->move(c2 - 130, y - 26);
-    for (int i = 1; i <= 5; ++i) {
-        const QByteArray testa = QByteArray("Sconto") + QByteArray::number(i);
-        const QByteArray rigo = QByteArray("ScontoRigo") + QByteArray::number(i);
-        NuovoEdit(p, testa.constData(), c2 + (i - 1) * 56, y, 50, i == 1 ? "Sconti di testa:" : nullptr);
-        NuovoEdit(p, rigo.constData(), c2 + (i - 1) * 56, y + 30, 50, i == 1 ? "Sconti di rigo:" : nullptr);
-    }
-    if (auto *l = p->findChild<TKLabel *>(QStringLiteral("lSconto1")))
-        l->setText(QStringLiteral("Sconti di testa:"));
-
-    // --- "Spedizione": the zone moves here with port, carriers and transport
-    tsSpedizione = new QWidget();
-    tsSpedizione->setObjectName(QStringLiteral("tsSpedizione"));
-    KPageControl->insertTab(KPageControl->indexOf(tsCommerciale) + 1, tsSpedizione, QStringLiteral("Spedizione"));
-    y = 10;
-    for (const char *nome : {"lIdZona", "edIdZona", "e_DsZona"})
-        if (QWidget *w = tsCommerciale->findChild<QWidget *>(QLatin1String(nome))) {
-            const int x = w->x() - c2 + c1;
-            w->setParent(tsSpedizione);
-            w->move(x, w->objectName().startsWith(QLatin1Char('l')) ? y + 4 : y);
-            w->show();
-        }
-    const struct {
-        const char *campo, *etichetta;
-    } spedizione[] = {{"IdPorto", "Porto:"},
-                      {"IdSpedizione1", "Spedizioniere 1:"},
-                      {"IdSpedizione2", "Spedizioniere 2:"},
-                      {"IdTipoTrasporto", "Tipo trasporto:"}};
-    for (const auto &s : spedizione) {
-        y += 30;
-        NuovoEdit(tsSpedizione, s.campo, c1, y, 60, s.etichetta);
-        const QString ds = QStringLiteral("_Ds") + QLatin1String(s.campo + 2);
-        NuovaDescrizione(tsSpedizione, ds, c1 + 66, y, 300);
-    }
-
-    // The new edits search their code tables as the others do.
-    for (auto it = Impostazioni().Ricerche.cbegin(); it != Impostazioni().Ricerche.cend(); ++it)
-        if (TKDBEdit *e = Edit.value(it.key()); e && e->Ricerca()->Descrittore.isEmpty()) {
-            e->Ricerca()->Descrittore = it.value();
-            e->Ricerca()->Tipo = trLookUp;
-        }
+    RigaMastroEDefinizione();
+    ListinoESconti();
+    PaginaSpedizione();
     if (TKDBEdit *e = Edit.value(QStringLiteral("IdConto")))
         e->Ricerca()->Descrittore = QStringLiteral("WLRA|XCOM_ClientiProvv");
-    if (TKDBEdit *e = Edit.value(QStringLiteral("IdMastro")))
-        e->OnRicerca = [](QObject *, QString &where) { where = QStringLiteral(" Mastri.FlTipoMastro IN ( 1, 2, 3, 4 )"); };
 }
 
 TFwlra0100f::~TFwlra0100f() = default;
@@ -128,27 +66,8 @@ void TFwlra0100f::FormCreate()
     TFAnagraficaProspetto::FormCreate();
 
     // The provisional customers' coded fields lead nowhere: no maintenance program from here.
-    for (TKDBEdit *e : findChildren<TKDBEdit *>()) {
-        e->SetManutenzioneS(QString());
-        e->SetManutenzione(nullptr);
-    }
-    for (TKLabel *l : findChildren<TKLabel *>())
-        l->AggiornaLink();
-
-    const int testa = NumeroSconti("FlNumScontiT"), rigo = NumeroSconti("FlNumScontiR");
-    for (int i = 1; i <= 5; ++i) {
-        if (TKDBEdit *e = Edit.value(QStringLiteral("Sconto%1").arg(i)))
-            e->setVisible(testa >= i);
-        if (TKDBEdit *e = Edit.value(QStringLiteral("ScontoRigo%1").arg(i)))
-            e->setVisible(rigo >= i);
-    }
-    const auto etichetta = [this](const char *nome, bool visibile) {
-        if (auto *l = tsCommerciale->findChild<TKLabel *>(QLatin1String(nome)))
-            l->setVisible(visibile);
-    };
-    etichetta("lSconto1", testa >= 1);
-    etichetta("lScontoRigo1", rigo >= 1);
-    etichetta("lSconti", testa >= 1 || rigo >= 1);
+    TogliManutenzioni();
+    MostraSconti(2);
 }
 
 std::unique_ptr<TXRegoleLead> TFwlra0100f::CreaRegole(const TParametriConto &Parametri, IAmbienteConto &Ambiente)
@@ -202,15 +121,6 @@ void TFwlra0100f::CopiaSchedaCRM()
         !m->CP_CopiaDatiCRM(FFrameDatiCFP->DatiCFP(), QStringLiteral("CP"), OldCodiceDuplica, QStringLiteral("CP"),
                             Codice(), err))
         throw EXError(QStringLiteral("Errore in duolicazione dati aggiuntivi CRM: ") + err);
-}
-
-void TFwlra0100f::DopoInizioModifica()
-{
-    TFAnagraficaProspetto::DopoInizioModifica();
-    // A save the database refused brings the row back to edit with a fresh card: the copied CRM
-    // data go into it again rather than being lost.
-    if (InDuplicazione && Copia.CopiaDatiCRM)
-        CopiaSchedaCRM();
 }
 
 void TFwlra0100f::ControlliSalvataggio()

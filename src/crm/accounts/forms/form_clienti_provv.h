@@ -23,7 +23,6 @@ public:
     bool Posiziona(const QString &Codice);
 
     QPushButton *btNuovaAttivita;
-    QWidget *tsSpedizione;
 
     // --- duplication state
     bool InDuplicazione = false;
@@ -43,7 +42,6 @@ protected:
     void DopoIlSalvataggio() override;
     void DopoAnnullamento() override;
     void PrimaDellInserimento() override;
-    void DopoInizioModifica() override;
 
 private:
     void AzzeraDuplicazione();

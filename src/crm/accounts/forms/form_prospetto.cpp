@@ -3,6 +3,7 @@
 #include "crm/accounts/forms/ambiente_form_conto.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
 #include "context/servizi_registri.h"
@@ -170,7 +171,8 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
         e->SetReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
-    btTrasforma = Pulsante(this, "btTrasforma", QStringLiteral("Trasforma"), 704, 7, 120);
+    if (FImp.Trasforma)
+        btTrasforma = Pulsante(this, "btTrasforma", QStringLiteral("Trasforma"), 704, 7, 120);
 
     KPageControl = new TKPageControl(this);
     KPageControl->setObjectName(QStringLiteral("KPageControl"));
@@ -184,8 +186,10 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
     pagina(tsAnagrafica, "tsAnagrafica", "Dati anagrafici");
     pagina(tsCommerciale, "tsCommerciale", "Dati commerciali");
     pagina(tsContatti, "tsContatti", "Contatti");
-    pagina(tsRecapiti, "tsRecapiti", "Recapiti Email/Fax");
-    pagina(tsDestinazioni, "tsDestinazioni", "Destinazioni");
+    if (FImp.Recapiti) {
+        pagina(tsRecapiti, "tsRecapiti", "Recapiti Email/Fax");
+        pagina(tsDestinazioni, "tsDestinazioni", "Destinazioni");
+    }
     pagina(tsDatiCRM, "tsDatiCRM", "Dati CRM");
 
     // --- "Dati anagrafici"
@@ -193,8 +197,10 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
     int y = 10;
     QWidget *p = tsAnagrafica;
     edit(p, "IdConto", c1, y, 90, "Codice:");
-    edit(p, "IdStato", c2, y, 50, "Stato:");
-    descrizione(p, QStringLiteral("_DsStato"), c2 + 56, y, 200);
+    if (FImp.Stato) {
+        edit(p, "IdStato", c2, y, 50, "Stato:");
+        descrizione(p, QStringLiteral("_DsStato"), c2 + 56, y, 200);
+    }
     edit(p, "RagioneSociale", c1, y += 30, 300, "Ragione sociale:");
     edit(p, "DataObsoleto", c2, y, 100, "Data obsolescenza:");
     edit(p, "DatiAggiuntivi", c1, y += 30, 300, "Dati aggiuntivi:");
@@ -217,8 +223,9 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
     edit(p, "EMail", c1, y += 30, 260, "E-mail:");
     edit(p, "IndirizzoWEB", c2, y, 240, "Sito web:");
     edit(p, "Referente", c1, y += 30, 260, "Referente:");
-    edit(p, "IdCliente", c2, y, 90, "Cliente definito:")->SetReadOnly(true);
-    descrizione(p, QStringLiteral("_DsClienteDef"), c2 + 96, y, 180);
+    NuovoEdit(p, FImp.CampoDefinito.toLatin1().constData(), c2, y, 90, FImp.EtichettaDefinito.toUtf8().constData())
+        ->SetReadOnly(true);
+    descrizione(p, FImp.DescrizioneDefinito, c2 + 96, y, 180);
     FYAnagrafica = y;
 
     // --- "Dati commerciali"
@@ -239,7 +246,9 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
         {"IdAttivita", "Attività:", 60, false, true},    {"IdGruppo", "Gruppo società:", 60, true, false},
     };
     for (const auto &c : codici) {
-        if (!FImp.Gruppo && QLatin1String(c.campo) == QLatin1String("IdGruppo"))
+        const QLatin1String campo(c.campo);
+        if ((!FImp.Gruppo && campo == QLatin1String("IdGruppo")) ||
+            (!FImp.Agenti && campo.startsWith(QLatin1String("IdAgente"))))
             continue;
         if (c.riga)
             y += 30;
@@ -262,27 +271,32 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
              {"Telefono1", "Telefono"}, {"TelCellulare", "Cellulare"}, {"EMail", "E-mail"}},
             4, 4, 740, 440);
     btnContatti = Pulsante(tsContatti, "btnContatti", QStringLiteral("&Manutenzione"), 752, 4);
-    Griglia(tsRecapiti, "grIDMCliFor", dsIDMCliFor,
-            {{"IdDestinazione", "Dest."}, {"_dsDestinazione", "Destinazione"}, {"_DsTipoDocumento", "Documento"},
-             {"Nominativo", "Nominativo"}, {"_dsTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
-            4, 4, 740, 440);
-    btnIDMCliFor = Pulsante(tsRecapiti, "btnIDMCliFor", QStringLiteral("&Manutenzione"), 752, 4);
-    Griglia(tsDestinazioni, "grDestinazioni", dsDestinazioni,
-            {{"IdDestinazione", "Dest."}, {"RagioneSociale", "Ragione sociale"}, {"Indirizzo", "Indirizzo"},
-             {"IdCap", "Cap"}, {"Localita", "Località"}, {"IdProvincia", "Prov."}},
-            4, 4, 740, 440);
-    btnManutenzione = Pulsante(tsDestinazioni, "btnManutenzione", QStringLiteral("&Manutenzione"), 752, 4);
+    if (FImp.Recapiti) {
+        Griglia(tsRecapiti, "grIDMCliFor", dsIDMCliFor,
+                {{"IdDestinazione", "Dest."}, {"_dsDestinazione", "Destinazione"}, {"_DsTipoDocumento", "Documento"},
+                 {"Nominativo", "Nominativo"}, {"_dsTipoInvio", "Invio"}, {"Recapito", "Recapito"}},
+                4, 4, 740, 440);
+        btnIDMCliFor = Pulsante(tsRecapiti, "btnIDMCliFor", QStringLiteral("&Manutenzione"), 752, 4);
+        Griglia(tsDestinazioni, "grDestinazioni", dsDestinazioni,
+                {{"IdDestinazione", "Dest."}, {"RagioneSociale", "Ragione sociale"}, {"Indirizzo", "Indirizzo"},
+                 {"IdCap", "Cap"}, {"Localita", "Località"}, {"IdProvincia", "Prov."}},
+                4, 4, 740, 440);
+        btnManutenzione = Pulsante(tsDestinazioni, "btnManutenzione", QStringLiteral("&Manutenzione"), 752, 4);
+    }
 
     spDimW->move(912, 526);
     ActiveControl = Edit.value(QStringLiteral("IdConto"));
 
-    connect(btTrasforma, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { Trasforma(); }); });
+    if (btTrasforma)
+        connect(btTrasforma, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { Trasforma(); }); });
     connect(btnContatti, &QPushButton::clicked, this,
             [this] { ProteggiEvento([this] { Manutenzione(QStringLiteral("_WLRA0075F;") + FImp.Conto.TipoConto + Codice()); }); });
-    connect(btnIDMCliFor, &QPushButton::clicked, this,
-            [this] { ProteggiEvento([this] { Manutenzione(QStringLiteral("_WLRA0067F;") + FImp.Conto.TipoConto + QLatin1Char(';') + Codice()); }); });
-    connect(btnManutenzione, &QPushButton::clicked, this,
-            [this] { ProteggiEvento([this] { Manutenzione(QStringLiteral("_WLRA0062F;") + FImp.Conto.TipoConto + Codice()); }); });
+    if (FImp.Recapiti) {
+        connect(btnIDMCliFor, &QPushButton::clicked, this,
+                [this] { ProteggiEvento([this] { Manutenzione(QStringLiteral("_WLRA0067F;") + FImp.Conto.TipoConto + QLatin1Char(';') + Codice()); }); });
+        connect(btnManutenzione, &QPushButton::clicked, this,
+                [this] { ProteggiEvento([this] { Manutenzione(QStringLiteral("_WLRA0062F;") + FImp.Conto.TipoConto + Codice()); }); });
+    }
     KPageControl->OnChange = [this](TKPageControl *) { ProteggiEvento([this] { CambioPagina(); }); };
     SetOnXStampa([this](QObject *, bool anteprima) { Stampa(anteprima); });
 
@@ -311,13 +325,7 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
         cap->OnEndRicerca = [this](QObject *) { FRegole->Base().RicercaCapInCorso = false; };
         cap->OnCancelRicerca = [this](QObject *) { FRegole->Base().RicercaCapInCorso = false; };
     }
-    // The other coded edits search their code tables; the agencies are the record's bank's only.
-    const QHash<QString, QString> ricerche = FImp.Ricerche;
-    for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it)
-        if (TKDBEdit *e = Edit.value(it.key())) {
-            e->Ricerca()->Descrittore = it.value();
-            e->Ricerca()->Tipo = trLookUp;
-        }
+    // The agencies searched are the record's bank's only.
     if (TKDBEdit *agenzia = Edit.value(QStringLiteral("IdAgenzia")))
         agenzia->OnRicerca = [this](QObject *, QString &where) {
             where = FiltroRicercaAgenzie(FRegole->Base().Intero(QStringLiteral("IdBanca")));
@@ -327,6 +335,8 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
         CollegaCampi();
         TRSContatti->SetReadOnly(TMain->ReadOnly());
         TRSContatti->CanDelete = TMain->CanDelete;
+        if (KPageControl->currentWidget() == tsContatti)
+            CambioPagina();
     };
     TMain->OnNewRecord = [this](TDataSet *) { NuovoRecord(); };
     TMain->OnFineDuplicaRecord = [this](TDataSet *) { FineDuplica(); };
@@ -356,7 +366,7 @@ TFAnagraficaProspetto::TFAnagraficaProspetto(const TImpostazioniProspetto &Impos
         if (base)
             base(s);
         ProteggiEvento([this] {
-            if (TMain->State() != dsEdit && TMain->State() != dsInsert)
+            if (TMain->State() != dsEdit && (FImp.NuovoSullaPrimaPagina || TMain->State() != dsInsert))
                 KPageControl->setCurrentWidget(tsAnagrafica);
             AbilitaPulsanti();
         });
@@ -431,10 +441,109 @@ bool TFAnagraficaProspetto::Scheda(int Operazione)
     return !FFrameDatiCFP || FFrameDatiCFP->GestioneDati(Operazione, FImp.Conto.TipoConto, Codice(), 0);
 }
 
+bool TFAnagraficaProspetto::SchedaInModifica() const
+{
+    TDataSet *d = FFrameDatiCFP ? FFrameDatiCFP->DatiCFP() : nullptr;
+    return d && d->Active() && (d->State() == dsEdit || d->State() == dsInsert);
+}
+
+// ---------------------------------------------------------------------------- the registries' own rows
+
+void TFAnagraficaProspetto::RigaMastroEDefinizione()
+{
+    const int c1 = 150, c2 = 600;
+    FYAnagrafica += 30;
+    TKDBEdit *mastro = NuovoEdit(tsAnagrafica, "IdMastro", c1, FYAnagrafica, 90, "Mastro:");
+    // Only the ledgers of the registry's kinds are offered.
+    mastro->OnRicerca = [this](QObject *, QString &where) { where = FiltroRicercaMastri(FImp.Conto); };
+    NuovaDescrizione(tsAnagrafica, QStringLiteral("_DsMastro"), c1 + 96, FYAnagrafica, 204);
+    NuovoEdit(tsAnagrafica, "DataDefStato", c2, FYAnagrafica, 100, "Data definizione:")->SetReadOnly(true);
+}
+
+void TFAnagraficaProspetto::ListinoESconti()
+{
+    const int c1 = 150, c2 = 600;
+    QWidget *p = tsCommerciale;
+    int y = FYCommerciale + 8;
+    NuovoEdit(p, "IdListino", c1, y, 60, "Codice listino:");
+    NuovaDescrizione(p, QStringLiteral("_DsListino"), c1 + 66, y, 234);
+    y += 30;
+    auto *sconti = new TKLabel(QStringLiteral("[ Sconti ]"), p);
+    sconti->setObjectName(QStringLiteral("lSconti"));
+    sconti->move(c2 - 130, y - 26);
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray testa = QByteArray("Sconto") + QByteArray::number(i);
+        const QByteArray rigo = QByteArray("ScontoRigo") + QByteArray::number(i);
+        NuovoEdit(p, testa.constData(), c2 + (i - 1) * 56, y, 50, i == 1 ? "Sconti di testa:" : nullptr);
+        NuovoEdit(p, rigo.constData(), c2 + (i - 1) * 56, y + 30, 50, i == 1 ? "Sconti di rigo:" : nullptr);
+    }
+    FYCommerciale = y + 30;
+}
+
+void TFAnagraficaProspetto::PaginaSpedizione()
+{
+    const int c1 = 150, c2 = 600;
+    tsSpedizione = new QWidget();
+    tsSpedizione->setObjectName(QStringLiteral("tsSpedizione"));
+    KPageControl->insertTab(KPageControl->indexOf(tsCommerciale) + 1, tsSpedizione, QStringLiteral("Spedizione"));
+    int y = 10;
+    for (const char *nome : {"lIdZona", "edIdZona", "e_DsZona"})
+        if (QWidget *w = tsCommerciale->findChild<QWidget *>(QLatin1String(nome))) {
+            const int x = w->x() - c2 + c1;
+            w->setParent(tsSpedizione);
+            w->move(x, w->objectName().startsWith(QLatin1Char('l')) ? y + 4 : y);
+            w->show();
+        }
+    const struct {
+        const char *campo, *etichetta;
+    } spedizione[] = {{"IdPorto", "Porto:"},
+                      {"IdSpedizione1", "Spedizioniere 1:"},
+                      {"IdSpedizione2", "Spedizioniere 2:"},
+                      {"IdTipoTrasporto", "Tipo trasporto:"}};
+    for (const auto &s : spedizione) {
+        y += 30;
+        NuovoEdit(tsSpedizione, s.campo, c1, y, 60, s.etichetta);
+        NuovaDescrizione(tsSpedizione, QStringLiteral("_Ds") + QLatin1String(s.campo + 2), c1 + 66, y, 300);
+    }
+}
+
+void TFAnagraficaProspetto::MostraSconti(int Predefinito)
+{
+    const auto numero = [Predefinito](const char *chiave) {
+        return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("01"),
+                                                       QLatin1String(chiave), Predefinito)
+                           : Predefinito;
+    };
+    const int testa = numero("FlNumScontiT"), rigo = numero("FlNumScontiR");
+    for (int i = 1; i <= 5; ++i) {
+        if (TKDBEdit *e = Edit.value(QStringLiteral("Sconto%1").arg(i)))
+            e->setVisible(testa >= i);
+        if (TKDBEdit *e = Edit.value(QStringLiteral("ScontoRigo%1").arg(i)))
+            e->setVisible(rigo >= i);
+    }
+    const auto etichetta = [this](const char *nome, bool visibile) {
+        if (auto *l = tsCommerciale->findChild<TKLabel *>(QLatin1String(nome)))
+            l->setVisible(visibile);
+    };
+    etichetta("lSconto1", testa >= 1);
+    etichetta("lScontoRigo1", rigo >= 1);
+    etichetta("lSconti", testa >= 1 || rigo >= 1);
+}
+
+void TFAnagraficaProspetto::TogliManutenzioni()
+{
+    for (TKDBEdit *e : findChildren<TKDBEdit *>()) {
+        e->SetManutenzioneS(QString());
+        e->SetManutenzione(nullptr);
+    }
+    for (TKLabel *l : findChildren<TKLabel *>())
+        l->AggiornaLink();
+}
+
 void TFAnagraficaProspetto::FormCreate()
 {
     FParametri = LeggiParametriConto(FImp.Conto);
-    FParametri.UtenteAgente = XCOM_Parametri().TipoUtente != 0;
+    FParametri.UtenteAgente = FImp.Agenti && XCOM_Parametri().TipoUtente != 0;
     if (FParametri.UtenteAgente && DMIXCOM()) {
         FParametri.FiltroAgenti =
             DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"), QString());
@@ -465,14 +574,23 @@ void TFAnagraficaProspetto::FormCreate()
         FFrameDatiCFP = nullptr;
     }
 
+    // The coded edits search their code tables, those the registry added included.
+    for (auto it = FImp.Ricerche.cbegin(); it != FImp.Ricerche.cend(); ++it)
+        if (TKDBEdit *e = Edit.value(it.key())) {
+            e->Ricerca()->Descrittore = it.value();
+            e->Ricerca()->Tipo = trLookUp;
+        }
+
     TFDBChild::FormCreate();
 
-    const int destinazioni = ImpostazioneUtente("FlDestinazioni");
-    KPageControl->setTabVisible(KPageControl->indexOf(tsDestinazioni), destinazioni != 0);
-    btnManutenzione->setVisible(destinazioni == 2);
-    const int recapiti = ImpostazioneUtente("FlRecapiti");
-    KPageControl->setTabVisible(KPageControl->indexOf(tsRecapiti), recapiti != 0);
-    btnIDMCliFor->setVisible(recapiti == 2);
+    if (FImp.Recapiti) {
+        const int destinazioni = ImpostazioneUtente("FlDestinazioni");
+        KPageControl->setTabVisible(KPageControl->indexOf(tsDestinazioni), destinazioni != 0);
+        btnManutenzione->setVisible(destinazioni == 2);
+        const int recapiti = ImpostazioneUtente("FlRecapiti");
+        KPageControl->setTabVisible(KPageControl->indexOf(tsRecapiti), recapiti != 0);
+        btnIDMCliFor->setVisible(recapiti == 2);
+    }
     KPageControl->setCurrentWidget(tsAnagrafica);
     vFiltroBase = TMain->XFiltro().Where;
 
@@ -532,13 +650,16 @@ void TFAnagraficaProspetto::CollegaCampi()
 
 void TFAnagraficaProspetto::DopoInizioModifica()
 {
+    // Loading the card again would drop what the user typed in it before the refused save.
+    if (SchedaInModifica())
+        return;
     if (!Scheda(1))
         throw EAbort();
 }
 
 void TFAnagraficaProspetto::CampoCambiato(const QString &Campo)
 {
-    if (Campo == QLatin1String("IdStato"))
+    if (FImp.Stato && Campo == QLatin1String("IdStato"))
         if (TKDBEdit *e = Edit.value(QStringLiteral("DataObsoleto")))
             e->SetReadOnly(FRegole->Base().Intero(QStringLiteral("IdStato")) != 10);
 }
@@ -546,7 +667,7 @@ void TFAnagraficaProspetto::CampoCambiato(const QString &Campo)
 void TFAnagraficaProspetto::RecordMostrato()
 {
     const bool vuoto = !TMain->Active() || TMain->IsEmpty();
-    if (TKDBEdit *e = Edit.value(QStringLiteral("DataObsoleto")))
+    if (TKDBEdit *e = FImp.Stato ? Edit.value(QStringLiteral("DataObsoleto")) : nullptr)
         e->SetReadOnly(vuoto || !FRegole || FRegole->Base().Intero(QStringLiteral("IdStato")) != 10);
     if (!vuoto && TMain->State() == dsBrowse)
         Scheda(0);
@@ -560,11 +681,15 @@ void TFAnagraficaProspetto::AbilitaPulsanti()
     const bool inserimento = TMain->State() == dsInsert;
     const bool browse = TMain->State() == dsBrowse;
     const bool conto = TMain->Active() && !TMain->IsEmpty();
-    btTrasforma->setVisible(browse);
-    btTrasforma->setEnabled(conto);
+    if (btTrasforma) {
+        btTrasforma->setVisible(browse);
+        btTrasforma->setEnabled(conto);
+    }
     btnContatti->setEnabled(!inserimento && conto);
-    btnManutenzione->setEnabled(!inserimento && conto);
-    btnIDMCliFor->setEnabled(browse && conto);
+    if (btnManutenzione)
+        btnManutenzione->setEnabled(!inserimento && conto);
+    if (btnIDMCliFor)
+        btnIDMCliFor->setEnabled(browse && conto);
 }
 
 void TFAnagraficaProspetto::NuovoRecord()
@@ -616,7 +741,9 @@ void TFAnagraficaProspetto::CambioPagina()
 {
     QWidget *attiva = KPageControl->currentWidget();
     const QString conto = TMain->Active() && !TMain->IsEmpty() && TMain->State() != dsInsert ? Codice() : QString();
-    if (attiva != tsContatti && TRSContatti->State() == dsBrowse)
+    // A contact being typed is never thrown away by a change of page or record.
+    const bool contattiInModifica = TRSContatti->Active() && TRSContatti->State() != dsBrowse;
+    if (!contattiInModifica)
         TRSContatti->Close();
     if (attiva != tsRecapiti)
         qIDMCliFor->Close();
@@ -624,12 +751,13 @@ void TFAnagraficaProspetto::CambioPagina()
         lkDestinazioni->Close();
     if (conto.isEmpty())
         return;
-    if (attiva == tsContatti && TRSContatti->State() == dsBrowse) {
+    if (attiva == tsContatti && !contattiInModifica) {
         try {
-            TRSContatti->Close();
             TRSContatti->XFiltro().Where = QStringLiteral("IdContoTp = ") + QuotedStrN(FImp.Conto.TipoConto) +
                                            QStringLiteral(" AND IdConto = ") + QuotedStrN(conto);
             TRSContatti->XFiltro().Active = true;
+            TRSContatti->SetReadOnly(TMain->ReadOnly());
+            TRSContatti->CanDelete = TMain->CanDelete;
             TRSContatti->Open();
         } catch (const std::exception &) {
             TRSContatti->Close();

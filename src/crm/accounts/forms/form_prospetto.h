@@ -1,9 +1,10 @@
 #pragma once
-// What the registries of prospects (leads, provisional customers) share: the record over the
-// customers' column layout, the header with "Trasforma", the registry and commercial pages, the
+// What the registries of prospects (leads, provisional customers, provisional suppliers) share:
+// the record over the accounts' column layout, the header, the registry and commercial pages, the
 // contact persons, delivery addresses and destinations opened only on their pages, the CRM card
-// following the record, the numbering, the search filter, the delete as one unit. Each registry
-// says how it differs through its settings and the hooks below.
+// following the record (and kept as the user left it when a save is refused), the numbering, the
+// search filter, the delete as one unit. Each registry says how it differs through its settings
+// and the hooks below.
 
 #include "crm/accounts/forms/regole_lead.h"
 #include "ui/forms/form_dati.h"
@@ -27,6 +28,16 @@ struct TImpostazioniProspetto {
     std::vector<TDescrizioneCodice> Descrizioni;
     QHash<QString, QString> Ricerche;
     bool Gruppo = true;   // the company group on the commercial page
+    bool Agenti = true;   // the agents on the commercial page, an agent user seeing his own only
+    bool Stato = true;    // the account's state, obsolete (10) opening the obsolescence date
+    bool Trasforma = true;    // "Trasforma" in the header
+    bool Recapiti = true;     // the pages of delivery addresses and destinations
+    // A new row on the first page too (else only leaving the edit shows it).
+    bool NuovoSullaPrimaPagina = false;
+    // The account it became once defined, read only, with its label and description.
+    QString CampoDefinito = QStringLiteral("IdCliente");
+    QString EtichettaDefinito = QStringLiteral("Cliente definito:");
+    QString DescrizioneDefinito = QStringLiteral("_DsClienteDef");
 };
 
 class TFAnagraficaProspetto : public TFDBChild {
@@ -36,8 +47,8 @@ public:
 
     // The code field's search applied to the form: the table reopened on it (base_conti.h).
     void ApplicaRicerca(const QString &TestoRicerca, const QString &OrdineRicerca);
-    // "Trasforma" on the account shown; true when it changed it.
-    virtual bool Trasforma() = 0;
+    // "Trasforma" on the account shown; true when it changed it. A registry without it changes nothing.
+    virtual bool Trasforma() { return false; }
     // The print: the range dialog, then the synthetic or analytic list.
     virtual void Stampa(bool Anteprima) = 0;
 
@@ -46,8 +57,11 @@ public:
     TXQuery *qIDMCliFor, *lkDestinazioni;
     TXDataSource *dsContatti, *dsIDMCliFor, *dsDestinazioni;
     TKPageControl *KPageControl;
-    QWidget *tsAnagrafica, *tsCommerciale, *tsContatti, *tsRecapiti, *tsDestinazioni, *tsDatiCRM;
-    QPushButton *btTrasforma, *btnContatti, *btnIDMCliFor, *btnManutenzione;
+    // tsRecapiti, tsDestinazioni, btTrasforma, btnIDMCliFor and btnManutenzione are null where
+    // the settings leave them out; tsSpedizione where the registry adds no shipping page.
+    QWidget *tsAnagrafica, *tsCommerciale, *tsContatti, *tsRecapiti = nullptr, *tsDestinazioni = nullptr, *tsDatiCRM;
+    QWidget *tsSpedizione = nullptr;
+    QPushButton *btTrasforma = nullptr, *btnContatti, *btnIDMCliFor = nullptr, *btnManutenzione = nullptr;
     TFFrameDatiCFP *FFrameDatiCFP = nullptr;
     // Every edit of the record by its field name.
     QHash<QString, TKDBEdit *> Edit;
@@ -79,7 +93,8 @@ protected:
     virtual void FineDuplica();
     virtual void DopoIlSalvataggio();
     virtual void DopoAnnullamento() {}
-    // An edit begins (also when the database refused a new row's save): the card follows.
+    // An edit begins: the card follows. When the database refused a save the row comes back to
+    // edit with the card still being typed: it stays as it is.
     virtual void DopoInizioModifica();
     virtual void PrimaDellInserimento() {}
     virtual void AbilitaPulsanti();
@@ -90,8 +105,21 @@ protected:
     // --- helpers for the forms' own widgets
     TKDBEdit *NuovoEdit(QWidget *padre, const char *campo, int x, int y, int w, const char *etichetta);
     TKDBEdit *NuovaDescrizione(QWidget *padre, const QString &campo, int x, int y, int w);
+    // The ledger with its description and the definition date, on the registry page's next row.
+    void RigaMastroEDefinizione();
+    // "Spedizione" after the commercial page: the zone moved there, port, carriers, transport.
+    void PaginaSpedizione();
+    // The price list and the discounts on the commercial page, after its rows.
+    void ListinoESconti();
+    // Of the discounts only as many as the company's configuration counts (BBAS 01 FlNumScontiT,
+    // FlNumScontiR, Predefinito when unset), each caption with its first field.
+    void MostraSconti(int Predefinito);
+    // The coded edits and their labels lead to no maintenance program.
+    void TogliManutenzioni();
     QString Codice() const;
     bool Scheda(int Operazione);
+    // The CRM card is being typed (new or edited, not yet saved).
+    bool SchedaInModifica() const;
     void Manutenzione(const QString &Scelta);
     int ImpostazioneUtente(const char *Campo) const;
     // While the form writes fields itself their rules keep quiet.

@@ -85,19 +85,10 @@ QStringList TXRegoleClientiProvv::CampiConRegole()
 void TXRegoleClientiProvv::Imposta(const QString &Campo)
 {
     if (Uguale(Campo, "IdConto")) {
-        const QString codice = Testo(QStringLiteral("IdConto"));
-        if (codice.isEmpty())
-            return;
-        const auto presente = [&](const char *tabella) {
-            return !Base()
-                        .PrimaRiga({QStringLiteral("SELECT IdConto FROM ") + QLatin1String(tabella),
-                                    QStringLiteral("WHERE IdConto = ") + QuotedStrN(codice)})
-                        .isEmpty();
-        };
-        if (presente("ClientiProvv"))
+        if (CodicePresente("ClientiProvv"))
             Base().AvvisoStop(QStringLiteral("Codice conto gia' presente sui clienti provvisori"));
         // A numbered code never meets a customer's: the definition gives customers codes of their own.
-        if (!FCalcolaCodice && presente("Clienti"))
+        if (!FCalcolaCodice && CodicePresente("Clienti"))
             Base().AvvisoStop(QStringLiteral("Codice conto gia' presente sui clienti definitivi"));
         return;
     }
@@ -130,22 +121,10 @@ void TXRegoleClientiProvv::Cambiato(const QString &Campo, bool)
 
 QStringList TXRegoleClientiProvv::AvvisiPartitaIva()
 {
-    const QString piva = Testo(QStringLiteral("PartitaIVA"));
     // An empty number is every account's that has none.
-    if (piva.isEmpty())
+    if (Testo(QStringLiteral("PartitaIVA")).isEmpty())
         return {};
-    QStringList avvisi;
-    for (const char *tabella : {"ClientiProvv", "Clienti"}) {
-        const QVariantList riga = Base().PrimaRiga(
-            {QStringLiteral("SELECT IdConto, RagioneSociale"), QStringLiteral("FROM ") + QLatin1String(tabella) + QLatin1Char(' '),
-             QStringLiteral("WHERE IDISO = ") + QuotedStrN(Testo(QStringLiteral("IdIso"))) +
-                 QStringLiteral(" AND PartitaIva = ") + QuotedStrN(piva) + QStringLiteral(" AND IdConto <> ") +
-                 QuotedStrN(Testo(QStringLiteral("IdConto"))) + QStringLiteral(" ORDER BY IdConto")});
-        if (riga.size() >= 2)
-            avvisi << QStringLiteral("Partita Iva gia' usata per il codice ") + riga[0].toString().trimmed() +
-                          QLatin1Char(' ') + riga[1].toString().trimmed();
-    }
-    return avvisi;
+    return AvvisiPartitaIvaIn({"ClientiProvv", "Clienti"}, QStringLiteral("Partita Iva gia' usata per il codice "));
 }
 
 void TXRegoleClientiProvv::ControlliSalvataggio(bool Nuovo, int)
@@ -164,10 +143,7 @@ void TXRegoleClientiProvv::NuovoRecord(const QString &Codice)
     // The nation and currency come from the ledger alone, never from the table's defaults.
     for (const char *c : {"IdNazione", "IdIso", "IdDivisa"})
         Scrivi(QLatin1String(c), QString());
-    const QVariantList mastro =
-        Base().PrimaRiga({QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro )"), QStringLiteral("FROM Mastri"),
-                          QStringLiteral("WHERE FlTipoMastro >= 1 AND FlTipoMastro <= 4")});
-    Scrivi(QStringLiteral("IdMastro"), mastro.isEmpty() ? QString() : mastro[0].toString().trimmed());
+    Scrivi(QStringLiteral("IdMastro"), MastroMinimo(1, 4));
     Base().Cambiato(QStringLiteral("IdMastro"));
     if (!Parametri().PagamentoUtente.isEmpty())
         Scrivi(QStringLiteral("IdPagamento"), Parametri().PagamentoUtente);
@@ -180,9 +156,7 @@ void TXRegoleClientiProvv::NuovoRecord(const QString &Codice)
 
 void TXRegoleClientiProvv::DuplicaRecord(const QString &Codice)
 {
-    Scrivi(QStringLiteral("IdCliente"), QString());
-    Scrivi(QStringLiteral("DataDefStato"), QVariant());
-    Scrivi(QStringLiteral("DataCreazione"), double(std::floor(Parametri().DataLavoro)));
+    CancellaDefinizione(QStringLiteral("IdCliente"));
     // The source's code would only meet the key at the save: the user types the new one.
     Scrivi(QStringLiteral("IdConto"), FCalcolaCodice ? Codice : QString());
 }
@@ -193,16 +167,4 @@ std::vector<TControlloEliminazione> ControlliEliminazioneClientiProvv()
              QStringLiteral("Impossibile eliminare conto utilizzato in offerte clienti")},
             {QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\nWHERE IdContoTp = 'CP' AND IdConto = "),
              QStringLiteral("Impossibile eliminare conto. Esistono movimenti di attività")}};
-}
-
-QString CondizioneStampaClientiProvv(const QString &FiltroAgenti, const QString &Da, const QString &A)
-{
-    QStringList parti;
-    if (!FiltroAgenti.trimmed().isEmpty())
-        parti << QStringLiteral("(") + FiltroAgenti.trimmed() + QStringLiteral(")");
-    if (!Da.trimmed().isEmpty())
-        parti << QStringLiteral("IdConto >= ") + QuotedStrN(Da.trimmed());
-    if (!A.trimmed().isEmpty())
-        parti << QStringLiteral("IdConto <= ") + QuotedStrN(A.trimmed());
-    return parti.join(QStringLiteral(" AND "));
 }

@@ -44,6 +44,3 @@ private:
 
 // The delete's refusals, in their order: offers, then activity movements.
 std::vector<TControlloEliminazione> ControlliEliminazioneClientiProvv();
-
-// The print's condition over ClientiProvv (no table alias), as the lead's.
-QString CondizioneStampaClientiProvv(const QString &FiltroAgenti, const QString &Da, const QString &A);

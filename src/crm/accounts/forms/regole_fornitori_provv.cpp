@@ -22,15 +22,6 @@ const char *const kOrdineSalvataggio[] = {
 
 bool Uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-bool Trova(TDataSet *lk, const QString &Chiave, const QVariant &Valore)
-{
-    if (!lk)
-        return false;
-    if (!lk->Active())
-        lk->Open();
-    return lk->Locate(Chiave, Valore, {});
-}
-
 } // namespace
 
 TImpostazioniConto ImpostazioniFornitoriProvv()
@@ -92,12 +83,9 @@ QHash<QString, QString> RicercheFornitoriProvv()
 
 TXRegoleFornitoriProvv::TXRegoleFornitoriProvv(const TParametriConto &Parametri, TDataSet &Record,
                                                TXDatabase *Database, IAmbienteConto &Ambiente, bool CalcolaCodice)
-    : FPar(Parametri), FRecord(Record), FDatabase(Database), FAmbiente(Ambiente), FCalcolaCodice(CalcolaCodice),
-      FBase(std::make_unique<TXRegoleConto>(ImpostazioniFornitoriProvv(), Parametri, Record, Database, Ambiente))
+    : TXRegoleLead(ImpostazioniFornitoriProvv(), Parametri, Record, Database, Ambiente), FCalcolaCodice(CalcolaCodice)
 {
 }
-
-TXRegoleFornitoriProvv::~TXRegoleFornitoriProvv() = default;
 
 QStringList TXRegoleFornitoriProvv::OrdineSalvataggio() { return ImpostazioniFornitoriProvv().OrdineSalvataggio; }
 
@@ -111,14 +99,10 @@ QStringList TXRegoleFornitoriProvv::CampiConRegole()
 
 void TXRegoleFornitoriProvv::ControllaCodice()
 {
-    const QString codice = Testo(QStringLiteral("IdConto"));
-    if (codice.isEmpty())
-        return;
-    const QString condizione = QStringLiteral("WHERE IdConto = ") + QuotedStrN(codice);
-    if (!FBase->PrimaRiga({QStringLiteral("SELECT IdConto FROM FornitoriProvv"), condizione}).isEmpty())
+    if (CodicePresente("FornitoriProvv"))
         FBase->AvvisoStop(QStringLiteral("Codice conto già presente su fornitori provvisori"));
     // Numbered codes live in their own range: only a typed code may collide with a supplier's.
-    if (!FCalcolaCodice && !FBase->PrimaRiga({QStringLiteral("SELECT IdConto FROM Fornitori"), condizione}).isEmpty())
+    if (!FCalcolaCodice && CodicePresente("Fornitori"))
         FBase->AvvisoStop(QStringLiteral("Codice conto già presente su fornitori definitivi"));
 }
 
@@ -129,16 +113,7 @@ void TXRegoleFornitoriProvv::Imposta(const QString &Campo)
         return;
     }
     if (Uguale(Campo, "IdEsenzione")) {
-        const QString codice = Testo(QStringLiteral("IdEsenzione"));
-        if (codice.isEmpty())
-            return;
-        TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkAliquoteIva"));
-        if (!Trova(lk, QStringLiteral("IdIva"), codice))
-            FBase->Errore(QStringLiteral("Codice esenzione IVA non esistente"));
-        TField *aliquota = lk->FindField(QStringLiteral("Aliquota"));
-        const double valore = aliquota && !aliquota->IsNull() ? aliquota->AsFloat() : 0.0;
-        if (std::round(valore * 100.0) != 0.0)
-            MostraInformazione(QStringLiteral("Attenzione, il codice Iva inserito non corrisponde ad un titolo di esenzione"));
+        ControllaEsenzione();
         return;
     }
     if (Uguale(Campo, "IdContoPresent")) {
@@ -153,7 +128,7 @@ void TXRegoleFornitoriProvv::Imposta(const QString &Campo)
         }
 }
 
-void TXRegoleFornitoriProvv::Cambiato(const QString &Campo)
+void TXRegoleFornitoriProvv::Cambiato(const QString &Campo, bool)
 {
     if (Uguale(Campo, "PartitaIVA")) {
         for (const QString &avviso : AvvisiPartitaIva())
@@ -168,133 +143,51 @@ void TXRegoleFornitoriProvv::Cambiato(const QString &Campo)
 QStringList TXRegoleFornitoriProvv::AvvisiPartitaIva()
 {
     // An emptied number is looked up too: the user is told who else has none.
-    const QString condizione = QStringLiteral("WHERE IDISO = ") + QuotedStrN(Testo(QStringLiteral("IdIso"))) +
-                               QStringLiteral(" AND PartitaIva = ") + QuotedStrN(Testo(QStringLiteral("PartitaIVA"))) +
-                               QStringLiteral(" AND IdConto <> ") + QuotedStrN(Testo(QStringLiteral("IdConto")));
-    QStringList avvisi;
-    for (const char *tabella : {"FornitoriProvv", "Fornitori"}) {
-        const QVariantList riga =
-            FBase->PrimaRiga({QStringLiteral("SELECT IdConto, RagioneSociale"),
-                              QStringLiteral("FROM ") + QLatin1String(tabella) + QLatin1Char(' '), condizione});
-        if (riga.size() >= 2)
-            avvisi << QStringLiteral("Partita Iva già usata per il codice ") + riga[0].toString().trimmed() +
-                          QLatin1Char(' ') + riga[1].toString().trimmed();
-    }
-    return avvisi;
+    return AvvisiPartitaIvaIn({"FornitoriProvv", "Fornitori"}, QStringLiteral("Partita Iva già usata per il codice "));
 }
 
-void TXRegoleFornitoriProvv::ControlliSalvataggio()
+void TXRegoleFornitoriProvv::ControlliSalvataggio(bool, int)
 {
     for (const QString &c : OrdineSalvataggio())
         Imposta(c);
+}
+
+void TXRegoleFornitoriProvv::ScriviCodice(const QString &Codice)
+{
+    if (Codice.isEmpty())
+        return;
+    Scrivi(QStringLiteral("IdConto"), Codice);
+    try {
+        ControllaCodice();
+    } catch (const EAbort &) {
+        // A counter behind the table proposes a taken code: the user types one instead.
+        Scrivi(QStringLiteral("IdConto"), QString());
+    }
 }
 
 void TXRegoleFornitoriProvv::NuovoRecord(const QString &Codice)
 {
     if (Testo(QStringLiteral("IdContoTp")).isEmpty())
         Scrivi(QStringLiteral("IdContoTp"), QStringLiteral("FP"));
-    // The smallest ledger of the suppliers' kinds, however many there are.
-    const QVariantList mastro =
-        FBase->PrimaRiga({QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro )"), QStringLiteral("FROM Mastri"),
-                          QStringLiteral("WHERE FlTipoMastro >= 5 AND FlTipoMastro <= 8")});
-    const QString idMastro = mastro.isEmpty() ? QString() : mastro[0].toString().trimmed();
+    const QString idMastro = MastroMinimo(5, 8);
     if (!idMastro.isEmpty()) {
         Scrivi(QStringLiteral("IdMastro"), idMastro);
         FBase->Cambiato(QStringLiteral("IdMastro"));
     }
-    if (!Codice.isEmpty()) {
-        Scrivi(QStringLiteral("IdConto"), Codice);
-        try {
-            ControllaCodice();
-        } catch (const EAbort &) {
-            // A counter behind the table proposes a taken code: the user types one instead.
-            Scrivi(QStringLiteral("IdConto"), QString());
-        }
-    }
+    ScriviCodice(Codice);
     Scrivi(QStringLiteral("DataCreazione"), double(std::floor(FPar.DataLavoro)));
 }
 
 void TXRegoleFornitoriProvv::DuplicaRecord(const QString &Codice)
 {
-    Scrivi(QStringLiteral("IdFornitore"), QString());
-    Scrivi(QStringLiteral("DataDefStato"), QVariant());
-    Scrivi(QStringLiteral("DataCreazione"), double(std::floor(FPar.DataLavoro)));
-    if (!Codice.isEmpty()) {
-        Scrivi(QStringLiteral("IdConto"), Codice);
-        try {
-            ControllaCodice();
-        } catch (const EAbort &) {
-            Scrivi(QStringLiteral("IdConto"), QString());
-        }
-    }
+    CancellaDefinizione(QStringLiteral("IdFornitore"));
+    ScriviCodice(Codice);
 }
 
-// ---------------------------------------------------------------------------- delete
-
-void TXEliminazioneFornitoreProvv::Inizia(const QString &Codice, const std::function<void()> &EliminaScheda)
+std::vector<TControlloEliminazione> ControlliEliminazioneFornitoriProvv()
 {
-    if (!FDatabase)
-        throw EXError(QStringLiteral("Database della ditta non disponibile"));
-    if (FInCorso)
-        Annulla();
-    const QString codice = QuotedStrN(Codice.trimmed());
-    const QString condizione = QStringLiteral("WHERE IdContoTp = 'FP' AND IdConto = ") + codice;
-    FDatabase->StartTransaction();
-    FInCorso = true;
-    try {
-        if (FDatabase
-                ->ValoreSQL(QStringLiteral("SELECT Count( KOfferteForT ) FROM OfferteForTeste\n"
-                                           "WHERE IdFornitoreTp = 'FP' AND IdFornitore = ") +
-                            codice)
-                .toInt() > 0)
-            throw EXError(QStringLiteral("Impossibile eliminare conto utilizzato in richieste di offerta"));
-        if (FDatabase->ValoreSQL(QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\n") + condizione).toInt() > 0)
-            throw EXError(QStringLiteral("Impossibile eliminare conto. Esistono movimenti di attività"));
-        try {
-            FDatabase->ExecuteDirect(QStringLiteral("DELETE FROM Contatti\n") + condizione);
-        } catch (const std::exception &) {
-            throw EXError(QStringLiteral("Errore in cancellazione contatti"));
-        }
-        if (EliminaScheda)
-            EliminaScheda();
-    } catch (...) {
-        Annulla();
-        throw;
-    }
-}
-
-void TXEliminazioneFornitoreProvv::Concludi()
-{
-    if (!FInCorso)
-        return;
-    FInCorso = false;
-    try {
-        FDatabase->Commit();
-    } catch (...) {
-        if (FDatabase->InTransaction())
-            FDatabase->Rollback();
-        throw;
-    }
-}
-
-void TXEliminazioneFornitoreProvv::Annulla()
-{
-    if (!FInCorso)
-        return;
-    FInCorso = false;
-    if (FDatabase && FDatabase->InTransaction())
-        FDatabase->Rollback();
-}
-
-// ---------------------------------------------------------------------------- print
-
-QString CondizioneStampaFornitoriProvv(const QString &Alias, const QString &Da, const QString &A)
-{
-    const QString colonna = (Alias.isEmpty() ? QString() : Alias + QLatin1Char('.')) + QStringLiteral("IdConto");
-    QStringList parti;
-    if (!Da.trimmed().isEmpty())
-        parti << colonna + QStringLiteral(" >= ") + QuotedStrN(Da.trimmed());
-    if (!A.trimmed().isEmpty())
-        parti << colonna + QStringLiteral(" <= ") + QuotedStrN(A.trimmed());
-    return parti.join(QStringLiteral(" AND "));
+    return {{QStringLiteral("SELECT Count( KOfferteForT ) FROM OfferteForTeste\nWHERE IdFornitoreTp = 'FP' AND IdFornitore = "),
+             QStringLiteral("Impossibile eliminare conto utilizzato in richieste di offerta")},
+            {QStringLiteral("SELECT Count( KMovimenti ) FROM xcom_movimenti\nWHERE IdContoTp = 'FP' AND IdConto = "),
+             QStringLiteral("Impossibile eliminare conto. Esistono movimenti di attività")}};
 }

@@ -2,15 +2,11 @@
 // The provisional suppliers' rules without widgets: suppliers still under evaluation, kept in the
 // suppliers' layout until the definition makes them suppliers. The new and duplicated record's
 // defaults, the code and VAT warnings against both the provisional and the definitive suppliers,
-// the field checks in their order, the delete as one unit and the print's condition. The rules
-// shared with the definitive accounts run through the account base (base_conti.h).
+// the field checks in their order and the delete's refusals. The rules
+// shared with the definitive accounts run through the account base (base_conti.h), those shared
+// with the other prospects through the lead's (regole_lead.h).
 
-#include "crm/accounts/forms/base_conti.h"
-
-#include <functional>
-#include <memory>
-
-class TXDatabase;
+#include "crm/accounts/forms/regole_lead.h"
 
 // The settings for the account base: table, kind "FP", counter "FornitoriProvv_CP", the suppliers'
 // ledger kinds and purchase price lists.
@@ -22,15 +18,13 @@ std::vector<TDescrizioneCodice> DescrizioniFornitoriProvv();
 // The search descriptors of the coded edits, by field (the postal code has a search of its own).
 QHash<QString, QString> RicercheFornitoriProvv();
 
-class TXRegoleFornitoriProvv {
+class TXRegoleFornitoriProvv : public TXRegoleLead {
 public:
     // CalcolaCodice: the form numbers the codes (a typed code is then never a definitive
     // supplier's concern).
     TXRegoleFornitoriProvv(const TParametriConto &Parametri, TDataSet &Record, TXDatabase *Database,
                            IAmbienteConto &Ambiente, bool CalcolaCodice);
-    ~TXRegoleFornitoriProvv();
 
-    TXRegoleConto &Base() { return *FBase; }
     bool CalcolaCodice() const { return FCalcolaCodice; }
 
     // The fields whose rules this class runs, for the form to bind.
@@ -40,55 +34,32 @@ public:
 
     // The "set" rules of the field, run when its value changes: EXError refuses with the message,
     // EAbort stops silently after the rule's own warning or question.
-    void Imposta(const QString &Campo);
-    // The "changed" rules: they write other fields of the record and warn about VAT numbers.
-    void Cambiato(const QString &Campo);
-    // The checks before a save, in their order.
-    void ControlliSalvataggio();
+    void Imposta(const QString &Campo) override;
+    // The "changed" rules: they write other fields of the record and warn about VAT numbers, on a
+    // new supplier as on a stored one.
+    void Cambiato(const QString &Campo, bool Inserimento) override;
+    // The checks before a save, in their order; the code is not checked again and the CRM card's
+    // block plays no part.
+    void ControlliSalvataggio(bool Nuovo, int FlBloccata) override;
 
     // A new record: the smallest ledger of the suppliers' kinds with what follows from it, the
     // code (empty leaves it to the user; a code already taken is dropped after its warning), the
     // creation date.
-    void NuovoRecord(const QString &Codice);
+    void NuovoRecord(const QString &Codice) override;
     // A copied record: the definition trace cleared, created today, the new code when numbered.
-    void DuplicaRecord(const QString &Codice);
+    void DuplicaRecord(const QString &Codice) override;
 
     // The VAT warnings: the number is looked up among the provisional suppliers, then among the
     // suppliers, leaving this record out. The texts shown, in order.
     QStringList AvvisiPartitaIva();
 
 private:
-    QString Testo(const QString &Campo) { return FBase->Testo(Campo); }
-    void Scrivi(const QString &Campo, const QVariant &Valore) { FBase->Scrivi(Campo, Valore); }
     void ControllaCodice();
+    // The counter's code written and checked; a taken one is dropped for the user to type another.
+    void ScriviCodice(const QString &Codice);
 
-    TParametriConto FPar;
-    TDataSet &FRecord;
-    TXDatabase *FDatabase;
-    IAmbienteConto &FAmbiente;
     bool FCalcolaCodice;
-    std::unique_ptr<TXRegoleConto> FBase;
 };
 
-// The delete of a provisional supplier as one unit of work: Inizia (before the row goes) opens a
-// transaction, refuses a supplier named in an offer request or with activity movements, and
-// deletes its contact persons and CRM card; Concludi (after the row is gone) commits; Annulla (any
-// failure on the way) rolls everything back, so a supplier is never left without its contacts.
-class TXEliminazioneFornitoreProvv {
-public:
-    explicit TXEliminazioneFornitoreProvv(TXDatabase *Database) : FDatabase(Database) {}
-    // EliminaScheda: the CRM card's own delete (raises on failure). On any refusal or error the
-    // transaction is already rolled back when the exception leaves.
-    void Inizia(const QString &Codice, const std::function<void()> &EliminaScheda);
-    void Concludi();
-    void Annulla();
-    bool InCorso() const { return FInCorso; }
-
-private:
-    TXDatabase *FDatabase;
-    bool FInCorso = false;
-};
-
-// The print's condition over the code range, each bound present only when given; empty for all.
-// Alias: the table's alias in the print's query ("F").
-QString CondizioneStampaFornitoriProvv(const QString &Alias, const QString &Da, const QString &A);
+// The delete's refusals, in their order: offer requests, then activity movements.
+std::vector<TControlloEliminazione> ControlliEliminazioneFornitoriProvv();

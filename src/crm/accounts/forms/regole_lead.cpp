@@ -156,16 +156,7 @@ void TXRegoleLead::Imposta(const QString &Campo)
         return;
     }
     if (Uguale(Campo, "IdEsenzione")) {
-        const QString codice = Testo(QStringLiteral("IdEsenzione"));
-        if (codice.isEmpty())
-            return;
-        TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkAliquoteIva"));
-        if (!Trova(lk, QStringLiteral("IdIva"), codice))
-            FBase->Errore(QStringLiteral("Codice esenzione IVA non esistente"));
-        TField *aliquota = lk->FindField(QStringLiteral("Aliquota"));
-        const double valore = aliquota && !aliquota->IsNull() ? aliquota->AsFloat() : 0.0;
-        if (std::round(valore * 100.0) != 0.0)
-            MostraInformazione(QStringLiteral("Attenzione, il codice Iva inserito non corrisponde ad un titolo di esenzione"));
+        ControllaEsenzione();
         return;
     }
     for (const char *c : kRegoleComuni)
@@ -258,11 +249,7 @@ void TXRegoleLead::NuovoRecord(const QString &Codice)
 {
     if (Testo(QStringLiteral("IdContoTp")).isEmpty())
         Scrivi(QStringLiteral("IdContoTp"), QStringLiteral("LE"));
-    // The smallest ledger of the customers' kinds, however many there are.
-    const QVariantList mastro =
-        FBase->PrimaRiga({QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro )"), QStringLiteral("FROM Mastri"),
-                          QStringLiteral("WHERE FlTipoMastro >= 1 AND FlTipoMastro <= 4")});
-    Scrivi(QStringLiteral("IdMastro"), mastro.isEmpty() ? QString() : mastro[0].toString().trimmed());
+    Scrivi(QStringLiteral("IdMastro"), MastroMinimo(1, 4));
     Scrivi(QStringLiteral("IdNazione"), FPar.IdNazioneDef);
     Cambiato(QStringLiteral("IdNazione"), false);
     if (!FPar.MonetaConto.isEmpty())
@@ -278,10 +265,65 @@ void TXRegoleLead::NuovoRecord(const QString &Codice)
 
 void TXRegoleLead::DuplicaRecord(const QString &Codice)
 {
-    Scrivi(QStringLiteral("IdCliente"), QString());
+    CancellaDefinizione(QStringLiteral("IdCliente"));
+    Scrivi(QStringLiteral("IdConto"), Codice);
+}
+
+// ---------------------------------------------------------------------------- shared by the twins
+
+bool TXRegoleLead::CodicePresente(const char *Tabella)
+{
+    const QString codice = Testo(QStringLiteral("IdConto"));
+    return !codice.isEmpty() && !FBase
+                                     ->PrimaRiga({QStringLiteral("SELECT IdConto FROM ") + QLatin1String(Tabella),
+                                                  QStringLiteral("WHERE IdConto = ") + QuotedStrN(codice)})
+                                     .isEmpty();
+}
+
+QString TXRegoleLead::MastroMinimo(int Da, int A)
+{
+    const QVariantList mastro = FBase->PrimaRiga(
+        {QStringLiteral("SELECT MIN( IdMastro ), COUNT( IdMastro )"), QStringLiteral("FROM Mastri"),
+         QStringLiteral("WHERE FlTipoMastro >= %1 AND FlTipoMastro <= %2").arg(Da).arg(A)});
+    return mastro.isEmpty() ? QString() : mastro[0].toString().trimmed();
+}
+
+void TXRegoleLead::ControllaEsenzione()
+{
+    const QString codice = Testo(QStringLiteral("IdEsenzione"));
+    if (codice.isEmpty())
+        return;
+    TDataSet *lk = FAmbiente.Lookup(QStringLiteral("lkAliquoteIva"));
+    if (!Trova(lk, QStringLiteral("IdIva"), codice))
+        FBase->Errore(QStringLiteral("Codice esenzione IVA non esistente"));
+    TField *aliquota = lk->FindField(QStringLiteral("Aliquota"));
+    const double valore = aliquota && !aliquota->IsNull() ? aliquota->AsFloat() : 0.0;
+    if (std::round(valore * 100.0) != 0.0)
+        MostraInformazione(QStringLiteral("Attenzione, il codice Iva inserito non corrisponde ad un titolo di esenzione"));
+}
+
+void TXRegoleLead::CancellaDefinizione(const QString &CampoDefinito)
+{
+    Scrivi(CampoDefinito, QString());
     Scrivi(QStringLiteral("DataDefStato"), QVariant());
     Scrivi(QStringLiteral("DataCreazione"), double(std::floor(FPar.DataLavoro)));
-    Scrivi(QStringLiteral("IdConto"), Codice);
+}
+
+QStringList TXRegoleLead::AvvisiPartitaIvaIn(std::initializer_list<const char *> Tabelle, const QString &Messaggio)
+{
+    const QString condizione = QStringLiteral("WHERE IDISO = ") + QuotedStrN(Testo(QStringLiteral("IdIso"))) +
+                               QStringLiteral(" AND PartitaIva = ") + QuotedStrN(Testo(QStringLiteral("PartitaIVA"))) +
+                               QStringLiteral(" AND IdConto <> ") + QuotedStrN(Testo(QStringLiteral("IdConto"))) +
+                               QStringLiteral(" ORDER BY IdConto");
+    QStringList avvisi;
+    for (const char *tabella : Tabelle) {
+        const QVariantList riga =
+            FBase->PrimaRiga({QStringLiteral("SELECT IdConto, RagioneSociale"),
+                              QStringLiteral("FROM ") + QLatin1String(tabella) + QLatin1Char(' '), condizione});
+        if (riga.size() >= 2)
+            avvisi << Messaggio + riga[0].toString().trimmed() + QLatin1Char(' ') + riga[1].toString().trimmed();
+    }
+    return avvisi;
 }
 
 // ---------------------------------------------------------------------------- delete
@@ -352,15 +394,16 @@ void TXEliminazioneLead::Annulla()
 
 // ---------------------------------------------------------------------------- print
 
-QString CondizioneStampaLead(const QString &FiltroAgenti, const QString &Da, const QString &A)
+QString CondizioneStampaProspetto(const QString &Alias, const QString &FiltroAgenti, const QString &Da, const QString &A)
 {
+    const QString colonna = (Alias.isEmpty() ? QString() : Alias + QLatin1Char('.')) + QStringLiteral("IdConto");
     QStringList parti;
     if (!FiltroAgenti.trimmed().isEmpty())
         parti << QStringLiteral("(") + FiltroAgenti.trimmed() + QStringLiteral(")");
     if (!Da.trimmed().isEmpty())
-        parti << QStringLiteral("L.IdConto >= ") + QuotedStrN(Da.trimmed());
+        parti << colonna + QStringLiteral(" >= ") + QuotedStrN(Da.trimmed());
     if (!A.trimmed().isEmpty())
-        parti << QStringLiteral("L.IdConto <= ") + QuotedStrN(A.trimmed());
+        parti << colonna + QStringLiteral(" <= ") + QuotedStrN(A.trimmed());
     return parti.join(QStringLiteral(" AND "));
 }
 

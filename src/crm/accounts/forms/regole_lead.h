@@ -7,6 +7,7 @@
 #include "crm/accounts/forms/base_conti.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,19 @@ protected:
     QString Testo(const QString &Campo) { return FBase->Testo(Campo); }
     void Scrivi(const QString &Campo, const QVariant &Valore) { FBase->Scrivi(Campo, Valore); }
 
+    // --- what the twin registries share
+    // The record's code is already a row of Tabella.
+    bool CodicePresente(const char *Tabella);
+    // The smallest ledger of the kinds Da to A, however many there are; empty when none.
+    QString MastroMinimo(int Da, int A);
+    // IdEsenzione: a rate that exists, and the user told when it is not an exemption.
+    void ControllaEsenzione();
+    // A copy: the definition trace (CampoDefinito and its date) cleared, created on the working date.
+    void CancellaDefinizione(const QString &CampoDefinito);
+    // Messaggio + code and name of the first other row of each of Tabelle, in their order, with
+    // the record's VAT number and ISO code.
+    QStringList AvvisiPartitaIvaIn(std::initializer_list<const char *> Tabelle, const QString &Messaggio);
+
     TParametriConto FPar;
     TDataSet &FRecord;
     TXDatabase *FDatabase;
@@ -99,8 +113,9 @@ private:
     bool FInCorso = false;
 };
 
-// The print's condition: the agents' condition (empty when the user is no agent) and the code
-// range, each bound present only when given; empty for all the leads.
-QString CondizioneStampaLead(const QString &FiltroAgenti, const QString &Da, const QString &A);
+// The condition of a prospect list's print: the agents' condition (empty when the user is no
+// agent) and the code range over Alias.IdConto (no alias: the bare column), each bound present
+// only when given; empty for all the accounts.
+QString CondizioneStampaProspetto(const QString &Alias, const QString &FiltroAgenti, const QString &Da, const QString &A);
 // The print's order: by code (0) or by name (1).
 QString OrdineStampaLead(int Ordine);

@@ -11,6 +11,14 @@
 #include "reports/engine/modello_report.h"
 #include "ui/forms/rpt_param.h"
 
+namespace {
+
+TClasseReport ClasseStampaClientiProvv()
+{
+    return {QStringLiteral("TFwlra0100s"), [](QObject *o) -> TfKP7ReportB * { return new TFwlra0100s(o); }};
+}
+
+} // namespace
 
 void CostruisciLayoutClientiProvvSintetica(TReport &r)
 {
@@ -19,33 +27,13 @@ void CostruisciLayoutClientiProvvSintetica(TReport &r)
 
 void CostruisciLayoutClientiProvvAnalitica(TReport &r)
 {
-    CostruisciLayoutContoAnalitica(r, QStringLiteral("Stampa analitica clienti provvisori"), {
-        {"Codice:", "IdConto", nullptr},
-        {"Ragione sociale:", "RagioneSociale", "DatiAggiuntivi"},
-        {"Indirizzo:", "Indirizzo", "_Localita"},
-        {"Tel/Fax:", "Telefono1", "TelFax"},
-        {"Nazione:", "IdNazione", "_DsNazione"},
-        {"Partita IVA:", "PartitaIVA", nullptr},
-        {"Codice fiscale:", "CodiceFiscale", nullptr},
-        {"Lingua:", "IdLingua", "_DsLingua"},
-        {"Banca:", "IdBanca", "_DsBanca"},
-        {"Agenzia:", "IdAgenzia", "_DsAgenzia"},
-        {"Pagamento:", "IdPagamento", "_DsPagamento"},
-        {"Esclusione:", "IdEsclusione", "_DsEsclusione"},
-        {"Divisa:", "IdDivisa", "_DsDivisa"},
-        {"Zona:", "IdZona", "_DsZona"},
-        {"Porto:", "IdPorto", "_DsPorto"},
-        {"Listino:", "IdListino", "_DsListino"},
-        {"Data creazione", "DataCreazione", nullptr},
-        {"Data obsoleto", "DataObsoleto", nullptr},
-        {"Mastro:", "IdMastro", "_DsMastro"},
-        {"Esenzione IVA:", "IdEsenzione", "_DsEsenzione"},
+    CostruisciLayoutContoAnalitica(r, QStringLiteral("Stampa analitica clienti provvisori"), RigheStampaProvvisorio({
         {"Agente 1:", "IdAgente1", "_DsAgente1"},
         {"Agente 2:", "IdAgente2", "_DsAgente2"},
         {"Spedizioniere 1:", "IdSpedizione1", "_DsSpedizione1"},
         {"Spedizioniere 2:", "IdSpedizione2", "_DsSpedizione2"},
         {"Tipo Trasporto:", "IdTipoTrasporto", "_DsTipoTrasporto"},
-    }, QStringLiteral("LineaClientiProvv"), [](TBandaReport *d, double &y) {
+    }), QStringLiteral("LineaClientiProvv"), [](TBandaReport *d, double &y) {
         // The discounts, five of the header and five of the row, side by side.
         EtichettaStampaConto(d, QStringLiteral("lblSconti"), 0, y, 32, QStringLiteral("Sconti di testa:"));
         EtichettaStampaConto(d, QStringLiteral("lblScontiRigo"), 100, y, 14, QStringLiteral("rigo:"));
@@ -57,9 +45,9 @@ void CostruisciLayoutClientiProvvAnalitica(TReport &r)
     });
 }
 
-TFwlra0100s::TFwlra0100s(QObject *owner) : TfKP7ReportB(owner)
+TFwlra0100s::TFwlra0100s(QObject *owner)
+    : TfStampaConto(owner, CostruisciLayoutClientiProvvSintetica, CostruisciLayoutClientiProvvAnalitica)
 {
-    CostruisciLayoutClientiProvvSintetica(*ppReport());
     qMain->SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM ClientiProvv"), QStringLiteral("{WHERE XWHERE}"),
                     QStringLiteral("{ORDER BY XORDERBY}")});
     // Each code's description is read beside the row, as the form shows it.
@@ -67,21 +55,10 @@ TFwlra0100s::TFwlra0100s(QObject *owner) : TfKP7ReportB(owner)
     AggiungiLocalitaStampa(qMain);
 }
 
-void TFwlra0100s::UsaAnalitica()
-{
-    FAnalitica = true;
-    CostruisciLayoutClientiProvvAnalitica(*ppReport());
-}
-
 std::unique_ptr<TfKP7ReportB> PreparaStampaClientiProvv(QObject *owner, QWidget *finestra, int TipoStampa,
                                                         const QString &Where, const QString &OrderBy)
 {
-    return PreparaStampaConto(
-        {QStringLiteral("TFwlra0100s"), [](QObject *o) -> TfKP7ReportB * { return new TFwlra0100s(o); }}, owner,
-        finestra, TipoStampa, Where, OrderBy, [](TfKP7ReportB *m) {
-            if (auto *l = dynamic_cast<TFwlra0100s *>(m))
-                l->UsaAnalitica();
-        });
+    return PreparaStampaConto(ClasseStampaClientiProvv(), owner, finestra, TipoStampa, Where, OrderBy);
 }
 
 QString OrdineStampaClientiProvv(int Ordine, const QString &OrderByString)
@@ -96,11 +73,8 @@ void StampaClientiProvv(QWidget *owner, const QString &Titolo, const QString &Fi
     TRPTParams p;
     // The table's dictionary names no search for the code: the registry's own.
     ParametriStampaConto(p, Titolo, QStringLiteral("LkClientiProvv"), QStringLiteral("WLRA|XCOM_ClientiProvv"));
-    if (!EseguiRptParam(owner, p))
-        return;
-    std::unique_ptr<TfKP7ReportB> m =
-        PreparaStampaClientiProvv(owner, owner, p.TipoStampa, CondizioneStampaClientiProvv(FiltroAgenti, p.Da, p.A),
-                                  OrdineStampaClientiProvv(p.OrderBy, p.OrderByString));
-    if (m)
-        m->EseguiStampa(Anteprima, Anteprima);
+    StampaConto(
+        owner, p, ClasseStampaClientiProvv(),
+        [&](const TRPTParams &r) { return CondizioneStampaProspetto(QString(), FiltroAgenti, r.Da, r.A); },
+        [](const TRPTParams &r) { return OrdineStampaClientiProvv(r.OrderBy, r.OrderByString); }, Anteprima);
 }

@@ -2,23 +2,12 @@
 // The provisional customers' list: synthetic (one line each) or analytic (one block each with its
 // codes, their descriptions and the discounts), in the order and range chosen.
 
-#include "reports/printing/modulo_report.h"
+#include "crm/accounts/forms/stampe_conti.h"
 
-#include <memory>
-
-class QWidget;
-class TReport;
-
-class TFwlra0100s : public TfKP7ReportB {
+class TFwlra0100s : public TfStampaConto {
     Q_OBJECT
 public:
     explicit TFwlra0100s(QObject *owner = nullptr);
-    // The analytic layout (ppReportA) in place of the synthetic one.
-    void UsaAnalitica();
-    bool Analitica() const { return FAnalitica; }
-
-private:
-    bool FAnalitica = false;
 };
 
 // The built-in layouts, as the module holds them and the shipped templates are written from.

@@ -63,7 +63,35 @@ void CostruisciLayoutContoSintetica(TReport &r, const QString &Titolo)
     CampoStampaConto(d, QStringLiteral("TelFax"), 152, 4.5, 45);
 }
 
-void CostruisciLayoutContoAnalitica(TReport &r, const QString &Titolo, std::initializer_list<TRigaStampaConto> Righe,
+std::vector<TRigaStampaConto> RigheStampaProvvisorio(std::initializer_list<TRigaStampaConto> Altre)
+{
+    std::vector<TRigaStampaConto> righe = {
+        {"Codice:", "IdConto", nullptr},
+        {"Ragione sociale:", "RagioneSociale", "DatiAggiuntivi"},
+        {"Indirizzo:", "Indirizzo", "_Localita"},
+        {"Tel/Fax:", "Telefono1", "TelFax"},
+        {"Nazione:", "IdNazione", "_DsNazione"},
+        {"Partita IVA:", "PartitaIVA", nullptr},
+        {"Codice fiscale:", "CodiceFiscale", nullptr},
+        {"Lingua:", "IdLingua", "_DsLingua"},
+        {"Banca:", "IdBanca", "_DsBanca"},
+        {"Agenzia:", "IdAgenzia", "_DsAgenzia"},
+        {"Pagamento:", "IdPagamento", "_DsPagamento"},
+        {"Esclusione:", "IdEsclusione", "_DsEsclusione"},
+        {"Divisa:", "IdDivisa", "_DsDivisa"},
+        {"Zona:", "IdZona", "_DsZona"},
+        {"Porto:", "IdPorto", "_DsPorto"},
+        {"Listino:", "IdListino", "_DsListino"},
+        {"Data creazione:", "DataCreazione", nullptr},
+        {"Data obsoleto:", "DataObsoleto", nullptr},
+        {"Mastro:", "IdMastro", "_DsMastro"},
+        {"Esenzione IVA:", "IdEsenzione", "_DsEsenzione"},
+    };
+    righe.insert(righe.end(), Altre.begin(), Altre.end());
+    return righe;
+}
+
+void CostruisciLayoutContoAnalitica(TReport &r, const QString &Titolo, const std::vector<TRigaStampaConto> &Righe,
                                     const QString &Linea, const std::function<void(TBandaReport *, double &)> &Altro)
 {
     RicostruisciReportBase(r, Titolo);
@@ -122,15 +150,28 @@ void ParametriStampaConto(TRPTParams &p, const QString &Titolo, const QString &L
     p.DescrittoreRicerca = Descrittore;
 }
 
+TfStampaConto::TfStampaConto(QObject *owner, TCostruisciLayout Sintetica, TCostruisciLayout Analitica)
+    : TfKP7ReportB(owner), FLayoutAnalitico(Analitica)
+{
+    Sintetica(*ppReport());
+}
+
+void TfStampaConto::UsaAnalitica()
+{
+    FAnalitica = true;
+    FLayoutAnalitico(*ppReport());
+}
+
 std::unique_ptr<TfKP7ReportB> PreparaStampaConto(const TClasseReport &Classe, QObject *owner, QWidget *finestra,
-                                                 int TipoStampa, const QString &Where, const QString &OrderBy,
-                                                 const std::function<void(TfKP7ReportB *)> &UsaAnalitica)
+                                                 int TipoStampa, const QString &Where, const QString &OrderBy)
 {
     std::unique_ptr<TfKP7ReportB> m(GetClasseReport(Classe).Crea(owner));
     m->Finestra = finestra;
     QString nome;
     if (TipoStampa == 1) {
-        UsaAnalitica(m.get());
+        // A module put in the list's place by the customisations may know no analytic layout.
+        if (auto *l = dynamic_cast<TfStampaConto *>(m.get()))
+            l->UsaAnalitica();
         nome = m->GetNomeReport() + QStringLiteral("_A");
     }
     m->InitReport(nullptr);
@@ -138,4 +179,15 @@ std::unique_ptr<TfKP7ReportB> PreparaStampaConto(const TClasseReport &Classe, QO
         return nullptr;
     m->ImpostaReport(nome);
     return m;
+}
+
+void StampaConto(QWidget *owner, TRPTParams &p, const TClasseReport &Classe,
+                 const std::function<QString(const TRPTParams &)> &Condizione,
+                 const std::function<QString(const TRPTParams &)> &Ordine, bool Anteprima)
+{
+    if (!EseguiRptParam(owner, p))
+        return;
+    std::unique_ptr<TfKP7ReportB> m = PreparaStampaConto(Classe, owner, owner, p.TipoStampa, Condizione(p), Ordine(p));
+    if (m)
+        m->EseguiStampa(Anteprima, Anteprima);
 }

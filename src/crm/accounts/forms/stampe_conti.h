@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -32,9 +33,12 @@ TComponenteReport *CampoStampaConto(TBandaReport *b, const QString &campo, doubl
 void CostruisciLayoutContoSintetica(TReport &r, const QString &Titolo);
 // The rows one under the other (dates as dd/mm/yyyy), then what the list adds at `y`, then the line
 // closing each account.
-void CostruisciLayoutContoAnalitica(TReport &r, const QString &Titolo, std::initializer_list<TRigaStampaConto> Righe,
+void CostruisciLayoutContoAnalitica(TReport &r, const QString &Titolo, const std::vector<TRigaStampaConto> &Righe,
                                     const QString &Linea,
                                     const std::function<void(TBandaReport *d, double &y)> &Altro = {});
+// The analytic rows of a provisional account (customer or supplier), from its code to its VAT
+// exemption, followed by the list's own.
+std::vector<TRigaStampaConto> RigheStampaProvvisorio(std::initializer_list<TRigaStampaConto> Altre);
 
 // The trimmed text of a column, empty when it is missing or NULL.
 QString TestoStampaConto(TDataSet *ds, const char *nome);
@@ -47,9 +51,31 @@ void AggiungiLocalitaStampa(TDataSet *q);
 void ParametriStampaConto(TRPTParams &p, const QString &Titolo, const QString &Lookup,
                           const QString &Descrittore = QString());
 
-// The module ready to print (query open, template loaded) for TipoStampa 0 synthetic or 1 analytic
-// (its own query section and template, the report's name + "_A"); null when the query could not be
-// opened (the warning was shown).
+// A list's module: built with its synthetic layout, turned to the analytic one on request.
+class TfStampaConto : public TfKP7ReportB {
+    Q_OBJECT
+public:
+    using TCostruisciLayout = void (*)(TReport &);
+    // The analytic layout in place of the synthetic one.
+    void UsaAnalitica();
+    bool Analitica() const { return FAnalitica; }
+
+protected:
+    TfStampaConto(QObject *owner, TCostruisciLayout Sintetica, TCostruisciLayout Analitica);
+
+private:
+    TCostruisciLayout FLayoutAnalitico;
+    bool FAnalitica = false;
+};
+
+// The module of Classe ready to print (query open, template loaded) for TipoStampa 0 synthetic or
+// 1 analytic (its own query section and template, the report's name + "_A"); null when the query
+// could not be opened (the warning was shown).
 std::unique_ptr<TfKP7ReportB> PreparaStampaConto(const TClasseReport &Classe, QObject *owner, QWidget *finestra,
-                                                 int TipoStampa, const QString &Where, const QString &OrderBy,
-                                                 const std::function<void(TfKP7ReportB *)> &UsaAnalitica);
+                                                 int TipoStampa, const QString &Where, const QString &OrderBy);
+
+// A form's print: the range dialog p (as ParametriStampaConto set it up), then the list of Classe
+// over the condition and the order drawn from the answers, printed or previewed.
+void StampaConto(QWidget *owner, TRPTParams &p, const TClasseReport &Classe,
+                 const std::function<QString(const TRPTParams &)> &Condizione,
+                 const std::function<QString(const TRPTParams &)> &Ordine, bool Anteprima);

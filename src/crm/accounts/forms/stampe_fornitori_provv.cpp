@@ -12,6 +12,14 @@
 #include "reports/engine/modello_report.h"
 #include "ui/forms/rpt_param.h"
 
+namespace {
+
+TClasseReport ClasseStampaFornitoriProvv()
+{
+    return {QStringLiteral("Tfwlra0103s"), [](QObject *o) -> TfKP7ReportB * { return new Tfwlra0103s(o); }};
+}
+
+} // namespace
 
 void CostruisciLayoutFornitoriProvvSintetica(TReport &r)
 {
@@ -20,35 +28,15 @@ void CostruisciLayoutFornitoriProvvSintetica(TReport &r)
 
 void CostruisciLayoutFornitoriProvvAnalitica(TReport &r)
 {
-    CostruisciLayoutContoAnalitica(r, QStringLiteral("Stampa analitica fornitori provvisori"), {
-        {"Codice:", "IdConto", nullptr},
-        {"Ragione sociale:", "RagioneSociale", "DatiAggiuntivi"},
-        {"Indirizzo:", "Indirizzo", "_Localita"},
-        {"Tel/Fax:", "Telefono1", "TelFax"},
-        {"Nazione:", "IdNazione", "_DsNazione"},
-        {"Partita IVA:", "PartitaIVA", nullptr},
-        {"Codice fiscale:", "CodiceFiscale", nullptr},
-        {"Lingua:", "IdLingua", "_DsLingua"},
-        {"Banca:", "IdBanca", "_DsBanca"},
-        {"Agenzia:", "IdAgenzia", "_DsAgenzia"},
-        {"Pagamento:", "IdPagamento", "_DsPagamento"},
-        {"Esclusione:", "IdEsclusione", "_DsEsclusione"},
-        {"Divisa:", "IdDivisa", "_DsDivisa"},
-        {"Zona:", "IdZona", "_DsZona"},
-        {"Porto:", "IdPorto", "_DsPorto"},
-        {"Listino:", "IdListino", "_DsListino"},
-        {"Data creazione:", "DataCreazione", nullptr},
-        {"Data obsoleto:", "DataObsoleto", nullptr},
-        {"Mastro:", "IdMastro", "_DsMastro"},
-        {"Esenzione IVA:", "IdEsenzione", "_DsEsenzione"},
+    CostruisciLayoutContoAnalitica(r, QStringLiteral("Stampa analitica fornitori provvisori"), RigheStampaProvvisorio({
         {"Spedizioniere 1:", "IdSpedizione1", "_DsSpedizione1"},
         {"Spedizioniere 2:", "IdSpedizione2", "_DsSpedizione2"},
-    }, QStringLiteral("LineaFornitore"));
+    }), QStringLiteral("LineaFornitore"));
 }
 
-Tfwlra0103s::Tfwlra0103s(QObject *owner) : TfKP7ReportB(owner)
+Tfwlra0103s::Tfwlra0103s(QObject *owner)
+    : TfStampaConto(owner, CostruisciLayoutFornitoriProvvSintetica, CostruisciLayoutFornitoriProvvAnalitica)
 {
-    CostruisciLayoutFornitoriProvvSintetica(*ppReport());
     qMain->SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM FornitoriProvv"), QStringLiteral("{WHERE XWHERE}"),
                     QStringLiteral("{ORDER BY XORDERBY}")});
     AggiungiLocalitaStampa(qMain);
@@ -57,21 +45,10 @@ Tfwlra0103s::Tfwlra0103s(QObject *owner) : TfKP7ReportB(owner)
     AggiungiDescrizioniCodici(*qMain, ZEVSession().GetDatabase(qMain->DatabaseName()), DescrizioniFornitoriProvv());
 }
 
-void Tfwlra0103s::UsaAnalitica()
-{
-    FAnalitica = true;
-    CostruisciLayoutFornitoriProvvAnalitica(*ppReport());
-}
-
 std::unique_ptr<TfKP7ReportB> PreparaStampaFornitoriProvv(QObject *owner, QWidget *finestra, int TipoStampa,
                                                           const QString &Where, const QString &OrderBy)
 {
-    return PreparaStampaConto(
-        {QStringLiteral("Tfwlra0103s"), [](QObject *o) -> TfKP7ReportB * { return new Tfwlra0103s(o); }}, owner,
-        finestra, TipoStampa, Where, OrderBy, [](TfKP7ReportB *m) {
-            if (auto *l = dynamic_cast<Tfwlra0103s *>(m))
-                l->UsaAnalitica();
-        });
+    return PreparaStampaConto(ClasseStampaFornitoriProvv(), owner, finestra, TipoStampa, Where, OrderBy);
 }
 
 void StampaFornitoriProvv(QWidget *owner, const QString &Titolo, bool Anteprima)
@@ -79,10 +56,8 @@ void StampaFornitoriProvv(QWidget *owner, const QString &Titolo, bool Anteprima)
     TRPTParams p;
     // The table's dictionary names no search for the code: the registry's own.
     ParametriStampaConto(p, Titolo, QStringLiteral("LkFornitoriProvv"), QStringLiteral("WLRA|XCOM_FornitoriProvv"));
-    if (!EseguiRptParam(owner, p))
-        return;
-    std::unique_ptr<TfKP7ReportB> m = PreparaStampaFornitoriProvv(
-        owner, owner, p.TipoStampa, CondizioneStampaFornitoriProvv(QString(), p.Da, p.A), p.OrderByString);
-    if (m)
-        m->EseguiStampa(Anteprima, Anteprima);
+    StampaConto(
+        owner, p, ClasseStampaFornitoriProvv(),
+        [](const TRPTParams &r) { return CondizioneStampaProspetto(QString(), QString(), r.Da, r.A); },
+        [](const TRPTParams &r) { return r.OrderByString; }, Anteprima);
 }

@@ -22,6 +22,11 @@ void CalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
     f->SetDataSet(ds);
 }
 
+TClasseReport ClasseStampaLead()
+{
+    return {QStringLiteral("TFWlra0027s"), [](QObject *o) -> TfKP7ReportB * { return new TFWlra0027s(o); }};
+}
+
 } // namespace
 
 void CostruisciLayoutLeadSintetica(TReport &r)
@@ -50,9 +55,9 @@ void CostruisciLayoutLeadAnalitica(TReport &r)
     }, QStringLiteral("LineaLead"));
 }
 
-TFWlra0027s::TFWlra0027s(QObject *owner) : TfKP7ReportB(owner)
+TFWlra0027s::TFWlra0027s(QObject *owner)
+    : TfStampaConto(owner, CostruisciLayoutLeadSintetica, CostruisciLayoutLeadAnalitica)
 {
-    CostruisciLayoutLeadSintetica(*ppReport());
     // The lead's own columns win over the card's namesakes (key and housekeeping): the card's
     // columns are taken by name.
     qMain->SetXSQL({QStringLiteral("SELECT L.*, C.xcomIdFonte, C.xcomIdStato, C.xcomIdTipologia, C.xcomIdValutazione, "
@@ -87,31 +92,18 @@ TFWlra0027s::TFWlra0027s(QObject *owner) : TfKP7ReportB(owner)
     };
 }
 
-void TFWlra0027s::UsaAnalitica()
-{
-    FAnalitica = true;
-    CostruisciLayoutLeadAnalitica(*ppReport());
-}
-
 std::unique_ptr<TfKP7ReportB> PreparaStampaLead(QObject *owner, QWidget *finestra, int TipoStampa,
                                                 const QString &Where, const QString &OrderBy)
 {
-    return PreparaStampaConto(
-        {QStringLiteral("TFWlra0027s"), [](QObject *o) -> TfKP7ReportB * { return new TFWlra0027s(o); }}, owner,
-        finestra, TipoStampa, Where, OrderBy, [](TfKP7ReportB *m) {
-            if (auto *l = dynamic_cast<TFWlra0027s *>(m))
-                l->UsaAnalitica();
-        });
+    return PreparaStampaConto(ClasseStampaLead(), owner, finestra, TipoStampa, Where, OrderBy);
 }
 
 void StampaLead(QWidget *owner, const QString &Titolo, const QString &FiltroAgenti, bool Anteprima)
 {
     TRPTParams p;
     ParametriStampaConto(p, Titolo, QStringLiteral("lkAnaLead"));
-    if (!EseguiRptParam(owner, p))
-        return;
-    std::unique_ptr<TfKP7ReportB> m = PreparaStampaLead(owner, owner, p.TipoStampa, CondizioneStampaLead(FiltroAgenti, p.Da, p.A),
-                                                        OrdineStampaLead(p.OrderBy));
-    if (m)
-        m->EseguiStampa(Anteprima, Anteprima);
+    StampaConto(
+        owner, p, ClasseStampaLead(),
+        [&](const TRPTParams &r) { return CondizioneStampaProspetto(QStringLiteral("L"), FiltroAgenti, r.Da, r.A); },
+        [](const TRPTParams &r) { return OrdineStampaLead(r.OrderBy); }, Anteprima);
 }

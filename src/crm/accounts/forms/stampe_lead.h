@@ -2,23 +2,12 @@
 // The lead list: synthetic (one line per lead) or analytic (one block per lead with its codes and
 // their descriptions), over the leads with their CRM card, in the order and range chosen.
 
-#include "reports/printing/modulo_report.h"
+#include "crm/accounts/forms/stampe_conti.h"
 
-#include <memory>
-
-class QWidget;
-class TReport;
-
-class TFWlra0027s : public TfKP7ReportB {
+class TFWlra0027s : public TfStampaConto {
     Q_OBJECT
 public:
     explicit TFWlra0027s(QObject *owner = nullptr);
-    // The analytic layout (ppReportA) in place of the synthetic one.
-    void UsaAnalitica();
-    bool Analitica() const { return FAnalitica; }
-
-private:
-    bool FAnalitica = false;
 };
 
 // The built-in layouts, as the module holds them and the shipped templates are written from.
