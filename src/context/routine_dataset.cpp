@@ -237,3 +237,13 @@ void DescrizioneValoreCampo(TField &campo, QString &descrizione)
         descrizione.clear();
     }
 }
+
+TField *CampoCalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
+{
+    TField *f = CreaCampoPerTipo(ftWideString, ds);
+    f->SetFieldName(QLatin1String(nome));
+    f->SetSize(lunghezza);
+    f->SetFieldKind(fkCalculated);
+    f->SetDataSet(ds);
+    return f;
+}

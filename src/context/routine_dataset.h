@@ -1,7 +1,8 @@
 #pragma once
 // Routines the business modules and forms use on datasets: a code checked against its lookup,
 // fields copied by name, a clause of an SQL text replaced, a work table emptied, a dataset opened
-// or refreshed by its kind, an edit cancelled, the description of a coded value.
+// or refreshed by its kind, an edit cancelled, the description of a coded value, a calculated
+// text field added.
 
 #include "base/tdatetime.h"
 
@@ -42,3 +43,6 @@ void AnnullaChiudiDataSet(TDataSet &ds);
 
 // The dictionary's description of the field's coded value; empty when there is none.
 void DescrizioneValoreCampo(TField &campo, QString &descrizione);
+
+// A calculated text field of nome and lunghezza characters added to the dataset, which owns it.
+TField *CampoCalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza);

@@ -11,12 +11,10 @@
 #include "reports/engine/modello_xml.h"
 #include "crm/ditta_crm.h"
 #include "modelli_spediti.h"
+#include "pdf_stampe.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <functional>
@@ -24,14 +22,6 @@
 
 namespace
 {
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct StampeListe : ::testing::Test {
     DittaCRM Ditta;
@@ -107,16 +97,7 @@ TEST_F(StampeListe, AnteprimaEtichette)
     m.IntPars(&Ditta.Db, "PROMO", {1, 3, 3});
     const TDocumentoReport d = GeneraDocumento(m);
     ASSERT_FALSE(d.Pagine.isEmpty());
-    QImage img(827, 1169, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(827.0 / (210 / 25.4 * 720), 1169.0 / (297 / 25.4 * 720));
-    DisegnaPagina(p, d.Pagine.first());
-    p.end();
-    QDir().mkpath(cartella);
-    EXPECT_TRUE(img.save(QDir(cartella).filePath("etichette_anteprima.png")));
+    EXPECT_TRUE(FotografaPagina(d.Pagine.first(), cartella, QStringLiteral("etichette_anteprima.png")));
 }
 
 TEST_F(StampeListe, AltezzaEMarginiDaiParametri)

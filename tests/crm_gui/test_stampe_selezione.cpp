@@ -25,24 +25,16 @@
 #include "ui/dati_ini.h"
 #include "ui_scriptata.h"
 #include "modelli_spediti.h"
+#include "pdf_stampe.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 const char *const kDati = R"(
 INSERT INTO Clienti (IdConto, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita, IdProvincia, IdNazione,

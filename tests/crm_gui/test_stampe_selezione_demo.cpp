@@ -8,6 +8,7 @@
 #include "crm/lists/selection/stampe_selezione.h"
 #include "crm/flusso_prova.h"
 #include "demo_crm_gui.h"
+#include "pdf_stampe.h"
 
 #include "data/campi.h"
 #include "data/connection.h"
@@ -22,9 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QImage>
-#include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -55,23 +53,10 @@ struct StampeSelezioneDemo : DemoCRMGui {
             ASSERT_FALSE(d.Pagine.isEmpty());
             const QString pdf = Dir.filePath(QStringLiteral("stampa.pdf"));
             ASSERT_TRUE(ScriviPdf(d, pdf));
-            QProcess p;
-            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-            p.waitForFinished(30000);
-            Testo = QString::fromUtf8(p.readAllStandardOutput());
+            Testo = TestoPdf(pdf);
             const QString cartella = qEnvironmentVariable("KP7_SCHERMATE");
-            if (cartella.isEmpty() || Foto.isEmpty())
-                return;
-            QImage img(827, 1169, QImage::Format_RGB32);
-            img.fill(Qt::white);
-            QPainter pt(&img);
-            pt.setRenderHint(QPainter::Antialiasing);
-            pt.setRenderHint(QPainter::TextAntialiasing);
-            pt.scale(827.0 / (210 / 25.4 * 720), 1169.0 / (297 / 25.4 * 720));
-            DisegnaPagina(pt, d.Pagine.first());
-            pt.end();
-            QDir().mkpath(cartella);
-            EXPECT_TRUE(img.save(QDir(cartella).filePath(Foto)));
+            if (!cartella.isEmpty() && !Foto.isEmpty())
+                EXPECT_TRUE(FotografaPagina(d.Pagine.first(), cartella, Foto));
         };
     }
     void PrimaDelModulo() override { Locale.reset(); }

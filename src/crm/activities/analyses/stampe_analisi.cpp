@@ -20,8 +20,7 @@ namespace {
 
 // ---------------------------------------------------------------- layout pieces
 
-// The printable width of the base layout's A4 page.
-constexpr double Larghezza = 210 - 2 * 6.35;
+constexpr double Larghezza = LarghezzaReportBase;
 const QString Testo8 = QStringLiteral("Arial 8");
 const QString Grassetto8 = QStringLiteral("Arial 8 G");
 const QString Testo7 = QStringLiteral("Arial 7");
@@ -29,11 +28,7 @@ const QString Testo7 = QStringLiteral("Arial 7");
 TComponenteReport *Etichetta(TBandaReport *b, const QString &nome, double x, double y, double w, const QString &testo,
                              const QString &font = Testo8, Qt::Alignment allineamento = Qt::AlignLeft)
 {
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::Etichetta, nome, QRectF(x, y, w, 4));
-    c->Testo = testo;
-    c->Font = font;
-    c->Allineamento = allineamento | Qt::AlignTop;
-    return c;
+    return EtichettaReport(b, nome, x, y, w, testo, font, allineamento);
 }
 
 TComponenteReport *Campo(TBandaReport *b, const QString &campo, double x, double y, double w,
@@ -44,13 +39,7 @@ TComponenteReport *Campo(TBandaReport *b, const QString &campo, double x, double
     QString nome = QStringLiteral("db") + campo;
     if (!pipeline.isEmpty())
         nome += QStringLiteral("_") + pipeline;
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::TestoDB, nome, QRectF(x, y, w, 4));
-    c->Campo = campo;
-    c->Pipeline = pipeline;
-    c->Font = font;
-    c->Formato = formato;
-    c->Allineamento = allineamento | Qt::AlignTop;
-    return c;
+    return CampoReport(b, nome, campo, x, y, w, font, allineamento, formato, pipeline);
 }
 
 void Linea(TBandaReport *b, const QString &nome, double y)

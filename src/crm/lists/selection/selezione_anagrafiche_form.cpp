@@ -212,20 +212,26 @@ void TFSelezioneAnagrafiche::CreaPagine()
     y += kRiga + 6;
     pnListaInvio = new QWidget(base);
     pnListaInvio->setObjectName(QStringLiteral("pnListaInvio"));
-    pnListaInvio->setGeometry(0, y, 740, 4 * kRiga);
+    pnListaInvio->setGeometry(0, y, 740, 3 * kRiga);
     Campo(pnListaInvio, "IdLista", QStringLiteral("Codice lista:"), 8, 0, 180);
     Campo(pnListaInvio, "DsLista", QStringLiteral("Descrizione lista:"), 8, kRiga, 360);
     Campo(pnListaInvio, "FlContatti", QStringLiteral("Gestione Contatti:"), 8, 2 * kRiga, 200);
-    Campo(pnListaInvio, "xcomIdTipologiaCon", QStringLiteral("Tipologia Contatto:"), 8, 3 * kRiga, 90);
+    Campo(pnListaInvio, "xcomIdTipologiaCon", QStringLiteral("Tipologia Contatto:"), 380, 2 * kRiga, 90);
+    // The account wizard reused in another mode keeps the earlier mode's panel in view: its print
+    // panel stands below the send list's, with the competitor box beside the label numbers. The
+    // lead wizard shows one panel at a time, both just below the creation dates.
+    const bool conti = Tipo == TTipoSelezione::Conti;
+    const int yStampa = conti ? y + 3 * kRiga + 4 : y;
     pnStampa = new QWidget(base);
     pnStampa->setObjectName(QStringLiteral("pnStampa"));
-    pnStampa->setGeometry(0, y, 740, 3 * kRiga);
+    pnStampa->setGeometry(0, yStampa, 740, 3 * kRiga);
     Campo(pnStampa, "FlFormato", QStringLiteral("Formato stampa:"), 8, 0, 240);
     Campo(pnStampa, "FlOrdinamento", QStringLiteral("Ordinamento:"), 8, kRiga, 240);
     Campo(pnStampa, "NumBande", QStringLiteral("N. bande:"), 8, 2 * kRiga, 40);
     Campo(pnStampa, "NumEtichette", QStringLiteral("N. etichette:"), 200, 2 * kRiga, 60);
     cbConcorrenza = qobject_cast<TKDBCheckBox *>(
-        Campo(base, "FlConcorrenza", QStringLiteral("Stampa Dati Concorrenza"), 8, y + 4 * kRiga + 4, 220));
+        conti ? Campo(base, "FlConcorrenza", QStringLiteral("Stampa Dati Concorrenza"), 420, yStampa + 2 * kRiga, 220)
+              : Campo(base, "FlConcorrenza", QStringLiteral("Stampa Dati Concorrenza"), 8, y + 3 * kRiga + 4, 220));
 
     QWidget *crm = pagina("Dati CRM");
     const auto codiceMulti = [this, crm](const char *campo, const QString &etichetta, TSoggettoMultiSel s, int y2) {

@@ -29,28 +29,20 @@
 namespace
 {
 
-constexpr double Larghezza = 210 - 2 * 6.35;
+constexpr double Larghezza = LarghezzaReportBase;
 const QString Testo8 = QStringLiteral("Arial 8");
 const QString Grassetto8 = QStringLiteral("Arial 8 G");
 
 TComponenteReport *Etichetta(TBandaReport *b, const QString &nome, double x, double y, double w, const QString &testo,
                              const QString &font = Grassetto8, Qt::Alignment a = Qt::AlignLeft)
 {
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::Etichetta, nome, QRectF(x, y, w, 4));
-    c->Testo = testo;
-    c->Font = font;
-    c->Allineamento = a | Qt::AlignTop;
-    return c;
+    return EtichettaReport(b, nome, x, y, w, testo, font, a);
 }
 
 TComponenteReport *Campo(TBandaReport *b, const QString &campo, double x, double y, double w,
                          const QString &font = Testo8, Qt::Alignment a = Qt::AlignLeft)
 {
-    TComponenteReport *c = b->Aggiungi(TTipoComponente::TestoDB, QStringLiteral("db") + campo, QRectF(x, y, w, 4));
-    c->Campo = campo;
-    c->Font = font;
-    c->Allineamento = a | Qt::AlignTop;
-    return c;
+    return CampoReport(b, QStringLiteral("db") + campo, campo, x, y, w, font, a);
 }
 
 QString Valore(TDataSet *ds, const char *campo)
@@ -63,15 +55,6 @@ double Numero(TDataSet *ds, const char *campo)
 {
     TField *f = ds && ds->Active() ? ds->FindField(QLatin1String(campo)) : nullptr;
     return f && !f->IsNull() ? f->AsFloat() : 0;
-}
-
-void CalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
-{
-    TField *f = CreaCampoPerTipo(ftWideString, ds);
-    f->SetFieldName(QLatin1String(nome));
-    f->SetSize(lunghezza);
-    f->SetFieldKind(fkCalculated);
-    f->SetDataSet(ds);
 }
 
 void Aggancia(TReport *r, const char *nome, std::function<void(TComponenteReport *, QString &)> f)
@@ -539,9 +522,9 @@ Tfwlra0022s_003::Tfwlra0022s_003(QObject *owner) : TfKP7ReportB(owner)
     sql.insert(sql.size() - 1, QStringLiteral("WHERE  C.IdStato < 10"));
     sql.insert(sql.size() - 1, QStringLiteral("{AND XWHERE}"));
     qMain->SetXSQL(sql);
-    CalcolatoTesto(qMain, "_Gruppo", 1);
+    CampoCalcolatoTesto(qMain, "_Gruppo", 1);
     // Accounts of two kinds may share code and name: the kind keeps them apart.
-    CalcolatoTesto(qMain, "_Conto", 12);
+    CampoCalcolatoTesto(qMain, "_Conto", 12);
     qMain->OnCalcFields = [](TDataSet *ds) {
         ds->FieldByName(QStringLiteral("_Gruppo"))->SetAsString(Valore(ds, "RagioneSociale").left(1).toUpper());
         ds->FieldByName(QStringLiteral("_Conto"))

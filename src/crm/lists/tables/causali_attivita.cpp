@@ -36,15 +36,6 @@ TXDatabase *DittaCRM()
     return m ? m->Database() : nullptr;
 }
 
-void CalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
-{
-    TField *f = CreaCampoPerTipo(ftWideString, ds);
-    f->SetFieldName(QLatin1String(nome));
-    f->SetSize(lunghezza);
-    f->SetFieldKind(fkCalculated);
-    f->SetDataSet(ds);
-}
-
 TKComboBox *ListaTipi(QWidget *padre, TDataSource *ds, TDataSet *dizionario, int x, int y)
 {
     auto *cb = new TKComboBox(padre);
@@ -108,8 +99,8 @@ Tfwlra0001d::Tfwlra0001d(QWidget *owner) : TfdlgBase(owner)
     qDocume->SetDBConnection(DittaCRM());
     qDocume->SetCommandText(QStringLiteral("SELECT *\nFROM xcom_DocumentiKP7\nWHERE IdCausale = ''\n"
                                            "ORDER BY FlTipoDocumento, IdCausale"));
-    CalcolatoTesto(qDocume, "_dsTipoDoc", 50);
-    CalcolatoTesto(qDocume, "_DsCausale", 50);
+    CampoCalcolatoTesto(qDocume, "_dsTipoDoc", 50);
+    CampoCalcolatoTesto(qDocume, "_DsCausale", 50);
     qDocume->OnCalcFields = [](TDataSet *ds) {
         QString tipo;
         DescrizioneValoreCampo(*Campo(ds, "FlTipoDocumento"), tipo);
@@ -172,7 +163,7 @@ TFwlra0001f::TFwlra0001f(QWidget *owner) : TFDBChild(owner)
     tMain->SetDatabase(DittaCRM());
     tMain->SetTableName(QStringLiteral("xcom_DocumentiKp7"));
     tMain->SetIndexFieldNames(QStringLiteral("FlTipoDocumento;IdCausale"));
-    CalcolatoTesto(tMain, "_DsCausale", 50);
+    CampoCalcolatoTesto(tMain, "_DsCausale", 50);
     tMain->OnCalcFields = [this](TDataSet *) { tMainCalcFields(); };
     DSMain->SetDataSet(tMain);
 

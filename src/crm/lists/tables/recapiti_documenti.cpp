@@ -111,15 +111,6 @@ QString TestoValore(const TListaValoriCombo &v, const QString &valore)
     return i >= 0 && i < v.Items.size() ? v.Items[i] : QString();
 }
 
-void CalcolatoTesto(TDataSet *ds, const char *nome, int lunghezza)
-{
-    TField *f = CreaCampoPerTipo(ftWideString, ds);
-    f->SetFieldName(QLatin1String(nome));
-    f->SetSize(lunghezza);
-    f->SetFieldKind(fkCalculated);
-    f->SetDataSet(ds);
-}
-
 QString DescrizioneDestinazione(const QString &tipo, const QString &conto, int destinazione)
 {
     if (!DMIBase || destinazione == 0)
@@ -218,7 +209,7 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
                     QStringLiteral("LEFT JOIN IDMTestiInvio T ON ( T.IdTesto = M.IdTesto )"),
                     QStringLiteral("WHERE M.FlTipoDocumento <> 901{ AND XWHERE}"),
                     QStringLiteral("ORDER BY M.IdContoTp, M.IdConto, M.FlTipoDocumento{, XORDER}")});
-    CalcolatoTesto(qMain, "_dsDestinazione", 50);
+    CampoCalcolatoTesto(qMain, "_dsDestinazione", 50);
     qMain->OnCalcFields = [](TDataSet *ds) {
         Campo(ds, "_dsDestinazione")
             ->SetAsString(DescrizioneDestinazione(Campo(ds, "IdContoTp")->AsString(), Campo(ds, "IdConto")->AsString(),
@@ -287,9 +278,9 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     tIDMCliFor->SetDatabase(DittaCRM());
     tIDMCliFor->SetTableName(QStringLiteral("IDMCliFor"));
     tIDMCliFor->SetIndexFieldNames(QStringLiteral("IdContoTp;IdConto;IdDestinazione;FlTipoDocumento"));
-    CalcolatoTesto(tIDMCliFor, "_dsTipoDocumento", 30);
-    CalcolatoTesto(tIDMCliFor, "_dsTipoInvio", 30);
-    CalcolatoTesto(tIDMCliFor, "_dsDestinazione", 50);
+    CampoCalcolatoTesto(tIDMCliFor, "_dsTipoDocumento", 30);
+    CampoCalcolatoTesto(tIDMCliFor, "_dsTipoInvio", 30);
+    CampoCalcolatoTesto(tIDMCliFor, "_dsDestinazione", 50);
     dsIDMCliFor = new TXDataSource(this);
     dsIDMCliFor->setObjectName(QStringLiteral("dsIDMCliFor"));
     dsIDMCliFor->SetDataSet(tIDMCliFor);
