@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -145,8 +146,8 @@ TXScritturaRighe::TXScritturaRighe(TXDatabase *db, const QString &nome)
 
 TXScritturaRighe::~TXScritturaRighe()
 {
-    for (const auto &i : std::as_const(FIstruzioni))
-        sqlite3_finalize(i.second);
+    for (const TIstruzione &i : std::as_const(FIstruzioni))
+        sqlite3_finalize(i.Q);
 }
 
 namespace
@@ -217,11 +218,11 @@ bool TXScritturaRighe::ComeDefault(int colonna) const
     }
 }
 
-sqlite3_stmt *TXScritturaRighe::Istruzione(const QByteArray &colonne)
+TXScritturaRighe::TIstruzione &TXScritturaRighe::Istruzione(const QByteArray &colonne)
 {
-    for (const auto &i : std::as_const(FIstruzioni))
-        if (i.first == colonne)
-            return i.second;
+    for (TIstruzione &i : FIstruzioni)
+        if (i.Colonne == colonne)
+            return i;
     QStringList nomi, segni;
     for (int i = 0; i < FColonne.size(); ++i)
         if (colonne[i]) {
@@ -240,8 +241,65 @@ sqlite3_stmt *TXScritturaRighe::Istruzione(const QByteArray &colonne)
         throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("la preparazione del comando"),
                                                      DescrizioneDatabase(FDb->Connessione().databaseName()), testo));
     }
-    FIstruzioni << qMakePair(colonne, q);
-    return q;
+    FIstruzioni << TIstruzione{colonne, q, QVariantList(FColonne.size())};
+    return FIstruzioni.last();
+}
+
+namespace
+{
+// Whether two bound forms bind the same: same kind, same value (a double to the bit, so that -0.0
+// and 0.0 stay apart); anything but an integer, a double or a text binds NULL.
+bool StessoLegame(const QVariant &a, const QVariant &b)
+{
+    const auto genere = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::QString ? t : 0;
+    };
+    const int g = genere(a);
+    if (g != genere(b))
+        return false;
+    switch (g) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(a.constData()) == *static_cast<const qlonglong *>(b.constData());
+    case QMetaType::Double: {
+        const double x = *static_cast<const double *>(a.constData()), y = *static_cast<const double *>(b.constData());
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString:
+        return *static_cast<const QString *>(a.constData()) == *static_cast<const QString *>(b.constData());
+    default: return true;
+    }
+}
+} // namespace
+
+void TXScritturaRighe::Lega(TIstruzione &istruzione)
+{
+    int posto = 0;
+    for (int i = 0; i < FForme.size(); ++i) {
+        if (!istruzione.Colonne[i])
+            continue;
+        ++posto;
+        const QVariant &v = FForme[i];
+        QVariant &legato = istruzione.Legati[i];
+        if (StessoLegame(v, legato))
+            continue;
+        // The statement keeps the bound value, which holds the text the engine reads until the
+        // next binding of that place: no copy of it is needed.
+        legato = v;
+        switch (legato.typeId()) {
+        case QMetaType::LongLong: sqlite3_bind_int64(istruzione.Q, posto, legato.toLongLong()); break;
+        case QMetaType::Double: sqlite3_bind_double(istruzione.Q, posto, legato.toDouble()); break;
+        case QMetaType::QString: {
+            const QString &t = *static_cast<const QString *>(legato.constData());
+            sqlite3_bind_text16(istruzione.Q, posto, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+            break;
+        }
+        default:
+            legato = QVariant();
+            sqlite3_bind_null(istruzione.Q, posto);
+            break;
+        }
+    }
 }
 
 int TXScritturaRighe::Colonna(const QString &nome) const
@@ -361,26 +419,10 @@ void TXScritturaRighe::Scrivi()
             FScritte.resize(FColonne.size());
             for (int i = 0; i < FColonne.size(); ++i)
                 FScritte[i] = ComeDefault(i) ? 0 : 1;
-            sqlite3_stmt *istruzione = Istruzione(FScritte);
+            TIstruzione &scelta = Istruzione(FScritte);
+            sqlite3_stmt *istruzione = scelta.Q;
             sqlite3_reset(istruzione);
-            int posto = 0;
-            for (int i = 0; i < FForme.size(); ++i) {
-                if (!FScritte[i])
-                    continue;
-                ++posto;
-                const QVariant &v = FForme[i];
-                switch (v.typeId()) {
-                case QMetaType::LongLong: sqlite3_bind_int64(istruzione, posto, v.toLongLong()); break;
-                case QMetaType::Double: sqlite3_bind_double(istruzione, posto, v.toDouble()); break;
-                case QMetaType::QString: {
-                    const QString &t = *static_cast<const QString *>(v.constData());
-                    sqlite3_bind_text16(istruzione, posto, t.utf16(), int(t.size() * sizeof(char16_t)),
-                                        SQLITE_TRANSIENT);
-                    break;
-                }
-                default: sqlite3_bind_null(istruzione, posto); break;
-                }
-            }
+            Lega(scelta);
             const int esito = sqlite3_step(istruzione);
             if (esito != SQLITE_DONE) {
                 const QString testo = QString::fromUtf8(sqlite3_errmsg(FHandle));

@@ -13,7 +13,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -71,7 +70,9 @@ private:
     void Contatori();
     void LeggiDefault();
     bool ComeDefault(int colonna) const;
-    sqlite3_stmt *Istruzione(const QByteArray &colonne);
+    struct TIstruzione;
+    TIstruzione &Istruzione(const QByteArray &colonne);
+    void Lega(TIstruzione &istruzione);
 
     std::unique_ptr<TXClientTable> FProprietaria;
     TXClientTable &FTabella;
@@ -85,7 +86,14 @@ private:
     bool FRiga = false;  // a row started
     sqlite3 *FHandle = nullptr;
     // The statements prepared so far, by the columns they write (one byte per column, 1 written);
-    // a run's rows mostly differ in values only, so one or two of them serve it.
-    QList<QPair<QByteArray, sqlite3_stmt *>> FIstruzioni;
+    // a run's rows mostly differ in values only, so one or two of them serve it. Each keeps the
+    // values bound to it, by column: the engine keeps a binding until it is replaced, so a row
+    // binds only what differs from the last row written through the same statement.
+    struct TIstruzione {
+        QByteArray Colonne;
+        sqlite3_stmt *Q = nullptr;
+        QVariantList Legati;  // invalid where NULL is bound, as a new statement has it
+    };
+    QList<TIstruzione> FIstruzioni;
     QByteArray FScritte;
 };

@@ -599,3 +599,68 @@ TEST_F(InvioMassivo, ScritturaRigheLasciaAllaTabellaSoloIDefaultUguali)
     EXPECT_EQ(righe.join('|').toStdString(), "1,0,integer,0,real,,,,text,null,1,1,|"
                                              "2,0,integer,3,real,,pieno,,text,null,0,0,nota");
 }
+
+// Rows going back and forth between two statements of one table (a column left to its default or
+// not) and a second table's writer: each row stores exactly its own values, NULLs included, and
+// none of the row written before it through another statement or table.
+TEST_F(InvioMassivo, ScritturaRigheAlternaIstruzioniConIValoriDiOgniRiga)
+{
+    Ditta.Esegui(QStringLiteral(
+        "CREATE TABLE ProvaAlterna (K INTEGER NOT NULL PRIMARY KEY, Z SMALLINT DEFAULT 0, T VARCHAR(10), "
+        "D DATETIME DEFAULT CURRENT_TIMESTAMP, M TEXT DEFAULT 'm', R FLOAT);"
+        "CREATE TABLE ProvaAltra (K INTEGER NOT NULL PRIMARY KEY, T VARCHAR(10), N INTEGER);"));
+    TXScritturaRighe a(&Ditta.Db, "ProvaAlterna");
+    TXScritturaRighe b(&Ditta.Db, "ProvaAltra");
+    const QVariant nulla;
+    const TDateTime d1 = EncodeDate(2026, 3, 5), d2 = EncodeDate(2027, 1, 2);
+    // Table A's rows with Z at 0 go through one statement, the others through a second; B's rows
+    // come in between.
+    const struct {
+        char Tabella;
+        int K, Z;
+        const char *T;
+        QVariant D, M;
+        double R;
+        int N;
+    } righe[] = {
+        {'A', 1, 0, "a", d1, "uno", 1.5, 0},
+        {'B', 1, 0, "x", {}, {}, 0, 7},
+        {'A', 2, 3, "a", nulla, nulla, 1.5, 0},
+        {'B', 2, 0, "x", {}, {}, 0, 8},
+        {'A', 3, 0, "a", nulla, nulla, 1.5, 0},
+        {'A', 4, 0, "b", d2, "quattro", 2.25, 0},
+        {'B', 3, 0, "", {}, {}, 0, 8},
+        {'A', 5, 5, "a", d1, nulla, 1.5, 0},
+        {'A', 6, 3, "a", nulla, "sei", 0, 0},
+    };
+    for (const auto &r : righe) {
+        TXScritturaRighe &w = r.Tabella == 'A' ? a : b;
+        w.Nuova();
+        w.Imposta("K", r.K);
+        w.Imposta("T", QString::fromLatin1(r.T));
+        if (r.Tabella == 'A') {
+            w.Imposta("Z", r.Z);
+            w.Imposta("D", r.D);
+            w.Imposta("M", r.M);
+            w.Imposta("R", r.R);
+        } else {
+            w.Imposta("N", r.N);
+        }
+        w.Scrivi();
+    }
+    const auto leggi = [&](const QString &sql) {
+        QStringList righe;
+        QSqlQuery q = Ditta.Db.Esegui(sql);
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
+            righe << r.join(',');
+        }
+        return righe.join('|').toStdString();
+    };
+    EXPECT_EQ(leggi("SELECT K, Z, T, substr(D, 1, 10), M, R FROM ProvaAlterna ORDER BY K"),
+              "1,0,a,2026-03-05,uno,1.5|2,3,a,NULL,NULL,1.5|3,0,a,NULL,NULL,1.5|4,0,b,2027-01-02,quattro,2.25|"
+              "5,5,a,2026-03-05,NULL,1.5|6,3,a,NULL,sei,0");
+    EXPECT_EQ(leggi("SELECT K, T, N FROM ProvaAltra ORDER BY K"), "1,x,7|2,x,8|3,,8");
+}

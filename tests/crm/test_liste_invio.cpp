@@ -4,6 +4,7 @@
 // data (counts, copies, lead lists, layouts).
 
 #include "crm/lists/mail/liste_invio.h"
+#include "crm/lists/mail/manutenzione_liste.h"
 
 #include "ditta_crm.h"
 #include "server_tds_finto.h"
@@ -96,6 +97,41 @@ TEST(FiltriRicerca, ContoContattoDestinazione)
     EXPECT_EQ(FiltroRicercaContattoLista("CL", "A'B"), " IdContoTp = N'CL' AND IdConto = N'A''B' ");
     EXPECT_EQ(FiltroRicercaDestinazioneLista("CL", "0001"), "IdContoTp = N'CL'  AND IdConto = N'0001' ");
     EXPECT_TRUE(FiltroRicercaDestinazioneLista("CL", "  ").isEmpty());
+}
+
+// The maintenance form's pages: where each action leads, confirmed or not, and that only the
+// lists' page lets the form close.
+TEST(PagineListe, PassaggiEChiusura)
+{
+    const struct {
+        TPaginaListe Da;
+        TAzioneListe Azione;
+        bool Confermato;
+        TPaginaListe A;
+    } casi[] = {
+        {plSelezione, alNuova, true, plIntestazione},
+        {plSelezione, alModifica, true, plManutenzione},
+        {plSelezione, alModifica, false, plSelezione},
+        {plSelezione, alEsegui, true, plSelezione},
+        {plSelezione, alChiudi, true, plSelezione},
+        {plIntestazione, alEsegui, true, plManutenzione},
+        {plIntestazione, alEsegui, false, plIntestazione},
+        {plIntestazione, alChiudi, true, plSelezione},
+        {plIntestazione, alChiudi, false, plIntestazione},
+        {plIntestazione, alNuova, true, plIntestazione},
+        {plIntestazione, alModifica, true, plIntestazione},
+        {plManutenzione, alEsegui, true, plSelezione},
+        {plManutenzione, alEsegui, false, plManutenzione},
+        {plManutenzione, alChiudi, true, plSelezione},
+        {plManutenzione, alChiudi, false, plManutenzione},
+        {plManutenzione, alNuova, true, plManutenzione},
+        {plManutenzione, alModifica, true, plManutenzione},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(PaginaDopo(c.Da, c.Azione, c.Confermato), c.A) << c.Da << ' ' << c.Azione << ' ' << c.Confermato;
+    EXPECT_TRUE(ChiusuraConsentita(plSelezione));
+    EXPECT_FALSE(ChiusuraConsentita(plIntestazione));
+    EXPECT_FALSE(ChiusuraConsentita(plManutenzione));
 }
 
 TEST_F(ListeInvio, DizionarioOffreTuttiITipiConZZ)

@@ -13,6 +13,7 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/contatori.h"
+#include "data/lettura_righe.h"
 #include "data/scrittura_righe.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
@@ -109,12 +110,39 @@ QString Chiave(const QString &tp, const QString &conto, int dest)
     return tp.toUpper() + QLatin1Char('|') + conto.toUpper() + QLatin1Char('|') + QString::number(dest);
 }
 
+// The kinds of account a list holds, and whether any row of the kind names a delivery address.
+struct TTipiLista {
+    QStringList Tipi;
+    QStringList ConDestinazioni;
+};
+
+bool Contiene(const QStringList &tipi, const char *tp) { return tipi.contains(QLatin1String(tp), Qt::CaseInsensitive); }
+
+TTipiLista TipiLista(TXDatabase &db, const QString &condizioneLista)
+{
+    TTipiLista t;
+    TXLetturaRighe r(db, QStringLiteral("SELECT IdContoTp, MAX(CASE WHEN IdDestinazione > 0 THEN 1 ELSE 0 END) "
+                                        "FROM xcom_ListaInvioR WHERE ") +
+                             condizioneLista + QStringLiteral(" GROUP BY IdContoTp"));
+    while (r.Prossima()) {
+        if (r.Nullo(0))
+            continue;
+        const QString tp = r.Testo(0).trimmed();
+        t.Tipi << tp;
+        if (r.Intero(1) != 0)
+            t.ConDestinazioni << tp;
+    }
+    return t;
+}
+
 // The consent flags, block and agents of the list's accounts. On the embedded company the view's
-// own tables are read for just those accounts and columns: the view builds every column of every
-// account before the join, which made it most of the run's reading. The list's accounts lead each
-// join (CROSS JOIN keeps them outside) and every table is reached by its key, whose first column
-// holds the table's own account type. The servers' view is the suite's and is read as it is.
-QString SQLContiLista(bool sqlite, const QString &condizioneLista)
+// own tables are read for just those accounts and columns, and only the tables of the kinds the
+// list holds: the view builds every column of every account before the join, which made it most
+// of the run's reading. The list's accounts lead each join (CROSS JOIN keeps them outside) and
+// every table is reached by its key, whose first column holds the table's own account type.
+// Delivery addresses are read only for the kinds whose rows name one. The servers' view is the
+// suite's and is read as it is. Empty when there is nothing to read.
+QString SQLContiLista(bool sqlite, const QString &condizioneLista, const TTipiLista &tipi)
 {
     const QString lista =
         QStringLiteral("(SELECT DISTINCT IdContoTp, IdConto FROM xcom_ListaInvioR WHERE ") + condizioneLista + QLatin1Char(')');
@@ -124,25 +152,27 @@ QString SQLContiLista(bool sqlite, const QString &condizioneLista)
                               "FROM vXCOM_Anagrafiche A INNER JOIN ") +
                lista + QStringLiteral(" R ON R.IdContoTp = A.IdContoTp AND R.IdConto = A.IdConto");
     static const char *const sedi[][2] = {
-        {"CL", "Clienti"}, {"FO", "Fornitori"}, {"CP", "ClientiProvv"}, {"FP", "FornitoriProvv"}};
+        {"CL", "Clienti"}, {"FO", "Fornitori"}, {"CP", "ClientiProvv"}, {"FP", "FornitoriProvv"}, {"LE", "xcom_Lead"}};
     QStringList parti, sedeEsiste;
-    const auto sede = [&](const char *tp, const char *tabella) {
+    for (const auto &s : sedi) {
+        if (!Contiene(tipi.Tipi, s[0]))
+            continue;
         parti << QStringLiteral("SELECT '%1' AS IdContoTp, T.IdConto, 0 AS IdDestinazione, T.IdAgente1, T.IdAgente2 "
                                 "FROM R CROSS JOIN %2 T ON R.IdContoTp = '%1' AND T.IdContoTp = '%1' AND T.IdConto = R.IdConto")
-                     .arg(QLatin1String(tp), QLatin1String(tabella));
-    };
-    for (const auto &s : sedi) {
-        sede(s[0], s[1]);
-        sedeEsiste << QStringLiteral("(D.IdContoTp = '%1' AND EXISTS (SELECT 1 FROM %2 S WHERE S.IdContoTp = '%1' AND S.IdConto = D.IdConto))")
-                          .arg(QLatin1String(s[0]), QLatin1String(s[1]));
+                     .arg(QLatin1String(s[0]), QLatin1String(s[1]));
+        // A delivery address counts when its seat is an account of the four kinds, as in the view.
+        if (qstrcmp(s[0], "LE") != 0 && Contiene(tipi.ConDestinazioni, s[0]))
+            sedeEsiste << QStringLiteral("(D.IdContoTp = '%1' AND EXISTS (SELECT 1 FROM %2 S WHERE S.IdContoTp = '%1' AND S.IdConto = D.IdConto))")
+                              .arg(QLatin1String(s[0]), QLatin1String(s[1]));
     }
-    sede("LE", "xcom_Lead");
-    // A delivery address counts when its seat is an account of the four kinds, as in the view; its
-    // agents are the seat's, which the run takes from the seat's own row.
-    parti << QStringLiteral("SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, '' AS IdAgente1, '' AS IdAgente2 "
-                            "FROM R CROSS JOIN Destinazioni D ON D.IdContoTp = R.IdContoTp AND D.IdConto = R.IdConto "
-                            "WHERE D.IdDestinazione > 0 AND (") +
-             sedeEsiste.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // Its agents are the seat's, which the run takes from the seat's own row.
+    if (!sedeEsiste.isEmpty())
+        parti << QStringLiteral("SELECT D.IdContoTp, D.IdConto, D.IdDestinazione, '' AS IdAgente1, '' AS IdAgente2 "
+                                "FROM R CROSS JOIN Destinazioni D ON D.IdContoTp = R.IdContoTp AND D.IdConto = R.IdConto "
+                                "WHERE D.IdDestinazione > 0 AND (") +
+                 sedeEsiste.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (parti.isEmpty())
+        return {};
     return QStringLiteral("WITH R AS ") + lista +
            QStringLiteral(" SELECT A.IdContoTp, A.IdConto, A.IdDestinazione, IFNULL(X.xcomFlMail, 0), "
                           "IFNULL(X.xcomFlFax, 0), IFNULL(X.xcomFlSms, 0), IFNULL(X.xcomFlTeleM, 0), "
@@ -714,15 +744,20 @@ bool TInvioMassivo::GeneraAttivita()
         // What the run reads is read before its transaction begins.
         QHash<QString, TContoMassivo> conti;
         {
-            QSqlQuery q = FDb->Esegui(SQLContiLista(FDb->TipoDataBase() == tdbSQLite, CondizioneLista(p.IdLista)));
-            while (q.next()) {
-                TContoMassivo c;
-                for (int i = 0; i < 4; ++i)
-                    c.Fl[i] = q.value(3 + i).toInt();
-                c.Bloccata = q.value(7).toInt();
-                c.Agente1 = q.value(8).toString();
-                c.Agente2 = q.value(9).toString();
-                conti.insert(Chiave(q.value(0).toString(), q.value(1).toString(), q.value(2).toInt()), c);
+            const bool sqlite = FDb->TipoDataBase() == tdbSQLite;
+            const QString condizione = CondizioneLista(p.IdLista);
+            const QString sql = SQLContiLista(sqlite, condizione, sqlite ? TipiLista(*FDb, condizione) : TTipiLista());
+            if (!sql.isEmpty()) {
+                TXLetturaRighe q(*FDb, sql);
+                while (q.Prossima()) {
+                    TContoMassivo c;
+                    for (int i = 0; i < 4; ++i)
+                        c.Fl[i] = int(q.Intero(3 + i));
+                    c.Bloccata = int(q.Intero(7));
+                    c.Agente1 = q.Testo(8);
+                    c.Agente2 = q.Testo(9);
+                    conti.insert(Chiave(q.Testo(0), q.Testo(1), int(q.Intero(2))), c);
+                }
             }
         }
         for (TXClientTable *t : {TRSMovimenti, TRSMovSucc, TRSMovimentiD, TRSMovimentiMar, TRSMovimentiSet, TRSMovimentiAll}) {

@@ -1,0 +1,100 @@
+#include "data/lettura_righe.h"
+
+#include "base/errori.h"
+#include "data/connection.h"
+#include "data/errori_db.h"
+
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace
+{
+sqlite3 *HandleSQLite(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(h.data());
+    return nullptr;
+}
+
+[[noreturn]] void Errore(TXDatabase &db, const QString &testo)
+{
+    throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),
+                                                 DescrizioneDatabase(db.Connessione().databaseName()), testo));
+}
+} // namespace
+
+TXLetturaRighe::TXLetturaRighe(TXDatabase &db, const QString &sql) : FDb(db)
+{
+    sqlite3 *h = IsSQLite(db.TipoDataBase()) ? HandleSQLite(db.Connessione()) : nullptr;
+    if (!h) {
+        FQuery = std::make_unique<QSqlQuery>(db.Esegui(sql));
+        return;
+    }
+    const QByteArray testo = db.AdattaSQL(sql).toUtf8();
+    if (sqlite3_prepare_v2(h, testo.constData(), int(testo.size()), &FIstruzione, nullptr) != SQLITE_OK) {
+        const QString errore = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(FIstruzione);
+        FIstruzione = nullptr;
+        Errore(db, errore);
+    }
+}
+
+TXLetturaRighe::~TXLetturaRighe()
+{
+    if (FIstruzione)
+        sqlite3_finalize(FIstruzione);
+}
+
+bool TXLetturaRighe::Prossima()
+{
+    if (FQuery)
+        return FQuery->next();
+    if (!FIstruzione)
+        return false;
+    const int esito = sqlite3_step(FIstruzione);
+    if (esito == SQLITE_ROW)
+        return true;
+    // Finished or failed, the statement is of no further use; the connection's lock goes with it.
+    const QString errore =
+        esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
+    sqlite3_finalize(FIstruzione);
+    FIstruzione = nullptr;
+    if (esito != SQLITE_DONE)
+        Errore(FDb, errore);
+    return false;
+}
+
+QString TXLetturaRighe::Testo(int colonna) const
+{
+    if (FQuery)
+        return FQuery->value(colonna).toString();
+    if (!FIstruzione)
+        return {};
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(FIstruzione, colonna));
+    return t ? QString::fromUtf8(t, sqlite3_column_bytes(FIstruzione, colonna)) : QString();
+}
+
+qint64 TXLetturaRighe::Intero(int colonna) const
+{
+    if (FQuery)
+        return FQuery->value(colonna).toLongLong();
+    return FIstruzione ? sqlite3_column_int64(FIstruzione, colonna) : 0;
+}
+
+double TXLetturaRighe::Reale(int colonna) const
+{
+    if (FQuery)
+        return FQuery->value(colonna).toDouble();
+    return FIstruzione ? sqlite3_column_double(FIstruzione, colonna) : 0.0;
+}
+
+bool TXLetturaRighe::Nullo(int colonna) const
+{
+    if (FQuery)
+        return FQuery->value(colonna).isNull();
+    return !FIstruzione || sqlite3_column_type(FIstruzione, colonna) == SQLITE_NULL;
+}
