@@ -5,8 +5,10 @@
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
 #include "crm/accounts/forms/regole_contatti.h"
+#include "crm/accounts/forms/righe_conto_form.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
@@ -29,23 +31,6 @@ namespace
 {
 
 constexpr int kX = 120;
-
-TKDBEdit *Edit(QWidget *genitore, TDataSource *ds, const QString &campo, const QString &etichetta, int x, int y,
-               int larghezza, int xEtichetta = 10)
-{
-    auto *e = new TKDBEdit(genitore);
-    e->setObjectName(QStringLiteral("e") + campo);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->setGeometry(x, y, larghezza, 24);
-    if (!etichetta.isEmpty()) {
-        auto *l = new TKLabel(etichetta, genitore);
-        l->setObjectName(QStringLiteral("l") + campo);
-        l->move(xEtichetta, y + 4);
-        l->SetFocusControl(e);
-    }
-    return e;
-}
 
 bool InModifica(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
@@ -111,16 +96,10 @@ Tfwlra0075f::Tfwlra0075f(QWidget *owner) : TFDBChild(owner)
     dsDatiCont->AutoEdit = false;
     dsDatiCont->SetDataSet(TRSXcomDatiCont);
 
-    eHIdConto = Edit(this, DSMain, QStringLiteral("IdConto"), QStringLiteral("Codice:"), 80, 8, 90);
-    eHIdConto->setObjectName(QStringLiteral("eHIdConto"));
-    eHRagioneSociale = Edit(this, DSMain, QStringLiteral("RagioneSociale"), QString(), 180, 8, 340);
-    eHRagioneSociale->setObjectName(QStringLiteral("eHRagioneSociale"));
-    eHDatiAggiuntivi = Edit(this, DSMain, QStringLiteral("DatiAggiuntivi"), QString(), 180, 38, 340);
-    eHDatiAggiuntivi->setObjectName(QStringLiteral("eHDatiAggiuntivi"));
-    for (TKDBEdit *e : {eHIdConto, eHRagioneSociale, eHDatiAggiuntivi}) {
-        e->kSetReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    const TIntestazioneRigheConto h = CreaIntestazioneRigheConto(this, DSMain);
+    eHIdConto = h.IdConto;
+    eHRagioneSociale = h.RagioneSociale;
+    eHDatiAggiuntivi = h.DatiAggiuntivi;
 
     CreaPagine();
 
@@ -129,16 +108,7 @@ Tfwlra0075f::Tfwlra0075f(QWidget *owner) : TFDBChild(owner)
     Navigatore->SetDataSource(dsContatti);
     Navigatore->SetBounds(8, 470, 260, 26);
 
-    mnuDuplica = new QAction(QStringLiteral("Duplica"), this);
-    mnuDuplica->setObjectName(QStringLiteral("mnuDuplica"));
-    mnuDuplica->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuDuplica->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(mnuDuplica);
-    connect(mnuDuplica, &QAction::triggered, this, [this] { ProteggiEvento([&] { Duplica(); }); });
-    if (PopupBase) {
-        PopupBase->addSeparator();
-        PopupBase->addAction(mnuDuplica);
-    }
+    mnuDuplica = CreaAzioneDuplica(this, [this] { Duplica(); });
     SetOnXStampa([this](QObject *, bool anteprima) { Stampa(anteprima); });
 
     spDimW->move(700, 500);
@@ -179,42 +149,39 @@ void Tfwlra0075f::CreaPagine()
 
     QWidget *p = tsAnagrafici;
     TDataSource *ds = dsContatti;
-    eProgressivo = Edit(p, ds, QStringLiteral("Progressivo"), QStringLiteral("Progressivo:"), kX, 8, 60);
-    excomIdTitolo = Edit(p, dsDatiCont, QStringLiteral("xcomIdTitolo"), QStringLiteral("Titolo:"), 400, 8, 50, 340);
-    eRagioneSociale = Edit(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Nominativo:"), kX, 38, 360);
-    eDatiAggiuntivi = Edit(p, ds, QStringLiteral("DatiAggiuntivi"), QString(), kX, 64, 360);
-    eIndirizzo = Edit(p, ds, QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo:"), kX, 94, 360);
-    eIndirizzo2 = Edit(p, ds, QStringLiteral("Indirizzo2"), QString(), kX, 120, 360);
-    eIdCap = Edit(p, ds, QStringLiteral("IdCap"), QStringLiteral("Cap / Località:"), kX, 150, 60);
-    eLocalita = Edit(p, ds, QStringLiteral("Localita"), QString(), kX + 66, 150, 230);
-    eIdProvincia = Edit(p, ds, QStringLiteral("IdProvincia"), QString(), kX + 302, 150, 40);
-    eIdNazione = Edit(p, ds, QStringLiteral("IdNazione"), QStringLiteral("Nazione:"), kX, 180, 50);
-    eTelefono1 = Edit(p, ds, QStringLiteral("Telefono1"), QStringLiteral("Telefoni:"), kX, 210, 170);
-    eTelefono2 = Edit(p, ds, QStringLiteral("Telefono2"), QString(), kX + 176, 210, 170);
-    eTelCellulare = Edit(p, ds, QStringLiteral("TelCellulare"), QStringLiteral("Cellulare / Fax:"), kX, 240, 170);
-    eTelFax = Edit(p, ds, QStringLiteral("TelFax"), QString(), kX + 176, 240, 170);
-    eEMail = Edit(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kX, 270, 360);
-    eReferente = Edit(p, ds, QStringLiteral("Referente"), QStringLiteral("Riferimento:"), kX, 300, 360);
+    eProgressivo = CampoDidascaliaCRM(p, ds, QStringLiteral("Progressivo"), QStringLiteral("Progressivo:"), kX, 8, 60);
+    excomIdTitolo = CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomIdTitolo"), QStringLiteral("Titolo:"), 400, 8, 50, 340);
+    eRagioneSociale = CampoDidascaliaCRM(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Nominativo:"), kX, 38, 360);
+    const TIndirizzoRigaConto a = CreaIndirizzoRigaConto(p, ds, kX);
+    eDatiAggiuntivi = a.DatiAggiuntivi;
+    eIndirizzo = a.Indirizzo;
+    eIndirizzo2 = a.Indirizzo2;
+    eIdCap = a.IdCap;
+    eLocalita = a.Localita;
+    eIdProvincia = a.IdProvincia;
+    eIdNazione = a.IdNazione;
+    eTelefono1 = a.Telefono1;
+    eTelefono2 = a.Telefono2;
+    eTelCellulare = a.TelCellulare;
+    eTelFax = a.TelFax;
+    eEMail = CampoDidascaliaCRM(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kX, 270, 360);
+    eReferente = CampoDidascaliaCRM(p, ds, QStringLiteral("Referente"), QStringLiteral("Riferimento:"), kX, 300, 360);
     excomIdQualifica =
-        Edit(p, dsDatiCont, QStringLiteral("xcomIdQualifica"), QStringLiteral("Qualifica:"), kX, 330, 50);
-    eQualifica = Edit(p, ds, QStringLiteral("Qualifica"), QString(), kX + 56, 330, 300);
-    eDataCreazione = Edit(p, ds, QStringLiteral("DataCreazione"), QStringLiteral("Creazione:"), 580, 38, 100, 500);
-    eDataObsoleto = Edit(p, ds, QStringLiteral("DataObsoleto"), QStringLiteral("Obsoleto dal:"), 580, 68, 100, 500);
-    mNote01 = new TKDBMemo(p);
-    mNote01->setObjectName(QStringLiteral("mNote01"));
-    mNote01->SetDataSource(ds);
-    mNote01->SetDataField(QStringLiteral("Note01"));
-    mNote01->setGeometry(500, 120, 180, 200);
+        CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomIdQualifica"), QStringLiteral("Qualifica:"), kX, 330, 50);
+    eQualifica = CampoDidascaliaCRM(p, ds, QStringLiteral("Qualifica"), QString(), kX + 56, 330, 300);
+    eDataCreazione = CampoDidascaliaCRM(p, ds, QStringLiteral("DataCreazione"), QStringLiteral("Creazione:"), 580, 38, 100, 500);
+    eDataObsoleto = CampoDidascaliaCRM(p, ds, QStringLiteral("DataObsoleto"), QStringLiteral("Obsoleto dal:"), 580, 68, 100, 500);
+    mNote01 = MemoCRM(p, ds, QStringLiteral("Note01"), 500, 120, 180, 200);
 
     p = tsDatiCRM;
-    excomDataNascita = Edit(p, dsDatiCont, QStringLiteral("xcomDataNascita"), QStringLiteral("Data di nascita:"), 150, 8,
+    excomDataNascita = CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomDataNascita"), QStringLiteral("Data di nascita:"), 150, 8,
                             100);
     excomDataOnomastico =
-        Edit(p, dsDatiCont, QStringLiteral("xcomDataOnomastico"), QStringLiteral("Onomastico:"), 150, 38, 100);
+        CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomDataOnomastico"), QStringLiteral("Onomastico:"), 150, 38, 100);
     excomIdStatoCivile =
-        Edit(p, dsDatiCont, QStringLiteral("xcomIdStatoCivile"), QStringLiteral("Stato civile:"), 150, 68, 50);
-    excomIdTipologia = Edit(p, dsDatiCont, QStringLiteral("xcomIdTipologia"), QStringLiteral("Tipologia:"), 150, 98, 90);
-    excomSkypId = Edit(p, dsDatiCont, QStringLiteral("xcomSkypId"), QStringLiteral("Rif. account Skype:"), 150, 128, 300);
+        CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomIdStatoCivile"), QStringLiteral("Stato civile:"), 150, 68, 50);
+    excomIdTipologia = CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomIdTipologia"), QStringLiteral("Tipologia:"), 150, 98, 90);
+    excomSkypId = CampoDidascaliaCRM(p, dsDatiCont, QStringLiteral("xcomSkypId"), QStringLiteral("Rif. account Skype:"), 150, 128, 300);
     auto *titolo = new QLabel(QStringLiteral("Dati Massivi disattivati dal"), p);
     titolo->setObjectName(QStringLiteral("lDatiMassivi"));
     titolo->move(330, 166);
@@ -231,26 +198,11 @@ void Tfwlra0075f::CreaPagine()
     };
     int y = 190;
     for (const TEsclusione &e : esclusioni) {
-        auto *c = new TKComboBox(p);
-        c->setObjectName(QStringLiteral("cb") + QLatin1String(e.Flag));
-        c->SetStyle(TKComboBox::csDropDownList);
         // The texts are the dictionary's (1 means excluded).
-        TListaValoriCombo valori;
-        try {
-            valori = ParsaListaValori(XGetListaValori(TRSXcomDatiCont, QLatin1String(e.Flag)));
-        } catch (const std::exception &) {
-        }
-        c->SetItems(valori.Items);
-        c->SetValues(valori.Values);
-        c->SetDataSource(dsDatiCont);
-        c->SetDataField(QLatin1String(e.Flag));
-        c->setGeometry(150, y, 160, 24);
-        auto *l = new TKLabel(QLatin1String(e.Etichetta), p);
-        l->setObjectName(QStringLiteral("l") + QLatin1String(e.Flag));
-        l->move(10, y + 4);
-        l->SetFocusControl(c);
+        auto *c = ElencoDizionarioCRM(p, dsDatiCont, TRSXcomDatiCont, QLatin1String(e.Flag), 150, y, 160);
+        DidascaliaCRM(p, c, QLatin1String(e.Flag), QLatin1String(e.Etichetta), 10, y);
         *e.Combo = c;
-        *e.Edit = Edit(p, dsDatiCont, QLatin1String(e.Data), QString(), 330, y, 100);
+        *e.Edit = CampoCRM(p, dsDatiCont, QLatin1String(e.Data), 330, y, 100);
         y += 30;
     }
 }

@@ -6,8 +6,10 @@
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
+#include "crm/accounts/forms/righe_conto_form.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
 #include "crm/activities/views/frame_dati_cfp.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -33,33 +35,6 @@ namespace
 {
 
 constexpr int kX = 130;
-
-TKDBEdit *Edit(QWidget *genitore, TDataSource *ds, const QString &campo, const QString &etichetta, int x, int y,
-               int larghezza, int xEtichetta = -1)
-{
-    auto *e = new TKDBEdit(genitore);
-    e->setObjectName(QStringLiteral("e") + campo);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->setGeometry(x, y, larghezza, 24);
-    if (!etichetta.isEmpty()) {
-        auto *l = new TKLabel(etichetta, genitore);
-        l->setObjectName(QStringLiteral("l") + campo);
-        l->move(xEtichetta >= 0 ? xEtichetta : 10, y + 4);
-        l->SetFocusControl(e);
-    }
-    return e;
-}
-
-TKDBMemo *Memo(QWidget *genitore, TDataSource *ds, const QString &campo, int x, int y, int w, int h)
-{
-    auto *m = new TKDBMemo(genitore);
-    m->setObjectName(QStringLiteral("m") + campo);
-    m->SetDataSource(ds);
-    m->SetDataField(campo);
-    m->setGeometry(x, y, w, h);
-    return m;
-}
 
 TDataSet *Lookup(const char *nome) { return DMIBase ? DMIBase->DataSet(QString::fromLatin1(nome)) : nullptr; }
 
@@ -149,16 +124,7 @@ TFwlra0062f::TFwlra0062f(QWidget *owner) : TFDBChild(owner)
     btSchedaCRM->setVisible(XCOM_Parametri().FlAbilitaDD);
     connect(btSchedaCRM, &QPushButton::clicked, this, [this] { ProteggiEvento([&] { SchedaCRMClick(); }); });
 
-    mnuDuplica = new QAction(QStringLiteral("Duplica"), this);
-    mnuDuplica->setObjectName(QStringLiteral("mnuDuplica"));
-    mnuDuplica->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuDuplica->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(mnuDuplica);
-    connect(mnuDuplica, &QAction::triggered, this, [this] { ProteggiEvento([&] { Duplica(); }); });
-    if (PopupBase) {
-        PopupBase->addSeparator();
-        PopupBase->addAction(mnuDuplica);
-    }
+    mnuDuplica = CreaAzioneDuplica(this, [this] { Duplica(); });
 
     spDimW->move(728, 530);
     ActiveControl = eIdDestinazione;
@@ -172,60 +138,45 @@ TXDatabase *TFwlra0062f::Db() const { return DMIBase ? DMIBase->DatabaseAzienda(
 
 void TFwlra0062f::CreaIntestazione()
 {
-    eHIdConto = Edit(this, DSMain, QStringLiteral("IdConto"), QStringLiteral("Codice:"), 80, 8, 90);
-    eHIdConto->setObjectName(QStringLiteral("eHIdConto"));
-    eHRagioneSociale = Edit(this, DSMain, QStringLiteral("RagioneSociale"), QString(), 180, 8, 340);
-    eHRagioneSociale->setObjectName(QStringLiteral("eHRagioneSociale"));
-    eHDatiAggiuntivi = Edit(this, DSMain, QStringLiteral("DatiAggiuntivi"), QString(), 180, 38, 340);
-    eHDatiAggiuntivi->setObjectName(QStringLiteral("eHDatiAggiuntivi"));
-    for (TKDBEdit *e : {eHIdConto, eHRagioneSociale, eHDatiAggiuntivi}) {
-        e->kSetReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
+    const TIntestazioneRigheConto h = CreaIntestazioneRigheConto(this, DSMain);
+    eHIdConto = h.IdConto;
+    eHRagioneSociale = h.RagioneSociale;
+    eHDatiAggiuntivi = h.DatiAggiuntivi;
 }
 
 void TFwlra0062f::CreaAnagrafici()
 {
     QWidget *p = tsAnagrafici;
     TDataSource *ds = dsDestinazioni;
-    eIdDestinazione = Edit(p, ds, QStringLiteral("IdDestinazione"), QStringLiteral("Progressivo:"), kX, 8, 60);
+    eIdDestinazione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDestinazione"), QStringLiteral("Progressivo:"), kX, 8, 60);
     cbFlTipo = new TKComboBox(p);
     cbFlTipo->setObjectName(QStringLiteral("cbFlTipo"));
     cbFlTipo->SetStyle(TKComboBox::csDropDownList);
     cbFlTipo->SetDataSource(ds);
     cbFlTipo->SetDataField(QStringLiteral("FlTipo"));
     cbFlTipo->setGeometry(460, 8, 220, 24);
-    auto *lTipo = new TKLabel(QStringLiteral("Tipo destinazione:"), p);
-    lTipo->setObjectName(QStringLiteral("lFlTipo"));
-    lTipo->move(340, 12);
-    lTipo->SetFocusControl(cbFlTipo);
-    eRagioneSociale = Edit(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione sociale:"), kX, 38, 360);
-    eDatiAggiuntivi = Edit(p, ds, QStringLiteral("DatiAggiuntivi"), QString(), kX, 64, 360);
-    eIndirizzo = Edit(p, ds, QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo:"), kX, 94, 360);
-    eIndirizzo2 = Edit(p, ds, QStringLiteral("Indirizzo2"), QString(), kX, 120, 360);
-    eIdCap = Edit(p, ds, QStringLiteral("IdCap"), QStringLiteral("Cap / Località:"), kX, 150, 60);
-    eLocalita = Edit(p, ds, QStringLiteral("Localita"), QString(), kX + 66, 150, 230);
-    eIdProvincia = Edit(p, ds, QStringLiteral("IdProvincia"), QString(), kX + 302, 150, 40);
-    eIdNazione = Edit(p, ds, QStringLiteral("IdNazione"), QStringLiteral("Nazione:"), kX, 180, 50);
-    eTelefono1 = Edit(p, ds, QStringLiteral("Telefono1"), QStringLiteral("Telefoni:"), kX, 210, 170);
-    eTelefono2 = Edit(p, ds, QStringLiteral("Telefono2"), QString(), kX + 176, 210, 170);
-    eTelCellulare = Edit(p, ds, QStringLiteral("TelCellulare"), QStringLiteral("Cellulare / Fax:"), kX, 240, 170);
-    eTelFax = Edit(p, ds, QStringLiteral("TelFax"), QString(), kX + 176, 240, 170);
-    eTelex = Edit(p, ds, QStringLiteral("Telex"), QStringLiteral("Telex:"), kX, 270, 170);
-    eEMail = Edit(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kX, 300, 360);
-    eIndirizzoWEB = Edit(p, ds, QStringLiteral("IndirizzoWEB"), QStringLiteral("Sito web:"), kX, 330, 360);
-    eReferente = Edit(p, ds, QStringLiteral("Referente"), QStringLiteral("Referente:"), kX, 360, 360);
-    cbFlUtilizzo = new TKDBCheckBox(p);
-    cbFlUtilizzo->setObjectName(QStringLiteral("cbFlUtilizzo"));
-    cbFlUtilizzo->setText(QStringLiteral("Obsoleto"));
-    cbFlUtilizzo->SetDataSource(ds);
-    cbFlUtilizzo->SetDataField(QStringLiteral("FlUtilizzo"));
-    cbFlUtilizzo->SetValueChecked(QStringLiteral("1"));
-    cbFlUtilizzo->SetValueUnchecked(QStringLiteral("0"));
-    cbFlUtilizzo->setGeometry(520, 300, 120, 22);
+    DidascaliaCRM(p, cbFlTipo, QStringLiteral("FlTipo"), QStringLiteral("Tipo destinazione:"), 340, 8);
+    eRagioneSociale = CampoDidascaliaCRM(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione sociale:"), kX, 38, 360);
+    const TIndirizzoRigaConto a = CreaIndirizzoRigaConto(p, ds, kX);
+    eDatiAggiuntivi = a.DatiAggiuntivi;
+    eIndirizzo = a.Indirizzo;
+    eIndirizzo2 = a.Indirizzo2;
+    eIdCap = a.IdCap;
+    eLocalita = a.Localita;
+    eIdProvincia = a.IdProvincia;
+    eIdNazione = a.IdNazione;
+    eTelefono1 = a.Telefono1;
+    eTelefono2 = a.Telefono2;
+    eTelCellulare = a.TelCellulare;
+    eTelFax = a.TelFax;
+    eTelex = CampoDidascaliaCRM(p, ds, QStringLiteral("Telex"), QStringLiteral("Telex:"), kX, 270, 170);
+    eEMail = CampoDidascaliaCRM(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kX, 300, 360);
+    eIndirizzoWEB = CampoDidascaliaCRM(p, ds, QStringLiteral("IndirizzoWEB"), QStringLiteral("Sito web:"), kX, 330, 360);
+    eReferente = CampoDidascaliaCRM(p, ds, QStringLiteral("Referente"), QStringLiteral("Referente:"), kX, 360, 360);
+    cbFlUtilizzo = SpuntaCRM(p, ds, QStringLiteral("FlUtilizzo"), QStringLiteral("Obsoleto"), 520, 300, 120);
     connect(cbFlUtilizzo, &QCheckBox::clicked, this, [this] { ProteggiEvento([&] { ObsoletoClick(); }); });
-    eDataCreazione = Edit(p, ds, QStringLiteral("DataCreazione"), QStringLiteral("Creazione:"), 600, 240, 100, 520);
-    eDataObsoleto = Edit(p, ds, QStringLiteral("DataObsoleto"), QStringLiteral("Obsoleto dal:"), 600, 330, 100, 520);
+    eDataCreazione = CampoDidascaliaCRM(p, ds, QStringLiteral("DataCreazione"), QStringLiteral("Creazione:"), 600, 240, 100, 520);
+    eDataObsoleto = CampoDidascaliaCRM(p, ds, QStringLiteral("DataObsoleto"), QStringLiteral("Obsoleto dal:"), 600, 330, 100, 520);
     eDataObsoleto->setEnabled(false);
 }
 
@@ -233,20 +184,20 @@ void TFwlra0062f::CreaCommerciali()
 {
     QWidget *p = tsCommerciali;
     TDataSource *ds = dsDestinazioni;
-    eIdBanca = Edit(p, ds, QStringLiteral("IdBanca"), QStringLiteral("Banca / Agenzia:"), kX, 8, 70);
-    eIdAgenzia = Edit(p, ds, QStringLiteral("IdAgenzia"), QString(), kX + 76, 8, 70);
-    eIdPagamento = Edit(p, ds, QStringLiteral("IdPagamento"), QStringLiteral("Pagamento:"), kX, 38, 50);
-    eIdEsclusione = Edit(p, ds, QStringLiteral("IdEsclusione"), QStringLiteral("Esclusione:"), kX, 68, 50);
-    eIdAttivita = Edit(p, ds, QStringLiteral("IdAttivita"), QStringLiteral("Attività:"), kX, 98, 50);
-    eIdDivisa = Edit(p, ds, QStringLiteral("IdDivisa"), QStringLiteral("Divisa:"), kX, 128, 50);
-    eIdAgente1 = Edit(p, ds, QStringLiteral("IdAgente1"), QStringLiteral("Agente 1:"), kX, 158, 50);
-    eIdAgente2 = Edit(p, ds, QStringLiteral("IdAgente2"), QStringLiteral("Agente 2:"), kX, 188, 50);
+    eIdBanca = CampoDidascaliaCRM(p, ds, QStringLiteral("IdBanca"), QStringLiteral("Banca / Agenzia:"), kX, 8, 70);
+    eIdAgenzia = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgenzia"), QString(), kX + 76, 8, 70);
+    eIdPagamento = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPagamento"), QStringLiteral("Pagamento:"), kX, 38, 50);
+    eIdEsclusione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdEsclusione"), QStringLiteral("Esclusione:"), kX, 68, 50);
+    eIdAttivita = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAttivita"), QStringLiteral("Attività:"), kX, 98, 50);
+    eIdDivisa = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDivisa"), QStringLiteral("Divisa:"), kX, 128, 50);
+    eIdAgente1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente1"), QStringLiteral("Agente 1:"), kX, 158, 50);
+    eIdAgente2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente2"), QStringLiteral("Agente 2:"), kX, 188, 50);
     for (TKDBEdit *e : {eIdAgente1, eIdAgente2}) {
         ControlliAgenti << e;
         if (auto *l = p->findChild<QLabel *>(QStringLiteral("l") + e->objectName().mid(1)))
             ControlliAgenti << l;
     }
-    eIdListino = Edit(p, ds, QStringLiteral("IdListino"), QStringLiteral("Listino:"), kX, 218, 50);
+    eIdListino = CampoDidascaliaCRM(p, ds, QStringLiteral("IdListino"), QStringLiteral("Listino:"), kX, 218, 50);
     lIdListino = p->findChild<QLabel *>(QStringLiteral("lIdListino"));
     eIdListino->OnRicerca = [this](QObject *, QString &where) {
         // The purchase or sale lists, as the account's kind asks.
@@ -255,7 +206,7 @@ void TFwlra0062f::CreaCommerciali()
                                        : QStringLiteral(" TipiListino.FlTipoListino <> 'A'");
         where = where.trimmed().isEmpty() ? condizione : where + QStringLiteral(" AND") + condizione;
     };
-    mNote = Memo(p, ds, QStringLiteral("Note"), kX, 250, 520, 130);
+    mNote = MemoCRM(p, ds, QStringLiteral("Note"), kX, 250, 520, 130);
     lNote = new QLabel(QStringLiteral("Note:"), p);
     lNote->setObjectName(QStringLiteral("lNote"));
     lNote->move(10, 254);
@@ -265,17 +216,17 @@ void TFwlra0062f::CreaSpedizione()
 {
     QWidget *p = tsSpedizione;
     TDataSource *ds = dsDestinazioni;
-    eIdZona = Edit(p, ds, QStringLiteral("IdZona"), QStringLiteral("Zona:"), kX, 8, 50);
-    eIdZonaConsegna = Edit(p, ds, QStringLiteral("IdZonaConsegna"), QStringLiteral("Zona di consegna:"), kX, 38, 50);
+    eIdZona = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZona"), QStringLiteral("Zona:"), kX, 8, 50);
+    eIdZonaConsegna = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZonaConsegna"), QStringLiteral("Zona di consegna:"), kX, 38, 50);
     ControlliZonaConsegna << eIdZonaConsegna;
     if (auto *l = p->findChild<QLabel *>(QStringLiteral("lIdZonaConsegna")))
         ControlliZonaConsegna << l;
-    eIdSpedizione1 = Edit(p, ds, QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizioniere 1:"), kX, 68, 50);
-    eIdSpedizione2 = Edit(p, ds, QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizioniere 2:"), kX, 98, 50);
+    eIdSpedizione1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizioniere 1:"), kX, 68, 50);
+    eIdSpedizione2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizioniere 2:"), kX, 98, 50);
     eIdTipoTrasporto =
-        Edit(p, ds, QStringLiteral("IdTipoTrasporto"), QStringLiteral("Tipo trasporto:"), kX, 128, 50);
-    eIdPorto = Edit(p, ds, QStringLiteral("IdPorto"), QStringLiteral("Porto:"), kX, 158, 50);
-    mNoteSpedizione = Memo(p, ds, QStringLiteral("NoteSpedizione"), kX, 190, 520, 150);
+        CampoDidascaliaCRM(p, ds, QStringLiteral("IdTipoTrasporto"), QStringLiteral("Tipo trasporto:"), kX, 128, 50);
+    eIdPorto = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPorto"), QStringLiteral("Porto:"), kX, 158, 50);
+    mNoteSpedizione = MemoCRM(p, ds, QStringLiteral("NoteSpedizione"), kX, 190, 520, 150);
     auto *l = new QLabel(QStringLiteral("Note spedizione:"), p);
     l->setObjectName(QStringLiteral("lNoteSpedizione"));
     l->move(10, 194);

@@ -86,17 +86,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFFormConto(owner, ImpostazioniClient
 
     CreaIntestazione();
     btNuovaAttivita = Pulsante(this, "btNuovaAttivita", QStringLiteral("Nuova Attività"), 704, 7, 120);
-    NuovaPagina(tsAnagrafica, "tsAnagrafica", "Anagrafica");
-    NuovaPagina(tsContatti, "tsContatti", "Contatti");
-    NuovaPagina(tsContabilita, "tsContabilita", "Contabilità");
-    NuovaPagina(tsCommerciale, "tsCommerciale", "Commerciale");
-    NuovaPagina(tsSpedizione, "tsSpedizione", "Spedizione");
-    NuovaPagina(tsDestinazioni, "tsDestinazioni", "Destinazioni");
-    NuovaPagina(tsListini, "tsListini", "Listini");
-    NuovaPagina(tsSaldi, "tsSaldi", "Saldi");
-    NuovaPagina(tsArticoli, "tsArticoli", "Articoli");
-    NuovaPagina(tsVarianti, "tsVarianti", "Varianti");
-    NuovaPagina(tsDatiLirra, "tsDatiLirra", "Dati Lirra");
+    CreaPagine(tsDestinazioni, "tsDestinazioni", "Destinazioni");
 
     CreaPaginaAnagrafica();
     CreaPaginaContatti(
@@ -104,16 +94,10 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFFormConto(owner, ImpostazioniClient
         {{"IdDestinazione", "Dest."}, {"_DsDestinazione", "Destinazione"}, {"FlTipoDocumento", "Documento"},
          {"Nominativo", "Nominativo"}, {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}});
 
-    // --- "Contabilità"
-    QWidget *p = tsContabilita;
-    NuovoEdit(p, DSMain, "IdContoRif", c1, 10, 90, "Fornitore di riferimento:");
-    Descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
-    NuovoEdit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
-    Descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
-    NuovoEdit(p, DSMain, "FlEntePubblico", c1, 70, 30, "Ente pubblico:")->SetReadOnly(true);
+    CreaPaginaContabilita("Fornitore di riferimento:");
 
     // --- "Commerciale"
-    p = tsCommerciale;
+    QWidget *p = tsCommerciale;
     int y = CreaCommercialeTesta();
     NuovoEdit(p, DSMain, "IdAttivita", c1, y += 30, 60, "Attività:");
     Descrizione(p, "_DsAttivita", c1 + 66, y, 240);
@@ -129,19 +113,7 @@ TFwlra0051f::TFwlra0051f(QWidget *owner) : TFFormConto(owner, ImpostazioniClient
 
     // --- "Spedizione"
     p = tsSpedizione;
-    y = 10;
-    NuovoEdit(p, DSMain, "IdZona", c1, y, 60, "Zona:");
-    Descrizione(p, "_DsZona", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdZonaConsegna", c2, y, 60, "Zona di consegna:");
-    Descrizione(p, "_DsZonaConsegna", c2 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdSpedizione1", c1, y += 30, 60, "Spedizioniere 1:");
-    Descrizione(p, "_DsSpedizione1", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdSpedizione2", c2, y, 60, "Spedizioniere 2:");
-    Descrizione(p, "_DsSpedizione2", c2 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdPorto", c1, y += 30, 60, "Porto:");
-    Descrizione(p, "_DsPorto", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdTipoTrasporto", c2, y, 60, "Tipo trasporto:");
-    Descrizione(p, "_DsTipoTrasporto", c2 + 66, y, 240);
+    y = CreaPaginaSpedizione(true);
     NuovoEdit(p, DSMain, "IdListino", c1, y += 30, 60, "Listino:");
     Descrizione(p, "_DsListino", c1 + 66, y, 240);
     NuovoEdit(p, DSMain, "FlDestinazioni", c1, y += 30, 60, "Destinazione predef.:");

@@ -329,6 +329,52 @@ void TFFormConto::CreaPaginaAnagrafica()
     NuovoEdit(p, DSMain, "Sesso", c1 + 206, y, 30, nullptr);
 }
 
+void TFFormConto::CreaPagine(QWidget *&PaginaDestinazioni, const char *Nome, const char *Titolo)
+{
+    NuovaPagina(tsAnagrafica, "tsAnagrafica", "Anagrafica");
+    NuovaPagina(tsContatti, "tsContatti", "Contatti");
+    NuovaPagina(tsContabilita, "tsContabilita", "Contabilità");
+    NuovaPagina(tsCommerciale, "tsCommerciale", "Commerciale");
+    NuovaPagina(tsSpedizione, "tsSpedizione", "Spedizione");
+    NuovaPagina(PaginaDestinazioni, Nome, Titolo);
+    NuovaPagina(tsListini, "tsListini", "Listini");
+    NuovaPagina(tsSaldi, "tsSaldi", "Saldi");
+    NuovaPagina(tsArticoli, "tsArticoli", "Articoli");
+    NuovaPagina(tsVarianti, "tsVarianti", "Varianti");
+    NuovaPagina(tsDatiLirra, "tsDatiLirra", "Dati Lirra");
+}
+
+void TFFormConto::CreaPaginaContabilita(const char *EtichettaRiferimento, int xl)
+{
+    QWidget *p = tsContabilita;
+    NuovoEdit(p, DSMain, "IdContoRif", c1, 10, 90, EtichettaRiferimento, xl);
+    Descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
+    NuovoEdit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
+    Descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
+    NuovoEdit(p, DSMain, "FlEntePubblico", c1, 70, 30, "Ente pubblico:")->SetReadOnly(true);
+}
+
+int TFFormConto::CreaPaginaSpedizione(bool ZonaConsegna)
+{
+    QWidget *p = tsSpedizione;
+    int y = 10;
+    NuovoEdit(p, DSMain, "IdZona", c1, y, 60, "Zona:");
+    Descrizione(p, "_DsZona", c1 + 66, y, 240);
+    if (ZonaConsegna) {
+        NuovoEdit(p, DSMain, "IdZonaConsegna", c2, y, 60, "Zona di consegna:");
+        Descrizione(p, "_DsZonaConsegna", c2 + 66, y, 240);
+    }
+    NuovoEdit(p, DSMain, "IdSpedizione1", c1, y += 30, 60, "Spedizioniere 1:");
+    Descrizione(p, "_DsSpedizione1", c1 + 66, y, 240);
+    NuovoEdit(p, DSMain, "IdSpedizione2", c2, y, 60, "Spedizioniere 2:");
+    Descrizione(p, "_DsSpedizione2", c2 + 66, y, 240);
+    NuovoEdit(p, DSMain, "IdPorto", c1, y += 30, 60, "Porto:");
+    Descrizione(p, "_DsPorto", c1 + 66, y, 240);
+    NuovoEdit(p, DSMain, "IdTipoTrasporto", c2, y, 60, "Tipo trasporto:");
+    Descrizione(p, "_DsTipoTrasporto", c2 + 66, y, 240);
+    return y;
+}
+
 void TFFormConto::CreaPaginaContatti(TColonne ColonneContatti, TColonne ColonneRecapiti)
 {
     QWidget *p = tsContatti;

@@ -106,6 +106,15 @@ protected:
     static constexpr int c1 = 150, c2 = 620;
     // The code, name and additional name above the pages, read-only.
     void CreaIntestazione();
+    // The pages of every registry in their order; the sixth is the registry's own kind of
+    // destinations (the customer's destinations, the supplier's origins).
+    void CreaPagine(QWidget *&PaginaDestinazioni, const char *Nome, const char *Titolo);
+    // "Contabilità": the reference account of the other kind (its caption at xl unless -1), the
+    // companies' group and the public body flag.
+    void CreaPaginaContabilita(const char *EtichettaRiferimento, int xl = -1);
+    // "Spedizione" from the zone to the kind of transport, with the delivery zone when asked;
+    // returns the row reached.
+    int CreaPaginaSpedizione(bool ZonaConsegna);
     void CreaPaginaAnagrafica();
     // The phones and addresses, then the contact persons and the delivery addresses in their grids.
     void CreaPaginaContatti(TColonne ColonneContatti, TColonne ColonneRecapiti);

@@ -38,17 +38,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFFormConto(owner, ImpostazioniFornit
     dsSaldi = Sorgente(this, "dsSaldi", qSaldiCliFor);
 
     CreaIntestazione();
-    NuovaPagina(tsAnagrafica, "tsAnagrafica", "Anagrafica");
-    NuovaPagina(tsContatti, "tsContatti", "Contatti");
-    NuovaPagina(tsContabilita, "tsContabilita", "Contabilità");
-    NuovaPagina(tsCommerciale, "tsCommerciale", "Commerciale");
-    NuovaPagina(tsSpedizione, "tsSpedizione", "Spedizione");
-    NuovaPagina(tsProvenienze, "tsProvenienze", "Provenienze");
-    NuovaPagina(tsListini, "tsListini", "Listini");
-    NuovaPagina(tsSaldi, "tsSaldi", "Saldi");
-    NuovaPagina(tsArticoli, "tsArticoli", "Articoli");
-    NuovaPagina(tsVarianti, "tsVarianti", "Varianti");
-    NuovaPagina(tsDatiLirra, "tsDatiLirra", "Dati Lirra");
+    CreaPagine(tsProvenienze, "tsProvenienze", "Provenienze");
 
     CreaPaginaAnagrafica();
     CreaPaginaContatti({{"RagioneSociale", "Nominativo"}, {"Qualifica", "Qualifica"}, {"EMail", "E-mail"},
@@ -57,16 +47,10 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFFormConto(owner, ImpostazioniFornit
                         {"FlTipoInvio", "Invio"}, {"Recapito", "Recapito"}});
     Memo(tsContatti, DSMain, "Note01", 840, 140, 110, 320);
 
-    // --- "Contabilità"
-    QWidget *p = tsContabilita;
-    NuovoEdit(p, DSMain, "IdContoRif", c1, 10, 90, "Cliente di riferimento:", c1 - 140);
-    Descrizione(p, "_DsContoRif", c1 + 96, 10, 300);
-    NuovoEdit(p, DSMain, "IdGruppo", c1, 40, 50, "Gruppo società:");
-    Descrizione(p, "_DsGruppo", c1 + 56, 40, 300);
-    NuovoEdit(p, DSMain, "FlEntePubblico", c1, 70, 30, "Ente pubblico:")->SetReadOnly(true);
+    CreaPaginaContabilita("Cliente di riferimento:", c1 - 140);
 
     // --- "Commerciale"
-    p = tsCommerciale;
+    QWidget *p = tsCommerciale;
     int y = CreaCommercialeTesta();
     NuovoEdit(p, DSMain, "IdContoPresent", c1, y += 30, 90, "Conto presentazione:", c1 - 140);
     Descrizione(p, "_DsContoPresent", c1 + 96, y, 232);
@@ -84,19 +68,7 @@ TFwlra0052f::TFwlra0052f(QWidget *owner) : TFFormConto(owner, ImpostazioniFornit
     }
     Memo(p, DSMain, "Note02", c1, y += 34, 560, 120);
 
-    // --- "Spedizione"
-    p = tsSpedizione;
-    y = 10;
-    NuovoEdit(p, DSMain, "IdZona", c1, y, 60, "Zona:");
-    Descrizione(p, "_DsZona", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdSpedizione1", c1, y += 30, 60, "Spedizioniere 1:");
-    Descrizione(p, "_DsSpedizione1", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdSpedizione2", c2, y, 60, "Spedizioniere 2:");
-    Descrizione(p, "_DsSpedizione2", c2 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdPorto", c1, y += 30, 60, "Porto:");
-    Descrizione(p, "_DsPorto", c1 + 66, y, 240);
-    NuovoEdit(p, DSMain, "IdTipoTrasporto", c2, y, 60, "Tipo trasporto:");
-    Descrizione(p, "_DsTipoTrasporto", c2 + 66, y, 240);
+    CreaPaginaSpedizione(false);
 
     // --- grids of the other pages
     Griglia(tsProvenienze, "grProvenienze", dsDestinazioni,

@@ -6,6 +6,7 @@
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -42,33 +43,6 @@ TDMIXCOM &Modulo()
     if (!m || !m->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
     return *m;
-}
-
-TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w,
-               int larghezzaEtichetta = 120)
-{
-    auto *e = new TKDBEdit(padre);
-    e->setObjectName(QStringLiteral("e") + QLatin1String(campo));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
-    e->setGeometry(x + larghezzaEtichetta, y, w, 22);
-    if (!etichetta.isEmpty()) {
-        auto *l = new TKLabel(etichetta, padre);
-        l->setObjectName(QStringLiteral("l") + QLatin1String(campo));
-        l->move(x, y + 3);
-        l->SetFocusControl(e);
-    }
-    return e;
-}
-
-QLineEdit *Descrizione(QWidget *padre, const char *nome, int x, int y, int w)
-{
-    auto *e = new QLineEdit(padre);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setGeometry(x, y, w, 22);
-    return e;
 }
 
 QPushButton *Bottone(QWidget *padre, const char *nome, const QString &testo, const QString &hint = QString())
@@ -167,14 +141,14 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
     btEsegui->move(468, 322);
     btChiudi->move(563, 322);
     QWidget *p1 = tsPagina1;
-    eIdOperatore = Edit(p1, DSMain, "IdOperatore", QStringLiteral("Codice operatore:"), 16, 16, 60);
-    eData = Edit(p1, DSMain, "Data", QStringLiteral("Data da Controllare:"), 16, 44, 90);
-    eDataDa = Edit(p1, DSMain, "DataDa", QStringLiteral("Da Data Attivita:"), 16, 72, 90);
-    eDataA = Edit(p1, DSMain, "DataA", QStringLiteral("A Data Attivita:"), 260, 72, 90, 100);
-    eIdTipoAttivita = Edit(p1, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 16, 100, 90);
-    _DsAttivita = Descrizione(p1, "_DsAttivita", 232, 100, 300);
-    eIdGruppo = Edit(p1, DSMain, "IdGruppo", QStringLiteral("Gruppo Attività:"), 16, 128, 90);
-    _DsGruppo = Descrizione(p1, "_DsGruppo", 232, 128, 300);
+    eIdOperatore = CasellaCRM(p1, DSMain, "IdOperatore", QStringLiteral("Codice operatore:"), 16, 16, 60, 120);
+    eData = CasellaCRM(p1, DSMain, "Data", QStringLiteral("Data da Controllare:"), 16, 44, 90, 120);
+    eDataDa = CasellaCRM(p1, DSMain, "DataDa", QStringLiteral("Da Data Attivita:"), 16, 72, 90, 120);
+    eDataA = CasellaCRM(p1, DSMain, "DataA", QStringLiteral("A Data Attivita:"), 260, 72, 90, 100);
+    eIdTipoAttivita = CasellaCRM(p1, DSMain, "IdTipoAttivita", QStringLiteral("Tipo attività:"), 16, 100, 90, 120);
+    _DsAttivita = DescrizioneCRM(p1, "_DsAttivita", 232, 100, 300);
+    eIdGruppo = CasellaCRM(p1, DSMain, "IdGruppo", QStringLiteral("Gruppo Attività:"), 16, 128, 90, 120);
+    _DsGruppo = DescrizioneCRM(p1, "_DsGruppo", 232, 128, 300);
     cbIdContoTp = new TKComboBox(p1);
     cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
     cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
@@ -182,12 +156,12 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
     auto *lTipo = new TKLabel(QStringLiteral("Tipo Conto:"), p1);
     lTipo->move(16, 159);
     lTipo->SetFocusControl(cbIdContoTp);
-    eIdConto = Edit(p1, DSMain, "IdConto", QStringLiteral("Codice Anagrafica:"), 16, 184, 90);
-    _RagioneSociale = Descrizione(p1, "_RagioneSociale", 232, 184, 300);
+    eIdConto = CasellaCRM(p1, DSMain, "IdConto", QStringLiteral("Codice Anagrafica:"), 16, 184, 90, 120);
+    _RagioneSociale = DescrizioneCRM(p1, "_RagioneSociale", 232, 184, 300);
     lbIdDestinazione = new QLabel(QStringLiteral("Destinazione:"), p1);
     lbIdDestinazione->setObjectName(QStringLiteral("lbIdDestinazione"));
     lbIdDestinazione->move(16, 215);
-    eIdDestinazione = Edit(p1, DSMain, "IdDestinazione", QString(), 16, 212, 60);
+    eIdDestinazione = CasellaCRM(p1, DSMain, "IdDestinazione", QString(), 16, 212, 60, 120);
     btUtentiRisorse = Bottone(p1, "btUtentiRisorse", QStringLiteral("Utenti/Risorse"),
                               QStringLiteral("Selezione multipla utenti/risorse "));
     btUtentiRisorse->setGeometry(16, 250, 150, 25);
@@ -216,10 +190,10 @@ TFwlra0018d::TFwlra0018d(QWidget *owner) : TFDBChildParsPage(owner)
     v2->setContentsMargins(4, 4, 4, 4);
     auto *testa = new QWidget(p2);
     testa->setMinimumHeight(172);
-    eDataInizio = Edit(testa, dsMovimenti, "DataInizio", QStringLiteral("Data:"), 4, 4, 90, 50);
-    eOraIni = Edit(testa, dsMovimenti, "OraIni", QStringLiteral("Dalle:"), 4, 30, 60, 50);
-    eOraFin = Edit(testa, dsMovimenti, "OraFin", QStringLiteral("Alle:"), 4, 56, 60, 50);
-    eDsOperatore2 = Edit(testa, dsMovimenti, "DsOperatore2", QStringLiteral("Utente:"), 4, 82, 180, 50);
+    eDataInizio = CasellaCRM(testa, dsMovimenti, "DataInizio", QStringLiteral("Data:"), 4, 4, 90, 50);
+    eOraIni = CasellaCRM(testa, dsMovimenti, "OraIni", QStringLiteral("Dalle:"), 4, 30, 60, 50);
+    eOraFin = CasellaCRM(testa, dsMovimenti, "OraFin", QStringLiteral("Alle:"), 4, 56, 60, 50);
+    eDsOperatore2 = CasellaCRM(testa, dsMovimenti, "DsOperatore2", QStringLiteral("Utente:"), 4, 82, 180, 50);
     mmDatiAnagrafica = new TDBMemo(testa);
     mmDatiAnagrafica->setObjectName(QStringLiteral("mmDatiAnagrafica"));
     mmDatiAnagrafica->SetDataSource(dsMovimenti);

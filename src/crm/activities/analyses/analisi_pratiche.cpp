@@ -4,6 +4,7 @@
 #include "context/dmi_base.h"
 #include "crm/activities/analyses/logica_pratiche.h"
 #include "crm/activities/analyses/pratiche_regole.h"
+#include "crm/activities/analyses/selezione_pratiche.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/orologio_crm.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -29,18 +30,6 @@
 namespace
 {
 
-TKComboBox *Elenco(QWidget *padre, const char *nome, const QString &etichetta, int x, int y)
-{
-    auto *c = new TKComboBox(padre);
-    c->setObjectName(QLatin1String(nome));
-    c->SetStyle(TKComboBox::csDropDownList);
-    c->setGeometry(x + 110, y, 120, 22);
-    auto *l = new TKLabel(etichetta, padre);
-    l->move(x, y + 3);
-    l->SetFocusControl(c);
-    return c;
-}
-
 TDateTime Giorno(TDataSet *ds, const char *c)
 {
     TField *f = ds->FieldByName(QLatin1String(c));
@@ -64,12 +53,12 @@ TFwlra0034d::TFwlra0034d(QWidget *owner) : TFDBChildPars(owner)
         ds->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QStringLiteral("ZZ"));
     };
 
-    cbIdContoTp = Elenco(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8);
+    cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8, 120);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice Anagrafica:"), 250, 8, 80);
     eIdDestinazione = CasellaCRM(this, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 480, 8, 40);
     eAnnoPra = CasellaCRM(this, DSMain, "AnnoPra", QStringLiteral("Anno Pratica:"), 10, 36, 50);
     eNumeroPra = CasellaCRM(this, DSMain, "NumeroPra", QStringLiteral("Numero:"), 250, 36, 80);
-    cbFlStatoPra = Elenco(this, "cbFlStatoPra", QStringLiteral("Stato Pratica:"), 480, 36);
+    cbFlStatoPra = SceltaCRM(this, "cbFlStatoPra", QStringLiteral("Stato Pratica:"), 480, 36, 120);
     eDataDa = CasellaCRM(this, DSMain, "DataDa", QStringLiteral("Da data:"), 10, 64, 90);
     eDataA = CasellaCRM(this, DSMain, "DataA", QStringLiteral("A data:"), 250, 64, 90);
     eIdTipoPra = CasellaCRM(this, DSMain, "IdTipoPra", QStringLiteral("Tipo Pratica:"), 10, 92, 80);
@@ -157,42 +146,13 @@ void TFwlra0034d::FormCreate()
         tPars->Open();
     if (tPars->IsEmpty())
         tPars->Append();
-    const TXCOM_Parametri &p = XCOM_Parametri();
-    TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(tPars, QStringLiteral("IdContoTp")));
-    const QStringList ammessi = TipiContoToDo(tipi.Values, p.TipoUtente != 0, UtenteFornitoreCRM(), p.VersioneKP7);
-    for (qsizetype i = tipi.Values.size() - 1; i >= 0; --i)
-        if (!ammessi.contains(tipi.Values[i])) {
-            tipi.Values.removeAt(i);
-            tipi.Items.removeAt(i);
-        }
-    cbIdContoTp->SetItems(tipi.Items);
-    cbIdContoTp->SetValues(tipi.Values);
-    cbIdContoTp->SetDataSource(DSMain);
-    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
-    const TListaValoriCombo stati = ParsaListaValori(XGetListaValori(tPars, QStringLiteral("FlStatoPra")));
-    cbFlStatoPra->SetItems(stati.Items);
-    cbFlStatoPra->SetValues(stati.Values);
-    cbFlStatoPra->SetDataSource(DSMain);
-    cbFlStatoPra->SetDataField(QStringLiteral("FlStatoPra"));
+    ValoriSceltaPratiche(cbIdContoTp, tPars, "IdContoTp", DSMain, true);
+    ValoriSceltaPratiche(cbFlStatoPra, tPars, "FlStatoPra", DSMain);
     FFrameGM = TXFrame::CreateFrame<TFFGrigliaMov>(pnMovimenti);
     FFrameGM->setGeometry(0, 0, 860, 240);
     FFrameGM->qRicerca->AfterScroll = [this](TDataSet *ds) { FrameAfterScroll(ds); };
     tPars->FieldByName(QStringLiteral("IdConto"))->OnValidate = [this](TField *f) {
-        const QString conto = f->AsString().trimmed();
-        TDMIXCOM *m = DMIXCOM();
-        if (conto.isEmpty() || !m)
-            return;
-        TXlkTable *ana = m->lkAnagrafica();
-        if (!ana->Active())
-            ana->Open();
-        if (!ana->Locate(QStringLiteral("IdContoTp;IdConto"),
-                         QVariantList{tPars->FieldByName(QStringLiteral("IdContoTp"))->AsString(), conto}, {}))
-            throw EXError(QStringLiteral("Codice anagrafica non valido"));
-        const int tipoUtente = XCOM_Parametri().TipoUtente;
-        if (tipoUtente != 0 &&
-            !m->Age_ControlloAgeGruCli(ana->FieldByName(QStringLiteral("IdAgente1"))->AsString(),
-                                       ana->FieldByName(QStringLiteral("IdAgente2"))->AsString(), tipoUtente))
-            throw EXError(QStringLiteral("Attenzione, agente non abilitato per l'anagrafica selezionata"));
+        ControllaContoPratiche(f, tPars, QStringLiteral("Codice anagrafica non valido"));
     };
 }
 

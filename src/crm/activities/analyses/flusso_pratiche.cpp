@@ -6,6 +6,7 @@
 #include "context/routine_dataset.h"
 #include "crm/activities/analyses/logica_pratiche.h"
 #include "crm/activities/analyses/pratiche_regole.h"
+#include "crm/activities/analyses/selezione_pratiche.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/caselle_crm.h"
@@ -218,26 +219,14 @@ TFwlra0054d::TFwlra0054d(QWidget *owner) : TFDBChildPars(owner)
     };
     Albero = new TAlberoPratiche(db, this);
 
-    cbIdContoTp = new TKComboBox(this);
-    cbIdContoTp->setObjectName(QStringLiteral("cbIdContoTp"));
-    cbIdContoTp->SetStyle(TKComboBox::csDropDownList);
-    cbIdContoTp->setGeometry(120, 8, 110, 22);
-    auto *l = new TKLabel(QStringLiteral("Tipo Conto:"), this);
-    l->move(10, 11);
-    l->SetFocusControl(cbIdContoTp);
+    cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8, 110);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 240, 8, 80);
     eIdDestinazione = CasellaCRM(this, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 450, 8, 40);
     eDaData = CasellaCRM(this, DSMain, "DaData", QStringLiteral("da data pratica:"), 10, 36, 90);
     eAData = CasellaCRM(this, DSMain, "AData", QStringLiteral("A data pratica:"), 240, 36, 90);
     eAnnoPra = CasellaCRM(this, DSMain, "AnnoPra", QStringLiteral("Anno:"), 10, 64, 50);
     eNumeroPra = CasellaCRM(this, DSMain, "NumeroPra", QStringLiteral("Numero:"), 240, 64, 80);
-    cbFlStatoPra = new TKComboBox(this);
-    cbFlStatoPra->setObjectName(QStringLiteral("cbFlStatoPra"));
-    cbFlStatoPra->SetStyle(TKComboBox::csDropDownList);
-    cbFlStatoPra->setGeometry(560, 64, 110, 22);
-    auto *ls = new TKLabel(QStringLiteral("Stato:"), this);
-    ls->move(450, 67);
-    ls->SetFocusControl(cbFlStatoPra);
+    cbFlStatoPra = SceltaCRM(this, "cbFlStatoPra", QStringLiteral("Stato:"), 450, 64, 110);
     const bool dd = XCOM_Parametri().FlAbilitaDD;
     eIdDestinazione->setVisible(dd);
 
@@ -302,40 +291,11 @@ void TFwlra0054d::FormCreate()
         tPars->Open();
     if (tPars->IsEmpty())
         tPars->Append();
-    const TXCOM_Parametri &p = XCOM_Parametri();
-    TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(tPars, QStringLiteral("IdContoTp")));
-    const QStringList ammessi = TipiContoToDo(tipi.Values, p.TipoUtente != 0, UtenteFornitoreCRM(), p.VersioneKP7);
-    for (qsizetype i = tipi.Values.size() - 1; i >= 0; --i)
-        if (!ammessi.contains(tipi.Values[i])) {
-            tipi.Values.removeAt(i);
-            tipi.Items.removeAt(i);
-        }
-    cbIdContoTp->SetItems(tipi.Items);
-    cbIdContoTp->SetValues(tipi.Values);
-    cbIdContoTp->SetDataSource(DSMain);
-    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
-    const TListaValoriCombo stati = ParsaListaValori(XGetListaValori(tPars, QStringLiteral("FlStatoPra")));
-    cbFlStatoPra->SetItems(stati.Items);
-    cbFlStatoPra->SetValues(stati.Values);
-    cbFlStatoPra->SetDataSource(DSMain);
-    cbFlStatoPra->SetDataField(QStringLiteral("FlStatoPra"));
+    ValoriSceltaPratiche(cbIdContoTp, tPars, "IdContoTp", DSMain, true);
+    ValoriSceltaPratiche(cbFlStatoPra, tPars, "FlStatoPra", DSMain);
     tPars->FieldByName(QStringLiteral("IdConto"))->OnValidate = [this](TField *f) {
-        const QString conto = f->AsString().trimmed();
-        TDMIXCOM *m = DMIXCOM();
-        if (conto.isEmpty() || !m)
-            return;
-        TXlkTable *ana = m->lkAnagrafica();
-        if (!ana->Active())
-            ana->Open();
-        if (!ana->Locate(QStringLiteral("IdContoTp;IdConto"),
-                         QVariantList{tPars->FieldByName(QStringLiteral("IdContoTp"))->AsString(), conto}, {}))
-            throw EXError(QStringLiteral("Anagrafica non trovata"));
-        const int tipoUtente = XCOM_Parametri().TipoUtente;
-        if (tipoUtente != 0 &&
-            !m->Age_ControlloAgeGruCli(ana->FieldByName(QStringLiteral("IdAgente1"))->AsString(),
-                                       ana->FieldByName(QStringLiteral("IdAgente2"))->AsString(), tipoUtente))
-            throw EXError(QStringLiteral("Attenzione, agente non abilitato per l'anagrafica selezionata"));
-        m->VisualizzaStatoAnagrafica(ana, false);
+        if (TXlkTable *ana = ControllaContoPratiche(f, tPars, QStringLiteral("Anagrafica non trovata")))
+            DMIXCOM()->VisualizzaStatoAnagrafica(ana, false);
     };
     try {
         eIdConto->setFocus();

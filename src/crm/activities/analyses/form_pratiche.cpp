@@ -8,6 +8,7 @@
 #include "crm/activities/module/movimenti_crm.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/analyses/pratiche_regole.h"
+#include "crm/activities/analyses/selezione_pratiche.h"
 #include "crm/activities/views/caselle_crm.h"
 #include "crm/activities/views/dlg_memo.h"
 #include "crm/activities/views/frame_gest_allegati.h"
@@ -32,18 +33,6 @@
 namespace
 {
 
-TKComboBox *Elenco(QWidget *padre, const char *nome, const QString &etichetta, int x, int y)
-{
-    auto *c = new TKComboBox(padre);
-    c->setObjectName(QLatin1String(nome));
-    c->SetStyle(TKComboBox::csDropDownList);
-    c->setGeometry(x + 110, y, 140, 22);
-    auto *l = new TKLabel(etichetta, padre);
-    l->move(x, y + 3);
-    l->SetFocusControl(c);
-    return c;
-}
-
 // Repainting held back while the form fills itself.
 struct FermaDisegno {
     QWidget *w;
@@ -51,29 +40,6 @@ struct FermaDisegno {
     explicit FermaDisegno(QWidget *x) : w(x), prima(x->updatesEnabled()) { w->setUpdatesEnabled(false); }
     ~FermaDisegno() { w->setUpdatesEnabled(prima); }
 };
-
-void Valori(TKComboBox *c, TDataSet *t, const char *campo, TXDataSource *ds, bool tipiConto = false)
-{
-    TListaValoriCombo v;
-    try {
-        v = ParsaListaValori(XGetListaValori(t, QLatin1String(campo)));
-    } catch (const std::exception &) {
-        // Without the company's dictionary the list stays empty; the table's opening says why.
-    }
-    if (tipiConto) {
-        const TXCOM_Parametri &p = XCOM_Parametri();
-        const QStringList ammessi = TipiContoToDo(v.Values, p.TipoUtente != 0, UtenteFornitoreCRM(), p.VersioneKP7);
-        for (qsizetype i = v.Values.size() - 1; i >= 0; --i)
-            if (!ammessi.contains(v.Values[i])) {
-                v.Values.removeAt(i);
-                v.Items.removeAt(i);
-            }
-    }
-    c->SetItems(v.Items);
-    c->SetValues(v.Values);
-    c->SetDataSource(ds);
-    c->SetDataField(QLatin1String(campo));
-}
 
 QString MessaggioDi(const std::exception &e)
 {
@@ -92,9 +58,9 @@ TFwlra0026f::TFwlra0026f(QWidget *owner) : TFDBChild(owner)
 
     eAnnoPra = CasellaCRM(this, DSMain, "AnnoPra", QStringLiteral("Anno:"), 10, 10, 50);
     eNumeroPra = CasellaCRM(this, DSMain, "NumeroPra", QStringLiteral("Numero:"), 200, 10, 80);
-    cbFlStatoPra = Elenco(this, "cbFlStatoPra", QStringLiteral("Stato:"), 420, 10);
+    cbFlStatoPra = SceltaCRM(this, "cbFlStatoPra", QStringLiteral("Stato:"), 420, 10, 140);
     eDsPratica = CasellaCRM(this, DSMain, "DsPratica", QStringLiteral("Descrizione:"), 10, 38, 400);
-    cbIdContoTp = Elenco(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 66);
+    cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 66, 140);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 270, 66, 80);
     eIdDestinazione = CasellaCRM(this, DSMain, "IdDestinazione", QStringLiteral("Destinazione:"), 480, 66, 40);
     eIdTipoPra = CasellaCRM(this, DSMain, "IdTipoPra", QStringLiteral("Tipo Pratica:"), 10, 94, 80);
@@ -175,8 +141,8 @@ void TFwlra0026f::FormCreate()
     // The lookups the checks read stand on the company's connection.
     if (TDMIXCOM *m = DMIXCOM(); m && m->Database())
         m->CollegaDataset();
-    Valori(cbIdContoTp, tMain, "IdContoTp", DSMain, true);
-    Valori(cbFlStatoPra, tMain, "FlStatoPra", DSMain);
+    ValoriSceltaPratiche(cbIdContoTp, tMain, "IdContoTp", DSMain, true);
+    ValoriSceltaPratiche(cbFlStatoPra, tMain, "FlStatoPra", DSMain);
     vFiltroBase = tMain->XFiltro().Active ? tMain->XFiltro().Where : QString();
     Logica->vFiltroBase = vFiltroBase;
     // The base opens the table: at most one case, then closed again for InitForm.

@@ -31,22 +31,6 @@ TField *Campo(TDataSet *ds, const char *nome)
     return ds->FieldByName(QLatin1String(nome));
 }
 
-QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs)
-{
-    TDMIXCOM *m = DMIXCOM();
-    TXlkTable *lk = m ? m->Lookup(QLatin1String(lookup)) : nullptr;
-    if (!lk)
-        return QString();
-    try {
-        if (!lk->Active())
-            lk->Open();
-        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString()
-                                             : QString();
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 TDateTime Giorno(const TField *f)
 {
     return f->IsNull() ? 0 : f->AsDateTime();
@@ -54,15 +38,11 @@ TDateTime Giorno(const TField *f)
 
 } // namespace
 
-TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
+TFwlra0045d::TFwlra0045d(QWidget *owner)
+    : TFToDoBase(owner, QStringLiteral("tXcom0045d"), QStringLiteral("xcom0045d"))
 {
     setWindowTitle(QStringLiteral("To Do - TeleMarketing"));
-    tXcom0045d = new TXMemTable(this);
-    tXcom0045d->setObjectName(QStringLiteral("tXcom0045d"));
-    tXcom0045d->SetTableName(QStringLiteral("xcom0045d"));
-    if (DMIXCOM())
-        tXcom0045d->SetDatabase(DMIXCOM()->Database());
-    DSMain->SetDataSet(tXcom0045d);
+    tXcom0045d = FRecord;
 
     cbIdContoTp = SceltaCRM(this, "cbIdContoTp", QStringLiteral("Tipo Conto:"), 10, 8, 110);
     eIdConto = CasellaCRM(this, DSMain, "IdConto", QStringLiteral("Codice:"), 240, 8, 80);
@@ -78,27 +58,7 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
     eDaData = CasellaCRM(this, DSMain, "DaData", QStringLiteral("Odierne:"), 10, 92, 90);
     eAData = CasellaCRM(this, DSMain, "AData", QStringLiteral("Fino al:"), 240, 92, 90);
 
-    btRicerca = new QPushButton(QStringLiteral("Ricerca"), this);
-    btRicerca->setObjectName(QStringLiteral("btRicerca"));
-    btRicerca->setGeometry(700, 90, 80, 25);
-    btChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    btChiudi->setObjectName(QStringLiteral("btChiudi"));
-    btChiudi->setGeometry(785, 90, 80, 25);
-    connect(btRicerca, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btRicercaClick(); }); });
-    connect(btChiudi, &QPushButton::clicked, this, [this] { close(); });
-
-    pcPagine = new TKPageControl(this);
-    pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 124, 860, 380);
-    const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
-        p = new QWidget();
-        p->setObjectName(QLatin1String(nome));
-        pcPagine->addTab(p, titolo);
-    };
-    pagina(tsPassate, "tsPassate", QStringLiteral("Passate"));
-    pagina(tsOdierne, "tsOdierne", QStringLiteral("Odierne"));
-    pagina(tsFuture, "tsFuture", QStringLiteral("Future"));
-    XPageControl = pcPagine;
+    CreaPulsantiEPagine();
 
     eIdConto->OnRicerca = [this](QObject *, QString &where) {
         where = CondizioneRicercaContoTM(Campo(tXcom0045d, "IdContoTp")->AsString(),
@@ -108,13 +68,7 @@ TFwlra0045d::TFwlra0045d(QWidget *owner) : TFDBChild(owner)
     ActiveControl = eIdOperatore2;
 }
 
-TFwlra0045d::~TFwlra0045d()
-{
-    delete FFrameGMPass;
-    delete FFrameGMOggi;
-    delete FFrameGMFutu;
-    DSMain->SetDataSet(nullptr);
-}
+TFwlra0045d::~TFwlra0045d() = default;
 
 void TFwlra0045d::FormCreate()
 {
@@ -123,14 +77,10 @@ void TFwlra0045d::FormCreate()
     if (!modulo || !modulo->Database())
         throw EXError(QStringLiteral("Modulo CRM non disponibile!"));
     modulo->CollegaDataset();
-    FFrameGMPass = TXFrame::CreateFrame<TFFGrigliaMov>(tsPassate);
-    FFrameGMOggi = TXFrame::CreateFrame<TFFGrigliaMov>(tsOdierne);
-    FFrameGMFutu = TXFrame::CreateFrame<TFFGrigliaMov>(tsFuture);
+    CreaGriglie();
     // A double click opens the activity in the editor's telemarketing mode.
-    for (TFFGrigliaMov *f : {FFrameGMPass, FFrameGMOggi, FFrameGMFutu}) {
+    for (TFFGrigliaMov *f : {FFrameGMPass, FFrameGMOggi, FFrameGMFutu})
         f->_EseguiProc = 2;
-        f->setGeometry(4, 4, 848, 344);
-    }
     tXcom0045d->OnNewRecord = [](TDataSet *ds) {
         const TDateTime oggi = DataLavoroCRM();
         Campo(ds, "FlStato")->SetAsInteger(0);
@@ -140,15 +90,7 @@ void TFwlra0045d::FormCreate()
     };
     tXcom0045d->Open();
     const TListaValoriCombo tipi = ParsaListaValori(XGetListaValori(tXcom0045d, QStringLiteral("IdContoTp")));
-    cbIdContoTp->SetItems(tipi.Items);
-    cbIdContoTp->SetValues(tipi.Values);
-    cbIdContoTp->SetDataSource(DSMain);
-    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
-    const TListaValoriCombo stati = ParsaListaValori(XGetListaValori(tXcom0045d, QStringLiteral("FlStato")));
-    cbFlStato->SetItems(stati.Items);
-    cbFlStato->SetValues(stati.Values);
-    cbFlStato->SetDataSource(DSMain);
-    cbFlStato->SetDataField(QStringLiteral("FlStato"));
+    ImpostaScelte(tipi.Items, tipi.Values);
 
     Campo(tXcom0045d, "IdContoTp")->OnChange = [this](TField *) {
         Campo(tXcom0045d, "IdConto")->Clear();
@@ -172,29 +114,6 @@ void TFwlra0045d::FormCreate()
     AggiornaDescrizioni();
     pcPagine->setCurrentWidget(tsOdierne);
     CaricaLista();
-}
-
-void TFwlra0045d::AggiornaDescrizioni()
-{
-    if (!tXcom0045d->Active())
-        return;
-    const QString conto = Campo(tXcom0045d, "IdConto")->AsString().trimmed();
-    _DsNome->setText(conto.isEmpty()
-                         ? QString()
-                         : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                                       QVariantList{Campo(tXcom0045d, "IdContoTp")->AsString(), conto,
-                                                    Campo(tXcom0045d, "IdDestinazione")->AsInteger()},
-                                       "RagioneSociale"));
-    const auto utente = [](int codice) {
-        return codice == 0 ? QString()
-                           : Descrizione("lkUtenti", QStringLiteral("IdOperatore"), codice, "DsOperatore");
-    };
-    _dsUtente->setText(utente(Campo(tXcom0045d, "IdOperatore")->AsInteger()));
-    _dsutente2->setText(utente(Campo(tXcom0045d, "IdOperatore2")->AsInteger()));
-    const QString tipo = Campo(tXcom0045d, "IdTipoAttivita")->AsString().trimmed();
-    _dsTipoAttivita->setText(tipo.isEmpty() ? QString()
-                                            : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"),
-                                                          tipo, "DsTipoAttivita"));
 }
 
 TParametriToDoTM TFwlra0045d::Parametri() const
@@ -237,13 +156,4 @@ void TFwlra0045d::CaricaLista()
         frame->qRicerca->ImpostaSQL(sql.first, sql.second);
         frame->qRicerca->Open();
     }
-}
-
-void TFwlra0045d::FormClose()
-{
-    delete FFrameGMPass;
-    delete FFrameGMOggi;
-    delete FFrameGMFutu;
-    FFrameGMPass = FFrameGMOggi = FFrameGMFutu = nullptr;
-    TFDBChild::FormClose();
 }

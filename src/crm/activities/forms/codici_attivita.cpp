@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "context/dmi_base.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
@@ -21,58 +22,6 @@ namespace
 {
 
 constexpr int kColonnaControlli = 170;
-
-TKLabel *Etichetta(QWidget *genitore, QWidget *controllo, const QString &campo, const QString &testo, int x, int y)
-{
-    auto *l = new TKLabel(testo, genitore);
-    l->setObjectName(QStringLiteral("l") + campo);
-    l->move(x, y + 4);
-    l->SetFocusControl(controllo);
-    return l;
-}
-
-TKDBEdit *Edit(QWidget *genitore, TDataSource *ds, const QString &campo, int x, int y, int larghezza)
-{
-    auto *e = new TKDBEdit(genitore);
-    e->setObjectName(QStringLiteral("e") + campo);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->setGeometry(x, y, larghezza, 24);
-    return e;
-}
-
-TKDBCheckBox *Casella(QWidget *genitore, TDataSource *ds, const QString &campo, const QString &testo, int x, int y)
-{
-    auto *c = new TKDBCheckBox(genitore);
-    c->setObjectName(QStringLiteral("cb") + campo);
-    c->setText(testo);
-    c->SetDataSource(ds);
-    c->SetDataField(campo);
-    c->SetValueChecked(QStringLiteral("1"));
-    c->SetValueUnchecked(QStringLiteral("0"));
-    c->setGeometry(x, y, 260, 22);
-    return c;
-}
-
-TKComboBox *Elenco(QWidget *genitore, TDataSource *ds, TDataSet *tabella, const QString &campo, int x, int y)
-{
-    auto *c = new TKComboBox(genitore);
-    c->setObjectName(QStringLiteral("cb") + campo);
-    c->SetStyle(TKComboBox::csDropDownList);
-    // The texts are the dictionary's: a site that renames or adds a value sees it here.
-    TListaValoriCombo valori;
-    try {
-        valori = ParsaListaValori(XGetListaValori(tabella, campo));
-    } catch (const std::exception &) {
-        // Without the company's dictionary the list stays empty; the table's opening says why.
-    }
-    c->SetItems(valori.Items);
-    c->SetValues(valori.Values);
-    c->SetDataSource(ds);
-    c->SetDataField(campo);
-    c->setGeometry(x, y, 200, 24);
-    return c;
-}
 
 QLabel *Descrizione(QWidget *genitore, const QString &nome, int x, int y)
 {
@@ -121,60 +70,60 @@ TFwlra0006f::TFwlra0006f(QWidget *owner) : TFDBChild(owner)
 
     const int x = kColonnaControlli;
     const int xDs = x + 100;
-    eIdTipoAttivita = Edit(this, DSMain, QStringLiteral("IdTipoAttivita"), x, 12, 90);
-    Etichetta(this, eIdTipoAttivita, QStringLiteral("IdTipoAttivita"), QStringLiteral("Codice causale:"), 12, 12);
-    eDsTipoAttivita = Edit(this, DSMain, QStringLiteral("DsTipoAttivita"), xDs, 12, 300);
+    eIdTipoAttivita = CampoCRM(this, DSMain, QStringLiteral("IdTipoAttivita"), x, 12, 90);
+    DidascaliaCRM(this, eIdTipoAttivita, QStringLiteral("IdTipoAttivita"), QStringLiteral("Codice causale:"), 12, 12);
+    eDsTipoAttivita = CampoCRM(this, DSMain, QStringLiteral("DsTipoAttivita"), xDs, 12, 300);
 
-    eIdGruppo = Edit(this, DSMain, QStringLiteral("IdGruppo"), x, 44, 90);
-    Etichetta(this, eIdGruppo, QStringLiteral("IdGruppo"), QStringLiteral("Gruppo Attività:"), 12, 44);
+    eIdGruppo = CampoCRM(this, DSMain, QStringLiteral("IdGruppo"), x, 44, 90);
+    DidascaliaCRM(this, eIdGruppo, QStringLiteral("IdGruppo"), QStringLiteral("Gruppo Attività:"), 12, 44);
     lDsGruppo = Descrizione(this, QStringLiteral("lDsGruppo"), xDs, 44);
 
-    cbFlAgenda = Casella(this, DSMain, QStringLiteral("FlAgenda"), QStringLiteral("Visualizza su agenda"), x, 76);
-    cbFlDoList = Casella(this, DSMain, QStringLiteral("FlDoList"), QStringLiteral("Visualizza su To Do List"), xDs + 60, 76);
+    cbFlAgenda = SpuntaCRM(this, DSMain, QStringLiteral("FlAgenda"), QStringLiteral("Visualizza su agenda"), x, 76, 260);
+    cbFlDoList = SpuntaCRM(this, DSMain, QStringLiteral("FlDoList"), QStringLiteral("Visualizza su To Do List"), xDs + 60, 76, 260);
 
-    cbFlAttivita = Elenco(this, DSMain, tTipoAttivita, QStringLiteral("FlAttivita"), x, 104);
-    Etichetta(this, cbFlAttivita, QStringLiteral("FlAttivita"), QStringLiteral("Tipo Movimentazione:"), 12, 104);
-    cbFlStato = Elenco(this, DSMain, tTipoAttivita, QStringLiteral("FlStato"), x, 136);
-    Etichetta(this, cbFlStato, QStringLiteral("FlStato"), QStringLiteral("Stato Attività Iniziale:"), 12, 136);
+    cbFlAttivita = ElencoDizionarioCRM(this, DSMain, tTipoAttivita, QStringLiteral("FlAttivita"), x, 104, 200);
+    DidascaliaCRM(this, cbFlAttivita, QStringLiteral("FlAttivita"), QStringLiteral("Tipo Movimentazione:"), 12, 104);
+    cbFlStato = ElencoDizionarioCRM(this, DSMain, tTipoAttivita, QStringLiteral("FlStato"), x, 136, 200);
+    DidascaliaCRM(this, cbFlStato, QStringLiteral("FlStato"), QStringLiteral("Stato Attività Iniziale:"), 12, 136);
 
-    eDurataMinima = Edit(this, DSMain, QStringLiteral("DurataMinima"), x, 168, 70);
-    Etichetta(this, eDurataMinima, QStringLiteral("DurataMinima"), QStringLiteral("Durata attività:"), 12, 168);
+    eDurataMinima = CampoCRM(this, DSMain, QStringLiteral("DurataMinima"), x, 168, 70);
+    DidascaliaCRM(this, eDurataMinima, QStringLiteral("DurataMinima"), QStringLiteral("Durata attività:"), 12, 168);
     auto *suggerimento = new QLabel(QStringLiteral("(ore , minuti)"), this);
     suggerimento->setObjectName(QStringLiteral("lDurataMinimaHint"));
     suggerimento->move(x + 80, 172);
 
-    eIdTipoAttivitaSucc = Edit(this, DSMain, QStringLiteral("IdTipoAttivitaSucc"), x, 200, 90);
-    Etichetta(this, eIdTipoAttivitaSucc, QStringLiteral("IdTipoAttivitaSucc"), QStringLiteral("Tipo attività successiva:"),
+    eIdTipoAttivitaSucc = CampoCRM(this, DSMain, QStringLiteral("IdTipoAttivitaSucc"), x, 200, 90);
+    DidascaliaCRM(this, eIdTipoAttivitaSucc, QStringLiteral("IdTipoAttivitaSucc"), QStringLiteral("Tipo attività successiva:"),
               12, 200);
     lDsTipoAttivitaSucc = Descrizione(this, QStringLiteral("lDsTipoAttivitaSucc"), xDs, 200);
 
-    cbFlEmailCli = Casella(this, DSMain, QStringLiteral("FlEmailCli"), QStringLiteral("Disabilita email a cliente"), x, 232);
-    eIdTesto = Edit(this, DSMain, QStringLiteral("IdTesto"), x, 260, 90);
-    lIdTesto = Etichetta(this, eIdTesto, QStringLiteral("IdTesto"), QStringLiteral("Codice Testo email:"), 12, 260);
+    cbFlEmailCli = SpuntaCRM(this, DSMain, QStringLiteral("FlEmailCli"), QStringLiteral("Disabilita email a cliente"), x, 232, 260);
+    eIdTesto = CampoCRM(this, DSMain, QStringLiteral("IdTesto"), x, 260, 90);
+    lIdTesto = DidascaliaCRM(this, eIdTesto, QStringLiteral("IdTesto"), QStringLiteral("Codice Testo email:"), 12, 260);
     lDsTesto = Descrizione(this, QStringLiteral("lDsTesto"), xDs, 260);
 
-    cbFlPratica = Casella(this, DSMain, QStringLiteral("FlPratica"), QStringLiteral("richiesta obbligatoria pratica"), x, 292);
-    eIdTipologiaAtt = Edit(this, DSMain, QStringLiteral("IdTipologiaAtt"), x, 320, 60);
-    Etichetta(this, eIdTipologiaAtt, QStringLiteral("IdTipologiaAtt"), QStringLiteral("Codice Tipologia:"), 12, 320);
+    cbFlPratica = SpuntaCRM(this, DSMain, QStringLiteral("FlPratica"), QStringLiteral("richiesta obbligatoria pratica"), x, 292, 260);
+    eIdTipologiaAtt = CampoCRM(this, DSMain, QStringLiteral("IdTipologiaAtt"), x, 320, 60);
+    DidascaliaCRM(this, eIdTipologiaAtt, QStringLiteral("IdTipologiaAtt"), QStringLiteral("Codice Tipologia:"), 12, 320);
     lDsTipologiaAtt = Descrizione(this, QStringLiteral("lDsTipologiaAtt"), xDs, 320);
 
     gbApp = new QGroupBox(QStringLiteral("Gestione su APP Android/IOS"), this);
     gbApp->setObjectName(QStringLiteral("gbApp"));
     gbApp->setGeometry(12, 354, 560, 150);
-    cbFlExportApp = Elenco(gbApp, DSMain, tTipoAttivita, QStringLiteral("FlExportApp"), x + 8, 22);
-    Etichetta(gbApp, cbFlExportApp, QStringLiteral("FlExportApp"), QStringLiteral("Abilita Export su App:"), 10, 22);
-    cbFlSmartAttivitaApp = Casella(gbApp, DSMain, QStringLiteral("FlSmartAttivitaApp"),
-                                   QStringLiteral("Inclusa su Elenco Smart Attività App"), x + 8, 52);
+    cbFlExportApp = ElencoDizionarioCRM(gbApp, DSMain, tTipoAttivita, QStringLiteral("FlExportApp"), x + 8, 22, 200);
+    DidascaliaCRM(gbApp, cbFlExportApp, QStringLiteral("FlExportApp"), QStringLiteral("Abilita Export su App:"), 10, 22);
+    cbFlSmartAttivitaApp = SpuntaCRM(gbApp, DSMain, QStringLiteral("FlSmartAttivitaApp"),
+                                   QStringLiteral("Inclusa su Elenco Smart Attività App"), x + 8, 52, 260);
     cbFlEmailUtenteApp =
-        Casella(gbApp, DSMain, QStringLiteral("FlEmailUtenteApp"), QStringLiteral("Invio Email a Utente App"), x + 8, 76);
+        SpuntaCRM(gbApp, DSMain, QStringLiteral("FlEmailUtenteApp"), QStringLiteral("Invio Email a Utente App"), x + 8, 76, 260);
     mFlEmailCCApp = new TKDBMemo(gbApp);
     mFlEmailCCApp->setObjectName(QStringLiteral("mFlEmailCCApp"));
     mFlEmailCCApp->SetDataSource(DSMain);
     mFlEmailCCApp->SetDataField(QStringLiteral("FlEmailCCApp"));
     mFlEmailCCApp->setGeometry(x + 8, 102, 360, 40);
-    Etichetta(gbApp, mFlEmailCCApp, QStringLiteral("FlEmailCCApp"), QStringLiteral("Indirizzi Email per CC App:"), 10, 102);
+    DidascaliaCRM(gbApp, mFlEmailCCApp, QStringLiteral("FlEmailCCApp"), QStringLiteral("Indirizzi Email per CC App:"), 10, 102);
 
-    cbFlUtilizzo = Casella(this, DSMain, QStringLiteral("FlUtilizzo"), QStringLiteral("Obsoleto"), 12, 512);
+    cbFlUtilizzo = SpuntaCRM(this, DSMain, QStringLiteral("FlUtilizzo"), QStringLiteral("Obsoleto"), 12, 512, 260);
     cbFlUtilizzo->setFocusPolicy(Qt::ClickFocus);
 
     spDimW->move(580, 540);
@@ -249,9 +198,9 @@ TFwlra0007f::TFwlra0007f(QWidget *owner) : TFDBChild(owner)
     tTipoValutazione->SetIndexFieldNames(QStringLiteral("IdValutazione"));
     DSMain->SetDataSet(tTipoValutazione);
 
-    eIdValutazione = Edit(this, DSMain, QStringLiteral("IdValutazione"), 150, 12, 90);
-    Etichetta(this, eIdValutazione, QStringLiteral("IdValutazione"), QStringLiteral("Codice Valutazione:"), 12, 12);
-    eDsValutazione = Edit(this, DSMain, QStringLiteral("DsValutazione"), 250, 12, 300);
+    eIdValutazione = CampoCRM(this, DSMain, QStringLiteral("IdValutazione"), 150, 12, 90);
+    DidascaliaCRM(this, eIdValutazione, QStringLiteral("IdValutazione"), QStringLiteral("Codice Valutazione:"), 12, 12);
+    eDsValutazione = CampoCRM(this, DSMain, QStringLiteral("DsValutazione"), 250, 12, 300);
 
     spDimW->move(560, 44);
     ActiveControl = eIdValutazione;

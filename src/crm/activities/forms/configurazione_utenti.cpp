@@ -181,17 +181,8 @@ Tfwlra0008f::Tfwlra0008f(QWidget *owner) : QDialog(owner)
     principale->setContentsMargins(0, 0, 0, 0);
     principale->addWidget(Splitter);
 
-    mnuF10 = new QAction(QStringLiteral("Esegui"), this);
-    mnuF10->setObjectName(QStringLiteral("mnuF10"));
-    mnuF10->setShortcut(TastoEsegui());
-    mnuF10->setShortcutContext(Qt::WindowShortcut);
-    connect(mnuF10, &QAction::triggered, this, [this] { ProteggiEvento([this] { mnuF10Click(); }); });
-    addAction(mnuF10);
-    mnuEsc = new QAction(QStringLiteral("Chiudi"), this);
-    mnuEsc->setObjectName(QStringLiteral("mnuEsc"));
-    mnuEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(mnuEsc, &QAction::triggered, this, [this] { ProteggiEvento([this] { mnuEscClick(); }); });
-    addAction(mnuEsc);
+    mnuF10 = TastoConfig(this, "mnuF10", QStringLiteral("Esegui"), TastoEsegui(), [this] { mnuF10Click(); });
+    mnuEsc = TastoConfig(this, "mnuEsc", QStringLiteral("Chiudi"), QKeySequence(Qt::Key_Escape), [this] { mnuEscClick(); });
 
     connect(TVModuli, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *a, QTreeWidgetItem *p) { ProteggiEvento([&] { NodoCambiato(a, p); }); });
@@ -603,22 +594,13 @@ bool Tfwlra0008f::FormCloseQuery() { return ChiediSalvataggio(); }
 
 void Tfwlra0008f::closeEvent(QCloseEvent *e)
 {
-    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); })) {
+    if (!ChiudiConfig(FChiusuraApprovata, [this] { return FormCloseQuery(); }, [&] { QDialog::closeEvent(e); }))
         e->ignore();
-        return;
-    }
-    FChiusuraApprovata = true;
-    QDialog::closeEvent(e);
-    FChiusuraApprovata = false;
 }
 
 void Tfwlra0008f::reject()
 {
-    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); }))
-        return;
-    FChiusuraApprovata = true;
-    QDialog::reject();
-    FChiusuraApprovata = false;
+    ChiudiConfig(FChiusuraApprovata, [this] { return FormCloseQuery(); }, [this] { QDialog::reject(); });
 }
 
 void Tfwlra0008f::wheelEvent(QWheelEvent *e) { ScorriConfigConRotella(ScrollBox, e); }

@@ -5,6 +5,7 @@
 #include "context/routine_dataset.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/activities/views/caselle_crm.h"
 #include "crm/activities/views/dati_ass_cfp.h"
 #include "crm/activities/views/dati_cfp.h"
 #include "data/campi.h"
@@ -45,58 +46,6 @@ QLabel *Etichetta(QWidget *p, const QString &testo, int x, int y, int w = 150)
     auto *l = new QLabel(testo, p);
     l->setGeometry(x, y + 4, w, 18);
     return l;
-}
-
-TKDBEdit *Edit(QWidget *p, TDataSource *ds, const QString &campo, int x, int y, int w)
-{
-    auto *e = new TKDBEdit(p);
-    e->setObjectName(QStringLiteral("e") + campo);
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    e->setGeometry(x, y, w, 24);
-    return e;
-}
-
-TKDBCheckBox *Casella(QWidget *p, TDataSource *ds, const QString &campo, const QString &testo, int x, int y)
-{
-    auto *c = new TKDBCheckBox(p);
-    c->setObjectName(QStringLiteral("cb") + campo);
-    c->setText(testo);
-    c->SetDataSource(ds);
-    c->SetDataField(campo);
-    c->SetValueChecked(QStringLiteral("1"));
-    c->SetValueUnchecked(QStringLiteral("0"));
-    c->setGeometry(x, y, 220, 22);
-    return c;
-}
-
-TKComboBox *Elenco(QWidget *p, TDataSource *ds, TDataSet *dati, const QString &campo, int x, int y)
-{
-    auto *c = new TKComboBox(p);
-    c->setObjectName(QStringLiteral("cb") + campo);
-    c->SetStyle(TKComboBox::csDropDownList);
-    TListaValoriCombo valori;
-    try {
-        valori = ParsaListaValori(XGetListaValori(dati, campo));
-    } catch (const std::exception &) {
-        // Without the company's dictionary the list stays empty.
-    }
-    c->SetItems(valori.Items);
-    c->SetValues(valori.Values);
-    c->SetDataSource(ds);
-    c->SetDataField(campo);
-    c->setGeometry(x, y, 140, 24);
-    return c;
-}
-
-TKDBMemo *Memo(QWidget *p, TDataSource *ds, const QString &campo, int x, int y, int w, int h)
-{
-    auto *m = new TKDBMemo(p);
-    m->setObjectName(QStringLiteral("m") + campo);
-    m->SetDataSource(ds);
-    m->SetDataField(campo);
-    m->setGeometry(x, y, w, h);
-    return m;
 }
 
 TKDBGriglia *Griglia(QWidget *p, const QString &nome, TDataSet *dati)
@@ -274,7 +223,7 @@ void TFFrameDatiCFP::CreaPagine()
                                    {"_DataUltTra", "Ultima trattativa:"}};
     for (int i = 0; i < 3; ++i) {
         Etichetta(pDateUltimi, QString::fromUtf8(date[i][1]), 4 + i * 230, 2, 110);
-        TKDBEdit *e = Edit(pDateUltimi, DSDatiCFP, QString::fromLatin1(date[i][0]), 116 + i * 230, 2, 100);
+        TKDBEdit *e = CampoCRM(pDateUltimi, DSDatiCFP, QString::fromLatin1(date[i][0]), 116 + i * 230, 2, 100);
         e->SetReadOnly(true);
     }
     layout->addWidget(pDateUltimi);
@@ -361,7 +310,7 @@ void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
     int y = 8;
     for (const Voce &v : voci) {
         Etichetta(p, QString::fromUtf8(v.Etichetta), 8, y);
-        Edit(p, DSDatiCFP, QString::fromLatin1(v.Campo), 160, y, 90);
+        CampoCRM(p, DSDatiCFP, QString::fromLatin1(v.Campo), 160, y, 90);
         Descrizione(p, QString::fromLatin1(v.Campo), 254, y);
         y += 28;
     }
@@ -372,7 +321,7 @@ void TFFrameDatiCFP::CreaDatiAgg1(QWidget *p)
         auto *l = Etichetta(p, etichette[i], 420, 8 + i * 28);
         l->setObjectName(QStringLiteral("lCodifica%1").arg(i + 1));
         const QString campo = QStringLiteral("xcomIdCodifica%1").arg(i + 1);
-        eCodifica[i] = Edit(p, DSDatiCFP, campo, 570, 8 + i * 28, 90);
+        eCodifica[i] = CampoCRM(p, DSDatiCFP, campo, 570, 8 + i * 28, 90);
         eCodifica[i]->OnRicerca = [campo](QObject *, QString &where) { where = CondizioneCodifica(campo); };
         Descrizione(p, campo, 664, 8 + i * 28);
     }
@@ -385,23 +334,23 @@ void TFFrameDatiCFP::CreaDatiAgg2(QWidget *p)
     for (int i = 0; i < 4; ++i) {
         const int y = 28 + i * 28;
         Etichetta(p, QString::fromUtf8(canali[i][1]), 8, y, 100);
-        Elenco(p, DSDatiCFP, FDati, QStringLiteral("xcomFl") + QLatin1String(canali[i][0]), 100, y);
-        Edit(p, DSDatiCFP, QStringLiteral("xcomData") + QLatin1String(canali[i][0]), 240, y, 100);
+        ElencoDizionarioCRM(p, DSDatiCFP, FDati, QStringLiteral("xcomFl") + QLatin1String(canali[i][0]), 100, y, 140);
+        CampoCRM(p, DSDatiCFP, QStringLiteral("xcomData") + QLatin1String(canali[i][0]), 240, y, 100);
     }
     const TXCOM_Parametri &par = XCOM_Parametri();
     const QString etichette[5] = {par.EticheFl1, par.EticheFl2, par.EticheFl3, par.EticheFl4, par.EticheFl5};
     for (int i = 0; i < 5; ++i)
-        Casella(p, DSDatiCFP, QStringLiteral("xcomFlag%1").arg(i + 1), etichette[i], 380, 28 + i * 26);
-    Casella(p, DSDatiCFP, QStringLiteral("xcomPrivacy"), QStringLiteral("Conformità GDPR"), 8, 150);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomDataPrivacy"), 240, 150, 100);
-    Memo(p, DSDatiCFP, QStringLiteral("xcomNotePrivacy"), 8, 178, 340, 50);
-    Casella(p, DSDatiCFP, QStringLiteral("xcomFlBloccata"), QStringLiteral("Anagrafica bloccata CRM"), 380, 164);
+        SpuntaCRM(p, DSDatiCFP, QStringLiteral("xcomFlag%1").arg(i + 1), etichette[i], 380, 28 + i * 26, 220);
+    SpuntaCRM(p, DSDatiCFP, QStringLiteral("xcomPrivacy"), QStringLiteral("Conformità GDPR"), 8, 150, 220);
+    CampoCRM(p, DSDatiCFP, QStringLiteral("xcomDataPrivacy"), 240, 150, 100);
+    MemoCRM(p, DSDatiCFP, QStringLiteral("xcomNotePrivacy"), 8, 178, 340, 50);
+    SpuntaCRM(p, DSDatiCFP, QStringLiteral("xcomFlBloccata"), QStringLiteral("Anagrafica bloccata CRM"), 380, 164, 220);
 }
 
 void TFFrameDatiCFP::CreaDatiAgg3(QWidget *p)
 {
     Etichetta(p, QStringLiteral("Considerazioni:"), 8, 4);
-    Memo(p, DSDatiCFP, QStringLiteral("xcomNote"), 8, 26, 330, 120);
+    MemoCRM(p, DSDatiCFP, QStringLiteral("xcomNote"), 8, 26, 330, 120);
     struct Voce {
         const char *Campo;
         const char *Etichetta;
@@ -415,16 +364,16 @@ void TFFrameDatiCFP::CreaDatiAgg3(QWidget *p)
     int y = 4;
     for (const Voce &v : voci) {
         Etichetta(p, QString::fromUtf8(v.Etichetta), 350, y, 130);
-        Edit(p, DSDatiCFP, QString::fromLatin1(v.Campo), 480, y, v.Larghezza);
+        CampoCRM(p, DSDatiCFP, QString::fromLatin1(v.Campo), 480, y, v.Larghezza);
         y += 26;
     }
     Etichetta(p, QStringLiteral("Inserito da:"), 8, 152, 96);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatore"), 106, 152, 40)->SetReadOnly(true);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomDataCre"), 150, 152, 90)->SetReadOnly(true);
+    CampoCRM(p, DSDatiCFP, QStringLiteral("xcomIdOperatore"), 106, 152, 40)->SetReadOnly(true);
+    CampoCRM(p, DSDatiCFP, QStringLiteral("xcomDataCre"), 150, 152, 90)->SetReadOnly(true);
     Descrizione(p, QStringLiteral("xcomIdOperatore"), 106, 206);
     Etichetta(p, QStringLiteral("Modificato da:"), 8, 180, 96);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomIdOperatoreMod"), 106, 180, 40)->SetReadOnly(true);
-    Edit(p, DSDatiCFP, QStringLiteral("xcomDataMod"), 150, 180, 90)->SetReadOnly(true);
+    CampoCRM(p, DSDatiCFP, QStringLiteral("xcomIdOperatoreMod"), 106, 180, 40)->SetReadOnly(true);
+    CampoCRM(p, DSDatiCFP, QStringLiteral("xcomDataMod"), 150, 180, 90)->SetReadOnly(true);
     Descrizione(p, QStringLiteral("xcomIdOperatoreMod"), 106, 230);
 }
 

@@ -32,22 +32,6 @@ TField *Campo(TDataSet *ds, const char *nome)
     return ds->FieldByName(QLatin1String(nome));
 }
 
-QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs)
-{
-    TDMIXCOM *m = DMIXCOM();
-    TXlkTable *lk = m ? m->Lookup(QLatin1String(lookup)) : nullptr;
-    if (!lk)
-        return QString();
-    try {
-        if (!lk->Active())
-            lk->Open();
-        return lk->Locate(campi, valori, {}) ? lk->FieldByName(QLatin1String(campoDs))->AsString()
-                                             : QString();
-    } catch (const std::exception &) {
-        return QString();
-    }
-}
-
 bool FornitoreAttivo()
 {
     TXMemTable *u = DMIXCOM() ? DMIXCOM()->lkUtenteAttivo() : nullptr;
@@ -57,16 +41,12 @@ bool FornitoreAttivo()
 
 } // namespace
 
-TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
+TFwlra0015d::TFwlra0015d(QWidget *owner)
+    : TFToDoBase(owner, QStringLiteral("tXcom0015d"), QStringLiteral("XCOM0015d"))
 {
     setWindowTitle(QStringLiteral("To Do List"));
     TDMIXCOM *modulo = DMIXCOM();
-    tXcom0015d = new TXMemTable(this);
-    tXcom0015d->setObjectName(QStringLiteral("tXcom0015d"));
-    tXcom0015d->SetTableName(QStringLiteral("XCOM0015d"));
-    if (modulo)
-        tXcom0015d->SetDatabase(modulo->Database());
-    DSMain->SetDataSet(tXcom0015d);
+    tXcom0015d = FRecord;
     QGruUte = new TXClientDataSet(this);
     QGruUte->setObjectName(QStringLiteral("QGruUte"));
     QGruUte->UsaDizionario = false;
@@ -93,27 +73,7 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     for (QLineEdit *d : {_DsNome, _dsUtente, _dsutente2, _DsGruppo, _dsTipoAttivita})
         d->setReadOnly(true);
 
-    btRicerca = new QPushButton(QStringLiteral("Ricerca"), this);
-    btRicerca->setObjectName(QStringLiteral("btRicerca"));
-    btRicerca->setGeometry(700, 90, 80, 25);
-    btChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    btChiudi->setObjectName(QStringLiteral("btChiudi"));
-    btChiudi->setGeometry(785, 90, 80, 25);
-    connect(btRicerca, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { btRicercaClick(); }); });
-    connect(btChiudi, &QPushButton::clicked, this, [this] { close(); });
-
-    pcPagine = new TKPageControl(this);
-    pcPagine->setObjectName(QStringLiteral("pcPagine"));
-    pcPagine->setGeometry(8, 124, 860, 380);
-    const auto pagina = [&](QWidget *&p, const char *nome, const QString &titolo) {
-        p = new QWidget();
-        p->setObjectName(QLatin1String(nome));
-        pcPagine->addTab(p, titolo);
-    };
-    pagina(tsPassate, "tsPassate", QStringLiteral("Passate"));
-    pagina(tsOdierne, "tsOdierne", QStringLiteral("Odierne"));
-    pagina(tsFuture, "tsFuture", QStringLiteral("Future"));
-    XPageControl = pcPagine;
+    CreaPulsantiEPagine();
 
     eIdConto->OnRicerca = [this](QObject *, QString &where) {
         const bool agente = XCOM_Parametri().TipoUtente != 0;
@@ -133,14 +93,7 @@ TFwlra0015d::TFwlra0015d(QWidget *owner) : TFDBChild(owner)
     ActiveControl = eIdConto;
 }
 
-TFwlra0015d::~TFwlra0015d()
-{
-    // The frames read through their own queries; they go before the record they follow.
-    delete FFrameGMPass;
-    delete FFrameGMOggi;
-    delete FFrameGMFutu;
-    DSMain->SetDataSet(nullptr);
-}
+TFwlra0015d::~TFwlra0015d() = default;
 
 void TFwlra0015d::FormCreate()
 {
@@ -154,11 +107,7 @@ void TFwlra0015d::FormCreate()
     eIdDestinazione->setVisible(par.FlAbilitaDD);
     if (QWidget *l = findChild<QWidget *>(QStringLiteral("lIdDestinazione")))
         l->setVisible(par.FlAbilitaDD);
-    FFrameGMPass = TXFrame::CreateFrame<TFFGrigliaMov>(tsPassate);
-    FFrameGMOggi = TXFrame::CreateFrame<TFFGrigliaMov>(tsOdierne);
-    FFrameGMFutu = TXFrame::CreateFrame<TFFGrigliaMov>(tsFuture);
-    for (TFFGrigliaMov *f : {FFrameGMPass, FFrameGMOggi, FFrameGMFutu})
-        f->setGeometry(4, 4, 848, 344);
+    CreaGriglie();
 
     // The kind combo and the state combo take their lists from the record's dictionary.
     tXcom0015d->OnNewRecord = [this](TDataSet *) {
@@ -180,15 +129,7 @@ void TFwlra0015d::FormCreate()
     QStringList voci;
     for (const QString &v : offerti)
         voci << tipi.Items.value(tipi.Values.indexOf(v), v);
-    cbIdContoTp->SetItems(voci);
-    cbIdContoTp->SetValues(offerti);
-    cbIdContoTp->SetDataSource(DSMain);
-    cbIdContoTp->SetDataField(QStringLiteral("IdContoTp"));
-    const TListaValoriCombo stati = ParsaListaValori(XGetListaValori(tXcom0015d, QStringLiteral("FlStato")));
-    cbFlStato->SetItems(stati.Items);
-    cbFlStato->SetValues(stati.Values);
-    cbFlStato->SetDataSource(DSMain);
-    cbFlStato->SetDataField(QStringLiteral("FlStato"));
+    ImpostaScelte(voci, offerti);
     CollegaRegole();
     AggiornaDescrizioni();
     pcPagine->setCurrentWidget(tsOdierne);
@@ -222,29 +163,13 @@ void TFwlra0015d::CollegaRegole()
 
 void TFwlra0015d::AggiornaDescrizioni()
 {
+    TFToDoBase::AggiornaDescrizioni();
     if (!tXcom0015d->Active())
         return;
-    const QString conto = Campo(tXcom0015d, "IdConto")->AsString().trimmed();
-    _DsNome->setText(conto.isEmpty()
-                         ? QString()
-                         : Descrizione("lkAnagrafica", QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                                       QVariantList{Campo(tXcom0015d, "IdContoTp")->AsString(), conto,
-                                                    Campo(tXcom0015d, "IdDestinazione")->AsInteger()},
-                                       "RagioneSociale"));
-    const auto utente = [](int codice) {
-        return codice == 0 ? QString()
-                           : Descrizione("lkUtenti", QStringLiteral("IdOperatore"), codice, "DsOperatore");
-    };
-    _dsUtente->setText(utente(Campo(tXcom0015d, "IdOperatore")->AsInteger()));
-    _dsutente2->setText(utente(Campo(tXcom0015d, "IdOperatore2")->AsInteger()));
     const QString gruppo = Campo(tXcom0015d, "IdGruppo")->AsString().trimmed();
     _DsGruppo->setText(gruppo.isEmpty()
                            ? QString()
                            : Descrizione("lkGruppiUtenti", QStringLiteral("IdGruppo"), gruppo, "DsGruppo"));
-    const QString tipo = Campo(tXcom0015d, "IdTipoAttivita")->AsString().trimmed();
-    _dsTipoAttivita->setText(tipo.isEmpty() ? QString()
-                                            : Descrizione("lkTipoAttivita", QStringLiteral("IdTipoAttivita"),
-                                                          tipo, "DsTipoAttivita"));
 }
 
 void TFwlra0015d::InitForm(int IdUtente, const QString &IdContoTp, const QString &IdConto, int IdDestinazione)
@@ -332,10 +257,7 @@ void TFwlra0015d::CaricaFuture()
 
 void TFwlra0015d::FormClose()
 {
-    delete FFrameGMPass;
-    delete FFrameGMOggi;
-    delete FFrameGMFutu;
-    FFrameGMPass = FFrameGMOggi = FFrameGMFutu = nullptr;
+    ChiudiGriglie();
     delete DMMovimenti;
     DMMovimenti = nullptr;
     TFDBChild::FormClose();

@@ -2,20 +2,13 @@
 // "To Do List": the open to-do activities in three pages, past, today and future (up to a chosen
 // day), selected by account, users or group, state, type and case.
 
+#include "crm/activities/views/todo_base.h"
 #include "crm/activities/views/todo_regole.h"
-#include "ui/forms/form_dati.h"
 
-class QLineEdit;
-class QPushButton;
-class TFFGrigliaMov;
 class TFWlraDMMovimenti;
-class TKComboBox;
-class TKDBEdit;
-class TKPageControl;
 class TXClientDataSet;
-class TXMemTable;
 
-class TFwlra0015d : public TFDBChild
+class TFwlra0015d : public TFToDoBase
 {
     Q_OBJECT
   public:
@@ -27,23 +20,15 @@ class TFwlra0015d : public TFDBChild
     Q_INVOKABLE void InitForm(int IdUtente, const QString &IdContoTp, const QString &IdConto,
                               int IdDestinazione);
     // Reads the three pages again.
-    void btRicercaClick();
+    void btRicercaClick() override;
     // The selection as the record holds it (the group's members read from the database).
     TParametriToDo Parametri();
 
     TXMemTable *tXcom0015d = nullptr;
     TFWlraDMMovimenti *DMMovimenti = nullptr;
     TXClientDataSet *QGruUte = nullptr;
-    TKPageControl *pcPagine = nullptr;
-    QWidget *tsPassate = nullptr, *tsOdierne = nullptr, *tsFuture = nullptr;
-    TFFGrigliaMov *FFrameGMPass = nullptr, *FFrameGMOggi = nullptr, *FFrameGMFutu = nullptr;
-    TKComboBox *cbIdContoTp = nullptr, *cbFlStato = nullptr;
-    TKDBEdit *eIdConto = nullptr, *eIdDestinazione = nullptr, *eAData = nullptr, *eIdOperatore = nullptr,
-             *eIdOperatore2 = nullptr, *eIdGruppo = nullptr, *eIdTipoAttivita = nullptr, *eAnnoPra = nullptr,
-             *eNumeroPra = nullptr;
-    QLineEdit *_DsNome = nullptr, *_dsUtente = nullptr, *_dsutente2 = nullptr, *_DsGruppo = nullptr,
-              *_dsTipoAttivita = nullptr;
-    QPushButton *btRicerca = nullptr, *btChiudi = nullptr;
+    TKDBEdit *eIdDestinazione = nullptr, *eIdGruppo = nullptr, *eAnnoPra = nullptr, *eNumeroPra = nullptr;
+    QLineEdit *_DsGruppo = nullptr;
     // True while the record's defaults are being set.
     bool InPreparazione = false;
     // The common condition of the last search (the future page reads it again alone).
@@ -52,10 +37,10 @@ class TFwlra0015d : public TFDBChild
   protected:
     void FormCreate() override;
     void FormClose() override;
+    void AggiornaDescrizioni() override;
 
   private:
     void CollegaRegole();
-    void AggiornaDescrizioni();
     void CaricaFuture();
     void Apri(TFFGrigliaMov *frame, const QString &where);
     QString FCondizione;

@@ -10,6 +10,7 @@
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -83,12 +84,28 @@ QString DescrizioneCodiceConfig(TXDatabase *db, const QString &sqlDescrizione, c
     return q.next() ? q.value(1).toString() : QString();
 }
 
-bool ChiusuraConfigConsentita(bool approvata, const std::function<bool()> &domanda)
+bool ChiudiConfig(bool &approvata, const std::function<bool()> &domanda, const std::function<void()> &chiudi)
 {
-    bool chiudi = approvata;
-    if (!chiudi)
-        ProteggiEvento([&] { chiudi = domanda(); });
-    return chiudi;
+    bool consentita = approvata;
+    if (!consentita)
+        ProteggiEvento([&] { consentita = domanda(); });
+    if (!consentita)
+        return false;
+    approvata = true;
+    chiudi();
+    approvata = false;
+    return true;
+}
+
+QAction *TastoConfig(QWidget *dialogo, const char *nome, const QString &testo, const QKeySequence &tasto,
+                     std::function<void()> fai)
+{
+    auto *a = new QAction(testo, dialogo);
+    a->setObjectName(QLatin1String(nome));
+    a->setShortcut(tasto);
+    QObject::connect(a, &QAction::triggered, dialogo, [fai = std::move(fai)] { ProteggiEvento(fai); });
+    dialogo->addAction(a);
+    return a;
 }
 
 void ScorriConfigConRotella(QScrollArea *box, QWheelEvent *e)

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QAction;
+class QKeySequence;
 class QScrollArea;
 class QWheelEvent;
 class QWidget;
@@ -20,10 +22,15 @@ QWidget *CreaControlloConfig(const TControlloConfig &k, QWidget *genitore, TData
 // never as typed. Raises when the statement cannot be made or run; no row gives an empty text.
 QString DescrizioneCodiceConfig(TXDatabase *db, const QString &sqlDescrizione, const QString &valore, bool testo);
 
-// Both configuration dialogs close only when their unsaved-changes question allows it. Closing the
-// window goes through reject() as well: `approvata` keeps the question from being asked twice.
-// An exception from the question is shown and keeps the dialog open.
-bool ChiusuraConfigConsentita(bool approvata, const std::function<bool()> &domanda);
+// Both configuration dialogs close only when their unsaved-changes question allows it: then
+// `chiudi` runs the base class's close or reject and the answer is true. Closing the window goes
+// through reject() as well: `approvata`, raised while `chiudi` runs, keeps the question from being
+// asked twice. An exception from the question is shown and keeps the dialog open.
+bool ChiudiConfig(bool &approvata, const std::function<bool()> &domanda, const std::function<void()> &chiudi);
+
+// A key of the dialog (its save, its Esc), its action named `nome`; errors of `fai` are shown.
+QAction *TastoConfig(QWidget *dialogo, const char *nome, const QString &testo, const QKeySequence &tasto,
+                     std::function<void()> fai);
 
 // The wheel scrolls the entries' box wherever the pointer stands, ten lines a notch.
 void ScorriConfigConRotella(QScrollArea *box, QWheelEvent *e);

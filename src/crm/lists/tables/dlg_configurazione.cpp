@@ -115,16 +115,8 @@ TfdlgWLRA_Configurazione::TfdlgWLRA_Configurazione(QWidget *owner) : TfdlgBase(o
     principale->setContentsMargins(4, 4, 4, 4);
     principale->addWidget(Splitter);
 
-    mnuEsc = new QAction(QStringLiteral("Esc"), this);
-    mnuEsc->setObjectName(QStringLiteral("mnuEsc"));
-    mnuEsc->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(mnuEsc, &QAction::triggered, this, [this] { ProteggiEvento([this] { mnuEscClick(); }); });
-    addAction(mnuEsc);
-    mnuF10 = new QAction(QStringLiteral("F10"), this);
-    mnuF10->setObjectName(QStringLiteral("mnuF10"));
-    mnuF10->setShortcut(TastoSalva());
-    connect(mnuF10, &QAction::triggered, this, [this] { ProteggiEvento([this] { mnuF10Click(); }); });
-    addAction(mnuF10);
+    mnuEsc = TastoConfig(this, "mnuEsc", QStringLiteral("Esc"), QKeySequence(Qt::Key_Escape), [this] { mnuEscClick(); });
+    mnuF10 = TastoConfig(this, "mnuF10", QStringLiteral("F10"), TastoSalva(), [this] { mnuF10Click(); });
     mnuHelp = new QAction(QStringLiteral("F1"), this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelp->setShortcut(QKeySequence(Qt::Key_F1));
@@ -555,22 +547,13 @@ bool TfdlgWLRA_Configurazione::FormCloseQuery() { return ChiediSalvataggio(); }
 
 void TfdlgWLRA_Configurazione::closeEvent(QCloseEvent *e)
 {
-    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); })) {
+    if (!ChiudiConfig(FChiusuraApprovata, [this] { return FormCloseQuery(); }, [&] { TfdlgBase::closeEvent(e); }))
         e->ignore();
-        return;
-    }
-    FChiusuraApprovata = true;
-    TfdlgBase::closeEvent(e);
-    FChiusuraApprovata = false;
 }
 
 void TfdlgWLRA_Configurazione::reject()
 {
-    if (!ChiusuraConfigConsentita(FChiusuraApprovata, [this] { return FormCloseQuery(); }))
-        return;
-    FChiusuraApprovata = true;
-    TfdlgBase::reject();
-    FChiusuraApprovata = false;
+    ChiudiConfig(FChiusuraApprovata, [this] { return FormCloseQuery(); }, [this] { TfdlgBase::reject(); });
 }
 
 void TfdlgWLRA_Configurazione::wheelEvent(QWheelEvent *e) { ScorriConfigConRotella(ScrollBox, e); }
