@@ -3,8 +3,11 @@
 // same two statements on the connection), and the articles' form opened on 100,000 articles with a
 // search limit of 1,000 (against the SELECT the form's table runs, opened alone). Release, load 22:
 // 5.9 ms against 4.1 ms, 1.44x, once the connection keeps the table's index list and a sort by a
-// key the rows already follow is skipped; 1.48-1.59x before. The rest is the form itself (its
-// widgets, the controls' first record, the descriptions), not the data layer.
+// key the rows already follow is skipped; 1.48-1.59x before. With the controls keeping a palette
+// that already holds their colour, three runs at load 24-30: 1.38x, 1.43x, 1.38x (3.0 against
+// 2.2 ms, 4.9 against 3.4, 4.7 against 3.4). A profile spreads the rest thinly over the form's own
+// work (its widgets, the controls' first record, the descriptions), none of it 1% of the samples;
+// reading the rows, the same on both sides, takes most.
 
 #include "coppia_tempi.h"
 

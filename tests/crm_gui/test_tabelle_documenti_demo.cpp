@@ -118,7 +118,6 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
     for (const QString &v : form->cbFlTipoDocumento->Values())
         EXPECT_FALSE(QStringList({"12", "14", "20", "22", "901"}).contains(v)) << v.toStdString();
     EXPECT_TRUE(form->cbFlTipoDocumento->Values().contains(QStringLiteral("1")));
-    Fotografa(form, "recapiti_invio_documenti.png");
     // The navigator walks the rows and starts a new one as the form does.
     QTest::mouseClick(form->Navigatore->Pulsante(nbFirst), Qt::LeftButton);
     EXPECT_TRUE(t->Bof());
@@ -332,7 +331,6 @@ TEST_F(TabelleDocumentiDemo, CausaliAttivitaConRicerca)
     EXPECT_EQ(t->RecordCount(), 11);
     EXPECT_TRUE(form->btSel->isVisible());
     EXPECT_EQ(form->lDsCausale->text(), QStringLiteral("DDT di reso / rettifica"));
-    Fotografa(form, "associazione_causali.png");
     t->Edit();
     EXPECT_FALSE(form->btSel->isVisible());
     t->Cancel();
@@ -379,7 +377,6 @@ TEST_F(TabelleDocumentiDemo, ArticoliCercatiEInsiemeDiCodici)
     TXTable *t = form->TArticoli;
     EXPECT_EQ(t->RecordCount(), Numero(QStringLiteral("SELECT COUNT(*) FROM Articoli")));
     EXPECT_EQ(form->edIdSettore->ManutenzioneS(), QStringLiteral("wlra0102f"));
-    Fotografa(form, "gestione_articoli.png");
     form->edIdProdottoApplicaFiltroRicerca(QStringLiteral("FROM Articoli WHERE DsProdotto LIKE N'%Climatizzatore%'"),
                                            QStringLiteral("IdProdotto"));
     EXPECT_EQ(t->RecordCount(), 1);

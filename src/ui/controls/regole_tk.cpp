@@ -112,7 +112,16 @@ void TRegoleTK::SalvaAspetto()
 namespace {
 void ImpostaColore(QWidget *w, QPalette::ColorRole ruolo, const QColor &c)
 {
-    QPalette p = w->palette();
+    // Forms set their controls' look at every loading: a control that already holds the colour as its
+    // own keeps its palette, which spares resolving it against the application's and handing it to
+    // the children again.
+    const QPalette &attuale = w->palette();
+    bool tenuto = w->testAttribute(Qt::WA_SetPalette);
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        tenuto = tenuto && attuale.isBrushSet(g, ruolo) && attuale.brush(g, ruolo) == QBrush(c);
+    if (tenuto)
+        return;
+    QPalette p = attuale;
     p.setColor(ruolo, c);
     w->setPalette(p);
 }

@@ -563,6 +563,30 @@ TEST_F(EditProva, FuocoColoreCorniceHintPulsantiEMemo)
     tabella->Cancel();
 }
 
+// Forms set the read-only look again at every loading: set twice it stays, cleared it gives back the
+// colour the control had, and a read-only colour changed in the options is taken the next time.
+TEST_F(EditProva, ColoreDiSolaLetturaRipetutoTolto_ECambiatoDalleOpzioni)
+{
+    auto *e = Edit("Descrizione", 10);
+    Mostra(e);
+    const QColor base = e->palette().color(QPalette::Base);
+    const QColor prima = ColoreReadOnly;
+    struct Ripristino {
+        QColor c;
+        ~Ripristino() { ColoreReadOnly = c; }
+    } ripristino{prima};
+    for (const QColor &colore : {prima, prima, QColor(0xF0, 0xE0, 0xA0)}) {
+        ColoreReadOnly = colore;
+        e->kSetReadOnly(true);
+        for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            EXPECT_EQ(e->palette().color(g, QPalette::Base), colore) << g;
+        EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus);
+    }
+    e->kSetReadOnly(false);
+    EXPECT_EQ(e->palette().color(QPalette::Base), base);
+    EXPECT_TRUE(e->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(EditProva, AiutoDelCampoCalendarioERicercaEstesa)
 {
     QStringList aiuti;

@@ -297,7 +297,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     edIdConto->SetFormato(fnIntero);
     edIdConto->Ricerca()->Descrittore = QStringLiteral("WLRA|vXCOM_Anagrafiche");
     Etichetta(this, QStringLiteral("Codice"), 250, 10, edIdConto);
-    edRagioneSociale = Edit(this, DSMain, "RagioneSociale", QRect(400, 10, 330, 24), true);
+    edRagioneSociale = Edit(this, DSMain, "RagioneSociale", QRect(400, 10, 492, 24), true);
 
     // The rows.
     grRecapiti = new TKDBGriglia(this);
@@ -309,15 +309,15 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
         c.Title = QString::fromUtf8(titolo);
         c.Width = larghezza;
     };
-    col("IdDestinazione", "Destinazione", 70);
-    col("_dsDestinazione", " ", 150);
-    col("_dsTipoDocumento", "Tipo documento", 130);
+    col("IdDestinazione", "Destinazione", 95);
+    col("_dsDestinazione", " ", 145);
+    col("_dsTipoDocumento", "Tipo documento", 120);
     col("_dsTipoInvio", "Invio", 55);
-    col("Nominativo", "Nominativo", 150);
-    col("Recapito", "Recapito", 180);
+    col("Nominativo", "Nominativo", 160);
+    col("Recapito", "Recapito", 285);
     grRecapiti->Loaded();
     grRecapiti->SetDataSource(dsIDMCliFor);
-    grRecapiti->setGeometry(8, 44, 744, 170);
+    grRecapiti->setGeometry(8, 44, 884, 170);
 
     // The edit panel.
     const int y = 224, x = 150;
@@ -344,7 +344,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     Etichetta(this, QStringLiteral("Tipo invio:"), 12, y + 90, cbFlTipoInvio);
     edRecapito = Edit(this, dsIDMCliFor, "Recapito", QRect(x, y + 120, 330, 24));
     Etichetta(this, QStringLiteral("Recapito:"), 12, y + 120, edRecapito);
-    edElencoCC = Edit(this, dsIDMCliFor, "ElencoCC", QRect(x, y + 150, 590, 24));
+    edElencoCC = Edit(this, dsIDMCliFor, "ElencoCC", QRect(x, y + 150, 742, 24));
     Etichetta(this, QStringLiteral("Destinatari in copia:"), 12, y + 150, edElencoCC);
     edIdTesto = Edit(this, dsIDMCliFor, "IdTesto", QRect(x, y + 180, 80, 24));
     Etichetta(this, QStringLiteral("Testo invio:"), 12, y + 180, edIdTesto);
@@ -370,7 +370,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     Navigatore->SetDataSource(dsIDMCliFor);
     Navigatore->SetBounds(8, y + 214, 260, 26);
     Navigatore->NewRecordActionType = atInsert;
-    spDimW->move(760, y + 216);
+    spDimW->move(900, y + 216);
     ActiveControl = edIdDestinazione;
 
     // Without the delivery module there is nothing to check the rows with: the form still shows them.
