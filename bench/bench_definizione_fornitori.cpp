@@ -1,7 +1,8 @@
 // The definition of provisional suppliers, measured against itself on a quarter of the work: 200
 // provisional suppliers against 50, each with an offer request of 10 provisional products, all taken,
 // and 20 provisional price rows (two per product), with the price-list module on. It must grow with
-// the suppliers, not with their square.
+// the suppliers, not with their square (at most 4.4). Measured in a Release build on a machine with
+// a load of about 30 on 8 cores: 5.2 and 4.0.
 
 #include "coppia_tempi.h"
 #include "definizione_bench.h"

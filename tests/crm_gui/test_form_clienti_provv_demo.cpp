@@ -98,8 +98,11 @@ TEST_F(FormClientiProvvDemo, PagineELeTrasformazioniRifiutate)
     EXPECT_EQ(Errori, QStringList{QStringLiteral("Cliente già definito")});
     EXPECT_TRUE(Scelte.isEmpty());
 
-    // The maintenance buttons carry the provisional kind.
+    // The contacts page shows the account's contact persons; its button carries the provisional kind.
     Scheda(f->KPageControl, f->tsContatti);
+    ASSERT_TRUE(f->TRSContatti->Active());
+    EXPECT_EQ(f->TRSContatti->RecordCount(),
+              Numero(QStringLiteral("SELECT COUNT(*) FROM Contatti WHERE IdContoTp = 'CP' AND IdConto = '%1'").arg(codice)));
     Scelte.clear();
     QTest::mouseClick(f->btnContatti, Qt::LeftButton);
     EXPECT_EQ(Scelte, QStringList{QStringLiteral("WLRA|_WLRA0075F;CP") + codice});
