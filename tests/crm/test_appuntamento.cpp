@@ -193,6 +193,28 @@ TEST_F(Appuntamento, OraFineGiaDataERicalcoloSoloSuRichiesta)
     EXPECT_DOUBLE_EQ(Mov("OraFin").toDouble(), 9.45);
 }
 
+TEST_F(Appuntamento, LaDurataOltreLaMezzanotteFinisceIlGiornoDopo)
+{
+    // Opened at 23.45: the type's hour and a half ends at 1.15 of the next day, and is stored so.
+    ImpostaOrologioCRM([] { return EncodeDate(2026, 3, 5) + (23 * 60 + 45) / 1440.0; });
+    TLogicaAppuntamento a(&Modulo);
+    a.InitForm(QStringLiteral("CL"), QStringLiteral("00000001"));
+    EXPECT_DOUBLE_EQ(a.tXcom0020d->FieldByName(QStringLiteral("OraFin"))->AsFloat(), 1.15);
+    ASSERT_TRUE(a.Registra());
+    const QString k = QString::number(a.KMovimenti());
+    EXPECT_DOUBLE_EQ(
+        Ditta.Valore(QStringLiteral("SELECT OraFin FROM xcom_Movimenti WHERE KMovimenti = ") + k).toDouble(),
+        1.15);
+    EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT date(DataFine) FROM xcom_Movimenti WHERE KMovimenti = ") + k)
+                  .toString(),
+              QStringLiteral("2026-03-06"));
+    // An end typed before the start on the same day is still refused.
+    TLogicaAppuntamento b(&Modulo);
+    b.InitForm(QStringLiteral("CL"), QStringLiteral("00000001"));
+    b.tXcom0020d->FieldByName(QStringLiteral("OraFin"))->SetAsFloat(8.00);
+    EXPECT_EQ(Errore([&] { b.Registra(); }), QStringLiteral("L'ora fine non può precedere l'ora inizio"));
+}
+
 TEST_F(Appuntamento, UnGuastoDopoIlMovimentoNonLasciaNulla)
 {
     Ditta.Esegui(QStringLiteral("CREATE TRIGGER NoAssegnati BEFORE INSERT ON xcom_MovimentiD BEGIN SELECT "

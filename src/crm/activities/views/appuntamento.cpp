@@ -210,6 +210,8 @@ void TLogicaAppuntamento::CalcolaFine()
     IncrementaDataOraFine(periodo, XCOM_Parametri().DurataMinima);
     F("OraFin")->SetAsFloat(periodo.OraFine);
     F("DataFine")->SetAsDateTime(periodo.DataFine);
+    FOraFineCalcolata = periodo.OraFine;
+    FDataFineCalcolata = periodo.DataFine;
 }
 
 void TLogicaAppuntamento::InitForm(const QString &IdContoTp, const QString &IdConto)
@@ -293,15 +295,21 @@ bool TLogicaAppuntamento::Registra()
     if (F("IdTipoAttivita")->AsString().trimmed().isEmpty())
         throw EXError(QStringLiteral("Codice attività non assegnato !"));
     // 4
-    F("DataFine")->SetAsDateTime(F("DataInizio")->AsDateTime());
+    const TDateTime inizio = F("DataInizio")->AsDateTime();
+    F("DataFine")->SetAsDateTime(inizio);
     if (F("OraFin")->AsFloat() == 0) {
         TXlkTable *tipi = Lk(FModulo, "lkTipoAttivita");
         if (tipi->Locate(QStringLiteral("IdTipoAttivita"), F("IdTipoAttivita")->AsString().trimmed(), {}))
             FDurataTipo = tipi->FieldByName(QStringLiteral("DurataMinima"))->AsFloat();
         CalcolaFine();
     } else if (F("OraFin")->AsFloat() < F("OraIni")->AsFloat()) {
-        // Same day, earlier end: the slot would be negative in the agenda.
-        throw EXError(QStringLiteral("L'ora fine non può precedere l'ora inizio"));
+        // The duration carried the end past midnight: the appointment ends the next day. An
+        // earlier end typed on the same day would make the slot negative in the agenda.
+        const bool oltreMezzanotte = F("OraFin")->AsFloat() == FOraFineCalcolata &&
+                                     std::floor(FDataFineCalcolata) == std::floor(inizio) + 1;
+        if (!oltreMezzanotte)
+            throw EXError(QStringLiteral("L'ora fine non può precedere l'ora inizio"));
+        F("DataFine")->SetAsDateTime(FDataFineCalcolata);
     }
     // 5
     TXDatabase *db = Database();

@@ -68,6 +68,9 @@ class TLogicaAppuntamento : public QObject
 
     TDMIXCOM *FModulo;
     double FDurataTipo = 0; // the duration of the activity type last read
+    // The end last computed from the duration: one past midnight lies on the next day.
+    double FOraFineCalcolata = -1;
+    TDateTime FDataFineCalcolata = 0;
     bool FInInit = false;
     qint64 FKMovimenti = 0;
 };
