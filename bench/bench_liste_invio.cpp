@@ -10,6 +10,12 @@
 // rest is the accounts read (about a sixth, one key lookup per account and consent row), the
 // values normalised by the dictionary's rules, the recipients' lines of the history and the walk
 // of the list's dataset. 1.5x would leave the run almost nothing besides its INSERTs.
+//
+// Against the very rows the run wrote, re-inserted by plain prepared statements (the baseline
+// below), the run measured 1.24-1.52x. Rebinding only the values that changed since the last row
+// of the same statement, reading the accounts forward straight from the engine, and reading only
+// the tables of the kinds the list holds brought it to 0.89-1.20x over five runs (Release, machine
+// load 19-30, so each run's two sides shift by a tenth or more).
 
 #include "coppia_tempi.h"
 
