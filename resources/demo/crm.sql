@@ -54381,6 +54381,8 @@ UNION ALL SELECT 'xcom_Appunti', MAX(KConta) FROM xcom_Appunti
 UNION ALL SELECT 'xcom_ListaInvioR', MAX(KConta) FROM xcom_ListaInvioR
 UNION ALL SELECT 'xcom_StoricoInvio', MAX(KInvioT) FROM xcom_StoricoInvio
 UNION ALL SELECT 'xcom_Lead_LE', MAX(CAST(IdConto AS INTEGER)) FROM xcom_Lead;
+-- Leads speak the company's languages, as its customers do: mostly Italian, a few English.
+UPDATE xcom_Lead SET IdLingua = CASE WHEN CAST(IdConto AS INTEGER) % 15 = 0 THEN 4 ELSE 1 END;
 -- Leads that share a phone with a customer, an e-mail with a provisional customer and a VAT number
 -- with a customer, so that a new lead typing them is warned.
 UPDATE xcom_Lead SET Telefono1 = (SELECT Telefono1 FROM Clienti WHERE Telefono1 <> '' ORDER BY IdConto LIMIT 1)

@@ -175,7 +175,7 @@ TEST_F(SelezioneDemo, RubricaChiedeIContattiAncheNellaListaInvio)
 }
 
 // Each code search of the wizard offers what its own filter leaves: no leads among the accounts, the
-// accounts' ledgers.
+// accounts' ledgers, the free codes of position 0 or of the field's own.
 TEST_F(SelezioneDemo, RicercheDeiCodiciConILoroFiltri)
 {
     auto *form = Apri<Tfwlra0022d>(QStringLiteral("WLRA0022D_PC"), "Tfwlra0022d");
@@ -204,6 +204,7 @@ TEST_F(SelezioneDemo, RicercheDeiCodiciConILoroFiltri)
     EXPECT_TRUE(cerca("IdContoA").contains(QLatin1String("IdContoTp <> 'LE'"))) << Diagnosi().toStdString();
     const QString mastri = cerca("IdMastroDa");
     EXPECT_TRUE(mastri.contains(QLatin1String("Mastri.FlTipoMastro IN ( 1, 2, 3, 4,5,6,7,8 )"))) << mastri.toStdString();
+    EXPECT_TRUE(cerca("xcomIdCodifica3").contains(QLatin1String("FlPosizione in ('0','3')")));
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
@@ -223,9 +224,6 @@ TEST_F(SelezioneDemo, AssistenteLeadNelleSueTreScelte)
     EXPECT_EQ(form->PulsanteMulti(smClasseFatt), nullptr);
     ASSERT_TRUE(form->Controllo(QStringLiteral("xcomFlMail")));
 
-    // The demo's leads have no language within the company's: the bounds are emptied.
-    F(form, "IdLinguaDa")->Clear();
-    F(form, "IdLinguaA")->Clear();
     F(form, "xcomFlMail")->SetAsInteger(0);
     Scrivi(form->Controllo(QStringLiteral("IdLista")), QStringLiteral("LEAD MAIL"));
     const QString lead = QStringLiteral(
