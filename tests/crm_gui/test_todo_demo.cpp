@@ -5,6 +5,7 @@
 #include "crm/activities/analyses/appunti.h"
 #include "crm/activities/analyses/todo_telemarketing.h"
 #include "crm/activities/module/dmi_xcom.h"
+#include "crm/activities/module/orologio_crm.h"
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/activities/views/appuntamento.h"
 #include "crm/activities/views/appuntamento_dlg.h"
@@ -33,6 +34,7 @@
 #include "ui/forms/registro_scelte.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +157,12 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
 
 TEST_F(ToDoDemo, AppuntamentoConfermatoOAnnullato)
 {
+    // The dialog opens at the CRM clock's time: a fixed morning keeps the run off the first hour of
+    // the day, which the dialog refuses as an unset start.
+    ImpostaOrologioCRM([] { return std::floor(Now()) + (10 * 60 + 20) / 1440.0; });
+    struct Ripristino {
+        ~Ripristino() { ImpostaOrologioCRM(nullptr); }
+    } ripristino;
     QSqlQuery q = Connessioni->Azienda->Esegui(
         QStringLiteral("SELECT IdConto, RagioneSociale FROM vXCOM_Anagrafiche WHERE IdContoTp = 'CL' AND "
                        "IdDestinazione = 0 ORDER BY IdConto LIMIT 1"));
