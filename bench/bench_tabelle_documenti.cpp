@@ -7,7 +7,10 @@
 // that already holds their colour, three runs at load 24-30: 1.38x, 1.43x, 1.38x (3.0 against
 // 2.2 ms, 4.9 against 3.4, 4.7 against 3.4). A profile spreads the rest thinly over the form's own
 // work (its widgets, the controls' first record, the descriptions), none of it 1% of the samples;
-// reading the rows, the same on both sides, takes most.
+// reading the rows, the same on both sides, takes most. On a quiet machine (load 5) 1.28x, 1.29x,
+// 1.31x (2.46 against 1.88 ms): the table's opening is as costly as the SELECT; the rest is the
+// widgets' construction and destruction (~5% and ~2% of the samples), the descriptions' lookups
+// opened at the first record (~1%) and the controls' first record (~1.3%).
 
 #include "coppia_tempi.h"
 
