@@ -1,6 +1,6 @@
 // The customer form opened by its menu choice on a copy of the demo: numbered new customers saved
 // in a series, refused values, the pages' datasets, the refused deletion, the close question, the
-// agent user, the account analyses. With KP7_SCHERMATE set, every page of one customer is
+// agent user, the account analyses, the code's search. With KP7_SCHERMATE set, every page of one customer is
 // photographed there.
 
 #include "crm/accounts/forms/form_clienti.h"
