@@ -568,6 +568,14 @@ TEST_F(FormClientiDemo, F9SulCodiceApreLaRicercaEPortaAlClienteScelto)
     EXPECT_EQ(Campo(f, "IdConto"), scelto);
     EXPECT_EQ(Campo(f, "RagioneSociale"), ragione);
     EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdConto = '00000001'")).toInt(), 1);
+    // The form keeps the rows the search showed, the active customers only, as many as a search
+    // shows at most.
+    const int tutti = Numero(QStringLiteral("SELECT COUNT(*) FROM Clienti"));
+    const int attivi = Numero(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdStato = 0"));
+    ASSERT_LT(attivi, tutti);
+    const int massimo = 1000;  // the demo's "MaxRecZoom"
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(attivi, massimo))
+        << f->TMain->XFiltro().Where.toStdString();
 
     // The header's code, read only, searches the same way; a cancelled search leaves the customer.
     aperta = false;
