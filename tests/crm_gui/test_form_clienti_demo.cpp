@@ -1,6 +1,6 @@
 // The customer form opened by its menu choice on a copy of the demo: numbered new customers saved
 // in a series, refused values, the pages' datasets, the refused deletion, the close question, the
-// agent user, the account analyses. With KP7_SCHERMATE set, every page of one customer is
+// agent user, the account analyses, the code's search. With KP7_SCHERMATE set, every page of one customer is
 // photographed there.
 
 #include "crm/accounts/forms/form_clienti.h"
@@ -526,5 +526,62 @@ TEST_F(FormClientiDemo, ContattiERecapitiConLeLoroDescrizioni)
     EXPECT_EQ(riga(7, 2), QStringLiteral("Deposito Sette|Ordini clienti|Fax"));
     EXPECT_EQ(riga(0, 4), QStringLiteral("|Offerte clienti|E-mail"));
     EXPECT_EQ(riga(0, -1), QStringLiteral("|Tutti i documenti|E-mail"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// F9 on the code (and a double click on the header's), while browsing, open the customers' search;
+// the customer chosen there is the one the form then shows.
+TEST_F(FormClientiDemo, F9SulCodiceApreLaRicercaEPortaAlClienteScelto)
+{
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    ASSERT_EQ(Campo(f, "IdConto"), QStringLiteral("00000001"));
+    const QString scelto = Db(QStringLiteral("SELECT MAX(IdConto) FROM Clienti"));
+    const QString ragione = Db(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(scelto));
+    const auto scegli = [&](const QString &codice, bool &aperta, QString &primo) {
+        QTimer::singleShot(0, [&, codice] {
+            auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+            aperta = d;
+            if (!d)
+                return;
+            primo = d->qFind->Fields().at(0)->AsString() + QLatin1Char(' ') + d->qFind->SQL().join(QLatin1Char(' '));
+            if (codice.isEmpty() || !d->qFind->Locate(QStringLiteral("IdConto"), codice, {}))
+                d->reject();
+            else
+                QTest::mouseClick(d->btOk, Qt::LeftButton);
+        });
+    };
+    bool aperta = false;
+    QString visto;
+    TKDBEdit *e = f->Edit.value(QStringLiteral("IdConto"));
+    f->pcMain->setCurrentIndex(f->pcMain->PaginaDi(e));
+    e->setFocus();
+    scegli(scelto, aperta, visto);
+    QTest::keyClick(e, Qt::Key_F9);
+    ASSERT_TRUE(aperta);
+    EXPECT_TRUE(visto.contains(QLatin1String("FROM Clienti"))) << visto.toStdString();
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_EQ(Campo(f, "IdConto"), scelto);
+    EXPECT_EQ(Campo(f, "RagioneSociale"), ragione);
+    EXPECT_EQ(Db(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdConto = '00000001'")).toInt(), 1);
+    // The form keeps the rows the search showed, the active customers only, as many as a search
+    // shows at most.
+    const int tutti = Numero(QStringLiteral("SELECT COUNT(*) FROM Clienti"));
+    const int attivi = Numero(QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE IdStato = 0"));
+    ASSERT_LT(attivi, tutti);
+    const int massimo = 1000;  // the demo's "MaxRecZoom"
+    EXPECT_EQ(f->TMain->RecordCount(), std::min(attivi, massimo))
+        << f->TMain->XFiltro().Where.toStdString();
+
+    // The header's code, read only, searches the same way; a cancelled search leaves the customer.
+    aperta = false;
+    scegli(QString(), aperta, visto);
+    QTest::mouseDClick(f->findChild<TKDBEdit *>(QStringLiteral("eIdContoH")), Qt::LeftButton);
+    EXPECT_TRUE(aperta);
+    EXPECT_EQ(Campo(f, "IdConto"), scelto);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

@@ -13,12 +13,14 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/mem_table.h"
+#include "data/query.h"
 #include "data/tabella.h"
 #include "shell/menu/scelte.h"
 #include "prospetto_demo.h"
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -234,4 +236,40 @@ TEST_F(FormClientiProvvRouter, TrasformaApreLaDefinizione)
     EXPECT_EQ(d->_DaIdContoProv, codice);
     ASSERT_EQ(d->lvCliProv->topLevelItemCount(), 1);
     EXPECT_EQ(d->lvCliProv->topLevelItem(0)->text(0), codice);
+}
+
+// F9 on the code, while browsing, opens the provisional customers' search and the one chosen there
+// is the one the form then shows.
+TEST_F(FormClientiProvvDemo, F9SulCodiceCercaIProvvisoriEPortaAQuelloScelto)
+{
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    TFwlra0100f *f = ApriForm();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    const QString scelto = Db(QStringLiteral("SELECT MAX(IdConto) FROM ClientiProvv"));
+    ASSERT_NE(Campo(f, "IdConto"), scelto);
+    bool aperta = false;
+    QString sql;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+        aperta = d;
+        if (!d)
+            return;
+        sql = d->qFind->SQL().join(QLatin1Char(' '));
+        if (d->qFind->Locate(QStringLiteral("IdConto"), scelto, {}))
+            QTest::mouseClick(d->btOk, Qt::LeftButton);
+        else
+            d->reject();
+    });
+    TKDBEdit *e = f->Edit.value(QStringLiteral("IdConto"));
+    f->KPageControl->setCurrentIndex(f->KPageControl->PaginaDi(e));
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_F9);
+    ASSERT_TRUE(aperta);
+    EXPECT_TRUE(sql.contains(QLatin1String("FROM ClientiProvv"))) << sql.toStdString();
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_EQ(Campo(f, "IdConto"), scelto);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }

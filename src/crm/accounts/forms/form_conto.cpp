@@ -721,6 +721,18 @@ void TFFormConto::FormCreate()
     PrimoControllo = Edit.value(QStringLiteral("IdConto"));
     if (!TMain->Active())
         TMain->Open();
+
+    // The code's search moves the form to the account chosen, whatever the dictionary says of the
+    // code: a lookup there is refused while browsing and, while editing, would write over the
+    // record's key. The edits read the dictionary first, so that a later reading cannot undo it.
+    for (TKDBEdit *e : {findChild<TKDBEdit *>(QStringLiteral("eIdContoH")), Edit.value(QStringLiteral("IdConto"))}) {
+        if (!e)
+            continue;
+        e->EseguiLoaded();
+        e->Ricerca()->Tipo = trPosizione;
+        if (e->Ricerca()->Descrittore.section(QLatin1Char('|'), -1).isEmpty())
+            e->Ricerca()->Descrittore = FImpostazioni.Tabella;
+    }
 }
 
 bool TFFormConto::CalcolaCodice() const { return FContatore && FContatore->CalcolaCodice(); }

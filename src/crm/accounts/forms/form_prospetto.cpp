@@ -603,6 +603,13 @@ void TFAnagraficaProspetto::FormCreate()
         }
     if (!TMain->Active())
         TMain->Open();
+    // A code with a search descriptor searches by moving the form to the account chosen, set after
+    // the edit has read the dictionary so that a later reading cannot undo it.
+    if (TKDBEdit *e = Edit.value(QStringLiteral("IdConto"))) {
+        e->EseguiLoaded();
+        if (!e->Ricerca()->Descrittore.section(QLatin1Char('|'), -1).isEmpty())
+            e->Ricerca()->Tipo = trPosizione;
+    }
     CalcolaCodice = NumerazioneAttiva();
     FContatore = std::make_unique<TXContatoreConti>(DMIBase ? DMIBase->Query(QStringLiteral("QTmp")) : nullptr,
                                                     FImp.Conto.ChiaveContatore, CalcolaCodice);
