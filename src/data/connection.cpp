@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "data/contatori_sqlite.h"
+#include "data/handle_sqlite.h"
 #include "data/dialetto_sqlite.h"
 #include "data/dizionario.h"
 #include "data/errori_db.h"
@@ -80,7 +81,6 @@ struct TXLimiteTempoSQLite {
     }
 };
 
-namespace {
 sqlite3 *HandleSQLite(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
@@ -90,6 +90,8 @@ sqlite3 *HandleSQLite(const QSqlDatabase &db)
         return *static_cast<sqlite3 *const *>(h.data());
     return nullptr;
 }
+
+namespace {
 
 // The statements of a connection stepped and not yet run to their end or reset, and whether it is
 // inside a transaction.

@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 #include "data/errori_db.h"
 
 #include <QSqlDriver>
@@ -10,16 +11,6 @@
 
 namespace
 {
-sqlite3 *HandleSQLite(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(h.data());
-    return nullptr;
-}
-
 [[noreturn]] void Errore(TXDatabase &db, const QString &testo)
 {
     throw EDatabaseError(MessaggioErroreDatabase(QStringLiteral("l'esecuzione del comando"),

@@ -5,6 +5,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 #include "data/contatori.h"
 #include "data/dizionario.h"
 #include "data/errori_db.h"
@@ -48,16 +49,6 @@ TGenere Genere(TFieldType t)
     case ftFmtMemo: return TGenere::Memo;
     default: return TGenere::Testo;
     }
-}
-
-sqlite3 *HandleSQLite(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(h.data());
-    return nullptr;
 }
 
 // An empty text that the driver binds as '' and not as NULL, as the statement's literal writes it.
