@@ -1,16 +1,16 @@
 // The tables that touch the suite's documents and articles: a delivery address changed on an account
 // with 2,000 rows sharing it (the propagation's count and update as the form runs them, against the
 // same two statements on the connection), and the articles' form opened on 100,000 articles with a
-// search limit of 1,000 (against the SELECT the form's table runs, opened alone). Release, load 22:
-// 5.9 ms against 4.1 ms, 1.44x, once the connection keeps the table's index list and a sort by a
-// key the rows already follow is skipped; 1.48-1.59x before. With the controls keeping a palette
-// that already holds their colour, three runs at load 24-30: 1.38x, 1.43x, 1.38x (3.0 against
-// 2.2 ms, 4.9 against 3.4, 4.7 against 3.4). A profile spreads the rest thinly over the form's own
-// work (its widgets, the controls' first record, the descriptions), none of it 1% of the samples;
-// reading the rows, the same on both sides, takes most. On a quiet machine (load 5) 1.28x, 1.29x,
-// 1.31x (2.46 against 1.88 ms): the table's opening is as costly as the SELECT; the rest is the
-// widgets' construction and destruction (~5% and ~2% of the samples), the descriptions' lookups
-// opened at the first record (~1%) and the controls' first record (~1.3%).
+// search limit of 1,000 (against the SELECT the form's table runs, opened alone).
+// The articles carry the columns the suite's other programs read of them, not only the CRM's: the
+// form's SELECT takes them all. Each side ends with the event loop's first pass: without it the
+// queue kept the entries of the events the forms had delivered early, and every widget destroyed
+// scanned them all, a cost growing with the iterations that no running client has (1.35-1.37x on a
+// table of the CRM's columns; 1.23-1.30x with the loop's pass). Release, load 1-2, with the form's
+// menus made only when first shown and the articles' dictionary found at the first opening (it was
+// looked for on disk at every one): 1.13x (6.1 against 5.4 ms), 1.15x, 1.16x (9.6 against 8.3 ms,
+// the machine slower at the time). The rest is the form's widgets, made and destroyed, the controls'
+// first record and the sector's description.
 
 #include "coppia_tempi.h"
 
@@ -29,6 +29,7 @@
 #include "ui/forms/registri_classi.h"
 #include "ui/lookup/ricerca.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -92,16 +93,50 @@ BENCHMARK(BM_Recapiti_Propagazione)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_Articoli_Apertura(benchmark::State &st)
 {
     DittaCRM ditta{true, QString(), "GlobalDatabase"};
+    // The suite's article carries more than the CRM shows: the columns the other programs read of
+    // it (unit, VAT, lots and variants, minimum quantities, cost and revenue accounts and types,
+    // prices, revisions, replacement article), filled as a real article has them. A table of the
+    // CRM's columns alone would time a SELECT narrower than the one the form runs on a company.
     ditta.Esegui(QStringLiteral("ALTER TABLE Articoli ADD DsProdotto1 VARCHAR(60) NOT NULL DEFAULT '';"
                                 "ALTER TABLE Articoli ADD DsProdotto2 VARCHAR(60) NOT NULL DEFAULT '';"
                                 "ALTER TABLE Articoli ADD IdCollezione VARCHAR(6) NOT NULL DEFAULT '';"
                                 "ALTER TABLE Articoli ADD FlStato SMALLINT NOT NULL DEFAULT 0;"
-                                "ALTER TABLE Articoli ADD DataCreazione DATETIME;"));
+                                "ALTER TABLE Articoli ADD DataCreazione DATETIME;"
+                                "ALTER TABLE Articoli ADD IdUM1 VARCHAR(3) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD IdIva VARCHAR(3) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD FlEsclAgIva SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD FlGesLotti SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD FlGesVarianti SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD FlGesGruppi SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD QtaMinOrdine FLOAT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD QtaMinAcquistabile FLOAT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD IdContoCosto VARCHAR(8) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD IdContoRicavo VARCHAR(8) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD IdTipoCosto VARCHAR(3) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD IdTipoRicavo VARCHAR(3) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD FlTipoCarico SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD CostoStandard FLOAT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD Prezzo FLOAT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD FlDistintaBase SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD IdDimensione VARCHAR(6) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD FlTipoGestionePrezzo SMALLINT NOT NULL DEFAULT 0;"
+                                "ALTER TABLE Articoli ADD DataCambioStato DATETIME;"
+                                "ALTER TABLE Articoli ADD IdProdottoAlt VARCHAR(22) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD DataDefStato DATETIME;"
+                                "ALTER TABLE Articoli ADD IdProdottoBase VARCHAR(22) NOT NULL DEFAULT '';"
+                                "ALTER TABLE Articoli ADD IndiceRevisione SMALLINT NOT NULL DEFAULT 0;"));
     ditta.Db.StartTransaction();
     ditta.Esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
-                                "INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdSettore) "
+                                "INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdSettore, "
+                                "IdMarchio, DataCreazione, IdUM1, IdIva, FlGesLotti, QtaMinOrdine, QtaMinAcquistabile, "
+                                "IdContoCosto, IdContoRicavo, IdTipoCosto, IdTipoRicavo, CostoStandard, Prezzo, "
+                                "IdProdottoBase, IndiceRevisione) "
                                 "SELECT 'ART' || substr('0000000' || i, -7), 'Articolo ' || i, 'Articolo ' || i, 'Riga due', "
-                                "CASE i % 3 WHEN 0 THEN 'RIS' ELSE '' END FROM n;")
+                                "CASE i % 3 WHEN 0 THEN 'RIS' ELSE '' END, 'ZEN', 45000 + i % 700, "
+                                "CASE i % 4 WHEN 0 THEN 'KG' ELSE 'PZ' END, CASE i % 5 WHEN 0 THEN '10' ELSE '22' END, "
+                                "i % 2, 1 + i % 12, 1 + i % 6, '06010001', '04010001', 'ACQ', 'VEN', "
+                                "10 + (i % 997) * 0.37, 18 + (i % 997) * 0.61, 'ART' || substr('0000000' || i, -7), i % 3 "
+                                "FROM n;")
                      .arg(Articoli));
     ditta.Db.Commit();
     UiScriptata ui;
@@ -127,10 +162,18 @@ void BM_Articoli_Apertura(benchmark::State &st)
     TCoppiaTempi tempi;
     for (auto _ : st) {
         tempi.Misura(
-            st, [&] { std::unique_ptr<QObject> f(CreaForm(TFwlra0055f::staticMetaObject, nullptr)); },
+            st,
+            // The opening includes the first pass of the event loop, which delivers what the new
+            // widgets posted: without it the entries of events delivered early pile up in the
+            // thread's queue and every widget destroyed scans them all.
+            [&] {
+                std::unique_ptr<QObject> f(CreaForm(TFwlra0055f::staticMetaObject, nullptr));
+                QCoreApplication::sendPostedEvents();
+            },
             [&] {
                 q.Close();
                 q.Open();
+                QCoreApplication::sendPostedEvents();
             });
     }
     tempi.Pubblica(st, 1000);

@@ -63,9 +63,9 @@ T *Antenato(QWidget *w, const QWidget *limite)
     return nullptr;
 }
 
-QAction *Voce(QMenu *menu, const QString &nome, const QString &testo, const QString &hint = QString())
+QAction *Voce(QWidget *form, const QString &nome, const QString &testo, const QString &hint = QString())
 {
-    auto *a = menu->addAction(testo);
+    auto *a = new QAction(testo, form);
     a->setObjectName(nome);
     if (!hint.isEmpty()) {
         a->setToolTip(hint);
@@ -126,32 +126,29 @@ TFDBChildBase::TFDBChildBase(QWidget *owner) : TXForm(owner), DSMain(new TXDataS
     DSMain->OnDataChange = [this](TDataSource *, TField *campo) { ProteggiEvento([&] { DSMainDataChange(campo); }); };
     DSMain->OnStateChange = [this](TDataSource *) { ProteggiEvento([&] { DSMainStateChange(); }); };
 
-    pmExcel = new QMenu(this);
-    pmExcel->setObjectName(QStringLiteral("pmExcel"));
-    mnuEsporta = Voce(pmExcel, QStringLiteral("mnuEsporta"), QStringLiteral("Esporta su excel"),
+    mnuEsporta = Voce(this, QStringLiteral("mnuEsporta"), QStringLiteral("Esporta su excel"),
                       QStringLiteral("Esporta i dati della griglia su excel"));
-    mnuCopia = Voce(pmExcel, QStringLiteral("mnuCopia"), QStringLiteral("Copia in appunti"),
+    mnuCopia = Voce(this, QStringLiteral("mnuCopia"), QStringLiteral("Copia in appunti"),
                     QStringLiteral("Copia i dati della griglia negli appunti"));
     connect(mnuEsporta, &QAction::triggered, this, [this] { ProteggiEvento([&] { mnuEsportaClick(mnuEsporta); }); });
     connect(mnuCopia, &QAction::triggered, this, [this] { ProteggiEvento([&] { mnuEsportaClick(mnuCopia); }); });
 
-    PopupBase = new QMenu(this);
-    PopupBase->setObjectName(QStringLiteral("PopupBase"));
-    mgSuccX = Voce(PopupBase, QStringLiteral("mgSuccX"), QStringLiteral("Controllo successivo"));
-    mgPrecX = Voce(PopupBase, QStringLiteral("mgPrecX"), QStringLiteral("Controllo precedente"));
-    mgSucc = Voce(PopupBase, QStringLiteral("mgSucc"), QStringLiteral("Controllo successivo"));
-    mgPrec = Voce(PopupBase, QStringLiteral("mgPrec"), QStringLiteral("Controllo precedente"));
+    mgSuccX = Voce(this, QStringLiteral("mgSuccX"), QStringLiteral("Controllo successivo"));
+    mgPrecX = Voce(this, QStringLiteral("mgPrecX"), QStringLiteral("Controllo precedente"));
+    mgSucc = Voce(this, QStringLiteral("mgSucc"), QStringLiteral("Controllo successivo"));
+    mgPrec = Voce(this, QStringLiteral("mgPrec"), QStringLiteral("Controllo precedente"));
     for (QAction *a : {mgSuccX, mgPrecX, mgSucc, mgPrec})
         a->setVisible(false);
-    DivStampaPagina = PopupBase->addSeparator();
+    DivStampaPagina = new QAction(this);
+    DivStampaPagina->setSeparator(true);
     DivStampaPagina->setObjectName(QStringLiteral("DivStampaPagina"));
     DivStampaPagina->setVisible(false);
-    StampaFinestra = Voce(PopupBase, QStringLiteral("StampaFinestra"), QStringLiteral("Stampa Finestra"));
+    StampaFinestra = Voce(this, QStringLiteral("StampaFinestra"), QStringLiteral("Stampa Finestra"));
     StampaFinestra->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_S));
-    mnuSalvaBitmap = Voce(PopupBase, QStringLiteral("mnuSalvaBitmap"), QStringLiteral("Salva immagine finestra"));
+    mnuSalvaBitmap = Voce(this, QStringLiteral("mnuSalvaBitmap"), QStringLiteral("Salva immagine finestra"));
     mnuSalvaBitmap->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_B));
     mnuSalvaPngInterno =
-        Voce(PopupBase, QStringLiteral("mnuSalvaPngInterno"), QStringLiteral("Salva immagine finestra (interno)"));
+        Voce(this, QStringLiteral("mnuSalvaPngInterno"), QStringLiteral("Salva immagine finestra (interno)"));
     mnuSalvaPngInterno->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_I));
     // The menu is never shown on a right click: its shortcuts work on the whole form.
     for (QAction *a : {StampaFinestra, mnuSalvaBitmap, mnuSalvaPngInterno}) {
@@ -164,13 +161,11 @@ TFDBChildBase::TFDBChildBase(QWidget *owner) : TXForm(owner), DSMain(new TXDataS
     connect(mnuSalvaPngInterno, &QAction::triggered, this,
             [this] { ProteggiEvento([&] { mnuSalvaBitmapClick(mnuSalvaPngInterno); }); });
 
-    PopupBaseGriglia = new QMenu(this);
-    PopupBaseGriglia->setObjectName(QStringLiteral("PopupBaseGriglia"));
-    mbgNuovo = Voce(PopupBaseGriglia, QStringLiteral("mbgNuovo"), QStringLiteral("&Nuovo"));
-    mbgModifica = Voce(PopupBaseGriglia, QStringLiteral("mbgModifica"), QStringLiteral("&Modifica"));
-    mbgSalva = Voce(PopupBaseGriglia, QStringLiteral("mbgSalva"), QStringLiteral("&Salva"));
-    mbgAnnulla = Voce(PopupBaseGriglia, QStringLiteral("mbgAnnulla"), QStringLiteral("&Annulla"));
-    mbgRefresh = Voce(PopupBaseGriglia, QStringLiteral("mbgRefresh"), QStringLiteral("&Refresh"));
+    mbgNuovo = Voce(this, QStringLiteral("mbgNuovo"), QStringLiteral("&Nuovo"));
+    mbgModifica = Voce(this, QStringLiteral("mbgModifica"), QStringLiteral("&Modifica"));
+    mbgSalva = Voce(this, QStringLiteral("mbgSalva"), QStringLiteral("&Salva"));
+    mbgAnnulla = Voce(this, QStringLiteral("mbgAnnulla"), QStringLiteral("&Annulla"));
+    mbgRefresh = Voce(this, QStringLiteral("mbgRefresh"), QStringLiteral("&Refresh"));
 
     spDimW = new QPushButton(this);
     spDimW->setObjectName(QStringLiteral("spDimW"));
@@ -194,6 +189,32 @@ TFDBChildBase::~TFDBChildBase()
     DSMain->OnStateChange = nullptr;
     if (IFinestraPrincipale *f = FinestraPrincipale())
         f->ChiudiMdiChild(this);
+}
+
+namespace
+{
+QMenu *Menu(QWidget *form, QMenu *&menu, const char *nome, const QList<QAction *> &voci)
+{
+    if (!menu) {
+        menu = new QMenu(form);
+        menu->setObjectName(QLatin1String(nome));
+        menu->addActions(voci);
+    }
+    return menu;
+}
+} // namespace
+
+QMenu *TFDBChildBase::pmExcel() { return Menu(this, FpmExcel, "pmExcel", {mnuEsporta, mnuCopia}); }
+
+QMenu *TFDBChildBase::PopupBase()
+{
+    return Menu(this, FPopupBase, "PopupBase",
+                {mgSuccX, mgPrecX, mgSucc, mgPrec, DivStampaPagina, StampaFinestra, mnuSalvaBitmap, mnuSalvaPngInterno});
+}
+
+QMenu *TFDBChildBase::PopupBaseGriglia()
+{
+    return Menu(this, FPopupBaseGriglia, "PopupBaseGriglia", {mbgNuovo, mbgModifica, mbgSalva, mbgAnnulla, mbgRefresh});
 }
 
 bool TFDBChildBase::FMassimizzata() const
@@ -847,7 +868,7 @@ TFDBGridChild::TFDBGridChild(QWidget *owner) : TFDBChildBase(owner)
     DBGriglia->SetDataSource(DSMain);
     DBGriglia->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGriglia, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmExcel->popup(DBGriglia->viewport()->mapToGlobal(p)); });
+            [this](const QPoint &p) { pmExcel()->popup(DBGriglia->viewport()->mapToGlobal(p)); });
     interno->addWidget(DBGriglia);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

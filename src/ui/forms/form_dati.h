@@ -58,12 +58,14 @@ public:
 
     // --- design-time components
     TXDataSource *DSMain;  // Tag -1 or -99: no record commands; -2: browse only; -3: save and cancel only
-    QMenu *pmExcel;
+    // The menus are made the first time they are asked for (most forms never show them); their
+    // commands exist from the start, owned by the form, so that shortcuts work without them.
+    QMenu *pmExcel();
     QAction *mnuEsporta, *mnuCopia;
-    QMenu *PopupBase;
+    QMenu *PopupBase();
     QAction *mgSuccX, *mgPrecX, *mgSucc, *mgPrec, *DivStampaPagina, *StampaFinestra, *mnuSalvaBitmap,
         *mnuSalvaPngInterno;
-    QMenu *PopupBaseGriglia;
+    QMenu *PopupBaseGriglia();
     QAction *mbgNuovo, *mbgModifica, *mbgSalva, *mbgAnnulla, *mbgRefresh;
     // The size marker: its right and bottom edges give the form's client size.
     QPushButton *spDimW;
@@ -126,6 +128,7 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    QMenu *FpmExcel = nullptr, *FPopupBase = nullptr, *FPopupBaseGriglia = nullptr;
     void DSMainDataChange(TField *campo);
     void DSMainStateChange();
     bool ComandiRecordConsentiti() const;

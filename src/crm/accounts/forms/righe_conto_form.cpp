@@ -53,9 +53,7 @@ QAction *CreaAzioneDuplica(TFDBChild *form, std::function<void()> duplica)
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     form->addAction(a);
     QObject::connect(a, &QAction::triggered, form, [duplica = std::move(duplica)] { ProteggiEvento(duplica); });
-    if (form->PopupBase) {
-        form->PopupBase->addSeparator();
-        form->PopupBase->addAction(a);
-    }
+    form->PopupBase()->addSeparator();
+    form->PopupBase()->addAction(a);
     return a;
 }
