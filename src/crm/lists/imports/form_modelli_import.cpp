@@ -376,8 +376,8 @@ Tfwlra0200d::Tfwlra0200d(QWidget *owner) : TfdlgBase(owner)
     ListaCampi->setHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Campo assegnato"), QStringLiteral("Obbl."),
                                  QStringLiteral("Posizione"), QStringLiteral("Dimensione"), QStringLiteral("Note")});
     ListaCampi->setGeometry(8, 164, 560, 330);
-    ListaCampi->setColumnWidth(ColCampo, 170);
-    ListaCampi->setColumnWidth(ColAssegnato, 130);
+    ListaCampi->setColumnWidth(ColCampo, 150);
+    ListaCampi->setColumnWidth(ColAssegnato, 115);
     ListaCampi->setColumnWidth(ColObbl, 44);
     ListaCampi->setAcceptDrops(true);
     ListaCampi->viewport()->setAcceptDrops(true);
@@ -463,8 +463,8 @@ void Tfwlra0200d::tParsFlFormatoChange()
         eSeparatore->clear();
     ListaCampi->setColumnHidden(ColPosizione, !fisso);
     ListaCampi->setColumnHidden(ColDimensione, !fisso);
-    ListaCampi->setColumnWidth(ColPosizione, 86);
-    ListaCampi->setColumnWidth(ColDimensione, 67);
+    ListaCampi->setColumnWidth(ColPosizione, 62);
+    ListaCampi->setColumnWidth(ColDimensione, 74);
     lbPanelPosizione->setText(fisso ? QStringLiteral("Posizione:") : QStringLiteral("Campo nr.:"));
 }
 
@@ -506,6 +506,8 @@ void Tfwlra0200d::CaricaStruttura(const QStringList &Righe)
         i->setText(ColAssegnato, r.CampoAssegnato);
         i->setText(ColObbl, r.Obbligatorio ? QStringLiteral("SI") : QStringLiteral("NO"));
         i->setText(ColNote, r.Note);
+        // The column shows the note's start: the whole of it under the pointer.
+        i->setToolTip(ColNote, r.Note);
     }
     AggiornaPosizioni();
     tParsFlFormatoChange();

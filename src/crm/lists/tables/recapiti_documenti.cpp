@@ -309,12 +309,12 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
         c.Title = QString::fromUtf8(titolo);
         c.Width = larghezza;
     };
-    col("IdDestinazione", "Destinazione", 95);
-    col("_dsDestinazione", " ", 145);
+    col("IdDestinazione", "Destinazione", 85);
+    col("_dsDestinazione", " ", 170);
     col("_dsTipoDocumento", "Tipo documento", 120);
     col("_dsTipoInvio", "Invio", 55);
-    col("Nominativo", "Nominativo", 160);
-    col("Recapito", "Recapito", 285);
+    col("Nominativo", "Nominativo", 150);
+    col("Recapito", "Recapito", 280);
     grRecapiti->Loaded();
     grRecapiti->SetDataSource(dsIDMCliFor);
     grRecapiti->setGeometry(8, 44, 884, 170);
