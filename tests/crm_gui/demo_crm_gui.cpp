@@ -11,6 +11,8 @@
 #include "shell/dmi_base_lirra.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/registro_scelte.h"
+#include "ui/lookup/finestra_ricerca.h"
+#include "data/query.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +20,9 @@
 #include <QMdiSubWindow>
 #include <QSettings>
 #include <QTabBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 void DemoCRMGui::Prepara(const TOpzioniDemoCRM &opzioni)
 {
@@ -116,4 +120,30 @@ void DemoCRMGui::Scrivi(QWidget *edit, const QString &testo)
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, testo);
     QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+TEsitoRicercaF9 ScegliConF9(QWidget *controllo, const QString &campo, const QString &valore,
+                            const std::function<void(TFRicerca *)> &dentro)
+{
+    ProcRicercaControllo = RicercaControllo;
+    struct Ripristino {
+        ~Ripristino() { ProcRicercaControllo = nullptr; }
+    } ripristino;
+    TEsitoRicercaF9 esito;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+        esito.Aperta = d;
+        if (!d)
+            return;
+        esito.Sql = d->qFind->SQL().join(QLatin1Char(' '));
+        if (dentro)
+            dentro(d);
+        if (d->qFind->Locate(campo, valore, {}))
+            QTest::mouseClick(d->btOk, Qt::LeftButton);
+        else
+            d->reject();
+    });
+    controllo->setFocus();
+    QTest::keyClick(controllo, Qt::Key_F9);
+    return esito;
 }

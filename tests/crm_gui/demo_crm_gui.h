@@ -21,6 +21,19 @@
 #include <memory>
 
 class TKPageControl;
+class TFRicerca;
+
+// What F9 on a control did: whether a search window showed, and the search's SQL.
+struct TEsitoRicercaF9 {
+    bool Aperta = false;
+    QString Sql;
+};
+
+// F9 on the control (given the focus) through the program's search: in the window that opens,
+// `dentro` runs first (it may narrow the rows), then the row whose `campo` holds `valore` is chosen
+// with "OK"; without that row the window is cancelled.
+TEsitoRicercaF9 ScegliConF9(QWidget *controllo, const QString &campo, const QString &valore,
+                            const std::function<void(TFRicerca *)> &dentro = {});
 
 // What a suite asks of the ground it stands on.
 struct TOpzioniDemoCRM {

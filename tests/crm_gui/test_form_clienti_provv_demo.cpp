@@ -242,33 +242,15 @@ TEST_F(FormClientiProvvRouter, TrasformaApreLaDefinizione)
 // is the one the form then shows.
 TEST_F(FormClientiProvvDemo, F9SulCodiceCercaIProvvisoriEPortaAQuelloScelto)
 {
-    ProcRicercaControllo = RicercaControllo;
-    struct Ripristino {
-        ~Ripristino() { ProcRicercaControllo = nullptr; }
-    } ripristino;
     TFwlra0100f *f = ApriForm();
     ASSERT_TRUE(f) << Diagnosi().toStdString();
     const QString scelto = Db(QStringLiteral("SELECT MAX(IdConto) FROM ClientiProvv"));
     ASSERT_NE(Campo(f, "IdConto"), scelto);
-    bool aperta = false;
-    QString sql;
-    QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
-        aperta = d;
-        if (!d)
-            return;
-        sql = d->qFind->SQL().join(QLatin1Char(' '));
-        if (d->qFind->Locate(QStringLiteral("IdConto"), scelto, {}))
-            QTest::mouseClick(d->btOk, Qt::LeftButton);
-        else
-            d->reject();
-    });
     TKDBEdit *e = f->Edit.value(QStringLiteral("IdConto"));
     f->KPageControl->setCurrentIndex(f->KPageControl->PaginaDi(e));
-    e->setFocus();
-    QTest::keyClick(e, Qt::Key_F9);
-    ASSERT_TRUE(aperta);
-    EXPECT_TRUE(sql.contains(QLatin1String("FROM ClientiProvv"))) << sql.toStdString();
+    const TEsitoRicercaF9 esito = ScegliConF9(e, QStringLiteral("IdConto"), scelto);
+    ASSERT_TRUE(esito.Aperta);
+    EXPECT_TRUE(esito.Sql.contains(QLatin1String("FROM ClientiProvv"))) << esito.Sql.toStdString();
     EXPECT_EQ(f->TMain->State(), dsBrowse);
     EXPECT_EQ(Campo(f, "IdConto"), scelto);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();

@@ -428,34 +428,21 @@ TEST_F(TabelleDocumentiDemo, ArticoliCercatiEInsiemeDiCodici)
 // its text from the dictionary's list.
 TEST_F(TabelleDocumentiDemo, F9SulCodiceFiltraGliArticoliDellaRicerca)
 {
-    ProcRicercaControllo = RicercaControllo;
-    struct Ripristino {
-        ~Ripristino() { ProcRicercaControllo = nullptr; }
-    } ripristino;
     auto *form = Apri<TFwlra0055f>(QStringLiteral("WLRA0055F"), "TFwlra0055f");
     ASSERT_TRUE(form) << Diagnosi().toStdString();
     TXTable *t = form->TArticoli;
     ASSERT_GT(t->RecordCount(), 2);
     EXPECT_EQ(form->cbFlStato->currentText(), QStringLiteral("Attivo"));
-    bool aperta = false;
-    QString sql;
-    QTimer::singleShot(0, [&] {
-        auto *d = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
-        aperta = d;
-        if (!d)
-            return;
-        sql = d->qFind->SQL().join(QLatin1Char(' '));
-        QTest::keyClicks(d->Ricerca, QStringLiteral("ZC-CAL"));
-        QTest::mouseClick(d->btApplicaFiltro, Qt::LeftButton);
-        if (d->qFind->RecordCount() == 2 && d->qFind->Locate(QStringLiteral("IdProdotto"), QStringLiteral("ZC-CAL30"), {}))
-            QTest::mouseClick(d->btOk, Qt::LeftButton);
-        else
-            d->reject();
-    });
-    form->edIdProdotto->setFocus();
-    QTest::keyClick(form->edIdProdotto, Qt::Key_F9);
-    ASSERT_TRUE(aperta);
-    EXPECT_TRUE(sql.contains(QLatin1String("FROM Articoli"))) << sql.toStdString();
+    int mostrati = 0;
+    const TEsitoRicercaF9 esito =
+        ScegliConF9(form->edIdProdotto, QStringLiteral("IdProdotto"), QStringLiteral("ZC-CAL30"), [&](TFRicerca *d) {
+            QTest::keyClicks(d->Ricerca, QStringLiteral("ZC-CAL"));
+            QTest::mouseClick(d->btApplicaFiltro, Qt::LeftButton);
+            mostrati = d->qFind->RecordCount();
+        });
+    ASSERT_TRUE(esito.Aperta);
+    EXPECT_TRUE(esito.Sql.contains(QLatin1String("FROM Articoli"))) << esito.Sql.toStdString();
+    EXPECT_EQ(mostrati, 2);
     EXPECT_EQ(t->RecordCount(), 2) << t->XFiltro().Where.toStdString();
     EXPECT_EQ(Campo(t, "IdProdotto")->AsString(), QStringLiteral("ZC-CAL30"));
     EXPECT_TRUE(t->XFiltro().Where.contains(QLatin1String("Articoli.IdProdotto IN ( SELECT"))) << t->XFiltro().Where.toStdString();
