@@ -8,9 +8,9 @@
 // scanned them all, a cost growing with the iterations that no running client has (1.35-1.37x on a
 // table of the CRM's columns; 1.23-1.30x with the loop's pass). Release, load 1-2, with the form's
 // menus made only when first shown and the articles' dictionary found at the first opening (it was
-// looked for on disk at every one): 1.13x (6.1 against 5.4 ms), 1.15x, 1.16x, 1.17x (10.0 against 8.5 ms,
-// the machine slower at the time). The rest is the form's widgets, made and destroyed, the controls'
-// first record and the sector's description.
+// looked for on disk at every one): 1.13x (6.1 against 5.4 ms), 1.15x, 1.16x, 1.17x (10.0 against
+// 8.5 ms, the machine slower at the time). The rest is the form's widgets, made and destroyed, the
+// controls' first record and the sector's description.
 
 #include "coppia_tempi.h"
 
