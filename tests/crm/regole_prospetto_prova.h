@@ -9,6 +9,7 @@
 #include "data/campi.h"
 #include "data/tabella.h"
 #include "ditta_lead.h"
+#include "esito_regola.h"
 #include "ui_scriptata.h"
 
 #include <functional>
@@ -37,16 +38,6 @@ struct RegoleProspettoProva : ::testing::Test {
     }
     void Scrivi(const char *campo, const QVariant &v) { Regole->Base().Scrivi(QLatin1String(campo), v); }
     QString Campo(const char *campo) { return Tabella.FieldByName(QLatin1String(campo))->AsString(); }
-    QString Esito(const std::function<void()> &f)
-    {
-        try {
-            f();
-            return QString();
-        } catch (const EAbort &) {
-            return QStringLiteral("S");
-        } catch (const EXError &e) {
-            return QStringLiteral("E:") + e.Message();
-        }
-    }
+    QString Esito(const std::function<void()> &f) { return EsitoRegola(f); }
     int Conta(const QString &sql) { return Ditta.Valore(sql).toInt(); }
 };

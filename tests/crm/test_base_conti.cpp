@@ -3,6 +3,7 @@
 // filter, the positioning, the contract values.
 
 #include "crm/accounts/forms/base_conti.h"
+#include "esito_regola.h"
 
 #include "base/errori.h"
 #include "base/testo_ansi.h"
@@ -65,18 +66,7 @@ struct BaseConti : ::testing::Test {
     }
     void Scrivi(const char *campo, const QVariant &v) { Regole->Scrivi(QLatin1String(campo), v); }
     QString Campo(const char *campo) { return Tabella.FieldByName(QLatin1String(campo))->AsString(); }
-    // The outcome of a rule run: "" passed, "E:msg" error, "S" silent stop (after its own message).
-    QString Esito(const std::function<void()> &f)
-    {
-        try {
-            f();
-            return QString();
-        } catch (const EAbort &) {
-            return QStringLiteral("S");
-        } catch (const EXError &e) {
-            return QStringLiteral("E:") + e.Message();
-        }
-    }
+    QString Esito(const std::function<void()> &f) { return EsitoRegola(f); }
     QString UltimoMessaggio() { return Ui.Messaggi.isEmpty() ? QString() : Ui.Messaggi.last().testo; }
     QString UltimaDomanda() { return Ui.Domande.isEmpty() ? QString() : Ui.Domande.last().testo; }
 };
