@@ -3,6 +3,7 @@
 // ranges in a loop.
 
 #include "coppia_tempi.h"
+#include "percorsi_prova.h"
 
 #include "data/client_dataset.h"
 #include "data/connection.h"
@@ -68,7 +69,7 @@ struct ServerConElenco {
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench_elenco"));
-        Processo.start(QStringLiteral(KP7_FILESTORE_BIN),
+        Processo.start(PercorsoProva(ppFileStore),
                        {QStringLiteral("--cartella"), Cartella.path(), QStringLiteral("--porta"), QStringLiteral("0")});
         QByteArray riga;
         while (Processo.waitForReadyRead(10000) && !riga.contains('\n'))

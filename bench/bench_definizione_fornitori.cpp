@@ -6,6 +6,7 @@
 
 #include "coppia_tempi.h"
 #include "definizione_bench.h"
+#include "percorsi_prova.h"
 
 #include "crm/accounts/forms/definizione_fornitori_provv.h"
 #include "crm/ditta_conti.h"
@@ -21,7 +22,7 @@ namespace
 
 QString SchemaFornitori()
 {
-    const QString sql = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/fornitori_provv.sql"));
+    const QString sql = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/fornitori_provv.sql"));
     QString schema = QStringLiteral("CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY "
                                     "KEY, DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '', DataCreazione "
                                     "DATETIME);\n");

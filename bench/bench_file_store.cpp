@@ -3,6 +3,7 @@
 // packet against appending the same values to the client dataset; compression against compress2.
 
 #include "coppia_tempi.h"
+#include "percorsi_prova.h"
 
 #include "base/flusso_dataset.h"
 #include "data/client_dataset.h"
@@ -76,7 +77,7 @@ void BM_FileStore_Trasferimento(benchmark::State &st)
 {
     QTemporaryDir cartella;
     QProcess server;
-    server.start(QStringLiteral(KP7_FILESTORE_BIN),
+    server.start(PercorsoProva(ppFileStore),
                  {QStringLiteral("--cartella"), cartella.path(), QStringLiteral("--porta"), QStringLiteral("0")});
     QByteArray riga;
     while (server.waitForReadyRead(10000) && !riga.contains('\n'))

@@ -3,6 +3,7 @@
 // run of 200 on the same company.
 
 #include "coppia_tempi.h"
+#include "percorsi_prova.h"
 
 #include "crm/accounts/analyses/flusso_documenti_regole.h"
 #include "crm/ditta_crm.h"
@@ -34,7 +35,7 @@ struct TLavoro {
         Db = std::make_unique<TXDatabase>();
         Db->SetDatabaseName(nome);
         Db->SetTipoDataBase(tdbLocale);
-        Db->SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db->SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db->Params().SetValues(QStringLiteral("Database"), file);
         Db->Open();
         Motore = std::make_unique<TMotoreFlusso>(nullptr, Db.get());

@@ -2,6 +2,7 @@
 // reads of its rows.
 
 #include "coppia_tempi.h"
+#include "percorsi_prova.h"
 
 #include "data/azienda_prova.h"
 #include "data/connection.h"
@@ -102,7 +103,7 @@ TMisuraAggiornamento &MisuraAggiornamento()
     m.Fatta = true;
     TAziendaBench a;
     TXResource risorsa(100);
-    risorsa.LoadFromFile(QStringLiteral(KP7_XRESOURCES_DIR "/Tile_100.xres"));
+    risorsa.LoadFromFile(PercorsoProva(ppXResources, "/Tile_100.xres"));
     // The dashboard as the client has it when the first refresh ends: on screen and painted, each
     // tile showing its script's title as the loading sets it.
     QWidget pannello;

@@ -7,6 +7,7 @@
 #include "shell/menu/modello_menu.h"
 #include "shell/menu/xmainmenu.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -69,7 +70,7 @@ struct TMenuBench {
 const TXResource &Pacchetto()
 {
     static TXResource r(100);
-    static const bool caricato = (r.LoadFromFile(QStringLiteral(KP7_XRESOURCES_DIR "/MainMenu_100.xres")), true);
+    static const bool caricato = (r.LoadFromFile(PercorsoProva(ppXResources, "/MainMenu_100.xres")), true);
     (void)caricato;
     return r;
 }

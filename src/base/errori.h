@@ -17,6 +17,9 @@ private:
     QByteArray FUtf8;
 };
 
+// The text of any exception: an EXError's message (what() is its UTF-8), a standard one's what().
+inline QString TestoEccezione(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
 // The silent refusal: the application handler swallows it without a message.
 class EAbort : public EXError {
 public:

@@ -121,13 +121,6 @@ void DichiaraParametri(TParams &params, const char *testo)
             params.CreateParam(c.Tipo, c.Nome);
 }
 
-QString TestoEccezione(const std::exception &e)
-{
-    if (auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 void Messaggio(const QString &testo, TTipoMessaggio tipo = TTipoMessaggio::Avviso) { Ui().Messaggio(testo, tipo); }
 
 TDateTime DataLavoro()

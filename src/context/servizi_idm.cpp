@@ -2,9 +2,9 @@
 
 namespace
 {
-IServiziIdm *Installati = nullptr;
+IServiziIdm *InstallatiIdm = nullptr;
 }
 
-void InstallaServiziIdm(IServiziIdm *servizi) { Installati = servizi; }
+void InstallaServiziIdm(IServiziIdm *servizi) { InstallatiIdm = servizi; }
 
-IServiziIdm *ServiziIdm() { return Installati; }
+IServiziIdm *ServiziIdm() { return InstallatiIdm; }

@@ -4,24 +4,24 @@
 
 namespace
 {
-IServiziRegistri *Installati = nullptr;
+IServiziRegistri *InstallatiRegistri = nullptr;
 }
 
-void InstallaServiziRegistri(IServiziRegistri *servizi) { Installati = servizi; }
+void InstallaServiziRegistri(IServiziRegistri *servizi) { InstallatiRegistri = servizi; }
 
-IServiziRegistri *ServiziRegistri() { return Installati; }
+IServiziRegistri *ServiziRegistri() { return InstallatiRegistri; }
 
 bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto)
 {
-    return Installati && Installati->MBASTestProdotto(tipoCtrl, idProdotto);
+    return InstallatiRegistri && InstallatiRegistri->MBASTestProdotto(tipoCtrl, idProdotto);
 }
 
-int GetPosizioneEsercizio(int esercizio) { return Installati ? Installati->GetPosizioneEsercizio(esercizio) : 0; }
+int GetPosizioneEsercizio(int esercizio) { return InstallatiRegistri ? InstallatiRegistri->GetPosizioneEsercizio(esercizio) : 0; }
 
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                               const QString &RifDocOri, bool FormattaNumero)
 {
-    return Installati ? Installati->ImpostaRiferimentoDoc(TipoDoc, IdCausale, Anno, Serie, Numero, RifDocOri,
+    return InstallatiRegistri ? InstallatiRegistri->ImpostaRiferimentoDoc(TipoDoc, IdCausale, Anno, Serie, Numero, RifDocOri,
                                                           FormattaNumero)
                       : RifDocOri;
 }
@@ -29,27 +29,27 @@ QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, i
 void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                         const QString &FiltroO, const QString &FiltroFisso)
 {
-    if (Installati)
-        Installati->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
+    if (InstallatiRegistri)
+        InstallatiRegistri->AttivaFiltroMovDoc(TabTesta, FiltroW, FiltroWVuoto, FiltroO, FiltroFisso);
 }
 
 bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento)
 {
-    if (Installati)
-        return Installati->Safe_SalvaDocumento(F, SalvaDocumento);
+    if (InstallatiRegistri)
+        return InstallatiRegistri->Safe_SalvaDocumento(F, SalvaDocumento);
     return SalvaDocumento && SalvaDocumento();
 }
 
 bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice, int IdDestinazione,
                       TDateTime DataDoc, int CtrlTipoDest)
 {
-    return Installati &&
-           Installati->TestDestinazione(TDestinazioni, CodiceTp, Codice, IdDestinazione, DataDoc, CtrlTipoDest);
+    return InstallatiRegistri &&
+           InstallatiRegistri->TestDestinazione(TDestinazioni, CodiceTp, Codice, IdDestinazione, DataDoc, CtrlTipoDest);
 }
 
 bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
 {
-    return Installati && Installati->CodiceInUso(NomeCampo, NomeTabella, Valore);
+    return InstallatiRegistri && InstallatiRegistri->CodiceInUso(NomeCampo, NomeTabella, Valore);
 }
 
 namespace
@@ -70,21 +70,21 @@ double IServiziRegistri::ConvPrezzoProdotto(double Prezzo, double OldFattConvPro
 
 double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
 {
-    if (Installati)
-        return Installati->ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+    if (InstallatiRegistri)
+        return InstallatiRegistri->ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
     return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
 }
 
 void EseguiGestioneOrdiniClienti(qint64 KTesta)
 {
-    if (Installati)
-        Installati->EseguiGestioneOrdiniClienti(KTesta);
+    if (InstallatiRegistri)
+        InstallatiRegistri->EseguiGestioneOrdiniClienti(KTesta);
 }
 
 void EseguiGestioneDdtClienti(qint64 KTesta)
 {
-    if (Installati)
-        Installati->EseguiGestioneDdtClienti(KTesta);
+    if (InstallatiRegistri)
+        InstallatiRegistri->EseguiGestioneDdtClienti(KTesta);
 }
 
 bool TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)

@@ -12,7 +12,7 @@
 #include <cmath>
 
 namespace {
-QString NomeDs(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
+QString NomeDsTable(const QObject *o) { return o->objectName().isEmpty() ? QString() : o->objectName() + QStringLiteral(": "); }
 
 bool IsRowVersion(const QString &nome) { return nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0; }
 
@@ -156,7 +156,7 @@ void TXClientDataSet::SetDBConnection(TXDatabase *db)
     if (db == Database() && DatabaseName().isEmpty())
         return;
     if (Active())
-        throw EDatabaseError(NomeDs(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
+        throw EDatabaseError(NomeDsTable(this) + QStringLiteral("Cannot perform this operation on an open dataset"));
     // No name: the opening keeps this connection instead of looking one up in the session.
     SetDatabaseName(QString());
     InternalDataSet()->SetSQLConnection(db);

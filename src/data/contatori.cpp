@@ -22,14 +22,7 @@
 #include <utility>
 
 namespace {
-const QChar CR(u'\r');
-
-QString Messaggio(const std::exception &e)
-{
-    if (auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
+const QChar CRContatori(u'\r');
 
 // A plain literal for the servers that take no N'...'.
 QString Apici(const QString &testo)
@@ -131,24 +124,24 @@ QString TXDatabase::SQLGetContatore(TTipoDataBase tipo, const QString &tabella)
 
 QString TXDatabase::SQLMassimoContatore(const QString &campo, const QString &tabella)
 {
-    return QStringLiteral("SELECT MAX( ") + campo + QStringLiteral(" )") + CR + QStringLiteral("FROM ") + tabella;
+    return QStringLiteral("SELECT MAX( ") + campo + QStringLiteral(" )") + CRContatori + QStringLiteral("FROM ") + tabella;
 }
 
 QString TXDatabase::SQLLeggiContatore(const QString &tabella)
 {
-    return QStringLiteral("SELECT Contatore") + CR + QStringLiteral("FROM Contatori") + CR +
+    return QStringLiteral("SELECT Contatore") + CRContatori + QStringLiteral("FROM Contatori") + CRContatori +
            QStringLiteral("WHERE Tabella = ") + QuotedStrN(tabella);
 }
 
 QString TXDatabase::SQLInserisciContatore(const QString &tabella, qint64 valore)
 {
-    return QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )") + CR + QStringLiteral("VALUES( ") +
+    return QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )") + CRContatori + QStringLiteral("VALUES( ") +
            QuotedStrN(tabella) + QStringLiteral(", ") + QString::number(valore) + QStringLiteral(" )");
 }
 
 QString TXDatabase::SQLAggiornaContatore(const QString &tabella, qint64 valore)
 {
-    return QStringLiteral("UPDATE Contatori") + CR + QStringLiteral("SET Contatore = ") + QString::number(valore) + CR +
+    return QStringLiteral("UPDATE Contatori") + CRContatori + QStringLiteral("SET Contatore = ") + QString::number(valore) + CRContatori +
            QStringLiteral("WHERE Tabella = ") + QuotedStrN(tabella);
 }
 
@@ -258,7 +251,7 @@ int TXDatabase::GetContatore(const QString &tabella)
                 riserva.Ultimo = ultimo;
             } catch (const std::exception &e) {
                 Riserve().erase(chiave);
-                const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
+                const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + TestoEccezione(e);
                 MostraAvviso(messaggio);
                 throw EXError(messaggio);
             }
@@ -298,7 +291,7 @@ int TXDatabase::GetContatore(const QString &tabella)
         return static_cast<int>(numero);
     } catch (const std::exception &e) {
         // A number made up here could collide with a real one: the caller must not go on.
-        const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + Messaggio(e);
+        const QString messaggio = QStringLiteral("Errore in calcolo contatore: ") + TestoEccezione(e);
         MostraAvviso(messaggio);
         throw EXError(messaggio);
     }
@@ -404,7 +397,7 @@ bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QS
         }
     } catch (const std::exception &e) {
         throw EDatabaseError(QStringLiteral("Prenotazione del record non riuscita (tabella ") + tabella +
-                             QStringLiteral(", chiave ") + chiave + QStringLiteral("): ") + Messaggio(e));
+                             QStringLiteral(", chiave ") + chiave + QStringLiteral("): ") + TestoEccezione(e));
     }
 }
 

@@ -4,6 +4,9 @@
 #include "data/connection.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -89,6 +92,74 @@ void EseguiScriptSQL(TXDatabase &db, const QString &script)
     }
 }
 
+namespace {
+QString FileInCache(const QStringList &script)
+{
+    const QString cartella = qEnvironmentVariable("KP7_CACHE_DATABASE");
+    if (cartella.isEmpty())
+        return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &s : script) {
+        h.addData(s.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+    }
+    // Scripts may read the day (the demo's years and dates are today's).
+    h.addData(QDate::currentDate().toString(Qt::ISODate).toUtf8());
+    return cartella + QLatin1Char('/') + QString::fromLatin1(h.result().toHex()) + QStringLiteral(".db");
+}
+}  // namespace
+
+bool CopiaDatabaseDaCache(const QStringList &script, const QString &file)
+{
+    const QString origine = FileInCache(script);
+    return !origine.isEmpty() && QFileInfo::exists(origine) && QFile::copy(origine, file);
+}
+
+void SalvaDatabaseInCache(const QStringList &script, const QString &file)
+{
+    const QString dest = FileInCache(script);
+    if (dest.isEmpty() || QFileInfo::exists(dest) || !QDir().mkpath(QFileInfo(dest).path()))
+        return;
+    // Copied under a name of its own and renamed into place: a process taking it meanwhile never
+    // reads half a file.
+    const QString parziale = dest + QStringLiteral(".%1-%2")
+                                        .arg(QCoreApplication::applicationPid())
+                                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!QFile::copy(file, parziale) || ::rename(QFile::encodeName(parziale).constData(),
+                                                 QFile::encodeName(dest).constData()) != 0)
+        QFile::remove(parziale);
+}
+
+namespace {
+// The database from the script, under its temporary name `nuovo`.
+void CreaDaScript(const QString &nuovo, const QString &file, const QString &script)
+{
+    // The header first (WAL, as every connection uses it): the connection refuses an empty file.
+    const QString nomeQt = QStringLiteral("kp7_nuovo_db_") + QFileInfo(nuovo).fileName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
+        db.setDatabaseName(nuovo);
+        const bool aperto = db.open() && QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        db.close();
+        if (!aperto) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nomeQt);
+            throw EXError(QStringLiteral("Impossibile creare il file di database '") + file + QStringLiteral("'!"));
+        }
+    }
+    QSqlDatabase::removeDatabase(nomeQt);
+    {
+        TXDatabase db;
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), nuovo);
+        db.Open();
+        EseguiScriptSQL(db, script);
+        db.Close();
+    }
+    SalvaDatabaseInCache({script}, nuovo);
+}
+}  // namespace
+
 void CreaDatabaseSQLite(const QString &file, const QString &script)
 {
     if (QFileInfo::exists(file))
@@ -104,28 +175,8 @@ void CreaDatabaseSQLite(const QString &file, const QString &script)
             QFile::remove(nuovo + suffisso);
     };
     try {
-        // The header first (WAL, as every connection uses it): the connection refuses an empty file.
-        const QString nomeQt = QStringLiteral("kp7_nuovo_db_") + QFileInfo(nuovo).fileName();
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeQt);
-            db.setDatabaseName(nuovo);
-            const bool aperto = db.open() && QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            db.close();
-            if (!aperto) {
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(nomeQt);
-                throw EXError(QStringLiteral("Impossibile creare il file di database '") + file + QStringLiteral("'!"));
-            }
-        }
-        QSqlDatabase::removeDatabase(nomeQt);
-        {
-            TXDatabase db;
-            db.SetTipoDataBase(tdbSQLite);
-            db.Params().SetValues(QStringLiteral("Database"), nuovo);
-            db.Open();
-            EseguiScriptSQL(db, script);
-            db.Close();
-        }
+        if (!CopiaDatabaseDaCache({script}, nuovo))
+            CreaDaScript(nuovo, file, script);
         if (::link(QFile::encodeName(nuovo).constData(), QFile::encodeName(file).constData()) != 0) {
             const bool esiste = errno == EEXIST;
             // A file system without links: the new name is taken only while still free.

@@ -13,3 +13,11 @@ QStringList DividiScriptSQL(const QString &script);
 void EseguiScriptSQL(TXDatabase &db, const QString &script);
 // Creates a new SQLite database file from a script; an existing file is refused.
 void CreaDatabaseSQLite(const QString &file, const QString &script);
+
+// Databases made from the same scripts on the same day are alike. When the environment names a
+// folder in KP7_CACHE_DATABASE (the test runs do: they make the same companies thousands of times),
+// a database once made is kept there under its scripts' fingerprint and the next making copies it.
+// `file` must not exist yet; false when there is no copy to take (no folder, none kept, no room).
+bool CopiaDatabaseDaCache(const QStringList &script, const QString &file);
+// Keeps the closed, complete database `file` as the one made from `script`; silent on failure.
+void SalvaDatabaseInCache(const QStringList &script, const QString &file);

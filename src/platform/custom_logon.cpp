@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/testo_ansi.h"
+#include "platform/librerie_esterne.h"
 #include "platform/pelvator.h"
 
 #include <QCoreApplication>
@@ -15,15 +16,6 @@
 namespace {
 
 const char *const kNomeLibreria = "libPelvator.so";
-
-// The folder a loaded symbol comes from.
-QString CartellaDi(void *simbolo)
-{
-    Dl_info info{};
-    if (!dladdr(simbolo, &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
-}
 
 }  // namespace
 
@@ -42,7 +34,7 @@ TXCustomLogonCaller::TXCustomLogonCaller(const QString &AServer, const QString &
     auto crea = reinterpret_cast<TCreateCustomLogon>(FModule->resolve("CreateCustomLogon"));
     // An empty entry of LD_LIBRARY_PATH makes the loader look in the working folder: a library
     // found there is not trusted unless the program itself lies there.
-    const QString daDove = crea ? CartellaDi(reinterpret_cast<void *>(crea)) : QString();
+    const QString daDove = crea ? CartellaDelSimbolo(reinterpret_cast<void *>(crea)) : QString();
     const QString lavoro = QDir::current().canonicalPath();
     const bool daCartellaLavoro = !daDove.isEmpty() && daDove == lavoro && daDove != QDir(cartella).canonicalPath();
     if (!crea || daCartellaLavoro) {

@@ -7,18 +7,13 @@
 
 #include <dlfcn.h>
 
-namespace
-{
-
-QString CartellaDi(void *simbolo)
+QString CartellaDelSimbolo(void *simbolo)
 {
     Dl_info info{};
     if (!dladdr(simbolo, &info) || !info.dli_fname)
         return QString();
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalPath();
 }
-
-} // namespace
 
 std::unique_ptr<QLibrary> CaricaLibreriaEsterna(const QString &nome, const QStringList &voci,
                                                 const QString &cartellaProgramma, QString *errore)
@@ -36,7 +31,7 @@ std::unique_ptr<QLibrary> CaricaLibreriaEsterna(const QString &nome, const QStri
         if (!simbolo)
             continue;
         // An empty entry of LD_LIBRARY_PATH makes the loader look in the working folder.
-        const QString daDove = CartellaDi(simbolo);
+        const QString daDove = CartellaDelSimbolo(simbolo);
         if (!daDove.isEmpty() && daDove == QDir::current().canonicalPath() &&
             daDove != QDir(cartella).canonicalPath()) {
             l->unload();

@@ -9,6 +9,9 @@
 
 class QLibrary;
 
+// The folder of the loaded library a symbol comes from; empty when the loader cannot tell.
+QString CartellaDelSimbolo(void *simbolo);
+
 // Loads `nome` as QLibrary names it ("Sorvel": libSorvel.so) from `cartellaProgramma` (the program's
 // folder when empty), else by bare name. A library the loader took from the working folder is refused
 // unless the program lies there; `voci` are the entries it may export, the first found telling where

@@ -41,7 +41,7 @@
 #include <utility>
 
 namespace {
-QString ConSeparatore(QString c)
+QString ConSeparatoreDemo(QString c)
 {
     if (!c.endsWith(QLatin1Char('/')))
         c += QLatin1Char('/');
@@ -290,11 +290,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
     default:
         break;
     }
-    CreaDatabaseSQLite(file, script);
     // A database whose making stopped halfway carries no version, so it is never taken for a demo.
+    const bool copiato = CopiaDatabaseDaCache({script, datiSQLite}, file);
+    if (!copiato)
+        CreaDatabaseSQLite(file, script);
     try {
-        if (!datiSQLite.isEmpty())
+        if (!copiato && !datiSQLite.isEmpty()) {
             EseguiDatiSQLite(file, datiSQLite);
+            SalvaDatabaseInCache({script, datiSQLite}, file);
+        }
         if (completa)
             completa();
     } catch (...) {
@@ -353,7 +357,8 @@ QString VersioniCRMDemo()
         {211221, "Progetto su Movimenti"},
         {230731, "Oggetti Store/Viste"},
     };
-    const TDateTime ora = Now();
+    // Installed today: the day, not the moment, so that demos made on one day are alike.
+    const TDateTime ora = Date();
     for (const auto &p : passi)
         sql += F::SQLInserisciVersione(tdbSQLite, {QString::fromLatin1(TFWlraDMDBUpdate::ModuloVersioni), p.Numero,
                                                    QString::fromUtf8(p.Descrizione), ora}) +
@@ -691,7 +696,7 @@ bool PreparaDemoAvvio(const QString &radice, const QString &fileConfigurazione,
         if (base.isEmpty())
             base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
         TAmbienteDemo atteso;
-        atteso.DBLogon = ConSeparatore(QDir(base).absolutePath()) + QStringLiteral("Demo/DBLogon.db");
+        atteso.DBLogon = ConSeparatoreDemo(QDir(base).absolutePath()) + QStringLiteral("Demo/DBLogon.db");
         if (!ConfigurazioneDellaDemo(atteso, fileConfigurazione))
             return true;
     }
@@ -749,7 +754,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     QString base = radice;
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    a.Cartella = ConSeparatore(QDir(base).absolutePath()) + QStringLiteral("Demo/");
+    a.Cartella = ConSeparatoreDemo(QDir(base).absolutePath()) + QStringLiteral("Demo/");
     a.Dizionario = a.Cartella + QStringLiteral("Dizionario/");
     // One customisation folder: the one the configuration names, where the login points the
     // session and where the CRM's update looks for its scripts.

@@ -33,6 +33,7 @@
 #include "data/utente_corrente.h"
 #include "context/elenco_config.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +87,7 @@ TEST(ClassiConfig, OttantanoveClassiDaUnaListaVuotaDannoIPredefinitiDellaTabella
         {"SVVA01", 2}, {"TFIS01", 8}, {"TIWR01", 3}, {"TSWP01", 1}, {"TZIP01", 22}};
 
     // The key table read here on its own: type and default of every key.
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/config/chiavi_config.csv"));
+    QFile f(PercorsoProva(ppRisorse, "/config/chiavi_config.csv"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     std::map<QString, QList<QStringList>> tabella;
     for (const QString &riga : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -245,7 +246,7 @@ protected:
         AzzeraStatoGlobale();
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("diz")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/Configurazioni.deft"),
+        ASSERT_TRUE(QFile::copy(PercorsoProva(ppRisorse, "/dictionary/Configurazioni.deft"),
                                 dir.filePath(QStringLiteral("diz/Configurazioni.deft"))));
         file = CreaAziendaDiProva(dir, QString());
         db.SetDatabaseName(NomeDb());
@@ -683,7 +684,7 @@ namespace {
 TEST_F(AllineaConfig, LeDefinizioniDellaDemoScrivonoIPredefinitiDelleClassi)
 {
     for (const char *nome : {"CFG_BBAS01", "CFG_BBAS07", "CFG_BBAS12"})
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + QLatin1String(nome) +
+        ASSERT_TRUE(QFile::copy(PercorsoProva(ppRisorse, "/dictionary/") + QLatin1String(nome) +
                                     QStringLiteral(".defm"),
                                 dir.filePath(QStringLiteral("diz/") + QLatin1String(nome) + QStringLiteral(".defm"))));
     AllineaConfigurazioni(&db, &tabella, nullptr);

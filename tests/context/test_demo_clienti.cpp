@@ -6,6 +6,7 @@
 #include "data/connection.h"
 #include "data/dizionario.h"
 #include "data/script_sql.h"
+#include "percorsi_prova.h"
 
 #include <QDate>
 #include <QFile>
@@ -17,7 +18,7 @@
 namespace {
 QString Risorsa(const char *nome)
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/") + QString::fromLatin1(nome));
+    QFile f(PercorsoProva(ppRisorse, "/") + QString::fromLatin1(nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     return QString::fromUtf8(f.readAll());
 }
@@ -40,7 +41,7 @@ struct DemoConti : ::testing::Test {
         CreaDatabaseSQLite(file, Risorsa("schema/azienda.sql") + QLatin1Char('\n') + Risorsa("demo/clienti.sql"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Open();
     }
     int Conta(const QString &sql) { return Db.ValoreSQL(sql).toInt(); }

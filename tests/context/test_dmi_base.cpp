@@ -1,4 +1,5 @@
 #include "context/dmi_base.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "base/string_list.h"
@@ -24,9 +25,9 @@
 namespace
 {
 
-QString Risorsa(const char *nome)
+QString RisorsaBase(const char *nome)
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/") + QString::fromLatin1(nome));
+    QFile f(PercorsoProva(ppRisorse, "/") + QString::fromLatin1(nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     return QString::fromUtf8(f.readAll());
 }
@@ -39,8 +40,8 @@ struct Azienda {
     explicit Azienda(const QString &sql = QString(), const QString &nome = QStringLiteral("azienda.db"))
     {
         const QString file = dir.filePath(nome);
-        CreaDatabaseSQLite(file, Risorsa("schema/azienda.sql") + QLatin1Char('\n') + Risorsa("demo/tipi_documento.sql") +
-                                     QLatin1Char('\n') + Risorsa("demo/ditta.sql") + QLatin1Char('\n') +
+        CreaDatabaseSQLite(file, RisorsaBase("schema/azienda.sql") + QLatin1Char('\n') + RisorsaBase("demo/tipi_documento.sql") +
+                                     QLatin1Char('\n') + RisorsaBase("demo/ditta.sql") + QLatin1Char('\n') +
                                      QStringLiteral("INSERT INTO ProtContabili (Esercizio, DataInizio, DataFine, "
                                                     "EsercizioPrec, EsercizioSucc, FlChiusura) VALUES "
                                                     "(2023, '2023-01-01 00:00:00', '2023-12-31 00:00:00', 2022, 2024, 1),"
@@ -318,8 +319,8 @@ TEST_F(Contesto, CambioDittaNonConservaNullaDellaPrecedente)
 
     // The same connection moves to another company, as after a change of company.
     const QString seconda = a.dir.filePath(QStringLiteral("seconda.db"));
-    CreaDatabaseSQLite(seconda, Risorsa("schema/azienda.sql") + QLatin1Char('\n') + Risorsa("demo/tipi_documento.sql") +
-                                    QLatin1Char('\n') + Risorsa("demo/ditta.sql") +
+    CreaDatabaseSQLite(seconda, RisorsaBase("schema/azienda.sql") + QLatin1Char('\n') + RisorsaBase("demo/tipi_documento.sql") +
+                                    QLatin1Char('\n') + RisorsaBase("demo/ditta.sql") +
                                     QStringLiteral("\nUPDATE Divise SET CambioEuro = 0 WHERE IdDivisa = 'LIT';"
                                                    "DELETE FROM FormatiCampo WHERE IdFormato = 6;"
                                                    "DELETE FROM Configurazioni WHERE Modulo = 'BBAS' AND NumConfig IN ('02', '03');"

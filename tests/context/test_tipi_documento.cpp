@@ -1,4 +1,5 @@
 #include "context/tipi_documento.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "data/connection.h"
@@ -13,7 +14,7 @@ namespace
 
 QString Risorsa(const char *nome)
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/") + QString::fromLatin1(nome));
+    QFile f(PercorsoProva(ppRisorse, "/") + QString::fromLatin1(nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome;
     return QString::fromUtf8(f.readAll());
 }

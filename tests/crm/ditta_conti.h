@@ -9,6 +9,7 @@
 #include "data/query.h"
 #include "data/script_sql.h"
 #include "ditta_crm.h"
+#include "percorsi_prova.h"
 
 #include <QRegularExpression>
 #include <map>
@@ -17,7 +18,7 @@
 // The CREATE statements of the demo's account tables, without their rows.
 inline QString SchemaContiDemo()
 {
-    const QString sql = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/clienti.sql"));
+    const QString sql = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/clienti.sql"));
     QString schema;
     static const QRegularExpression crea(QStringLiteral("CREATE (TABLE|UNIQUE INDEX|INDEX) [^;]*;"));
     for (auto it = crea.globalMatch(sql); it.hasNext();)
@@ -32,16 +33,16 @@ struct DittaConti {
     explicit DittaConti(const QString &righe = QString(), const char *nome = "DittaContiProva")
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql")) +
+        CreaDatabaseSQLite(file, LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/azienda.sql")) +
                                      QLatin1Char('\n') + SchemaContiDemo() +
-                                     LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/ditta.sql")) +
+                                     LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/ditta.sql")) +
                                      QLatin1Char('\n') +
-                                     LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/tabelle_conti.sql")) +
+                                     LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/tabelle_conti.sql")) +
                                      QLatin1Char('\n') + righe);
         Db.SetDatabaseName(QString::fromLatin1(nome));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Open();
     }
     QVariant Valore(const QString &sql) { return Db.ValoreSQL(sql); }

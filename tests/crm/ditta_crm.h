@@ -6,6 +6,7 @@
 #include "crm/activities/module/aggiornamento_db.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,7 @@ inline QString LeggiRisorsa(const QString &percorso)
 // The shipped scripts copied under a customisation folder, as the login hands it.
 inline void CopiaScriptCRM(const QString &custom)
 {
-    const QString origine = QStringLiteral(KP7_RESOURCES_DIR "/crm/DittaScript/SQLite/");
+    const QString origine = PercorsoProva(ppRisorse, "/crm/DittaScript/SQLite/");
     const QString destinazione = QDir(custom).filePath(QStringLiteral("Lirra/DittaScript/SQLite/"));
     QDir().mkpath(destinazione);
     for (const QString &nome : QDir(origine).entryList(QDir::Files))
@@ -39,14 +40,14 @@ struct DittaCRM {
     explicit DittaCRM(bool conCRM = true, const QString &sql = QString(), const char *nome = Nome)
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql")) +
+        CreaDatabaseSQLite(file, LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/azienda.sql")) +
                                      QLatin1Char('\n') +
-                                     LeggiRisorsa(QStringLiteral(KP7_CRM_TEST_DIR "/conti_suite.sql")) +
+                                     LeggiRisorsa(PercorsoProva(ppProveCrm, "/conti_suite.sql")) +
                                      QLatin1Char('\n') + sql);
         Db.SetDatabaseName(QString::fromLatin1(nome));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Open();
         Custom = Dir.filePath(QStringLiteral("Custom/"));
         QDir().mkpath(Custom);

@@ -11,11 +11,12 @@
 // and a second currency for the last sales.
 
 #include "ditta_crm.h"
+#include "percorsi_prova.h"
 
 inline QString SQLDittaSaldi()
 {
-    return LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/saldi_conti.sql")) + QLatin1Char('\n') +
-           LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/tipi_documento.sql")) + QLatin1Char('\n') +
+    return LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/saldi_conti.sql")) + QLatin1Char('\n') +
+           LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/tipi_documento.sql")) + QLatin1Char('\n') +
            QStringLiteral(R"(
 ALTER TABLE Articoli ADD COLUMN DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '';
 ALTER TABLE Articoli ADD COLUMN DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '';

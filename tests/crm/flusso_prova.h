@@ -15,6 +15,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "ditta_crm.h"
+#include "percorsi_prova.h"
 
 inline const char *const SQLFlussoProva = R"(
 INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('C1', 'Rossi S.r.l.'), ('C2', 'Bianchi S.p.A.');
@@ -74,7 +75,7 @@ struct LocaleFlusso {
         CreaDatabaseSQLite(file, QString());
         Db.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Db.SetTipoDataBase(tdbLocale);
-        Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Params().SetValues(QStringLiteral("Database"), file);
         Db.Open();
     }

@@ -1,4 +1,5 @@
 #include "crm/activities/module/aggiornamento_db.h"
+#include "percorsi_prova.h"
 
 #include "data/client_table.h"
 #include "ditta_crm.h"
@@ -152,7 +153,7 @@ TEST(AggiornamentoCRM, ScriptInizialeMancanteNonLasciaTransazioni)
     const QString cartella = CartellaSQLite(d);
     QDir().mkpath(cartella);
     // The tables are loaded and run, the objects' script is missing.
-    QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql"),
+    QFile::copy(PercorsoProva(ppRisorse, "/crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql"),
                 cartella + QStringLiteral("00_LIRRA_Tabelle.sql"));
     try {
         d.Aggiornamento().UpdateDB();
@@ -239,7 +240,7 @@ TEST(AggiornamentoCRM, TestiTSQL)
 TEST(AggiornamentoCRM, ScriptTSQLInBatch)
 {
     // Every table of the shipped T-SQL script is one batch of its own, as are its views.
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/crm/DittaScript/");
+    const QString cartella = PercorsoProva(ppRisorse, "/crm/DittaScript/");
     const QStringList tabelle = F::DividiBatch(F::LeggiScript(cartella + QStringLiteral("00_LIRRA_Tabelle.sql")));
     const QStringList sqlite = DividiScriptSQL(LeggiRisorsa(cartella + QStringLiteral("SQLite/00_LIRRA_Tabelle.sql")));
     const auto conta = [](const QStringList &l, const QString &inizio) {
@@ -283,7 +284,7 @@ TEST(AggiornamentoCRM, NuovaDittaSQLServer)
     const QString script = dir.filePath(QStringLiteral("Lirra/DittaScript/"));
     QDir().mkpath(script);
     for (const char *nome : {"00_LIRRA_Tabelle.sql", "00_LIRRA_Oggetti.sql"})
-        QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/crm/DittaScript/") + QLatin1String(nome),
+        QFile::copy(PercorsoProva(ppRisorse, "/crm/DittaScript/") + QLatin1String(nome),
                     script + QLatin1String(nome));
     UiScriptata ui;
     TFWlraDMDBUpdate aggiornamento;

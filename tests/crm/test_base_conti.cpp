@@ -4,6 +4,7 @@
 
 #include "crm/accounts/forms/base_conti.h"
 #include "esito_regola.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "base/testo_ansi.h"
@@ -664,7 +665,7 @@ TEST(DescrizioniConti, DescrittoriDeiCodiciEseguibili)
         for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
             const std::string nome = it.key().toStdString() + " " + it.value().toStdString();
             QString testo;
-            ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() +
+            ASSERT_TRUE(LeggiFileTesto(PercorsoProva(ppRisorse, "/dictionary/") + it.value() +
                                            QStringLiteral(".ric"),
                                        testo))
                 << nome;

@@ -4,6 +4,7 @@
 #include "crm/lists/tables/configurazione_applicazione.h"
 #include "ditta_crm.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "context/registro_eventi.h"
 
@@ -19,7 +20,7 @@
 namespace
 {
 
-const QString kAree = QStringLiteral(KP7_CRM_TEST_DIR "/dizionario_aree/");
+const QString kAree = PercorsoProva(ppProveCrm, "/dizionario_aree/");
 
 std::unique_ptr<TXMemTable> Area(TXDatabase &db, const QString &nome)
 {
@@ -395,12 +396,12 @@ TEST(LogEventi, EventoCreatoUnaVoltaERigheConCrLf)
 TEST(AreeDemo, OrdineEDatiDellaDemoConservati)
 {
     DittaCRM ditta(false);
-    const QString demo = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/crm.sql"));
+    const QString demo = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/crm.sql"));
     const qsizetype inizio = demo.indexOf(QStringLiteral("INSERT INTO Configurazioni"));
     ASSERT_GE(inizio, 0);
     ditta.Esegui(demo.mid(inizio, demo.indexOf(QStringLiteral(");\n"), inizio) + 2 - inizio));
 
-    const QString dizionario = QStringLiteral(KP7_RESOURCES_DIR "/dictionary/");
+    const QString dizionario = PercorsoProva(ppRisorse, "/dictionary/");
     TIniFile ini(FileOrdinamentoAree(QString(), dizionario));
     QStringList nomi;
     ditta.Db.GetMemFileNames(nomi, QStringLiteral("CFG_WLRA*"));

@@ -6,6 +6,7 @@
 #include "crm/activities/module/dmi_xcom_web.h"
 #include "crm/ditta_crm.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "base/string_list.h"
 #include "data/campi.h"
@@ -20,7 +21,7 @@
 namespace
 {
 
-const QString kFixture = QStringLiteral(KP7_CRM_TEST_DIR "/dizionario_config/");
+const QString kFixture = PercorsoProva(ppProveCrm, "/dizionario_config/");
 // Valid Base64 texts of the right sizes (a 20-byte digest, a 16-byte salt).
 const QString kHash = QStringLiteral("AAECAwQFBgcICQoLDA0ODxAREhM=");
 const QString kSalt = QStringLiteral("AAECAwQFBgcICQoLDA0ODw==");
@@ -34,7 +35,7 @@ std::unique_ptr<TXMemTable> Parametri(TXDatabase &db)
     return t;
 }
 
-const TControlloConfig *Controllo(const TLayoutConfig &l, const QString &campo)
+const TControlloConfig *ControlloUtenti(const TLayoutConfig &l, const QString &campo)
 {
     for (const TControlloConfig &k : l.Controlli)
         if (k.Campo == campo)
@@ -90,16 +91,16 @@ TEST(LayoutConfigurazioneUtenti, OgniTipoDiCampoDaUnaDefinizione)
             EXPECT_EQ(k.EtichettaTop, a.Geometria.top() + 4);
         }
     }
-    EXPECT_EQ(Controllo(l, QStringLiteral("FlAttivo"))->Testo, QStringLiteral("Utente attivo"));
-    EXPECT_EQ(Controllo(l, QStringLiteral("HostSMTP"))->Etichetta, QStringLiteral("Server SMTP:"));
-    EXPECT_EQ(Controllo(l, QStringLiteral("HostSMTP"))->MaxLunghezza, 100);
-    EXPECT_EQ(Controllo(l, QStringLiteral("PortaSMTP"))->Formato, fnIntero);
-    EXPECT_TRUE(Controllo(l, QStringLiteral("passwordSMTP"))->Password);
-    EXPECT_FALSE(Controllo(l, QStringLiteral("HostSMTP"))->Password);
+    EXPECT_EQ(ControlloUtenti(l, QStringLiteral("FlAttivo"))->Testo, QStringLiteral("Utente attivo"));
+    EXPECT_EQ(ControlloUtenti(l, QStringLiteral("HostSMTP"))->Etichetta, QStringLiteral("Server SMTP:"));
+    EXPECT_EQ(ControlloUtenti(l, QStringLiteral("HostSMTP"))->MaxLunghezza, 100);
+    EXPECT_EQ(ControlloUtenti(l, QStringLiteral("PortaSMTP"))->Formato, fnIntero);
+    EXPECT_TRUE(ControlloUtenti(l, QStringLiteral("passwordSMTP"))->Password);
+    EXPECT_FALSE(ControlloUtenti(l, QStringLiteral("HostSMTP"))->Password);
 
     // The two description boxes line up on the rightmost (the group's edit is the wider).
-    const TControlloConfig *agente = Controllo(l, QStringLiteral("IdAgente"));
-    const TControlloConfig *gruppo = Controllo(l, QStringLiteral("IdGruppo"));
+    const TControlloConfig *agente = ControlloUtenti(l, QStringLiteral("IdAgente"));
+    const TControlloConfig *gruppo = ControlloUtenti(l, QStringLiteral("IdGruppo"));
     EXPECT_EQ(agente->NomeDescrizione, QStringLiteral("dsIdAgente"));
     EXPECT_EQ(agente->GeometriaDescrizione, QRect(288, 8, 1, 21));
     EXPECT_EQ(gruppo->GeometriaDescrizione, QRect(288, 276, 1, 21));
@@ -283,7 +284,7 @@ TEST(UtentiLogonCRM, GliUtentiDelCRMSenzaRigaLaRicevonoConLaDescrizioneDellaSuit
               QStringLiteral("UD.IdDitta = 'D1' AND UD.IdApplicazione =  '90' "));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("login.db"));
-    CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/login.sql")) +
+    CreaDatabaseSQLite(file, LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/login.sql")) +
                                  QStringLiteral("\nINSERT INTO Utenti (IdUtente, DsUtente, FlAdmin) VALUES "
                                                 "(3, 'Neri', 1), (5, 'Gialli', 0), (8, 'Altra', 0);\n"
                                                 "INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente) "
@@ -325,7 +326,7 @@ struct UtentiWeb : ::testing::Test {
     void CreaLogon()
     {
         CreaDatabaseSQLite(TDMIXCOMWEB::FileLogonSQLite(Ditta.Db),
-                           LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/crm/XCOM_Logon.sql")));
+                           LeggiRisorsa(PercorsoProva(ppRisorse, "/crm/XCOM_Logon.sql")));
         Logon.SetDatabaseName(QStringLiteral("LogonProva"));
         Logon.SetTipoDataBase(tdbSQLite);
         Logon.Params().SetValues(QStringLiteral("Database"), TDMIXCOMWEB::FileLogonSQLite(Ditta.Db));

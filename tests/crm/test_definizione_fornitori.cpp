@@ -3,6 +3,7 @@
 // their prices, rollback) and the statements an SQL Server company receives.
 
 #include "crm/accounts/forms/definizione_fornitori_provv.h"
+#include "percorsi_prova.h"
 
 #include "data/connection.h"
 #include "data/script_sql.h"
@@ -68,7 +69,7 @@ namespace {
 // The definition's own tables and columns, as the demo gives them to the company.
 QString SchemaDefinizioneFornitori()
 {
-    const QString sql = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/fornitori_provv.sql"));
+    const QString sql = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/fornitori_provv.sql"));
     QString schema = QStringLiteral(
         "CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY, DsProdotto VARCHAR(100) "
         "COLLATE NOCASE NOT NULL DEFAULT '', DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '', IdUm1 "

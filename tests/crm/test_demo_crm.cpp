@@ -3,6 +3,7 @@
 // where the CRM compares numbers, contact persons found by their e-mail.
 
 #include "crm/activities/module/aggiornamento_db.h"
+#include "percorsi_prova.h"
 
 #include "ditta_crm.h"
 
@@ -12,13 +13,13 @@ TEST(DemoCRM, VisteSuiContiDellaDemo)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("demo.db"));
-    CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql")) + QLatin1Char('\n') +
-                                 LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/clienti.sql")));
+    CreaDatabaseSQLite(file, LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/azienda.sql")) + QLatin1Char('\n') +
+                                 LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/clienti.sql")));
     TXDatabase db;
     db.SetDatabaseName(QStringLiteral("DemoCRMProva"));
     db.SetTipoDataBase(tdbSQLite);
     db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
     db.Open();
     const QString custom = dir.filePath(QStringLiteral("Custom/"));
     CopiaScriptCRM(custom);

@@ -3,6 +3,7 @@
 // class and key through the recording archiving.
 
 #include "crm/activities/views/gestione_allegati.h"
+#include "stampa_qt.h"
 
 #include "base/errori.h"
 #include "crm/activities/module/dmi_xcom.h"
@@ -23,8 +24,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace
 {

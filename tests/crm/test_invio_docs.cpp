@@ -28,7 +28,7 @@ struct Invio {
 };
 
 // The plain module with its transport and its dialog recorded.
-class InvioRegistrato : public TDMIXCOM_InviaDocs {
+class InvioRegistratoDocs : public TDMIXCOM_InviaDocs {
 public:
     QList<Invio> *Inviati = nullptr;
     EsitoPosta Esito{true, QString()};
@@ -83,7 +83,7 @@ struct InvioDocs : ::testing::Test {
                                         "INSERT INTO Versione VALUES (0, '50405');")};
     UiScriptata Ui;
     TDMIXCOM Crm;
-    InvioRegistrato Modulo;
+    InvioRegistratoDocs Modulo;
     InvioTLSRegistrato ModuloTLS;
     QList<Invio> Inviati;
     TUtenteCorrente Salvato = UtenteCorrente();

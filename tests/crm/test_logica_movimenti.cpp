@@ -3,6 +3,7 @@
 
 #include "crm/activities/editor/logica_movimenti.h"
 #include "crm/lists/mail/invio_docs.h"
+#include "percorsi_prova.h"
 
 #include "context/servizi_progetti.h"
 #include "crm/activities/module/attivita_succ.h"
@@ -1118,7 +1119,7 @@ TEST_F(Salvataggio, DueClientNumeranoLoStessoAnno)
     altro.SetDatabaseName(QStringLiteral("AltroClientCRM"));
     altro.SetTipoDataBase(tdbSQLite);
     altro.Params().SetValues(QStringLiteral("Database"), Ditta.Db.Params().Values(QStringLiteral("Database")));
-    altro.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    altro.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
     altro.Open();
     TDMIXCOM moduloB;
     moduloB.SetDatabase(&altro);

@@ -4,6 +4,7 @@
 // the print's condition.
 
 #include "crm/accounts/forms/regole_lead.h"
+#include "percorsi_prova.h"
 
 #include "base/testo_ansi.h"
 #include "data/query.h"
@@ -330,7 +331,7 @@ TEST(DescrizioniLead, SeguonoIlLeadEDescrittoriEseguibili)
     for (auto it = ricerche.cbegin(); it != ricerche.cend(); ++it) {
         const std::string nome = it.key().toStdString() + " " + it.value().toStdString();
         QString testo;
-        ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + it.value() + QStringLiteral(".ric"),
+        ASSERT_TRUE(LeggiFileTesto(PercorsoProva(ppRisorse, "/dictionary/") + it.value() + QStringLiteral(".ric"),
                                    testo))
             << nome;
         const QStringList righe = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "ditta_crm.h"
 #include "ui/lookup/descrittore_ricerca.h"
+#include "percorsi_prova.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST(RicercheCRM, DescrittoriDeiCodiciAttivitaEseguibiliENominatiDalDizionario)
     for (const auto &c : casi) {
         const QString nome = QString::fromLatin1(c.descrittore);
         QString testo;
-        ASSERT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + nome + QStringLiteral(".ric"), testo));
+        ASSERT_TRUE(LeggiFileTesto(PercorsoProva(ppRisorse, "/dictionary/") + nome + QStringLiteral(".ric"), testo));
         const QStringList righe = testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         const int n = NumeroColonneRicerca(righe, nome);
         const QString select = ValoreRicerca(righe, QStringLiteral("Select"));

@@ -4,6 +4,7 @@
 
 #include "reports/engine/modello_report.h"
 #include "reports/engine/modello_xml.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@ struct TModelloSpedito {
 
 inline void ControllaModelliSpediti(std::initializer_list<TModelloSpedito> modelli)
 {
-    const QString cartella = QStringLiteral(KP7_RESOURCES_DIR "/reports/");
+    const QString cartella = PercorsoProva(ppRisorse, "/reports/");
     for (const TModelloSpedito &m : modelli) {
         SCOPED_TRACE(m.File.toStdString());
         TReport r;

@@ -9,6 +9,7 @@
 #include "eccezioni_raccolte.h"
 #include "login_prova.h"
 #include "ui_scriptata.h"
+#include "pdf_stampe.h"
 
 #include "context/dmi_base.h"
 #include "context/dmib_pcf.h"
@@ -330,14 +331,6 @@ TEST_F(UltimeVenditeGui, ProceduraCheFallisce)
     EXPECT_EQ(d->dbgUltimiMov->model()->rowCount(), 0);
     EXPECT_FALSE(d->btStampa->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-}
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // "&Stampa" on the report's printer: the title with the account, the movements, prices only for a

@@ -6,6 +6,7 @@
 #include "crm/ditta_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "base/string_list.h"
 #include "context/servizi_registri.h"
@@ -28,7 +29,7 @@
 namespace
 {
 
-const QString kAree = QStringLiteral(KP7_CRM_TEST_DIR "/dizionario_aree/");
+const QString kAree = PercorsoProva(ppProveCrm, "/dizionario_aree/");
 
 // A subclass whose linked tables refuse the save.
 class ConfigurazioneRifiutata : public TfdlgWLRA_Configurazione {

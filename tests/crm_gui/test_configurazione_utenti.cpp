@@ -6,6 +6,7 @@
 #include "crm/ditta_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "base/string_list.h"
 #include "data/mem_table.h"
@@ -49,7 +50,7 @@ struct ConfigurazioneUtentiGUI : ::testing::Test {
                                     "INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (3, 'Neri', '") +
                      kValido + QStringLiteral("');"));
         const QString file = Dir.filePath(QStringLiteral("login.db"));
-        CreaDatabaseSQLite(file, LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/schema/login.sql")) +
+        CreaDatabaseSQLite(file, LeggiRisorsa(PercorsoProva(ppRisorse, "/schema/login.sql")) +
                                      QStringLiteral("\nINSERT INTO Utenti (IdUtente, DsUtente, FlAdmin) VALUES "
                                                     "(3, 'Neri', 1), (5, 'Gialli', 0);\n"
                                                     "INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdUtente) VALUES "
@@ -231,7 +232,7 @@ TEST_F(ConfigurazioneUtentiGUI, DescrizioniDeiCodiciCercati)
 {
     Ditta.Esegui(QStringLiteral("INSERT INTO xcom_GruppiAgenti (IdGruppo, DsGruppo) VALUES ('NORD', 'Zona nord');"));
     // A definition of the parameters with two searched codes and a field named as the form's label.
-    Ditta.Db.SetPathDizionario(QStringLiteral(KP7_CRM_TEST_DIR "/dizionario_config/"));
+    Ditta.Db.SetPathDizionario(PercorsoProva(ppProveCrm, "/dizionario_config/"));
     ApriDialogo();
     auto *agente = Controllo<QLineEdit>("dsIdAgente");
     auto *gruppo = Controllo<QLineEdit>("dsIdGruppo");
@@ -259,7 +260,7 @@ TEST_F(ConfigurazioneUtentiGUI, DescrizioniDeiCodiciCercati)
 TEST_F(ConfigurazioneUtentiGUI, ConIlModuloWebSenzaPasswordInizialeLaRigaCRMRestaSalvata)
 {
     CreaDatabaseSQLite(TDMIXCOMWEB::FileLogonSQLite(Ditta.Db),
-                       LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/crm/XCOM_Logon.sql")));
+                       LeggiRisorsa(PercorsoProva(ppRisorse, "/crm/XCOM_Logon.sql")));
     Dlg->SetModuloWeb(true);
     EXPECT_EQ(Dlg->lblWeb->text(), QStringLiteral("Utenti abilitati al WEB"));
     Scrivi("edUserDescrSMTP", QStringLiteral("CRM Neri"));

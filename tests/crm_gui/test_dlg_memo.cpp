@@ -1,4 +1,5 @@
 #include "crm/activities/views/dlg_memo.h"
+#include "percorsi_prova.h"
 
 #include "context/dmi_base.h"
 #include "crm/ditta_crm.h"
@@ -207,7 +208,7 @@ TEST_F(DlgMemoTestiFissi, AggiungeSostituisceEIgnoraIlMancante)
     QStringList passi;
     const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_MEMO");
     if (!immagine.isEmpty()) {
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetResourceFolder(PercorsoProva(ppXResources));
         NewLook().SetUseNewLook(true);
     }
     SulMemo([&](TFDlgMemo *d) {

@@ -11,6 +11,7 @@
 #include "crm/lists/imports/stampa_modelli_import.h"
 #include "crm/lists/mail/stampe_liste.h"
 #include "demo_crm_gui.h"
+#include "pdf_stampe.h"
 
 #include "base/errori.h"
 #include "data/campi.h"
@@ -91,14 +92,6 @@ template <class T> T *Modale()
     if (f)
         QApplication::setActiveWindow(f);
     return f;
-}
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace

@@ -36,7 +36,7 @@
 namespace
 {
 
-QString TestoPdf(const QString &pdf, int pagina = 0)
+QString TestoPaginaPdf(const QString &pdf, int pagina = 0)
 {
     QStringList argomenti{QStringLiteral("-layout")};
     if (pagina > 0)
@@ -165,7 +165,7 @@ struct StampeAnalisi : ::testing::Test {
         Conserva();
         QStringList pagine;
         for (int i = 1; i <= d.Pagine.size(); ++i)
-            pagine << TestoPdf(Pdf, i);
+            pagine << TestoPaginaPdf(Pdf, i);
         return pagine;
     }
 };
@@ -355,7 +355,7 @@ TEST_F(StampeAnalisi, MemoConTitoloEDueOPiuPagine)
     TDocumentoReport d = Genera(m);
     ASSERT_EQ(d.Pagine.size(), 1);
     ASSERT_TRUE(ScriviPdf(d, Pdf));
-    QString testo = TestoPdf(Pdf).simplified();
+    QString testo = TestoPaginaPdf(Pdf).simplified();
     EXPECT_TRUE(testo.startsWith(QStringLiteral("Note Attività Stampa del 09/03/2026"))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("Ditta di Prova")));
     EXPECT_FALSE(testo.contains(QStringLiteral("Note Attività:")));
@@ -368,7 +368,7 @@ TEST_F(StampeAnalisi, MemoConTitoloEDueOPiuPagine)
     ASSERT_GE(d.Pagine.size(), 2);
     ASSERT_TRUE(ScriviPdf(d, Pdf));
     Conserva();
-    testo = TestoPdf(Pdf);
+    testo = TestoPaginaPdf(Pdf);
     EXPECT_EQ(Conta(testo, QStringLiteral("Note: varie:")), int(d.Pagine.size()));
     EXPECT_TRUE(testo.contains(QStringLiteral("Riga 1 delle")));
     EXPECT_TRUE(testo.contains(QStringLiteral("Riga 150 delle")));

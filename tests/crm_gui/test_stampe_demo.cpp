@@ -6,6 +6,7 @@
 #include "crm/activities/analyses/analisi_movimenti.h"
 #include "crm/activities/views/dlg_memo.h"
 #include "demo_crm_gui.h"
+#include "pdf_stampe.h"
 
 #include "data/campi.h"
 #include "data/connection.h"
@@ -50,14 +51,6 @@ template <class W> void AlModale(std::function<void(W *)> azione)
             w->close();
     });
     t->start();
-}
-
-QString TestoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 struct StampeDemo : DemoCRMGui {

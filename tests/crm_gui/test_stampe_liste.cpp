@@ -3,6 +3,7 @@
 // the band height and margins of the CRM parameters.
 
 #include "crm/lists/mail/stampe_liste.h"
+#include "percorsi_prova.h"
 
 #include "crm/activities/module/parametri_crm.h"
 #include "reports/engine/dispositivi_report.h"
@@ -159,7 +160,7 @@ TEST_F(StampeListe, ListaDalModelloSpedito)
     struct ListaDaModello : Tfwlra0042s {
         using Tfwlra0042s::SostituisciReport;
     } m;
-    m.SostituisciReport(CaricaModello(QStringLiteral(KP7_RESOURCES_DIR "/reports/wlra0042s.rtm")));
+    m.SostituisciReport(CaricaModello(PercorsoProva(ppRisorse, "/reports/wlra0042s.rtm")));
     m.ImpostaLista(&Ditta.Db, "PROMO");
     const QString t = Pdf(m, "lista_modello.pdf");
     EXPECT_TRUE(t.contains("Lista Invio"));

@@ -4,6 +4,7 @@
 // dot-matrix labels written by the character-mode engine from the work table.
 
 #include "crm/lists/selection/stampe_selezione.h"
+#include "percorsi_prova.h"
 
 #include "crm/activities/module/parametri_crm.h"
 #include "crm/lists/mail/stampe_liste.h"
@@ -287,8 +288,8 @@ TEST_F(StampeSelezione, UnaQueryFallitaNonStampaNulla)
 TEST_F(StampeSelezione, DaiModelliSpediti)
 {
     const QString reports = UtenteCorrente().Cartelle.Custom + QStringLiteral("Reports/");
-    for (const QString &f : QDir(QStringLiteral(KP7_RESOURCES_DIR "/reports")).entryList({"wlra0022s*.rtm"}))
-        ASSERT_TRUE(QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/reports/") + f, reports + f));
+    for (const QString &f : QDir(PercorsoProva(ppRisorse, "/reports")).entryList({"wlra0022s*.rtm"}))
+        ASSERT_TRUE(QFile::copy(PercorsoProva(ppRisorse, "/reports/") + f, reports + f));
     QString caricato;
     const auto stampa = FunzioneStampaSelezione();
     FunzioneStampaSelezione() = [&](TfKP7ReportB &m) {
@@ -329,10 +330,10 @@ struct EtichetteAghi : StampeSelezione {
         CreaDatabaseSQLite(file, QString());
         Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Locale.SetTipoDataBase(tdbLocale);
-        Locale.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Locale.Params().SetValues(QStringLiteral("Database"), file);
         Locale.Open();
-        QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/reports/wlra0022s_002.rep"),
+        QFile::copy(PercorsoProva(ppRisorse, "/reports/wlra0022s_002.rep"),
                     UtenteCorrente().Cartelle.Custom + QStringLiteral("Reports/wlra0022s_002.rep"));
         File = Dir.filePath(QStringLiteral("etichette.txt"));
         FunzioneStampaSelezione() = [this](TfKP7ReportB &m) {

@@ -55,8 +55,9 @@ struct StampeSelezioneDemo : DemoCRMGui {
             ASSERT_TRUE(ScriviPdf(d, pdf));
             Testo = TestoPdf(pdf);
             const QString cartella = qEnvironmentVariable("KP7_SCHERMATE");
-            if (!cartella.isEmpty() && !Foto.isEmpty())
+            if (!cartella.isEmpty() && !Foto.isEmpty()) {
                 EXPECT_TRUE(FotografaPagina(d.Pagine.first(), cartella, Foto));
+            }
         };
     }
     void PrimaDelModulo() override { Locale.reset(); }

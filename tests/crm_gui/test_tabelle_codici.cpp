@@ -11,6 +11,7 @@
 #include "crm/registra_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "base/tdatetime.h"
 #include "context/dmi_base.h"
@@ -134,7 +135,7 @@ struct TabelleCodiciCRM : ::testing::Test {
 
 TEST_F(TabelleCodiciCRM, OgniSceltaDelMenuApreLaSuaTabellaConTitoloChiaveFormatoEColonne)
 {
-    const QString menu = LeggiRisorsa(QStringLiteral(KP7_RESOURCES_DIR "/demo/menu_crm.txt"));
+    const QString menu = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/menu_crm.txt"));
     const QStringList nonRegistrate = RotteNonRegistrate();
     ASSERT_EQ(TabelleCodici().size(), 29);
     for (const TFattiTabellaCodici &f : TabelleCodici()) {

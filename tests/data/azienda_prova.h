@@ -4,6 +4,7 @@
 
 #include "base/errori.h"
 #include "data/script_sql.h"
+#include "percorsi_prova.h"
 
 #include <QFile>
 #include <QString>
@@ -12,7 +13,7 @@
 inline QString CreaAziendaDiProva(const QTemporaryDir &dir, const QString &sqlDelTest,
                                   const QString &nome = QStringLiteral("azienda.db"))
 {
-    QFile schema(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql"));
+    QFile schema(PercorsoProva(ppRisorse, "/schema/azienda.sql"));
     if (!schema.open(QIODevice::ReadOnly))
         throw EXError(QStringLiteral("Schema dell'azienda non trovato"));
     const QString file = dir.filePath(nome);

@@ -7,6 +7,7 @@
 #include "data/script_sql.h"
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@
 namespace {
 QString SchemaAzienda()
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql"));
+    QFile f(PercorsoProva(ppRisorse, "/schema/azienda.sql"));
     if (!f.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromUtf8(f.readAll());
@@ -85,7 +86,7 @@ INSERT INTO ElencoView (Tabella, NomeDB) VALUES ('Esterna', 'AltroDB');
     UiScriptata ui;
 };
 
-QString EseguibileWorker() { return QStringLiteral(KP7_CONTATORI_WORKER); }
+QString EseguibileWorker() { return PercorsoProva(ppContatoriWorker); }
 }  // namespace
 
 // ---------------------------------------------------------------- texts for the servers

@@ -3,6 +3,8 @@
 #include "data/dizionario.h"
 #include "data/utente_corrente.h"
 #include "support/ui_scriptata.h"
+#include "stampa_qt.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,12 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-
-// Readable failures.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace
 {
@@ -694,7 +690,7 @@ TEST_F(DizionarioDatabase, NomiTabelleMemoriaDopoUnaModifica)
 TEST(Dizionario, DescrittoriDistribuiti)
 {
     UiScriptata ui;
-    const QDir cartella(KP7_RESOURCES_DIR "/dictionary");
+    const QDir cartella(PercorsoProva(ppRisorse, "/dictionary"));
     const QStringList file = cartella.entryList({"*.deft", "*.defm"}, QDir::Files);
     ASSERT_FALSE(file.isEmpty());
     for (const QString &f : file) {

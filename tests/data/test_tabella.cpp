@@ -4,6 +4,7 @@
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -345,7 +346,7 @@ TEST_F(TabellaProva, DuplicaRecord)
 TEST_F(TabellaProva, TabellaLocaleCreataEdSvuotata)
 {
     const QString locale = dir.filePath(QStringLiteral("locale.db"));
-    QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/../build/bin/DBTemp.Empty"), locale);
+    QFile::copy(PercorsoProva(ppRisorse, "/../build/bin/DBTemp.Empty"), locale);
     if (!QFile::exists(locale))
         CreaDatabaseSQLite(locale, QString());
     Scrivi(dir.filePath(QStringLiteral("diz/t_Righe.deft")), QStringLiteral(

@@ -1,4 +1,5 @@
 #include "forme_prova/azienda_nazioni.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "data/azienda_prova.h"
@@ -48,7 +49,7 @@ UPDATE Nazioni SET UT_Vicina = 'FR', UT_Cambio = 1.5, UT_Prezzo = 2, UT_Aliquota
     QDir().mkpath(Dizionario());
     QDir().mkpath(Custom());
     for (const char *nome : {"Nazioni.deft", "Nazioni.ric"})
-        QFile::copy(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + QLatin1String(nome),
+        QFile::copy(PercorsoProva(ppRisorse, "/dictionary/") + QLatin1String(nome),
                     Dizionario() + QLatin1String(nome));
     if (areaUtente) {
         Scrivi(Custom() + QStringLiteral("Nazioni.deftx"),

@@ -1,5 +1,6 @@
 #include "shell/mainwindow/main_window.h"
 #include "shell/mainwindow/mdi_main_form.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -287,7 +288,7 @@ TEST(FinestraPrincipale, DashboardSecondoLImpostazioneDellUtente)
     };
     const bool nuovoAspetto = NewLook().UseNewLook();
     const QString cartella = NewLook().ResourceFolder();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     NewLook().SetUseNewLook(true);
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Testo);
@@ -329,7 +330,7 @@ TEST(FinestraPrincipale, MenuAdAlberoNellAreaTraLeBarre)
     InstallaVisteMenu(&viste);
     const bool nuovoAspetto = NewLook().UseNewLook();
     const QString cartella = NewLook().ResourceFolder();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     NewLook().SetUseNewLook(true);
     for (int modo : {0, 1, 2}) {
         SCOPED_TRACE(modo);
@@ -534,7 +535,7 @@ TEST(FinestraPrincipale, ImmaginiDellaBarra)
 {
     Ambiente a;
     const QString cartella = NewLook().ResourceFolder();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     NewLook().SetUseNewLook(true);
     {
         TFMDIMainBase f;

@@ -15,7 +15,7 @@
 #include <string_view>
 
 namespace {
-const QString Base = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7");
+const QString RadiceSuite = QStringLiteral("\\SOFTWARE\\Zentrova\\KP7");
 
 // A registry, the two models folders and the application's look put back afterwards.
 struct AmbienteStile {
@@ -41,7 +41,7 @@ struct AmbienteStile {
     void Scegli(const QString &stile)
     {
         TRegistro r;
-        r.ApriChiave(Base + QStringLiteral("\\Preferenze"), true);
+        r.ApriChiave(RadiceSuite + QStringLiteral("\\Preferenze"), true);
         r.ScriviStringa(QStringLiteral("Stile"), stile);
         r.Salva();
     }
@@ -51,7 +51,7 @@ struct AmbienteStile {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testo);
     }
-    void Crea() { TXStyle::CreateInstance(Base, Modelli, Custom); }
+    void Crea() { TXStyle::CreateInstance(RadiceSuite, Modelli, Custom); }
 };
 }  // namespace
 
@@ -71,7 +71,7 @@ TEST(Stile, WindowsInOgniFormaEIlLookStandard)
     EXPECT_TRUE(TXStyle::IsStandard(XStyleInstance->CurrentStyle()));
     EXPECT_EQ(QApplication::style()->name(), a.StileIniziale);
     EXPECT_NE(QApplication::palette().color(QPalette::Window), QColor(0x10, 0x20, 0x30));
-    EXPECT_EQ(XStyleInstance->RegPathBase(), Base + QStringLiteral("\\Preferenze"));
+    EXPECT_EQ(XStyleInstance->RegPathBase(), RadiceSuite + QStringLiteral("\\Preferenze"));
     EXPECT_EQ(XStyleInstance->ModelliFolder(), a.Modelli + QStringLiteral("/Stili"));
     EXPECT_EQ(XStyleInstance->ModelliCustomFolder(), a.Custom + QStringLiteral("/Stili"));
 

@@ -5,6 +5,7 @@
 #include "data/utente_corrente.h"
 #include "shell/menu/modello_menu.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QStringList>
 
@@ -55,7 +56,7 @@ private:
 inline const TXResource &PacchettoMenuProva()
 {
     static TXResource r(100);
-    static const bool caricato = (r.LoadFromFile(QStringLiteral(KP7_XRESOURCES_DIR "/MainMenu_100.xres")), true);
+    static const bool caricato = (r.LoadFromFile(PercorsoProva(ppXResources, "/MainMenu_100.xres")), true);
     (void)caricato;
     return r;
 }

@@ -8,6 +8,7 @@
 #include "shell/menu/xmainmenu.h"
 #include "shell/menu/xmainmenu_frame.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,7 +40,7 @@ TEST(ImmaginiMenu, VisteSulMenuDellaDemo)
     const QString cartella = qEnvironmentVariable("KP7_IMMAGINI_MENU");
     if (cartella.isEmpty())
         GTEST_SKIP() << "KP7_IMMAGINI_MENU non impostata";
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/demo/menu_crm.txt"));
+    QFile f(PercorsoProva(ppRisorse, "/demo/menu_crm.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     TUtenteCorrente utente;
@@ -50,7 +51,7 @@ TEST(ImmaginiMenu, VisteSulMenuDellaDemo)
     }
     TXMenu menu(&utente);
     menu.Initialize();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     // Two favourites, as the demo's first user has.
     int preferiti = 0;
     for (TXMenuItem *area : menu.Items())

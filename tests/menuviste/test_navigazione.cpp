@@ -4,6 +4,7 @@
 #include "shell/menu/xmainmenu.h"
 #include "shell/menu/xmainmenu_frame.h"
 #include "ui/controls/controlli_comuni.h"
+#include "percorsi_prova.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,7 +301,7 @@ struct Cornice {
     TXMainMenuFrame *frame;
     explicit Cornice(const QStringList &preferiti = {}) : m(RigheMenuProva(), preferiti)
     {
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetResourceFolder(PercorsoProva(ppXResources));
         frame = new TXMainMenuFrame(&finestra, &m.menu);
         finestra.resize(300, 500);
         finestra.show();

@@ -7,6 +7,7 @@
 #include "ui/controls/guida.h"
 #include "ui/controls/pagine.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -22,13 +23,13 @@
 namespace {
 // The help built beside the executable, for the test's length.
 struct GuidaCostruita {
-    const QString Vecchia = std::exchange(CartellaHelp, QStringLiteral(KP7_HELP_DIR));
+    const QString Vecchia = std::exchange(CartellaHelp, PercorsoProva(ppGuida));
     ~GuidaCostruita() { CartellaHelp = Vecchia; }
 };
 
 QStringList RigheMenuDemo()
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/demo/menu_crm.txt"));
+    QFile f(PercorsoProva(ppRisorse, "/demo/menu_crm.txt"));
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).replaceInStrings(QStringLiteral("\r"), QString());
@@ -75,7 +76,7 @@ TEST(PagineGuida, OgniArgomentoDelProgrammaHaLaSuaPagina)
 
 TEST(PagineGuida, LePagineSonoItalianeELeganoSoloTraLoro)
 {
-    const QString radice = QStringLiteral(KP7_HELP_DIR);
+    const QString radice = PercorsoProva(ppGuida);
     static const QRegularExpression collegamento(QStringLiteral("href=\"([^\"]*)\""));
     int pagine = 0;
     QDirIterator it(radice, {QStringLiteral("*.htm")}, QDir::Files, QDirIterator::Subdirectories);

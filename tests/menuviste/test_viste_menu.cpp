@@ -6,6 +6,7 @@
 #include "shell/menu/xmainmenu_frame.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -26,7 +27,7 @@ struct MenuUtente {
                                                         QStringLiteral("1010;Clienti;WLRA0013F;M;;1")});
         UtenteCorrente().MenuP = TStringList(QStringList{QStringLiteral("1010;Clienti;WLRA0013F;M;;1")});
         XMenu.Initialize();
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     }
     ~MenuUtente()
     {

@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "platform/custom_logon.h"
+#include "percorsi_prova.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ struct AmbienteLogon {
     }
 };
 
-QString Prova() { return QStringLiteral(KP7_PELVATOR_PROVA_DIR); }
+QString Prova() { return PercorsoProva(ppPelvatorProva); }
 
 }  // namespace
 
@@ -39,7 +40,7 @@ TEST(CustomLogon, SenzaLibreriaNonValidoEOgniUsoSollevaErrore)
 TEST(CustomLogon, LibreriaSenzaEntrataNonValida)
 {
     AmbienteLogon env("3;DEMO");
-    TXCustomLogonCaller c({}, {}, {}, {}, QStringLiteral(KP7_PELVATOR_SENZA_DIR));
+    TXCustomLogonCaller c({}, {}, {}, {}, PercorsoProva(ppPelvatorSenza));
     EXPECT_FALSE(c.IsValid());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/sessioni.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +85,7 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRuntime.path());
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(KP7_SESSIONI_WORKER), argomenti);
+        p->start(PercorsoProva(ppSessioniWorker), argomenti);
         EXPECT_TRUE(p->waitForStarted());
         while (!p->canReadLine() && p->waitForReadyRead(10000)) {
         }

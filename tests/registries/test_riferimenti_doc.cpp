@@ -1,4 +1,5 @@
 #include "registries/dmib_bas.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
@@ -18,7 +19,7 @@ namespace
 
 QString Schema()
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql"));
+    QFile f(PercorsoProva(ppRisorse, "/schema/azienda.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw EXError(QStringLiteral("Schema dell'azienda non trovato"));
     return QString::fromUtf8(f.readAll());
@@ -45,7 +46,7 @@ INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (1, 202
         Db.SetDatabaseName(QStringLiteral("DittaDocumenti"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
-        Db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+        Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Db.Open();
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);

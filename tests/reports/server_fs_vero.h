@@ -2,6 +2,7 @@
 // Our file-store server, started on a free loopback port in a folder of its own for one test and
 // killed at its end.
 
+#include "percorsi_prova.h"
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ struct ServerFileStoreVero {
 
     ServerFileStoreVero()
     {
-        Processo.setProgram(QStringLiteral(KP7_FILESTORE_BIN));
+        Processo.setProgram(PercorsoProva(ppFileStore));
         Processo.setArguments({QStringLiteral("--cartella"), Cartella.path(), QStringLiteral("--porta"), QStringLiteral("0")});
         Processo.start();
         if (!Processo.waitForStarted(10000)) {

@@ -9,6 +9,7 @@
 #include "reports/archiving/modulo_archiviazione.h"
 #include "reports/archiving/stampa_arch_doc.h"
 #include "archivi_esterni_prova.h"
+#include "percorsi_prova.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST_F(ArchiviOK, StatoEVistaDalPlugin)
         {"1,1,1,1", xsConservato, 1}, {"1,0,1,1", xsPreparato, 1}, {"1,0,0,1", xsFirmato, 1},
         {"1,0,0,0", xsArchiviato, 1}, {"0,0,0,0", xsNonArchiviato, 0}, {"no", xsErrore, 0},
     };
-    auto m = Gestore(QStringLiteral(KP7_ARCHIVI_PROVA_DIR));
+    auto m = Gestore(PercorsoProva(ppArchiviProva));
     for (const Caso &c : casi) {
         qputenv("KP7_SORVEL_STATO", c.Flag);
         int trovati = 7;
@@ -301,7 +302,7 @@ TEST_F(ArchiviOK, StatoEVistaDalPlugin)
     BARCConfig.FlUsaSorvel = false;
     EXPECT_EQ(m->CheckDocumento(QStringLiteral("DDTV"), QStringLiteral("123"), QString(), trovati), xsErrore);
     BARCConfig.FlUsaSorvel = true;
-    auto parziale = Gestore(QStringLiteral(KP7_ARCHIVI_PARZIALI_DIR));
+    auto parziale = Gestore(PercorsoProva(ppArchiviParziali));
     EXPECT_TRUE(parziale->SorvelWrapper().GetIsValidCheckDocumentoArchiviOK());
     EXPECT_FALSE(parziale->SorvelWrapper().GetIsValidVisualizzaDocumentoArchiviOK());
     EXPECT_FALSE(parziale->VisualizzaDocumento(QStringLiteral("DDTV"), QStringLiteral("123"), QString()));

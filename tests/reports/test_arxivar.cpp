@@ -9,13 +9,14 @@
 #include "reports/archiving/modulo_archiviazione.h"
 #include "reports/archiving/stampa_arch_doc.h"
 #include "archivi_esterni_prova.h"
+#include "percorsi_prova.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-QString MessaggioDi(const std::function<void()> &f)
+QString MessaggioDiArxivar(const std::function<void()> &f)
 {
     try {
         f();
@@ -50,9 +51,9 @@ protected:
                             "\nEtichettaBarcode=[Cliente]\n[Chiavi]\nNUMERO=Numero\n[Arxivar]\nNONINVIATO=1\n");
     }
     template <class M = TArxManagerSDK>
-    std::unique_ptr<M> Gestore(const char *cartella = KP7_ARCHIVI_PROVA_DIR)
+    std::unique_ptr<M> Gestore(const QString &cartella = PercorsoProva(ppArchiviProva))
     {
-        auto m = std::make_unique<M>(&db, QString::fromUtf8(cartella));
+        auto m = std::make_unique<M>(&db, cartella);
         m->XArcGetParametriArchDoc = [](const QString &cfg, QString &tipo, QString &nomeDB) {
             tipo = QStringLiteral("CLASSE_DDT");
             nomeDB = QStringLiteral("AOO1");
@@ -99,7 +100,7 @@ TEST_F(Arxivar, IdEsterno)
         if (c.TipoCfg)
             Cfg(QStringLiteral("DDTV"), c.TipoCfg);
         QString r;
-        const QString e = MessaggioDi([&] { r = m->IdEsterno(QStringLiteral("DDTV"), QString::fromUtf8(c.Id)); });
+        const QString e = MessaggioDiArxivar([&] { r = m->IdEsterno(QStringLiteral("DDTV"), QString::fromUtf8(c.Id)); });
         EXPECT_EQ(e.isEmpty() ? r : e, QString::fromUtf8(c.Atteso)) << (c.TipoCfg ? c.TipoCfg : "-") << " " << c.Id;
     }
     // The customisation's file comes first.
@@ -139,7 +140,7 @@ TEST_F(Arxivar, DocumentiArchiviatiConIlConnettore)
     qputenv("KP7_ARX_RIFIUTA", "4");  // the connector counts every document it was given
     qputenv("KP7_ARX_ERRORE", "Classe documentale sconosciuta");
     b.AddDocumento(QStringLiteral("125"), QString(), 2);
-    EXPECT_EQ(MessaggioDi([&] { m->ArchiviaDocumenti(&b); }), QStringLiteral("Classe documentale sconosciuta"));
+    EXPECT_EQ(MessaggioDiArxivar([&] { m->ArchiviaDocumenti(&b); }), QStringLiteral("Classe documentale sconosciuta"));
     EXPECT_EQ(Registrati().size(), 2);
     EXPECT_TRUE(ui.ProgressoChiuso);
     EXPECT_TRUE(Testi(TTipoMessaggio::Informazione).isEmpty());
@@ -181,7 +182,7 @@ TEST_F(Arxivar, StatoEVista)
     EXPECT_EQ(trovati, 2);
     qputenv("KP7_ARX_STATO", "17,1");
     EXPECT_EQ(m->CheckDocumento(QStringLiteral("DDTV"), QStringLiteral("123"), QString(), trovati), xsErrore);
-    EXPECT_EQ(MessaggioDi([&] { m->CheckDocumento(QStringLiteral("DDTV"), QStringLiteral("X1"), QString(), trovati); }),
+    EXPECT_EQ(MessaggioDiArxivar([&] { m->CheckDocumento(QStringLiteral("DDTV"), QStringLiteral("X1"), QString(), trovati); }),
               QStringLiteral("Errore in controllo documento archiviato: Valori non validi per TipoDoc o IdDoc! "
                              "Impossibile costruire il codice univoco!"));
     EXPECT_TRUE(m->VisualizzaDocumento(QStringLiteral("DDTV"), QStringLiteral("123"), QString()));
@@ -192,12 +193,12 @@ TEST_F(Arxivar, StatoEVista)
 
 TEST_F(Arxivar, LibrerieEVociMancanti)
 {
-    EXPECT_EQ(MessaggioDi([&] { Gestore("/nonexistent"); }),
+    EXPECT_EQ(MessaggioDiArxivar([&] { Gestore("/nonexistent"); }),
               QStringLiteral("Libreria \"ArxivarSDKConnector\" non valida o non trovata."));
-    EXPECT_EQ(MessaggioDi([&] { Gestore(KP7_ARCHIVI_PARZIALI_DIR); }),
+    EXPECT_EQ(MessaggioDiArxivar([&] { Gestore(PercorsoProva(ppArchiviParziali)); }),
               QStringLiteral("Funzione \"ARX_ArchiviaDocumento\" non trovata nella libreria \"ArxivarSDKConnector\"."));
     // Nothing of that name beside the program nor on the loader's path.
-    EXPECT_EQ(MessaggioDi([&] { Gestore<TArxManagerWS>(KP7_ARCHIVI_PARZIALI_DIR); }),
+    EXPECT_EQ(MessaggioDiArxivar([&] { Gestore<TArxManagerWS>(PercorsoProva(ppArchiviParziali)); }),
               QStringLiteral("Libreria \"ArxivarWSConnector\" non valida o non trovata."));
     auto ws = Gestore<TArxManagerWS>();
     EXPECT_TRUE(ws->ImpostaCredenziali(QStringLiteral("mario"), QStringLiteral("pw"), QStringLiteral("http://ws"), true));
@@ -223,7 +224,7 @@ TEST_F(Arxivar, ProgrammaAvviatoComeConfigurato)
     EXPECT_EQ(Chiamate(2), (QList<QStringList>{{}, {QStringLiteral("-profilo"), QStringLiteral("a b")}}));
     for (const QString &p : {QString(), modelli.path(), QStringLiteral("\"/nonexistent/x\" -a")}) {
         BARCConfig.PathExe = p;
-        EXPECT_EQ(MessaggioDi([&] { m->RunGestore(QString()); }),
+        EXPECT_EQ(MessaggioDiArxivar([&] { m->RunGestore(QString()); }),
                   QStringLiteral("Path eseguibile Arxivar non definita o non valida <") + p + QLatin1Char('>'));
     }
 }
@@ -248,7 +249,7 @@ protected:
         ConfigDitta = &Store;
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BARC"), QStringLiteral("BARX"), QStringLiteral("BAOK")});
         RegistraArchiviEsterni();
-        CartellaLibrerieArchivi() = QStringLiteral(KP7_ARCHIVI_PROVA_DIR);
+        CartellaLibrerieArchivi() = PercorsoProva(ppArchiviProva);
     }
     void TearDown() override
     {
@@ -275,28 +276,28 @@ TEST_F(ModuloArxivar, GestoriInstallatiDalModulo)
 {
     struct Caso {
         const char *Barc;
-        const char *Cartella;
+        QString Cartella;
         const char *Credenziali;  // KP7_ARX_CREDENZIALI
         const char *Classe;       // the manager installed, "" none
         QStringList Messaggi;
         QStringList Registro;
     };
     const Caso casi[] = {
-        {"FlTipoApplicazione=2", KP7_ARCHIVI_PROVA_DIR, "", "SDK", {}, {}},
-        {"FlTipoApplicazione=4", KP7_ARCHIVI_PROVA_DIR, "", "WS", {}, {QStringLiteral("ARX_ImpostaCredenziali|mario|segreta|http://ws|1")}},
-        {"FlTipoApplicazione=5", KP7_ARCHIVI_PROVA_DIR, "no", "REST",
+        {"FlTipoApplicazione=2", PercorsoProva(ppArchiviProva), "", "SDK", {}, {}},
+        {"FlTipoApplicazione=4", PercorsoProva(ppArchiviProva), "", "WS", {}, {QStringLiteral("ARX_ImpostaCredenziali|mario|segreta|http://ws|1")}},
+        {"FlTipoApplicazione=5", PercorsoProva(ppArchiviProva), "no", "REST",
          {QStringLiteral("Credenziali Arxivar non accettate: Utente sconosciuto")},
          {QStringLiteral("ARX_ImpostaCredenziali|mario|segreta|cid|cs|https://arx")}},
-        {"FlTipoApplicazione=2", KP7_ARCHIVI_PARZIALI_DIR, "", "",
+        {"FlTipoApplicazione=2", PercorsoProva(ppArchiviParziali), "", "",
          {QStringLiteral("Funzione \"ARX_ArchiviaDocumento\" non trovata nella libreria \"ArxivarSDKConnector\".")}, {}},
-        {"FlTipoApplicazione=5", "/nonexistent", "", "", {QStringLiteral("Libreria \"ArxNextConnector\" non valida o non trovata.")}, {}},
-        {"FlTipoApplicazione=1\nServerSQL=SRV", KP7_ARCHIVI_PROVA_DIR, "", "AOK", {}, {}},
+        {"FlTipoApplicazione=5", QStringLiteral("/nonexistent"), "", "", {QStringLiteral("Libreria \"ArxNextConnector\" non valida o non trovata.")}, {}},
+        {"FlTipoApplicazione=1\nServerSQL=SRV", PercorsoProva(ppArchiviProva), "", "AOK", {}, {}},
     };
     qputenv("KP7_ARX_ERRORE", "Utente sconosciuto");
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Barc);
         Configura(QString::fromUtf8(c.Barc));
-        CartellaLibrerieArchivi() = QString::fromUtf8(c.Cartella);
+        CartellaLibrerieArchivi() = c.Cartella;
         qputenv("KP7_ARX_CREDENZIALI", c.Credenziali);
         QFile::remove(RegistroArx);
         ui.Messaggi.clear();
@@ -322,7 +323,7 @@ TEST_F(ModuloArxivar, GestoriInstallatiDalModulo)
             if (classe == QLatin1String("AOK")) {
                 // The module's parameters reach the manager.
                 BARCConfig.PathExe = ProgrammaFinto();
-                QString e = MessaggioDi([&] { m->RunGestore(QStringLiteral("X")); });
+                QString e = MessaggioDiArxivar([&] { m->RunGestore(QStringLiteral("X")); });
                 EXPECT_EQ(e, QString());
                 EXPECT_EQ(Chiamate(1).value(0), QStringList{QStringLiteral("SRV|X")});
             }

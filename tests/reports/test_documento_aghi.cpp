@@ -22,7 +22,7 @@ void ScriviByte(const QString &percorso, const QByteArray &dati)
     f.write(dati);
 }
 
-QString MessaggioDi(const std::function<void()> &f)
+QString MessaggioDiAghi(const std::function<void()> &f)
 {
     try {
         f();
@@ -77,9 +77,9 @@ TEST(SequenzeAghi, DecodificaDelleCoppie)
 
 TEST(SequenzeAghi, SequenzeIlleggibiliRifiutate)
 {
-    EXPECT_EQ(MessaggioDi([] { DecodificaSequenza(QStringLiteral("1B4"), QStringLiteral("Reset")); }),
+    EXPECT_EQ(MessaggioDiAghi([] { DecodificaSequenza(QStringLiteral("1B4"), QStringLiteral("Reset")); }),
               QStringLiteral("La sequenza di controllo 'Reset' \"1B4\" ha un numero dispari di caratteri."));
-    EXPECT_EQ(MessaggioDi([] { DecodificaSequenza(QStringLiteral("1B4Z")); }),
+    EXPECT_EQ(MessaggioDiAghi([] { DecodificaSequenza(QStringLiteral("1B4Z")); }),
               QStringLiteral("La sequenza di controllo \"1B4Z\" non è esadecimale (\"4Z\")."));
 }
 
@@ -141,7 +141,7 @@ TEST(DefinizioneAghi, FileMancanteONonValido)
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("x.kpD"));
     const QString nonValido = QStringLiteral("File di definizione della stampa non valido!");
-    EXPECT_EQ(MessaggioDi([&] { TDefinizioneStampaAghi::Leggi(nome); }),
+    EXPECT_EQ(MessaggioDiAghi([&] { TDefinizioneStampaAghi::Leggi(nome); }),
               QStringLiteral("File di definizione della stampa non trovato!"));
     const struct {
         const char *testo;
@@ -160,7 +160,7 @@ TEST(DefinizioneAghi, FileMancanteONonValido)
     };
     for (const auto &c : casi) {
         ScriviByte(nome, c.testo);
-        EXPECT_EQ(MessaggioDi([&] { TDefinizioneStampaAghi::Leggi(nome); }), c.messaggio) << c.testo;
+        EXPECT_EQ(MessaggioDiAghi([&] { TDefinizioneStampaAghi::Leggi(nome); }), c.messaggio) << c.testo;
     }
     // Sections and keys without regard to case; a missing count is the usual 72.
     ScriviByte(nome, "[EMULAZIONE]\r\nRESET=1b40\r\n");
@@ -182,7 +182,7 @@ TEST(DocumentoAghi, PagineArrotondateERiempite)
     EXPECT_TRUE(doc.RighePagina(0).isEmpty());
     EXPECT_EQ(TDocumentoAghi({}, 72).TotalePagine(), 0);
     EXPECT_EQ(TDocumentoAghi(RigheNumerate(144), 72).TotalePagine(), 2);
-    EXPECT_EQ(MessaggioDi([] { TDocumentoAghi(RigheNumerate(3), 0); }),
+    EXPECT_EQ(MessaggioDiAghi([] { TDocumentoAghi(RigheNumerate(3), 0); }),
               QStringLiteral("Numero di righe per pagina non valido (0)."));
 
     // Saved: its last partial page is kept, not dropped.
@@ -254,7 +254,7 @@ TEST(DocumentoAghi, FileDiTestoWindows1252)
     // Line ends of any platform, and a last line without one.
     ScriviByte(nome, "a\nb\rc\r\n\r\nd");
     EXPECT_EQ(LeggiRigheTesto(nome), (QStringList{"a", "b", "c", "", "d"}));
-    EXPECT_TRUE(MessaggioDi([&] {
+    EXPECT_TRUE(MessaggioDiAghi([&] {
                     LeggiRigheTesto(dir.filePath(QStringLiteral("manca.kpa")));
                 }).startsWith(QStringLiteral("Impossibile leggere il file '")));
 }

@@ -1,4 +1,5 @@
 #include "ditta_report.h"
+#include "percorsi_prova.h"
 
 #include "base/formato.h"
 #include "base/tdatetime.h"
@@ -42,7 +43,7 @@ protected:
         TOpzioniModello opzioni;
         opzioni.Pipeline = {&pipeline};
         opzioni.ControllaPipeline = true;
-        auto r = CaricaModello(QStringLiteral(KP7_REPORTS_TEST_DIR "/modelli/listino_articoli.rtm"), opzioni);
+        auto r = CaricaModello(PercorsoProva(ppProveReports, "/modelli/listino_articoli.rtm"), opzioni);
         TGeneratoreReport g(*r);
         g.AggiungiPipeline(&pipeline);
         TDocumentoReport doc;

@@ -5,7 +5,7 @@
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "reports/printing/esportazione_dati.h"
-#include "reports/stampa_qt.h"
+#include "stampa_qt.h"
 #include "sanitizzatori.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray Leggi(const QString &file)
+QByteArray LeggiDati(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -85,7 +85,7 @@ TEST(EsportazioneDati, TestoConIntestazioniCampiScelteEVirgolette)
     EXPECT_EQ(EsportaDatiReport(o.ds, file, 9), file);
     // The dataset is back on its record.
     EXPECT_EQ(o.ds.RecNo(), 2);
-    const QByteArray testo = Leggi(file);
+    const QByteArray testo = LeggiDati(file);
     ASSERT_TRUE(testo.startsWith("\xEF\xBB\xBF"));
     const QStringList righe = QString::fromUtf8(testo.mid(3)).split(QStringLiteral("\r\n"));
     // Date-times, currencies, large integers and hidden fields are left out; the header's names
@@ -103,7 +103,7 @@ TEST(EsportazioneDati, XmlDelDataset)
     Ordini o;
     const QString file = dir.filePath(QStringLiteral("ordini.xml"));
     EXPECT_EQ(EsportaDatiReport(o.ds, file, 11), file);
-    const QByteArray xml = Leggi(file);
+    const QByteArray xml = LeggiDati(file);
     EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(60).constData();
     EXPECT_TRUE(xml.contains("rowdata"));
     EXPECT_TRUE(xml.contains("Verdi"));
@@ -138,7 +138,7 @@ TEST(EsportazioneDati, LimitiDelFoglio)
         Righe(ds, MaxRigheEsportazioneExcel - 1);
         const QString file = dir.filePath(QStringLiteral("al_limite.xlsx"));
         EXPECT_EQ(EsportaDatiReport(ds, file, 6, informa), file);
-        EXPECT_TRUE(Leggi(file).startsWith("PK"));
+        EXPECT_TRUE(LeggiDati(file).startsWith("PK"));
         EXPECT_TRUE(informazioni.isEmpty());
     }
     {
@@ -149,7 +149,7 @@ TEST(EsportazioneDati, LimitiDelFoglio)
         const QString txt = dir.filePath(QStringLiteral("oltre.txt"));
         EXPECT_EQ(EsportaDatiReport(ds, file, 6, informa), txt);
         EXPECT_FALSE(QFile::exists(file));
-        EXPECT_EQ(QString::fromUtf8(Leggi(txt)).count(QStringLiteral("\r\n")), MaxRigheEsportazioneExcel + 1);
+        EXPECT_EQ(QString::fromUtf8(LeggiDati(txt)).count(QStringLiteral("\r\n")), MaxRigheEsportazioneExcel + 1);
         EXPECT_EQ(informazioni, QStringList{QStringLiteral("Attenzione: superato il numero di righe supportate da "
                                                            "Excel. I dati sono stati salvati su file di testo")});
     }
@@ -173,10 +173,10 @@ TEST(EsportazioneDati, LimitiDelFoglio)
         } catch (const EXError &e) {
             EXPECT_EQ(e.Message(), QStringLiteral("La selezione contiene troppe colonne, impossibile esportarla su Excel."));
         }
-        EXPECT_EQ(Leggi(file), QByteArray("il foglio di prima"));
+        EXPECT_EQ(LeggiDati(file), QByteArray("il foglio di prima"));
         // The text export has no such limit.
         EsportaDatiReport(ds, dir.filePath(QStringLiteral("colonne.txt")), 9);
-        EXPECT_EQ(Leggi(dir.filePath(QStringLiteral("colonne.txt"))), QByteArray("\xEF\xBB\xBF" "C0\tC1\r\n1\t2\r\n"));
+        EXPECT_EQ(LeggiDati(dir.filePath(QStringLiteral("colonne.txt"))), QByteArray("\xEF\xBB\xBF" "C0\tC1\r\n1\t2\r\n"));
     }
 }
 

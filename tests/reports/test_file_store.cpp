@@ -5,6 +5,7 @@
 #include "platform/cartelle_speciali.h"
 #include "reports/archiving/file_store.h"
 #include "server_fs_scriptato.h"
+#include "percorsi_prova.h"
 
 #include <QBuffer>
 #include <QSqlDatabase>
@@ -414,7 +415,7 @@ struct ServerVero {
 
     void Avvia(const QString &cartella)
     {
-        Processo.setProgram(QStringLiteral(KP7_FILESTORE_BIN));
+        Processo.setProgram(PercorsoProva(ppFileStore));
         Processo.setArguments({QStringLiteral("--cartella"), cartella, QStringLiteral("--porta"), QStringLiteral("0")});
         Processo.start();
         ASSERT_TRUE(Processo.waitForStarted(10000));
@@ -737,7 +738,7 @@ TEST(FileStoreServer, ArgomentiRifiutati)
     };
     for (const Caso &c : casi) {
         QProcess p;
-        p.start(QStringLiteral(KP7_FILESTORE_BIN), c.Argomenti);
+        p.start(PercorsoProva(ppFileStore), c.Argomenti);
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitCode(), 2) << c.Errore;
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(), QString::fromUtf8(c.Errore));

@@ -28,7 +28,7 @@
 namespace
 {
 
-QString MessaggioDi(const std::function<void()> &f)
+QString MessaggioDiStore(const std::function<void()> &f)
 {
     try {
         f();
@@ -131,7 +131,7 @@ TEST_F(Archiviazione, ConfigurazioneCercataSenzaMaiuscole)
     // The type alone checks nothing; switching on does.
     const QString atteso = QStringLiteral("File di configurazione non esistente per il tipo di documento: \n\n") +
                            modelli.path() + QStringLiteral("/Archiviazione/FileStore/DDTV.cfg");
-    EXPECT_EQ(MessaggioDi([&] { b.SetAttivo(true); }), atteso);
+    EXPECT_EQ(MessaggioDiStore([&] { b.SetAttivo(true); }), atteso);
     const QString standard = Cfg(QStringLiteral("ddtv.CFG"), CfgDDTV());
     b.VerificaConfigurazione();
     EXPECT_EQ(b.NomeFileCfg(), standard);
@@ -141,7 +141,7 @@ TEST_F(Archiviazione, ConfigurazioneCercataSenzaMaiuscole)
     b.VerificaConfigurazione();
     EXPECT_EQ(b.NomeFileCfg(), proprio);
     FunzioneArchiviazioneDocumenti() = nullptr;
-    EXPECT_EQ(MessaggioDi([&] { b.VerificaConfigurazione(); }),
+    EXPECT_EQ(MessaggioDiStore([&] { b.VerificaConfigurazione(); }),
               QStringLiteral("Funzione di archiviazione documenti non definita."));
 }
 
@@ -219,7 +219,7 @@ TEST_F(Archiviazione, ConfigurazioniNonValide)
         b.SetAttivo(true);
         b.SetPathPDF(modelli.path() + QLatin1Char('/'));
         b.AddDocumento(QStringLiteral("1"), QString(), 1);
-        const QString errore = MessaggioDi([&] { m.PreparaDocumenti(&b, false); });
+        const QString errore = MessaggioDiStore([&] { m.PreparaDocumenti(&b, false); });
         EXPECT_EQ(errore, c.TipoNonValido ? QStringLiteral("TipoDocumento non valido nel file di configurazione ") + file +
                                                 QLatin1Char('!')
                                           : QString())
@@ -361,11 +361,11 @@ TEST_F(Archiviazione, IlMotoreRifattoQuandoCambiaLaPortaSvuotaLaCartellaDiVista)
     EXPECT_FALSE(QFileInfo::exists(vista + QStringLiteral("aperto.txt")));
     // A server that is down: the error, and no engine left to be used half-connected.
     porta = 1;
-    EXPECT_FALSE(MessaggioDi([&] { m->CheckInitFSEngine(); }).isEmpty());
+    EXPECT_FALSE(MessaggioDiStore([&] { m->CheckInitFSEngine(); }).isEmpty());
     EXPECT_EQ(FSEngine(), nullptr);
     // Without the parameters event.
     TFStoreManager senza(&db);
-    EXPECT_EQ(MessaggioDi([&] { senza.CheckInitFSEngine(); }),
+    EXPECT_EQ(MessaggioDiStore([&] { senza.CheckInitFSEngine(); }),
               QStringLiteral("Proprietà XArcGetFStoreParameters non impostata in Manager archiviazione"));
 }
 
@@ -422,7 +422,7 @@ TEST_F(Archiviazione, UnLottoArchiviatoNelFileStore)
     altro.SetAttivo(true);
     altro.SetPathPDF(b.PathPDF());
     altro.AddDocumento(QStringLiteral("1"), QString(), 1);
-    EXPECT_EQ(MessaggioDi([&] { m->ArchiviaDocumenti(&altro); }),
+    EXPECT_EQ(MessaggioDiStore([&] { m->ArchiviaDocumenti(&altro); }),
               QStringLiteral("Configurazione non valida per il tipo documento <FATTURAV>"));
     TXStampaArchDoc sparito;
     sparito.SetTipoDocumento(QStringLiteral("DDTV"));
@@ -430,7 +430,7 @@ TEST_F(Archiviazione, UnLottoArchiviatoNelFileStore)
     sparito.SetPathPDF(b.PathPDF());
     sparito.AddDocumento(QStringLiteral("3"), QString(), 1);
     sparito.GetDocByIndex(0)->NomeFile = QStringLiteral("mai_esistito.pdf");
-    EXPECT_TRUE(MessaggioDi([&] { m->ArchiviaDocumenti(&sparito); }).contains(QStringLiteral("mai_esistito.pdf")));
+    EXPECT_TRUE(MessaggioDiStore([&] { m->ArchiviaDocumenti(&sparito); }).contains(QStringLiteral("mai_esistito.pdf")));
     EXPECT_FALSE(FSEngine()->CheckDocumento(QStringLiteral("001"), QStringLiteral("DDTV"), QStringLiteral("3"), 0));
     EXPECT_TRUE(ui.Messaggi.isEmpty());
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QStringList Testi(const TPaginaReport &p)
+QStringList TestiEspressioni(const TPaginaReport &p)
 {
     QStringList r;
     for (const auto &t : p.Testi)
@@ -92,7 +92,7 @@ TEST(MotoreEspressioni, ModelloConEspressioniStampaDaSolo)
         "</Banda>",
         d);
     ASSERT_EQ(doc.Pagine.size(), 1);
-    EXPECT_EQ(Testi(doc.Pagine[0]), (QStringList{"Gruppo A", "a1", "7,5", "20,0",                  //
+    EXPECT_EQ(TestiEspressioni(doc.Pagine[0]), (QStringList{"Gruppo A", "a1", "7,5", "20,0",                  //
                                                  "a2", "41,00", "30,75", "4,9",                    //
                                                  "Gruppo B", "b1", "2.000,00", "1500", "0,1",      //
                                                  "b2"}));
@@ -274,7 +274,7 @@ TEST_F(XDBTextDitta, FormatoEValoriCodificatiDalDizionario)
 
     const QString prezzo = Formati().GetDisplay(fnPrezzoES);
     ASSERT_FALSE(prezzo.isEmpty());
-    EXPECT_EQ(Testi(doc.Pagine[0]),
+    EXPECT_EQ(TestiEspressioni(doc.Pagine[0]),
               (QStringList{FormatFloat(prezzo, 12.5), "Aperto", "Aperto", "Sedia", "12,500",  //
                            FormatFloat(prezzo, 250), "L'armadio", "250,000",                   //
                            "4", "4", QStringLiteral("Città"),                                   //

@@ -8,7 +8,7 @@
 
 namespace {
 // The texts of a page, top to bottom.
-QStringList Testi(const TPaginaReport &p)
+QStringList TestiPagine(const TPaginaReport &p)
 {
     QStringList r;
     for (const auto &t : p.Testi)
@@ -161,10 +161,10 @@ TEST(GeneratoreReport, PaginaNDiMInUnSoloPassaggio)
     TDocumentoReport doc;
     ASSERT_TRUE(g.Genera(doc));
     ASSERT_EQ(doc.Pagine.size(), 4);
-    EXPECT_TRUE(Testi(doc.Pagine[1]).contains(QStringLiteral("Pagina 2 di 4")));
-    EXPECT_TRUE(Testi(doc.Pagine[1]).contains(QStringLiteral("Pagina: 2")));
-    EXPECT_EQ(Testi(doc.Pagine[1]).first(), QStringLiteral("r8"));
-    EXPECT_EQ(Testi(doc.Pagine[3]).first(), QStringLiteral("r24"));
+    EXPECT_TRUE(TestiPagine(doc.Pagine[1]).contains(QStringLiteral("Pagina 2 di 4")));
+    EXPECT_TRUE(TestiPagine(doc.Pagine[1]).contains(QStringLiteral("Pagina: 2")));
+    EXPECT_EQ(TestiPagine(doc.Pagine[1]).first(), QStringLiteral("r8"));
+    EXPECT_EQ(TestiPagine(doc.Pagine[3]).first(), QStringLiteral("r24"));
     EXPECT_EQ(progresso.first(), QStringLiteral("Stampo la pagina 1"));
     EXPECT_EQ(progresso.size(), 4);
     // Each record read once, in order.
@@ -203,9 +203,9 @@ TEST(GeneratoreReport, GruppiConNuovaPaginaETieniInsieme)
         Righe righe(10);
         auto doc = Genera(*r, righe.p);
         ASSERT_EQ(doc.Pagine.size(), 3);
-        EXPECT_EQ(Testi(doc.Pagine[1]), (QStringList{"1", "r4", "r5", "r6", "r7", "r7"}));
+        EXPECT_EQ(TestiPagine(doc.Pagine[1]), (QStringList{"1", "r4", "r5", "r6", "r7", "r7"}));
         // The last group's foot reads its own last record.
-        EXPECT_EQ(Testi(doc.Pagine[2]), (QStringList{"2", "r8", "r9", "r9"}));
+        EXPECT_EQ(TestiPagine(doc.Pagine[2]), (QStringList{"2", "r8", "r9", "r9"}));
     }
     {
         // 10 mm records, 40 mm groups plus a 10 mm head: on a 100 mm page the second group would
@@ -218,7 +218,7 @@ TEST(GeneratoreReport, GruppiConNuovaPaginaETieniInsieme)
         Righe righe(12);
         auto doc = Genera(*r, righe.p);
         ASSERT_EQ(doc.Pagine.size(), 2);
-        EXPECT_EQ(Testi(doc.Pagine[1]), (QStringList{"2", "r8", "r9", "r10", "r11"}));
+        EXPECT_EQ(TestiPagine(doc.Pagine[1]), (QStringList{"2", "r8", "r9", "r10", "r11"}));
         EXPECT_NEAR(Corsa(doc.Pagine[1], QStringLiteral("2"))->Rettangolo.top(), 0, 0.01);
     }
 }
@@ -259,7 +259,7 @@ TEST(GeneratoreReport, MemoProsegueSullaPaginaSeguente)
     Righe righe(1, [&](int, const QString &) { return QVariant(parole.join(QLatin1Char('\n'))); });
     auto doc = Genera(*r, righe.p);
     ASSERT_EQ(doc.Pagine.size(), 2);
-    const QStringList p1 = Testi(doc.Pagine[0]), p2 = Testi(doc.Pagine[1]);
+    const QStringList p1 = TestiPagine(doc.Pagine[0]), p2 = TestiPagine(doc.Pagine[1]);
     EXPECT_EQ(p1.first(), QStringLiteral("riga0"));
     EXPECT_EQ(p2.first(), QStringLiteral("riga%1").arg(p1.size()));
     EXPECT_EQ(p1.size() + p2.size(), 40);
@@ -400,7 +400,7 @@ TEST(GeneratoreReport, SottoreportEEspressioniDalValutatore)
     // Without the failing record: the children print under each record, shifted by the subreport.
     righe.p.NumeroRecord = 2;
     ASSERT_TRUE(g.Genera(doc));
-    EXPECT_EQ(Testi(doc.Pagine[0]), (QStringList{"r0", "0", "f0.0", "f0.1", "r1", "f1.0", "f1.1"}));
+    EXPECT_EQ(TestiPagine(doc.Pagine[0]), (QStringList{"r0", "0", "f0.0", "f0.1", "r1", "f1.0", "f1.1"}));
     EXPECT_NEAR(Corsa(doc.Pagine[0], QStringLiteral("f0.1"))->Rettangolo.left(), 10 * 72 / 25.4, 0.01);
     EXPECT_NEAR(Corsa(doc.Pagine[0], QStringLiteral("r1"))->Rettangolo.top(), 16 * 72 / 25.4, 0.01);
 }

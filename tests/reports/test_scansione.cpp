@@ -1,4 +1,5 @@
 #include "reports/archiving/scansione_documenti.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "platform/scanner_sane.h"
@@ -54,7 +55,7 @@ TEST(ScansioneSane, SenzaDispositiviLoScannerNonEDisponibile)
 {
     UiScriptata ui;
     ConfigSane sane("");
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     EXPECT_FALSE(ScannerSanePresente());
     TXFileScanEngine engine;
     EXPECT_FALSE(engine.ScannerDisponibile());
@@ -75,7 +76,7 @@ TEST(ScansioneSane, SenzaDispositiviLoScannerNonEDisponibile)
     TXFileScanEngine senzaProgramma;
     EXPECT_FALSE(senzaProgramma.ScannerDisponibile());
     EXPECT_FALSE(senzaProgramma.ScannerDisponibile());
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_TRUE(ui.Messaggi.at(0).testo.startsWith(
         QStringLiteral("Impossibile avviare il programma di scansione /cartella/inesistente/KP7LirraScan")));
@@ -85,7 +86,7 @@ TEST(ScansioneSane, TiffDellaPrimaPaginaEPdfDiTutte)
 {
     UiScriptata ui;
     ConfigSane sane("test");
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     RuntimePrivato runtime;
     TXFileScanEngine engine;
     ASSERT_TRUE(engine.ScannerDisponibile());
@@ -134,7 +135,7 @@ TEST(ScansioneSane, AnnullataRispondeFalsoSenzaLasciareFile)
     UiScriptata ui;
     // One byte at a time, each after a pause: the scan would take hours.
     ConfigSane sane("test", "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n");
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     RuntimePrivato runtime;
     bool annullata = false;
     ImpostaAttesaScansione([&](QProcess *lavoro, const std::function<void()> &annulla) {
@@ -167,7 +168,7 @@ TEST(ScansioneSane, ErroreDelloScannerNelMessaggio)
 {
     UiScriptata ui;
     ConfigSane sane("test", "read-status-code \"SANE_STATUS_JAMMED\"\n");
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     TXFileScanEngine engine;
     QBuffer b;
     b.open(QIODevice::ReadWrite);

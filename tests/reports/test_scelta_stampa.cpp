@@ -5,7 +5,7 @@
 #include "data/utente_corrente.h"
 #include "reports/engine/modello_report.h"
 #include "reports/printing/scelta_stampa.h"
-#include "reports/stampa_qt.h"
+#include "stampa_qt.h"
 
 #include "ui_scriptata.h"
 

@@ -11,6 +11,7 @@
 #include "reports/esempio_report.h"
 #include "attesa.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -558,7 +559,7 @@ TEST_F(Anteprima, ConIlNuovoAspettoIPulsantiPrendonoLeImmaginiDelPacchetto)
     }
     const bool nuovoAspetto = NewLook().UseNewLook();
     const QString cartella = NewLook().ResourceFolder();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     NewLook().SetUseNewLook(true);
     {
         TppXPrintPreview w;

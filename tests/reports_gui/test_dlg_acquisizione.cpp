@@ -1,4 +1,5 @@
 #include "reports/archiving/dlg_acquisizione.h"
+#include "percorsi_prova.h"
 
 #include "context/dmi_base.h"
 #include "reports/archiving/scansione_documenti.h"
@@ -141,7 +142,7 @@ TEST(DlgAcquisizione, AttesaDellaScansioneAnnullata)
     UiScriptata ui;
     // One byte at a time, each after a pause: only "Annulla" ends it.
     ConfigSane sane("test", "read-limit true\nread-limit-size 1\nread-delay true\nread-delay-duration 200000\n");
-    ImpostaProgrammaScansione(QStringLiteral(KP7_SCANSIONE));
+    ImpostaProgrammaScansione(PercorsoProva(ppScansione));
     bool premuto = false;
     std::function<void()> premi = [&] {
         QWidget *w = QApplication::activeModalWidget();

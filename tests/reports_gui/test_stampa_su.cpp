@@ -45,7 +45,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString TestoPdf(const QString &pdf)
+QString TestoPdfSenzaImpaginazione(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -164,7 +164,7 @@ TEST(StampaSu, DialogoAcrobatScriveIlPdf)
     });
     f.Stampa.Esegui(false, false);
     EXPECT_TRUE(visto);
-    EXPECT_TRUE(TestoPdf(pdf).contains(QStringLiteral("Elenco dei clienti"))) << TestoPdf(pdf).toStdString();
+    EXPECT_TRUE(TestoPdfSenzaImpaginazione(pdf).contains(QStringLiteral("Elenco dei clienti"))) << TestoPdfSenzaImpaginazione(pdf).toStdString();
     // Kept for a look when asked (KP7_PDF_STAMPA_SU names the copy).
     if (const QString copia = qEnvironmentVariable("KP7_PDF_STAMPA_SU"); !copia.isEmpty())
         QFile::copy(pdf, copia);
@@ -244,7 +244,7 @@ TEST(StampaSu, StampaDirettaSenzaDialogoEAnteprimaAncheConStampaDiretta)
     // On the current printer, without the print dialog.
     EXPECT_EQ(s.value(0), QStringLiteral("PDF"));
     EXPECT_EQ(s.value(1), QStringLiteral("0"));
-    EXPECT_TRUE(TestoPdf(s.value(2)).contains(QStringLiteral("Elenco dei clienti")));
+    EXPECT_TRUE(TestoPdfSenzaImpaginazione(s.value(2)).contains(QStringLiteral("Elenco dei clienti")));
 
     // A preview asked for is shown even so, and the flag comes back.
     int pagine = 0;
@@ -479,7 +479,7 @@ TEST(StampaSu, EMailDelPdfConAllegatiEDestinatari)
     CollegamentiStampaSu().InviaEmail = [&](const TEmailReport &e, QString &errore) {
         inviate << e;
         pdfInviato = e.Allegati.value(0).section(QLatin1Char('|'), 0, 0);
-        testoPdf = TestoPdf(pdfInviato);
+        testoPdf = TestoPdfSenzaImpaginazione(pdfInviato);
         errore = QStringLiteral("550 destinatario rifiutato");
         return esito;
     };
@@ -585,7 +585,7 @@ TEST(StampaSu, EMailDelPdfTramiteIlServerSmtpDelleImpostazioni)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pdf.Contenuto);
         file.close();
-        EXPECT_TRUE(TestoPdf(copia).contains(QStringLiteral("Elenco dei clienti")));
+        EXPECT_TRUE(TestoPdfSenzaImpaginazione(copia).contains(QStringLiteral("Elenco dei clienti")));
     }
 
     // A server that refuses a recipient: the user reads the sender's own reason after the fixed words.

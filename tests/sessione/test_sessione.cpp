@@ -4,6 +4,7 @@
 // restart, and its exit; then a new start. The client writes each step to a log; here the log is
 // followed, and the company file is read between the processes.
 
+#include "percorsi_prova.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,7 +44,7 @@ protected:
         FAmbiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), Percorso("runtime"));
         FAmbiente.insert(QStringLiteral("KP7_DEMO_PASSWORD"), QStringLiteral("Prova2026"));
         FAmbiente.insert(QStringLiteral("KP7_SESSIONE_CARTELLA"), Percorso("sessione"));
-        FAmbiente.insert(QStringLiteral("KP7_SESSIONE_MITTENTE"), QStringLiteral(KP7_MEMO_WORKER));
+        FAmbiente.insert(QStringLiteral("KP7_SESSIONE_MITTENTE"), PercorsoProva(ppMemoWorker));
         if (!FAmbiente.contains(QStringLiteral("QT_QPA_PLATFORM")))
             FAmbiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     }
@@ -101,7 +102,7 @@ protected:
         // A file, not a pipe: the restarted clients keep writing after this process is gone.
         p.setStandardOutputFile(Percorso("sessione") + QStringLiteral("/uscita.txt"), QIODevice::Append);
         p.setStandardInputFile(QProcess::nullDevice());
-        p.start(QStringLiteral(KP7_CLIENT_PILOTATO), {});
+        p.start(PercorsoProva(ppClientPilotato), {});
         if (!p.waitForStarted(10000))
             return ::testing::AssertionFailure() << "il client non parte";
         const QString fine = QStringLiteral("fine %1 ").arg(finoAllaFase);

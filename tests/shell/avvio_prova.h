@@ -16,6 +16,7 @@
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
 #include "ui/forms/registri_classi.h"
+#include "percorsi_prova.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -148,7 +149,7 @@ struct InterruttoriDelProgramma {
     const QString cartella = NewLook().ResourceFolder();
     InterruttoriDelProgramma()
     {
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetResourceFolder(PercorsoProva(ppXResources));
         ImpostaInterruttoriAvvio();
     }
     ~InterruttoriDelProgramma()

@@ -33,6 +33,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QAction>
 #include <QApplication>
@@ -607,7 +608,7 @@ TEST(Chiusura, RichiestaSenzaCicloNonFermaICicliSuccessivi)
 TEST(AvvioIcona, LaFinestraPrendeLIconaDelProgramma)
 {
     const QIcon prima = QApplication::windowIcon();
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     ASSERT_TRUE(NewLook().Loghi().CheckItem(QStringLiteral("Icona")));
     ImpostaIconaProgramma();
     const QImage icona = QApplication::windowIcon().pixmap(64, 64).toImage();

@@ -12,6 +12,7 @@
 #include "shell/memos/finestra_postin.h"
 #include "shell/memos/installa_memo.h"
 #include "ui/forms/form_dati.h"
+#include "percorsi_prova.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -123,7 +124,7 @@ class Blocco {
 public:
     explicit Blocco(const QString &file)
     {
-        FProcesso.start(QStringLiteral(KP7_CONTATORI_WORKER), {QStringLiteral("blocca"), file});
+        FProcesso.start(PercorsoProva(ppContatoriWorker), {QStringLiteral("blocca"), file});
         EXPECT_TRUE(FProcesso.waitForStarted());
         while (!FProcesso.canReadLine() && FProcesso.waitForReadyRead(10000)) {
         }

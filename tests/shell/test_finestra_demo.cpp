@@ -10,6 +10,7 @@
 #include "shell/memos/installa_memo.h"
 #include "ui/controls/risorse_immagini.h"
 #include "ui/dati_ini.h"
+#include "percorsi_prova.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,7 +77,7 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
             EXPECT_TRUE(f.MUtilita->isEnabled());
             const QString file = qEnvironmentVariable("KP7_IMMAGINE_FINESTRA");
             if (!file.isEmpty()) {
-                NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+                NewLook().SetResourceFolder(PercorsoProva(ppXResources));
                 NewLook().SetUseNewLook(true);
                 f.AggiornaImmaginiPulsanti();
                 f.setEnabled(true);

@@ -1,4 +1,5 @@
 #include "shell/riavvio.h"
+#include "percorsi_prova.h"
 
 #include "base/formato.h"
 
@@ -117,7 +118,7 @@ TEST(ProgrammaRiavvio, AttendeLaFineEPassaIParametri)
 {
     QTemporaryDir dir;
     const QString restart = dir.filePath(QStringLiteral("KP7LirraRestart"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KP7_RESTART), restart));
+    ASSERT_TRUE(QFile::copy(PercorsoProva(ppRiavvio), restart));
     // The stand-in client writes its parameters, one a line.
     const QString client = dir.filePath(QStringLiteral("KP7Lirra"));
     {

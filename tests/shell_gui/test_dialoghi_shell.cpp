@@ -15,6 +15,7 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/dati_ini.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,7 +258,7 @@ protected:
     bool Login(TDatiAutoLogin &a)
     {
         return EseguiLogin(nullptr, 1, QStringLiteral("DEMO"), &utenti, 90, nullptr, a, 46000,
-                           QStringLiteral(KP7_PELVATOR_PROVA_DIR));
+                           PercorsoProva(ppPelvatorProva));
     }
     int doLogin = 0;
     int esegui = 0;

@@ -9,6 +9,7 @@
 #include "reports/printing/stampa_su_dialogo.h"
 #include "reports/esempio_report.h"
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     const QString modo = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     const bool esporta = modo == QLatin1String("esporta");
     if (modo == QLatin1String("nuovo")) {
-        NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+        NewLook().SetResourceFolder(PercorsoProva(ppXResources));
         NewLook().SetUseNewLook(true);
     }
     // A login database naming the export library for every kind, as the demo's does.

@@ -3,13 +3,14 @@
 
 #include "data/connection.h"
 #include "data/script_sql.h"
+#include "percorsi_prova.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 inline void ApriLoginProva(const QTemporaryDir &dir, TXDatabase &db)
 {
-    QFile schema(QStringLiteral(KP7_RESOURCES_DIR "/schema/login.sql"));
+    QFile schema(PercorsoProva(ppRisorse, "/schema/login.sql"));
     schema.open(QIODevice::ReadOnly);
     const QString file = dir.filePath(QStringLiteral("login.db"));
     CreaDatabaseSQLite(file, QString::fromUtf8(schema.readAll()));

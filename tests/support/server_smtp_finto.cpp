@@ -1,4 +1,5 @@
 #include "server_smtp_finto.h"
+#include "percorsi_prova.h"
 
 #include <QHash>
 #include <QMutex>
@@ -10,9 +11,6 @@
 #include <QTcpServer>
 #include <QThread>
 
-#ifndef KP7_SMTP_TLS_DIR
-#error "KP7_SMTP_TLS_DIR names the folder of the test certificates"
-#endif
 
 struct TServerSmtpFinto::TStato {
     mutable QMutex Mutex;
@@ -46,7 +44,7 @@ class TAscolto : public QTcpServer
 
 enum TFase { fComandi, fDati, fAuthPlain, fAuthLoginUtente, fAuthLoginPassword };
 
-struct TConnessione {
+struct TConnessioneSmtp {
     QSslSocket *Socket = nullptr;
     int Numero = 0;
     TFase Fase = fComandi;
@@ -83,9 +81,9 @@ class TServerSmtpFinto::TMotore : public QObject
 
     void Ferma()
     {
-        const QList<TConnessione *> aperte = FConnessioni.values();
+        const QList<TConnessioneSmtp *> aperte = FConnessioni.values();
         FConnessioni.clear();
-        for (TConnessione *c : aperte) {
+        for (TConnessioneSmtp *c : aperte) {
             c->Socket->disconnect(this);
             c->Socket->abort();
             delete c;
@@ -97,11 +95,11 @@ class TServerSmtpFinto::TMotore : public QObject
     std::shared_ptr<TStato> FStato;
     TConfigurazione FConf;
     TAscolto *FServer = nullptr;
-    QHash<QSslSocket *, TConnessione *> FConnessioni;
+    QHash<QSslSocket *, TConnessioneSmtp *> FConnessioni;
 
     void Accetta(QSslSocket *s)
     {
-        auto *c = new TConnessione;
+        auto *c = new TConnessioneSmtp;
         c->Socket = s;
         {
             QMutexLocker l(&FStato->Mutex);
@@ -114,11 +112,11 @@ class TServerSmtpFinto::TMotore : public QObject
         QObject::connect(s, &QSslSocket::sslErrors, this, [s](const QList<QSslError> &) { s->abort(); });
         if (FConf.TlsImplicito) {
             QObject::connect(s, &QSslSocket::encrypted, this, [this, s] {
-                if (TConnessione *e = FConnessioni.value(s); e && !FConf.Muto)
+                if (TConnessioneSmtp *e = FConnessioni.value(s); e && !FConf.Muto)
                     Scrivi(*e, "220 localhost ESMTP finto\r\n");
             });
-            s->setLocalCertificate(KP7_SMTP_TLS_DIR "/server.pem");
-            s->setPrivateKey(KP7_SMTP_TLS_DIR "/server.key");
+            s->setLocalCertificate(PercorsoProva(ppSmtpTls, "/server.pem"));
+            s->setPrivateKey(PercorsoProva(ppSmtpTls, "/server.key"));
             s->startServerEncryption();
         } else if (!FConf.Muto) {
             Scrivi(*c, "220 localhost ESMTP finto\r\n");
@@ -127,7 +125,7 @@ class TServerSmtpFinto::TMotore : public QObject
 
     void Chiusa(QSslSocket *s)
     {
-        TConnessione *c = FConnessioni.take(s);
+        TConnessioneSmtp *c = FConnessioni.take(s);
         if (!c)
             return;
         {
@@ -138,7 +136,7 @@ class TServerSmtpFinto::TMotore : public QObject
         s->deleteLater();
     }
 
-    static void Scrivi(TConnessione &c, const QByteArray &b) { c.Socket->write(b); }
+    static void Scrivi(TConnessioneSmtp &c, const QByteArray &b) { c.Socket->write(b); }
 
     void Registra(const QString &comando)
     {
@@ -148,7 +146,7 @@ class TServerSmtpFinto::TMotore : public QObject
 
     void Leggi(QSslSocket *s)
     {
-        TConnessione *c = FConnessioni.value(s);
+        TConnessioneSmtp *c = FConnessioni.value(s);
         if (!c)
             return;
         c->Buffer += s->readAll();
@@ -169,7 +167,7 @@ class TServerSmtpFinto::TMotore : public QObject
     }
 
     // One line; false when the rest of the buffer must not be taken as commands.
-    bool Riga(TConnessione &c, const QByteArray &riga)
+    bool Riga(TConnessioneSmtp &c, const QByteArray &riga)
     {
         switch (c.Fase) {
         case fDati: Dati(c, riga); return true;
@@ -223,8 +221,8 @@ class TServerSmtpFinto::TMotore : public QObject
             c.Saluto = false;
             c.Utente.clear();
             c.InMessaggio = false;
-            c.Socket->setLocalCertificate(KP7_SMTP_TLS_DIR "/server.pem");
-            c.Socket->setPrivateKey(KP7_SMTP_TLS_DIR "/server.key");
+            c.Socket->setLocalCertificate(PercorsoProva(ppSmtpTls, "/server.pem"));
+            c.Socket->setPrivateKey(PercorsoProva(ppSmtpTls, "/server.key"));
             c.Socket->startServerEncryption();
             return false;
         } else if (verbo == "AUTH") {
@@ -306,7 +304,7 @@ class TServerSmtpFinto::TMotore : public QObject
         return argomento.mid(argomento.indexOf(':') + 1).trimmed();
     }
 
-    void AuthPlain(TConnessione &c, const QByteArray &b64)
+    void AuthPlain(TConnessioneSmtp &c, const QByteArray &b64)
     {
         // authzid NUL authcid NUL password
         const QList<QByteArray> parti = QByteArray::fromBase64(b64).split('\0');
@@ -317,7 +315,7 @@ class TServerSmtpFinto::TMotore : public QObject
         Login(c, QString::fromUtf8(parti[1]), QString::fromUtf8(parti[2]));
     }
 
-    void Login(TConnessione &c, const QString &utente, const QString &password)
+    void Login(TConnessioneSmtp &c, const QString &utente, const QString &password)
     {
         if (utente == FConf.Utente && password == FConf.Password) {
             c.Utente = utente;
@@ -329,7 +327,7 @@ class TServerSmtpFinto::TMotore : public QObject
         }
     }
 
-    void Dati(TConnessione &c, const QByteArray &riga)
+    void Dati(TConnessioneSmtp &c, const QByteArray &riga)
     {
         if (riga == ".") {
             c.Fase = fComandi;
@@ -420,10 +418,10 @@ void TServerSmtpFinto::Dimentica()
 
 QString TServerSmtpFinto::FileCA()
 {
-    return QStringLiteral(KP7_SMTP_TLS_DIR "/ca.pem");
+    return PercorsoProva(ppSmtpTls, "/ca.pem");
 }
 
 QString TServerSmtpFinto::FileCAEstranea()
 {
-    return QStringLiteral(KP7_SMTP_TLS_DIR "/ca_estranea.pem");
+    return PercorsoProva(ppSmtpTls, "/ca_estranea.pem");
 }

@@ -201,7 +201,7 @@ struct TServerTDSFinto::TStato {
 // ------------------------------------------------------------------ one client connection
 
 namespace {
-struct TConnessione {
+struct TConnessioneTds {
     QPointer<QTcpSocket> Socket;
     int Numero = 0;
     QByteArray Buffer;     // bytes not yet cut into packets
@@ -241,7 +241,7 @@ public:
     void Ferma()
     {
         // Aborting a socket removes its connection from the list: walk a copy.
-        const QList<std::shared_ptr<TConnessione>> connessioni = FConnessioni;
+        const QList<std::shared_ptr<TConnessioneTds>> connessioni = FConnessioni;
         FConnessioni.clear();
         for (const auto &c : connessioni)
             if (c->Socket)
@@ -253,11 +253,11 @@ public:
 private:
     std::shared_ptr<TStato> FStato;
     QTcpServer *FServer = nullptr;
-    QList<std::shared_ptr<TConnessione>> FConnessioni;
+    QList<std::shared_ptr<TConnessioneTds>> FConnessioni;
 
     void Accetta(QTcpSocket *s)
     {
-        auto c = std::make_shared<TConnessione>();
+        auto c = std::make_shared<TConnessioneTds>();
         c->Socket = s;
         s->setParent(this);
         {
@@ -273,7 +273,7 @@ private:
         });
     }
 
-    void Leggi(TConnessione &c)
+    void Leggi(TConnessioneTds &c)
     {
         if (!c.Socket)
             return;
@@ -303,7 +303,7 @@ private:
     }
 
     // --- sending: the reply cut into packets of the negotiated size
-    void Invia(TConnessione &c, const QByteArray &dati)
+    void Invia(TConnessioneTds &c, const QByteArray &dati)
     {
         if (c.Muto || !c.Socket)
             return;
@@ -328,7 +328,7 @@ private:
         c.Socket->flush();
     }
 
-    void Done(const TConnessione &c, QByteArray &b, quint8 token, quint16 stato, quint16 comando, quint64 righe)
+    void Done(const TConnessioneTds &c, QByteArray &b, quint8 token, quint16 stato, quint16 comando, quint64 righe)
     {
         U8(b, token);
         U16(b, stato);
@@ -363,7 +363,7 @@ private:
         b += v;
     }
 
-    void Errore(const TConnessione &c, QByteArray &b, int numero, int classe, const QString &messaggio)
+    void Errore(const TConnessioneTds &c, QByteArray &b, int numero, int classe, const QString &messaggio)
     {
         QByteArray v;
         U32(v, quint32(numero));
@@ -381,7 +381,7 @@ private:
         b += v;
     }
 
-    void Risultato(const TConnessione &c, QByteArray &b, const TRisultato &r)
+    void Risultato(const TConnessioneTds &c, QByteArray &b, const TRisultato &r)
     {
         U8(b, kColMetadata);
         U16(b, quint16(r.Colonne.size()));
@@ -468,7 +468,7 @@ private:
     }
 
     // --- messages
-    void Elabora(TConnessione &c, quint8 tipo, const QByteArray &m)
+    void Elabora(TConnessioneTds &c, quint8 tipo, const QByteArray &m)
     {
         switch (tipo) {
         case kPrelogin: Prelogin(c); break;
@@ -489,7 +489,7 @@ private:
         FStato->Richieste << r;
     }
 
-    void Prelogin(TConnessione &c)
+    void Prelogin(TConnessioneTds &c)
     {
         {
             QMutexLocker l(&FStato->Mutex);
@@ -505,7 +505,7 @@ private:
         Invia(c, b);
     }
 
-    void Login7(TConnessione &c, const QByteArray &m)
+    void Login7(TConnessioneTds &c, const QByteArray &m)
     {
         TLettore r(m);
         r.U32();  // length
@@ -561,7 +561,7 @@ private:
     }
 
     // The ALL_HEADERS block of TDS 7.2 and later: its size, and the transaction descriptor in it.
-    int Intestazioni(const TConnessione &c, const QByteArray &m, QByteArray &transazione)
+    int Intestazioni(const TConnessioneTds &c, const QByteArray &m, QByteArray &transazione)
     {
         if (!c.TDS72() || m.size() < 4)
             return 0;
@@ -583,7 +583,7 @@ private:
     }
 
     // Answers a statement: the script's rule, or a plain "done".
-    void Rispondi(TConnessione &c, const QString &testo, bool procedura, quint64 handle)
+    void Rispondi(TConnessioneTds &c, const QString &testo, bool procedura, quint64 handle)
     {
         TStato::TRegola regola;
         const bool trovata = FStato->Regola(testo, regola);
@@ -629,7 +629,7 @@ private:
         Invia(c, b);
     }
 
-    void Batch(TConnessione &c, const QByteArray &m)
+    void Batch(TConnessioneTds &c, const QByteArray &m)
     {
         TRichiesta r;
         r.Tipo = trBatch;
@@ -705,7 +705,7 @@ private:
         }
     }
 
-    void RPC(TConnessione &c, const QByteArray &m)
+    void RPC(TConnessioneTds &c, const QByteArray &m)
     {
         TRichiesta r;
         r.Tipo = trRPC;
@@ -744,7 +744,7 @@ private:
         Rispondi(c, r.Testo, true, handle);
     }
 
-    void Transazione(TConnessione &c, const QByteArray &m)
+    void Transazione(TConnessioneTds &c, const QByteArray &m)
     {
         TRichiesta r;
         r.Tipo = trTransazione;
@@ -787,7 +787,7 @@ private:
         Invia(c, b);
     }
 
-    void Attenzione(TConnessione &c)
+    void Attenzione(TConnessioneTds &c)
     {
         TRichiesta r;
         r.Tipo = trAttenzione;

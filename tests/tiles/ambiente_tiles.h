@@ -5,6 +5,7 @@
 
 #include "azienda_tile.h"
 #include "login_prova.h"
+#include "percorsi_prova.h"
 
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
@@ -17,7 +18,7 @@
 inline std::unique_ptr<TXResource> PacchettoTileProva()
 {
     auto r = std::make_unique<TXResource>(100);
-    r->LoadFromFile(QStringLiteral(KP7_XRESOURCES_DIR "/Tile_100.xres"));
+    r->LoadFromFile(PercorsoProva(ppXResources, "/Tile_100.xres"));
     return r;
 }
 

@@ -4,7 +4,7 @@
 
 #include "data/azienda_prova.h"
 #include "data/connection.h"
-#include "stampa_qt.h"
+#include "testi_qt.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

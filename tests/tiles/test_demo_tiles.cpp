@@ -1,6 +1,6 @@
 #include "ambiente_tiles.h"
 #include "attesa.h"
-#include "stampa_qt.h"
+#include "testi_qt.h"
 
 #include "data/connection.h"
 #include "shell/demo.h"

@@ -4,7 +4,7 @@
 #include "data/utente_corrente.h"
 #include "shell/tiles/script_notifica.h"
 
-#include "stampa_qt.h"
+#include "testi_qt.h"
 
 #include <gtest/gtest.h>
 

@@ -24,20 +24,20 @@
 namespace
 {
 
-struct Clessidra {
-    Clessidra()
+struct ClessidraManager {
+    ClessidraManager()
     {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~Clessidra()
+    ~ClessidraManager()
     {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::restoreOverrideCursor();
     }
 };
 
-QString ConBarra(const QString &cartella)
+QString ConBarraManager(const QString &cartella)
 {
     if (cartella.isEmpty() || cartella.endsWith(QLatin1Char('/')))
         return cartella;
@@ -124,9 +124,9 @@ QString TArxManagerSDK::IdEsterno(const QString &TipoDocumento, const QString &I
     const TCartelle &c = UtenteCorrente().Cartelle;
     QString file;
     if (!c.Custom.isEmpty())
-        file = TrovaFileSenzaMaiuscole(ConBarra(c.Custom) + QStringLiteral("Archiviazione"), nome);
+        file = TrovaFileSenzaMaiuscole(ConBarraManager(c.Custom) + QStringLiteral("Archiviazione"), nome);
     if (file.isEmpty())
-        file = TrovaFileSenzaMaiuscole(ConBarra(c.Modelli) + QStringLiteral("Archiviazione/Arxivar"), nome);
+        file = TrovaFileSenzaMaiuscole(ConBarraManager(c.Modelli) + QStringLiteral("Archiviazione/Arxivar"), nome);
     if (file.isEmpty())
         throw EXError(QStringLiteral("File di configurazione non esistente per il tipo di documento: ") + TipoDocumento);
     const QString tipo = TIniFile(file).ReadString(QStringLiteral("Dati"), QStringLiteral("TipoDocumento"), QString());
@@ -196,7 +196,7 @@ void TArxManagerSDK::StampaEtichetta(TXStampaArchDoc *XArchDoc)
 
 bool TArxManagerSDK::VisualizzaDocumento(const QString &TipoDocumento, const QString &IdDoc, const QString &)
 {
-    Clessidra c;
+    ClessidraManager c;
     const QString id = IdEsterno(TipoDocumento, IdDoc);
     return reinterpret_cast<TArxVisualizzaDocumento>(FArxVisualizzaDocumento)(U16(id)) != 0;
 }
@@ -204,7 +204,7 @@ bool TArxManagerSDK::VisualizzaDocumento(const QString &TipoDocumento, const QSt
 TXArcStatus TArxManagerSDK::CheckDocumento(const QString &TipoDocumento, const QString &IdDoc, const QString &,
                                            int &Trovati)
 {
-    Clessidra c;
+    ClessidraManager c;
     try {
         const QString id = IdEsterno(TipoDocumento, IdDoc);
         int32_t trovati = 0;

@@ -34,11 +34,9 @@ namespace
 
 QString Ditta() { return UtenteCorrente().DatiDitta.Id; }
 
-QString Messaggio(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-struct Clessidra {
-    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+struct ClessidraAllegati {
+    ClessidraAllegati() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ClessidraAllegati() { QApplication::restoreOverrideCursor(); }
 };
 
 TFStoreBaseManager *GestoreControllato()
@@ -242,7 +240,7 @@ void TFXDlgGestioneAllegati::SalvaAllegato(const QString &Classe, const QString 
         QByteArray dati;
         QString nome;
         {
-            Clessidra c;
+            ClessidraAllegati c;
             FFStoreManager->CheckInitFSEngine();
             QBuffer b(&dati);
             b.open(QIODevice::ReadWrite);
@@ -257,7 +255,7 @@ void TFXDlgGestioneAllegati::SalvaAllegato(const QString &Classe, const QString 
         if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !f.commit())
             throw EXError(QStringLiteral("Impossibile scrivere il file ") + file);
     } catch (const std::exception &e) {
-        MostraAvviso(QStringLiteral("Errore in visualizzazione documento: ") + Messaggio(e));
+        MostraAvviso(QStringLiteral("Errore in visualizzazione documento: ") + TestoEccezione(e));
     }
 }
 
@@ -273,7 +271,7 @@ void TFXDlgGestioneAllegati::Elimina()
     try {
         FSEngine()->EliminaDocumento(Ditta(), vClasse, vChiave, p);
     } catch (const std::exception &e) {
-        MostraAvviso(Messaggio(e));
+        MostraAvviso(TestoEccezione(e));
     }
     CaricaElenco();
 }
@@ -452,7 +450,7 @@ bool TFXDlgGestioneAllegati_Info::Salva(bool Scansione)
         if (!motore)
             throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
         if (Scansione) {
-            Clessidra c;
+            ClessidraAllegati c;
             if (!motore->ArchiviaDocumentoDaScanner(d))
                 return false;
         } else if (fileNuovo) {
@@ -466,14 +464,14 @@ bool TFXDlgGestioneAllegati_Info::Salva(bool Scansione)
             d.NomeFile = QFileInfo(allegato).fileName();
             QBuffer b(&dati);
             b.open(QIODevice::ReadOnly);
-            Clessidra c;
+            ClessidraAllegati c;
             motore->ArchiviaDocumento(d, &b);
         } else {
-            Clessidra c;
+            ClessidraAllegati c;
             motore->ArchiviaDocumento(d, static_cast<QIODevice *>(nullptr));
         }
     } catch (const std::exception &e) {
-        MostraAvviso(Messaggio(e));
+        MostraAvviso(TestoEccezione(e));
         return false;
     }
     *_DocInfo = d;

@@ -29,8 +29,6 @@
 namespace
 {
 
-QString Messaggio(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
 // The hourglass while the store answers.
 struct Clessidra {
     Clessidra()
@@ -115,7 +113,7 @@ void TFStoreBaseManager::ApriDocumento(const QString &Classe, const QString &Chi
         if (!Ui().ApriFile(file))
             throw EXError(QStringLiteral("Il file '") + file + QStringLiteral("' non è associato a nessuna applicazione!"));
     } catch (const std::exception &e) {
-        MostraAvviso(QStringLiteral("Errore in visualizzazione documento: ") + Messaggio(e));
+        MostraAvviso(QStringLiteral("Errore in visualizzazione documento: ") + TestoEccezione(e));
     }
 }
 
@@ -159,7 +157,7 @@ TXArcStatus TFStoreManager::CheckDocumento(const QString &TipoDocumento, const Q
         Trovati = c0 ? 1 : 0;
         return c0 ? xsArchiviato : xsNonArchiviato;
     } catch (const std::exception &e) {
-        MostraAvviso(QStringLiteral("Errore in controllo documento archiviato: ") + Messaggio(e));
+        MostraAvviso(QStringLiteral("Errore in controllo documento archiviato: ") + TestoEccezione(e));
         return xsErrore;
     }
 }

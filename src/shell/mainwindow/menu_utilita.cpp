@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const char *const ProprietaTag = "Tag";
+const char *const ProprietaTagUtilita = "Tag";
 
 struct CursoreAttesa {
     CursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -36,7 +36,7 @@ void CaricaMenuUtilita(QMenu *menu, QAction *sepUtilita, QAction *configurazione
 {
     const QList<QAction *> voci = menu->actions();
     for (QAction *a : voci)
-        if (a->property(ProprietaTag).toInt() != TagVoceFissaUtilita) {
+        if (a->property(ProprietaTagUtilita).toInt() != TagVoceFissaUtilita) {
             menu->removeAction(a);
             a->deleteLater();
         }
@@ -57,7 +57,7 @@ void CaricaMenuUtilita(QMenu *menu, QAction *sepUtilita, QAction *configurazione
             a->setEnabled(fileSystemAbilitato);
             QObject::connect(a, &QAction::triggered, menu, [esegui, i] { ProteggiEvento([&] { esegui(i); }); });
         }
-        a->setProperty(ProprietaTag, i);
+        a->setProperty(ProprietaTagUtilita, i);
         menu->insertAction(menu->actions().value(i), a);
     }
 }

@@ -18,14 +18,7 @@
 
 
 namespace {
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-const QChar CR(u'\r');
+const QChar CRNotifiche(u'\r');
 }  // namespace
 
 // ---------------------------------------------------------------- TNotificationThread
@@ -47,7 +40,7 @@ protected:
             // The handler runs on the main thread while this one waits: the results stay put.
             QMetaObject::invokeMethod(FManager, [m = FManager] { m->Completa(); }, Qt::BlockingQueuedConnection);
         } catch (const std::exception &e) {
-            ScriviRegistroEventi(teErrore, QStringLiteral("Aggiornamento delle tile non riuscito: ") + Messaggio(e));
+            ScriviRegistroEventi(teErrore, QStringLiteral("Aggiornamento delle tile non riuscito: ") + TestoEccezione(e));
         } catch (...) {
             ScriviRegistroEventi(teErrore, QStringLiteral("Aggiornamento delle tile non riuscito."));
         }
@@ -91,7 +84,7 @@ QString TNotificationScriptRunner::SQLScritturaCache(TTipoDataBase tipo)
                        "GetDate(), @Titolo, @Valore, @Hint)"),
         QStringLiteral("END"),
     };
-    return righe.join(CR);
+    return righe.join(CRNotifiche);
 }
 
 // The cache read of a run: one statement for all its scripts, as the database compiles it once.
@@ -219,7 +212,7 @@ void TNotificationScriptRunner::Execute(TXDatabase &connessione, TNotificationSc
     } catch (const std::exception &e) {
         risultato.FTitle = script.FTitle;
         risultato.FValue = QStringLiteral("!!!");
-        risultato.FMessage = Messaggio(e);
+        risultato.FMessage = TestoEccezione(e);
         risultato.FLastUpdated = Now();
         risultato.FResultState = nrsErrors;
     }

@@ -34,12 +34,12 @@ QStringList DividiLista(const QString &testo)
     return r;
 }
 
-bool Commento(const QString &riga) { return riga.startsWith(QLatin1Char('#')); }
+bool CommentoWizard(const QString &riga) { return riga.startsWith(QLatin1Char('#')); }
 
 QString ChiaveRiga(const QString &riga)
 {
     const int p = riga.indexOf(QLatin1Char('='));
-    return p < 0 || Commento(riga) ? QString() : riga.left(p);
+    return p < 0 || CommentoWizard(riga) ? QString() : riga.left(p);
 }
 
 bool EsisteChiave(const QStringList &righe, const QString &chiave)
@@ -66,7 +66,7 @@ int IndiceColonna(const QStringList &colonne, const QString &colonna)
     return -1;
 }
 
-bool Intero(const QString &testo, int &valore)
+bool InteroWizard(const QString &testo, int &valore)
 {
     bool ok = false;
     const int v = testo.trimmed().toInt(&ok);
@@ -528,11 +528,11 @@ void TModelloWizard::Leggi(const QStringList &righe, const QString &file, const 
             TRelazione r;
             r.Tabella = Tabelle.at(i);
             r.JoinON = p.at(0).trimmed();
-            Intero(p.at(1), r.Indice);
-            Intero(p.at(2), r.TipoJoin);
-            Intero(p.at(3), r.TipoRel);
+            InteroWizard(p.at(1), r.Indice);
+            InteroWizard(p.at(2), r.TipoJoin);
+            InteroWizard(p.at(3), r.TipoRel);
             int n = 0;
-            if (!Intero(p.at(4), n) || n < 0 || n > MaxRelazioniWizard || n > p.size() - 5)
+            if (!InteroWizard(p.at(4), n) || n < 0 || n > MaxRelazioniWizard || n > p.size() - 5)
                 FormatoRelazioni();
             for (int k = 0; k < n; ++k) {
                 const QString coppia = p.at(5 + k);
@@ -561,7 +561,7 @@ void TModelloWizard::Leggi(const QStringList &righe, const QString &file, const 
             CriteriG << r;
         }
         for (const QString &r : righe)
-            if (!r.trimmed().isEmpty() && !Commento(r) && !r.startsWith(QLatin1String("WIZ"), Qt::CaseInsensitive))
+            if (!r.trimmed().isEmpty() && !CommentoWizard(r) && !r.startsWith(QLatin1String("WIZ"), Qt::CaseInsensitive))
                 FileOrig << r;
     } else {
         if (!ValoreRicerca(righe, QStringLiteral("Where")).trimmed().isEmpty())
@@ -588,7 +588,7 @@ void TModelloWizard::Leggi(const QStringList &righe, const QString &file, const 
         for (const QString &c : std::as_const(CampiSEL))
             CriteriG << TCriterio{c, ocNessuna, true, QString()};
         for (const QString &r : righe)
-            if (!r.trimmed().isEmpty() && !Commento(r) && !r.startsWith(QLatin1String("WIZ"), Qt::CaseInsensitive))
+            if (!r.trimmed().isEmpty() && !CommentoWizard(r) && !r.startsWith(QLatin1String("WIZ"), Qt::CaseInsensitive))
                 FileOrig << r;
     }
     for (int i = 0; i < CampiSEL.size(); ++i) {

@@ -35,7 +35,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Msg(const char *t) { return QString::fromUtf8(t); }
+QString MsgRicerca(const char *t) { return QString::fromUtf8(t); }
 
 // The wizard's own refusals reach the user as warnings; anything else goes to the handler.
 template <class F>
@@ -310,7 +310,7 @@ void TFZoomWizardDlg::CreaPagine()
             this,
             [this] {
                 Protetto([this] {
-                    MostraAvviso(Msg("Non è possibile spostare le colonne da qui. Occorre tornare alla pagine dei "
+                    MostraAvviso(MsgRicerca("Non è possibile spostare le colonne da qui. Occorre tornare alla pagine dei "
                                      "campi e definire li l'ordine desiderato"));
                     ApriAnteprima();
                 });
@@ -484,8 +484,8 @@ void TFZoomWizardDlg::AggiungiTabella()
         Modello().AggiungiTabella(tabella);
     } else {
         if (Modello().MaxRelazioni() >= MaxRelazioniWizard)
-            throw EXError(Msg("Non è possibile collegare più di ") + QString::number(MaxRelazioniWizard) +
-                          Msg(" tabelle alla tabella principale!"));
+            throw EXError(MsgRicerca("Non è possibile collegare più di ") + QString::number(MaxRelazioniWizard) +
+                          MsgRicerca(" tabelle alla tabella principale!"));
         TModelloRelazione r(tabella, FWiz.IndiciTabella(tabella), Modello().Tabelle, nullptr);
         if (!ApriDialogoRelazione(r))
             return;

@@ -1,4 +1,6 @@
 #include "shell/menu/modello_menu.h"
+#include "stampa_qt.h"
+#include "percorsi_prova.h"
 
 #include "data/utente_corrente.h"
 
@@ -8,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace
 {
@@ -341,7 +341,7 @@ TEST(AreeMenu, TabellaEPredefinita)
 
 TEST(MenuDemo, OgniRadiceUnaCartellaERiduzioneAttiva)
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/demo/menu_crm.txt"));
+    QFile f(PercorsoProva(ppRisorse, "/demo/menu_crm.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList righe = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(righe.first(), "#SHRINK->1");

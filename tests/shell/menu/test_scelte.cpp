@@ -1,4 +1,5 @@
 #include "shell/menu/scelte.h"
+#include "stampa_qt.h"
 
 #include "base/errori.h"
 #include "data/client_dataset.h"
@@ -12,8 +13,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace
 {

@@ -4,6 +4,7 @@
 
 #include "dati_prova.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include "data/connection.h"
 #include "data/filtri_griglia.h"
@@ -32,7 +33,7 @@ namespace {
 
 QString Risorsa(const char *nome)
 {
-    QFile f(QStringLiteral(KP7_RESOURCES_DIR "/") + QLatin1String(nome));
+    QFile f(PercorsoProva(ppRisorse, "/") + QLatin1String(nome));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
@@ -64,7 +65,7 @@ TEST(GrigliaDemo, ClientiOrdinatiFiltratiConIlMenuAperto)
     TXDatabase db;
     db.SetTipoDataBase(tdbSQLite);
     db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
     db.Open();
     TXDataSet ds;
     ds.SetDatabase(&db);

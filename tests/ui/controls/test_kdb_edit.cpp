@@ -5,6 +5,7 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
 #include "ui_scriptata.h"
+#include "stampa_qt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 struct RicercaRegistrata {

@@ -1,6 +1,7 @@
 // The record navigator on real widgets: layout, clicks, the data source's veto and order swap.
 
 #include "ui/controls/navigatore.h"
+#include "percorsi_prova.h"
 
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
@@ -241,7 +242,7 @@ TEST(Navigatore, GlifiDelProgrammaEDelPacchettoNavigator)
         TDBNavigatore nav;
         EXPECT_TRUE(uguali(nav.Pulsante(nbFirst)->icon(), GlifoRisorsa(QStringLiteral("KKDBN_FIRST"))));
     }
-    NewLook().SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    NewLook().SetResourceFolder(PercorsoProva(ppXResources));
     NewLook().SetUseNewLook(true);
     {
         TDBNavigatore nav;

@@ -1,4 +1,5 @@
 #include "ui/controls/risorse_immagini.h"
+#include "percorsi_prova.h"
 
 #include "base/errori.h"
 #include "ui/controls/scala.h"
@@ -219,10 +220,10 @@ TEST(TXNewLook, StileTileEPulsanti)
 TEST(TXNewLook, IPacchettiDelProgrammaAlleCinqueScale)
 {
     TXNewLook look;
-    look.SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));
+    look.SetResourceFolder(PercorsoProva(ppXResources));
     for (int scala : {100, 125, 150, 175, 200}) {
         SetFattoreScala(scala);
-        look.SetResourceFolder(QStringLiteral(KP7_XRESOURCES_DIR));  // packages again for this scale
+        look.SetResourceFolder(PercorsoProva(ppXResources));  // packages again for this scale
         const int lato = 16 * scala / 100;
         for (const char *n : {"Primo", "Precedente", "Successivo", "Ultimo", "Nuovo", "Elimina", "Modifica", "Salva",
                               "Annulla", "Refresh"}) {

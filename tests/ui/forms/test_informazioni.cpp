@@ -6,6 +6,7 @@
 #include "ui/controls/griglia.h"
 #include "ui/forms/informazioni.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -157,7 +158,7 @@ TEST(About, LinksFromThePackage)
     p.ApriFiglio();
     TAboutDlg about(&p.finestra);
     std::unique_ptr<TAboutFrm> f(about.CreaAboutFrm());
-    f->Link = TPacchettoLink(QStringLiteral(KP7_LINK_PROVA "/Tessivo"));
+    f->Link = TPacchettoLink(PercorsoProva(ppLinkProva, "/Tessivo"));
     f->show();
     QTemporaryDir dir;
     const QString aperto = dir.filePath(QStringLiteral("aperto.txt"));
@@ -181,7 +182,7 @@ TEST(About, PackageWithoutItsExportsIsNamedInItalian)
     p.ApriFiglio();
     TAboutDlg about(&p.finestra);
     std::unique_ptr<TAboutFrm> f(about.CreaAboutFrm());
-    f->Link = TPacchettoLink(QStringLiteral(KP7_LINK_VUOTA "/Tessivo"));
+    f->Link = TPacchettoLink(PercorsoProva(ppLinkVuota, "/Tessivo"));
     f->show();
     QTest::mouseDClick(f->Image1, Qt::LeftButton);
     EXPECT_TRUE(f->Pannello->isVisible());

@@ -29,7 +29,7 @@ class TFProvaParsForm : public QWidget {
     Q_OBJECT
 };
 
-const char *const Descrittore = "_VERSIONE_=1\n"
+const char *const DescrittoreDialogo = "_VERSIONE_=1\n"
                                 "Nota=7|0|0|1|1|0|||0|0|0|0|0|||||Nota\n"
                                 "Anno=2|0|0|1|1|0|||0|0|0|0|0|||||Anno\n"
                                 "DataDa=6|0|0|1|1|0|||0|0|0|0|0||OGGI|||Dal\n";
@@ -44,7 +44,7 @@ protected:
         QDir().mkpath(dir.filePath(QStringLiteral("diz")));
         QFile f(dir.filePath(QStringLiteral("diz/ParGui.defm")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Descrittore);
+        f.write(DescrittoreDialogo);
         f.close();
         db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         db.SetTipoDataBase(tdbSQLite);

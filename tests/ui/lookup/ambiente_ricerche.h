@@ -8,6 +8,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "ui/lookup/zoom_config.h"
+#include "percorsi_prova.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ struct TAmbienteRicerche {
         QDir().mkpath(Privata);
         Ditta.SetPathDizionario(Standard + QLatin1Char(';') + Custom);
 
-        QFile schema(QStringLiteral(KP7_RESOURCES_DIR "/schema/login.sql"));
+        QFile schema(PercorsoProva(ppRisorse, "/schema/login.sql"));
         if (!schema.open(QIODevice::ReadOnly))
             throw EXError(QStringLiteral("Schema del login non trovato"));
         const QString file = Dir.filePath(QStringLiteral("login.db"));

@@ -9,6 +9,7 @@
 #include "ui/lookup/finestra_ricerca.h"
 #include "ui/lookup/zoom_config.h"
 #include "ui_scriptata.h"
+#include "percorsi_prova.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -206,7 +207,7 @@ TEST(FinestraRicercaDemo, ClientiConCondizioneDigitata)
     QTemporaryDir dir;
     QString script;
     for (const char *nome : {"/schema/azienda.sql", "/demo/clienti.sql"}) {
-        QFile f(QStringLiteral(KP7_RESOURCES_DIR) + QLatin1String(nome));
+        QFile f(PercorsoProva(ppRisorse) + QLatin1String(nome));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         script += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
     }
@@ -215,7 +216,7 @@ TEST(FinestraRicercaDemo, ClientiConCondizioneDigitata)
     TXDatabase db;
     db.SetTipoDataBase(tdbSQLite);
     db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
     db.Open();
     TXZoomConfig::CreateInstance(false, nullptr, 0);
     TXZoomConfig::SetConnessioneDizionario(&db);

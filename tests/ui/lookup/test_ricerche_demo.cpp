@@ -4,6 +4,7 @@
 #include "data/script_sql.h"
 #include "data/query.h"
 #include "ui/lookup/descrittore_ricerca.h"
+#include "percorsi_prova.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@ namespace {
 QStringList Righe(const QString &nome)
 {
     QString testo;
-    EXPECT_TRUE(LeggiFileTesto(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/") + nome, testo)) << nome.toStdString();
+    EXPECT_TRUE(LeggiFileTesto(PercorsoProva(ppRisorse, "/dictionary/") + nome, testo)) << nome.toStdString();
     return testo.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 }  // namespace
@@ -23,18 +24,18 @@ QStringList Righe(const QString &nome)
 TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
 {
     QTemporaryDir dir;
-    QFile schema(QStringLiteral(KP7_RESOURCES_DIR "/schema/azienda.sql"));
+    QFile schema(PercorsoProva(ppRisorse, "/schema/azienda.sql"));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
     const QString file = dir.filePath(QStringLiteral("demo.db"));
     QString script = QString::fromUtf8(schema.readAll());
-    QFile clienti(QStringLiteral(KP7_RESOURCES_DIR "/demo/clienti.sql"));
+    QFile clienti(PercorsoProva(ppRisorse, "/demo/clienti.sql"));
     ASSERT_TRUE(clienti.open(QIODevice::ReadOnly));
     script += QLatin1Char('\n') + QString::fromUtf8(clienti.readAll());
     CreaDatabaseSQLite(file, script);
     TXDatabase db;
     db.SetTipoDataBase(tdbSQLite);
     db.Params().SetValues(QStringLiteral("Database"), file);
-    db.SetPathDizionario(QStringLiteral(KP7_RESOURCES_DIR "/dictionary/"));
+    db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
     db.Open();
 
     int conFiltro = 0, chiuse = 0;
@@ -82,5 +83,5 @@ TEST(RicercheDemo, DescrittoriDellaDittaDemoSonoEseguibili)
     const QStringList ricx = Righe(QStringLiteral("Clienti.ricx"));
     EXPECT_EQ(ricx, (QStringList{"CampoKey=IdConto", "CampoDsc=RagioneSociale", "Tabella=Clienti"}));
     EXPECT_EQ(db.GetNomeDescrittore(QStringLiteral("Clienti"), QStringLiteral(".ricx")),
-              QStringLiteral(KP7_RESOURCES_DIR "/dictionary/Clienti.ricx"));
+              PercorsoProva(ppRisorse, "/dictionary/Clienti.ricx"));
 }

@@ -34,7 +34,7 @@
 namespace
 {
 
-constexpr int kX = 130;
+constexpr int kXDestinazioni = 130;
 
 TDataSet *Lookup(const char *nome) { return DMIBase ? DMIBase->DataSet(QString::fromLatin1(nome)) : nullptr; }
 
@@ -64,7 +64,7 @@ constexpr TControlloLookup kControlliLookup[] = {
 };
 
 bool Inserimento(TDataSet *ds) { return ds && ds->State() == dsInsert; }
-bool InModifica(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
+bool InModificaDestinazioni(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
 } // namespace
 
@@ -148,7 +148,7 @@ void TFwlra0062f::CreaAnagrafici()
 {
     QWidget *p = tsAnagrafici;
     TDataSource *ds = dsDestinazioni;
-    eIdDestinazione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDestinazione"), QStringLiteral("Progressivo:"), kX, 8, 60);
+    eIdDestinazione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDestinazione"), QStringLiteral("Progressivo:"), kXDestinazioni, 8, 60);
     cbFlTipo = new TKComboBox(p);
     cbFlTipo->setObjectName(QStringLiteral("cbFlTipo"));
     cbFlTipo->SetStyle(TKComboBox::csDropDownList);
@@ -156,8 +156,8 @@ void TFwlra0062f::CreaAnagrafici()
     cbFlTipo->SetDataField(QStringLiteral("FlTipo"));
     cbFlTipo->setGeometry(460, 8, 220, 24);
     DidascaliaCRM(p, cbFlTipo, QStringLiteral("FlTipo"), QStringLiteral("Tipo destinazione:"), 340, 8);
-    eRagioneSociale = CampoDidascaliaCRM(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione sociale:"), kX, 38, 360);
-    const TIndirizzoRigaConto a = CreaIndirizzoRigaConto(p, ds, kX);
+    eRagioneSociale = CampoDidascaliaCRM(p, ds, QStringLiteral("RagioneSociale"), QStringLiteral("Ragione sociale:"), kXDestinazioni, 38, 360);
+    const TIndirizzoRigaConto a = CreaIndirizzoRigaConto(p, ds, kXDestinazioni);
     eDatiAggiuntivi = a.DatiAggiuntivi;
     eIndirizzo = a.Indirizzo;
     eIndirizzo2 = a.Indirizzo2;
@@ -169,10 +169,10 @@ void TFwlra0062f::CreaAnagrafici()
     eTelefono2 = a.Telefono2;
     eTelCellulare = a.TelCellulare;
     eTelFax = a.TelFax;
-    eTelex = CampoDidascaliaCRM(p, ds, QStringLiteral("Telex"), QStringLiteral("Telex:"), kX, 270, 170);
-    eEMail = CampoDidascaliaCRM(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kX, 300, 360);
-    eIndirizzoWEB = CampoDidascaliaCRM(p, ds, QStringLiteral("IndirizzoWEB"), QStringLiteral("Sito web:"), kX, 330, 360);
-    eReferente = CampoDidascaliaCRM(p, ds, QStringLiteral("Referente"), QStringLiteral("Referente:"), kX, 360, 360);
+    eTelex = CampoDidascaliaCRM(p, ds, QStringLiteral("Telex"), QStringLiteral("Telex:"), kXDestinazioni, 270, 170);
+    eEMail = CampoDidascaliaCRM(p, ds, QStringLiteral("EMail"), QStringLiteral("E-mail:"), kXDestinazioni, 300, 360);
+    eIndirizzoWEB = CampoDidascaliaCRM(p, ds, QStringLiteral("IndirizzoWEB"), QStringLiteral("Sito web:"), kXDestinazioni, 330, 360);
+    eReferente = CampoDidascaliaCRM(p, ds, QStringLiteral("Referente"), QStringLiteral("Referente:"), kXDestinazioni, 360, 360);
     cbFlUtilizzo = SpuntaCRM(p, ds, QStringLiteral("FlUtilizzo"), QStringLiteral("Obsoleto"), 520, 300, 120);
     connect(cbFlUtilizzo, &QCheckBox::clicked, this, [this] { ProteggiEvento([&] { ObsoletoClick(); }); });
     eDataCreazione = CampoDidascaliaCRM(p, ds, QStringLiteral("DataCreazione"), QStringLiteral("Creazione:"), 600, 240, 100, 520);
@@ -184,20 +184,20 @@ void TFwlra0062f::CreaCommerciali()
 {
     QWidget *p = tsCommerciali;
     TDataSource *ds = dsDestinazioni;
-    eIdBanca = CampoDidascaliaCRM(p, ds, QStringLiteral("IdBanca"), QStringLiteral("Banca / Agenzia:"), kX, 8, 70);
-    eIdAgenzia = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgenzia"), QString(), kX + 76, 8, 70);
-    eIdPagamento = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPagamento"), QStringLiteral("Pagamento:"), kX, 38, 50);
-    eIdEsclusione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdEsclusione"), QStringLiteral("Esclusione:"), kX, 68, 50);
-    eIdAttivita = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAttivita"), QStringLiteral("Attività:"), kX, 98, 50);
-    eIdDivisa = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDivisa"), QStringLiteral("Divisa:"), kX, 128, 50);
-    eIdAgente1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente1"), QStringLiteral("Agente 1:"), kX, 158, 50);
-    eIdAgente2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente2"), QStringLiteral("Agente 2:"), kX, 188, 50);
+    eIdBanca = CampoDidascaliaCRM(p, ds, QStringLiteral("IdBanca"), QStringLiteral("Banca / Agenzia:"), kXDestinazioni, 8, 70);
+    eIdAgenzia = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgenzia"), QString(), kXDestinazioni + 76, 8, 70);
+    eIdPagamento = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPagamento"), QStringLiteral("Pagamento:"), kXDestinazioni, 38, 50);
+    eIdEsclusione = CampoDidascaliaCRM(p, ds, QStringLiteral("IdEsclusione"), QStringLiteral("Esclusione:"), kXDestinazioni, 68, 50);
+    eIdAttivita = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAttivita"), QStringLiteral("Attività:"), kXDestinazioni, 98, 50);
+    eIdDivisa = CampoDidascaliaCRM(p, ds, QStringLiteral("IdDivisa"), QStringLiteral("Divisa:"), kXDestinazioni, 128, 50);
+    eIdAgente1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente1"), QStringLiteral("Agente 1:"), kXDestinazioni, 158, 50);
+    eIdAgente2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdAgente2"), QStringLiteral("Agente 2:"), kXDestinazioni, 188, 50);
     for (TKDBEdit *e : {eIdAgente1, eIdAgente2}) {
         ControlliAgenti << e;
         if (auto *l = p->findChild<QLabel *>(QStringLiteral("l") + e->objectName().mid(1)))
             ControlliAgenti << l;
     }
-    eIdListino = CampoDidascaliaCRM(p, ds, QStringLiteral("IdListino"), QStringLiteral("Listino:"), kX, 218, 50);
+    eIdListino = CampoDidascaliaCRM(p, ds, QStringLiteral("IdListino"), QStringLiteral("Listino:"), kXDestinazioni, 218, 50);
     lIdListino = p->findChild<QLabel *>(QStringLiteral("lIdListino"));
     eIdListino->OnRicerca = [this](QObject *, QString &where) {
         // The purchase or sale lists, as the account's kind asks.
@@ -206,7 +206,7 @@ void TFwlra0062f::CreaCommerciali()
                                        : QStringLiteral(" TipiListino.FlTipoListino <> 'A'");
         where = where.trimmed().isEmpty() ? condizione : where + QStringLiteral(" AND") + condizione;
     };
-    mNote = MemoCRM(p, ds, QStringLiteral("Note"), kX, 250, 520, 130);
+    mNote = MemoCRM(p, ds, QStringLiteral("Note"), kXDestinazioni, 250, 520, 130);
     lNote = new QLabel(QStringLiteral("Note:"), p);
     lNote->setObjectName(QStringLiteral("lNote"));
     lNote->move(10, 254);
@@ -216,17 +216,17 @@ void TFwlra0062f::CreaSpedizione()
 {
     QWidget *p = tsSpedizione;
     TDataSource *ds = dsDestinazioni;
-    eIdZona = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZona"), QStringLiteral("Zona:"), kX, 8, 50);
-    eIdZonaConsegna = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZonaConsegna"), QStringLiteral("Zona di consegna:"), kX, 38, 50);
+    eIdZona = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZona"), QStringLiteral("Zona:"), kXDestinazioni, 8, 50);
+    eIdZonaConsegna = CampoDidascaliaCRM(p, ds, QStringLiteral("IdZonaConsegna"), QStringLiteral("Zona di consegna:"), kXDestinazioni, 38, 50);
     ControlliZonaConsegna << eIdZonaConsegna;
     if (auto *l = p->findChild<QLabel *>(QStringLiteral("lIdZonaConsegna")))
         ControlliZonaConsegna << l;
-    eIdSpedizione1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizioniere 1:"), kX, 68, 50);
-    eIdSpedizione2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizioniere 2:"), kX, 98, 50);
+    eIdSpedizione1 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione1"), QStringLiteral("Spedizioniere 1:"), kXDestinazioni, 68, 50);
+    eIdSpedizione2 = CampoDidascaliaCRM(p, ds, QStringLiteral("IdSpedizione2"), QStringLiteral("Spedizioniere 2:"), kXDestinazioni, 98, 50);
     eIdTipoTrasporto =
-        CampoDidascaliaCRM(p, ds, QStringLiteral("IdTipoTrasporto"), QStringLiteral("Tipo trasporto:"), kX, 128, 50);
-    eIdPorto = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPorto"), QStringLiteral("Porto:"), kX, 158, 50);
-    mNoteSpedizione = MemoCRM(p, ds, QStringLiteral("NoteSpedizione"), kX, 190, 520, 150);
+        CampoDidascaliaCRM(p, ds, QStringLiteral("IdTipoTrasporto"), QStringLiteral("Tipo trasporto:"), kXDestinazioni, 128, 50);
+    eIdPorto = CampoDidascaliaCRM(p, ds, QStringLiteral("IdPorto"), QStringLiteral("Porto:"), kXDestinazioni, 158, 50);
+    mNoteSpedizione = MemoCRM(p, ds, QStringLiteral("NoteSpedizione"), kXDestinazioni, 190, 520, 150);
     auto *l = new QLabel(QStringLiteral("Note spedizione:"), p);
     l->setObjectName(QStringLiteral("lNoteSpedizione"));
     l->move(10, 194);
@@ -285,7 +285,7 @@ void TFwlra0062f::CollegaCampi()
             Pagine->setCurrentIndex(0);
         const bool obsoleto = tDestinazioni->Active() && !tDestinazioni->IsEmpty() &&
                               tDestinazioni->FieldByName(QStringLiteral("FlUtilizzo"))->AsInteger() == 1;
-        eDataObsoleto->setEnabled(obsoleto && InModifica(tDestinazioni));
+        eDataObsoleto->setEnabled(obsoleto && InModificaDestinazioni(tDestinazioni));
     };
 }
 
@@ -360,7 +360,7 @@ void TFwlra0062f::ControllaCampo(const QString &campo)
         if (f->AsInteger() == 0)
             throw EXError(QStringLiteral("Destinazione 0 (zero) non ammessa"));
     } else if (campo == QLatin1String("RagioneSociale")) {
-        if (InModifica(ds) && f->AsString().trimmed().isEmpty())
+        if (InModificaDestinazioni(ds) && f->AsString().trimmed().isEmpty())
             throw EXError(QStringLiteral("E' necessario indicare la ragione sociale."));
     } else if (campo == QLatin1String("Indirizzo")) {
         if (f->AsString().trimmed().isEmpty() && !ChiediConferma(QStringLiteral("Nessun indirizzo inserito. Proseguo ? "), false))
@@ -442,7 +442,7 @@ bool TFwlra0062f::ControlliSalvataggio()
 void TFwlra0062f::RegolaCap()
 {
     TDataSet *ds = tDestinazioni;
-    if (FInRicercaCap || !InModifica(ds))
+    if (FInRicercaCap || !InModificaDestinazioni(ds))
         return;
     const QString cap = ds->FieldByName(QStringLiteral("IdCap"))->AsString();
     const TEsitoCap esito = CercaCap(*Db(), cap);
@@ -483,7 +483,7 @@ void TFwlra0062f::Duplica()
 void TFwlra0062f::ObsoletoClick()
 {
     TDataSet *ds = tDestinazioni;
-    if (!InModifica(ds))
+    if (!InModificaDestinazioni(ds))
         return;
     TField *data = ds->FieldByName(QStringLiteral("DataObsoleto"));
     const bool spuntato = cbFlUtilizzo->isChecked();
@@ -521,7 +521,7 @@ void TFwlra0062f::SchedaCRMClick()
 
 void TFwlra0062f::closeEvent(QCloseEvent *e)
 {
-    if (!IsClosed && InModifica(tDestinazioni)) {
+    if (!IsClosed && InModificaDestinazioni(tDestinazioni)) {
         ProteggiEvento([] {
             throw EXError(
                 QStringLiteral("E' necessario salvare o annullare le modifiche al record corrente prima di uscire"));

@@ -22,7 +22,7 @@
 
 namespace {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaLead() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
 } // namespace
 
@@ -84,7 +84,7 @@ void TFWlra0029d::InitForm(TDataSet *Anag)
     TDataSet *configurazioni = DMIBase ? DMIBase->DataSet(QStringLiteral("lkConfigurazioni")) : nullptr;
     CalcolaCodice = NumerazioneContiAttiva(TNumerazioneConti::TipoCodificaUno, false, configurazioni);
     tPars->Close();
-    tPars->SetDatabase(Ditta());
+    tPars->SetDatabase(DittaLead());
     tPars->Open();
     if (tPars->State() != dsInsert && tPars->State() != dsEdit) {
         if (tPars->IsEmpty())
@@ -109,9 +109,9 @@ void TFWlra0029d::InitForm(TDataSet *Anag)
     TipoCambiato();
     tPars->FieldByName(QStringLiteral("FlTipo"))->OnChange = [this](TField *) { TipoCambiato(); };
     tPars->FieldByName(QStringLiteral("CodiceNew"))->OnValidate = [this](TField *f) {
-        if (FProponendo || !Ditta())
+        if (FProponendo || !DittaLead())
             return;
-        const QString errore = ControllaCodiceTrasformaLead(*Ditta(), Tipo(), f->AsString(), CalcolaCodice);
+        const QString errore = ControllaCodiceTrasformaLead(*DittaLead(), Tipo(), f->AsString(), CalcolaCodice);
         if (!errore.isEmpty()) {
             MostraAvviso(errore);
             throw EAbort();
@@ -137,7 +137,7 @@ void TFWlra0029d::TipoCambiato()
 
 bool TFWlra0029d::Esegui()
 {
-    if (!TAnag || !TAnag->Active() || TAnag->IsEmpty() || !Ditta())
+    if (!TAnag || !TAnag->Active() || TAnag->IsEmpty() || !DittaLead())
         throw EXError(QStringLiteral("Nessun lead da trasformare"));
     eCodiceNew->EseguiUscita();
     if (tPars->State() == dsEdit || tPars->State() == dsInsert)
@@ -153,7 +153,7 @@ bool TFWlra0029d::Esegui()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TEsitoTrasformaLead esito;
     try {
-        esito = TrasformaLead(*Ditta(), r, Sposta);
+        esito = TrasformaLead(*DittaLead(), r, Sposta);
     } catch (const EXError &e) {
         QApplication::restoreOverrideCursor();
         setEnabled(true);

@@ -35,7 +35,7 @@
 
 namespace {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaConto() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
 } // namespace
 
@@ -45,7 +45,7 @@ TXQuery *TFFormConto::Query(QObject *owner, const char *nome, const QString &sql
 {
     auto *q = new TXQuery(owner);
     q->setObjectName(QLatin1String(nome));
-    q->SetDatabase(Ditta());
+    q->SetDatabase(DittaConto());
     q->SetSQL(sql);
     return q;
 }
@@ -172,17 +172,17 @@ TFFormConto::TFFormConto(QWidget *owner, const TImpostazioniConto &Impostazioni,
     const QString tp = FImpostazioni.TipoConto;
     TMain = new TXTable(this);
     TMain->setObjectName(QStringLiteral("TMain"));
-    TMain->SetDatabase(Ditta());
+    TMain->SetDatabase(DittaConto());
     TMain->SetTableName(FImpostazioni.Tabella);
     TMain->SetIndexFieldNames(QStringLiteral("IdConto"));
     TMain->UsaDuplicaRecord = UsaDuplicaRecord;
     TMain->XAutoApply = true;
     DSMain->SetDataSet(TMain);
-    AggiungiDescrizioniCodici(*TMain, Ditta(), DescrizioniCodici(FImpostazioni));
+    AggiungiDescrizioniCodici(*TMain, DittaConto(), DescrizioniCodici(FImpostazioni));
 
     TRSContatti = new TXTable(this);
     TRSContatti->setObjectName(QStringLiteral("TRSContatti"));
-    TRSContatti->SetDatabase(Ditta());
+    TRSContatti->SetDatabase(DittaConto());
     TRSContatti->SetTableName(QStringLiteral("Contatti"));
     TRSContatti->SetIndexFieldNames(QStringLiteral("IdContoTp;IdConto;Progressivo"));
     dsContatti = Sorgente(this, "dsContatti", TRSContatti);
@@ -653,7 +653,7 @@ void TFFormConto::CollegaEventi()
     dsSaldi->OnDataChange = [this](TDataSource *, TField *) { AggiornaEtichetteSaldi(); };
     TRSContatti->OnNewRecord = [this, tp](TDataSet *ds) {
         const QString conto = Codice();
-        const QVariant max = Ditta() ? Ditta()->ValoreSQL(QStringLiteral("SELECT MAX (Progressivo) AS Progressivo\nFROM "
+        const QVariant max = DittaConto() ? DittaConto()->ValoreSQL(QStringLiteral("SELECT MAX (Progressivo) AS Progressivo\nFROM "
                                                                        "Contatti\nWHERE IdContoTp = ") +
                                                         QuotedStrN(tp) + QStringLiteral(" AND IdConto = ") +
                                                         QuotedStrN(conto))
@@ -688,7 +688,7 @@ void TFFormConto::FormCreate()
     FiltroUtente();
     FAmbiente = std::make_unique<TAmbienteFormConto>([this] { return Edit.value(QStringLiteral("IdCap")); },
                                                      FImpostazioni.ControllaDestinazione);
-    FRegole = std::make_unique<TXRegoleConto>(FImpostazioni, FParametri, *TMain, Ditta(), *FAmbiente);
+    FRegole = std::make_unique<TXRegoleConto>(FImpostazioni, FParametri, *TMain, DittaConto(), *FAmbiente);
 
     // The CRM card of the account.
     try {

@@ -15,12 +15,12 @@ namespace {
 
 // The order of the checks before a save; the business line and the presentation bank account are
 // checked only when the user changes them.
-const char *const kOrdineSalvataggio[] = {
+const char *const kOrdineSalvataggioProvv[] = {
     "PartitaIVA",   "CodiceFiscale", "IdMastro",     "IdProvincia",   "IdNazione",     "IdLingua",
     "IdBanca",      "IdAgenzia",     "IdPagamento",  "IdEsclusione",  "IdDivisa",      "IdZona",
     "IdPorto",      "IdListino",     "IdEsenzione",  "IdSpedizione1", "IdSpedizione2", "IdTipoTrasporto"};
 
-bool Uguale(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool UgualeProvv(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -39,7 +39,7 @@ TImpostazioniConto ImpostazioniFornitoriProvv()
     i.CercaCodiceFiscaleDoppio = false;
     i.PagamentoUtente = false;
     i.MessaggioEliminazione = QStringLiteral("Impossibile eliminare conto. Esistono movimenti di attività");
-    for (const char *c : kOrdineSalvataggio)
+    for (const char *c : kOrdineSalvataggioProvv)
         i.OrdineSalvataggio << QLatin1String(c);
     return i;
 }
@@ -108,15 +108,15 @@ void TXRegoleFornitoriProvv::ControllaCodice()
 
 void TXRegoleFornitoriProvv::Imposta(const QString &Campo)
 {
-    if (Uguale(Campo, "IdConto")) {
+    if (UgualeProvv(Campo, "IdConto")) {
         ControllaCodice();
         return;
     }
-    if (Uguale(Campo, "IdEsenzione")) {
+    if (UgualeProvv(Campo, "IdEsenzione")) {
         ControllaEsenzione();
         return;
     }
-    if (Uguale(Campo, "IdContoPresent")) {
+    if (UgualeProvv(Campo, "IdContoPresent")) {
         FBase->Lookup(QStringLiteral("lkContiCC"), QStringLiteral("IdContoPresent"), true,
                       QStringLiteral("Codice conto di presentazione non valido"), QStringLiteral("IdContoCC"));
         return;
@@ -130,13 +130,13 @@ void TXRegoleFornitoriProvv::Imposta(const QString &Campo)
 
 void TXRegoleFornitoriProvv::Cambiato(const QString &Campo, bool)
 {
-    if (Uguale(Campo, "PartitaIVA")) {
+    if (UgualeProvv(Campo, "PartitaIVA")) {
         for (const QString &avviso : AvvisiPartitaIva())
             MostraAvviso(avviso);
         return;
     }
     for (const char *c : {"IdCap", "IdNazione", "IdMastro"})
-        if (Uguale(Campo, c))
+        if (UgualeProvv(Campo, c))
             FBase->Cambiato(QLatin1String(c));
 }
 

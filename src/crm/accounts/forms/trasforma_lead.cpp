@@ -13,13 +13,6 @@
 
 namespace {
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // A code names one folder level: no separator, no parent or current directory.
 bool NomeCartellaValido(const QString &nome)
 {
@@ -119,7 +112,7 @@ TEsitoTrasformaLead TrasformaLead(TXDatabase &Db, const TTrasformaLead &R, const
         Db.ExecuteDirect(QStringLiteral("DELETE FROM xcom_DatiAggCFP") + chiaveLead);
         Db.Commit();
     } catch (const std::exception &e) {
-        const QString testo = Messaggio(e);
+        const QString testo = TestoEccezione(e);
         if (Db.InTransaction())
             Db.Rollback();
         throw EXError(testo);

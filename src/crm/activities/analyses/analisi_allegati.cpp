@@ -55,7 +55,7 @@ TTipoDataBase TipoDitta()
     return db ? db->TipoDataBase() : tdbSQLServer;
 }
 
-TDMIXCOM &Modulo()
+TDMIXCOM &ModuloAllegati()
 {
     TDMIXCOM *modulo = DMIXCOM();
     if (!modulo || !modulo->Database())
@@ -125,7 +125,7 @@ TFwlra0053d::~TFwlra0053d()
 void TFwlra0053d::FormCreate()
 {
     TFDBChildParsPage::FormCreate();
-    TDMIXCOM &modulo = Modulo();
+    TDMIXCOM &modulo = ModuloAllegati();
     KPageControl->setCurrentWidget(tsPagina1);
     // The frame fills its page, in the layout its creation gave the page.
     FFrameGAAll = TXFrame::CreateFrame<TFFGrigliaAll>(tsPagina2);
@@ -271,7 +271,7 @@ TFWlraViewAnalisiLog::~TFWlraViewAnalisiLog()
 void TFWlraViewAnalisiLog::FormCreate()
 {
     TFDBChildParsPage::FormCreate();
-    TDMIXCOM &modulo = Modulo();
+    TDMIXCOM &modulo = ModuloAllegati();
     qLog->SetDBConnection(modulo.Database());
     tXcom_AnalisiLog->SetDatabase(modulo.Database());
     tXcom_AnalisiLog->Open();

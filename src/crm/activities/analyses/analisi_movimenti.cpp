@@ -27,29 +27,29 @@ std::function<void(TFwlra0017d &, const QString &, const QString &, TDataSet &)>
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome)
+TField *CampoMovimenti(TDataSet *ds, const char *nome)
 {
     return ds->FieldByName(QLatin1String(nome));
 }
 
-QString Testo(TDataSet *ds, const char *nome)
+QString TestoMovimenti(TDataSet *ds, const char *nome)
 {
-    return Campo(ds, nome)->AsString().trimmed();
+    return CampoMovimenti(ds, nome)->AsString().trimmed();
 }
 
 int Intero(TDataSet *ds, const char *nome, int vuoto = 0)
 {
-    TField *f = Campo(ds, nome);
+    TField *f = CampoMovimenti(ds, nome);
     return f->IsNull() ? vuoto : f->AsInteger();
 }
 
-TDateTime Giorno(TDataSet *ds, const char *nome)
+TDateTime GiornoMovimenti(TDataSet *ds, const char *nome)
 {
-    TField *f = Campo(ds, nome);
+    TField *f = CampoMovimenti(ds, nome);
     return f->IsNull() ? 0 : f->AsDateTime();
 }
 
-bool UtenteFornitore()
+bool UtenteFornitoreMovimenti()
 {
     TDMIXCOM *m = DMIXCOM();
     TDataSet *u = m ? m->lkUtenteAttivo() : nullptr;
@@ -197,7 +197,7 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
         const TXCOM_Parametri &par = XCOM_Parametri();
         const bool agente = par.TipoUtente != 0;
         where = CondizioneRicercaContoAnalisi(
-            Testo(tXcom0017d, "IdContoTp"), par.FlAbilitaDD, par.FlZoomCFD, agente, UtenteFornitore(),
+            TestoMovimenti(tXcom0017d, "IdContoTp"), par.FlAbilitaDD, par.FlZoomCFD, agente, UtenteFornitoreMovimenti(),
             agente && DMIXCOM() ? DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"),
                                                              QString())
                                 : QString());
@@ -206,10 +206,10 @@ TFwlra0017d::TFwlra0017d(QWidget *owner) : TFDBChildPars(owner)
     eAIdConto->OnRicerca = ricercaConto;
     const auto ricercaDestinazione = [this](const char *codice) {
         return [this, codice](QObject *, QString &where) {
-            const QString conto = Testo(tXcom0017d, codice);
+            const QString conto = TestoMovimenti(tXcom0017d, codice);
             if (conto.isEmpty())
                 Abort();
-            where = CondizioneRicercaDestinazione(Testo(tXcom0017d, "IdContoTp"), conto);
+            where = CondizioneRicercaDestinazione(TestoMovimenti(tXcom0017d, "IdContoTp"), conto);
         };
     };
     eIdDestinazioneDa->OnRicerca = ricercaDestinazione("DaIdConto");
@@ -257,8 +257,8 @@ void TFwlra0017d::FormCreate()
     tXcom0017d->OnNewRecord = [](TDataSet *ds) {
         if (XCOM_Parametri().TipoUtente == 1) {
             const QString a = AgenteUtente();
-            Campo(ds, "DaIdAgente")->SetAsString(a);
-            Campo(ds, "A_IdAgente")->SetAsString(a);
+            CampoMovimenti(ds, "DaIdAgente")->SetAsString(a);
+            CampoMovimenti(ds, "A_IdAgente")->SetAsString(a);
         }
     };
     tXcom0017d->Open();
@@ -270,11 +270,11 @@ void TFwlra0017d::FormCreate()
         cb->SetDataSource(DSMain);
         cb->SetDataField(QStringLiteral("FlTipoData"));
     }
-    Campo(tXcom0017d, "IdContoTp")->OnChange = [this](TField *) {
-        Campo(tXcom0017d, "DaIdConto")->Clear();
-        Campo(tXcom0017d, "AIdConto")->Clear();
-        Campo(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(0);
-        Campo(tXcom0017d, "IdDestinazioneA")->SetAsInteger(0);
+    CampoMovimenti(tXcom0017d, "IdContoTp")->OnChange = [this](TField *) {
+        CampoMovimenti(tXcom0017d, "DaIdConto")->Clear();
+        CampoMovimenti(tXcom0017d, "AIdConto")->Clear();
+        CampoMovimenti(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(0);
+        CampoMovimenti(tXcom0017d, "IdDestinazioneA")->SetAsInteger(0);
     };
     const auto cambio = DSMain->OnDataChange;
     DSMain->OnDataChange = [this, cambio](TDataSource *ds, TField *campo) {
@@ -302,7 +302,7 @@ void TFwlra0017d::ImpostaDescrizioni()
                              [t, campo, destinazione] {
                                  if (!t->Active())
                                      return QString();
-                                 return SQLDescrizioneConto(Testo(t, "IdContoTp"), Testo(t, campo),
+                                 return SQLDescrizioneConto(TestoMovimenti(t, "IdContoTp"), TestoMovimenti(t, campo),
                                                             XCOM_Parametri().FlAbilitaDD ? Intero(t, destinazione) : 0);
                              });
     };
@@ -343,7 +343,7 @@ void TFwlra0017d::ImpostaTipiConto()
 {
     const TListaValoriCombo tutti = ParsaListaValori(XGetListaValori(tXcom0017d, QStringLiteral("IdContoTp")));
     const QStringList ammessi =
-        TipiContoToDo(tutti.Values, XCOM_Parametri().TipoUtente != 0, UtenteFornitore(), XCOM_Parametri().VersioneKP7);
+        TipiContoToDo(tutti.Values, XCOM_Parametri().TipoUtente != 0, UtenteFornitoreMovimenti(), XCOM_Parametri().VersioneKP7);
     TListaValoriCombo v;
     for (int i = 0; i < tutti.Values.size(); ++i)
         if (ammessi.contains(tutti.Values[i])) {
@@ -360,11 +360,11 @@ void TFwlra0017d::InitForm(const QString &IdContoTp, const QString &IdConto, int
 {
     if (!tXcom0017d->Active())
         return;
-    Campo(tXcom0017d, "IdContoTp")->SetAsString(IdContoTp);
-    Campo(tXcom0017d, "DaIdConto")->SetAsString(IdConto);
-    Campo(tXcom0017d, "AIdConto")->SetAsString(IdConto);
-    Campo(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(IdDestinazione);
-    Campo(tXcom0017d, "IdDestinazioneA")->SetAsInteger(IdDestinazione);
+    CampoMovimenti(tXcom0017d, "IdContoTp")->SetAsString(IdContoTp);
+    CampoMovimenti(tXcom0017d, "DaIdConto")->SetAsString(IdConto);
+    CampoMovimenti(tXcom0017d, "AIdConto")->SetAsString(IdConto);
+    CampoMovimenti(tXcom0017d, "IdDestinazioneDa")->SetAsInteger(IdDestinazione);
+    CampoMovimenti(tXcom0017d, "IdDestinazioneA")->SetAsInteger(IdDestinazione);
 }
 
 void TFwlra0017d::InitForm(const QString &IdContoTp, const QString &IdConto, const QString &IdDestinazione)
@@ -376,40 +376,40 @@ TParametriAnalisiMov TFwlra0017d::Parametri() const
 {
     TDataSet *t = tXcom0017d;
     TParametriAnalisiMov p;
-    p.DaData = Giorno(t, "DaData");
-    p.AData = Giorno(t, "AData");
+    p.DaData = GiornoMovimenti(t, "DaData");
+    p.AData = GiornoMovimenti(t, "AData");
     p.FlTipoData = Intero(t, "FlTipoData");
-    p.IdContoTp = Testo(t, "IdContoTp");
+    p.IdContoTp = TestoMovimenti(t, "IdContoTp");
     if (p.IdContoTp.isEmpty())
         p.IdContoTp = QStringLiteral("ZZ");
-    p.DaIdConto = Testo(t, "DaIdConto");
-    p.AIdConto = Testo(t, "AIdConto");
+    p.DaIdConto = TestoMovimenti(t, "DaIdConto");
+    p.AIdConto = TestoMovimenti(t, "AIdConto");
     p.IdDestinazioneDa = Intero(t, "IdDestinazioneDa");
     p.IdDestinazioneA = Intero(t, "IdDestinazioneA");
     p.FlStato = Intero(t, "FlStato", -1);
     p.IdOperatore = Intero(t, "IdOperatore");
     p.IdOperatore2 = Intero(t, "IdOperatore2");
-    p.IdGruppo = Testo(t, "IdGruppo");
-    p.DaIdTipoAttivita = Testo(t, "DaIdTipoAttivita");
-    p.AIdTipoAttivita = Testo(t, "AIdTipoAttivita");
-    p.DaIdAgente = Testo(t, "DaIdAgente");
-    p.A_IdAgente = Testo(t, "A_IdAgente");
+    p.IdGruppo = TestoMovimenti(t, "IdGruppo");
+    p.DaIdTipoAttivita = TestoMovimenti(t, "DaIdTipoAttivita");
+    p.AIdTipoAttivita = TestoMovimenti(t, "AIdTipoAttivita");
+    p.DaIdAgente = TestoMovimenti(t, "DaIdAgente");
+    p.A_IdAgente = TestoMovimenti(t, "A_IdAgente");
     p.AnnoPra = Intero(t, "AnnoPra");
     p.NumeroPra = Intero(t, "NumeroPra");
     p.FlPriorita = Intero(t, "FlPriorita", -1);
-    p.IdGruppoAtt = Testo(t, "IdGruppoAtt");
+    p.IdGruppoAtt = TestoMovimenti(t, "IdGruppoAtt");
     p.IdTipologiaAtt = Intero(t, "IdTipologiaAtt");
     p.FlAttivita = Intero(t, "FlAttivita", -1);
-    p.IdTipoEsito = Testo(t, "IdTipoEsito");
-    p.IdNazione = Testo(t, "IdNazione");
-    p.xcomIdFonte = Testo(t, "xcomIdFonte");
-    p.xcomIdTipologia = Testo(t, "xcomIdTipologia");
-    p.xcomIdValutazione = Testo(t, "xcomIdValutazione");
-    p.xcomIdPriorita = Testo(t, "xcomIdPriorita");
-    p.xcomIdPeriodicita = Testo(t, "xcomIdPeriodicita");
+    p.IdTipoEsito = TestoMovimenti(t, "IdTipoEsito");
+    p.IdNazione = TestoMovimenti(t, "IdNazione");
+    p.xcomIdFonte = TestoMovimenti(t, "xcomIdFonte");
+    p.xcomIdTipologia = TestoMovimenti(t, "xcomIdTipologia");
+    p.xcomIdValutazione = TestoMovimenti(t, "xcomIdValutazione");
+    p.xcomIdPriorita = TestoMovimenti(t, "xcomIdPriorita");
+    p.xcomIdPeriodicita = TestoMovimenti(t, "xcomIdPeriodicita");
     p.xcomIdStato = Intero(t, "xcomIdStato");
     p.IdObiettivo = Intero(t, "IdObiettivo");
-    p.IdReparto = Testo(t, "IdReparto");
+    p.IdReparto = TestoMovimenti(t, "IdReparto");
     p.FlStampa = Intero(t, "FlStampa");
     p.FlOrdina = Intero(t, "FlOrdina");
     const auto lista = [](const TParametriMultiSel &m) {
@@ -426,7 +426,7 @@ TParametriAnalisiMov TFwlra0017d::Parametri() const
     p.ListaDestinatari = lista(Destinatari_Param);
     p.ListaReparti = lista(Reparti_Param);
     p.Agente = XCOM_Parametri().TipoUtente != 0;
-    p.Fornitore = UtenteFornitore();
+    p.Fornitore = UtenteFornitoreMovimenti();
     if (p.Agente && DMIXCOM())
         p.FiltroAgenti =
             DMIXCOM()->Age_FiltroAgenti(QStringLiteral("T.IdAgente1"), QStringLiteral("T.IdAgente2"), QStringLiteral("AND"));
@@ -440,9 +440,9 @@ void TFwlra0017d::CostruisciCondizione()
     NormalizzaParametriAnalisiMov(p);
     // The changes stay for the runs that follow, as the user sees them.
     if (p.FlOrdina != Intero(tXcom0017d, "FlOrdina"))
-        Campo(tXcom0017d, "FlOrdina")->SetAsInteger(p.FlOrdina);
+        CampoMovimenti(tXcom0017d, "FlOrdina")->SetAsInteger(p.FlOrdina);
     if (p.FlStato != Intero(tXcom0017d, "FlStato", -1))
-        Campo(tXcom0017d, "FlStato")->SetAsInteger(p.FlStato);
+        CampoMovimenti(tXcom0017d, "FlStato")->SetAsInteger(p.FlStato);
     TXDatabase *db = DMIXCOM() ? DMIXCOM()->Database() : nullptr;
     W = CondizioneAnalisiMov(p, db ? db->TipoDataBase() : tdbSQLServer);
     OrdineAnalisiMov(p.FlOrdina, p.FlTipoData, O);
@@ -487,7 +487,7 @@ void TFwlra0017d::SelezioneMultipla(TMultiSelAnalisi quale)
     for (const char *nome : def.Campi) {
         if (!nome)
             continue;
-        TField *f = Campo(tXcom0017d, nome);
+        TField *f = CampoMovimenti(tXcom0017d, nome);
         if (f->DataType() == ftString || f->DataType() == ftWideString)
             f->Clear();
         else

@@ -30,7 +30,7 @@
 namespace
 {
 
-TDateTime Giorno(TDataSet *ds, const char *c)
+TDateTime GiornoPratiche(TDataSet *ds, const char *c)
 {
     TField *f = ds->FieldByName(QLatin1String(c));
     return f->IsNull() ? 0 : f->AsDateTime();
@@ -184,9 +184,9 @@ TParametriAnalisiPratiche TFwlra0034d::Parametri() const
     // An empty state counts as open.
     TField *stato = tPars->FieldByName(QStringLiteral("FlStatoPra"));
     p.FlStatoPra = stato->IsNull() ? 0 : stato->AsInteger();
-    p.DataDa = Giorno(tPars, "DataDa");
-    p.DataA = Giorno(tPars, "DataA");
-    p.DataPrev = Giorno(tPars, "DataPrev");
+    p.DataDa = GiornoPratiche(tPars, "DataDa");
+    p.DataA = GiornoPratiche(tPars, "DataA");
+    p.DataPrev = GiornoPratiche(tPars, "DataPrev");
     p.IdTipoPra = tPars->FieldByName(QStringLiteral("IdTipoPra"))->AsString();
     p.Fornitore = UtenteFornitoreCRM();
     p.AbilitaDD = XCOM_Parametri().FlAbilitaDD;

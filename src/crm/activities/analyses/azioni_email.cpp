@@ -27,11 +27,6 @@
 namespace
 {
 
-QString Messaggio(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 TField *Campo(TDataSet &ds, const char *nome)
 {
     return ds.FieldByName(QLatin1String(nome));
@@ -90,7 +85,7 @@ void SelezioneEmailCambioTipo(TDataSet &par, TDMIXCOM &modulo, const TXCOM_Messa
         Campo(par, "IdContatto")->SetAsInteger(contatto);
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
 }
 
@@ -340,7 +335,7 @@ void TFWlra0024d::btAzioneClick(QPushButton *pulsante)
         sel->Controlla();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        MostraAvviso(Messaggio(e));
+        MostraAvviso(TestoEccezione(e));
     }
     accept();
 }

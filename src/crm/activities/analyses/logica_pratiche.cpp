@@ -26,13 +26,13 @@
 namespace
 {
 
-QString Testo(TDataSet *ds, const char *campo)
+QString TestoPratiche(TDataSet *ds, const char *campo)
 {
     TField *f = ds->FieldByName(QLatin1String(campo));
     return f->IsNull() ? QString() : f->AsString().trimmed();
 }
 
-int Intero(TDataSet *ds, const char *campo)
+int InteroPratiche(TDataSet *ds, const char *campo)
 {
     TField *f = ds->FieldByName(QLatin1String(campo));
     return f->IsNull() ? 0 : f->AsInteger();
@@ -100,7 +100,7 @@ TLogicaPratiche::TLogicaPratiche(TDMIXCOM *modulo, TXDatabase *db, QObject *owne
         ds->FieldByName(QStringLiteral("IdTipoPra"))->OnValidate = [this](TField *f) { ValidaTipo(f->DataSet()); };
         ds->FieldByName(QStringLiteral("IdConto"))->OnValidate = [this](TField *f) { ValidaConto(f->DataSet()); };
         ds->FieldByName(QStringLiteral("IdDestinazione"))->OnValidate = [this](TField *f) {
-            if (!Testo(f->DataSet(), "IdConto").isEmpty())
+            if (!TestoPratiche(f->DataSet(), "IdConto").isEmpty())
                 ValidaConto(f->DataSet());
         };
         ds->FieldByName(QStringLiteral("OraIns"))->OnValidate = [](TField *f) {
@@ -192,20 +192,20 @@ void TLogicaPratiche::NuovaPratica(TDataSet *ds)
 
 void TLogicaPratiche::ValidaNumero(TDataSet *ds)
 {
-    const int numero = Intero(ds, "NumeroPra");
+    const int numero = InteroPratiche(ds, "NumeroPra");
     if (ds->State() != dsInsert || numero == 0)
         return;
     TXlkTable *lk = ApriLookup(FModulo, "lkPratiche");
     if (lk) {
         lk->Refresh();
-        if (lk->Locate(QStringLiteral("AnnoPra;NumeroPra"), QVariantList{Intero(ds, "AnnoPra"), numero}, {}))
+        if (lk->Locate(QStringLiteral("AnnoPra;NumeroPra"), QVariantList{InteroPratiche(ds, "AnnoPra"), numero}, {}))
             throw EXError(QStringLiteral("Numero pratica già esistente "));
     }
 }
 
 void TLogicaPratiche::ValidaTipo(TDataSet *ds)
 {
-    const QString tipo = Testo(ds, "IdTipoPra");
+    const QString tipo = TestoPratiche(ds, "IdTipoPra");
     if (tipo.isEmpty())
         return;
     TXlkTable *lk = ApriLookup(FModulo, "lkTipoPratic");
@@ -215,27 +215,27 @@ void TLogicaPratiche::ValidaTipo(TDataSet *ds)
 
 void TLogicaPratiche::ValidaConto(TDataSet *ds)
 {
-    if (Testo(ds, "IdConto").isEmpty())
+    if (TestoPratiche(ds, "IdConto").isEmpty())
         return;
     if (ValidaAnagrafica && !ValidaAnagrafica(ds))
         Abort();
     if (TXlkTable *ana = FModulo ? FModulo->lkAnagrafica() : nullptr; ana && ana->Active()) {
         // The check left the accounts' lookup on the account.
-        ds->FieldByName(QStringLiteral("IdAgente1"))->SetAsString(Testo(ana, "IdAgente1"));
-        ds->FieldByName(QStringLiteral("IdAgente2"))->SetAsString(Testo(ana, "IdAgente2"));
+        ds->FieldByName(QStringLiteral("IdAgente1"))->SetAsString(TestoPratiche(ana, "IdAgente1"));
+        ds->FieldByName(QStringLiteral("IdAgente2"))->SetAsString(TestoPratiche(ana, "IdAgente2"));
     }
 }
 
 void TLogicaPratiche::PrimaDiSalvare(TDataSet *ds)
 {
-    const int anno = Intero(ds, "AnnoPra");
+    const int anno = InteroPratiche(ds, "AnnoPra");
     if (anno == 0)
         throw EXError(QStringLiteral("Anno pratica non specificato"));
-    if (Intero(ds, "NumeroPra") == 0)
+    if (InteroPratiche(ds, "NumeroPra") == 0)
         throw EXError(QStringLiteral("Numero pratica non specificato"));
-    if (!Testo(ds, "IdConto").isEmpty() && ValidaAnagrafica && !ValidaAnagrafica(ds))
+    if (!TestoPratiche(ds, "IdConto").isEmpty() && ValidaAnagrafica && !ValidaAnagrafica(ds))
         Abort();
-    if (Testo(ds, "IdConto").isEmpty())
+    if (TestoPratiche(ds, "IdConto").isEmpty())
         throw EXError(QStringLiteral("Codice Anagrafica non specificato"));
     if (ds->State() == dsInsert) {
         if (!FModulo)
@@ -243,12 +243,12 @@ void TLogicaPratiche::PrimaDiSalvare(TDataSet *ds)
         const int n = FModulo->GetProtocollo(FModulo->trsProgressivo(), 3, anno);
         if (n < 1 || !FModulo->SetProtocollo(FModulo->trsProgressivo(), 3, anno, n, 0))
             throw EXError(QStringLiteral("Errore in aggiornamento numero pratica"));
-        if (n != Intero(ds, "NumeroPra")) {
+        if (n != InteroPratiche(ds, "NumeroPra")) {
             ds->FieldByName(QStringLiteral("NumeroPra"))->SetAsInteger(n);
             MostraInformazione(QStringLiteral("Numero pratica riassegnato"));
         }
     }
-    const int stato = Intero(ds, "FlStatoPra");
+    const int stato = InteroPratiche(ds, "FlStatoPra");
     if ((stato == 1 || stato == 3) && ds->FieldByName(QStringLiteral("DataChiusura"))->IsNull()) {
         ds->FieldByName(QStringLiteral("DataChiusura"))
             ->SetAsDateTime(UtenteCorrente().Data != 0 ? UtenteCorrente().Data : DataLavoroCRM());
@@ -267,7 +267,7 @@ void TLogicaPratiche::PrimaDiEliminare(TDataSet *ds)
     FEliminaAllegatiDopo = false;
     if (!FDb)
         throw EXError(QStringLiteral("Database non disponibile"));
-    const int movimenti = FDb->ValoreSQL(SQLContaMovimentiPratica(Intero(ds, "AnnoPra"), Intero(ds, "NumeroPra"))).toInt();
+    const int movimenti = FDb->ValoreSQL(SQLContaMovimentiPratica(InteroPratiche(ds, "AnnoPra"), InteroPratiche(ds, "NumeroPra"))).toInt();
     if (movimenti > 0)
         throw EXError(QStringLiteral("Attenzione, ci sono movimenti collegati alla pratica. operazione annullata"));
     if (!AllegatiAttivi() || !Allegati)

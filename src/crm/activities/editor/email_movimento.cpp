@@ -57,7 +57,7 @@ void SegnaInviata(TLogicaMovimentiAttivita &logica, const char *campo)
         logica.Database()->ExecuteDirect(QStringLiteral("UPDATE xcom_Movimenti SET ") + QLatin1String(campo) +
                                          QStringLiteral(" = 1 WHERE KMovimenti = ") + QString::number(k));
     if (modifica) {
-        Campo(m, campo)->SetAsInteger(1);
+        CampiEditor::Campo(m, campo)->SetAsInteger(1);
         return;
     }
     m->Refresh();
@@ -244,10 +244,10 @@ void InseriscoAllegatoDaMail(TLogicaMovimentiAttivita &logica, TXClientDataSet *
                 throw EXError(QStringLiteral("Errore in copia del messaggio negli allegati"));
             allegati->Append();
             try {
-                Campo(allegati, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(Chiave(m)));
-                TField *descrizione = Campo(allegati, "Descrizione");
+                CampiEditor::Campo(allegati, "KMovimenti")->SetAsVariant(QVariant::fromValue<qint64>(Chiave(m)));
+                TField *descrizione = CampiEditor::Campo(allegati, "Descrizione");
                 descrizione->SetAsString(descrizione->Size() > 0 ? Oggetto.left(descrizione->Size()) : Oggetto);
-                Campo(allegati, "DsAllegato")->SetAsString(nome);
+                CampiEditor::Campo(allegati, "DsAllegato")->SetAsString(nome);
                 allegati->Post();
             } catch (...) {
                 if (InModifica(allegati))

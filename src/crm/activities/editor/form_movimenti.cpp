@@ -32,13 +32,6 @@
 namespace
 {
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 TKDBEdit *Edit(QWidget *padre, TXDataSource *ds, const char *campo, const QString &etichetta, int x, int y, int w)
 {
     auto *e = new TKDBEdit(padre);
@@ -292,7 +285,7 @@ void TFWlraViewMovimentiAttivita::CreaFrame()
 
     } catch (const std::exception &e) {
         // The editor still works on the movement; the page left empty is explained once.
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
     Logica->OnAnagraficaCambiata = [this] { SeguiAnagrafica(); };
 }

@@ -76,7 +76,7 @@ void Colonne(TKDBGriglia *g, TPaginaDocumenti p)
     g->Loaded();
 }
 
-int Intero(TDataSet *ds, const char *campo)
+int InteroDocumenti(TDataSet *ds, const char *campo)
 {
     TField *f = ds->FindField(QString::fromLatin1(campo));
     return f && !f->IsNull() ? f->AsInteger() : 0;
@@ -164,7 +164,7 @@ TFlagDocumenti TFFrameDocumenti::FlagUtente()
     TXMemTable *u = m ? m->lkUtenteAttivo() : nullptr;
     if (!u || !u->Active())
         return f;
-    const auto fl = [u](const char *campo) { return Intero(u, campo) == 1; };
+    const auto fl = [u](const char *campo) { return InteroDocumenti(u, campo) == 1; };
     f.OfferteCli = fl("FlOfferteCli");
     f.OrdiniCli = fl("FlOrdiniCli");
     f.BolleCli = fl("FlBolleCli");
@@ -246,10 +246,10 @@ void TFFrameDocumenti::CalcolaCampi(TXClientDataSet *q)
     const TPaginaDocumenti p = fornitore ? FPaginaFor : FPaginaCli;
     q->FieldByName(QStringLiteral("TipoDocumento"))
         ->SetAsString(p == pdFatture
-                          ? TipoDocumentoFattura(fornitore, Intero(q, "FlTipoDoc"), Intero(q, "FlTipoDocCausale"))
+                          ? TipoDocumentoFattura(fornitore, InteroDocumenti(q, "FlTipoDoc"), InteroDocumenti(q, "FlTipoDocCausale"))
                           : QString());
     q->FieldByName(QStringLiteral("StatoOrd"))
-        ->SetAsString(p == pdOrdini ? StatoOrdine(Intero(q, "FlStato")) : QString());
+        ->SetAsString(p == pdOrdini ? StatoOrdine(InteroDocumenti(q, "FlStato")) : QString());
 }
 
 void TFFrameDocumenti::GrigliaDblClick()

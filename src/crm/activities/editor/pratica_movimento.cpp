@@ -22,7 +22,7 @@ QString Testo(TDataSet *ds, const char *campo)
 }
 
 // hh.mm of a moment, seconds dropped, as the editor stamps its own times.
-double OraHHMM(TDateTime momento)
+double OraHHMMPratica(TDateTime momento)
 {
     const double frazione = momento - std::floor(momento);
     const int minuti = static_cast<int>(std::floor(frazione * 24 * 60 + 1e-6));
@@ -85,7 +85,7 @@ bool CreaPraticaMovimento(TLogicaMovimentiAttivita &logica, const TCompletaPrati
         p->FieldByName(QStringLiteral("NumeroPra"))->SetAsInteger(numero);
         p->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(UtenteCorrente().Codice);
         p->FieldByName(QStringLiteral("Data"))->SetAsDateTime(m->FieldByName(QStringLiteral("Data"))->AsDateTime());
-        p->FieldByName(QStringLiteral("OraIns"))->SetAsFloat(OraHHMM(OrologioCRM()));
+        p->FieldByName(QStringLiteral("OraIns"))->SetAsFloat(OraHHMMPratica(OrologioCRM()));
         p->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(Testo(m, "IdContoTp"));
         p->FieldByName(QStringLiteral("IdConto"))->SetAsString(Testo(m, "IdConto"));
         p->FieldByName(QStringLiteral("DsPratica"))->SetAsString(Testo(m, "Descrizione").left(50));

@@ -27,7 +27,7 @@ namespace
 
 using namespace CampiEditor;
 
-double OraHHMM(TDateTime momento)
+double OraHHMMSalvataggio(TDateTime momento)
 {
     const double frazione = momento - std::floor(momento);
     const int minuti = static_cast<int>(std::floor(frazione * 24 * 60 + 1e-6));
@@ -138,7 +138,7 @@ bool TLogicaMovimentiAttivita::VerificaDati()
         const int stato = Intero(m, "FlStato");
         if (stato == 1 || stato == 3) {
             if (Data(m, "DataChiusura") <= 0) {
-                const double ora = OraHHMM(OrologioCRM());
+                const double ora = OraHHMMSalvataggio(OrologioCRM());
                 Campo(m, "DataChiusura")->SetAsDateTime(UtenteCorrente().Data);
                 Campo(m, "OraChiusura")->SetAsFloat(ora);
                 if (_DaTelemarketing) {

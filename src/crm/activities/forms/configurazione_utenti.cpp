@@ -76,13 +76,6 @@ QIcon Campione(const QColor &colore)
     return QIcon(p);
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 QIcon ImmagineUtenteCRM(int indice)
@@ -245,7 +238,7 @@ void Tfwlra0008f::CaricaUtentiDitta()
             throw EXError(QStringLiteral("Database di accesso o della ditta non disponibile."));
         AggiungiUtentiMancanti(*ditta, LeggiUtentiLogon(*logon, UtenteCorrente().DatiDitta.Id));
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
 }
 
@@ -268,7 +261,7 @@ void Tfwlra0008f::CaricaAlberoUtenti()
         CambiaNodo = true;
     } catch (const std::exception &e) {
         CambiaNodo = true;
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
     setUpdatesEnabled(true);
     if (TVModuli->topLevelItemCount() > 0)
@@ -432,7 +425,7 @@ bool Tfwlra0008f::ChiediSalvataggio()
     } catch (const EAbort &) {
         return false;
     } catch (const std::exception &e) {
-        MostraErrore(Messaggio(e));
+        MostraErrore(TestoEccezione(e));
         return false;
     }
     return true;
@@ -487,7 +480,7 @@ void Tfwlra0008f::CaricaConfigurazione()
         if (TField *colore = Tabella->FindField(QStringLiteral("FlColoreAgenda")))
             ImpostaColore(colore->AsInteger());
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
 }
 
@@ -538,7 +531,7 @@ bool Tfwlra0008f::ControllaConfigurazione(TDataSet *tabella)
     try {
         messaggio = ControllaConfigurazioneUtente(*tabella, controlli);
     } catch (const std::exception &e) {
-        messaggio = Messaggio(e);
+        messaggio = TestoEccezione(e);
     }
     if (messaggio.isEmpty())
         return true;
@@ -584,7 +577,7 @@ void Tfwlra0008f::mnuF10Click()
         SalvaConfigurazione();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        MostraErrore(Messaggio(e));
+        MostraErrore(TestoEccezione(e));
     }
 }
 

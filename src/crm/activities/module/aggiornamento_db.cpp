@@ -35,13 +35,6 @@ TXDatabase &Connessione(const QString &nome)
     return *db;
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 // The file of that name in the folder; on a file system that tells cases apart, a name differing
 // only in case ("...update.SQL" against "...update.sql") is the same script.
 QString TrovaFile(const QString &cartella, const QString &file)
@@ -217,7 +210,7 @@ bool TFNuvoDMDBFunzioni::EseguiScript(const QStringList &ADati, const QString &A
                 db.ExecuteDirect(batch);
             }
         } catch (const std::exception &e) {
-            MostraInformazione(Messaggio(e));
+            MostraInformazione(TestoEccezione(e));
         }
     }
     return true;
@@ -270,7 +263,7 @@ bool TFNuvoDMDBFunzioni::AggiornaVersione(const TRNuvoVersione &ADati, const QSt
         db.ExecuteDirect(SQLInserisciVersione(db.TipoDataBase(), ADati));
         return true;
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
         return false;
     }
 }
@@ -283,7 +276,7 @@ bool TFNuvoDMDBFunzioni::TestVersione(const QString &AModulo, int AIdVersione, c
                                 QStringLiteral(" AND IdVersione = ") + QString::number(AIdVersione));
         return q.next();
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
         return false;
     }
 }

@@ -156,13 +156,6 @@ QString DescrizionePriorita(TXQuery *q)
     return {};
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 long long Minuti(double hhmm)
 {
     int ore = 0;
@@ -803,7 +796,7 @@ bool TDMIXCOM::Age_ControlloAgeGruCli(const QString &IdAgente1, const QString &I
         q.Close();
         return trovato;
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
         return false;
     }
 }

@@ -24,13 +24,6 @@ const char *const kTabelleConto[] = {"xcom_Movimenti",   "xcom_pratiche",    "Co
                                      "Xcom_DatiInfoCFP", "Xcom_DatiConcCFP", "destinazioni",
                                      "xcom_ListaInvioR"};
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 QStringList TDMIXCOM::IstruzioniSpostaTabelle(TXDatabase &db, const QString &IdContoTpOld, const QString &IdContoOld,
@@ -146,7 +139,7 @@ bool TDMIXCOM::CP_CopiaDatiCRM(TDataSet *tAnagrafica, const QString &IdContoTp, 
         tAnagrafica->FieldByName(QStringLiteral("IdConto"))->SetAsString(IdContoA);
         return true;
     } catch (const std::exception &e) {
-        ErrMsg = Messaggio(e);
+        ErrMsg = TestoEccezione(e);
         return false;
     }
 }

@@ -43,13 +43,6 @@ QString Id(const QTreeWidgetItem *i)
     return i ? i->data(0, Qt::UserRole).value<QString>() : QString();
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QString TestoRicevuto(const QDateTime &dt)
 {
     if (!dt.isValid())
@@ -149,7 +142,7 @@ Tfwlra0064d::Tfwlra0064d(QWidget *owner) : TFDBChildPars(owner)
         try {
             btEseguiClick();
         } catch (const std::exception &e) {
-            MostraAvviso(Messaggio(e));
+            MostraAvviso(TestoEccezione(e));
         }
     });
 }
@@ -352,6 +345,6 @@ void Tfwlra0064d::RegistraMessaggio(const QString &idMessaggio)
         if (chiave > 0 && ProcSceltaMenu)
             ProcSceltaMenu(QStringLiteral("WLRA"), QStringLiteral("WLRA0013F;") + QString::number(chiave));
     } catch (const std::exception &ex) {
-        MostraAvviso(Messaggio(ex));
+        MostraAvviso(TestoEccezione(ex));
     }
 }

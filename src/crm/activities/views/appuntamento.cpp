@@ -29,14 +29,7 @@ TInvioEmailAppuntamento &Invio()
     return i;
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-TXlkTable *Lk(TDMIXCOM *m, const char *nome)
+TXlkTable *LkAppuntamento(TDMIXCOM *m, const char *nome)
 {
     TXlkTable *lk = m->Lookup(QLatin1String(nome));
     if (!lk)
@@ -46,7 +39,7 @@ TXlkTable *Lk(TDMIXCOM *m, const char *nome)
     return lk;
 }
 
-QString Testo(TDataSet *ds, const char *campo)
+QString TestoAppuntamento(TDataSet *ds, const char *campo)
 {
     TField *f = ds->FindField(QLatin1String(campo));
     return f ? f->AsString().trimmed() : QString();
@@ -57,8 +50,8 @@ QString Descrizione(TDMIXCOM *m, const char *lookup, const QString &campi, const
                     const char *campoDs)
 {
     try {
-        TXlkTable *lk = Lk(m, lookup);
-        return lk->Locate(campi, valori, {}) ? Testo(lk, campoDs) : QString();
+        TXlkTable *lk = LkAppuntamento(m, lookup);
+        return lk->Locate(campi, valori, {}) ? TestoAppuntamento(lk, campoDs) : QString();
     } catch (const std::exception &) {
         return QString();
     }
@@ -142,14 +135,14 @@ void TLogicaAppuntamento::CollegaRegole()
         const QString conto = f->AsString().trimmed();
         if (conto.isEmpty())
             return;
-        TXlkTable *ana = Lk(FModulo, "lkAnagrafica");
+        TXlkTable *ana = LkAppuntamento(FModulo, "lkAnagrafica");
         if (!ana->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
                          QVariantList{F("IdContoTp")->AsString(), conto, F("IdDestinazione")->AsInteger()},
                          {}))
             throw EXError(QStringLiteral("Anagrafica non trovata"));
         const int tipoUtente = XCOM_Parametri().TipoUtente;
         if (tipoUtente != 0 &&
-            !FModulo->Age_ControlloAgeGruCli(Testo(ana, "IdAgente1"), Testo(ana, "IdAgente2"), tipoUtente))
+            !FModulo->Age_ControlloAgeGruCli(TestoAppuntamento(ana, "IdAgente1"), TestoAppuntamento(ana, "IdAgente2"), tipoUtente))
             throw EXError(QStringLiteral("Attenzione, agente non abilitato per l'anagrafica selezionata"));
     };
     F("IdContatto")->OnValidate = [this](TField *f) {
@@ -159,27 +152,27 @@ void TLogicaAppuntamento::CollegaRegole()
     };
     F("IdOperatore2")->OnValidate = [this](TField *f) {
         if (f->AsInteger() != 0 &&
-            !Lk(FModulo, "lkUtenti")->Locate(QStringLiteral("IdOperatore"), f->AsInteger(), {}))
+            !LkAppuntamento(FModulo, "lkUtenti")->Locate(QStringLiteral("IdOperatore"), f->AsInteger(), {}))
             throw EXError(QStringLiteral(
                 "Codice operatore non valido o non configurato in gestione contatti e attività !"));
     };
     F("IdGruppo")->OnValidate = [this](TField *f) {
         const QString gruppo = f->AsString().trimmed();
         if (!gruppo.isEmpty() && F("IdOperatore2")->AsInteger() == 0 &&
-            !Lk(FModulo, "lkGruppiUtenti")->Locate(QStringLiteral("IdGruppo"), gruppo, {}))
+            !LkAppuntamento(FModulo, "lkGruppiUtenti")->Locate(QStringLiteral("IdGruppo"), gruppo, {}))
             throw EXError(QStringLiteral("Codice gruppo utenti non valido !"));
     };
     F("IdTipoAttivita")->OnValidate = [this](TField *f) {
-        TXlkTable *tipi = Lk(FModulo, "lkTipoAttivita");
+        TXlkTable *tipi = LkAppuntamento(FModulo, "lkTipoAttivita");
         if (!tipi->Locate(QStringLiteral("IdTipoAttivita"), f->AsString().trimmed(), {}))
             throw EXError(QStringLiteral("Codice attività non valido !"));
     };
     F("IdTipoAttivita")->OnChange = [this](TField *f) {
-        TXlkTable *tipi = Lk(FModulo, "lkTipoAttivita");
+        TXlkTable *tipi = LkAppuntamento(FModulo, "lkTipoAttivita");
         if (!tipi->Locate(QStringLiteral("IdTipoAttivita"), f->AsString().trimmed(), {}))
             return;
         F("FlStato")->SetAsInteger(tipi->FieldByName(QStringLiteral("FlStato"))->AsInteger());
-        const QString testo = Testo(tipi, "IdTesto");
+        const QString testo = TestoAppuntamento(tipi, "IdTesto");
         F("IdTesto")->SetAsString(testo.isEmpty() ? XCOM_Parametri().IdTesto : testo);
         FDurataTipo = tipi->FieldByName(QStringLiteral("DurataMinima"))->AsFloat();
         CalcolaFine();
@@ -279,14 +272,14 @@ bool TLogicaAppuntamento::Registra()
     else if (F("IdOperatore2")->AsInteger() == 0 && F("IdGruppo")->AsString().trimmed().isEmpty())
         F("IdOperatore2")->SetAsInteger(F("IdOperatore")->AsInteger());
     // 2
-    TXlkTable *ana = Lk(FModulo, "lkAnagrafica");
+    TXlkTable *ana = LkAppuntamento(FModulo, "lkAnagrafica");
     if (F("IdConto")->AsString().trimmed().isEmpty() ||
         !ana->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
                      QVariantList{F("IdContoTp")->AsString(), F("IdConto")->AsString().trimmed(),
                                   F("IdDestinazione")->AsInteger()},
                      {}))
         throw EXError(QStringLiteral("Anagrafica non trovata"));
-    const QString agente1 = Testo(ana, "IdAgente1"), agente2 = Testo(ana, "IdAgente2");
+    const QString agente1 = TestoAppuntamento(ana, "IdAgente1"), agente2 = TestoAppuntamento(ana, "IdAgente2");
     // 3
     if (static_cast<int>(std::trunc(F("OraIni")->AsFloat())) == 0)
         throw EXError(QStringLiteral("Indicare ora inizio"));
@@ -298,7 +291,7 @@ bool TLogicaAppuntamento::Registra()
     const TDateTime inizio = F("DataInizio")->AsDateTime();
     F("DataFine")->SetAsDateTime(inizio);
     if (F("OraFin")->AsFloat() == 0) {
-        TXlkTable *tipi = Lk(FModulo, "lkTipoAttivita");
+        TXlkTable *tipi = LkAppuntamento(FModulo, "lkTipoAttivita");
         if (tipi->Locate(QStringLiteral("IdTipoAttivita"), F("IdTipoAttivita")->AsString().trimmed(), {}))
             FDurataTipo = tipi->FieldByName(QStringLiteral("DurataMinima"))->AsFloat();
         CalcolaFine();
@@ -377,7 +370,7 @@ bool TLogicaAppuntamento::Registra()
             } catch (const std::exception &e) {
                 if (!db->IsDuplicateKeyError(e) || (m->State() != dsInsert && m->State() != dsEdit))
                     throw;
-                ultimoErrore = Messaggio(e);
+                ultimoErrore = TestoEccezione(e);
                 m->FieldByName(QStringLiteral("Numero"))
                     ->SetAsInteger(m->FieldByName(QStringLiteral("Numero"))->AsInteger() + 1);
             }
@@ -409,7 +402,7 @@ bool TLogicaAppuntamento::Registra()
             Invio()(chiave, F("IdOperatore")->AsInteger());
     } catch (const std::exception &e) {
         // 13
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
     }
     if (db->InTransaction()) {
         for (TXClientTable *t : {TRSMovimento, TRSMovimentiD}) {

@@ -39,14 +39,7 @@ const TCodiceDatiCFP kCodici[] = {
 
 const char *const kCanali[] = {"Mail", "Fax", "TeleM", "Sms"};
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FindField(QString::fromLatin1(nome)); }
+TField *CampoCfp(TDataSet *ds, const char *nome) { return ds->FindField(QString::fromLatin1(nome)); }
 
 // A column of the record when it has one, else empty.
 QVariant Colonna(const QSqlRecord &r, const QString &nome)
@@ -341,7 +334,7 @@ void TRSDatiCFP::CalcolaUltimeDate()
     }
     int i = 0;
     for (const char *nome : {"_DataUltMov", "_DataUltOff", "_DataUltTra"}) {
-        TField *f = Campo(this, nome);
+        TField *f = CampoCfp(this, nome);
         const QVariant &v = date[i++];
         if (!v.isValid() || v.isNull())
             f->Clear();
@@ -386,8 +379,8 @@ void TRSDatiCFP::DoAfterOpen()
 void TRSDatiCFP::DoOnNewRecord()
 {
     TXClientDataSet::DoOnNewRecord();
-    Campo(this, "xcomIdOperatore")->SetAsInteger(UtenteCorrente().Codice);
-    Campo(this, "xcomDataCre")->SetAsDateTime(UtenteCorrente().Data);
+    CampoCfp(this, "xcomIdOperatore")->SetAsInteger(UtenteCorrente().Codice);
+    CampoCfp(this, "xcomDataCre")->SetAsDateTime(UtenteCorrente().Data);
 }
 
 void TRSDatiCFP::DoBeforePost()
@@ -399,17 +392,17 @@ void TRSDatiCFP::DoBeforePost()
         if (flag && data && flag->AsInteger() == 1 && (data->IsNull() || data->AsDateTime() == 0))
             data->SetAsDateTime(UtenteCorrente().Data);
     }
-    Campo(this, "xcomIdOperatoreMod")->SetAsInteger(UtenteCorrente().Codice);
-    Campo(this, "xcomDataMod")->SetAsDateTime(UtenteCorrente().Data);
+    CampoCfp(this, "xcomIdOperatoreMod")->SetAsInteger(UtenteCorrente().Codice);
+    CampoCfp(this, "xcomDataMod")->SetAsDateTime(UtenteCorrente().Data);
 }
 
 // ---------------------------------------------------------------- the host's operation
 
 void TGestioneDatiCFP::ImpostaChiave()
 {
-    Campo(Dati, "IdContoTp")->SetAsString(vIdContoTp);
-    Campo(Dati, "IdConto")->SetAsString(vIdConto);
-    Campo(Dati, "IdDestinazione")->SetAsInteger(vIdDestinazione);
+    CampoCfp(Dati, "IdContoTp")->SetAsString(vIdContoTp);
+    CampoCfp(Dati, "IdConto")->SetAsString(vIdConto);
+    CampoCfp(Dati, "IdDestinazione")->SetAsInteger(vIdDestinazione);
 }
 
 bool TGestioneDatiCFP::PulsantiDettaglioAbilitati() const { return Dati->Active() && Dati->State() == dsEdit; }
@@ -483,7 +476,7 @@ bool TGestioneDatiCFP::GestioneDati(int TipoOpe, const QString &IdContoTp, const
     } catch (const std::exception &e) {
         esito = false;
         try {
-            MostraInformazione(Messaggio(e));
+            MostraInformazione(TestoEccezione(e));
         } catch (...) {
         }
     }
@@ -493,7 +486,7 @@ bool TGestioneDatiCFP::GestioneDati(int TipoOpe, const QString &IdContoTp, const
         } catch (const std::exception &e) {
             // The operation's result stands; what the refresh could not show is told.
             try {
-                MostraInformazione(Messaggio(e));
+                MostraInformazione(TestoEccezione(e));
             } catch (...) {
             }
         }

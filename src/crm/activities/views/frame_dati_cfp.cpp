@@ -34,13 +34,6 @@ namespace
 
 TXDatabase *Ditta() { return DMIXCOM() ? DMIXCOM()->Database() : nullptr; }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QLabel *Etichetta(QWidget *p, const QString &testo, int x, int y, int w = 150)
 {
     auto *l = new QLabel(testo, p);
@@ -417,7 +410,7 @@ void TFFrameDatiCFP::CreaDettagli()
     connect(btVisAllegato, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { VisualizzaAllegato(); }); });
 }
 
-void TFFrameDatiCFP::MostraErrore(const std::exception &e) { MostraInformazione(Messaggio(e)); }
+void TFFrameDatiCFP::MostraErrore(const std::exception &e) { MostraInformazione(TestoEccezione(e)); }
 
 bool TFFrameDatiCFP::GestioneDati(int TipoOpe, const QString &IdContoTp, const QString &IdConto, int IdDestinazione)
 {

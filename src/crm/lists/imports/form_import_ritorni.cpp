@@ -39,7 +39,7 @@
 
 namespace {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaRitorni() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
 
 TXlkTable *Lookup(const char *nome)
@@ -75,7 +75,7 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     tPars = new TXMemTable(this);
     tPars->setObjectName(QStringLiteral("tPars"));
     tPars->SetTableName(QStringLiteral("xcom0203d"));
-    if (TXDatabase *db = Ditta())
+    if (TXDatabase *db = DittaRitorni())
         tPars->SetDatabase(db);
     DSMain->SetDataSet(tPars);
 
@@ -88,7 +88,7 @@ TFWlra0203d::TFWlra0203d(QWidget *owner) : TFDBChildPars(owner)
     cdsUteRis = new TXClientDataSet(this);
     cdsUteRis->setObjectName(QStringLiteral("cdsUteRis"));
     cdsUteRis->UsaDizionario = false;
-    cdsUteRis->SetDBConnection(Ditta());
+    cdsUteRis->SetDBConnection(DittaRitorni());
     cdsUteRis->SetCommandText(QStringLiteral("SELECT idOperatore, DsOperatore, 0 as FlTipo, 'O' as _DsGru, 0 as Selez "
                                              "from xcom_Utenti ORDER BY FlTipo, DsOperatore"));
 
@@ -357,7 +357,7 @@ QString TFWlra0203d::TestoLog() const { return FLog.join(QLatin1Char('\n')); }
 
 bool TFWlra0203d::InitForm(int Tipo)
 {
-    TXDatabase *db = Ditta();
+    TXDatabase *db = DittaRitorni();
     if (!db)
         throw EXError(QStringLiteral("Database della ditta non disponibile"));
     FImport = std::make_unique<TImportRitorni>(db, DMIXCOM());
@@ -570,7 +570,7 @@ void TFWlra0203d::EseguiDaTasto(QObject *, int, Qt::KeyboardModifiers, bool &Con
 void TFWlra0203d::closeEvent(QCloseEvent *e)
 {
     if (!IsClosed) {
-        TXDatabase *db = Ditta();
+        TXDatabase *db = DittaRitorni();
         if (InElaborazione || (db && db->InTransaction())) {
             MostraMessaggio(QStringLiteral("Elaborazione in corso. Attendere..."), mtInformation, mbOK);
             e->ignore();

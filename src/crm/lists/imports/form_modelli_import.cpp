@@ -48,7 +48,7 @@
 
 namespace {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaImport() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
 void Avviso(const QString &testo) { MostraMessaggio(testo, mtWarning, mbOK); }
 
@@ -705,7 +705,7 @@ Tfwlra0200f::Tfwlra0200f(QWidget *owner) : TFDBChild(owner)
     setWindowTitle(QStringLiteral("Modelli Importazioni"));
     TMain = new TXTable(this);
     TMain->setObjectName(QStringLiteral("TMain"));
-    TMain->SetDatabase(Ditta());
+    TMain->SetDatabase(DittaImport());
     TMain->SetTableName(QStringLiteral("xcom_ImModelli"));
     TMain->SetIndexFieldNames(QStringLiteral("IdModello"));
     DSMain->SetDataSet(TMain);
@@ -723,7 +723,7 @@ Tfwlra0200f::Tfwlra0200f(QWidget *owner) : TFDBChild(owner)
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
     TMain->BeforePost = [](TDataSet *ds) {
         const QString errore =
-            ControllaModelloImport(Ditta(), ds->FieldByName(QStringLiteral("IdModello"))->AsString().trimmed(),
+            ControllaModelloImport(DittaImport(), ds->FieldByName(QStringLiteral("IdModello"))->AsString().trimmed(),
                                    ds->FieldByName(QStringLiteral("FlTipoImport"))->AsInteger());
         if (!errore.isEmpty())
             throw EXError(errore);

@@ -14,7 +14,7 @@
 
 namespace {
 
-QString Testo(TDataSet *ds, const char *campo)
+QString TestoRitorni(TDataSet *ds, const char *campo)
 {
     TField *f = ds->FindField(QLatin1String(campo));
     return f ? f->AsString().trimmed() : QString();
@@ -26,7 +26,7 @@ int Intero(TDataSet *ds, const char *campo)
     return f ? f->AsInteger() : 0;
 }
 
-TField *Campo(TDataSet *ds, const char *campo) { return ds->FieldByName(QLatin1String(campo)); }
+TField *CampoRitorni(TDataSet *ds, const char *campo) { return ds->FieldByName(QLatin1String(campo)); }
 
 void ApriTabella(TXClientTable &t, TXDatabase *db, const char *tabella, const char *vuoto)
 {
@@ -84,29 +84,29 @@ QString TImportRitorni::RagioneSociale(const QString &IdContoTp, const QString &
 void TImportRitorni::Completa(TDataSet *ds, TDateTime DataLavoro)
 {
     bool abbinato = false;
-    const QString ragione = RagioneSociale(Testo(ds, "IdContoTp"), Testo(ds, "IdConto"), abbinato);
+    const QString ragione = RagioneSociale(TestoRitorni(ds, "IdContoTp"), TestoRitorni(ds, "IdConto"), abbinato);
     if (abbinato) {
-        Campo(ds, "RagioneSociale")->SetAsString(ragione);
+        CampoRitorni(ds, "RagioneSociale")->SetAsString(ragione);
     } else {
-        const QString email = Testo(ds, "email");
+        const QString email = TestoRitorni(ds, "email");
         QString tp, conto;
         int contatto = 0;
         if (!email.isEmpty() && FModulo && FModulo->TrovaAnagraficaDaMail(email, tp, conto, contatto)) {
-            Campo(ds, "IdContoTp")->SetAsString(tp);
-            Campo(ds, "IdConto")->SetAsString(conto);
-            Campo(ds, "Contatto")->SetAsInteger(contatto);
+            CampoRitorni(ds, "IdContoTp")->SetAsString(tp);
+            CampoRitorni(ds, "IdConto")->SetAsString(conto);
+            CampoRitorni(ds, "Contatto")->SetAsInteger(contatto);
             const QString r = RagioneSociale(tp, conto, abbinato);
             if (abbinato)
-                Campo(ds, "RagioneSociale")->SetAsString(r);
+                CampoRitorni(ds, "RagioneSociale")->SetAsString(r);
         }
     }
     // A row the model gives no destination or contact is the account's own.
     for (const char *c : {"IdDestinazione", "Contatto"})
-        if (Campo(ds, c)->IsNull())
-            Campo(ds, c)->SetAsInteger(0);
-    Campo(ds, "FlImport")->SetAsInteger(1);
-    Campo(ds, "FlSelez")->SetAsInteger(abbinato ? int(SegnoSelezionato) : int(SegnoErrore));
-    TField *data = Campo(ds, "Data");
+        if (CampoRitorni(ds, c)->IsNull())
+            CampoRitorni(ds, c)->SetAsInteger(0);
+    CampoRitorni(ds, "FlImport")->SetAsInteger(1);
+    CampoRitorni(ds, "FlSelez")->SetAsInteger(abbinato ? int(SegnoSelezionato) : int(SegnoErrore));
+    TField *data = CampoRitorni(ds, "Data");
     if (data->IsNull() || data->AsDateTime() == 0)
         data->SetAsDateTime(DataLavoro);
 }
@@ -130,8 +130,8 @@ void TImportRitorni::RegistraConsenso(TDataSet *riga, TDateTime DataLavoro, int 
 {
     const int contatto = Intero(riga, "Contatto");
     const QString tabella = contatto != 0 ? QStringLiteral("xcom_DatiAggCont") : QStringLiteral("xcom_DatiAggCFP");
-    const QString chiave = QStringLiteral(" WHERE IdContoTp = ") + QuotedStrN(Testo(riga, "IdContoTp")) +
-                           QStringLiteral(" AND IdConto = ") + QuotedStrN(Testo(riga, "IdConto")) +
+    const QString chiave = QStringLiteral(" WHERE IdContoTp = ") + QuotedStrN(TestoRitorni(riga, "IdContoTp")) +
+                           QStringLiteral(" AND IdConto = ") + QuotedStrN(TestoRitorni(riga, "IdConto")) +
                            (contatto != 0 ? QStringLiteral(" AND Progressivo = ") + QString::number(contatto)
                                           : QStringLiteral(" AND IdDestinazione = 0"));
     const QString data = FDb->FormatDataSQL(riga->FieldByName(QStringLiteral("Data"))->AsDateTime());
@@ -144,8 +144,8 @@ void TImportRitorni::RegistraConsenso(TDataSet *riga, TDateTime DataLavoro, int 
     FDb->ExecuteDirect(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (IdContoTp, IdConto, ") +
                        (contatto != 0 ? QStringLiteral("Progressivo") : QStringLiteral("IdDestinazione")) +
                        QStringLiteral(", xcomFlMail, xcomDataMail, xcomIdOperatore, xcomDataCre) VALUES (") +
-                       QuotedStrN(Testo(riga, "IdContoTp")) + QStringLiteral(", ") +
-                       QuotedStrN(Testo(riga, "IdConto")) + QStringLiteral(", ") + QString::number(contatto) +
+                       QuotedStrN(TestoRitorni(riga, "IdContoTp")) + QStringLiteral(", ") +
+                       QuotedStrN(TestoRitorni(riga, "IdConto")) + QStringLiteral(", ") + QString::number(contatto) +
                        QStringLiteral(", 1, ") + data + QStringLiteral(", ") + QString::number(IdOperatore) +
                        QStringLiteral(", ") + FDb->FormatDataSQL(DataLavoro) + QStringLiteral(")"));
 }
@@ -200,46 +200,46 @@ int TImportRitorni::Elabora(TDataSet *Anteprima, const TParametriRitorni &Par, T
                 const double ora = OraCorrenteCRM();
                 TDataSet *m = &movimento;
                 m->Append();
-                Campo(m, "Data")->SetAsDateTime(Par.Data);
-                Campo(m, "Anno")->SetAsInteger(anno);
-                Campo(m, "Numero")->SetAsInteger(numero);
-                Campo(m, "IdContoTp")->SetAsString(Testo(Anteprima, "IdContoTp"));
-                Campo(m, "IdConto")->SetAsString(Testo(Anteprima, "IdConto"));
-                Campo(m, "IdDestinazione")->SetAsInteger(Intero(Anteprima, "IdDestinazione"));
-                Campo(m, "IdContatto")->SetAsInteger(Intero(Anteprima, "Contatto"));
-                Campo(m, "IdTipoAttivita")->SetAsString(Par.IdTipoAttivita);
-                Campo(m, "IdTipologiaAtt")->SetAsInteger(Par.IdTipologiaAtt);
-                Campo(m, "IdObiettivo")->SetAsInteger(Par.IdObiettivo);
-                Campo(m, "Descrizione")->SetAsString(Par.Descrizione);
-                Campo(m, "IdTipoEsito")->SetAsString(Par.IdTipoEsito);
-                Campo(m, "IdTipoAttivitaSucc")->SetAsString(Par.IdTipoAttivitaSucc);
-                Campo(m, "FlStato")->SetAsInteger(Par.FlStato);
-                Campo(m, "Note")->SetAsString(Par.Note);
-                Campo(m, "OraIni")->SetAsFloat(ora);
-                Campo(m, "OraFin")->SetAsFloat(ora);
-                Campo(m, "OraIns")->SetAsFloat(ora);
-                Campo(m, "DataInizio")->SetAsDateTime(Par.Data);
-                Campo(m, "DataFine")->SetAsDateTime(Par.Data);
-                Campo(m, "IdOperatore")->SetAsInteger(IdOperatore);
-                Campo(m, "FlOrigine")->SetAsInteger(2);
-                Campo(m, "IdTestoChiusura")->SetAsString(testoChiusura);
-                Campo(m, "FlTipoDestChiusura")->SetAsInteger(destChiusura);
-                Campo(m, "FlTipoDestAttSucc")->SetAsInteger(destSucc);
+                CampoRitorni(m, "Data")->SetAsDateTime(Par.Data);
+                CampoRitorni(m, "Anno")->SetAsInteger(anno);
+                CampoRitorni(m, "Numero")->SetAsInteger(numero);
+                CampoRitorni(m, "IdContoTp")->SetAsString(TestoRitorni(Anteprima, "IdContoTp"));
+                CampoRitorni(m, "IdConto")->SetAsString(TestoRitorni(Anteprima, "IdConto"));
+                CampoRitorni(m, "IdDestinazione")->SetAsInteger(Intero(Anteprima, "IdDestinazione"));
+                CampoRitorni(m, "IdContatto")->SetAsInteger(Intero(Anteprima, "Contatto"));
+                CampoRitorni(m, "IdTipoAttivita")->SetAsString(Par.IdTipoAttivita);
+                CampoRitorni(m, "IdTipologiaAtt")->SetAsInteger(Par.IdTipologiaAtt);
+                CampoRitorni(m, "IdObiettivo")->SetAsInteger(Par.IdObiettivo);
+                CampoRitorni(m, "Descrizione")->SetAsString(Par.Descrizione);
+                CampoRitorni(m, "IdTipoEsito")->SetAsString(Par.IdTipoEsito);
+                CampoRitorni(m, "IdTipoAttivitaSucc")->SetAsString(Par.IdTipoAttivitaSucc);
+                CampoRitorni(m, "FlStato")->SetAsInteger(Par.FlStato);
+                CampoRitorni(m, "Note")->SetAsString(Par.Note);
+                CampoRitorni(m, "OraIni")->SetAsFloat(ora);
+                CampoRitorni(m, "OraFin")->SetAsFloat(ora);
+                CampoRitorni(m, "OraIns")->SetAsFloat(ora);
+                CampoRitorni(m, "DataInizio")->SetAsDateTime(Par.Data);
+                CampoRitorni(m, "DataFine")->SetAsDateTime(Par.Data);
+                CampoRitorni(m, "IdOperatore")->SetAsInteger(IdOperatore);
+                CampoRitorni(m, "FlOrigine")->SetAsInteger(2);
+                CampoRitorni(m, "IdTestoChiusura")->SetAsString(testoChiusura);
+                CampoRitorni(m, "FlTipoDestChiusura")->SetAsInteger(destChiusura);
+                CampoRitorni(m, "FlTipoDestAttSucc")->SetAsInteger(destSucc);
                 if (Par.FlStato == 1) {
-                    Campo(m, "OraChiusura")->SetAsFloat(ora);
-                    Campo(m, "DataChiusura")->SetAsDateTime(DataLavoro);
+                    CampoRitorni(m, "OraChiusura")->SetAsFloat(ora);
+                    CampoRitorni(m, "DataChiusura")->SetAsDateTime(DataLavoro);
                 }
                 QSqlQuery agenti = FDb->Esegui(
                     QStringLiteral("SELECT IdAgente1, IdAgente2 FROM vXCOM_Anagrafiche WHERE IdContoTp = ") +
-                    QuotedStrN(Testo(Anteprima, "IdContoTp")) + QStringLiteral(" AND IdConto = ") +
-                    QuotedStrN(Testo(Anteprima, "IdConto")) + QStringLiteral(" ORDER BY IdDestinazione"));
+                    QuotedStrN(TestoRitorni(Anteprima, "IdContoTp")) + QStringLiteral(" AND IdConto = ") +
+                    QuotedStrN(TestoRitorni(Anteprima, "IdConto")) + QStringLiteral(" ORDER BY IdDestinazione"));
                 if (agenti.next()) {
-                    Campo(m, "IdAgente1")->SetAsString(agenti.value(0).toString());
-                    Campo(m, "IdAgente2")->SetAsString(agenti.value(1).toString());
+                    CampoRitorni(m, "IdAgente1")->SetAsString(agenti.value(0).toString());
+                    CampoRitorni(m, "IdAgente2")->SetAsString(agenti.value(1).toString());
                 }
                 agenti.finish();
                 m->Post();
-                const QVariant k = Campo(m, "KMovimenti")->AsVariant();
+                const QVariant k = CampoRitorni(m, "KMovimenti")->AsVariant();
 
                 bool qualcuno = false;
                 if (Utenti && Utenti->Active())
@@ -248,14 +248,14 @@ int TImportRitorni::Elabora(TDataSet *Anteprima, const TParametriRitorni &Par, T
                             continue;
                         qualcuno = true;
                         utenti.Append();
-                        Campo(&utenti, "KMovimenti")->SetAsVariant(k);
-                        Campo(&utenti, "IdOperatore")->SetAsInteger(Intero(Utenti, "idOperatore"));
+                        CampoRitorni(&utenti, "KMovimenti")->SetAsVariant(k);
+                        CampoRitorni(&utenti, "IdOperatore")->SetAsInteger(Intero(Utenti, "idOperatore"));
                         utenti.Post();
                     }
                 if (!qualcuno) {
                     utenti.Append();
-                    Campo(&utenti, "KMovimenti")->SetAsVariant(k);
-                    Campo(&utenti, "IdOperatore")->SetAsInteger(IdOperatore);
+                    CampoRitorni(&utenti, "KMovimenti")->SetAsVariant(k);
+                    CampoRitorni(&utenti, "IdOperatore")->SetAsInteger(IdOperatore);
                     utenti.Post();
                 }
                 if (Par.FlStato == 1 && !Par.IdTipoAttivitaSucc.trimmed().isEmpty()) {

@@ -24,13 +24,6 @@ TDMIXCOM_InviaDocsSSL *GInviaDocsSSL = nullptr;
 
 const QString kNessunFileCampi = QStringLiteral("Nessun file CampiCorpoEmail.cfg trovato !");
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QString Testo(TDataSet *ds, const QString &campo)
 {
     TField *f = ds ? ds->FindField(campo) : nullptr;
@@ -236,7 +229,7 @@ QString TDMIXCOM_InviaDocs::RicercaModelliEmail()
                                                       "(solo html) (*.html)"),
                                        CartellaCustomCRM() + QStringLiteral("Lirra/modelli_email/"));
     } catch (const std::exception &e) {
-        MostraInformazione(Messaggio(e));
+        MostraInformazione(TestoEccezione(e));
         return {};
     }
 }
@@ -388,7 +381,7 @@ bool TDMIXCOM_InviaDocs::InviaEmail(TEmailFaxInfo &info)
         }
     } catch (const std::exception &e) {
         // A failing query or an unreadable body: the caller learns that nothing left.
-        MostraErrore(Messaggio(e));
+        MostraErrore(TestoEccezione(e));
     }
     if (!inviato && !FAnnullato)
         MostraInformazione(QStringLiteral("Errori in Invio effettuato"));

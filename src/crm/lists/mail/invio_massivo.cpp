@@ -30,16 +30,9 @@
 namespace
 {
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
-QString Testo(TDataSet *ds, const char *nome) { return Campo(ds, nome)->AsString().trimmed(); }
-int Intero(TDataSet *ds, const char *nome) { return Campo(ds, nome)->AsInteger(); }
+TField *CampoMassivo(TDataSet *ds, const char *nome) { return ds->FieldByName(QLatin1String(nome)); }
+QString Testo(TDataSet *ds, const char *nome) { return CampoMassivo(ds, nome)->AsString().trimmed(); }
+int Intero(TDataSet *ds, const char *nome) { return CampoMassivo(ds, nome)->AsInteger(); }
 
 // While the run goes, the sending module's messages are gathered instead of one box each.
 class TUiRaccolta : public UiServices {
@@ -200,7 +193,7 @@ QString RigaNominativo(TDataSet *riga)
     QString linea;
     for (const char *campo :
          {"IdContoTp", "IdConto", "IdDestinazione", "Contatto", "RagioneSociale", "Referente", "EMail", "TelFax"})
-        linea += Campo(riga, campo)->AsString() + QLatin1Char(';');
+        linea += CampoMassivo(riga, campo)->AsString() + QLatin1Char(';');
     return linea;
 }
 
@@ -365,22 +358,22 @@ bool TInvioMassivo::Esegui()
     TRSStorico->Close();
     TRSStorico->Open();
     TRSStorico->Append();
-    Campo(TRSStorico, "IdTipoAttivita")->SetAsString(p.IdTipoAttivita);
-    Campo(TRSStorico, "Descrizione")->SetAsString(p.Descrizione);
-    Campo(TRSStorico, "FlStato")->SetAsInteger(p.FlStato);
-    Campo(TRSStorico, "Allegato")->SetAsString(p.Allegati);
-    Campo(TRSStorico, "mmOggetto")->SetAsString(p.Oggetto);
-    Campo(TRSStorico, "mmCorpo")->SetAsString(p.Corpo);
-    Campo(TRSStorico, "IdTesto")->SetAsString(p.IdTesto);
-    Campo(TRSStorico, "Data")->SetAsDateTime(p.Data);
-    Campo(TRSStorico, "FlTipoInvio")->SetAsInteger(p.FlTipoInvio);
-    Campo(TRSStorico, "IdLista")->SetAsString(p.IdLista);
-    Campo(TRSStorico, "IdSettore")->SetAsString(p.IdSettore);
-    Campo(TRSStorico, "IdCollezione")->SetAsString(p.IdCollezione);
-    Campo(TRSStorico, "DocEsterno")->SetAsString(p.DocEsterno);
-    Campo(TRSStorico, "ElencoNominativi")->SetAsString(QString());
+    CampoMassivo(TRSStorico, "IdTipoAttivita")->SetAsString(p.IdTipoAttivita);
+    CampoMassivo(TRSStorico, "Descrizione")->SetAsString(p.Descrizione);
+    CampoMassivo(TRSStorico, "FlStato")->SetAsInteger(p.FlStato);
+    CampoMassivo(TRSStorico, "Allegato")->SetAsString(p.Allegati);
+    CampoMassivo(TRSStorico, "mmOggetto")->SetAsString(p.Oggetto);
+    CampoMassivo(TRSStorico, "mmCorpo")->SetAsString(p.Corpo);
+    CampoMassivo(TRSStorico, "IdTesto")->SetAsString(p.IdTesto);
+    CampoMassivo(TRSStorico, "Data")->SetAsDateTime(p.Data);
+    CampoMassivo(TRSStorico, "FlTipoInvio")->SetAsInteger(p.FlTipoInvio);
+    CampoMassivo(TRSStorico, "IdLista")->SetAsString(p.IdLista);
+    CampoMassivo(TRSStorico, "IdSettore")->SetAsString(p.IdSettore);
+    CampoMassivo(TRSStorico, "IdCollezione")->SetAsString(p.IdCollezione);
+    CampoMassivo(TRSStorico, "DocEsterno")->SetAsString(p.DocEsterno);
+    CampoMassivo(TRSStorico, "ElencoNominativi")->SetAsString(QString());
     TRSStorico->Post();
-    KInvioT = static_cast<int>(Campo(TRSStorico, "KInvioT")->AsLargeInt());
+    KInvioT = static_cast<int>(CampoMassivo(TRSStorico, "KInvioT")->AsLargeInt());
 
     if ((p.FlTipoInvio == 4 || p.FlTipoInvio == 5) && !EsportaLista())
         return false;
@@ -395,7 +388,7 @@ bool TInvioMassivo::Esegui()
         if (righe.isEmpty())
             return;
         TRSStorico->Edit();
-        Campo(TRSStorico, "ElencoNominativi")->SetAsString(righe.join(QLatin1Char('\n')));
+        CampoMassivo(TRSStorico, "ElencoNominativi")->SetAsString(righe.join(QLatin1Char('\n')));
         TRSStorico->Post();
     };
     if (!esito) {
@@ -406,7 +399,7 @@ bool TInvioMassivo::Esegui()
         try {
             completaStorico(NominativiInviati);
         } catch (const std::exception &e) {
-            MostraInformazione(Messaggio(e));
+            MostraInformazione(TestoEccezione(e));
         }
         if (!Segnalazioni.isEmpty() && MostraSegnalazioni)
             MostraSegnalazioni(Segnalazioni);
@@ -631,14 +624,14 @@ void TInvioMassivo::PreparaScrittura()
     w.Set->Imposta(QStringLiteral("IdSettore"), p.IdSettore);
     w.All->Imposta(QStringLiteral("Data"), oggi);
     TDataSet *l = FLista;
-    w.Tp = Campo(l, "IdContoTp");
-    w.Conto = Campo(l, "IdConto");
-    w.Dest = Campo(l, "IdDestinazione");
-    w.Contatto = Campo(l, "Contatto");
-    w.Referente = Campo(l, "Referente");
+    w.Tp = CampoMassivo(l, "IdContoTp");
+    w.Conto = CampoMassivo(l, "IdConto");
+    w.Dest = CampoMassivo(l, "IdDestinazione");
+    w.Contatto = CampoMassivo(l, "Contatto");
+    w.Referente = CampoMassivo(l, "Referente");
     for (const char *campo :
          {"IdContoTp", "IdConto", "IdDestinazione", "Contatto", "RagioneSociale", "Referente", "EMail", "TelFax"})
-        w.Righe << Campo(l, campo);
+        w.Righe << CampoMassivo(l, campo);
 }
 
 qint64 TInvioMassivo::ScriviMovimento(const QString &agente1, const QString &agente2)
@@ -811,7 +804,7 @@ bool TInvioMassivo::GeneraAttivita()
                              lista->RecordCount());
         barra = true;
         int passo = 0;
-        TField *email = Campo(lista, "EMail");
+        TField *email = CampoMassivo(lista, "EMail");
         for (lista->First(); !lista->Eof(); lista->Next()) {
             Ui().ProgressoAvanza(++passo);
             if ((tipo == 2 || tipo == 3) && email->AsString().trimmed().isEmpty())
@@ -870,7 +863,7 @@ bool TInvioMassivo::GeneraAttivita()
     } catch (const std::exception &e) {
         if (barra)
             Ui().ProgressoFine();
-        Errore = Messaggio(e);
+        Errore = TestoEccezione(e);
         FineScrittura();
         ChiudiTabelle();
         try {

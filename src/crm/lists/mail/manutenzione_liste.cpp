@@ -28,9 +28,9 @@
 namespace
 {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaListe() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
-bool InModifica(const TDataSet *ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
+bool InModificaListe(const TDataSet *ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
 bool Conferma(const QString &testo, bool predefinitoSi)
 {
@@ -38,7 +38,7 @@ bool Conferma(const QString &testo, bool predefinitoSi)
                         predefinitoSi ? TRispostaUi::Si : TRispostaUi::No) == TRispostaUi::Si;
 }
 
-bool ListeSoloProprie()
+bool ListeSoloProprieListe()
 {
     TDMIXCOM *m = DMIXCOM();
     auto *u = m ? m->lkUtenteAttivo() : nullptr;
@@ -74,7 +74,7 @@ TPaginaListe PaginaDopo(TPaginaListe pagina, TAzioneListe azione, bool confermat
 Tfwlra0042f::Tfwlra0042f(QWidget *owner) : TFDBChildPars(owner)
 {
     setWindowTitle(QStringLiteral("Manutenzione Liste"));
-    TXDatabase *db = Ditta();
+    TXDatabase *db = DittaListe();
 
     qListe = new TXClientDataSet(this);
     qListe->setObjectName(QStringLiteral("qListe"));
@@ -194,7 +194,7 @@ void Tfwlra0042f::CaricaListe()
 {
     const QString corrente = ListaCorrente();
     qListe->Close();
-    qListe->SetCommandText(SQLElencoListe(ListeSoloProprie(), UtenteCorrente().Codice));
+    qListe->SetCommandText(SQLElencoListe(ListeSoloProprieListe(), UtenteCorrente().Codice));
     qListe->Open();
     if (TField *f = qListe->FindField(QStringLiteral("FlTipoLista")))
         f->OnGetText = [](TField *c, QString &testo, bool) {
@@ -232,7 +232,7 @@ void Tfwlra0042f::NuovaLista()
         return;
     FFrameManListe->ImpostaSQL(QString());
     FFrameManListe->InitCampi(0);
-    if (InModifica(TRSListaT))
+    if (InModificaListe(TRSListaT))
         TRSListaT->Cancel();
     TRSListaT->Append();
     TRSListaT->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(UtenteCorrente().Codice);
@@ -273,7 +273,7 @@ void Tfwlra0042f::EseguiIntestazione()
         MostraAvviso(QStringLiteral("Specificare un codice lista"));
         return;
     }
-    if (TXDatabase *db = Ditta()) {
+    if (TXDatabase *db = DittaListe()) {
         const QString presente = MessaggioCodicePresente(*db, c, UtenteCorrente().Codice);
         if (!presente.isEmpty()) {
             MostraAvviso(presente);
@@ -291,14 +291,14 @@ void Tfwlra0042f::EseguiManutenzione()
 {
     if (!Conferma(QStringLiteral("Confermi aggiornamento lista ?"), true))
         return;
-    TXDatabase *db = Ditta();
+    TXDatabase *db = DittaListe();
     if (!db)
         return;
     if (db->InTransaction())
         throw EXError(QStringLiteral("Elaborazione in corso. Attendere..."));
     // The row being typed goes into the pending changes before anything is written.
     TDataSet *righe = FFrameManListe->cdsListaR;
-    if (righe->Active() && InModifica(righe)) {
+    if (righe->Active() && InModificaListe(righe)) {
         if (righe->Modified())
             righe->Post();
         else
@@ -325,7 +325,7 @@ void Tfwlra0042f::EseguiManutenzione()
         try {
             FFrameManListe->cdsListaR->SetDati(righeSalvate);
             if (inserimento || modifica) {
-                if (!InModifica(TRSListaT)) {
+                if (!InModificaListe(TRSListaT)) {
                     if (inserimento)
                         TRSListaT->Append();
                     else
@@ -364,12 +364,12 @@ void Tfwlra0042f::Chiudi()
     FFrameManListe->AbilitaModifica(false);
     TXClientDataSet *righe = FFrameManListe->cdsListaR;
     if (righe->Active()) {
-        if (InModifica(righe))
+        if (InModificaListe(righe))
             righe->Cancel();
         righe->CancelUpdates();
         righe->Close();
     }
-    if (InModifica(TRSListaT))
+    if (InModificaListe(TRSListaT))
         TRSListaT->Cancel();
     MostraPagina(PaginaDopo(FPagina, alChiudi, true));
 }
@@ -386,7 +386,7 @@ void Tfwlra0042f::closeEvent(QCloseEvent *e)
 void Tfwlra0042f::EliminaLista()
 {
     const QString codice = ListaCorrente();
-    TXDatabase *db = Ditta();
+    TXDatabase *db = DittaListe();
     if (FPagina != plSelezione || codice.isEmpty() || !db)
         return;
     if (!Conferma(QStringLiteral("Confermi eliminazione lista invio"), false))

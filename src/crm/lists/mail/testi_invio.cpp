@@ -24,7 +24,7 @@
 namespace
 {
 
-TXDatabase *Ditta() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
+TXDatabase *DittaInvio() { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
 
 TKDBEdit *Edit(QWidget *genitore, TDataSource *ds, const QString &campo, int x, int y, int larghezza)
 {
@@ -77,7 +77,7 @@ TFwlra0099f::TFwlra0099f(QWidget *owner) : TFDBChild(owner)
     setWindowTitle(QStringLiteral("Testi invio"));
     tTestiInvio = new TXTable(this);
     tTestiInvio->setObjectName(QStringLiteral("tTestiInvio"));
-    tTestiInvio->SetDatabase(Ditta());
+    tTestiInvio->SetDatabase(DittaInvio());
     tTestiInvio->SetTableName(QStringLiteral("xcom_TestiInvio"));
     tTestiInvio->SetIndexFieldNames(QStringLiteral("IdTesto"));
     DSMain->SetDataSet(tTestiInvio);

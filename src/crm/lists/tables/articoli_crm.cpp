@@ -31,7 +31,7 @@
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
+TField *CampoCrm(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
 
 // The CRM data module's lookup, open; without the module the check cannot be made.
 TXlkTable *LookupCRM(const char *nome)
@@ -235,7 +235,7 @@ TFwlra0102f::TFwlra0102f(QWidget *owner) : TFTabellaCodici(FattiSettori(), owner
         tMainAfterScroll();
     };
     AllaApertura(tMain, [this] {
-        Campo(tMain, "IdSettore")->OnValidate = [this](TField *f) { tMainIdSettoreValidate(f); };
+        CampoCrm(tMain, "IdSettore")->OnValidate = [this](TField *f) { tMainIdSettoreValidate(f); };
         tMainAfterScroll();
     });
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
@@ -251,11 +251,11 @@ void TFwlra0102f::tMainIdSettoreValidate(TField *campo)
         throw EXError(QStringLiteral("Codice già esistente"));
 }
 
-void TFwlra0102f::tMainBeforePost() { tMainIdSettoreValidate(Campo(tMain, "IdSettore")); }
+void TFwlra0102f::tMainBeforePost() { tMainIdSettoreValidate(CampoCrm(tMain, "IdSettore")); }
 
 void TFwlra0102f::tMainAfterScroll()
 {
-    const QString codice = tMain->Active() ? Campo(tMain, "IdSettore")->AsString() : QString();
+    const QString codice = tMain->Active() ? CampoCrm(tMain, "IdSettore")->AsString() : QString();
     SettoreInUso = !codice.isEmpty() &&
                    CodiceInUso(QStringLiteral("IdSettore"), QStringLiteral("Articoli"), QuotedStrN(codice));
 }
@@ -280,7 +280,7 @@ Tfwlra0105f::Tfwlra0105f(QWidget *owner) : TFTabellaCodici(FattiCollezioni(), ow
 {
     tMain->BeforePost = [this](TDataSet *) { tMainBeforePost(); };
     AllaApertura(tMain, [this] {
-        Campo(tMain, "IdCollezione")->OnValidate = [this](TField *f) { tMainIdCollezioneValidate(f); };
+        CampoCrm(tMain, "IdCollezione")->OnValidate = [this](TField *f) { tMainIdCollezioneValidate(f); };
     });
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
 }
@@ -299,7 +299,7 @@ void Tfwlra0105f::tMainIdCollezioneValidate(TField *campo)
         throw EXError(QStringLiteral("Codice marchio/collezione già esistente"));
 }
 
-void Tfwlra0105f::tMainBeforePost() { tMainIdCollezioneValidate(Campo(tMain, "IdCollezione")); }
+void Tfwlra0105f::tMainBeforePost() { tMainIdCollezioneValidate(CampoCrm(tMain, "IdCollezione")); }
 
 void Tfwlra0105f::XFormXStampa(bool Anteprima)
 {
@@ -395,8 +395,8 @@ TFwlra0055f::TFwlra0055f(QWidget *owner) : TFDBChild(owner)
     TArticoli->BeforeInsert = [this](TDataSet *) { TArticoliBeforeInsert(); };
     TArticoli->BeforeDelete = [this](TDataSet *) { TArticoliBeforeDelete(); };
     AllaApertura(TArticoli, [this] {
-        Campo(TArticoli, "IdSettore")->OnValidate = [this](TField *f) { TArticoliIdSettoreValidate(f); };
-        Campo(TArticoli, "IdCollezione")->OnValidate = [this](TField *f) { TArticoliIdCollezioneValidate(f); };
+        CampoCrm(TArticoli, "IdSettore")->OnValidate = [this](TField *f) { TArticoliIdSettoreValidate(f); };
+        CampoCrm(TArticoli, "IdCollezione")->OnValidate = [this](TField *f) { TArticoliIdCollezioneValidate(f); };
     });
     auto base = DSMain->OnDataChange;
     DSMain->OnDataChange = [this, base](TDataSource *s, TField *campo) {
@@ -455,8 +455,8 @@ void TFwlra0055f::edIdProdottoApplicaFiltroRicerca(const QString &condizione, co
 void TFwlra0055f::AggiornaDescrizioni()
 {
     const bool aperta = TArticoli->Active();
-    const QString settore = aperta ? Campo(TArticoli, "IdSettore")->AsString() : QString();
-    const QString collezione = aperta ? Campo(TArticoli, "IdCollezione")->AsString() : QString();
+    const QString settore = aperta ? CampoCrm(TArticoli, "IdSettore")->AsString() : QString();
+    const QString collezione = aperta ? CampoCrm(TArticoli, "IdCollezione")->AsString() : QString();
     // Each change of the record passes here: a code already described is not read again.
     if (!FDescritti || settore != FSettore) {
         qobject_cast<QLabel *>(lDsSettore)->setText(Descrizione("lkVMSettori", "IdSettore", "DsSettore", settore));

@@ -24,13 +24,6 @@ namespace
 
 enum TRuolo { rIdGruppo = Qt::UserRole, rDsGruppo, rIdMembro, rDsMembro, rTipoNodo };
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 QIcon Icona(TImmagineCRM i) { return QIcon(QPixmap::fromImage(ImmaginiCRM24().at(i))); }
 
 // Window updates held off while a tree is rebuilt, and given back however the rebuild ends. A
@@ -327,7 +320,7 @@ void TFAssegnazioneGruppi::btEseguiClick()
         Assegnazioni.Salva(*db);
     } catch (const std::exception &e) {
         // The assignments arranged stay on screen, so that the user can save them again.
-        Ui().Messaggio(Messaggio(e), TTipoMessaggio::Informazione);
+        Ui().Messaggio(TestoEccezione(e), TTipoMessaggio::Informazione);
         return;
     }
     Chiudi();

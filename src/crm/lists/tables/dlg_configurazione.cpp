@@ -56,13 +56,6 @@ QKeySequence TastoSalva()
     return t.Tasto ? QKeySequence(QKeyCombination(t.Modificatori, Qt::Key(t.Tasto))) : QKeySequence(Qt::Key_F10);
 }
 
-QString Messaggio(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const EXError *>(&e))
-        return x->Message();
-    return QString::fromUtf8(e.what());
-}
-
 int Scalato(int v) { return ScalaValore(v); }
 
 } // namespace
@@ -211,7 +204,7 @@ void TfdlgWLRA_Configurazione::CaricaAree()
             lbModulo << a.Descrittore;
         }
     } catch (const std::exception &e) {
-        MostraErrore(Messaggio(e));
+        MostraErrore(TestoEccezione(e));
     }
     InizializzazioneCampi = false;
     CambiaNodo = true;
@@ -408,7 +401,7 @@ bool TfdlgWLRA_Configurazione::ChiediSalvataggio()
         return false;
     } catch (const std::exception &e) {
         // The edits stay where they are, and so does the user.
-        MostraErrore(Messaggio(e));
+        MostraErrore(TestoEccezione(e));
         return false;
     }
 }

@@ -34,9 +34,9 @@
 namespace
 {
 
-TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
+TField *CampoDocumenti(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
 
-TXDatabase *DittaCRM()
+TXDatabase *DittaCRMDocumenti()
 {
     TDMIXCOM *m = DMIXCOM();
     return m ? m->Database() : nullptr;
@@ -211,9 +211,9 @@ Tfwlra0067s::Tfwlra0067s(QObject *owner) : TfKP7ReportB(owner)
                     QStringLiteral("ORDER BY M.IdContoTp, M.IdConto, M.FlTipoDocumento{, XORDER}")});
     CampoCalcolatoTesto(qMain, "_dsDestinazione", 50);
     qMain->OnCalcFields = [](TDataSet *ds) {
-        Campo(ds, "_dsDestinazione")
-            ->SetAsString(DescrizioneDestinazione(Campo(ds, "IdContoTp")->AsString(), Campo(ds, "IdConto")->AsString(),
-                                                  Campo(ds, "IdDestinazione")->AsInteger()));
+        CampoDocumenti(ds, "_dsDestinazione")
+            ->SetAsString(DescrizioneDestinazione(CampoDocumenti(ds, "IdContoTp")->AsString(), CampoDocumenti(ds, "IdConto")->AsString(),
+                                                  CampoDocumenti(ds, "IdDestinazione")->AsInteger()));
     };
 }
 
@@ -225,7 +225,7 @@ void Tfwlra0067s::CollegaReport(TReport *report)
     // The label names the kind of the account the group is about.
     if (TComponenteReport *etichetta = report->TrovaComponente(QStringLiteral("lbTipoConto")))
         etichetta->BeforePrint = [this](TOggettoReport *o) {
-            static_cast<TComponenteReport *>(o)->Testo = EtichettaGruppoRecapiti(Campo(qMain, "IdContoTp")->AsString());
+            static_cast<TComponenteReport *>(o)->Testo = EtichettaGruppoRecapiti(CampoDocumenti(qMain, "IdContoTp")->AsString());
         };
     // Types and channels print as the dictionary's texts of the delivery table.
     const auto decodifica = [this](const char *campo) {
@@ -253,7 +253,7 @@ void Tfwlra0067s::CollegaReport(TReport *report)
             };
     // The copies print only for a row that has a list.
     if (TComponenteReport *regione = report->TrovaComponente(QStringLiteral("ppRegionIndCC")))
-        regione->BeforePrint = [this](TOggettoReport *o) { o->Visible = !Campo(qMain, "ElencoCC")->IsNull(); };
+        regione->BeforePrint = [this](TOggettoReport *o) { o->Visible = !CampoDocumenti(qMain, "ElencoCC")->IsNull(); };
 }
 
 // ---------------------------------------------------------------- the form
@@ -263,7 +263,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     setWindowTitle(QStringLiteral("Recapiti invio documenti"));
     qPianoConti = new TXQuery(this);
     qPianoConti->setObjectName(QStringLiteral("qPianoConti"));
-    qPianoConti->SetDatabase(DittaCRM());
+    qPianoConti->SetDatabase(DittaCRMDocumenti());
     qPianoConti->SetReadOnly(true);
     qPianoConti->SetXSQL({QStringLiteral("SELECT IdContoTp, IdConto, RagioneSociale"),
                           QStringLiteral("FROM vXCOM_Anagrafiche"), QStringLiteral("{WHERE XWHERE}"),
@@ -275,7 +275,7 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
 
     tIDMCliFor = new TXTable(this);
     tIDMCliFor->setObjectName(QStringLiteral("tIDMCliFor"));
-    tIDMCliFor->SetDatabase(DittaCRM());
+    tIDMCliFor->SetDatabase(DittaCRMDocumenti());
     tIDMCliFor->SetTableName(QStringLiteral("IDMCliFor"));
     tIDMCliFor->SetIndexFieldNames(QStringLiteral("IdContoTp;IdConto;IdDestinazione;FlTipoDocumento"));
     CampoCalcolatoTesto(tIDMCliFor, "_dsTipoDocumento", 30);
@@ -382,12 +382,12 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     tIDMCliFor->AfterScroll = [this](TDataSet *) { AggiornaDefault(); };
     tIDMCliFor->OnCalcFields = [this](TDataSet *) { tIDMCliForCalcFields(); };
     tIDMCliFor->AfterOpen = [this](TDataSet *) {
-        Campo(tIDMCliFor, "IdDestinazione")->OnValidate = [this](TField *f) { tIDMCliForIdDestinazioneValidate(f); };
-        Campo(tIDMCliFor, "IdDestinazione")->OnChange = [this](TField *) { AggiornaDefault(); };
-        Campo(tIDMCliFor, "Recapito")->OnValidate = [this](TField *f) { tIDMCliForRecapitoValidate(f); };
-        Campo(tIDMCliFor, "ElencoCC")->OnValidate = [this](TField *f) { tIDMCliForElencoCCValidate(f); };
-        Campo(tIDMCliFor, "IdTesto")->OnValidate = [this](TField *f) { tIDMCliForIdTestoValidate(f); };
-        Campo(tIDMCliFor, "FlTipoInvio")->OnChange = [this](TField *) { tIDMCliForFlTipoInvioChange(); };
+        CampoDocumenti(tIDMCliFor, "IdDestinazione")->OnValidate = [this](TField *f) { tIDMCliForIdDestinazioneValidate(f); };
+        CampoDocumenti(tIDMCliFor, "IdDestinazione")->OnChange = [this](TField *) { AggiornaDefault(); };
+        CampoDocumenti(tIDMCliFor, "Recapito")->OnValidate = [this](TField *f) { tIDMCliForRecapitoValidate(f); };
+        CampoDocumenti(tIDMCliFor, "ElencoCC")->OnValidate = [this](TField *f) { tIDMCliForElencoCCValidate(f); };
+        CampoDocumenti(tIDMCliFor, "IdTesto")->OnValidate = [this](TField *f) { tIDMCliForIdTestoValidate(f); };
+        CampoDocumenti(tIDMCliFor, "FlTipoInvio")->OnChange = [this](TField *) { tIDMCliForFlTipoInvioChange(); };
     };
     SetOnXStampa([this](QObject *, bool anteprima) { XFormXStampa(anteprima); });
 }
@@ -401,12 +401,12 @@ void TFwlra0067f::FormCreate()
 
 QString TFwlra0067f::TipoConto() const
 {
-    return qPianoConti->Active() && !qPianoConti->IsEmpty() ? Campo(qPianoConti, "IdContoTp")->AsString() : QString();
+    return qPianoConti->Active() && !qPianoConti->IsEmpty() ? CampoDocumenti(qPianoConti, "IdContoTp")->AsString() : QString();
 }
 
 QString TFwlra0067f::CodiceConto() const
 {
-    return qPianoConti->Active() && !qPianoConti->IsEmpty() ? Campo(qPianoConti, "IdConto")->AsString() : QString();
+    return qPianoConti->Active() && !qPianoConti->IsEmpty() ? CampoDocumenti(qPianoConti, "IdConto")->AsString() : QString();
 }
 
 void TFwlra0067f::InitForm(const QString &IdContoTp, const QString &IdConto)
@@ -451,16 +451,16 @@ void TFwlra0067f::qPianoContiAfterScroll()
 void TFwlra0067f::tIDMCliForNewRecord()
 {
     FNuovo = true;
-    Campo(tIDMCliFor, "IdContoTp")->SetAsString(TipoConto());
-    Campo(tIDMCliFor, "IdConto")->SetAsString(CodiceConto());
-    Campo(tIDMCliFor, "FlTipoDocumento")->SetAsInteger(TipoDocumentoNuovoRecapito(TipoConto()));
+    CampoDocumenti(tIDMCliFor, "IdContoTp")->SetAsString(TipoConto());
+    CampoDocumenti(tIDMCliFor, "IdConto")->SetAsString(CodiceConto());
+    CampoDocumenti(tIDMCliFor, "FlTipoDocumento")->SetAsInteger(TipoDocumentoNuovoRecapito(TipoConto()));
 }
 
 TValoriRecapito TFwlra0067f::Correnti() const
 {
-    return {Campo(tIDMCliFor, "FlTipoInvio")->AsInteger(), Campo(tIDMCliFor, "Nominativo")->AsString(),
-            Campo(tIDMCliFor, "Recapito")->AsString(), Campo(tIDMCliFor, "ElencoCC")->AsString(),
-            Campo(tIDMCliFor, "IdTesto")->AsString()};
+    return {CampoDocumenti(tIDMCliFor, "FlTipoInvio")->AsInteger(), CampoDocumenti(tIDMCliFor, "Nominativo")->AsString(),
+            CampoDocumenti(tIDMCliFor, "Recapito")->AsString(), CampoDocumenti(tIDMCliFor, "ElencoCC")->AsString(),
+            CampoDocumenti(tIDMCliFor, "IdTesto")->AsString()};
 }
 
 void TFwlra0067f::tIDMCliForBeforeEdit()
@@ -471,21 +471,21 @@ void TFwlra0067f::tIDMCliForBeforeEdit()
 
 void TFwlra0067f::AggiornaDefault()
 {
-    const bool conto = tIDMCliFor->Active() && Campo(tIDMCliFor, "IdDestinazione")->AsInteger() == 0;
+    const bool conto = tIDMCliFor->Active() && CampoDocumenti(tIDMCliFor, "IdDestinazione")->AsInteger() == 0;
     cbFlRecapitoDefault->setEnabled(conto);
 }
 
 void TFwlra0067f::tIDMCliForCalcFields()
 {
     QString testo;
-    DescrizioneValoreCampo(*Campo(tIDMCliFor, "FlTipoDocumento"), testo);
-    Campo(tIDMCliFor, "_dsTipoDocumento")->SetAsString(testo);
-    DescrizioneValoreCampo(*Campo(tIDMCliFor, "FlTipoInvio"), testo);
-    Campo(tIDMCliFor, "_dsTipoInvio")->SetAsString(testo);
-    Campo(tIDMCliFor, "_dsDestinazione")
-        ->SetAsString(DescrizioneDestinazione(Campo(tIDMCliFor, "IdContoTp")->AsString(),
-                                              Campo(tIDMCliFor, "IdConto")->AsString(),
-                                              Campo(tIDMCliFor, "IdDestinazione")->AsInteger()));
+    DescrizioneValoreCampo(*CampoDocumenti(tIDMCliFor, "FlTipoDocumento"), testo);
+    CampoDocumenti(tIDMCliFor, "_dsTipoDocumento")->SetAsString(testo);
+    DescrizioneValoreCampo(*CampoDocumenti(tIDMCliFor, "FlTipoInvio"), testo);
+    CampoDocumenti(tIDMCliFor, "_dsTipoInvio")->SetAsString(testo);
+    CampoDocumenti(tIDMCliFor, "_dsDestinazione")
+        ->SetAsString(DescrizioneDestinazione(CampoDocumenti(tIDMCliFor, "IdContoTp")->AsString(),
+                                              CampoDocumenti(tIDMCliFor, "IdConto")->AsString(),
+                                              CampoDocumenti(tIDMCliFor, "IdDestinazione")->AsInteger()));
 }
 
 void TFwlra0067f::tIDMCliForIdDestinazioneValidate(TField *campo)
@@ -500,7 +500,7 @@ void TFwlra0067f::tIDMCliForIdDestinazioneValidate(TField *campo)
 
 void TFwlra0067f::tIDMCliForRecapitoValidate(TField *campo)
 {
-    ControllaRecapito(Campo(tIDMCliFor, "FlTipoInvio")->AsInteger(), campo->AsString(), TestIndirizzo);
+    ControllaRecapito(CampoDocumenti(tIDMCliFor, "FlTipoInvio")->AsInteger(), campo->AsString(), TestIndirizzo);
 }
 
 void TFwlra0067f::tIDMCliForElencoCCValidate(TField *campo) { ControllaElencoCC(campo->AsString(), TestIndirizzo); }
@@ -518,7 +518,7 @@ void TFwlra0067f::ControllaConfigurazioneCopie()
     par->Close();
     if (!par->Locate(QStringLiteral("KConfigurazione"), 1, {}))
         throw EXError(QStringLiteral("Configurazione parametri non esistente."));
-    const int tipo = Campo(tIDMCliFor, "FlTipoDocumento")->AsInteger();
+    const int tipo = CampoDocumenti(tIDMCliFor, "FlTipoDocumento")->AsInteger();
     if (!RichiedeConfigCopie(tipo))
         return;
     const QVariant copia = tIDMCliFor->Database()->ValoreSQL(
@@ -545,9 +545,9 @@ bool TFwlra0067f::edNominativoRicerca(int ordine)
     ricerca.Descrittore = edNominativo->Ricerca()->Descrittore;
     ricerca.Tipo = trLookUp;
     ricerca.Colonna = 0;
-    ricerca.DataBase = DittaCRM();
+    ricerca.DataBase = DittaCRMDocumenti();
     // The list starts at the name the row has; the contact's number comes back with the row.
-    QString nome = Campo(tIDMCliFor, "Nominativo")->AsString();
+    QString nome = CampoDocumenti(tIDMCliFor, "Nominativo")->AsString();
     QStringList valori;
     if (!ProcApriRicercaValori(this, ricerca, QStringLiteral("RagioneSociale"), ordine, &valori,
                                CondizioneContattiRecapito(TipoConto(), CodiceConto()), nome))
@@ -562,9 +562,9 @@ bool TFwlra0067f::edNominativoRicerca(int ordine)
         !contatti->Locate(QStringLiteral("IdContoTp;IdConto;Progressivo"),
                           QVariantList{TipoConto(), CodiceConto(), progressivo}, {}))
         return false;
-    Campo(tIDMCliFor, "Nominativo")->SetAsString(contatti->FieldByName(QStringLiteral("RagioneSociale"))->AsString());
-    Campo(tIDMCliFor, "Recapito")
-        ->SetAsString(RecapitoDaContatto(Campo(tIDMCliFor, "FlTipoInvio")->AsInteger(),
+    CampoDocumenti(tIDMCliFor, "Nominativo")->SetAsString(contatti->FieldByName(QStringLiteral("RagioneSociale"))->AsString());
+    CampoDocumenti(tIDMCliFor, "Recapito")
+        ->SetAsString(RecapitoDaContatto(CampoDocumenti(tIDMCliFor, "FlTipoInvio")->AsInteger(),
                                          contatti->FieldByName(QStringLiteral("TelFax"))->AsString(),
                                          contatti->FieldByName(QStringLiteral("EMail"))->AsString()));
     return true;
@@ -574,22 +574,22 @@ void TFwlra0067f::tIDMCliForBeforePost()
 {
     const QString prefisso = PrefissoDuplicato(TipoConto());
     const bool nuovo = tIDMCliFor->State() == dsInsert;
-    const int destinazione = Campo(tIDMCliFor, "IdDestinazione")->AsInteger();
-    if (nuovo && destinazione != 0 && Campo(tIDMCliFor, "FlRecapitoDefault")->AsInteger() == 1)
+    const int destinazione = CampoDocumenti(tIDMCliFor, "IdDestinazione")->AsInteger();
+    if (nuovo && destinazione != 0 && CampoDocumenti(tIDMCliFor, "FlRecapitoDefault")->AsInteger() == 1)
         throw EXError(QStringLiteral("Non è possibile definire una destinazione come recapito default"));
-    tIDMCliForIdDestinazioneValidate(Campo(tIDMCliFor, "IdDestinazione"));
+    tIDMCliForIdDestinazioneValidate(CampoDocumenti(tIDMCliFor, "IdDestinazione"));
     if (nuovo) {
         TXlkTable *lk = LookupIdm("lkIDMCliFor");
         if (lk->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione;FlTipoDocumento"),
                        QVariantList{TipoConto(), CodiceConto(), destinazione,
-                                    Campo(tIDMCliFor, "FlTipoDocumento")->AsInteger()},
+                                    CampoDocumenti(tIDMCliFor, "FlTipoDocumento")->AsInteger()},
                        {}))
             throw EXError(prefisso + QString::number(destinazione));
     }
-    tIDMCliForRecapitoValidate(Campo(tIDMCliFor, "Recapito"));
-    tIDMCliForElencoCCValidate(Campo(tIDMCliFor, "ElencoCC"));
+    tIDMCliForRecapitoValidate(CampoDocumenti(tIDMCliFor, "Recapito"));
+    tIDMCliForElencoCCValidate(CampoDocumenti(tIDMCliFor, "ElencoCC"));
     ControllaConfigurazioneCopie();
-    tIDMCliForIdTestoValidate(Campo(tIDMCliFor, "IdTesto"));
+    tIDMCliForIdTestoValidate(CampoDocumenti(tIDMCliFor, "IdTesto"));
 }
 
 void TFwlra0067f::tIDMCliForAfterPost()
@@ -601,7 +601,7 @@ void TFwlra0067f::tIDMCliForAfterPost()
     if (tIDMCliFor->RecordCount() <= 1)
         return;
     const TPropagazioneRecapito p = CalcolaPropagazione(TipoConto(), CodiceConto(),
-                                                        Campo(tIDMCliFor, "IdDestinazione")->AsInteger(), Precedenti,
+                                                        CampoDocumenti(tIDMCliFor, "IdDestinazione")->AsInteger(), Precedenti,
                                                         Correnti());
     if (p.Cambiati.isEmpty())
         return;
@@ -613,9 +613,9 @@ void TFwlra0067f::tIDMCliForAfterPost()
     if (Ui().Domanda(domanda, TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::Si) != TRispostaUi::Si)
         return;
     db->ExecuteDirect(p.SqlAggiorna);
-    const QVariantList chiave{Campo(tIDMCliFor, "IdContoTp")->AsString(), Campo(tIDMCliFor, "IdConto")->AsString(),
-                              Campo(tIDMCliFor, "IdDestinazione")->AsInteger(),
-                              Campo(tIDMCliFor, "FlTipoDocumento")->AsInteger()};
+    const QVariantList chiave{CampoDocumenti(tIDMCliFor, "IdContoTp")->AsString(), CampoDocumenti(tIDMCliFor, "IdConto")->AsString(),
+                              CampoDocumenti(tIDMCliFor, "IdDestinazione")->AsInteger(),
+                              CampoDocumenti(tIDMCliFor, "FlTipoDocumento")->AsInteger()};
     tIDMCliFor->Close();
     tIDMCliFor->Open();
     tIDMCliFor->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione;FlTipoDocumento"), chiave, {});
