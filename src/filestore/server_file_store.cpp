@@ -2,25 +2,42 @@
 
 #include "base/errori.h"
 #include "base/flusso_dataset.h"
+#include "filestore/avvio_archivio.h"
+#include "platform/indice_file_store.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpSocket>
-#include <QTextStream>
-#include <QUuid>
+#include <QTimer>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
 
 namespace {
 
 const QChar kSep(1);
+
+// Before registering a peer says who it is in a few words: more is not the protocol.
+constexpr qint64 kMaxTestoNonRegistrato = 4096;
+// What the socket may hold of a peer's bytes before the server has read them.
+constexpr qint64 kMaxBufferLettura = qint64(256) << 10;
+// Descriptors kept for the index, its journals, documents being read or written and the program.
+constexpr int kDescrittoriRiservati = 24;
 
 QString DaRiga(const QString &s)
 {
@@ -64,6 +81,8 @@ QString NonValida(const QString &perche) { return QStringLiteral("Richiesta non 
 
 QString ErroreSql(const QSqlQuery &q) { return QStringLiteral("Errore dell'indice: ") + q.lastError().text(); }
 
+QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
 // The key fields common to several commands.
 struct TChiave {
     QString IdDitta, Classe, IdDocumento;
@@ -96,52 +115,62 @@ void LegaChiave(QSqlQuery &q, const TChiave &k)
 
 const char *kDoveChiave = " WHERE IdDitta = ? AND Classe = ? AND IdDocumento = ? AND Progressivo = ?";
 
-}  // namespace
-
-TXServerFileStore::TXServerFileStore(const QString &cartella, QObject *parent)
-    : QObject(parent), FCartella(QDir(cartella).absolutePath())
+// A peer's address as the caps count it: an IPv4 peer of a dual-stack socket as IPv4.
+QString IndirizzoPari(const sockaddr *sa)
 {
-    if (!QDir().mkpath(FCartella + QStringLiteral("/documenti")))
-        throw EXError(QStringLiteral("Impossibile creare la cartella dell'archivio %1").arg(FCartella));
-    FNomeConnessione = QStringLiteral("kp7filestore_") + QUuid::createUuid().toString(QUuid::Id128);
-    FDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), FNomeConnessione);
-    FDb.setDatabaseName(FCartella + QLatin1Char('/') + NomeIndice());
-    // The CRM reads the index attached to its own connection: the server waits for its reads to
-    // end rather than fail, and in WAL mode they do not hold up its writes.
-    FDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!FDb.open())
-        throw EXError(QStringLiteral("Impossibile aprire l'indice dell'archivio: ") + FDb.lastError().text());
-    QSqlQuery q(FDb);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    const char *schema[] = {
-        "CREATE TABLE IF NOT EXISTS FsElenco (IdDitta VARCHAR(10) NOT NULL, Classe VARCHAR(50) NOT NULL, "
-        "IdDocumento VARCHAR(50) NOT NULL, Progressivo INTEGER NOT NULL, IdCategoria INTEGER NOT NULL DEFAULT 0, "
-        "Titolo VARCHAR(255), DataRiferimento DATETIME, ArchiviatoDa VARCHAR(50), NomeFile VARCHAR(255), "
-        "Data DATETIME, Note TEXT, IdBarcode VARCHAR(50), IdUtente INTEGER NOT NULL DEFAULT 0, "
-        "FlPrivato SMALLINT NOT NULL DEFAULT 0, Dimensione INTEGER NOT NULL DEFAULT 0, "
-        "Contenuto VARCHAR(40) NOT NULL, PRIMARY KEY (IdDitta, Classe, IdDocumento, Progressivo))",
-        "CREATE TABLE IF NOT EXISTS FsCategorie (IdCategoria INTEGER NOT NULL PRIMARY KEY, "
-        "DsCategoria VARCHAR(100) NOT NULL DEFAULT '')",
-    };
-    for (const char *s : schema)
-        if (!q.exec(QString::fromLatin1(s)))
-            throw EXError(ErroreSql(q));
-    // A server stopped while a document arrived leaves its file behind, named by no index row.
-    if (!q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco")))
-        throw EXError(ErroreSql(q));
-    QSet<QString> nominati;
-    while (q.next())
-        nominati.insert(q.value(0).toString());
-    QDir documenti(FCartella + QStringLiteral("/documenti"));
-    for (const QString &f : documenti.entryList(QDir::Files | QDir::Hidden))
-        if (!nominati.contains(f))
-            documenti.remove(f);
-    connect(&FServer, &QTcpServer::newConnection, this, &TXServerFileStore::NuovaConnessione);
+    QHostAddress a(sa);
+    bool v4 = false;
+    const quint32 ip4 = a.toIPv4Address(&v4);
+    if (v4)
+        a = QHostAddress(ip4);
+    return a.toString();
 }
+
+int LimiteDescrittori()
+{
+    rlimit r{};
+    if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return int(std::min<rlim_t>(r.rlim_cur, 1 << 20));
+}
+
+} // namespace
+
+class TXServerFileStore::TConnessione : public QObject {
+public:
+    explicit TConnessione(QObject *parent) : QObject(parent) {}
+    QTcpSocket *Socket = nullptr;
+    QTimer *Inattivita = nullptr;
+    QString Indirizzo;
+    TXLettoreTrame Lettore;
+    bool Registrato = false;
+    bool Terminata = false;
+    std::unique_ptr<TInArrivo> InArrivo;
+};
+
+TXServerFileStore::TXServerFileStore(const QString &cartella, const QString &connessione,
+                                     const TOpzioniServerFileStore &opzioni, TXRegistroArchivio &registro,
+                                     QObject *parent)
+    : QObject(parent), FCartella(QDir(cartella).absolutePath()), FNomeConnessione(connessione),
+      FDb(QSqlDatabase::database(connessione, false)), FRegistro(registro), FOpzioni(opzioni)
+{
+    FMaxConnessioni = FOpzioni.MaxConnessioni > 0 ? FOpzioni.MaxConnessioni : std::min(256, ConnessioniNelLimite());
+    FRiserva = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    FRipresa = new QTimer(this);
+    FRipresa->setSingleShot(true);
+    FRipresa->setInterval(200);
+    connect(FRipresa, &QTimer::timeout, this, [this] { RiprendiAccettazione(); });
+}
+
+int TXServerFileStore::ConnessioniNelLimite() { return std::max(1, LimiteDescrittori() - kDescrittoriRiservati); }
 
 TXServerFileStore::~TXServerFileStore()
 {
-    FServer.close();
+    delete FNotificaAscolto;
+    if (FAscolto >= 0)
+        ::close(FAscolto);
+    if (FRiserva >= 0)
+        ::close(FRiserva);
     for (TConnessione *c : std::as_const(FConnessioni)) {
         c->Socket->disconnect(this);
         c->Socket->abort();
@@ -154,44 +183,231 @@ TXServerFileStore::~TXServerFileStore()
 
 bool TXServerFileStore::Ascolta(const QHostAddress &indirizzo, quint16 porta, QString &errore)
 {
-    if (FServer.listen(indirizzo, porta))
-        return true;
-    errore = FServer.errorString();
-    return false;
+    sockaddr_storage sa{};
+    socklen_t lunghezza = 0;
+    if (indirizzo.protocol() == QAbstractSocket::IPv4Protocol) {
+        auto *a = reinterpret_cast<sockaddr_in *>(&sa);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(porta);
+        a->sin_addr.s_addr = htonl(indirizzo.toIPv4Address());
+        lunghezza = sizeof(sockaddr_in);
+    } else {
+        auto *a = reinterpret_cast<sockaddr_in6 *>(&sa);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(porta);
+        const Q_IPV6ADDR ip6 = indirizzo.toIPv6Address();
+        std::memcpy(&a->sin6_addr, &ip6, sizeof ip6);
+        lunghezza = sizeof(sockaddr_in6);
+    }
+    FAscolto = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (FAscolto < 0) {
+        errore = Errno();
+        return false;
+    }
+    const int uno = 1, zero = 0;
+    ::setsockopt(FAscolto, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+    if (sa.ss_family == AF_INET6)
+        ::setsockopt(FAscolto, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+    if (::bind(FAscolto, reinterpret_cast<sockaddr *>(&sa), lunghezza) != 0 || ::listen(FAscolto, 128) != 0) {
+        errore = Errno();
+        ::close(FAscolto);
+        FAscolto = -1;
+        return false;
+    }
+    lunghezza = sizeof sa;
+    ::getsockname(FAscolto, reinterpret_cast<sockaddr *>(&sa), &lunghezza);
+    FPorta = ntohs(sa.ss_family == AF_INET ? reinterpret_cast<sockaddr_in *>(&sa)->sin_port
+                                           : reinterpret_cast<sockaddr_in6 *>(&sa)->sin6_port);
+    FNotificaAscolto = new QSocketNotifier(qintptr(FAscolto), QSocketNotifier::Read, this);
+    connect(FNotificaAscolto, &QSocketNotifier::activated, this, [this] { Accetta(); });
+    return true;
 }
 
-void TXServerFileStore::NuovaConnessione()
+// Accepts what is waiting, a batch at a time so that the served connections are not starved.
+void TXServerFileStore::Accetta()
 {
-    while (QTcpSocket *s = FServer.nextPendingConnection()) {
-        auto *c = new TConnessione;
-        c->Socket = s;
-        FConnessioni.insert(s, c);
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        connect(s, &QTcpSocket::readyRead, this, [this, c] { DatiArrivati(c); });
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (TConnessione *c = FConnessioni.take(s)) {
-                delete c;
-                s->deleteLater();
+    for (int i = 0; i < 64; ++i) {
+        sockaddr_storage sa{};
+        socklen_t lunghezza = sizeof sa;
+        const int fd = ::accept4(FAscolto, reinterpret_cast<sockaddr *>(&sa), &lunghezza, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                return;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                DescrittoriEsauriti();
+                return;
             }
-        });
+            FRegistro.Avvisa(QStringLiteral("Connessione non accettata: ") + Errno());
+            FNotificaAscolto->setEnabled(false);
+            FRipresa->start();
+            return;
+        }
+        FEsauriti = false;
+        const QString indirizzo = IndirizzoPari(reinterpret_cast<sockaddr *>(&sa));
+        if (FAperte >= FMaxConnessioni) {
+            if (!FPienoDetto)
+                FRegistro.Avvisa(QStringLiteral("Raggiunto il limite di %1 connessioni: le nuove sono rifiutate finché "
+                                                "non se ne chiude una")
+                                     .arg(FMaxConnessioni));
+            FPienoDetto = true;
+            Rifiuta(fd, QStringLiteral("Archivio documenti occupato: troppe connessioni aperte"));
+            continue;
+        }
+        int &daIndirizzo = FPerIndirizzo[indirizzo];
+        if (daIndirizzo >= FOpzioni.MaxPerIndirizzo) {
+            if (!FIndirizzoPienoDetto.value(indirizzo))
+                FRegistro.Avvisa(QStringLiteral("Raggiunto il limite di %1 connessioni da %2: le nuove da quell'indirizzo "
+                                                "sono rifiutate finché non se ne chiude una")
+                                     .arg(FOpzioni.MaxPerIndirizzo)
+                                     .arg(indirizzo));
+            FIndirizzoPienoDetto[indirizzo] = true;
+            Rifiuta(fd, QStringLiteral("Archivio documenti occupato: troppe connessioni aperte da questo computer"));
+            continue;
+        }
+        auto *c = new TConnessione(this);
+        c->Indirizzo = indirizzo;
+        c->Socket = new QTcpSocket(c);
+        if (!c->Socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete c;
+            if (daIndirizzo == 0)
+                FPerIndirizzo.remove(indirizzo);
+            continue;
+        }
+        ++daIndirizzo;
+        ++FAperte;
+        FConnessioni.insert(c);
+        c->Socket->setReadBufferSize(kMaxBufferLettura);
+        c->Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        c->Lettore.Limita(kMaxTestoNonRegistrato, true);
+        c->Inattivita = new QTimer(c);
+        c->Inattivita->setSingleShot(true);
+        c->Inattivita->setInterval(FOpzioni.MsInattivita);
+        connect(c->Inattivita, &QTimer::timeout, this, [this, c] { Inattiva(c); });
+        connect(c->Socket, &QTcpSocket::readyRead, this, [this, c] { DatiArrivati(c); });
+        connect(c->Socket, &QTcpSocket::disconnected, this, [this, c] { Chiusa(c); });
+        c->Inattivita->start();
         InviaTesto(c, QStringLiteral("1.0"));
     }
 }
 
+// No descriptor for a new connection: the one kept free takes the waiting peer, to turn it away
+// at once rather than leave it hanging, and comes back free.
+void TXServerFileStore::DescrittoriEsauriti()
+{
+    if (!FEsauriti)
+        FRegistro.Avvisa(QStringLiteral("Descrittori di file esauriti (limite %1): le nuove connessioni sono rifiutate "
+                                        "finché non se ne libera uno")
+                             .arg(LimiteDescrittori()));
+    FEsauriti = true;
+    int fd = -1;
+    if (FRiserva >= 0) {
+        ::close(FRiserva);
+        FRiserva = -1;
+        fd = ::accept4(FAscolto, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0)
+            Rifiuta(fd, QStringLiteral("Archivio documenti occupato: troppe connessioni aperte"));
+        FRiserva = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    }
+    // Nothing could be turned away: the listening socket waits until a descriptor is freed.
+    if (fd < 0 || FRiserva < 0) {
+        FNotificaAscolto->setEnabled(false);
+        FRipresa->start();
+    }
+}
+
+void TXServerFileStore::RiprendiAccettazione()
+{
+    if (FRiserva < 0)
+        FRiserva = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (FNotificaAscolto && !FNotificaAscolto->isEnabled())
+        FNotificaAscolto->setEnabled(true);
+}
+
+// The reason as the first text, where the version would be, then the connection is closed.
+void TXServerFileStore::Rifiuta(int descrittore, const QString &motivo)
+{
+    const QByteArray testo = CodificaTestoTrama(motivo, tcpeAnsi);
+    const QByteArray trama = IntestazioneTrama(TXTipoTrama::Testo, quint32(testo.size())) + testo;
+    [[maybe_unused]] const ssize_t inviati = ::send(descrittore, trama.constData(), size_t(trama.size()),
+                                                    MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::close(descrittore);
+}
+
+void TXServerFileStore::Chiusa(TConnessione *c)
+{
+    if (c->Terminata)
+        return;
+    c->Terminata = true;
+    FConnessioni.remove(c);
+    c->Inattivita->stop();
+    c->Socket->disconnect(this);
+    c->Socket->abort();
+    --FAperte;
+    if (FAperte < FMaxConnessioni)
+        FPienoDetto = false;
+    if (--FPerIndirizzo[c->Indirizzo] <= 0) {
+        FPerIndirizzo.remove(c->Indirizzo);
+        FIndirizzoPienoDetto.remove(c->Indirizzo);
+    } else if (FPerIndirizzo[c->Indirizzo] < FOpzioni.MaxPerIndirizzo) {
+        FIndirizzoPienoDetto.remove(c->Indirizzo);
+    }
+    // A half-written document goes with its connection: it was never stored.
+    c->InArrivo.reset();
+    c->deleteLater();
+    RiprendiAccettazione();
+}
+
+void TXServerFileStore::Inattiva(TConnessione *c)
+{
+    if (c->Terminata)
+        return;
+    FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: %2 da %3 s")
+                              .arg(c->Indirizzo,
+                                   c->Registrato ? QStringLiteral("nessun dato a metà richiesta")
+                                                 : QStringLiteral("nessuna registrazione"))
+                              .arg(FOpzioni.MsInattivita / 1000.0));
+    Chiusa(c);
+}
+
 void TXServerFileStore::DatiArrivati(TConnessione *c)
 {
-    const QByteArray dati = c->Socket->readAll();
-    if (!c->Lettore.Aggiungi(dati.constData(), dati.size())) {
-        // Not our frames, or a length beyond the limits: nothing more is read from this peer.
-        QTextStream(stderr) << "Connessione chiusa: " << c->Lettore.Errore() << Qt::endl;
-        c->Socket->abort();
-        return;
-    }
-    while (c->Lettore.HaTrame())
-        if (!Esegui(c, c->Lettore.Prendi())) {
-            c->Socket->abort();
-            return;
+    char blocco[64 * 1024];
+    while (!c->Terminata) {
+        const qint64 n = c->Socket->read(blocco, sizeof blocco);
+        if (n <= 0)
+            break;
+        qsizetype letti = 0;
+        while (letti < n) {
+            qsizetype usati = 0;
+            if (!c->Lettore.AggiungiFinoATrama(blocco + letti, qsizetype(n) - letti, usati)) {
+                // Not our frames, one nobody asked for, or a length beyond the limits: nothing more
+                // is read from this peer.
+                FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: %2").arg(c->Indirizzo, c->Lettore.Errore()));
+                Chiusa(c);
+                return;
+            }
+            letti += usati;
+            while (c->Lettore.HaTrame())
+                if (!Esegui(c, c->Lettore.Prendi())) {
+                    FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: richiesta fuori protocollo").arg(c->Indirizzo));
+                    Chiusa(c);
+                    return;
+                }
         }
+    }
+    if (c->Terminata)
+        return;
+    // Before registering the time runs from the connection; after it, only a frame or a document
+    // under way must keep coming, however slowly.
+    if (!c->Registrato)
+        return;
+    if (c->Lettore.InCorso() || c->InArrivo)
+        c->Inattivita->start();
+    else
+        c->Inattivita->stop();
 }
 
 bool TXServerFileStore::Esegui(TConnessione *c, const TXTrama &trama)
@@ -220,7 +436,8 @@ QString TXServerFileStore::Comando(TConnessione *c, const QString &richiesta)
         if (campi.size() != 2)
             return NonValida(QStringLiteral("registrazione senza nome del computer e del programma"));
         c->Registrato = true;
-        QTextStream(stdout) << "Registrato " << campi[0] << " (" << campi[1] << ")" << Qt::endl;
+        c->Lettore.Limita(kMaxTestoTrama, true);
+        FRegistro.Connessione(QStringLiteral("Registrato %1 (%2) da %3").arg(campi[0], campi[1], c->Indirizzo), false);
         return QStringLiteral("OK");
     }
     if (!c->Registrato)
@@ -283,12 +500,13 @@ QString TXServerFileStore::Archivia(TConnessione *c, const QStringList &campi)
     if (d.Progressivo < -1)
         return NonValida(QStringLiteral("progressivo %1").arg(d.Progressivo));
     if (d.NomeFile.isEmpty())
-        return Memorizza(d, QString(), 0);
-    // A name of its own: nothing stored is replaced until the index says so.
+        return Memorizza(d, nullptr, 0);
+    // A file of its own in "arrivo/": nothing stored is replaced until the index says so, and what
+    // a stopped server leaves there is never taken for a document.
     auto arrivo = std::make_unique<TInArrivo>();
     arrivo->D = d;
-    arrivo->Nome = QUuid::createUuid().toString(QUuid::Id128);
-    arrivo->File = std::make_unique<QFile>(FCartella + QStringLiteral("/documenti/") + arrivo->Nome);
+    arrivo->Gettone = NuovoGettoneContenuto();
+    arrivo->File = std::make_unique<QFile>(CartellaArrivo(FCartella) + QLatin1Char('/') + arrivo->Gettone);
     if (!arrivo->File->open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return QStringLiteral("Impossibile scrivere il documento: ") + arrivo->File->errorString();
     TInArrivo *a = arrivo.get();
@@ -314,10 +532,10 @@ void TXServerFileStore::TInArrivo::Scrivi(const char *dati, qsizetype n)
     }
 }
 
-TXServerFileStore::TConnessione::~TConnessione()
+TXServerFileStore::TInArrivo::~TInArrivo()
 {
-    if (InArrivo)
-        InArrivo->File->remove();
+    if (File && File->exists())
+        File->remove();
 }
 
 QString TXServerFileStore::Ricevuto(TConnessione *c, const TXTrama &trama)
@@ -330,21 +548,21 @@ QString TXServerFileStore::Ricevuto(TConnessione *c, const TXTrama &trama)
     if (a->Errore.isEmpty() && (!a->File->flush() || ::fdatasync(a->File->handle()) != 0))
         a->Errore = a->File->errorString();
     a->File->close();
-    if (!a->Errore.isEmpty()) {
-        a->File->remove();
+    if (!a->Errore.isEmpty())
         return QStringLiteral("Impossibile scrivere il documento: ") + a->Errore;
-    }
-    return Memorizza(a->D, a->Nome, a->Scritti);
+    return Memorizza(a->D, a.get(), a->Scritti);
 }
 
-QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QString &nuovo, qint64 dimensione)
+QString TXServerFileStore::Memorizza(const TDescrittore &dati, TInArrivo *arrivo, qint64 dimensione)
 {
-    const bool contenuto = !nuovo.isEmpty();
-    // The new content goes with a refusal.
+    const bool contenuto = arrivo != nullptr;
+    const QString documenti = CartellaDocumenti(FCartella) + QLatin1Char('/');
+    QString nuovo;
+    // The new content goes with a refusal: no document was stored.
     auto rifiuta = [&](const QString &e) {
         FDb.rollback();
-        if (contenuto)
-            QFile::remove(FCartella + QStringLiteral("/documenti/") + nuovo);
+        if (!nuovo.isEmpty())
+            QFile::remove(documenti + nuovo);
         return e;
     };
     TDescrittore d = dati;
@@ -374,6 +592,33 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QString &nu
     }
     if (!contenuto && !esiste)
         return rifiuta(QStringLiteral("Documento inesistente"));
+    if (contenuto) {
+        // Named after its document, so that a lost index can be made again from the folder; moved
+        // in whole, never written in place.
+        TNomeContenutoFileStore n;
+        n.IdDitta = d.IdDitta;
+        n.Classe = d.Classe;
+        n.IdDocumento = d.IdDocumento;
+        n.Progressivo = d.Progressivo;
+        n.IdUtente = d.IdUtente;
+        n.FlPrivato = d.FlPrivato;
+        n.NomeFile = d.NomeFile;
+        n.Gettone = arrivo->Gettone;
+        const QString nome = NomeContenutoFileStore(n);
+        if (::renameat2(AT_FDCWD, QFile::encodeName(arrivo->File->fileName()).constData(), AT_FDCWD,
+                        QFile::encodeName(documenti + nome).constData(), RENAME_NOREPLACE) != 0)
+            return rifiuta(QStringLiteral("Impossibile scrivere il documento: ") + Errno());
+        nuovo = nome;
+        // The new name on the disk before the index names it.
+        const int cartella = ::open(QFile::encodeName(documenti).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (cartella < 0 || ::fsync(cartella) != 0) {
+            const QString e = Errno();
+            if (cartella >= 0)
+                ::close(cartella);
+            return rifiuta(QStringLiteral("Impossibile scrivere il documento: ") + e);
+        }
+        ::close(cartella);
+    }
     const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     if (contenuto) {
         q.prepare(QStringLiteral(
@@ -410,8 +655,9 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, const QString &nu
     }
     if (!q.exec() || !FDb.commit())
         return rifiuta(ErroreSql(q));
+    // The replaced content: the index no longer names it.
     if (!vecchio.isEmpty() && contenuto)
-        QFile::remove(FCartella + QStringLiteral("/documenti/") + vecchio);
+        QFile::remove(documenti + vecchio);
     return QStringLiteral("OK");
 }
 

@@ -63,8 +63,21 @@ QString DecodificaTestoTrama(const QByteArray &dati, TXTcpZEVEncoding codifica)
 
 bool TXLettoreTrame::Aggiungi(const char *dati, qsizetype n)
 {
+    qsizetype usati = 0;
+    return Consuma(dati, n, usati, false);
+}
+
+bool TXLettoreTrame::AggiungiFinoATrama(const char *dati, qsizetype n, qsizetype &usati)
+{
+    return Consuma(dati, n, usati, true);
+}
+
+bool TXLettoreTrame::Consuma(const char *dati, qsizetype n, qsizetype &usati, bool fermaDopoTrama)
+{
+    usati = 0;
     if (!FErrore.isEmpty())
         return false;
+    const qsizetype totale = n;
     while (n > 0) {
         if (FIntestazione.size() < kLunghezzaIntestazioneTrama) {
             const qsizetype k = std::min<qsizetype>(n, kLunghezzaIntestazioneTrama - FIntestazione.size());
@@ -75,6 +88,14 @@ bool TXLettoreTrame::Aggiungi(const char *dati, qsizetype n)
                 break;
             if (!LeggiIntestazioneTrama(FIntestazione.constData(), FCorrente.Tipo, FAttesi, FErrore))
                 return false;
+            if (FCorrente.Tipo == TXTipoTrama::Testo && FAttesi > FMaxTesto) {
+                FErrore = QStringLiteral("testo di %1 byte oltre il limite di %2").arg(FAttesi).arg(FMaxTesto);
+                return false;
+            }
+            if (FCorrente.Tipo == TXTipoTrama::Stream && FSoloStreamAttesi && !FDestinazione) {
+                FErrore = QStringLiteral("stream di %1 byte non richiesto").arg(FAttesi);
+                return false;
+            }
             FCorrente.Dati.clear();
             FCorrente.Lunghezza = FAttesi;
             FCorrente.Deviata = FCorrente.Tipo == TXTipoTrama::Stream && FDestinazione;
@@ -95,7 +116,10 @@ bool TXLettoreTrame::Aggiungi(const char *dati, qsizetype n)
             FCorrente = TXTrama();
             FDestinazioneAttiva = nullptr;
             FIntestazione.clear();
+            if (fermaDopoTrama)
+                break;
         }
     }
+    usati = totale - n;
     return true;
 }

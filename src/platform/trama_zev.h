@@ -41,8 +41,19 @@ public:
     // The payload of the next stream frame whose header arrives goes to `destinazione` as it
     // arrives instead of being kept (a document written to its file while it comes).
     void DeviaStream(TDestinazione destinazione) { FDestinazione = std::move(destinazione); }
+    // A server's limits on what a peer sends unasked: texts up to `maxTesto` bytes, and stream
+    // frames only when DeviaStream has named where the next one goes; any other frame is refused
+    // from its header, before a byte of its payload is kept.
+    void Limita(qint64 maxTesto, bool soloStreamAttesi)
+    {
+        FMaxTesto = maxTesto;
+        FSoloStreamAttesi = soloStreamAttesi;
+    }
     // False once the bytes are not frames of ours (Errore() says why); nothing is read after that.
     bool Aggiungi(const char *dati, qsizetype n);
+    // As Aggiungi, but stops right after a frame is complete, so that the caller acts on it before
+    // the following header is read; `usati` says how many bytes were taken.
+    bool AggiungiFinoATrama(const char *dati, qsizetype n, qsizetype &usati);
     bool HaTrame() const { return !FPronte.isEmpty(); }
     TXTrama Prendi() { return FPronte.takeFirst(); }
     // Inside a frame: its header or payload has started arriving.
@@ -50,11 +61,15 @@ public:
     const QString &Errore() const { return FErrore; }
 
 private:
+    bool Consuma(const char *dati, qsizetype n, qsizetype &usati, bool fermaDopoTrama);
+
     QByteArray FIntestazione;
     TXTrama FCorrente;
     quint32 FAttesi = 0;
     QList<TXTrama> FPronte;
     QString FErrore;
+    qint64 FMaxTesto = kMaxTestoTrama;
+    bool FSoloStreamAttesi = false;
     TDestinazione FDestinazione;
     TDestinazione FDestinazioneAttiva;
 };

@@ -1,6 +1,7 @@
 #include "shell/demo_file_store.h"
 
 #include "base/errori.h"
+#include "platform/indice_file_store.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QStringList>
 
 namespace
 {
@@ -79,17 +81,15 @@ void ScriviFileStoreDemo(const QString &cartella)
         } else {
             QSqlQuery q(db);
             // The server's own index, as it makes it; the demo company's rows replace the earlier
-            // demo's (their content files go at the server's next start).
+            // demo's, whose content files go with them.
+            QStringList vecchi;
+            for (const char *t : kSchemaIndiceFileStore)
+                if (errore.isEmpty() && !q.exec(QString::fromLatin1(t)))
+                    errore = q.lastError().text();
+            if (errore.isEmpty() && q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco WHERE IdDitta = 'DEMO'")))
+                while (q.next())
+                    vecchi << q.value(0).toString();
             const QString schema[] = {
-                QStringLiteral(
-                    "CREATE TABLE IF NOT EXISTS FsElenco (IdDitta VARCHAR(10) NOT NULL, Classe VARCHAR(50) NOT NULL, "
-                    "IdDocumento VARCHAR(50) NOT NULL, Progressivo INTEGER NOT NULL, IdCategoria INTEGER NOT NULL DEFAULT 0, "
-                    "Titolo VARCHAR(255), DataRiferimento DATETIME, ArchiviatoDa VARCHAR(50), NomeFile VARCHAR(255), "
-                    "Data DATETIME, Note TEXT, IdBarcode VARCHAR(50), IdUtente INTEGER NOT NULL DEFAULT 0, "
-                    "FlPrivato SMALLINT NOT NULL DEFAULT 0, Dimensione INTEGER NOT NULL DEFAULT 0, "
-                    "Contenuto VARCHAR(40) NOT NULL, PRIMARY KEY (IdDitta, Classe, IdDocumento, Progressivo))"),
-                QStringLiteral("CREATE TABLE IF NOT EXISTS FsCategorie (IdCategoria INTEGER NOT NULL PRIMARY KEY, "
-                               "DsCategoria VARCHAR(100) NOT NULL DEFAULT '')"),
                 QStringLiteral("DELETE FROM FsElenco WHERE IdDitta = 'DEMO'"),
                 QStringLiteral("INSERT OR REPLACE INTO FsCategorie VALUES (0, 'Nessuna'), (1, 'Contratti'), (2, 'Offerte'), "
                                "(3, 'Documentazione tecnica'), (4, 'Corrispondenza')"),
@@ -107,7 +107,17 @@ void ScriviFileStoreDemo(const QString &cartella)
                 const QByteArray dati = file.endsWith(QLatin1String(".pdf"))
                                             ? Pdf(QString::fromUtf8(d.Titolo), conto)
                                             : QString::fromUtf8(d.Note).toUtf8();
-                const QString contenuto = QUuid::createUuid().toString(QUuid::Id128);
+                // Named as the server names what it stores, so that its index can be made again.
+                TNomeContenutoFileStore n;
+                n.IdDitta = QStringLiteral("DEMO");
+                n.Classe = QStringLiteral("xcom_daticfp");
+                n.IdDocumento = conto;
+                n.Progressivo = progressivi.value(conto) + 1;
+                n.IdUtente = 1;
+                n.FlPrivato = d.Privato;
+                n.NomeFile = file;
+                n.Gettone = NuovoGettoneContenuto();
+                const QString contenuto = NomeContenutoFileStore(n);
                 QFile f(cartella + QStringLiteral("/documenti/") + contenuto);
                 if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size()) {
                     errore = QStringLiteral("impossibile scrivere '") + f.fileName() + QLatin1Char('\'');
@@ -133,6 +143,10 @@ void ScriviFileStoreDemo(const QString &cartella)
                 if (!q.exec())
                     errore = q.lastError().text();
             }
+            if (errore.isEmpty())
+                for (const QString &v : std::as_const(vecchi))
+                    if (!v.isEmpty() && !v.contains(QLatin1Char('/')))
+                        QFile::remove(cartella + QStringLiteral("/documenti/") + v);
             db.close();
         }
     }

@@ -622,8 +622,12 @@ TEST(FileStoreServer, ServerFermatoAMetaStream)
     auto nuovo = Motore(server.Porta);
     EXPECT_TRUE(Elenco(*nuovo, 1).isEmpty());
     EXPECT_FALSE(nuovo->CheckDocumento(QStringLiteral("001"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL0001"), 0));
-    // The half-written file the stopped server left is gone with its restart.
+    // The half-written file the stopped server left is set aside by its restart, never deleted.
     EXPECT_TRUE(QDir(server.Cartella.filePath(QStringLiteral("documenti"))).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(server.Cartella.filePath(QStringLiteral("arrivo"))).entryList(QDir::Files).isEmpty());
+    const QDir orfani(server.Cartella.filePath(QStringLiteral("orfani/") +
+                                               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    EXPECT_EQ(orfani.entryList(QDir::Files).size(), 1);
 }
 
 QByteArray TramaTesto(const QByteArray &t) { return IntestazioneTrama(TXTipoTrama::Testo, quint32(t.size())) + t; }
@@ -657,10 +661,11 @@ TEST(FileStoreServer, ClienteUscitoAMetaStream)
         }
     }
     // The half-written content goes with the connection; nothing was stored.
-    const QDir documenti(server.Cartella.filePath(QStringLiteral("documenti")));
-    for (int i = 0; i < 100 && !documenti.entryList(QDir::Files).isEmpty(); ++i)
+    const QDir arrivo(server.Cartella.filePath(QStringLiteral("arrivo")));
+    for (int i = 0; i < 100 && !arrivo.entryList(QDir::Files).isEmpty(); ++i)
         QThread::msleep(20);
-    EXPECT_TRUE(documenti.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(arrivo.entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(server.Cartella.filePath(QStringLiteral("documenti"))).entryList(QDir::Files).isEmpty());
     auto m = Motore(server.Porta);
     EXPECT_FALSE(m->CheckDocumento(QStringLiteral("001"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL0001"), 0));
 }

@@ -13,7 +13,7 @@
 #include "reports/archiving/file_store.h"
 #include "reports/archiving/gestore_file_store.h"
 #include "reports/archiving/scansione_documenti.h"
-#include "../reports/server_fs_vero.h"
+#include "server_fs_vero.h"
 #include "ui/controls/griglia.h"
 #include "ui/forms/form_base.h"
 #include "ui_scriptata.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Our file-store server, started on a free loopback port in a folder of its own for one test and
-// killed at its end.
+// Our file-store server, started on a loopback port (a free one unless told) in a folder of its own
+// for one test and killed at its end; it can be stopped and started again on the same port.
 
 #include "percorsi_prova.h"
 #include <QProcess>
@@ -12,14 +12,22 @@ struct ServerFileStoreVero {
     QProcess Processo;
     quint16 Porta = 0;
 
-    ServerFileStoreVero()
+    explicit ServerFileStoreVero(quint16 porta = 0) { Avvia(porta); }
+    ~ServerFileStoreVero() { Ferma(); }
+
+    // True once it listens; its port in Porta.
+    bool Avvia(quint16 porta = 0, const QStringList &altri = {})
     {
+        Ferma();
+        Porta = 0;
         Processo.setProgram(PercorsoProva(ppFileStore));
-        Processo.setArguments({QStringLiteral("--cartella"), Cartella.path(), QStringLiteral("--porta"), QStringLiteral("0")});
+        Processo.setArguments(QStringList{QStringLiteral("--cartella"), Cartella.path(), QStringLiteral("--porta"),
+                                          QString::number(porta)} +
+                              altri);
         Processo.start();
         if (!Processo.waitForStarted(10000)) {
             ADD_FAILURE() << "kp7filestore non avviato";
-            return;
+            return false;
         }
         QByteArray riga;
         while (!riga.contains('\n') && Processo.waitForReadyRead(10000))
@@ -29,9 +37,12 @@ struct ServerFileStoreVero {
             Porta = quint16(riga.mid(dp + 1).trimmed().toUInt());
         if (Porta == 0)
             ADD_FAILURE() << riga.toStdString() << Processo.readAllStandardError().toStdString();
+        return Porta != 0;
     }
-    ~ServerFileStoreVero()
+    void Ferma()
     {
+        if (Processo.state() == QProcess::NotRunning)
+            return;
         Processo.kill();
         Processo.waitForFinished(5000);
     }
