@@ -119,10 +119,9 @@ MaxRecZoom=1000
 FlUsaRicercaEstesa=1'),
     ('BBAS', '12', 'AbilitaPagina=0
 UrlPagina='),
-    -- The attachments go to the file store scripts/run serves on this computer; printed documents
-    -- are not archived (FlTipoApplicazione 0), so that a client started without the store still
-    -- starts.
-    ('BARC', '01', 'FlTipoApplicazione=0
+    -- The company archives in the file store scripts/run serves on this computer (FlTipoApplicazione
+    -- 3); a client started without the store starts all the same and says the archive does not answer.
+    ('BARC', '01', 'FlTipoApplicazione=3
 FlTipoBarcode=0'),
     ('BAFS', '01', 'NomeServer=127.0.0.1
 Port=7331

@@ -33,6 +33,7 @@ public:
     bool Connect() override
     {
         FRotto = false;
+        FConnesso = false;
         FSocket.abort();
         if (FPort <= 0 || FPort > 65535)
             return Rifiuta(QStringLiteral("porta %1 non valida").arg(FPort));
@@ -48,11 +49,13 @@ public:
         }
         // Requests and replies are small and answered one at a time.
         FSocket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        FConnesso = true;
         return true;
     }
 
     void Disconnect() override
     {
+        FConnesso = false;
         if (FSocket.state() == QAbstractSocket::UnconnectedState)
             return;
         FSocket.disconnectFromHost();
@@ -130,7 +133,22 @@ public:
         return true;
     }
 
-    bool Interrotta() const override { return FRotto; }
+    bool Interrotta() const override
+    {
+        if (FRotto || !FConnesso)
+            return FRotto;
+        // Between requests nothing may arrive: a server that closed the connection meanwhile
+        // (stopped, restarted, or closing an idle peer) shows here before a request is lost on it.
+        if (FSocket.state() == QAbstractSocket::ConnectedState && FSocket.bytesAvailable() == 0 &&
+            !FSocket.waitForReadyRead(0) && FSocket.state() == QAbstractSocket::ConnectedState)
+            return false;
+        FMotivoGuasto = FSocket.bytesAvailable() > 0 ? QStringLiteral("dati dal server senza una richiesta")
+                                                     : QStringLiteral("il server ha chiuso la connessione");
+        FLastError = FMotivoGuasto;
+        FRotto = true;
+        FSocket.abort();
+        return true;
+    }
 
     bool RegisterClient() override
     {
@@ -230,13 +248,15 @@ private:
         return Guasto(QStringLiteral("il server ha chiuso la connessione"));
     }
 
-    QTcpSocket FSocket;
+    // Mutable for Interrotta, which looks at the connection without a request.
+    mutable QTcpSocket FSocket;
     QString FHost;
     int FPort = 0;
     TXTcpZEVEncoding FEncoding = tcpeAnsi;
-    QString FLastError;
-    QString FMotivoGuasto;
-    bool FRotto = false;
+    mutable QString FLastError;
+    mutable QString FMotivoGuasto;
+    mutable bool FRotto = false;
+    bool FConnesso = false;  // connected once, and not disconnected by the caller since
     int FMsConnessione;
     int FMsSenzaProgressi;
 };

@@ -34,7 +34,8 @@ public:
     virtual bool ReceiveStream(QIODevice *stream) = 0;
     // Sends the registration request; the answer arrives as a text.
     virtual bool RegisterClient() = 0;
-    // Ours, after the fourteen: a failure of the transport closed the connection for good.
+    // Ours, after the fourteen: a failure of the transport closed the connection for good; between
+    // requests a connection the peer closed, or that brings bytes nobody asked for, counts as one.
     virtual bool Interrotta() const = 0;
 };
 

@@ -10,6 +10,8 @@
 #include "platform/sessioni.h"
 #include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
+#include "base/ui_services.h"
+#include "reports/archiving/archiviazione_documentale.h"
 #include "reports/archiving/modulo_archiviazione.h"
 #include "shell/chiusura.h"
 #include "shell/dmi_base_lirra.h"
@@ -277,6 +279,10 @@ TEsitoAvvio TAvvio::Esegui()
     }
     Finestra->VisualizzaNote();
     QCoreApplication::processEvents();
+    // A file store that did not answer while the modules were made: said once, over the window;
+    // the status bar keeps it until the store answers.
+    if (const QString archivio = ArchivioNonRaggiungibile(); !archivio.isEmpty())
+        MostraAvviso(archivio);
     Finestra->Finestra()->activateWindow();
     Finestra->Finestra()->setFocus();
     return TEsitoAvvio::Pronto;

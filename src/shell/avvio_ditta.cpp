@@ -5,6 +5,7 @@
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/demo.h"
 
 void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
@@ -12,7 +13,7 @@ void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
     TUtenteCorrente &u = UtenteCorrente();
     u.Codice = 1;
     u.Nome = QStringLiteral("Demo");
-    u.Moduli = TStringList(QStringList{QStringLiteral("BBAS")});
+    u.Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BARC"), QStringLiteral("BAFS")});
     u.Data = Date();
     u.DatiDitta.Id = QStringLiteral("DEMO");
     u.DatiDitta.Descrizione = QStringLiteral("Ditta dimostrativa");
@@ -24,6 +25,8 @@ void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda)
 }
 
 std::unique_ptr<TDMIBase> CreaContestoDitta() { return std::unique_ptr<TDMIBase>(CreaDataModule<TDMIBase>(nullptr)); }
+
+std::unique_ptr<TDMIBArc> CreaArchiviazioneDitta(TXDatabase &azienda) { return std::make_unique<TDMIBArc>(&azienda, nullptr); }
 
 bool InizializzaContestoDitta(TDMIBase &contesto, bool initDataBase)
 {

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct TAmbienteDemo;
+class TDMIBArc;
 class TXDatabase;
 
 // Fills the logged-in user's record for the demo company (user 1, today, the demo's folders and
@@ -15,6 +16,9 @@ void ImpostaUtenteDemo(const TAmbienteDemo &demo, TXDatabase &azienda);
 
 // The company context through the data-module registry.
 std::unique_ptr<TDMIBase> CreaContestoDitta();
+// The archiving module on the company's connection, as the start-up makes it before the CRM's:
+// a company archiving in the file store (the demo) needs its file-store manager installed.
+std::unique_ptr<TDMIBArc> CreaArchiviazioneDitta(TXDatabase &azienda);
 // Its post-login initialisation. An error is shown, then "L'applicazione verrà terminata!", and
 // the shell is asked to end: false then.
 bool InizializzaContestoDitta(TDMIBase &contesto, bool initDataBase);

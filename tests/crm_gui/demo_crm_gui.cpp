@@ -34,7 +34,7 @@ void DemoCRMGui::Prepara(const TOpzioniDemoCRM &opzioni)
     ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
     if (!opzioni.Scelte.isEmpty()) {
         TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA"), QStringLiteral("BARC"), QStringLiteral("BAFS")});
         u.ScelteABL = TStringList(opzioni.Scelte);
     }
     XCOM_Parametri() = TXCOM_Parametri();
@@ -43,6 +43,7 @@ void DemoCRMGui::Prepara(const TOpzioniDemoCRM &opzioni)
     Contesto = CreaContestoDitta();
     if (opzioni.Anagrafiche)
         InizializzaDMIBbas(&Proprietario);
+    Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
     Modulo = std::make_unique<TDMIXCOM>();
     Modulo->SetDatabase(Connessioni->Azienda.get());
     DopoIlModulo();
@@ -78,6 +79,7 @@ void DemoCRMGui::TearDown()
     ProcSceltaMenu = SceltaSalvata;
     PrimaDelModulo();
     Modulo.reset();
+    Archiviazione.reset();
     Contesto.reset();
     Connessioni.reset();
     ProcGestioneEccezioni = nullptr;

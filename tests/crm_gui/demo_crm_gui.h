@@ -7,6 +7,7 @@
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "context/record_ditta.h"
 #include "forme_prova/forme_prova.h"
 #include "shell/demo.h"
@@ -57,6 +58,7 @@ class DemoCRMGui : public ::testing::Test
     std::unique_ptr<TConnessioniDemo> Connessioni;
     TFinestraProva Principale;
     std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBArc> Archiviazione;
     std::unique_ptr<TDMIXCOM> Modulo;
     QObject Proprietario;
     QStringList Errori;

@@ -20,6 +20,7 @@
 #include "data/connection.h"
 #include "data/mem_table.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/dmi_base_lirra.h"
@@ -66,6 +67,7 @@ struct AccessoCRM : ::testing::Test {
     std::unique_ptr<TConnessioniDemo> Connessioni;
     std::unique_ptr<UiScriptata> Ui;
     std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBArc> Archiviazione;
     std::unique_ptr<TDMIXCOM> Modulo;
     TServiziDittaCRM Servizi;
     QStringList Scelte;
@@ -82,6 +84,7 @@ struct AccessoCRM : ::testing::Test {
         RegistraDMIBaseLirra();
         Contesto = CreaContestoDitta();
         ASSERT_NE(qobject_cast<TDMIBase_LIRRA *>(Contesto.get()), nullptr);
+        Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
         Modulo = std::make_unique<TDMIXCOM>();
         Modulo->SetDatabase(Connessioni->Azienda.get());
         ASSERT_EQ(DMIXCOM(), Modulo.get());
@@ -96,6 +99,7 @@ struct AccessoCRM : ::testing::Test {
         ProcSceltaMenu = SceltaMenu;
         InstallaServiziDittaCRM(nullptr);
         Modulo.reset();
+        Archiviazione.reset();
         Contesto.reset();
         Connessioni.reset();
         Ui.reset();

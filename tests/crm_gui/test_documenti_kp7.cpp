@@ -26,6 +26,7 @@
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
 #include "registries/dmib_bas.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/menu/scelte.h"
@@ -407,6 +408,7 @@ struct DocumentiDemo : ::testing::Test {
     std::unique_ptr<TConnessioniDemo> Connessioni;
     std::unique_ptr<UiScriptata> Ui;
     std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBArc> Archiviazione;
     std::unique_ptr<TDMIXCOM> Modulo;
     QStringList Errori;
     QWidget Host;
@@ -420,6 +422,7 @@ struct DocumentiDemo : ::testing::Test {
         Connessioni = ApriConnessioniDemo(Demo);
         ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
         Contesto = CreaContestoDitta();
+        Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
         Modulo = std::make_unique<TDMIXCOM>();
         Modulo->SetDatabase(Connessioni->Azienda.get());
         Modulo->Leggi_parametri();
@@ -435,6 +438,7 @@ struct DocumentiDemo : ::testing::Test {
         delete Frame;
         ProcGestioneEccezioni = nullptr;
         Modulo.reset();
+        Archiviazione.reset();
         Contesto.reset();
         Connessioni.reset();
         Ui.reset();

@@ -17,6 +17,7 @@
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "ui/controls/controlli_comuni.h"
@@ -42,6 +43,7 @@ struct FrameDatiCFPDemo : ::testing::Test {
     std::unique_ptr<TConnessioniDemo> Connessioni;
     std::unique_ptr<UiScriptata> Ui;
     std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBArc> Archiviazione;
     std::unique_ptr<TDMIXCOM> Modulo;
     QStringList Errori;
     QWidget Host;
@@ -55,6 +57,7 @@ struct FrameDatiCFPDemo : ::testing::Test {
         Connessioni = ApriConnessioniDemo(Demo);
         ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
         Contesto = CreaContestoDitta();
+        Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
         Modulo = std::make_unique<TDMIXCOM>();
         Modulo->SetDatabase(Connessioni->Azienda.get());
         Modulo->Leggi_parametri();
@@ -70,6 +73,7 @@ struct FrameDatiCFPDemo : ::testing::Test {
         delete Frame;
         ProcGestioneEccezioni = nullptr;
         Modulo.reset();
+        Archiviazione.reset();
         Contesto.reset();
         Connessioni.reset();
         Ui.reset();

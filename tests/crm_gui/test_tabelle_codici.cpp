@@ -524,11 +524,12 @@ TEST_F(TabelleCodiciCRM, LeCategorieRiservateENegativeSonoRifiutateESalvaScriveS
     auto *form = Scegli<TFwlra0057f>(QStringLiteral("WLRA0057F"), QStringLiteral("TFwlra0057f"));
     ASSERT_TRUE(form) << Unisci(Errori).toStdString();
     TXCustomClientDataSet *cds = form->cdsCategorie;
-    EXPECT_EQ(archivio.Chiamate, (QStringList{"Init", "Get:DEMO"}));
+    // Every reading and writing asks the store first: one that stopped answers its own message.
+    EXPECT_EQ(archivio.Chiamate, (QStringList{"Init", "Init", "Get:DEMO"}));
     EXPECT_EQ(cds->RecordCount(), 3);
     // Nothing changed: the store is not contacted.
     QTest::mouseClick(form->btOk, Qt::LeftButton);
-    EXPECT_EQ(archivio.Chiamate.size(), 2);
+    EXPECT_EQ(archivio.Chiamate.size(), 3);
 
     // Reserved rows stay; new codes below 2 and negative ones are refused.
     cds->First();
@@ -582,7 +583,7 @@ TEST_F(TabelleCodiciCRM, LeCategorieRiservateENegativeSonoRifiutateESalvaScriveS
     EXPECT_TRUE(Errori.isEmpty()) << Unisci(Errori).toStdString();
     EXPECT_EQ(archivio.Categorie.size(), 4);
     EXPECT_EQ(archivio.Categorie.last(), qMakePair(7, QStringLiteral("Preventivi")));
-    EXPECT_EQ(archivio.Chiamate.mid(2), (QStringList{"Set:DEMO", "Set:DEMO", "Get:DEMO"}));
+    EXPECT_EQ(archivio.Chiamate.mid(3), (QStringList{"Init", "Set:DEMO", "Init", "Set:DEMO", "Init", "Get:DEMO"}));
     EXPECT_EQ(cds->ChangeCount(), 0);
 
     // "&Annulla": unchanged it closes; with changes it asks, No stays.

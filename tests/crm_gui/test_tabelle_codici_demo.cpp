@@ -17,6 +17,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "forme_prova/forme_prova.h"
+#include "reports/archiving/modulo_archiviazione.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
 #include "shell/menu/scelte.h"
@@ -42,6 +43,7 @@ struct TabelleCodiciDemo : ::testing::Test {
     std::unique_ptr<TConnessioniDemo> Connessioni;
     TFinestraProva Principale;
     std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBArc> Archiviazione;
     std::unique_ptr<TDMIXCOM> Modulo;
     QStringList Errori;
     TApplConfig ConfigSalvata = ApplConfig;
@@ -53,10 +55,11 @@ struct TabelleCodiciDemo : ::testing::Test {
         Connessioni = ApriConnessioniDemo(Demo);
         ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
         TUtenteCorrente &u = UtenteCorrente();
-        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+        u.Moduli = TStringList(QStringList{QStringLiteral("WLRA"), QStringLiteral("BARC"), QStringLiteral("BAFS")});
         u.ScelteABL = TStringList(QStringList{QStringLiteral("WLRA0032F")});
         XCOM_Parametri() = TXCOM_Parametri();
         Contesto = CreaContestoDitta();
+        Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
         Modulo = std::make_unique<TDMIXCOM>();
         Modulo->SetDatabase(Connessioni->Azienda.get());
         Modulo->Leggi_parametri();
@@ -75,6 +78,7 @@ struct TabelleCodiciDemo : ::testing::Test {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         AzzeraStatoScelte();
         Modulo.reset();
+        Archiviazione.reset();
         Contesto.reset();
         Connessioni.reset();
         ProcGestioneEccezioni = nullptr;

@@ -73,6 +73,8 @@ protected:
     {
         FunzioneArchiviazioneDocumenti() = nullptr;
         ArchiviazioneDocumentaleProgramma().Libera();
+        AvvisoArchivioNonRaggiungibile() = nullptr;
+        ImpostaArchivioNonRaggiungibile(QString());
         InstallaArchiviazioneDocumentale(nullptr);
         BARCConfig = SalvaBarc;
         DittaReport::TearDown();
@@ -367,6 +369,47 @@ TEST_F(Archiviazione, IlMotoreRifattoQuandoCambiaLaPortaSvuotaLaCartellaDiVista)
     TFStoreManager senza(&db);
     EXPECT_EQ(MessaggioDiStore([&] { senza.CheckInitFSEngine(); }),
               QStringLiteral("Proprietà XArcGetFStoreParameters non impostata in Manager archiviazione"));
+}
+
+// A store that stops: the next command finds the connection closed and asks again; while the store
+// does not answer, every command raises the same message with its address and reason and the state
+// is told once; when it answers again (restarted on its port) the commands work and the state clears.
+TEST_F(Archiviazione, ArchivioNonRaggiungibileFinoAQuandoRisponde)
+{
+    ServerFileStoreVero server;
+    const quint16 porta = server.Porta;
+    auto m = Gestore(porta);
+    QStringList avvisi;
+    AvvisoArchivioNonRaggiungibile() = [&avvisi](const QString &a) { avvisi << a; };
+    m->CheckInitFSEngine();
+    EXPECT_TRUE(ArchivioNonRaggiungibile().isEmpty());
+    server.Ferma();
+    const QString atteso = QStringLiteral("Archivio documenti non raggiungibile (127.0.0.1:%1): ").arg(porta);
+    QString primo, secondo;
+    try {
+        m->CheckInitFSEngine();
+        ADD_FAILURE() << "nessun errore";
+    } catch (const EArchivioNonRaggiungibile &e) {
+        primo = e.Message();
+    }
+    EXPECT_TRUE(primo.startsWith(atteso)) << primo.toStdString();
+    EXPECT_EQ(FSEngine(), nullptr);
+    secondo = MessaggioDiStore([&] { m->CheckInitFSEngine(); });
+    EXPECT_EQ(secondo, primo);
+    EXPECT_EQ(ArchivioNonRaggiungibile(), primo);
+    EXPECT_EQ(avvisi, QStringList{primo});
+    // The commands of the manager say it as theirs.
+    int trovati = -1;
+    EXPECT_EQ(m->CheckDocumento(QStringLiteral("DDTV"), QStringLiteral("1"), QString(), trovati), xsErrore);
+    ASSERT_EQ(ui.Messaggi.size(), 1);
+    EXPECT_EQ(ui.Messaggi[0].testo, QStringLiteral("Errore in controllo documento archiviato: ") + primo);
+
+    ASSERT_TRUE(server.Avvia(porta));
+    m->CheckInitFSEngine();
+    ASSERT_NE(FSEngine(), nullptr);
+    EXPECT_FALSE(FSEngine()->CheckDocumento(QStringLiteral("001"), QStringLiteral("DDTV"), QStringLiteral("1"), 0));
+    EXPECT_TRUE(ArchivioNonRaggiungibile().isEmpty());
+    EXPECT_EQ(avvisi, (QStringList{primo, QString()}));
 }
 
 TEST_F(Archiviazione, UnLottoArchiviatoNelFileStore)

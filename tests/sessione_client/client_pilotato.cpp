@@ -3,7 +3,8 @@
 // through the platform's input path (the focus window, its shortcuts and popups), waits for what
 // the program shows, and writes each step to a log the session test reads. Whatever goes wrong (a
 // message box, a step that never comes, a statement left open on a connection) ends the process at
-// once with the reason in the log.
+// once with the reason in the log; only the start's notice that the demo's file store does not
+// answer is read and closed, as a user does.
 //
 // Each start of the process is one phase of the session (a counter in the session's folder):
 //   1  login dialog as the user; memos at start; the dashboard's refresh; a new memo with its
@@ -460,7 +461,15 @@ private:
             (!FLivelliAzioni.isEmpty() && QThread::currentThread()->loopLevel() <= FLivelliAzioni.last()))
             return;
         const TPasso &p = FPassi[FIndice];
-        if (QMessageBox *m = Messaggio(); m && m != FDomandaUscita && !p.DomandaUscita)
+        QMessageBox *m = Messaggio();
+        // The demo archives in its file store, which this session does not serve: the start says
+        // so once, and the user reads it and goes on.
+        if (m && m->text().startsWith(QLatin1String("Archivio documenti non raggiungibile"))) {
+            Scrivi(QStringLiteral("avviso %1 %2").arg(Fase).arg(m->text()));
+            m->accept();
+            return;
+        }
+        if (m && m != FDomandaUscita && !p.DomandaUscita)
             Fallisci(FPasso.isEmpty() ? p.Nome : FPasso, QStringLiteral("messaggio \"") + m->text() + QLatin1Char('"'));
         if (!p.Pronto()) {
             if (FTempo.elapsed() > 60000)

@@ -13,16 +13,19 @@ struct ServerFileStoreVero {
     quint16 Porta = 0;
 
     explicit ServerFileStoreVero(quint16 porta = 0) { Avvia(porta); }
+    // Not started: Avvia when the test says.
+    struct Fermo {};
+    explicit ServerFileStoreVero(Fermo) {}
     ~ServerFileStoreVero() { Ferma(); }
 
-    // True once it listens; its port in Porta.
-    bool Avvia(quint16 porta = 0, const QStringList &altri = {})
+    // True once it listens; its port in Porta. `cartella` serves another folder than its own.
+    bool Avvia(quint16 porta = 0, const QStringList &altri = {}, const QString &cartella = QString())
     {
         Ferma();
         Porta = 0;
         Processo.setProgram(PercorsoProva(ppFileStore));
-        Processo.setArguments(QStringList{QStringLiteral("--cartella"), Cartella.path(), QStringLiteral("--porta"),
-                                          QString::number(porta)} +
+        Processo.setArguments(QStringList{QStringLiteral("--cartella"), cartella.isEmpty() ? Cartella.path() : cartella,
+                                          QStringLiteral("--porta"), QString::number(porta)} +
                               altri);
         Processo.start();
         if (!Processo.waitForStarted(10000)) {

@@ -15,9 +15,29 @@
 namespace
 {
 IArchiviazioneDocumentale *Installata = nullptr;
+QString NonRaggiungibile;
 
 QString Testo(const char *s) { return QString::fromUtf8(s); }
 } // namespace
+
+// ---------------------------------------------------------------- the store's state
+
+QString ArchivioNonRaggiungibile() { return NonRaggiungibile; }
+
+std::function<void(const QString &)> &AvvisoArchivioNonRaggiungibile()
+{
+    static std::function<void(const QString &)> avviso;
+    return avviso;
+}
+
+void ImpostaArchivioNonRaggiungibile(const QString &messaggio)
+{
+    if (messaggio == NonRaggiungibile)
+        return;
+    NonRaggiungibile = messaggio;
+    if (auto &avviso = AvvisoArchivioNonRaggiungibile())
+        avviso(messaggio);
+}
 
 // ---------------------------------------------------------------- the manager contract
 
@@ -186,6 +206,15 @@ TFStoreBaseManager *GestoreAllegatiFileStore()
     if (!gestore)
         throw EXError(Testo(kMsgGestoreAllegatiNonValido));
     return gestore;
+}
+
+TXFileStoreEngine *MotoreFileStore()
+{
+    GestoreAllegatiFileStore()->CheckInitFSEngine();
+    TXFileStoreEngine *motore = FSEngine();
+    if (!motore)
+        throw EXError(Testo(kMsgGestoreAllegatiNonValido));
+    return motore;
 }
 
 void ApriGestioneAllegati(QWidget *F, const QString &TipoDocumento, const QString &IdDoc, TXDatabase *ADatabase,

@@ -5,6 +5,8 @@
 // tests that install nothing) every request for the attachments manager is refused with the
 // archiving's own message.
 
+#include "base/errori.h"
+
 #include <QString>
 
 #include <functional>
@@ -102,6 +104,22 @@ struct TFStoreParameters {
 };
 using TXArcGetFStoreParameters = std::function<void(TFStoreParameters &)>;
 
+// The file store did not answer: its address and the reason, "Archivio documenti non raggiungibile
+// (<address>:<port>): <reason>".
+class EArchivioNonRaggiungibile : public EXError {
+public:
+    using EXError::EXError;
+};
+
+// Empty while the file store answered the last time the program asked it (or was never asked);
+// else the message of EArchivioNonRaggiungibile. The session goes on without the store: every
+// archive command asks again, and answers that message until the store answers.
+QString ArchivioNonRaggiungibile();
+// Called at every change of that state with the new one (the main window's status bar).
+std::function<void(const QString &)> &AvvisoArchivioNonRaggiungibile();
+// The file store's manager sets the state each time it asks the store (empty: it answered).
+void ImpostaArchivioNonRaggiungibile(const QString &messaggio);
+
 // The file store's manager: it owns the life of the process's engine.
 class TFStoreBaseManager : public TXAllegatiManager {
 public:
@@ -111,8 +129,9 @@ public:
     // The folder fetched documents are written to before they are opened.
     QString ViewTmpPath() const { return FViewTmpPath; }
 
-    // Makes the engine when there is none, or anew when the configured server or port changed
-    // (emptying the view folder); raises when the server cannot be reached, leaving no engine.
+    // Makes the engine when there is none, or anew when the configured server or port changed or
+    // the connection was lost (emptying the view folder); raises EArchivioNonRaggiungibile when the
+    // server does not answer, leaving no engine.
     virtual void CheckInitFSEngine();
     // Fetches and opens one stored document; errors are shown, not raised.
     virtual void ApriDocumento(const QString &Classe, const QString &Chiave, int Progressivo);
@@ -187,6 +206,11 @@ QString &CartellaCfgArchDocCorrente();
 // The installed attachments manager as the file store's; raises kMsgGestoreAllegatiNonValido when
 // none is installed or it belongs to another archive.
 TFStoreBaseManager *GestoreAllegatiFileStore();
+
+// The file store's engine, made (again) through the installed file-store manager when it is
+// missing or its connection was lost: raises EArchivioNonRaggiungibile when the store does not
+// answer, kMsgGestoreAllegatiNonValido without a file-store manager. Never null.
+TXFileStoreEngine *MotoreFileStore();
 
 // Through the installed holder; without one raises kMsgGestoreAllegatiNonValido, as the dialog does
 // when it finds no file store manager.

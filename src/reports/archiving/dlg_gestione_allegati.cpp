@@ -46,6 +46,16 @@ TFStoreBaseManager *GestoreControllato()
     return m;
 }
 
+// The engine of the dialog's manager, made again when the store closed the connection meanwhile.
+TXFileStoreEngine *MotoreDi(TFStoreBaseManager *m)
+{
+    m->CheckInitFSEngine();
+    TXFileStoreEngine *motore = FSEngine();
+    if (!motore)
+        throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+    return motore;
+}
+
 QList<TXCategoriaFileStore> CategorieAlfabetiche(bool soloSopraZero)
 {
     QList<TXCategoriaFileStore> r;
@@ -166,7 +176,7 @@ void TFXDlgGestioneAllegati::CaricaElenco()
 {
     dsElenco->SetDataSet(nullptr);
     tElencoDocs->Close();
-    FSEngine()->GetElencoDataSet(Ditta(), vClasse, vChiave, UtenteCorrente().Codice, tElencoDocs);
+    MotoreDi(FFStoreManager)->GetElencoDataSet(Ditta(), vClasse, vChiave, UtenteCorrente().Codice, tElencoDocs);
     if (TField *f = tElencoDocs->FindField(QStringLiteral("DataRiferimento")))
         f->OnGetText = [this](TField *campo, QString &testo, bool) {
             testo = campo->IsNull() ? QString() : DataRiferimentoGetText(campo->AsFloat());
@@ -241,10 +251,9 @@ void TFXDlgGestioneAllegati::SalvaAllegato(const QString &Classe, const QString 
         QString nome;
         {
             ClessidraAllegati c;
-            FFStoreManager->CheckInitFSEngine();
             QBuffer b(&dati);
             b.open(QIODevice::ReadWrite);
-            nome = FSEngine()->GetDocumento(Ditta(), Classe, Chiave, Progressivo, &b);
+            nome = MotoreDi(FFStoreManager)->GetDocumento(Ditta(), Classe, Chiave, Progressivo, &b);
         }
         if (nome.isEmpty())
             return;
@@ -269,7 +278,7 @@ void TFXDlgGestioneAllegati::Elimina()
                      TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::No) != TRispostaUi::Si)
         return;
     try {
-        FSEngine()->EliminaDocumento(Ditta(), vClasse, vChiave, p);
+        MotoreDi(FFStoreManager)->EliminaDocumento(Ditta(), vClasse, vChiave, p);
     } catch (const std::exception &e) {
         MostraAvviso(TestoEccezione(e));
     }
@@ -446,9 +455,7 @@ bool TFXDlgGestioneAllegati_Info::Salva(bool Scansione)
     d.IdUtente = UtenteCorrente().Codice;
     d.FlPrivato = ckDocPrivato->isChecked();
     try {
-        TXFileStoreEngine *motore = FSEngine();
-        if (!motore)
-            throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+        TXFileStoreEngine *motore = MotoreDi(FFStoreManager);
         if (Scansione) {
             ClessidraAllegati c;
             if (!motore->ArchiviaDocumentoDaScanner(d))

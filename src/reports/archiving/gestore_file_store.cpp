@@ -85,12 +85,25 @@ void TFStoreBaseManager::CheckInitFSEngine()
         return;
     FViewTmpPath = CartellaVistaFileStore();
     SvuotaCartella(FViewTmpPath);
-    auto motore = std::make_unique<TXFileStoreEngine>(p.NomeServer, p.Port);
-    motore->ComprimiDocumenti = p.FlCompressione;
-    motore->ScanComePdf = p.FlScanInPdf;
-    TXCustomClientDataSet categorie;
-    motore->ImpostaElencoCategorie(Ditta(), &categorie);
+    std::unique_ptr<TXFileStoreEngine> motore;
+    try {
+        motore = std::make_unique<TXFileStoreEngine>(p.NomeServer, p.Port);
+        motore->ComprimiDocumenti = p.FlCompressione;
+        motore->ScanComePdf = p.FlScanInPdf;
+        TXCustomClientDataSet categorie;
+        motore->ImpostaElencoCategorie(Ditta(), &categorie);
+    } catch (const std::exception &e) {
+        // Whatever kept the store from answering (refused, no reply, a server that turned the
+        // connection away): one message, the same for every command until it answers.
+        const QString messaggio = QStringLiteral("Archivio documenti non raggiungibile (%1:%2): %3")
+                                      .arg(p.NomeServer)
+                                      .arg(p.Port)
+                                      .arg(TestoEccezione(e));
+        ImpostaArchivioNonRaggiungibile(messaggio);
+        throw EArchivioNonRaggiungibile(messaggio);
+    }
     holder.SetFSEngine(std::move(motore));
+    ImpostaArchivioNonRaggiungibile(QString());
 }
 
 void TFStoreBaseManager::ApriDocumento(const QString &Classe, const QString &Chiave, int Progressivo)
@@ -228,6 +241,9 @@ void TFStoreManager::ArchiviaSuFileStore(TXStampaArchDoc *XArchDoc, int Modo)
     if (!GetParametriArchDoc(XArchDoc->TipoDocumento(), tipo, nomeDB))
         throw EXError(QStringLiteral("Configurazione non valida per il tipo documento <") + XArchDoc->TipoDocumento() +
                       QLatin1Char('>'));
+    // Connected at start-up when the store answered; asked again otherwise, so that a store that
+    // did not answer says so as every other archive command does.
+    CheckInitFSEngine();
     TXFileStoreEngine *motore = FSEngine();
     if (!motore)
         throw EXError(QStringLiteral("Archivio documenti non collegato"));

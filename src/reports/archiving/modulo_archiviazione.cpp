@@ -90,8 +90,10 @@ TDMIBArc::~TDMIBArc()
     if (pmArchDoc)
         pmArchDoc->close();
     delete pmArchDoc;
-    // The managers and the engine go with the module, while the application still runs.
+    // The managers and the engine go with the module, while the application still runs; the
+    // next module's store has not been asked yet.
     ArchiviazioneDocumentaleProgramma().Libera();
+    ImpostaArchivioNonRaggiungibile(QString());
     if (ArchiviazioneDocumentale() == &ArchiviazioneDocumentaleProgramma())
         InstallaArchiviazioneDocumentale(nullptr);
 }

@@ -9,6 +9,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "platform/registro.h"
+#include "reports/archiving/archiviazione_documentale.h"
 #include "reports/archiving/modulo_archiviazione.h"
 #include "reports/printing/dlg_spool.h"
 #include "shell/chiusura.h"
@@ -311,6 +312,16 @@ void TFMDIMainBase::CreaStatusBar()
         sb->addPermanentWidget(p);
         return p;
     };
+    cArchivio = new QLabel(sb);
+    cArchivio->setObjectName(QStringLiteral("cArchivio"));
+    cArchivio->setFrameShape(QFrame::StyledPanel);
+    sb->addPermanentWidget(cArchivio);
+    // Whichever is the program's main window shows the store's state, from the start-up on.
+    AvvisoArchivioNonRaggiungibile() = [](const QString &messaggio) {
+        if (auto *f = dynamic_cast<TFMDIMainBase *>(FinestraPrincipale()))
+            f->MostraStatoArchivio(messaggio);
+    };
+    MostraStatoArchivio(ArchivioNonRaggiungibile());
     kHintCaption = pannello("kHintCaption", 150);
     kHintCaption->hide();
     cEsercizio = pannello("cEsercizio", 60);
@@ -322,6 +333,13 @@ void TFMDIMainBase::CreaStatusBar()
     imgProduttore = new QLabel(sb);
     imgProduttore->setObjectName(QStringLiteral("imgProduttore"));
     sb->addPermanentWidget(imgProduttore);
+}
+
+void TFMDIMainBase::MostraStatoArchivio(const QString &messaggio)
+{
+    cArchivio->setText(messaggio);
+    cArchivio->setToolTip(messaggio);
+    cArchivio->setVisible(!messaggio.isEmpty());
 }
 
 QAction *TFMDIMainBase::NuovaVoce(QMenu *menu, const char *nome, const QString &testo, const QString &hint)

@@ -58,6 +58,8 @@ public:
     QLabel *CPercentuale;
     QProgressBar *ProgressBar;
     QLabel *kHintCaption, *cEsercizio, *cSysData, *UserName, *imgProduttore;
+    // Shown while the company's file store does not answer: its address and the reason.
+    QLabel *cArchivio = nullptr;
     QLabel *cIMGSfondo;
     QMenu *mnuFile, *mnuRecord, *mnuFinestra, *mnuAiuto, *MUtilita, *MAffianca;
     QAction *mnuMenu, *mnuMenuP, *SepMenu, *MOpzioni, *MImpostaStampante, *MAssociazioneStampe, *mnuAnteprima,
@@ -114,6 +116,8 @@ public:
     void MDIChildClose(QWidget *form) override;
     void MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRecord comandi) override;
     virtual void AggiornaFinestra(bool InitDataBase, TXDatabase *ASQLConnection);
+    // The file store's state in the status bar: empty hides it.
+    void MostraStatoArchivio(const QString &messaggio);
     virtual void AggiornaImmaginiPulsanti();
     void ChildStateChange(QWidget *form, TDataSource *sorgente) override;
     void InizializzaProgressBar(int vMax, const QString &Testo) override;

@@ -216,9 +216,7 @@ void TDMIXCOM::All_AggiungiFile_FS(const TXCOM_Allegati &ConfAll)
         MostraAvvisoCRM(QStringLiteral("Allegato non valido"));
         return;
     }
-    TXFileStoreEngine *motore = FSEngine();
-    if (!motore)
-        throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+    TXFileStoreEngine *motore = MotoreFileStore();
     TXFileStoreElement d;
     d.IdDitta = UtenteCorrente().DatiDitta.Id;
     d.Classe = ConfAll.Classe;
@@ -238,9 +236,7 @@ void TDMIXCOM::All_AggiungiFile_FS(const TXCOM_Allegati &ConfAll)
 QString TDMIXCOM::All_RecuperaFile_FS(const QString &vClasse, const QString &vChiave, int Progressivo)
 {
     try {
-        TXFileStoreEngine *motore = FSEngine();
-        if (!motore)
-            throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+        TXFileStoreEngine *motore = MotoreFileStore();
         QBuffer dati;
         dati.open(QIODevice::ReadWrite);
         const QString nome =

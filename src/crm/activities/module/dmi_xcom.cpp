@@ -277,7 +277,12 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : TXDataModule(owner)
     RegistraProcedureCRMSQLite();
     if (ConfigDitta && ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore) {
         FFStoreManager = GestoreAllegatiFileStore();
-        FFStoreManager->CheckInitFSEngine();
+        // A store that does not answer leaves the session without it, nothing else: the start-up
+        // says so once, and the archive's commands answer the same until the store answers.
+        try {
+            FFStoreManager->CheckInitFSEngine();
+        } catch (const EArchivioNonRaggiungibile &) {
+        }
     }
     if (!GModulo)
         GModulo = this;

@@ -467,9 +467,7 @@ bool TGestioneAllegatiFS::EliminaTuttiAllegati()
             if (progressivo >= 0 &&
                 TestoCampo(FAllegati, "Classe").compare(FClassi.Classe, Qt::CaseInsensitive) == 0 &&
                 TestoCampo(FAllegati, "IdDocumento") == FClassi.Chiave) {
-                TXFileStoreEngine *motore = FSEngine();
-                if (!motore)
-                    throw EXError(QString::fromUtf8(kMsgGestoreAllegatiNonValido));
+                TXFileStoreEngine *motore = MotoreFileStore();
                 motore->EliminaDocumento(ditta, FClassi.Classe, FClassi.Chiave, progressivo);
             }
             FAllegati->Next();

@@ -237,9 +237,7 @@ void TFwlra0057f::CaricaCategorie()
     cdsCategorie->Close();
     FCaricamento = true;
     try {
-        TXFileStoreEngine *engine = FSEngine();
-        if (!engine)
-            throw EXError(QString::fromLatin1(kMsgGestoreAllegatiNonValido));
+        TXFileStoreEngine *engine = MotoreFileStore();
         engine->GetCategorieDataSet(UtenteCorrente().DatiDitta.Id, cdsCategorie);
     } catch (...) {
         FCaricamento = false;
@@ -257,9 +255,7 @@ void TFwlra0057f::btOkClick()
         cdsCategorie->Post();
     if (cdsCategorie->ChangeCount() == 0)
         return;
-    TXFileStoreEngine *engine = FSEngine();
-    if (!engine)
-        throw EXError(QString::fromLatin1(kMsgGestoreAllegatiNonValido));
+    TXFileStoreEngine *engine = MotoreFileStore();
     engine->SetCategorieDataSet(UtenteCorrente().DatiDitta.Id, cdsCategorie);
     CaricaCategorie();
 }
