@@ -95,10 +95,13 @@ void TFStoreBaseManager::CheckInitFSEngine()
     } catch (const std::exception &e) {
         // Whatever kept the store from answering (refused, no reply, a server that turned the
         // connection away): one message, the same for every command until it answers.
-        const QString messaggio = QStringLiteral("Archivio documenti non raggiungibile (%1:%2): %3")
-                                      .arg(p.NomeServer)
-                                      .arg(p.Port)
-                                      .arg(TestoEccezione(e));
+        const QString indirizzo = QStringLiteral("%1:%2").arg(p.NomeServer).arg(p.Port);
+        QString motivo = TestoEccezione(e);
+        // The address is said once, before the reason.
+        const QString ripetuto = QStringLiteral("Errore in connessione: ") + indirizzo + QStringLiteral(": ");
+        if (motivo.startsWith(ripetuto))
+            motivo = motivo.mid(ripetuto.size());
+        const QString messaggio = QStringLiteral("Archivio documenti non raggiungibile (%1): %2").arg(indirizzo, motivo);
         ImpostaArchivioNonRaggiungibile(messaggio);
         throw EArchivioNonRaggiungibile(messaggio);
     }
