@@ -358,14 +358,6 @@ TEsitoAvvioArchivio PreparaArchivio(const QString &cartella, bool ricostruisci, 
     for (const QString &c : nominati)
         if (!QFileInfo::exists(documenti + QLatin1Char('/') + c))
             ++mancanti;
-    if (!nominati.isEmpty() && mancanti == nominati.size() && !ricostruisci) {
-        registro.Avvisa(QStringLiteral("Nessuno dei %1 documenti dell'indice %2 si trova nella cartella dei documenti %3: "
-                                       "l'indice non corrisponde alla cartella dei documenti. L'archivio non viene "
-                                       "avviato e nessun file viene toccato.")
-                            .arg(nominati.size())
-                            .arg(indice, documenti));
-        return TEsitoAvvioArchivio::NonCorrispondente;
-    }
     if (mancanti > 0)
         registro.Avvisa(QStringLiteral("Attenzione: %1 documenti dell'indice non hanno il loro file in %2.")
                             .arg(mancanti)
