@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
                                      QStringLiteral("indirizzo"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption inattivita(
         QStringLiteral("inattivita"),
-        QStringLiteral("Secondi dopo i quali si chiude una connessione che non si è registrata o che si è fermata a "
-                       "metà di una richiesta (predefiniti 30)."),
+        QStringLiteral("Secondi dopo i quali si chiude una connessione che non si è registrata, che si è fermata a "
+                       "metà di una richiesta o che non ritira la risposta (predefiniti 30)."),
         QStringLiteral("secondi"), QStringLiteral("30"));
     const QCommandLineOption maxConnessioni(QStringLiteral("max-connessioni"),
                                             QStringLiteral("Connessioni aperte insieme al più (predefinite 256, meno "

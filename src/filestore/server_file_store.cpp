@@ -36,6 +36,9 @@ const QChar kSep(1);
 constexpr qint64 kMaxTestoNonRegistrato = 4096;
 // What the socket may hold of a peer's bytes before the server has read them.
 constexpr qint64 kMaxBufferLettura = qint64(256) << 10;
+// What may wait of the replies a peer has not taken before its next request is read: the protocol
+// asks one thing at a time, so only a peer that sends requests without reading the answers waits.
+constexpr qint64 kMaxRisposteNonPrese = qint64(256) << 10;
 // Descriptors kept for the index, its journals, documents being read or written and the program.
 constexpr int kDescrittoriRiservati = 24;
 
@@ -146,6 +149,10 @@ public:
     bool Registrato = false;
     bool Terminata = false;
     std::unique_ptr<TInArrivo> InArrivo;
+    // Bytes read from the socket and not yet taken by the frame reader (the rest of a block whose
+    // requests wait for the peer to take its replies).
+    QByteArray Sospesi;
+    qsizetype PosSospesi = 0;
 };
 
 TXServerFileStore::TXServerFileStore(const QString &cartella, const QString &connessione,
@@ -287,6 +294,7 @@ void TXServerFileStore::Accetta()
         c->Inattivita->setInterval(FOpzioni.MsInattivita);
         connect(c->Inattivita, &QTimer::timeout, this, [this, c] { Inattiva(c); });
         connect(c->Socket, &QTcpSocket::readyRead, this, [this, c] { DatiArrivati(c); });
+        connect(c->Socket, &QTcpSocket::bytesWritten, this, [this, c] { RisposteInviate(c); });
         connect(c->Socket, &QTcpSocket::disconnected, this, [this, c] { Chiusa(c); });
         c->Inattivita->start();
         InviaTesto(c, QStringLiteral("1.0"));
@@ -364,47 +372,71 @@ void TXServerFileStore::Inattiva(TConnessione *c)
 {
     if (c->Terminata)
         return;
+    QString motivo = QStringLiteral("nessuna registrazione");
+    if (c->Registrato)
+        motivo = c->Lettore.InCorso() || c->InArrivo || c->Socket->bytesToWrite() == 0
+                     ? QStringLiteral("nessun dato a metà richiesta")
+                     : QStringLiteral("risposta non ritirata");
     FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: %2 da %3 s")
-                              .arg(c->Indirizzo,
-                                   c->Registrato ? QStringLiteral("nessun dato a metà richiesta")
-                                                 : QStringLiteral("nessuna registrazione"))
+                              .arg(c->Indirizzo, motivo)
                               .arg(FOpzioni.MsInattivita / 1000.0));
     Chiusa(c);
 }
 
 void TXServerFileStore::DatiArrivati(TConnessione *c)
 {
-    char blocco[64 * 1024];
     while (!c->Terminata) {
-        const qint64 n = c->Socket->read(blocco, sizeof blocco);
-        if (n <= 0)
+        // A peer that does not take its replies gets no more of them: its requests wait in the
+        // socket, which holds at most kMaxBufferLettura of them.
+        if (c->Socket->bytesToWrite() > kMaxRisposteNonPrese)
             break;
-        qsizetype letti = 0;
-        while (letti < n) {
-            qsizetype usati = 0;
-            if (!c->Lettore.AggiungiFinoATrama(blocco + letti, qsizetype(n) - letti, usati)) {
-                // Not our frames, one nobody asked for, or a length beyond the limits: nothing more
-                // is read from this peer.
-                FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: %2").arg(c->Indirizzo, c->Lettore.Errore()));
+        if (c->Sospesi.isEmpty()) {
+            c->Sospesi = c->Socket->read(64 * 1024);
+            c->PosSospesi = 0;
+            if (c->Sospesi.isEmpty())
+                break;
+        }
+        qsizetype usati = 0;
+        if (!c->Lettore.AggiungiFinoATrama(c->Sospesi.constData() + c->PosSospesi, c->Sospesi.size() - c->PosSospesi,
+                                           usati)) {
+            // Not our frames, one nobody asked for, or a length beyond the limits: nothing more
+            // is read from this peer.
+            FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: %2").arg(c->Indirizzo, c->Lettore.Errore()));
+            Chiusa(c);
+            return;
+        }
+        c->PosSospesi += usati;
+        if (c->PosSospesi >= c->Sospesi.size())
+            c->Sospesi.clear();
+        while (c->Lettore.HaTrame())
+            if (!Esegui(c, c->Lettore.Prendi())) {
+                FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: richiesta fuori protocollo").arg(c->Indirizzo));
                 Chiusa(c);
                 return;
             }
-            letti += usati;
-            while (c->Lettore.HaTrame())
-                if (!Esegui(c, c->Lettore.Prendi())) {
-                    FRegistro.Connessione(QStringLiteral("Connessione di %1 chiusa: richiesta fuori protocollo").arg(c->Indirizzo));
-                    Chiusa(c);
-                    return;
-                }
-        }
     }
+    if (!c->Terminata)
+        AggiornaInattivita(c);
+}
+
+// The peer took part of its replies: the requests that waited for it go on.
+void TXServerFileStore::RisposteInviate(TConnessione *c)
+{
     if (c->Terminata)
         return;
-    // Before registering the time runs from the connection; after it, only a frame or a document
-    // under way must keep coming, however slowly.
+    if (c->Socket->bytesToWrite() <= kMaxRisposteNonPrese && (!c->Sospesi.isEmpty() || c->Socket->bytesAvailable() > 0))
+        DatiArrivati(c);
+    else
+        AggiornaInattivita(c);
+}
+
+// Before registering the time runs from the connection; after it, only a frame or a document under
+// way must keep coming, and a reply must keep being taken, however slowly.
+void TXServerFileStore::AggiornaInattivita(TConnessione *c)
+{
     if (!c->Registrato)
         return;
-    if (c->Lettore.InCorso() || c->InArrivo)
+    if (c->Lettore.InCorso() || c->InArrivo || c->Socket->bytesToWrite() > 0)
         c->Inattivita->start();
     else
         c->Inattivita->stop();

@@ -6,7 +6,8 @@
 // The protocol has neither authentication nor encryption: the program listens on loopback unless
 // told otherwise. What a peer may hold of the server is bounded: a stream frame is read only after
 // the request that announces it, a connection that has not registered, or stops half-way through a
-// frame, is closed after the idle time, and connections are capped per address and in all.
+// frame, or does not take its replies, is closed after the idle time, the next request of a peer is
+// read only once it has taken the replies before, and connections are capped per address and in all.
 
 #include "platform/trama_zev.h"
 
@@ -81,6 +82,8 @@ private:
     void Rifiuta(int descrittore, const QString &motivo);
     void Chiusa(TConnessione *c);
     void DatiArrivati(TConnessione *c);
+    void RisposteInviate(TConnessione *c);
+    void AggiornaInattivita(TConnessione *c);
     void Inattiva(TConnessione *c);
     // False when the connection must be closed (the peer left the protocol).
     bool Esegui(TConnessione *c, const TXTrama &trama);

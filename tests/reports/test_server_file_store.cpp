@@ -1,7 +1,8 @@
 // Our file-store server under faults and hostile peers, as a real process on 127.0.0.1: the starts
 // on a folder whose index does not match its documents (nothing deleted, the start refused with its
 // message and status), the index rebuilt from the content files' names, stream frames nobody asked
-// for, idle connections beyond the open-file limit, and a slow upload that must not be cut off.
+// for, replies a peer does not take, idle connections beyond the open-file limit, and a slow upload
+// that must not be cut off.
 
 #include "base/errori.h"
 #include "data/client_dataset.h"
@@ -28,8 +29,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -655,4 +661,84 @@ TEST(FileStoreOstile, InattiviChiusiInvioLentoNo)
     s.Ferma();
     EXPECT_TRUE(s.Errori.contains(QStringLiteral("Connessione di 127.0.0.1 chiusa: nessuna registrazione da 0.4 s"))) << s.Errori.toStdString();
     EXPECT_TRUE(s.Errori.contains(QStringLiteral("Connessione di 127.0.0.1 chiusa: nessun dato a metà richiesta da 0.4 s")));
+}
+
+// A peer that asks for a document two hundred times without reading a reply: the server answers
+// the next request only once the replies before are taken, so its memory (peak resident size, from
+// /proc) stays within 8 MiB of what it had, and after the idle time it closes the peer; the
+// document is then served whole to a client that reads.
+TEST(FileStoreOstile, RisposteNonRitirateNonTrattenute)
+{
+    QTemporaryDir cartella;
+    ProcessoArchivio s;
+    ASSERT_TRUE(s.Avvia(cartella.path(), {QStringLiteral("--inattivita"), QStringLiteral("1")}));
+    QByteArray documento(1 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < documento.size(); ++i)
+        documento[i] = char((i * 2654435761u) >> 13);
+    {
+        TXFileStoreEngine m(QStringLiteral("127.0.0.1"), s.Porta);
+        QBuffer b(&documento);
+        b.open(QIODevice::ReadOnly);
+        m.ArchiviaDocumento(DescrittoreProva(QStringLiteral("CL1"), 0, QStringLiteral("un mega.bin")), &b);
+    }
+    const qint64 pid = s.P.processId();
+    const qint64 prima = ValoreStato(pid, "VmHWM");
+    ASSERT_GT(prima, 0);
+
+    // A plain socket with a small receive buffer, so that neither it nor Qt takes the replies.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    const int piccolo = 16 << 10;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &piccolo, sizeof piccolo);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(s.Porta);
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&sa), sizeof sa), 0);
+    // Reads exactly n bytes, or fewer when the connection ends or `ms` pass; the bytes read.
+    const auto leggi = [fd](qint64 n, int ms) {
+        QByteArray r;
+        QElapsedTimer t;
+        t.start();
+        char b[64 * 1024];
+        while (r.size() < n && t.elapsed() < ms) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const ssize_t k = ::recv(fd, b, size_t(std::min<qint64>(n - r.size(), qint64(sizeof b))), 0);
+            if (k <= 0)
+                break;
+            r.append(b, k);
+        }
+        return r;
+    };
+    const QByteArray saluto = TramaGrezza(TXTipoTrama::Testo, "1.0");
+    ASSERT_EQ(leggi(saluto.size(), 5000), saluto);
+    const QByteArray registra = TramaGrezza(TXTipoTrama::Testo, "REGISTRACLIENT:pari\x01prova");
+    ASSERT_EQ(::send(fd, registra.constData(), size_t(registra.size()), MSG_NOSIGNAL), registra.size());
+    const QByteArray ok = TramaGrezza(TXTipoTrama::Testo, "OK");
+    ASSERT_EQ(leggi(ok.size(), 5000), ok);
+    QByteArray richieste;
+    for (int i = 0; i < 200; ++i)
+        richieste += TramaGrezza(TXTipoTrama::Testo, "GETDOCUMENTO:DEMO\x01xcom_daticfp\x01" "CL1\x01" "0");
+    ASSERT_EQ(::send(fd, richieste.constData(), size_t(richieste.size()), MSG_NOSIGNAL), richieste.size());
+    // Past the idle time, with nothing read meanwhile.
+    QThread::msleep(2500);
+    const qint64 picco = ValoreStato(pid, "VmHWM");
+    EXPECT_LT(picco - prima, qint64(8) << 20) << "prima " << prima << " picco " << picco;
+    // Closed: what the kernels held of the replies, then the end, far from 200 documents.
+    const QByteArray presi = leggi(qint64(250) << 20, 10000);
+    EXPECT_LT(presi.size(), qint64(40) << 20);
+    EXPECT_EQ(::recv(fd, nullptr, 0, MSG_DONTWAIT), 0);
+    ::close(fd);
+
+    TXFileStoreEngine m(QStringLiteral("127.0.0.1"), s.Porta);
+    QBuffer b;
+    b.open(QIODevice::ReadWrite);
+    EXPECT_EQ(m.GetDocumento(QStringLiteral("DEMO"), QStringLiteral("xcom_daticfp"), QStringLiteral("CL1"), 0, &b),
+              QStringLiteral("un mega.bin"));
+    EXPECT_EQ(b.data(), documento);
+    s.Ferma();
+    EXPECT_TRUE(s.Errori.contains(QStringLiteral("Connessione di 127.0.0.1 chiusa: risposta non ritirata da 1 s")))
+        << s.Errori.toStdString();
 }
