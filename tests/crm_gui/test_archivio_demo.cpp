@@ -2,8 +2,8 @@
 // server serving the demo's store folder, a customer's attachment is stored and read back from the
 // customer form; with the store stopped the client starts and logs in all the same, says once (a
 // message and the status bar) that the archive does not answer, and its archive commands answer the
-// same until the store is started again. With KP7_IMMAGINE_ARCHIVIO set, the window without its
-// store is photographed there.
+// same until the store is started again. scripts/schermate-archivio photographs the real client
+// without its store.
 
 #include "crm/accounts/forms/form_clienti.h"
 #include "crm/activities/module/dmi_xcom.h"
@@ -211,12 +211,6 @@ TEST_F(ArchivioDemo, SenzaArchivioIlClienteParteEDiceCheNonRisponde)
     EXPECT_TRUE(Finestra()->cArchivio->isVisible());
     EXPECT_EQ(Finestra()->cArchivio->text(), messaggio);
     EXPECT_TRUE(UtenteCorrente().Codice == 1 && DMIXCOM());
-    // The window with its status bar, photographed when KP7_IMMAGINE_ARCHIVIO names the picture.
-    if (const QString immagine = qEnvironmentVariable("KP7_IMMAGINE_ARCHIVIO"); !immagine.isEmpty()) {
-        Finestra()->resize(1100, 700);
-        QTest::qWait(300);
-        EXPECT_TRUE(Finestra()->grab().save(immagine));
-    }
 
     // The rest of the session goes on: the customer form opens; its attachments answer the same.
     TFFrameDatiCFP *frame = ClienteConAllegati();
