@@ -13,6 +13,16 @@ UPDATE Nazioni SET IdLingua = 2 WHERE IdNazione IN ('FR');
 UPDATE Nazioni SET IdLingua = 3 WHERE IdNazione IN ('DE', 'AT');
 INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE, IdIso, IdDivisa, IdLingua)
 VALUES ('USA', 'Stati Uniti', 'US', 0, 'US', 'USD', 4);
+-- The accounts speak the language the nation rule gives an account made in its form: Italian for the
+-- Italian ones, by nation for the others; a language already chosen stays.
+UPDATE Clienti SET IdLingua = COALESCE((SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = Clienti.IdNazione), 0)
+WHERE IdLingua = 0;
+UPDATE Fornitori SET IdLingua = COALESCE((SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = Fornitori.IdNazione), 0)
+WHERE IdLingua = 0;
+UPDATE ClientiProvv SET IdLingua = COALESCE((SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = ClientiProvv.IdNazione), 0)
+WHERE IdLingua = 0;
+UPDATE FornitoriProvv SET IdLingua = COALESCE((SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = FornitoriProvv.IdNazione), 0)
+WHERE IdLingua = 0;
 
 -- General-ledger masters: kinds 1-4 customers, 5-8 suppliers; one of each for new accounts.
 CREATE TABLE Mastri (

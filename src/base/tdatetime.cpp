@@ -111,7 +111,10 @@ TDateTime OraDaHHMM(double hhmm)
 
 double HHMMDaOra(TDateTime t)
 {
-    int minutiTotali = static_cast<int>(std::llround(TimeOf(t) * 1440.0));
+    // The seconds are dropped, never rounded into the minute: 14:30:59 is 14.30, and 23:59:59 stays
+    // on its day (23.59). The milliseconds are rounded first, so that an exact minute a binary
+    // fraction holds a hair below stays that minute.
+    const int minutiTotali = MillisecondiDelGiorno(t) / 60000;
     // One division of the whole hhmm number gives the double nearest to the decimal text.
     return (minutiTotali / 60 * 100 + minutiTotali % 60) / 100.0;
 }

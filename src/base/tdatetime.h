@@ -29,6 +29,6 @@ TDateTime Now();
 TDateTime DateOf(TDateTime d);
 TDateTime TimeOf(TDateTime d);
 
-// Times of day stored as hh.mm reals (9.30 is half past nine).
+// Times of day stored as hh.mm reals (9.30 is half past nine); the seconds of a time are dropped.
 TDateTime OraDaHHMM(double hhmm);
 double HHMMDaOra(TDateTime t);

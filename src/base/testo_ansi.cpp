@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 // 0x80-0x9F of Windows-1252; 0 marks the five codes the page leaves undefined (kept as C1 controls).
 const char16_t kAlti[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -69,6 +71,35 @@ QString DecodificaTestoFile(const QByteArray &dati)
     }
     return DecodificaWindows1252(dati);
 }
+
+QString DecodificaTestoEsterno(const QByteArray &dati)
+{
+    if (dati.startsWith("\xEF\xBB\xBF") || dati.startsWith("\xFF\xFE") || dati.startsWith("\xFE\xFF"))
+        return DecodificaTestoFile(dati);
+    const bool ascii = std::all_of(dati.cbegin(), dati.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString testo = utf8(dati);
+        if (!utf8.hasError())
+            return testo;
+    }
+    return DecodificaWindows1252(dati);
+}
+
+bool LeggiFileTestoEsterno(const QString &percorso, QString &testo)
+{
+    testo.clear();
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray dati = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    testo = DecodificaTestoEsterno(dati);
+    return true;
+}
+
+bool TestoLeggibile(const QString &testo) { return !testo.contains(QChar(0)); }
 
 bool LeggiFileTesto(const QString &percorso, QString &testo)
 {

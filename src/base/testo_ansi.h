@@ -14,3 +14,14 @@ QByteArray CodificaTestoFile(const QString &testo);
 QString DecodificaTestoFile(const QByteArray &dati);
 // False when the file cannot be read; the text is left empty then.
 bool LeggiFileTesto(const QString &percorso, QString &testo);
+
+// Text files that come from outside the suite (imported lists, returns of mailing services): the
+// mark decides as above; without one, bytes that are valid UTF-8 and hold non-ASCII characters are
+// UTF-8 (what Linux editors and spreadsheets write), anything else Windows-1252 (a Windows-1252
+// text with accented letters is practically never valid UTF-8).
+QString DecodificaTestoEsterno(const QByteArray &dati);
+// The same from a file; false when it cannot be read (the text is left empty then).
+bool LeggiFileTestoEsterno(const QString &percorso, QString &testo);
+// Whether a decoded text can be a text file at all: no character of code 0 (a workbook, a zip, a
+// picture holds them; no text written by an editor does).
+bool TestoLeggibile(const QString &testo);

@@ -63,3 +63,43 @@ TEST(TestoAnsi, FileInWindows1252OUtf8ConMarcaSenzaPerdite)
     EXPECT_EQ(DecodificaTestoFile(dati), greco);
     EXPECT_EQ(DecodificaTestoFile(CodificaTestoFile(latino)), latino);
 }
+
+// An outside text file is read as its writer meant it: a mark decides, else bytes that are valid
+// UTF-8 with non-ASCII characters are UTF-8 and anything else Windows-1252.
+TEST(TestoAnsi, CodificaDeiFileEsterni)
+{
+    const struct {
+        const char *caso;
+        QByteArray dati;
+        const char *atteso;
+    } casi[] = {
+        {"UTF-8 con marca", QByteArray("\xEF\xBB\xBF" "Societ\xC3\xA0 Cant\xC3\xB9"), "Società Cantù"},
+        {"UTF-8 senza marca", QByteArray("Societ\xC3\xA0;Forl\xC3\xAC;\xE2\x82\xAC"), "Società;Forlì;€"},
+        {"Windows-1252", QByteArray("Societ\xE0;Forl\xEC;\x80"), "Società;Forlì;€"},
+        {"Windows-1252 che sembra UTF-8 a metà", QByteArray("Citt\xE0 \xC3"), "Città Ã"},
+        {"ASCII", QByteArray("Rossi;Milano"), "Rossi;Milano"},
+        {"UTF-8 non valido", QByteArray("ab\xC3\x28"), "abÃ("},
+        {"UTF-8 troncato in fondo", QByteArray("Cant\xC3"), "CantÃ"},
+        {"UTF-8 sovralungo", QByteArray("\xC0\xAF"), "À¯"},
+        {"UTF-16 LE con marca", QByteArray("\xFF\xFE\xE0\x00", 4), "à"},
+        {"vuoto", QByteArray(), ""},
+    };
+    for (const auto &c : casi)
+        EXPECT_EQ(DecodificaTestoEsterno(c.dati), QString::fromUtf8(c.atteso)) << c.caso;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString percorso = dir.filePath("lead.csv");
+    {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Ragione;Localit\xC3\xA0\r\nBar Sport;Cant\xC3\xB9\r\n");
+    }
+    QString testo;
+    ASSERT_TRUE(LeggiFileTestoEsterno(percorso, testo));
+    EXPECT_EQ(testo, QString::fromUtf8("Ragione;Località\r\nBar Sport;Cantù\r\n"));
+    EXPECT_TRUE(TestoLeggibile(testo));
+    EXPECT_FALSE(LeggiFileTestoEsterno(dir.filePath("manca.csv"), testo));
+    // A workbook given for a text holds characters of code 0.
+    EXPECT_FALSE(TestoLeggibile(DecodificaTestoEsterno(QByteArray("PK\x03\x04\x14\x00\x06\x00", 8))));
+}

@@ -88,10 +88,16 @@ TEST_F(Contatori, LaChiaveSiConfrontaSenzaMaiuscole)
 
 TEST_F(Contatori, SpentaOIlleggibileLasciaIlCodiceVuoto)
 {
-    // Text in the embedded file's integer column reads as 0: the duplicate retry settles it.
+    // Text in the embedded file's integer column is no counter: the code stays empty, without a
+    // message, rather than the first code of all; so does an empty counter.
     Ditta.Esegui(QStringLiteral("INSERT INTO Contatori (Tabella, Contatore) VALUES ('Clienti_CP', 'abc');"));
     TXContatoreConti testo(&QTmp, QStringLiteral("Clienti_CP"), true);
-    EXPECT_EQ(testo.ProssimoCodice(), QStringLiteral("00000001"));
+    EXPECT_EQ(testo.ProssimoCodice(), QString());
+    EXPECT_THROW(testo.GetContatoreCodice(), EXError);
+    Ditta.Esegui(QStringLiteral("UPDATE Contatori SET Contatore = '' WHERE Tabella = 'Clienti_CP';"));
+    EXPECT_EQ(testo.ProssimoCodice(), QString());
+    Ditta.Esegui(QStringLiteral("UPDATE Contatori SET Contatore = ' 12 ' WHERE Tabella = 'Clienti_CP';"));
+    EXPECT_EQ(testo.ProssimoCodice(), QStringLiteral("00000013"));
     // A counter table that cannot be read leaves the code empty, without a message.
     Ditta.Esegui(QStringLiteral("ALTER TABLE Contatori RENAME TO ContatoriVecchi;"));
     TXContatoreConti guasto(&QTmp, QStringLiteral("Clienti_CP"), true);

@@ -329,6 +329,32 @@ TEST_F(ListaCRM, ByteDelFileDiTesto)
     EXPECT_TRUE(dati.endsWith(QStringLiteral("\"00000002\";\"Łódź\";\"\";\r\n").toUtf8()));
 }
 
+// Names from imported lists and web forms that a spreadsheet would run as formulas reach the CSV
+// file as text behind an apostrophe; the numbers of the list stay numbers.
+TEST_F(ListaCRM, FormuleNelCsvComeTesto)
+{
+    Scrivi(Liste + QStringLiteral("ListaInvio.SQL"),
+           "SELECT R.KConta, R.RagioneSociale, R.EMail\r\nFROM xcom_ListaInvioR R\r\n"
+           "LEFT JOIN vXCOM_Anagrafiche A ON (A.IdContoTp = R.IdContoTp AND A.IdConto = R.IdConto)\r\n"
+           "{WHERE}\r\nORDER BY R.KConta\r\n");
+    Ditta.Esegui(QStringLiteral("DELETE FROM xcom_ListaInvioR WHERE KConta > 4;"
+                                "UPDATE xcom_ListaInvioR SET RagioneSociale = '=HYPERLINK(\"http://x.it\";\"clic\")' "
+                                "WHERE KConta = 1;"
+                                "UPDATE xcom_ListaInvioR SET RagioneSociale = '=cmd|''/C calc''!A0', EMail = '@x' "
+                                "WHERE KConta = 2;"
+                                "UPDATE xcom_ListaInvioR SET RagioneSociale = '+39 Bar', EMail = '-1+1' WHERE KConta = 3;"
+                                "UPDATE xcom_ListaInvioR SET RagioneSociale = 'Bar = Sport' WHERE KConta = 4;"));
+    const QString file = File("formule.csv");
+    Modulo.LIS_ExportLista(&Lista, file, 0, 0);
+    QString testo;
+    ASSERT_TRUE(LeggiFileTesto(file, testo));
+    EXPECT_EQ(testo, QStringLiteral("\"KConta\";\"RagioneSociale\";\"EMail\";\r\n"
+                                    "\"1\";\"'=HYPERLINK(\"\"http://x.it\"\";\"\"clic\"\")\";\"a@b.it\";\r\n"
+                                    "\"2\";\"'=cmd|'/C calc'!A0\";\"'@x\";\r\n"
+                                    "\"3\";\"'+39 Bar\";\"'-1+1\";\r\n"
+                                    "\"4\";\"Bar = Sport\";\"\";\r\n"));
+}
+
 TEST_F(ListaCRM, SenzaModelloLaQueryStandardEFoglio)
 {
     KP7_SENZA_XLSX_SOTTO_ASAN();

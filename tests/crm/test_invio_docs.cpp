@@ -171,14 +171,14 @@ TEST_F(InvioDocs, CaricamentoDelleImpostazioni)
         bool conferma;
     };
     const Caso casi[] = {
-        // The user's port without a value is the dictionary's 25.
-        {"a server of one's own, even empty: incomplete for SMTP", "FlSmtpBase=0\nFlTipoMailInterna=1", 0, false, "", 25,
+        // The user's own port without a value is 0, as the user left it, not the dictionary's 25.
+        {"a server of one's own, even empty: incomplete for SMTP", "FlSmtpBase=0\nFlTipoMailInterna=1\nPortaSMTP=", 0, false, "", 0,
          "CRM Ditta", "crm@ditta.it", "copie@ditta.it", 1, 0, 0, false},
         {"the parameters' server, the user's names", "FlSmtpBase=1\nFlTipoMailMassiva=1\nUserDescrSMTP=Anna R.\n"
          "IndirizzoEmail=anna@ditta.it\nIndirizzoEmailCCN=ccn@ditta.it\nFlSmtpSSL=1", 0, true, "smtp.ditta.it", 25,
          "Anna R.", "anna@ditta.it", "ccn@ditta.it", 0, 1, 1, false},
         {"Outlook needs no server", "FlSmtpBase=0\nFlTipoMailInterna=2\nFlTipoMailMassiva=2\nFlConfermaLettura=1", 0, true,
-         "", 25, "CRM Ditta", "crm@ditta.it", "copie@ditta.it", 2, 2, 0, true},
+         "", 0, "CRM Ditta", "crm@ditta.it", "copie@ditta.it", 2, 2, 0, true},
         {"the user's own server; the receipt stays on", "FlSmtpBase=0\nHostSMTP=mail.anna.it\nPortaSMTP=587\n"
          "UserIdSMTP=anna\nPasswordSMTP=pw\nFlTipoMailInterna=1\nFlConfermaLettura=0", 1, true, "mail.anna.it", 587,
          "CRM Ditta", "crm@ditta.it", "copie@ditta.it", 1, 0, 0, true},
@@ -567,6 +567,18 @@ TEST_F(InvioDocs, OgniErroreHaIlSuoMessaggio)
         EXPECT_EQ(Ui.Messaggi[0].tipo, ssl ? TTipoMessaggio::Informazione : TTipoMessaggio::Avviso);
         EXPECT_EQ(Ui.Messaggi[1].testo, errori);
     }
+    // Outlook's place here is the SMTP server as well (the mass sending's usual channel): its
+    // refusal is an SMTP error, with its prefix.
+    EmailFaxConf().FlTipoMailInterna = 2;
+    EmailFaxConf().FlSmtpSSL = 0;
+    Ui.Messaggi.clear();
+    info = Info(0, 10);
+    EXPECT_FALSE(Modulo.InviaEmail(info));
+    ASSERT_EQ(Ui.Messaggi.size(), 2);
+    EXPECT_EQ(Ui.Messaggi[0].testo, QStringLiteral("Errore in invio messaggio: Accesso rifiutato dal server"));
+    EXPECT_EQ(Ui.Messaggi[0].tipo, TTipoMessaggio::Avviso);
+    EXPECT_EQ(Ui.Messaggi[1].testo, errori);
+    EmailFaxConf().FlTipoMailInterna = 1;
     // A failing query and an unreadable body: told, and nothing left.
     for (const char *caso : {"query", "file"}) {
         Ui.Messaggi.clear();

@@ -42,9 +42,14 @@ public:
     QList<Voce> Inviate;
     TXDatabase *Db = nullptr;
     QString Rifiuta;  // the address whose e-mail does not leave
+    bool RifiutaTutte = false;
     bool InviaEmail(TEmailFaxInfo &info) override
     {
         const QString a = info.TLis->FieldByName(QStringLiteral("EMail"))->AsString();
+        if (RifiutaTutte) {
+            MostraAvviso(QStringLiteral("Errore in invio messaggio: connessione rifiutata"));
+            return false;
+        }
         const bool scritto =
             info.Kmovimento > 0 &&
             Db->ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE KMovimenti = %1").arg(info.Kmovimento))
@@ -280,6 +285,7 @@ TEST_F(InvioMassivo, SoloEmailSenzaSegnapostiNeLiberi)
 {
     R->Par.FlTipoInvio = 3;
     ASSERT_TRUE(Esegui());
+    EXPECT_EQ(Ultimo(), "Elaborazione terminata: 2 e-mail inviate.");
     EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_Movimenti"), 0);
     EXPECT_EQ(Indirizzi(), (QStringList{"uno@ditta.it", "cinque@ditta.it"}));
     for (const auto &v : Invio.Inviate)
@@ -389,6 +395,22 @@ TEST_F(InvioMassivo, EmailFallitaAMetaNessunMovimentoPerQuelNominativo)
     EXPECT_EQ(Ditta.Valore("SELECT ElencoNominativi FROM xcom_StoricoInvio").toString().split("\n").size(), 2);
     // The sending module's message is gathered, not shown at once.
     EXPECT_EQ(R->Segnalazioni, (QStringList{"Errori in Invio effettuato"}));
+    // The end says how many left and how many did not.
+    EXPECT_EQ(Ultimo(), "Elaborazione terminata: 2 e-mail inviate, 1 non inviata.");
+    EXPECT_EQ(Ui.Messaggi.last().tipo, TTipoMessaggio::Avviso);
+}
+
+// A run in which no e-mail left does not end as a success: it says none left, and its history row
+// stays.
+TEST_F(InvioMassivo, NessunaEmailPartitaLoDiceAllaFine)
+{
+    Invio.RifiutaTutte = true;
+    R->Par.FlTipoInvio = 3;
+    ASSERT_TRUE(Esegui());
+    EXPECT_EQ(Ultimo(), "Elaborazione terminata: nessuna e-mail inviata, 2 non inviate.");
+    EXPECT_EQ(R->EmailInviate, 0);
+    EXPECT_EQ(R->EmailNonInviate, 2);
+    EXPECT_EQ(Conta("SELECT COUNT(*) FROM xcom_StoricoInvio"), 1);
 }
 
 TEST_F(InvioMassivo, GuastoAlQuintoAccettatoNonLasciaNulla)

@@ -300,6 +300,7 @@ struct LetturaImport : ::testing::Test {
 TEST_F(LetturaImport, RigheValoriNonValidiEIntestazione)
 {
     G.Intestazione = true;
+    G.NrCampiSEQ = 3;
     const QString f = File("Nome;Importo;Data\r\nRossi;1,5;01/02/2024\r\n\r\nBianchi;1,2,3;31/02/2024\r\nVerdi\r\n");
     int completate = 0;
     TPassiImport passi;
@@ -307,7 +308,8 @@ TEST_F(LetturaImport, RigheValoriNonValidiEIntestazione)
         ++completate;
         ds->FieldByName(QStringLiteral("FlSelez"))->SetAsInteger(1);
     };
-    ASSERT_TRUE(Leggi(f, passi));
+    TEsitoLetturaImport esito;
+    ASSERT_TRUE(ImportaFileImport(TipoImportLead, &Anteprima, Log, G, f, Campi, passi, FormatSettingsIT(), &esito));
     EXPECT_EQ(completate, 4);
     ASSERT_EQ(Anteprima.RecordCount(), 4);
     Anteprima.First();
@@ -322,10 +324,54 @@ TEST_F(LetturaImport, RigheValoriNonValidiEIntestazione)
     EXPECT_TRUE(Anteprima.FieldByName(QStringLiteral("Data"))->IsNull());
     ASSERT_EQ(Log.size(), 2);
     EXPECT_EQ(Log[0], QStringLiteral("-----> Inizio importazione lead "));
-    EXPECT_EQ(Log[1], QStringLiteral("Riga 4: valore non valido per Importo (1,2,3)\n"
+    // Short lines are imported all the same, and said: the blank one and the one of one field.
+    EXPECT_EQ(Log[1], QStringLiteral("Riga 3: campi mancanti (0 di 3)\n"
+                                     "Riga 4: valore non valido per Importo (1,2,3)\n"
                                      "Riga 4: valore non valido per Data (31/02/2024)\n"
+                                     "Riga 5: campi mancanti (1 di 3)\n"
                                      "-----> Termine importazione lead "));
+    EXPECT_EQ(esito.RigheConAvvisi, 3);
+    EXPECT_FALSE(esito.FileRifiutato);
     EXPECT_FALSE(RaccoltaMessaggiAttiva());
+}
+
+// A line with fewer fields than the model's layout is counted against the layout's entries.
+TEST_F(LetturaImport, CampiMancantiSulTracciatoERiepilogo)
+{
+    G.NrCampiSEQ = 10;
+    const QString f = File("Rossi;1;01/02/2024;a;b;c;d;e;f;g\nBianchi\n");
+    TEsitoLetturaImport esito;
+    ASSERT_TRUE(ImportaFileImport(TipoImportLead, &Anteprima, Log, G, f, Campi, {}, FormatSettingsIT(), &esito));
+    EXPECT_EQ(Anteprima.RecordCount(), 2);
+    EXPECT_EQ(Log.value(1), QStringLiteral("Riga 2: campi mancanti (1 di 10)\n-----> Termine importazione lead "));
+    EXPECT_EQ(esito.RigheConAvvisi, 1);
+    EXPECT_EQ(RiepilogoAvvisiImport(0), QStringLiteral("Nessun errore riscontrato nei dati importati."));
+    EXPECT_EQ(RiepilogoAvvisiImport(1),
+              QStringLiteral("1 riga importata ha segnalazioni: controllarle prima dell'importazione definitiva."));
+    EXPECT_EQ(RiepilogoAvvisiImport(2),
+              QStringLiteral("2 righe importate hanno segnalazioni: controllarle prima dell'importazione definitiva."));
+    // A fixed-width model has no fields to count.
+    G.FormatoSEQ = 1;
+    EXPECT_EQ(CampiAttesiImport(G), 0);
+}
+
+// The accented letters of a UTF-8 file without mark reach the preview as they were written; a
+// workbook given for a text file is refused before its first line, and said so.
+TEST_F(LetturaImport, Utf8SenzaMarcaEFileNonDiTesto)
+{
+    ASSERT_TRUE(Leggi(File("Societ\xC3\xA0 Cant\xC3\xB9 Forl\xC3\xAC;1;01/02/2024\r\n")));
+    ASSERT_EQ(Anteprima.RecordCount(), 1);
+    EXPECT_EQ(Anteprima.FieldByName(QStringLiteral("RagioneSociale"))->AsString(), QStringLiteral("Società Cantù Forlì"));
+
+    Log.clear();
+    TEsitoLetturaImport esito;
+    const QString xlsx = File(QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00RagioneSociale", 28));
+    EXPECT_FALSE(ImportaFileImport(TipoImportLead, &Anteprima, Log, G, xlsx, Campi, {}, FormatSettingsIT(), &esito));
+    EXPECT_TRUE(esito.FileRifiutato);
+    EXPECT_EQ(Anteprima.RecordCount(), 1);  // nothing appended to what was there
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati[0].testo.contains(QStringLiteral("non è un file di testo con il tracciato del modello")))
+        << Ui.MessaggiPersonalizzati[0].testo.toStdString();
 }
 
 TEST_F(LetturaImport, RigaAnnullataSaltataEErroreCheFerma)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <limits>
 
 TEST(OreCRM, ValiditaAiBordiEOltre)
@@ -50,6 +51,10 @@ TEST(OreCRM, DataOraDaHHMM)
         EXPECT_DOUBLE_EQ(CalcoloOra(CalcoloDataTime(giorno, c.ora)), c.ore + c.minuti / 100.0);
     }
     EXPECT_EQ(CalcoloData(giorno + 0.75), giorno);
+    // Hour + minutes / 100, the seconds dropped: never the next minute, never 24.00.
+    for (const auto &[o, m, sec, atteso] : {std::tuple{14, 30, 59, 14.30}, std::tuple{23, 59, 59, 23.59},
+                                            std::tuple{8, 0, 30, 8.00}, std::tuple{0, 0, 1, 0.0}})
+        EXPECT_DOUBLE_EQ(CalcoloOra(giorno + EncodeTime(o, m, sec, 999)), atteso) << o << ":" << m << ":" << sec;
 }
 
 TEST(OreCRM, FineAttivita)

@@ -270,3 +270,19 @@ TEST_F(ConfigurazioneApplicazioneGUI, ColoriConShiftERotella)
 }
 
 } // namespace
+
+// The SMTP port of the shipped dictionary is a number without thousands separator: 2525, not
+// "2.525".
+TEST_F(ConfigurazioneApplicazioneGUI, PortaSMTPSenzaSeparatoreDelleMigliaia)
+{
+    Ditta.Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
+    Ditta.Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'PortaSMTP=2525' WHERE Modulo = 'WLRA' AND "
+                                "NumConfig = '01';"));
+    Apri();
+    const int area = int(Dlg->lbModulo.indexOf(QStringLiteral("CFG_WLRA01")));
+    ASSERT_GE(area, 0) << Dlg->lbModulo.join(QLatin1Char(',')).toStdString();
+    CliccaArea(area);
+    auto *porta = Controllo<QLineEdit>("edPortaSMTP");
+    ASSERT_TRUE(porta);
+    EXPECT_EQ(porta->text(), QStringLiteral("2525"));
+}

@@ -20,6 +20,7 @@
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/navigatore.h"
 #include "ui/controls/pagine.h"
+#include "ui/lookup/finestra_ricerca.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -91,6 +92,55 @@ TEST_F(DestinazioniContattiDemo, ANewDestinationOfACustomerIsNumberedAfterTheHig
                                     "AND IdDestinazione = 4 AND RagioneSociale = 'Magazzino D''Angelo' AND Localita = 'Milano'")),
               1);
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+}
+
+// From the menu the form names no account: a dead end no more, its kind and code let the user
+// choose one (F9 searches the accounts); from a customer's form it stays on that customer.
+TEST_F(DestinazioniContattiDemo, FromTheMenuTheUserChoosesTheAccount)
+{
+    struct Ricerca {
+        Ricerca() { ProcApriRicercaValori = ApriRicercaValori; }
+        ~Ricerca() { ProcApriRicercaValori = nullptr; }
+    } ricerca;
+    auto *f = Apri<TFwlra0062f>(QStringLiteral("WLRA0062F"), "TFwlra0062f");
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_TRUE(f->cbHIdContoTp->isEnabled());
+    EXPECT_FALSE(f->eHIdConto->ReadOnly());
+    EXPECT_TRUE(f->tDestinazioni->IsEmpty());
+
+    const TEsitoRicercaF9 f9 = ScegliConF9(f->eHIdConto, QStringLiteral("IdConto"), QStringLiteral("00000001"),
+                                           [](TFRicerca *r) { EXPECT_EQ(r->windowTitle(), QStringLiteral("Ricerca anagrafiche")); });
+    ASSERT_TRUE(f9.Aperta) << Diagnosi().toStdString();
+    EXPECT_EQ(f->Chiave().Tipo, QStringLiteral("CL")) << Diagnosi().toStdString();
+    EXPECT_EQ(f->Chiave().Codice, QStringLiteral("00000001"));
+    EXPECT_EQ(f->tDestinazioni->RecordCount(), 3);
+    EXPECT_FALSE(f->eHRagioneSociale->text().isEmpty());
+    // A destination can be added under the account chosen.
+    Premi(f->Navigatore, nbInsert);
+    EXPECT_EQ(f->tDestinazioni->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger(), 4);
+    f->tDestinazioni->Cancel();
+
+    // Another kind from the keyboard, then on to the code: the supplier 1, its origins.
+    f->cbHIdContoTp->setFocus();
+    for (int i = 0; i < 6 && f->cbHIdContoTp->currentText() != QLatin1String("Fornitori"); ++i)
+        QTest::keyClick(f->cbHIdContoTp, Qt::Key_Down);
+    QTest::keyClick(f->cbHIdContoTp, Qt::Key_Tab);
+    EXPECT_EQ(f->Chiave().Tipo, QStringLiteral("FO")) << Diagnosi().toStdString();
+    EXPECT_EQ(f->Chiave().Codice, QStringLiteral("00000001"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Provenienze"));
+
+    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+
+    // Opened from a customer's form the account is fixed.
+    for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+        if (s->widget() == f)
+            delete s;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TFwlra0062f *g = Destinazioni(QStringLiteral("CL00000002"));
+    ASSERT_TRUE(g) << Diagnosi().toStdString();
+    EXPECT_EQ(g->Chiave().Codice, QStringLiteral("00000002"));
+    EXPECT_FALSE(g->cbHIdContoTp->isEnabled());
+    EXPECT_TRUE(g->eHIdConto->ReadOnly());
 }
 
 TEST_F(DestinazioniContattiDemo, ASecondActiveLegalSeatIsAskedAboutAndNoKeepsItInEdit)

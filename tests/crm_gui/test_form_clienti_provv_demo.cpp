@@ -63,6 +63,12 @@ TEST_F(FormClientiProvvDemo, PagineELeTrasformazioniRifiutate)
     EXPECT_FALSE(f->TMain->IsEmpty());
     EXPECT_TRUE(f->btTrasforma->isVisible());
     EXPECT_TRUE(f->btNuovaAttivita->isVisible());
+    // The two buttons sit side by side within the pages' width, their texts whole.
+    const QRect nuova = f->btNuovaAttivita->geometry();
+    EXPECT_LE(nuova.right(), f->KPageControl->geometry().right());
+    EXPECT_FALSE(nuova.intersects(f->btTrasforma->geometry()));
+    EXPECT_GE(nuova.width(), f->btNuovaAttivita->fontMetrics().horizontalAdvance(f->btNuovaAttivita->text()));
+    EXPECT_TRUE(f->rect().contains(nuova));
     QStringList pagine;
     for (int i = 0; i < f->KPageControl->count(); ++i)
         pagine << f->KPageControl->tabText(i);

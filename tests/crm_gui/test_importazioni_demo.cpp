@@ -153,6 +153,61 @@ TEST_F(ImportazioniDemo, LeadDalFileDiEsempioAllaScrittura)
     EXPECT_TRUE(Diagnosi().contains(QStringLiteral("File import non esistente"))) << Diagnosi().toStdString();
 }
 
+// A workbook given for the model's text file is refused before its first line, said so, and the
+// form is left ready for another file; a UTF-8 file without mark (as Linux editors and LibreOffice
+// write it) then keeps its accented letters, and a short line is imported and said.
+TEST_F(ImportazioniDemo, LeadFileNonDiTestoPoiUtf8SenzaMarca)
+{
+    auto *form = Apri<TFWlra0201d>(QStringLiteral("WLRA0201D"), "TFWlra0201d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    const QString file = form->tPars->FieldByName(QStringLiteral("NomeFile"))->AsString();
+    const QString cartella = QFileInfo(file).absolutePath();
+    const QString foglio = cartella + QStringLiteral("/lead.xlsx");
+    {
+        QFile f(foglio);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00[Content_Types].xml", 32));
+    }
+    Scrivi(form->eNomeFile, foglio);
+    ASSERT_EQ(form->tPars->FieldByName(QStringLiteral("NomeFile"))->AsString(), foglio) << Diagnosi().toStdString();
+    Ui.Messaggi.clear();
+    Ui.MessaggiPersonalizzati.clear();
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    // Told at once and kept in the log.
+    ASSERT_FALSE(Ui.MessaggiPersonalizzati.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.last().testo.contains(
+        QStringLiteral("non è un file di testo con il tracciato del modello")))
+        << Ui.MessaggiPersonalizzati.last().testo.toStdString();
+    EXPECT_TRUE(form->TestoLog().contains(QStringLiteral("non è un file di testo con il tracciato del modello")))
+        << form->TestoLog().toStdString();
+    EXPECT_FALSE(form->TestoLog().contains(QStringLiteral("carattere nullo")));
+    EXPECT_TRUE(form->btEsegui->isEnabled());
+    EXPECT_TRUE(form->pnTesta->isEnabled());
+    EXPECT_FALSE(form->cdsLead->Active() && form->cdsLead->RecordCount() > 0);
+
+    // The model's own file, written in UTF-8 without mark, one line of one field only.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("RagioneSociale;Indirizzo;Cap;Citta;Prov;PIVA;Email;Budget;DataPrivacy;Note\r\n"
+                               "Società Cantù S.r.l.;Via Forlì, 7;22063;Cantù;CO;;cantu@demo.it;1.000,00;01/02/2025;Perché sì\r\n"
+                               "Solo un nome\r\n")
+                    .toUtf8());
+    }
+    Scrivi(form->eNomeFile, file);
+    Ui.Messaggi.clear();
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->cdsLead->RecordCount(), 2) << form->TestoLog().toStdString() << Diagnosi().toStdString();
+    form->cdsLead->First();
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("RagioneSociale"))->AsString(), QStringLiteral("Società Cantù S.r.l."));
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("Localita"))->AsString(), QStringLiteral("Cantù"));
+    EXPECT_EQ(form->cdsLead->FieldByName(QStringLiteral("Indirizzo"))->AsString(), QStringLiteral("Via Forlì, 7"));
+    const QString log = form->TestoLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Riga 3: campi mancanti (1 di 10)"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 riga importata ha segnalazioni"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Nessun errore riscontrato"))) << log.toStdString();
+}
+
 // The file is renamed only once rows reached the tables: a file of only its header writes nothing
 // and stays, and so does one whose write failed at its third row, which leaves no row behind.
 TEST_F(ImportazioniDemo, LeadFileNonRinominatoSenzaScrittura)

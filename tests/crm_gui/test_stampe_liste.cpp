@@ -71,6 +71,35 @@ TEST_F(StampeListe, ListaConLeSueDate)
     EXPECT_EQ(t.count("@altro.it"), 10);
 }
 
+// A long address with its town and nation is printed whole, on a second line, not cut at the
+// column's edge; the rows below move down rather than overlap it.
+TEST_F(StampeListe, IndirizzoLungoInteroSuDueRighe)
+{
+    Ditta.Esegui("INSERT INTO Clienti (IdConto, RagioneSociale, Indirizzo, IdCap, Localita, IdProvincia, IdNazione) "
+                 "VALUES ('00000003', 'Tre Srl', 'Corso Vittorio Emanuele II, 105', '67100', 'L''Aquila', 'AQ', 'IT');"
+                 "INSERT INTO Nazioni (IdNazione, Descrizione) SELECT 'IT', 'Italia' WHERE NOT EXISTS "
+                 "(SELECT 1 FROM Nazioni WHERE IdNazione = 'IT');"
+                 "UPDATE xcom_ListaInvioR SET IdContoTp = 'CL', IdConto = '00000003', RagioneSociale = 'Tre Srl' "
+                 "WHERE KConta = 3;");
+    Tfwlra0042s m;
+    m.ImpostaLista(&Ditta.Db, "PROMO");
+    const TDocumentoReport d = GeneraDocumento(m);
+    ASSERT_FALSE(d.Pagine.isEmpty());
+    // The address's text runs: its start, and on a line below it the rest with the nation.
+    const TTestoPagina *inizio = nullptr, *resto = nullptr;
+    for (const TTestoPagina &t : d.Pagine.first().Testi) {
+        if (t.Testo.startsWith(QLatin1String("Corso Vittorio")))
+            inizio = &t;
+        else if (inizio && !resto && t.Testo.endsWith(QLatin1String("Italia")))
+            resto = &t;
+    }
+    ASSERT_TRUE(inizio);
+    ASSERT_TRUE(resto) << inizio->Testo.toStdString();
+    EXPECT_GT(resto->Rettangolo.top(), inizio->Rettangolo.top());
+    EXPECT_EQ(inizio->Testo + QLatin1Char(' ') + resto->Testo,
+              QStringLiteral("Corso Vittorio Emanuele II, 105 - 67100 L'Aquila (AQ) Italia"));
+}
+
 TEST_F(StampeListe, VentiquattroEtichetteInUnaDueETreColonne)
 {
     struct {

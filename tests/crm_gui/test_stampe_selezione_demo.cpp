@@ -126,6 +126,29 @@ TEST_F(StampeSelezioneDemo, TabulatoEdEtichetteDallaSceltaDiStampa)
         << Testo.toStdString();
 }
 
+// The wizard's own defaults select the demo's customers: its language range (the company's
+// languages) holds them, as the nation rule gave each its language. "Rossi &" finds the Rossi & ...
+// companies, not "Nessun nominativo trovato !".
+TEST_F(StampeSelezioneDemo, IPredefinitiTrovanoIClientiPerNome)
+{
+    auto *form = Apri<Tfwlra0022d>(QStringLiteral("WLRA0022D_S"), "Tfwlra0022d");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    form->FlLaser = true;
+    EXPECT_EQ(form->tPars->FieldByName(QStringLiteral("IdLinguaDa"))->AsInteger(), 1);
+    EXPECT_EQ(form->tPars->FieldByName(QStringLiteral("IdLinguaA"))->AsInteger(), 4);
+    // Every demo customer of a nation with a language speaks it.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM Clienti C JOIN Nazioni N ON N.IdNazione = C.IdNazione "
+                                    "WHERE N.IdLingua > 0 AND C.IdLingua <> N.IdLingua")),
+              0);
+    Scrivi(form->Controllo(QStringLiteral("RagioneSociale")), QStringLiteral("Rossi &"));
+    Ui.Messaggi.clear();
+    Esegui(form);
+    EXPECT_FALSE(Ui.TestiMessaggi().contains(QStringLiteral("Nessun nominativo trovato !"))) << Diagnosi().toStdString();
+    EXPECT_EQ(Classe, QStringLiteral("Tfwlra0022s")) << Diagnosi().toStdString();
+    EXPECT_TRUE(Testo.contains(QStringLiteral("Rossi & Pellegrini S.r.l."))) << Testo.toStdString();
+    EXPECT_FALSE(Testo.contains(QStringLiteral("Rossi Andrea"))) << Testo.toStdString();
+}
+
 // A company whose labels go to a continuous-form printer: the wizard's labels reach the
 // character-mode engine through the print choice the user sees, three accounts a row of the local
 // work table, and the text file chosen there holds them side by side.

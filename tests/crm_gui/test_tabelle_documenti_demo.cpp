@@ -198,6 +198,54 @@ TEST_F(TabelleDocumentiDemo, RecapitiDiUnClienteEDiUnFornitoreConPropagazione)
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
 }
 
+// From the menu the form names no account: its kind and code let the user choose one, with F9
+// among the accounts of the kind or typed; from an account form it stays on that account.
+TEST_F(TabelleDocumentiDemo, RecapitiDalMenuSceltaDellAnagrafica)
+{
+    struct Ricerca {
+        Ricerca() { ProcApriRicercaValori = ApriRicercaValori; }
+        ~Ricerca() { ProcApriRicercaValori = nullptr; }
+    } ricerca;
+    auto *form = Apri<TFwlra0067f>(QStringLiteral("WLRA0067F"), "TFwlra0067f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    EXPECT_TRUE(form->cbIdContoTp->isEnabled());
+    EXPECT_FALSE(form->edIdConto->ReadOnly());
+    EXPECT_TRUE(form->TipoConto().isEmpty());
+
+    // F9 on the code: every kind the form knows, the main seats only; the customer chosen.
+    const TEsitoRicercaF9 f9 = ScegliConF9(form->edIdConto, QStringLiteral("IdConto"), Cliente);
+    ASSERT_TRUE(f9.Aperta) << Diagnosi().toStdString();
+    EXPECT_TRUE(f9.Sql.contains(QStringLiteral("A.IdDestinazione = 0"))) << f9.Sql.toStdString();
+    EXPECT_EQ(form->TipoConto(), QStringLiteral("CL")) << Diagnosi().toStdString();
+    EXPECT_EQ(form->CodiceConto(), Cliente);
+    EXPECT_EQ(form->tIDMCliFor->RecordCount(), 6);
+    EXPECT_EQ(form->cbIdContoTp->currentText(), QStringLiteral("Clienti"));
+
+    // The kind, then a code typed short: the supplier 1.
+    QApplication::setActiveWindow(&Principale);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Principale));
+    form->cbIdContoTp->setFocus();
+    for (int i = 0; i < 6 && form->cbIdContoTp->currentText() != QLatin1String("Fornitori"); ++i)
+        QTest::keyClick(form->cbIdContoTp, Qt::Key_Down);
+    Scrivi(form->edIdConto, QStringLiteral("1"));
+    EXPECT_EQ(form->TipoConto(), QStringLiteral("FO")) << Diagnosi().toStdString();
+    EXPECT_EQ(form->CodiceConto(), QStringLiteral("00000001"));
+    EXPECT_EQ(form->lIdDestinazione->text(), QStringLiteral("Provenienza:"));
+    // A code no supplier has is refused, and the form stays where it was.
+    Errori.clear();
+    Scrivi(form->edIdConto, QStringLiteral("99999999"));
+    EXPECT_TRUE(Diagnosi().contains(QStringLiteral("Anagrafica FO 99999999 inesistente."))) << Diagnosi().toStdString();
+    EXPECT_EQ(form->CodiceConto(), QStringLiteral("00000001"));
+    Errori.clear();
+    Ui.Messaggi.clear();
+
+    // Opened from an account form, the account stays.
+    Apri<TFwlra0067f>(QStringLiteral("_WLRA0067F;CL;") + Cliente, "TFwlra0067f");
+    EXPECT_EQ(form->CodiceConto(), Cliente);
+    EXPECT_FALSE(form->cbIdContoTp->isEnabled());
+    EXPECT_TRUE(form->edIdConto->ReadOnly());
+}
+
 TEST_F(TabelleDocumentiDemo, NominativoDaiContattiDelContoESceltaDelTipoInStampa)
 {
     Connessioni->Azienda->ExecuteDirect(

@@ -97,6 +97,25 @@ TEST(EsportazioneDati, TestoConIntestazioniCampiScelteEVirgolette)
     EXPECT_EQ(righe.value(3), QStringLiteral("Bianchi\t00124\t2\t02/12/2026\t"));
 }
 
+// A text file of a report's data is opened by spreadsheets too: a name that would run as a formula
+// goes behind an apostrophe, a negative number stays a number; the workbook keeps its text cells as
+// they are.
+TEST(EsportazioneDati, FormuleNelTestoComeTesto)
+{
+    QTemporaryDir dir;
+    TXCustomClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("RagioneSociale"), ftWideString, 60);
+    ds.FieldDefs.Add(QStringLiteral("Saldo"), ftInteger);
+    ds.CreateDataSet();
+    ds.AppendRecord({QStringLiteral("=cmd|'/C calc'!A0"), -5});
+    ds.AppendRecord({QStringLiteral("@SOMMA(A1)"), 3});
+    ds.AppendRecord({QStringLiteral("Bar = Sport"), 0});
+    const QString file = dir.filePath(QStringLiteral("conti.txt"));
+    EsportaDatiReport(ds, file, 9);
+    EXPECT_EQ(QString::fromUtf8(LeggiDati(file).mid(3)),
+              QStringLiteral("RagioneSociale\tSaldo\r\n'=cmd|'/C calc'!A0\t-5\r\n'@SOMMA(A1)\t3\r\nBar = Sport\t0\r\n"));
+}
+
 TEST(EsportazioneDati, XmlDelDataset)
 {
     QTemporaryDir dir;

@@ -373,6 +373,12 @@ TEST_F(ModuloReport, InitReportDittaDocumentoEData)
     EXPECT_EQ(m.XReport, &altro);
     EXPECT_EQ(m.StampaSu->Report, &altro);
     EXPECT_EQ(altro.NomeDocumento, QStringLiteral("LISTINO"));
+    // Without a title label the title the layout carries stays (a labels' layout): the file an
+    // export proposes is named by it, not by the class.
+    TReport etichette;
+    etichette.NomeDocumento = QStringLiteral("Stampa etichette anagrafiche");
+    m.InitReport(&etichette);
+    EXPECT_EQ(etichette.NomeDocumento, QStringLiteral("Stampa etichette anagrafiche"));
 }
 
 // ---------------------------------------------------------------- printer defaults

@@ -77,7 +77,13 @@ struct LoginDispositivi {
 
 class Anteprima : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_GE(Doc.Pagine.size(), 3); }
+    void SetUp() override
+    {
+        // The export dialog keeps the last choice of the process: each test starts from the first.
+        TFXPrintExport::VisualizzaPrecedente() = true;
+        ASSERT_GE(Doc.Pagine.size(), 3);
+    }
+    void TearDown() override { TFXPrintExport::VisualizzaPrecedente() = true; }
     void Apri(TppXPrintPreview &w, const TOpzioniAnteprima &o = {})
     {
         QString errore;

@@ -15,6 +15,7 @@
 TEST(DialogoEsportazione, IlNomeDelFileSegueTipoEDocumento)
 {
     UiScriptata ui;
+    TFXPrintExport::VisualizzaPrecedente() = true;
     TFXPrintExport d(nullptr, {etTXT, etPDF, etExcel});
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Esporta..."));
     // The kinds in kind order, the first chosen.
@@ -116,4 +117,32 @@ TEST(DialogoEsportazione, UnaCartellaImpossibileEDettaEIlDialogoResta)
     EXPECT_TRUE(d.isVisible());
     ASSERT_EQ(ui.Messaggi.size(), 1);
     EXPECT_TRUE(ui.Messaggi.at(0).testo.startsWith(QStringLiteral("Impossibile creare la cartella '")));
+}
+
+// "Visualizza file al termine" comes back as the user left it at the last export confirmed, not
+// ticked every time; a cancelled dialog changes nothing.
+TEST(DialogoEsportazione, VisualizzaComeLUltimaVolta)
+{
+    UiScriptata ui;
+    QTemporaryDir dir;
+    const bool prima = TFXPrintExport::VisualizzaPrecedente();
+    TFXPrintExport::VisualizzaPrecedente() = true;
+    {
+        TFXPrintExport d(nullptr, {etPDF});
+        d.SetPathDocumenti(dir.path());
+        d.SetDocumentName(QStringLiteral("Etichette"));
+        ASSERT_TRUE(d.CheckVisualizza()->isChecked());
+        QTest::mouseClick(d.CheckVisualizza(), Qt::LeftButton, {}, QPoint(5, d.CheckVisualizza()->height() / 2));
+        EXPECT_FALSE(d.CheckVisualizza()->isChecked());
+        QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("btnOk")), Qt::LeftButton);
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        TFXPrintExport d(nullptr, {etPDF});
+        EXPECT_FALSE(d.CheckVisualizza()->isChecked());
+        d.CheckVisualizza()->setChecked(true);
+        d.reject();
+    }
+    EXPECT_FALSE(TFXPrintExport(nullptr, {etPDF}).CheckVisualizza()->isChecked());
+    TFXPrintExport::VisualizzaPrecedente() = prima;
 }

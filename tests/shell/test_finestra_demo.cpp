@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -108,6 +109,52 @@ TEST(FinestraDemo, AggiornaFinestraSullaDitta)
             EXPECT_FALSE(f.MUtilita->isEnabled());
             contesto.reset();
         }
+    }
+}
+
+// A company file the user cannot write opens to be consulted, and the user is told so after the
+// login, once, not first at the exit when the memos cannot be stored. Reading the company again (as
+// its configuration does) leaves the caption as the login named it.
+TEST(FinestraDemo, DittaInSolaLetturaDettaDopoIlLogin)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.filePath(QStringLiteral("macchina")));
+    const TAmbienteDemo demo = PreparaAmbienteDemo(dir.path());
+    const QString ditta = QFileInfo(demo.DBAzienda).absoluteFilePath();
+    TXDatabase::SetVerificaScrittura([ditta](const QString &percorso) { return percorso != ditta; });
+    struct Ripristina {
+        ~Ripristina()
+        {
+            TXDatabase::SetVerificaScrittura({});
+            DatiINI() = TIDatiINI();
+            UtenteCorrente() = TUtenteCorrente();
+        }
+    } ripristina;
+    std::unique_ptr<TConnessioniDemo> connessioni = ApriConnessioniDemo(demo);
+    ImpostaUtenteDemo(demo, *connessioni->Azienda);
+    DatiINI() = TIDatiINI();
+    UiScriptata ui;
+    {
+        TMDIMainForm f;
+        f.KDBLogon = connessioni->Login.get();
+        std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+        f.AggiornaFinestra(false, connessioni->Azienda.get());
+        ASSERT_FALSE(f.Terminata()) << ui.Messaggi.value(0).testo.toStdString();
+        EXPECT_TRUE(connessioni->Azienda->SolaLetturaSupporto());
+        ASSERT_EQ(ui.Messaggi.size(), 1);
+        EXPECT_EQ(ui.Messaggi[0].tipo, TTipoMessaggio::Informazione);
+        EXPECT_EQ(ui.Messaggi[0].testo,
+                  QStringLiteral("Il database della ditta ") + connessioni->Azienda->NomePerMessaggi() +
+                      QStringLiteral(" è aperto in sola lettura: i dati si possono consultare, ma le modifiche, i memo "
+                                     "e le impostazioni della ditta non verranno salvati."));
+        const QString titolo = TitoloApplicazione() + QStringLiteral(" - Ditta dimostrativa");
+        EXPECT_EQ(f.windowTitle(), titolo);
+        // The company read again: no second notice, the same caption.
+        f.InizializzaDitta(&f, false);
+        EXPECT_EQ(ui.Messaggi.size(), 1);
+        EXPECT_EQ(f.windowTitle(), titolo);
+        contesto.reset();
     }
 }
 

@@ -47,6 +47,13 @@ QString NomeFileEsportazione(const QString &cartella, const QString &documento, 
     return base + nome + QLatin1Char('.') + QLatin1String(DatiTipoEsportazione(tipo).Estensione);
 }
 
+bool &TFXPrintExport::VisualizzaPrecedente()
+{
+    // The user's last choice, for the session: ticked until the first export says otherwise.
+    static bool visualizza = true;
+    return visualizza;
+}
+
 TFXPrintExport::TFXPrintExport(QWidget *owner, const QList<TXRbExportType> &tipi) : QDialog(owner)
 {
     setWindowTitle(QStringLiteral("Esporta..."));
@@ -82,7 +89,7 @@ TFXPrintExport::TFXPrintExport(QWidget *owner, const QList<TXRbExportType> &tipi
     FEtA->hide();
     FVisualizza = new QCheckBox(QStringLiteral("Visualizza file al termine dell'esportazione"), this);
     FVisualizza->setObjectName(QStringLiteral("cbVisualizza"));
-    FVisualizza->setChecked(true);
+    FVisualizza->setChecked(VisualizzaPrecedente());
     FOk = new QPushButton(QStringLiteral("&Ok"), this);
     FOk->setObjectName(QStringLiteral("btnOk"));
     FOk->setDefault(true);
@@ -214,5 +221,6 @@ void TFXPrintExport::Conferma()
         FFile->setFocus();
         return;
     }
+    VisualizzaPrecedente() = FVisualizza->isChecked();
     accept();
 }

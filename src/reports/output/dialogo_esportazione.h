@@ -52,6 +52,9 @@ public:
     int DaPagina() const;
     int APagina() const;
     bool Visualizza() const;
+    // "Visualizza file al termine" as the user left it at the last export confirmed; the next
+    // dialog opens with it.
+    static bool &VisualizzaPrecedente();
 
     QComboBox *ListaTipi() const { return FTipi; }
     QLineEdit *EditFile() const { return FFile; }

@@ -1,5 +1,6 @@
 #include "reports/printing/esportazione_dati.h"
 
+#include "base/cella_testo.h"
 #include "base/errori.h"
 #include "data/campi.h"
 #include "data/dataset.h"
@@ -80,8 +81,10 @@ private:
     TBookmark FBookmark = -1;
 };
 
-// The lines of the export: a header, then one line per record, values joined by tabs.
-QString TestoEsportazione(TDataSet &ds, const QList<TField *> &campi, bool perExcel, int &righe)
+// The lines of the export: a header, then one line per record, values joined by tabs. A text file
+// is opened by spreadsheets as well: there its texts that would run as formulas go behind an
+// apostrophe (a workbook keeps them as text cells by itself).
+QString TestoEsportazione(TDataSet &ds, const QList<TField *> &campi, bool perExcel, bool perFoglio, int &righe)
 {
     QString testo;
     testo.reserve(qsizetype(ds.RecordCount() + 1) * qsizetype(campi.size()) * 12);
@@ -93,14 +96,19 @@ QString TestoEsportazione(TDataSet &ds, const QList<TField *> &campi, bool perEx
     testo += QLatin1String("\r\n");
     righe = 1;
     QList<bool> memo;
-    for (TField *f : campi)
+    QList<bool> protetto;
+    for (TField *f : campi) {
         memo << (perExcel && IsMemo(f->DataType()));
+        protetto << (!perFoglio && !IsTipoNumerico(f->DataType()) && !IsTipoData(f->DataType()));
+    }
     for (ds.First(); !ds.Eof(); ds.Next()) {
         for (qsizetype i = 0; i < campi.size(); ++i) {
             if (i)
                 testo += QLatin1Char('\t');
             QString v = campi[i]->AsString();
             v.replace(QLatin1Char('"'), QLatin1Char('\''));
+            if (protetto[i] && CellaTestoPericolosa(v))
+                v.prepend(QLatin1Char('\''));
             if (memo[i]) {
                 v.remove(QLatin1Char('\r'));
                 testo += QLatin1Char('"');
@@ -185,7 +193,7 @@ QString EsportaDatiReport(TDataSet &dataset, const QString &file, int codice, co
     {
         TVisitaDataset visita(dataset);
         campi = CampiEsportazioneDati(dataset);
-        testo = TestoEsportazione(dataset, campi, excel, righe);
+        testo = TestoEsportazione(dataset, campi, excel, excel, righe);
     }
     if (!excel) {
         ScriviTesto(file, testo);
@@ -194,6 +202,11 @@ QString EsportaDatiReport(TDataSet &dataset, const QString &file, int codice, co
     if (righe > MaxRigheEsportazioneExcel) {
         const QFileInfo info(file);
         const QString txt = info.dir().filePath(info.completeBaseName() + QStringLiteral(".txt"));
+        {
+            // Written for a workbook; the text file a spreadsheet may open gets its own.
+            TVisitaDataset visita(dataset);
+            testo = TestoEsportazione(dataset, campi, true, false, righe);
+        }
         ScriviTesto(txt, testo);
         if (informa)
             informa(QStringLiteral("Attenzione: superato il numero di righe supportate da Excel. I dati sono stati "

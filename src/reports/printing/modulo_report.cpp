@@ -162,7 +162,9 @@ void TfReportB::InitReport(TReport *report)
         ditta->Testo = RagioneSocialeDitta();
     if (TComponenteReport *titolo = Etichetta(XReport, QStringLiteral("Titolo")))
         XReport->NomeDocumento = PulisciNomeDocumento(titolo->Testo);
-    else
+    else if (XReport->NomeDocumento.trimmed().isEmpty())
+        // A layout without a title label (labels, for one) keeps the title it carries: the name of
+        // the class is no name for the user's file.
         XReport->NomeDocumento = NomeClasse().mid(2).toUpper();
     CollegaReport(XReport);
     PersonalizzaReport();

@@ -833,7 +833,7 @@ void TFMDIMainBase::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRe
     btnStampa->setEnabled(stampa);
     mnuAnteprima->setEnabled(stampa);
     mnuStampa->setEnabled(stampa);
-    sbFileStore->setEnabled(dati && dati->XFileStore() && !dati->XFileStore()->ClasseDocumento.isEmpty());
+    AggiornaPulsanteAllegati(form);
     FSorgente = sorgente;
     FComandi = sorgente ? comandi : crNessuno;
     DataSetBarre = sorgente ? sorgente->DataSet() : nullptr;
@@ -1069,8 +1069,12 @@ void TFMDIMainBase::ImpostaTabellaDitta(TDataSet *ditta) { (void)ditta; }
 void TFMDIMainBase::ImpostaRagioneSocialeDitta(const QString &ragione)
 {
     FRagioneSocialeDitta = ragione;
-    const QString r = ragione.trimmed();
-    setWindowTitle(r.isEmpty() ? TitoloApplicazione() : TitoloApplicazione() + QStringLiteral(" - ") + r);
+    // The caption names the company as the login did; the company's own name only stands in for a
+    // login without description. A company read again (after its configuration) leaves it as it was.
+    if (UtenteCorrente().DatiDitta.Descrizione.trimmed().isEmpty() && ragione.trimmed().isEmpty())
+        setWindowTitle(TitoloApplicazione());
+    else
+        CreaCaption();
 }
 
 void TFMDIMainBase::ImpostaEsercizio(const QString &esercizio) { cEsercizio->setText(esercizio); }
@@ -1200,16 +1204,48 @@ void TFMDIMainBase::StampaClick(bool anteprima)
         dati->OnXStampa()(dati, anteprima);
 }
 
+namespace
+{
+const QString kSuggerimentoAllegati = QStringLiteral("Gestione documenti allegati");
+
+// Whether the company keeps attachments: its archiving installed a manager for them.
+bool ArchiviazioneAllegati()
+{
+    return DMIBArc && ArchiviazioneDocumentaleProgramma().AllManager();
+}
+} // namespace
+
+void TFMDIMainBase::AggiornaPulsanteAllegati(QWidget *form)
+{
+    auto *dati = qobject_cast<TXForm *>(form);
+    const bool classe = dati && dati->XFileStore() && !dati->XFileStore()->ClasseDocumento.isEmpty();
+    const bool archiviazione = ArchiviazioneAllegati();
+    sbFileStore->setEnabled(classe && archiviazione);
+    sbFileStore->setToolTip(classe && !archiviazione
+                                ? kSuggerimentoAllegati +
+                                      QStringLiteral(": non disponibile, la ditta non ha un'archiviazione documentale "
+                                                     "per gli allegati (configurazione archiviazione e file store)")
+                                : kSuggerimentoAllegati);
+}
+
 void TFMDIMainBase::sbFileStoreClick()
 {
     auto *dati = qobject_cast<TXForm *>(FormAttiva());
     TXFileStore *fs = dati ? dati->XFileStore() : nullptr;
-    if (!fs || fs->ClasseDocumento.isEmpty() || !DMIBArc)
+    if (!fs || fs->ClasseDocumento.isEmpty() || !ArchiviazioneAllegati()) {
+        // The state changed since the form took the focus: the button tells it and goes off.
+        AggiornaPulsanteAllegati(FormAttiva());
+        MostraInformazione(QStringLiteral("La gestione dei documenti allegati non è disponibile per questa maschera."));
         return;
+    }
     TDataSet *ds = fs->DataSet ? fs->DataSet.data() : DataSetBarre;
     // A record being inserted has no key yet: its attachments would land under an empty one.
-    if (!ds || (ds->State() != dsBrowse && ds->State() != dsEdit) || ds->IsEmpty())
+    if (!ds || ds->IsEmpty() || (ds->State() != dsBrowse && ds->State() != dsEdit)) {
+        MostraInformazione(ds && ds->State() == dsInsert
+                               ? QStringLiteral("Salvare il record prima di gestirne i documenti allegati.")
+                               : QStringLiteral("Nessun record di cui gestire i documenti allegati."));
         return;
+    }
     QStringList valori;
     for (const QString &campo : fs->ComposizioneChiave.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         valori << ds->FieldByName(campo.trimmed())->AsString();

@@ -164,6 +164,10 @@ public:
     void mnuSSTPClick();
     // The attachments of the active form's record, through the archiving data module.
     void sbFileStoreClick();
+    // The attachments button for the form that has the focus: enabled when the form files its
+    // records under a document class and the company keeps attachments somewhere; a form with a
+    // class in a company without archiving leaves it disabled, its tip saying why.
+    void AggiornaPulsanteAllegati(QWidget *form);
     void AffiancaFinestre(bool verticale);
     void DisponiIcone();
     // The exit question of `FormCloseQuery` and the closing steps; the writing of the settings.

@@ -150,6 +150,15 @@ void TMDIMainForm::InizializzaDitta(QObject *Sender, bool InitDataBase)
     TXDatabase *azienda = DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
     if (azienda && azienda->ReadOnly())
         MUtilita->setEnabled(false);
+    // A company file the user cannot write (the file or its folder read-only) still opens, to be
+    // consulted; the user learns it now, not at the exit when the memos cannot be stored.
+    if (azienda && azienda->SolaLetturaSupporto() && FSolaLetturaAvvisata != azienda->NomePerMessaggi()) {
+        FSolaLetturaAvvisata = azienda->NomePerMessaggi();
+        Ui().Messaggio(QStringLiteral("Il database della ditta ") + azienda->NomePerMessaggi() +
+                           QStringLiteral(" è aperto in sola lettura: i dati si possono consultare, ma le modifiche, "
+                                          "i memo e le impostazioni della ditta non verranno salvati."),
+                       TTipoMessaggio::Informazione);
+    }
 }
 
 void TMDIMainForm::AggiornaNote(QObject *Sender)
@@ -201,8 +210,6 @@ void TMDIMainForm::MDIChildClose(QWidget *form) { TFMDIMainBase::MDIChildClose(f
 void TMDIMainForm::MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRecord comandi)
 {
     TFMDIMainBase::MDIGetFocus(form, sorgente, comandi);
-    // No document class of this system files attachments from the bar.
-    sbFileStore->setEnabled(false);
     bool salva = false, leggi = false;
     TXComandiParametriSalvati *comandiParametri = DMIBase ? DMIBase->ParametriSalvati.get() : nullptr;
     if (comandiParametri) {

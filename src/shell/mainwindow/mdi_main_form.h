@@ -49,6 +49,8 @@ protected:
 
 private:
     void CreaVoci();
+    // The company file last said to be read-only: said once per file, not at every refresh.
+    QString FSolaLetturaAvvisata;
 };
 
 // The window once created; null before and after.

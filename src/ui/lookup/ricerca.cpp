@@ -155,11 +155,22 @@ void TStatoRicerca::InitRicerca(TField *campo, const QString &codice, const QStr
 
     int col = ordine == -1 ? colonna : 0;
     if (ordine == 0 || ordine == 1) {
-        int visibili = 0;
+        // The list opens sorted as the descriptor says, and what the user types searches that
+        // column: the first order is the descriptor's column, the other one the first visible
+        // column besides it. A descriptor that sorts by no column of the list leaves the first and
+        // the second visible column.
+        const int ordinata = ColonnaOrdineDescrittore();
+        const bool visibile = ordinata >= 0 && RCampi[ordinata].Visible;
         col = -1;
-        for (int i = 0; i < MaxCampi && col < 0; ++i)
-            if (RCampi[i].Visible && visibili++ == ordine)
-                col = i;
+        if (visibile && ordine == 0) {
+            col = ordinata;
+        } else {
+            int visibili = 0;
+            const int cercata = visibile ? 0 : ordine;
+            for (int i = 0; i < MaxCampi && col < 0; ++i)
+                if (RCampi[i].Visible && (!visibile || i != ordinata) && visibili++ == cercata)
+                    col = i;
+        }
         if (col < 0)
             col = 0;
     }
@@ -249,12 +260,44 @@ QStringList TStatoRicerca::TestoSQL(TTipoDataBase tipo) const
     if (!filtro.isEmpty())
         sql << Riga(primo, SceltaFiltro == 0 ? parte(filtro) : filtro);
 
+    // The list is sorted by the search column, so that what is typed is searched where the eye
+    // looks for it: the descriptor's own order holds while its column is the search column (or
+    // when it sorts by no column of the list).
     const TRCampi &c = RCampi[iOrderBy];
-    QString ordine = QStringLiteral("ORDER BY ") + (vOrderBy.isEmpty() ? c.Nome : vOrderBy);
+    const int ordinata = ColonnaOrdineDescrittore();
+    const bool ordineDescrittore = !vOrderBy.isEmpty() && (ordinata < 0 || ordinata == iOrderBy);
+    QString ordine = QStringLiteral("ORDER BY ") + (ordineDescrittore ? vOrderBy : c.Nome);
     if (c.Desc)
         ordine += QStringLiteral(" DESC");
     sql << ordine;
     return sql;
+}
+
+int TStatoRicerca::ColonnaOrdineDescrittore() const
+{
+    // The first item of the order: a column alone, or followed by ASC or DESC; an expression is
+    // no column of the list.
+    const QStringList parole =
+        vOrderBy.section(QLatin1Char(','), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parole.isEmpty() || parole.size() > 2)
+        return -1;
+    if (parole.size() == 2 && parole[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) != 0 &&
+        parole[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) != 0)
+        return -1;
+    const QString primo = parole[0];
+    for (int i = 0; i < MaxCampi; ++i)
+        if (ConfrontaNomiCampo(RCampi[i].Nome, primo))
+            return i;
+    return -1;
+}
+
+void TStatoRicerca::SpostaColonnaRicerca(int colonna)
+{
+    if (colonna == iOrderBy)
+        return;
+    RCampi[iOrderBy].Where.clear();
+    iOrderBy = colonna;
+    RCampi[iOrderBy].Where = TestoRicerca;
 }
 
 TField *TStatoRicerca::CampoColonna(int i) const
@@ -318,7 +361,7 @@ TStatoRicerca::TEsito TStatoRicerca::CambiaOrdine(TComando comando)
             n += passo;
         if (n < 0 || n >= MaxCampi)
             return esBeep;
-        iOrderBy = n;
+        SpostaColonnaRicerca(n);
     } else if (comando != cmEsegui) {
         return esNessuno;
     }
@@ -412,9 +455,18 @@ TStatoRicerca::TEsito TStatoRicerca::TitoloCliccato(int colonnaGriglia)
         return esBeep;
     if (i == iOrderBy)
         return esNessuno;
-    iOrderBy = i;
-    TestoRicerca = RCampi[i].Where;
-    return CambiaOrdine();
+    const int vecchia = iOrderBy;
+    const QString vecchioTesto = RCampi[vecchia].Where;
+    const QString nuovoTesto = RCampi[i].Where;
+    SpostaColonnaRicerca(i);
+    const TEsito esito = CambiaOrdine();
+    if (esito == esFermato) {
+        // The text does not suit the new column (a name on a number): nothing moves.
+        RCampi[i].Where = nuovoTesto;
+        iOrderBy = vecchia;
+        RCampi[vecchia].Where = vecchioTesto;
+    }
+    return esito;
 }
 
 TStatoRicerca::TEsito TStatoRicerca::RimuoviFiltri()

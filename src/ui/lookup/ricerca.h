@@ -105,6 +105,9 @@ class TStatoRicerca
     const TColonneGriglia &Colonne() const { return *FColonne; }
     // The descriptor column shown by a grid column; -1 for none.
     int ColonnaDescrittore(int colonnaGriglia) const;
+    // The column the descriptor's `OrderBY` sorts by first; -1 when it has none or it names no
+    // column of the list.
+    int ColonnaOrdineDescrittore() const;
     // Width of the window's list: the visible columns plus 40.
     int LarghezzaColonne() const;
 
@@ -127,6 +130,9 @@ class TStatoRicerca
 
   private:
     bool AssegnaTesto();
+    // The search column becomes `colonna`, and the search text goes with it: the text typed for the
+    // old column is the new column's condition, no longer the old one's.
+    void SpostaColonnaRicerca(int colonna);
     void Disponi();
     QString CondizioneColonna(const TRCampi &c, TTipoDataBase tipo) const;
     TField *CampoColonna(int i) const;

@@ -127,9 +127,9 @@ TEST_F(ProvaFinestra, F9DigitaInvioRestringeInvioConferma)
         EXPECT_EQ(f->qFind->FieldByName(QStringLiteral("IdCategoria"))->AsString(), QStringLiteral("VER"));
         QTest::keyClick(f->Ricerca, Qt::Key_Down);
         EXPECT_EQ(f->qFind->FieldByName(QStringLiteral("IdCategoria"))->AsString(), QStringLiteral("VIT"));
-        QTest::keyClick(f->Ricerca, Qt::Key_Right); // next column, no query
+        QTest::keyClick(f->Ricerca, Qt::Key_Right); // next column, no query; the text goes with it
         EXPECT_EQ(f->Etichetta->text(), QStringLiteral("Descrizione:"));
-        EXPECT_EQ(f->Ricerca->text(), QString());
+        EXPECT_EQ(f->Ricerca->text(), QStringLiteral("v"));
         QTest::keyClick(f->Ricerca, Qt::Key_Left);
         EXPECT_EQ(f->Ricerca->text(), QStringLiteral("v"));
         EXPECT_EQ(f->qFind->RecordCount(), 2);
@@ -198,9 +198,10 @@ TEST_F(ProvaFinestra, ApriRicercaValoriDaCodice)
               QStringLiteral("La tabella sulla quale stiamo effettuando la ricerca è vuota!"));
 }
 
-// The window on the demo's customers with a condition typed on the name: the marked title, the
-// filter choice, only matching rows. With KP7_SCHERMATA_RICERCA set to a file name the window is
-// photographed there (run under Xvfb with the xcb platform for the documentation).
+// The window on the demo's customers, opened as F9 on the code opens it: sorted by name, the text
+// typed searches the name; a click on another column's title takes the text there and sorts by it.
+// The marked title, the filter choice, only matching rows. With KP7_SCHERMATA_RICERCA set to a file
+// name the window is photographed there (run under Xvfb with the xcb platform for the documentation).
 TEST(FinestraRicercaDemo, ClientiConCondizioneDigitata)
 {
     UiScriptata ui;
@@ -230,17 +231,39 @@ TEST(FinestraRicercaDemo, ClientiConCondizioneDigitata)
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Ricerca clienti"));
         EXPECT_TRUE(f->cbOpzioni->isVisible());
         EXPECT_EQ(f->cbOpzioni->currentText(), QStringLiteral("Solo clienti attivi"));
-        QTest::keyClick(f->Ricerca, Qt::Key_Right);
         EXPECT_EQ(f->Etichetta->text(), QStringLiteral("Ragione sociale:"));
-        QTest::keyClicks(f->Ricerca, QStringLiteral("ros"));
-        QTest::keyClick(f->Ricerca, Qt::Key_Return);
         TXQuery &q = *f->qFind;
-        EXPECT_GT(q.RecordCount(), 0);
-        for (q.First(); !q.Eof(); q.Next())
-            EXPECT_TRUE(q.FieldByName(QStringLiteral("RagioneSociale"))
-                            ->AsString()
-                            .startsWith(QLatin1String("ros"), Qt::CaseInsensitive));
-        q.First();
+        const auto tutteIniziano = [&q](const char *campo, const char *testo) {
+            bool tutte = q.RecordCount() > 0;
+            for (q.First(); !q.Eof(); q.Next())
+                tutte = tutte && q.FieldByName(QLatin1String(campo))->AsString().startsWith(QLatin1String(testo),
+                                                                                            Qt::CaseInsensitive);
+            q.First();
+            return tutte;
+        };
+        // The list is sorted by name and the name is what "Rossi" searches.
+        QTest::keyClicks(f->Ricerca, QStringLiteral("Rossi"));
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+        EXPECT_TRUE(tutteIniziano("RagioneSociale", "rossi"));
+        // Another column's title: the text typed goes there and the list is sorted by it.
+        QHeaderView *titoli = f->Griglia->horizontalHeader();
+        f->Ricerca->selectAll();
+        QTest::keyClicks(f->Ricerca, QStringLiteral("bre"));
+        QTest::mouseClick(titoli->viewport(), Qt::LeftButton, {},
+                          QPoint(titoli->sectionViewportPosition(2) + 10, titoli->height() / 2));
+        EXPECT_EQ(f->Etichetta->text(), QStringLiteral("Località:"));
+        EXPECT_EQ(f->Ricerca->text(), QStringLiteral("bre"));
+        EXPECT_TRUE(tutteIniziano("Localita", "bre"));
+        EXPECT_EQ(q.SQL().last(), QStringLiteral("ORDER BY Clienti.Localita"));
+        EXPECT_EQ(f->Griglia->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ragione sociale"));
+        // Back on the name, whose order is the descriptor's: the text follows again.
+        f->Ricerca->selectAll();
+        QTest::keyClicks(f->Ricerca, QStringLiteral("ros"));
+        QTest::mouseClick(titoli->viewport(), Qt::LeftButton, {},
+                          QPoint(titoli->sectionViewportPosition(1) + 10, titoli->height() / 2));
+        EXPECT_EQ(f->Etichetta->text(), QStringLiteral("Ragione sociale:"));
+        EXPECT_TRUE(tutteIniziano("RagioneSociale", "ros"));
+        EXPECT_EQ(q.SQL().last(), QStringLiteral("ORDER BY Clienti.RagioneSociale"));
         QAbstractItemModel *m = f->Griglia->model();
         EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ragione sociale**"));
         EXPECT_TRUE(m->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());

@@ -160,7 +160,8 @@ TEST(StatoRicerca, FiltroOrdineECondizioniFisse)
         EXPECT_EQ(f.Stato.ScelteFiltro, (QStringList{"Uno", "", "Tre"}));
     }
     {
-        // Search column descending: ORDER BY it with DESC, or the descriptor's order with DESC.
+        // Search column descending: ORDER BY it with DESC. The descriptor's order holds while its
+        // column is the search column: the list is always sorted by the column typed into.
         Finestra f(a, AziendaRicerca::Anagrafica());
         f.Stato.CambiaOrdine(E::cmDestra);
         EXPECT_EQ(f.Stato.CambiaOrdine(E::cmDestra), E::esEtichette);
@@ -170,10 +171,19 @@ TEST(StatoRicerca, FiltroOrdineECondizioniFisse)
         EXPECT_EQ(f.Query.SQL().last(), QStringLiteral("ORDER BY A.Citta DESC"));
         Finestra g(a, AziendaRicerca::Anagrafica(QStringLiteral("OrderBY=A.RagioneSociale, A.Codice\r\n")),
                    QString(), -1);
+        EXPECT_EQ(g.Stato.ColonnaOrdineDescrittore(), 1);
         g.Stato.iOrderBy = 2;
         g.Stato.DimenticaUltimaEsecuzione();
         g.Stato.CambiaOrdine();
-        EXPECT_EQ(g.Query.SQL().last(), QStringLiteral("ORDER BY A.RagioneSociale, A.Codice DESC"));
+        EXPECT_EQ(g.Query.SQL().last(), QStringLiteral("ORDER BY A.Citta DESC"));
+        g.Stato.iOrderBy = 1;
+        g.Stato.DimenticaUltimaEsecuzione();
+        g.Stato.CambiaOrdine();
+        EXPECT_EQ(g.Query.SQL().last(), QStringLiteral("ORDER BY A.RagioneSociale, A.Codice"));
+        // An order by no column of the list stays the descriptor's whatever the search column.
+        Finestra h(a, AziendaRicerca::Anagrafica(QStringLiteral("OrderBY=A.Importo * 2\r\n")), QString(), -1);
+        EXPECT_EQ(h.Stato.ColonnaOrdineDescrittore(), -1);
+        EXPECT_EQ(h.Query.SQL().last(), QStringLiteral("ORDER BY A.Importo * 2"));
     }
     {
         // An OR in the descriptor's condition does not widen the caller's, nor the typed one.
@@ -253,8 +263,9 @@ TEST(StatoRicerca, AperturaVuotaDomandaEInvioDueVolte)
     EXPECT_EQ(ui.Domande.size(), 2);
 }
 
-// With AutoOrderBY the typed text moves with the column switch and the list runs; without it the
-// switch only shows the next column's own condition.
+// The typed text moves with a switch of the search column: with AutoOrderBY the list runs at once
+// on the new column alone; without it the switch shows the text on the new column and the next run
+// searches there.
 TEST(StatoRicerca, CambioColonnaConESenzaAutoOrderBY)
 {
     UiScriptata ui;
@@ -265,10 +276,11 @@ TEST(StatoRicerca, CambioColonnaConESenzaAutoOrderBY)
         f.Cerca(QStringLiteral("ro"));
         EXPECT_EQ(f.Codici(), (QStringList{"1", "12"}));
         EXPECT_EQ(f.Stato.CambiaOrdine(E::cmDestra), E::esEseguito);
-        EXPECT_EQ(f.Condizioni(),
-                  (QStringList{"WHERE ( A.RagioneSociale LIKE N'ro%' ) AND ( A.Citta LIKE N'ro%' )"}));
+        EXPECT_EQ(f.Condizioni(), (QStringList{"WHERE ( A.Citta LIKE N'ro%' )"}));
         EXPECT_EQ(f.Query.SQL().last(), QStringLiteral("ORDER BY A.Citta DESC"));
-        EXPECT_EQ(f.Codici(), QStringList{"1"});
+        QStringList codici = f.Codici();
+        codici.sort();
+        EXPECT_EQ(codici, (QStringList{"1", "120"}));
         EXPECT_EQ(f.Stato.Etichetta(), QStringLiteral("Città:"));
     }
     {
@@ -278,10 +290,10 @@ TEST(StatoRicerca, CambioColonnaConESenzaAutoOrderBY)
         const QStringList sql = f.Query.SQL();
         EXPECT_EQ(f.Stato.CambiaOrdine(E::cmDestra), E::esEtichette);
         EXPECT_EQ(f.Query.SQL(), sql);
-        EXPECT_EQ(f.Stato.TestoColonnaRicerca(), QString());
-        f.Stato.TestoRicerca = f.Stato.TestoColonnaRicerca();
+        EXPECT_EQ(f.Stato.TestoColonnaRicerca(), QStringLiteral("ro"));
+        f.Stato.TestoRicerca = QString();
         EXPECT_EQ(f.Stato.CambiaOrdine(), E::esEseguito);
-        EXPECT_EQ(f.Codici(), (QStringList{"12", "1"}));
+        EXPECT_EQ(f.Codici().size(), 5);
         // At the last visible column: a beep; the hidden flag is never the search column.
         f.Stato.CambiaOrdine(E::cmDestra);
         f.Stato.CambiaOrdine(E::cmDestra);
@@ -353,11 +365,41 @@ TEST(StatoRicerca, ColonneDellaGriglia)
     EXPECT_TRUE(c[1].TitoloGrassetto);
     EXPECT_EQ(c[1].ColoreTitolo, QColor(Qt::blue));
     EXPECT_FALSE(c[0].TitoloGrassetto);
-    // A title click on another column: its condition in the box, a run.
+    // A title click on another column takes the typed text there and runs; a text that does not
+    // suit the new column (a name on the code) moves nothing.
+    EXPECT_EQ(f.Stato.TitoloCliccato(0), E::esFermato);
+    EXPECT_EQ(f.Stato.iOrderBy, 1);
+    EXPECT_EQ(f.Stato.RCampi[1].Where, QStringLiteral("ros"));
+    f.Stato.TestoRicerca = QStringLiteral("1");
     EXPECT_EQ(f.Stato.TitoloCliccato(0), E::esEseguito);
     EXPECT_EQ(f.Stato.iOrderBy, 0);
+    EXPECT_TRUE(f.Stato.RCampi[1].Where.isEmpty());
+    EXPECT_EQ(f.Condizioni(), (QStringList{"WHERE ( A.Codice = 1 )"}));
     EXPECT_EQ(f.Stato.TitoloCliccato(0), E::esNessuno);
     EXPECT_EQ(f.Stato.TitoloCliccato(7), E::esBeep);
+}
+
+// The list opens sorted as its descriptor says and what is typed searches that column: "Rossi" on
+// a search sorted by name finds Rossi, the other order (Ctrl+F9) is the first column besides it.
+TEST(StatoRicerca, IlTestoCercaLaColonnaDellOrdine)
+{
+    UiScriptata ui;
+    AziendaRicerca a;
+    const QString descrittore = AziendaRicerca::Anagrafica(QStringLiteral("OrderBY=A.RagioneSociale\r\n"));
+    Finestra f(a, descrittore);
+    EXPECT_EQ(f.Stato.iOrderBy, 1);
+    EXPECT_EQ(f.Stato.Etichetta(), QStringLiteral("Ragione sociale:"));
+    EXPECT_EQ(f.Query.SQL().last(), QStringLiteral("ORDER BY A.RagioneSociale"));
+    f.Cerca(QStringLiteral("Rossi"));
+    EXPECT_EQ(f.Codici(), QStringList{"1"});
+    Finestra altro(a, descrittore, QString(), 1);
+    EXPECT_EQ(altro.Stato.iOrderBy, 0);
+    EXPECT_EQ(altro.Query.SQL().last(), QStringLiteral("ORDER BY A.Codice"));
+    // Without an order of its own the first and the second visible column, as always.
+    Finestra g(a, AziendaRicerca::Anagrafica());
+    EXPECT_EQ(g.Stato.iOrderBy, 0);
+    Finestra h(a, AziendaRicerca::Anagrafica(), QString(), 1);
+    EXPECT_EQ(h.Stato.iOrderBy, 1);
 }
 
 // Descriptor problems reach the caller with their messages.

@@ -3,6 +3,7 @@
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
 #include "data/campi.h"
+#include "data/connection.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 
@@ -87,17 +88,20 @@ void TXContatoreConti::Esegui(const QStringList &Righe)
 qint64 TXContatoreConti::GetContatoreCodice()
 {
     const QString chiave = QuotedStrN(FChiave);
+    // The embedded file keeps a text written into the integer column as that text: read as an
+    // integer it would be 0 and propose the first code of all, so it is read as written.
+    const bool testoGrezzo = FQTmp->Database() && IsSQLite(FQTmp->Database()->TipoDataBase());
     FQTmp->Close();
-    FQTmp->SetSQL(QStringList{QStringLiteral("SELECT Contatore"), QStringLiteral("FROM Contatori"),
-                              QStringLiteral("WHERE Tabella = ") + chiave});
+    FQTmp->SetSQL(QStringList{testoGrezzo ? QStringLiteral("SELECT CAST(Contatore AS TEXT) AS Contatore")
+                                          : QStringLiteral("SELECT Contatore"),
+                              QStringLiteral("FROM Contatori"), QStringLiteral("WHERE Tabella = ") + chiave});
     bool trovato = false;
     qint64 contatore = 0;
     try {
         FQTmp->Open();
         if (!FQTmp->Eof()) {
             trovato = true;
-            // An empty counter is a read error (the code stays empty); text in an integer column
-            // of the embedded file reads as 0, and the duplicate retry then finds the free code.
+            // An empty counter, or one that holds no number, is a read error: the code stays empty.
             bool ok = false;
             contatore = FQTmp->Fields().at(0)->AsVariant().toString().trimmed().toLongLong(&ok);
             if (!ok)

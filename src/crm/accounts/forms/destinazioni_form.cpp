@@ -142,6 +142,19 @@ void TFwlra0062f::CreaIntestazione()
     eHIdConto = h.IdConto;
     eHRagioneSociale = h.RagioneSociale;
     eHDatiAggiuntivi = h.DatiAggiuntivi;
+    cbHIdContoTp = new TKComboBox(TKComboBox::csDropDownList, this);
+    cbHIdContoTp->setObjectName(QStringLiteral("cbHIdContoTp"));
+    cbHIdContoTp->SetItems({QStringLiteral("Clienti"), QStringLiteral("Clienti Provv."), QStringLiteral("Lead"),
+                            QStringLiteral("Fornitori")});
+    cbHIdContoTp->SetValues({QStringLiteral("CL"), QStringLiteral("CP"), QStringLiteral("LE"), QStringLiteral("FO")});
+    cbHIdContoTp->setGeometry(80, 38, 90, 24);
+    DidascaliaCRM(this, cbHIdContoTp, QStringLiteral("HIdContoTp"), QStringLiteral("Tipo:"), 10, 38);
+    // Opened from the menu the form has no account: its kind and code choose one.
+    SceltaConto = new TSceltaContoIntestazione(this, Db(), cbHIdContoTp, eHIdConto);
+    SceltaConto->Apri = [this](const QString &tipo, const QString &codice) {
+        ApriConto(TChiaveConto{tipo, codice});
+    };
+    SceltaConto->Mostra(QString(), QString(), true);
 }
 
 void TFwlra0062f::CreaAnagrafici()
@@ -291,7 +304,17 @@ void TFwlra0062f::CollegaCampi()
 
 void TFwlra0062f::InitForm(const QString &Chiave)
 {
-    FChiave = ChiaveContoDaTesto(Chiave);
+    // Opened on an account from its form: that account, which cannot be changed here.
+    const TChiaveConto chiave = ChiaveContoDaTesto(Chiave);
+    SceltaConto->Mostra(chiave.Tipo, chiave.Codice, false);
+    ApriConto(chiave);
+}
+
+void TFwlra0062f::ApriConto(const TChiaveConto &chiave)
+{
+    if (InModificaDestinazioni(tDestinazioni))
+        throw EXError(QStringLiteral("Salvare o annullare la destinazione in corso prima di cambiare anagrafica."));
+    FChiave = chiave;
     QString filtroAgenti;
     if (XCOM_Parametri().TipoUtente != 0 && DMIXCOM())
         filtroAgenti = DMIXCOM()->Age_FiltroAgenti(QStringLiteral("IdAgente1"), QStringLiteral("IdAgente2"), QString());

@@ -17,6 +17,7 @@ class TKDBCheckBox;
 class TKDBEdit;
 class TKDBMemo;
 class TKLabel;
+class TSceltaContoIntestazione;
 class TXQuery;
 class TXTable;
 
@@ -36,6 +37,9 @@ public:
     TKPageControl *Pagine;
     QWidget *tsAnagrafici, *tsCommerciali, *tsSpedizione;
     TKDBEdit *eHIdConto, *eHRagioneSociale, *eHDatiAggiuntivi;
+    // The account's kind: shown, and chosen with the code when the form was opened from the menu.
+    TKComboBox *cbHIdContoTp;
+    TSceltaContoIntestazione *SceltaConto;
     TKDBEdit *eIdDestinazione, *eRagioneSociale, *eDatiAggiuntivi, *eIndirizzo, *eIndirizzo2, *eIdCap, *eLocalita,
         *eIdProvincia, *eIdNazione, *eTelefono1, *eTelefono2, *eTelCellulare, *eTelFax, *eTelex, *eEMail,
         *eIndirizzoWEB, *eReferente, *eDataCreazione, *eDataObsoleto;
@@ -72,6 +76,8 @@ private:
     void CreaSpedizione();
     void CollegaCampi();
     void IntestazioneLetta();
+    // The header and the destinations on the account (none: nothing shown, nothing added).
+    void ApriConto(const TChiaveConto &chiave);
     void CaricaTipi(bool fornitore);
     void ControllaCampo(const QString &campo);
     TXDatabase *Db() const;

@@ -46,7 +46,13 @@ TFwlra0100f::TFwlra0100f(QWidget *owner) : TFAnagraficaProspetto(ImpostazioniFor
 {
     btNuovaAttivita = new QPushButton(QStringLiteral("Nuova Attività"), this);
     btNuovaAttivita->setObjectName(QStringLiteral("btNuovaAttivita"));
-    btNuovaAttivita->setGeometry(830, 7, 110, 26);
+    // "Trasforma" and this one share the room right of the header's names, both inside the pages'
+    // width: the window is as wide as its pages.
+    const int destra = 908;
+    const int larghezza = qMax(100, btNuovaAttivita->fontMetrics().horizontalAdvance(btNuovaAttivita->text()) + 20);
+    btNuovaAttivita->setGeometry(destra - larghezza, 7, larghezza, 26);
+    if (btTrasforma)
+        btTrasforma->setGeometry(700, 7, qMax(80, destra - larghezza - 6 - 700), 26);
     connect(btNuovaAttivita, &QPushButton::clicked, this, [this] { ProteggiEvento([this] { NuovaAttivita(); }); });
 
     RigaMastroEDefinizione();

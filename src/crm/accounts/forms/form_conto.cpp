@@ -179,6 +179,11 @@ TFFormConto::TFFormConto(QWidget *owner, const TImpostazioniConto &Impostazioni,
     TMain->XAutoApply = true;
     DSMain->SetDataSet(TMain);
     AggiungiDescrizioniCodici(*TMain, DittaConto(), DescrizioniCodici(FImpostazioni));
+    // The documents archived for an account are filed under its table ("Clienti", "Fornitori") and
+    // its code: the main window's attachments button opens them.
+    XFileStore()->ClasseDocumento = FImpostazioni.Tabella;
+    XFileStore()->ComposizioneChiave = QStringLiteral("IdConto");
+    XFileStore()->DataSet = TMain;
 
     TRSContatti = new TXTable(this);
     TRSContatti->setObjectName(QStringLiteral("TRSContatti"));

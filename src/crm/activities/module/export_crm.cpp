@@ -1,5 +1,6 @@
 #include "crm/activities/module/export_crm.h"
 
+#include "base/cella_testo.h"
 #include "base/errori.h"
 #include "base/testo_ansi.h"
 #include "base/ui_services.h"
@@ -205,11 +206,16 @@ QString TestoExportLista(TDataSet &ds)
         Virgolettato(riga, f->FieldName());
     testo += riga;
     testo += QLatin1String("\r\n");
+    // Numbers and dates are the program's own; texts come from outside (imported lists, web forms)
+    // and must not reach a spreadsheet as formulas.
+    QList<bool> daProteggere;
+    for (TField *f : campi)
+        daProteggere << (!IsTipoNumerico(f->DataType()) && !IsTipoData(f->DataType()));
     ds.First();
     while (!ds.Eof()) {
         riga.clear();
-        for (TField *f : campi)
-            Virgolettato(riga, f->AsString());
+        for (qsizetype i = 0; i < campi.size(); ++i)
+            Virgolettato(riga, daProteggere[i] ? CellaTestoProtetta(campi[i]->AsString()) : campi[i]->AsString());
         testo += riga;
         testo += QLatin1String("\r\n");
         ds.Next();

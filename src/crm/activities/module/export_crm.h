@@ -36,5 +36,5 @@ QStringList SQLExportListaCF();
 QString CondizioneExportLista(const QString &IdLista, int FlTipo);
 // The mail-merge text of a dataset from its first row: a header line of the field names, then one
 // line per row, every value between double quotes (inner ones doubled) and followed by ";", lines
-// ended by CR LF.
+// ended by CR LF; a text a spreadsheet would run as a formula behind an apostrophe.
 QString TestoExportLista(TDataSet &ds);

@@ -329,10 +329,15 @@ void TFWlra0201d::btEseguiClick()
             if (!ControllaDati())
                 Log(QStringLiteral("I dati importati contengono dati non validi."));
             else
-                Log(QStringLiteral("Nessun errore riscontrato nei dati importati."));
+                Log(RiepilogoAvvisiImport(FLettura.RigheConAvvisi));
         }
     } catch (const std::exception &e) {
         Log(QString::fromUtf8(e.what()));
+    }
+    // A file refused before its first line leaves nothing to look at: the form is ready for another.
+    if (FLettura.FileRifiutato) {
+        btEsegui->setEnabled(true);
+        pnTesta->setEnabled(true);
     }
     if (cdsLead->Active())
         cdsLead->First();
@@ -347,14 +352,17 @@ void TFWlra0201d::btEseguiClick()
 bool TFWlra0201d::Importa()
 {
     bool esito = false;
+    FLettura = TEsitoLetturaImport();
     try {
         FImport->ApriAnteprima(cdsLead);
         QStringList righe;
         esito = ImportaFileImport(FTipoForm, cdsLead, righe, ConfigGenerale,
                                   tPars->FieldByName(QStringLiteral("NomeFile"))->AsString().trimmed(), ConfigCampi,
-                                  FImport->Passi(DefaultImportDaDitta()));
+                                  FImport->Passi(DefaultImportDaDitta()), FormatSettingsIT(), &FLettura);
         for (const QString &r : righe)
             Log(r);
+        if (FLettura.FileRifiutato)
+            Log(FLettura.MotivoRifiuto);
         if (!esito)
             Log(Testo("Si sono verificati errori in fase di importazione lead",
                       "Si sono verificati errori in fase di importazione clienti provvisori"));

@@ -79,6 +79,8 @@ private:
     int FTipoForm;
     std::unique_ptr<TImportConti> FImport;
     QStringList FLog;
+    // What the last reading met: a refused file, the lines with warnings.
+    TEsitoLetturaImport FLettura;
 };
 
 class TFWlra0204d : public TFWlra0201d {

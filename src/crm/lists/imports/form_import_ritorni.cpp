@@ -415,10 +415,13 @@ void TFWlra0203d::btEseguiClick()
         QStringLiteral(" - Data/Ora Elaborazione: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), Now()));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        if (!Importa())
+        if (!Importa()) {
             Log(QStringLiteral("Errore in importazione "));
-        else
+        } else {
             Log(QStringLiteral("Importati ") + QString::number(cdsLista->RecordCount()) + QStringLiteral(" dati"));
+            if (FLettura.RigheConAvvisi > 0)
+                Log(RiepilogoAvvisiImport(FLettura.RigheConAvvisi));
+        }
     } catch (const std::exception &e) {
         Log(QString::fromUtf8(e.what()));
     }
@@ -428,7 +431,13 @@ void TFWlra0203d::btEseguiClick()
     ImpostaFormatiControlli(this, GetFormati(), vLivelloProt);
     InElaborazione = false;
     pcPagine->setEnabled(true);
-    pcPagine->setTabVisible(pcPagine->indexOf(tsAttivita), true);
+    // A file refused before its first line leaves nothing to process: the form is ready for another.
+    if (FLettura.FileRifiutato) {
+        btEsegui->setEnabled(true);
+        pnTesta->setEnabled(true);
+    } else {
+        pcPagine->setTabVisible(pcPagine->indexOf(tsAttivita), true);
+    }
     pcPagine->setCurrentWidget(tsSegnalazioni);
     QApplication::restoreOverrideCursor();
 }
@@ -436,14 +445,17 @@ void TFWlra0203d::btEseguiClick()
 bool TFWlra0203d::Importa()
 {
     bool esito = false;
+    FLettura = TEsitoLetturaImport();
     try {
         TImportRitorni::CreaAnteprima(cdsLista);
         QStringList righe;
         esito = ImportaFileImport(TipoImportRitorniInvii, cdsLista, righe, ConfigGeneraleLista,
                                   Campo(tPars, "NomeFile")->AsString().trimmed(), ConfigCampiLista,
-                                  FImport->Passi(DataLavoroCRM()));
+                                  FImport->Passi(DataLavoroCRM()), FormatSettingsIT(), &FLettura);
         for (const QString &r : righe)
             Log(r);
+        if (FLettura.FileRifiutato)
+            Log(FLettura.MotivoRifiuto);
         if (!esito)
             Log(QStringLiteral("Si sono verificati errori in fase di importazione lista"));
     } catch (const std::exception &e) {

@@ -81,6 +81,8 @@ private:
 
     std::unique_ptr<TImportRitorni> FImport;
     QStringList FLog;
+    // What the last reading met: a refused file, the lines with warnings.
+    TEsitoLetturaImport FLettura;
 };
 
 void RegistraImportazioneRitorni();

@@ -645,8 +645,12 @@ void Tfwlra0200d::btnDefStrutturaClick()
         return;
     }
     QStringList righe;
-    if (!LeggiRigheFileImport(file, righe)) {
-        Avviso(QStringLiteral("Nome file non corretto o file inesistente"));
+    QString errore;
+    if (!LeggiRigheFileImport(file, righe, &errore)) {
+        // A file that is there but holds no text is told as such: its name is right.
+        Avviso(QFileInfo(file).isFile() && QFileInfo(file).isReadable()
+                   ? errore
+                   : QStringLiteral("Nome file non corretto o file inesistente"));
         return;
     }
     if (delimitato && chFlIntestazione->isChecked()) {

@@ -252,12 +252,22 @@ bool ConvertiDataImport(QString &valore, const QString &formato, const TFormatSe
     return true;
 }
 
-bool LeggiRigheFileImport(const QString &nomeFile, QStringList &righe)
+bool LeggiRigheFileImport(const QString &nomeFile, QStringList &righe, QString *errore)
 {
     righe.clear();
     QString testo;
-    if (!LeggiFileTesto(nomeFile, testo))
+    if (!LeggiFileTestoEsterno(nomeFile, testo)) {
+        if (errore)
+            *errore = QStringLiteral("Impossibile leggere il file di import ") + nomeFile;
         return false;
+    }
+    if (!TestoLeggibile(testo)) {
+        if (errore)
+            *errore = QStringLiteral("Il file ") + nomeFile +
+                      QStringLiteral(" non è un file di testo con il tracciato del modello (è forse una cartella di "
+                                     "lavoro o un archivio?): salvarlo come testo delimitato o scegliere un altro file.");
+        return false;
+    }
     righe = testo.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     // A final line break closes the last line; it does not open another.
     if (!righe.isEmpty() && righe.constLast().isEmpty())
@@ -314,19 +324,40 @@ bool ImpostaColonna(TField *f, const QString &formato, const QString &valore, co
 
 } // namespace
 
+int CampiAttesiImport(const TConfigImportGenerale &generale)
+{
+    return generale.FormatoSEQ != 0 ? 0 : qMax(0, generale.NrCampiSEQ);
+}
+
+QString RiepilogoAvvisiImport(int righeConAvvisi)
+{
+    if (righeConAvvisi <= 0)
+        return QStringLiteral("Nessun errore riscontrato nei dati importati.");
+    return (righeConAvvisi == 1 ? QStringLiteral("1 riga importata ha segnalazioni")
+                                : QString::number(righeConAvvisi) + QStringLiteral(" righe importate hanno segnalazioni")) +
+           QStringLiteral(": controllarle prima dell'importazione definitiva.");
+}
+
 bool ImportaFileImport(int tipo, TDataSet *anteprima, QStringList &log, const TConfigImportGenerale &generale,
                        const QString &nomeFile, const TListaCampiImport &campi, const TPassiImport &passi,
-                       const TFormatSettings &fs)
+                       const TFormatSettings &fs, TEsitoLetturaImport *esitoLettura)
 {
     const TTipoImport *t = TipoImportDaNumero(tipo);
     if (!t)
         throw EXError(QStringLiteral("Tipo importazione non valido: ") + QString::number(tipo));
+    TEsitoLetturaImport proprio;
+    TEsitoLetturaImport &lettura = esitoLettura ? *esitoLettura : proprio;
+    lettura = TEsitoLetturaImport();
     bool esito = true;
     bool progresso = false;
     try {
         QStringList righe;
-        if (!LeggiRigheFileImport(nomeFile, righe))
-            throw EXError(QStringLiteral("Impossibile leggere il file di import ") + nomeFile);
+        QString errore;
+        if (!LeggiRigheFileImport(nomeFile, righe, &errore)) {
+            lettura.FileRifiutato = true;
+            lettura.MotivoRifiuto = errore;
+            throw EXError(errore);
+        }
         if (passi.Preparazione)
             passi.Preparazione();
         const int h = generale.Intestazione ? 1 : 0;
@@ -339,9 +370,11 @@ bool ImportaFileImport(int tipo, TDataSet *anteprima, QStringList &log, const TC
         std::vector<QString> formati;
         bool risolte = false;
         const bool delimitato = generale.FormatoSEQ == 0;
+        const int attesi = CampiAttesiImport(generale);
         QString valore;
         for (int i = h; i < righe.size(); ++i) {
             const QString &riga = righe.at(i);
+            bool avvisi = false;
             if (!risolte) {
                 // A column the preview lacks stops the reading here, with the data layer's error.
                 for (const TConfigImportCampi &c : campi) {
@@ -353,13 +386,22 @@ bool ImportaFileImport(int tipo, TDataSet *anteprima, QStringList &log, const TC
             try {
                 anteprima->Append();
                 const QStringList parti = delimitato ? DividiRigaImport(riga, generale.Separatore) : QStringList();
+                // A short line is still imported, its missing fields empty, but never in silence.
+                const int presenti = riga.trimmed().isEmpty() ? 0 : int(parti.size());
+                if (delimitato && presenti < attesi) {
+                    avvisi = true;
+                    MostraMessaggio(QStringLiteral("Riga %1: campi mancanti (%2 di %3)").arg(i + 1).arg(presenti).arg(attesi),
+                                    mtInformation, mbOK);
+                }
                 for (int k = 0; k < campi.size(); ++k) {
                     ConvertiCampoImport(riga, generale, campi.at(k), valore, fs, delimitato ? &parti : nullptr);
-                    if (!ImpostaColonna(colonne[k], formati[k], valore, fs))
+                    if (!ImpostaColonna(colonne[k], formati[k], valore, fs)) {
+                        avvisi = true;
                         MostraMessaggio(QStringLiteral("Riga ") + QString::number(i + 1) +
                                             QStringLiteral(": valore non valido per ") + campi.at(k).NomeCampoKP7 +
                                             QStringLiteral(" (") + valore + QStringLiteral(")"),
                                         mtInformation, mbOK);
+                    }
                 }
                 if (passi.Completamento)
                     passi.Completamento(anteprima);
@@ -368,6 +410,8 @@ bool ImportaFileImport(int tipo, TDataSet *anteprima, QStringList &log, const TC
                 if (anteprima->State() == dsInsert || anteprima->State() == dsEdit)
                     anteprima->Cancel();
             }
+            if (avvisi)
+                ++lettura.RigheConAvvisi;
             const int fatte = i - h + 1;
             if (fatte % PassoProgresso == 0 || i == righe.size() - 1)
                 Ui().ProgressoAvanza(fatte);

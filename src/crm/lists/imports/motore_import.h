@@ -97,9 +97,10 @@ bool ConvertiDataImport(QString &valore, const QString &formato, const TFormatSe
 // True when the pattern holds something other than d, m and y.
 bool FormatoDataConSeparatori(const QString &formato);
 
-// The lines of a data file: encoding by its byte-order mark, else Windows-1252; the line ends
-// CR LF, LF or CR. False when the file cannot be read.
-bool LeggiRigheFileImport(const QString &nomeFile, QStringList &righe);
+// The lines of a data file, decoded as every outside text file is (DecodificaTestoEsterno); the
+// line ends CR LF, LF or CR. False when the file cannot be read or is no text file (a workbook, a
+// zip), with the reason in `errore` when given.
+bool LeggiRigheFileImport(const QString &nomeFile, QStringList &righe, QString *errore = nullptr);
 
 // The type's own steps of a reading: once before the first line, and for each row after the
 // columns are set (the preview is in insert mode). A step raises to stop the reading; EAbort
@@ -109,12 +110,28 @@ struct TPassiImport {
     std::function<void(TDataSet *anteprima)> Completamento;
 };
 
+// What a reading met besides its result.
+struct TEsitoLetturaImport {
+    // The file was refused before any line was read (unreadable, or no text file): the form is
+    // left ready for another file.
+    bool FileRifiutato = false;
+    QString MotivoRifiuto;
+    // The lines that gave a warning (missing fields, values that could not be read).
+    int RigheConAvvisi = 0;
+};
+
 // Reads the data file into the preview: one appended row per line after the header. The log gets
-// the start line, then, as one entry, what was collected (values that could not be read, the
-// error that stopped the reading, the end line). True when every line was processed.
+// the start line, then, as one entry, what was collected (lines with fewer fields than the model's
+// layout, values that could not be read, the error that stopped the reading, the end line). True
+// when every line was processed.
 bool ImportaFileImport(int tipo, TDataSet *anteprima, QStringList &log, const TConfigImportGenerale &generale,
                        const QString &nomeFile, const TListaCampiImport &campi, const TPassiImport &passi,
-                       const TFormatSettings &fs = FormatSettingsIT());
+                       const TFormatSettings &fs = FormatSettingsIT(), TEsitoLetturaImport *esitoLettura = nullptr);
+// The fields a delimited line of the model should hold: the entries of its layout; 0 (nothing
+// counted) for a fixed-width model or one without layout.
+int CampiAttesiImport(const TConfigImportGenerale &generale);
+// The log's closing line of the check of the imported rows.
+QString RiepilogoAvvisiImport(int righeConAvvisi);
 
 // The imported file renamed in place with a timestamp (name up to the first ".", "_", the time to
 // the millisecond, the extension from the last "."). False after a warning.

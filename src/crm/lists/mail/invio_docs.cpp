@@ -1,6 +1,7 @@
 #include "crm/lists/mail/invio_docs.h"
 
 #include "base/errori.h"
+#include "base/string_list.h"
 #include "base/ui_services.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/parametri_crm.h"
@@ -125,6 +126,31 @@ void TDMIXCOM_InviaDocs::DestroyEmailFaxInfo(TEmailFaxInfo &info) { info.Allegat
 
 // ---------------------------------------------------------------- the settings
 
+namespace
+{
+
+// The port of a user with a server of their own, as the user wrote it: the configuration's record
+// fills an empty one with the dictionary's 25, which would send to a port nobody chose; an empty
+// one is 0, which the settings' check then refuses.
+int PortaSMTPPropria(TDMIXCOM *crm, int IdUtente, int letta)
+{
+    TXDatabase *db = crm->Database();
+    if (!db)
+        return letta;
+    try {
+        const QVariant parametri = db->ValoreSQL(
+            QStringLiteral("SELECT Parametri FROM xcom_Utenti WHERE IdOperatore = '") + QString::number(IdUtente) +
+            QStringLiteral("'"));
+        TStringList righe;
+        righe.SetText(parametri.toString());
+        return righe.Values(QStringLiteral("PortaSMTP")).trimmed().isEmpty() ? 0 : letta;
+    } catch (const std::exception &) {
+        return letta;
+    }
+}
+
+} // namespace
+
 bool TDMIXCOM_InviaDocs::CaricaFaxEmailConf(int IdUtente)
 {
     const TXCOM_Parametri &p = XCOM_Parametri();
@@ -147,7 +173,7 @@ bool TDMIXCOM_InviaDocs::CaricaFaxEmailConf(int IdUtente)
         return true;
     if (Intero(conf, QStringLiteral("FlSmtpBase")) == 0) {
         c.HostSMTP = Testo(conf, QStringLiteral("HostSMTP"));
-        c.PortaSMTP = Intero(conf, QStringLiteral("PortaSMTP"));
+        c.PortaSMTP = PortaSMTPPropria(crm, IdUtente, Intero(conf, QStringLiteral("PortaSMTP")));
         c.UserIdSMTP = Testo(conf, QStringLiteral("UserIdSMTP"));
         c.PasswordSMTP = Testo(conf, QStringLiteral("PasswordSMTP"));
     }
@@ -424,8 +450,9 @@ bool TDMIXCOM_InviaDocs::InviaEmailOutlook(const TEmailFaxInfo &info)
         }
     }
     const EsitoPosta esito = Trasmetti(ServerEmail(conf, conf.FlSmtpSSL == 1), m);
+    // Here the message leaves through the SMTP server too: its refusal is told as an SMTP error.
     if (!esito.inviato)
-        MostraInformazione(esito.errore);
+        MostraAvviso(QStringLiteral("Errore in invio messaggio: ") + esito.errore);
     return esito.inviato;
 }
 

@@ -351,6 +351,8 @@ bool TInvioMassivo::Esegui()
     const TParametriMassivi &p = Par;
     ListaNominativi.clear();
     NominativiInviati.clear();
+    EmailInviate = 0;
+    EmailNonInviate = 0;
     Segnalazioni.clear();
     KInvioT = 0;
     Errore.clear();
@@ -410,8 +412,25 @@ bool TInvioMassivo::Esegui()
     completaStorico(ListaNominativi);
     if (!Segnalazioni.isEmpty() && MostraSegnalazioni)
         MostraSegnalazioni(Segnalazioni);
-    MostraInformazione(QStringLiteral("Elaborazione terminata"));
+    // A run that sends e-mails says how many left: one in which every e-mail failed is no success.
+    if (p.FlTipoInvio != 2 && p.FlTipoInvio != 3)
+        MostraInformazione(QStringLiteral("Elaborazione terminata"));
+    else if (EmailNonInviate == 0)
+        MostraInformazione(QStringLiteral("Elaborazione terminata: ") + TestoEmail(EmailInviate, false) +
+                           QLatin1Char('.'));
+    else
+        MostraAvviso(QStringLiteral("Elaborazione terminata: ") + TestoEmail(EmailInviate, false) + QStringLiteral(", ") +
+                     TestoEmail(EmailNonInviate, true) + QLatin1Char('.'));
     return true;
+}
+
+QString TInvioMassivo::TestoEmail(int n, bool nonInviate)
+{
+    if (nonInviate)
+        return QString::number(n) + (n == 1 ? QStringLiteral(" non inviata") : QStringLiteral(" non inviate"));
+    if (n == 0)
+        return QStringLiteral("nessuna e-mail inviata");
+    return QString::number(n) + (n == 1 ? QStringLiteral(" e-mail inviata") : QStringLiteral(" e-mail inviate"));
 }
 
 bool TInvioMassivo::EsportaLista()
@@ -447,8 +466,10 @@ bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
     if (Par.FlTipoInvio != 2 && Par.FlTipoInvio != 3)
         return true;
     const QString indirizzo = Testo(FLista, "EMail");
-    if (indirizzo.isEmpty() || !FModulo->TestIndirizzo(indirizzo))
+    if (indirizzo.isEmpty() || !FModulo->TestIndirizzo(indirizzo)) {
+        ++EmailNonInviate;
         return false;
+    }
     TDMIXCOM_InviaDocs *invio = DMIXCOM_InviaDocs();
     if (!invio)
         throw EXError(QStringLiteral("Modulo di invio email non disponibile"));
@@ -478,8 +499,12 @@ bool TInvioMassivo::InviaEmailNominativo(int kMovimento)
         throw;
     }
     invio->DestroyEmailFaxInfo(info);
-    if (partita)
+    if (partita) {
+        ++EmailInviate;
         NominativiInviati << RigaNominativo(FLista);
+    } else {
+        ++EmailNonInviate;
+    }
     return partita;
 }
 

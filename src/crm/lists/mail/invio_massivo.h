@@ -74,7 +74,8 @@ public:
     std::function<bool()> ApplicaLista;
     std::function<void(bool collegata)> CollegaGriglia;
 
-    // The whole run; true when it ended with "Elaborazione terminata".
+    // The whole run; true when it ended with "Elaborazione terminata" (followed, for a run that sends
+    // e-mails, by how many left and how many did not).
     bool Esegui();
 
     // Set by the run.
@@ -82,6 +83,9 @@ public:
     QStringList ListaNominativi;
     // The recipients whose e-mail left, kept also through a rolled-back run.
     QStringList NominativiInviati;
+    // The e-mails of the run that left and those that did not (a refused address included).
+    int EmailInviate = 0;
+    int EmailNonInviate = 0;
     QString TestoCorpo;
     // The messages of the sending module during the run, shown once at its end.
     QStringList Segnalazioni;
@@ -105,6 +109,7 @@ public:
     TXClientTable *TRSMovSucc;
 
 private:
+    static QString TestoEmail(int n, bool nonInviate);
     bool Controlli();
     void PreparaScrittura();
     qint64 ScriviMovimento(const QString &agente1, const QString &agente2);

@@ -21,6 +21,8 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -121,13 +123,15 @@ Tfwlra0042f::Tfwlra0042f(QWidget *owner) : TFDBChildPars(owner)
     dbgListe = new TKDBGriglia(tsSelezione);
     dbgListe->setObjectName(QStringLiteral("dbgListe"));
     dbgListe->SetOptions((dbgListe->Options() & ~TDBGridOptions(dgEditing)) | dgRowSelect | dgAlwaysShowSelection);
-    const auto col = [this](const char *campo, const char *titolo, int larghezza) {
+    // A column is never narrower than its title: a date's title is longer than the date.
+    const QFontMetrics titoli(dbgListe->horizontalHeader()->font());
+    const auto col = [this, &titoli](const char *campo, const char *titolo, int larghezza) {
         TColonnaGriglia &c = dbgListe->Columns().Add(QString::fromLatin1(campo));
         c.Title = QString::fromUtf8(titolo);
-        c.Width = larghezza;
+        c.Width = qMax(larghezza, titoli.horizontalAdvance(c.Title) + 16);
     };
-    col("IdLista", "Codice Lista", 150);
-    col("DsLista", "Descrizione Lista", 250);
+    col("IdLista", "Codice Lista", 130);
+    col("DsLista", "Descrizione Lista", 200);
     col("DataCreazione", "Data Creazione", 90);
     col("DataModifica", "Data Ult.Mod.", 90);
     col("FlTipoLista", "Tipo Lista", 90);

@@ -81,13 +81,17 @@ void CostruisciListaInvio(TReport &r)
 
     TBandaReport *d = r.Banda(TTipoBanda::Dettaglio);
     d->Altezza = 14;
-    d->AltezzaDinamica = false;
+    // The address line (street, town and nation) wraps rather than losing its end: the row grows.
+    d->AltezzaDinamica = true;
     Testo(d, QStringLiteral("Codice"), QStringLiteral("IdConto"), QRectF(0, 0, 28, 4.5));
     Testo(d, QStringLiteral("Contatto"), QStringLiteral("Contatto"), QRectF(29, 0, 10, 4.5));
     Testo(d, QStringLiteral("RagioneSociale"), QStringLiteral("RagioneSociale"), QRectF(40, 0, 80, 4.5),
           QStringLiteral("Arial 9 G"));
     Testo(d, QStringLiteral("Referente"), QStringLiteral("Referente"), QRectF(40, 4.5, 80, 4.5));
-    Testo(d, QStringLiteral("Indirizzo"), QStringLiteral("Indirizzo"), QRectF(40, 9, 80, 4.5));
+    TComponenteReport *indirizzo = d->Aggiungi(TTipoComponente::MemoDB, QStringLiteral("Indirizzo"), QRectF(40, 9, 80, 4.5));
+    indirizzo->Campo = QStringLiteral("Indirizzo");
+    indirizzo->Font = QStringLiteral("Arial 9");
+    indirizzo->AltezzaDinamica = true;
     Testo(d, QStringLiteral("EMail"), QStringLiteral("EMail"), QRectF(122, 0, 75, 4.5));
     Testo(d, QStringLiteral("Telefoni"), QStringLiteral("Telefono1"), QRectF(122, 4.5, 75, 4.5));
     Testo(d, QStringLiteral("TelFax"), QStringLiteral("TelFax"), QRectF(122, 9, 75, 4.5));

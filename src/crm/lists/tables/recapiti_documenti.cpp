@@ -6,6 +6,7 @@
 #include "context/routine_dataset.h"
 #include "context/servizi_idm.h"
 #include "context/servizi_registri.h"
+#include "crm/accounts/forms/righe_conto_form.h"
 #include "crm/activities/module/dmi_xcom.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -290,13 +291,15 @@ TFwlra0067f::TFwlra0067f(QWidget *owner) : TFDBChild(owner)
     tipiConto.Items = {QStringLiteral("Clienti"), QStringLiteral("Clienti Provv."), QStringLiteral("Lead"),
                        QStringLiteral("Fornitori")};
     tipiConto.Values = {QStringLiteral("CL"), QStringLiteral("CP"), QStringLiteral("LE"), QStringLiteral("FO")};
-    cbIdContoTp = Lista(this, DSMain, "cbIdContoTp", "IdContoTp", tipiConto, QRect(100, 10, 130, 24));
-    cbIdContoTp->setEnabled(false);
+    cbIdContoTp = Lista(this, nullptr, "cbIdContoTp", "", tipiConto, QRect(100, 10, 130, 24));
     Etichetta(this, QStringLiteral("Tipo record"), 12, 10, cbIdContoTp);
-    edIdConto = Edit(this, DSMain, "IdConto", QRect(310, 10, 80, 24), true);
+    edIdConto = Edit(this, nullptr, "IdConto", QRect(310, 10, 80, 24), true);
     edIdConto->SetFormato(fnIntero);
     edIdConto->Ricerca()->Descrittore = QStringLiteral("WLRA|vXCOM_Anagrafiche");
     Etichetta(this, QStringLiteral("Codice"), 250, 10, edIdConto);
+    // Opened from the menu the form has no account: the kind and the code choose one (F9 searches).
+    SceltaConto = new TSceltaContoIntestazione(this, DittaCRMDocumenti(), cbIdContoTp, edIdConto);
+    SceltaConto->Apri = [this](const QString &tipo, const QString &codice) { ApriConto(tipo, codice); };
     edRagioneSociale = Edit(this, DSMain, "RagioneSociale", QRect(400, 10, 492, 24), true);
 
     // The rows.
@@ -411,6 +414,15 @@ QString TFwlra0067f::CodiceConto() const
 
 void TFwlra0067f::InitForm(const QString &IdContoTp, const QString &IdConto)
 {
+    // An account form names its account, which stays; the menu names none, and the user chooses.
+    SceltaConto->Mostra(IdContoTp, IdConto, IdContoTp.isEmpty() && IdConto.isEmpty());
+    ApriConto(IdContoTp, IdConto);
+}
+
+void TFwlra0067f::ApriConto(const QString &IdContoTp, const QString &IdConto)
+{
+    if (tIDMCliFor->State() == dsEdit || tIDMCliFor->State() == dsInsert)
+        throw EXError(QStringLiteral("Salvare o annullare il recapito in corso prima di cambiare anagrafica."));
     // The codes reach the condition as literals, whatever they hold.
     qPianoConti->Close();
     qPianoConti->ImpostaSQL(QStringLiteral("IdContoTp = ") + QuotedStrN(IdContoTp) + QStringLiteral(" AND IdConto = ") +

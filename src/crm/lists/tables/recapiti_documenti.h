@@ -12,6 +12,7 @@ class TKDBEdit;
 class TDBNavigatore;
 class TKDBGriglia;
 class TKLabel;
+class TSceltaContoIntestazione;
 class TXDataSource;
 class TXQuery;
 class TXTable;
@@ -37,6 +38,8 @@ public:
     TXDataSource *dsIDMCliFor;
     TKComboBox *cbIdContoTp, *cbFlTipoDocumento, *cbTipiCompleti, *cbFlTipoInvio;
     TKDBEdit *edIdConto, *edRagioneSociale, *edIdDestinazione, *edNominativo, *edRecapito, *edElencoCC, *edIdTesto;
+    // The account's kind and code: chosen by the user when the form was opened from the menu.
+    TSceltaContoIntestazione *SceltaConto;
     TKLabel *lIdDestinazione;
     QWidget *cbFlRecapitoDefault;
     TKDBGriglia *grRecapiti;
@@ -69,6 +72,8 @@ protected:
     void FormCreate() override;
 
 private:
+    // The header and the rows on the account.
+    void ApriConto(const QString &IdContoTp, const QString &IdConto);
     bool FNuovo = false;
     TValoriRecapito Correnti() const;
     void ControllaConfigurazioneCopie();
