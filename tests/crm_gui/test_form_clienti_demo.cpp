@@ -540,7 +540,9 @@ TEST_F(FormClientiDemo, F9SulCodiceApreLaRicercaEPortaAlClienteScelto)
     TFwlra0051f *f = ApriForm(QStringLiteral("WLRA0051F;00000001"));
     ASSERT_TRUE(f) << Diagnosi().toStdString();
     ASSERT_EQ(Campo(f, "IdConto"), QStringLiteral("00000001"));
-    const QString scelto = Db(QStringLiteral("SELECT MAX(IdConto) FROM Clienti"));
+    // An active customer among the first the list shows, sorted by the code searched.
+    const QString scelto =
+        Db(QStringLiteral("SELECT IdConto FROM Clienti WHERE IdStato = 0 ORDER BY IdConto LIMIT 1 OFFSET 500"));
     const QString ragione = Db(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto = '%1'").arg(scelto));
     const auto scegli = [&](const QString &codice, bool &aperta, QString &primo) {
         QTimer::singleShot(0, [&, codice] {

@@ -465,8 +465,9 @@ INSERT INTO Agenti (IdAgente, DsAgente) VALUES ('A1', 'Agente uno'), ('B2', 'Age
     });
     QTest::keyClick(form->eIdConto, Qt::Key_F9);
     ASSERT_TRUE(vista) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString() << Errori.join(QLatin1Char('|')).toStdString();
-    // By name: "Due" before "Uno"; the supplier, the destination and the other agent's customer left out.
-    EXPECT_EQ(righe, (QStringList{QStringLiteral("CL/00000002/0"), QStringLiteral("CL/00000001/0")}));
+    // Sorted by the code the text is typed into; the supplier, the destination and the other agent's
+    // customer left out.
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("CL/00000001/0"), QStringLiteral("CL/00000002/0")}));
     TXTable *m = form->Logica->tMain;
     EXPECT_EQ(m->FieldByName(QStringLiteral("IdConto"))->AsString(), QStringLiteral("00000002"));
     EXPECT_EQ(m->FieldByName(QStringLiteral("_RagioneSociale"))->AsString(), QStringLiteral("Due"));
