@@ -27,8 +27,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -120,6 +123,27 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI'"), 0);
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI'"), 0);
     EXPECT_EQ(form->qListe->RecordCount(), liste);
+}
+
+// Every title of the lists' grid is whole: a date column is never narrower than its title, which
+// is longer than the date ("Data Creazione" showed as "Data Creazion").
+TEST_F(ListeInvioDemo, TitoliDelleListeInteri)
+{
+    auto *form = Apri<Tfwlra0042f>(QStringLiteral("WLRA0042F"), "Tfwlra0042f");
+    ASSERT_TRUE(form) << Diagnosi().toStdString();
+    QHeaderView *titoli = form->dbgListe->horizontalHeader();
+    const QFontMetrics metrica(titoli->font());
+    const int margini = 2 * titoli->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titoli);
+    QAbstractItemModel *m = form->dbgListe->model();
+    QStringList visti;
+    for (int i = 0; i < m->columnCount(); ++i) {
+        const QString titolo = m->headerData(i, Qt::Horizontal).toString();
+        if (titolo.trimmed().isEmpty() || titoli->isSectionHidden(i))
+            continue;
+        visti << titolo;
+        EXPECT_GE(titoli->sectionSize(i), metrica.horizontalAdvance(titolo) + margini) << titolo.toStdString();
+    }
+    EXPECT_TRUE(visti.contains(QStringLiteral("Data Creazione"))) << visti.join(',').toStdString();
 }
 
 TEST_F(ListeInvioDemo, GestioneMassivaConUnaRigaCorrettaPoiStorico)
