@@ -1,11 +1,13 @@
 // The customer form's attachments on the demo, through the main window's paperclip ("Gestione
 // documenti allegati"): the form opened by its menu choice in the program's own main window; in a
-// company without archiving the button is off and its tip says why; with the company's archiving in
-// its file store (our server, started for the test) the button opens the customer's attachments.
+// company without archiving the button is off and its tip says why; with the demo's archiving in its
+// file store (our server, started for the test) the button opens the customer's attachments, and
+// with the store stopped it says that the archive does not answer.
 
 #include "crm/accounts/forms/form_clienti.h"
+#include "crm/activities/module/dmi_xcom.h"
 #include "demo_crm_gui.h"
-#include "../reports/server_fs_vero.h"
+#include "server_fs_vero.h"
 
 #include "context/config/config_ditta.h"
 #include "data/campi.h"
@@ -17,6 +19,7 @@
 #include "reports/archiving/dlg_gestione_allegati.h"
 #include "reports/archiving/file_store.h"
 #include "reports/archiving/modulo_archiviazione.h"
+#include "shell/avvio_ditta.h"
 #include "shell/mainwindow/mdi_main_form.h"
 #include "ui/forms/finestra_principale.h"
 
@@ -82,6 +85,18 @@ struct AllegatiClienteDemo : DemoCRMGui {
 
 TEST_F(AllegatiClienteDemo, SenzaArchiviazioneLaGraffettaESpentaEDiceIlPerche)
 {
+    // The demo's company without archiving: no archive configured, no archiving module; the CRM's
+    // module made again over it, as a start on such a company makes it.
+    Modulo.reset();
+    Archiviazione.reset();
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlTipoApplicazione=0' "
+                                                       "WHERE Modulo = 'BARC' AND NumConfig = '01'"));
+    ConfigDitta->Clear();
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+    Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
+    Modulo = std::make_unique<TDMIXCOM>();
+    Modulo->SetDatabase(Connessioni->Azienda.get());
+    Modulo->Leggi_parametri();
     ASSERT_EQ(ArchiviazioneDocumentaleProgramma().AllManager(), nullptr);
     TFwlra0051f *f = Clienti();
     ASSERT_TRUE(f) << Diagnosi().toStdString();
@@ -93,19 +108,14 @@ TEST_F(AllegatiClienteDemo, SenzaArchiviazioneLaGraffettaESpentaEDiceIlPerche)
 
 TEST_F(AllegatiClienteDemo, ConLArchiviazioneNelFileStoreApreGliAllegatiDelCliente)
 {
-    // The company archives in its file store: our server on this computer, on the test's port.
+    // The demo archives in its file store: our server on this computer, on the test's port.
     ServerFileStoreVero server;
     ASSERT_GT(server.Porta, 0);
     Connessioni->Azienda->ExecuteDirect(
         QStringLiteral("UPDATE Configurazioni SET Opzioni = 'NomeServer=127.0.0.1' || char(13) || char(10) || 'Port=%1' "
                        "|| char(13) || char(10) || 'FlCompressione=1' WHERE Modulo = 'BAFS' AND NumConfig = '01'")
             .arg(server.Porta));
-    Connessioni->Azienda->ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlTipoApplicazione=3' "
-                                                       "WHERE Modulo = 'BARC' AND NumConfig = '01'"));
     ConfigDitta->Clear();
-    UtenteCorrente().Moduli.Add(QStringLiteral("BARC"));
-    UtenteCorrente().Moduli.Add(QStringLiteral("BAFS"));
-    TDMIBArc archiviazione(Connessioni->Azienda.get(), &Proprietario);
     ASSERT_NE(ArchiviazioneDocumentaleProgramma().AllManager(), nullptr);
 
     TFwlra0051f *f = Clienti();
@@ -159,4 +169,12 @@ TEST_F(AllegatiClienteDemo, ConLArchiviazioneNelFileStoreApreGliAllegatiDelClien
     EXPECT_TRUE(Ui.TestiMessaggi().contains(QStringLiteral("Salvare il record prima di gestirne i documenti allegati.")))
         << Diagnosi().toStdString();
     f->TMain->Cancel();
+
+    // The store stopped: the button stays on and says that the archive does not answer.
+    server.Ferma();
+    Ui.Messaggi.clear();
+    Errori.clear();
+    QTest::mouseClick(Finestra->sbFileStore, Qt::LeftButton);
+    EXPECT_TRUE(Diagnosi().contains(QStringLiteral("Archivio documenti non raggiungibile"))) << Diagnosi().toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
