@@ -9,6 +9,7 @@
 #include "demo_crm_gui.h"
 #include "server_fs_vero.h"
 
+#include "context/config/config_barc01.h"
 #include "context/config/config_ditta.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -104,6 +105,26 @@ TEST_F(AllegatiClienteDemo, SenzaArchiviazioneLaGraffettaESpentaEDiceIlPerche)
     EXPECT_FALSE(Finestra->sbFileStore->isEnabled());
     EXPECT_TRUE(Finestra->sbFileStore->toolTip().contains(QStringLiteral("non ha un'archiviazione documentale")))
         << Finestra->sbFileStore->toolTip().toStdString();
+}
+
+TEST_F(AllegatiClienteDemo, UtenteSenzaIModuliDellArchivioNellaDittaCheArchiviaNelFileStore)
+{
+    // The company archives in its store, the user has neither the archiving nor the attachments
+    // module: the CRM's module is made all the same, without a store, and the button says why.
+    Modulo.reset();
+    Archiviazione.reset();
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("WLRA")});
+    ConfigDitta->Clear();
+    ASSERT_EQ(ConfigDitta->BARC01().FlTipoApplicazione(), kArchiviazioneFileStore);
+    Archiviazione = CreaArchiviazioneDitta(*Connessioni->Azienda);
+    ASSERT_NO_THROW(Modulo = std::make_unique<TDMIXCOM>());
+    EXPECT_EQ(Modulo->FStoreManager(), nullptr);
+    Modulo->SetDatabase(Connessioni->Azienda.get());
+    Modulo->Leggi_parametri();
+    TFwlra0051f *f = Clienti();
+    ASSERT_TRUE(f) << Diagnosi().toStdString();
+    EXPECT_FALSE(Finestra->sbFileStore->isEnabled());
+    EXPECT_FALSE(Finestra->sbFileStore->toolTip().isEmpty());
 }
 
 TEST_F(AllegatiClienteDemo, ConLArchiviazioneNelFileStoreApreGliAllegatiDelCliente)
