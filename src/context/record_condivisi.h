@@ -100,3 +100,17 @@ struct TProvvInfo {
 
     void Inizializza();
 };
+
+// The tax classification of a customer ("CL") or supplier ("FO"): the account in, the results out,
+// each -1 while it is not determined.
+struct TXTipoCliFor {
+    QString IdContoTp;
+    QString IdConto;
+    int FlTipoMastro = -1;
+    int FlEstero = -1;
+    int FlPrivato = -1;
+    int FlCondominio = -1;
+    int FlEntePubblico = -1;
+    int FlPercipiente = -1;
+    int FlSoggProcConc = -1;
+};

@@ -1,8 +1,11 @@
+// The base-registries rules module: its frame (the datasets of its table, creation and
+// destruction, the connections), the services it installs for the company context, and the
+// document helpers of its own unit. Each family of rules has a unit of its own: dmib_bas_conti.cpp
+// (accounts, counterparts, counters), dmib_bas_anagrafiche.cpp (registry validations and
+// descriptions), dmib_bas_copie.cpp (copies of an account's rows), dmib_bas_conti_rigo.cpp (a
+// document row's accounts, the suite CRM's guards), dmib_bas_log.cpp (the event log).
 #include "registries/dmib_bas.h"
-
-#include "context/registro_eventi.h"
-#include "context/routine_dataset.h"
-#include "data/utente_corrente.h"
+#include "registries/dmib_bas_interno.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -12,14 +15,18 @@
 #include "context/dmi_databases.h"
 #include "context/moduli.h"
 #include "context/record_ditta.h"
+#include "context/registro_eventi.h"
+#include "context/routine_dataset.h"
+#include "context/servizi_registri.h"
 #include "data/campi.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/dizionario.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/tabella.h"
-#include "context/servizi_registri.h"
+#include "data/utente_corrente.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/segnalazioni.h"
@@ -136,78 +143,210 @@ public:
 TServiziBbas ServiziBbas;
 }
 
-TDMIBbas::TDMIBbas(QObject *owner) : TXDataModule(owner) { SetNameRuntime(QStringLiteral("DMIBBas")); }
+// --------------------------------------------------------------------------- shared by the units
 
-void TDMIBbas::RegistraLogEventi(const QString &IdEvento, int FlStato, const QStringList &TestoLog)
+namespace BbasComune
 {
-    RegistraLogEventiSu(Database(), IdEvento, FlStato, TestoLog);
+
+TXlkTable &LookupDitta(const QString &nome)
+{
+    TXlkTable *lk = DMIBase ? DMIBase->Lookup(nome) : nullptr;
+    if (!lk)
+        throw EXError(QStringLiteral("Tabella di ricerca ") + nome + QStringLiteral(" non disponibile: nessuna ditta aperta."));
+    return *lk;
 }
 
-double TDMIBbas::ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
+int Config(const QString &modulo, const QString &numero, const QString &chiave, int predefinito)
 {
-    // The standard rule lives beside the interface, which answers it when no module exists.
-    return ServiziBbas.IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+    return ConfigDitta ? ConfigDitta->GetConfigVar(modulo, numero, chiave, predefinito) : predefinito;
 }
+
+QString Testo(TDataSet *ds, const QString &campo)
+{
+    TField *f = ds ? ds->FindField(campo) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+int Intero(TDataSet *ds, const QString &campo)
+{
+    TField *f = ds ? ds->FindField(campo) : nullptr;
+    if (!f || f->IsNull())
+        return 0;
+    bool ok = false;
+    const int v = f->AsVariant().toInt(&ok);
+    return ok ? v : 0;
+}
+
+double Numero(TDataSet *ds, const QString &campo)
+{
+    TField *f = ds ? ds->FindField(campo) : nullptr;
+    return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+TDateTime Data(TDataSet *ds, const QString &campo)
+{
+    TField *f = ds ? ds->FindField(campo) : nullptr;
+    return f && !f->IsNull() ? f->AsDateTime() : 0.0;
+}
+
+TDateTime DataLavoro()
+{
+    const TDateTime d = UtenteCorrente().Data;
+    return DateOf(d != 0 ? d : Date());
+}
+
+bool StessoCodice(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace BbasComune
+
+// --------------------------------------------------------------------------- the frame
 
 namespace
 {
-void EseguiScelta(const QString &modulo, const QString &scelta)
+
+// "Name:Kind[:direction]" declarations of a procedure's parameters.
+void DichiaraParametriProcedura(TParams &params, const char *testo)
 {
-    if (ProcSceltaMenu)
-        ProcSceltaMenu(modulo, scelta);
+    for (const QString &voce : QString::fromLatin1(testo).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList parti = voce.split(QLatin1Char(':'));
+        const QString genere = parti.value(1).toUpper();
+        const TFieldType tipo = genere == QLatin1String("S")   ? ftString
+                                : genere == QLatin1String("H") ? ftSmallint
+                                : genere == QLatin1String("D") ? ftDateTime
+                                : genere == QLatin1String("F") ? ftFloat
+                                                               : ftInteger;
+        const QString verso = parti.value(2).toLower();
+        const TParamType pt = verso == QLatin1String("ret")   ? ptResult
+                              : verso == QLatin1String("io")  ? ptInputOutput
+                              : verso == QLatin1String("out") ? ptOutput
+                                                              : ptInput;
+        params.CreateParam(tipo, parti.value(0), pt);
+    }
 }
+
 } // namespace
 
-void TDMIBbas::EseguiGestioneOrdiniClienti(qint64 KTesta)
+TDMIBbas::TDMIBbas(QObject *owner) : TXDataModule(owner)
 {
-    const QString k = QString::number(KTesta);
-    if (ModuloAttivo(QStringLiteral("SCLA"))) {
-        const QVariant cl =
-            Leggi(QStringLiteral("SELECT FlContoLavoro FROM OrdiniCliTeste WHERE KOrdiniCliT = :P0"), {KTesta});
-        if (cl.isValid() && cl.toInt() != 0) {
-            EseguiScelta(QStringLiteral("SCLA"), QStringLiteral("SCLA0001F;") + k);
-            return;
+    SetNameRuntime(QStringLiteral("DMIBBas"));
+    CreaDataSet();
+    XDataModuleCreate();
+}
+
+TDMIBbas::~TDMIBbas()
+{
+    XDataModuleDestroy();
+    // Before the module's own members go: a dataset may still reach them while it closes.
+    for (TDatasetModulo &d : FDataSet)
+        delete d.Ds;
+    FDataSet.clear();
+    FIndice.clear();
+}
+
+void TDMIBbas::XDataModuleCreate()
+{
+    FListaTRRitDocs = std::make_unique<QHash<int, int>>();
+    // The suite's users are read where the main window reads its own: the login database, when the
+    // program has one (a headless one may not; the dataset looks for it again when first used).
+    DataSet(QStringLiteral("XSQLLeggiUtentiKP7"));
+}
+
+void TDMIBbas::XDataModuleDestroy() { FListaTRRitDocs.reset(); }
+
+void TDMIBbas::CreaDataSet()
+{
+    for (const TDefDatasetBbas &d : DefinizioniDatasetBbas()) {
+        TDataSet *ds = nullptr;
+        switch (d.Genere) {
+        case TGenereDatasetBbas::Lookup: {
+            auto *lk = new TXlkTable(this);
+            lk->SetTableName(QLatin1String(d.Tabella));
+            // Rules look a code up again and again within one document: the row held is reused.
+            lk->SetOttimizza(true);
+            ds = lk;
+            break;
+        }
+        case TGenereDatasetBbas::Query: {
+            auto *q = new TXQuery(this);
+            q->UsaDizionario = false;
+            if (*d.Sql)
+                q->SetSQL(QString::fromLatin1(d.Sql));
+            ds = q;
+            break;
+        }
+        case TGenereDatasetBbas::SQL: {
+            auto *s = new TXSQLDataSet(this);
+            if (*d.Sql)
+                s->SetCommandText(QString::fromLatin1(d.Sql));
+            ds = s;
+            break;
+        }
+        case TGenereDatasetBbas::TabellaClient: {
+            auto *t = new TXClientTable(this);
+            t->SetXTableName(QLatin1String(d.Tabella));
+            t->SetIndexFieldNames(QLatin1String(d.Chiave));
+            t->SetXWhereVuoto(QLatin1String(d.FiltroVuoto));
+            ds = t;
+            break;
+        }
+        case TGenereDatasetBbas::Procedura: {
+            auto *sp = new TXStoredProc(this);
+            sp->SetStoredProcName(QLatin1String(d.Tabella));
+            DichiaraParametriProcedura(sp->Params(), d.Parametri);
+            ds = sp;
+            break;
+        }
+        }
+        ds->setObjectName(QLatin1String(d.Nome));
+        FIndice.insert(ds->objectName().toLower(), int(FDataSet.size()));
+        FDataSet.push_back({&d, ds});
+    }
+}
+
+TXDatabase *TDMIBbas::ConnessioneAlias(const QString &alias)
+{
+    if (alias == QLatin1String("LocalDatabase"))
+        return DMIDataBases && DMIDataBases->KDBTemp ? DMIDataBases->KDBTemp
+                                                     : ZEVSession().GetDatabase(QStringLiteral("LocalDatabase"));
+    if (alias == QLatin1String("DBLogon"))
+        return DatabaseLogon();
+    return Database();
+}
+
+void TDMIBbas::Collega(const TDatasetModulo &d)
+{
+    TXDatabase *db = ConnessioneAlias(QLatin1String(d.Def->Alias));
+    if (auto *s = dynamic_cast<TXSQLDataSet *>(d.Ds)) {
+        if (s->SQLConnection() != db) {
+            s->Close();
+            s->SetSQLConnection(db);
+        }
+    } else if (auto *x = dynamic_cast<TXDataSet *>(d.Ds)) {
+        if (x->Database() != db) {
+            x->Close();
+            x->SetDatabase(db);
         }
     }
-    EseguiScelta(QStringLiteral("SORC"), QStringLiteral("SORC0001F;") + k);
 }
 
-void TDMIBbas::EseguiGestioneDdtClienti(qint64 KTesta)
+TDataSet *TDMIBbas::DataSet(const QString &nome)
 {
-    const QString k = QString::number(KTesta);
-    const QVariant tp = Leggi(QStringLiteral("SELECT IdClienteTp FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta});
-    const bool fornitore = tp.toString().compare(QLatin1String("FO"), Qt::CaseInsensitive) == 0;
-    if (ModuloAttivo(QStringLiteral("SCLA"))) {
-        const int cl =
-            Leggi(QStringLiteral("SELECT FlContoLavoro FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta}).toInt();
-        if (cl == 1 || cl == 2) {
-            EseguiScelta(QStringLiteral("SCLA"), (cl == 1 ? QStringLiteral("SCLA0011F_U;") : QStringLiteral("SCLA0011F_I;")) + k);
-            return;
-        }
-    }
-    EseguiScelta(QStringLiteral("SVEN"), (fornitore ? QStringLiteral("SVEN0001F_F;") : QStringLiteral("SVEN0001F_C;")) + k);
+    const auto i = FIndice.constFind(nome.toLower());
+    if (i == FIndice.constEnd())
+        return nullptr;
+    const TDatasetModulo &d = FDataSet[size_t(*i)];
+    Collega(d);
+    return d.Ds;
 }
 
-void TDMIBbas::ScalaRichEdit(QTextEdit *reCampo)
-{
-    const int p = GetFattoreScala();
-    if (!reCampo || p <= 100)
-        return;
-    QFont f = reCampo->font();
-    if (f.pixelSize() > 0)
-        f.setPixelSize(f.pixelSize() * p / 100);
-    else
-        f.setPointSizeF(f.pointSizeF() * p / 100.0);
-    reCampo->setFont(f);
-}
-
-int TDMIBbas::GetPosizioneEsercizio(int esercizio)
-{
-    for (int i = 0; i < NumDatiProtCont; ++i)
-        if (DatiProtCont[i].Esercizio == esercizio)
-            return i + 1;
-    return 0;
-}
+TXlkTable *TDMIBbas::Lookup(const QString &nome) { return dynamic_cast<TXlkTable *>(DataSet(nome)); }
+TXQuery *TDMIBbas::Query(const QString &nome) { return dynamic_cast<TXQuery *>(DataSet(nome)); }
+TXSQLDataSet *TDMIBbas::SQL(const QString &nome) { return dynamic_cast<TXSQLDataSet *>(DataSet(nome)); }
+TXClientTable *TDMIBbas::TabellaClient(const QString &nome) { return dynamic_cast<TXClientTable *>(DataSet(nome)); }
+TXStoredProc *TDMIBbas::Procedura(const QString &nome) { return dynamic_cast<TXStoredProc *>(DataSet(nome)); }
 
 TXDatabase *TDMIBbas::Database() const
 {
@@ -219,6 +358,15 @@ TXDatabase *TDMIBbas::Database() const
 }
 
 void TDMIBbas::SetDatabase(TXDatabase *db) { FDatabase = db; }
+
+TXDatabase *TDMIBbas::DatabaseLogon()
+{
+    // The login database may be opened after the module is made (a test, a program without login):
+    // until it is found it is looked for again.
+    if (!FDatabaseLogon)
+        FDatabaseLogon = ZEVSession().GetDatabase(QStringLiteral("DBLogon"));
+    return FDatabaseLogon;
+}
 
 QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
 {
@@ -246,6 +394,22 @@ QVariant TDMIBbas::Leggi(const QString &sql, const QVariantList &valori)
     q.Close();
     return v;
 }
+
+TDMIBbas *DMIBbas() { return FDMIBbas; }
+
+TDMIBbas *InizializzaDMIBbas(QObject *owner)
+{
+    FDMIBbas = CreaDataModule<TDMIBbas>(owner);
+    if (!ServiziRegistri())
+        InstallaServiziRegistri(&ServiziBbas);
+    ProcScalaRichEdit = [](QTextEdit *r) {
+        if (FDMIBbas)
+            FDMIBbas->ScalaRichEdit(r);
+    };
+    return FDMIBbas;
+}
+
+// --------------------------------------------------------------------------- document helpers
 
 QString TDMIBbas::ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                                         const QString &RifDocOri, bool FormattaNumero)
@@ -309,13 +473,6 @@ QString TDMIBbas::ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, i
     }
 }
 
-int TDMIBbas::MaxRecDoc()
-{
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("07"),
-                                                   QStringLiteral("MaxRecDoc"), 100)
-                       : 100;
-}
-
 void TDMIBbas::AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                   const QString &FiltroO, const QString &FiltroFisso)
 {
@@ -344,6 +501,48 @@ void TDMIBbas::AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, co
     }
     filtro.Active = true;
     tabella->Open();
+}
+
+bool TDMIBbas::TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)
+{
+    if (Codice.trimmed().isEmpty()) {
+        if (!AccettaNullo)
+            MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non valido"));
+        return AccettaNullo;
+    }
+    const QVariant tipo =
+        Leggi(QStringLiteral("SELECT FlTipoListino FROM TipiListino WHERE IdListino = :P0"), {Codice.trimmed()});
+    if (!tipo.isValid()) {
+        MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non trovato"));
+        return false;
+    }
+    const QString t = tipo.toString().trimmed().toUpper();
+    if ((TipoLis == 0 && t == QLatin1String("A")) || (TipoLis == 1 && t == QLatin1String("V"))) {
+        MostraAvviso(QStringLiteral("Tipo listino <") + tipo.toString().trimmed() + QStringLiteral("> non valido"));
+        return false;
+    }
+    return true;
+}
+
+bool TDMIBbas::CheckTipoEsportazione(const QString &IdIva, int FlTipo)
+{
+    if (FlTipo != 1 && FlTipo != 2)
+        return false;
+    const QString codice = IdIva.trimmed();
+    if (codice.isEmpty())
+        return false;
+    const QString fisso = LeggiContoFisso(FlTipo == 1 ? QStringLiteral("IdIvaArt82") : QStringLiteral("IdIvaArt41"));
+    if (!fisso.isEmpty() && codice.compare(fisso, Qt::CaseInsensitive) == 0)
+        return true;
+    const QVariant tipo =
+        Leggi(QStringLiteral("SELECT FlTipoEsportazione FROM AliquoteIVA WHERE IdIva = :P0"), {codice});
+    return tipo.isValid() && tipo.toInt() == FlTipo;
+}
+
+double TDMIBbas::ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)
+{
+    // The standard rule lives beside the interface, which answers it when no module exists.
+    return ServiziBbas.IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
 }
 
 bool TDMIBbas::Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento)
@@ -383,158 +582,61 @@ bool TDMIBbas::Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocu
     return esito;
 }
 
-bool TDMIBbas::TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice,
-                                int IdDestinazione, TDateTime DataDoc, int CtrlTipoDest)
+namespace
 {
-    if (!TDestinazioni)
-        return false;
-    if (DataDoc == 0)
-        DataDoc = UtenteCorrente().Data != 0 ? UtenteCorrente().Data : Date();
-    const bool fornitore = CodiceTp.compare(QStringLiteral("FO"), Qt::CaseInsensitive) == 0;
-    const QString parola = fornitore ? QStringLiteral("provenienza") : QStringLiteral("destinazione");
-    const QString parola2 = fornitore ? QStringLiteral("provenienza") : QStringLiteral("consegna");
-    const QString numero = QString::number(IdDestinazione);
+void EseguiScelta(const QString &modulo, const QString &scelta)
+{
+    if (ProcSceltaMenu)
+        ProcSceltaMenu(modulo, scelta);
+}
+} // namespace
 
-    // A stale row would answer for a destination changed since: the search reads it afresh.
-    AnnullaChiudiDataSet(*TDestinazioni);
-    TDestinazioni->Close();
-    if (!TDestinazioni->Locate(QStringLiteral("IdContoTp;IdConto;IdDestinazione"),
-                               QVariantList{CodiceTp, Codice, IdDestinazione}, {})) {
-        MostraAvviso(QStringLiteral("Codice %1 <%2> non esistente").arg(parola, numero));
-        return false;
-    }
-    TField *utilizzo = TDestinazioni->FindField(QStringLiteral("FlUtilizzo"));
-    TField *obsoleto = TDestinazioni->FindField(QStringLiteral("DataObsoleto"));
-    if (utilizzo && utilizzo->AsInteger() != 0) {
-        const bool senzaData = !obsoleto || obsoleto->IsNull() || obsoleto->AsDateTime() == 0;
-        if (senzaData || obsoleto->AsDateTime() <= DataDoc) {
-            MostraAvviso(QStringLiteral("La %1 <%2> risulta obsoleta").arg(parola, numero));
-            return false;
+void TDMIBbas::EseguiGestioneOrdiniClienti(qint64 KTesta)
+{
+    const QString k = QString::number(KTesta);
+    if (ModuloAttivo(QStringLiteral("SCLA"))) {
+        const QVariant cl =
+            Leggi(QStringLiteral("SELECT FlContoLavoro FROM OrdiniCliTeste WHERE KOrdiniCliT = :P0"), {KTesta});
+        if (cl.isValid() && cl.toInt() != 0) {
+            EseguiScelta(QStringLiteral("SCLA"), QStringLiteral("SCLA0001F;") + k);
+            return;
         }
     }
-    if (CtrlTipoDest < 0)
-        return true;
-    TField *tipo = TDestinazioni->FindField(QStringLiteral("FlTipo"));
-    if (tipo && tipo->AsInteger() == CtrlTipoDest)
-        return true;
-    switch (CtrlTipoDest) {
-    case 0:
-        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo %3 merce ").arg(parola, numero, parola2));
-        break;
-    case 1:
-        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede legale").arg(parola, numero));
-        break;
-    case 2:
-        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede amministrativa").arg(parola, numero));
-        break;
-    case 3:
-        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo presentazione effetti").arg(parola, numero));
-        break;
-    default:
-        break;
-    }
-    return false;
+    EseguiScelta(QStringLiteral("SORC"), QStringLiteral("SORC0001F;") + k);
 }
 
-bool TDMIBbas::CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
+void TDMIBbas::EseguiGestioneDdtClienti(qint64 KTesta)
 {
-    const QVariant n = Leggi(QStringLiteral("SELECT COUNT( ") + NomeCampo + QStringLiteral(" ) FROM ") + NomeTabella +
-                                 QStringLiteral(" WHERE ") + NomeCampo + QStringLiteral(" = ") + Valore,
-                             {});
-    return n.toInt() > 0;
+    const QString k = QString::number(KTesta);
+    const QVariant tp = Leggi(QStringLiteral("SELECT IdClienteTp FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta});
+    const bool fornitore = tp.toString().compare(QLatin1String("FO"), Qt::CaseInsensitive) == 0;
+    if (ModuloAttivo(QStringLiteral("SCLA"))) {
+        const int cl =
+            Leggi(QStringLiteral("SELECT FlContoLavoro FROM BolleCliTeste WHERE KBolleCliT = :P0"), {KTesta}).toInt();
+        if (cl == 1 || cl == 2) {
+            EseguiScelta(QStringLiteral("SCLA"), (cl == 1 ? QStringLiteral("SCLA0011F_U;") : QStringLiteral("SCLA0011F_I;")) + k);
+            return;
+        }
+    }
+    EseguiScelta(QStringLiteral("SVEN"), (fornitore ? QStringLiteral("SVEN0001F_F;") : QStringLiteral("SVEN0001F_C;")) + k);
 }
 
-TDMIBbas *DMIBbas() { return FDMIBbas; }
-
-TDMIBbas *InizializzaDMIBbas(QObject *owner)
+void TDMIBbas::ScalaRichEdit(QTextEdit *reCampo)
 {
-    FDMIBbas = CreaDataModule<TDMIBbas>(owner);
-    if (!ServiziRegistri())
-        InstallaServiziRegistri(&ServiziBbas);
-    ProcScalaRichEdit = [](QTextEdit *r) {
-        if (FDMIBbas)
-            FDMIBbas->ScalaRichEdit(r);
-    };
-    return FDMIBbas;
+    const int p = GetFattoreScala();
+    if (!reCampo || p <= 100)
+        return;
+    QFont f = reCampo->font();
+    if (f.pixelSize() > 0)
+        f.setPixelSize(f.pixelSize() * p / 100);
+    else
+        f.setPointSizeF(f.pointSizeF() * p / 100.0);
+    reCampo->setFont(f);
 }
 
-bool TDMIBbas::TestCodiceListino(const QString &Codice, int TipoLis, bool AccettaNullo)
+int TDMIBbas::MaxRecDoc()
 {
-    if (Codice.trimmed().isEmpty()) {
-        if (!AccettaNullo)
-            MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non valido"));
-        return AccettaNullo;
-    }
-    const QVariant tipo =
-        Leggi(QStringLiteral("SELECT FlTipoListino FROM TipiListino WHERE IdListino = :P0"), {Codice.trimmed()});
-    if (!tipo.isValid()) {
-        MostraAvviso(QStringLiteral("Codice listino <") + Codice + QStringLiteral("> non trovato"));
-        return false;
-    }
-    const QString t = tipo.toString().trimmed().toUpper();
-    if ((TipoLis == 0 && t == QLatin1String("A")) || (TipoLis == 1 && t == QLatin1String("V"))) {
-        MostraAvviso(QStringLiteral("Tipo listino <") + tipo.toString().trimmed() + QStringLiteral("> non valido"));
-        return false;
-    }
-    return true;
-}
-
-bool TDMIBbas::CheckTipoEsportazione(const QString &IdIva, int FlTipo)
-{
-    if (FlTipo != 1 && FlTipo != 2)
-        return false;
-    const QString codice = IdIva.trimmed();
-    if (codice.isEmpty())
-        return false;
-    const QString fisso = LeggiContoFisso(FlTipo == 1 ? QStringLiteral("IdIvaArt82") : QStringLiteral("IdIvaArt41"));
-    if (!fisso.isEmpty() && codice.compare(fisso, Qt::CaseInsensitive) == 0)
-        return true;
-    const QVariant tipo =
-        Leggi(QStringLiteral("SELECT FlTipoEsportazione FROM AliquoteIVA WHERE IdIva = :P0"), {codice});
-    return tipo.isValid() && tipo.toInt() == FlTipo;
-}
-
-int TDMIBbas::CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoCFG)
-{
-    if (TipoCFG <= 1)
-        return 0;
-    const TCalcolaSaldiCF &p = ParamCalcolaSaldi;
-    try {
-        TXDatabase *db = Database();
-        if (!db)
-            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-        TXStoredProc sp;
-        sp.SetDatabase(db);
-        sp.SetStoredProcName(QStringLiteral("spCalcolaSaldiCliFor"));
-        TParams &par = sp.Params();
-        par.CreateParam(ftInteger, QStringLiteral("@RETURN_VALUE"), ptResult);
-        for (const char *nome : {"@FlTipoDoc", "@FlMonteOrdini", "@FlDaFatturare", "@FlFatturato", "@FlScoperto",
-                                 "@FlInsoluto", "@FlScaduto"})
-            par.CreateParam(ftSmallint, QLatin1String(nome));
-        par.CreateParam(ftString, QStringLiteral("@IdContoTp"));
-        par.CreateParam(ftString, QStringLiteral("@IdConto"));
-        par.CreateParam(ftSmallint, QStringLiteral("@FlDefinitivo"));
-        par.CreateParam(ftSmallint, QStringLiteral("@Decimali"));
-        par.CreateParam(ftInteger, QStringLiteral("@Risultato"), ptInputOutput);
-        const auto imposta = [&sp](const char *nome, int v) { sp.ParamByName(QLatin1String(nome))->SetAsInteger(v); };
-        imposta("FlTipoDoc", p.FlTipoDoc);
-        imposta("FlMonteOrdini", p.FlMonteOrdini);
-        imposta("FlDaFatturare", p.FlDaFatturare);
-        imposta("FlFatturato", p.FlFatturato);
-        imposta("FlScoperto", p.FlScoperto);
-        imposta("FlInsoluto", p.FlInsoluto);
-        imposta("FlScaduto", p.FlScaduto);
-        sp.ParamByName(QStringLiteral("IdContoTp"))->SetAsString(p.IdContoTp);
-        sp.ParamByName(QStringLiteral("IdConto"))->SetAsString(p.IdConto);
-        imposta("FlDefinitivo", p.FlDefinitivo);
-        imposta("Decimali", Formati().GetDecimali(fnValoreIT));
-        imposta("Risultato", 0);
-        sp.ExecProc();
-        return sp.ParamByName(QStringLiteral("Risultato"))->AsInteger();
-    } catch (const std::exception &e) {
-        MostraInformazione(QStringLiteral("Errore in aggiornamento saldi clienti/fornitori. Codice: <") + p.IdContoTp +
-                           QStringLiteral("> <") + p.IdConto + QStringLiteral(">. Errore: ") +
-                           QString::fromUtf8(e.what()));
-        return -1;
-    }
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("07"),
+                                                   QStringLiteral("MaxRecDoc"), 100)
+                       : 100;
 }

@@ -1,0 +1,121 @@
+// The datasets of the base-registries rules module, as one table: what each is, over which table or
+// SQL, on which connection. A dataset a rule needs is added here at its place; the module makes
+// them all when it is created and binds and opens each when a rule first uses it.
+
+#include "registries/dmib_bas.h"
+
+namespace
+{
+
+constexpr TGenereDatasetBbas LK = TGenereDatasetBbas::Lookup;
+constexpr TGenereDatasetBbas QY = TGenereDatasetBbas::Query;
+constexpr TGenereDatasetBbas SQ = TGenereDatasetBbas::SQL;
+constexpr TGenereDatasetBbas CT = TGenereDatasetBbas::TabellaClient;
+constexpr TGenereDatasetBbas SP = TGenereDatasetBbas::Procedura;
+
+} // namespace
+
+const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
+{
+    static const std::vector<TDefDatasetBbas> elenco = {
+        // --- the customer form's check of a VAT number held by another customer
+        {.Nome = "QTestPiva",
+         .Genere = QY,
+         .Sql = "SELECT IdConto, RagioneSociale\nFROM Clienti\nWHERE IdIso = :IdIso\nAND PartitaIva = :PartitaIva\n"
+                "AND IdConto <> :IdConto"},
+        // --- the offers module's series of documents
+        {.Nome = "TProtDocumenti",
+         .Genere = CT,
+         .Tabella = "ProtDocumenti",
+         .Chiave = "FlTipoDocumento;Anno;Serie",
+         .FiltroVuoto = "FlTipoDocumento = -1"},
+        // --- accounts, counterparts and counters
+        {.Nome = "qTemp", .Genere = QY},
+        {.Nome = "QPdc", .Genere = QY},
+        {.Nome = "QCheckCodice", .Genere = SQ},
+        {.Nome = "spCalcolaSaldiCliFor",
+         .Genere = SP,
+         .Tabella = "spCalcolaSaldiCliFor",
+         .Parametri = "@RETURN_VALUE:I:ret;@FlTipoDoc:H;@FlMonteOrdini:H;@FlDaFatturare:H;@FlFatturato:H;"
+                      "@FlScoperto:H;@FlInsoluto:H;@FlScaduto:H;@IdContoTp:S;@IdConto:S;@FlDefinitivo:H;"
+                      "@Decimali:H;@Risultato:I:io"},
+        // Contropartite, or ContiCosto for costs: the statement is written by the search.
+        {.Nome = "QCercaControp", .Genere = QY},
+        {.Nome = "qLeggiContatore", .Genere = QY, .Sql = "SELECT Contatore\nFROM Contatori\nWHERE Tabella = :NomeTabella"},
+        // --- the application event log
+        {.Nome = "TRSEventiAppl", .Genere = CT, .Tabella = "EventiAppl", .Chiave = "IdEvento", .FiltroVuoto = "IdEvento = ''"},
+        {.Nome = "XSQLAggEventiLog",
+         .Genere = SQ,
+         .Sql = "INSERT INTO EventiLog ( IdEvento, FlStato, Log ) VALUES( :IdEvento, :FlStato, :TestoLog )"},
+        // --- row accounts
+        {.Nome = "tConfigContiCR", .Genere = LK, .Tabella = "ConfigContiCR"},
+        {.Nome = "lkCLVFasi", .Genere = LK, .Tabella = "CLVFasi"},
+        {.Nome = "LkArticoliProvv", .Genere = LK, .Tabella = "ArticoliProvv"},
+        {.Nome = "LkClientiProvv", .Genere = LK, .Tabella = "ClientiProvv"},
+        // --- copies of an account's registry rows, and the nations by ISO code
+        {.Nome = "XSQLCopiaContatti",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM Contatti WHERE DataObsoleto IS NULL AND IdContoTp = :IdContoTp AND IdConto = :IdConto"},
+        {.Nome = "TRSContatti",
+         .Genere = CT,
+         .Tabella = "Contatti",
+         .Chiave = "IdContoTp;IdConto;Progressivo",
+         .FiltroVuoto = "IdConto = ''"},
+        {.Nome = "XSQLCopiaDestinazioni",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM Destinazioni WHERE DataObsoleto IS NULL AND FlUtilizzo = 0 AND IdContoTp = :IdContoTp "
+                "AND IdConto = :IdConto"},
+        {.Nome = "TRSDestinazioni",
+         .Genere = CT,
+         .Tabella = "Destinazioni",
+         .Chiave = "IdContoTp;IdConto;IdDestinazione",
+         .FiltroVuoto = "IdConto = ''"},
+        // Only the recipients of the main seat or of a destination the target account also has.
+        {.Nome = "XSQLCopiaRecapiti",
+         .Genere = SQ,
+         .Sql = "SELECT I.* FROM IDMCliFor I LEFT JOIN Destinazioni D ON D.IdContoTp = :IdContoTpN AND D.IdConto = "
+                ":IdContoN AND D.IdDestinazione = I.IdDestinazione WHERE I.FlUtilizzo = 0 AND ( I.IdDestinazione = 0 "
+                "OR D.IdDestinazione IS NOT NULL ) AND I.IdContoTp = :IdContoTp AND I.IdConto = :IdConto"},
+        {.Nome = "TRSRecapiti",
+         .Genere = CT,
+         .Tabella = "IDMCliFor",
+         .Chiave = "IdContoTp;IdConto;IdDestinazione;FlTipoDocumento",
+         .FiltroVuoto = "IdConto = ''"},
+        {.Nome = "lkCopiaClienti", .Genere = LK, .Tabella = "Clienti"},
+        {.Nome = "lkCopiaFornitori", .Genere = LK, .Tabella = "Fornitori"},
+        {.Nome = "XSQLCopiaPrestazioni",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM PAPrestazioniRicorrenti WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto AND ( "
+                "DataObsolescenza IS NULL OR DataObsolescenza > :DataTest ) ORDER BY IdContoTp, IdConto, NumOrdine"},
+        {.Nome = "TRSPrestazioni",
+         .Genere = CT,
+         .Tabella = "PAPrestazioniRicorrenti",
+         .Chiave = "KPrestazione",
+         .FiltroVuoto = "KPrestazione = -1"},
+        {.Nome = "XSQLCopiaMaterialiCLI",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM CLAMaterialiCliente WHERE FlUtilizzo = 0 AND IdCliente = :IdConto"},
+        {.Nome = "TRSCLAMaterialiCliente",
+         .Genere = CT,
+         .Tabella = "CLAMaterialiCliente",
+         .Chiave = "IdCliente;IdProdotto;IdVariante",
+         .FiltroVuoto = "IdCliente = ''"},
+        {.Nome = "XSQLCopiaMaterialiFOR",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM PRDMaterialiTerzista WHERE FlUtilizzo = 0 AND IdFornitore = :IdConto"},
+        {.Nome = "TRSPRDMaterialiTerzista",
+         .Genere = CT,
+         .Tabella = "PRDMaterialiTerzista",
+         .Chiave = "IdFornitore;IdProdotto;IdVariante",
+         .FiltroVuoto = "IdFornitore = ''"},
+        {.Nome = "XSQLGetISONazione", .Genere = SQ, .Sql = "SELECT IdIso FROM Nazioni WHERE IdNazione = :IdNazione"},
+        {.Nome = "XSQLCercaNazioneDaIso", .Genere = SQ, .Sql = "SELECT IdNazione FROM Nazioni WHERE IdIso = :IdIso"},
+        // --- the suite's users of the company, on the login database
+        {.Nome = "XSQLLeggiUtentiKP7",
+         .Genere = SQ,
+         .Sql = "SELECT U.* FROM Utenti U INNER JOIN UtentiDitte UD ON ( UD.IdApplicazione = 1 AND UD.IdGruppoUtenti "
+                "<> 0 AND UD.IdDitta = :IdDitta AND UD.IdUtente = U.IdUtente ) WHERE U.IdUtente = :IdUtente",
+         .Alias = "DBLogon"},
+    };
+    return elenco;
+}
