@@ -83,9 +83,13 @@ bool TDMIBbas::CodiceInUso(const QString &NomeCampo, const QString &NomeTabella,
     if (!q->SQLConnection())
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
     q->Close();
+    // The embedded company has no schemas: its tables are the default schema's.
+    QString tabella = NomeTabella;
+    if (q->SQLConnection()->TipoDataBase() == tdbSQLite && tabella.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+        tabella = tabella.mid(4);
     // The value is a literal: a colon inside it is text, never a parameter.
     q->ParamCheck = false;
-    q->SetCommandText(QStringLiteral("SELECT COUNT( ") + NomeCampo + QStringLiteral(" ) FROM ") + NomeTabella +
+    q->SetCommandText(QStringLiteral("SELECT COUNT( ") + NomeCampo + QStringLiteral(" ) FROM ") + tabella +
                       QStringLiteral(" WHERE ") + NomeCampo + QStringLiteral(" = ") + Valore);
     q->Open();
     const int n = q->Eof() ? 0 : q->Fields().at(0)->AsInteger();

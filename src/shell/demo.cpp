@@ -832,7 +832,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")),
+                            RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/registri.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
