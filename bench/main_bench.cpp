@@ -118,6 +118,10 @@ const TCoppia Coppie[] = {
     {"100.000 righe delimitate nell'anteprima d'importazione / divise e convertite in un ciclo", "BM_Import_Anteprima",
      1.5},
     {"20.000 lead importati con i dati CRM / gli stessi con INSERT in una transazione", "BM_Import_Scrittura", 1.5},
+    {"2.000 recapiti copiati a un altro conto: CopiaAnagraficaRecapiti / stessi INSERT in una transazione",
+     "BM_Registri_CopiaRecapiti", 1.3},
+    {"contropartita di un rigo 10.000 volte su 5.000 righe: TrovaContropartita / la sua SELECT sola",
+     "BM_Registri_TrovaContropartita", 1.2},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -335,6 +335,17 @@ CREATE TABLE CTM_ProfilazioneCont (
 );
 INSERT INTO CTM_ProfilazioneCont VALUES ('CL', '00000001', 1, 'RUOLO', 'Responsabile acquisti');
 
+-- What weighs on an account's credit position: a customer's orders, delivery notes, invoices and
+-- uncovered amounts; a supplier's invoices.
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SBAS', '02', 'FlOrdiniC=1
+FlDdtC=1
+FlFattureC=1
+FlScopertoC=1
+FlOrdiniF=0
+FlDdtF=0
+FlFattureF=1
+FlScopertoF=0');
+
 -- Area managers: one agent heads the northern area, and the company keeps them off documents.
 INSERT INTO Agenti (IdAgente, DsAgente, FlTipoAgente, FlUtilizzo) VALUES ('011', 'Rinaldi Fabio (capoarea Nord)', 2, 0);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BPRA', '01', 'FlCapoArea=1');

@@ -1,0 +1,207 @@
+// The base-registries rules on the demo company: the "ContiTipo" search of an account code that is
+// both a customer's and a supplier's, driven by keys on a test form (with KP7_IMMAGINE_CONTI_TIPO
+// naming a file, the search is photographed there, under Xvfb for the documentation), and the
+// demo's rows that the rules read and copy.
+
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "registries/dmib_bas.h"
+#include "shell/demo.h"
+#include "ui/controls/regole_tk.h"
+#include "ui/lookup/finestra_ricerca.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "ui_scriptata.h"
+
+namespace
+{
+
+class RegistriDemo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new QTemporaryDir;
+        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete Demo;
+        delete Dir;
+    }
+    void SetUp() override
+    {
+        Connessioni = ApriConnessioniDemo(*Demo);
+        Modulo = InizializzaDMIBbas(&Proprietario);
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        UtenteCorrente().Data = Date();
+    }
+    void TearDown() override
+    {
+        Contesto.reset();
+        Connessioni.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+
+    // The company context over the demo, for the rules that read its lookups and settings.
+    void ApriContesto()
+    {
+        Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        Contesto->LeggiContiFissi(nullptr);
+    }
+    QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
+
+    static inline QTemporaryDir *Dir = nullptr;
+    static inline TAmbienteDemo *Demo = nullptr;
+    UiScriptata Ui;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    QObject Proprietario;
+    TDMIBbas *Modulo = nullptr;
+    std::unique_ptr<TDMIBase> Contesto;
+};
+
+// While the search window runs: `passi` acts on it; a window left open is cancelled.
+void QuandoRicercaAperta(const std::function<void(TFRicerca *)> &passi)
+{
+    QTimer::singleShot(0, [passi] {
+        TFRicerca *f = nullptr;
+        for (int i = 0; i < 400 && !f; ++i) {
+            f = qobject_cast<TFRicerca *>(QApplication::activeModalWidget());
+            if (!f)
+                QTest::qWait(5);
+        }
+        if (!f)
+            return;
+        QApplication::setActiveWindow(f);
+        f->Ricerca->setFocus();
+        passi(f);
+        if (f->isVisible())
+            f->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(RegistriDemo, TipoDelContoSceltoNellaRicercaContiTipo)
+{
+    ProcApriRicercaValori = ApriRicercaValori;
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Documento di prova"));
+    auto *conto = new QLineEdit(QStringLiteral("00000001"), &form);
+    (new QVBoxLayout(&form))->addWidget(conto);
+    form.resize(320, 80);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // Both kinds are listed; Enter chooses the row the list stands on.
+    QStringList righe;
+    QString titolo;
+    QuandoRicercaAperta([&](TFRicerca *f) {
+        titolo = f->windowTitle();
+        TXQuery &q = *f->qFind;
+        for (q.First(); !q.Eof(); q.Next())
+            righe << q.FieldByName(QStringLiteral("IdContoTp"))->AsString() + QLatin1Char('/') +
+                         q.FieldByName(QStringLiteral("IdConto"))->AsString();
+        q.First();
+        const QString foto = qEnvironmentVariable("KP7_IMMAGINE_CONTI_TIPO");
+        if (!foto.isEmpty()) {
+            QTest::qWait(300);
+            EXPECT_TRUE(f->grab().save(foto, "PNG")) << foto.toStdString();
+        }
+        QTest::keyClick(f->Ricerca, Qt::Key_Down);
+        QTest::keyClick(f->Ricerca, Qt::Key_Return);
+    });
+    EXPECT_EQ(Modulo->AssegnaTipoConto(conto, conto->text()), QStringLiteral("FO"));
+    EXPECT_EQ(titolo, QStringLiteral("Ricerca tipo conto"));
+    EXPECT_EQ(righe, (QStringList{QStringLiteral("CL/00000001"), QStringLiteral("FO/00000001")}));
+
+    // Esc gives no kind.
+    QuandoRicercaAperta([](TFRicerca *f) { QTest::keyClick(f->Ricerca, Qt::Key_Escape); });
+    EXPECT_EQ(Modulo->AssegnaTipoConto(conto, conto->text()), QString());
+    // A code that only a customer has needs no window.
+    EXPECT_EQ(Modulo->AssegnaTipoConto(conto, QStringLiteral("00002999")), QStringLiteral("CL"));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
+    ProcApriRicercaValori = nullptr;
+}
+
+TEST_F(RegistriDemo, RegoleSuiDatiDellaDemo)
+{
+    ApriContesto();
+    // The wholesalers' sales from the main warehouse go to the most specific counterpart.
+    QString ricavo, ccr, voce, commessa;
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"), QStringLiteral("00000001"), 1,
+                                           ricavo, ccr, voce, commessa, 0, true));
+    EXPECT_EQ(QStringList({ricavo, ccr, voce}).join(QLatin1Char('/')), QStringLiteral("0701901/0801001/VEN"));
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"), QStringLiteral("00000002"), 7,
+                                           ricavo, ccr, voce, commessa, 0, false));
+    EXPECT_EQ(ricavo, QStringLiteral("0701005"));
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("CON"), QStringLiteral("FO"), QStringLiteral("00000001"), 1,
+                                           ricavo, ccr, voce, commessa, 1, false));
+    EXPECT_EQ(ricavo, QStringLiteral("0603008"));
+    // The general accounts, their states and the obsolete one's alternative.
+    EXPECT_TRUE(Modulo->TestCodiceConto(QStringLiteral("SC"), QStringLiteral("0701001"), true));
+    TDataSet *conti = Contesto->Lookup(QStringLiteral("lkConti"));
+    TDataSet *stati = Contesto->Lookup(QStringLiteral("lkStatoConti"));
+    EXPECT_FALSE(Modulo->TestContoTp(conti, stati, QStringLiteral("0699999"), QStringLiteral("SC"), 9, Date()));
+    EXPECT_EQ(Ui.Messaggi.value(0).testo, QStringLiteral("Il codice selezionato <0699999> risulta obsoleto"));
+    Ui.Messaggi.clear();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM StatoConti WHERE IdStato BETWEEN 1 AND 8 AND Messaggio <> ''"))
+                  .toInt(),
+              7);
+    // The first year is closed; the fixed texts speak English; the recurring services are copied
+    // with new keys past the counter.
+    const int primo = Valore(QStringLiteral("SELECT MIN(Esercizio) FROM ProtContabili")).toInt();
+    EXPECT_EQ(Modulo->LeggiEsercizio(EncodeDate(primo, 6, 1), true, false), -1);
+    EXPECT_EQ(Modulo->LeggiEsercizio(EncodeDate(primo + 1, 6, 1), true, false), primo + 1);
+    EXPECT_EQ(Modulo->LeggiVoce(1, 4), QStringLiteral("Invoice"));
+    EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Pagamenti"), QStringLiteral("RB"), 4),
+              QStringLiteral("Bank receipt 30-60-90 days"));
+    QString err;
+    ASSERT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("00000001"), QStringLiteral("CL"),
+                                                   QStringLiteral("00000002"), err))
+        << err.toStdString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(KPrestazione) FROM PAPrestazioniRicorrenti WHERE IdConto = "
+                                    "'00000002'"))
+                  .toString(),
+              QStringLiteral("6,7"));
+    // Recipients of every kind: a customer turned supplier leaves its invoices, fees and statements.
+    const QString cliente =
+        Valore(QStringLiteral("SELECT MIN(I.IdConto) FROM IDMCliFor I WHERE I.FlTipoDocumento = 101 AND EXISTS (SELECT 1 "
+                              "FROM IDMCliFor J WHERE J.IdContoTp = 'CL' AND J.IdConto = I.IdConto AND "
+                              "J.FlTipoDocumento IN (2, 4) AND J.IdDestinazione = 0)"))
+            .toString();
+    ASSERT_FALSE(cliente.isEmpty());
+    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), cliente, QStringLiteral("FO"),
+                                                QStringLiteral("00000399"), false, err))
+        << err.toStdString();
+    const QString tipi = Valore(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento) FROM IDMCliFor WHERE IdContoTp = "
+                                               "'FO' AND IdConto = '00000399' AND IdDestinazione = 0"))
+                             .toString();
+    EXPECT_FALSE(tipi.isEmpty());
+    for (const QString &t : tipi.split(QLatin1Char(',')))
+        EXPECT_TRUE(t == QLatin1String("12") || t == QLatin1String("14") || t == QLatin1String("-1")) << t.toStdString();
+    // The suite CRM's opportunities keep the customer; the area manager stays off documents.
+    EXPECT_ANY_THROW(Modulo->CMT_CheckContoMovimentato(QStringLiteral("CL"), QStringLiteral("00000001")));
+    EXPECT_TRUE(Modulo->CMT_CheckContoMovimentato(QStringLiteral("CL"), QStringLiteral("00000002")));
+    // Customers over and within their credit limit.
+    const QString sopra = Valore(QStringLiteral("SELECT MIN(IdConto) FROM SaldiCliFor WHERE Fido > 0 AND MonteOrdini + "
+                                                "DaFatturare + Fatturato + Scoperto > Fido"))
+                              .toString();
+    ASSERT_FALSE(sopra.isEmpty());
+    EXPECT_EQ(Modulo->TestStatoAmm(QStringLiteral("CL"), sopra, 0), 2);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
+}
