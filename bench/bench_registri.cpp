@@ -43,14 +43,17 @@ QString SchemaRecapiti()
         "CREATE TABLE Destinazioni (IdContoTp VARCHAR(2) NOT NULL, IdConto VARCHAR(8) NOT NULL, "
         "IdDestinazione SMALLINT NOT NULL, RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', "
         "PRIMARY KEY (IdContoTp, IdConto, IdDestinazione));\n"
-        "CREATE TABLE IDMCliFor (IdContoTp VARCHAR(2) NOT NULL DEFAULT '', IdConto VARCHAR(8) NOT NULL DEFAULT '', "
+        "CREATE TABLE IDMCliFor (IdContoTp VARCHAR(2) NOT NULL DEFAULT '', IdConto VARCHAR(8) NOT NULL "
+        "DEFAULT '', "
         "IdDestinazione SMALLINT NOT NULL DEFAULT 0, FlTipoDocumento SMALLINT NOT NULL DEFAULT 0, "
         "Nominativo VARCHAR(80) NOT NULL DEFAULT '', FlTipoInvio SMALLINT NOT NULL DEFAULT 0, "
         "Recapito VARCHAR(80) NOT NULL DEFAULT '', ElencoCC TEXT, IdTesto VARCHAR(8) NOT NULL DEFAULT '', "
         "FlUtilizzo SMALLINT NOT NULL DEFAULT 0, FlRecapitoDefault SMALLINT NOT NULL DEFAULT 0, "
-        "kPostIN INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento));\n"
+        "kPostIN INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (IdContoTp, IdConto, IdDestinazione, "
+        "FlTipoDocumento));\n"
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 2000) "
-        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, "
+        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, "
+        "FlTipoInvio, "
         "Recapito, ElencoCC, IdTesto, FlRecapitoDefault) SELECT 'CL', '00000001', 0, 1000 + i, "
         "'Ufficio ' || i, i % 2, 'ufficio' || i || '@cliente.demo.it', CASE WHEN i % 3 = 0 THEN "
         "'copia' || i || '@cliente.demo.it' END, CASE WHEN i % 5 = 0 THEN 'T' || i END, i % 7 = 0 FROM n;\n");
@@ -61,11 +64,13 @@ void BM_Registri_CopiaRecapiti(benchmark::State &st)
 {
     DittaBenchRegistri ditta(SchemaRecapiti());
     TXDatabase &db = ditta.Db;
-    const auto svuota = [&] { db.ExecuteDirect(QStringLiteral("DELETE FROM IDMCliFor WHERE IdConto <> '00000001'")); };
+    const auto svuota = [&] {
+        db.ExecuteDirect(QStringLiteral("DELETE FROM IDMCliFor WHERE IdConto <> '00000001'"));
+    };
     // The statements the copy writes, as it writes them, for another account.
     QString err;
-    if (!ditta.Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("00000001"), QStringLiteral("CL"),
-                                               QStringLiteral("00000002"), true, err)) {
+    if (!ditta.Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("00000001"),
+                                               QStringLiteral("CL"), QStringLiteral("00000002"), true, err)) {
         st.SkipWithError(err.toStdString().c_str());
         return;
     }
@@ -83,13 +88,15 @@ void BM_Registri_CopiaRecapiti(benchmark::State &st)
                 else if (v.isNull())
                     valori << QStringLiteral("NULL");
                 else if (v.typeId() == QMetaType::QString)
-                    valori << QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                    valori << QLatin1Char('\'') +
+                                  v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
                                   QLatin1Char('\'');
                 else
                     valori << v.toString();
             }
             istruzioni << QStringLiteral("INSERT INTO IDMCliFor\n( ") + nomi.join(QStringLiteral(", ")) +
-                              QStringLiteral(" )\nVALUES( ") + valori.join(QStringLiteral(", ")) + QStringLiteral(" )");
+                              QStringLiteral(" )\nVALUES( ") + valori.join(QStringLiteral(", ")) +
+                              QStringLiteral(" )");
         }
     }
     svuota();
@@ -99,7 +106,8 @@ void BM_Registri_CopiaRecapiti(benchmark::State &st)
             st,
             [&] {
                 if (!ditta.Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("00000001"),
-                                                           QStringLiteral("CL"), QStringLiteral("00000002"), true, err))
+                                                           QStringLiteral("CL"), QStringLiteral("00000002"),
+                                                           true, err))
                     st.SkipWithError(err.toStdString().c_str());
             },
             [&] {
@@ -108,8 +116,10 @@ void BM_Registri_CopiaRecapiti(benchmark::State &st)
                     db.ExecuteDirect(i);
                 db.Commit();
             });
-        const int copiate = db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = '00000002'")).toInt();
-        const int scritte = db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = '00000003'")).toInt();
+        const int copiate =
+            db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = '00000002'")).toInt();
+        const int scritte =
+            db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = '00000003'")).toInt();
         if (copiate != 2000 || scritte != 2000)
             st.SkipWithError("righe copiate diverse da 2.000");
         st.PauseTiming();
@@ -124,19 +134,23 @@ BENCHMARK(BM_Registri_CopiaRecapiti)->UseManualTime()->Unit(benchmark::kMillisec
 QString SchemaContropartite()
 {
     return QStringLiteral(
-        "CREATE TABLE ClientiProvv (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CP', IdConto VARCHAR(8) NOT NULL PRIMARY KEY, "
+        "CREATE TABLE ClientiProvv (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CP', IdConto VARCHAR(8) NOT NULL "
+        "PRIMARY KEY, "
         "RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', IdMastro VARCHAR(8) NOT NULL DEFAULT '', "
         "IdAttivita VARCHAR(3) NOT NULL DEFAULT '');\n"
-        "INSERT INTO ClientiProvv (IdConto, RagioneSociale, IdMastro, IdAttivita) VALUES ('P0000001', 'Prospetto', "
+        "INSERT INTO ClientiProvv (IdConto, RagioneSociale, IdMastro, IdAttivita) VALUES ('P0000001', "
+        "'Prospetto', "
         "'M02', 'A03');\n"
         "CREATE TABLE Contropartite (IdTipo VARCHAR(3) NOT NULL, IdMastro VARCHAR(8) NOT NULL DEFAULT '', "
         "IdAttivita VARCHAR(3) NOT NULL DEFAULT '', IdMagazzino INTEGER NOT NULL DEFAULT 0, "
         "IdConto VARCHAR(8) NOT NULL DEFAULT '', IdContoStorno VARCHAR(8) NOT NULL DEFAULT '', "
         "IdContoCCR VARCHAR(8) NOT NULL DEFAULT '', IdVoceCR VARCHAR(8) NOT NULL DEFAULT '', "
-        "IdCommessa VARCHAR(10) NOT NULL DEFAULT '', PRIMARY KEY (IdTipo, IdMastro, IdAttivita, IdMagazzino));\n"
+        "IdCommessa VARCHAR(10) NOT NULL DEFAULT '', PRIMARY KEY (IdTipo, IdMastro, IdAttivita, "
+        "IdMagazzino));\n"
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 5000) "
         "INSERT INTO Contropartite SELECT printf('T%02d', i / 100), CASE WHEN (i / 25) % 4 = 0 THEN '' ELSE "
-        "printf('M%02d', (i / 25) % 4) END, CASE WHEN (i / 5) % 5 = 0 THEN '' ELSE printf('A%02d', (i / 5) % 5) END, "
+        "printf('M%02d', (i / 25) % 4) END, CASE WHEN (i / 5) % 5 = 0 THEN '' ELSE printf('A%02d', (i / 5) % "
+        "5) END, "
         "i % 5, printf('07%06d', i), printf('09%06d', i), 'CCR', 'V', '' FROM n;\n");
 }
 
@@ -163,8 +177,8 @@ void BM_Registri_TrovaContropartita(benchmark::State &st)
                 trovate = 0;
                 QString ricavo, ccr, voce, commessa;
                 for (int i = 0; i < Chiamate; ++i)
-                    trovate += m.TrovaContropartita(tipo(i), QStringLiteral("CP"), QStringLiteral("P0000001"), i % 7,
-                                                    ricavo, ccr, voce, commessa, 0, i % 2 == 1);
+                    trovate += m.TrovaContropartita(tipo(i), QStringLiteral("CP"), QStringLiteral("P0000001"),
+                                                    i % 7, ricavo, ccr, voce, commessa, 0, i % 2 == 1);
             },
             [&] {
                 for (int i = 0; i < Chiamate; ++i) {
@@ -172,8 +186,9 @@ void BM_Registri_TrovaContropartita(benchmark::State &st)
                     sola.SetSQL(QStringList{
                         QStringLiteral("SELECT * FROM Contropartite"),
                         QStringLiteral("WHERE IdTipo = N'") + tipo(i) +
-                            QStringLiteral("' AND (IdMastro = N'M02' OR IdMastro = '') AND (IdAttivita = N'A03' OR "
-                                           "IdAttivita = '') AND (IdMagazzino = ") +
+                            QStringLiteral(
+                                "' AND (IdMastro = N'M02' OR IdMastro = '') AND (IdAttivita = N'A03' OR "
+                                "IdAttivita = '') AND (IdMagazzino = ") +
                             QString::number(i % 7) + QStringLiteral(" OR IdMagazzino = 0)")});
                     sola.Open();
                 }

@@ -27,7 +27,8 @@ void ValidaCodiceCampo(TField *campo, const QString &lookup, const QString &chia
     if (!campo)
         throw EXError(QStringLiteral("Campo da controllare non indicato"));
     if (!ValidaCampoLookup(LookupDitta(lookup), *campo, accettaVuoto, chiave, DataLavoro(), true))
-        throw EXError(campo->DisplayLabel() + QStringLiteral(" <") + campo->AsString() + QStringLiteral("> non valida"));
+        throw EXError(campo->DisplayLabel() + QStringLiteral(" <") + campo->AsString() +
+                      QStringLiteral("> non valida"));
 }
 
 } // namespace
@@ -70,17 +71,14 @@ bool TDMIBbas::TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp
     case 0:
         MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo %3 merce ").arg(parola, numero, parola2));
         break;
-    case 1:
-        MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede legale").arg(parola, numero));
-        break;
+    case 1: MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede legale").arg(parola, numero)); break;
     case 2:
         MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo sede amministrativa").arg(parola, numero));
         break;
     case 3:
         MostraAvviso(QStringLiteral("La %1 <%2> non è di tipo presentazione effetti").arg(parola, numero));
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }
@@ -95,7 +93,8 @@ int TDMIBbas::GetPosizioneEsercizio(int esercizio)
 
 void TDMIBbas::ValidaTariffaDoganale(TField *ACampoCodice, bool AAccettaVuoto)
 {
-    ValidaCodiceCampo(ACampoCodice, QStringLiteral("lkTariffeDog"), QStringLiteral("IdTariffa"), AAccettaVuoto);
+    ValidaCodiceCampo(ACampoCodice, QStringLiteral("lkTariffeDog"), QStringLiteral("IdTariffa"),
+                      AAccettaVuoto);
 }
 
 void TDMIBbas::ValidaNazione(TField *ACampoCodice, bool AAccettaVuoto)
@@ -109,12 +108,14 @@ bool TDMIBbas::TestCodiceAgente(TField *CampoAgente, bool AccettaNullo)
         return false;
     TXlkTable &agenti = LookupDitta(QStringLiteral("lkAgenti"));
     const QString codice = CampoAgente->AsString();
-    if (!ValidaCampoLookup(agenti, *CampoAgente, AccettaNullo, QStringLiteral("IdAgente"), DataLavoro(), true)) {
+    if (!ValidaCampoLookup(agenti, *CampoAgente, AccettaNullo, QStringLiteral("IdAgente"), DataLavoro(),
+                           true)) {
         MostraAvviso(QStringLiteral("Codice agente <") + codice + QStringLiteral("> non valido"));
         return false;
     }
     // An empty field located nothing: there is no agent to look at.
-    if (codice.isEmpty() || Config(QStringLiteral("BPRA"), QStringLiteral("01"), QStringLiteral("FlCapoArea"), 0) == 0)
+    if (codice.isEmpty() ||
+        Config(QStringLiteral("BPRA"), QStringLiteral("01"), QStringLiteral("FlCapoArea"), 0) == 0)
         return true;
     if (Intero(&agenti, QStringLiteral("FlTipoAgente")) == 2) {
         MostraAvviso(QStringLiteral("Il codice agente <") + codice +
@@ -127,7 +128,8 @@ bool TDMIBbas::TestCodiceAgente(TField *CampoAgente, bool AccettaNullo)
 QString TDMIBbas::LeggiDescrizioneLingua(const QString &Tabella, const QString &Codice, int IdLingua)
 {
     TXlkTable &descrizioni = LookupDitta(QStringLiteral("lkDescrLingua"));
-    if (!descrizioni.Locate(QStringLiteral("Tabella;Codice;IdLingua"), QVariantList{Tabella, Codice, IdLingua}, {}))
+    if (!descrizioni.Locate(QStringLiteral("Tabella;Codice;IdLingua"),
+                            QVariantList{Tabella, Codice, IdLingua}, {}))
         return QString();
     return Testo(&descrizioni, QStringLiteral("Descrizione"));
 }
@@ -145,7 +147,8 @@ int TDMIBbas::TestStatoAmm(const QString &AIdContoTp, const QString &AIdConto, d
         return Config(QStringLiteral("SBAS"), QStringLiteral("02"),
                       QLatin1String(radice) + (cliente ? QLatin1Char('C') : QLatin1Char('F')), 0);
     };
-    const double esposizione = AValoreAggiuntivo + Numero(&saldi, QStringLiteral("MonteOrdini")) * peso("FlOrdini") +
+    const double esposizione = AValoreAggiuntivo +
+                               Numero(&saldi, QStringLiteral("MonteOrdini")) * peso("FlOrdini") +
                                Numero(&saldi, QStringLiteral("DaFatturare")) * peso("FlDdt") +
                                Numero(&saldi, QStringLiteral("Fatturato")) * peso("FlFatture") +
                                Numero(&saldi, QStringLiteral("Scoperto")) * peso("FlScoperto");
@@ -159,9 +162,13 @@ int TDMIBbas::TestStatoAmm(const QString &AIdContoTp, const QString &AIdConto, d
     return 0;
 }
 
-bool TDMIBbas::TestIndirizzoEMail(const QString &vCampo) { return vCampo.contains(QLatin1Char('@')); }
+bool TDMIBbas::TestIndirizzoEMail(const QString &vCampo)
+{
+    return vCampo.contains(QLatin1Char('@'));
+}
 
-bool TDMIBbas::TestStrutturaCAP(const QString &IdNazione, const QString &IdCAP, QString &ErrorMex, bool IsEsterna)
+bool TDMIBbas::TestStrutturaCAP(const QString &IdNazione, const QString &IdCAP, QString &ErrorMex,
+                                bool IsEsterna)
 {
     ErrorMex.clear();
     if (IdNazione.isEmpty() || IdCAP.isEmpty())
@@ -173,9 +180,11 @@ bool TDMIBbas::TestStrutturaCAP(const QString &IdNazione, const QString &IdCAP, 
     const bool trovata = !q->Eof();
     const QString iso = trovata ? q->Fields().at(0)->AsString().trimmed() : QString();
     q->Close();
-    const QString parte = IsEsterna ? QStringLiteral("dell'anagrafica cliente/fornitore collegata ") : QString();
+    const QString parte =
+        IsEsterna ? QStringLiteral("dell'anagrafica cliente/fornitore collegata ") : QString();
     if (!trovata) {
-        ErrorMex = QStringLiteral("Codice nazione <") + IdNazione + QStringLiteral("> ") + parte + QStringLiteral("non trovata.");
+        ErrorMex = QStringLiteral("Codice nazione <") + IdNazione + QStringLiteral("> ") + parte +
+                   QStringLiteral("non trovata.");
         return false;
     }
     // Codes are compared as the servers compare them: "it" is Italy too.

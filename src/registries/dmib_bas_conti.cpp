@@ -38,9 +38,11 @@ bool NomeSemplice(const QString &nome, bool tabella)
 // account when the state asks for it.
 QString AvvisoStatoConto(const QString &codice, TDataSet *conti, TDataSet *stati)
 {
-    QString testo = QStringLiteral("Codice ") + codice + QStringLiteral(" - ") + Testo(stati, QStringLiteral("Messaggio"));
+    QString testo = QStringLiteral("Codice ") + codice + QStringLiteral(" - ") +
+                    Testo(stati, QStringLiteral("Messaggio"));
     if (Intero(stati, QStringLiteral("FlContoAlter")) == 1)
-        testo += QStringLiteral(" - Usare codice alternativo: ") + Testo(conti, QStringLiteral("IdContoAlter"));
+        testo +=
+            QStringLiteral(" - Usare codice alternativo: ") + Testo(conti, QStringLiteral("IdContoAlter"));
     return testo;
 }
 
@@ -68,10 +70,10 @@ QString TDMIBbas::AssegnaTipoConto(QWidget *Controllo, const QString &IdConto)
     QString tipo;
     const int ordine = OrdineRicerca(TipoRicerca);
     const bool scelto = ProcApriRicercaValori
-                            ? ProcApriRicercaValori(Controllo, ricerca, QStringLiteral("IdContoTp"), ordine, nullptr,
-                                                    condizione, tipo)
-                            : ApriRicercaValori(Controllo, ricerca, QStringLiteral("IdContoTp"), ordine, nullptr,
-                                                condizione, tipo);
+                            ? ProcApriRicercaValori(Controllo, ricerca, QStringLiteral("IdContoTp"), ordine,
+                                                    nullptr, condizione, tipo)
+                            : ApriRicercaValori(Controllo, ricerca, QStringLiteral("IdContoTp"), ordine,
+                                                nullptr, condizione, tipo);
     return scelto ? tipo : QString();
 }
 
@@ -85,7 +87,8 @@ bool TDMIBbas::CodiceInUso(const QString &NomeCampo, const QString &NomeTabella,
     q->Close();
     // The embedded company has no schemas: its tables are the default schema's.
     QString tabella = NomeTabella;
-    if (q->SQLConnection()->TipoDataBase() == tdbSQLite && tabella.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
+    if (q->SQLConnection()->TipoDataBase() == tdbSQLite &&
+        tabella.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive))
         tabella = tabella.mid(4);
     // The value is a literal: a colon inside it is text, never a parameter.
     q->ParamCheck = false;
@@ -106,7 +109,9 @@ int TDMIBbas::CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoC
         TXStoredProc *sp = Procedura(QStringLiteral("spCalcolaSaldiCliFor"));
         if (!sp->Database())
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-        const auto imposta = [sp](const char *nome, int v) { sp->ParamByName(QLatin1String(nome))->SetAsInteger(v); };
+        const auto imposta = [sp](const char *nome, int v) {
+            sp->ParamByName(QLatin1String(nome))->SetAsInteger(v);
+        };
         imposta("FlTipoDoc", p.FlTipoDoc);
         imposta("FlMonteOrdini", p.FlMonteOrdini);
         imposta("FlDaFatturare", p.FlDaFatturare);
@@ -122,8 +127,8 @@ int TDMIBbas::CalcolaSaldiCF(const TCalcolaSaldiCF &ParamCalcolaSaldi, int TipoC
         sp->ExecProc();
         return sp->ParamByName(QStringLiteral("Risultato"))->AsInteger();
     } catch (const std::exception &e) {
-        MostraInformazione(QStringLiteral("Errore in aggiornamento saldi clienti/fornitori. Codice: <") + p.IdContoTp +
-                           QStringLiteral("> <") + p.IdConto + QStringLiteral(">. Errore: ") +
+        MostraInformazione(QStringLiteral("Errore in aggiornamento saldi clienti/fornitori. Codice: <") +
+                           p.IdContoTp + QStringLiteral("> <") + p.IdConto + QStringLiteral(">. Errore: ") +
                            QString::fromUtf8(e.what()));
         return -1;
     }
@@ -154,12 +159,15 @@ bool TDMIBbas::TrovaContropartita(const QString &TipoRicavo, const QString &Cont
             attivita = Testo(conti, QStringLiteral("IdAttivita")).trimmed();
         }
         q->Close();
-        q->SetSQL(QStringList{
-            FlCR == 0 ? QStringLiteral("SELECT * FROM Contropartite") : QStringLiteral("SELECT * FROM ContiCosto"),
-            QStringLiteral("WHERE IdTipo = ") + QuotedStrN(TipoRicavo) + QStringLiteral(" AND ") +
-                QStringLiteral("(IdMastro = ") + QuotedStrN(mastro) + QStringLiteral(" OR IdMastro = '') AND ") +
-                QStringLiteral("(IdAttivita = ") + QuotedStrN(attivita) + QStringLiteral(" OR IdAttivita = '') AND ") +
-                QStringLiteral("(IdMagazzino = ") + QString::number(Magazzino) + QStringLiteral(" OR IdMagazzino = 0)")});
+        q->SetSQL(QStringList{FlCR == 0 ? QStringLiteral("SELECT * FROM Contropartite")
+                                        : QStringLiteral("SELECT * FROM ContiCosto"),
+                              QStringLiteral("WHERE IdTipo = ") + QuotedStrN(TipoRicavo) +
+                                  QStringLiteral(" AND ") + QStringLiteral("(IdMastro = ") +
+                                  QuotedStrN(mastro) + QStringLiteral(" OR IdMastro = '') AND ") +
+                                  QStringLiteral("(IdAttivita = ") + QuotedStrN(attivita) +
+                                  QStringLiteral(" OR IdAttivita = '') AND ") +
+                                  QStringLiteral("(IdMagazzino = ") + QString::number(Magazzino) +
+                                  QStringLiteral(" OR IdMagazzino = 0)")});
         q->Open();
         // The group weighs more than the activity, the activity more than the warehouse.
         const QString vuoto = QStringLiteral("");
@@ -172,7 +180,8 @@ bool TDMIBbas::TrovaContropartita(const QString &TipoRicavo, const QString &Cont
         bool trovata = false;
         if (!q->IsEmpty())
             for (const QVariantList &c : combinazioni)
-                if (q->Locate(QStringLiteral("IdTipo;IdMastro;IdAttivita;IdMagazzino"), c, TLocateOptions(loCaseInsensitive))) {
+                if (q->Locate(QStringLiteral("IdTipo;IdMastro;IdAttivita;IdMagazzino"), c,
+                              TLocateOptions(loCaseInsensitive))) {
                     trovata = true;
                     break;
                 }
@@ -226,7 +235,8 @@ bool TDMIBbas::TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Co
         const TDateTime obsoleto = Data(TConti, QStringLiteral("DataObsoleto"));
         if (DataDoc != 0 && (obsoleto == 0 || DateOf(DataDoc) <= DateOf(obsoleto)))
             return true;
-        MostraAvviso(QStringLiteral("Il codice selezionato <") + Codice + QStringLiteral("> risulta obsoleto"));
+        MostraAvviso(QStringLiteral("Il codice selezionato <") + Codice +
+                     QStringLiteral("> risulta obsoleto"));
         return false;
     }
     const auto trovaStato = [&]() {
@@ -243,7 +253,8 @@ bool TDMIBbas::TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Co
             MostraAvviso(QStringLiteral("Errore in controllo stato"));
         return false;
     }
-    if (stato >= 1 && stato <= 6 && Config(QStringLiteral("BBAS"), QStringLiteral("01"), QStringLiteral("FlMostraStati"), 0) != 0 &&
+    if (stato >= 1 && stato <= 6 &&
+        Config(QStringLiteral("BBAS"), QStringLiteral("01"), QStringLiteral("FlMostraStati"), 0) != 0 &&
         trovaStato() && !Testo(TStato, QStringLiteral("Messaggio")).isEmpty())
         MostraAvviso(AvvisoStatoConto(Codice, TConti, TStato));
     return true;
@@ -277,7 +288,8 @@ bool TDMIBbas::AggiornaSaldiCF(const QString &Tipo, const QString &IdConto, int 
     p.IdContoTp = Tipo;
     p.IdConto = IdConto;
     p.FlDefinitivo = true;
-    return CalcolaSaldiCF(p, Config(QStringLiteral("BBAS"), QStringLiteral("01"), QStringLiteral("FlGesSaldiCliFor"), 0)) >= 0;
+    return CalcolaSaldiCF(p, Config(QStringLiteral("BBAS"), QStringLiteral("01"),
+                                    QStringLiteral("FlGesSaldiCliFor"), 0)) >= 0;
 }
 
 int TDMIBbas::LeggiEsercizio(TDateTime vvData, bool FlCheck, bool FlMessaggi)
@@ -287,10 +299,11 @@ int TDMIBbas::LeggiEsercizio(TDateTime vvData, bool FlCheck, bool FlMessaggi)
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
     const QString d = q->Database()->FormatDataSQL(DateOf(vvData));
     q->Close();
-    q->SetSQL(QStringList{QStringLiteral("SELECT Esercizio, DataStGiornale, DataInizio, DataFine, NumeroMesi, EsercizioPrec,"),
-                          QStringLiteral("EsercizioSucc, FlChiusura, FlApertura, ProtStGiornale"),
-                          QStringLiteral("FROM ProtContabili"),
-                          QStringLiteral("WHERE DataInizio <= ") + d + QStringLiteral(" AND DataFine >= ") + d});
+    q->SetSQL(QStringList{
+        QStringLiteral("SELECT Esercizio, DataStGiornale, DataInizio, DataFine, NumeroMesi, EsercizioPrec,"),
+        QStringLiteral("EsercizioSucc, FlChiusura, FlApertura, ProtStGiornale"),
+        QStringLiteral("FROM ProtContabili"),
+        QStringLiteral("WHERE DataInizio <= ") + d + QStringLiteral(" AND DataFine >= ") + d});
     q->Open();
     const bool trovato = !q->IsEmpty();
     const int esercizio = Intero(q, QStringLiteral("Esercizio"));
@@ -304,7 +317,8 @@ int TDMIBbas::LeggiEsercizio(TDateTime vvData, bool FlCheck, bool FlMessaggi)
     }
     if (FlCheck && chiuso) {
         if (FlMessaggi)
-            MostraAvviso(QStringLiteral("Esercizio ") + QString::number(esercizio) + QStringLiteral(" già chiuso"));
+            MostraAvviso(QStringLiteral("Esercizio ") + QString::number(esercizio) +
+                         QStringLiteral(" già chiuso"));
         return -1;
     }
     return esercizio;
@@ -331,8 +345,9 @@ QString TDMIBbas::LeggiVoce(int Voce, int Lingua)
                                {Voce}, trovata);
     if (!trovata)
         return QString();
-    const QString tradotta = leggi({QStringLiteral("SELECT DsVoceFissa"), QStringLiteral("FROM VociFisseLingua"),
-                                    QStringLiteral("WHERE IdVoceFissa = :IdVoceFissa AND IdLingua = :IdLingua")},
-                                   {Voce, Lingua}, trovata);
+    const QString tradotta =
+        leggi({QStringLiteral("SELECT DsVoceFissa"), QStringLiteral("FROM VociFisseLingua"),
+               QStringLiteral("WHERE IdVoceFissa = :IdVoceFissa AND IdLingua = :IdLingua")},
+              {Voce, Lingua}, trovata);
     return trovata ? tradotta : base;
 }

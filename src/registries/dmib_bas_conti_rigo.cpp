@@ -24,8 +24,14 @@ using namespace BbasComune;
 namespace
 {
 
-bool TipoVendite(int t) { return t == 0 || t == 1 || t == 2 || t == 4 || t == 6 || t == 101; }
-bool TipoCosti(int t) { return (t >= 10 && t <= 13) || (t >= 20 && t <= 22); }
+bool TipoVendite(int t)
+{
+    return t == 0 || t == 1 || t == 2 || t == 4 || t == 6 || t == 101;
+}
+bool TipoCosti(int t)
+{
+    return (t >= 10 && t <= 13) || (t >= 20 && t <= 22);
+}
 
 // The document module whose setting says whether a type's rows have counterparts; none for the
 // types no module manages.
@@ -78,11 +84,13 @@ void Riempi(TContiRigo &conti, const TContiRigo &fonte, bool primo, bool soloCon
 // The suite's CRM tables that an account must be free of before it is deleted, and those cleared
 // with it.
 const char *const TabelleCRMMovimentate[] = {"CTM_Impegni", "CTM_Opportunita"};
-const char *const TabelleCRMProfilazione[] = {"CTM_Profilazione", "CTM_ProfilazioneAss", "CTM_ProfilazioneCont"};
+const char *const TabelleCRMProfilazione[] = {"CTM_Profilazione", "CTM_ProfilazioneAss",
+                                              "CTM_ProfilazioneCont"};
 
 QString CondizioneContoCRM(const QString &tipo, const QString &conto)
 {
-    return QStringLiteral(" WHERE IdContoTp = ") + QuotedStrN(tipo) + QStringLiteral(" AND IdConto = ") + QuotedStrN(conto);
+    return QStringLiteral(" WHERE IdContoTp = ") + QuotedStrN(tipo) + QStringLiteral(" AND IdConto = ") +
+           QuotedStrN(conto);
 }
 
 } // namespace
@@ -128,8 +136,11 @@ bool TDMIBbas::GetTipoCliFor(TXTipoCliFor &XTipoCliFor)
         return false;
     }
     x.FlTipoMastro = Intero(&mastri, QStringLiteral("FlTipoMastro"));
-    const bool mastroEstero = x.FlTipoMastro == 2 || x.FlTipoMastro == 4 || x.FlTipoMastro == 6 || x.FlTipoMastro == 8;
-    x.FlEstero = mastroEstero && !StessoCodice(Testo(&conto, QStringLiteral("IdNazione")), ApplConfig.NazioneDef) ? 1 : 0;
+    const bool mastroEstero =
+        x.FlTipoMastro == 2 || x.FlTipoMastro == 4 || x.FlTipoMastro == 6 || x.FlTipoMastro == 8;
+    x.FlEstero =
+        mastroEstero && !StessoCodice(Testo(&conto, QStringLiteral("IdNazione")), ApplConfig.NazioneDef) ? 1
+                                                                                                         : 0;
     if (Intero(&conto, QStringLiteral("FlPrivato")) == 1 ||
         (Testo(&conto, QStringLiteral("PartitaIva")).trimmed().isEmpty() &&
          StessoCodice(Testo(&conto, QStringLiteral("IdIso")), QStringLiteral("IT"))))
@@ -174,8 +185,9 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
         TXlkTable &causali = LookupDitta(QLatin1String(nomeCausali));
         if (causali.Locate(QStringLiteral("IdCausale"), causale, {})) {
             causaleTrovata = true;
-            daCausale = {Testo(&causali, QStringLiteral("IdConto")), Testo(&causali, QStringLiteral("IdContoCCR")),
-                         Testo(&causali, QStringLiteral("IdVoceCR")), Testo(&causali, QStringLiteral("IdCommessa"))};
+            daCausale = {
+                Testo(&causali, QStringLiteral("IdConto")), Testo(&causali, QStringLiteral("IdContoCCR")),
+                Testo(&causali, QStringLiteral("IdVoceCR")), Testo(&causali, QStringLiteral("IdCommessa"))};
             if ((TipoDoc == 1 || TipoDoc == 11 || TipoDoc == 13 || TipoDoc == 21) && DMIBase &&
                 DMIBase->XElencoTipiDocFatture)
                 storno = DMIBase->XElencoTipiDocFatture
@@ -185,7 +197,8 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
     }
 
     // 4. The row's type: a description row has no accounts.
-    const QString tipoCodice = Testo(tRighe, costi ? QStringLiteral("IdTipoCosto") : QStringLiteral("IdTipoRicavo"));
+    const QString tipoCodice =
+        Testo(tRighe, costi ? QStringLiteral("IdTipoCosto") : QStringLiteral("IdTipoRicavo"));
     const int tipoRigo = Intero(tRighe, QStringLiteral("TipoRigo"));
     const PTipoRigoDoc tipo = LeggiTipoRigoDoc(TipoDoc, QString(), tipoRigo);
     if (!tipo || tipo->FlClasseRigo == 2)
@@ -195,8 +208,8 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
     TContiRigo daRigo;
     if (contropartite) {
         if (!tipoCodice.isEmpty() && !conto.isEmpty())
-            TrovaContropartita(tipoCodice, contoTp, conto, Intero(tRighe, QStringLiteral("IdMagazzino")), daRigo[0],
-                               daRigo[1], daRigo[2], daRigo[3], costi ? 1 : 0, storno);
+            TrovaContropartita(tipoCodice, contoTp, conto, Intero(tRighe, QStringLiteral("IdMagazzino")),
+                               daRigo[0], daRigo[1], daRigo[2], daRigo[3], costi ? 1 : 0, storno);
     } else if (tipo->FlProdotto) {
         const QString fase = Testo(tRighe, QStringLiteral("IdFase"));
         if (TipoDoc >= 20 && TipoDoc <= 22 && !fase.isEmpty()) {
@@ -212,15 +225,19 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
             const QString prodotto = Testo(tRighe, QStringLiteral("IdProdotto"));
             // The offers' provisional products are not in the products' table yet.
             const bool provvisorio =
-                TipoDoc == 4 && (tipoRigo == Config(QStringLiteral("SOFC"), QStringLiteral("01"), QStringLiteral("TipoRigoProdPN"), -1) ||
-                                 tipoRigo == Config(QStringLiteral("SOFC"), QStringLiteral("01"), QStringLiteral("TipoRigoProdPO"), -1));
-            TDataSet *articoli = provvisorio ? static_cast<TDataSet *>(Lookup(QStringLiteral("LkArticoliProvv")))
-                                             : &LookupDitta(QStringLiteral("lkArticoli"));
+                TipoDoc == 4 && (tipoRigo == Config(QStringLiteral("SOFC"), QStringLiteral("01"),
+                                                    QStringLiteral("TipoRigoProdPN"), -1) ||
+                                 tipoRigo == Config(QStringLiteral("SOFC"), QStringLiteral("01"),
+                                                    QStringLiteral("TipoRigoProdPO"), -1));
+            TDataSet *articoli = provvisorio
+                                     ? static_cast<TDataSet *>(Lookup(QStringLiteral("LkArticoliProvv")))
+                                     : &LookupDitta(QStringLiteral("lkArticoli"));
             if (!articoli->Locate(QStringLiteral("IdProdotto"), prodotto, {})) {
                 MostraAvviso(QStringLiteral("Codice prodotto <") + prodotto + QStringLiteral("> non valido"));
                 return false;
             }
-            daRigo[0] = Testo(articoli, costi ? QStringLiteral("IdContoCosto") : QStringLiteral("IdContoRicavo"));
+            daRigo[0] =
+                Testo(articoli, costi ? QStringLiteral("IdContoCosto") : QStringLiteral("IdContoRicavo"));
         }
     }
 
@@ -238,8 +255,9 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
     };
     const auto valida = [&](QString &contoScelto) {
         if (!contoScelto.isEmpty() &&
-            !TestContoTp(&LookupDitta(QStringLiteral("lkConti")), &LookupDitta(QStringLiteral("lkStatoConti")),
-                         contoScelto, QStringLiteral("SC"), 9, Data(tTesta, QStringLiteral("DataDocumento"))))
+            !TestContoTp(&LookupDitta(QStringLiteral("lkConti")),
+                         &LookupDitta(QStringLiteral("lkStatoConti")), contoScelto, QStringLiteral("SC"), 9,
+                         Data(tTesta, QStringLiteral("DataDocumento"))))
             contoScelto.clear();
     };
 
@@ -255,9 +273,7 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
         for (int i = 1; i <= 4; ++i) {
             const bool primo = i == 1;
             switch (Intero(livelli, QStringLiteral("FlLivello%1").arg(i, 2, 10, QLatin1Char('0')))) {
-            case 1:
-                Riempi(conti, daRigo, primo, false);
-                break;
+            case 1: Riempi(conti, daRigo, primo, false); break;
             case 2:
                 if (causaleTrovata)
                     Riempi(conti, daCausale, primo, false);
@@ -265,11 +281,8 @@ bool TDMIBbas::CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe,
             case 3:
                 Riempi(conti, {daContropartitaConto(), QString(), QString(), QString()}, primo, true);
                 break;
-            case 4:
-                Riempi(conti, daFissi(), primo, false);
-                break;
-            default:
-                break;
+            case 4: Riempi(conti, daFissi(), primo, false); break;
+            default: break;
             }
         }
         if (!daRigo[0].isEmpty())
@@ -298,8 +311,9 @@ bool TDMIBbas::CMT_CheckContoMovimentato(const QString &AIdContoTP, const QStrin
                                      CondizioneContoCRM(AIdContoTP, AIdConto),
                                  {});
         if (n.toInt() > 0)
-            throw EXError(QStringLiteral("Impossibile eliminare conto utilizzato in KP7 CRM, sono presenti ") +
-                          tabella.mid(4));
+            throw EXError(
+                QStringLiteral("Impossibile eliminare conto utilizzato in KP7 CRM, sono presenti ") +
+                tabella.mid(4));
     }
     return true;
 }
@@ -316,7 +330,8 @@ void TDMIBbas::CMT_DeleteConto(const QString &AIdContoTP, const QString &AIdCont
     for (const char *t : TabelleCRMProfilazione) {
         const QString tabella = QLatin1String(t);
         try {
-            db->ExecuteDirect(QStringLiteral("DELETE FROM ") + tabella + CondizioneContoCRM(AIdContoTP, AIdConto));
+            db->ExecuteDirect(QStringLiteral("DELETE FROM ") + tabella +
+                              CondizioneContoCRM(AIdContoTP, AIdConto));
         } catch (const std::exception &) {
             if (propria && db->InTransaction()) {
                 try {

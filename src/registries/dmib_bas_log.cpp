@@ -28,7 +28,8 @@ void TDMIBbas::RegistraLogEventi(const QString &IdEvento, int FlStato, const QSt
         if (!eventi->Locate(QStringLiteral("IdEvento"), IdEvento, {})) {
             eventi->Append();
             eventi->FieldByName(QStringLiteral("IdEvento"))->SetAsString(IdEvento);
-            eventi->FieldByName(QStringLiteral("DsEvento"))->SetAsString(QStringLiteral("Evento ") + IdEvento);
+            eventi->FieldByName(QStringLiteral("DsEvento"))
+                ->SetAsString(QStringLiteral("Evento ") + IdEvento);
             eventi->Post();
         }
         QString testo;
@@ -46,18 +47,19 @@ void TDMIBbas::RegistraLogEventi(const QString &IdEvento, int FlStato, const QSt
             } catch (const std::exception &) {
             }
         }
-        MostraAvviso(QStringLiteral("Errore in registrazione log evento ") + IdEvento + QStringLiteral("\r\n") +
-                     TestoEccezione(e));
+        MostraAvviso(QStringLiteral("Errore in registrazione log evento ") + IdEvento +
+                     QStringLiteral("\r\n") + TestoEccezione(e));
     }
 }
 
 void TDMIBbas::RegistraLogEventiInfo(const QString &IdEvento, int FlStato, const QString &Messaggio)
 {
     const TDateTime ora = Orologio ? Orologio() : Now();
-    RegistraLogEventi(IdEvento, FlStato,
-                      {QStringLiteral("Utente=") + QString::number(UtenteCorrente().Codice) + QLatin1Char(' ') +
-                           UtenteCorrente().Nome,
-                       QStringLiteral("Data/Ora: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), ora),
-                       QStringLiteral("Nome PC: ") + CartelleSpeciali().NomeComputer(),
-                       QStringLiteral("Messaggio: ") + QStringLiteral("\r\n") + Messaggio});
+    RegistraLogEventi(
+        IdEvento, FlStato,
+        {QStringLiteral("Utente=") + QString::number(UtenteCorrente().Codice) + QLatin1Char(' ') +
+             UtenteCorrente().Nome,
+         QStringLiteral("Data/Ora: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), ora),
+         QStringLiteral("Nome PC: ") + CartelleSpeciali().NomeComputer(),
+         QStringLiteral("Messaggio: ") + QStringLiteral("\r\n") + Messaggio});
 }

@@ -21,7 +21,8 @@ struct RecordProva {
         Ds.FieldDefs.Add(QStringLiteral("CodiceFiscale"), ftWideString, 16);
         Ds.CreateDataSet();
         Ds.FieldByName(QStringLiteral("IdNazione"))->SetDisplayLabel(QStringLiteral("Nazione"));
-        Ds.FieldByName(QStringLiteral("IdTariffaDoganale"))->SetDisplayLabel(QStringLiteral("Tariffa doganale"));
+        Ds.FieldByName(QStringLiteral("IdTariffaDoganale"))
+            ->SetDisplayLabel(QStringLiteral("Tariffa doganale"));
         Ds.Append();
     }
     TField *Campo(const char *nome) { return Ds.FieldByName(QLatin1String(nome)); }
@@ -41,7 +42,8 @@ TEST_F(AnagraficheRegistri, NazioniTariffeEAgenti)
     EXPECT_EQ(nazione(QString(), false), QStringLiteral("Nazione <> non valida"));
     EXPECT_EQ(nazione(QStringLiteral("Z'Z"), false), QStringLiteral("Nazione <Z'Z> non valida"));
     r.Campo("IdTariffaDoganale")->SetAsString(QStringLiteral("85444993"));
-    EXPECT_EQ(ErroreDi([&] { Modulo->ValidaTariffaDoganale(r.Campo("IdTariffaDoganale"), false); }), QString());
+    EXPECT_EQ(ErroreDi([&] { Modulo->ValidaTariffaDoganale(r.Campo("IdTariffaDoganale"), false); }),
+              QString());
     r.Campo("IdTariffaDoganale")->SetAsString(QStringLiteral("1234"));
     EXPECT_EQ(ErroreDi([&] { Modulo->ValidaTariffaDoganale(r.Campo("IdTariffaDoganale"), true); }),
               QStringLiteral("Tariffa doganale <1234> non valida"));
@@ -56,7 +58,8 @@ TEST_F(AnagraficheRegistri, NazioniTariffeEAgenti)
     EXPECT_EQ(agente("", false), QStringLiteral("0 Codice agente <> non valido"));
     EXPECT_EQ(agente("999", true), QStringLiteral("0 Codice agente <999> non valido"));
     // The area manager is refused only where the company says so.
-    EXPECT_EQ(agente("011", false), QStringLiteral("0 Il codice agente <011> non può essere quello di un capoarea"));
+    EXPECT_EQ(agente("011", false),
+              QStringLiteral("0 Il codice agente <011> non può essere quello di un capoarea"));
     Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = 'BPRA'"));
     EXPECT_EQ(agente("011", false), QStringLiteral("1 "));
 
@@ -78,7 +81,8 @@ TEST_F(AnagraficheRegistri, CapIndirizziNazioniEDescrizioni)
         {"IT", "2510", false, false,
          "Codice nazione <IT> con codice ISO 'IT'. Il CAP indicato deve essere lungo 5 caratteri."},
         {"IT", "251 00", true, false,
-         "Codice nazione <IT> dell'anagrafica cliente/fornitore collegata con codice ISO 'IT'. Il CAP indicato deve "
+         "Codice nazione <IT> dell'anagrafica cliente/fornitore collegata con codice ISO 'IT'. Il CAP "
+         "indicato deve "
          "essere lungo 5 caratteri."},
         // Letters and blanks are the postcode's own business; only the length is the rule.
         {"IT", "AB 12", false, true, ""},
@@ -89,11 +93,13 @@ TEST_F(AnagraficheRegistri, CapIndirizziNazioniEDescrizioni)
         {"XX", "1", false, true, ""},
         {"", "1", false, true, ""},
         {"IT", "", false, true, ""},
-        {"Q'Q", "25100", true, false, "Codice nazione <Q'Q> dell'anagrafica cliente/fornitore collegata non trovata."},
+        {"Q'Q", "25100", true, false,
+         "Codice nazione <Q'Q> dell'anagrafica cliente/fornitore collegata non trovata."},
     };
     for (const auto &c : casi) {
         QString errore = QStringLiteral("prima");
-        EXPECT_EQ(Modulo->TestStrutturaCAP(QLatin1String(c.nazione), QLatin1String(c.cap), errore, c.esterna), c.atteso)
+        EXPECT_EQ(Modulo->TestStrutturaCAP(QLatin1String(c.nazione), QLatin1String(c.cap), errore, c.esterna),
+                  c.atteso)
             << c.nazione << " " << c.cap;
         EXPECT_EQ(errore, QLatin1String(c.errore)) << c.nazione << " " << c.cap;
     }
@@ -104,8 +110,10 @@ TEST_F(AnagraficheRegistri, CapIndirizziNazioniEDescrizioni)
     EXPECT_FALSE(Modulo->TestIndirizzoEMail(QStringLiteral("fatture.demo.it")));
     EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Pagamenti"), QStringLiteral("RD"), 4),
               QStringLiteral("Direct remittance"));
-    EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Porti"), QStringLiteral("D'A"), 4), QStringLiteral("Quoted"));
-    EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Pagamenti"), QStringLiteral("RD"), 2), QString());
+    EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Porti"), QStringLiteral("D'A"), 4),
+              QStringLiteral("Quoted"));
+    EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Pagamenti"), QStringLiteral("RD"), 2),
+              QString());
     EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Zone"), QStringLiteral("RD"), 4), QString());
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }
@@ -113,26 +121,27 @@ TEST_F(AnagraficheRegistri, CapIndirizziNazioniEDescrizioni)
 TEST_F(AnagraficheRegistri, PosizioneAmministrativaDelConto)
 {
     Esegui(QStringLiteral(
-        "INSERT INTO SaldiCliFor VALUES ('CL', 'C1', 1000, 200, 300, 400, 300);"   // 1200 over 1000
-        "INSERT INTO SaldiCliFor VALUES ('CL', 'C2', 0, 10, 0, 0, 0);"           // no credit limit
-        "INSERT INTO SaldiCliFor VALUES ('CL', 'C3', 5000, 0, 0, 0, 0);"         // nothing outstanding
-        "INSERT INTO SaldiCliFor VALUES ('CL', 'C4', 1000, 500, 500, 0, 0);"     // exactly at the limit
+        "INSERT INTO SaldiCliFor VALUES ('CL', 'C1', 1000, 200, 300, 400, 300);"  // 1200 over 1000
+        "INSERT INTO SaldiCliFor VALUES ('CL', 'C2', 0, 10, 0, 0, 0);"            // no credit limit
+        "INSERT INTO SaldiCliFor VALUES ('CL', 'C3', 5000, 0, 0, 0, 0);"          // nothing outstanding
+        "INSERT INTO SaldiCliFor VALUES ('CL', 'C4', 1000, 500, 500, 0, 0);"      // exactly at the limit
         "INSERT INTO SaldiCliFor VALUES ('FO', 'F1', 100, 900, 900, 50, 900);")); // only invoices weigh
     const struct {
         const char *tipo, *conto;
         double aggiunto;
         int atteso;
     } casi[] = {
-        {"CL", "C1", 0, 2},  {"CL", "C1", -300, 0}, {"CL", "C2", 0, 1},  {"CL", "C3", 0, 3},
-        {"CL", "C3", 0.0000001, 3}, {"CL", "C3", 5000.01, 2}, {"CL", "C4", 0, 0}, {"FO", "F1", 0, 0},
-        {"FO", "F1", 60, 2}, {"CL", "ZZ", 0, -1}, {"XX", "C1", 0, -1},
+        {"CL", "C1", 0, 2},         {"CL", "C1", -300, 0},    {"CL", "C2", 0, 1},  {"CL", "C3", 0, 3},
+        {"CL", "C3", 0.0000001, 3}, {"CL", "C3", 5000.01, 2}, {"CL", "C4", 0, 0},  {"FO", "F1", 0, 0},
+        {"FO", "F1", 60, 2},        {"CL", "ZZ", 0, -1},      {"XX", "C1", 0, -1},
     };
     for (const auto &c : casi)
         EXPECT_EQ(Modulo->TestStatoAmm(QLatin1String(c.tipo), QLatin1String(c.conto), c.aggiunto), c.atteso)
             << c.tipo << " " << c.conto << " " << c.aggiunto;
     // A company that keeps no balances has no position.
-    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlGesSaldiCliFor=0' WHERE Modulo = 'BBAS' AND "
-                          "NumConfig = '01'"));
+    Esegui(
+        QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlGesSaldiCliFor=0' WHERE Modulo = 'BBAS' AND "
+                       "NumConfig = '01'"));
     EXPECT_EQ(Modulo->TestStatoAmm(QStringLiteral("CL"), QStringLiteral("C1"), 0), -1);
 }
 
@@ -165,29 +174,33 @@ TEST_F(AnagraficheRegistri, RecapitiDaClienteAFornitore)
 {
     Esegui(QLatin1String(RecapitiC1));
     QString err;
-    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("FO"),
-                                                QStringLiteral("F1"), false, err))
+    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                QStringLiteral("FO"), QStringLiteral("F1"), false, err))
         << err.toStdString();
     EXPECT_TRUE(err.isEmpty());
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, Recapito, "
-                                   "COALESCE(ElencoCC, '-'), IdTesto, FlRecapitoDefault FROM IDMCliFor WHERE IdConto = "
-                                   "'F1' ORDER BY IdDestinazione, FlTipoDocumento")),
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, Recapito, "
+                  "COALESCE(ElencoCC, '-'), IdTesto, FlRecapitoDefault FROM IDMCliFor WHERE IdConto = "
+                  "'F1' ORDER BY IdDestinazione, FlTipoDocumento")),
               QStringLiteral("0,-1,Tutti,0,info@rossi.it,-,T9,0|0,12,Acquisti,0,ordini@rossi.it,-,,0|"
                              "0,14,Ufficio tecnico,1,030 123456,-,,0|1,12,Magazzino 1,0,m1@rossi.it,-,,0"));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT IdContoTp FROM IDMCliFor WHERE IdConto = 'F1'")), QStringLiteral("FO"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT IdContoTp FROM IDMCliFor WHERE IdConto = 'F1'")),
+              QStringLiteral("FO"));
 
     // A duplicate to another customer takes everything in use, texts included.
-    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
-                                                QStringLiteral("C4"), true, err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento || ':' || IdTesto, ' ') FROM (SELECT * FROM "
-                                   "IDMCliFor WHERE IdConto = 'C4' ORDER BY FlTipoDocumento)")),
+    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                QStringLiteral("CL"), QStringLiteral("C4"), true, err));
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT GROUP_CONCAT(FlTipoDocumento || ':' || IdTesto, ' ') FROM (SELECT * FROM "
+                  "IDMCliFor WHERE IdConto = 'C4' ORDER BY FlTipoDocumento)")),
               QStringLiteral("-1:T9 0:T0 1:T1 2:T2 3: 4: 101: 300:"));
     // Back from the supplier to a customer: its orders are the customer's again.
-    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("FO"), QStringLiteral("F1"), QStringLiteral("CL"),
-                                                QStringLiteral("C2"), false, err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento, ' ') FROM (SELECT * FROM IDMCliFor WHERE "
-                                   "IdConto = 'C2' ORDER BY FlTipoDocumento)")),
-              QStringLiteral("-1 2 4"));
+    ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("FO"), QStringLiteral("F1"),
+                                                QStringLiteral("CL"), QStringLiteral("C2"), false, err));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento, ' ') FROM (SELECT * FROM IDMCliFor WHERE "
+                             "IdConto = 'C2' ORDER BY FlTipoDocumento)")),
+        QStringLiteral("-1 2 4"));
 }
 
 // A target that already holds one of the keys: without a transaction of the caller nothing is left
@@ -195,71 +208,83 @@ TEST_F(AnagraficheRegistri, RecapitiDaClienteAFornitore)
 TEST_F(AnagraficheRegistri, UnaCopiaFallitaNonLasciaNulla)
 {
     Esegui(QLatin1String(RecapitiC1));
-    Esegui(QStringLiteral("INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo) "
-                          "VALUES ('CL', 'C4', 0, 300, 'Esistente')"));
+    Esegui(QStringLiteral(
+        "INSERT INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo) "
+        "VALUES ('CL', 'C4', 0, 300, 'Esistente')"));
     QString err;
-    EXPECT_FALSE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
-                                                 QStringLiteral("C4"), true, err));
+    EXPECT_FALSE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                 QStringLiteral("CL"), QStringLiteral("C4"), true, err));
     EXPECT_FALSE(err.isEmpty());
-    EXPECT_EQ(Righe(QStringLiteral("SELECT Nominativo FROM IDMCliFor WHERE IdConto = 'C4'")), QStringLiteral("Esistente"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT Nominativo FROM IDMCliFor WHERE IdConto = 'C4'")),
+              QStringLiteral("Esistente"));
     EXPECT_FALSE(Db.InTransaction());
     EXPECT_FALSE(Modulo->TabellaClient(QStringLiteral("TRSRecapiti"))->Active());
 
     Db.StartTransaction();
-    EXPECT_FALSE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
-                                                 QStringLiteral("C4"), true, err));
+    EXPECT_FALSE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                 QStringLiteral("CL"), QStringLiteral("C4"), true, err));
     EXPECT_TRUE(Db.InTransaction());
     EXPECT_GT(Righe(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = 'C4'")).toInt(), 1);
     Db.Rollback();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = 'C4'")), QStringLiteral("1"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM IDMCliFor WHERE IdConto = 'C4'")),
+              QStringLiteral("1"));
 
     // The same for contacts (the landed copies share the rule), services and materials.
-    Esegui(QStringLiteral("INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale) VALUES "
-                          "('CL', 'C1', 1, 'Rossi'), ('CL', 'C1', 2, 'Bianchi'), ('CL', 'C4', 2, 'Esistente');"
-                          "INSERT INTO CLAMaterialiCliente VALUES ('C1', 'A1', '', 0), ('C1', 'A2', '', 0), "
-                          "('C4', 'A2', '', 0);"));
-    EXPECT_FALSE(Modulo->CopiaAnagraficaContatti(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
-                                                 QStringLiteral("C4"), err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Contatti WHERE IdConto = 'C4'")), QStringLiteral("1"));
+    Esegui(
+        QStringLiteral("INSERT INTO Contatti (IdContoTp, IdConto, Progressivo, RagioneSociale) VALUES "
+                       "('CL', 'C1', 1, 'Rossi'), ('CL', 'C1', 2, 'Bianchi'), ('CL', 'C4', 2, 'Esistente');"
+                       "INSERT INTO CLAMaterialiCliente VALUES ('C1', 'A1', '', 0), ('C1', 'A2', '', 0), "
+                       "('C4', 'A2', '', 0);"));
+    EXPECT_FALSE(Modulo->CopiaAnagraficaContatti(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                 QStringLiteral("CL"), QStringLiteral("C4"), err));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Contatti WHERE IdConto = 'C4'")),
+              QStringLiteral("1"));
     EXPECT_FALSE(Modulo->CopiaMateriali(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
                                         QStringLiteral("C4"), err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM CLAMaterialiCliente WHERE IdCliente = 'C4'")), QStringLiteral("1"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM CLAMaterialiCliente WHERE IdCliente = 'C4'")),
+              QStringLiteral("1"));
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }
 
 TEST_F(AnagraficheRegistri, PrestazioniRicorrentiEMateriali)
 {
-    Esegui(QStringLiteral(
-        "INSERT INTO PAPrestazioniRicorrenti VALUES "
-        "(1, 'CL', 'C1', 2, 'VER', 'Verifica quadri', 2, 95.5, 6, '2025-01-01 00:00:00', NULL, 17, 4, 'semestrale'),"
-        "(2, 'CL', 'C1', 1, 'MAN', 'Manutenzione', 1, 180, 3, '2025-01-01 00:00:00', '2026-12-31 00:00:00', 0, 0, NULL),"
-        "(3, 'CL', 'C1', 3, 'UPS', 'Assistenza UPS', 1, 240, 12, '2024-01-01 00:00:00', '2026-03-02 00:00:00', 0, 0, NULL),"
-        "(4, 'CL', 'C2', 1, 'MAN', 'Altro conto', 1, 1, 1, NULL, NULL, 0, 0, NULL);"
-        "INSERT INTO Contatori (Tabella, Contatore) VALUES ('PAPrestazioniRicorrenti', 4);"
-        "INSERT INTO CLAMaterialiCliente VALUES ('C1', 'A1', '', 0), ('C1', 'A2', 'ROSSO', 0), ('C1', 'A0', '', 1);"
-        "INSERT INTO PRDMaterialiTerzista VALUES ('F1', 'A1', 'BLU', 0);"));
+    Esegui(QStringLiteral("INSERT INTO PAPrestazioniRicorrenti VALUES "
+                          "(1, 'CL', 'C1', 2, 'VER', 'Verifica quadri', 2, 95.5, 6, '2025-01-01 00:00:00', "
+                          "NULL, 17, 4, 'semestrale'),"
+                          "(2, 'CL', 'C1', 1, 'MAN', 'Manutenzione', 1, 180, 3, '2025-01-01 00:00:00', "
+                          "'2026-12-31 00:00:00', 0, 0, NULL),"
+                          "(3, 'CL', 'C1', 3, 'UPS', 'Assistenza UPS', 1, 240, 12, '2024-01-01 00:00:00', "
+                          "'2026-03-02 00:00:00', 0, 0, NULL),"
+                          "(4, 'CL', 'C2', 1, 'MAN', 'Altro conto', 1, 1, 1, NULL, NULL, 0, 0, NULL);"
+                          "INSERT INTO Contatori (Tabella, Contatore) VALUES ('PAPrestazioniRicorrenti', 4);"
+                          "INSERT INTO CLAMaterialiCliente VALUES ('C1', 'A1', '', 0), ('C1', 'A2', 'ROSSO', "
+                          "0), ('C1', 'A0', '', 1);"
+                          "INSERT INTO PRDMaterialiTerzista VALUES ('F1', 'A1', 'BLU', 0);"));
     QString err;
     // Every field but the key, in the services' order; the links to what the old account generated go.
-    ASSERT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("CL"),
-                                                   QStringLiteral("C4"), err))
+    ASSERT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("C1"),
+                                                   QStringLiteral("CL"), QStringLiteral("C4"), err))
         << err.toStdString();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT KPrestazione, NumOrdine, IdPrestazione, Quantita, Prezzo, FlPeriodicita, "
-                                   "substr(DataInizio, 1, 10), COALESCE(Note, '-'), KPrestazioneR, KMovManodoperaR FROM "
-                                   "PAPrestazioniRicorrenti WHERE IdContoTp = 'CL' AND IdConto = 'C4' ORDER BY NumOrdine")),
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT KPrestazione, NumOrdine, IdPrestazione, Quantita, Prezzo, FlPeriodicita, "
+                  "substr(DataInizio, 1, 10), COALESCE(Note, '-'), KPrestazioneR, KMovManodoperaR FROM "
+                  "PAPrestazioniRicorrenti WHERE IdContoTp = 'CL' AND IdConto = 'C4' ORDER BY NumOrdine")),
               QStringLiteral("5,1,MAN,1,180,3,2025-01-01,-,0,0|6,2,VER,2,95.5,6,2025-01-01,semestrale,0,0"));
 
     // Materials by the source's kind: a customer's into the customers' table, a subcontractor's into theirs.
     ASSERT_TRUE(Modulo->CopiaMateriali(QStringLiteral("cl"), QStringLiteral("C1"), QStringLiteral("CL"),
                                        QStringLiteral("C4"), err))
         << err.toStdString();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdProdotto, IdVariante, FlUtilizzo FROM CLAMaterialiCliente WHERE IdCliente = "
-                                   "'C4' ORDER BY IdProdotto")),
+    EXPECT_EQ(Righe(QStringLiteral(
+                  "SELECT IdProdotto, IdVariante, FlUtilizzo FROM CLAMaterialiCliente WHERE IdCliente = "
+                  "'C4' ORDER BY IdProdotto")),
               QStringLiteral("A1,,0|A2,ROSSO,0"));
     ASSERT_TRUE(Modulo->CopiaMateriali(QStringLiteral("FO"), QStringLiteral("F1"), QStringLiteral("FO"),
                                        QStringLiteral("C1"), err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdFornitore, IdProdotto, IdVariante FROM PRDMaterialiTerzista ORDER BY "
-                                   "IdFornitore")),
-              QStringLiteral("C1,A1,BLU|F1,A1,BLU"));
+    EXPECT_EQ(
+        Righe(QStringLiteral("SELECT IdFornitore, IdProdotto, IdVariante FROM PRDMaterialiTerzista ORDER BY "
+                             "IdFornitore")),
+        QStringLiteral("C1,A1,BLU|F1,A1,BLU"));
     for (const char *tipo : {"CP", "XX", ""}) {
         err.clear();
         EXPECT_FALSE(Modulo->CopiaMateriali(QLatin1String(tipo), QStringLiteral("C1"), QStringLiteral("CL"),
@@ -267,8 +292,9 @@ TEST_F(AnagraficheRegistri, PrestazioniRicorrentiEMateriali)
         EXPECT_EQ(err, QStringLiteral("Operazione non completata a causa di parametri errati"));
     }
     // An account with nothing to copy copies nothing, and says nothing.
-    EXPECT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("D'Angelo"), QStringLiteral("CL"),
-                                                   QStringLiteral("C2"), err));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM PAPrestazioniRicorrenti WHERE IdConto = 'C2'")), QStringLiteral("1"));
+    EXPECT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("D'Angelo"),
+                                                   QStringLiteral("CL"), QStringLiteral("C2"), err));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM PAPrestazioniRicorrenti WHERE IdConto = 'C2'")),
+              QStringLiteral("1"));
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }

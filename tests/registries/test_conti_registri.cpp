@@ -16,12 +16,12 @@ struct Contropartita {
     QString Testo() const { return QStringList{ricavo, ccr, voce, commessa}.join(QLatin1Char('/')); }
 };
 
-Contropartita Cerca(TDMIBbas &m, const char *tipo, const char *contoTp, const QString &conto, int magazzino, int flCR = 0,
-                    bool storno = false)
+Contropartita Cerca(TDMIBbas &m, const char *tipo, const char *contoTp, const QString &conto, int magazzino,
+                    int flCR = 0, bool storno = false)
 {
     Contropartita c;
-    c.trovata = m.TrovaContropartita(QLatin1String(tipo), QLatin1String(contoTp), conto, magazzino, c.ricavo, c.ccr,
-                                     c.voce, c.commessa, flCR, storno);
+    c.trovata = m.TrovaContropartita(QLatin1String(tipo), QLatin1String(contoTp), conto, magazzino, c.ricavo,
+                                     c.ccr, c.voce, c.commessa, flCR, storno);
     return c;
 }
 
@@ -43,8 +43,9 @@ TEST_F(ContiRegistri, ContropartitaLeOttoCombinazioniNelLoroOrdine)
         const Contropartita c = Cerca(*Modulo, "MER", "CL", QStringLiteral("C1"), 3);
         ASSERT_TRUE(c.trovata) << p.atteso;
         EXPECT_EQ(c.ricavo, QLatin1String(p.atteso));
-        Esegui(QStringLiteral("DELETE FROM Contropartite WHERE IdTipo = 'MER' AND IdMastro = '%1' AND IdAttivita = '%2' "
-                              "AND IdMagazzino = %3")
+        Esegui(QStringLiteral(
+                   "DELETE FROM Contropartite WHERE IdTipo = 'MER' AND IdMastro = '%1' AND IdAttivita = '%2' "
+                   "AND IdMagazzino = %3")
                    .arg(QLatin1String(p.mastro), QLatin1String(p.attivita))
                    .arg(p.magazzino));
     }
@@ -59,7 +60,8 @@ TEST_F(ContiRegistri, ContropartitaPerTipoDiContoFlCRStornoEErrori)
 {
     // The first row's analytic references come along; the reversal account with FlStorno.
     EXPECT_EQ(Cerca(*Modulo, "MER", "CL", QStringLiteral("C1"), 3).Testo(), QStringLiteral("R1/CCR1/V1/J1"));
-    EXPECT_EQ(Cerca(*Modulo, "MER", "CL", QStringLiteral("C1"), 3, 0, true).Testo(), QStringLiteral("S1/CCR1/V1/J1"));
+    EXPECT_EQ(Cerca(*Modulo, "MER", "CL", QStringLiteral("C1"), 3, 0, true).Testo(),
+              QStringLiteral("S1/CCR1/V1/J1"));
     // Kinds without regard to case; a provisional customer reads its own table (no group, wholesale).
     EXPECT_EQ(Cerca(*Modulo, "MER", "cl", QStringLiteral("C1"), 0).ricavo, QStringLiteral("R3"));
     EXPECT_EQ(Cerca(*Modulo, "MER", "CP", QStringLiteral("P1"), 3).ricavo, QStringLiteral("R5"));
@@ -120,22 +122,26 @@ TEST_F(ContiRegistri, ContoDelDocumentoPerStatoEData)
         {"0701004", 9, febbraio, true, true, ""},
         {"0701005", 9, febbraio, true, true, ""},
         {"0701003", 3, febbraio, true, false, "Codice 0701003 - Fido superato: pagamento anticipato"},
-        {"0701005", 8, febbraio, true, false, "Codice 0701005 - Conto in chiusura - Usare codice alternativo: 0701001"},
+        {"0701005", 8, febbraio, true, false,
+         "Codice 0701005 - Conto in chiusura - Usare codice alternativo: 0701001"},
         // A state the states table lacks.
         {"0701006", 9, febbraio, true, false, "Errore in controllo stato"},
         {"0701006", 12, febbraio, true, true, ""},
     };
     for (const auto &c : casi) {
-        Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = '%1' WHERE Modulo = 'BBAS' AND NumConfig = '01'")
+        Esegui(QStringLiteral(
+                   "UPDATE Configurazioni SET Opzioni = '%1' WHERE Modulo = 'BBAS' AND NumConfig = '01'")
                    .arg(c.mostraStati ? QStringLiteral("FlGesSaldiCliFor=2\r\nFlMostraStati=1")
                                       : QStringLiteral("FlGesSaldiCliFor=2")));
-        EXPECT_EQ(Modulo->TestContoTp(conti, stati, QLatin1String(c.codice), QStringLiteral("SC"), c.flag, c.data),
-                  c.atteso)
+        EXPECT_EQ(
+            Modulo->TestContoTp(conti, stati, QLatin1String(c.codice), QStringLiteral("SC"), c.flag, c.data),
+            c.atteso)
             << c.codice << " " << c.flag;
         EXPECT_EQ(Messaggi(), QString::fromUtf8(c.avviso)) << c.codice << " " << c.flag;
     }
     // The kind is part of the account.
-    EXPECT_FALSE(Modulo->TestContoTp(conti, stati, QStringLiteral("0701001"), QStringLiteral("CL"), 9, febbraio));
+    EXPECT_FALSE(
+        Modulo->TestContoTp(conti, stati, QStringLiteral("0701001"), QStringLiteral("CL"), 9, febbraio));
     EXPECT_EQ(Messaggi(), QStringLiteral("Codice conto <0701001> non esistente"));
 }
 
@@ -165,7 +171,8 @@ TEST_F(ContiRegistri, EsercizioDellaDataEVociFisse)
     EXPECT_EQ(Modulo->LeggiEsercizio(EncodeDate(2024, 6, 1), true, true), -1);
     EXPECT_EQ(Messaggi(), QStringLiteral("Esercizio 2024 già chiuso"));
     EXPECT_EQ(Modulo->LeggiEsercizio(EncodeDate(2030, 6, 15), true, true), -1);
-    EXPECT_EQ(Messaggi(), QStringLiteral("Protocolli contabili non trovati per la data specificata (15/06/2030)"));
+    EXPECT_EQ(Messaggi(),
+              QStringLiteral("Protocolli contabili non trovati per la data specificata (15/06/2030)"));
     EXPECT_EQ(Modulo->LeggiEsercizio(EncodeDate(2030, 6, 15), false, false), -1);
     EXPECT_EQ(Messaggi(), QString());
 
@@ -214,15 +221,20 @@ TEST_F(ContiRegistri, TipoDelContoUnoNessunoOScelto)
 
 TEST_F(ContiRegistri, CodiceInUsoSoloConNomiSemplici)
 {
-    EXPECT_TRUE(Modulo->CodiceInUso(QStringLiteral("IdMastro"), QStringLiteral("Clienti"), QStringLiteral("N'0200'")));
-    EXPECT_TRUE(Modulo->CodiceInUso(QStringLiteral("IdConto"), QStringLiteral("dbo.Clienti"), QStringLiteral("N'D''Angelo'")));
-    EXPECT_FALSE(Modulo->CodiceInUso(QStringLiteral("IdMastro"), QStringLiteral("Clienti"), QStringLiteral("N'9:9'")));
+    EXPECT_TRUE(Modulo->CodiceInUso(QStringLiteral("IdMastro"), QStringLiteral("Clienti"),
+                                    QStringLiteral("N'0200'")));
+    EXPECT_TRUE(Modulo->CodiceInUso(QStringLiteral("IdConto"), QStringLiteral("dbo.Clienti"),
+                                    QStringLiteral("N'D''Angelo'")));
+    EXPECT_FALSE(
+        Modulo->CodiceInUso(QStringLiteral("IdMastro"), QStringLiteral("Clienti"), QStringLiteral("N'9:9'")));
     // Names that could change the statement run nothing.
     for (const char *tabella : {"Clienti; DROP TABLE Mastri", "Clienti C", "[Clienti]", "", "x.Clienti"})
-        EXPECT_FALSE(Modulo->CodiceInUso(QStringLiteral("IdMastro"), QLatin1String(tabella), QStringLiteral("N'0200'")))
+        EXPECT_FALSE(Modulo->CodiceInUso(QStringLiteral("IdMastro"), QLatin1String(tabella),
+                                         QStringLiteral("N'0200'")))
             << tabella;
     for (const char *campo : {"IdMastro) FROM Mastri --", "COUNT(*)", "", "dbo.IdMastro"})
-        EXPECT_FALSE(Modulo->CodiceInUso(QLatin1String(campo), QStringLiteral("Clienti"), QStringLiteral("N'0200'")))
+        EXPECT_FALSE(
+            Modulo->CodiceInUso(QLatin1String(campo), QStringLiteral("Clienti"), QStringLiteral("N'0200'")))
             << campo;
     EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM Mastri")), QStringLiteral("3"));
 }
@@ -235,14 +247,16 @@ TEST_F(ContiRegistri, SaldiAggiornatiComeLaDittaLiTiene)
                         c.Valore(QStringLiteral("IdConto")).toString() + QLatin1Char('/') +
                         c.Valore(QStringLiteral("FlDefinitivo")).toString() + QLatin1Char('/') +
                         c.Valore(QStringLiteral("FlFatturato")).toString();
-        c.ImpostaUscita(QStringLiteral("Risultato"), c.Valore(QStringLiteral("IdConto")).toString() == QLatin1String("KO") ? -5 : 0);
+        c.ImpostaUscita(QStringLiteral("Risultato"),
+                        c.Valore(QStringLiteral("IdConto")).toString() == QLatin1String("KO") ? -5 : 0);
     });
     EXPECT_TRUE(Modulo->AggiornaSaldiCF(QStringLiteral("CL"), QStringLiteral("C1"), 1));
     EXPECT_FALSE(Modulo->AggiornaSaldiCF(QStringLiteral("CL"), QStringLiteral("KO"), 2));
     EXPECT_EQ(ricevuti, (QStringList{QStringLiteral("1/C1/1/0"), QStringLiteral("2/KO/1/0")}));
     // A company that keeps no balances runs nothing and is fine.
-    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlGesSaldiCliFor=0' WHERE Modulo = 'BBAS' AND "
-                          "NumConfig = '01'"));
+    Esegui(
+        QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlGesSaldiCliFor=0' WHERE Modulo = 'BBAS' AND "
+                       "NumConfig = '01'"));
     EXPECT_TRUE(Modulo->AggiornaSaldiCF(QStringLiteral("CL"), QStringLiteral("KO"), 2));
     EXPECT_EQ(ricevuti.size(), 2);
     RimuoviProceduraSQLite(QStringLiteral("spCalcolaSaldiCliFor"));

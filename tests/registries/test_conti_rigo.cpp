@@ -38,7 +38,8 @@ struct DocumentoProva {
         Testa.FieldByName(QStringLiteral("IdFornitoreTp"))->SetAsString(QStringLiteral("FO"));
         Testa.FieldByName(QStringLiteral("IdFornitore"))->SetAsString(QLatin1String(conto));
     }
-    void Rigo(int tipo, const char *prodotto, const char *tipoRicavo = "", int magazzino = 0, const char *fase = "")
+    void Rigo(int tipo, const char *prodotto, const char *tipoRicavo = "", int magazzino = 0,
+              const char *fase = "")
     {
         Righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(tipo);
         Righe.FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QLatin1String(prodotto));
@@ -58,7 +59,8 @@ struct ContiRigo : DittaRegistri {
     {
         QString conto = QStringLiteral("x"), ccr = conto, voce = conto, commessa = conto;
         const bool esito = Modulo->CalcolaContiRigo(tipoDoc, &d.Testa, &d.Righe, conto, ccr, voce, commessa);
-        return QString::number(esito) + QLatin1Char(' ') + QStringList{conto, ccr, voce, commessa}.join(QLatin1Char('/'));
+        return QString::number(esito) + QLatin1Char(' ') +
+               QStringList{conto, ccr, voce, commessa}.join(QLatin1Char('/'));
     }
     void Livelli(int tipoDoc, const char *causale, int l1, int l2, int l3, int l4)
     {
@@ -131,7 +133,8 @@ TEST_F(ContiRigo, LivelliNellOrdineDellaDitta)
     Doc.Rigo(1, "A2");
     EXPECT_EQ(Conti(1), QStringLiteral("1 /CCR-C/V-C/J-C"));
     EXPECT_EQ(Messaggi(), QStringLiteral("Il codice selezionato <0701002> risulta obsoleto"));
-    Esegui(QStringLiteral("INSERT INTO CausaliFattCli (IdCausale, IdConto, IdContoCCR) VALUES ('NC2', '0701002', 'CCR-N')"));
+    Esegui(QStringLiteral(
+        "INSERT INTO CausaliFattCli (IdCausale, IdConto, IdContoCCR) VALUES ('NC2', '0701002', 'CCR-N')"));
     Livelli(1, "NC2", 1, 2, 0, 0);
     Doc.Testa.FieldByName(QStringLiteral("IdCausale"))->SetAsString(QStringLiteral("NC2"));
     Doc.Rigo(1, "A0");
@@ -151,7 +154,8 @@ TEST_F(ContiRigo, ContropartiteFasiEProdottiProvvisori)
     EXPECT_EQ(Conti(1), QStringLiteral("1 0701001/CCR-C/V-C/J-C"));
     // An account without a counterpart row: the refused account is emptied.
     Doc.Rigo(1, "A0", "MER", 0);
-    Esegui(QStringLiteral("DELETE FROM Contropartite WHERE IdConto IN ('R1', 'R2', 'R4', 'R5', 'R6', 'R7', 'R8')"));
+    Esegui(QStringLiteral(
+        "DELETE FROM Contropartite WHERE IdConto IN ('R1', 'R2', 'R4', 'R5', 'R6', 'R7', 'R8')"));
     EXPECT_EQ(Conti(1), QStringLiteral("1 /CCR-C/V-C/J-C"));
     EXPECT_EQ(Messaggi(), QStringLiteral("Codice conto <R3> non esistente"));
 
@@ -165,7 +169,8 @@ TEST_F(ContiRigo, ContropartiteFasiEProdottiProvvisori)
     EXPECT_EQ(Conti(21, clv), QStringLiteral("1 0601001/CCR-F/V-F/J-F"));
     clv.Rigo(1, "A1", "", 0, "NOPE");
     EXPECT_EQ(Conti(21, clv), QStringLiteral("0 x/x/x/x"));
-    EXPECT_EQ(Messaggi(), QStringLiteral("Codice fase <NOPE> non esistente, impossibile determinare conto di costo"));
+    EXPECT_EQ(Messaggi(),
+              QStringLiteral("Codice fase <NOPE> non esistente, impossibile determinare conto di costo"));
 }
 
 TEST_F(ContiRigo, ProdottiProvvisoriDelleOfferte)
@@ -203,11 +208,12 @@ TEST_F(ContiRigo, TipoClienteFornitore)
         t.IdConto = QLatin1String(c.conto);
         t.FlEstero = 7;
         EXPECT_EQ(Modulo->GetTipoCliFor(t), c.atteso) << c.tipo << " " << c.conto;
-        const QString valori = QStringList{QString::number(t.FlTipoMastro), QString::number(t.FlEstero),
-                                           QString::number(t.FlPrivato), QString::number(t.FlCondominio),
-                                           QString::number(t.FlEntePubblico), QString::number(t.FlPercipiente),
-                                           QString::number(t.FlSoggProcConc)}
-                                   .join(QLatin1Char(' '));
+        const QString valori =
+            QStringList{QString::number(t.FlTipoMastro),   QString::number(t.FlEstero),
+                        QString::number(t.FlPrivato),      QString::number(t.FlCondominio),
+                        QString::number(t.FlEntePubblico), QString::number(t.FlPercipiente),
+                        QString::number(t.FlSoggProcConc)}
+                .join(QLatin1Char(' '));
         EXPECT_EQ(valori, QLatin1String(c.valori)) << c.tipo << " " << c.conto;
         EXPECT_EQ(Messaggi(), QLatin1String(c.avviso)) << c.tipo << " " << c.conto;
     }
@@ -241,7 +247,7 @@ TEST_F(ContiRigo, ContoDelCRMDellaSuite)
     const auto controllo = [&](const char *tipo, const QString &conto) {
         try {
             return Modulo->CMT_CheckContoMovimentato(QLatin1String(tipo), conto) ? QStringLiteral("libero")
-                                                                                  : QStringLiteral("falso");
+                                                                                 : QStringLiteral("falso");
         } catch (const std::exception &e) {
             return TestoEccezione(e);
         }
@@ -254,9 +260,10 @@ TEST_F(ContiRigo, ContoDelCRMDellaSuite)
     EXPECT_EQ(controllo("CL", QStringLiteral("D'Angelo")), QStringLiteral("libero"));
 
     Modulo->CMT_DeleteConto(QStringLiteral("CL"), QStringLiteral("D'Angelo"));
-    const QString profili = QStringLiteral("SELECT (SELECT GROUP_CONCAT(IdConto) FROM CTM_Profilazione) || '|' || "
-                                           "(SELECT GROUP_CONCAT(IdConto) FROM CTM_ProfilazioneAss) || '|' || "
-                                           "(SELECT GROUP_CONCAT(IdConto) FROM CTM_ProfilazioneCont)");
+    const QString profili =
+        QStringLiteral("SELECT (SELECT GROUP_CONCAT(IdConto) FROM CTM_Profilazione) || '|' || "
+                       "(SELECT GROUP_CONCAT(IdConto) FROM CTM_ProfilazioneAss) || '|' || "
+                       "(SELECT GROUP_CONCAT(IdConto) FROM CTM_ProfilazioneCont)");
     EXPECT_EQ(Righe(profili), QStringLiteral("C1,C2|C1|C1"));
     // A table that cannot be cleared: the message names it and the tables before it keep their rows.
     Esegui(QStringLiteral("DROP TABLE CTM_ProfilazioneCont"));
@@ -268,8 +275,10 @@ TEST_F(ContiRigo, ContoDelCRMDellaSuite)
               QStringLiteral("C1,C2|C1"));
     // Inside the caller's transaction the failure is the caller's to undo.
     Db.StartTransaction();
-    EXPECT_FALSE(ErroreDi([&] { Modulo->CMT_DeleteConto(QStringLiteral("CL"), QStringLiteral("C1")); }).isEmpty());
+    EXPECT_FALSE(
+        ErroreDi([&] { Modulo->CMT_DeleteConto(QStringLiteral("CL"), QStringLiteral("C1")); }).isEmpty());
     EXPECT_TRUE(Db.InTransaction());
     Db.Rollback();
-    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM CTM_Profilazione WHERE IdConto = 'C1'")), QStringLiteral("1"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM CTM_Profilazione WHERE IdConto = 'C1'")),
+              QStringLiteral("1"));
 }

@@ -31,31 +31,49 @@ TEST_F(ModuloRegistri, DatasetDellaTabellaFigliConNomeEGenere)
             EXPECT_TRUE(Modulo->Lookup(nome)) << d.Nome;
             EXPECT_EQ(Modulo->Lookup(nome)->TableName(), QLatin1String(d.Tabella));
             break;
-        case TGenereDatasetBbas::Query:
-            EXPECT_TRUE(Modulo->Query(nome)) << d.Nome;
-            break;
-        case TGenereDatasetBbas::SQL:
-            EXPECT_TRUE(Modulo->SQL(nome)) << d.Nome;
-            break;
+        case TGenereDatasetBbas::Query: EXPECT_TRUE(Modulo->Query(nome)) << d.Nome; break;
+        case TGenereDatasetBbas::SQL: EXPECT_TRUE(Modulo->SQL(nome)) << d.Nome; break;
         case TGenereDatasetBbas::TabellaClient:
             ASSERT_TRUE(Modulo->TabellaClient(nome)) << d.Nome;
             EXPECT_EQ(Modulo->TabellaClient(nome)->XTableName(), QLatin1String(d.Tabella));
             EXPECT_FALSE(QLatin1String(d.Chiave).isEmpty());
             EXPECT_FALSE(QLatin1String(d.FiltroVuoto).isEmpty());
             break;
-        case TGenereDatasetBbas::Procedura:
-            EXPECT_TRUE(Modulo->Procedura(nome)) << d.Nome;
-            break;
+        case TGenereDatasetBbas::Procedura: EXPECT_TRUE(Modulo->Procedura(nome)) << d.Nome; break;
         }
     }
     // The ones the rules of these families name, among them.
-    for (const char *n : {"qTemp", "QPdc", "QCheckCodice", "spCalcolaSaldiCliFor", "QCercaControp", "qLeggiContatore",
-                          "LkClientiProvv", "TRSEventiAppl", "XSQLAggEventiLog", "tConfigContiCR", "lkCLVFasi",
-                          "LkArticoliProvv", "XSQLCopiaContatti", "TRSContatti", "XSQLCopiaDestinazioni",
-                          "TRSDestinazioni", "XSQLCopiaRecapiti", "TRSRecapiti", "lkCopiaClienti", "lkCopiaFornitori",
-                          "XSQLCopiaPrestazioni", "TRSPrestazioni", "XSQLCopiaMaterialiCLI", "TRSCLAMaterialiCliente",
-                          "XSQLCopiaMaterialiFOR", "TRSPRDMaterialiTerzista", "XSQLGetISONazione",
-                          "XSQLCercaNazioneDaIso", "QTestPiva", "TProtDocumenti", "XSQLLeggiUtentiKP7"})
+    for (const char *n : {"qTemp",
+                          "QPdc",
+                          "QCheckCodice",
+                          "spCalcolaSaldiCliFor",
+                          "QCercaControp",
+                          "qLeggiContatore",
+                          "LkClientiProvv",
+                          "TRSEventiAppl",
+                          "XSQLAggEventiLog",
+                          "tConfigContiCR",
+                          "lkCLVFasi",
+                          "LkArticoliProvv",
+                          "XSQLCopiaContatti",
+                          "TRSContatti",
+                          "XSQLCopiaDestinazioni",
+                          "TRSDestinazioni",
+                          "XSQLCopiaRecapiti",
+                          "TRSRecapiti",
+                          "lkCopiaClienti",
+                          "lkCopiaFornitori",
+                          "XSQLCopiaPrestazioni",
+                          "TRSPrestazioni",
+                          "XSQLCopiaMaterialiCLI",
+                          "TRSCLAMaterialiCliente",
+                          "XSQLCopiaMaterialiFOR",
+                          "TRSPRDMaterialiTerzista",
+                          "XSQLGetISONazione",
+                          "XSQLCercaNazioneDaIso",
+                          "QTestPiva",
+                          "TProtDocumenti",
+                          "XSQLLeggiUtentiKP7"})
         EXPECT_TRUE(nomi.contains(QString::fromLatin1(n).toLower())) << n;
     EXPECT_FALSE(Modulo->DataSet(QStringLiteral("TContatori")));
     // Every company dataset on the module's connection, which follows a change of it.
@@ -70,7 +88,8 @@ TEST_F(ModuloRegistri, DatasetDellaTabellaFigliConNomeEGenere)
     TXClientTable *serie = Modulo->TabellaClient(QStringLiteral("TProtDocumenti"));
     serie->Open();
     EXPECT_EQ(serie->RecordCount(), 0);
-    EXPECT_TRUE(serie->Locate(QStringLiteral("FlTipoDocumento;Anno;Serie"), QVariantList{0, 2026, 1}, {}) == false);
+    EXPECT_TRUE(serie->Locate(QStringLiteral("FlTipoDocumento;Anno;Serie"), QVariantList{0, 2026, 1}, {}) ==
+                false);
     serie->Close();
 }
 
@@ -80,12 +99,14 @@ TEST_F(ModuloRegistri, UtentiDellaSuiteSulDatabaseDiAccesso)
     EXPECT_EQ(Modulo->SQL(QStringLiteral("XSQLLeggiUtentiKP7"))->SQLConnection(), nullptr);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("logon.db"));
-    CreaDatabaseSQLite(file, QStringLiteral(
-                                 "CREATE TABLE Utenti (IdUtente INTEGER PRIMARY KEY, DsUtente VARCHAR(50));"
-                                 "CREATE TABLE UtentiDitte (IdApplicazione INTEGER, IdDitta VARCHAR(5), IdUtente INTEGER,"
-                                 " IdGruppoUtenti INTEGER);"
-                                 "INSERT INTO Utenti VALUES (1, 'Amministratore'), (2, 'Ospite');"
-                                 "INSERT INTO UtentiDitte VALUES (1, 'DEMO', 1, 1), (1, 'DEMO', 2, 0), (90, 'DEMO', 2, 1);"));
+    CreaDatabaseSQLite(
+        file,
+        QStringLiteral(
+            "CREATE TABLE Utenti (IdUtente INTEGER PRIMARY KEY, DsUtente VARCHAR(50));"
+            "CREATE TABLE UtentiDitte (IdApplicazione INTEGER, IdDitta VARCHAR(5), IdUtente INTEGER,"
+            " IdGruppoUtenti INTEGER);"
+            "INSERT INTO Utenti VALUES (1, 'Amministratore'), (2, 'Ospite');"
+            "INSERT INTO UtentiDitte VALUES (1, 'DEMO', 1, 1), (1, 'DEMO', 2, 0), (90, 'DEMO', 2, 1);"));
     TXDatabase logon;
     logon.SetDatabaseName(QStringLiteral("DBLogon"));
     logon.SetTipoDataBase(tdbSQLite);
@@ -113,8 +134,10 @@ TEST_F(ModuloRegistri, UtentiDellaSuiteSulDatabaseDiAccesso)
 TEST_F(ModuloRegistri, RegistroEventiConUtenteOraEComputer)
 {
     Modulo->Orologio = [] { return EncodeDate(2026, 3, 2) + EncodeTime(14, 5, 9, 0); };
-    Modulo->RegistraLogEventiInfo(QStringLiteral("TOT"), 2, QStringLiteral("Totali da verificare\r\nFattura 12"));
-    EXPECT_EQ(Righe(QStringLiteral("SELECT IdEvento, DsEvento FROM EventiAppl")), QStringLiteral("TOT,Evento TOT"));
+    Modulo->RegistraLogEventiInfo(QStringLiteral("TOT"), 2,
+                                  QStringLiteral("Totali da verificare\r\nFattura 12"));
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdEvento, DsEvento FROM EventiAppl")),
+              QStringLiteral("TOT,Evento TOT"));
     EXPECT_EQ(Righe(QStringLiteral("SELECT IdEvento, FlStato FROM EventiLog")), QStringLiteral("TOT,2"));
     EXPECT_EQ(Db.ValoreSQL(QStringLiteral("SELECT Log FROM EventiLog")).toString(),
               QStringLiteral("Utente=7 Mario Rossi\r\nData/Ora: 02/03/2026 14:05:09\r\nNome PC: ") +

@@ -31,8 +31,9 @@
 namespace
 {
 
-class RegistriDemo : public ::testing::Test {
-protected:
+class RegistriDemo : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         Dir = new QTemporaryDir;
@@ -143,23 +144,28 @@ TEST_F(RegistriDemo, RegoleSuiDatiDellaDemo)
     ApriContesto();
     // The wholesalers' sales from the main warehouse go to the most specific counterpart.
     QString ricavo, ccr, voce, commessa;
-    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"), QStringLiteral("00000001"), 1,
-                                           ricavo, ccr, voce, commessa, 0, true));
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"),
+                                           QStringLiteral("00000001"), 1, ricavo, ccr, voce, commessa, 0,
+                                           true));
     EXPECT_EQ(QStringList({ricavo, ccr, voce}).join(QLatin1Char('/')), QStringLiteral("0701901/0801001/VEN"));
-    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"), QStringLiteral("00000002"), 7,
-                                           ricavo, ccr, voce, commessa, 0, false));
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("MER"), QStringLiteral("CL"),
+                                           QStringLiteral("00000002"), 7, ricavo, ccr, voce, commessa, 0,
+                                           false));
     EXPECT_EQ(ricavo, QStringLiteral("0701005"));
-    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("CON"), QStringLiteral("FO"), QStringLiteral("00000001"), 1,
-                                           ricavo, ccr, voce, commessa, 1, false));
+    ASSERT_TRUE(Modulo->TrovaContropartita(QStringLiteral("CON"), QStringLiteral("FO"),
+                                           QStringLiteral("00000001"), 1, ricavo, ccr, voce, commessa, 1,
+                                           false));
     EXPECT_EQ(ricavo, QStringLiteral("0603008"));
     // The general accounts, their states and the obsolete one's alternative.
     EXPECT_TRUE(Modulo->TestCodiceConto(QStringLiteral("SC"), QStringLiteral("0701001"), true));
     TDataSet *conti = Contesto->Lookup(QStringLiteral("lkConti"));
     TDataSet *stati = Contesto->Lookup(QStringLiteral("lkStatoConti"));
-    EXPECT_FALSE(Modulo->TestContoTp(conti, stati, QStringLiteral("0699999"), QStringLiteral("SC"), 9, Date()));
+    EXPECT_FALSE(
+        Modulo->TestContoTp(conti, stati, QStringLiteral("0699999"), QStringLiteral("SC"), 9, Date()));
     EXPECT_EQ(Ui.Messaggi.value(0).testo, QStringLiteral("Il codice selezionato <0699999> risulta obsoleto"));
     Ui.Messaggi.clear();
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM StatoConti WHERE IdStato BETWEEN 1 AND 8 AND Messaggio <> ''"))
+    EXPECT_EQ(Valore(QStringLiteral(
+                         "SELECT COUNT(*) FROM StatoConti WHERE IdStato BETWEEN 1 AND 8 AND Messaggio <> ''"))
                   .toInt(),
               7);
     // The first year is closed; the fixed texts speak English; the recurring services are copied
@@ -171,36 +177,42 @@ TEST_F(RegistriDemo, RegoleSuiDatiDellaDemo)
     EXPECT_EQ(Modulo->LeggiDescrizioneLingua(QStringLiteral("Pagamenti"), QStringLiteral("RB"), 4),
               QStringLiteral("Bank receipt 30-60-90 days"));
     QString err;
-    ASSERT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("00000001"), QStringLiteral("CL"),
-                                                   QStringLiteral("00000002"), err))
+    ASSERT_TRUE(Modulo->CopiaAnagraficaPrestazioni(QStringLiteral("CL"), QStringLiteral("00000001"),
+                                                   QStringLiteral("CL"), QStringLiteral("00000002"), err))
         << err.toStdString();
-    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(KPrestazione) FROM PAPrestazioniRicorrenti WHERE IdConto = "
-                                    "'00000002'"))
+    EXPECT_EQ(Valore(QStringLiteral(
+                         "SELECT GROUP_CONCAT(KPrestazione) FROM PAPrestazioniRicorrenti WHERE IdConto = "
+                         "'00000002'"))
                   .toString(),
               QStringLiteral("6,7"));
     // Recipients of every kind: a customer turned supplier leaves its invoices, fees and statements.
     const QString cliente =
-        Valore(QStringLiteral("SELECT MIN(I.IdConto) FROM IDMCliFor I WHERE I.FlTipoDocumento = 101 AND EXISTS (SELECT 1 "
-                              "FROM IDMCliFor J WHERE J.IdContoTp = 'CL' AND J.IdConto = I.IdConto AND "
-                              "J.FlTipoDocumento IN (2, 4) AND J.IdDestinazione = 0)"))
+        Valore(
+            QStringLiteral(
+                "SELECT MIN(I.IdConto) FROM IDMCliFor I WHERE I.FlTipoDocumento = 101 AND EXISTS (SELECT 1 "
+                "FROM IDMCliFor J WHERE J.IdContoTp = 'CL' AND J.IdConto = I.IdConto AND "
+                "J.FlTipoDocumento IN (2, 4) AND J.IdDestinazione = 0)"))
             .toString();
     ASSERT_FALSE(cliente.isEmpty());
     ASSERT_TRUE(Modulo->CopiaAnagraficaRecapiti(QStringLiteral("CL"), cliente, QStringLiteral("FO"),
                                                 QStringLiteral("00000399"), false, err))
         << err.toStdString();
-    const QString tipi = Valore(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento) FROM IDMCliFor WHERE IdContoTp = "
-                                               "'FO' AND IdConto = '00000399' AND IdDestinazione = 0"))
-                             .toString();
+    const QString tipi =
+        Valore(QStringLiteral("SELECT GROUP_CONCAT(FlTipoDocumento) FROM IDMCliFor WHERE IdContoTp = "
+                              "'FO' AND IdConto = '00000399' AND IdDestinazione = 0"))
+            .toString();
     EXPECT_FALSE(tipi.isEmpty());
     for (const QString &t : tipi.split(QLatin1Char(',')))
-        EXPECT_TRUE(t == QLatin1String("12") || t == QLatin1String("14") || t == QLatin1String("-1")) << t.toStdString();
+        EXPECT_TRUE(t == QLatin1String("12") || t == QLatin1String("14") || t == QLatin1String("-1"))
+            << t.toStdString();
     // The suite CRM's opportunities keep the customer; the area manager stays off documents.
     EXPECT_ANY_THROW(Modulo->CMT_CheckContoMovimentato(QStringLiteral("CL"), QStringLiteral("00000001")));
     EXPECT_TRUE(Modulo->CMT_CheckContoMovimentato(QStringLiteral("CL"), QStringLiteral("00000002")));
     // Customers over and within their credit limit.
-    const QString sopra = Valore(QStringLiteral("SELECT MIN(IdConto) FROM SaldiCliFor WHERE Fido > 0 AND MonteOrdini + "
-                                                "DaFatturare + Fatturato + Scoperto > Fido"))
-                              .toString();
+    const QString sopra =
+        Valore(QStringLiteral("SELECT MIN(IdConto) FROM SaldiCliFor WHERE Fido > 0 AND MonteOrdini + "
+                              "DaFatturare + Fatturato + Scoperto > Fido"))
+            .toString();
     ASSERT_FALSE(sopra.isEmpty());
     EXPECT_EQ(Modulo->TestStatoAmm(QStringLiteral("CL"), sopra, 0), 2);
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
