@@ -130,9 +130,14 @@ TEST_F(RegistriDemo, TipoDelContoSceltoNellaRicercaContiTipo)
     EXPECT_EQ(titolo, QStringLiteral("Ricerca tipo conto"));
     EXPECT_EQ(righe, (QStringList{QStringLiteral("CL/00000001"), QStringLiteral("FO/00000001")}));
 
-    // Esc gives no kind.
-    QuandoRicercaAperta([](TFRicerca *f) { QTest::keyClick(f->Ricerca, Qt::Key_Escape); });
+    // Esc closes the window and gives no kind.
+    bool chiusaDaEsc = false;
+    QuandoRicercaAperta([&](TFRicerca *f) {
+        QTest::keyClick(f->Ricerca, Qt::Key_Escape);
+        chiusaDaEsc = !f->isVisible();
+    });
     EXPECT_EQ(Modulo->AssegnaTipoConto(conto, conto->text()), QString());
+    EXPECT_TRUE(chiusaDaEsc);
     // A code that only a customer has needs no window.
     EXPECT_EQ(Modulo->AssegnaTipoConto(conto, QStringLiteral("00002999")), QStringLiteral("CL"));
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
