@@ -56,7 +56,7 @@ QString SchemaRecapiti()
         "FlTipoInvio, "
         "Recapito, ElencoCC, IdTesto, FlRecapitoDefault) SELECT 'CL', '00000001', 0, 1000 + i, "
         "'Ufficio ' || i, i % 2, 'ufficio' || i || '@cliente.demo.it', CASE WHEN i % 3 = 0 THEN "
-        "'copia' || i || '@cliente.demo.it' END, CASE WHEN i % 5 = 0 THEN 'T' || i END, i % 7 = 0 FROM n;\n");
+        "'copia' || i || '@cliente.demo.it' END, CASE WHEN i % 5 = 0 THEN 'T' || i ELSE '' END, i % 7 = 0 FROM n;\n");
     return s;
 }
 
@@ -88,7 +88,7 @@ void BM_Registri_CopiaRecapiti(benchmark::State &st)
                 else if (v.isNull())
                     valori << QStringLiteral("NULL");
                 else if (v.typeId() == QMetaType::QString)
-                    valori << QLatin1Char('\'') +
+                    valori << QStringLiteral("N'") +
                                   v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
                                   QLatin1Char('\'');
                 else

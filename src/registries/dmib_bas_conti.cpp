@@ -169,31 +169,48 @@ bool TDMIBbas::TrovaContropartita(const QString &TipoRicavo, const QString &Cont
                                   QStringLiteral("(IdMagazzino = ") + QString::number(Magazzino) +
                                   QStringLiteral(" OR IdMagazzino = 0)")});
         q->Open();
-        // The group weighs more than the activity, the activity more than the warehouse.
-        const QString vuoto = QStringLiteral("");
-        const QVariantList combinazioni[] = {
-            {TipoRicavo, mastro, attivita, Magazzino}, {TipoRicavo, mastro, vuoto, Magazzino},
-            {TipoRicavo, mastro, attivita, 0},         {TipoRicavo, mastro, vuoto, 0},
-            {TipoRicavo, vuoto, attivita, Magazzino},  {TipoRicavo, vuoto, attivita, 0},
-            {TipoRicavo, vuoto, vuoto, Magazzino},     {TipoRicavo, vuoto, vuoto, 0},
+        // The group weighs more than the activity, the activity more than the warehouse: the eight
+        // combinations in that order, each row ranked by the first it matches, in one pass over the
+        // few rows the statement gives.
+        const auto uguale = [](TField *f, const QString &v) {
+            return f->AsString().compare(v, Qt::CaseInsensitive) == 0;
         };
-        bool trovata = false;
-        if (!q->IsEmpty())
-            for (const QVariantList &c : combinazioni)
-                if (q->Locate(QStringLiteral("IdTipo;IdMastro;IdAttivita;IdMagazzino"), c,
-                              TLocateOptions(loCaseInsensitive))) {
-                    trovata = true;
+        TField *fTipo = q->FieldByName(QStringLiteral("IdTipo"));
+        TField *fMastro = q->FieldByName(QStringLiteral("IdMastro"));
+        TField *fAttivita = q->FieldByName(QStringLiteral("IdAttivita"));
+        TField *fMagazzino = q->FieldByName(QStringLiteral("IdMagazzino"));
+        int migliore = 8;
+        for (q->First(); !q->Eof() && migliore > 0; q->Next()) {
+            if (!uguale(fTipo, TipoRicavo))
+                continue;
+            const bool suMastro = uguale(fMastro, mastro), senzaMastro = uguale(fMastro, QString());
+            const bool suAttivita = uguale(fAttivita, attivita), senzaAttivita = uguale(fAttivita, QString());
+            const int magazzino = fMagazzino->IsNull() ? -1 : fMagazzino->AsInteger();
+            const bool suMagazzino = magazzino == Magazzino, senzaMagazzino = magazzino == 0;
+            const bool combinazioni[8] = {
+                suMastro && suAttivita && suMagazzino,       suMastro && senzaAttivita && suMagazzino,
+                suMastro && suAttivita && senzaMagazzino,    suMastro && senzaAttivita && senzaMagazzino,
+                senzaMastro && suAttivita && suMagazzino,    senzaMastro && suAttivita && senzaMagazzino,
+                senzaMastro && senzaAttivita && suMagazzino, senzaMastro && senzaAttivita && senzaMagazzino,
+            };
+            for (int k = 0; k < migliore; ++k)
+                if (combinazioni[k]) {
+                    migliore = k;
+                    Ricavo = Testo(q, FlStorno ? QStringLiteral("IdContoStorno") : QStringLiteral("IdConto"));
+                    ContoCCR = Testo(q, QStringLiteral("IdContoCCR"));
+                    VoceCR = Testo(q, QStringLiteral("IdVoceCR"));
+                    Commessa = Testo(q, QStringLiteral("IdCommessa"));
                     break;
                 }
-        if (trovata) {
-            Ricavo = Testo(q, FlStorno ? QStringLiteral("IdContoStorno") : QStringLiteral("IdConto"));
-            ContoCCR = Testo(q, QStringLiteral("IdContoCCR"));
-            VoceCR = Testo(q, QStringLiteral("IdVoceCR"));
-            Commessa = Testo(q, QStringLiteral("IdCommessa"));
         }
+        const bool trovata = migliore < 8;
         q->Close();
         return trovata;
     } catch (const std::exception &) {
+        Ricavo.clear();
+        ContoCCR.clear();
+        VoceCR.clear();
+        Commessa.clear();
         if (q) {
             try {
                 q->Close();

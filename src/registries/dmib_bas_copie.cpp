@@ -16,6 +16,8 @@
 #include "data/xdataset.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,20 +121,33 @@ const QStringList &CampiCopiaMateriali()
     return campi;
 }
 
-// Each listed field the target has, by name; a value the target refuses (too long, out of its
-// list) leaves the field as a new record has it.
-void CopiaCampiElencati(TDataSet &destinazione, TDataSet &origine, const QStringList &campi)
+// The listed fields that both the source and the target have, paired once for all the rows.
+std::vector<std::pair<TField *, TField *>> CoppieCampi(TDataSet &destinazione, TDataSet &origine,
+                                                       const QStringList &campi)
 {
-    for (const QString &nome : campi) {
-        TField *da = origine.FindField(nome);
-        TField *a = destinazione.FindField(nome);
-        if (!da || !a)
-            continue;
+    std::vector<std::pair<TField *, TField *>> coppie;
+    for (const QString &nome : campi)
+        if (TField *da = origine.FindField(nome))
+            if (TField *a = destinazione.FindField(nome))
+                coppie.emplace_back(da, a);
+    return coppie;
+}
+
+// A value the target refuses (too long, out of its list) leaves the field as a new record has it.
+void CopiaCoppie(const std::vector<std::pair<TField *, TField *>> &coppie)
+{
+    for (const auto &[da, a] : coppie) {
         try {
             a->SetAsVariant(da->AsVariant());
         } catch (const std::exception &) {
         }
     }
+}
+
+// Each listed field the target has, by name.
+void CopiaCampiElencati(TDataSet &destinazione, TDataSet &origine, const QStringList &campi)
+{
+    CopiaCoppie(CoppieCampi(destinazione, origine, campi));
 }
 
 void ImpostaCampo(TDataSet &ds, const QString &nome, const QVariant &valore)
@@ -206,12 +221,15 @@ bool TDMIBbas::CopiaRighe(const TCopiaRighe &copia, QString &ErrMsg)
         propria = !db->InTransaction();
         if (propria)
             db->StartTransaction();
+        // The fields are the same for every row: paired once.
+        const auto coppie = copia.Campi ? CoppieCampi(*destinazione, *origine, *copia.Campi)
+                                        : std::vector<std::pair<TField *, TField *>>();
         for (; !origine->Eof(); origine->Next()) {
             if (copia.Salta && copia.Salta(*origine))
                 continue;
             destinazione->Append();
             if (copia.Campi)
-                CopiaCampiElencati(*destinazione, *origine, *copia.Campi);
+                CopiaCoppie(coppie);
             else
                 CopiaCampiDataSet(*destinazione, *origine, 1, origine->FieldCount() - 1, true);
             copia.Completa(*origine, *destinazione);
