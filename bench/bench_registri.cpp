@@ -199,6 +199,7 @@ void BM_Registri_TrovaContropartita(benchmark::State &st)
     }
     tempi.Pubblica(st, 5000);
 }
-BENCHMARK(BM_Registri_TrovaContropartita)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Two iterations at least, so that each side runs first once (one iteration takes seconds).
+BENCHMARK(BM_Registri_TrovaContropartita)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
