@@ -274,16 +274,16 @@ CREATE TABLE PRDMaterialiTerzista (
 INSERT INTO PRDMaterialiTerzista VALUES ('00000002', 'QDR-0412', '', 0), ('00000002', 'SCA-DER', '', 0),
 ('00000005', 'INT-MAG16', '', 0);
 
--- Professional-fee invoices (101) and account statements (300) to the customers that receive their
--- invoices by e-mail, at the same address.
+-- Professional-fee invoices (101) and account statements (300) to some of the customers that receive
+-- their invoices by e-mail (among the first 120 and the first 60), at the same address.
 INSERT OR IGNORE INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, Recapito,
 ElencoCC, IdTesto, FlUtilizzo, FlRecapitoDefault)
 SELECT IdContoTp, IdConto, IdDestinazione, 101, Nominativo, FlTipoInvio, Recapito, ElencoCC, '', 0, 0 FROM IDMCliFor
-WHERE IdContoTp = 'CL' AND FlTipoDocumento = 1 AND IdDestinazione = 0 AND FlTipoInvio = 0 AND IdConto <= '00000400';
+WHERE IdContoTp = 'CL' AND FlTipoDocumento = 1 AND IdDestinazione = 0 AND FlTipoInvio = 0 AND IdConto <= '00000120';
 INSERT OR IGNORE INTO IDMCliFor (IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, Nominativo, FlTipoInvio, Recapito,
 ElencoCC, IdTesto, FlUtilizzo, FlRecapitoDefault)
 SELECT IdContoTp, IdConto, IdDestinazione, 300, Nominativo, FlTipoInvio, Recapito, NULL, '', 0, 0 FROM IDMCliFor
-WHERE IdContoTp = 'CL' AND FlTipoDocumento = 1 AND IdDestinazione = 0 AND FlTipoInvio = 0 AND IdConto <= '00000200';
+WHERE IdContoTp = 'CL' AND FlTipoDocumento = 1 AND IdDestinazione = 0 AND FlTipoInvio = 0 AND IdConto <= '00000060';
 
 -- The suite CRM's commitments, opportunities and profiling of the accounts.
 CREATE TABLE CTM_Impegni (
