@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 TFormatSettings::TFormatSettings()
     : ShortMonthNames{QStringLiteral("gen"), QStringLiteral("feb"), QStringLiteral("mar"), QStringLiteral("apr"),
@@ -32,6 +33,11 @@ TFormatSettings &ImpostazioniDiProcesso()
 const TFormatSettings &FormatSettingsIT() { return ImpostazioniDiProcesso(); }
 
 void ImpostaFinestraAnniDueCifre(int anni) { ImpostazioniDiProcesso().TwoDigitYearCenturyWindow = anni; }
+
+QChar ImpostaSeparatoreDecimale(QChar separatore)
+{
+    return std::exchange(ImpostazioniDiProcesso().DecimalSeparator, separatore);
+}
 
 namespace {
 

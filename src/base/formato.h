@@ -33,6 +33,9 @@ struct TFormatSettings {
 const TFormatSettings &FormatSettingsIT();
 // The controls module widens the two-digit-year window of those settings at start-up (main thread).
 void ImpostaFinestraAnniDueCifre(int anni);
+// Replaces the decimal separator of those settings and answers the one in force before (main
+// thread; the tests of other regional settings put it back).
+QChar ImpostaSeparatoreDecimale(QChar separatore);
 
 // Picture language: 0 # . , E+ E- e+ e- '...' "..." and up to three sections pos;neg;zero.
 // Rounds half away from zero on the value's 15 significant decimal digits; a value that shows as
