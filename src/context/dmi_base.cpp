@@ -869,7 +869,10 @@ void TDMIBase::InitDatiDitta(bool InizializzaDB)
     if (ConfigDitta)
         ConfigDitta->Clear();
     if (IServiziRegistri *r = ServiziRegistri())
+    {
         r->SvuotaCalendariProduzione();
+        r->SvuotaListaTRRitDocs();
+    }
     DatamoduleCache().ClearCache();
     // Everything of the previous company goes first, so that nothing of it survives a failure.
     ApplConfig = TApplConfig();

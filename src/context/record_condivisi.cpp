@@ -8,6 +8,10 @@ void TDatiIva::InitValori(bool compIvaAcqMesePrec)
 
 void TDatiListino::Inizializza() { *this = TDatiListino(); }
 
+void TXParamCercaContratto::Inizializza() { *this = TXParamCercaContratto(); }
+
+void TXParamLeggiPrezzoListino::Inizializza() { *this = TXParamLeggiPrezzoListino(); }
+
 void TAgenteInfo::Inizializza() { *this = TAgenteInfo(); }
 
 void TProvvInfo::Inizializza() { *this = TProvvInfo(); }

@@ -66,6 +66,38 @@ struct TDatiListino {
     void Inizializza();
 };
 
+// The request of a contract search: every field empty or 0 after Inizializza.
+struct TXParamCercaContratto {
+    QString IdDivisa;
+    QString IdContoTp;
+    QString IdConto;
+    int IdDestinazione = 0;
+    QString IdAgente;
+    TDateTime DataDocumento = 0;
+
+    void Inizializza();
+};
+
+// The request of a price-list price search: every field empty or 0 after Inizializza.
+struct TXParamLeggiPrezzoListino {
+    QString IdListino;
+    QString IdContoTp;
+    QString IdConto;
+    int IdDestinazione = 0;
+    QString IdProdotto;
+    QString IdDivisa;
+    TDateTime DataTest = 0;
+    double Cambio = 0;
+    int FlClasse = 0;
+    int FlTipoRicerca = 0;
+    double Quantita = 0;
+    QString IdAgente;
+    QString IdUm;
+    double FattConv = 0;
+
+    void Inizializza();
+};
+
 struct TAgenteInfo {
     bool FLValida = false;
     QString Codice;

@@ -75,6 +75,19 @@ double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattC
     return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
 }
 
+void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio, double &Cambio)
+{
+    DataCambio = 0;
+    Cambio = 0;
+    if (InstallatiRegistri)
+        InstallatiRegistri->LeggiCambio(IdDivisa, DataTest, TipoRic, DataCambio, Cambio);
+}
+
+double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro)
+{
+    return InstallatiRegistri ? InstallatiRegistri->ValLireEuro(Importo, Esercizio, DataMovimento, FlEuro) : 0.0;
+}
+
 void EseguiGestioneOrdiniClienti(qint64 KTesta)
 {
     if (InstallatiRegistri)

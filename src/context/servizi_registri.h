@@ -39,6 +39,21 @@ public:
     virtual void CreaCalendariProduzione(TXDatabase *) {}
     virtual void SvuotaCalendariProduzione() {}
     virtual void LiberaCalendariProduzione() {}
+    // The row kinds without head discounts for withholdings, read for the company first asked:
+    // emptied at each company initialisation.
+    virtual void SvuotaListaTRRitDocs() {}
+    // The rate of a currency at a date (TipoRic 0: that day's row only); both 0 without registries.
+    virtual void LeggiCambio(const QString & /*IdDivisa*/, TDateTime /*DataTest*/, int /*TipoRic*/,
+                             TDateTime &DataCambio, double &Cambio)
+    {
+        DataCambio = 0;
+        Cambio = 0;
+    }
+    // An amount of a year's accounting currency in euro or in lire; 0 without registries.
+    virtual double ValLireEuro(double /*Importo*/, int /*Esercizio*/, TDateTime /*DataMovimento*/, bool /*FlEuro*/)
+    {
+        return 0;
+    }
     // The reference text of a document laid out by the company's reference formats for its type
     // and causal; the default text when no format applies.
     virtual QString ImpostaRiferimentoDoc(int /*TipoDoc*/, const QString & /*IdCausale*/, int /*Anno*/, int /*Serie*/,
@@ -144,6 +159,10 @@ bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QS
 bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore);
 // Computed here when no registries are installed: the rule is the registries' standard one.
 double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+// Both 0 when no registries are installed.
+void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio, double &Cambio);
+// 0 when no registries are installed.
+double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);

@@ -59,6 +59,23 @@ public:
     void CreaCalendariProduzione(TXDatabase *db) override { ::CreaCalendariProduzione(db); }
     void SvuotaCalendariProduzione() override { ::SvuotaCalendariProduzione(); }
     void LiberaCalendariProduzione() override { ::LiberaCalendariProduzione(); }
+    void SvuotaListaTRRitDocs() override
+    {
+        if (FDMIBbas)
+            FDMIBbas->SvuotaListaTRRitDocs();
+    }
+    void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
+                     double &Cambio) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->LeggiCambio(IdDivisa, DataTest, TipoRic, DataCambio, Cambio);
+        else
+            IServiziRegistri::LeggiCambio(IdDivisa, DataTest, TipoRic, DataCambio, Cambio);
+    }
+    double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro) override
+    {
+        return FDMIBbas ? FDMIBbas->ValLireEuro(Importo, Esercizio, DataMovimento, FlEuro) : 0.0;
+    }
     QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,
                                   const QString &RifDocOri, bool FormattaNumero) override
     {
@@ -249,6 +266,8 @@ TDMIBbas::~TDMIBbas()
 void TDMIBbas::XDataModuleCreate()
 {
     FListaTRRitDocs = std::make_unique<QHash<int, int>>();
+    // The company context's rate search, on the embedded companies.
+    BbasComune::RegistraCercaCambioSQLite();
     // The suite's users are read where the main window reads its own: the login database, when the
     // program has one (a headless one may not; the dataset looks for it again when first used).
     DataSet(QStringLiteral("XSQLLeggiUtentiKP7"));

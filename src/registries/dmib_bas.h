@@ -112,7 +112,29 @@ public:
     // (state above 8) only when the user confirms.
     virtual bool TestCodiceConto(const QString &Tipo, const QString &Codice, bool ChkStato);
 
-    // (LeggiCambio, PariAEuro, PariALire, PariAImporto, PariADivisa, TestProdotto)
+    // The rate of a currency at a date: its fixed euro parity at the date (with DataCambio the date
+    // itself); else with TipoRic 0 the Cambi row of that very day, with any other kind the first row
+    // of spCercaCambio. Both 0 when there is none or the reading fails.
+    virtual void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
+                             double &Cambio);
+    // An amount of the currency divided by its rate (CambioTest, or the day's rate when negative),
+    // rounded at NumDec (below 0: the currency's value decimals, 2 for an unknown currency); 0 when
+    // there is no rate or on any error.
+    virtual double PariAEuro(double Importo, const QString &IdDivisa, TDateTime DataTest, double CambioTest,
+                             int NumDec);
+    // An amount times the rate (as PariAEuro takes it), rounded to units; 0 on any error.
+    virtual double PariALire(double Importo, const QString &IdDivisa, TDateTime DataTest, double CambioTest);
+    // An amount by the currency the company keeps its accounts in: accounts in euro give 0 for the
+    // euro itself, in lire the euro goes to lire at the parity; any other currency into euro at the
+    // given rate with 2 decimals.
+    virtual double PariAImporto(double Importo, const QString &Divisa, TDateTime vvData, double Cambio);
+    // An amount of one currency in another, at Decimali: through the accounting currency's factors
+    // from DataA 1999-01-01, by the two rates before. An amount of 0 or equal currencies come back
+    // as they are, unrounded; 0 when a factor or rate is 0.
+    virtual double PariADivisa(TDateTime DataDa, TDateTime DataA, const QString &DivisaDa, const QString &DivisaA,
+                               double Importo, double CambioDa, double CambioA, int Decimali);
+
+    // (TestProdotto)
 
     // Whether a price-list code may be used (warnings on a refusal): empty accepted only with
     // AccettaNullo; TipoLis 0 refuses purchase lists ("A"), 1 sales lists ("V"), others any kind.
@@ -124,7 +146,9 @@ public:
     // (with FlMessaggi, after a warning).
     virtual int LeggiEsercizio(TDateTime vvData, bool FlCheck, bool FlMessaggi);
 
-    // (ValLireEuro)
+    // An amount of a year's accounting currency in euro (FlEuro) or in lire: the year of
+    // DataMovimento when Esercizio is 0 (with its messages, closed years included); 0 on any error.
+    virtual double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro);
 
     // The fixed text Voce in the language (the base text when it has no translation); empty when
     // the text does not exist.
@@ -232,8 +256,30 @@ public:
     virtual bool CopiaMateriali(const QString &IdContoTpDa, const QString &IdContoDa, const QString &IdContoTpA,
                                 const QString &IdContoA, QString &ErrMsg);
 
-    // (CheckOfferteSpeciali, LeggiCambioListini, CalcolaPrezzoCambioListini, RDAAttivaLeggiParametri,
-    // RDACalcolaImponibile, AssegnaMagazzinoRigo, ControllaMinQuantita,
+    // Whether the product has a special offer running on the date (its first and last day included).
+    virtual bool CheckOfferteSpeciali(const QString &IdProdotto, TDateTime DataTest);
+    // The price-list rate of a currency: its fixed euro parity at the date; else from ListiniCambi,
+    // with TipoRic 0 that day's row only, otherwise the latest not after the date. Both 0 when none.
+    virtual void LeggiCambioListini(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
+                                    double &Cambio);
+    // A price from one currency to another through the accounting currency and the latest
+    // price-list rates, rounded at each step (the price decimals, then the destination's); a
+    // missing rate only rounds. Equal currencies (without case) give the price unchanged.
+    virtual double CalcolaPrezzoCambioListini(const QString &IdDivisaOri, const QString &IdDivisaDest,
+                                              TDateTime DataCambio, double ValoreOri);
+    // The withholding parameters of a kind at a date: the company's percentages of the kind first
+    // (kinds 1 and 2), then the latest AliquoteRDA row not after the date, which also gives the
+    // ceiling, its kind and its date; without a row those three stay as the caller set them.
+    virtual void RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, double &PercAss, double &PercRit,
+                                         double &Massimale, int &TipoCalcoloMassimale, TDateTime &ADataMassimale);
+    // Caps the taxable amount of an invoice (its head in ADsTestaDoc) at what the year's other
+    // invoices since ADataMassimale leave of the ceiling: of all customers (AFlTipoCalcMassimale 0)
+    // or of the head's customer (1).
+    virtual void RDACalcolaImponibile(int ATipoRDA, double AMassimale, int ANumDec, int AFlTipoCalcMassimale,
+                                      TDataSet *ADsTestaDoc, double &TotaleImponibileRDA, int AFlSoggettoRda,
+                                      int AFlTipoRda, TDateTime ADataMassimale);
+
+    // (AssegnaMagazzinoRigo, ControllaMinQuantita,
     // ControllaMinQuantitaAcquistabile, EseguiControlliQuantitaMinima, ControllaQuantitaRighe,
     // BBAS_DataCompetenzaDoc, BBAS_AssegnaDateCompetenzaRigoDoc, InserisciNuovoLotto,
     // GetDataXLotti, FatturaXMLAttiva, GetRecapitoPA, CheckStatoFattureXML,
@@ -245,8 +291,18 @@ public:
     // to a customer or to a supplier.
     virtual void EseguiGestioneDdtClienti(qint64 KTesta);
 
-    // (CalcolaDatiFormulaMisure, AggiornaRiferimentiMisure, GetIndirizzoStampa,
-    // VisualizzaGoogleMaps, SegnalaRigheCmpVariabili)
+    // Weight, volume and linear weight of the measures record being edited or inserted, from its
+    // formula (IdFormula) and measures; one piece for a product's registry record (FlAnagrafica),
+    // else the record's NrPezzi. All three 0 without a formula; a record in another state is left
+    // alone.
+    virtual void CalcolaDatiFormulaMisure(bool FlAnagrafica, TDataSet *dsMisureArt);
+    // Moves the measure records of a document row (OldTesta 0: of the row alone) to another head
+    // and row (a key of 0, or a head equal to the old one, stays). True at once when no key
+    // changes; false with the reason in MsgErr when a record cannot be written.
+    virtual bool AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int NewTesta, int OldRigo, int NewRigo,
+                                           QString &MsgErr);
+
+    // (GetIndirizzoStampa, VisualizzaGoogleMaps, SegnalaRigheCmpVariabili)
 
     // Enlarges the box's font by the form scale, when it is above 100 percent.
     virtual void ScalaRichEdit(QTextEdit *reCampo);
@@ -263,7 +319,12 @@ public:
     // The nation of an ISO code; empty when none.
     virtual QString CercaNazioneDaISO(const QString &AIdIso);
 
-    // (LeggiSpeseOrdiniIntento, LeggiSpeseOrdiniForIntento, RitDocsTRScontiTesta)
+    // (LeggiSpeseOrdiniIntento, LeggiSpeseOrdiniForIntento)
+
+    // Whether rows of the kind ignore the head discounts for withholdings (the company's
+    // AliquoteDocs, read on first use and again while it has no rows); false when the company does
+    // not compute withholdings on documents.
+    virtual bool RitDocsTRScontiTesta(int ATipoRigo);
 
     // Raises "Impossibile eliminare conto utilizzato in KP7 CRM, sono presenti ..." when the
     // suite's CRM has commitments or opportunities of the account; else true.
@@ -309,8 +370,13 @@ protected:
     void XDataModuleCreate();
     void XDataModuleDestroy();
 
-    // Row-kind codes of head discounts, by the suite's withholding rules; made with the module.
+    // Row kind to its FlNoScontiTesta, by the suite's withholding rules; made with the module,
+    // emptied at each company initialisation.
     std::unique_ptr<QHash<int, int>> FListaTRRitDocs;
+
+public:
+    // Empties the row kinds' cache: the company context calls it at each company initialisation.
+    void SvuotaListaTRRitDocs();
 
 private:
     struct TDatasetModulo {

@@ -110,6 +110,33 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
          .FiltroVuoto = "IdFornitore = ''"},
         {.Nome = "XSQLGetISONazione", .Genere = SQ, .Sql = "SELECT IdIso FROM Nazioni WHERE IdNazione = :IdNazione"},
         {.Nome = "XSQLCercaNazioneDaIso", .Genere = SQ, .Sql = "SELECT IdNazione FROM Nazioni WHERE IdIso = :IdIso"},
+        // --- price-list rates, withholdings, special offers (the rates' and the offers'
+        // statements are written by their rules)
+        {.Nome = "QListiniCambi", .Genere = QY},
+        {.Nome = "QOfferteSpeciali", .Genere = QY},
+        {.Nome = "QAliquoteRDA",
+         .Genere = QY,
+         .Sql = "SELECT TOP 1 DataValidita, PercSoggettoRdA, AliquotaRdA, MassimaleRda, flTipoCalcoloMassimale\n"
+                "FROM AliquoteRDA\nWHERE DataValidita <= :DataRicerca AND FlTipo = :Tipo\nORDER BY DataValidita DESC"},
+        {.Nome = "QImponibileRDA",
+         .Genere = QY,
+         .Sql = "SELECT SUM( ISNULL (T1.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT1,\n"
+                "SUM( ISNULL (T2.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT2\n"
+                "FROM FattureCliTeste TF\n"
+                "INNER JOIN Clienti CL ON CL.IdConto = TF.IdCliente\n"
+                "INNER JOIN CausaliFattCli CF ON CF.IdCausale = TF.IdCausale\n"
+                "INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = CF.FlTipoDocumento\n"
+                "LEFT JOIN FattureCliTot T1 ON T1.KFattCliT = TF.KFattCliT AND T1.TipoRecord = 'TDN' AND "
+                "T1.Progressivo = 2\n"
+                "LEFT JOIN FattureCliTot T2 ON T2.KFattCliT = TF.KFattCliT AND T2.TipoRecord = 'TDN' AND "
+                "T2.Progressivo = 3\n"
+                "WHERE TF.IdClienteTp = 'CL' AND ( :IdCliente = '' OR TF.IdCliente = :IdCliente)\n"
+                "AND TF.Anno = :Anno AND TF.DataDocumento <= :DataDoc AND TF.DataDocumento >= :DataMassimale\n"
+                "AND TF.KFattCliT <> :KTesta AND TF.FlTipoRda = :FlTipoRda"},
+        {.Nome = "QAliquoteDocs",
+         .Genere = QY,
+         .Sql = "SELECT TipoRigoAliqDocs, FlNoScontiTesta\nFROM AliquoteDocs\n"
+                "GROUP BY TipoRigoAliqDocs, FlNoScontiTesta"},
         // --- the suite's users of the company, on the login database
         {.Nome = "XSQLLeggiUtentiKP7",
          .Genere = SQ,

@@ -30,4 +30,7 @@ TDateTime DataLavoro();
 // aside).
 bool StessoCodice(const QString &a, const QString &b);
 
+// Registers the SQLite stand-in of the company database's spCercaCambio (dmib_bas_divise.cpp).
+void RegistraCercaCambioSQLite();
+
 } // namespace BbasComune
