@@ -21,7 +21,8 @@ constexpr quint8 kColMetadata = 0x81, kRow = 0xD1, kDone = 0xFD, kDoneProc = 0xF
                  kError = 0xAA, kEnvChange = 0xE3, kLoginAck = 0xAD, kReturnStatus = 0x79, kReturnValue = 0xAC;
 // Data types
 constexpr quint8 kIntN = 0x26, kNVarChar = 0xE7, kDecimalN = 0x6A, kDateTimeN = 0x6F, kNText = 0x63,
-                 kFloatN = 0x6D, kBitN = 0x68, kBigVarChar = 0xA7, kNumericN = 0x6C;
+                 kFloatN = 0x6D, kBitN = 0x68, kBigVarChar = 0xA7, kNumericN = 0x6C, kDateN = 0x28,
+                 kDateTime2N = 0x2A;
 constexpr quint16 kDoneMore = 0x01, kDoneError = 0x02, kDoneCount = 0x10, kDoneAttn = 0x20;
 const QByteArray kCollazione = QByteArray::fromHex("0904d00034");  // Latin1_General_CI_AS
 constexpr quint16 kSpid = 57;
@@ -675,6 +676,34 @@ private:
                 if (n == 4)
                     i = qint32(i);
                 valore = i;
+            }
+            return r.ok;
+        }
+        case kDateTime2N:
+        case kDateN: {
+            // Scale (datetime2 only), length, then the time in units of 10^-scale seconds and the
+            // days since 0001-01-01 in three bytes.
+            const int scala = tipo == kDateTime2N ? r.U8() : 0;
+            const int n = r.U8();
+            TLettore x(r.Byte(n));
+            if (n == 0) {
+                valore = QVariant();
+                return r.ok;
+            }
+            quint64 unita = 0;
+            for (int k = 0; k < n - 3; ++k)
+                unita |= quint64(x.U8()) << (8 * k);
+            qint64 giorni = 0;
+            for (int k = 0; k < 3; ++k)
+                giorni |= qint64(x.U8()) << (8 * k);
+            const QDate data = QDate(1, 1, 1).addDays(giorni);
+            if (tipo == kDateN) {
+                valore = QDateTime(data, QTime(0, 0));
+            } else {
+                double secondi = double(unita);
+                for (int k = 0; k < scala; ++k)
+                    secondi /= 10;
+                valore = QDateTime(data, QTime::fromMSecsSinceStartOfDay(int(std::llround(secondi * 1000))));
             }
             return r.ok;
         }
