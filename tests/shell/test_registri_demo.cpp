@@ -5,6 +5,8 @@
 
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/formula_prodotto.h"
+#include "data/client_dataset.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -220,5 +222,82 @@ TEST_F(RegistriDemo, RegoleSuiDatiDellaDemo)
             .toString();
     ASSERT_FALSE(sopra.isEmpty());
     EXPECT_EQ(Modulo->TestStatoAmm(QStringLiteral("CL"), sopra, 0), 2);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
+}
+
+TEST_F(RegistriDemo, CambiRitenuteOfferteEMisureDellaDemo)
+{
+    ApriContesto();
+    const TDateTime oggi = Date();
+    // The latest rate of each currency, the day's own rate, the price lists' rate.
+    TDateTime data = 0;
+    double cambio = 0;
+    for (const char *divisa : {"USD", "GBP", "CHF"}) {
+        Modulo->LeggiCambio(QLatin1String(divisa), oggi, 1, data, cambio);
+        EXPECT_GT(cambio, 0.5) << divisa;
+        EXPECT_LE(data, oggi) << divisa;
+        EXPECT_GE(data, oggi - 8) << divisa;
+    }
+    Modulo->LeggiCambio(QStringLiteral("USD"), DateOf(oggi) - 1, 0, data, cambio);
+    EXPECT_GT(cambio, 1);
+    EXPECT_DOUBLE_EQ(data, DateOf(oggi) - 1);
+    EXPECT_GT(Modulo->PariAEuro(1000, QStringLiteral("USD"), oggi - 1, -1, -1), 800);
+    Modulo->LeggiCambioListini(QStringLiteral("GBP"), oggi, 1, data, cambio);
+    EXPECT_GT(cambio, 0.8);
+    EXPECT_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("EUR"), QStringLiteral("CHF"), oggi, 10), 10);
+
+    // This year's withholding of kind 2 with its ceiling; expense rows ignore head discounts.
+    double perc = 0, rit = 0, massimale = 0;
+    int tipo = -1;
+    Modulo->RDAAttivaLeggiParametri(oggi, 2, perc, rit, massimale, tipo, data);
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(perc).arg(rit).arg(massimale).arg(tipo),
+              QStringLiteral("50 23 6000 0"));
+    EXPECT_TRUE(Modulo->RitDocsTRScontiTesta(3));
+    EXPECT_FALSE(Modulo->RitDocsTRScontiTesta(1));
+    TXQuery testa;
+    testa.SetDatabase(Connessioni->Azienda.get());
+    testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste ORDER BY DataDocumento DESC LIMIT 1"));
+    testa.Open();
+    double imponibile = 7000;
+    Modulo->RDACalcolaImponibile(2, massimale, 2, 0, &testa, imponibile, 0, 0, data);
+    EXPECT_DOUBLE_EQ(imponibile, 6000);
+
+    // The offers running now and the past one.
+    EXPECT_TRUE(Modulo->CheckOfferteSpeciali(QStringLiteral("LED-P60"), oggi));
+    EXPECT_TRUE(Modulo->CheckOfferteSpeciali(QStringLiteral("CAV-0150"), oggi));
+    EXPECT_FALSE(Modulo->CheckOfferteSpeciali(QStringLiteral("CAV-0150"), oggi - 60));
+    EXPECT_FALSE(Modulo->CheckOfferteSpeciali(QStringLiteral("QDR-0412"), oggi));
+
+    // A plate of 1 x 2 m, 5 mm thick, of steel; the cables kept by lot in locations.
+    TXCustomClientDataSet misure;
+    for (const char *n : {"IdFormula"})
+        misure.FieldDefs.Add(QLatin1String(n), ftWideString, 10);
+    for (const char *n : {"NrPezzi", "PesoSpecifico", "Larghezza", "Lunghezza", "Spessore", "PesoKG", "VolumeDm3",
+                          "PesoLineare"})
+        misure.FieldDefs.Add(QLatin1String(n), ftFloat);
+    misure.FieldDefs.Add(QStringLiteral("FlUmMisure"), ftInteger);
+    misure.CreateDataSet();
+    misure.Append();
+    misure.FieldByName(QStringLiteral("IdFormula"))->SetAsString(QStringLiteral("LAMIERA"));
+    misure.FieldByName(QStringLiteral("NrPezzi"))->SetAsFloat(2);
+    misure.FieldByName(QStringLiteral("FlUmMisure"))->SetAsInteger(1000);
+    misure.FieldByName(QStringLiteral("PesoSpecifico"))->SetAsFloat(7.85);
+    misure.FieldByName(QStringLiteral("Larghezza"))->SetAsFloat(1000);
+    misure.FieldByName(QStringLiteral("Lunghezza"))->SetAsFloat(2000);
+    misure.FieldByName(QStringLiteral("Spessore"))->SetAsFloat(5);
+    Modulo->CalcolaDatiFormulaMisure(false, &misure);
+    EXPECT_DOUBLE_EQ(misure.FieldByName(QStringLiteral("PesoKG"))->AsFloat(), 157);
+    EXPECT_DOUBLE_EQ(misure.FieldByName(QStringLiteral("VolumeDm3"))->AsFloat(), 20);
+    EXPECT_DOUBLE_EQ(misure.FieldByName(QStringLiteral("PesoLineare"))->AsFloat(), 78.5);
+    misure.FieldByName(QStringLiteral("IdFormula"))->SetAsString(QStringLiteral("LAMMM"));
+    EXPECT_ANY_THROW(Modulo->CalcolaDatiFormulaMisure(false, &misure));
+    misure.Cancel();
+    std::unique_ptr<TXArticoloDettagli> dettagli = CreaArticoloDettagli();
+    dettagli->Initialize(Connessioni->Azienda.get());
+    dettagli->LeggiParametri(QStringLiteral("CAV-0150"), 1, 0);
+    EXPECT_TRUE(dettagli->FlUbicazioni && dettagli->FlLotti && !dettagli->FlVarianti);
+    EXPECT_EQ(dettagli->FlTipoOrdinamento, 1);
+    dettagli->LeggiParametri(QStringLiteral("CAV-0150"), 2, 0);
+    EXPECT_FALSE(dettagli->FlUbicazioni);
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
