@@ -122,6 +122,10 @@ const TCoppia Coppie[] = {
      "BM_Registri_CopiaRecapiti", 1.3},
     {"contropartita di un rigo 10.000 volte su 5.000 righe: TrovaContropartita / la sua SELECT sola",
      "BM_Registri_TrovaContropartita", 1.2},
+    {"formula di sette variabili 1.000.000 di volte: calc / catena di std::function dallo stesso albero",
+     "BM_Formule_Calc", 1.5},
+    {"peso di 10.000 record di misure: CalcolaDatiFormulaMisure / le sole letture delle formule",
+     "BM_Registri_FormuleMisure", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

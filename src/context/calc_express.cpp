@@ -20,16 +20,26 @@ struct TFunzioneCalc {
     int Tipo;
 };
 constexpr std::array<TFunzioneCalc, 20> FunzioniCalc{{
-    {"cos", TCalcExpress::lxCos},       {"sin", TCalcExpress::lxSin},
-    {"tg", TCalcExpress::lxTg},         {"ctg", TCalcExpress::lxCtg},
-    {"abs", TCalcExpress::lxAbs},       {"sgn", TCalcExpress::lxSgn},
-    {"sign", TCalcExpress::lxSgn},      {"sqrt", TCalcExpress::lxSqrt},
-    {"ln", TCalcExpress::lxLn},         {"exp", TCalcExpress::lxExp},
-    {"arcsin", TCalcExpress::lxArcsin}, {"arccos", TCalcExpress::lxArccos},
-    {"arctg", TCalcExpress::lxArctg},   {"arcctg", TCalcExpress::lxArcctg},
-    {"sh", TCalcExpress::lxSh},         {"ch", TCalcExpress::lxCh},
-    {"th", TCalcExpress::lxTh},         {"cth", TCalcExpress::lxCth},
-    {"heaviside", TCalcExpress::lxHeaviside}, {"h", TCalcExpress::lxHeaviside},
+    {"cos", TCalcExpress::lxCos},
+    {"sin", TCalcExpress::lxSin},
+    {"tg", TCalcExpress::lxTg},
+    {"ctg", TCalcExpress::lxCtg},
+    {"abs", TCalcExpress::lxAbs},
+    {"sgn", TCalcExpress::lxSgn},
+    {"sign", TCalcExpress::lxSgn},
+    {"sqrt", TCalcExpress::lxSqrt},
+    {"ln", TCalcExpress::lxLn},
+    {"exp", TCalcExpress::lxExp},
+    {"arcsin", TCalcExpress::lxArcsin},
+    {"arccos", TCalcExpress::lxArccos},
+    {"arctg", TCalcExpress::lxArctg},
+    {"arcctg", TCalcExpress::lxArcctg},
+    {"sh", TCalcExpress::lxSh},
+    {"ch", TCalcExpress::lxCh},
+    {"th", TCalcExpress::lxTh},
+    {"cth", TCalcExpress::lxCth},
+    {"heaviside", TCalcExpress::lxHeaviside},
+    {"h", TCalcExpress::lxHeaviside},
 }};
 
 // The thrown value of a syntax error: caught by the parse, which raises the formula's message.
@@ -43,7 +53,8 @@ struct ESintassiCalc {
 
 [[noreturn]] void ArgomentoNonValido(const char *funzione)
 {
-    throw EMathError(QStringLiteral("Errore nella formula: argomento non valido per ") + QLatin1String(funzione));
+    throw EMathError(QStringLiteral("Errore nella formula: argomento non valido per ") +
+                     QLatin1String(funzione));
 }
 
 // Below this a cosine or sine is taken as the zero of a pole: the double nearest pi/2 gives a
@@ -137,7 +148,8 @@ void TCalcExpress::Lex()
     auto cifra = [&](int p) { return p <= n && f.at(p - 1).isDigit(); };
     if (Pos <= n) {
         const QChar c = f.at(Pos - 1);
-        const bool segnoNumero = c == QLatin1Char('-') && cifra(Pos + 1) && (Curlex == lxFine || Curlex == lxAperta);
+        const bool segnoNumero =
+            c == QLatin1Char('-') && cifra(Pos + 1) && (Curlex == lxFine || Curlex == lxAperta);
         if (c.isLetter() || c == QLatin1Char('#') || c == QLatin1Char('_')) {
             const int inizio = Pos;
             while (Pos <= n && (f.at(Pos - 1).isLetterOrNumber() || f.at(Pos - 1) == QLatin1Char('#') ||
@@ -315,22 +327,15 @@ double TCalcExpress::Valuta(int indice, const double *valori, std::size_t n) con
     const TNodo &nodo = FNodi[std::size_t(indice)];
     double r = 0.0;
     switch (nodo.Tipo) {
-    case lxNumero:
-        return nodo.Valore;
+    case lxNumero: return nodo.Valore;
     case lxVariabile:
         if (std::size_t(nodo.Indice) >= n)
-            throw EXError(QStringLiteral("Valore mancante per la variabile '") + FVariables.value(nodo.Indice) +
-                          QStringLiteral("'"));
+            throw EXError(QStringLiteral("Valore mancante per la variabile '") +
+                          FVariables.value(nodo.Indice) + QStringLiteral("'"));
         return valori[nodo.Indice];
-    case lxPiu:
-        r = Valuta(nodo.Primo, valori, n) + Valuta(nodo.Secondo, valori, n);
-        break;
-    case lxMeno:
-        r = Valuta(nodo.Primo, valori, n) - Valuta(nodo.Secondo, valori, n);
-        break;
-    case lxPer:
-        r = Valuta(nodo.Primo, valori, n) * Valuta(nodo.Secondo, valori, n);
-        break;
+    case lxPiu: r = Valuta(nodo.Primo, valori, n) + Valuta(nodo.Secondo, valori, n); break;
+    case lxMeno: r = Valuta(nodo.Primo, valori, n) - Valuta(nodo.Secondo, valori, n); break;
+    case lxPer: r = Valuta(nodo.Primo, valori, n) * Valuta(nodo.Secondo, valori, n); break;
     case lxDiviso: {
         const double a = Valuta(nodo.Primo, valori, n);
         const double b = Valuta(nodo.Secondo, valori, n);
@@ -349,8 +354,7 @@ double TCalcExpress::Valuta(int indice, const double *valori, std::size_t n) con
         r = std::pow(a, b);
         break;
     }
-    case lxNegazione:
-        return -Valuta(nodo.Primo, valori, n);
+    case lxNegazione: return -Valuta(nodo.Primo, valori, n);
     default: {
         if (nodo.Tipo < lxCos || nodo.Tipo > lxHeaviside)
             return 0.0;

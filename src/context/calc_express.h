@@ -19,10 +19,11 @@
 #include <span>
 #include <vector>
 
-class TCalcExpress : public QObject {
+class TCalcExpress : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     // The token kinds, which are also the kinds of the tree's nodes (kind 9 is a negation).
     enum TLex : int {
         lxFine = 0,
@@ -73,6 +74,19 @@ public:
     // the formula did not parse or a variable has no value.
     double calc(std::span<const double> valori) const;
 
+    // A node of the tree: its kind (a token kind, or 9 for a negation), a number's value, a
+    // variable's position, and the positions in Nodi() of its operands (-1: none).
+    struct TNodo {
+        int Tipo = lxFine;
+        double Valore = 0.0;
+        int Indice = 0;
+        int Primo = -1;
+        int Secondo = -1;
+    };
+    // The tree: its nodes in one array owned by the object, the root at Tree (-1: none).
+    const std::vector<TNodo> &Nodi() const { return FNodi; }
+    int Tree = -1;
+
     // The state of the last parse, as the suite's evaluator keeps it.
     bool Err = false;
     int Bc = 0;
@@ -81,15 +95,7 @@ public:
     int Pos = 1;
     bool FDefaultNames = false;
 
-private:
-    struct TNodo {
-        int Tipo = lxFine;
-        double Valore = 0.0; // numbers
-        int Indice = 0;      // variables: the position in FVariables
-        int Primo = -1;      // operands: positions in FNodi
-        int Secondo = -1;
-    };
-
+  private:
     // The parser's steps; each answers the root of what it read, -1 after a syntax error.
     void Analizza();
     void Lex();
@@ -103,9 +109,7 @@ private:
 
     QString FFormula = QStringLiteral("0");
     QStringList FVariables;
-    // The tree: its nodes in one array owned by the object, the root at Tree (-1: none).
     std::vector<TNodo> FNodi;
-    int Tree = -1;
     // The token just read.
     double FNumero = 0.0;
     int FIndiceVariabile = 0;

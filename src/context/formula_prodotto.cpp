@@ -50,12 +50,14 @@ bool NomeMisura(const QString &nome)
 // --------------------------------------------------------------------------- product details
 
 TXArticoloDettagli::TXArticoloDettagli(QObject *owner)
-    : TXFactoryObject(owner), FQArticoli(std::make_unique<TXQuery>()), FQMagazzini(std::make_unique<TXQuery>())
+    : TXFactoryObject(owner), FQArticoli(std::make_unique<TXQuery>()),
+      FQMagazzini(std::make_unique<TXQuery>())
 {
-    FQArticoli->SetSQL(
-        QStringLiteral("SELECT FlGesVarianti, FlGesGruppi, FlGesLotti, FlOrdLotti FROM Articoli WHERE IdProdotto = "
-                       ":IdProdotto"));
-    FQMagazzini->SetSQL(QStringLiteral("SELECT FlUbicazioni FROM Magazzini WHERE IdMagazzino = :IdMagazzino"));
+    FQArticoli->SetSQL(QStringLiteral(
+        "SELECT FlGesVarianti, FlGesGruppi, FlGesLotti, FlOrdLotti FROM Articoli WHERE IdProdotto = "
+        ":IdProdotto"));
+    FQMagazzini->SetSQL(
+        QStringLiteral("SELECT FlUbicazioni FROM Magazzini WHERE IdMagazzino = :IdMagazzino"));
 }
 
 TXArticoloDettagli::~TXArticoloDettagli()
@@ -128,10 +130,12 @@ void TXFormulaProdotto::Clear()
     ListaCampi.clear();
 }
 
-void TXFormulaProdotto::InitDatiFormula(const QString &IdFormula, const QString &AFormula, TDataSet *aDataSetValori)
+void TXFormulaProdotto::InitDatiFormula(const QString &IdFormula, const QString &AFormula,
+                                        TDataSet *aDataSetValori)
 {
     if (IdFormula.isEmpty() && AFormula.isEmpty())
-        throw EXError(QStringLiteral("Errore in inizializzazione formula: è necessario indicare il codice o la formula"));
+        throw EXError(QStringLiteral(
+            "Errore in inizializzazione formula: è necessario indicare il codice o la formula"));
     if (!IdFormula.isEmpty()) {
         TXDatabase *db = Database ? Database : DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
         if (!db)
@@ -238,6 +242,12 @@ double TXFormulaProdotto::CalcolaRisultato()
     return CalcolaEspressione(Formula, ListaCampi, valori, r) ? r : 0.0;
 }
 
-std::unique_ptr<TXArticoloDettagli> CreaArticoloDettagli() { return CreaFactory<TXArticoloDettagli>(); }
+std::unique_ptr<TXArticoloDettagli> CreaArticoloDettagli()
+{
+    return CreaFactory<TXArticoloDettagli>();
+}
 
-std::unique_ptr<TXFormulaProdotto> CreaFormulaProdotto() { return CreaFactory<TXFormulaProdotto>(); }
+std::unique_ptr<TXFormulaProdotto> CreaFormulaProdotto()
+{
+    return CreaFactory<TXFormulaProdotto>();
+}

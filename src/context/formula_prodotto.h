@@ -20,10 +20,11 @@ class TDataSet;
 class TXDatabase;
 class TXQuery;
 
-class TXArticoloDettagli : public TXFactoryObject {
+class TXArticoloDettagli : public TXFactoryObject
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TXArticoloDettagli(QObject *owner = nullptr);
     ~TXArticoloDettagli() override;
 
@@ -43,16 +44,17 @@ public:
     bool FlLotti = false;
     int FlTipoOrdinamento = -1;
 
-protected:
+  protected:
     std::unique_ptr<TXQuery> FQArticoli;
     std::unique_ptr<TXQuery> FQMagazzini;
     bool FLetti = false;
 };
 
-class TXFormulaProdotto : public TXFactoryObject {
+class TXFormulaProdotto : public TXFactoryObject
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TXFormulaProdotto(QObject *owner = nullptr);
     ~TXFormulaProdotto() override;
 

@@ -32,7 +32,10 @@ namespace
 // 1999-01-01: from this day on amounts pass through the accounting currency's factors.
 constexpr TDateTime InizioEuroDivise = 36161.0;
 
-bool StessaDivisa(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool StessaDivisa(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -56,7 +59,8 @@ void BbasComune::RegistraCercaCambioSQLite()
                                         QStringLiteral(" ORDER BY Data DESC LIMIT 1"));
         if (q.next()) {
             // The embedded database keeps dates as ISO text.
-            QDateTime giorno = QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime giorno =
+                QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             if (!giorno.isValid())
                 giorno = QDateTime::fromString(q.value(0).toString(), Qt::ISODate);
             c.AggiungiRiga({giorno, q.value(1).toDouble()});
@@ -87,7 +91,8 @@ void TDMIBbas::LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int Tipo
         return;
     }
     try {
-        auto *sp = DMIBase ? dynamic_cast<TXStoredProc *>(DMIBase->DataSet(QStringLiteral("spCercaCambio"))) : nullptr;
+        auto *sp = DMIBase ? dynamic_cast<TXStoredProc *>(DMIBase->DataSet(QStringLiteral("spCercaCambio")))
+                           : nullptr;
         if (!sp)
             return;
         sp->Close();
@@ -119,7 +124,8 @@ double CambioDaUsare(TDMIBbas &m, const QString &divisa, TDateTime data, double 
 }
 } // namespace
 
-double TDMIBbas::PariAEuro(double Importo, const QString &IdDivisa, TDateTime DataTest, double CambioTest, int NumDec)
+double TDMIBbas::PariAEuro(double Importo, const QString &IdDivisa, TDateTime DataTest, double CambioTest,
+                           int NumDec)
 {
     try {
         const double cambio = CambioDaUsare(*this, IdDivisa, DataTest, CambioTest);
@@ -154,8 +160,9 @@ double TDMIBbas::PariAImporto(double Importo, const QString &Divisa, TDateTime v
     return PariAEuro(Importo, Divisa, vvData, Cambio, 2);
 }
 
-double TDMIBbas::PariADivisa(TDateTime DataDa, TDateTime DataA, const QString &DivisaDa, const QString &DivisaA,
-                             double Importo, double CambioDa, double CambioA, int Decimali)
+double TDMIBbas::PariADivisa(TDateTime DataDa, TDateTime DataA, const QString &DivisaDa,
+                             const QString &DivisaA, double Importo, double CambioDa, double CambioA,
+                             int Decimali)
 {
     if (Importo == 0 || DivisaDa == DivisaA)
         return Importo;
@@ -193,8 +200,8 @@ double TDMIBbas::ValLireEuro(double Importo, int Esercizio, TDateTime DataMovime
 
 // --------------------------------------------------------------------------- price-list rates
 
-void TDMIBbas::LeggiCambioListini(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
-                                  double &Cambio)
+void TDMIBbas::LeggiCambioListini(const QString &IdDivisa, TDateTime DataTest, int TipoRic,
+                                  TDateTime &DataCambio, double &Cambio)
 {
     const int ue = IndiceDivisaUE(IdDivisa, DataTest);
     if (ue >= 0) {
@@ -211,11 +218,13 @@ void TDMIBbas::LeggiCambioListini(const QString &IdDivisa, TDateTime DataTest, i
     q->Close();
     if (TipoRic != 0)
         q->SetSQL({QStringLiteral("SELECT Data, Cambio FROM ListiniCambi"),
-                   QStringLiteral("WHERE IdDivisa = ") + QuotedStrN(IdDivisa) + QStringLiteral(" AND Data <= ") + data,
+                   QStringLiteral("WHERE IdDivisa = ") + QuotedStrN(IdDivisa) +
+                       QStringLiteral(" AND Data <= ") + data,
                    QStringLiteral("ORDER BY Data DESC")});
     else
         q->SetSQL({QStringLiteral("SELECT Data, Cambio FROM ListiniCambi"),
-                   QStringLiteral("WHERE IdDivisa = ") + QuotedStrN(IdDivisa) + QStringLiteral(" AND Data = ") + data});
+                   QStringLiteral("WHERE IdDivisa = ") + QuotedStrN(IdDivisa) +
+                       QStringLiteral(" AND Data = ") + data});
     q->Open();
     if (!q->IsEmpty()) {
         DataCambio = Data(q, QStringLiteral("Data"));
@@ -251,8 +260,9 @@ double TDMIBbas::CalcolaPrezzoCambioListini(const QString &IdDivisaOri, const QS
 
 // --------------------------------------------------------------------------- withholdings
 
-void TDMIBbas::RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, double &PercAss, double &PercRit,
-                                       double &Massimale, int &TipoCalcoloMassimale, TDateTime &ADataMassimale)
+void TDMIBbas::RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, double &PercAss,
+                                       double &PercRit, double &Massimale, int &TipoCalcoloMassimale,
+                                       TDateTime &ADataMassimale)
 {
     if (ConfigDitta && TipoRicerca == 1) {
         PercAss = ConfigDitta->SBAS01().PercSoggettoRdA();
@@ -277,8 +287,8 @@ void TDMIBbas::RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, d
 }
 
 void TDMIBbas::RDACalcolaImponibile(int ATipoRDA, double AMassimale, int ANumDec, int AFlTipoCalcMassimale,
-                                    TDataSet *ADsTestaDoc, double &TotaleImponibileRDA, int /*AFlSoggettoRda*/,
-                                    int AFlTipoRda, TDateTime ADataMassimale)
+                                    TDataSet *ADsTestaDoc, double &TotaleImponibileRDA,
+                                    int /*AFlSoggettoRda*/, int AFlTipoRda, TDateTime ADataMassimale)
 {
     const TDateTime dataDoc = Data(ADsTestaDoc, QStringLiteral("DataDocumento"));
     int anno = Intero(ADsTestaDoc, QStringLiteral("Anno"));
@@ -342,7 +352,8 @@ bool TDMIBbas::CheckOfferteSpeciali(const QString &IdProdotto, TDateTime DataTes
     q->Close();
     q->SetSQL({QStringLiteral("SELECT COUNT( * ) FROM OfferteSpeciali"),
                QStringLiteral("WHERE IdProdotto = ") + QuotedStrN(IdProdotto) + QStringLiteral(" AND ") +
-                   q->Database()->FormatDataSQL(DataTest) + QStringLiteral(" BETWEEN DataInizio AND DataFine")});
+                   q->Database()->FormatDataSQL(DataTest) +
+                   QStringLiteral(" BETWEEN DataInizio AND DataFine")});
     q->Open();
     const int n = q->Eof() ? 0 : q->Fields().at(0)->AsInteger();
     q->Close();

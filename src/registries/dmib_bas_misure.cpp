@@ -71,8 +71,8 @@ void TDMIBbas::CalcolaDatiFormulaMisure(bool FlAnagrafica, TDataSet *dsMisureArt
         ScriviNumero(dsMisureArt, "PesoLineare", Arrotonda(6, peso / (lunghezza / unita)));
 }
 
-bool TDMIBbas::AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int NewTesta, int OldRigo, int NewRigo,
-                                         QString &MsgErr)
+bool TDMIBbas::AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int NewTesta, int OldRigo,
+                                         int NewRigo, QString &MsgErr)
 {
     MsgErr.clear();
     const bool cambiaTesta = NewTesta != 0 && NewTesta != OldTesta;
@@ -84,8 +84,9 @@ bool TDMIBbas::AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int Ne
     bool ok = true;
     cdsDati->setProperty("Tag", 1);
     try {
-        cdsDati->SetFilter(OldTesta != 0 ? QStringLiteral("KTestaDoc = %1 AND KRigoDoc = %2").arg(OldTesta).arg(OldRigo)
-                                         : QStringLiteral("KRigoDoc = %1").arg(OldRigo));
+        cdsDati->SetFilter(OldTesta != 0
+                               ? QStringLiteral("KTestaDoc = %1 AND KRigoDoc = %2").arg(OldTesta).arg(OldRigo)
+                               : QStringLiteral("KRigoDoc = %1").arg(OldRigo));
         cdsDati->SetFiltered(true);
         // The records found now, each visited once: one that still passes the filter once written
         // (a head moved while the filter names the row alone) is not taken again.

@@ -57,22 +57,22 @@ TEST(CalcExpress, GrammaticaEPrecedenze)
     } casi[] = {
         {"2+3*4", 14},
         {"(1+2)*3", 9},
-        {"-2^2", 4},        // the sign is the number's
-        {"-x^2", -4},       // the sign negates the term
+        {"-2^2", 4},  // the sign is the number's
+        {"-x^2", -4}, // the sign negates the term
         {"-(2)^2", -4},
         {"(-2)^2", 4},
-        {"2^3^2", 64},      // (2^3)^2
+        {"2^3^2", 64}, // (2^3)^2
         {"x^(y)", 8},
         {"x^y", 8},
-        {"2^(-1)", 0.5},    // a signed number in parentheses is a number
+        {"2^(-1)", 0.5}, // a signed number in parentheses is a number
         {"10-4-3", 3},
         {"64/4/2", 8},
         {"+x*3", 6},
         {"(-x)*y", -6},
-        {"  X * Y ", 6},    // read in lower case, blanks skipped
+        {"  X * Y ", 6}, // read in lower case, blanks skipped
         {"1e3+1", 1001},
         {"2E-2*100", 2},
-        {"1,5*2", 3},       // the process's decimal separator
+        {"1,5*2", 3}, // the process's decimal separator
         {"3-(-2)", 5},
         {"sgn(0)+sign(-4)*10", -10},
         {"h(0)*10+heaviside(-0,5)", 10},
@@ -115,17 +115,19 @@ TEST(CalcExpress, FunzioniDellaTabella)
 TEST(CalcExpress, FormuleRifiutate)
 {
     const QString errore = QStringLiteral("Errore nella formula!");
-    const char *rifiutate[] = {"",       "2+",    "((1)",    "(1))",  "1..2",  "1,2,3", "x y",   "2^-3",
-                               "x^(y+1)", "2*-3", "2+-3",    "1,",    "1e",    "1e+",   "sin x", "2 $ 3",
-                               "()",      "sin()", "x^",     "3(2)",  "2x",    "1e999"};
+    const char *rifiutate[] = {"",        "2+",    "((1)", "(1))", "1..2", "1,2,3", "x y",   "2^-3",
+                               "x^(y+1)", "2*-3",  "2+-3", "1,",   "1e",   "1e+",   "sin x", "2 $ 3",
+                               "()",      "sin()", "x^",   "3(2)", "2x",   "1e999"};
     for (const char *f : rifiutate)
         EXPECT_EQ(ErroreCalcolo(QString::fromUtf8(f)), errore) << f;
     EXPECT_EQ(ErroreCalcolo(QStringLiteral("x*lar")), QStringLiteral("Variabile 'lar' non definita!"));
 
     // Deep nesting is a syntax error, not a crash; 256 levels are still a formula.
-    EXPECT_EQ(ErroreCalcolo(QString(10000, QLatin1Char('(')) + QLatin1Char('1') + QString(10000, QLatin1Char(')'))),
-              errore);
-    EXPECT_DOUBLE_EQ(Valore(QString(256, QLatin1Char('(')) + QStringLiteral("7") + QString(256, QLatin1Char(')'))), 7);
+    EXPECT_EQ(
+        ErroreCalcolo(QString(10000, QLatin1Char('(')) + QLatin1Char('1') + QString(10000, QLatin1Char(')'))),
+        errore);
+    EXPECT_DOUBLE_EQ(
+        Valore(QString(256, QLatin1Char('(')) + QStringLiteral("7") + QString(256, QLatin1Char(')'))), 7);
     QString catena = QStringLiteral("1");
     for (int i = 0; i < 20000; ++i)
         catena += QStringLiteral("+1");
@@ -195,7 +197,8 @@ TEST(CalcExpress, CalcolaEspressione)
     EXPECT_TRUE(CalcolaEspressione(QStringLiteral("[lar]\r\n+ [Alt]"), nomi, valori, r));
     EXPECT_DOUBLE_EQ(r, 2500);
     // Tokens with a unit digit are names like any other.
-    EXPECT_TRUE(CalcolaEspressione(QStringLiteral("[2#LAR]*2"), {QStringLiteral("2#LAR")}, std::vector<double>{4}, r));
+    EXPECT_TRUE(CalcolaEspressione(QStringLiteral("[2#LAR]*2"), {QStringLiteral("2#LAR")},
+                                   std::vector<double>{4}, r));
     EXPECT_DOUBLE_EQ(r, 8);
 
     const struct {

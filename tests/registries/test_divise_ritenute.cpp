@@ -7,8 +7,8 @@
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
 #include "data/formati.h"
-#include "data/query.h"
 #include "data/procedure_sqlite.h"
+#include "data/query.h"
 
 #include <cmath>
 
@@ -110,7 +110,8 @@ TEST_F(DivisePrezzi, ProceduraCercaCambioSuSQLite)
         sp.Open();
         QStringList r;
         for (; !sp.Eof(); sp.Next())
-            r << FormatDateTime(QStringLiteral("yyyy-mm-dd"), sp.FieldByName(QStringLiteral("Data"))->AsDateTime()) +
+            r << FormatDateTime(QStringLiteral("yyyy-mm-dd"),
+                                sp.FieldByName(QStringLiteral("Data"))->AsDateTime()) +
                      QLatin1Char('=') + QString::number(sp.FieldByName(QStringLiteral("Cambio"))->AsFloat());
         return r.join(QLatin1Char('|'));
     };
@@ -153,19 +154,25 @@ TEST_F(DivisePrezzi, PariAEuroLireEImporto)
 TEST_F(DivisePrezzi, PariADivisaEValLireEuro)
 {
     // Zero and equal currencies come back as they are, unrounded.
-    EXPECT_DOUBLE_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("USD"), 1.23456, 1.08, 2, 2),
-                     1.23456);
-    EXPECT_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 0, 1.08, 0.85, 2), 0);
+    EXPECT_DOUBLE_EQ(
+        Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("USD"), 1.23456, 1.08, 2, 2),
+        1.23456);
+    EXPECT_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 0, 1.08, 0.85, 2),
+              0);
     // From 1999 through the accounting currency: 100 USD at 1.08 into GBP at 0.85.
-    EXPECT_DOUBLE_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 100, 1.08, 0.85, 2),
-                     78.70);
-    EXPECT_DOUBLE_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("EUR"), 108, 1.08, 1, 2), 100);
-    EXPECT_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 100, 0, 0.85, 2), 0);
+    EXPECT_DOUBLE_EQ(
+        Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 100, 1.08, 0.85, 2),
+        78.70);
+    EXPECT_DOUBLE_EQ(
+        Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("EUR"), 108, 1.08, 1, 2), 100);
+    EXPECT_EQ(Modulo->PariADivisa(Oggi, Oggi, QStringLiteral("USD"), QStringLiteral("GBP"), 100, 0, 0.85, 2),
+              0);
     // Before 1999 by the two rates: 100 USD at 1750 lire into marks at 1000 lire.
     const TDateTime d98 = EncodeDate(1998, 6, 30);
-    EXPECT_DOUBLE_EQ(Modulo->PariADivisa(d98, d98, QStringLiteral("USD"), QStringLiteral("DEM"), 100, 1750, 1000, 2),
-                     175);
-    EXPECT_EQ(Modulo->PariADivisa(d98, d98, QStringLiteral("USD"), QStringLiteral("DEM"), 100, 1750, 0, 2), 0);
+    EXPECT_DOUBLE_EQ(
+        Modulo->PariADivisa(d98, d98, QStringLiteral("USD"), QStringLiteral("DEM"), 100, 1750, 1000, 2), 175);
+    EXPECT_EQ(Modulo->PariADivisa(d98, d98, QStringLiteral("USD"), QStringLiteral("DEM"), 100, 1750, 0, 2),
+              0);
 
     // A lire year: into euro with 2 decimals; a euro year: into lire to units.
     EXPECT_DOUBLE_EQ(Modulo->ValLireEuro(100, 1998, 0, true), 0.05);
@@ -177,7 +184,8 @@ TEST_F(DivisePrezzi, PariADivisaEValLireEuro)
     EXPECT_EQ(Messaggi(), QString());
     // No year for the date: a warning, and the amount taken as lire.
     EXPECT_DOUBLE_EQ(Modulo->ValLireEuro(1936.27, 0, EncodeDate(2030, 5, 1), true), 1);
-    EXPECT_EQ(Messaggi(), QStringLiteral("Protocolli contabili non trovati per la data specificata (01/05/2030)"));
+    EXPECT_EQ(Messaggi(),
+              QStringLiteral("Protocolli contabili non trovati per la data specificata (01/05/2030)"));
     EXPECT_DOUBLE_EQ(::ValLireEuro(100, 2026, 0, true), 100);
 }
 
@@ -205,21 +213,25 @@ TEST_F(DivisePrezzi, CambiDeiListini)
     const int dec = Formati().GetDecimali(fnPrezzoIT);
     const double f = std::pow(10.0, dec);
     // One currency: into the accounting currency at the price decimals.
-    EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("USD"), QStringLiteral("EUR"), febbraio, 100),
-                     std::round(100 / 1.08 * f) / f);
+    EXPECT_DOUBLE_EQ(
+        Modulo->CalcolaPrezzoCambioListini(QStringLiteral("USD"), QStringLiteral("EUR"), febbraio, 100),
+        std::round(100 / 1.08 * f) / f);
     // Out of it at the destination's price decimals (GBP: 3).
-    EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("EUR"), QStringLiteral("GBP"), febbraio, 10.1234),
-                     8.605);
+    EXPECT_DOUBLE_EQ(
+        Modulo->CalcolaPrezzoCambioListini(QStringLiteral("EUR"), QStringLiteral("GBP"), febbraio, 10.1234),
+        8.605);
     // Two currencies: two roundings.
     const double inEuro = std::round(100 / 1.08 * f) / f;
-    EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("USD"), QStringLiteral("GBP"), febbraio, 100),
-                     std::round(inEuro * 0.85 * 1000) / 1000);
+    EXPECT_DOUBLE_EQ(
+        Modulo->CalcolaPrezzoCambioListini(QStringLiteral("USD"), QStringLiteral("GBP"), febbraio, 100),
+        std::round(inEuro * 0.85 * 1000) / 1000);
     // No rate before the date: only rounded; equal currencies without case: unchanged.
     EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("EUR"), QStringLiteral("GBP"),
                                                         EncodeDate(2025, 1, 1), 10.12345),
                      10.123);
-    EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoCambioListini(QStringLiteral("usd"), QStringLiteral("USD"), febbraio, 1.234567),
-                     1.234567);
+    EXPECT_DOUBLE_EQ(
+        Modulo->CalcolaPrezzoCambioListini(QStringLiteral("usd"), QStringLiteral("USD"), febbraio, 1.234567),
+        1.234567);
 }
 
 TEST_F(DivisePrezzi, ParametriRitenuta)
@@ -238,10 +250,12 @@ INSERT INTO AliquoteRDA VALUES ('2025-01-01 00:00:00', 1, 100, 20, 5000, 0), ('2
     int tipo = -1;
     TDateTime data = -1;
     Modulo->RDAAttivaLeggiParametri(Oggi, 1, perc, rit, massimale, tipo, data);
-    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(perc).arg(rit).arg(massimale).arg(tipo), QStringLiteral("50 23 6000 1"));
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(perc).arg(rit).arg(massimale).arg(tipo),
+              QStringLiteral("50 23 6000 1"));
     EXPECT_DOUBLE_EQ(data, EncodeDate(2026, 1, 1));
     Modulo->RDAAttivaLeggiParametri(EncodeDate(2025, 12, 31), 1, perc, rit, massimale, tipo, data);
-    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(perc).arg(rit).arg(massimale).arg(tipo), QStringLiteral("100 20 5000 0"));
+    EXPECT_EQ(QStringLiteral("%1 %2 %3 %4").arg(perc).arg(rit).arg(massimale).arg(tipo),
+              QStringLiteral("100 20 5000 0"));
     // Before any row: the configuration's percentages, the rest as the caller set it.
     massimale = -1;
     tipo = -1;
@@ -273,7 +287,8 @@ INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Controvalore1) VA
     testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste WHERE KFattCliT = 10"));
     testa.Open();
     const auto imponibile = [&](int tipoRda, double massimale, int tipoCalcolo, double totale) {
-        Modulo->RDACalcolaImponibile(tipoRda, massimale, 2, tipoCalcolo, &testa, totale, 1, 1, EncodeDate(2026, 1, 1));
+        Modulo->RDACalcolaImponibile(tipoRda, massimale, 2, tipoCalcolo, &testa, totale, 1, 1,
+                                     EncodeDate(2026, 1, 1));
         return totale;
     };
     // All customers: 3500 + 1000 - 500 already used of 5000.

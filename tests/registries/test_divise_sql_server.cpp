@@ -60,7 +60,10 @@ struct DiviseSQLServer : ::testing::Test {
     }
 };
 
-TServerTDSFinto::TColonna ColonnaData(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcDataOra}; }
+TServerTDSFinto::TColonna ColonnaData(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcDataOra};
+}
 TServerTDSFinto::TColonna ColonnaNumero(const char *nome)
 {
     return {QLatin1String(nome), TServerTDSFinto::tcDecimale, 50, 18, 6};
@@ -102,8 +105,11 @@ TEST_F(DiviseSQLServer, CercaCambioInErrore)
 TEST_F(DiviseSQLServer, QueryDelleRitenuteEOfferteSpeciali)
 {
     Server.Risultato(QStringLiteral("FROM AliquoteRDA"),
-                     {{ColonnaData("DataValidita"), ColonnaNumero("PercSoggettoRdA"), ColonnaNumero("AliquotaRdA"),
-                       ColonnaNumero("MassimaleRda"), {QStringLiteral("flTipoCalcoloMassimale")}},
+                     {{ColonnaData("DataValidita"),
+                       ColonnaNumero("PercSoggettoRdA"),
+                       ColonnaNumero("AliquotaRdA"),
+                       ColonnaNumero("MassimaleRda"),
+                       {QStringLiteral("flTipoCalcoloMassimale")}},
                       {{QDateTime(QDate(2026, 1, 1), QTime()), QStringLiteral("50"), QStringLiteral("23"),
                         QStringLiteral("5000"), 1}}});
     double perc = 0, rit = 0, massimale = 0;
@@ -115,9 +121,10 @@ TEST_F(DiviseSQLServer, QueryDelleRitenuteEOfferteSpeciali)
     const auto aliquote = Richieste(QStringLiteral("FROM AliquoteRDA"));
     ASSERT_EQ(aliquote.size(), 1);
     EXPECT_EQ(aliquote[0].Testo,
-              QStringLiteral("SELECT TOP 1 DataValidita, PercSoggettoRdA, AliquotaRdA, MassimaleRda, "
-                             "flTipoCalcoloMassimale FROM AliquoteRDA WHERE DataValidita <= ? AND FlTipo = ? ORDER BY "
-                             "DataValidita DESC"));
+              QStringLiteral(
+                  "SELECT TOP 1 DataValidita, PercSoggettoRdA, AliquotaRdA, MassimaleRda, "
+                  "flTipoCalcoloMassimale FROM AliquoteRDA WHERE DataValidita <= ? AND FlTipo = ? ORDER BY "
+                  "DataValidita DESC"));
     EXPECT_EQ(aliquote[0].Parametri.value(1), QVariant(2));
 
     // The ceiling's query: the customer's code bound in both its places.
@@ -125,7 +132,9 @@ TEST_F(DiviseSQLServer, QueryDelleRitenuteEOfferteSpeciali)
                      {{ColonnaNumero("ImponibileT1"), ColonnaNumero("ImponibileT2")},
                       {{QStringLiteral("4000"), QVariant()}}});
     Server.Risultato(QStringLiteral("FROM FattureCliTeste WHERE KFattCliT"),
-                     {{{QStringLiteral("KFattCliT")}, {QStringLiteral("Anno")}, ColonnaData("DataDocumento"),
+                     {{{QStringLiteral("KFattCliT")},
+                       {QStringLiteral("Anno")},
+                       ColonnaData("DataDocumento"),
                        {QStringLiteral("IdCliente"), TServerTDSFinto::tcTesto, 8}},
                       {{10, 2026, QDateTime(QDate(2026, 3, 2), QTime()), QStringLiteral("O'K")}}});
     TXQuery testa;
@@ -141,15 +150,16 @@ TEST_F(DiviseSQLServer, QueryDelleRitenuteEOfferteSpeciali)
     const auto imponibili = Richieste(QStringLiteral("AS ImponibileT1"));
     ASSERT_EQ(imponibili.size(), 2);
     EXPECT_EQ(imponibili[0].Testo,
-              QStringLiteral("SELECT SUM( ISNULL (T1.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT1, SUM( ISNULL "
-                             "(T2.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT2 FROM FattureCliTeste TF INNER JOIN "
-                             "Clienti CL ON CL.IdConto = TF.IdCliente INNER JOIN CausaliFattCli CF ON CF.IdCausale = "
-                             "TF.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
-                             "CF.FlTipoDocumento LEFT JOIN FattureCliTot T1 ON T1.KFattCliT = TF.KFattCliT AND "
-                             "T1.TipoRecord = 'TDN' AND T1.Progressivo = 2 LEFT JOIN FattureCliTot T2 ON T2.KFattCliT = "
-                             "TF.KFattCliT AND T2.TipoRecord = 'TDN' AND T2.Progressivo = 3 WHERE TF.IdClienteTp = 'CL' "
-                             "AND ( ? = '' OR TF.IdCliente = ?) AND TF.Anno = ? AND TF.DataDocumento <= ? AND "
-                             "TF.DataDocumento >= ? AND TF.KFattCliT <> ? AND TF.FlTipoRda = ?"));
+              QStringLiteral(
+                  "SELECT SUM( ISNULL (T1.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT1, SUM( ISNULL "
+                  "(T2.Controvalore1 * VT.FlSegno, 0 )) AS ImponibileT2 FROM FattureCliTeste TF INNER JOIN "
+                  "Clienti CL ON CL.IdConto = TF.IdCliente INNER JOIN CausaliFattCli CF ON CF.IdCausale = "
+                  "TF.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+                  "CF.FlTipoDocumento LEFT JOIN FattureCliTot T1 ON T1.KFattCliT = TF.KFattCliT AND "
+                  "T1.TipoRecord = 'TDN' AND T1.Progressivo = 2 LEFT JOIN FattureCliTot T2 ON T2.KFattCliT = "
+                  "TF.KFattCliT AND T2.TipoRecord = 'TDN' AND T2.Progressivo = 3 WHERE TF.IdClienteTp = 'CL' "
+                  "AND ( ? = '' OR TF.IdCliente = ?) AND TF.Anno = ? AND TF.DataDocumento <= ? AND "
+                  "TF.DataDocumento >= ? AND TF.KFattCliT <> ? AND TF.FlTipoRda = ?"));
     const QVariantList p1 = imponibili[0].Parametri;
     ASSERT_EQ(p1.size(), 7);
     EXPECT_EQ(p1[0], QVariant(QStringLiteral("O'K")));
@@ -167,7 +177,8 @@ TEST_F(DiviseSQLServer, QueryDelleRitenuteEOfferteSpeciali)
     EXPECT_TRUE(Modulo->CheckOfferteSpeciali(QStringLiteral("D'Angelo"), EncodeDate(2026, 3, 31) + 0.5));
     const auto offerte = Richieste(QStringLiteral("FROM OfferteSpeciali"));
     ASSERT_EQ(offerte.size(), 1);
-    EXPECT_EQ(offerte[0].Testo, QStringLiteral("SELECT COUNT( * ) FROM OfferteSpeciali WHERE IdProdotto = N'D''Angelo' "
-                                               "AND '03/31/2026' BETWEEN DataInizio AND DataFine"));
+    EXPECT_EQ(offerte[0].Testo,
+              QStringLiteral("SELECT COUNT( * ) FROM OfferteSpeciali WHERE IdProdotto = N'D''Angelo' "
+                             "AND '03/31/2026' BETWEEN DataInizio AND DataFine"));
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }

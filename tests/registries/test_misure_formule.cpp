@@ -41,8 +41,8 @@ INSERT INTO MisureFormule VALUES ('LAM', 'Lamiera', '[3#LAR]*[3#LUN]*[3#SPE]*[DE
         ds->FieldDefs.Add(QStringLiteral("KRigoDoc"), ftInteger);
         ds->FieldDefs.Add(QStringLiteral("Progressivo"), ftInteger);
         ds->FieldDefs.Add(QStringLiteral("IdFormula"), ftWideString, 10);
-        for (const char *n : {"NrPezzi", "PesoSpecifico", "Larghezza", "Lunghezza", "Altezza", "Diametro", "Spessore",
-                              "ChiaveEsagonale", "PesoKG", "VolumeDm3", "PesoLineare"})
+        for (const char *n : {"NrPezzi", "PesoSpecifico", "Larghezza", "Lunghezza", "Altezza", "Diametro",
+                              "Spessore", "ChiaveEsagonale", "PesoKG", "VolumeDm3", "PesoLineare"})
             ds->FieldDefs.Add(QLatin1String(n), ftFloat);
         ds->FieldDefs.Add(QStringLiteral("FlUmPSpecifico"), ftInteger);
         ds->FieldDefs.Add(QStringLiteral("FlUmMisure"), ftInteger);
@@ -90,7 +90,11 @@ TEST_F(MisureFormule, DettagliArticoloLettiUnaVoltaPerChiave)
     std::unique_ptr<TXArticoloDettagli> d = CreaArticoloDettagli();
     d->Initialize(&Db);
     const auto valori = [&] {
-        return QStringLiteral("%1%2%3 %4").arg(d->FlVarianti).arg(d->FlUbicazioni).arg(d->FlLotti).arg(d->FlTipoOrdinamento);
+        return QStringLiteral("%1%2%3 %4")
+            .arg(d->FlVarianti)
+            .arg(d->FlUbicazioni)
+            .arg(d->FlLotti)
+            .arg(d->FlTipoOrdinamento);
     };
     ContaAperture aperture;
     // Locations: the warehouse's flag counts for kinds 0 and 2 only.
@@ -122,13 +126,13 @@ TEST_F(MisureFormule, TokenEUnitaDelleFormule)
         int umMisure, umPSpecifico;
         double atteso;
     } casi[] = {
-        {"[1#LAR]*[1#LUN]", 100, 0, 600},       // cm to mm: 20 x 30
-        {"[4#LUN]", 1000, 0, 0.003},             // mm to m
-        {"[2#LAR]", 1, 0, 200},                  // m to cm
-        {"[3#ALT]", 10, 0, 4},                   // dm to dm
-        {"[LAR]+[#LAR]", 100, 0, 4},             // no digit: the stored value
-        {"[9#LAR]", 100, 0, 20},                 // another digit: millimetres
-        {"[2#LUN]", 7, 0, 0.3},                  // an unknown unit is left as it is
+        {"[1#LAR]*[1#LUN]", 100, 0, 600}, // cm to mm: 20 x 30
+        {"[4#LUN]", 1000, 0, 0.003},      // mm to m
+        {"[2#LAR]", 1, 0, 200},           // m to cm
+        {"[3#ALT]", 10, 0, 4},            // dm to dm
+        {"[LAR]+[#LAR]", 100, 0, 4},      // no digit: the stored value
+        {"[9#LAR]", 100, 0, 20},          // another digit: millimetres
+        {"[2#LUN]", 7, 0, 0.3},           // an unknown unit is left as it is
         {"[6#DEN]", 0, 0, 7850000},
         {"[6#DEN]", 0, 1, 7.85},
         {"[5#DEN]", 0, 1, 0.000008},
@@ -189,7 +193,8 @@ TEST_F(MisureFormule, SeparatoreDecimaleEFormuleDaCodice)
     // A code in use gives its formula; an obsolete or unknown one, one with a quote, none at all.
     f.InitDatiFormula(QStringLiteral("TUBO"), QStringLiteral("ignorata"), nullptr);
     EXPECT_EQ(f.Formula, QStringLiteral("3,14159265*([3#DIA]/2)^2*[3#LUN]*[DEN]"));
-    EXPECT_EQ(f.ListaCampi, (QStringList{QStringLiteral("3#DIA"), QStringLiteral("3#LUN"), QStringLiteral("DEN")}));
+    EXPECT_EQ(f.ListaCampi,
+              (QStringList{QStringLiteral("3#DIA"), QStringLiteral("3#LUN"), QStringLiteral("DEN")}));
     EXPECT_TRUE(f.CheckFormula());
     EXPECT_EQ(ErroreDi([&] { f.InitDatiFormula(QStringLiteral("OLD"), QString(), nullptr); }),
               QStringLiteral("Il codice formula OLD non esiste o è obsoleto"));
@@ -197,8 +202,9 @@ TEST_F(MisureFormule, SeparatoreDecimaleEFormuleDaCodice)
               QStringLiteral("Il codice formula X' OR '1'='1 non esiste o è obsoleto"));
     f.InitDatiFormula(QStringLiteral("D'X"), QString(), nullptr);
     EXPECT_EQ(f.Formula, QStringLiteral("[LAR]"));
-    EXPECT_EQ(ErroreDi([&] { f.InitDatiFormula(QString(), QString(), nullptr); }),
-              QStringLiteral("Errore in inizializzazione formula: è necessario indicare il codice o la formula"));
+    EXPECT_EQ(
+        ErroreDi([&] { f.InitDatiFormula(QString(), QString(), nullptr); }),
+        QStringLiteral("Errore in inizializzazione formula: è necessario indicare il codice o la formula"));
 }
 
 TEST_F(MisureFormule, PesoVolumeEPesoLineare)
