@@ -340,7 +340,8 @@ QString TXDatabase::NomePerMessaggi() const
 QString TXDatabase::MessaggioErrore(const QString &operazione, const QSqlError &errore) const
 {
     if (IsSQLite(FTipoDataBase) && (errore.nativeErrorCode().toInt() & 0xFF) == SQLITE_READONLY)
-        return MessaggioSolaLettura(operazione) + QLatin1Char('\n') + TestoDriver(errore);
+        // The sentence already says it in Italian: the driver's own text follows bare.
+        return MessaggioSolaLettura(operazione) + QLatin1Char('\n') + errore.text().trimmed();
     // An expired time limit says so, and which one: until the connection is made, the login's.
     auto secondi = [](int n) { return n == 1 ? QStringLiteral("1 secondo") : QStringLiteral("%1 secondi").arg(n); };
     QString dettaglio;

@@ -1,6 +1,7 @@
 #include "data/errori_db.h"
 
 #include "base/errori.h"
+#include "base/errori_sqlite.h"
 
 #include <QSqlError>
 
@@ -8,13 +9,13 @@ QString MessaggioErroreDatabase(const QString &operazione, const QString &databa
 {
     QString m = QStringLiteral("Errore del database ") + database + QStringLiteral(" durante ") + operazione +
                 QLatin1Char('.');
-    const QString dettaglio = testoDriver.trimmed();
+    const QString dettaglio = SpiegaErroreSqlite(testoDriver);
     if (!dettaglio.isEmpty())
         m += QLatin1Char('\n') + dettaglio;
     return m;
 }
 
-QString TestoDriver(const QSqlError &errore) { return errore.text().trimmed(); }
+QString TestoDriver(const QSqlError &errore) { return SpiegaErroreSqlite(errore.text()); }
 
 QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QSqlError &errore)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The one shape of a database failure shown to the user: an Italian sentence that names the
 // operation and the database, then the driver's own text (SQLite's or the ODBC driver's, in
-// English) on a line of its own, so that support can still search for it.
+// English) on a line of its own, so that support can still search for it; SQLite's failures that
+// users meet (locked, read-only, damaged) are said in Italian before it (base/errori_sqlite.h).
 
 #include <QString>
 
@@ -12,7 +13,8 @@ class QSqlError;
 // `database` names it for the user (see DescrizioneDatabase); an empty driver text leaves the
 // sentence alone.
 QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QString &testoDriver);
-// The driver's text of an error, trimmed; empty when the driver gave none.
+// The driver's text of an error, trimmed and read as SpiegaErroreSqlite reads it; empty when the
+// driver gave none.
 QString TestoDriver(const QSqlError &errore);
 QString MessaggioErroreDatabase(const QString &operazione, const QString &database, const QSqlError &errore);
 

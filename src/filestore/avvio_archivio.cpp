@@ -1,4 +1,5 @@
 #include "filestore/avvio_archivio.h"
+#include "base/errori_sqlite.h"
 
 #include "platform/indice_file_store.h"
 
@@ -93,16 +94,16 @@ TStatoIndice EsaminaIndice(const QString &file, const QString &connessione)
         db.setDatabaseName(file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            s.Motivo = db.lastError().text();
+            s.Motivo = SpiegaErroreSqlite(db.lastError().text());
         } else {
             QSqlQuery q(db);
             QSet<QString> tabelle;
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                s.Motivo = q.lastError().text();
+                s.Motivo = SpiegaErroreSqlite(q.lastError().text());
             } else if (q.value(0).toString() != QLatin1String("ok")) {
                 s.Motivo = q.value(0).toString();
             } else if (!q.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'table'"))) {
-                s.Motivo = q.lastError().text();
+                s.Motivo = SpiegaErroreSqlite(q.lastError().text());
             } else {
                 while (q.next())
                     tabelle.insert(q.value(0).toString());
@@ -124,7 +125,7 @@ TStatoIndice EsaminaIndice(const QString &file, const QString &connessione)
                             s.Righe = q.value(0).toLongLong();
                             s.Tipo = s.Righe > 0 ? TStatoIndice::ConRighe : TStatoIndice::Vuoto;
                         } else {
-                            s.Motivo = q.lastError().text();
+                            s.Motivo = SpiegaErroreSqlite(q.lastError().text());
                         }
                     }
                 }
@@ -142,7 +143,7 @@ QSet<QString> ContenutiNominati(QSqlDatabase &db, QString &errore)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco"))) {
-        errore = q.lastError().text();
+        errore = SpiegaErroreSqlite(q.lastError().text());
         return r;
     }
     while (q.next())
@@ -176,7 +177,7 @@ bool Ricostruisci(const QString &cartella, QSqlDatabase &db, TXRegistroArchivio 
     }
     registro.Informa(QStringLiteral("Ricostruzione dell'indice %1 dai file di %2").arg(NomeIndice(cartella), documenti));
     if (!db.transaction()) {
-        registro.Avvisa(QStringLiteral("Ricostruzione dell'indice non riuscita: ") + db.lastError().text());
+        registro.Avvisa(QStringLiteral("Ricostruzione dell'indice non riuscita: ") + SpiegaErroreSqlite(db.lastError().text()));
         return false;
     }
     QSqlQuery esiste(db), inserisci(db);
@@ -207,7 +208,7 @@ bool Ricostruisci(const QString &cartella, QSqlDatabase &db, TXRegistroArchivio 
             esiste.addBindValue(n.IdDocumento);
             esiste.addBindValue(n.Progressivo);
             if (!esiste.exec()) {
-                errore = esiste.lastError().text();
+                errore = SpiegaErroreSqlite(esiste.lastError().text());
                 break;
             }
             if (esiste.next())
@@ -228,14 +229,14 @@ bool Ricostruisci(const QString &cartella, QSqlDatabase &db, TXRegistroArchivio 
                                   QVariant(voce)})
             inserisci.addBindValue(v);
         if (!inserisci.exec()) {
-            errore = inserisci.lastError().text();
+            errore = SpiegaErroreSqlite(inserisci.lastError().text());
             break;
         }
         ++recuperati;
     }
     if (!errore.isEmpty() || !db.commit()) {
         if (errore.isEmpty())
-            errore = db.lastError().text();
+            errore = SpiegaErroreSqlite(db.lastError().text());
         db.rollback();
         registro.Avvisa(QStringLiteral("Ricostruzione dell'indice non riuscita, l'indice resta com'era: ") + errore);
         return false;
@@ -343,12 +344,12 @@ TEsitoAvvioArchivio PreparaArchivio(const QString &cartella, bool ricostruisci, 
         return TEsitoAvvioArchivio::Errore;
     };
     if (!db.open())
-        return errore(db.lastError().text());
+        return errore(SpiegaErroreSqlite(db.lastError().text()));
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     for (const char *s : kSchemaIndiceFileStore)
         if (!q.exec(QString::fromLatin1(s)))
-            return errore(q.lastError().text());
+            return errore(SpiegaErroreSqlite(q.lastError().text()));
 
     QString problema;
     const QSet<QString> nominati = ContenutiNominati(db, problema);

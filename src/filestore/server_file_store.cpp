@@ -1,4 +1,5 @@
 #include "filestore/server_file_store.h"
+#include "base/errori_sqlite.h"
 
 #include "base/errori.h"
 #include "base/flusso_dataset.h"
@@ -82,7 +83,7 @@ bool Intero(const QString &s, int &v)
 
 QString NonValida(const QString &perche) { return QStringLiteral("Richiesta non valida: ") + perche; }
 
-QString ErroreSql(const QSqlQuery &q) { return QStringLiteral("Errore dell'indice: ") + q.lastError().text(); }
+QString ErroreSql(const QSqlQuery &q) { return QStringLiteral("Errore dell'indice: ") + SpiegaErroreSqlite(q.lastError().text()); }
 
 QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -601,7 +602,7 @@ QString TXServerFileStore::Memorizza(const TDescrittore &dati, TInArrivo *arrivo
     QSqlQuery q(FDb);
     const TChiave k{d.IdDitta, d.Classe, d.IdDocumento, d.Progressivo};
     if (!FDb.transaction())
-        return rifiuta(QStringLiteral("Errore dell'indice: ") + FDb.lastError().text());
+        return rifiuta(QStringLiteral("Errore dell'indice: ") + SpiegaErroreSqlite(FDb.lastError().text()));
     QString vecchio;
     bool esiste = false;
     if (d.Progressivo == -1) {
@@ -843,7 +844,7 @@ QString TXServerFileStore::AggiornaCategorie(const QStringList &campi)
     }
     QSqlQuery q(FDb);
     if (!FDb.transaction())
-        return QStringLiteral("Errore dell'indice: ") + FDb.lastError().text();
+        return QStringLiteral("Errore dell'indice: ") + SpiegaErroreSqlite(FDb.lastError().text());
     bool ok = q.exec(QStringLiteral("DELETE FROM FsCategorie"));
     q.prepare(QStringLiteral("INSERT INTO FsCategorie (IdCategoria, DsCategoria) VALUES (?, ?)"));
     for (qsizetype i = 0; ok && i < categorie.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "shell/demo.h"
+#include "base/errori_sqlite.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -249,14 +250,14 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
     sqlite3 *db = nullptr;
     QString errore;
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        errore = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("memoria insufficiente");
+        errore = db ? SpiegaErroreSqlite(QString::fromUtf8(sqlite3_errmsg(db))) : QStringLiteral("memoria insufficiente");
     } else {
         sqlite3_busy_timeout(db, AttesaBloccoMs);
         // Its work tables live only as long as the script: in memory, not in a file of their own.
         const QByteArray testo = "PRAGMA temp_store = MEMORY;\nBEGIN;\n" + script.toUtf8() + "\nCOMMIT;";
         char *messaggio = nullptr;
         if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
-            errore = QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db));
+            errore = SpiegaErroreSqlite(QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db)));
         sqlite3_free(messaggio);
     }
     // Closed with its transaction still open, the file keeps nothing of a script that failed.

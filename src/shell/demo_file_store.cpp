@@ -1,4 +1,5 @@
 #include "shell/demo_file_store.h"
+#include "base/errori_sqlite.h"
 
 #include "base/errori.h"
 #include "platform/indice_file_store.h"
@@ -77,7 +78,7 @@ void ScriviFileStoreDemo(const QString &cartella)
         // The store may be serving this folder already (scripts/run starts it with the client).
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         if (!db.open()) {
-            errore = db.lastError().text();
+            errore = SpiegaErroreSqlite(db.lastError().text());
         } else {
             QSqlQuery q(db);
             // The server's own index, as it makes it; the demo company's rows replace the earlier
@@ -85,7 +86,7 @@ void ScriviFileStoreDemo(const QString &cartella)
             QStringList vecchi;
             for (const char *t : kSchemaIndiceFileStore)
                 if (errore.isEmpty() && !q.exec(QString::fromLatin1(t)))
-                    errore = q.lastError().text();
+                    errore = SpiegaErroreSqlite(q.lastError().text());
             if (errore.isEmpty() && q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco WHERE IdDitta = 'DEMO'")))
                 while (q.next())
                     vecchi << q.value(0).toString();
@@ -96,7 +97,7 @@ void ScriviFileStoreDemo(const QString &cartella)
             };
             for (const QString &s : schema)
                 if (errore.isEmpty() && !q.exec(s))
-                    errore = q.lastError().text();
+                    errore = SpiegaErroreSqlite(q.lastError().text());
             QHash<QString, int> progressivi;
             const QDate oggi = QDate::currentDate();
             for (const TDocumentoDemo &d : Documenti) {
@@ -141,7 +142,7 @@ void ScriviFileStoreDemo(const QString &cartella)
                 q.addBindValue(dati.size());
                 q.addBindValue(contenuto);
                 if (!q.exec())
-                    errore = q.lastError().text();
+                    errore = SpiegaErroreSqlite(q.lastError().text());
             }
             if (errore.isEmpty())
                 for (const QString &v : std::as_const(vecchi))

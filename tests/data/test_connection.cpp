@@ -503,6 +503,30 @@ TEST(TXDatabase, UnFileCheNonEUnDatabaseERifiutatoAllApertura)
     EXPECT_TRUE(db.Connected());
 }
 
+// A company whose data pages were damaged after it opened: SQLite's English wording reaches the
+// user only after the Italian reading of it.
+TEST(TXDatabase, UnaPaginaDanneggiataSiDiceInItaliano)
+{
+    DatabaseTemporaneo t(QStringLiteral("CREATE TABLE T (X INTEGER PRIMARY KEY, Y TEXT);"
+                                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                        "INSERT INTO T SELECT i, printf('%0100d', i) FROM n;"));
+    TXDatabase db;
+    t.Configura(db);
+    db.Open();
+    // Page 1 keeps the schema; the table's pages from the third on become noise.
+    QByteArray rumore;
+    for (int i = 0; i < 64 * 1024; ++i)
+        rumore += char((i * 7919 + 13) % 251);
+    ScriviByte(t.file, rumore, 2 * 4096);
+    try {
+        db.ExecuteDirect(QStringLiteral("SELECT sum(length(Y)) FROM T"));
+        ADD_FAILURE() << "letto";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\nil file del database è danneggiato (database disk image is malformed")))
+            << e.Message().toStdString();
+    }
+}
+
 TEST(TXDatabase, DittaSuSupportoDiSolaLetturaSiConsultaMaNonSiScrive)
 {
     for (const bool ancheLaCartella : {true, false}) {

@@ -1,4 +1,5 @@
 #include "reports/archiving/file_store.h"
+#include "base/errori_sqlite.h"
 
 #include "base/errori.h"
 #include "data/connection.h"
@@ -66,7 +67,7 @@ void AttaccaIndiceFileStore(TXDatabase &db, const QString &NomeDbFS)
     q.addBindValue(file);
     if (!q.exec())
         throw EXError(QStringLiteral("Impossibile collegare l'indice del file store '") + file +
-                      QStringLiteral("' alla ditta: ") + q.lastError().text());
+                      QStringLiteral("' alla ditta: ") + SpiegaErroreSqlite(q.lastError().text()));
 }
 
 QString TabellaFileStore(const TXDatabase &db, const QString &NomeDbFS, const QString &Tabella)
