@@ -341,8 +341,9 @@ CHIAVI_UTENTE = ["IdAgente", "IdGruppo", "FlAgentiVuoti", "FlPopupToDo", "FlResp
                  "FlTipoMailMassiva", "IndirizzoEmail", "IndirizzoEmailCCN", "FlConfermaLettura"]
 
 
-# Every user sends through Outlook's stand-in (kinds 2) on a server of their own, "localhost" port 25
-# without a login: loading the sending settings asks for nothing at the login.
+# Every user sends single e-mails through Outlook's stand-in (kind 2) and mass e-mails by SMTP
+# through the company's server (FlSmtpBase 1, no server of their own): the company's SMTP set in
+# the module's configuration is the one used from the first time.
 def parametri_utente(u):
     agente = "IdAgente" in u
     valori = dict(IdAgente=u.get("IdAgente", ""), IdGruppo=u.get("IdGruppo", ""),
@@ -353,8 +354,8 @@ def parametri_utente(u):
                   FlRecapiti=1 if agente else 2, FlListeInvio=u.get("FlListeInvio", 0), FlOfferteCli=1,
                   FlOrdiniCli=1, FlBolleCli=1, FlFattureCli=0 if agente else 1, FlOfferteFor=0 if agente else 1,
                   FlOrdiniFor=0 if agente else 1, FlBolleFor=0 if agente else 1, FlFattureFor=0 if agente else 1,
-                  FlSmtpBase=0, HostSMTP="localhost", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
-                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=2, FlTipoMailMassiva=2,
+                  FlSmtpBase=1, HostSMTP="", PortaSMTP=25, UserIdSMTP="", PasswordSMTP="",
+                  UserDescrSMTP=u["DsOperatore"], FlSmtpSSL=0, FlTipoMailInterna=2, FlTipoMailMassiva=1,
                   IndirizzoEmail=u["Email"], IndirizzoEmailCCN="", FlConfermaLettura=0)
     return "\r\n".join("%s=%s" % (k, valori[k]) for k in CHIAVI_UTENTE)
 

@@ -17,6 +17,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QElapsedTimer>
 #include <QTextStream>
 #include <QThread>
 #include <QUrl>
@@ -78,6 +79,46 @@ struct TXLimiteTempoSQLite {
             return 1;
         }
         return 0;
+    }
+
+    // The wait for another program's lock, in place of a plain busy timeout: the user is told
+    // (on the main thread) that the program waits, instead of a window that only freezes.
+    std::chrono::milliseconds AttesaMassima{10000};
+    std::chrono::steady_clock::time_point InizioAttesa;
+    static int Occupato(void *contesto, int tentativo)
+    {
+        auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
+        const auto adesso = std::chrono::steady_clock::now();
+        if (tentativo == 0) {
+            l->InizioAttesa = adesso;
+            if (QCoreApplication *app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+                if (const TXDatabase::TAvvisoAttesa &avviso = TXDatabase::AvvisoAttesa())
+                    avviso();
+        }
+        const auto trascorso = std::chrono::duration_cast<std::chrono::milliseconds>(adesso - l->InizioAttesa);
+        if (trascorso >= l->AttesaMassima)
+            return 0;
+        // Short steps first, as SQLite's own timeout takes them: most locks are let go at once.
+        static const int passi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+        const int passo = passi[std::min<int>(tentativo, int(std::size(passi)) - 1)];
+        QThread::msleep(std::min<qint64>(passo, (l->AttesaMassima - trascorso).count()));
+        return 1;
+    }
+
+    // Transaction statements are the connection's own: one sent as plain SQL (a BEGIN through a
+    // query) would open a transaction the connection does not know of, and every later statement
+    // would run inside it, seen by this client only. Savepoints stay free: they are how a short
+    // step nests inside a transaction, and outside one the data layer opens them itself.
+    bool TransazioneConsentita = false;
+    bool TransazioneRifiutata = false;
+    static int Autorizza(void *contesto, int azione, const char *, const char *, const char *, const char *)
+    {
+        auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
+        if (azione == SQLITE_TRANSACTION && !l->TransazioneConsentita) {
+            l->TransazioneRifiutata = true;
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
     }
 };
 
@@ -192,6 +233,32 @@ QStringList ComandiApertiConnessioni()
             aperti << nome + QStringLiteral(": ") + comando;
     });
     return aperti;
+}
+
+QStringList TransazioniAperteConnessioni(bool annulla)
+{
+    QList<TXDatabase *> aperte;
+    QStringList nomi;
+    ZEVSession().PerOgni([&](TXDatabase *db) {
+        if (db->thread() != QThread::currentThread() || !db->Connected() || !db->InTransaction())
+            return;
+        aperte << db;
+        QString nome = db->DatabaseName();
+        if (nome.isEmpty())
+            nome = db->objectName();
+        if (nome.isEmpty())
+            nome = db->NomeConnessioneQt();
+        nomi << nome;
+    });
+    if (annulla)
+        for (TXDatabase *db : aperte) {
+            try {
+                db->Rollback();
+            } catch (const std::exception &) {
+                // a connection that cannot even be reopened reports at its next use
+            }
+        }
+    return nomi;
 }
 
 TXDatabase *TZEVSession::GetDatabaseByIndex(int i) const
@@ -922,8 +989,12 @@ void TXDatabase::Disconnetti()
             }
         }
     }
-    if (FInTransazione) {
-        FDb.rollback();
+    if (FInTransazione || MotoreInTransazione()) {
+        QSqlError errore;
+        if (IsSQLite(FTipoDataBase))
+            EseguiComandoTransazione(QStringLiteral("ROLLBACK"), errore);
+        else
+            FDb.rollback();
         FInTransazione = false;
     }
     DisattivaLimiteSQLite();
@@ -969,8 +1040,13 @@ void TXDatabase::AttivaLimiteSQLite()
     FLimiteSQLite->Limite = std::chrono::seconds(TimeoutQuery());
     FLimiteSQLite->Scaduto = false;
     FLimiteSQLite->Osservatore = &FOsservatoreIstruzioni;
+    FLimiteSQLite->AttesaMassima = std::chrono::milliseconds(FAttesaOccupatoMs);
+    FLimiteSQLite->TransazioneConsentita = false;
+    FLimiteSQLite->TransazioneRifiutata = false;
     sqlite3_trace_v2(h, SQLITE_TRACE_STMT, &TXLimiteTempoSQLite::InizioIstruzione, FLimiteSQLite.get());
     sqlite3_progress_handler(h, 1000, &TXLimiteTempoSQLite::Controlla, FLimiteSQLite.get());
+    sqlite3_busy_handler(h, &TXLimiteTempoSQLite::Occupato, FLimiteSQLite.get());
+    sqlite3_set_authorizer(h, &TXLimiteTempoSQLite::Autorizza, FLimiteSQLite.get());
 }
 
 void TXDatabase::DisattivaLimiteSQLite()
@@ -978,6 +1054,8 @@ void TXDatabase::DisattivaLimiteSQLite()
     if (sqlite3 *h = FLimiteSQLite ? HandleSQLite(FDb) : nullptr) {
         sqlite3_progress_handler(h, 0, nullptr, nullptr);
         sqlite3_trace_v2(h, 0, nullptr, nullptr);
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        sqlite3_busy_timeout(h, FAttesaOccupatoMs);
     }
 }
 
@@ -1007,18 +1085,85 @@ QString TXDatabase::FormatDataSQL(TTipoDataBase tipo, TDateTime data)
 
 QString TXDatabase::FormatDataSQL(TDateTime data) const { return FormatDataSQL(FTipoDataBase, data); }
 
+bool TXDatabase::MotoreInTransazione() const
+{
+    if (!IsSQLite(FTipoDataBase))
+        return false;
+    sqlite3 *h = HandleSQLite(FDb);
+    return h && sqlite3_get_autocommit(h) == 0;
+}
+
+bool TXDatabase::InTransaction() const
+{
+    // The engine's own state counts as much as the flag: a transaction the flag does not know of
+    // would hold every later statement of this client, unseen by the others.
+    return FInTransazione || MotoreInTransazione();
+}
+
+void TXDatabase::SetAttesaOccupato(int millisecondi)
+{
+    FAttesaOccupatoMs = std::max(0, millisecondi);
+    if (FLimiteSQLite)
+        FLimiteSQLite->AttesaMassima = std::chrono::milliseconds(FAttesaOccupatoMs);
+}
+
+TXDatabase::TAvvisoAttesa &TXDatabase::AvvisoAttesaModificabile()
+{
+    static TAvvisoAttesa avviso;
+    return avviso;
+}
+
+const TXDatabase::TAvvisoAttesa &TXDatabase::AvvisoAttesa() { return AvvisoAttesaModificabile(); }
+
+void TXDatabase::SetAvvisoAttesa(TAvvisoAttesa avviso) { AvvisoAttesaModificabile() = std::move(avviso); }
+
+bool TXDatabase::EseguiComandoTransazione(const QString &comando, QSqlError &errore)
+{
+    bool eseguito;
+    QSqlQuery q(FDb);
+    {
+        TConsensoTransazioni consenso(*this);
+        eseguito = q.exec(comando);
+    }
+    if (!eseguito)
+        errore = q.lastError();
+    return eseguito;
+}
+
+TXDatabase::TConsensoTransazioni::TConsensoTransazioni(TXDatabase &db) : Db(db), Prima(false)
+{
+    if (Db.FLimiteSQLite) {
+        Prima = Db.FLimiteSQLite->TransazioneConsentita;
+        Db.FLimiteSQLite->TransazioneConsentita = true;
+    }
+}
+
+TXDatabase::TConsensoTransazioni::~TConsensoTransazioni()
+{
+    if (Db.FLimiteSQLite)
+        Db.FLimiteSQLite->TransazioneConsentita = Prima;
+}
+
 void TXDatabase::StartTransaction()
 {
     if (!FConnected)
         Open();
     if (FInTransazione)
         ErroreDatabase(QStringLiteral("Transazione già attiva!"));
+    if (MotoreInTransazione()) {
+        // Nested into a transaction nobody here began, the caller's work would neither be its own
+        // nor ever be confirmed: the stray transaction is undone and the caller stopped.
+        RiapriSeTransazioneRimasta();
+        throw EDatabaseError(QStringLiteral("Errore del database ") + NomePerMessaggi() +
+                             QStringLiteral(": la connessione era dentro una transazione non aperta dal programma, "
+                                            "che è stata annullata. L'operazione non è stata eseguita."));
+    }
     if (IsSQLite(FTipoDataBase)) {
         // IMMEDIATE takes the write lock at once: a deferred transaction that later writes could
         // fail on a snapshot that another connection has already changed.
-        QSqlQuery q(FDb);
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'avvio della transazione"), q.lastError()));
+        QSqlError errore;
+        if (!EseguiComandoTransazione(QStringLiteral("BEGIN IMMEDIATE"), errore))
+            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'avvio della transazione"), errore));
     } else if (!FDb.transaction()) {
         throw EDatabaseError(MessaggioErrore(QStringLiteral("l'avvio della transazione"), FDb.lastError()));
     }
@@ -1031,11 +1176,40 @@ void TXDatabase::Commit()
         ErroreDatabase(QStringLiteral("Nessuna transazione attiva!"));
     QString errore;
     if (IsSQLite(FTipoDataBase)) {
-        QSqlQuery q(FDb);
-        if (!q.exec(QStringLiteral("COMMIT")))
-            errore = MessaggioErrore(QStringLiteral("la conferma della transazione"), q.lastError());
+        if (!MotoreInTransazione()) {
+            // The engine ended it by itself (an interrupted statement, a full disk): what was
+            // written after that was not part of it, and the caller's work is not whole.
+            FInTransazione = false;
+            throw EDatabaseError(QStringLiteral("Salvataggio non riuscito: la transazione era già stata annullata dal "
+                                                "database ") +
+                                 NomePerMessaggi() + QStringLiteral(". Le modifiche non sono state salvate."));
+        }
+        // A COMMIT refused because another program holds the file is tried again while the wait
+        // for a lock lasts; the busy handler has already waited for most kinds of lock.
+        QElapsedTimer attesa;
+        attesa.start();
+        QSqlError e;
+        bool occupato = false;
+        for (;;) {
+            if (EseguiComandoTransazione(QStringLiteral("COMMIT"), e) || !MotoreInTransazione())
+                break;
+            occupato = (e.nativeErrorCode().toInt() & 0xFF) == SQLITE_BUSY ||
+                       (e.nativeErrorCode().toInt() & 0xFF) == SQLITE_LOCKED;
+            if (!occupato || attesa.elapsed() >= FAttesaOccupatoMs)
+                break;
+            QThread::msleep(20);
+        }
+        if (MotoreInTransazione()) {
+            errore = QStringLiteral("Salvataggio non riuscito: le modifiche non sono state salvate.\n");
+            if (occupato)
+                errore += QStringLiteral("Il database è bloccato da un altro programma, che non lo ha liberato entro "
+                                         "%1 secondi: riprovare più tardi.\n")
+                              .arg((FAttesaOccupatoMs + 999) / 1000);
+            errore += MessaggioErrore(QStringLiteral("la conferma della transazione"), e);
+        }
     } else if (!FDb.commit()) {
-        errore = MessaggioErrore(QStringLiteral("la conferma della transazione"), FDb.lastError());
+        errore = QStringLiteral("Salvataggio non riuscito: le modifiche non sono state salvate.\n") +
+                 MessaggioErrore(QStringLiteral("la conferma della transazione"), FDb.lastError());
     }
     if (!errore.isEmpty()) {
         // A refused commit (a deferred constraint, a lock) leaves the transaction open on SQLite,
@@ -1052,17 +1226,46 @@ void TXDatabase::Commit()
 
 void TXDatabase::Rollback()
 {
-    if (!FInTransazione)
+    if (!InTransaction())
         ErroreDatabase(QStringLiteral("Nessuna transazione attiva!"));
     // Whatever the server answers, the transaction is over for this connection.
     FInTransazione = false;
     if (IsSQLite(FTipoDataBase)) {
-        QSqlQuery q(FDb);
-        if (!q.exec(QStringLiteral("ROLLBACK")))
-            throw EDatabaseError(MessaggioErrore(QStringLiteral("l'annullamento della transazione"), q.lastError()));
+        QSqlError errore;
+        if (!EseguiComandoTransazione(QStringLiteral("ROLLBACK"), errore) && MotoreInTransazione()) {
+            // The engine is still inside it: going on would run every later statement in there.
+            RiapriSeTransazioneRimasta();
+            if (MotoreInTransazione() || !FConnected)
+                throw EDatabaseError(MessaggioErrore(QStringLiteral("l'annullamento della transazione"), errore));
+        }
     } else if (!FDb.rollback()) {
         throw EDatabaseError(MessaggioErrore(QStringLiteral("l'annullamento della transazione"), FDb.lastError()));
     }
+}
+
+void TXDatabase::RiapriSeTransazioneRimasta()
+{
+    if (!MotoreInTransazione())
+        return;
+    FInTransazione = false;
+    QSqlError errore;
+    if (EseguiComandoTransazione(QStringLiteral("ROLLBACK"), errore) && !MotoreInTransazione())
+        return;
+    // Closing the file undoes whatever the transaction held; the connection opens again as new.
+    // The datasets keep the rows they read; a statement still prepared on the old connection
+    // reports an error at its next use instead of running inside the transaction.
+    DisattivaLimiteSQLite();
+    ChiudiStruttura();
+    FDb.close();
+    if (!FDb.open()) {
+        FConnected = false;
+        RipristinaSolaLettura();
+        throw EDatabaseError(MessaggioErrore(QStringLiteral("la riapertura della connessione"), FDb.lastError()));
+    }
+    AttivaLimiteSQLite();
+    if (!FSolaLetturaSupporto)
+        QSqlQuery(FDb).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    RegistraFunzioniTSQL(FDb);
 }
 
 bool TXDatabase::IsDuplicateKeyError(TTipoDataBase tipo, const QString &messaggio)
@@ -1182,10 +1385,17 @@ QSqlQuery TXDatabase::Esegui(const QString &sql)
         Open();
     QSqlQuery q(FDb);
     q.setForwardOnly(true);
+    if (FLimiteSQLite)
+        FLimiteSQLite->TransazioneRifiutata = false;
     const bool eseguito = q.exec(AdattaSQL(sql));
     NotaComando(sql);
-    if (!eseguito)
+    if (!eseguito) {
+        if (FLimiteSQLite && FLimiteSQLite->TransazioneRifiutata)
+            throw EDatabaseError(QStringLiteral("Comando rifiutato: una transazione si apre e si chiude solo attraverso "
+                                                "la connessione, mai con un comando SQL (\"") +
+                                 sql.trimmed().left(60) + QStringLiteral("\")."));
         throw EDatabaseError(MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
+    }
     return q;
 }
 

@@ -102,11 +102,26 @@ public:
     QString FormatDataSQL(TDateTime data) const;
     static QString FormatDataSQL(TTipoDataBase tipo, TDateTime data);
 
-    // The connection's one transaction.
+    // The connection's one transaction. A BEGIN on a connection that is already inside a
+    // transaction it did not begin is an error (that transaction is undone), never a nesting. A
+    // COMMIT refused because another program holds the file is tried again while the wait for a
+    // lock lasts; if it still fails, the transaction is rolled back and EDatabaseError says that
+    // the changes were not saved and why. A ROLLBACK the engine does not carry out closes and
+    // opens the connection again, which undoes it. Transaction statements sent as plain SQL are
+    // refused on SQLite.
     void StartTransaction();
     void Commit();
     void Rollback();
-    bool InTransaction() const { return FInTransazione; }
+    // Inside a transaction: this connection's own, or on SQLite any the engine is in.
+    bool InTransaction() const;
+    // How long a statement waits for another program's lock, in milliseconds (10 seconds).
+    int AttesaOccupato() const { return FAttesaOccupatoMs; }
+    void SetAttesaOccupato(int millisecondi);
+    // Called on the main thread when a statement starts waiting for another program's lock (the
+    // user interface shows it; the wait itself goes on inside the call that waits).
+    using TAvvisoAttesa = std::function<void()>;
+    static void SetAvvisoAttesa(TAvvisoAttesa avviso);
+    static const TAvvisoAttesa &AvvisoAttesa();
     // Applies the pending changes of several datasets in one transaction; on failure the server
     // and every dataset are as before the call.
     void ApplicaModifiche(const QList<TXDataSet *> &datasets);
@@ -230,6 +245,18 @@ private:
     static TVerificaScrittura &VerificaScrittura();
     static bool SupportoScrivibile(const QString &file);
     [[noreturn]] void ErroreDatabase(const QString &messaggio) const;
+    bool MotoreInTransazione() const;
+    // While it lives, the data layer's own transaction statements pass on this connection.
+    struct TConsensoTransazioni {
+        explicit TConsensoTransazioni(TXDatabase &db);
+        ~TConsensoTransazioni();
+        TXDatabase &Db;
+        bool Prima;
+    };
+    bool EseguiComandoTransazione(const QString &comando, QSqlError &errore);
+    void RiapriSeTransazioneRimasta();
+    static TAvvisoAttesa &AvvisoAttesaModificabile();
+    int FAttesaOccupatoMs = 10000;
     QSqlDatabase &ConnessioneContatori();
     void ChiudiContatori();
 
@@ -305,6 +332,9 @@ TZEVSession &ZEVSession();
 // prefixed by the connection's name. Connections of other threads are left out: they may be in
 // the middle of their work, and their statements may not be read from here.
 QStringList ComandiApertiConnessioni();
+// The connections of the calling thread that are inside a transaction, by name; each of them is
+// rolled back when `annulla` (a transaction no user action may leave behind).
+QStringList TransazioniAperteConnessioni(bool annulla);
 
 // Open instances of local tables: a local table may be recreated only while nobody else has it open.
 class TXLockTmpTable {

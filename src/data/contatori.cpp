@@ -391,7 +391,11 @@ bool TXDatabase::Prenota(const QString &tabella, const QString &gruppo, const QS
             if (!FSessionePrenotazioni)
                 FSessionePrenotazioni =
                     std::make_unique<TXSessionePrenotazioni>(FParams.Values(QStringLiteral("Database")));
-            return FSessionePrenotazioni->Prenota(FDb, FInTransazione, tabella, gruppo, chiave);
+            {
+                // The reservation's own short transaction is the data layer's, not a stray one.
+                TConsensoTransazioni consenso(*this);
+                return FSessionePrenotazioni->Prenota(FDb, FInTransazione, tabella, gruppo, chiave);
+            }
         default:
             return false;
         }
@@ -419,8 +423,10 @@ void TXDatabase::Rilascia(const QString &tabella, const QString &gruppo, const Q
                                   QString());
             break;
         case tdbSQLite:
-            if (FSessionePrenotazioni)
+            if (FSessionePrenotazioni) {
+                TConsensoTransazioni consenso(*this);
                 FSessionePrenotazioni->Rilascia(FDb, tabella, gruppo, chiave);
+            }
             break;
         default:
             break;

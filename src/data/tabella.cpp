@@ -407,6 +407,21 @@ void TXTable::ApplicaModificheTabella()
             FLastUpdateCorrect = false;
             errori = ApplyUpdates(0);
         } while (errori > 0 && FLastUpdateCorrect && ++giri < MaxTentativiPost);
+    } catch (const EDatabaseError &) {
+        // Nothing was saved (a refused commit rolls the whole save back): the user's values stay,
+        // in edit, to be saved again; a delete comes back.
+        FInApplicazione = false;
+        if (FIsDeleting) {
+            CancelUpdates();
+        } else if (State() == dsBrowse && ChangeCount() > 0) {
+            try {
+                Edit();
+                Proteggi(false);
+            } catch (...) {
+                // the save's own error is the one the user needs
+            }
+        }
+        throw;
     } catch (...) {
         FInApplicazione = false;
         throw;
@@ -414,6 +429,19 @@ void TXTable::ApplicaModificheTabella()
     FInApplicazione = false;
     if (errori == 0)
         return;
+    if (FLastError == EConflittoRecord::MessaggioModificato || FLastError == EConflittoRecord::MessaggioEliminato) {
+        // Someone else changed or deleted the record since it was read: this edit is not applied,
+        // the record is read again and the user told.
+        const TUpdateKind tipo = FLastUpdateKind;
+        CancelUpdates();
+        if (tipo != ukDelete) {
+            try {
+                RefreshRecord();
+            } catch (...) {
+            }
+        }
+        throw EConflittoRecord(FLastError, tipo);
+    }
     if (FLastUpdateKind == ukDelete) {
         CancelUpdates();
     } else {
@@ -432,7 +460,8 @@ void TXTable::Riconcilia(const EXError &errore, TUpdateKind tipo, TReconcileActi
     FLastUpdateKind = tipo;
     FLastError = errore.Message();
     FInternal_LastError = errore.Message();
-    if (tipo == ukDelete || !OnPostError) {
+    // A conflict with another user's save is never retried: the record is read again instead.
+    if (tipo == ukDelete || !OnPostError || dynamic_cast<const EConflittoRecord *>(&errore)) {
         azione = raAbort;
         return;
     }

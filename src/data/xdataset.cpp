@@ -502,6 +502,22 @@ void TXSQLDataSet::DoAfterRefresh() { DataEvents().DoAfterRefresh(this); TDataSe
 
 // ---------------------------------------------------------------- the provider over SQL
 
+namespace {
+// Whether a column's original value can find its row on every server: text and image columns
+// cannot be compared on SQL Server, and a floating value read back and bound again may differ in
+// its last digit.
+bool ConfrontabileSulServer(TFieldType tipo)
+{
+    return !IsTipoBlob(tipo) && tipo != ftFloat && tipo != ftSingle && tipo != ftCurrency && tipo != ftBytes &&
+           tipo != ftVarBytes && tipo != ftVariant;
+}
+}  // namespace
+
+const QString EConflittoRecord::MessaggioModificato =
+    QStringLiteral("Il record è stato modificato da un altro utente: i dati sono stati riletti.");
+const QString EConflittoRecord::MessaggioEliminato =
+    QStringLiteral("Il record è già stato eliminato da un altro utente.");
+
 class TXDataSet::TProviderSQL : public TXProvider {
 public:
     explicit TProviderSQL(TXDataSet *ds) : FDs(ds) {}
@@ -553,9 +569,14 @@ public:
                 if (nomeColonna(i).isEmpty() || IsTipoBlob(c.Tipo))
                     continue;
                 bool usa;
-                if (FDs->UpdateMode == upWhereKeyOnly || chiave)
+                if (chiave)
+                    // The key finds the record, the original values of what the save changes tell
+                    // whether someone else changed them meanwhile (a lost update otherwise).
                     usa = c.Flags.testFlag(pfInKey) ||
-                          (FDs->UpdateMode == upWhereChanged && riga.Modificato(i) && c.Flags.testFlag(pfInWhere));
+                          (FDs->UpdateMode != upWhereKeyOnly && riga.Tipo == ukModify && riga.Modificato(i) &&
+                           c.Flags.testFlag(pfInWhere) && ConfrontabileSulServer(c.Tipo));
+                else if (FDs->UpdateMode == upWhereKeyOnly)
+                    usa = c.Flags.testFlag(pfInKey);
                 else
                     usa = c.Flags.testFlag(pfInWhere) && (FDs->UpdateMode == upWhereAll || riga.Modificato(i));
                 if (!usa)
@@ -615,7 +636,9 @@ public:
         if (!q.exec())
             throw EDatabaseError(db->MessaggioErrore(QStringLiteral("il salvataggio delle modifiche"), q.lastError()));
         if (q.numRowsAffected() == 0)
-            throw EDatabaseError(QStringLiteral("Record not found or changed by another user"));
+            throw EConflittoRecord(riga.Tipo == ukDelete ? EConflittoRecord::MessaggioEliminato
+                                                         : EConflittoRecord::MessaggioModificato,
+                                   riga.Tipo);
     }
 
     QVector<QVariant> RileggiRiga(const TDelta &delta, const TDeltaRiga &riga) override

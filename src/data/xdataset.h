@@ -16,6 +16,16 @@ class TXDatabase;
 class TXFilters;
 class TXDataSet;
 
+// A save that found no row by the record's key and the original values of what it changes:
+// another user changed those values, or deleted the record, since it was read.
+class EConflittoRecord : public EDatabaseError {
+public:
+    EConflittoRecord(const QString &messaggio, TUpdateKind tipo) : EDatabaseError(messaggio), Tipo(tipo) {}
+    TUpdateKind Tipo;
+    static const QString MessaggioModificato;
+    static const QString MessaggioEliminato;
+};
+
 // The server-side filter of a table.
 struct TXFiltroDataSet {
     bool Active = false;

@@ -53,12 +53,61 @@ void MostraEccezione(std::exception_ptr e)
     }
 }
 
+namespace {
+#ifndef NDEBUG
+// What the user does: after each of these, once it is over, no connection may be left inside a
+// transaction (every later statement would run in it, unseen by the other clients).
+bool EventoUtente(QEvent::Type tipo)
+{
+    switch (tipo) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int ProfonditaNotify = 0;
+
+void ControllaTransazioni()
+{
+    const QStringList aperte = TransazioniAperteConnessioni(true);
+    if (!aperte.isEmpty())
+        MostraEccezione(std::make_exception_ptr(
+            EXError(QStringLiteral("Errore interno: un'azione ha lasciato aperta una transazione sulla connessione ") +
+                    aperte.join(QStringLiteral(", ")) + QStringLiteral("; è stata annullata."))));
+}
+#endif
+}  // namespace
+
 bool TApplicazione::notify(QObject *destinatario, QEvent *evento)
 {
+#ifndef NDEBUG
+    // The debug and test builds check, once a user's event is over (not inside a dialog it opened).
+    const bool controlla = ProfonditaNotify == 0 && EventoUtente(evento->type());
+    struct TProfondita {
+        TProfondita() { ++ProfonditaNotify; }
+        ~TProfondita() { --ProfonditaNotify; }
+    };
+#endif
+    bool esito = false;
     try {
-        return QApplication::notify(destinatario, evento);
+#ifndef NDEBUG
+        TProfondita p;
+#endif
+        esito = QApplication::notify(destinatario, evento);
     } catch (...) {
         MostraEccezione(std::current_exception());
     }
-    return false;
+#ifndef NDEBUG
+    if (controlla)
+        ControllaTransazioni();
+#endif
+    return esito;
 }

@@ -6,7 +6,13 @@
 #include "context/config/config_ditta.h"
 #include "data/query.h"
 #include "ditta_crm.h"
+#include "percorsi_prova.h"
 #include "server_tds_finto.h"
+
+#include <QFile>
+#include <QProcess>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +60,35 @@ TEST_F(Contatori, UnaRigaMancanteNasceAZeroEDaUno)
     c.RegistraCodiceSalvato(QStringLiteral("00000001"));
     EXPECT_EQ(Contatore(QStringLiteral("Clienti_CP")).toInt(), 1);
     EXPECT_FALSE(QTmp.Active());
+}
+
+// Eight clients at once ask for a counter whose row nobody has made yet: each makes it where
+// missing, none fails on the row another made a moment before, and one row is left.
+TEST_F(Contatori, OttoProcessiCreanoInsiemeLaStessaRigaMancante)
+{
+    const QString file = Ditta.Db.Params().Values(QStringLiteral("Database"));
+    Ditta.Db.Close();
+    for (int giro = 0; giro < 3; ++giro) {
+        const QString chiave = QStringLiteral("xcom_Lead_LE%1").arg(giro);
+        const QString via = Ditta.Dir.filePath(QStringLiteral("via%1").arg(giro));
+        std::vector<std::unique_ptr<QProcess>> processi;
+        for (int i = 0; i < 8; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(PercorsoProva(ppMemoWorker), {QStringLiteral("contatoreconti"), file, chiave, via});
+            ASSERT_TRUE(p->waitForStarted(10000));
+            processi.push_back(std::move(p));
+        }
+        QFile(via).open(QIODevice::WriteOnly);
+        for (auto &p : processi) {
+            ASSERT_TRUE(p->waitForFinished(60000));
+            EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+            EXPECT_EQ(p->readAllStandardOutput().trimmed(), QByteArray("1"));
+        }
+        Ditta.Db.Open();
+        EXPECT_EQ(Ditta.Valore(QStringLiteral("SELECT COUNT(*) FROM Contatori WHERE Tabella = '%1'").arg(chiave)).toInt(), 1);
+        EXPECT_EQ(Contatore(chiave).toInt(), 0);
+        Ditta.Db.Close();
+    }
 }
 
 TEST_F(Contatori, IlContatoreSaleSoltanto)
@@ -193,7 +228,8 @@ TEST(ContatoriSQLServer, IStatementiComeTesto)
     TXContatoreConti fornitori(&q, QStringLiteral("Fornitori_CP"), true);
     EXPECT_EQ(fornitori.ProssimoCodice(), QStringLiteral("00000042"));
     TXContatoreConti clienti(&q, QStringLiteral("Clienti_CP"), true);
-    EXPECT_EQ(clienti.GetContatoreCodice(), 1);
+    // The row is made where missing and read again; this server never shows it, so no number.
+    EXPECT_THROW(clienti.GetContatoreCodice(), EXError);
     clienti.SetContatoreCodice(42);
 
     QStringList contatori;
@@ -203,7 +239,9 @@ TEST(ContatoriSQLServer, IStatementiComeTesto)
     EXPECT_EQ(contatori, (QStringList{
                              QStringLiteral("SELECT Contatore|FROM Contatori|WHERE Tabella = N'Fornitori_CP'"),
                              QStringLiteral("SELECT Contatore|FROM Contatori|WHERE Tabella = N'Clienti_CP'"),
-                             QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )|VALUES( N'Clienti_CP', 0 )"),
+                             QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )|SELECT N'Clienti_CP', 0|"
+                                            "WHERE NOT EXISTS ( SELECT 1 FROM Contatori WHERE Tabella = N'Clienti_CP' )"),
+                             QStringLiteral("SELECT Contatore|FROM Contatori|WHERE Tabella = N'Clienti_CP'"),
                              QStringLiteral("UPDATE Contatori|SET Contatore = 42|WHERE Tabella = N'Clienti_CP'|"
                                             "AND Contatore < 42"),
                          }));

@@ -50,6 +50,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
@@ -57,17 +58,42 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 QString TitoloApplicazione() { return QStringLiteral("KP7 Lirra CRM"); }
 
+const QString TestoAttesaDatabase = QStringLiteral("In attesa del database, bloccato da un altro programma...");
+
 namespace {
 const char *const ProprietaTag = "Tag";
 const char *const ProprietaHint = "Hint";
 const QString ChiaveKnowledgeBase = QStringLiteral("\\SOFTWARE\\Zentrova\\KnowledgeBase");
 const QString ProgrammaKnowledgeBase = QStringLiteral("KnowledgeBase");
+
+// While a statement of the main thread waits for another program's lock the window cannot answer:
+// the wait cursor and a line in the status bar say why, until control is back in the event loop.
+bool AttesaDatabaseMostrata = false;
+void MostraAttesaDatabase()
+{
+    auto *f = dynamic_cast<TFMDIMainBase *>(FinestraPrincipale());
+    if (!f || AttesaDatabaseMostrata)
+        return;
+    AttesaDatabaseMostrata = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QPointer<QStatusBar> barra = f->statusBar();
+    barra->showMessage(TestoAttesaDatabase);
+    // Painted now: the event loop will not run until the wait is over.
+    barra->repaint();
+    QTimer::singleShot(0, f, [barra] {
+        AttesaDatabaseMostrata = false;
+        QGuiApplication::restoreOverrideCursor();
+        if (barra && barra->currentMessage() == TestoAttesaDatabase)
+            barra->clearMessage();
+    });
+}
 
 qint64 Millisecondi()
 {
@@ -183,6 +209,8 @@ TFMDIMainBase::~TFMDIMainBase()
         ImpostaFinestraPrincipale(nullptr);
     if (ServiziDitta() == this)
         InstallaServiziDitta(nullptr);
+    if (FinestraPrincipale() == this || !FinestraPrincipale())
+        TXDatabase::SetAvvisoAttesa(nullptr);
     // The controls' hooks point at this window: controls outliving it (its own children, freed
     // after this body, or others) must find them empty.
     if (FinestraHookControlli == this) {
@@ -606,6 +634,7 @@ void TFMDIMainBase::FormCreate()
     HintLabel->clear();
     ProcKHint = [this](const QString &h) { ShowKHint(nullptr, h); };
     InstallaServiziDitta(this);
+    TXDatabase::SetAvvisoAttesa(MostraAttesaDatabase);
     // 9.
     mnuRecordVoce->setVisible(false);
     ImpostaHint(SBExit, QStringLiteral("Esce|Esce dall'applicazione"));

@@ -87,6 +87,29 @@ void TXContatoreConti::Esegui(const QStringList &Righe)
 
 qint64 TXContatoreConti::GetContatoreCodice()
 {
+    qint64 contatore = 0;
+    if (LeggiContatore(contatore))
+        return contatore + 1;
+    // The row is made only where it is still missing, and another session making it at the same
+    // moment is no error: either way it is there now, and the number is read from it.
+    const QString chiave = QuotedStrN(FChiave);
+    try {
+        Esegui({QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )"),
+                QStringLiteral("SELECT ") + chiave + QStringLiteral(", 0"),
+                QStringLiteral("WHERE NOT EXISTS ( SELECT 1 FROM Contatori WHERE Tabella = ") + chiave +
+                    QStringLiteral(" )")});
+    } catch (const std::exception &e) {
+        TXDatabase *db = FQTmp->Database();
+        if (!db || !db->IsDuplicateKeyError(e))
+            throw;
+    }
+    if (!LeggiContatore(contatore))
+        throw EXError(QStringLiteral("Contatore non trovato per ") + FChiave);
+    return contatore + 1;
+}
+
+bool TXContatoreConti::LeggiContatore(qint64 &contatore)
+{
     const QString chiave = QuotedStrN(FChiave);
     // The embedded file keeps a text written into the integer column as that text: read as an
     // integer it would be 0 and propose the first code of all, so it is read as written.
@@ -96,7 +119,7 @@ qint64 TXContatoreConti::GetContatoreCodice()
                                           : QStringLiteral("SELECT Contatore"),
                               QStringLiteral("FROM Contatori"), QStringLiteral("WHERE Tabella = ") + chiave});
     bool trovato = false;
-    qint64 contatore = 0;
+    contatore = 0;
     try {
         FQTmp->Open();
         if (!FQTmp->Eof()) {
@@ -112,11 +135,7 @@ qint64 TXContatoreConti::GetContatoreCodice()
         throw;
     }
     FQTmp->Close();
-    if (trovato)
-        return contatore + 1;
-    Esegui({QStringLiteral("INSERT INTO Contatori ( Tabella, Contatore )"),
-            QStringLiteral("VALUES( ") + chiave + QStringLiteral(", 0 )")});
-    return 1;
+    return trovato;
 }
 
 void TXContatoreConti::SetContatoreCodice(qint64 N)

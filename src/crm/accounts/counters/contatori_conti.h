@@ -47,7 +47,8 @@ public:
     const QString &Chiave() const { return FChiave; }
     bool CalcolaCodice() const { return FAttivo; }
 
-    // The next number: the row's counter + 1; a missing row is inserted at 0 and 1 is returned.
+    // The next number: the row's counter + 1; a missing row is made at 0 (another session making it
+    // at the same moment is no error) and read again.
     // Raises the database's errors.
     qint64 GetContatoreCodice();
     // Raises the counter to N; a lower or equal N, or a missing row, changes nothing.
@@ -62,6 +63,8 @@ public:
 
 private:
     void Esegui(const QStringList &Righe);
+    // The row's counter; false when the row is missing.
+    bool LeggiContatore(qint64 &contatore);
     TXQuery *FQTmp;
     QString FChiave;
     bool FAttivo;

@@ -7,6 +7,7 @@
 #include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/dmi_xcom_web.h"
 #include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/mail/invio_docs.h"
 #include "crm/lists/tables/controlli_configurazione.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -550,6 +551,13 @@ void Tfwlra0008f::SalvaConfigurazione()
             Abort();
     SalvaConfigurazioneUtente(*db, IdUtente, *Tabella);
     Tabella->SetModificato(false);
+    // The logged-in user's settings take effect at once, not at the next start.
+    if (IdUtente == UtenteCorrente().Codice) {
+        if (TDMIXCOM *crm = DMIXCOM(); crm && crm->lkUtenteAttivo())
+            crm->LeggiConfigUtente(IdUtente, crm->lkUtenteAttivo());
+        if (TDMIXCOM_InviaDocs *invio = DMIXCOM_InviaDocs())
+            invio->CaricaFaxEmailConf(IdUtente);
+    }
     if (ModuloWeb()) {
         if (AggiornaUtentiWeb) {
             AggiornaUtentiWeb(0, IdUtente);

@@ -257,9 +257,11 @@ void TDMIXCOM::Leggi_parametri()
     } else {
         MostraInformazione(QStringLiteral("Attenzione utente non configurato nel modulo Gestione contatti e Attività"));
     }
-    // The e-mail settings follow the parameters just read and the user's own configuration.
+    // The e-mail settings follow the parameters just read and the user's own configuration. The
+    // login says nothing of an SMTP server not set yet: the user is told when saving the user's
+    // configuration, and a mass e-mail without a server says so when it is sent.
     if (TDMIXCOM_InviaDocs *invio = DMIXCOM_InviaDocs())
-        invio->CaricaFaxEmailConf(utente);
+        invio->CaricaFaxEmailConf(utente, false);
 }
 
 bool TDMIXCOM::LeggiConfigParametri(const QString &Modulo, const QString &Chiave, TXMemTable *TPar)

@@ -151,7 +151,7 @@ int PortaSMTPPropria(TDMIXCOM *crm, int IdUtente, int letta)
 
 } // namespace
 
-bool TDMIXCOM_InviaDocs::CaricaFaxEmailConf(int IdUtente)
+bool TDMIXCOM_InviaDocs::CaricaFaxEmailConf(int IdUtente, bool avvisa)
 {
     const TXCOM_Parametri &p = XCOM_Parametri();
     TEmailFaxConf c;
@@ -190,7 +190,8 @@ bool TDMIXCOM_InviaDocs::CaricaFaxEmailConf(int IdUtente)
         c.FlConfermaLettura = true;
     EmailFaxConf() = c;
     if (!ConfEmailCompleta(c)) {
-        MostraInformazione(QStringLiteral("Attenzione parametri per invio SMTP non impostati correttamente !"));
+        if (avvisa)
+            MostraInformazione(QStringLiteral("Attenzione parametri per invio SMTP non impostati correttamente !"));
         return false;
     }
     return true;

@@ -49,8 +49,9 @@ public:
     // The record as it stands through Outlook's stand-in, whatever the settings.
     bool InviaEmailDiretta(const TEmailFaxInfo &info);
     // Loads EmailFaxConf for a CRM user: the CRM parameters, then the user's own configuration.
-    // False (after a message) when SMTP is chosen and its settings are incomplete.
-    bool CaricaFaxEmailConf(int IdUtente);
+    // False when SMTP is chosen and its settings are incomplete, after a message when `avvisa`
+    // (the login loads them quietly: the company's server may not be set yet).
+    bool CaricaFaxEmailConf(int IdUtente, bool avvisa = true);
     // The placeholders of the query, sorted, into the caller's list; null (after a message) when
     // the query's file is missing. Errors of the query reach the caller.
     QStringList *CaricaElencoCampiVariabili(QStringList &lista, int Kmovimento);
