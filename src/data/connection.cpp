@@ -106,15 +106,14 @@ struct TXLimiteTempoSQLite {
     }
 
     // Transaction statements are the connection's own: one sent as plain SQL (a BEGIN through a
-    // query) would open a transaction the connection does not know of, and every later statement
-    // would run inside it, seen by this client only. Savepoints stay free: they are how a short
-    // step nests inside a transaction, and outside one the data layer opens them itself.
+    // query, a savepoint outside a transaction) would open a transaction the connection does not
+    // know of, and every later statement would run inside it, seen by this client only.
     bool TransazioneConsentita = false;
     bool TransazioneRifiutata = false;
     static int Autorizza(void *contesto, int azione, const char *, const char *, const char *, const char *)
     {
         auto *l = static_cast<TXLimiteTempoSQLite *>(contesto);
-        if (azione == SQLITE_TRANSACTION && !l->TransazioneConsentita) {
+        if ((azione == SQLITE_TRANSACTION || azione == SQLITE_SAVEPOINT) && !l->TransazioneConsentita) {
             l->TransazioneRifiutata = true;
             return SQLITE_DENY;
         }

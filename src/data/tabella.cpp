@@ -440,7 +440,7 @@ void TXTable::ApplicaModificheTabella()
             } catch (...) {
             }
         }
-        throw EConflittoRecord(FLastError, tipo);
+        throw EConflittoRecord(tipo == ukDelete ? FLastError : EConflittoRecord::MessaggioRiletto, tipo);
     }
     if (FLastUpdateKind == ukDelete) {
         CancelUpdates();

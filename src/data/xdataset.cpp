@@ -514,6 +514,8 @@ bool ConfrontabileSulServer(TFieldType tipo)
 }  // namespace
 
 const QString EConflittoRecord::MessaggioModificato =
+    QStringLiteral("Il record è stato modificato da un altro utente.");
+const QString EConflittoRecord::MessaggioRiletto =
     QStringLiteral("Il record è stato modificato da un altro utente: i dati sono stati riletti.");
 const QString EConflittoRecord::MessaggioEliminato =
     QStringLiteral("Il record è già stato eliminato da un altro utente.");

@@ -23,6 +23,8 @@ public:
     EConflittoRecord(const QString &messaggio, TUpdateKind tipo) : EDatabaseError(messaggio), Tipo(tipo) {}
     TUpdateKind Tipo;
     static const QString MessaggioModificato;
+    // What a table says once it has read the record again.
+    static const QString MessaggioRiletto;
     static const QString MessaggioEliminato;
 };
 

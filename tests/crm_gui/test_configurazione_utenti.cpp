@@ -2,7 +2,13 @@
 // the users' tree, the built controls, leaving changed parameters, the execute key and the colour.
 
 #include "crm/activities/forms/configurazione_utenti.h"
+#include "crm/activities/module/dmi_xcom.h"
 #include "crm/activities/module/dmi_xcom_web.h"
+#include "crm/activities/module/parametri_crm.h"
+#include "crm/lists/mail/invio_docs.h"
+#include "crm/lists/mail/regole_invio.h"
+#include "data/query.h"
+#include "server_smtp_finto.h"
 #include "crm/ditta_crm.h"
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
@@ -330,3 +336,69 @@ TEST_F(ConfigurazioneUtentiGUI, LaSceltaApreIlDialogoModaleConIControlliGiaDispo
 } // namespace
 
 #include "test_configurazione_utenti.moc"
+
+// The logged-in user's configuration saved: the sending settings follow at once, and a mass e-mail
+// goes to the company's SMTP server without a restart.
+TEST_F(ConfigurazioneUtentiGUI, LaConfigurazioneSalvataValeSubitoPerLInvio)
+{
+    TServerSmtpFinto::TConfigurazione c;
+    c.Auth = true;
+    c.Utente = QStringLiteral("crm");
+    c.Password = QStringLiteral("segreta-ditta");
+    TServerSmtpFinto smtp(c);
+    TDMIXCOM crm;
+    crm.SetDatabase(&Ditta.Db);
+    TDMIXCOM_InviaDocs invio;
+    invio.SetModuloCRM(&crm);
+    const TUtenteCorrente salvato = UtenteCorrente();
+    UtenteCorrente().Codice = 3;
+    XCOM_Parametri().HostSMTP = QStringLiteral("127.0.0.1");
+    XCOM_Parametri().PortaSMTP = smtp.Porta();
+    XCOM_Parametri().UserIdSMTP = QStringLiteral("crm");
+    XCOM_Parametri().PasswordSMTP = QStringLiteral("segreta-ditta");
+    XCOM_Parametri().IndirizzoEmail = QStringLiteral("crm@ditta.it");
+    // As the login loaded them: the user's own server, mass e-mail not set.
+    invio.CaricaFaxEmailConf(3, false);
+    EXPECT_EQ(EmailFaxConf().HostSMTP, QStringLiteral("smtp.ditta.it"));
+
+    // "Usa SMTP dei parametri": Sì; "Invio e-mail massive": SMTP.
+    for (const char *nome : {"edFlSmtpBase", "edFlTipoMailMassiva"}) {
+        auto *combo = Controllo<QComboBox>(nome);
+        ASSERT_TRUE(combo) << nome;
+        QTest::mouseClick(combo, Qt::LeftButton);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(combo, Qt::Key_Down);
+    }
+    EXPECT_EQ(Dlg->Tabella->FieldByName(QStringLiteral("FlSmtpBase"))->AsInteger(), 1);
+    EXPECT_EQ(Dlg->Tabella->FieldByName(QStringLiteral("FlTipoMailMassiva"))->AsInteger(), 1);
+    Ui.Rispondi(TRispostaUi::Si);
+    QTest::keyClick(Controllo("edIndirizzoEmail"), Qt::Key_F10);
+    EXPECT_EQ(Parametro(3, QStringLiteral("FlSmtpBase")), QStringLiteral("1"));
+    EXPECT_EQ(EmailFaxConf().HostSMTP, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(EmailFaxConf().FlTipoMailMassiva, 1);
+
+    TXQuery lista;
+    lista.UsaDizionario = false;
+    lista.SetDatabase(&Ditta.Db);
+    lista.SetSQL(QStringLiteral("SELECT 'cliente@rossi.it' AS Email"));
+    lista.Open();
+    TEmailFaxInfo info;
+    invio.CreateEmailFaxInfo(info);
+    info.FlTipoInvio = 1;
+    info.IdOperatore = 3;
+    info.TLis = &lista;
+    info.Oggetto = QStringLiteral("Offerta");
+    info.Corpo = QStringLiteral("Prezzi nuovi");
+    EXPECT_TRUE(invio.InviaEmail(info));
+    invio.DestroyEmailFaxInfo(info);
+    const QList<TServerSmtpFinto::TMessaggio> arrivati = smtp.Messaggi();
+    ASSERT_EQ(arrivati.size(), 1);
+    EXPECT_EQ(arrivati[0].Utente, QStringLiteral("crm"));
+    EXPECT_EQ(arrivati[0].Destinatari.value(0), QByteArray("cliente@rossi.it"));
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join(QLatin1Char('|')).toStdString();
+    UtenteCorrente() = salvato;
+    XCOM_Parametri() = TXCOM_Parametri();
+    EmailFaxConf() = TEmailFaxConf();
+}

@@ -6,6 +6,7 @@
 #include "base/errori.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/script_sql.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -160,10 +162,12 @@ TEST(ComandiAperti, UnComandoLasciatoAMetaEDenunciatoFinoAllaFine)
     db.StartTransaction();
     EXPECT_EQ(db.ComandiAperti(), QStringList{QStringLiteral("transazione aperta")});
     db.Rollback();
-    // A transaction begun behind the connection's back is seen too.
-    db.ExecuteDirect(QStringLiteral("BEGIN"));
+    // A transaction begun behind the connection's back (its guard against plain BEGINs taken
+    // away) is seen too.
+    sqlite3_set_authorizer(HandleSQLite(db.Connessione()), nullptr, nullptr);
+    ASSERT_TRUE(QSqlQuery(db.Connessione()).exec(QStringLiteral("BEGIN")));
     EXPECT_EQ(db.ComandiAperti(), QStringList{QStringLiteral("transazione aperta")});
-    db.ExecuteDirect(QStringLiteral("ROLLBACK"));
+    ASSERT_TRUE(QSqlQuery(db.Connessione()).exec(QStringLiteral("ROLLBACK")));
     EXPECT_TRUE(db.ComandiAperti().isEmpty());
 }
 

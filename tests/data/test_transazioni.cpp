@@ -336,9 +336,10 @@ TEST_F(Transazioni, DueUtentiSulloStessoRecord)
             mia->Post();
         }
         EXPECT_EQ(Nome(b, c.id), QLatin1String(c.nomeFinale));
-        if (!c.conflitto && QLatin1String(c.campo) == QLatin1String("Nome"))
+        if (!c.conflitto && QLatin1String(c.campo) == QLatin1String("Nome")) {
             EXPECT_EQ(b.ValoreSQL(QStringLiteral("SELECT Indirizzo FROM Clienti WHERE IdCliente = 1")).toString(),
                       QStringLiteral("Via Altra"));
+        }
         EXPECT_FALSE(a.InTransaction());
         mia.reset();
     }

@@ -157,7 +157,7 @@ TEST_F(AziendaProva, RigaCambiataDaAltriNessunaRigaToccataEdErrore)
         azione = ++tentativi < 3 ? raCorrect : raAbort;
     };
     EXPECT_EQ(ds->ApplyUpdates(0), 1);
-    EXPECT_EQ(errore, QStringLiteral("Record not found or changed by another user"));
+    EXPECT_EQ(errore, QStringLiteral("Il record è stato modificato da un altro utente."));
     EXPECT_EQ(tentativi, 3);
     EXPECT_EQ(ds->ChangeCount(), 1);  // still pending
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT Fido FROM Clienti WHERE IdConto = 'C1'")).toDouble(), 100.5);

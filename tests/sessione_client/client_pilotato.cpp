@@ -16,6 +16,10 @@
 // Before each phase the dashboard's cache is made older than its validity, so that every start
 // refreshes it.
 //
+// With KP7_SESSIONE_SCENARIO set the client is one of several on the same demo instead: it takes
+// its commands one at a time from the file "comandi" of its folder, as the test appends them, and
+// writes "fatto <n>" to its log once the n-th is over (see PassiComando for the commands).
+//
 // Environment:
 //   KP7_SESSIONE_UTENTE     "Amministratore" or "Operatore"
 //   KP7_SESSIONE_CARTELLA   the folder of the log ("sessione.log") and of the phase counter
@@ -32,6 +36,8 @@
 #include "shell/programma.h"
 #include "shell/tiles/dmi_tiles.h"
 #include "shell/tiles/esecuzione_notifiche.h"
+#include "ui/controls/controlli_comuni.h"
+#include "ui/forms/form_dati.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,12 +48,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -140,8 +149,11 @@ struct TPasso {
     QString Nome;
     std::function<bool()> Pronto;
     std::function<void()> Azione;
-    // The exit question is the one message box a step may wait for.
+    // The exit question (or a message the scenario expects) is the one message box a step may
+    // wait for.
     bool DomandaUscita = false;
+    // A wait for the test's next command: no time limit.
+    bool SenzaLimite = false;
 };
 
 class TPilota : public QObject {
@@ -353,8 +365,129 @@ private:
         Passo(QStringLiteral("fine del processo"), [] { return false; }, [] {});
     }
 
+    // ---------------------------------------------------------------- the scenario of several clients
+
+    static TFDBChildBase *FormAttivo()
+    {
+        QMdiSubWindow *w = MDIMainForm ? MDIMainForm->Area->activeSubWindow() : nullptr;
+        return w ? qobject_cast<TFDBChildBase *>(w->widget()) : nullptr;
+    }
+
+    static QString FileComandi() { return Cartella() + QStringLiteral("/comandi"); }
+
+    static QStringList Comandi()
+    {
+        QFile f(FileComandi());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList righe = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        // Only whole lines: the test may be writing the last one.
+        righe.removeLast();
+        return righe;
+    }
+
+    static Qt::Key TastoDaNome(const QString &nome)
+    {
+        static const QHash<QString, Qt::Key> tasti = {{QStringLiteral("F3"), Qt::Key_F3},
+                                                      {QStringLiteral("F4"), Qt::Key_F4},
+                                                      {QStringLiteral("F10"), Qt::Key_F10},
+                                                      {QStringLiteral("Esc"), Qt::Key_Escape}};
+        return tasti.value(nome, Qt::Key_unknown);
+    }
+
+    // The wait for the n-th command; its action lays out the command's steps and the next wait.
+    void PassoAttesaComando(int n)
+    {
+        Passo(QStringLiteral("attesa del comando %1").arg(n), [n] { return Libero() && Comandi().size() >= n; },
+              [this, n] {
+                  const QString comando = Comandi().value(n - 1);
+                  Scrivi(QStringLiteral("comando %1 %2").arg(n).arg(comando));
+                  PassiComando(comando);
+                  Passo(QStringLiteral("fine del comando %1").arg(n), Libero,
+                        [n] { Scrivi(QStringLiteral("fatto %1").arg(n)); });
+                  PassoAttesaComando(n + 1);
+              });
+        FPassi.last().SenzaLimite = true;
+    }
+
+    // The commands:
+    //   scelta <code>            the menu choice of the CRM, as the navigation panel makes it
+    //   vai <field> <value>      the active form's record with that value (the search's result)
+    //   tasto F3|F4|F10|Esc      the key, to the focused control of the active form
+    //   scrivi <control> <text>  a click on the active form's control (its page chosen first),
+    //                            all its text selected, the new text typed
+    //   messaggio <text>         a message box beginning with the text is there: Enter
+    //   chiudi                   the active form closed
+    //   esci                     "Esci", "Sì": the process ends
+    void PassiComando(const QString &comando)
+    {
+        const QString verbo = comando.section(QLatin1Char(' '), 0, 0);
+        const QString resto = comando.section(QLatin1Char(' '), 1);
+        auto formPronto = [] { return Libero() && FormAttivo() && FormAttivo()->isVisible(); };
+        if (verbo == QLatin1String("scelta")) {
+            auto prima = std::make_shared<QPointer<TFDBChildBase>>();
+            Passo(comando, Libero, [resto, prima] {
+                *prima = FormAttivo();
+                ProcSceltaMenu(QStringLiteral("WLRA"), resto);
+            });
+            Passo(comando + QStringLiteral(": aperta"),
+                  [prima] { return Libero() && FormAttivo() && FormAttivo() != *prima && Attivo(MDIMainForm); }, [] {});
+        } else if (verbo == QLatin1String("vai")) {
+            Passo(comando, formPronto, [this, resto] {
+                TDataSet *ds = FormAttivo()->DSMain ? FormAttivo()->DSMain->DataSet() : nullptr;
+                if (!ds || !ds->Locate(resto.section(QLatin1Char(' '), 0, 0), resto.section(QLatin1Char(' '), 1), {}))
+                    Fallisci(FPasso, QStringLiteral("record non trovato"));
+            });
+        } else if (verbo == QLatin1String("tasto")) {
+            Passo(comando, formPronto, [this, resto] { Tasto(TastoDaNome(resto)); });
+        } else if (verbo == QLatin1String("scrivi")) {
+            Passo(comando, formPronto, [this, resto] {
+                auto *w = FormAttivo()->findChild<QWidget *>(resto.section(QLatin1Char(' '), 0, 0));
+                if (!w)
+                    Fallisci(FPasso, QStringLiteral("controllo non trovato"));
+                for (QWidget *p = w; p; p = p->parentWidget())
+                    if (auto *t = qobject_cast<QTabWidget *>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                        if (t->indexOf(p) >= 0 && t->currentWidget() != p)
+                            QTest::mouseClick(t->tabBar(), Qt::LeftButton, {},
+                                              t->tabBar()->tabRect(t->indexOf(p)).center());
+                QTest::mouseClick(w, Qt::LeftButton);
+                if (QApplication::focusWidget() != w)
+                    Fallisci(FPasso, QStringLiteral("il controllo non prende la tastiera"));
+                Tasto(Qt::Key_A, Qt::ControlModifier);
+                Testo(resto.section(QLatin1Char(' '), 1));
+            });
+        } else if (verbo == QLatin1String("messaggio")) {
+            Passo(
+                comando,
+                [resto] {
+                    QMessageBox *m = Messaggio();
+                    return m && m->isActiveWindow() && m->text().startsWith(resto);
+                },
+                [this] { Tasto(Qt::Key_Return); }, true);
+        } else if (verbo == QLatin1String("chiudi")) {
+            Passo(comando, formPronto, [] { MDIMainForm->Area->activeSubWindow()->close(); });
+        } else if (verbo == QLatin1String("esci")) {
+            PassiUscita(true);
+        } else {
+            Fallisci(comando, QStringLiteral("comando sconosciuto"));
+        }
+    }
+
+    void PassiScenario()
+    {
+        Passo(QStringLiteral("accesso come ") + Utente.Nome, [] { return DialogoLogin() != nullptr; },
+              [this] { Accedi(Utente); });
+        Passo(QStringLiteral("dopo l'accesso"), [] { return Libero() && Attivo(MDIMainForm); },
+              [] { Scrivi(QStringLiteral("pronto")); });
+        PassoAttesaComando(1);
+    }
+
     void PreparaPassi()
     {
+        if (!qEnvironmentVariableIsEmpty("KP7_SESSIONE_SCENARIO")) {
+            PassiScenario();
+            return;
+        }
         const bool amministratore = Utente.Codice == Amministratore.Codice;
         // The demo's memos: two left open by the administrator; the operator has none.
         const QStringList demo = {QStringLiteral("Da fare"), QStringLiteral("Riunione")};
@@ -472,7 +605,7 @@ private:
         if (m && m != FDomandaUscita && !p.DomandaUscita)
             Fallisci(FPasso.isEmpty() ? p.Nome : FPasso, QStringLiteral("messaggio \"") + m->text() + QLatin1Char('"'));
         if (!p.Pronto()) {
-            if (FTempo.elapsed() > 60000)
+            if (!p.SenzaLimite && FTempo.elapsed() > 60000)
                 Fallisci(p.Nome, QStringLiteral("il passo non arriva (") + Stato() + QLatin1Char(')'));
             return;
         }
