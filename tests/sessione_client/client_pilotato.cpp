@@ -419,11 +419,17 @@ private:
     //   messaggio <text>         a message box beginning with the text is there: Enter
     //   chiudi                   the active form closed
     //   esci                     "Esci", "Sì": the process ends
-    void PassiComando(const QString &comando)
+    //   <command> => <text>      the command, then a message box beginning with the text: Enter
+    void PassiComando(const QString &riga)
     {
+        const QString comando = riga.section(QStringLiteral(" => "), 0, 0);
+        const QString atteso = riga.section(QStringLiteral(" => "), 1);
         const QString verbo = comando.section(QLatin1Char(' '), 0, 0);
         const QString resto = comando.section(QLatin1Char(' '), 1);
-        auto formPronto = [] { return Libero() && FormAttivo() && FormAttivo()->isVisible(); };
+        auto formPronto = [] { return Libero() && Attivo(MDIMainForm) && FormAttivo() && FormAttivo()->isVisible(); };
+        // The user looks at the program's window first (the memos open at the start float apart).
+        if (verbo != QLatin1String("messaggio") && verbo != QLatin1String("esci"))
+            PassiFinestraInPrimoPiano(comando);
         if (verbo == QLatin1String("scelta")) {
             auto prima = std::make_shared<QPointer<TFDBChildBase>>();
             Passo(comando, Libero, [resto, prima] {
@@ -471,12 +477,15 @@ private:
         } else {
             Fallisci(comando, QStringLiteral("comando sconosciuto"));
         }
+        if (!atteso.isEmpty())
+            PassiComando(QStringLiteral("messaggio ") + atteso);
     }
 
     void PassiScenario()
     {
         Passo(QStringLiteral("accesso come ") + Utente.Nome, [] { return DialogoLogin() != nullptr; },
               [this] { Accedi(Utente); });
+        PassiFinestraInPrimoPiano(QStringLiteral("dopo l'accesso"));
         Passo(QStringLiteral("dopo l'accesso"), [] { return Libero() && Attivo(MDIMainForm); },
               [] { Scrivi(QStringLiteral("pronto")); });
         PassoAttesaComando(1);
