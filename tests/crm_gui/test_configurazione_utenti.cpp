@@ -26,6 +26,7 @@
 
 #include "shell/menu/scelte.h"
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -361,15 +362,17 @@ TEST_F(ConfigurazioneUtentiGUI, LaConfigurazioneSalvataValeSubitoPerLInvio)
     invio.CaricaFaxEmailConf(3, false);
     EXPECT_EQ(EmailFaxConf().HostSMTP, QStringLiteral("smtp.ditta.it"));
 
-    // "Usa SMTP dei parametri": Sì; "Invio e-mail massive": SMTP.
-    for (const char *nome : {"edFlSmtpBase", "edFlTipoMailMassiva"}) {
-        auto *combo = Controllo<QComboBox>(nome);
-        ASSERT_TRUE(combo) << nome;
-        QTest::mouseClick(combo, Qt::LeftButton);
-        if (QWidget *popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_Escape);
-        QTest::keyClick(combo, Qt::Key_Down);
-    }
+    // "Usa SMTP dei parametri" ticked; "Invio e-mail massive": SMTP.
+    auto *base = Controllo<QCheckBox>("chFlSmtpBase");
+    ASSERT_TRUE(base);
+    QTest::mouseClick(base, Qt::LeftButton, {}, QPoint(8, base->height() / 2));
+    auto *massive = Controllo<QComboBox>("cbFlTipoMailMassiva");
+    ASSERT_TRUE(massive);
+    massive->setFocus();
+    for (int i = 0; i < 3 && massive->currentText() != QLatin1String("SMTP"); ++i)
+        QTest::keyClick(massive, Qt::Key_Down);
+    ASSERT_EQ(massive->currentText(), QStringLiteral("SMTP"));
+    QTest::keyClick(massive, Qt::Key_Tab);
     EXPECT_EQ(Dlg->Tabella->FieldByName(QStringLiteral("FlSmtpBase"))->AsInteger(), 1);
     EXPECT_EQ(Dlg->Tabella->FieldByName(QStringLiteral("FlTipoMailMassiva"))->AsInteger(), 1);
     Ui.Rispondi(TRispostaUi::Si);
@@ -390,7 +393,9 @@ TEST_F(ConfigurazioneUtentiGUI, LaConfigurazioneSalvataValeSubitoPerLInvio)
     info.TLis = &lista;
     info.Oggetto = QStringLiteral("Offerta");
     info.Corpo = QStringLiteral("Prezzi nuovi");
-    EXPECT_TRUE(invio.InviaEmail(info));
+    info.A = QStringLiteral("cliente@rossi.it");
+    ASSERT_EQ(ScegliMittente(info.FlTipoInvio, EmailFaxConf()), TMittenteEmail::SMTP);
+    EXPECT_TRUE(invio.InviaEmailSMTP(info));
     invio.DestroyEmailFaxInfo(info);
     const QList<TServerSmtpFinto::TMessaggio> arrivati = smtp.Messaggi();
     ASSERT_EQ(arrivati.size(), 1);

@@ -37,6 +37,8 @@
 #include "shell/tiles/dmi_tiles.h"
 #include "shell/tiles/esecuzione_notifiche.h"
 #include "ui/controls/controlli_comuni.h"
+#include "data/dataset.h"
+#include "data/xdataset.h"
 #include "ui/forms/form_dati.h"
 
 #include <QApplication>
@@ -446,7 +448,17 @@ private:
                     Fallisci(FPasso, QStringLiteral("record non trovato"));
             });
         } else if (verbo == QLatin1String("tasto")) {
-            Passo(comando, formPronto, [this, resto] { Tasto(TastoDaNome(resto)); });
+            Passo(comando, formPronto, [this, resto] {
+                Tasto(TastoDaNome(resto));
+                // What the form holds after the key, for the log of a run that goes wrong.
+                if (TFDBChildBase *f = FormAttivo())
+                    if (TDataSet *ds = f->DSMain ? f->DSMain->DataSet() : nullptr)
+                        Scrivi(QStringLiteral("stato %1 %2 modificato %3 fuoco %4")
+                                   .arg(int(ds->State()))
+                                   .arg(ds->metaObject()->className())
+                                   .arg(ds->Modified())
+                                   .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+            });
         } else if (verbo == QLatin1String("scrivi")) {
             Passo(comando, formPronto, [this, resto] {
                 auto *w = FormAttivo()->findChild<QWidget *>(resto.section(QLatin1Char(' '), 0, 0));
