@@ -66,6 +66,23 @@ struct TDatiListino {
     void Inizializza();
 };
 
+// What an in-store barcode holds once decoded, filled by the product search for its caller: the
+// product code, the product's barcode or an account's item code (whichever the structure has),
+// variant, storage location, lot, quantity, price and the barcode's own id.
+struct TDatiBarcode {
+    QString CodArticolo;
+    QString BarcodeArticolo;
+    QString ArticoloCliFor;
+    QString IdVariante;
+    QString IdGruppo;
+    QString IdLotto;
+    double Quantita = 0;
+    double Prezzo = 0;
+    QString IdBarcode;
+
+    void Inizializza() { *this = TDatiBarcode(); }
+};
+
 // The request of a contract search: every field empty or 0 after Inizializza.
 struct TXParamCercaContratto {
     QString IdDivisa;

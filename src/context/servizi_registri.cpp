@@ -16,6 +16,11 @@ bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto)
     return InstallatiRegistri && InstallatiRegistri->MBASTestProdotto(tipoCtrl, idProdotto);
 }
 
+bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio)
+{
+    return InstallatiRegistri && InstallatiRegistri->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
+}
+
 int GetPosizioneEsercizio(int esercizio) { return InstallatiRegistri ? InstallatiRegistri->GetPosizioneEsercizio(esercizio) : 0; }
 
 QString ImpostaRiferimentoDoc(int TipoDoc, const QString &IdCausale, int Anno, int Serie, int Numero,

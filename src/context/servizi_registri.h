@@ -32,6 +32,13 @@ public:
     // The apparel-module product test: 0 the product belongs to a sector, 1 it also has its own
     // price management (priced by quantity details).
     virtual bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto) = 0;
+    // Whether a product code may be used on a document of DataDoc (refusals shown as warnings);
+    // false without registries.
+    virtual bool TestProdotto(TDataSet * /*TArticoli*/, const QString & /*Codice*/, TDateTime /*DataDoc*/,
+                              bool /*FlProvvisorio*/)
+    {
+        return false;
+    }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }
     // The production calendars of the company connection: made (or emptied when they exist),
@@ -138,6 +145,8 @@ IServiziRegistri *ServiziRegistri();
 
 // False when no registries are installed.
 bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto);
+// False when no registries are installed.
+bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 // 0 when no registries are installed.
 int GetPosizioneEsercizio(int esercizio);
 // The default text when no registries are installed.

@@ -3,7 +3,10 @@
 // document helpers of its own unit. Each family of rules has a unit of its own: dmib_bas_conti.cpp
 // (accounts, counterparts, counters), dmib_bas_anagrafiche.cpp (registry validations and
 // descriptions), dmib_bas_copie.cpp (copies of an account's rows), dmib_bas_conti_rigo.cpp (a
-// document row's accounts, the suite CRM's guards), dmib_bas_log.cpp (the event log).
+// document row's accounts, the suite CRM's guards), dmib_bas_log.cpp (the event log),
+// dmib_bas_prodotti.cpp (products and barcodes), dmib_bas_stati_xml.cpp (e-invoice and e-order
+// states, barcodes changing state, lot traceability, the ERP's users), dmib_bas_titoli.cpp (titles,
+// addresses, the balances of a document's accounts).
 #include "registries/dmib_bas.h"
 #include "registries/dmib_bas_interno.h"
 
@@ -42,17 +45,13 @@ QPointer<TDMIBbas> FDMIBbas;
 // What the company context asks of this module while it exists.
 class TServiziBbas : public IServiziRegistri {
 public:
-    // Kind 1: a product of a sector with its own price management (priced by quantity details).
     bool MBASTestProdotto(int tipo, const QString &id) override
     {
-        if (tipo != 1 || !DMIBase || !ModuloAttivo(QStringLiteral("MBAS")))
-            return false;
-        TXlkTable *a = DMIBase->Lookup(QStringLiteral("lkArticoli"));
-        if (!a->Locate(QStringLiteral("IdArticolo"), id, {}))
-            return false;
-        TField *settore = a->FindField(QStringLiteral("IdSettore"));
-        TField *gestione = a->FindField(QStringLiteral("FlTipoGestionePrezzo"));
-        return settore && gestione && !settore->AsString().trimmed().isEmpty() && gestione->AsInteger() != 0;
+        return FDMIBbas && FDMIBbas->MBASTestProdotto(tipo, id);
+    }
+    bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio) override
+    {
+        return FDMIBbas && FDMIBbas->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     // The calendars are the warehouse's; the context reaches them through this module.

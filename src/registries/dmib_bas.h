@@ -12,7 +12,9 @@
 #include "context/servizi_registri.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QColor>
 #include <QHash>
+#include <array>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -28,6 +30,28 @@ class TXlkTable;
 class TXQuery;
 class TXSQLDataSet;
 class TXStoredProc;
+
+// The areas of documents whose season the apparel module checks.
+enum TXAreaDoc { ADVendite, ADAcquisti, ADOrdiniCli, ADOrdiniFor, ADMagazzino };
+// Where the sales invoice behind an electronic invoice comes from: the suite's sales, other
+// sources, the accounting.
+enum TXFlOrigineDocBFV { odKP7Ven = 0, odAltreFonti = 1, odKP7Con = 2 };
+
+// The parts of an Italian IBAN as the registries keep them.
+struct TIbanElementi {
+    QString IdStatoIBAN;
+    QString CkDgtIBAN;
+    QString CIN;
+    QString ABI;
+    QString CAB;
+    QString NumeroCC;
+
+    void Inizializza() { *this = TIbanElementi(); }
+};
+
+// A colour of the states as the rules give it (red in the low byte, as the suite stores colours)
+// turned into the forms' colour.
+QColor ColoreDaTColor(int colore);
 
 // The kinds of dataset the module declares.
 enum class TGenereDatasetBbas { Lookup, Query, SQL, TabellaClient, Procedura };
@@ -100,7 +124,11 @@ public:
                                     const QString &FiltroO, const QString &FiltroFisso);
 
     // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto,
-    // CreaChiaveXTmpProgressivi, CheckModDettQtaAuto, GetTitoloReport)
+    // CreaChiaveXTmpProgressivi, CheckModDettQtaAuto)
+
+    // The title of a document in its reports: the name of its kind (a fixed text, in the head's
+    // language when the head has one), a blank and its number or reference, every "/" as "-".
+    virtual QString GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta);
 
     // Whether the account (CodiceTp, Codice) of TConti may be used on a document of DataDoc: an
     // obsolete account (state 10) only with a date on or before its DataObsoleto, another state
@@ -134,7 +162,10 @@ public:
     virtual double PariADivisa(TDateTime DataDa, TDateTime DataA, const QString &DivisaDa, const QString &DivisaA,
                                double Importo, double CambioDa, double CambioA, int Decimali);
 
-    // (TestProdotto)
+    // Whether a product code may be used on a document of DataDoc: it exists in TArticoli, is not
+    // obsolete from DataDoc or before, and (a provisional one) has not been defined yet. A product
+    // running out or under revision passes with an information.
+    virtual bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 
     // Whether a price-list code may be used (warnings on a refusal): empty accepted only with
     // AccettaNullo; TipoLis 0 refuses purchase lists ("A"), 1 sales lists ("V"), others any kind.
@@ -154,22 +185,41 @@ public:
     // the text does not exist.
     virtual QString LeggiVoce(int Voce, int Lingua);
 
-    // (AssegnaPrezzoRigoDoc, CercaContrattoCliFor, LeggiScontiSI, ScontiAssegnati, AssegnaSconti,
-    // SerieMaxDocumenti)
+    // (AssegnaPrezzoRigoDoc, CercaContrattoCliFor, LeggiScontiSI, ScontiAssegnati, AssegnaSconti)
+
+    // The highest series in use among the causals of a document type; 0 for a type without
+    // causals of its own and when no causal is in use.
+    virtual int SerieMaxDocumenti(int TipoDoc);
 
     // FlTipo 1: the configured art. 8.2 code or a VAT code whose FlTipoEsportazione is 1; FlTipo 2:
     // FlTipoEsportazione 2 or the configured art. 41 code; any other kind false. A code the VAT
     // table lacks counts as no export.
     virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo);
 
-    // (CheckEsenzioneAcquisti, CercaProdotto)
+    // (CheckEsenzioneAcquisti)
+
+    // The product behind a code typed or read on a document row. With DatiBarcode, an in-store
+    // barcode is first decoded into it (product, quantity, price, lot...) and the code it holds is
+    // searched. The four search kinds are tried in the caller's order: 1 the product code (its
+    // latest revision with revisions managed), 2 the account's item code, 3 a general or supplier
+    // barcode, 4 the account's barcode. The product found, else the code searched. QAppo is the
+    // caller's work query; TArticoliCF is not used.
+    virtual QString CercaProdotto(TDataSet *TArticoli, TDataSet *TArticoliCF, TXQuery *QAppo, const QString &Prodotto,
+                                  const QString &TipoConto, const QString &Conto,
+                                  const std::array<int, 4> &OrdineRicerca, TDatiBarcode *DatiBarcode);
 
     // Whether the field's agent exists (empty accepted with AccettaNullo) and, where the company
     // says so, is not an area manager; refusals shown as warnings.
     virtual bool TestCodiceAgente(TField *CampoAgente, bool AccettaNullo);
 
-    // (MBASTestProdotto: answered by the services the module installs; VMTestStagione,
-    // LeggiPrezzoSconti, ImpostaLabelPrezzo)
+    // The apparel module's product test: TipoCTRL 0 the product belongs to a sector, 1 it also has
+    // its own price management; false without the apparel module and for other kinds.
+    virtual bool MBASTestProdotto(int TipoCTRL, const QString &IdProdotto);
+    // How documents of an area check the season: 0 seasons not managed, 1 checked, 2 only shown
+    // (also when the user may force the season).
+    virtual int VMTestStagione(TXAreaDoc AreaDoc);
+
+    // (LeggiPrezzoSconti, ImpostaLabelPrezzo)
 
     // An entry of the application event log on this module's connection: the event's row created
     // when missing, then the lines as one text, each ended by CR LF; nothing for an empty event;
@@ -209,7 +259,11 @@ public:
     // that took it meanwhile). The save's answer; its exceptions reach the caller, the form enabled.
     virtual bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
 
-    // (AggiornaSaldiCFDoc)
+    // Recomputes the balances of a document's account, and with TipoOperazione 1 first those of the
+    // account it had before (when another); each failure asks whether to try again. True only when
+    // every update that ran succeeded.
+    virtual bool AggiornaSaldiCFDoc(const QString &IdContoTp, const QString &IdConto, const QString &IdContoPre,
+                                    int TipoDoc, int TipoOperazione);
 
     // The tax classification of a customer ("CL") or supplier ("FO"); every result -1 when not
     // determined. False for another kind or a ledger not found (with a warning), or an account not
@@ -282,8 +336,23 @@ public:
     // (AssegnaMagazzinoRigo, ControllaMinQuantita,
     // ControllaMinQuantitaAcquistabile, EseguiControlliQuantitaMinima, ControllaQuantitaRighe,
     // BBAS_DataCompetenzaDoc, BBAS_AssegnaDateCompetenzaRigoDoc, InserisciNuovoLotto,
-    // GetDataXLotti, FatturaXMLAttiva, GetRecapitoPA, CheckStatoFattureXML,
-    // CheckStatoFattureCTXML, SetCaptionStatoFattureXML, SetColorStatoFattureXML)
+    // GetDataXLotti)
+
+    // Whether electronic invoicing is in use: its module active and the company's hub detected.
+    virtual bool FatturaXMLAttiva();
+    // The recipient code of electronic invoices for the account's destination at the date; empty
+    // when none.
+    virtual QString GetRecapitoPA(const QString &IdContoTP, const QString &IdConto, int IdDestinazione,
+                                  TDateTime DataDocumento);
+    // The sending state of an invoice's XML (of that origin; with the hub's newer versions also as
+    // one of the accounting invoices it was issued with): false, and the outputs -1, without one.
+    virtual bool CheckStatoFattureXML(TXFlOrigineDocBFV AOrigine, int AKFattCliT, int &FlStatoFattura, int &FlInviata,
+                                      int &FlTipoCliente);
+    // The same for a self-invoice's XML.
+    virtual bool CheckStatoFattureCTXML(int AKFattAutT, int &FlStatoFattura, int &FlInviata);
+    // The caption and the colour (a TColor: red in the low byte) forms show for an invoice's state.
+    virtual QString SetCaptionStatoFattureXML(int AStatoFattura, int AInviata);
+    virtual int SetColorStatoFattureXML(int ATipoCliente, int AStatoFattura, int AInviata);
 
     // The suite's customer-order form on the order (the subcontracting module's for its orders).
     virtual void EseguiGestioneOrdiniClienti(qint64 KTesta);
@@ -302,12 +371,23 @@ public:
     virtual bool AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int NewTesta, int OldRigo, int NewRigo,
                                            QString &MsgErr);
 
-    // (GetIndirizzoStampa, VisualizzaGoogleMaps, SegnalaRigheCmpVariabili)
+    // The town line of an address: postcode, town and the province in brackets when given.
+    virtual QString GetIndirizzoStampa(const QString &IdCap, const QString &Localita, const QString &IdProvincia);
+    // Opens the web map service on the address (the company's name, in brackets, last).
+    virtual void VisualizzaGoogleMaps(const QString &RagioneSociale, const QString &Indirizzo, const QString &IdCap,
+                                      const QString &Localita, const QString &IdProvincia, const QString &DsNazione);
+
+    // (SegnalaRigheCmpVariabili)
 
     // Enlarges the box's font by the form scale, when it is above 100 percent.
     virtual void ScalaRichEdit(QTextEdit *reCampo);
 
-    // (AbilitaScontiOP, AbilitaQtaMaxOP, IsCodiceIsoCEE, DataInizioSplitPayment,
+    // Whether order picking may apply discounts / maximum quantities: not when an e-commerce or
+    // sales-force module is active.
+    virtual bool AbilitaScontiOP();
+    virtual bool AbilitaQtaMaxOP();
+
+    // (IsCodiceIsoCEE, DataInizioSplitPayment,
     // CheckDataInSplitPayment, AssegnaLettereIntentoMultiple, CalcolaImportoIntento,
     // CalcolaValoreIntentoAssegnatoOrdini, CalcolaValoreIntentoAssegnatoOrdiniFor)
 
@@ -336,11 +416,51 @@ public:
     // Writes a tax code back in upper case when it is not.
     virtual void ConvertiCodiceFiscale(TField *ACodFiscale);
 
-    // (IsTipoRigoProvvisorio, OrdineXMLAttivo, CheckStatoOrdineXML, CheckStatoOrdineXMLStampa,
-    // SetCaptionStatoOrdineXML, SetColorStatoOrdineXML, GetRecapitoOrdineXML, SetCampiIban,
-    // CheckBarcodeObsoleto, AggiornaBarcode, AggiornaBarcodeVM, BLCCheckCausaleAttiva,
-    // BLCTestCausaleDoc, BLCStatoProdottoLotto, BLCStatoProdotto, GetFiltroRicercaUtentiKP7,
-    // ValidaUtenteKP7, GetDescrizioneUtenteKP7, MostraComboRegimeOSS, IsDataValidaOSS,
+    // Whether rows of the kind are provisional products of an offer (customer offers 4, supplier
+    // offers 14, by the offers module's settings).
+    virtual bool IsTipoRigoProvvisorio(int TipoDoc, int TipoRigo);
+    // Whether electronic ordering is in use: its module active and the company's hub detected.
+    virtual bool OrdineXMLAttivo();
+    // The state of an order's XML; FlRicevuto 1 for an order received. False, the outputs -1,
+    // without one.
+    virtual bool CheckStatoOrdineXML(int AKOrdiniCliT, int &FlStatoOrdine, int &FlInviato, int &FlRicevuto);
+    // Whether an order passes a print selection by XML state: -5 none, -1 to send, -2 sent,
+    // -3 without XML but with a recipient, -4 received, 0 or more sent in that state.
+    virtual bool CheckStatoOrdineXMLStampa(int AKOrdiniCliT, int AStatoXML);
+    virtual QString SetCaptionStatoOrdineXML(int AStatoOrdine, int AInviato, int ARicevuto);
+    virtual int SetColorStatoOrdineXML(int AStatoOrdine, int AInviato, int ARicevuto);
+    // The end-point id of electronic orders for the account's destination at the date; empty when none.
+    virtual QString GetRecapitoOrdineXML(const QString &AIdContoTP, const QString &AIdConto, int AIdDestinazione,
+                                         TDateTime ADataDocumento);
+    // The IBAN from its parts, joined without separators.
+    virtual QString SetCampiIban(const TIbanElementi &AParamDatiIban);
+    // Switches the product's barcodes out of use when it becomes obsolete, back in use when it
+    // leaves that state (the apparel variants' barcodes too with the apparel module); the answer
+    // of the account barcodes' update, false for any other change.
+    virtual bool CheckBarcodeObsoleto(int AOldStato, int ANewStato, const QString &IdProdotto);
+    // Sets FlUtilizzo of every barcode of the product; whether the last one changed (false without
+    // barcodes).
+    virtual bool AggiornaBarcode(int AFlUtilizzo, const QString &AIdProdotto);
+    virtual void AggiornaBarcodeVM(int AFlUtilizzo, const QString &AIdProdotto);
+    // The lot traceability register: the movement kind of a warehouse causal (-1 when the causal is
+    // not registered); whether a document's causal moves registered lots; the highest sending
+    // state of the lots of a row or of one lot (-1 when the register is off, the product or lot is
+    // empty, the causal does not count or no lot is registered).
+    virtual int BLCCheckCausaleAttiva(const QString &AIdCausale);
+    virtual bool BLCTestCausaleDoc(int ATipoDoc, const QString &AIdCausale);
+    virtual int BLCStatoProdottoLotto(int ATipoDoc, const QString &AIdCausale, const QString &AIdLotto,
+                                      const QString &AIdProdotto);
+    virtual int BLCStatoProdotto(int ATipoDoc, int AKTesta, const QString &AIdCausale, const QString &AIdProdotto,
+                                 int AKRigo);
+    // The condition on the login database's Utenti of the users of the suite's ERP in the company.
+    virtual QString GetFiltroRicercaUtentiKP7();
+    // Raises unless the field holds a user of the suite's ERP in the company (0 only with
+    // AAccettaZero).
+    virtual void ValidaUtenteKP7(TField *ACampo, bool AAccettaZero);
+    // The user's name; empty for 0, "*** Utente inesistente ***" for another company's or none.
+    virtual QString GetDescrizioneUtenteKP7(int AIdUtente);
+
+    // (MostraComboRegimeOSS, IsDataValidaOSS,
     // IsDataValidaIOSS, CalcolaTipoRegimeOSSDocumento, GetTipoRegimeOSSDocumento,
     // CheckIsDocumentoVendita, AssegnaIdIvaClientePrivatoUE, GetContoIvaOSS)
 
@@ -388,6 +508,9 @@ private:
     void Collega(const TDatasetModulo &d);
     // The first column of the first row of the statement with its parameters, invalid for no row.
     QVariant Leggi(const QString &sql, const QVariantList &valori);
+    // Fills Dati from an in-store barcode by its structure (the supplier's or the general kind);
+    // false when there is no structure or the code is already a product's code, barcode or item code.
+    bool DecodificaBarcode(const QString &Codice, const QString &TipoConto, const QString &Conto, TDatiBarcode &Dati);
     // Appends to the target client table a copy of each row the source reads, the listed fields
     // the target has assigned by name (all but the first with campiTutti) and the target account
     // set by `completa`, in one transaction when the caller has none.

@@ -137,6 +137,67 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
          .Genere = QY,
          .Sql = "SELECT TipoRigoAliqDocs, FlNoScontiTesta\nFROM AliquoteDocs\n"
                 "GROUP BY TipoRigoAliqDocs, FlNoScontiTesta"},
+        // --- products, barcodes and series
+        {.Nome = "lkArticoli", .Genere = LK, .Tabella = "Articoli"},
+        {.Nome = "qMaxSerie", .Genere = QY},
+        {.Nome = "XSQLLeggiTpBCFor", .Genere = SQ, .Sql = "SELECT *\nFROM BPOSTipiBarcodeFor\nWHERE IdFornitore = :IdFornitore"},
+        {.Nome = "XSQLLeggiTpBC", .Genere = SQ, .Sql = "SELECT *\nFROM TipiBarcode\nWHERE IdTipoBarcode = :IdTipoBarcode"},
+        // Whether a code is a product's code, a general or supplier barcode, or an item code or
+        // barcode of the account: what is never decoded as an in-store barcode.
+        {.Nome = "XSQLCodiceRegistrato",
+         .Genere = SQ,
+         .Sql = "SELECT CASE WHEN EXISTS ( SELECT IdProdotto FROM Articoli WHERE IdProdotto = :Codice ) OR EXISTS ( "
+                "SELECT IdProdotto FROM ArticoliCliFor WHERE DsCodProdotto = :Codice AND ( ( TipoCodice <> 0 AND ( "
+                "IdContoTp = 'FO' OR ( IdContoTp = 'MG' AND IdConto = '' ) ) ) OR ( IdContoTp = :IdContoTp AND "
+                "IdConto = :IdConto ) ) ) THEN 1 ELSE 0 END AS Registrato"},
+        // --- electronic invoices and orders
+        {.Nome = "XSQLRecapitoPA",
+         .Genere = SQ,
+         .Sql = "SELECT Recapito FROM vFERecapiti WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto AND "
+                "IdDestinazione = :IdDestinazione AND :DataDocumento BETWEEN DataInizio AND DataFine"},
+        {.Nome = "XSQLRecapitoOrdineXML",
+         .Genere = SQ,
+         .Sql = "SELECT EndPointIDCL FROM NSORecapiti WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto AND "
+                "IdDestinazione = :IdDestinazione AND :DataDocumento BETWEEN DataInizio AND DataFine"},
+        // With or without the accounting invoices of the hub's newer versions: written by the rule.
+        {.Nome = "XSQLStatoFattureXML", .Genere = SQ},
+        {.Nome = "XSQLStatoFattureCTXML",
+         .Genere = SQ,
+         .Sql = "SELECT FlStatoFattura, FlInviata FROM FEFattureCTXML WHERE KFattAutT = :KFattAutT"},
+        {.Nome = "XSQLStatoOrdineXML",
+         .Genere = SQ,
+         .Sql = "SELECT FlTipoOrdine, FlStatoOrdine, FlInviato FROM NSOOrdiniXML WHERE KOrdiniCliT = :KOrdiniCliT"},
+        {.Nome = "qStatoOrdineXMLStampa", .Genere = QY},
+        {.Nome = "XSQLRecapitoOrdineStampa",
+         .Genere = SQ,
+         .Sql = "SELECT T.KOrdiniCliT FROM OrdiniCliTeste T INNER JOIN NSORecapiti R ON ( R.IdContoTp = T.IdClienteTp "
+                "AND R.IdConto = T.IdCliente AND R.IdDestinazione = ( CASE WHEN T.IdDestinazioneAmm <> 0 THEN "
+                "T.IdDestinazioneAmm ELSE T.IdDestinazione END ) AND T.DataDocumento BETWEEN R.DataInizio AND "
+                "R.DataFine ) WHERE T.KOrdiniCliT = :KTesta"},
+        // --- barcodes of a product changing state
+        // All the product's barcodes in one statement.
+        {.Nome = "XSQLAggBarcode",
+         .Genere = SQ,
+         .Sql = "UPDATE ArticoliCliFor SET FlUtilizzo = :FlUtilizzo WHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLAggBarcodeVM",
+         .Genere = SQ,
+         .Sql = "UPDATE VMVariantiBC SET FlUtilizzo = :FlUtilizzo WHERE IdProdotto = :IdProdotto"},
+        // --- the lot traceability register
+        {.Nome = "lkCausBolleFor", .Genere = LK, .Tabella = "CausaliBolleFor"},
+        {.Nome = "lkCausFattFor", .Genere = LK, .Tabella = "CausaliFattFor"},
+        {.Nome = "lkCausMagaz", .Genere = LK, .Tabella = "CausaliMagaz"},
+        {.Nome = "XSQLBLCCausale",
+         .Genere = SQ,
+         .Sql = "SELECT FlTipoMovimento FROM BLCCausaliMaga WHERE IdCausale = :IdCausale"},
+        {.Nome = "XSQLBLCStatoProdotto",
+         .Genere = SQ,
+         .Sql = "SELECT COUNT( * ), MAX( E.FlInviato ) FROM DettQtaDoc D INNER JOIN BLCElementi E ON ( E.IdProdotto = "
+                ":IdProdotto AND E.IdLotto = D.IdLotto ) WHERE D.FlTipoDocumento = :FlTipoDocumento AND D.KTestaDoc = "
+                ":KTestaDoc AND D.KRigoDoc = :KRigoDoc"},
+        {.Nome = "XSQLBLCStatoLotto",
+         .Genere = SQ,
+         .Sql = "SELECT COUNT( * ), MAX( FlInviato ) FROM BLCElementi WHERE IdProdotto = :IdProdotto AND IdLotto = "
+                ":IdLotto"},
         // --- the suite's users of the company, on the login database
         {.Nome = "XSQLLeggiUtentiKP7",
          .Genere = SQ,

@@ -644,12 +644,6 @@ void TDMIXCOM::Leggi_DatiCFP(int TipoTabella, TXQuery *DSR, const QString &IdCon
     q->Open();
 }
 
-QString &IndirizzoServizioMappa()
-{
-    static QString indirizzo = QStringLiteral("https://nominatim.openstreetmap.org/ui/search.html?q=");
-    return indirizzo;
-}
-
 QString TDMIXCOM::IndirizzoMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,
                                  const QString &Localita, const QString &Provincia)
 {
