@@ -11,6 +11,8 @@
 #include "data/campi.h"
 #include "data/dataset.h"
 
+#include <limits>
+
 using namespace BbasComune;
 
 bool TDMIBbas::AggiornaSaldiCFDoc(const QString &IdContoTp, const QString &IdConto, const QString &IdContoPre,
@@ -170,6 +172,8 @@ bool TDMIBbas::IsTipoRigoProvvisorio(int TipoDoc, int TipoRigo)
     if (TipoRigo > 255 || (TipoDoc != 4 && TipoDoc != 14))
         return false;
     const QString modulo = TipoDoc == 4 ? QStringLiteral("SOFC") : QStringLiteral("SOFF");
-    return TipoRigo == Config(modulo, QStringLiteral("01"), QStringLiteral("TipoRigoProdPN"), -1) ||
-           TipoRigo == Config(modulo, QStringLiteral("01"), QStringLiteral("TipoRigoProdPO"), -1);
+    // An unset kind matches no row.
+    constexpr int nessuno = std::numeric_limits<int>::min();
+    return TipoRigo == Config(modulo, QStringLiteral("01"), QStringLiteral("TipoRigoProdPN"), nessuno) ||
+           TipoRigo == Config(modulo, QStringLiteral("01"), QStringLiteral("TipoRigoProdPO"), nessuno);
 }
