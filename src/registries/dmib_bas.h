@@ -86,8 +86,8 @@ public:
 
     // --- the rules, in slot order (SvuotaCache is the base's, not overridden)
     // (RegistraPrezziContratto, RegistraPrezziListinoSpeciale, RegistraPrezziListinoProdotto and
-    // three private helpers: a document kind's name in a language, the lots of a subcontracting
-    // row's production orders, the EU country of a private customer)
+    // two private helpers: the lots of a subcontracting row's production orders, the EU country of
+    // a private customer; the third, a document kind's name, is NomeTipoDocumento below)
 
     // The account type ("CL", "FO", ...) of an account code: the only one there is, the one the
     // user chooses in the "ContiTipo" search when several exist (Controllo owns the window); empty
@@ -508,6 +508,9 @@ private:
     void Collega(const TDatasetModulo &d);
     // The first column of the first row of the statement with its parameters, invalid for no row.
     QVariant Leggi(const QString &sql, const QVariantList &valori);
+    // The name of a document kind in reports: its fixed text in the head's language (IdLingua, none
+    // when the head has no such field).
+    QString NomeTipoDocumento(int FlTipoDoc, TDataSet *TabTesta);
     // Fills Dati from an in-store barcode by its structure (the supplier's or the general kind);
     // false when there is no structure or the code is already a product's code, barcode or item code.
     bool DecodificaBarcode(const QString &Codice, const QString &TipoConto, const QString &Conto, TDatiBarcode &Dati);

@@ -91,11 +91,16 @@ int VoceTipoDocumento(int tipo, TDataSet *testa)
 
 } // namespace
 
-QString TDMIBbas::GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta)
+QString TDMIBbas::NomeTipoDocumento(int FlTipoDoc, TDataSet *TabTesta)
 {
     // A head without a language gives the names' own texts.
     const int lingua = TabTesta && TabTesta->FindField(QStringLiteral("IdLingua")) ? Intero(TabTesta, QStringLiteral("IdLingua")) : 0;
-    const QString nome = LeggiVoce(VoceTipoDocumento(FlTipoDoc, TabTesta), lingua);
+    return LeggiVoce(VoceTipoDocumento(FlTipoDoc, TabTesta), lingua);
+}
+
+QString TDMIBbas::GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta)
+{
+    const QString nome = NomeTipoDocumento(FlTipoDoc, TabTesta);
     const auto numero = [TabTesta](const char *campo) { return QString::number(Intero(TabTesta, QLatin1String(campo))); };
     QString parte;
     switch (FlTipoDoc) {

@@ -12,6 +12,8 @@ namespace
 {
 
 struct ProdottiBarcode : DittaRegistri {
+    TKFormati FormatiPrima;
+
     ProdottiBarcode()
     {
         Esegui(QStringLiteral(R"(
@@ -91,11 +93,13 @@ ALTER TABLE CLVCausaliFatture ADD COLUMN SerieRegistro SMALLINT NOT NULL DEFAULT
 ALTER TABLE CLVCausaliFatture ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO CLVCausaliFatture (IdCausale, SerieRegistro) VALUES ('CF', 6);
 )"));
+        FormatiPrima.Assegna(Formati());
         Formati().SetDecimali(fnQuantita, 3);
         Formati().SetDecimali(fnValoreIT, 2);
     }
     ~ProdottiBarcode() override
     {
+        Formati().Assegna(FormatiPrima);
         UtenteCorrente().Moduli.Clear();
         UtenteCorrente().Opzioni.Clear();
     }
