@@ -33,6 +33,10 @@ INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu
 '1020;Clienti  (Gestione Contatti & Attività);WLRA0051F;G;Clienti con i loro contatti e le attività;1
 1010;Anagrafiche Lead;WLRA0027F;G;Gestione delle anagrafiche dei lead;1');
 INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (90, 'DEMO', 0, 2, '');
+-- In the suite's ERP (application 1) the administrator belongs to a group of the demo company; the
+-- operator has no group there, so he is no ERP user of the company.
+INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (1, 'DEMO', 1, 1, ''),
+(1, 'DEMO', 0, 2, '');
 -- Both users' settings rows (no company) carry two utility commands around a separator; both
 -- programs come with the X11 applications the install script adds.
 INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu, Opzioni) VALUES (90, '', 0, 1, '',
