@@ -126,6 +126,10 @@ const TCoppia Coppie[] = {
      "BM_Formule_Calc", 1.5},
     {"peso di 10.000 record di misure: CalcolaDatiFormulaMisure / le sole letture delle formule",
      "BM_Registri_FormuleMisure", 1.3},
+    {"10.000 barcode interni: CercaProdotto / le ricerche dei codici del conto da sole",
+     "BM_Registri_CercaBarcode", 1.3},
+    {"prodotto con 1.000 barcode reso obsoleto: CheckBarcodeObsoleto / un UPDATE per riga in un ciclo",
+     "BM_Registri_BarcodeObsoleti", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
