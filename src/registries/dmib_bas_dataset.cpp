@@ -147,11 +147,12 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
         {.Nome = "qImportoIntentoL", .Genere = SQ, .Alias = "LocalDatabase"},
         // The uses of a letter by sales documents, one branch per kind: delivery notes and orders
         // only when the company does not assign letters to them (FlAssegnaMulti 0); the orders'
-        // amounts are computed afterwards.
+        // amounts are computed afterwards, into a column every branch makes a real (the embedded
+        // database types a computed column by its first value).
         {.Nome = "cdsLeggiDocIntento",
          .Genere = QY,
          .Sql = "SELECT 0 AS FlTipoDoc, 0 AS KOrdineT, :KLettera AS Klettera, 0 AS FlTipoEvasione,\n"
-                "ISNULL( ( SELECT SUM( R.ControValoreNN ) FROM BolleCliTeste T\n"
+                "CAST( ISNULL( ( SELECT SUM( R.ControValoreNN ) FROM BolleCliTeste T\n"
                 "INNER JOIN BolleCliRighe R ON R.KBolleCliT = T.KBolleCliT\n"
                 "INNER JOIN AliquoteIVA A ON A.IdIva = R.IdIva\n"
                 "INNER JOIN TipiRigoCFG TR ON TR.FlTipoDocumento = 0 AND TR.IdCausale = '' AND TR.TipoRigo = "
@@ -164,32 +165,32 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
                 "INNER JOIN AliquoteIVA A ON A.IdIva = T.IdEsenzione\n"
                 "WHERE T.KLettera = :KLettera AND T.KBolleCliT <> :KBolla AND TT.TipoRecord IN ( 'SPT', 'SPV', 'SPI' ) "
                 "AND A.FlTipoEsportazione <> 0 AND NOT EXISTS ( SELECT R.KBolleCliT FROM BolleCliRighe R WHERE "
-                "R.KBolleCliT = T.KBolleCliT AND ( R.FlGenFattura <> 0 OR R.KFatturaR <> 0 ) ) ), 0 ) AS ImportoAss\n"
+                "R.KBolleCliT = T.KBolleCliT AND ( R.FlGenFattura <> 0 OR R.KFatturaR <> 0 ) ) ), 0 ) AS FLOAT ) AS ImportoAss\n"
                 "WHERE :FlAssegnaMulti = 0\n"
                 "UNION ALL\n"
-                "SELECT 1, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 1, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc\n"
                 "INNER JOIN CausaliFattCli C ON C.IdCausale = T.IdCausale\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 1 AND T.FlContab = 0 AND ( C.FlProforma = 0 OR "
                 "( C.FlProforma = 1 AND T.KFattPFDef = 0 ) ) AND T.KFattCliT <> :KFattura\n"
                 "UNION ALL\n"
-                "SELECT 102, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 102, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc\n"
                 "INNER JOIN CausaliFattCli C ON C.IdCausale = T.IdCausale\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 102 AND T.FlContab = 0 AND ( C.FlProforma = 0 "
                 "OR ( C.FlProforma = 1 AND T.KFattPFDef = 0 ) ) AND T.KFattCliT <> :KParcella\n"
                 "UNION ALL\n"
-                "SELECT 2, T.KOrdiniCliT, T.KLettera, C.FlTipoEvasione, 0 FROM OrdiniCliTeste T\n"
+                "SELECT 2, T.KOrdiniCliT, T.KLettera, C.FlTipoEvasione, CAST( 0 AS FLOAT ) FROM OrdiniCliTeste T\n"
                 "INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale\n"
                 "WHERE T.KLettera = :KLettera AND T.KOrdiniCliT <> :KOrdine AND :FlAssegnaMulti = 0\n"
                 "UNION ALL\n"
-                "SELECT 100, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 100, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 100 AND LD.KTestaDoc <> :KRegiva"},
         // The same for purchase documents.
         {.Nome = "cdsLeggiDocIntentoF",
          .Genere = QY,
          .Sql = "SELECT 10 AS FlTipoDoc, 0 AS KOrdineT, :KLettera AS Klettera, 0 AS FlTipoEvasione,\n"
-                "ISNULL( ( SELECT SUM( R.ControValoreNN ) FROM BolleForTeste T\n"
+                "CAST( ISNULL( ( SELECT SUM( R.ControValoreNN ) FROM BolleForTeste T\n"
                 "INNER JOIN BolleForRighe R ON R.KBolleForT = T.KBolleForT\n"
                 "INNER JOIN AliquoteIVA A ON A.IdIva = R.IdIva\n"
                 "INNER JOIN TipiRigoCFG TR ON TR.FlTipoDocumento = 10 AND TR.IdCausale = '' AND TR.TipoRigo = "
@@ -202,28 +203,28 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
                 "INNER JOIN AliquoteIVA A ON A.IdIva = T.IdEsenzione\n"
                 "WHERE T.KLettera = :KLettera AND T.KBolleForT <> :KBolla AND TT.TipoRecord IN ( 'SPT', 'SPV', 'SPI' ) "
                 "AND A.FlTipoEsportazione <> 0 AND NOT EXISTS ( SELECT R.KBolleForT FROM BolleForRighe R WHERE "
-                "R.KBolleForT = T.KBolleForT AND ( R.FlGenFattura <> 0 OR R.KFatturaR <> 0 ) ) ), 0 ) AS ImportoAss\n"
+                "R.KBolleForT = T.KBolleForT AND ( R.FlGenFattura <> 0 OR R.KFatturaR <> 0 ) ) ), 0 ) AS FLOAT ) AS ImportoAss\n"
                 "WHERE :FlAssegnaMulti = 0\n"
                 "UNION ALL\n"
-                "SELECT 11, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 11, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "INNER JOIN FattureForTeste T ON T.KFattForT = LD.KTestaDoc\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 11 AND T.FlContab = 0 AND T.KFattForT <> "
                 ":KFattFor\n"
                 "UNION ALL\n"
-                "SELECT 13, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 13, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "INNER JOIN FattureAutTeste T ON T.KFattAutT = LD.KTestaDoc\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 13 AND T.FlContab = 0 AND T.KFattAutT <> "
                 ":KFattAut\n"
                 "UNION ALL\n"
-                "SELECT 21, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 21, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "INNER JOIN CLVFattureTeste T ON T.KFattureTT = LD.KTestaDoc\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 21 AND T.FlContab = 0 AND T.KFattureTT <> "
                 ":KFatturaT\n"
                 "UNION ALL\n"
-                "SELECT 101, 0, :KLettera, 0, ISNULL( SUM( LD.Importo ), 0 ) FROM LettereIntentoDoc LD\n"
+                "SELECT 101, 0, :KLettera, 0, CAST( ISNULL( SUM( LD.Importo ), 0 ) AS FLOAT ) FROM LettereIntentoDoc LD\n"
                 "WHERE LD.KLettera = :KLettera AND LD.FlTipoDocumento = 101 AND LD.KTestaDoc <> :KRegivaT\n"
                 "UNION ALL\n"
-                "SELECT 12, T.KOrdiniForT, T.KLettera, C.FlTipoEvasione, 0 FROM OrdiniForTeste T\n"
+                "SELECT 12, T.KOrdiniForT, T.KLettera, C.FlTipoEvasione, CAST( 0 AS FLOAT ) FROM OrdiniForTeste T\n"
                 "INNER JOIN CausaliOrdFor C ON C.IdCausale = T.IdCausale\n"
                 "WHERE T.KLettera = :KLettera AND T.KOrdiniForT <> :KOrdine AND :FlAssegnaMulti = 0"},
         // Order valuation: the expenses of an open order, its rows of an export kind, the rows that

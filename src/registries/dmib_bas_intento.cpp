@@ -198,6 +198,8 @@ double TDMIBbas::CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc,
     const int conaiSA = Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConaiSA"), 37);
     TXQuery *q = Query(vendite ? QStringLiteral("cdsLeggiDocIntento") : QStringLiteral("cdsLeggiDocIntentoF"));
     q->Close();
+    // The orders' amounts are written into the rows read; nothing goes back to the database.
+    q->SetReadOnly(false);
     auto imposta = [&](const char *nome, int v) {
         if (TParam *p = q->ParamByName(QLatin1String(nome)))
             p->SetAsInteger(v);

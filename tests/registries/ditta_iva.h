@@ -8,6 +8,7 @@
 #include "context/record_condivisi.h"
 #include "data/campi.h"
 #include "data/query.h"
+#include "context/config/config_bbas05.h"
 
 inline const char *SchemaIva = R"(
 ALTER TABLE Nazioni ADD COLUMN FlMembroCEE SMALLINT NOT NULL DEFAULT 0;
@@ -32,6 +33,7 @@ ALTER TABLE Articoli ADD COLUMN FlEsclAgIva SMALLINT NOT NULL DEFAULT 0;
 UPDATE Articoli SET IdIva = '22';
 UPDATE Articoli SET FlEsclAgIva = 1 WHERE IdProdotto = 'A0';
 INSERT INTO Articoli (IdProdotto, DsProdotto, IdIva) VALUES ('AZ', 'Libro', 'Z0'), ('AX', 'Codice ignoto', 'QQ');
+INSERT INTO TipiRigo VALUES (7, 'Omaggio'), (8, 'Sconto merce'), (9, 'Omaggio con rivalsa'), (10, 'Omaggio causale');
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo) VALUES (1, 7, 1), (1, 8, 4), (1, 9, 5);
 INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo) VALUES (1, 'FV', 10, 1);
 
@@ -157,6 +159,27 @@ struct DittaIva : DittaRegistri {
                                  "lkPianoConti", "lkCausFattFor", "lkCausFattAut", "lkCLVCausaliFatture"})
             LookupContesto(nome).Close();
         Contesto->LeggiContiFissi(nullptr);
+    }
+
+    // Letters without their history: the suite's own correction of the settings keeps the history
+    // always on, so a company that works without it replaces that class with the plain one.
+    void SenzaStorico()
+    {
+        ConfigDitta->RegistraClasse(QStringLiteral("BBAS"), QStringLiteral("05"),
+                                    TXKP7CustomConfigClass::Di<TXKP7ConfigBBAS05>());
+        Configura("BBAS", "05", QStringLiteral("FlStoricoLettIntento=0"));
+    }
+
+    // A client dataset over the company's rows, editable in memory (nothing is written back).
+    std::unique_ptr<TXQuery> Apri(const QString &sql)
+    {
+        auto q = std::make_unique<TXQuery>();
+        q->UsaDizionario = false;
+        q->SetDatabase(&Db);
+        q->SetSQL(sql);
+        q->SetReadOnly(false);
+        q->Open();
+        return q;
     }
 
     // Replaces (or adds) a settings row of the company.

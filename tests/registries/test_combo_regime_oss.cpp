@@ -2,6 +2,7 @@
 // dates; the user then walks its items with the keyboard.
 #include "ditta_iva.h"
 
+#include "data/client_dataset.h"
 #include "ui/controls/kdb_controlli.h"
 
 #include <QTest>
@@ -11,12 +12,23 @@ namespace
 {
 
 struct ComboRegimeOSS : DittaIva {
-    // The values the user reaches with the arrow keys from the first item.
-    static QStringList ValoriDaTastiera(TKComboBox &combo)
+    // The head's regime the combo edits.
+    TXCustomClientDataSet Testa;
+    TDataSource Sorgente;
+    ComboRegimeOSS()
+    {
+        Testa.FieldDefs.Add(QStringLiteral("FlTipoRegimeOSS"), ftInteger);
+        Testa.CreateDataSet();
+        Sorgente.SetDataSet(&Testa);
+    }
+    // The values the user picks with the arrow keys, from the first item down (the combo edits the
+    // head, so the keys are taken).
+    QStringList ValoriDaTastiera(TKComboBox &combo)
     {
         QStringList r;
         combo.setFocus();
-        QTest::keyClick(&combo, Qt::Key_Home);
+        for (int i = 0; i < combo.count() + 1; ++i)
+            QTest::keyClick(&combo, Qt::Key_Up);
         for (int i = 0; i < combo.count(); ++i) {
             r << combo.ValoreCorrente();
             QTest::keyClick(&combo, Qt::Key_Down);
@@ -41,10 +53,16 @@ TEST_F(ComboRegimeOSS, VisibilitaEVociPerLeDueDate)
     };
     for (const Caso &c : casi) {
         Configura("SBAS", "03", QLatin1String(c.opzioni));
+        if (Testa.State() != dsBrowse)
+            Testa.Cancel();
+        Testa.Append();
+        Testa.FieldByName(QStringLiteral("FlTipoRegimeOSS"))->SetAsInteger(0);
         QWidget finestra;
         auto *combo = new TKComboBox(TKComboBox::csDropDownList, &finestra);
         combo->SetItems({QStringLiteral("Nessuno"), QStringLiteral("OSS"), QStringLiteral("IOSS")});
         combo->SetValues({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+        combo->SetDataSource(&Sorgente);
+        combo->SetDataField(QStringLiteral("FlTipoRegimeOSS"));
         finestra.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
         Modulo->MostraComboRegimeOSS(combo);

@@ -14,12 +14,7 @@ struct IvaEsenzioni : DittaIva {
     {
         Esegui(fornitore ? QStringLiteral("DELETE FROM TesteFor; INSERT INTO TesteFor VALUES (%1);").arg(valori)
                          : QStringLiteral("DELETE FROM TesteCli; INSERT INTO TesteCli VALUES (%1);").arg(valori));
-        auto q = std::make_unique<TXQuery>();
-        q->UsaDizionario = false;
-        q->SetDatabase(&Db);
-        q->SetSQL(fornitore ? QStringLiteral("SELECT * FROM TesteFor") : QStringLiteral("SELECT * FROM TesteCli"));
-        q->Open();
-        return q;
+        return Apri(fornitore ? QStringLiteral("SELECT * FROM TesteFor") : QStringLiteral("SELECT * FROM TesteCli"));
     }
     IvaEsenzioni()
     {
@@ -113,7 +108,7 @@ TEST_F(IvaEsenzioni, EsenzioneDellaTestaPassoPerPasso)
     EXPECT_EQ(esenzione(QStringLiteral("'CL', 'C1', 0, 'P1', '', 0, ''")), QStringLiteral("N8")); // not found
 
     // Without history the letter is the chart-of-accounts row's.
-    Configura("BBAS", "05", QStringLiteral("FlStoricoLettIntento=0"));
+    SenzaStorico();
     EXPECT_EQ(esenzione(QStringLiteral("'CL', 'C1', 0, '', '', 0, ''")), QString());
     Esegui(QStringLiteral("UPDATE PianoConti SET DataInizioIntento = '2026-01-01 00:00:00', DataScadIntento = "
                           "'2026-12-31 00:00:00' WHERE IdContoTp = 'CL' AND IdConto = 'C1';"));

@@ -123,9 +123,9 @@ TEST_F(IvaSQLServer, CodiceIvaDelPaeseInUnBatch)
 
 TEST_F(IvaSQLServer, BatchDelleLettere)
 {
-    Server.Risultato(QStringLiteral("SELECT COUNT( * ) FROM LettereIntento"), {{ColIntero("N")}, {{2}}});
+    Server.Risultato(QStringLiteral("FROM LettereIntento WHERE IdContoTp = @IdContoTp"), {{ColIntero("N")}, {{2}}});
     EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("F'1"), EncodeDate(2026, 3, 2), 1), 2);
-    const auto conta = Richieste(QStringLiteral("SELECT COUNT( * ) FROM LettereIntento"));
+    const auto conta = Richieste(QStringLiteral("FROM LettereIntento WHERE IdContoTp = @IdContoTp"));
     ASSERT_EQ(conta.size(), 1);
     EXPECT_EQ(conta[0].Testo,
               QStringLiteral(

@@ -5,6 +5,8 @@
 
 #include "data/query.h"
 
+#include "data/formati.h"
+
 #include <QDir>
 
 namespace
@@ -120,18 +122,11 @@ struct LettereIntento : DittaIva {
         Locale.SetTipoDataBase(tdbLocale);
         Locale.Params().SetValues(QStringLiteral("Database"), file);
         Locale.Open();
+        // Amounts in euro, with their cents.
+        Formati().SetDecimali(fnValoreIT, 2);
     }
+    ~LettereIntento() override { Formati().SetDecimali(fnValoreIT, 0); }
 
-    // A client dataset over the company's rows (its edits stay in memory).
-    std::unique_ptr<TXQuery> Apri(const QString &sql)
-    {
-        auto q = std::make_unique<TXQuery>();
-        q->UsaDizionario = false;
-        q->SetDatabase(&Db);
-        q->SetSQL(sql);
-        q->Open();
-        return q;
-    }
     // The rows of a document's letters as "letter:amount" in their order.
     static QString RigheLettere(TDataSet &ds)
     {
@@ -185,13 +180,13 @@ TEST_F(LettereIntento, ValiditaConStorico)
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(3), 2);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(7), 0);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(999), -1);
-    Configura("BBAS", "05", QStringLiteral("FlStoricoLettIntento=0"));
+    SenzaStorico();
     EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), EncodeDate(2026, 3, 2), 0), 0);
 }
 
 TEST_F(LettereIntento, ValiditaSenzaStorico)
 {
-    Configura("BBAS", "05", QStringLiteral("FlStoricoLettIntento=0"));
+    SenzaStorico();
     struct Caso {
         const char *inizio, *scadenza, *revoca;
         TDateTime data;
