@@ -134,7 +134,8 @@ void BM_Registri_TotLettIntento(benchmark::State &st)
                 unione.Close();
                 for (const char *p : {"KLettera"})
                     unione.ParamByName(QLatin1String(p))->SetAsInteger(1);
-                for (const char *p : {"FlAssegnaMulti", "KBolla", "KFattura", "KOrdine", "KRegiva", "KParcella"})
+                for (const char *p :
+                     {"FlAssegnaMulti", "KBolla", "KFattura", "KOrdine", "KRegiva", "KParcella"})
                     unione.ParamByName(QLatin1String(p))->SetAsInteger(0);
                 unione.ParamByName(QStringLiteral("TRConaiSA"))->SetAsInteger(37);
                 unione.Open();
@@ -157,8 +158,9 @@ void BM_Registri_ValoreOrdiniIntento(benchmark::State &st)
     TXQuery ordini;
     ordini.UsaDizionario = false;
     ordini.SetDatabase(&d.Db);
-    ordini.SetSQL(QStringLiteral("SELECT T.KOrdiniCliT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
-                                 "OrdiniCliTeste T INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale ORDER BY 1"));
+    ordini.SetSQL(QStringLiteral(
+        "SELECT T.KOrdiniCliT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
+        "OrdiniCliTeste T INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale ORDER BY 1"));
     ordini.Open();
     auto prepara = [&](TXSQLDataSet &q, const char *nome) {
         q.SetSQLConnection(&d.Db);

@@ -31,12 +31,27 @@ using namespace BbasIva;
 namespace
 {
 
-int DecimaliValore() { return Formati().GetDecimali(fnValoreIT); }
-double ArrValore(double v) { return Arrotonda(DecimaliValore(), v); }
-QString ValoreMaschera(double v) { return FormatFloat(Formati().GetDisplay(fnValoreIT), v); }
+int DecimaliValore()
+{
+    return Formati().GetDecimali(fnValoreIT);
+}
+double ArrValore(double v)
+{
+    return Arrotonda(DecimaliValore(), v);
+}
+QString ValoreMaschera(double v)
+{
+    return FormatFloat(Formati().GetDisplay(fnValoreIT), v);
+}
 
-bool Storico() { return ConfigDitta && ConfigDitta->BBAS05().FlStoricoLettIntento(); }
-bool BloccaImporto() { return ConfigDitta && ConfigDitta->BBAS05().FlBloccaImporto(); }
+bool Storico()
+{
+    return ConfigDitta && ConfigDitta->BBAS05().FlStoricoLettIntento();
+}
+bool BloccaImporto()
+{
+    return ConfigDitta && ConfigDitta->BBAS05().FlBloccaImporto();
+}
 
 int AnnoLettera(TDateTime d)
 {
@@ -46,32 +61,43 @@ int AnnoLettera(TDateTime d)
 }
 
 // The sales documents' kinds of the used amount; every other kind is a purchase one.
-bool TipoVenditaIntento(int tipo) { return tipo == 0 || tipo == 1 || tipo == 2 || tipo == 100 || tipo == 102; }
+bool TipoVenditaIntento(int tipo)
+{
+    return tipo == 0 || tipo == 1 || tipo == 2 || tipo == 100 || tipo == 102;
+}
 
 // The batches as the Part's five statements are written: their SELECTs with @variables.
 const QStringList DichControllaFor{QStringLiteral("@IdConto NVarchar(8)"), QStringLiteral("@Data Datetime"),
                                    QStringLiteral("@FlDogana int")};
 const char *SelectControllaFor =
-    "SELECT * FROM LettereIntento WHERE IdContoTp = 'FO' AND ( ( IdConto = @IdConto ) OR ( ( IdDogana <> '' ) AND ( "
-    "@FlDogana = 1 ) ) ) AND Anno = YEAR( @Data ) AND @Data >= DataLettIntento AND ( ( FlTipoOperazione < 2 ) OR ( "
+    "SELECT * FROM LettereIntento WHERE IdContoTp = 'FO' AND ( ( IdConto = @IdConto ) OR ( ( IdDogana <> '' "
+    ") AND ( "
+    "@FlDogana = 1 ) ) ) AND Anno = YEAR( @Data ) AND @Data >= DataLettIntento AND ( ( FlTipoOperazione < 2 "
+    ") OR ( "
     "@Data >= DataInizioIntento AND @Data <= DataScadIntento ) ) AND ( ( DataRevIntento IS NULL ) OR ( "
     "DataRevIntento > @Data ) )";
 
-const QStringList DichCheckLett{QStringLiteral("@IdContoTp NVarchar(2)"), QStringLiteral("@IdConto NVarchar(8)"),
-                                QStringLiteral("@DataDoc Datetime"), QStringLiteral("@FlDogana int")};
+const QStringList DichCheckLett{QStringLiteral("@IdContoTp NVarchar(2)"),
+                                QStringLiteral("@IdConto NVarchar(8)"), QStringLiteral("@DataDoc Datetime"),
+                                QStringLiteral("@FlDogana int")};
 const char *SelectCheckLett =
-    "SELECT COUNT( * ) FROM LettereIntento WHERE IdContoTp = @IdContoTp AND ( ( IdConto = @IdConto ) OR ( ( IdDogana "
+    "SELECT COUNT( * ) FROM LettereIntento WHERE IdContoTp = @IdContoTp AND ( ( IdConto = @IdConto ) OR ( ( "
+    "IdDogana "
     "<> '' ) AND ( @FlDogana = 1 ) ) ) AND Anno = YEAR( @DataDoc ) AND ( ( IdContoTp = 'FO' AND @DataDoc >= "
-    "DataLettIntento ) OR ( IdContoTp = 'CL' AND @DataDoc >= DataProtIntento ) ) AND ( ( FlTipoOperazione < 2 ) OR ( "
+    "DataLettIntento ) OR ( IdContoTp = 'CL' AND @DataDoc >= DataProtIntento ) ) AND ( ( FlTipoOperazione < "
+    "2 ) OR ( "
     "@DataDoc >= DataInizioIntento AND @DataDoc <= DataScadIntento ) ) AND ( ( DataRevIntento IS NULL ) OR ( "
     "DataRevIntento > @DataDoc ) )";
 
-const QStringList DichCercaLettere{QStringLiteral("@IdContoTp NVarchar(2)"), QStringLiteral("@IdConto NVarchar(8)"),
+const QStringList DichCercaLettere{QStringLiteral("@IdContoTp NVarchar(2)"),
+                                   QStringLiteral("@IdConto NVarchar(8)"),
                                    QStringLiteral("@DataDoc Datetime"), QStringLiteral("@Anno int"),
                                    QStringLiteral("@IdEsenzione NVarchar(3)")};
 const char *SelectCercaLettere =
-    "SELECT * FROM LettereIntento WHERE FlTipoOperazione <> 2 AND IdContoTp = @IdContoTp AND IdConto = @IdConto AND "
-    "Anno = @Anno AND @DataDoc >= (CASE WHEN @IdContoTp = N'CL' THEN DataProtIntento ELSE DataLettIntento END) AND "
+    "SELECT * FROM LettereIntento WHERE FlTipoOperazione <> 2 AND IdContoTp = @IdContoTp AND IdConto = "
+    "@IdConto AND "
+    "Anno = @Anno AND @DataDoc >= (CASE WHEN @IdContoTp = N'CL' THEN DataProtIntento ELSE DataLettIntento "
+    "END) AND "
     "IdEsenzione = @IdEsenzione AND ( ( DataRevIntento IS NULL ) OR ( DataRevIntento > @DataDoc ) ) ORDER BY "
     "DataLettIntento, NumLettIntento";
 
@@ -83,34 +109,56 @@ const QStringList DichOpSpec{QStringLiteral("@KLettera int"),  QStringLiteral("@
                              QStringLiteral("@KFatturaA int"), QStringLiteral("@KFatturaT int"),
                              QStringLiteral("@KRegiva int")};
 const char *SelectOpSpec =
-    "SELECT ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc INNER JOIN CausaliFattCli C "
-    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = C.FlTipoDocumento WHERE "
-    "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 1 AND T.FlTipoDoc <> 2 AND T.FlContab = 0 AND ( C.FlProforma = "
+    "SELECT ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc INNER JOIN "
+    "CausaliFattCli C "
+    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+    "C.FlTipoDocumento WHERE "
+    "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 1 AND T.FlTipoDoc <> 2 AND T.FlContab = 0 AND ( "
+    "C.FlProforma = "
     "0 OR ( C.FlProforma = 1 AND T.KFattPFDef = 0 ) ) AND T.KFattCliT <> @KFatturaC )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc INNER JOIN CausaliFattCli C "
-    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = C.FlTipoDocumento WHERE "
-    "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 102 AND T.FlTipoDoc = 2 AND T.FlContab = 0 AND T.KFattCliT <> "
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN FattureCliTeste T ON T.KFattCliT = LD.KTestaDoc INNER JOIN "
+    "CausaliFattCli C "
+    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+    "C.FlTipoDocumento WHERE "
+    "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 102 AND T.FlTipoDoc = 2 AND T.FlContab = 0 AND "
+    "T.KFattCliT <> "
     "@KParcella )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN FattureForTeste T ON T.KFattForT = LD.KTestaDoc INNER JOIN CausaliFattFor C "
-    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = C.FlTipoDocumento WHERE "
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN FattureForTeste T ON T.KFattForT = LD.KTestaDoc INNER JOIN "
+    "CausaliFattFor C "
+    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+    "C.FlTipoDocumento WHERE "
     "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 11 AND T.FlContab = 0 AND T.KFattForT <> @KFatturaF )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN FattureAutTeste T ON T.KFattAutT = LD.KTestaDoc INNER JOIN CausaliFattAut C "
-    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = C.FlTipoDocumento WHERE "
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN FattureAutTeste T ON T.KFattAutT = LD.KTestaDoc INNER JOIN "
+    "CausaliFattAut C "
+    "ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+    "C.FlTipoDocumento WHERE "
     "LD.KLettera = @KLettera AND LD.FlTipoDocumento = 13 AND T.FlContab = 0 AND T.KFattAutT <> @KFatturaA )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN CLVFattureTeste T ON T.KFattureTT = LD.KTestaDoc INNER JOIN CLVCausaliFatture "
-    "C ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = C.FlTipoDocumento "
-    "WHERE LD.KLettera = @KLettera AND LD.FlTipoDocumento = 21 AND T.FlContab = 0 AND T.KFattureTT <> @KFatturaT )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN MovIvaT T ON T.KRegivaT = LD.KTestaDoc INNER JOIN vTipiDocumentoContab VT ON "
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN CLVFattureTeste T ON T.KFattureTT = LD.KTestaDoc INNER JOIN "
+    "CLVCausaliFatture "
+    "C ON C.IdCausale = T.IdCausale INNER JOIN vTipiDocumentoFatture VT ON VT.FlTipoDocumento = "
+    "C.FlTipoDocumento "
+    "WHERE LD.KLettera = @KLettera AND LD.FlTipoDocumento = 21 AND T.FlContab = 0 AND T.KFattureTT <> "
+    "@KFatturaT )"
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN MovIvaT T ON T.KRegivaT = LD.KTestaDoc INNER JOIN "
+    "vTipiDocumentoContab VT ON "
     "VT.FlTipoDocumento = T.FlTipoDocumento WHERE LD.KLettera = @KLettera AND LD.FlTipoDocumento = 100 AND "
     "T.KRegivaT <> @KRegiva )"
-    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = LD.KLettera AND "
-    "L.FlTipoOperazione = 0 INNER JOIN MovIvaT T ON T.KRegivaT = LD.KTestaDoc INNER JOIN vTipiDocumentoContab VT ON "
+    " + ( SELECT COUNT( * ) FROM LettereIntentoDoc LD INNER JOIN LettereIntento L ON L.KLettera = "
+    "LD.KLettera AND "
+    "L.FlTipoOperazione = 0 INNER JOIN MovIvaT T ON T.KRegivaT = LD.KTestaDoc INNER JOIN "
+    "vTipiDocumentoContab VT ON "
     "VT.FlTipoDocumento = T.FlTipoDocumento WHERE LD.KLettera = @KLettera AND LD.FlTipoDocumento = 101 AND "
     "T.KRegivaT <> @KRegiva ) AS Totale";
 
@@ -195,8 +243,10 @@ double TDMIBbas::CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc,
     // Every call binds every key: only the caller's kind excludes its document.
     auto chiave = [&](int tipo) { return tipo == TipoDoc ? KTestaDoc : 0; };
     const int assegnaMulti = ConfigDitta && ConfigDitta->BBAS05().FlAssegnaMulti() ? 1 : 0;
-    const int conaiSA = Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConaiSA"), 37);
-    TXQuery *q = Query(vendite ? QStringLiteral("cdsLeggiDocIntento") : QStringLiteral("cdsLeggiDocIntentoF"));
+    const int conaiSA =
+        Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConaiSA"), 37);
+    TXQuery *q =
+        Query(vendite ? QStringLiteral("cdsLeggiDocIntento") : QStringLiteral("cdsLeggiDocIntentoF"));
     q->Close();
     // The orders' amounts are written into the rows read; nothing goes back to the database.
     q->SetReadOnly(false);
@@ -263,8 +313,10 @@ double ValoreOrdineIntento(TDMIBbas &m, int kOrdine, bool perValore, bool client
 {
     const int dec = DecimaliValore();
     const int decQta = Formati().GetDecimali(fnQuantita);
-    const int conai = Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConai"), 36);
-    const int conaiSA = Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConaiSA"), 37);
+    const int conai =
+        Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConai"), 36);
+    const int conaiSA =
+        Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("TipoRigoConaiSA"), 37);
     const int rae = Config(QStringLiteral("BBAS"), QStringLiteral("08"), QStringLiteral("TipoRigoRAE"), 0);
     double V = cliente ? m.LeggiSpeseOrdiniIntento(kOrdine) : m.LeggiSpeseOrdiniForIntento(kOrdine);
 
@@ -273,14 +325,16 @@ double ValoreOrdineIntento(TDMIBbas &m, int kOrdine, bool perValore, bool client
         double QtaOrd, QtaAnn, QtaSal, Cvl, ImportoNN, Aliquota, Spedito;
     };
     std::vector<TRigo> righe;
-    TXSQLDataSet &qr = *m.SQL(cliente ? QStringLiteral("XSQLLeggiRigheOrdini") : QStringLiteral("XSQLLeggiRigheOrdiniFor"));
+    TXSQLDataSet &qr =
+        *m.SQL(cliente ? QStringLiteral("XSQLLeggiRigheOrdini") : QStringLiteral("XSQLLeggiRigheOrdiniFor"));
     Apri(qr, {VI(QStringLiteral("KOrdineT"), kOrdine)});
     for (; !qr.Eof(); qr.Next())
-        righe.push_back({Intero(&qr, QStringLiteral("KOrdineR")), Intero(&qr, QStringLiteral("TipoRigo")),
-                         Intero(&qr, QStringLiteral("FlScorporo")), Numero(&qr, QStringLiteral("QuantitaOrd")),
-                         Numero(&qr, QStringLiteral("QuantitaAnn")), Numero(&qr, QStringLiteral("QuantitaSal")),
-                         Numero(&qr, QStringLiteral("ControvaloreNN")), Numero(&qr, QStringLiteral("ImportoNN")),
-                         Numero(&qr, QStringLiteral("Aliquota")), Numero(&qr, QStringLiteral("ControvSpedito"))});
+        righe.push_back(
+            {Intero(&qr, QStringLiteral("KOrdineR")), Intero(&qr, QStringLiteral("TipoRigo")),
+             Intero(&qr, QStringLiteral("FlScorporo")), Numero(&qr, QStringLiteral("QuantitaOrd")),
+             Numero(&qr, QStringLiteral("QuantitaAnn")), Numero(&qr, QStringLiteral("QuantitaSal")),
+             Numero(&qr, QStringLiteral("ControvaloreNN")), Numero(&qr, QStringLiteral("ImportoNN")),
+             Numero(&qr, QStringLiteral("Aliquota")), Numero(&qr, QStringLiteral("ControvSpedito"))});
     qr.Close();
 
     auto conIva = [&](const TRigo &r, double v) {
@@ -288,7 +342,8 @@ double ValoreOrdineIntento(TDMIBbas &m, int kOrdine, bool perValore, bool client
             v += Arrotonda(dec, v * r.Aliquota / 100.0);
         return v;
     };
-    TXSQLDataSet &qc = *m.SQL(cliente ? QStringLiteral("XSQLLeggiDocOrdini") : QStringLiteral("XSQLLeggiDocOrdiniFor"));
+    TXSQLDataSet &qc =
+        *m.SQL(cliente ? QStringLiteral("XSQLLeggiDocOrdini") : QStringLiteral("XSQLLeggiDocOrdiniFor"));
     for (const TRigo &r : righe) {
         if (r.TipoRigo == conaiSA)
             continue;
@@ -327,8 +382,9 @@ void ValutaOrdini(TDMIBbas &m, TDataSet *dsOrdiniT, const QString &campo, bool c
         return;
     TField *totale = dsOrdiniT->FieldByName(campo);
     for (dsOrdiniT->First(); !dsOrdiniT->Eof(); dsOrdiniT->Next()) {
-        const double V = ValoreOrdineIntento(m, Intero(dsOrdiniT, QStringLiteral("KOrdineT")),
-                                             Intero(dsOrdiniT, QStringLiteral("FlTipoEvasione")) != 0, cliente);
+        const double V =
+            ValoreOrdineIntento(m, Intero(dsOrdiniT, QStringLiteral("KOrdineT")),
+                                Intero(dsOrdiniT, QStringLiteral("FlTipoEvasione")) != 0, cliente);
         dsOrdiniT->Edit();
         totale->SetAsFloat(V);
         dsOrdiniT->Post();
@@ -349,8 +405,8 @@ void TDMIBbas::CalcolaValoreIntentoAssegnatoOrdiniFor(TDataSet *dsOrdiniT, const
 
 // --------------------------------------------------------------------------- checks of a document
 
-bool TDMIBbas::BBAS_TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor,
-                                              double CvlDocumento, bool FlMessaggi)
+bool TDMIBbas::BBAS_TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc,
+                                              const QString &IdCliFor, double CvlDocumento, bool FlMessaggi)
 {
     TXSQLDataSet &q = *SQL(QStringLiteral("XSQLLettIntento"));
     Apri(q, {VI(QStringLiteral("KLettera"), KLettera)});
@@ -369,8 +425,9 @@ bool TDMIBbas::BBAS_TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTe
     if (entro || !FlMessaggi)
         return entro;
     const QString testo =
-        QStringLiteral("Registrando il documento verrà superato il limite di importo previsto dalla dichiarazione di "
-                       "intento (%1 su %2). ")
+        QStringLiteral(
+            "Registrando il documento verrà superato il limite di importo previsto dalla dichiarazione di "
+            "intento (%1 su %2). ")
             .arg(ValoreMaschera(T), ValoreMaschera(importo));
     if (BloccaImporto()) {
         MostraAvviso(testo + QStringLiteral("Impossibile proseguire."));
@@ -432,7 +489,8 @@ int TDMIBbas::AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLetter
               VS(QStringLiteral("IdEsenzione"), P.IdEsenzione)},
              TestoConVariabili(q.SQLConnection(), DichCercaLettere, QLatin1String(SelectCercaLettere)));
         for (; !q.Eof(); q.Next())
-            lettere.push_back({Intero(&q, QStringLiteral("KLettera")), Numero(&q, QStringLiteral("Importo"))});
+            lettere.push_back(
+                {Intero(&q, QStringLiteral("KLettera")), Numero(&q, QStringLiteral("Importo"))});
         q.Close();
     }
 
@@ -486,9 +544,10 @@ int TDMIBbas::AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLetter
             if (prima != 0 || lettere.empty()) {
                 // Nothing to add the remainder to: the caller hears of it, no row is invented.
                 if (righe->IsEmpty()) {
-                    ErrMsg = QStringLiteral("Codice <%1>: l'importo del documento eccede il totale delle lettere "
-                                            "disponibili per il valore di <%2> nessuna lettera assegnata")
-                                 .arg(P.IdConto, ValoreMaschera(R));
+                    ErrMsg =
+                        QStringLiteral("Codice <%1>: l'importo del documento eccede il totale delle lettere "
+                                       "disponibili per il valore di <%2> nessuna lettera assegnata")
+                            .arg(P.IdConto, ValoreMaschera(R));
                     return 0;
                 }
                 righe->Edit();
@@ -505,13 +564,15 @@ int TDMIBbas::AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLetter
                 prima = lettere.back().K;
             }
         } else {
-            ErrMsg = prima != 0 ? QStringLiteral("Codice <%1>: errore in assegnazione lettere di intento, l'importo del "
-                                                 "documento eccede il totale delle lettere disponibili per il valore "
-                                                 "di <%2>")
-                                      .arg(P.IdConto, ValoreMaschera(R))
-                                : QStringLiteral("Codice <%1>: l'importo del documento eccede il totale delle lettere "
-                                                 "disponibili per il valore di <%2> nessuna lettera assegnata")
-                                      .arg(P.IdConto, ValoreMaschera(R));
+            ErrMsg =
+                prima != 0
+                    ? QStringLiteral("Codice <%1>: errore in assegnazione lettere di intento, l'importo del "
+                                     "documento eccede il totale delle lettere disponibili per il valore "
+                                     "di <%2>")
+                          .arg(P.IdConto, ValoreMaschera(R))
+                    : QStringLiteral("Codice <%1>: l'importo del documento eccede il totale delle lettere "
+                                     "disponibili per il valore di <%2> nessuna lettera assegnata")
+                          .arg(P.IdConto, ValoreMaschera(R));
             if (BloccaImporto()) {
                 if (righe->State() == dsEdit || righe->State() == dsInsert)
                     righe->Cancel();
@@ -527,8 +588,8 @@ int TDMIBbas::AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLetter
 double TDMIBbas::CalcolaImportoIntento(int FlTipoDocumento, int KTesta, TDataSet *tTotali, TDataSet *ADsTesta,
                                        bool FlFattDef)
 {
-    const bool vendite = FlTipoDocumento == 0 || FlTipoDocumento == 1 || FlTipoDocumento == 2 ||
-                         FlTipoDocumento == 102;
+    const bool vendite =
+        FlTipoDocumento == 0 || FlTipoDocumento == 1 || FlTipoDocumento == 2 || FlTipoDocumento == 102;
     const bool acquisti = (FlTipoDocumento >= 10 && FlTipoDocumento <= 13) || FlTipoDocumento == 21;
     auto conta = [&](const QString &iva) {
         if (iva.trimmed().isEmpty())
@@ -571,7 +632,8 @@ double TDMIBbas::CalcolaImportoIntento(int FlTipoDocumento, int KTesta, TDataSet
     case 21: tabella = QStringLiteral("CLVFattureTot"), chiave = QStringLiteral("KFattureTT"); break;
     default: return 0;
     }
-    TXSQLDataSet &q = *SQL(FlFattDef ? QStringLiteral("qImportoIntento") : QStringLiteral("qImportoIntentoL"));
+    TXSQLDataSet &q =
+        *SQL(FlFattDef ? QStringLiteral("qImportoIntento") : QStringLiteral("qImportoIntentoL"));
     Apri(q, {},
          QStringLiteral("SELECT Codice as IdIva, Controvalore1 AS Imponibile FROM ") + tabella +
              QStringLiteral(" WHERE TipoRecord = 'IVA' AND ") + chiave + QStringLiteral(" = ") +

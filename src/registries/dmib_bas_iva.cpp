@@ -32,10 +32,22 @@ using namespace BbasComune;
 namespace BbasIva
 {
 
-TValoreSql VS(const QString &nome, const QString &v) { return {nome, TValoreSql::Testo, v}; }
-TValoreSql VI(const QString &nome, int v) { return {nome, TValoreSql::Intero, v}; }
-TValoreSql VF(const QString &nome, double v) { return {nome, TValoreSql::Reale, v}; }
-TValoreSql VD(const QString &nome, TDateTime v) { return {nome, TValoreSql::Data, v}; }
+TValoreSql VS(const QString &nome, const QString &v)
+{
+    return {nome, TValoreSql::Testo, v};
+}
+TValoreSql VI(const QString &nome, int v)
+{
+    return {nome, TValoreSql::Intero, v};
+}
+TValoreSql VF(const QString &nome, double v)
+{
+    return {nome, TValoreSql::Reale, v};
+}
+TValoreSql VD(const QString &nome, TDateTime v)
+{
+    return {nome, TValoreSql::Data, v};
+}
 
 void Apri(TXSQLDataSet &ds, const QList<TValoreSql> &valori, const QString &sql)
 {
@@ -51,15 +63,9 @@ void Apri(TXSQLDataSet &ds, const QList<TValoreSql> &valori, const QString &sql)
             p.SetAsString(t.isNull() ? QStringLiteral("") : t);
             break;
         }
-        case TValoreSql::Intero:
-            p.SetAsInteger(v.Valore.toInt());
-            break;
-        case TValoreSql::Reale:
-            p.SetAsFloat(v.Valore.toDouble());
-            break;
-        case TValoreSql::Data:
-            p.SetAsDateTime(v.Valore.toDouble());
-            break;
+        case TValoreSql::Intero: p.SetAsInteger(v.Valore.toInt()); break;
+        case TValoreSql::Reale: p.SetAsFloat(v.Valore.toDouble()); break;
+        case TValoreSql::Data: p.SetAsDateTime(v.Valore.toDouble()); break;
         }
     }
     ds.Open();
@@ -97,7 +103,10 @@ TXlkTable *AliquotaIva(const QString &IdIva)
     return lk.Locate(QStringLiteral("IdIva"), IdIva.trimmed(), {}) ? &lk : nullptr;
 }
 
-bool AliquotaZero(double aliquota) { return Arrotonda(2, aliquota) == 0; }
+bool AliquotaZero(double aliquota)
+{
+    return Arrotonda(2, aliquota) == 0;
+}
 
 void ScriviTesto(TDataSet *ds, const QString &campo, const QString &valore)
 {
@@ -128,7 +137,7 @@ QString TDMIBbas::AssegnaIdIvaBase(const QString &IdIva, int TipoRigo, int TipoD
     if (!iva)
         return risultato;
     const QString omaggio = Testo(iva, tipo->FlClasseRigo == 5 ? QStringLiteral("IdIvaOmaggioImpIva")
-                                                                  : QStringLiteral("IdIvaOmaggioImp"))
+                                                               : QStringLiteral("IdIvaOmaggioImp"))
                                 .trimmed();
     return omaggio.isEmpty() ? risultato : omaggio;
 }
@@ -159,25 +168,32 @@ QString TDMIBbas::AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QStri
 
 // --------------------------------------------------------------------------- head exemptions
 
-void TDMIBbas::BBAS_ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento)
+void TDMIBbas::BBAS_ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData,
+                                       int FlTipoDocumento)
 {
     if (!Testa || !Testa->FindField(QStringLiteral("IdEsenzione")))
         return;
-    TXlkTable &conti = LookupDitta(FlTipoAnagrafica == 0 ? QStringLiteral("lkClienti") : QStringLiteral("lkFornitori"));
+    TXlkTable &conti =
+        LookupDitta(FlTipoAnagrafica == 0 ? QStringLiteral("lkClienti") : QStringLiteral("lkFornitori"));
     const bool cliente = Testa->FindField(QStringLiteral("IdCliente")) != nullptr;
-    const QString idConto = Testo(Testa, cliente ? QStringLiteral("IdCliente") : QStringLiteral("IdFornitore"));
-    QString idContoTp = Testo(Testa, cliente ? QStringLiteral("IdClienteTp") : QStringLiteral("IdFornitoreTp"));
+    const QString idConto =
+        Testo(Testa, cliente ? QStringLiteral("IdCliente") : QStringLiteral("IdFornitore"));
+    QString idContoTp =
+        Testo(Testa, cliente ? QStringLiteral("IdClienteTp") : QStringLiteral("IdFornitoreTp"));
     if (idContoTp.trimmed().isEmpty())
         idContoTp = FlTipoAnagrafica == 0 ? QStringLiteral("CL") : QStringLiteral("FO");
     const QString iniziale = Testo(Testa, QStringLiteral("IdEsenzione"));
     QString E = iniziale;
-    auto letteraValida = [&](TDataSet *riga) { return BBAS_LettIntentoValida(vvData, riga, FlTipoAnagrafica, 0); };
+    auto letteraValida = [&](TDataSet *riga) {
+        return BBAS_LettIntentoValida(vvData, riga, FlTipoAnagrafica, 0);
+    };
 
     // 1. The account's exemption, unless the head already draws on a letter of the history.
     const bool letteraAssegnata = ConfigDitta && ConfigDitta->BBAS05().FlStoricoLettIntento() &&
                                   Testa->FindField(QStringLiteral("KLettera")) &&
                                   Intero(Testa, QStringLiteral("KLettera")) != 0;
-    if (!letteraAssegnata && !idConto.trimmed().isEmpty() && conti.Locate(QStringLiteral("IdConto"), idConto, {})) {
+    if (!letteraAssegnata && !idConto.trimmed().isEmpty() &&
+        conti.Locate(QStringLiteral("IdConto"), idConto, {})) {
         const QString delConto = Testo(&conti, QStringLiteral("IdEsenzione"));
         if (!StessoCodice(delConto, Testo(Testa, QStringLiteral("IdEsenzione"))))
             E = delConto;
@@ -243,7 +259,8 @@ bool TDMIBbas::ValidaIdIva(TDataSet *dsIva, const QString &IdIva, bool CrtlObs)
         return false;
     }
     if (CrtlObs && Intero(dsIva, QStringLiteral("FlUtilizzo")) != 0)
-        return Ui().Domanda(QStringLiteral("Aliquota Iva <") + IdIva + QStringLiteral("> obsoleta. Proseguo ?"),
+        return Ui().Domanda(QStringLiteral("Aliquota Iva <") + IdIva +
+                                QStringLiteral("> obsoleta. Proseguo ?"),
                             TTipoMessaggio::Conferma, puSi | puNo, TRispostaUi::No) == TRispostaUi::Si;
     return true;
 }
@@ -263,8 +280,9 @@ bool TDMIBbas::ValidaIdEsenzione(const QString &IdEsenzione, int FlTipoDocumento
         return true;
     const int controllo = ConfigDitta ? ConfigDitta->BBAS01().FlTipoControlloEsenzione() : 0;
     if (controllo == 0 || (controllo == 1 && FlTipoDocumento < 0))
-        MostraInformazione(QStringLiteral("Attenzione: l'aliquota dell'esenzione <%1> ha un valore diverso da 0")
-                               .arg(IdEsenzione));
+        MostraInformazione(
+            QStringLiteral("Attenzione: l'aliquota dell'esenzione <%1> ha un valore diverso da 0")
+                .arg(IdEsenzione));
     return true;
 }
 
@@ -284,7 +302,8 @@ bool TDMIBbas::IsCodiceIsoCEE(const QString &IdIso)
 
 // --------------------------------------------------------------------------- split payment
 
-TDateTime TDMIBbas::DataInizioSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab)
+TDateTime TDMIBbas::DataInizioSplitPayment(const QString &IdContoTp, const QString &IdConto,
+                                           TDateTime DataElab)
 {
     TXSQLDataSet &q = *SQL(QStringLiteral("XSQLLeggiDateContiSP"));
     Apri(q, {VS(QStringLiteral("IdContoTP"), IdContoTp), VS(QStringLiteral("IdConto"), IdConto),
@@ -316,10 +335,8 @@ bool TDMIBbas::CheckIsDocumentoVendita(int AFlTipoDocumento)
     case 2:
     case 4:
     case 6:
-    case 101:
-        return true;
-    default:
-        return false;
+    case 101: return true;
+    default: return false;
     }
 }
 
@@ -354,7 +371,8 @@ bool TDMIBbas::IsDataValidaIOSS(TDateTime AData)
 QString TDMIBbas::NazioneClientePrivatoUE(const QString &IdCliente, int IdDestinazione)
 {
     TXSQLDataSet &q = *SQL(QStringLiteral("XSQLGetNazioneClientePrivatoUE"));
-    Apri(q, {VI(QStringLiteral("IdDestinazione"), IdDestinazione), VS(QStringLiteral("IdCliente"), IdCliente)});
+    Apri(q,
+         {VI(QStringLiteral("IdDestinazione"), IdDestinazione), VS(QStringLiteral("IdCliente"), IdCliente)});
     QString nazione;
     if (!q.Eof()) {
         const QString cliente = Testo(&q, QStringLiteral("IdNazioneCli")).trimmed();
@@ -368,7 +386,8 @@ QString TDMIBbas::NazioneClientePrivatoUE(const QString &IdCliente, int IdDestin
     return nazione;
 }
 
-int TDMIBbas::CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione, TDateTime ADataDocumento)
+int TDMIBbas::CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione,
+                                            TDateTime ADataDocumento)
 {
     if (NazioneClientePrivatoUE(AIdCliente, AIdDestinazione).isEmpty())
         return 0;
@@ -403,10 +422,11 @@ void TDMIBbas::AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &A
         {QStringLiteral("@IdNazione nvarchar(3)"), QStringLiteral("@IdIva nvarchar(3)"),
          QStringLiteral("@IdTariffa nvarchar(8)"), QStringLiteral("@FlTipoRegime int"),
          QStringLiteral("@DataElab datetime")},
-        QStringLiteral("SELECT TOP 1 FlTipoRegime, IdIvaNazione FROM CodiciIvaNazione WHERE IdNazione = @IdNazione AND "
-                       "IdIva = @IdIva AND (IdTariffa = @IdTariffa OR IdTariffa = N'') AND (FlTipoRegime = "
-                       "@FlTipoRegime OR @FlTipoRegime = -1) AND @DataElab BETWEEN DataInizio AND DataFine ORDER BY "
-                       "IdTariffa DESC, FlTipoRegime, DataFine, DataInizio"));
+        QStringLiteral(
+            "SELECT TOP 1 FlTipoRegime, IdIvaNazione FROM CodiciIvaNazione WHERE IdNazione = @IdNazione AND "
+            "IdIva = @IdIva AND (IdTariffa = @IdTariffa OR IdTariffa = N'') AND (FlTipoRegime = "
+            "@FlTipoRegime OR @FlTipoRegime = -1) AND @DataElab BETWEEN DataInizio AND DataFine ORDER BY "
+            "IdTariffa DESC, FlTipoRegime, DataFine, DataInizio"));
     Apri(q,
          {VS(QStringLiteral("IdNazione"), nazione), VS(QStringLiteral("IdIva"), AIdIva.trimmed()),
           VS(QStringLiteral("IdTariffa"), AParametri.IdTariffaDogana),

@@ -5,10 +5,10 @@
 
 #include "ditta_registri.h"
 
+#include "context/config/config_bbas05.h"
 #include "context/record_condivisi.h"
 #include "data/campi.h"
 #include "data/query.h"
-#include "context/config/config_bbas05.h"
 
 inline const char *SchemaIva = R"(
 ALTER TABLE Nazioni ADD COLUMN FlMembroCEE SMALLINT NOT NULL DEFAULT 0;
@@ -185,8 +185,9 @@ struct DittaIva : DittaRegistri {
     // Replaces (or adds) a settings row of the company.
     void Configura(const char *modulo, const char *numero, const QString &opzioni)
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2';\n"
-                              "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3');")
+        Esegui(QStringLiteral(
+                   "DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2';\n"
+                   "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3');")
                    .arg(QLatin1String(modulo), QLatin1String(numero), opzioni));
         Contesto->LeggiContiFissi(nullptr);
     }

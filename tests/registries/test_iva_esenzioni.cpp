@@ -12,9 +12,11 @@ struct IvaEsenzioni : DittaIva {
     // writes stays in the dataset.
     std::unique_ptr<TXQuery> Testa(const QString &valori, bool fornitore = false)
     {
-        Esegui(fornitore ? QStringLiteral("DELETE FROM TesteFor; INSERT INTO TesteFor VALUES (%1);").arg(valori)
-                         : QStringLiteral("DELETE FROM TesteCli; INSERT INTO TesteCli VALUES (%1);").arg(valori));
-        return Apri(fornitore ? QStringLiteral("SELECT * FROM TesteFor") : QStringLiteral("SELECT * FROM TesteCli"));
+        Esegui(fornitore
+                   ? QStringLiteral("DELETE FROM TesteFor; INSERT INTO TesteFor VALUES (%1);").arg(valori)
+                   : QStringLiteral("DELETE FROM TesteCli; INSERT INTO TesteCli VALUES (%1);").arg(valori));
+        return Apri(fornitore ? QStringLiteral("SELECT * FROM TesteFor")
+                              : QStringLiteral("SELECT * FROM TesteCli"));
     }
     IvaEsenzioni()
     {
@@ -36,17 +38,17 @@ TEST_F(IvaEsenzioni, CodiceIvaDelRigoPerClasseDiRigo)
         int tipoRigo, tipoDoc;
         const char *atteso;
     } casi[] = {
-        {"22", 7, 1, "22O"}, // gift of class 1
-        {"22", 8, 1, "22O"}, // class 4
-        {"22", 9, 1, "22"},  // class 5 without its own gift code
-        {"10", 9, 1, "10X"}, {"10", 7, 1, "10"},
-        {"22", 1, 1, "22"},  // goods
-        {"22", 7, -1, "22"}, {"22", 0, 1, "22"}, // no document type, no row kind
+        {"22", 7, 1, "22O"},                                         // gift of class 1
+        {"22", 8, 1, "22O"},                                         // class 4
+        {"22", 9, 1, "22"},                                          // class 5 without its own gift code
+        {"10", 9, 1, "10X"}, {"10", 7, 1, "10"}, {"22", 1, 1, "22"}, // goods
+        {"22", 7, -1, "22"}, {"22", 0, 1, "22"},                     // no document type, no row kind
         {"22", 10, 1, "22"}, // a gift kind configured only for a causal
         {"QQ", 7, 1, "QQ"},  {"", 7, 1, ""},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Modulo->AssegnaIdIvaBase(QLatin1String(c.iva), c.tipoRigo, c.tipoDoc), QLatin1String(c.atteso))
+        EXPECT_EQ(Modulo->AssegnaIdIvaBase(QLatin1String(c.iva), c.tipoRigo, c.tipoDoc),
+                  QLatin1String(c.atteso))
             << c.iva << " " << c.tipoRigo << " " << c.tipoDoc;
 }
 
@@ -57,23 +59,25 @@ TEST_F(IvaEsenzioni, CodiceIvaDaEsenzioneEProdotto)
         int tipoRigo;
         const char *atteso, *attesoAlZero;
     } casi[] = {
-        {"4", "A0", 1, "22", "22"},     // reduced rate, product excluded from it
-        {"N8", "A0", 1, "N8", "N8"},    // a rate-0 exemption wins
-        {"4", "A1", 1, "4", "4"},       {"", "A1", 1, "22", "22"},
-        {"", "A1", 7, "22O", "22O"},    // the product's code as a gift
-        {"N8", "NO", 7, "N8", "N8"},    // product missing: the exemption as a row code
-        {"22", "NO", 7, "22O", "22O"},  {"QQ", "A1", 1, "22", "22"}, // exemption missing
-        {"N8", "AZ", 1, "N8", "Z0"},    // the product's own rate-0 code, with the setting
-        {"N8", "AX", 1, "N8", "N8"},    // the product's code unknown
+        {"4", "A0", 1, "22", "22"},  // reduced rate, product excluded from it
+        {"N8", "A0", 1, "N8", "N8"}, // a rate-0 exemption wins
+        {"4", "A1", 1, "4", "4"},      {"", "A1", 1, "22", "22"},
+        {"", "A1", 7, "22O", "22O"}, // the product's code as a gift
+        {"N8", "NO", 7, "N8", "N8"}, // product missing: the exemption as a row code
+        {"22", "NO", 7, "22O", "22O"}, {"QQ", "A1", 1, "22", "22"}, // exemption missing
+        {"N8", "AZ", 1, "N8", "Z0"}, // the product's own rate-0 code, with the setting
+        {"N8", "AX", 1, "N8", "N8"}, // the product's code unknown
         {"N8", "D'X", 1, "N8", "N8"},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Modulo->AssegnaIdEsenzioneBase(QLatin1String(c.esenzione), QLatin1String(c.prodotto), c.tipoRigo, 1),
+        EXPECT_EQ(Modulo->AssegnaIdEsenzioneBase(QLatin1String(c.esenzione), QLatin1String(c.prodotto),
+                                                 c.tipoRigo, 1),
                   QLatin1String(c.atteso))
             << c.esenzione << " " << c.prodotto;
     Configura("SBAS", "01", QStringLiteral("FlUsaCodiceIvaAlZero=1"));
     for (const Caso &c : casi)
-        EXPECT_EQ(Modulo->AssegnaIdEsenzioneBase(QLatin1String(c.esenzione), QLatin1String(c.prodotto), c.tipoRigo, 1),
+        EXPECT_EQ(Modulo->AssegnaIdEsenzioneBase(QLatin1String(c.esenzione), QLatin1String(c.prodotto),
+                                                 c.tipoRigo, 1),
                   QLatin1String(c.attesoAlZero))
             << c.esenzione << " " << c.prodotto;
 }
@@ -82,9 +86,10 @@ TEST_F(IvaEsenzioni, EsenzioneDellaTestaPassoPerPasso)
 {
     // With history: C1 has a valid letter this year, C2 none.
     Configura("BBAS", "05", QStringLiteral("FlStoricoLettIntento=1"));
-    Esegui(QStringLiteral("INSERT INTO LettereIntento (KLettera, IdContoTp, IdConto, Anno, DataLettIntento, "
-                          "DataProtIntento, FlTipoOperazione, Importo, IdEsenzione) VALUES (1, 'CL', 'C1', 2026, "
-                          "'2026-01-10 00:00:00', '2026-01-12 00:00:00', 1, 10000, 'N8');"));
+    Esegui(QStringLiteral(
+        "INSERT INTO LettereIntento (KLettera, IdContoTp, IdConto, Anno, DataLettIntento, "
+        "DataProtIntento, FlTipoOperazione, Importo, IdEsenzione) VALUES (1, 'CL', 'C1', 2026, "
+        "'2026-01-10 00:00:00', '2026-01-12 00:00:00', 1, 10000, 'N8');"));
     const TDateTime oggi = EncodeDate(2026, 3, 2);
     auto esenzione = [&](const QString &valori, int tipo = 1) {
         auto t = Testa(valori);
@@ -110,8 +115,9 @@ TEST_F(IvaEsenzioni, EsenzioneDellaTestaPassoPerPasso)
     // Without history the letter is the chart-of-accounts row's.
     SenzaStorico();
     EXPECT_EQ(esenzione(QStringLiteral("'CL', 'C1', 0, '', '', 0, ''")), QString());
-    Esegui(QStringLiteral("UPDATE PianoConti SET DataInizioIntento = '2026-01-01 00:00:00', DataScadIntento = "
-                          "'2026-12-31 00:00:00' WHERE IdContoTp = 'CL' AND IdConto = 'C1';"));
+    Esegui(
+        QStringLiteral("UPDATE PianoConti SET DataInizioIntento = '2026-01-01 00:00:00', DataScadIntento = "
+                       "'2026-12-31 00:00:00' WHERE IdContoTp = 'CL' AND IdConto = 'C1';"));
     LookupContesto("lkPianoConti").Close();
     EXPECT_EQ(esenzione(QStringLiteral("'CL', 'C1', 0, '', '', 0, ''")), QStringLiteral("N8"));
     // The assigned letter counts only under history.
@@ -128,8 +134,8 @@ TEST_F(IvaEsenzioni, EsenzioneDellaTestaPassoPerPasso)
     EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'FP'"), 11), QStringLiteral("NP"));
     EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'AU'"), 13), QStringLiteral("X8"));
     EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'CLV'"), 21), QStringLiteral("L2"));
-    EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'FP'"), 10), QString());  // below type 11
-    EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'FA'"), 11), QString());  // causal without code
+    EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'FP'"), 10), QString());   // below type 11
+    EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'FA'"), 11), QString());   // causal without code
     EXPECT_EQ(fornitore(QStringLiteral("'FO', 'C1', 0, '', 'F''X'"), 11), QString()); // unknown causal
     // F1's purchases exemption needs a letter: without history its chart row has none.
     EXPECT_EQ(fornitore(QStringLiteral("'FO', 'F1', 0, 'NP', 'FP'"), 11), QStringLiteral("NP"));
@@ -167,16 +173,17 @@ TEST_F(IvaEsenzioni, ControlliDeiCodici)
 
     // ValidaIdEsenzione: silent for rate 0 and for purchase types with FlLiquidazione 2; the
     // information by the company's check; always true once the code exists.
-    const QString info = QStringLiteral("Attenzione: l'aliquota dell'esenzione <%1> ha un valore diverso da 0");
+    const QString info =
+        QStringLiteral("Attenzione: l'aliquota dell'esenzione <%1> ha un valore diverso da 0");
     struct Caso {
         int controllo;
         const char *codice;
         int tipo;
         bool informa;
     } casi[] = {
-        {0, "", 1, false},  {0, "N8", 1, false}, {0, "4", 1, true},   {0, "L2", 11, false}, {0, "L2", 21, false},
-        {0, "L2", -2, false}, {0, "L2", 15, true}, {0, "4", 11, true}, {1, "4", 1, false},  {1, "4", -1, true},
-        {2, "4", -1, false},
+        {0, "", 1, false},    {0, "N8", 1, false},  {0, "4", 1, true},   {0, "L2", 11, false},
+        {0, "L2", 21, false}, {0, "L2", -2, false}, {0, "L2", 15, true}, {0, "4", 11, true},
+        {1, "4", 1, false},   {1, "4", -1, true},   {2, "4", -1, false},
     };
     for (const Caso &c : casi) {
         Configura("BBAS", "01", QStringLiteral("FlTipoControlloEsenzione=%1").arg(c.controllo));
@@ -204,7 +211,8 @@ TEST_F(IvaEsenzioni, ControlliDeiCodici)
 TEST_F(IvaEsenzioni, SplitPaymentPerTipoDiConto)
 {
     const TDateTime dentro = EncodeDate(2026, 3, 2), dopo = EncodeDate(2026, 7, 1);
-    EXPECT_EQ(Modulo->DataInizioSplitPayment(QStringLiteral("CL"), QStringLiteral("C1"), dentro), EncodeDate(2025, 1, 1));
+    EXPECT_EQ(Modulo->DataInizioSplitPayment(QStringLiteral("CL"), QStringLiteral("C1"), dentro),
+              EncodeDate(2025, 1, 1));
     EXPECT_EQ(Modulo->DataInizioSplitPayment(QStringLiteral("CL"), QStringLiteral("C1"), dopo), 0);
     EXPECT_EQ(Modulo->DataInizioSplitPayment(QStringLiteral("CL"), QStringLiteral("C'1"), dentro), 0);
     EXPECT_TRUE(Modulo->CheckDataInSplitPayment(QStringLiteral("CL"), QStringLiteral("C1"), dentro));
@@ -215,7 +223,8 @@ TEST_F(IvaEsenzioni, SplitPaymentPerTipoDiConto)
     EXPECT_FALSE(Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("F1"), dentro));
     Configura("BCGE", "01", QStringLiteral("DataInizioSplitPayment=01/03/2026"));
     EXPECT_TRUE(Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("F1"), dentro));
-    EXPECT_FALSE(Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("F1"), EncodeDate(2026, 2, 28)));
+    EXPECT_FALSE(
+        Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("F1"), EncodeDate(2026, 2, 28)));
 }
 
 TEST_F(IvaEsenzioni, RegimiOSSPaeseECodicePerData)
@@ -241,7 +250,8 @@ TEST_F(IvaEsenzioni, RegimiOSSPaeseECodicePerData)
         {"PFR", 9, 1}, {"PBE", 0, 0}, {"PCH", 0, 0}, {"C3", 0, 0},  {"C4", 0, 0},  {"Z'Z", 0, 0},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QLatin1String(c.cliente), c.destinazione, oggi), c.regime)
+        EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QLatin1String(c.cliente), c.destinazione, oggi),
+                  c.regime)
             << c.cliente << " " << c.destinazione;
     EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QStringLiteral("PFR"), 0, prima), 0);
 
@@ -275,7 +285,8 @@ TEST_F(IvaEsenzioni, RegimiOSSPaeseECodicePerData)
     EXPECT_EQ(codice("PFR", 2, "", -1, oggi), QStringLiteral("22"));
 
     // The head's regime for sales invoices and retail sales only.
-    Esegui(QStringLiteral("CREATE TABLE TesteOSS (FlTipoRegimeOSS INTEGER); INSERT INTO TesteOSS VALUES (2);"));
+    Esegui(
+        QStringLiteral("CREATE TABLE TesteOSS (FlTipoRegimeOSS INTEGER); INSERT INTO TesteOSS VALUES (2);"));
     TXQuery testa;
     testa.UsaDizionario = false;
     testa.SetDatabase(&Db);
@@ -289,9 +300,12 @@ TEST_F(IvaEsenzioni, RegimiOSSPaeseECodicePerData)
     // The VAT account: the causal's first, the fixed one, none, or the caller's.
     Configura("BBAS", "03", QStringLiteral("IdNazioneDef=IT\nIdIvaVenditeOSS=2201\nIdIvaVenditeIOSS=2202"));
     EXPECT_EQ(Modulo->GetContoIvaOSS(1, QStringLiteral("2200"), QString()), QStringLiteral("2201"));
-    EXPECT_EQ(Modulo->GetContoIvaOSS(1, QStringLiteral("2200"), QStringLiteral("VOSS")), QStringLiteral("2205"));
-    EXPECT_EQ(Modulo->GetContoIvaOSS(2, QStringLiteral("2200"), QStringLiteral("VOSS")), QStringLiteral("2202"));
-    EXPECT_EQ(Modulo->GetContoIvaOSS(0, QStringLiteral("2200"), QStringLiteral("VOSS")), QStringLiteral("2200"));
+    EXPECT_EQ(Modulo->GetContoIvaOSS(1, QStringLiteral("2200"), QStringLiteral("VOSS")),
+              QStringLiteral("2205"));
+    EXPECT_EQ(Modulo->GetContoIvaOSS(2, QStringLiteral("2200"), QStringLiteral("VOSS")),
+              QStringLiteral("2202"));
+    EXPECT_EQ(Modulo->GetContoIvaOSS(0, QStringLiteral("2200"), QStringLiteral("VOSS")),
+              QStringLiteral("2200"));
     Configura("BBAS", "03", QStringLiteral("IdNazioneDef=IT"));
     EXPECT_EQ(Modulo->GetContoIvaOSS(2, QStringLiteral("2200"), QString()), QString());
 }

@@ -111,13 +111,14 @@ struct LettereIntento : DittaIva {
     {
         Esegui(QString::fromUtf8(DatiLettere));
         const QString file = DirLocale.filePath(QStringLiteral("locale.db"));
-        CreaDatabaseSQLite(file, QStringLiteral(
-                                     "CREATE TABLE t_LettereIntentoDoc (KLettera INTEGER, KTestaDoc INTEGER, Importo "
-                                     "DECIMAL(18,2));\n"
-                                     "CREATE TABLE t_FattureCliTot (KFattCliT INTEGER, TipoRecord VARCHAR(3), Codice "
-                                     "VARCHAR(8), Controvalore1 DECIMAL(18,2));\n"
-                                     "INSERT INTO t_FattureCliTot VALUES (77, 'IVA', 'N8', 120), (77, 'IVA', 'E10', 30), "
-                                     "(77, 'IVA', '22', 500);"));
+        CreaDatabaseSQLite(
+            file, QStringLiteral(
+                      "CREATE TABLE t_LettereIntentoDoc (KLettera INTEGER, KTestaDoc INTEGER, Importo "
+                      "DECIMAL(18,2));\n"
+                      "CREATE TABLE t_FattureCliTot (KFattCliT INTEGER, TipoRecord VARCHAR(3), Codice "
+                      "VARCHAR(8), Controvalore1 DECIMAL(18,2));\n"
+                      "INSERT INTO t_FattureCliTot VALUES (77, 'IVA', 'N8', 120), (77, 'IVA', 'E10', 30), "
+                      "(77, 'IVA', '22', 500);"));
         Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Locale.SetTipoDataBase(tdbLocale);
         Locale.Params().SetValues(QStringLiteral("Database"), file);
@@ -158,13 +159,17 @@ TEST_F(LettereIntento, ValiditaConStorico)
         {false, "C1", EncodeDate(2026, 1, 11), 0, false}, // before its registration
         {false, "C1", EncodeDate(2026, 1, 12), 0, true},
         {false, "C1", EncodeDate(2027, 1, 12), 0, false}, // another year
-        {false, "C2", EncodeDate(2026, 2, 14), 0, true},  {false, "C2", EncodeDate(2026, 2, 15), 0, false}, // revoked
+        {false, "C2", EncodeDate(2026, 2, 14), 0, true},
+        {false, "C2", EncodeDate(2026, 2, 15), 0, false},      // revoked
         {false, "D'Angelo", EncodeDate(2026, 2, 10), 0, true}, // kind 2 within its period
-        {false, "D'Angelo", EncodeDate(2026, 3, 1), 0, false}, {false, "D'Angelo", EncodeDate(2026, 1, 25), 0, false},
-        {false, "C3", EncodeDate(2026, 3, 1), 0, true},   // an exemption that needs no letter
+        {false, "D'Angelo", EncodeDate(2026, 3, 1), 0, false},
+        {false, "D'Angelo", EncodeDate(2026, 1, 25), 0, false},
+        {false, "C3", EncodeDate(2026, 3, 1), 0, true}, // an exemption that needs no letter
         {false, "C4", EncodeDate(2026, 3, 1), 0, true},
-        {true, "F1", EncodeDate(2026, 1, 4), 0, false},   {true, "F1", EncodeDate(2026, 1, 5), 0, true},
-        {true, "C1", EncodeDate(2026, 3, 1), 0, false},   {true, "C1", EncodeDate(2026, 3, 1), 1, true}, // customs
+        {true, "F1", EncodeDate(2026, 1, 4), 0, false},
+        {true, "F1", EncodeDate(2026, 1, 5), 0, true},
+        {true, "C1", EncodeDate(2026, 3, 1), 0, false},
+        {true, "C1", EncodeDate(2026, 3, 1), 1, true}, // customs
         {true, "C1", EncodeDate(2026, 1, 6), 1, false},
     };
     for (const Caso &c : casi) {
@@ -173,15 +178,25 @@ TEST_F(LettereIntento, ValiditaConStorico)
         EXPECT_EQ(Modulo->BBAS_LettIntentoValida(c.data, &lk, c.fornitore ? 1 : 0, c.dogana), c.valida)
             << c.conto << " " << c.data;
     }
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), EncodeDate(2026, 3, 2), 0), 3);
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("F1"), EncodeDate(2026, 3, 2), 0), 1);
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("F1"), EncodeDate(2026, 3, 2), 1), 2);
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C'1"), EncodeDate(2026, 3, 2), 0), 0);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"),
+                                               EncodeDate(2026, 3, 2), 0),
+              3);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("F1"),
+                                               EncodeDate(2026, 3, 2), 0),
+              1);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("F1"),
+                                               EncodeDate(2026, 3, 2), 1),
+              2);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C'1"),
+                                               EncodeDate(2026, 3, 2), 0),
+              0);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(3), 2);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(7), 0);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(999), -1);
     SenzaStorico();
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), EncodeDate(2026, 3, 2), 0), 0);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"),
+                                               EncodeDate(2026, 3, 2), 0),
+              0);
 }
 
 TEST_F(LettereIntento, ValiditaSenzaStorico)
@@ -196,8 +211,10 @@ TEST_F(LettereIntento, ValiditaSenzaStorico)
         {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "NULL", EncodeDate(2026, 1, 15), true},
         {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "NULL", EncodeDate(2025, 12, 15), false},
         {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "NULL", EncodeDate(2026, 2, 1), false},
-        {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "'2026-01-10 00:00:00'", EncodeDate(2026, 1, 10), false},
-        {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "'2026-01-10 00:00:00'", EncodeDate(2026, 1, 9), true},
+        {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "'2026-01-10 00:00:00'", EncodeDate(2026, 1, 10),
+         false},
+        {"'2025-12-01 00:00:00'", "'2026-01-31 00:00:00'", "'2026-01-10 00:00:00'", EncodeDate(2026, 1, 9),
+         true},
         {"'2026-01-01 00:00:00'", "NULL", "NULL", EncodeDate(2026, 6, 1), true},
         {"'2026-01-01 00:00:00'", "NULL", "NULL", EncodeDate(2027, 1, 1), false},
         {"'2026-01-01 00:00:00'", "NULL", "NULL", EncodeDate(2025, 12, 31), false},
@@ -205,12 +222,14 @@ TEST_F(LettereIntento, ValiditaSenzaStorico)
     };
     TXlkTable &clienti = LookupContesto("lkClienti");
     for (const Caso &c : casi) {
-        Esegui(QStringLiteral("UPDATE PianoConti SET DataInizioIntento = %1, DataScadIntento = %2, DataRevIntento = %3 "
-                              "WHERE IdContoTp = 'CL' AND IdConto = 'C1';")
+        Esegui(QStringLiteral(
+                   "UPDATE PianoConti SET DataInizioIntento = %1, DataScadIntento = %2, DataRevIntento = %3 "
+                   "WHERE IdContoTp = 'CL' AND IdConto = 'C1';")
                    .arg(QLatin1String(c.inizio), QLatin1String(c.scadenza), QLatin1String(c.revoca)));
         LookupContesto("lkPianoConti").Close();
         ASSERT_TRUE(clienti.Locate(QStringLiteral("IdConto"), QStringLiteral("C1"), {}));
-        EXPECT_EQ(Modulo->BBAS_LettIntentoValida(c.data, &clienti, 0, 0), c.valida) << c.inizio << " " << c.data;
+        EXPECT_EQ(Modulo->BBAS_LettIntentoValida(c.data, &clienti, 0, 0), c.valida)
+            << c.inizio << " " << c.data;
     }
     // An account without a chart row has no letter.
     ASSERT_TRUE(clienti.Locate(QStringLiteral("IdConto"), QStringLiteral("C4"), {}));
@@ -243,9 +262,10 @@ TEST_F(LettereIntento, ImportoUsatoPerRamo)
 TEST_F(LettereIntento, ValoreDegliOrdiniPerValoreEPerQuantita)
 {
     Configura("SCON", "01", QStringLiteral("TipoRigoConai=36\nTipoRigoConaiSA=37"));
-    auto ordini = Apri(QStringLiteral("SELECT T.KOrdiniCliT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
-                                      "OrdiniCliTeste T INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale WHERE "
-                                      "T.KOrdiniCliT <> 29 ORDER BY T.KOrdiniCliT"));
+    auto ordini =
+        Apri(QStringLiteral("SELECT T.KOrdiniCliT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
+                            "OrdiniCliTeste T INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale WHERE "
+                            "T.KOrdiniCliT <> 29 ORDER BY T.KOrdiniCliT"));
     Modulo->CalcolaValoreIntentoAssegnatoOrdini(ordini.get(), QStringLiteral("ImportoAss"));
     QStringList valori;
     for (ordini->First(); !ordini->Eof(); ordini->Next())
@@ -261,9 +281,10 @@ TEST_F(LettereIntento, ValoreDegliOrdiniPerValoreEPerQuantita)
     Modulo->CalcolaValoreIntentoAssegnatoOrdini(ordini.get(), QString());
     Modulo->CalcolaValoreIntentoAssegnatoOrdini(nullptr, QStringLiteral("ImportoAss"));
 
-    auto fornitori = Apri(QStringLiteral("SELECT T.KOrdiniForT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
-                                         "OrdiniForTeste T INNER JOIN CausaliOrdFor C ON C.IdCausale = T.IdCausale "
-                                         "ORDER BY T.KOrdiniForT"));
+    auto fornitori =
+        Apri(QStringLiteral("SELECT T.KOrdiniForT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
+                            "OrdiniForTeste T INNER JOIN CausaliOrdFor C ON C.IdCausale = T.IdCausale "
+                            "ORDER BY T.KOrdiniForT"));
     Modulo->CalcolaValoreIntentoAssegnatoOrdiniFor(fornitori.get(), QStringLiteral("ImportoAss"));
     valori.clear();
     for (fornitori->First(); !fornitori->Eof(); fornitori->Next())
@@ -273,8 +294,9 @@ TEST_F(LettereIntento, ValoreDegliOrdiniPerValoreEPerQuantita)
 
 TEST_F(LettereIntento, SuperamentoDellaLettera)
 {
-    const QString testo = QStringLiteral("Registrando il documento verrà superato il limite di importo previsto dalla "
-                                         "dichiarazione di intento (%1 su %2). ");
+    const QString testo =
+        QStringLiteral("Registrando il documento verrà superato il limite di importo previsto dalla "
+                       "dichiarazione di intento (%1 su %2). ");
     Configura("BBAS", "05", QStringLiteral("FlBloccaImporto=0"));
     EXPECT_TRUE(Modulo->BBAS_TestLetteraIntentoImporto(1, 2, 0, QStringLiteral("C1"), 700, true));
     EXPECT_TRUE(Modulo->BBAS_TestLetteraIntentoImporto(1, 3, 0, QStringLiteral("C1"), 1e9, true)); // kind 2
@@ -286,8 +308,8 @@ TEST_F(LettereIntento, SuperamentoDellaLettera)
     Ui.Rispondi(TRispostaUi::Si);
     EXPECT_TRUE(Modulo->BBAS_TestLetteraIntentoImporto(1, 2, 0, QStringLiteral("C1"), 1234.5, true));
     ASSERT_EQ(Ui.Domande.size(), 2);
-    EXPECT_EQ(Ui.Domande[0].testo, testo.arg(QStringLiteral("1.234,50"), QStringLiteral("700,00")) +
-                                       QStringLiteral("Proseguo ?"));
+    EXPECT_EQ(Ui.Domande[0].testo,
+              testo.arg(QStringLiteral("1.234,50"), QStringLiteral("700,00")) + QStringLiteral("Proseguo ?"));
     // Blocking: a warning and no way on. What other documents used counts.
     Configura("BBAS", "05", QStringLiteral("FlBloccaImporto=1"));
     EXPECT_FALSE(Modulo->BBAS_TestLetteraIntentoImporto(1, 1, 10, QStringLiteral("C1"), 100, true));
@@ -302,10 +324,10 @@ TEST_F(LettereIntento, LetteraPerSingolaOperazione)
         int tipo, lettera, testa;
         bool libera;
     } casi[] = {
-        {1, 7, 16, false}, {1, 7, 15, false}, // the register entry 31 still uses it
+        {1, 7, 16, false},   {1, 7, 15, false}, // the register entry 31 still uses it
         {100, 7, 31, false}, {11, 7, 1, false}, {102, 7, 1, false},
-        {2, 7, 16, true},  {1, 0, 16, true},  // types and letters not checked
-        {1, 1, 16, true},  // a letter of kind 1 is never taken
+        {2, 7, 16, true},    {1, 0, 16, true}, // types and letters not checked
+        {1, 1, 16, true},                      // a letter of kind 1 is never taken
         {1, 999, 16, true},
     };
     for (const Caso &c : casi)
@@ -349,8 +371,9 @@ TEST_F(LettereIntento, RipartizioneSuPiuLettere)
     // Beyond both letters: what was placed stays and the rest is told.
     EXPECT_EQ(assegna(false, 1500.5), 11);
     EXPECT_EQ(RigheLettere(*righe), QStringLiteral("11:600 12:700"));
-    EXPECT_EQ(err, QStringLiteral("Codice <C4>: errore in assegnazione lettere di intento, l'importo del documento "
-                                  "eccede il totale delle lettere disponibili per il valore di <200,50>"));
+    EXPECT_EQ(
+        err, QStringLiteral("Codice <C4>: errore in assegnazione lettere di intento, l'importo del documento "
+                            "eccede il totale delle lettere disponibili per il valore di <200,50>"));
     Configura("BBAS", "05", QStringLiteral("FlBloccaImporto=1"));
     EXPECT_EQ(assegna(false, 1500.5), 0);
     Configura("BBAS", "05", QStringLiteral("FlBloccaImporto=0"));
@@ -370,8 +393,9 @@ TEST_F(LettereIntento, RipartizioneSuPiuLettere)
     auto vuote = Apri(QStringLiteral("SELECT * FROM LettereIntentoDoc WHERE KTestaDoc = 80"));
     p.dsLettereIntentoDoc = vuote.get();
     EXPECT_EQ(assegna(false, 250), 0);
-    EXPECT_EQ(err, QStringLiteral("Codice <C4>: l'importo del documento eccede il totale delle lettere disponibili "
-                                  "per il valore di <250,00> nessuna lettera assegnata"));
+    EXPECT_EQ(
+        err, QStringLiteral("Codice <C4>: l'importo del documento eccede il totale delle lettere disponibili "
+                            "per il valore di <250,00> nessuna lettera assegnata"));
     // No candidate letter and no row to add to: nothing edited, the caller told.
     p.IdConto = QStringLiteral("C'3");
     EXPECT_EQ(assegna(true, 250), 0);
@@ -402,7 +426,8 @@ TEST_F(LettereIntento, ResiduoLocaleENomeTabella)
     p.NomeTabLocale = QStringLiteral("t_LettereIntentoDoc");
     // Another document being edited holds 450 of the first letter; the document's own rows do not
     // count.
-    Locale.ExecuteDirect(QStringLiteral("INSERT INTO t_LettereIntentoDoc VALUES (11, 76, 450), (11, 77, 999)"));
+    Locale.ExecuteDirect(
+        QStringLiteral("INSERT INTO t_LettereIntentoDoc VALUES (11, 76, 450), (11, 77, 999)"));
     QString err;
     EXPECT_EQ(Modulo->AssegnaLettereIntentoMultiple(false, p, err), 11);
     EXPECT_EQ(RigheLettere(*righe), QStringLiteral("11:150 12:700"));
@@ -410,7 +435,8 @@ TEST_F(LettereIntento, ResiduoLocaleENomeTabella)
     // A name that is not a plain identifier never reaches the SQL.
     p.NomeTabLocale = QStringLiteral("t_LettereIntentoDoc; DROP TABLE t_FattureCliTot");
     EXPECT_EQ(Modulo->AssegnaLettereIntentoMultiple(false, p, err), 0);
-    EXPECT_EQ(err, QStringLiteral("Nome tabella locale non valido: t_LettereIntentoDoc; DROP TABLE t_FattureCliTot"));
+    EXPECT_EQ(err, QStringLiteral(
+                       "Nome tabella locale non valido: t_LettereIntentoDoc; DROP TABLE t_FattureCliTot"));
     // A table that does not exist: a message, no crash.
     p.NomeTabLocale = QStringLiteral("t_Assente");
     EXPECT_EQ(Modulo->AssegnaLettereIntentoMultiple(false, p, err), 0);
@@ -419,11 +445,12 @@ TEST_F(LettereIntento, ResiduoLocaleENomeTabella)
 
 TEST_F(LettereIntento, ImportoSottoLettere)
 {
-    Esegui(QStringLiteral("CREATE TABLE TotaliProva (IdIva01 VARCHAR(3), Imponibile01 DECIMAL(18,2), IdIva02 "
-                          "VARCHAR(3), Imponibile02 DECIMAL(18,2), IdIva03 VARCHAR(3), Imponibile03 DECIMAL(18,2), "
-                          "IdDivisa VARCHAR(3), Cambio DOUBLE PRECISION, DataCambio DATETIME);\n"
-                          "INSERT INTO TotaliProva VALUES ('N8', 100, '22', 50, 'NP', 30, 'USD', 2, "
-                          "'2026-03-02 00:00:00');"));
+    Esegui(QStringLiteral(
+        "CREATE TABLE TotaliProva (IdIva01 VARCHAR(3), Imponibile01 DECIMAL(18,2), IdIva02 "
+        "VARCHAR(3), Imponibile02 DECIMAL(18,2), IdIva03 VARCHAR(3), Imponibile03 DECIMAL(18,2), "
+        "IdDivisa VARCHAR(3), Cambio DOUBLE PRECISION, DataCambio DATETIME);\n"
+        "INSERT INTO TotaliProva VALUES ('N8', 100, '22', 50, 'NP', 30, 'USD', 2, "
+        "'2026-03-02 00:00:00');"));
     auto totali = Apri(QStringLiteral("SELECT * FROM TotaliProva"));
     EXPECT_DOUBLE_EQ(Modulo->CalcolaImportoIntento(1, 0, totali.get(), nullptr, true), 100);
     EXPECT_DOUBLE_EQ(Modulo->CalcolaImportoIntento(102, 0, totali.get(), nullptr, true), 100);
