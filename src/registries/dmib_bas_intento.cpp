@@ -356,8 +356,11 @@ double ValoreOrdineIntento(TDMIBbas &m, int kOrdine, bool perValore, bool client
             Arrotonda(decQta, r.QtaSal) == Arrotonda(decQta, r.QtaOrd))
             continue;
         double parti = 0;
-        Apri(qc, {VI(QStringLiteral("KOrdineR"), r.K)});
-        for (; !qc.Eof(); qc.Next()) {
+        // A row without its key was delivered by no row: 0 would match every row not taken from
+        // an order.
+        if (r.K != 0)
+            Apri(qc, {VI(QStringLiteral("KOrdineR"), r.K)});
+        for (; r.K != 0 && !qc.Eof(); qc.Next()) {
             const double qta = Numero(&qc, QStringLiteral("Quantita"));
             const double saldo = Numero(&qc, QStringLiteral("QuantitaSaldo"));
             const double prezzo = Numero(&qc, QStringLiteral("Prezzo"));

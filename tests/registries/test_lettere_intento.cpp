@@ -66,7 +66,7 @@ INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Numero, DataDocumento,
 (24, 'OQ', 2026, 24, '2026-02-01 00:00:00', 'C1', 0, 0), (25, 'OQ', 2026, 25, '2026-02-01 00:00:00', 'C1', 1, 0),
 (26, 'OQ', 2026, 26, '2026-02-01 00:00:00', 'C1', 0, 0), (27, 'OI', 2026, 27, '2026-02-01 00:00:00', 'C1', 0, 0),
 (28, 'OQ', 2026, 28, '2026-02-01 00:00:00', 'C1', 0, 0), (29, 'OC', 2026, 29, '2026-02-01 00:00:00', 'C1', 0, 0),
-(32, 'OQ', 2026, 32, '2026-02-01 00:00:00', 'C1', 0, 0);
+(32, 'OQ', 2026, 32, '2026-02-01 00:00:00', 'C1', 0, 0), (33, 'OQ', 2026, 33, '2026-02-01 00:00:00', 'C1', 0, 0);
 INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, TipoRigo, KOrdiniCliR, IdIva, QuantitaOrd, QuantitaAnn, QuantitaSal,
     ControvaloreNN, ImportoNN, ControvSpedito, KOrdineRigo) VALUES
 (20, 1, 1, 2001, 'N8', 10, 0, 0, 1000, 100, 0, 0), (20, 2, 1, 2002, '22', 1, 0, 0, 999, 999, 0, 0),
@@ -79,12 +79,12 @@ INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, TipoRigo, KOrdiniCliR, IdIva
 (27, 1, 36, 2701, 'E10', 1, 0, 0, 50, 50, 20, 0), (27, 2, 37, 2702, 'E10', 1, 0, 0, 80, 80, 0, 0),
 (28, 1, 1, 2801, 'N8', 10, 0, 0, 1000, 100, 0, 0),
 (29, 1, 1, 2901, 'N8', 3, 0, 0, 300, 100, 0, 2801),
-(32, 1, 1, 3201, 'E10', 10, 0, 0, 1000, 100, 0, 0);
+(32, 1, 1, 3201, 'E10', 10, 0, 0, 1000, 100, 0, 0), (33, 1, 1, 0, 'N8', 10, 0, 0, 500, 50, 0, 0);
 INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Controvalore1) VALUES (20, 'SPT', 1, 10), (20, 'TDC', 2, 99),
 (23, 'SPV', 1, 12), (25, 'SPT', 1, 8);
 INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, Quantita, QuantitaSaldo, Prezzo, KOrdineR) VALUES
 (10, 1, 1, 4, 0, 40, 2001), (10, 2, 1, 1, 0, 40, 2101), (10, 3, 1, 5, 0, 50, 2201), (10, 4, 1, 1, 0, 100, 2601),
-(10, 5, 1, 5, 0, 50, 3201);
+(10, 5, 1, 5, 0, 50, 3201), (10, 6, 1, 10, 0, 50, 0);
 
 -- Supplier side: letter 5 used by two purchase invoices (40 and 41) and by order 50 (by value).
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Numero, DataDocumento, IdFornitore, FlContab) VALUES
@@ -274,9 +274,10 @@ TEST_F(LettereIntento, ValoreDegliOrdiniPerValoreEPerQuantita)
     // 20 by quantity 4 of 10 and its expenses; 21 by value 40 of 100; 22 with VAT on the part
     // delivered; 23 cancelled: its expenses; 24 settled; 25 not open: no expenses; 26 quantity 0;
     // 27 the packaging row less what was shipped with its VAT, the other packaging row skipped;
-    // 28 through a closed order; 32 as 22 without VAT.
+    // 28 through a closed order; 32 as 22 without VAT; 33 a row without its key, which no invoice
+    // row not taken from an order delivered.
     EXPECT_EQ(valori.join(QLatin1Char(' ')),
-              QStringLiteral("20=610 21=600 22=450 23=12 24=0 25=300 26=0 27=28 28=700 32=500"));
+              QStringLiteral("20=610 21=600 22=450 23=12 24=0 25=300 26=0 27=28 28=700 32=500 33=500"));
     // Without a field name nothing is written.
     Modulo->CalcolaValoreIntentoAssegnatoOrdini(ordini.get(), QString());
     Modulo->CalcolaValoreIntentoAssegnatoOrdini(nullptr, QStringLiteral("ImportoAss"));
