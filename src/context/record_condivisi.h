@@ -163,3 +163,38 @@ struct TXTipoCliFor {
     int FlPercipiente = -1;
     int FlSoggProcConc = -1;
 };
+
+// The request for the VAT code of a private customer's EU country: the customer and its
+// destination, the product's customs tariff, the head's regime (0 none, 1 OSS, 2 IOSS) and date.
+struct TParamAssegnaIdIvaClienteUE {
+    QString IdCliente;
+    int IdDestinazione = 0;
+    QString IdTariffaDogana;
+    int FlTipoRegimeOSS = 0;
+    TDateTime DataDocumento = 0;
+};
+
+// The request to spread a document's value over the account's intent letters. dsLettereIntentoDoc
+// is the document's own letter rows (KLettera, FlTipoDocumento, KTestaDoc, Importo), not owned;
+// NomeTabLocale the local work table of letter rows still being edited.
+struct tParamSelLettereIntento {
+    int FlTipoDocumento = -1;
+    QString IdContoTp;
+    QString IdConto;
+    TDateTime DataDocumento = 0;
+    int Anno = -1;
+    int FlDogana = 0;
+    double ValoreDocumento = 0;
+    TDataSet *dsLettereIntentoDoc = nullptr;
+    int KTestaDoc = 0;
+    int KLettera = 0;
+    bool NotaCredito = false;
+    int KFatturaRif = 0;
+    int KProforma = 0;
+    QString IdEsenzione;
+    bool FlCheckResiduoLocale = false;
+    QString NomeTabLocale;
+
+    // Type and year -1, the other numbers, the date and the flags 0, the texts empty, no dataset.
+    void Inizializza();
+};

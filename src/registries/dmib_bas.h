@@ -23,6 +23,7 @@
 class QTextEdit;
 class TDataSet;
 class TField;
+class TKComboBox;
 class TXClientTable;
 class TXDatabase;
 class TXElencoModificheListino;
@@ -196,7 +197,9 @@ public:
     // table lacks counts as no export.
     virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo);
 
-    // (CheckEsenzioneAcquisti)
+    // Whether the code is a purchases exemption: a VAT code within the yearly ceiling
+    // (FlTipoPlafond), or the company's own code of configuration BBAS 05.
+    virtual bool CheckEsenzioneAcquisti(const QString &IdIva);
 
     // The product behind a code typed or read on a document row. With DatiBarcode, an in-store
     // barcode is first decoded into it (product, quantity, price, lot...) and the code it holds is
@@ -250,9 +253,36 @@ public:
     // not 0 (at 6 decimals), the price per old unit rounded, times the new factor, rounded again.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
 
-    // (AssegnaIdEsenzioneBase, AssegnaIdIvaBase, BBAS_LettIntentoValida, BBAS_ImpostaIdEsenzione,
-    // BBAS_TestLetteraIntentoImporto, TestLetteraIntentoOpSpec, BBAS_CheckMultiEsenzione,
-    // CalcolaTotLettIntento, BBAS_TestTipoLetteraIntento)
+    // The VAT code of a row from the head's exemption and the product: the product's own code when
+    // the exemption is missing, when a reduced-rate exemption meets a product excluded from it, or
+    // (with SBAS01.FlUsaCodiceIvaAlZero) when the product's own code is at rate 0; the answer passes
+    // through AssegnaIdIvaBase.
+    virtual QString AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QString &IdProdotto, int TipoRigo,
+                                           int TipoDoc);
+    // The code a gift row takes in place of IdIva (row classes 1 and 4: IdIvaOmaggioImp, 5:
+    // IdIvaOmaggioImpIva) when the row kind of the document type says so; else IdIva.
+    virtual QString AssegnaIdIvaBase(const QString &IdIva, int TipoRigo, int TipoDoc);
+    // Whether the account, destination or customer row DsCli is positioned on either needs no letter
+    // (its exemption asks for none) or has a letter valid at DataTest: in the history table, or
+    // without history in its chart-of-accounts row.
+    virtual bool BBAS_LettIntentoValida(TDateTime DataTest, TDataSet *DsCli, int FlTipoAnagrafica, int FlDogana);
+    // Sets the head's exemption from its account, destination, invoiced account and causal, each
+    // exemption asking for a letter only with a valid one; the head is written only on a change.
+    virtual void BBAS_ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData,
+                                         int FlTipoDocumento);
+    // Whether the document's value and what other documents used stay within the letter; beyond
+    // it, with FlMessaggi, a warning (blocking setting) or a question that may accept it.
+    virtual bool BBAS_TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor,
+                                                double CvlDocumento, bool FlMessaggi);
+    // Whether a single-operation letter is still free of other invoices and register entries.
+    virtual bool TestLetteraIntentoOpSpec(int TipoDoc, int KLettera, int KTestaDoc);
+    // The number of the account's letters valid at the date; 0 without the letters' history.
+    virtual int BBAS_CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc,
+                                         int FlDogana);
+    // The amount of the letter that documents other than KTestaDoc (of the type TipoDoc) use.
+    virtual double CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor);
+    // The letter's FlTipoOperazione; -1 when there is no such letter.
+    virtual int BBAS_TestTipoLetteraIntento(int KLettera);
 
     // Runs a form's save with the form disabled: the focused control loses the focus first (so
     // that its pending edit is validated and posted), and gets it back afterwards (or the control
@@ -278,7 +308,11 @@ public:
     // The fiscal year's position, from 1, in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int esercizio);
 
-    // (ValidaIdEsenzione, ValidaIdIva)
+    // Whether a head's exemption may be used (empty: yes); a code whose rate is not 0 is told to the
+    // user as the company's check asks, and stays valid.
+    virtual bool ValidaIdEsenzione(const QString &IdEsenzione, int FlTipoDocumento);
+    // Whether the code is in dsIva and, with CrtlObs, not obsolete (or the user confirms it).
+    virtual bool ValidaIdIva(TDataSet *dsIva, const QString &IdIva, bool CrtlObs);
 
     // Raise "<label> <value> non valida" when the field's customs tariff / nation does not exist
     // (empty accepted with AAccettaVuoto).
@@ -387,9 +421,26 @@ public:
     virtual bool AbilitaScontiOP();
     virtual bool AbilitaQtaMaxOP();
 
-    // (IsCodiceIsoCEE, DataInizioSplitPayment,
-    // CheckDataInSplitPayment, AssegnaLettereIntentoMultiple, CalcolaImportoIntento,
-    // CalcolaValoreIntentoAssegnatoOrdini, CalcolaValoreIntentoAssegnatoOrdiniFor)
+    // Whether the ISO code is Italy's or that of a member of the EU.
+    virtual bool IsCodiceIsoCEE(const QString &IdIso);
+    // The start of the customer's split-payment period containing the date; 0 when none.
+    virtual TDateTime DataInizioSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab);
+    // Whether split payment applies: suppliers from the company's start date, customers within a
+    // period of their own; any other kind never.
+    virtual bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab);
+    // Spreads the document's value over the account's letters in date order (FlSimula: rows are
+    // only appended, the remainder goes on a letter); the first letter used, 0 when none. What
+    // cannot be placed is told in ErrMsg.
+    virtual int AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLettereIntento &ParamSelLettereIntento,
+                                              QString &ErrMsg);
+    // The part of the document's taxable amount under letters: from the totals record, else from the
+    // document's stored VAT records (the company's, or the local work copy); 0 otherwise.
+    virtual double CalcolaImportoIntento(int FlTipoDocumento, int KTesta, TDataSet *tTotali, TDataSet *ADsTesta,
+                                         bool FlFattDef);
+    // Writes into the field NomeCampoTotale of each order the value still to be delivered under its
+    // letter (customer orders; supplier orders).
+    virtual void CalcolaValoreIntentoAssegnatoOrdini(TDataSet *dsOrdiniT, const QString &NomeCampoTotale);
+    virtual void CalcolaValoreIntentoAssegnatoOrdiniFor(TDataSet *dsOrdiniT, const QString &NomeCampoTotale);
 
     // Whether the text is an e-mail address (holds "@").
     virtual bool TestIndirizzoEMail(const QString &vCampo);
@@ -399,7 +450,9 @@ public:
     // The nation of an ISO code; empty when none.
     virtual QString CercaNazioneDaISO(const QString &AIdIso);
 
-    // (LeggiSpeseOrdiniIntento, LeggiSpeseOrdiniForIntento)
+    // The expenses of an open order (customer; supplier); 0 when none or the order is not open.
+    virtual double LeggiSpeseOrdiniIntento(int AKOrdineT);
+    virtual double LeggiSpeseOrdiniForIntento(int AKOrdineT);
 
     // Whether rows of the kind ignore the head discounts for withholdings (the company's
     // AliquoteDocs, read on first use and again while it has no rows); false when the company does
@@ -460,9 +513,25 @@ public:
     // The user's name; empty for 0, "*** Utente inesistente ***" for another company's or none.
     virtual QString GetDescrizioneUtenteKP7(int AIdUtente);
 
-    // (MostraComboRegimeOSS, IsDataValidaOSS,
-    // IsDataValidaIOSS, CalcolaTipoRegimeOSSDocumento, GetTipoRegimeOSSDocumento,
-    // CheckIsDocumentoVendita, AssegnaIdIvaClientePrivatoUE, GetContoIvaOSS)
+    // Shows the regime combo only when the company has an OSS or IOSS start date, without the
+    // regime whose date is missing.
+    virtual void MostraComboRegimeOSS(TKComboBox *AComboRegime);
+    // Whether the company's OSS (IOSS) start date is set and not after the date.
+    virtual bool IsDataValidaOSS(TDateTime AData);
+    virtual bool IsDataValidaIOSS(TDateTime AData);
+    // The regime of a document to a private customer of another EU country: 1 OSS, 2 IOSS, by the
+    // dates in force; 0 for any other customer.
+    virtual int CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione, TDateTime ADataDocumento);
+    // The head's regime for sales invoices and retail sales (types 1 and 6); -1 for any other type.
+    virtual int GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc);
+    // Whether the type is one of the sales documents (0, 1, 2, 4, 6, 101).
+    virtual bool CheckIsDocumentoVendita(int AFlTipoDocumento);
+    // Replaces AIdIva with the code of the private customer's EU country for the regime and date,
+    // when the country has one.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &AParametri, QString &AIdIva);
+    // The VAT account of a regime's sales (the fixed OSS or IOSS account, the causal's first);
+    // AIdContoIva without a regime.
+    virtual QString GetContoIvaOSS(int AFlTipoRegime, const QString &AIdContoIva, const QString &AIdCausaleCont);
 
     // --- the frame
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
@@ -485,6 +554,10 @@ public:
     TXStoredProc *Procedura(const QString &nome);
 
 protected:
+    // The EU country (other than Italy, in use) of a private customer, or of its destination when it
+    // has one with a country; empty for any other customer.
+    virtual QString NazioneClientePrivatoUE(const QString &IdCliente, int IdDestinazione);
+
     // The events of the module's life: the work lists made and freed, the login database's
     // dataset moved to it.
     void XDataModuleCreate();

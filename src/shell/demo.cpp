@@ -837,6 +837,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/prodotti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
