@@ -268,6 +268,18 @@ void TDMIBbas::XDataModuleCreate()
     FListaTRRitDocs = std::make_unique<QHash<int, int>>();
     // The company context's rate search, on the embedded companies.
     BbasComune::RegistraCercaCambioSQLite();
+    BbasComune::RegistraPrezziSQLite();
+    // Every price row written through the module's price tables goes into the change list.
+    for (const TDatasetModulo &d : FDataSet) {
+        const QString nome = d.Ds->objectName();
+        if (nome == QLatin1String("TRSListiniCF")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniCFBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniCFBeforeDelete(ds); };
+        } else if (nome == QLatin1String("TRSListiniD")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniDBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniDBeforeDelete(ds); };
+        }
+    }
     // The suite's users are read where the main window reads its own: the login database, when the
     // program has one (a headless one may not; the dataset looks for it again when first used).
     DataSet(QStringLiteral("XSQLLeggiUtentiKP7"));

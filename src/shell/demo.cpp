@@ -835,7 +835,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")),
+                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/prezzi.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
