@@ -31,6 +31,25 @@ namespace
 
 QString GiornoLis(TDateTime d) { return FormatDateTime(QStringLiteral("dd/mm/yyyy"), d); }
 
+// A date column as it comes: a date on SQL Server, the text the embedded database keeps for an
+// aggregate of a date column.
+TDateTime DataColonnaLis(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime: return DataDaQDateTime(v.toDateTime());
+    case QMetaType::QDate: return DataDaQDate(v.toDate());
+    case QMetaType::QString: {
+        QDateTime d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!d.isValid())
+            d = QDateTime::fromString(v.toString(), Qt::ISODate);
+        return d.isValid() ? DataDaQDateTime(d) : 0;
+    }
+    default: return v.toDouble();
+    }
+}
+
 QVariant ValoreDataLis(TDateTime d) { return d == 0 ? QVariant() : QVariant(QDateTimeDaData(d)); }
 
 // A record's dates: a start is required and may not come after the end; no end is the open end.
@@ -61,6 +80,13 @@ bool PassaControlloSovrapposizioneLis(TDateTime inizioUltimo, TDateTime fineUlti
     if (inizioUltimo < inizio && (fineUltimo == DataMassima || fineUltimo < inizio))
         return true;
     return stessaRiga && inizioUltimo == inizio && fineUltimo == fine;
+}
+
+// A writer called on its own opens the table it writes.
+void ApriSeChiusaLis(TDataSet *t)
+{
+    if (!t->Active())
+        ApriAggiornaDataSet(*t);
 }
 
 void CopiaPrezzoScontiLis(TDataSet *da, TDataSet *a)
@@ -171,6 +197,8 @@ bool TDMIBbas::RegistraPrezziContratto(const QString &IdContratto, TDataSet *dsD
         const int k = Intero(testa, QStringLiteral("KContrattoT"));
         TXClientTable *righe = TabellaClient(QStringLiteral("TRSContrattiD"));
         TXClientTable *conti = TabellaClient(QStringLiteral("TRSContrattiR"));
+        ApriSeChiusaLis(righe);
+        ApriSeChiusaLis(conti);
         TXQuery *check = Query(QStringLiteral("qCheckContratti"));
         for (dsDatiPre->First(); !dsDatiPre->Eof(); dsDatiPre->Next()) {
             const QString prodotto = Testo(dsDatiPre, QStringLiteral("IdProdotto"));
@@ -259,10 +287,10 @@ bool TDMIBbas::RegistraPrezziListinoSpeciale(TDataSet *dsDatiPre)
                              QStringLiteral(" AND IdUm = ") + QuotedStrN(um) + QStringLiteral(" AND IdDivisa = ") +
                              QuotedStrN(divisa) + QStringLiteral(" AND DataValidita < ") + db->FormatDataSQL(inizio)});
             tmp->Open();
-            const TDateTime massima = tmp->IsEmpty() || tmp->Fields().at(0)->IsNull()
-                                          ? 0
-                                          : DateOf(tmp->Fields().at(0)->AsDateTime());
+            const TDateTime massima =
+                tmp->IsEmpty() ? 0 : DateOf(DataColonnaLis(tmp->Fields().at(0)->AsVariant()));
             tmp->Close();
+            ApriSeChiusaLis(speciali);
             if (massima == DataMassima &&
                 speciali->Locate(QStringLiteral("IdContoTp;IdConto;IdProdotto;IdUm;IdDivisa;DataFine"),
                                  QVariantList{contoTp, conto, prodotto, um, divisa, ValoreDataLis(massima)}, {})) {
@@ -333,6 +361,7 @@ bool TDMIBbas::RegistraPrezziListinoProdotto(TDataSet *dsDatiPre)
                 throw EXError(QStringLiteral("Errore in lettura testa listino"));
 
             bool aggiornata = false;
+            ApriSeChiusaLis(righe);
             if (righe->Locate(QStringLiteral("KListino;IdProdotto;IdUm;DataFine"),
                               QVariantList{k, prodotto, um, ValoreDataLis(fine)}, {})) {
                 righe->Edit();
@@ -483,11 +512,12 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
     TXSQLDataSet *articolo = SQL(QStringLiteral("XSQLLeggiArtXListino"));
     TXlkTable *teste = Lookup(QStringLiteral("lkListini"));
     try {
-        ApriAggiornaDataSet(*righe);
         regole->Close();
         regole->ParamCheck = false;
         regole->SetCommandText(sql);
         regole->Open();
+        if (!regole->Eof())
+            ApriAggiornaDataSet(*righe);
         elenco->ClearTrattato();
 
         int kPrecedente = 0;

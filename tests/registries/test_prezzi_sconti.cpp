@@ -380,8 +380,11 @@ TEST_F(PrezziSconti, ScorporaIvaPrezzoDoc)
     EXPECT_DOUBLE_EQ(scorpora(1, "FV", "99", 122), 122);
     EXPECT_DOUBLE_EQ(scorpora(1, "FV", "22", 0.001), 0.001);
     // A head not being edited is left alone.
+    DocumentoPrezzi::Imposta(doc.Testa, "IdCausale", "FV");
     doc.Testa.Post();
-    EXPECT_DOUBLE_EQ(scorpora(1, "FV", "22", 122), 122);
+    prezzo->SetAsFloat(122);
+    Modulo->ScorporaIvaPrezzoDoc(1, &doc.Testa, &doc.Righe, prezzo, QStringLiteral("22"), 2);
+    EXPECT_DOUBLE_EQ(prezzo->AsFloat(), 122);
 }
 
 TEST_F(PrezziSconti, ImpostaLabelPrezzo)

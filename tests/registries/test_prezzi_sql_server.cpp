@@ -50,6 +50,16 @@ struct PrezziSQLServer : ::testing::Test {
                            {QStringLiteral("DecValore"), TServerTDSFinto::tcIntero},
                            {QStringLiteral("DecPrezzo"), TServerTDSFinto::tcIntero}},
                           {{QStringLiteral("EUR"), 2, 2}}});
+        // The contract and discount searches answer with their columns and no row.
+        Server.Risultato(QStringLiteral("spCercaContratto"),
+                         {{{QStringLiteral("KContrattoT"), TServerTDSFinto::tcIntero},
+                           {QStringLiteral("IdContoTp"), TServerTDSFinto::tcTesto, 2},
+                           {QStringLiteral("IdConto"), TServerTDSFinto::tcTesto, 8},
+                           {QStringLiteral("IdZona"), TServerTDSFinto::tcTesto, 3},
+                           {QStringLiteral("IdAttivita"), TServerTDSFinto::tcTesto, 3},
+                           {QStringLiteral("IdAgente"), TServerTDSFinto::tcTesto, 3},
+                           {QStringLiteral("FlQuantita"), TServerTDSFinto::tcIntero}},
+                          {}});
         ApplConfig.DivisaEuro = QStringLiteral("EUR");
         ApplConfig.FlMonetaConto = true;
     }
@@ -152,9 +162,12 @@ TEST_F(PrezziSQLServer, ControlliDiSovrapposizioneERegole)
     dati.FieldByName(QStringLiteral("IdListino"))->SetAsString(QStringLiteral("L1"));
     dati.FieldByName(QStringLiteral("DataInizio"))->SetAsDateTime(EncodeDate(2026, 4, 1));
     dati.Post();
+    // The head of the list is found; the tables themselves are the server's business here.
+    Server.Risultato(QStringLiteral("SELECT KListino"),
+                     {{{QStringLiteral("KListino"), TServerTDSFinto::tcIntero}}, {{QVariantList{4}}}});
     Modulo->RegistraPrezziListinoSpeciale(&dati);
     Modulo->RegistraPrezziListinoProdotto(&dati);
-    EXPECT_EQ(Richieste(QStringLiteral("FROM ListiniCF WHERE IdContoTp = ? AND IdConto = ?")).value(0).Testo,
+    EXPECT_EQ(Richieste(QStringLiteral("IdProdotto, DataValidita, DataFine")).value(0).Testo,
               QStringLiteral("SELECT IdProdotto, DataValidita, DataFine FROM ListiniCF WHERE IdContoTp = ? AND "
                              "IdConto = ? AND IdProdotto = ? AND IdUm = ? ORDER BY DataValidita DESC, DataFine DESC"));
     EXPECT_EQ(Richieste(QStringLiteral("SELECT MAX( DataFine )")).value(0).Testo,
@@ -169,6 +182,7 @@ TEST_F(PrezziSQLServer, ControlliDiSovrapposizioneERegole)
     TXElencoModificheListino elenco(nullptr, QStringLiteral("L'1"), QStringLiteral("EUR"), QString(), QString(),
                                     QStringLiteral("D1"), QStringLiteral("EUR"));
     elenco.Lista.append(new TXModificheListino);
+    // No rules come back: nothing more is read or written.
     EXPECT_TRUE(Modulo->AggiornaPrezziDaRegole(&elenco, EncodeDate(2026, 3, 2)));
     EXPECT_EQ(Richieste(QStringLiteral("FROM ListiniRegole")).value(0).Testo,
               QStringLiteral("SELECT LR.*, L.FlCompresoIVA, L.FlCopiaSconti, L.IdDivisa FROM ListiniRegole LR INNER "

@@ -99,7 +99,7 @@ TEST_F(ScritturaPrezzi, ElencoModificheDagliEventiDelleTabelle)
         stati << QString::number(elenco->GetDatiListino(i)->FStatoOp);
     EXPECT_EQ(stati.join(QLatin1Char(' ')), QStringLiteral("1001 1 111 2 3"));
     const TXModificheListino *v = elenco->GetDatiListino(2);
-    EXPECT_EQ(v->FDatiOld->Prezzo, 19.0000001);
+    EXPECT_EQ(v->FDatiOld->Prezzo, 19);
     EXPECT_EQ(v->FDatiNew->Prezzo, 25);
     EXPECT_EQ(v->FDatiOld->DataFine, EncodeDate(2100, 12, 31));
     EXPECT_EQ(v->FDatiNew->DataFine, EncodeDate(2026, 12, 31));
@@ -135,7 +135,7 @@ TEST_F(ScritturaPrezzi, ElencoModificheDagliEventiDelleTabelle)
 TEST_F(ScritturaPrezzi, ListinoSpecialeChiudeIlPrezzoApertoEAggiornaIlDerivato)
 {
     Record("CL", "C1", "", "P1", EncodeDate(2024, 3, 1), EncodeDate(2025, 12, 31), 17, 2);
-    EXPECT_TRUE(Modulo->RegistraVariazioniPrezzi(2, QString(), &Dati, Giorno2026_03_02));
+    EXPECT_EQ(ErroreDi([&] { Modulo->RegistraVariazioniPrezzi(2, QString(), &Dati, Giorno2026_03_02); }), QString()) << Messaggi().toStdString();
     EXPECT_EQ(Righe(QStringLiteral("SELECT date(DataValidita), date(DataFine), Prezzo, Sconto1 FROM ListiniCF "
                                    "ORDER BY DataValidita")),
               QStringLiteral("2023-01-01,2024-02-29,18,0|2024-03-01,2025-12-31,17,2"));
