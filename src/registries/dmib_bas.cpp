@@ -111,6 +111,19 @@ public:
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
     }
+    void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->LeggiPrezzoSconti(Richiesta, DatiListino);
+        else
+            IServiziRegistri::LeggiPrezzoSconti(Richiesta, DatiListino);
+    }
+    void AssegnaSconti(TDataSet *DS, const QString &Prefisso, double Sconto1, double Sconto2, double Sconto3,
+                       double Sconto4, double Sconto5, bool FlTesta) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaSconti(DS, Prefisso, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5, FlTesta);
+    }
     void EseguiGestioneOrdiniClienti(qint64 KTesta) override
     {
         if (FDMIBbas)

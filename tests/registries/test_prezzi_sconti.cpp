@@ -6,6 +6,7 @@
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "data/procedure_sqlite.h"
+#include "context/servizi_registri.h"
 
 #include <QLabel>
 
@@ -137,6 +138,16 @@ TEST_F(PrezziSconti, LeggiPrezzoScontiPerOrigine)
     EXPECT_EQ(d.FlQuantita, 1);
     EXPECT_TRUE(d.FlagDivisa);
     EXPECT_EQ(d.DataListino, EncodeDate(2025, 1, 1));
+}
+
+TEST_F(PrezziSconti, PerIlMagazzinoAttraversoIServizi)
+{
+    TDatiListino d;
+    ServiziRegistri()->LeggiPrezzoSconti(Richiesta("", "", "P1", "L1", "EUR", 3), d);
+    EXPECT_EQ(d.Prezzo, 19);
+    DocumentoPrezzi doc;
+    ServiziRegistri()->AssegnaSconti(&doc.Righe, QStringLiteral("Sconto"), 7, 8, 9, 0, 0, false);
+    EXPECT_EQ(doc.Rigo(), QStringLiteral("42 7,8"));
 }
 
 TEST_F(PrezziSconti, LeggiPrezzoScontiCambioEUnita)
@@ -314,6 +325,28 @@ TEST_F(PrezziSconti, AssegnaPrezzoRigoDocPerFamigliaEChiamata)
         DocumentoPrezzi::Imposta(doc.Righe, "IdProdotto", "P'4");
         doc.Testa.FieldByName(QStringLiteral("DataMovimento"))->SetAsDateTime(Giorno2026_03_02);
         EXPECT_EQ(prezza(doc, 1000, 0), QStringLiteral("1 3 k3 7 0,0"));
+    }
+    {
+        // A retail return prices the absolute quantity: the contract's step of 10 for 20 back.
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SVED', '01', "
+                              "'TipoRigoReso=4')"));
+        DocumentoPrezzi doc;
+        DocumentoPrezzi::Imposta(doc.Righe, "IdProdotto", "P2");
+        DocumentoPrezzi::Numero(doc.Righe, "Quantita", -20);
+        doc.Righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(4);
+        EXPECT_EQ(prezza(doc, 6, 0), QStringLiteral("1 4 k7 85 6,0"));
+        doc.Righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(1);
+        EXPECT_EQ(prezza(doc, 6, 0), QStringLiteral("1 4 k7 90 4,0"));
+        // A delivery note of a supplier's account searches purchase lists.
+        DocumentoPrezzi::Imposta(doc.Testa, "IdCliente", "C2");
+        DocumentoPrezzi::Imposta(doc.Testa, "IdListino", "A1");
+        DocumentoPrezzi::Imposta(doc.Righe, "IdProdotto", "P3");
+        int k = 0, q = 0;
+        TDatiListino d;
+        EXPECT_TRUE(Modulo->AssegnaPrezzoRigoDoc(&doc.Testa, &doc.Righe, &doc.Articolo, 0, 1, 0, k, q, d));
+        EXPECT_EQ(doc.Rigo(), QStringLiteral("6 0,0"));
+        EXPECT_TRUE(Modulo->AssegnaPrezzoRigoDoc(&doc.Testa, &doc.Righe, &doc.Articolo, 0, 0, 0, k, q, d));
+        EXPECT_EQ(doc.Rigo(), QStringLiteral("9.99 0,0"));
     }
     {
         // Kinds no price is computed for: the message, and nothing changed.
