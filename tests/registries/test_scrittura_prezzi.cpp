@@ -209,6 +209,20 @@ TEST_F(ScritturaPrezzi, ListinoProdottoEDerivatiPerRegole)
     EXPECT_EQ(Messaggi(), QStringLiteral("Errore in lettura testa listino"));
 }
 
+TEST_F(ScritturaPrezzi, AmbitiDelleRegole)
+{
+    // Without the product's own rule, its price category "ELE " (trailing blank) takes it; a
+    // supplier's rule and a product's rule compare as written.
+    Esegui(QStringLiteral("DELETE FROM ListiniRegole WHERE KListino = 4 AND FlTipoAgg = 3;"
+                          "UPDATE ListiniRegole SET FlTipoAgg = 2, IdCodiceAgg = 'F2  ' WHERE KListino = 5;"
+                          "UPDATE ListiniRegole SET FlTipoAgg = 3, IdCodiceAgg = 'p3' WHERE KListino = 7;"));
+    Record("", "", "L1", "P3", EncodeDate(2026, 1, 1), EncodeDate(2100, 12, 31), 9.99, 4);
+    EXPECT_TRUE(Modulo->RegistraVariazioniPrezzi(3, QString(), &Dati, Giorno2026_03_02));
+    EXPECT_EQ(ListinoD(4), QStringLiteral("2026-01-01,2100-12-31,19.98,7"));
+    EXPECT_EQ(ListinoD(5), QStringLiteral("2026-01-01,2100-12-31,10.79,4"));
+    EXPECT_EQ(ListinoD(7), QStringLiteral("2026-01-01,2100-12-31,0,0"));
+}
+
 TEST_F(ScritturaPrezzi, DerivatoGuastoAnnullaSoloQuelListino)
 {
     // The third list divides by 0: it is rolled back and named; the two before it stay.
