@@ -22,6 +22,7 @@
 #include "ui/forms/segnalazioni.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <memory>
 
 using namespace BbasComune;
@@ -448,19 +449,23 @@ QString SenzaBlanchiFinaliLis(const QString &s)
     return s.left(n);
 }
 
+// What the rules read of a product, read once per update: every rule of every derived list asks.
+struct TArticoloLis {
+    QString IdProdotto, IdIva, IdCategoriaP, IdCategoria, IdFornitore;
+    double Aliquota = 0;
+};
+
 // Whether the rule reaches the product: its price category, category or supplier (trailing blanks
 // aside), the product itself (exactly); any other scope reaches every product.
-bool RegolaApplicabileLis(const TRegolaLis &r, TDataSet *articolo)
+bool RegolaApplicabileLis(const TRegolaLis &r, const TArticoloLis &a)
 {
-    const char *campo = nullptr;
     switch (r.FlTipoAgg) {
-    case 0: campo = "IdCategoriaP"; break;
-    case 1: campo = "IdCategoria"; break;
-    case 2: campo = "IdFornitore"; break;
-    case 3: return Testo(articolo, QStringLiteral("IdProdotto")) == r.IdCodiceAgg;
+    case 0: return SenzaBlanchiFinaliLis(a.IdCategoriaP) == SenzaBlanchiFinaliLis(r.IdCodiceAgg);
+    case 1: return SenzaBlanchiFinaliLis(a.IdCategoria) == SenzaBlanchiFinaliLis(r.IdCodiceAgg);
+    case 2: return SenzaBlanchiFinaliLis(a.IdFornitore) == SenzaBlanchiFinaliLis(r.IdCodiceAgg);
+    case 3: return a.IdProdotto == r.IdCodiceAgg;
     default: return true;
     }
-    return SenzaBlanchiFinaliLis(Testo(articolo, QLatin1String(campo))) == SenzaBlanchiFinaliLis(r.IdCodiceAgg);
 }
 
 } // namespace
@@ -520,6 +525,7 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
             ApriAggiornaDataSet(*righe);
         elenco->ClearTrattato();
 
+        QHash<QString, TArticoloLis> articoli;
         int kPrecedente = 0;
         bool inizio = true, modificato = false, testaTrovata = false;
         QString idListino, idDivisa;
@@ -567,21 +573,33 @@ bool TDMIBbas::AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDate
                     continue;
                 const TXListino &vecchi = *m->FDatiOld;
                 const TXListino &nuovi = *m->FDatiNew;
-                articolo->Close();
-                articolo->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(vecchi.IdProdotto);
-                articolo->Open();
-                if (articolo->IsEmpty())
-                    throw EXError(QStringLiteral("Errore in lettura prodotto <") + vecchi.IdProdotto +
-                                  QStringLiteral(">"));
-                if (!RegolaApplicabileLis(r, articolo))
+                auto trovato = articoli.constFind(vecchi.IdProdotto);
+                if (trovato == articoli.constEnd()) {
+                    articolo->Close();
+                    articolo->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(vecchi.IdProdotto);
+                    articolo->Open();
+                    if (articolo->IsEmpty())
+                        throw EXError(QStringLiteral("Errore in lettura prodotto <") + vecchi.IdProdotto +
+                                      QStringLiteral(">"));
+                    TArticoloLis a;
+                    a.IdProdotto = Testo(articolo, QStringLiteral("IdProdotto"));
+                    a.IdIva = Testo(articolo, QStringLiteral("IdIva"));
+                    a.IdCategoriaP = Testo(articolo, QStringLiteral("IdCategoriaP"));
+                    a.IdCategoria = Testo(articolo, QStringLiteral("IdCategoria"));
+                    a.IdFornitore = Testo(articolo, QStringLiteral("IdFornitore"));
+                    articolo->Close();
+                    TXlkTable &iva = LookupDitta(QStringLiteral("lkAliquoteIva"));
+                    if (iva.Locate(QStringLiteral("IdIva"), a.IdIva, {}))
+                        a.Aliquota = Numero(&iva, QStringLiteral("Aliquota"));
+                    trovato = articoli.insert(vecchi.IdProdotto, a);
+                }
+                const TArticoloLis &art = *trovato;
+                if (!RegolaApplicabileLis(r, art))
                     continue;
 
                 // The derived price of a source price, in the five steps of the rule.
                 const auto prezzoDerivato = [&](double p) {
-                    double aliquota = 0;
-                    TXlkTable &iva = LookupDitta(QStringLiteral("lkAliquoteIva"));
-                    if (iva.Locate(QStringLiteral("IdIva"), Testo(articolo, QStringLiteral("IdIva")), {}))
-                        aliquota = Numero(&iva, QStringLiteral("Aliquota"));
+                    const double aliquota = art.Aliquota;
                     if ((r.FlCompresoIVA == 1 || r.FlCompresoIVA == 2) && aliquota > 0) {
                         double netto = 0, imposta = 0;
                         ScorporaIvaImporto(decimali, netto, imposta, p, aliquota);
