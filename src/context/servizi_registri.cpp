@@ -1,5 +1,7 @@
 #include "context/servizi_registri.h"
 
+#include "context/record_condivisi.h"
+
 #include "context/routine_numeriche.h"
 
 namespace
@@ -71,6 +73,11 @@ double IServiziRegistri::ConvPrezzoProdotto(double Prezzo, double OldFattConvPro
                                             int DecPrezzo)
 {
     return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+}
+
+void IServiziRegistri::LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &, TDatiListino &DatiListino)
+{
+    DatiListino.Inizializza();
 }
 
 double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)

@@ -12,6 +12,8 @@
 class QWidget;
 class TDataSet;
 class TXDatabase;
+struct TDatiListino;
+struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
 using TXSalvaDocumento = std::function<bool()>;
@@ -100,6 +102,16 @@ public:
     }
     // A unit price moved from one conversion factor to another at DecPrezzo decimals.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // The price and discounts of a product for a request (the stock engine's valuation asks with
+    // class 3); the answer as initialised (nothing found) without registries.
+    virtual void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino);
+    // Writes the first discount fields of a record being edited, as many as the company uses for
+    // heads or rows; nothing without registries.
+    virtual void AssegnaSconti(TDataSet * /*DS*/, const QString & /*Prefisso*/, double /*Sconto1*/,
+                               double /*Sconto2*/, double /*Sconto3*/, double /*Sconto4*/, double /*Sconto5*/,
+                               bool /*FlTesta*/)
+    {
+    }
     // The suite's customer-order and delivery-note forms on one document; nothing without registries.
     virtual void EseguiGestioneOrdiniClienti(qint64 /*KTesta*/) {}
     virtual void EseguiGestioneDdtClienti(qint64 /*KTesta*/) {}

@@ -110,6 +110,19 @@ public:
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
     }
+    void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->LeggiPrezzoSconti(Richiesta, DatiListino);
+        else
+            IServiziRegistri::LeggiPrezzoSconti(Richiesta, DatiListino);
+    }
+    void AssegnaSconti(TDataSet *DS, const QString &Prefisso, double Sconto1, double Sconto2, double Sconto3,
+                       double Sconto4, double Sconto5, bool FlTesta) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaSconti(DS, Prefisso, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5, FlTesta);
+    }
     void EseguiGestioneOrdiniClienti(qint64 KTesta) override
     {
         if (FDMIBbas)
@@ -267,6 +280,18 @@ void TDMIBbas::XDataModuleCreate()
     FListaTRRitDocs = std::make_unique<QHash<int, int>>();
     // The company context's rate search, on the embedded companies.
     BbasComune::RegistraCercaCambioSQLite();
+    BbasComune::RegistraPrezziSQLite();
+    // Every price row written through the module's price tables goes into the change list.
+    for (const TDatasetModulo &d : FDataSet) {
+        const QString nome = d.Ds->objectName();
+        if (nome == QLatin1String("TRSListiniCF")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniCFBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniCFBeforeDelete(ds); };
+        } else if (nome == QLatin1String("TRSListiniD")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniDBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniDBeforeDelete(ds); };
+        }
+    }
     // The suite's users are read where the main window reads its own: the login database, when the
     // program has one (a headless one may not; the dataset looks for it again when first used).
     DataSet(QStringLiteral("XSQLLeggiUtentiKP7"));

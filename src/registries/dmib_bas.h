@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QTextEdit;
 class TDataSet;
 class TField;
@@ -86,8 +87,13 @@ public:
     std::function<TDateTime()> Orologio;
 
     // --- the rules, in slot order (SvuotaCache is the base's, not overridden)
-    // (RegistraPrezziContratto, RegistraPrezziListinoSpeciale, RegistraPrezziListinoProdotto and
-    // two private helpers: the lots of a subcontracting row's production orders, the EU country of
+    // The writers of agreed prices (dmib_bas_listini.cpp): the rows of dsDatiPre into the contract's
+    // rows (and its accounts), into the accounts' special prices, into the product price lists.
+    // Each closes the open price it replaces; any error is shown as a warning and gives false.
+    virtual bool RegistraPrezziContratto(const QString &IdContratto, TDataSet *dsDatiPre);
+    virtual bool RegistraPrezziListinoSpeciale(TDataSet *dsDatiPre);
+    virtual bool RegistraPrezziListinoProdotto(TDataSet *dsDatiPre);
+    // (two private helpers: the lots of a subcontracting row's production orders, the EU country of
     // a private customer; the third, a document kind's name, is NomeTipoDocumento below)
 
     // The account type ("CL", "FO", ...) of an account code: the only one there is, the one the
@@ -186,11 +192,33 @@ public:
     // the text does not exist.
     virtual QString LeggiVoce(int Voce, int Lingua);
 
-    // (AssegnaPrezzoRigoDoc, CercaContrattoCliFor, LeggiScontiSI, ScontiAssegnati, AssegnaSconti)
-
     // The highest series in use among the causals of a document type; 0 for a type without
     // causals of its own and when no causal is in use.
     virtual int SerieMaxDocumenti(int TipoDoc);
+    // Prices and discounts of a document row (dmib_bas_prezzi.cpp).
+    // Prices the current row of TRighe (head: the current row of TTesta) by the document's kind:
+    // TipoChiamata 0 writes price and discounts, 1 only for a special offer or a contract by
+    // quantity, 2 writes nothing. A kind outside the known ones answers true with nothing changed;
+    // a failure is shown as a warning, leaves the row as it was and answers false.
+    virtual bool AssegnaPrezzoRigoDoc(TDataSet *TTesta, TDataSet *TRighe, TDataSet *lkArticoli, int TipoDoc,
+                                      int FlTipoAnagrafica, int TipoChiamata, int &KContratto, int &FlQuantita,
+                                      TDatiListino &DatiListino);
+    // The contract of the account at the date (spCercaContratto): its key and whether it is by
+    // quantity, both 0 when there is none. False on any error.
+    virtual bool CercaContrattoCliFor(const TXParamCercaContratto &AParamCercaContratto, int &KContratto,
+                                      int &FlQuantita);
+    // The discounts of the account (or of its activity) for an amount at a date (spLeggiScontiSI);
+    // five zeros and FlTrovato -1 on any error.
+    virtual void LeggiScontiSI(const QString &IdAttivita, const QString &IdContoTp, const QString &IdConto,
+                               const QString &IdDivisa, TDateTime DataTest, double Valore, int Decimali,
+                               double &Sconto1, double &Sconto2, double &Sconto3, double &Sconto4, double &Sconto5,
+                               int &FlTrovato);
+    // Whether any of the first N discount fields Prefisso1..PrefissoN is not exactly 0 (N: the
+    // company's head or row discounts, 5 at most).
+    virtual bool ScontiAssegnati(TDataSet *DS, const QString &Prefisso, bool FlTesta);
+    // Writes the first N discount fields in order; the others are left alone.
+    virtual void AssegnaSconti(TDataSet *DS, const QString &Prefisso, double Sconto1, double Sconto2,
+                               double Sconto3, double Sconto4, double Sconto5, bool FlTesta);
 
     // FlTipo 1: the configured art. 8.2 code or a VAT code whose FlTipoEsportazione is 1; FlTipo 2:
     // FlTipoEsportazione 2 or the configured art. 41 code; any other kind false. A code the VAT
@@ -222,7 +250,13 @@ public:
     // (also when the user may force the season).
     virtual int VMTestStagione(TXAreaDoc AreaDoc);
 
-    // (LeggiPrezzoSconti, ImpostaLabelPrezzo)
+    // Price and discounts of one product (spLeggiPrezzoSconti), brought into the request's currency
+    // and unit and rounded to the currency's price decimals. Problems are shown as warnings;
+    // DatiListino keeps what was filled so far.
+    virtual void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &AParamLeggiPrezzoListino,
+                                   TDatiListino &DatiListino);
+    // Where a price came from, on the label (FlTipo 1: the short texts of the product forms).
+    virtual void ImpostaLabelPrezzo(int FlClasse, const TDatiListino &DatiListino, QLabel *lblTipoPrezzo, int FlTipo);
 
     // An entry of the application event log on this module's connection: the event's row created
     // when missing, then the lines as one text, each ended by CR LF; nothing for an empty event;
@@ -231,7 +265,19 @@ public:
     // The same, headed by the user, the time and the computer.
     virtual void RegistraLogEventiInfo(const QString &IdEvento, int FlStato, const QString &Messaggio);
 
-    // (RegistraVariazioniPrezzi, AggiornaPrezziDaRegole, ScorporaIvaPrezzoDoc)
+    // Writes agreed prices (FlTipoAggPre 1 contract IdContrattoAgg, 2 special prices, 3 product
+    // price list) in one transaction, then updates the price lists derived from the changed ones.
+    // A writer's failure rolls back and raises; true otherwise.
+    virtual bool RegistraVariazioniPrezzi(int FlTipoAggPre, const QString &IdContrattoAgg, TDataSet *dsDatiPre,
+                                          TDateTime DataDocumento);
+    // Recomputes, by their rules, the price lists derived from the list the changes belong to, one
+    // transaction per derived list; shows what was updated and what was not found. False after a
+    // warning when a list fails (the lists committed before it stay).
+    virtual bool AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDateTime DataCambio);
+    // Takes the VAT out of the price field when the document does not work with VAT-inclusive
+    // prices (by its kind and causal).
+    virtual void ScorporaIvaPrezzoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tDatiMod, TField *CampoPrezzo,
+                                      const QString &IdIva, int NumDecPrezzo);
 
     // Whether the account's destination exists, is not obsolete on DataDoc (0: the working date)
     // and, with CtrlTipoDest 0 or more, is of that kind; each refusal shown as a warning.
@@ -570,6 +616,12 @@ protected:
 public:
     // Empties the row kinds' cache: the company context calls it at each company initialisation.
     void SvuotaListaTRRitDocs();
+
+    // The price tables' events: each row posted or deleted goes into ElencoListiniMod while it exists.
+    void TRSListiniCFBeforeDelete(TDataSet *DataSet);
+    void TRSListiniCFBeforePost(TDataSet *DataSet);
+    void TRSListiniDBeforeDelete(TDataSet *DataSet);
+    void TRSListiniDBeforePost(TDataSet *DataSet);
 
 private:
     struct TDatasetModulo {

@@ -354,6 +354,61 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
          .Genere = SQ,
          .Sql = "SELECT COUNT( * ), MAX( FlInviato ) FROM BLCElementi WHERE IdProdotto = :IdProdotto AND IdLotto = "
                 ":IdLotto"},
+        // --- prices and discounts of document rows
+        {.Nome = "spLeggiPrezzoSconti",
+         .Genere = SP,
+         .Tabella = "spLeggiPrezzoSconti",
+         .Parametri = "@RETURN_VALUE:I:ret;@IdListino:S;@IdContoTp:S;@IdConto:S;@IdDestinazione:I;@IdProdotto:S;"
+                      "@IdUm:S;@FattConv:F;@IdDivisa:S;@IdDivisaGes:S;@DataRicerca:D;@Quantita:F;@IdAgente:S;"
+                      "@FlClasse:I;@FlTipoRicerca:I;@RetDivisa:S:io;@RetPrezzo:F:io;@RetSconto1:F:io;"
+                      "@RetSconto2:F:io;@RetSconto3:F:io;@RetSconto4:F:io;@RetSconto5:F:io;@RetDataValid:D:io;"
+                      "@RetTipoLis:H:io;@RetTipoSc:H:io;@_KContratto:I:io;@_FlQuantita:H:io;@RetFlScontiCM:I:io;"
+                      "@RetFlScontiCF:I:io;@TipoDocRet:I:io;@SerieDocRet:I:io;@NumDocRet:I:io;@DataDocRet:D:io;"
+                      "@RetIdUm:S:io"},
+        // --- the price writers and the derived price lists (the statements of the open price, of
+        // the list heads and of the rules are written by their rules)
+        {.Nome = "TRSContrattiD",
+         .Genere = CT,
+         .Tabella = "ContrattiD",
+         .Chiave = "KContrattoD",
+         .FiltroVuoto = "KContrattoD = -1"},
+        {.Nome = "TRSContrattiR",
+         .Genere = CT,
+         .Tabella = "ContrattiR",
+         .Chiave = "KContrattoT;IdAttivita;IdZona;IdAgente;IdContoTp;IdConto",
+         .FiltroVuoto = "KContrattoT = -1"},
+        {.Nome = "TRSListiniCF",
+         .Genere = CT,
+         .Tabella = "ListiniCF",
+         .Chiave = "IdContoTp;IdConto;IdProdotto;IdUm;IdDivisa;DataFine",
+         .FiltroVuoto = "IdConto = ''"},
+        {.Nome = "TRSListiniD",
+         .Genere = CT,
+         .Tabella = "ListiniD",
+         .Chiave = "KListino;IdProdotto;IdUm;DataFine",
+         .FiltroVuoto = "KListino = -1"},
+        {.Nome = "qCheckContratti",
+         .Genere = QY,
+         .Sql = "SELECT KContrattoD\nFROM ContrattiD\nWHERE KContrattoT = :KContrattoT\n AND IdProdotto = :IdProdotto\n"
+                " AND ( ( IdCategoriaP IS NULL ) OR ( IdCategoriaP = '' ) )"},
+        {.Nome = "qCheckListiniCF",
+         .Genere = QY,
+         .Sql = "SELECT IdProdotto, DataValidita, DataFine\nFROM ListiniCF\nWHERE IdContoTp = :IdContoTp\n"
+                " AND IdConto = :IdConto\n AND IdProdotto = :IdProdotto\n AND IdUm = :IdUm\n"
+                "ORDER BY DataValidita DESC, DataFine DESC"},
+        {.Nome = "qCheckListini",
+         .Genere = QY,
+         .Sql = "SELECT D.DataInizio, D.DataFine\nFROM ListiniD D\nINNER JOIN Listini L ON ( L.KListino = D.KListino )\n"
+                "WHERE L.IdListino = :IdListino\n AND L.IdDivisa = :IdDivisa\n AND D.IdProdotto = :IdProdotto\n"
+                " AND D.IdUm = :IdUm\nORDER BY D.DataInizio DESC, D.DataFine DESC"},
+        {.Nome = "qTmpLis", .Genere = QY},
+        {.Nome = "lkContrattiT", .Genere = LK, .Tabella = "ContrattiT"},
+        {.Nome = "lkListini", .Genere = LK, .Tabella = "Listini"},
+        {.Nome = "XSQLRegole", .Genere = SQ},
+        {.Nome = "XSQLLeggiArtXListino",
+         .Genere = SQ,
+         .Sql = "SELECT IdProdotto, IdIva, IdCategoriaP, IdCategoria, IdFornitore\nFROM Articoli\n"
+                "WHERE IdProdotto = :IdProdotto"},
         // --- the suite's users of the company, on the login database
         {.Nome = "XSQLLeggiUtentiKP7",
          .Genere = SQ,

@@ -836,8 +836,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/prodotti.sql")),
-                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")),
+                            RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/prezzi.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
