@@ -99,8 +99,16 @@ public:
     virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                     const QString &FiltroO, const QString &FiltroFisso);
 
-    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto,
-    // CreaChiaveXTmpProgressivi, CheckModDettQtaAuto, GetTitoloReport)
+    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto)
+
+    // The key of a detail's balance in the work lists of quantities taken: the product, the phase,
+    // the variant (IdVariante, else Variante; neither gives an empty key), the location and the lot,
+    // each followed by the character 1, then the dimension when its field exists. With Indice above
+    // 0 location, lot and dimension come from the fields numbered by it in two digits.
+    virtual QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
+                                              const QString &IdFase);
+
+    // (CheckModDettQtaAuto, GetTitoloReport)
 
     // Whether the account (CodiceTp, Codice) of TConti may be used on a document of DataDoc: an
     // obsolete account (state 10) only with a date on or before its DataObsoleto, another state
