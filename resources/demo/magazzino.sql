@@ -37,20 +37,28 @@ INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo, FlChius
  date('now', 'localtime', 'start of year', '+1 month', '-1 day') || ' 00:00:00',
  date('now', 'localtime', 'start of year', '+14 days') || ' 00:00:00');
 
--- FlTipoCausale 0 loads, 1 unloads, 4 transfers (with the causal of their other side).
-INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlTipoCausale, FlRIQuantita, FlAcquistiQta, FlAcquistiVal,
-                          FlCaricoLavQta, FlCaricoLavVal) VALUES
-('CA', 'Carico da acquisto', 0, 0, 1, 1, 0, 0),
-('SV', 'Scarico per vendita', 1, 0, 0, 0, 0, 0),
-('TU', 'Trasferimento in uscita', 4, 0, 0, 0, 0, 0),
-('TE', 'Trasferimento in entrata', 4, 0, 0, 0, 0, 0),
-('RC', 'Reso da cliente', 0, 0, 0, 0, 0, 0),
-('RI', 'Rimanenza iniziale', 0, 1, 1, 1, 0, 0),
-('IP', 'Rettifica inventariale positiva', 0, 0, 0, 0, 0, 0),
-('IN', 'Rettifica inventariale negativa', 1, 0, 0, 0, 0, 0),
-('CP', 'Carico da produzione', 0, 0, 0, 0, 1, 1),
-('AP', 'Apertura partita', 0, 0, 0, 0, 0, 0),
-('PR', 'Scarico a progetto', 1, 0, 0, 0, 0, 0);
+-- FlTipoCausale 0 loads, 1 unloads, 4 transfers (with the causal of their other side); the flags
+-- move the balance columns of their positions.
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlTipoCausale, IdCausaleCollegata, FlEsistenza, FlRIQuantita,
+    FlRIValore, FlNumCarichi, FlDataUltCarico, FlPrezzoUltCar, FlDataPenCarico, FlPrezzoPenCar, FlAcquistiQta,
+    FlAcquistiVal, FlPrezzoMedio, FlCaricoLavQta, FlCaricoLavVal, FlResiCliQta, FlResiCliVal, FlNumScarichi,
+    FlDataUltScaric, FlPrezzoScarico, FlVenditeQta, FlVenditeVal, FlScaricoLavQta, FlScaricoLavVal, FlResiForQta,
+    FlResiForVal) VALUES
+('CA', 'Carico da acquisto',             0, '',    1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('SV', 'Scarico per vendita',            1, '',   -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0),
+('TU', 'Trasferimento in uscita',        4, 'TE', -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('TE', 'Trasferimento in entrata',       4, 'TU',  1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('RC', 'Reso da cliente',                0, '',    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('RI', 'Rimanenza iniziale',             0, '',    1, 1, 1, 0, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('IP', 'Rettifica inventariale positiva', 0, '',   1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('IN', 'Rettifica inventariale negativa', 1, '',  -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('CP', 'Carico da produzione',           0, '',    1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('AP', 'Apertura partita',               0, '',    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('PR', 'Scarico a progetto',             1, '',   -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+-- The sales invoices' gift rows (kind 6) move stock by the project causal; their expense rows
+-- (kind 3) by none.
+INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga) VALUES
+(1, 'FV', 6, 'PR'), (1, 'FV', 3, '');
 UPDATE CausaliFattCli SET IdCausaleMaga = 'SV' WHERE IdCausale = 'FV';
 UPDATE CausaliFattCli SET IdCausaleMaga = 'RC' WHERE IdCausale = 'NC';
 UPDATE CausaliBolleCli SET IdCausaleMaga = 'SV' WHERE IdCausale = 'DT';
@@ -88,3 +96,33 @@ INSERT INTO Progetti (IdProgetto, DsProgetto, IdClienteTP, IdCliente, FlStato, D
 ('PRJ-SOSP', 'Quadri di cantiere sospesi', 'CL', '00000001', 2, NULL, NULL),
 ('PRJ-INTERNO', 'Magazzino interno', '', '', 0, NULL, NULL),
 ('PRJ-GATTI', 'Cabina di verniciatura Gatti', 'CL', '00000005', 0, NULL, NULL);
+
+-- The stock-moving documents of the warehouse years carry their movement's protocol, numbered by
+-- date within the year across delivery notes and invoices, and each year's counter stands past them.
+CREATE TEMP TABLE ProtocolliDemo AS
+SELECT Tipo, K, Esercizio, ROW_NUMBER() OVER (PARTITION BY Esercizio ORDER BY DataDocumento, Tipo, K) AS Protocollo
+FROM (
+    SELECT 0 AS Tipo, T.KBolleCliT AS K, T.DataDocumento FROM BolleCliTeste T
+        INNER JOIN CausaliBolleCli C ON C.IdCausale = T.IdCausale WHERE C.IdCausaleMaga <> ''
+    UNION ALL
+    SELECT 1, T.KFattCliT, T.DataDocumento FROM FattureCliTeste T
+        INNER JOIN CausaliFattCli C ON C.IdCausale = T.IdCausale WHERE C.IdCausaleMaga <> ''
+    UNION ALL
+    SELECT 10, T.KBolleForT, T.DataDocumento FROM BolleForTeste T
+        INNER JOIN CausaliBolleFor C ON C.IdCausale = T.IdCausale WHERE C.IdCausaleMaga <> ''
+    UNION ALL
+    SELECT 11, T.KFattForT, T.DataDocumento FROM FattureForTeste T
+        INNER JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale WHERE C.IdCausaleMaga <> ''
+) D
+INNER JOIN ProtMagazzino P ON D.DataDocumento BETWEEN P.DataInizio AND P.DataFine;
+UPDATE BolleCliTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 0 AND K = KBolleCliT)
+    WHERE KBolleCliT IN (SELECT K FROM ProtocolliDemo WHERE Tipo = 0);
+UPDATE FattureCliTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 1 AND K = KFattCliT)
+    WHERE KFattCliT IN (SELECT K FROM ProtocolliDemo WHERE Tipo = 1);
+UPDATE BolleForTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 10 AND K = KBolleForT)
+    WHERE KBolleForT IN (SELECT K FROM ProtocolliDemo WHERE Tipo = 10);
+UPDATE FattureForTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 11 AND K = KFattForT)
+    WHERE KFattForT IN (SELECT K FROM ProtocolliDemo WHERE Tipo = 11);
+UPDATE ProtMagazzino SET Progressivo = MAX(Progressivo,
+    IFNULL((SELECT MAX(Protocollo) FROM ProtocolliDemo D WHERE D.Esercizio = ProtMagazzino.Esercizio), 0) + 7);
+DROP TABLE ProtocolliDemo;

@@ -14,16 +14,139 @@ CREATE TABLE ProtMagazzino (
     DataStGiornale  DATETIME
 );
 
--- Warehouse causals, as far as the company initialisation and the protocols read them.
+-- Warehouse causals: FlTipoCausale (0 load, 1 unload, 4 transfer, with IdCausaleCollegata its other
+-- side), then one flag per stock balance column, in the order of src/warehouse/stock/posizioni_saldi.cpp.
 CREATE TABLE CausaliMagaz (
-    IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlTipoCausale  SMALLINT NOT NULL DEFAULT 0,
-    FlRIQuantita   SMALLINT NOT NULL DEFAULT 0,
-    FlAcquistiQta  SMALLINT NOT NULL DEFAULT 0,
-    FlAcquistiVal  SMALLINT NOT NULL DEFAULT 0,
-    FlCaricoLavQta SMALLINT NOT NULL DEFAULT 0,
-    FlCaricoLavVal SMALLINT NOT NULL DEFAULT 0
+    IdCausale          VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale          VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCausale      SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleCollegata VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlEsistenza       SMALLINT NOT NULL DEFAULT 0,
+    FlCostoMercato    SMALLINT NOT NULL DEFAULT 0,
+    FlIdContoUltCar   SMALLINT NOT NULL DEFAULT 0,
+    FlRIQuantita      SMALLINT NOT NULL DEFAULT 0,
+    FlRIValore        SMALLINT NOT NULL DEFAULT 0,
+    FlNumCarichi      SMALLINT NOT NULL DEFAULT 0,
+    FlDataUltCarico   SMALLINT NOT NULL DEFAULT 0,
+    FlPrezzoUltCar    SMALLINT NOT NULL DEFAULT 0,
+    FlIdContoPenCar   SMALLINT NOT NULL DEFAULT 0,
+    FlDataPenCarico   SMALLINT NOT NULL DEFAULT 0,
+    FlPrezzoPenCar    SMALLINT NOT NULL DEFAULT 0,
+    FlAcquistiQta     SMALLINT NOT NULL DEFAULT 0,
+    FlAcquistiVal     SMALLINT NOT NULL DEFAULT 0,
+    FlPrezzoMedio     SMALLINT NOT NULL DEFAULT 0,
+    FlAcquistiNonV    SMALLINT NOT NULL DEFAULT 0,
+    FlCaricoLavQta    SMALLINT NOT NULL DEFAULT 0,
+    FlCaricoLavVal    SMALLINT NOT NULL DEFAULT 0,
+    FlCaricoLavNonV   SMALLINT NOT NULL DEFAULT 0,
+    FlResiCliQta      SMALLINT NOT NULL DEFAULT 0,
+    FlResiCliVal      SMALLINT NOT NULL DEFAULT 0,
+    FlNumScarichi     SMALLINT NOT NULL DEFAULT 0,
+    FlDataUltScaric   SMALLINT NOT NULL DEFAULT 0,
+    FlPrezzoScarico   SMALLINT NOT NULL DEFAULT 0,
+    FlVenditeQta      SMALLINT NOT NULL DEFAULT 0,
+    FlVenditeVal      SMALLINT NOT NULL DEFAULT 0,
+    FlVenditeNonV     SMALLINT NOT NULL DEFAULT 0,
+    FlScaricoLavQta   SMALLINT NOT NULL DEFAULT 0,
+    FlScaricoLavVal   SMALLINT NOT NULL DEFAULT 0,
+    FlScaricoLavNonV  SMALLINT NOT NULL DEFAULT 0,
+    FlResiForQta      SMALLINT NOT NULL DEFAULT 0,
+    FlResiForVal      SMALLINT NOT NULL DEFAULT 0,
+    FlResiForNonV     SMALLINT NOT NULL DEFAULT 0,
+    FlLibero1         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero2         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero3         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero4         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero5         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero6         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero7         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero8         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero9         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero10        SMALLINT NOT NULL DEFAULT 0,
+    FlGesFase          SMALLINT NOT NULL DEFAULT 0
+);
+
+-- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
+-- none moves).
+CREATE TABLE CausaliMagScar (
+    FlTipoDocumento SMALLINT NOT NULL,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL,
+    TipoRigo        SMALLINT NOT NULL,
+    IdCausaleMaga   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
+);
+
+-- The stock balance of a product per warehouse, lot key and warehouse year: from Esistenza on, the
+-- columns the causal flags move, at their positions.
+CREATE TABLE EsistenzeArt (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdMagazzino     INTEGER NOT NULL,
+    KLotto          INTEGER NOT NULL DEFAULT 0,
+    Esercizio       INTEGER NOT NULL,
+    Esistenza       FLOAT NOT NULL DEFAULT 0,
+    CostoMercato    FLOAT NOT NULL DEFAULT 0,
+    IdContoUltCar   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    RIQuantita      FLOAT NOT NULL DEFAULT 0,
+    RIValore        FLOAT NOT NULL DEFAULT 0,
+    NumCarichi      INTEGER NOT NULL DEFAULT 0,
+    DataUltCarico   DATETIME,
+    PrezzoUltCar    FLOAT NOT NULL DEFAULT 0,
+    IdContoPenCar   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataPenCarico   DATETIME,
+    PrezzoPenCar    FLOAT NOT NULL DEFAULT 0,
+    AcquistiQta     FLOAT NOT NULL DEFAULT 0,
+    AcquistiVal     FLOAT NOT NULL DEFAULT 0,
+    PrezzoMedio     FLOAT NOT NULL DEFAULT 0,
+    AcquistiNonV    FLOAT NOT NULL DEFAULT 0,
+    CaricoLavQta    FLOAT NOT NULL DEFAULT 0,
+    CaricoLavVal    FLOAT NOT NULL DEFAULT 0,
+    CaricoLavNonV   FLOAT NOT NULL DEFAULT 0,
+    ResiCliQta      FLOAT NOT NULL DEFAULT 0,
+    ResiCliVal      FLOAT NOT NULL DEFAULT 0,
+    NumScarichi     INTEGER NOT NULL DEFAULT 0,
+    DataUltScaric   DATETIME,
+    PrezzoScarico   FLOAT NOT NULL DEFAULT 0,
+    VenditeQta      FLOAT NOT NULL DEFAULT 0,
+    VenditeVal      FLOAT NOT NULL DEFAULT 0,
+    VenditeNonV     FLOAT NOT NULL DEFAULT 0,
+    ScaricoLavQta   FLOAT NOT NULL DEFAULT 0,
+    ScaricoLavVal   FLOAT NOT NULL DEFAULT 0,
+    ScaricoLavNonV  FLOAT NOT NULL DEFAULT 0,
+    ResiForQta      FLOAT NOT NULL DEFAULT 0,
+    ResiForVal      FLOAT NOT NULL DEFAULT 0,
+    ResiForNonV     FLOAT NOT NULL DEFAULT 0,
+    Libero1         FLOAT NOT NULL DEFAULT 0,
+    Libero2         FLOAT NOT NULL DEFAULT 0,
+    Libero3         FLOAT NOT NULL DEFAULT 0,
+    Libero4         FLOAT NOT NULL DEFAULT 0,
+    Libero5         FLOAT NOT NULL DEFAULT 0,
+    Libero6         FLOAT NOT NULL DEFAULT 0,
+    Libero7         FLOAT NOT NULL DEFAULT 0,
+    Libero8         FLOAT NOT NULL DEFAULT 0,
+    Libero9         FLOAT NOT NULL DEFAULT 0,
+    Libero10        FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdMagazzino, KLotto, Esercizio)
+);
+
+-- The balances of a product per variant, location, lot and dimension detail, per year and warehouse.
+CREATE TABLE LottiSaldi (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    Variante        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Esercizio       INTEGER NOT NULL,
+    IdMagazzino     INTEGER NOT NULL,
+    Esistenza       FLOAT NOT NULL DEFAULT 0,
+    RIQta           FLOAT NOT NULL DEFAULT 0,
+    RIValore        FLOAT NOT NULL DEFAULT 0,
+    QtaCarico       FLOAT NOT NULL DEFAULT 0,
+    ProgrCaricoVal  FLOAT NOT NULL DEFAULT 0,
+    QtaScarico      FLOAT NOT NULL DEFAULT 0,
+    ProgrScaricoVal FLOAT NOT NULL DEFAULT 0,
+    DataUltCarico   DATETIME,
+    PrezzoUltCarico FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, Variante, Gruppo, IdLotto, IdDimensioneD, Esercizio, IdMagazzino)
 );
 
 -- The document causals name the warehouse causal their stock moves by (empty: none moves); the

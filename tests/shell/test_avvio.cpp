@@ -115,6 +115,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->parent(), &proprietario);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->objectName(), QStringLiteral("DMIBMag"));
     DimenticaModuliDati();
+    // The process's other tests start with the program's own class.
+    RegistraClasseDataModule(QStringLiteral("TDMIBMag"), TDMIBMag::staticMetaObject, true, false);
 }
 
 TEST(PreparazioneAccesso, CartelleLocali)
