@@ -130,6 +130,10 @@ const TCoppia Coppie[] = {
      "BM_Registri_CercaBarcode", 1.3},
     {"prodotto con 1.000 barcode reso obsoleto: CheckBarcodeObsoleto / un UPDATE per riga in un ciclo",
      "BM_Registri_BarcodeObsoleti", 1.3},
+    {"prodotto e unità in 29 tabelle da 100.000 righe: TestProdottoUMMovimentato / i 29 conteggi nudi",
+     "BM_Magazzino_TestProdottoUMMovimentato", 1.5},
+    {"unità duplicate su 100.000 articoli: righe di CheckCoerenzaArticoliUM / la sua SELECT sola",
+     "BM_Magazzino_CheckCoerenzaArticoliUM", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -2,6 +2,8 @@
 -- password policy and the client's application row. The users' passwords are not here: the first
 -- start sets them, scrambled, from what the user gives.
 UPDATE Applicazioni SET Moduli = 'BBAS;Base
+BMAG;Magazzino
+SCOM;Progetti
 XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
@@ -13,6 +15,8 @@ BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
 INSERT INTO Ditte (IdDitta, DsDitta, DriverName, Params, TipoDataBase, Moduli, Varie)
 VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, '90;BBAS
+90;BMAG
+90;SCOM
 90;XCOM
 90;WLRA
 90;SOFF

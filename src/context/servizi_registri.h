@@ -100,6 +100,14 @@ public:
     {
         return false;
     }
+    // The key of a detail's stock balance in the work lists of taken quantities: product, phase,
+    // variant, location and lot, each followed by the character 1, then the dimension when the
+    // detail has one (Indice above 0: the fields numbered by it); empty without registries.
+    virtual QString CreaChiaveXTmpProgressivi(const QString & /*IdProdotto*/, TDataSet * /*TDettaglio*/,
+                                              int /*Indice*/, const QString & /*IdFase*/)
+    {
+        return QString();
+    }
     // A unit price moved from one conversion factor to another at DecPrezzo decimals.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
     // The price and discounts of a product for a request (the stock engine's valuation asks with

@@ -53,6 +53,11 @@ public:
     {
         return FDMIBbas && FDMIBbas->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
     }
+    QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
+                                      const QString &IdFase) override
+    {
+        return FDMIBbas ? FDMIBbas->CreaChiaveXTmpProgressivi(IdProdotto, TDettaglio, Indice, IdFase) : QString();
+    }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     // The calendars are the warehouse's; the context reaches them through this module.
     void CreaCalendariProduzione(TXDatabase *db) override { ::CreaCalendariProduzione(db); }

@@ -130,8 +130,16 @@ public:
     virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                     const QString &FiltroO, const QString &FiltroFisso);
 
-    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto,
-    // CreaChiaveXTmpProgressivi, CheckModDettQtaAuto)
+    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto)
+
+    // The key of a detail's balance in the work lists of quantities taken: the product, the phase,
+    // the variant (IdVariante, else Variante; neither gives an empty key), the location and the lot,
+    // each followed by the character 1, then the dimension when its field exists. With Indice above
+    // 0 location, lot and dimension come from the fields numbered by it in two digits.
+    virtual QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
+                                              const QString &IdFase);
+
+    // (CheckModDettQtaAuto)
 
     // The title of a document in its reports: the name of its kind (a fixed text, in the head's
     // language when the head has one), a blank and its number or reference, every "/" as "-".
