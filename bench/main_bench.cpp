@@ -186,6 +186,11 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             const double creazione = d->at("creazione_ms");
             std::printf("  %-66s %6.0f ms obiettivo < %.0f ms  %s\n", "creazione della demo al primo avvio", creazione,
                         ObiettivoCreazioneDemoMs, creazione < ObiettivoCreazioneDemoMs ? "OK" : "MANCATO");
+            if (d->count("schema_ms"))
+                std::printf("  %-66s   (file %.0f ms, login %.0f ms, schema ditta %.0f ms, dati ditta %.0f ms, "
+                            "allegati posta e archivio %.0f ms)\n",
+                            "", double(d->at("risorse_ms")), double(d->at("login_ms")), double(d->at("schema_ms")),
+                            double(d->at("dati_ms")), double(d->at("completamento_ms")));
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))
