@@ -88,6 +88,8 @@ void EseguiTuttoSQLite(TXDatabase &db, sqlite3 *h, const QString &script)
         sqlite3_stmt *istruzione = nullptr;
         const char *inizio = resto;
         int rc = sqlite3_prepare_v2(h, resto, int(fine - resto), &istruzione, &resto);
+        if (rc == SQLITE_OK && !istruzione && resto == inizio)
+            break; // nothing but blanks and comments left
         if (rc == SQLITE_OK && istruzione) {
             do
                 rc = sqlite3_step(istruzione);

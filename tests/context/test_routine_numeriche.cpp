@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <iomanip>
+#include <iterator>
 #include <random>
 #include <cmath>
 #include <functional>
@@ -227,23 +228,33 @@ TEST(Arrotondamenti, AritmeticaComeIlTestoRiletto)
             ADD_FAILURE() << nome << " " << n << " " << std::setprecision(17) << v << ": " << nuovo << " invece di "
                           << vecchio;
     };
+    // Every value at two decimals, the commonest, and at one more of the digits in turn: the
+    // reference is slow, and each digit still meets thousands of values.
+    const int decimali[] = {-1, 0, 1, 3, 4, 5, 6, 7, 8, 10};
+    const int decimaliConfronto[] = {-1, 0, 2, 4};
     for (std::size_t i = 0; i < valori.size(); ++i) {
         const double v = valori[i];
-        for (int n : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10}) {
+        for (int n : {2, decimali[i % std::size(decimali)]}) {
             confronta("Arrotonda", n, v, Arrotonda(n, v), ArrotondaTesto(n, v));
             if (n < 0 || std::fabs(v) * std::pow(10.0, n) > 1e300)
                 continue;
             confronta("Tronca", n, v, Tronca(n, v), TroncaTesto(n, v));
             confronta("ArrotondaEccesso", n, v, ArrotondaEccesso(n, v), EccessoTesto(n, v));
         }
+        const int n = decimaliConfronto[i % std::size(decimaliConfronto)];
         const double w = valori[(i * 7919 + 1) % valori.size()];
-        for (int n : {-1, 0, 2, 4}) {
-            if (ConfrontaValori(n, v, w) != ConfrontaTesto(n, v, w) && ++differenze <= 20)
-                ADD_FAILURE() << "ConfrontaValori " << n << " " << std::setprecision(17) << v << " " << w;
-            const double vicino = std::nextafter(v, 1e300);
-            EXPECT_EQ(ConfrontaValori(n, v, vicino), ConfrontaTesto(n, v, vicino));
-        }
+        for (double altro : {w, std::nextafter(v, 1e300)})
+            if (ConfrontaValori(n, v, altro) != ConfrontaTesto(n, v, altro) && ++differenze <= 20)
+                ADD_FAILURE() << "ConfrontaValori " << n << " " << std::setprecision(17) << v << " " << altro;
     }
+    // A half at each digit, at that digit, with its two neighbours, both signs.
+    for (int d = 0; d <= 10; ++d)
+        for (int m = 0; m < 60; ++m) {
+            const double meta = (double(m * 37 + 1) + 0.5) / std::pow(10.0, d);
+            for (double x : {meta, std::nextafter(meta, 0.0), std::nextafter(meta, 1e300)})
+                for (double v : {x, -x})
+                    confronta("Arrotonda", d, v, Arrotonda(d, v), ArrotondaTesto(d, v));
+        }
     EXPECT_EQ(differenze, 0);
 }
 
