@@ -87,8 +87,9 @@ double Ripassa(const char *operazione, int decimali, double valore)
     } else if (potenza < 0 && potenza >= -22) {
         r = double(mantissa) / PotenzeDouble[-potenza];
     } else {
+        // At most 16 digits, "e" and a sign with three: the buffer always holds them.
         char testo[48];
-        char *t = std::to_chars(testo, testo + sizeof testo, mantissa).ptr;
+        char *t = std::to_chars(testo, testo + 20, mantissa).ptr;
         *t++ = 'e';
         t = std::to_chars(t, testo + sizeof testo, potenza).ptr;
         std::from_chars(testo, t, r);
