@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -103,7 +104,9 @@ void EseguiTuttoSQLite(TXDatabase &db, sqlite3 *h, const QString &script)
                 QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
                           QString::number(rc)));
             sqlite3_finalize(istruzione);
-            const QString comando = QString::fromUtf8(inizio, int(resto - inizio)).trimmed();
+            // Where SQLite stopped reading; without it, the text from the statement on.
+            const char *fineComando = resto > inizio ? resto : std::min(fine, inizio + 200);
+            const QString comando = QString::fromUtf8(inizio, int(fineComando - inizio)).trimmed();
             throw EDatabaseError(errore + QStringLiteral("\nIstruzione: ") + comando.left(200));
         }
         sqlite3_finalize(istruzione);

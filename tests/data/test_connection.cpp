@@ -651,7 +651,7 @@ TEST(ScriptSQL, TuttoLoScriptInUnaVoltaComeIstruzionePerIstruzione)
         ADD_FAILURE() << "nessun errore";
     } catch (const EDatabaseError &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("no such table: Nessuna"))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().endsWith(QStringLiteral("Istruzione: INSERT INTO Nessuna VALUES (1);")))
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Istruzione: INSERT INTO Nessuna VALUES (1)")))
             << e.Message().toStdString();
     }
     EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 1);
