@@ -91,7 +91,7 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
-    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 11.0},
+    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 10.5},
     {"flusso documenti, figli di un nodo: lavoro di 100.000 / di 1.000 righe", "BM_FlussoDocumenti_Espansione", 1.2},
     {"flusso documenti, esecuzione: 2.000 / 200 fatture radice con la loro catena", "BM_FlussoDocumenti_Esecuzione",
      11.0},
