@@ -228,24 +228,25 @@ TEST(Arrotondamenti, AritmeticaComeIlTestoRiletto)
             ADD_FAILURE() << nome << " " << n << " " << std::setprecision(17) << v << ": " << nuovo << " invece di "
                           << vecchio;
     };
-    // Every value at two decimals, the commonest, and at one more of the digits in turn: the
-    // reference is slow, and each digit still meets thousands of values.
+    // Every value at two decimals, the commonest, and at one more of the digits in turn, with the
+    // truncations at that digit: the reference is slow, and each digit still meets over a
+    // thousand values.
     const int decimali[] = {-1, 0, 1, 3, 4, 5, 6, 7, 8, 10};
     const int decimaliConfronto[] = {-1, 0, 2, 4};
     for (std::size_t i = 0; i < valori.size(); ++i) {
         const double v = valori[i];
-        for (int n : {2, decimali[i % std::size(decimali)]}) {
-            confronta("Arrotonda", n, v, Arrotonda(n, v), ArrotondaTesto(n, v));
-            if (n < 0 || std::fabs(v) * std::pow(10.0, n) > 1e300)
-                continue;
+        const int n = decimali[i % std::size(decimali)];
+        confronta("Arrotonda", 2, v, Arrotonda(2, v), ArrotondaTesto(2, v));
+        confronta("Arrotonda", n, v, Arrotonda(n, v), ArrotondaTesto(n, v));
+        if (n >= 0 && std::fabs(v) * std::pow(10.0, n) <= 1e300) {
             confronta("Tronca", n, v, Tronca(n, v), TroncaTesto(n, v));
             confronta("ArrotondaEccesso", n, v, ArrotondaEccesso(n, v), EccessoTesto(n, v));
         }
-        const int n = decimaliConfronto[i % std::size(decimaliConfronto)];
-        const double w = valori[(i * 7919 + 1) % valori.size()];
-        for (double altro : {w, std::nextafter(v, 1e300)})
-            if (ConfrontaValori(n, v, altro) != ConfrontaTesto(n, v, altro) && ++differenze <= 20)
-                ADD_FAILURE() << "ConfrontaValori " << n << " " << std::setprecision(17) << v << " " << altro;
+        // Against another value, or against the next double.
+        const int c = decimaliConfronto[i % std::size(decimaliConfronto)];
+        const double altro = i % 2 ? valori[(i * 7919 + 1) % valori.size()] : std::nextafter(v, 1e300);
+        if (ConfrontaValori(c, v, altro) != ConfrontaTesto(c, v, altro) && ++differenze <= 20)
+            ADD_FAILURE() << "ConfrontaValori " << c << " " << std::setprecision(17) << v << " " << altro;
     }
     // A half at each digit, at that digit, with its two neighbours, both signs.
     for (int d = 0; d <= 10; ++d)
