@@ -244,7 +244,7 @@ TEST(Arrotondamenti, AritmeticaComeIlTestoRiletto)
         }
         // Against another value, or against the next double.
         const int c = decimaliConfronto[i % std::size(decimaliConfronto)];
-        const double altro = i % 2 ? valori[(i * 7919 + 1) % valori.size()] : std::nextafter(v, 1e300);
+        const double altro = (i / 4) % 2 ? valori[(i * 7919 + 1) % valori.size()] : std::nextafter(v, 1e300);
         if (ConfrontaValori(c, v, altro) != ConfrontaTesto(c, v, altro) && ++differenze <= 20)
             ADD_FAILURE() << "ConfrontaValori " << c << " " << std::setprecision(17) << v << " " << altro;
     }
