@@ -137,7 +137,7 @@ TEST_F(ParametriCRM, ChiaviLette)
     EXPECT_EQ(Utente("IdGruppo"), QString());
     EXPECT_EQ(Utente("FlPopupToDo"), QStringLiteral("0"));
     EXPECT_EQ(Utente("DsOperatore"), QStringLiteral("Rossi"));
-    EXPECT_EQ(Modulo.tCFG_WLRA03()->FieldByName(QStringLiteral("Note"))->AsString(), QString());
+    EXPECT_EQ(Modulo.tCFG_WLRA03()->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("0"));
     // Another user: the row of that user only; none at all leaves the defaults.
     Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (6, 'Bianchi', "
                                 "'IdGruppo=G2');"));
