@@ -91,7 +91,7 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
-    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 11.0},
+    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 10.5},
     {"flusso documenti, figli di un nodo: lavoro di 100.000 / di 1.000 righe", "BM_FlussoDocumenti_Espansione", 1.2},
     {"flusso documenti, esecuzione: 2.000 / 200 fatture radice con la loro catena", "BM_FlussoDocumenti_Esecuzione",
      11.0},
@@ -194,6 +194,11 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             const double creazione = d->at("creazione_ms");
             std::printf("  %-66s %6.0f ms obiettivo < %.0f ms  %s\n", "creazione della demo al primo avvio", creazione,
                         ObiettivoCreazioneDemoMs, creazione < ObiettivoCreazioneDemoMs ? "OK" : "MANCATO");
+            if (d->count("schema_ms"))
+                std::printf("  %-66s   (file %.0f ms, login %.0f ms, schema ditta %.0f ms, dati ditta %.0f ms, "
+                            "allegati posta e archivio %.0f ms)\n",
+                            "", double(d->at("risorse_ms")), double(d->at("login_ms")), double(d->at("schema_ms")),
+                            double(d->at("dati_ms")), double(d->at("completamento_ms")));
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))

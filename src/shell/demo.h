@@ -32,6 +32,18 @@ struct TAmbienteDemo {
 // the reason, before anything is written; the rest is left as it is.
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice = QString());
 
+// Where the last PreparaAmbienteDemo spent its time, in milliseconds: the folders and the files
+// copied from the program, the login database, the company's schema, its data, and what is written
+// once the data are in (folders, attachments, mail, file store).
+struct TTempiDemo {
+    double Risorse = 0;
+    double Login = 0;
+    double SchemaAzienda = 0;
+    double DatiAzienda = 0;
+    double Completamento = 0;
+};
+const TTempiDemo &TempiUltimaPreparazioneDemo();
+
 // The fiscal years the demo company is made with: the year before the given one and ten after it.
 QString EserciziDemo(int annoCorrente);
 
