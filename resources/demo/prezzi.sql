@@ -81,7 +81,7 @@ INSERT INTO ListiniRegole VALUES
 -- The documents' causals: prices net of VAT, or VAT-inclusive (retail invoices).
 ALTER TABLE CausaliFattCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
 ALTER TABLE CausaliBolleCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
+-- CausaliOrdCli has FlScorporo from the VAT rows (iva_intento.sql).
 ALTER TABLE CausaliOffCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
 ALTER TABLE CausaliFattFor ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
 ALTER TABLE CausaliBolleFor ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
