@@ -21,6 +21,10 @@ UPDATE Clienti SET IdNazione = 'FR', IdIso = 'FR', Localita = 'Lyon', IdProvinci
 WHERE IdConto = '00002904';
 UPDATE Clienti SET IdNazione = 'DE', IdIso = 'DE', Localita = 'München', IdProvincia = '', IdCap = '80331'
 WHERE IdConto = '00002906';
+-- They speak their nation's language, as a customer made in the form does.
+UPDATE Clienti SET IdLingua = (SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = Clienti.IdNazione)
+WHERE IdConto IN ('00002904', '00002906')
+  AND (SELECT N.IdLingua FROM Nazioni N WHERE N.IdNazione = Clienti.IdNazione) > 0;
 INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita,
     IdProvincia, IdNazione, FlUtilizzo) VALUES
 ('CL', '00002906', 1, 'Martino Bruno', 'Casa per le vacanze', 'Via del Lago, 12', '38066', 'Riva del Garda', 'TN', 'IT', 0);
