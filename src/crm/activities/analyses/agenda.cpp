@@ -612,8 +612,10 @@ void TFwlra0018d::btIngrandisciClick()
 
 void TFwlra0018d::closeEvent(QCloseEvent *e)
 {
-    // Only the parameters page closes the form; elsewhere a close goes back to it.
-    if (!IsClosed && KPageControl->currentIndex() != 0) {
+    // Only the parameters page closes the form; elsewhere a close goes back to it, unless the
+    // program is ending: a confirmed exit is never undone by a page.
+    const IFinestraPrincipale *principale = FinestraPrincipale();
+    if (!IsClosed && KPageControl->currentIndex() != 0 && !(principale && principale->UscitaInCorso())) {
         KPageControl->setCurrentIndex(0);
         e->ignore();
         return;
