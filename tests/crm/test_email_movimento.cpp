@@ -355,6 +355,8 @@ TEST_F(EmailMovimento, DopoIlSalvataggio)
     // The e-mail is the saved movement's even when the editor ended on another row.
     ASSERT_TRUE(E->InitForm(-1));
     ASSERT_TRUE(E->tMain->Locate(QStringLiteral("KMovimenti"), 101, {}));
+    Ui.Rispondi(TRispostaUi::Si); // the e-mail
+    Ui.Rispondi(TRispostaUi::Si); // again, 102 being already told
     EmailDopoSalvataggio(*E, opInserimento, false, 102);
     ASSERT_EQ(Invio.Interne.size(), 3);
     EXPECT_EQ(Invio.Interne[2].Kmovimento, 102);

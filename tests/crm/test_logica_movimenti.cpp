@@ -1207,11 +1207,11 @@ TEST_F(Salvataggio, DopoUnaRicercaSiVedeEDSiSpedisceIlMovimentoNuovo)
             return true;
         }
     } invio;
-    ApriMovimentiRicerca(*E, QStringLiteral("Descrizione LIKE '%Offerta%'"), 101);
+    ApriMovimentiRicerca(*E, QStringLiteral("IdConto = '00000002'"), 101);
     ASSERT_EQ(F("KMovimenti")->AsLargeInt(), 101);
     const int trovati = E->tMain->RecordCount();
     ASSERT_TRUE(E->Inserisci());
-    F("IdConto")->SetAsString(QStringLiteral("00000002"));
+    F("IdConto")->SetAsString(QStringLiteral("00000001"));
     F("IdTipoAttivita")->SetAsString(QStringLiteral("TEL"));
     F("IdTipoAttivitaSucc")->SetAsString(QString());
     F("Descrizione")->SetAsString(QStringLiteral("Prova filtro ricerca"));

@@ -120,9 +120,11 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Risorse R JOIN xcom_Utenti U ON U.IdOperatore = R.IdOperatore")), 0);
     QSet<qint64> visti;
     TDataSet *todo = form->FFrameToDo->qRicerca;
-    for (todo->First(); !todo->Eof(); todo->Next())
-        EXPECT_TRUE(visti.insert(todo->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt()).second)
-            << todo->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+    for (todo->First(); !todo->Eof(); todo->Next()) {
+        const qint64 k = todo->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+        EXPECT_FALSE(visti.contains(k)) << k;
+        visti.insert(k);
+    }
     todo->First();
 
     const QString conto = ContoConToDo();

@@ -14,11 +14,14 @@
 #include "crm/lists/mail/invio_docs.h"
 #include "crm/activities/views/griglie_crm.h"
 #include "ui/controls/kdb_edit.h"
+#include "ui/controls/regole_tk.h"
+#include "ui/lookup/finestra_ricerca.h"
 #include "demo_crm_gui.h"
 #include "ui_scriptata.h"
 
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
+#include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/tabella.h"
@@ -116,7 +119,8 @@ TEST_F(EditorDemo, LeOreIntereSiLegganoConIDecimali)
     auto *form = qobject_cast<TFWlraViewMovimentiAttivita *>(
         IstanzaScelta(QStringLiteral("TFWlraViewMovimentiAttivita")).data());
     ASSERT_TRUE(form) << Diagnosi().toStdString();
-    EXPECT_EQ(form->eOraIni->text(), QStringLiteral("9,00"));
+    EXPECT_EQ(form->eOraIni->text(), QStringLiteral("9,00"))
+        << dynamic_cast<TNumericField *>(form->Logica->tMain->FieldByName(QStringLiteral("OraIni")))->DisplayFormat().toStdString();
     EXPECT_EQ(form->eOraFin->text(), QStringLiteral("10,00"));
     form->eDescrizione->setFocus();
     QTest::keyClick(form->eDescrizione, Qt::Key_F3);
@@ -181,6 +185,7 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
     // F9 on the number: the search, by description, and a double click on its first row.
     qint64 scelto = 0;
     bool cercato = false;
+    QString sql;
     QTimer::singleShot(0, [&] {
         auto *d = qobject_cast<TFWlraViewDMovimentiAttivitaRicerca *>(QApplication::activeModalWidget());
         if (!d)
@@ -188,6 +193,7 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
         QTimer::singleShot(10000, d, [d] { d->reject(); });
         Scrivi(d->eDescrizione, QStringLiteral("%gamma%"));
         QTest::mouseClick(d->btRicerca, Qt::LeftButton);
+        sql = d->FrameMov->qRicerca->CommandText();
         TKDBGriglia *g = d->FrameMov->KDBGrigliaMovAtt;
         if (d->FrameMov->qRicerca->IsEmpty())
             return d->reject();
@@ -196,9 +202,12 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
         const QRect riga = g->visualRect(g->model()->index(0, 1));
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, riga.center());
     });
+    ProcRicercaControllo = RicercaControllo;
     form->eNumero->setFocus();
     QTest::keyClick(form->eNumero, Qt::Key_F9);
-    ASSERT_TRUE(cercato) << "la ricerca per \"%gamma%\" non trova movimenti: " << Diagnosi().toStdString();
+    ProcRicercaControllo = nullptr;
+    ASSERT_TRUE(cercato) << "la ricerca per \"%gamma%\" non trova movimenti: " << sql.toStdString() << ' '
+                         << Diagnosi().toStdString();
     ASSERT_GT(scelto, 0);
     ASSERT_EQ(chiave(), scelto) << Diagnosi().toStdString();
     const int righe = m->RecordCount();

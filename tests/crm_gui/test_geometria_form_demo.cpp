@@ -28,24 +28,6 @@
 namespace
 {
 
-struct GeometriaDemo : DemoCRMGui {
-    QByteArray MaildirPrima = qgetenv("MAILDIR");
-    void SetUp() override
-    {
-        // The mail capture reads no mailbox of the machine's.
-        qputenv("MAILDIR", Dir.filePath(QStringLiteral("nessuna")).toUtf8());
-        Prepara({.Finestra = {1280, 800}, .RegistraScelte = false});
-    }
-    void TearDown() override
-    {
-        DemoCRMGui::TearDown();
-        if (MaildirPrima.isNull())
-            qunsetenv("MAILDIR");
-        else
-            qputenv("MAILDIR", MaildirPrima);
-    }
-};
-
 struct Voce {
     QString Testo, Scelta;
 };
@@ -56,10 +38,31 @@ QList<Voce> VociDelMenu()
     for (const QString &riga : RisorsaTesto(QStringLiteral("demo/menu_crm.txt")).split(QLatin1Char('\n'))) {
         const QStringList c = riga.split(QLatin1Char(';'));
         if (c.size() > 2 && !c[2].trimmed().isEmpty())
-            voci.append({c[1].trimmed(), c[2].trimmed()});
+            voci.append(Voce{c[1].trimmed(), c[2].trimmed()});
     }
     return voci;
 }
+
+struct GeometriaDemo : DemoCRMGui {
+    QByteArray MaildirPrima = qgetenv("MAILDIR");
+    void SetUp() override
+    {
+        // The mail capture reads no mailbox of the machine's.
+        qputenv("MAILDIR", Dir.filePath(QStringLiteral("nessuna")).toUtf8());
+        QStringList scelte;
+        for (const Voce &v : VociDelMenu())
+            scelte << v.Scelta;
+        Prepara({.Scelte = scelte, .Finestra = {1280, 800}, .RegistraScelte = false});
+    }
+    void TearDown() override
+    {
+        DemoCRMGui::TearDown();
+        if (MaildirPrima.isNull())
+            qunsetenv("MAILDIR");
+        else
+            qputenv("MAILDIR", MaildirPrima);
+    }
+};
 
 } // namespace
 
@@ -90,8 +93,8 @@ TEST_F(GeometriaDemo, OgniFormDelMenuMostraTuttiISuoiControlli)
             }
         });
         sorveglia.start();
-        const QSet<QWidget *> primaFinestre(QApplication::topLevelWidgets().begin(),
-                                            QApplication::topLevelWidgets().end());
+        const QWidgetList prima = QApplication::topLevelWidgets();
+        const QSet<QWidget *> primaFinestre(prima.begin(), prima.end());
         ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), v.Scelta); });
         QTest::qWait(20);
         sorveglia.stop();
@@ -105,6 +108,8 @@ TEST_F(GeometriaDemo, OgniFormDelMenuMostraTuttiISuoiControlli)
                 w->close();
             }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString &e : std::as_const(Errori))
+            std::cout << v.Scelta.toStdString() << ": " << e.toStdString() << '\n';
         Errori.clear();
     }
     std::cout << "Form aperte (" << aperte.size() << "):\n" << aperte.join(QLatin1Char('\n')).toStdString() << '\n';

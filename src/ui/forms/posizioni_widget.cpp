@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -293,13 +294,26 @@ void AdattaFormAlContenuto(QWidget *form)
 {
     if (!form)
         return;
-    // Labels and check boxes placed by hand take the width of their text.
-    for (const TControlloVisibile &c : ControlliVisibili(form))
-        if ((qobject_cast<QLabel *>(c.Controllo) || qobject_cast<QCheckBox *>(c.Controllo) ||
-             qobject_cast<QRadioButton *>(c.Controllo)) &&
-            !InLayout(c.Controllo))
-            if (const int e = TestoEccedente(c.Controllo); e > 0)
-                c.Controllo->resize(c.Controllo->width() + e, c.Controllo->height());
+    // Labels, check boxes and buttons placed by hand take the width of their text, where that
+    // covers no other control (a frame drawn around them is no control).
+    for (const TControlloVisibile &c : ControlliVisibili(form)) {
+        QWidget *w = c.Controllo;
+        if (!(qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)) || InLayout(w))
+            continue;
+        const int e = TestoEccedente(w);
+        if (e <= 0)
+            continue;
+        const QRect nuovo = w->geometry().adjusted(0, 0, e, 0);
+        bool copre = false;
+        for (QObject *o : c.Contenitore->children()) {
+            auto *altro = qobject_cast<QWidget *>(o);
+            if (altro && altro != w && altro->isVisibleTo(form) && !altro->geometry().contains(w->geometry()) &&
+                altro->geometry().intersects(nuovo) && !altro->geometry().intersects(w->geometry()))
+                copre = true;
+        }
+        if (!copre)
+            w->resize(nuovo.size());
+    }
     // How far the controls pass the edges of their containers, seen from the form: the form grows
     // by as much, and its containers that follow it grow with it.
     int destra = 0, sotto = 0;

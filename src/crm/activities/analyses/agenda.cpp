@@ -15,6 +15,7 @@
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/db_controlli.h"
 #include "ui/controls/griglia.h"

@@ -3,6 +3,7 @@
 #include "base/ui_services.h"
 #include "data/campi.h"
 #include "data/dataset.h"
+#include "data/tipi_dataset.h"
 
 #include <cmath>
 
@@ -88,4 +89,7 @@ void FormatoOreHHMM(TDataSet *ds)
             f->SetDisplayFormat(QLatin1String(FormatoOraHHMM));
             f->SetEditFormat(QLatin1String(FormatoOraHHMM));
         }
+    // Controls that showed the values before the formats show them again.
+    if (ds->Active())
+        ds->DataEvent(deLayoutChange);
 }
