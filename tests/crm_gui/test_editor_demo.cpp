@@ -213,7 +213,8 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
     const int righe = m->RecordCount();
 
     // F4, the new movement typed, F10; the save and the internal e-mail answered Yes.
-    QTest::keyClick(form->eIdConto, Qt::Key_F4);
+    form->eDescrizione->setFocus();
+    QTest::keyClick(form->eDescrizione, Qt::Key_F4);
     ASSERT_EQ(m->State(), dsInsert) << Diagnosi().toStdString();
     const qint64 nuovo = chiave();
     Scrivi(form->eIdConto, QStringLiteral("00000295"));

@@ -23,6 +23,8 @@
 #include <QSlider>
 #include <QSplitterHandle>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QToolBar>
 #include <algorithm>
@@ -241,7 +243,13 @@ int TestoEccedente(const QWidget *w)
         const auto *b = static_cast<const QAbstractButton *>(w);
         if (b->text().isEmpty())
             return 0;
-        return std::max(0, b->sizeHint().width() - b->width());
+        // The text's room is what the style leaves beside the indicator.
+        QStyleOptionButton opzioni;
+        opzioni.initFrom(b);
+        opzioni.text = b->text();
+        const QRect contenuto = b->style()->subElementRect(
+            qobject_cast<const QCheckBox *>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opzioni, b);
+        return std::max(0, b->fontMetrics().horizontalAdvance(TestoVisibile(b->text())) - contenuto.width());
     }
     if (const auto *b = qobject_cast<const QPushButton *>(w)) {
         if (b->text().isEmpty())

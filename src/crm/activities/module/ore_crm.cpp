@@ -91,5 +91,5 @@ void FormatoOreHHMM(TDataSet *ds)
         }
     // Controls that showed the values before the formats show them again.
     if (ds->Active())
-        ds->DataEvent(deLayoutChange);
+        ds->DataEvent(deDataSetChange);
 }
