@@ -213,6 +213,9 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
     const int righe = m->RecordCount();
 
     // F4, the new movement typed, F10; the save and the internal e-mail answered Yes.
+    // Back from the search, the editor's window is the active one again.
+    QApplication::setActiveWindow(&Principale);
+    QTest::qWait(50);
     form->eDescrizione->setFocus();
     QTest::keyClick(form->eDescrizione, Qt::Key_F4);
     ASSERT_EQ(m->State(), dsInsert) << Diagnosi().toStdString();
@@ -222,7 +225,9 @@ TEST_F(EditorDopoRicercaDemo, DopoUnaRicercaIlNuovoMovimentoEQuelloMostratoEDell
     Scrivi(form->eDescrizione, QStringLiteral("Prova filtro ricerca"));
     Ui.Rispondi(TRispostaUi::Si);
     Ui.Rispondi(TRispostaUi::Si);
-    QTest::keyClick(form->eDescrizione, Qt::Key_F10);
+    QWidget *fuoco = QApplication::focusWidget();
+    ASSERT_TRUE(fuoco && form->isAncestorOf(fuoco));
+    QTest::keyClick(fuoco, Qt::Key_F10);
     ASSERT_EQ(m->State(), dsBrowse) << Diagnosi().toStdString();
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Movimenti WHERE KMovimenti = %1").arg(nuovo)), 1);
 
