@@ -119,13 +119,13 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     // with the room among them included.
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Risorse R JOIN xcom_Utenti U ON U.IdOperatore = R.IdOperatore")), 0);
     QSet<qint64> visti;
-    TDataSet *todo = form->FFrameToDo->qRicerca;
-    for (todo->First(); !todo->Eof(); todo->Next()) {
-        const qint64 k = todo->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+    TDataSet *righeDaFare = form->FFrameToDo->qRicerca;
+    for (righeDaFare->First(); !righeDaFare->Eof(); righeDaFare->Next()) {
+        const qint64 k = righeDaFare->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
         EXPECT_FALSE(visti.contains(k)) << k;
         visti.insert(k);
     }
-    todo->First();
+    righeDaFare->First();
 
     const QString conto = ContoConToDo();
     ASSERT_FALSE(conto.isEmpty());
