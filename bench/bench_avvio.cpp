@@ -75,6 +75,7 @@ BENCHMARK(BM_Avvio_Demo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 void BM_Demo_Creazione(benchmark::State &st)
 {
     double totale = 0;
+    TTempiDemo passi;
     int giri = 0;
     for (auto _ : st) {
         QTemporaryDir dir;
@@ -84,9 +85,21 @@ void BM_Demo_Creazione(benchmark::State &st)
         const double secondi = std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
         st.SetIterationTime(secondi);
         totale += secondi * 1000;
+        const TTempiDemo &t = TempiUltimaPreparazioneDemo();
+        passi.Risorse += t.Risorse;
+        passi.Login += t.Login;
+        passi.SchemaAzienda += t.SchemaAzienda;
+        passi.DatiAzienda += t.DatiAzienda;
+        passi.Completamento += t.Completamento;
         ++giri;
     }
     st.counters["creazione_ms"] = totale / giri;
+    // Where it goes: files, login database, the company's schema, its data, what follows them.
+    st.counters["risorse_ms"] = passi.Risorse / giri;
+    st.counters["login_ms"] = passi.Login / giri;
+    st.counters["schema_ms"] = passi.SchemaAzienda / giri;
+    st.counters["dati_ms"] = passi.DatiAzienda / giri;
+    st.counters["completamento_ms"] = passi.Completamento / giri;
 }
 BENCHMARK(BM_Demo_Creazione)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -1,5 +1,5 @@
 // The activity analysis printed to PDF on a company of 20,000 activities: all of them against the
-// first 2,000, each with its query, its pages and its file. The larger may take at most 11 times the
+// first 2,000, each with its query, its pages and its file. The larger may take at most 10.5 times the
 // smaller: the print grows with the activities, never faster.
 
 #include "coppia_tempi.h"

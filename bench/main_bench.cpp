@@ -91,7 +91,7 @@ const TCoppia Coppie[] = {
      "BM_Aghi_AperturaUltimaPagina", 1.5},
     {"2.000 assegnazioni utenti / gruppi: salvataggio / stessi inserimenti in una transazione",
      "BM_Assegnazioni_Salvataggio", 1.3},
-    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 11.0},
+    {"analisi attività su PDF: 20.000 / 2.000 attività", "BM_Stampa_AnalisiMov", 10.5},
     {"flusso documenti, figli di un nodo: lavoro di 100.000 / di 1.000 righe", "BM_FlussoDocumenti_Espansione", 1.2},
     {"flusso documenti, esecuzione: 2.000 / 200 fatture radice con la loro catena", "BM_FlussoDocumenti_Esecuzione",
      11.0},
@@ -126,6 +126,14 @@ const TCoppia Coppie[] = {
      "BM_Formule_Calc", 1.5},
     {"peso di 10.000 record di misure: CalcolaDatiFormulaMisure / le sole letture delle formule",
      "BM_Registri_FormuleMisure", 1.3},
+    {"10.000 barcode interni: CercaProdotto / le ricerche dei codici del conto da sole",
+     "BM_Registri_CercaBarcode", 1.3},
+    {"prodotto con 1.000 barcode reso obsoleto: CheckBarcodeObsoleto / un UPDATE per riga in un ciclo",
+     "BM_Registri_BarcodeObsoleti", 1.3},
+    {"prodotto e unità in 29 tabelle da 100.000 righe: TestProdottoUMMovimentato / i 29 conteggi nudi",
+     "BM_Magazzino_TestProdottoUMMovimentato", 1.5},
+    {"unità duplicate su 100.000 articoli: righe di CheckCoerenzaArticoliUM / la sua SELECT sola",
+     "BM_Magazzino_CheckCoerenzaArticoliUM", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
@@ -186,6 +194,11 @@ class TReporterRapporti : public benchmark::ConsoleReporter
             const double creazione = d->at("creazione_ms");
             std::printf("  %-66s %6.0f ms obiettivo < %.0f ms  %s\n", "creazione della demo al primo avvio", creazione,
                         ObiettivoCreazioneDemoMs, creazione < ObiettivoCreazioneDemoMs ? "OK" : "MANCATO");
+            if (d->count("schema_ms"))
+                std::printf("  %-66s   (file %.0f ms, login %.0f ms, schema ditta %.0f ms, dati ditta %.0f ms, "
+                            "allegati posta e archivio %.0f ms)\n",
+                            "", double(d->at("risorse_ms")), double(d->at("login_ms")), double(d->at("schema_ms")),
+                            double(d->at("dati_ms")), double(d->at("completamento_ms")));
         }
         const benchmark::UserCounters *k = Contatori(BenchMemoria);
         if (!k || !k->count("byte_riga_rss"))

@@ -16,7 +16,7 @@ function(kp7_percorsi_prova out)
     "${CMAKE_BINARY_DIR}/tests/archivi_prova"
     "${CMAKE_BINARY_DIR}/tests/archivi_prova_parziali")
   foreach(_t kp7filestore KP7LirraScan kp7_client_pilotato kp7_memo_worker KP7LirraRestart
-             kp7_contatori_worker kp7_sessioni_worker)
+             kp7_contatori_worker kp7_sessioni_worker kp7_protocolli_worker)
     if(TARGET ${_t})
       list(APPEND _voci "$<TARGET_FILE:${_t}>")
     else()
@@ -33,7 +33,7 @@ QString PercorsoProva(TPercorsoProva quale, const char *resto)
 {
     static const char *const percorsi[] = {
 ${_righe}    };
-    static_assert(sizeof(percorsi) / sizeof(percorsi[0]) == ppSessioniWorker + 1);
+    static_assert(sizeof(percorsi) / sizeof(percorsi[0]) == ppProtocolliWorker + 1);
     return QString::fromUtf8(percorsi[quale]) + QString::fromUtf8(resto);
 }
 ")

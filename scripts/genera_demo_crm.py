@@ -317,7 +317,8 @@ GRUPPI_AGENTI = [("NORD", "Agenti del Nord", ["001", "002", "003"]), ("CENTRO", 
 # Agents no longer used (FlUtilizzo 1) beside the accounts' ones: one still in its group, one in none.
 AGENTI_OBSOLETI = [("009", "Martini Renato"), ("010", "Galli Ornella")]
 # A resource may share its code with a user: resource 1 and user 1 are two different things.
-RISORSE = [(1, "Sala riunioni"), (101, "Auto aziendale"), (102, "Furgone assistenza"), (103, "Videoproiettore")]
+# Resources take codes no user has: the lists matching assignees by code alone never take one for the other.
+RISORSE = [(100, "Sala riunioni"), (101, "Auto aziendale"), (102, "Furgone assistenza"), (103, "Videoproiettore")]
 UTENTI = [
     dict(IdOperatore=1, DsOperatore="Amministratore", Email="amministrazione@lirra-demo.it", Colore=0xF0B060,
          FlResponsabile=1, FlAgentiVuoti=1),
@@ -717,7 +718,7 @@ class GeneratoreCRM:
         if tipo == "ASS":
             m.risorse.append(102)
         if tipo in ("APP", "RIUN"):
-            m.risorse.append(1)
+            m.risorse.append(100)
         if tipo == "DEMO" and rnd.random() < 0.5:
             m.risorse.append(103)
         if tipo in ("APP", "DEMO", "RIUN") and rnd.random() < 0.5:
@@ -814,7 +815,7 @@ class GeneratoreCRM:
                     m.ora = ora
                     m.utenti = [operatore]
                     # Each resource is one user's this week: the room the administrator's, the car the agent's.
-                    m.risorse = {(1, "APP"): [1], (2, "VIS"): [101]}.get((operatore, tipo), [])
+                    m.risorse = {(1, "APP"): [100], (2, "VIS"): [101]}.get((operatore, tipo), [])
                     m.succ_tipo = TIPO[tipo][6] or None
 
     def prossima_settimana(self):
@@ -823,7 +824,7 @@ class GeneratoreCRM:
         and the agent's visits by car overlap every morning; one meeting has no end time."""
         rnd = random.Random(SEED + 8)
         prossimi = []
-        orari = {1: [(9.0, "APP", [1]), (14.30, "DEMO", [])], 2: [(9.30, "VIS", [101]), (15.0, "APP", [])]}
+        orari = {1: [(9.0, "APP", [100]), (14.30, "DEMO", [])], 2: [(9.30, "VIS", [101]), (15.0, "APP", [])]}
         for giorno in range(5):
             for operatore in (1, 2):
                 for ora, tipo, risorse in orari[operatore]:

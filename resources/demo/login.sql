@@ -2,6 +2,8 @@
 -- password policy and the client's application row. The users' passwords are not here: the first
 -- start sets them, scrambled, from what the user gives.
 UPDATE Applicazioni SET Moduli = 'BBAS;Base
+BMAG;Magazzino
+SCOM;Progetti
 XCOM;CRM
 WLRA;CRM Lirra
 SOFF;Offerte
@@ -13,6 +15,8 @@ BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
 INSERT INTO Ditte (IdDitta, DsDitta, DriverName, Params, TipoDataBase, Moduli, Varie)
 VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, '90;BBAS
+90;BMAG
+90;SCOM
 90;XCOM
 90;WLRA
 90;SOFF
@@ -33,6 +37,10 @@ INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu
 '1020;Clienti  (Gestione Contatti & Attività);WLRA0051F;G;Clienti con i loro contatti e le attività;1
 1010;Anagrafiche Lead;WLRA0027F;G;Gestione delle anagrafiche dei lead;1');
 INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (90, 'DEMO', 0, 2, '');
+-- In the suite's ERP (application 1) the administrator belongs to a group of the demo company; the
+-- operator has no group there, so he is no ERP user of the company.
+INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu) VALUES (1, 'DEMO', 1, 1, ''),
+(1, 'DEMO', 0, 2, '');
 -- Both users' settings rows (no company) carry two utility commands around a separator; both
 -- programs come with the X11 applications the install script adds.
 INSERT INTO UtentiDitte (IdApplicazione, IdDitta, IdGruppoUtenti, IdUtente, Menu, Opzioni) VALUES (90, '', 0, 1, '',

@@ -366,17 +366,24 @@ CREATE TABLE ProgrCliFor (
 INSERT INTO ProgrCliFor VALUES ('CL', '00000001', 2025, 14, 12500, 2750, 0, 300),
 ('CL', '00000001', 2024, 11, 9800, 2156, 0, 0);
 
--- The customers' own codes of articles and variants.
+-- The accounts' own codes of articles (TipoCodice 0) and their barcodes (other kinds), several per
+-- product; "MG" without an account holds the warehouse's barcodes; FlUtilizzo 1: out of use.
 CREATE TABLE ArticoliCliFor (
+    KArtCF         INTEGER NOT NULL PRIMARY KEY,
     IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL,
-    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL,
-    DsCodProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     DsProdottoCF   VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
     TipoCodice     SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdContoTp, IdConto, IdProdotto)
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    IdUmProdotto   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
-INSERT INTO ArticoliCliFor VALUES ('CL', '00000001', 'ART001', 'DA-1001', 'Sedia ufficio (cod. cliente)', 1);
+CREATE INDEX ArticoliCliFor_Codice ON ArticoliCliFor (DsCodProdotto, IdContoTp, IdConto);
+CREATE INDEX ArticoliCliFor_Prodotto ON ArticoliCliFor (IdProdotto);
+CREATE INDEX ArticoliCliFor_Conto ON ArticoliCliFor (IdContoTp, IdConto);
+INSERT INTO ArticoliCliFor (IdContoTp, IdConto, IdProdotto, DsCodProdotto, DsProdottoCF, TipoCodice) VALUES
+('CL', '00000001', 'ART001', 'DA-1001', 'Sedia ufficio (cod. cliente)', 1);
 CREATE TABLE Varianti (
     IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsVariante VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -403,7 +410,8 @@ INSERT INTO ContrattiT VALUES (2, 'A2025-01', 'Accordo acquisti sedute', 'EUR', 
 INSERT INTO ContrattiD (KContrattoD, KContrattoT, IdProdotto, IdCategoriaP, DataInizio, DataFine, Prezzo, Sconto1,
 Provvigione) VALUES (3, 2, 'ART001', '', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 7.5, 1, 0);
 INSERT INTO ContrattiR (KContrattoT, IdContoTp, IdConto) VALUES (2, 'FO', '00000001');
-INSERT INTO ArticoliCliFor VALUES ('FO', '00000001', 'ART001', 'MF-77', 'Sedia ufficio (cod. fornitore)', 1);
+INSERT INTO ArticoliCliFor (IdContoTp, IdConto, IdProdotto, DsCodProdotto, DsProdottoCF, TipoCodice) VALUES
+('FO', '00000001', 'ART001', 'MF-77', 'Sedia ufficio (cod. fornitore)', 1);
 
 -- The provisional suppliers under the suppliers' master, as the form wants it before a save; the
 -- first ones with their commercial and shipping codes and discounts filled.

@@ -15,3 +15,5 @@ void TXParamLeggiPrezzoListino::Inizializza() { *this = TXParamLeggiPrezzoListin
 void TAgenteInfo::Inizializza() { *this = TAgenteInfo(); }
 
 void TProvvInfo::Inizializza() { *this = TProvvInfo(); }
+
+void tParamSelLettereIntento::Inizializza() { *this = tParamSelLettereIntento(); }

@@ -66,6 +66,23 @@ struct TDatiListino {
     void Inizializza();
 };
 
+// What an in-store barcode holds once decoded, filled by the product search for its caller: the
+// product code, the product's barcode or an account's item code (whichever the structure has),
+// variant, storage location, lot, quantity, price and the barcode's own id.
+struct TDatiBarcode {
+    QString CodArticolo;
+    QString BarcodeArticolo;
+    QString ArticoloCliFor;
+    QString IdVariante;
+    QString IdGruppo;
+    QString IdLotto;
+    double Quantita = 0;
+    double Prezzo = 0;
+    QString IdBarcode;
+
+    void Inizializza() { *this = TDatiBarcode(); }
+};
+
 // The request of a contract search: every field empty or 0 after Inizializza.
 struct TXParamCercaContratto {
     QString IdDivisa;
@@ -145,4 +162,39 @@ struct TXTipoCliFor {
     int FlEntePubblico = -1;
     int FlPercipiente = -1;
     int FlSoggProcConc = -1;
+};
+
+// The request for the VAT code of a private customer's EU country: the customer and its
+// destination, the product's customs tariff, the head's regime (0 none, 1 OSS, 2 IOSS) and date.
+struct TParamAssegnaIdIvaClienteUE {
+    QString IdCliente;
+    int IdDestinazione = 0;
+    QString IdTariffaDogana;
+    int FlTipoRegimeOSS = 0;
+    TDateTime DataDocumento = 0;
+};
+
+// The request to spread a document's value over the account's intent letters. dsLettereIntentoDoc
+// is the document's own letter rows (KLettera, FlTipoDocumento, KTestaDoc, Importo), not owned;
+// NomeTabLocale the local work table of letter rows still being edited.
+struct tParamSelLettereIntento {
+    int FlTipoDocumento = -1;
+    QString IdContoTp;
+    QString IdConto;
+    TDateTime DataDocumento = 0;
+    int Anno = -1;
+    int FlDogana = 0;
+    double ValoreDocumento = 0;
+    TDataSet *dsLettereIntentoDoc = nullptr;
+    int KTestaDoc = 0;
+    int KLettera = 0;
+    bool NotaCredito = false;
+    int KFatturaRif = 0;
+    int KProforma = 0;
+    QString IdEsenzione;
+    bool FlCheckResiduoLocale = false;
+    QString NomeTabLocale;
+
+    // Type and year -1, the other numbers, the date and the flags 0, the texts empty, no dataset.
+    void Inizializza();
 };

@@ -11,6 +11,8 @@
 #include "data/mem_table.h"
 #include "data/tabella.h"
 
+#include <QSqlRecord>
+
 namespace
 {
 
@@ -142,6 +144,19 @@ void CopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, int primo, int
         if (!f || (!forza && IsCampoContatore(&destinazione, f)))
             continue;
         ScriviValore(*f, sorgente->Value());
+    }
+}
+
+void CopiaCampiRecord(TDataSet &destinazione, const QSqlRecord &origine)
+{
+    for (int i = 0; i < origine.count(); ++i) {
+        const QString nome = origine.fieldName(i);
+        if (IsRowVersion(nome))
+            continue;
+        TField *f = destinazione.FindField(nome);
+        if (!f || IsCampoContatore(&destinazione, f))
+            continue;
+        ScriviValore(*f, origine.value(i));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlRecord;
 class TDataSet;
 class TField;
 class TXTable;
@@ -24,6 +25,9 @@ bool ValidaCampoLookup(TDataSet &lookup, TField &campo, bool accettaVuoto, const
 // Copies the source fields from primo to ultimo (both 0: all of them) into the target fields of
 // the same names; counter fields only when forza. Read-only target fields are written all the same.
 void CopiaCampiDataSet(TDataSet &destinazione, TDataSet &origine, int primo, int ultimo, bool forza);
+// The columns of a row read on the connection into the fields of the same names, as
+// CopiaCampiDataSet copies a dataset's (counters and the row version left alone).
+void CopiaCampiRecord(TDataSet &destinazione, const QSqlRecord &origine);
 // One field (an empty target name: the same name); failures are ignored.
 void CopiaCampoDataSet(const QString &campoOrigine, const QString &campoDestinazione, TDataSet &origine,
                        TDataSet &destinazione, bool soloSeDiverso);

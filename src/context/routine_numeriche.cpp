@@ -6,12 +6,34 @@
 #include "data/dataset.h"
 #include "data/formati.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
 
 constexpr TDateTime InizioEuro = 36161; // 1 January 1999
+
+constexpr std::int64_t Potenze10[16] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000};
+constexpr double PotenzeDouble[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 [[noreturn]] void ErroreCalcolo(const char *operazione, const QString &dettaglio)
 {
@@ -25,27 +47,61 @@ double Controllato(const char *operazione, double valore)
     return valore;
 }
 
-// Formats with a fixed picture and reads the text back: the picture rounds half away from zero on
-// the decimal digits.
-double Ripassa(const char *operazione, const QString &picture, double valore)
+// The value rounded half away from zero to `decimali` decimals of its first 15 significant digits,
+// as the amount shows in a mask, and then the double nearest that decimal. The digits come from the
+// correctly rounded conversion to 15 digits; the rest is integer work, since this runs for every
+// amount of a grid.
+double Ripassa(const char *operazione, int decimali, double valore)
 {
     Controllato(operazione, valore);
-    const QString testo = FormatFloat(picture, valore);
-    double letto = 0;
-    if (!TryStrToFloat(testo, letto))
-        ErroreCalcolo(operazione, QStringLiteral("valore <%1> non leggibile").arg(testo));
-    return letto;
-}
-
-QString PictureDecimali(int n)
-{
-    return n > 0 ? QStringLiteral("0.") + QString(n, u'0') : QStringLiteral("0");
+    if (valore == 0)
+        return 0.0;
+    decimali = std::max(decimali, 0);
+    char buf[32];
+    // d.dddddddddddddde±XX: 15 significant digits.
+    const char *fine =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, 14).ptr;
+    std::int64_t mantissa = buf[0] - '0';
+    for (int i = 2; i < 16; ++i)
+        mantissa = mantissa * 10 + (buf[i] - '0');
+    int esponente = 0;
+    std::from_chars(buf + 17 + (buf[17] == '+'), fine, esponente);
+    // mantissa x 10^(esponente - 14); `scarto` digits fall beyond the decimals kept.
+    const int scarto = 14 - esponente - decimali;
+    int potenza = esponente - 14; // the result is mantissa x 10^potenza
+    if (scarto > 15) {
+        return 0.0;
+    } else if (scarto > 0) {
+        const std::int64_t p = Potenze10[scarto];
+        const std::int64_t resto = mantissa % p;
+        mantissa = mantissa / p + (resto * 2 >= p ? 1 : 0);
+        if (mantissa == 0)
+            return 0.0;
+        potenza = -decimali;
+    }
+    // The mantissa is below 2^53 and the power of ten exact up to 10^22: one correctly rounded
+    // operation gives the nearest double, as reading the text would.
+    double r;
+    if (potenza >= 0 && potenza <= 22) {
+        r = double(mantissa) * PotenzeDouble[potenza];
+    } else if (potenza < 0 && potenza >= -22) {
+        r = double(mantissa) / PotenzeDouble[-potenza];
+    } else {
+        // At most 16 digits, "e" and a sign with three: the buffer always holds them.
+        char testo[48];
+        char *t = std::to_chars(testo, testo + 20, mantissa).ptr;
+        *t++ = 'e';
+        t = std::to_chars(t, testo + sizeof testo, potenza).ptr;
+        std::from_chars(testo, t, r);
+    }
+    if (!std::isfinite(r))
+        ErroreCalcolo(operazione, QStringLiteral("valore fuori dai limiti di calcolo"));
+    return valore < 0 ? -r : r;
 }
 
 double ArrotondaIn(const char *operazione, int n, double valore)
 {
-    const double sette = Ripassa(operazione, PictureDecimali(7), valore);
-    return Ripassa(operazione, PictureDecimali(n), sette);
+    return Ripassa(operazione, n, Ripassa(operazione, 7, valore));
 }
 
 double PotenzaDieci(const char *operazione, int n)
@@ -56,14 +112,14 @@ double PotenzaDieci(const char *operazione, int n)
 double TroncaIn(const char *operazione, int n, double valore)
 {
     const double p = PotenzaDieci(operazione, n);
-    const double s = Ripassa(operazione, PictureDecimali(7), Controllato(operazione, valore * p));
+    const double s = Ripassa(operazione, 7, Controllato(operazione, valore * p));
     return std::trunc(s) / p;
 }
 
 double EccessoIn(const char *operazione, int n, double valore)
 {
     const double p = PotenzaDieci(operazione, n);
-    const double s = Ripassa(operazione, PictureDecimali(7), Controllato(operazione, valore * p));
+    const double s = Ripassa(operazione, 7, Controllato(operazione, valore * p));
     const double t = std::trunc(s);
     if (ConfrontaValori(6, t, s) == 0)
         return t / p;
@@ -118,9 +174,8 @@ int ConfrontaValori(int n, double x, double y)
 {
     if (n < 0)
         n = 6;
-    const QString picture = QString(29, u'0') + (n > 0 ? QStringLiteral(".") + QString(n, u'0') : QString());
-    const double a = Ripassa("ConfrontaValori", picture, x);
-    const double b = Ripassa("ConfrontaValori", picture, y);
+    const double a = Ripassa("ConfrontaValori", n, x);
+    const double b = Ripassa("ConfrontaValori", n, y);
     return a > b ? 1 : (a < b ? -1 : 0);
 }
 

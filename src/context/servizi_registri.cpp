@@ -1,5 +1,7 @@
 #include "context/servizi_registri.h"
 
+#include "context/record_condivisi.h"
+
 #include "context/routine_numeriche.h"
 
 namespace
@@ -14,6 +16,11 @@ IServiziRegistri *ServiziRegistri() { return InstallatiRegistri; }
 bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto)
 {
     return InstallatiRegistri && InstallatiRegistri->MBASTestProdotto(tipoCtrl, idProdotto);
+}
+
+bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio)
+{
+    return InstallatiRegistri && InstallatiRegistri->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
 }
 
 int GetPosizioneEsercizio(int esercizio) { return InstallatiRegistri ? InstallatiRegistri->GetPosizioneEsercizio(esercizio) : 0; }
@@ -66,6 +73,11 @@ double IServiziRegistri::ConvPrezzoProdotto(double Prezzo, double OldFattConvPro
                                             int DecPrezzo)
 {
     return ConvPrezzoStandard(Prezzo, OldFattConvProd, NewFattConvProd, DecPrezzo);
+}
+
+void IServiziRegistri::LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &, TDatiListino &DatiListino)
+{
+    DatiListino.Inizializza();
 }
 
 double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo)

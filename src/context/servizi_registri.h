@@ -12,6 +12,8 @@
 class QWidget;
 class TDataSet;
 class TXDatabase;
+struct TDatiListino;
+struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
 using TXSalvaDocumento = std::function<bool()>;
@@ -32,6 +34,13 @@ public:
     // The apparel-module product test: 0 the product belongs to a sector, 1 it also has its own
     // price management (priced by quantity details).
     virtual bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto) = 0;
+    // Whether a product code may be used on a document of DataDoc (refusals shown as warnings);
+    // false without registries.
+    virtual bool TestProdotto(TDataSet * /*TArticoli*/, const QString & /*Codice*/, TDateTime /*DataDoc*/,
+                              bool /*FlProvvisorio*/)
+    {
+        return false;
+    }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }
     // The production calendars of the company connection: made (or emptied when they exist),
@@ -91,8 +100,26 @@ public:
     {
         return false;
     }
+    // The key of a detail's stock balance in the work lists of taken quantities: product, phase,
+    // variant, location and lot, each followed by the character 1, then the dimension when the
+    // detail has one (Indice above 0: the fields numbered by it); empty without registries.
+    virtual QString CreaChiaveXTmpProgressivi(const QString & /*IdProdotto*/, TDataSet * /*TDettaglio*/,
+                                              int /*Indice*/, const QString & /*IdFase*/)
+    {
+        return QString();
+    }
     // A unit price moved from one conversion factor to another at DecPrezzo decimals.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
+    // The price and discounts of a product for a request (the stock engine's valuation asks with
+    // class 3); the answer as initialised (nothing found) without registries.
+    virtual void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino);
+    // Writes the first discount fields of a record being edited, as many as the company uses for
+    // heads or rows; nothing without registries.
+    virtual void AssegnaSconti(TDataSet * /*DS*/, const QString & /*Prefisso*/, double /*Sconto1*/,
+                               double /*Sconto2*/, double /*Sconto3*/, double /*Sconto4*/, double /*Sconto5*/,
+                               bool /*FlTesta*/)
+    {
+    }
     // The suite's customer-order and delivery-note forms on one document; nothing without registries.
     virtual void EseguiGestioneOrdiniClienti(qint64 /*KTesta*/) {}
     virtual void EseguiGestioneDdtClienti(qint64 /*KTesta*/) {}
@@ -138,6 +165,8 @@ IServiziRegistri *ServiziRegistri();
 
 // False when no registries are installed.
 bool MBASTestProdotto(int tipoCtrl, const QString &idProdotto);
+// False when no registries are installed.
+bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 // 0 when no registries are installed.
 int GetPosizioneEsercizio(int esercizio);
 // The default text when no registries are installed.

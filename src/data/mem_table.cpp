@@ -205,6 +205,21 @@ void TXMemTable::DoAfterOpen()
     ripristina();
 }
 
+void TXMemTable::Reimposta()
+{
+    // A form's new-record handler expects a new record: it gets one.
+    if (!Active() || State() != dsEdit || OnNewRecord) {
+        Close();
+        Open();
+        return;
+    }
+    for (int i = 0; i < FieldDefs.Count(); ++i)
+        SetEditValue(i, ValoreInizialeDizionario(FieldDefs[i], FieldByNumber(i), FTabellaDef.get(), nullptr,
+                                                 QString()));
+    FModificato = false;
+    DataEvent(deRecordChange, 0);
+}
+
 void TXMemTable::DoBeforeClose()
 {
     FDatasetClosing = true;

@@ -30,6 +30,10 @@ class TXMemTable : public TXCustomClientDataSet, public TXDatasetDizionario
     bool Modificato() const { return FModificato; }
     void SetModificato(bool v) { FModificato = v; }
     std::shared_ptr<TXTabellaDef> TabellaDef() const { return FTabellaDef; }
+    // Opens the table, or gives its open record back the descriptor's defaults: what closing and
+    // opening again would leave, without building the fields anew (a table with a new-record
+    // handler is opened again).
+    void Reimposta();
 
     // The field's text after the dictionary's text rules (zeros, upper case).
     QString GetValoreCampoStringa(TXStringField *campo);

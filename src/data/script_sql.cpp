@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -11,8 +12,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cerrno>
+#include <sqlite3.h>
 #include <unistd.h>
 
 QStringList DividiScriptSQL(const QString &script)
@@ -72,11 +76,54 @@ QStringList DividiScriptSQL(const QString &script)
     return istruzioni;
 }
 
+namespace {
+// The whole script through the engine at once, statement after statement as SQLite reads them: a
+// schema of thousands of statements costs its writing, not the splitting and the round trips.
+// The text is adapted once as a whole; the adaptation keeps every statement and its bounds.
+void EseguiTuttoSQLite(TXDatabase &db, sqlite3 *h, const QString &script)
+{
+    const QByteArray testo = db.AdattaSQL(script).toUtf8();
+    const char *resto = testo.constData();
+    const char *fine = resto + testo.size();
+    while (resto < fine) {
+        sqlite3_stmt *istruzione = nullptr;
+        const char *inizio = resto;
+        int rc = sqlite3_prepare_v2(h, resto, int(fine - resto), &istruzione, &resto);
+        if (rc == SQLITE_OK && !istruzione && resto == inizio)
+            break; // nothing but blanks and comments left
+        if (rc == SQLITE_OK && istruzione) {
+            do
+                rc = sqlite3_step(istruzione);
+            while (rc == SQLITE_ROW);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+        if (rc != SQLITE_OK) {
+            const QString errore = db.MessaggioErrore(
+                QStringLiteral("l'esecuzione del comando"),
+                QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError,
+                          QString::number(rc)));
+            sqlite3_finalize(istruzione);
+            // Where SQLite stopped reading; without it, the text from the statement on.
+            const char *fineComando = resto > inizio ? resto : std::min(fine, inizio + 200);
+            const QString comando = QString::fromUtf8(inizio, int(fineComando - inizio)).trimmed();
+            throw EDatabaseError(errore + QStringLiteral("\nIstruzione: ") + comando.left(200));
+        }
+        sqlite3_finalize(istruzione);
+    }
+}
+}  // namespace
+
 void EseguiScriptSQL(TXDatabase &db, const QString &script)
 {
-    const QStringList istruzioni = DividiScriptSQL(script);
+    if (!db.Connected())
+        db.Open();
+    sqlite3 *h = IsSQLite(db.TipoDataBase()) ? HandleSQLite(db.Connessione()) : nullptr;
+    const QStringList istruzioni = h ? QStringList() : DividiScriptSQL(script);
     db.StartTransaction();
     try {
+        if (h)
+            EseguiTuttoSQLite(db, h, script);
         for (const QString &s : istruzioni) {
             try {
                 db.ExecuteDirect(s);
@@ -153,7 +200,12 @@ void CreaDaScript(const QString &nuovo, const QString &file, const QString &scri
         db.SetTipoDataBase(tdbSQLite);
         db.Params().SetValues(QStringLiteral("Database"), nuovo);
         db.Open();
+        // Nobody sees the file until it is complete, and a failure deletes it: no journal and no
+        // waiting for the disk while it is written; the connections' journal once done.
+        db.ExecuteDirect(QStringLiteral("PRAGMA journal_mode=OFF"));
+        db.ExecuteDirect(QStringLiteral("PRAGMA synchronous=OFF"));
         EseguiScriptSQL(db, script);
+        db.ExecuteDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
         db.Close();
     }
     SalvaDatabaseInCache({script}, nuovo);

@@ -3,7 +3,10 @@
 // document helpers of its own unit. Each family of rules has a unit of its own: dmib_bas_conti.cpp
 // (accounts, counterparts, counters), dmib_bas_anagrafiche.cpp (registry validations and
 // descriptions), dmib_bas_copie.cpp (copies of an account's rows), dmib_bas_conti_rigo.cpp (a
-// document row's accounts, the suite CRM's guards), dmib_bas_log.cpp (the event log).
+// document row's accounts, the suite CRM's guards), dmib_bas_log.cpp (the event log),
+// dmib_bas_prodotti.cpp (products and barcodes), dmib_bas_stati_xml.cpp (e-invoice and e-order
+// states, barcodes changing state, lot traceability, the ERP's users), dmib_bas_titoli.cpp (titles,
+// addresses, the balances of a document's accounts).
 #include "registries/dmib_bas.h"
 #include "registries/dmib_bas_interno.h"
 
@@ -42,17 +45,18 @@ QPointer<TDMIBbas> FDMIBbas;
 // What the company context asks of this module while it exists.
 class TServiziBbas : public IServiziRegistri {
 public:
-    // Kind 1: a product of a sector with its own price management (priced by quantity details).
     bool MBASTestProdotto(int tipo, const QString &id) override
     {
-        if (tipo != 1 || !DMIBase || !ModuloAttivo(QStringLiteral("MBAS")))
-            return false;
-        TXlkTable *a = DMIBase->Lookup(QStringLiteral("lkArticoli"));
-        if (!a->Locate(QStringLiteral("IdArticolo"), id, {}))
-            return false;
-        TField *settore = a->FindField(QStringLiteral("IdSettore"));
-        TField *gestione = a->FindField(QStringLiteral("FlTipoGestionePrezzo"));
-        return settore && gestione && !settore->AsString().trimmed().isEmpty() && gestione->AsInteger() != 0;
+        return FDMIBbas && FDMIBbas->MBASTestProdotto(tipo, id);
+    }
+    bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio) override
+    {
+        return FDMIBbas && FDMIBbas->TestProdotto(TArticoli, Codice, DataDoc, FlProvvisorio);
+    }
+    QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
+                                      const QString &IdFase) override
+    {
+        return FDMIBbas ? FDMIBbas->CreaChiaveXTmpProgressivi(IdProdotto, TDettaglio, Indice, IdFase) : QString();
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     // The calendars are the warehouse's; the context reaches them through this module.
@@ -110,6 +114,19 @@ public:
     {
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
+    }
+    void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->LeggiPrezzoSconti(Richiesta, DatiListino);
+        else
+            IServiziRegistri::LeggiPrezzoSconti(Richiesta, DatiListino);
+    }
+    void AssegnaSconti(TDataSet *DS, const QString &Prefisso, double Sconto1, double Sconto2, double Sconto3,
+                       double Sconto4, double Sconto5, bool FlTesta) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaSconti(DS, Prefisso, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5, FlTesta);
     }
     void EseguiGestioneOrdiniClienti(qint64 KTesta) override
     {
@@ -268,6 +285,18 @@ void TDMIBbas::XDataModuleCreate()
     FListaTRRitDocs = std::make_unique<QHash<int, int>>();
     // The company context's rate search, on the embedded companies.
     BbasComune::RegistraCercaCambioSQLite();
+    BbasComune::RegistraPrezziSQLite();
+    // Every price row written through the module's price tables goes into the change list.
+    for (const TDatasetModulo &d : FDataSet) {
+        const QString nome = d.Ds->objectName();
+        if (nome == QLatin1String("TRSListiniCF")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniCFBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniCFBeforeDelete(ds); };
+        } else if (nome == QLatin1String("TRSListiniD")) {
+            d.Ds->BeforePost = [this](TDataSet *ds) { TRSListiniDBeforePost(ds); };
+            d.Ds->BeforeDelete = [this](TDataSet *ds) { TRSListiniDBeforeDelete(ds); };
+        }
+    }
     // The suite's users are read where the main window reads its own: the login database, when the
     // program has one (a headless one may not; the dataset looks for it again when first used).
     DataSet(QStringLiteral("XSQLLeggiUtentiKP7"));

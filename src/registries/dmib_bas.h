@@ -12,15 +12,19 @@
 #include "context/servizi_registri.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QColor>
 #include <QHash>
+#include <array>
 #include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QTextEdit;
 class TDataSet;
 class TField;
+class TKComboBox;
 class TXClientTable;
 class TXDatabase;
 class TXElencoModificheListino;
@@ -28,6 +32,28 @@ class TXlkTable;
 class TXQuery;
 class TXSQLDataSet;
 class TXStoredProc;
+
+// The areas of documents whose season the apparel module checks.
+enum TXAreaDoc { ADVendite, ADAcquisti, ADOrdiniCli, ADOrdiniFor, ADMagazzino };
+// Where the sales invoice behind an electronic invoice comes from: the suite's sales, other
+// sources, the accounting.
+enum TXFlOrigineDocBFV { odKP7Ven = 0, odAltreFonti = 1, odKP7Con = 2 };
+
+// The parts of an Italian IBAN as the registries keep them.
+struct TIbanElementi {
+    QString IdStatoIBAN;
+    QString CkDgtIBAN;
+    QString CIN;
+    QString ABI;
+    QString CAB;
+    QString NumeroCC;
+
+    void Inizializza() { *this = TIbanElementi(); }
+};
+
+// A colour of the states as the rules give it (red in the low byte, as the suite stores colours)
+// turned into the forms' colour.
+QColor ColoreDaTColor(int colore);
 
 // The kinds of dataset the module declares.
 enum class TGenereDatasetBbas { Lookup, Query, SQL, TabellaClient, Procedura };
@@ -61,9 +87,14 @@ public:
     std::function<TDateTime()> Orologio;
 
     // --- the rules, in slot order (SvuotaCache is the base's, not overridden)
-    // (RegistraPrezziContratto, RegistraPrezziListinoSpeciale, RegistraPrezziListinoProdotto and
-    // three private helpers: a document kind's name in a language, the lots of a subcontracting
-    // row's production orders, the EU country of a private customer)
+    // The writers of agreed prices (dmib_bas_listini.cpp): the rows of dsDatiPre into the contract's
+    // rows (and its accounts), into the accounts' special prices, into the product price lists.
+    // Each closes the open price it replaces; any error is shown as a warning and gives false.
+    virtual bool RegistraPrezziContratto(const QString &IdContratto, TDataSet *dsDatiPre);
+    virtual bool RegistraPrezziListinoSpeciale(TDataSet *dsDatiPre);
+    virtual bool RegistraPrezziListinoProdotto(TDataSet *dsDatiPre);
+    // (two private helpers: the lots of a subcontracting row's production orders, the EU country of
+    // a private customer; the third, a document kind's name, is NomeTipoDocumento below)
 
     // The account type ("CL", "FO", ...) of an account code: the only one there is, the one the
     // user chooses in the "ContiTipo" search when several exist (Controllo owns the window); empty
@@ -99,8 +130,20 @@ public:
     virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                     const QString &FiltroO, const QString &FiltroFisso);
 
-    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto,
-    // CreaChiaveXTmpProgressivi, CheckModDettQtaAuto, GetTitoloReport)
+    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto)
+
+    // The key of a detail's balance in the work lists of quantities taken: the product, the phase,
+    // the variant (IdVariante, else Variante; neither gives an empty key), the location and the lot,
+    // each followed by the character 1, then the dimension when its field exists. With Indice above
+    // 0 location, lot and dimension come from the fields numbered by it in two digits.
+    virtual QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
+                                              const QString &IdFase);
+
+    // (CheckModDettQtaAuto)
+
+    // The title of a document in its reports: the name of its kind (a fixed text, in the head's
+    // language when the head has one), a blank and its number or reference, every "/" as "-".
+    virtual QString GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta);
 
     // Whether the account (CodiceTp, Codice) of TConti may be used on a document of DataDoc: an
     // obsolete account (state 10) only with a date on or before its DataObsoleto, another state
@@ -134,7 +177,10 @@ public:
     virtual double PariADivisa(TDateTime DataDa, TDateTime DataA, const QString &DivisaDa, const QString &DivisaA,
                                double Importo, double CambioDa, double CambioA, int Decimali);
 
-    // (TestProdotto)
+    // Whether a product code may be used on a document of DataDoc: it exists in TArticoli, is not
+    // obsolete from DataDoc or before, and (a provisional one) has not been defined yet. A product
+    // running out or under revision passes with an information.
+    virtual bool TestProdotto(TDataSet *TArticoli, const QString &Codice, TDateTime DataDoc, bool FlProvvisorio);
 
     // Whether a price-list code may be used (warnings on a refusal): empty accepted only with
     // AccettaNullo; TipoLis 0 refuses purchase lists ("A"), 1 sales lists ("V"), others any kind.
@@ -154,22 +200,71 @@ public:
     // the text does not exist.
     virtual QString LeggiVoce(int Voce, int Lingua);
 
-    // (AssegnaPrezzoRigoDoc, CercaContrattoCliFor, LeggiScontiSI, ScontiAssegnati, AssegnaSconti,
-    // SerieMaxDocumenti)
+    // The highest series in use among the causals of a document type; 0 for a type without
+    // causals of its own and when no causal is in use.
+    virtual int SerieMaxDocumenti(int TipoDoc);
+    // Prices and discounts of a document row (dmib_bas_prezzi.cpp).
+    // Prices the current row of TRighe (head: the current row of TTesta) by the document's kind:
+    // TipoChiamata 0 writes price and discounts, 1 only for a special offer or a contract by
+    // quantity, 2 writes nothing. A kind outside the known ones answers true with nothing changed;
+    // a failure is shown as a warning, leaves the row as it was and answers false.
+    virtual bool AssegnaPrezzoRigoDoc(TDataSet *TTesta, TDataSet *TRighe, TDataSet *lkArticoli, int TipoDoc,
+                                      int FlTipoAnagrafica, int TipoChiamata, int &KContratto, int &FlQuantita,
+                                      TDatiListino &DatiListino);
+    // The contract of the account at the date (spCercaContratto): its key and whether it is by
+    // quantity, both 0 when there is none. False on any error.
+    virtual bool CercaContrattoCliFor(const TXParamCercaContratto &AParamCercaContratto, int &KContratto,
+                                      int &FlQuantita);
+    // The discounts of the account (or of its activity) for an amount at a date (spLeggiScontiSI);
+    // five zeros and FlTrovato -1 on any error.
+    virtual void LeggiScontiSI(const QString &IdAttivita, const QString &IdContoTp, const QString &IdConto,
+                               const QString &IdDivisa, TDateTime DataTest, double Valore, int Decimali,
+                               double &Sconto1, double &Sconto2, double &Sconto3, double &Sconto4, double &Sconto5,
+                               int &FlTrovato);
+    // Whether any of the first N discount fields Prefisso1..PrefissoN is not exactly 0 (N: the
+    // company's head or row discounts, 5 at most).
+    virtual bool ScontiAssegnati(TDataSet *DS, const QString &Prefisso, bool FlTesta);
+    // Writes the first N discount fields in order; the others are left alone.
+    virtual void AssegnaSconti(TDataSet *DS, const QString &Prefisso, double Sconto1, double Sconto2,
+                               double Sconto3, double Sconto4, double Sconto5, bool FlTesta);
 
     // FlTipo 1: the configured art. 8.2 code or a VAT code whose FlTipoEsportazione is 1; FlTipo 2:
     // FlTipoEsportazione 2 or the configured art. 41 code; any other kind false. A code the VAT
     // table lacks counts as no export.
     virtual bool CheckTipoEsportazione(const QString &IdIva, int FlTipo);
 
-    // (CheckEsenzioneAcquisti, CercaProdotto)
+    // Whether the code is a purchases exemption: a VAT code within the yearly ceiling
+    // (FlTipoPlafond), or the company's own code of configuration BBAS 05.
+    virtual bool CheckEsenzioneAcquisti(const QString &IdIva);
+
+    // The product behind a code typed or read on a document row. With DatiBarcode, an in-store
+    // barcode is first decoded into it (product, quantity, price, lot...) and the code it holds is
+    // searched. The four search kinds are tried in the caller's order: 1 the product code (its
+    // latest revision with revisions managed), 2 the account's item code, 3 a general or supplier
+    // barcode, 4 the account's barcode. The product found, else the code searched. QAppo is the
+    // caller's work query; TArticoliCF is not used.
+    virtual QString CercaProdotto(TDataSet *TArticoli, TDataSet *TArticoliCF, TXQuery *QAppo, const QString &Prodotto,
+                                  const QString &TipoConto, const QString &Conto,
+                                  const std::array<int, 4> &OrdineRicerca, TDatiBarcode *DatiBarcode);
 
     // Whether the field's agent exists (empty accepted with AccettaNullo) and, where the company
     // says so, is not an area manager; refusals shown as warnings.
     virtual bool TestCodiceAgente(TField *CampoAgente, bool AccettaNullo);
 
-    // (MBASTestProdotto: answered by the services the module installs; VMTestStagione,
-    // LeggiPrezzoSconti, ImpostaLabelPrezzo)
+    // The apparel module's product test: TipoCTRL 0 the product belongs to a sector, 1 it also has
+    // its own price management; false without the apparel module and for other kinds.
+    virtual bool MBASTestProdotto(int TipoCTRL, const QString &IdProdotto);
+    // How documents of an area check the season: 0 seasons not managed, 1 checked, 2 only shown
+    // (also when the user may force the season).
+    virtual int VMTestStagione(TXAreaDoc AreaDoc);
+
+    // Price and discounts of one product (spLeggiPrezzoSconti), brought into the request's currency
+    // and unit and rounded to the currency's price decimals. Problems are shown as warnings;
+    // DatiListino keeps what was filled so far.
+    virtual void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &AParamLeggiPrezzoListino,
+                                   TDatiListino &DatiListino);
+    // Where a price came from, on the label (FlTipo 1: the short texts of the product forms).
+    virtual void ImpostaLabelPrezzo(int FlClasse, const TDatiListino &DatiListino, QLabel *lblTipoPrezzo, int FlTipo);
 
     // An entry of the application event log on this module's connection: the event's row created
     // when missing, then the lines as one text, each ended by CR LF; nothing for an empty event;
@@ -178,7 +273,19 @@ public:
     // The same, headed by the user, the time and the computer.
     virtual void RegistraLogEventiInfo(const QString &IdEvento, int FlStato, const QString &Messaggio);
 
-    // (RegistraVariazioniPrezzi, AggiornaPrezziDaRegole, ScorporaIvaPrezzoDoc)
+    // Writes agreed prices (FlTipoAggPre 1 contract IdContrattoAgg, 2 special prices, 3 product
+    // price list) in one transaction, then updates the price lists derived from the changed ones.
+    // A writer's failure rolls back and raises; true otherwise.
+    virtual bool RegistraVariazioniPrezzi(int FlTipoAggPre, const QString &IdContrattoAgg, TDataSet *dsDatiPre,
+                                          TDateTime DataDocumento);
+    // Recomputes, by their rules, the price lists derived from the list the changes belong to, one
+    // transaction per derived list; shows what was updated and what was not found. False after a
+    // warning when a list fails (the lists committed before it stay).
+    virtual bool AggiornaPrezziDaRegole(TXElencoModificheListino *VElencoDL, TDateTime DataCambio);
+    // Takes the VAT out of the price field when the document does not work with VAT-inclusive
+    // prices (by its kind and causal).
+    virtual void ScorporaIvaPrezzoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tDatiMod, TField *CampoPrezzo,
+                                      const QString &IdIva, int NumDecPrezzo);
 
     // Whether the account's destination exists, is not obsolete on DataDoc (0: the working date)
     // and, with CtrlTipoDest 0 or more, is of that kind; each refusal shown as a warning.
@@ -200,16 +307,47 @@ public:
     // not 0 (at 6 decimals), the price per old unit rounded, times the new factor, rounded again.
     virtual double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattConvProd, int DecPrezzo);
 
-    // (AssegnaIdEsenzioneBase, AssegnaIdIvaBase, BBAS_LettIntentoValida, BBAS_ImpostaIdEsenzione,
-    // BBAS_TestLetteraIntentoImporto, TestLetteraIntentoOpSpec, BBAS_CheckMultiEsenzione,
-    // CalcolaTotLettIntento, BBAS_TestTipoLetteraIntento)
+    // The VAT code of a row from the head's exemption and the product: the product's own code when
+    // the exemption is missing, when a reduced-rate exemption meets a product excluded from it, or
+    // (with SBAS01.FlUsaCodiceIvaAlZero) when the product's own code is at rate 0; the answer passes
+    // through AssegnaIdIvaBase.
+    virtual QString AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QString &IdProdotto, int TipoRigo,
+                                           int TipoDoc);
+    // The code a gift row takes in place of IdIva (row classes 1 and 4: IdIvaOmaggioImp, 5:
+    // IdIvaOmaggioImpIva) when the row kind of the document type says so; else IdIva.
+    virtual QString AssegnaIdIvaBase(const QString &IdIva, int TipoRigo, int TipoDoc);
+    // Whether the account, destination or customer row DsCli is positioned on either needs no letter
+    // (its exemption asks for none) or has a letter valid at DataTest: in the history table, or
+    // without history in its chart-of-accounts row.
+    virtual bool BBAS_LettIntentoValida(TDateTime DataTest, TDataSet *DsCli, int FlTipoAnagrafica, int FlDogana);
+    // Sets the head's exemption from its account, destination, invoiced account and causal, each
+    // exemption asking for a letter only with a valid one; the head is written only on a change.
+    virtual void BBAS_ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData,
+                                         int FlTipoDocumento);
+    // Whether the document's value and what other documents used stay within the letter; beyond
+    // it, with FlMessaggi, a warning (blocking setting) or a question that may accept it.
+    virtual bool BBAS_TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor,
+                                                double CvlDocumento, bool FlMessaggi);
+    // Whether a single-operation letter is still free of other invoices and register entries.
+    virtual bool TestLetteraIntentoOpSpec(int TipoDoc, int KLettera, int KTestaDoc);
+    // The number of the account's letters valid at the date; 0 without the letters' history.
+    virtual int BBAS_CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc,
+                                         int FlDogana);
+    // The amount of the letter that documents other than KTestaDoc (of the type TipoDoc) use.
+    virtual double CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor);
+    // The letter's FlTipoOperazione; -1 when there is no such letter.
+    virtual int BBAS_TestTipoLetteraIntento(int KLettera);
 
     // Runs a form's save with the form disabled: the focused control loses the focus first (so
     // that its pending edit is validated and posted), and gets it back afterwards (or the control
     // that took it meanwhile). The save's answer; its exceptions reach the caller, the form enabled.
     virtual bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento);
 
-    // (AggiornaSaldiCFDoc)
+    // Recomputes the balances of a document's account, and with TipoOperazione 1 first those of the
+    // account it had before (when another); each failure asks whether to try again. True only when
+    // every update that ran succeeded.
+    virtual bool AggiornaSaldiCFDoc(const QString &IdContoTp, const QString &IdConto, const QString &IdContoPre,
+                                    int TipoDoc, int TipoOperazione);
 
     // The tax classification of a customer ("CL") or supplier ("FO"); every result -1 when not
     // determined. False for another kind or a ledger not found (with a warning), or an account not
@@ -224,7 +362,11 @@ public:
     // The fiscal year's position, from 1, in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int esercizio);
 
-    // (ValidaIdEsenzione, ValidaIdIva)
+    // Whether a head's exemption may be used (empty: yes); a code whose rate is not 0 is told to the
+    // user as the company's check asks, and stays valid.
+    virtual bool ValidaIdEsenzione(const QString &IdEsenzione, int FlTipoDocumento);
+    // Whether the code is in dsIva and, with CrtlObs, not obsolete (or the user confirms it).
+    virtual bool ValidaIdIva(TDataSet *dsIva, const QString &IdIva, bool CrtlObs);
 
     // Raise "<label> <value> non valida" when the field's customs tariff / nation does not exist
     // (empty accepted with AAccettaVuoto).
@@ -282,8 +424,23 @@ public:
     // (AssegnaMagazzinoRigo, ControllaMinQuantita,
     // ControllaMinQuantitaAcquistabile, EseguiControlliQuantitaMinima, ControllaQuantitaRighe,
     // BBAS_DataCompetenzaDoc, BBAS_AssegnaDateCompetenzaRigoDoc, InserisciNuovoLotto,
-    // GetDataXLotti, FatturaXMLAttiva, GetRecapitoPA, CheckStatoFattureXML,
-    // CheckStatoFattureCTXML, SetCaptionStatoFattureXML, SetColorStatoFattureXML)
+    // GetDataXLotti)
+
+    // Whether electronic invoicing is in use: its module active and the company's hub detected.
+    virtual bool FatturaXMLAttiva();
+    // The recipient code of electronic invoices for the account's destination at the date; empty
+    // when none.
+    virtual QString GetRecapitoPA(const QString &IdContoTP, const QString &IdConto, int IdDestinazione,
+                                  TDateTime DataDocumento);
+    // The sending state of an invoice's XML (of that origin; with the hub's newer versions also as
+    // one of the accounting invoices it was issued with): false, and the outputs -1, without one.
+    virtual bool CheckStatoFattureXML(TXFlOrigineDocBFV AOrigine, int AKFattCliT, int &FlStatoFattura, int &FlInviata,
+                                      int &FlTipoCliente);
+    // The same for a self-invoice's XML.
+    virtual bool CheckStatoFattureCTXML(int AKFattAutT, int &FlStatoFattura, int &FlInviata);
+    // The caption and the colour (a TColor: red in the low byte) forms show for an invoice's state.
+    virtual QString SetCaptionStatoFattureXML(int AStatoFattura, int AInviata);
+    virtual int SetColorStatoFattureXML(int ATipoCliente, int AStatoFattura, int AInviata);
 
     // The suite's customer-order form on the order (the subcontracting module's for its orders).
     virtual void EseguiGestioneOrdiniClienti(qint64 KTesta);
@@ -302,14 +459,42 @@ public:
     virtual bool AggiornaRiferimentiMisure(TDataSet *cdsDati, int OldTesta, int NewTesta, int OldRigo, int NewRigo,
                                            QString &MsgErr);
 
-    // (GetIndirizzoStampa, VisualizzaGoogleMaps, SegnalaRigheCmpVariabili)
+    // The town line of an address: postcode, town and the province in brackets when given.
+    virtual QString GetIndirizzoStampa(const QString &IdCap, const QString &Localita, const QString &IdProvincia);
+    // Opens the web map service on the address (the company's name, in brackets, last).
+    virtual void VisualizzaGoogleMaps(const QString &RagioneSociale, const QString &Indirizzo, const QString &IdCap,
+                                      const QString &Localita, const QString &IdProvincia, const QString &DsNazione);
+
+    // (SegnalaRigheCmpVariabili)
 
     // Enlarges the box's font by the form scale, when it is above 100 percent.
     virtual void ScalaRichEdit(QTextEdit *reCampo);
 
-    // (AbilitaScontiOP, AbilitaQtaMaxOP, IsCodiceIsoCEE, DataInizioSplitPayment,
-    // CheckDataInSplitPayment, AssegnaLettereIntentoMultiple, CalcolaImportoIntento,
-    // CalcolaValoreIntentoAssegnatoOrdini, CalcolaValoreIntentoAssegnatoOrdiniFor)
+    // Whether order picking may apply discounts / maximum quantities: not when an e-commerce or
+    // sales-force module is active.
+    virtual bool AbilitaScontiOP();
+    virtual bool AbilitaQtaMaxOP();
+
+    // Whether the ISO code is Italy's or that of a member of the EU.
+    virtual bool IsCodiceIsoCEE(const QString &IdIso);
+    // The start of the customer's split-payment period containing the date; 0 when none.
+    virtual TDateTime DataInizioSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab);
+    // Whether split payment applies: suppliers from the company's start date, customers within a
+    // period of their own; any other kind never.
+    virtual bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab);
+    // Spreads the document's value over the account's letters in date order (FlSimula: rows are
+    // only appended, the remainder goes on a letter); the first letter used, 0 when none. What
+    // cannot be placed is told in ErrMsg.
+    virtual int AssegnaLettereIntentoMultiple(bool FlSimula, const tParamSelLettereIntento &ParamSelLettereIntento,
+                                              QString &ErrMsg);
+    // The part of the document's taxable amount under letters: from the totals record, else from the
+    // document's stored VAT records (the company's, or the local work copy); 0 otherwise.
+    virtual double CalcolaImportoIntento(int FlTipoDocumento, int KTesta, TDataSet *tTotali, TDataSet *ADsTesta,
+                                         bool FlFattDef);
+    // Writes into the field NomeCampoTotale of each order the value still to be delivered under its
+    // letter (customer orders; supplier orders).
+    virtual void CalcolaValoreIntentoAssegnatoOrdini(TDataSet *dsOrdiniT, const QString &NomeCampoTotale);
+    virtual void CalcolaValoreIntentoAssegnatoOrdiniFor(TDataSet *dsOrdiniT, const QString &NomeCampoTotale);
 
     // Whether the text is an e-mail address (holds "@").
     virtual bool TestIndirizzoEMail(const QString &vCampo);
@@ -319,7 +504,9 @@ public:
     // The nation of an ISO code; empty when none.
     virtual QString CercaNazioneDaISO(const QString &AIdIso);
 
-    // (LeggiSpeseOrdiniIntento, LeggiSpeseOrdiniForIntento)
+    // The expenses of an open order (customer; supplier); 0 when none or the order is not open.
+    virtual double LeggiSpeseOrdiniIntento(int AKOrdineT);
+    virtual double LeggiSpeseOrdiniForIntento(int AKOrdineT);
 
     // Whether rows of the kind ignore the head discounts for withholdings (the company's
     // AliquoteDocs, read on first use and again while it has no rows); false when the company does
@@ -336,13 +523,69 @@ public:
     // Writes a tax code back in upper case when it is not.
     virtual void ConvertiCodiceFiscale(TField *ACodFiscale);
 
-    // (IsTipoRigoProvvisorio, OrdineXMLAttivo, CheckStatoOrdineXML, CheckStatoOrdineXMLStampa,
-    // SetCaptionStatoOrdineXML, SetColorStatoOrdineXML, GetRecapitoOrdineXML, SetCampiIban,
-    // CheckBarcodeObsoleto, AggiornaBarcode, AggiornaBarcodeVM, BLCCheckCausaleAttiva,
-    // BLCTestCausaleDoc, BLCStatoProdottoLotto, BLCStatoProdotto, GetFiltroRicercaUtentiKP7,
-    // ValidaUtenteKP7, GetDescrizioneUtenteKP7, MostraComboRegimeOSS, IsDataValidaOSS,
-    // IsDataValidaIOSS, CalcolaTipoRegimeOSSDocumento, GetTipoRegimeOSSDocumento,
-    // CheckIsDocumentoVendita, AssegnaIdIvaClientePrivatoUE, GetContoIvaOSS)
+    // Whether rows of the kind are provisional products of an offer (customer offers 4, supplier
+    // offers 14, by the offers module's settings).
+    virtual bool IsTipoRigoProvvisorio(int TipoDoc, int TipoRigo);
+    // Whether electronic ordering is in use: its module active and the company's hub detected.
+    virtual bool OrdineXMLAttivo();
+    // The state of an order's XML; FlRicevuto 1 for an order received. False, the outputs -1,
+    // without one.
+    virtual bool CheckStatoOrdineXML(int AKOrdiniCliT, int &FlStatoOrdine, int &FlInviato, int &FlRicevuto);
+    // Whether an order passes a print selection by XML state: -5 none, -1 to send, -2 sent,
+    // -3 without XML but with a recipient, -4 received, 0 or more sent in that state.
+    virtual bool CheckStatoOrdineXMLStampa(int AKOrdiniCliT, int AStatoXML);
+    virtual QString SetCaptionStatoOrdineXML(int AStatoOrdine, int AInviato, int ARicevuto);
+    virtual int SetColorStatoOrdineXML(int AStatoOrdine, int AInviato, int ARicevuto);
+    // The end-point id of electronic orders for the account's destination at the date; empty when none.
+    virtual QString GetRecapitoOrdineXML(const QString &AIdContoTP, const QString &AIdConto, int AIdDestinazione,
+                                         TDateTime ADataDocumento);
+    // The IBAN from its parts, joined without separators.
+    virtual QString SetCampiIban(const TIbanElementi &AParamDatiIban);
+    // Switches the product's barcodes out of use when it becomes obsolete, back in use when it
+    // leaves that state (the apparel variants' barcodes too with the apparel module); the answer
+    // of the account barcodes' update, false for any other change.
+    virtual bool CheckBarcodeObsoleto(int AOldStato, int ANewStato, const QString &IdProdotto);
+    // Sets FlUtilizzo of every barcode of the product; whether the last one changed (false without
+    // barcodes).
+    virtual bool AggiornaBarcode(int AFlUtilizzo, const QString &AIdProdotto);
+    virtual void AggiornaBarcodeVM(int AFlUtilizzo, const QString &AIdProdotto);
+    // The lot traceability register: the movement kind of a warehouse causal (-1 when the causal is
+    // not registered); whether a document's causal moves registered lots; the highest sending
+    // state of the lots of a row or of one lot (-1 when the register is off, the product or lot is
+    // empty, the causal does not count or no lot is registered).
+    virtual int BLCCheckCausaleAttiva(const QString &AIdCausale);
+    virtual bool BLCTestCausaleDoc(int ATipoDoc, const QString &AIdCausale);
+    virtual int BLCStatoProdottoLotto(int ATipoDoc, const QString &AIdCausale, const QString &AIdLotto,
+                                      const QString &AIdProdotto);
+    virtual int BLCStatoProdotto(int ATipoDoc, int AKTesta, const QString &AIdCausale, const QString &AIdProdotto,
+                                 int AKRigo);
+    // The condition on the login database's Utenti of the users of the suite's ERP in the company.
+    virtual QString GetFiltroRicercaUtentiKP7();
+    // Raises unless the field holds a user of the suite's ERP in the company (0 only with
+    // AAccettaZero).
+    virtual void ValidaUtenteKP7(TField *ACampo, bool AAccettaZero);
+    // The user's name; empty for 0, "*** Utente inesistente ***" for another company's or none.
+    virtual QString GetDescrizioneUtenteKP7(int AIdUtente);
+
+    // Shows the regime combo only when the company has an OSS or IOSS start date, without the
+    // regime whose date is missing.
+    virtual void MostraComboRegimeOSS(TKComboBox *AComboRegime);
+    // Whether the company's OSS (IOSS) start date is set and not after the date.
+    virtual bool IsDataValidaOSS(TDateTime AData);
+    virtual bool IsDataValidaIOSS(TDateTime AData);
+    // The regime of a document to a private customer of another EU country: 1 OSS, 2 IOSS, by the
+    // dates in force; 0 for any other customer.
+    virtual int CalcolaTipoRegimeOSSDocumento(const QString &AIdCliente, int AIdDestinazione, TDateTime ADataDocumento);
+    // The head's regime for sales invoices and retail sales (types 1 and 6); -1 for any other type.
+    virtual int GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc);
+    // Whether the type is one of the sales documents (0, 1, 2, 4, 6, 101).
+    virtual bool CheckIsDocumentoVendita(int AFlTipoDocumento);
+    // Replaces AIdIva with the code of the private customer's EU country for the regime and date,
+    // when the country has one.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &AParametri, QString &AIdIva);
+    // The VAT account of a regime's sales (the fixed OSS or IOSS account, the causal's first);
+    // AIdContoIva without a regime.
+    virtual QString GetContoIvaOSS(int AFlTipoRegime, const QString &AIdContoIva, const QString &AIdCausaleCont);
 
     // --- the frame
     // The heads shown on opening a document list (configuration BBAS 07, 100 when unset).
@@ -365,6 +608,10 @@ public:
     TXStoredProc *Procedura(const QString &nome);
 
 protected:
+    // The EU country (other than Italy, in use) of a private customer, or of its destination when it
+    // has one with a country; empty for any other customer.
+    virtual QString NazioneClientePrivatoUE(const QString &IdCliente, int IdDestinazione);
+
     // The events of the module's life: the work lists made and freed, the login database's
     // dataset moved to it.
     void XDataModuleCreate();
@@ -378,6 +625,12 @@ public:
     // Empties the row kinds' cache: the company context calls it at each company initialisation.
     void SvuotaListaTRRitDocs();
 
+    // The price tables' events: each row posted or deleted goes into ElencoListiniMod while it exists.
+    void TRSListiniCFBeforeDelete(TDataSet *DataSet);
+    void TRSListiniCFBeforePost(TDataSet *DataSet);
+    void TRSListiniDBeforeDelete(TDataSet *DataSet);
+    void TRSListiniDBeforePost(TDataSet *DataSet);
+
 private:
     struct TDatasetModulo {
         const TDefDatasetBbas *Def = nullptr;
@@ -388,6 +641,12 @@ private:
     void Collega(const TDatasetModulo &d);
     // The first column of the first row of the statement with its parameters, invalid for no row.
     QVariant Leggi(const QString &sql, const QVariantList &valori);
+    // The name of a document kind in reports: its fixed text in the head's language (IdLingua, none
+    // when the head has no such field).
+    QString NomeTipoDocumento(int FlTipoDoc, TDataSet *TabTesta);
+    // Fills Dati from an in-store barcode by its structure (the supplier's or the general kind);
+    // false when there is no structure or the code is already a product's code, barcode or item code.
+    bool DecodificaBarcode(const QString &Codice, const QString &TipoConto, const QString &Conto, TDatiBarcode &Dati);
     // Appends to the target client table a copy of each row the source reads, the listed fields
     // the target has assigned by name (all but the first with campiTutti) and the target account
     // set by `completa`, in one transaction when the caller has none.

@@ -32,5 +32,8 @@ bool StessoCodice(const QString &a, const QString &b);
 
 // Registers the SQLite stand-in of the company database's spCercaCambio (dmib_bas_divise.cpp).
 void RegistraCercaCambioSQLite();
+// Registers the stand-ins of spLeggiPrezzoSconti, spCercaContratto and spLeggiScontiSI
+// (dmib_bas_prezzi.cpp).
+void RegistraPrezziSQLite();
 
 } // namespace BbasComune

@@ -10,6 +10,7 @@
 #include "platform/sessioni.h"
 #include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
+#include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
 #include "reports/archiving/archiviazione_documentale.h"
 #include "reports/archiving/modulo_archiviazione.h"
@@ -164,6 +165,7 @@ void RegistraClassiModuliDati()
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
     RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
+    RegistraClassiMagazzino();
     Creatori()[QStringLiteral("TDMIBIDM")] = [](QObject *owner) -> QObject * { return InizializzaDMIBIdm(owner); };
 }
 

@@ -38,6 +38,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -243,6 +244,24 @@ QString SpostaDatabaseDanneggiato(const QString &file)
     return dest;
 }
 
+TTempiDemo &TempiDemo()
+{
+    static TTempiDemo t;
+    return t;
+}
+
+// Milliseconds since the previous call on the same clock.
+struct TCronometro {
+    std::chrono::steady_clock::time_point Inizio = std::chrono::steady_clock::now();
+    double Giro()
+    {
+        const auto adesso = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(adesso - Inizio).count();
+        Inizio = adesso;
+        return ms;
+    }
+};
+
 // Data written for SQLite alone, run by SQLite as it stands in one transaction: the demo's bulk
 // data needs none of the suite's statement adaptation, which would take longer than the writing.
 void EseguiDatiSQLite(const QString &file, const QString &script)
@@ -254,13 +273,17 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
     } else {
         sqlite3_busy_timeout(db, AttesaBloccoMs);
         // Its work tables live only as long as the script: in memory, not in a file of their own.
-        const QByteArray testo = "PRAGMA temp_store = MEMORY;\nBEGIN;\n" + script.toUtf8() + "\nCOMMIT;";
+        // The file carries no demo version until the script is done, and a failure deletes it:
+        // no journal and no waiting for the disk meanwhile; the connections' journal at the end.
+        const QByteArray testo = "PRAGMA temp_store = MEMORY;\nPRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
+                                 "BEGIN;\n" +
+                                 script.toUtf8() + "\nCOMMIT;\nPRAGMA journal_mode = WAL;";
         char *messaggio = nullptr;
         if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
             errore = SpiegaErroreSqlite(QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db)));
         sqlite3_free(messaggio);
     }
-    // Closed with its transaction still open, the file keeps nothing of a script that failed.
+    // A script that failed leaves the file to be deleted by the caller.
     sqlite3_close(db);
     if (!errore.isEmpty())
         throw EXError(QStringLiteral("Impossibile scrivere i dati della demo nel database '") + file +
@@ -271,7 +294,8 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
 // aside, and the user told where); true when it did. `datiSQLite` follows the script, as SQLite
 // runs it; `completa` then finishes what needs the database, before its version is written.
 bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
-                     const QString &datiSQLite = QString(), const std::function<void()> &completa = {})
+                     const QString &datiSQLite = QString(), const std::function<void()> &completa = {},
+                     double *tempoSchema = nullptr, double *tempoDati = nullptr, double *tempoCompletamento = nullptr)
 {
     ControllaDatabase(file, stato);
     switch (stato.Tipo) {
@@ -292,16 +316,25 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         break;
     }
     // A database whose making stopped halfway carries no version, so it is never taken for a demo.
+    TCronometro cronometro;
+    auto segna = [&](double *tempo) {
+        const double ms = cronometro.Giro();
+        if (tempo)
+            *tempo = ms;
+    };
     const bool copiato = CopiaDatabaseDaCache({script, datiSQLite}, file);
     if (!copiato)
         CreaDatabaseSQLite(file, script);
+    segna(tempoSchema);
     try {
         if (!copiato && !datiSQLite.isEmpty()) {
             EseguiDatiSQLite(file, datiSQLite);
             SalvaDatabaseInCache({script, datiSQLite}, file);
         }
+        segna(tempoDati);
         if (completa)
             completa();
+        segna(tempoCompletamento);
     } catch (...) {
         RimuoviDatabase(file);
         throw;
@@ -749,8 +782,16 @@ QString RisorsaTesto(const QString &nome)
     return QString::fromUtf8(f.readAll());
 }
 
+const TTempiDemo &TempiUltimaPreparazioneDemo()
+{
+    return TempiDemo();
+}
+
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
 {
+    TTempiDemo &tempi = TempiDemo();
+    tempi = TTempiDemo();
+    TCronometro cronometro;
     TAmbienteDemo a;
     QString base = radice;
     if (base.isEmpty())
@@ -805,6 +846,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     // The sample visual styles; a style the user changed is theirs until the demo is made again.
     CopiaRisorse(QStringLiteral("demo/stili"), a.Modelli + QStringLiteral("Stili/"), demoNuova);
 
+    tempi.Risorse = cronometro.Giro();
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, statoLogin, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
@@ -812,9 +854,11 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
+    tempi.Login = cronometro.Giro();
     if (PreparaDatabase(a.DBAzienda, statoAzienda,
                         RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/saldi_conti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/magazzino.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -835,13 +879,18 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")),
+                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/prezzi.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
                             ScriviPostaDemo(a.Cartella + QStringLiteral("Posta"));
                             ScriviFileStoreDemo(a.Cartella + QStringLiteral("FileStore"));
-                        }))
+                        },
+                        &tempi.SchemaAzienda, &tempi.DatiAzienda, &tempi.Completamento))
         a.Creato = true;
     // The mail form reads the demo's store until the user names another.
     if (QDir(a.Cartella + QStringLiteral("Posta")).exists())

@@ -10,7 +10,7 @@ class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 58;
+constexpr int VersioneDemo = 65;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
@@ -31,6 +31,18 @@ struct TAmbienteDemo {
 // one of another version that cannot be replaced, raises an Italian message naming the file and
 // the reason, before anything is written; the rest is left as it is.
 TAmbienteDemo PreparaAmbienteDemo(const QString &radice = QString());
+
+// Where the last PreparaAmbienteDemo spent its time, in milliseconds: the folders and the files
+// copied from the program, the login database, the company's schema, its data, and what is written
+// once the data are in (folders, attachments, mail, file store).
+struct TTempiDemo {
+    double Risorse = 0;
+    double Login = 0;
+    double SchemaAzienda = 0;
+    double DatiAzienda = 0;
+    double Completamento = 0;
+};
+const TTempiDemo &TempiUltimaPreparazioneDemo();
 
 // The fiscal years the demo company is made with: the year before the given one and ten after it.
 QString EserciziDemo(int annoCorrente);

@@ -9,8 +9,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -88,7 +90,32 @@ QString UiServicesWidget::LeggiAppunti() { return QGuiApplication::clipboard()->
 
 bool UiServicesWidget::ApriFile(const QString &percorso)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt hands the file to xdg-open and answers true whatever it then does: its own answer is read
+    // here, so that a desktop without an opener for the file is told, not silent.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        return AvviaApertura(QStringLiteral("xdg-open"), {percorso}, 3000);
+#endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(percorso));
+}
+
+bool UiServicesWidget::AvviaApertura(const QString &programma, const QStringList &argomenti, int attesaMs)
+{
+    auto *p = new QProcess(qApp);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    // Freed when it ends, however long the program it started keeps it.
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    QObject::connect(p, &QProcess::errorOccurred, p, [p](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            p->deleteLater();
+    });
+    p->start(programma, argomenti);
+    if (!p->waitForStarted(attesaMs))
+        return false;
+    if (!p->waitForFinished(attesaMs))
+        return p->state() != QProcess::NotRunning;
+    return p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
 }
 
 bool UiServicesWidget::ApriUrl(const QString &url)

@@ -6,6 +6,8 @@
 #include <QString>
 
 class QProgressDialog;
+#include <QStringList>
+
 class QWidget;
 
 class UiServicesWidget final : public UiServices {
@@ -19,6 +21,10 @@ public:
     void ScriviAppunti(const QString &testo) override;
     QString LeggiAppunti() override;
     bool ApriFile(const QString &percorso) override;
+    // Starts the desktop's opener (programma with argomenti) and answers whether it took the file:
+    // false when it cannot start or ends with an error within attesaMs; still running after that
+    // (an opener that waits for its program) counts as opened.
+    static bool AvviaApertura(const QString &programma, const QStringList &argomenti, int attesaMs);
     bool ApriUrl(const QString &url) override;
     QString ChiediFileSalvataggio(const QString &titolo, const QString &filtro,
                                   const QString &predefinito) override;

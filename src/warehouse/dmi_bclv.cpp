@@ -2,19 +2,30 @@
 
 #include "context/moduli.h"
 
-TDMIBClv *DMIBClv = nullptr;
+#include <QPointer>
 
-TDMIBClv::TDMIBClv()
+namespace
 {
+QPointer<TDMIBClv> FDMIBClv;
+}
+
+TDMIBClv::TDMIBClv(QObject *owner) : TXDataModule(owner)
+{
+    SetNameRuntime(QStringLiteral("DMIBClv"));
+    FDMIBClv = this;
     ImpostaTestModuloProduzione([this] { return ModuloProduzione_Attivo(); });
 }
 
 TDMIBClv::~TDMIBClv()
 {
     ImpostaTestModuloProduzione({});
+    if (FDMIBClv == this)
+        FDMIBClv = nullptr;
 }
 
 bool TDMIBClv::ModuloProduzione_Attivo()
 {
     return ModuloAttivo(QStringLiteral("SPRB"));
 }
+
+TDMIBClv *DMIBClv() { return FDMIBClv; }

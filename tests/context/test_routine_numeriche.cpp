@@ -1,10 +1,16 @@
 #include "base/errori.h"
+#include "base/formato.h"
 #include "context/record_ditta.h"
 #include "context/routine_numeriche.h"
 #include "data/client_dataset.h"
 #include "data/formati.h"
 
 #include <QMap>
+#include <bit>
+#include <cstdint>
+#include <iomanip>
+#include <iterator>
+#include <random>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -118,6 +124,139 @@ TEST(Arrotondamenti, ConfrontaValoriAiDecimali)
     };
     for (const auto &c : casi)
         EXPECT_EQ(ConfrontaValori(c.n, c.x, c.y), c.atteso) << c.n << " " << c.x << " " << c.y;
+}
+
+namespace
+{
+
+// The rounding as it was first written: the value formatted by a picture and read back. It is
+// the reference the arithmetic must match bit for bit.
+double RipassaTesto(const QString &picture, double valore)
+{
+    double letto = 0;
+    if (!TryStrToFloat(FormatFloat(picture, valore), letto))
+        ADD_FAILURE() << "non leggibile " << valore;
+    return letto;
+}
+
+QString PictureDecimali(int n)
+{
+    return n > 0 ? QStringLiteral("0.") + QString(n, u'0') : QStringLiteral("0");
+}
+
+double ArrotondaTesto(int n, double v)
+{
+    return RipassaTesto(PictureDecimali(n), RipassaTesto(PictureDecimali(7), v));
+}
+
+double TroncaTesto(int n, double v)
+{
+    const double p = std::pow(10.0, n);
+    return std::trunc(RipassaTesto(PictureDecimali(7), v * p)) / p;
+}
+
+int ConfrontaTesto(int n, double x, double y)
+{
+    if (n < 0)
+        n = 6;
+    const QString picture = QString(29, u'0') + (n > 0 ? QStringLiteral(".") + QString(n, u'0') : QString());
+    const double a = RipassaTesto(picture, x);
+    const double b = RipassaTesto(picture, y);
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+double EccessoTesto(int n, double v)
+{
+    const double p = std::pow(10.0, n);
+    const double s = RipassaTesto(PictureDecimali(7), v * p);
+    const double t = std::trunc(s);
+    if (ConfrontaTesto(6, t, s) == 0)
+        return t / p;
+    return (s >= 0 ? t + 1 : t - 1) / p;
+}
+
+// Random amounts, halves at every decimal digit and their neighbours, large and tiny magnitudes,
+// ties beyond the fifteenth digit: both signs of each.
+std::vector<double> ValoriDiConfronto()
+{
+    std::vector<double> v;
+    std::mt19937_64 gen(70);
+    std::uniform_int_distribution<std::int64_t> cifre(0, 999999999);
+    std::uniform_int_distribution<int> decimali(0, 9);
+    for (int i = 0; i < 3000; ++i)
+        v.push_back(double(cifre(gen)) / std::pow(10.0, decimali(gen)));
+    std::uniform_real_distribution<double> reale(0, 1e7);
+    for (int i = 0; i < 1000; ++i)
+        v.push_back(reale(gen));
+    for (int d = 0; d <= 12; ++d) {
+        for (int m = 0; m < 60; ++m) {
+            const double meta = (double(m * 37 + 1) + 0.5) / std::pow(10.0, d);
+            v.push_back(meta);
+            v.push_back(std::nextafter(meta, 0.0));
+            v.push_back(std::nextafter(meta, 1e300));
+        }
+    }
+    for (double x : {2.675, 1.005, 1.15, 1.1, 0.5, 0.05, 0.005, 0.0000005, 0.00000005, 0.045, 1.0000000001,
+                     2.67499999, 2.674999, 999999.995, 9999999999.995, 99999999999999.5, 999999999999999.0,
+                     123456789012345.5, 12345678901234.25, 1234567890123.125, 4503599627370496.5,
+                     9007199254740993.0, 1e15, 1e16, 1e17, 9.99999999999999e17, 1e18, 1.5e18, 1e20, 1e22, 1e23,
+                     1e25, 1e100, 1e300, 1e-5, 1e-7, 1e-8, 1e-20, 1e-300, 5e-324, 0.0})
+        v.push_back(x);
+    for (int e = -12; e <= 20; ++e)
+        for (double m : {1.0, 4.999999999999, 5.0, 5.000000000001, 9.999999999999999})
+            v.push_back(m * std::pow(10.0, e));
+    const std::size_t positivi = v.size();
+    for (std::size_t i = 0; i < positivi; ++i)
+        v.push_back(-v[i]);
+    return v;
+}
+
+bool StessoDouble(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+TEST(Arrotondamenti, AritmeticaComeIlTestoRiletto)
+{
+    const std::vector<double> valori = ValoriDiConfronto();
+    ASSERT_GE(valori.size(), 10000u);
+    int differenze = 0;
+    auto confronta = [&](const char *nome, int n, double v, double nuovo, double vecchio) {
+        if (!StessoDouble(nuovo, vecchio) && ++differenze <= 20)
+            ADD_FAILURE() << nome << " " << n << " " << std::setprecision(17) << v << ": " << nuovo << " invece di "
+                          << vecchio;
+    };
+    // Every value at two decimals, the commonest, and at one more of the digits in turn, with the
+    // truncations at that digit: the reference is slow, and each digit still meets over a
+    // thousand values.
+    const int decimali[] = {-1, 0, 1, 3, 4, 5, 6, 7, 8, 10};
+    const int decimaliConfronto[] = {-1, 0, 2, 4};
+    for (std::size_t i = 0; i < valori.size(); ++i) {
+        const double v = valori[i];
+        const int n = decimali[i % std::size(decimali)];
+        confronta("Arrotonda", 2, v, Arrotonda(2, v), ArrotondaTesto(2, v));
+        confronta("Arrotonda", n, v, Arrotonda(n, v), ArrotondaTesto(n, v));
+        if (n >= 0 && std::fabs(v) * std::pow(10.0, n) <= 1e300) {
+            confronta("Tronca", n, v, Tronca(n, v), TroncaTesto(n, v));
+            confronta("ArrotondaEccesso", n, v, ArrotondaEccesso(n, v), EccessoTesto(n, v));
+        }
+        // Against another value, or against the next double.
+        const int c = decimaliConfronto[i % std::size(decimaliConfronto)];
+        const double altro = (i / 4) % 2 ? valori[(i * 7919 + 1) % valori.size()] : std::nextafter(v, 1e300);
+        if (ConfrontaValori(c, v, altro) != ConfrontaTesto(c, v, altro) && ++differenze <= 20)
+            ADD_FAILURE() << "ConfrontaValori " << c << " " << std::setprecision(17) << v << " " << altro;
+    }
+    // A half at each digit, at that digit, with its two neighbours, both signs.
+    for (int d = 0; d <= 10; ++d)
+        for (int m = 0; m < 60; ++m) {
+            const double meta = (double(m * 37 + 1) + 0.5) / std::pow(10.0, d);
+            for (double x : {meta, std::nextafter(meta, 0.0), std::nextafter(meta, 1e300)})
+                for (double v : {x, -x})
+                    confronta("Arrotonda", d, v, Arrotonda(d, v), ArrotondaTesto(d, v));
+        }
+    EXPECT_EQ(differenze, 0);
 }
 
 TEST(Arrotondamenti, ErroriDiCalcoloInvecediZero)

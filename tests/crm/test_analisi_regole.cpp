@@ -350,3 +350,15 @@ TEST(DescrizioniCodici, IstruzioniConIlCodiceComeLetterale)
     for (const Caso &c : casi)
         EXPECT_EQ(c.Sql.toStdString(), c.Atteso.toStdString());
 }
+
+TEST(CondizioneAnalisiLog, LOraDelLogSiLeggeComeOra)
+{
+    const std::pair<QString, QString> casi[] = {{QStringLiteral("173000"), QStringLiteral("17:30:00")},
+                                                {QStringLiteral("0905"), QStringLiteral("09:05")},
+                                                {QStringLiteral(" 081500 "), QStringLiteral("08:15:00")},
+                                                {QString(), QString()},
+                                                {QStringLiteral("17:30"), QStringLiteral("17:30")},
+                                                {QStringLiteral("1730x0"), QStringLiteral("1730x0")}};
+    for (const auto &[ora, atteso] : casi)
+        EXPECT_EQ(TestoOraLog(ora), atteso) << ora.toStdString();
+}

@@ -187,6 +187,10 @@ TEST_F(Appuntamento, OraFineGiaDataERicalcoloSoloSuRichiesta)
     Ui.Rispondi(TRispostaUi::Si);
     F("OraIni")->SetAsFloat(9.00);
     EXPECT_DOUBLE_EQ(F("OraFin")->AsFloat(), 10.30);
+    // Shown as every hh.mm value is, whole hours included, browsing or editing.
+    EXPECT_EQ(F("OraIni")->DisplayText(), QStringLiteral("9,00"));
+    EXPECT_EQ(F("OraIni")->Text(), QStringLiteral("9,00"));
+    EXPECT_EQ(F("OraFin")->DisplayText(), QStringLiteral("10,30"));
     // With an end set, OK applies no duration.
     F("OraFin")->SetAsFloat(9.45);
     ASSERT_TRUE(A->Registra());

@@ -33,11 +33,10 @@ struct DittaArchiviazione {
 TEST(ArchiviazioneCRM, FileStoreSenzaGestoreRifiutaLaCreazione)
 {
     DittaArchiviazione d(3);
+    // An archiving installed with another manager than the store's is refused.
     GestoreAllegatiAltro altro;
-    for (TXAllegatiManager *gestore : {static_cast<TXAllegatiManager *>(nullptr), static_cast<TXAllegatiManager *>(&altro)}) {
-        std::unique_ptr<ArchiviazioneFinta> archiviazione;
-        if (gestore)
-            archiviazione = std::make_unique<ArchiviazioneFinta>(gestore);
+    {
+        ArchiviazioneFinta archiviazione(&altro);
         try {
             TDMIXCOM modulo;
             ADD_FAILURE() << "creato senza gestore";
@@ -47,6 +46,10 @@ TEST(ArchiviazioneCRM, FileStoreSenzaGestoreRifiutaLaCreazione)
         // A creation that failed leaves no module behind.
         EXPECT_EQ(DMIXCOM(), nullptr);
     }
+    // A user without the archiving modules still works in the CRM, without the store.
+    TDMIXCOM modulo;
+    EXPECT_EQ(DMIXCOM(), &modulo);
+    EXPECT_EQ(modulo.FStoreManager(), nullptr);
 }
 
 TEST(ArchiviazioneCRM, IlModuloTieneIlGestoreEAvviaIlMotore)

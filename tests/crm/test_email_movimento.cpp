@@ -338,24 +338,39 @@ TEST_F(EmailMovimento, DopoIlSalvataggio)
 {
     // After an edit that closed the movement: the closing e-mail is offered (default Yes).
     ASSERT_TRUE(E->InitForm(102));
-    EmailDopoSalvataggio(*E, opModifica, true);
+    EmailDopoSalvataggio(*E, opModifica, true, 102);
     ASSERT_EQ(Ui.Domande.size(), 1);
     EXPECT_EQ(Ui.Domande[0].testo, QStringLiteral("Confermi invio email di chiusura interna ?"));
     ASSERT_EQ(Invio.Interne.size(), 1);
     EXPECT_EQ(Invio.Interne[0].FlTipoInvio, 2);
     // After an insert, the internal one; No sends nothing.
     Ui.Rispondi(TRispostaUi::No);
-    EmailDopoSalvataggio(*E, opInserimento, false);
+    EmailDopoSalvataggio(*E, opInserimento, false, 102);
     EXPECT_EQ(Ui.Domande.last().testo, QStringLiteral("Confermi invio email a \"Destinatari\" ?"));
     EXPECT_EQ(Invio.Interne.size(), 1);
-    EmailDopoSalvataggio(*E, opInserimento, false);
+    EmailDopoSalvataggio(*E, opInserimento, false, 102);
     ASSERT_EQ(Invio.Interne.size(), 2);
     EXPECT_EQ(Invio.Interne[1].FlTipoInvio, 0);
+    EXPECT_EQ(Invio.Interne[1].Kmovimento, 102);
+    // The e-mail is the saved movement's even when the editor ended on another row.
+    ASSERT_TRUE(E->InitForm(-1));
+    ASSERT_TRUE(E->tMain->Locate(QStringLiteral("KMovimenti"), 101, {}));
+    Ui.Rispondi(TRispostaUi::Si); // the e-mail
+    Ui.Rispondi(TRispostaUi::Si); // again, 102 being already told
+    EmailDopoSalvataggio(*E, opInserimento, false, 102);
+    ASSERT_EQ(Invio.Interne.size(), 3);
+    EXPECT_EQ(Invio.Interne[2].Kmovimento, 102);
+    // A saved movement the editor cannot show sends nothing, and says why.
+    const qsizetype messaggi = Ui.Messaggi.size();
+    EmailDopoSalvataggio(*E, opInserimento, false, 999999);
+    EXPECT_EQ(Invio.Interne.size(), 3);
+    ASSERT_EQ(Ui.Messaggi.size(), messaggi + 1);
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Movimento registrato non visualizzato: email non inviata"));
     // Internal e-mails disabled, or an edit that did not close: nothing asked.
     const qsizetype domande = Ui.Domande.size();
-    EmailDopoSalvataggio(*E, opModifica, false);
+    EmailDopoSalvataggio(*E, opModifica, false, 102);
     XCOM_Parametri().FlEmailInterna = 1;
-    EmailDopoSalvataggio(*E, opInserimento, false);
+    EmailDopoSalvataggio(*E, opInserimento, false, 102);
     EXPECT_EQ(Ui.Domande.size(), domande);
 }
 

@@ -2,6 +2,7 @@
 // (10:20 of Thursday 5 March 2026, the working date).
 
 #include "crm/activities/editor/logica_movimenti.h"
+#include "crm/activities/editor/dialoghi_movimenti.h"
 #include "crm/lists/mail/invio_docs.h"
 #include "percorsi_prova.h"
 
@@ -1192,4 +1193,59 @@ TEST_F(Salvataggio, DopoLInserimentoOffreLEmailInternaDelNuovoMovimento)
     EXPECT_EQ(Di(k, "FlMailInterna").toInt(), 1);
     EXPECT_EQ(E->tMain->State(), dsBrowse);
     EXPECT_EQ(F("KMovimenti")->AsLargeInt(), k);
+}
+
+// After a search the new movement is the one shown and the one the internal e-mail is about, with
+// the search's rows still there around it.
+TEST_F(Salvataggio, DopoUnaRicercaSiVedeEDSiSpedisceIlMovimentoNuovo)
+{
+    struct InvioRegistrato : TDMIXCOM_InviaDocs {
+        QList<int> Movimenti;
+        bool InviaEmail(TEmailFaxInfo &info) override
+        {
+            Movimenti << info.Kmovimento;
+            return true;
+        }
+    } invio;
+    ApriMovimentiRicerca(*E, QStringLiteral("IdConto = '00000002'"), 101);
+    ASSERT_EQ(F("KMovimenti")->AsLargeInt(), 101);
+    const int trovati = E->tMain->RecordCount();
+    ASSERT_TRUE(E->Inserisci());
+    F("IdConto")->SetAsString(QStringLiteral("00000001"));
+    F("IdTipoAttivita")->SetAsString(QStringLiteral("TEL"));
+    F("IdTipoAttivitaSucc")->SetAsString(QString());
+    F("Descrizione")->SetAsString(QStringLiteral("Prova filtro ricerca"));
+    const qint64 k = F("KMovimenti")->AsLargeInt();
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(E->tMain->State(), dsBrowse);
+    EXPECT_EQ(F("KMovimenti")->AsLargeInt(), k);
+    EXPECT_EQ(F("Descrizione")->AsString(), QStringLiteral("Prova filtro ricerca"));
+    EXPECT_EQ(invio.Movimenti, QList<int>{static_cast<int>(k)});
+    EXPECT_EQ(E->tMain->RecordCount(), trovati + 1);
+    EXPECT_TRUE(E->tMain->Locate(QStringLiteral("KMovimenti"), 101, {}));
+}
+
+// Deleting a follow-up frees its predecessor in the same transaction.
+TEST_F(Salvataggio, CancellareIlSeguitoLiberaIlPrecedente)
+{
+    ASSERT_TRUE(E->InitForm(101));
+    ASSERT_TRUE(E->Modifica());
+    F("IdTipoEsito")->SetAsString(QStringLiteral("OK"));
+    ASSERT_TRUE(E->Registra()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    const qint64 seguito = E->UltimoSeguito();
+    ASSERT_GT(seguito, 0);
+    ASSERT_EQ(Di(101, "KMovimentiSucc").toLongLong(), seguito);
+    ASSERT_TRUE(E->InitForm(seguito));
+    Ui.Rispondi(TRispostaUi::Si);
+    ASSERT_TRUE(E->Elimina()) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(Di(seguito, "Numero").isValid());
+    EXPECT_EQ(Di(101, "KMovimentiSucc").toLongLong(), 0);
+    // A deletion that fails keeps the link.
+    Ditta.Esegui(QStringLiteral("UPDATE xcom_Movimenti SET KMovimentiSucc = 100 WHERE KMovimenti = 101"));
+    Ditta.Esegui(QStringLiteral("CREATE TRIGGER noelim BEFORE DELETE ON xcom_Movimenti "
+                                "BEGIN SELECT RAISE(ABORT, 'cancellazione rifiutata'); END;"));
+    ASSERT_TRUE(E->InitForm(100));
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_FALSE(E->Elimina());
+    EXPECT_EQ(Di(101, "KMovimentiSucc").toLongLong(), 100);
 }

@@ -129,9 +129,24 @@ TEST_F(ParametriCRM, ChiaviLette)
     // A negative GiorniPrima turns positive; a user with an agent only is of kind 1.
     Ditta.Db.ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'GiorniPrima=-2' WHERE NumConfig = '05'"));
     Ditta.Db.ExecuteDirect(QStringLiteral("UPDATE xcom_Utenti SET Parametri = 'IdAgente=A1'"));
+    Ditta.Db.ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = '' WHERE NumConfig = '03'"));
     Modulo.Leggi_parametri();
     EXPECT_EQ(XCOM_Parametri().GiorniPrima, 2);
     EXPECT_EQ(XCOM_Parametri().TipoUtente, 1);
+    // Nothing of the previous reading stays behind.
+    EXPECT_EQ(Utente("IdGruppo"), QString());
+    EXPECT_EQ(Utente("FlPopupToDo"), QStringLiteral("0"));
+    EXPECT_EQ(Utente("DsOperatore"), QStringLiteral("Rossi"));
+    EXPECT_EQ(Modulo.tCFG_WLRA03()->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("0"));
+    // Another user: the row of that user only; none at all leaves the defaults.
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Utenti (IdOperatore, DsOperatore, Parametri) VALUES (6, 'Bianchi', "
+                                "'IdGruppo=G2');"));
+    EXPECT_TRUE(Modulo.LeggiConfigUtente(6, Modulo.lkUtenteAttivo()));
+    EXPECT_EQ(Utente("DsOperatore"), QStringLiteral("Bianchi"));
+    EXPECT_EQ(Utente("IdAgente"), QString());
+    EXPECT_EQ(Utente("IdGruppo"), QStringLiteral("G2"));
+    EXPECT_FALSE(Modulo.LeggiConfigUtente(77, Modulo.lkUtenteAttivo()));
+    EXPECT_EQ(Utente("DsOperatore"), QString());
     EXPECT_EQ(Utente("IdGruppo"), QString());
 }
 

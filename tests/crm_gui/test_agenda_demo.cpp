@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -66,7 +67,7 @@ TEST_F(AgendaDemo, DueUtentiEUnaRisorsaSuDueSettimane)
     EXPECT_TRUE(form->FlMassimizzata);
 
     TDataSet *ute = form->cdsUteRis;
-    for (const auto &[codice, tipo] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{1, 1}}) {
+    for (const auto &[codice, tipo] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{100, 1}}) {
         ASSERT_TRUE(ute->Locate(QStringLiteral("IdOperatore;FlTipo"), QVariantList{codice, tipo}, {}));
         ute->Edit();
         ute->FieldByName(QStringLiteral("Selez"))->SetAsInteger(1);
@@ -109,4 +110,33 @@ TEST_F(AgendaDemo, DueUtentiEUnaRisorsaSuDueSettimane)
         EXPECT_TRUE(Principale.grab().save(elenco, "PNG")) << elenco.toStdString();
     }
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+}
+
+// A close on the results goes back to the parameters; while the program is ending it closes.
+TEST_F(AgendaDemo, LUscitaDalProgrammaChiudeAncheSuiRisultati)
+{
+    ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), QStringLiteral("WLRA0018D")); });
+    QPointer<TFwlra0018d> form = qobject_cast<TFwlra0018d *>(IstanzaScelta(QStringLiteral("TFwlra0018d")).data());
+    ASSERT_TRUE(form) << Errori.join(QLatin1Char('|')).toStdString();
+    QTest::mouseClick(form->btIngrandisci1, Qt::LeftButton);
+    TDataSet *ute = form->cdsUteRis;
+    ASSERT_TRUE(ute->Locate(QStringLiteral("IdOperatore;FlTipo"), QVariantList{1, 0}, {}));
+    ute->Edit();
+    ute->FieldByName(QStringLiteral("Selez"))->SetAsInteger(1);
+    ute->Post();
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->KPageControl->currentIndex(), 1) << Ui.TestiMessaggi().join(QLatin1Char('|')).toStdString();
+    auto *sotto = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    ASSERT_TRUE(sotto);
+    EXPECT_FALSE(sotto->close());
+    EXPECT_EQ(form->KPageControl->currentIndex(), 0);
+    QTest::mouseClick(form->btEsegui, Qt::LeftButton);
+    ASSERT_EQ(form->KPageControl->currentIndex(), 1);
+    Principale.Uscita = true;
+    EXPECT_TRUE(sotto->close());
+    Principale.Uscita = false;
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(Principale.AreaMDI()->subWindowList().isEmpty());
 }

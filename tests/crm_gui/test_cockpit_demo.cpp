@@ -44,6 +44,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
@@ -114,6 +115,17 @@ TEST_F(CockpitDemo, UnContoScrittoMostraIDatiERicaricaLeListe)
     // The user's open to-dos are read at once; the history waits for its tab or an account.
     EXPECT_GT(form->FFrameToDo->qRicerca->RecordCount(), 0) << Diagnosi().toStdString();
     EXPECT_FALSE(form->FFrameStorico->qRicerca->Active());
+    // Each of the user's to-dos once: the demo's resources have codes no user has, an appointment
+    // with the room among them included.
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM xcom_Risorse R JOIN xcom_Utenti U ON U.IdOperatore = R.IdOperatore")), 0);
+    QSet<qint64> visti;
+    TDataSet *righeDaFare = form->FFrameToDo->qRicerca;
+    for (righeDaFare->First(); !righeDaFare->Eof(); righeDaFare->Next()) {
+        const qint64 k = righeDaFare->FieldByName(QStringLiteral("KMovimenti"))->AsLargeInt();
+        EXPECT_FALSE(visti.contains(k)) << k;
+        visti.insert(k);
+    }
+    righeDaFare->First();
 
     const QString conto = ContoConToDo();
     ASSERT_FALSE(conto.isEmpty());

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -300,6 +301,17 @@ TEST(DlgMemo, EsportazioneNelBloccoNote)
     EXPECT_TRUE(ui.Messaggi[0].testo.startsWith(
         QStringLiteral("Impossibile avviare l'applicazione Windows 'Notepad.exe': ")));
     EXPECT_GT(ui.Messaggi[0].testo.size(), 60);
+
+    // A desktop that opens nothing: the user learns where the text was written.
+    ui.EsitoApriFile = false;
+    SulMemo([&](TFDlgMemo *d) { QTest::mouseClick(d->btNotes, Qt::LeftButton); });
+    TFDlgMemo::ShowMemo(QStringLiteral("Note"), QStringLiteral("Caffè"));
+    ASSERT_EQ(ui.FileAperti.size(), 2);
+    ASSERT_EQ(ui.Messaggi.size(), 2);
+    EXPECT_TRUE(ui.Messaggi[1].testo.endsWith(QStringLiteral("Il contenuto è stato scritto in ") +
+                                               QDir::toNativeSeparators(ui.FileAperti[1])))
+        << ui.Messaggi[1].testo.toStdString();
+    EXPECT_TRUE(QFile::exists(ui.FileAperti[1]));
 }
 
 TEST(DlgMemo, StampaSoloConLaStampaInstallata)

@@ -270,7 +270,7 @@ TEST_F(FormFornitoriDemo, MaintenanceOpensThePersonsAndTheHeadDiscountsAskTheSui
     EXPECT_EQ(f->QContratti->FieldByName(QStringLiteral("_Codice"))->AsString(), QStringLiteral("ART001"));
     EXPECT_TRUE(f->lContratto->text().startsWith(QLatin1String("A2025-01"))) << f->lContratto->text().toStdString();
     Scheda(f->pcMain, f->tsArticoli);
-    EXPECT_EQ(f->qProdotti->RecordCount(), 1);
+    EXPECT_EQ(f->qProdotti->RecordCount(), 3);
 
     ScelteVere();
     Scheda(f->pcMain, f->tsContatti);

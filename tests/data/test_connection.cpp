@@ -623,6 +623,42 @@ TEST(ScriptSQL, DivisioneFuoriDaiLetterali)
                            QStringLiteral("SELECT 1")}));
 }
 
+TEST(ScriptSQL, TuttoLoScriptInUnaVoltaComeIstruzionePerIstruzione)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("s.db"));
+    // T-SQL adapted (N'', ISNULL, TOP), a trigger with statements of its own, literals and
+    // comments holding ";", a tail of comments only.
+    CreaDatabaseSQLite(file, QStringLiteral(
+                                 "CREATE TABLE A (X TEXT, N INTEGER); CREATE TABLE B (Y TEXT);\n"
+                                 "CREATE TRIGGER T AFTER INSERT ON A BEGIN INSERT INTO B VALUES ('t;' || NEW.X); "
+                                 "INSERT INTO B VALUES ('due'); END;\n"
+                                 "INSERT INTO A VALUES (N'a;b''c', ISNULL(NULL, 7)); -- nota; qui\n"
+                                 "INSERT INTO B SELECT TOP 1 X FROM A; /* ; */\n-- fine"));
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), file);
+    db.Open();
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT X || '|' || N FROM A")).toString(), QStringLiteral("a;b'c|7"));
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT GROUP_CONCAT(Y, '/') FROM B")).toString(),
+              QStringLiteral("t;a;b'c/due/a;b'c"));
+    // The connections' journal once made.
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+
+    // A failure names its statement and leaves nothing of the script.
+    try {
+        EseguiScriptSQL(db, QStringLiteral("INSERT INTO A VALUES ('x', 1);\nINSERT INTO Nessuna VALUES (1); SELECT 1;"));
+        ADD_FAILURE() << "nessun errore";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("no such table: Nessuna"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Istruzione: INSERT INTO Nessuna VALUES (1)")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM A")).toInt(), 1);
+    EXPECT_EQ(db.ComandiAperti(), QStringList());
+    db.Close();
+}
+
 TEST(ScriptSQL, UnErroreAnnullaTuttoLoScript)
 {
     QTemporaryDir dir;

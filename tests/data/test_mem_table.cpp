@@ -155,6 +155,38 @@ TEST_F(MemTableProva, IlGestoreDelNuovoRecordSegueIDefault)
     EXPECT_FALSE(mem.Modificato());
 }
 
+TEST_F(MemTableProva, ReimpostaRiportaIDefaultSulloStessoRecord)
+{
+    // Closed: it opens.
+    mem.Reimposta();
+    ASSERT_TRUE(mem.Active());
+    TField *cliente = Campo("Cliente");
+    cliente->SetAsString(QStringLiteral("c9"));
+    Campo("Copie")->SetAsInteger(8);
+    Campo("Note")->SetAsString(QStringLiteral("nota"));
+    mem.Reimposta();
+    // The same fields, the values of a new record, nothing written since.
+    EXPECT_EQ(Campo("Cliente"), cliente);
+    EXPECT_EQ(cliente->AsString(), QStringLiteral("abc"));
+    EXPECT_EQ(Campo("Copie")->AsInteger(), 3);
+    EXPECT_TRUE(Campo("Note")->IsNull());
+    EXPECT_EQ(Campo("DataDa")->AsDateTime(), EncodeDate(2024, 5, 1));
+    EXPECT_EQ(mem.State(), dsEdit);
+    EXPECT_EQ(mem.RecordCount(), 1);
+    EXPECT_FALSE(mem.Modificato());
+
+    // A new-record handler still sees a new record.
+    int chiamate = 0;
+    mem.OnNewRecord = [&](TDataSet *ds) {
+        ++chiamate;
+        ds->FieldByName(QStringLiteral("Copie"))->SetAsInteger(5);
+    };
+    Campo("Copie")->SetAsInteger(9);
+    mem.Reimposta();
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(Campo("Copie")->AsInteger(), 5);
+}
+
 TEST_F(MemTableProva, RegoleDeiValoriScritti)
 {
     mem.Open();

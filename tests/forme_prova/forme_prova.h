@@ -65,6 +65,8 @@ public:
     void SetUltimaSceltaHelp(const QString &s) override { UltimaSceltaAiuto = s; }
     void InizializzaProgressBar(int, const QString &) override {}
     void ChiudiProgressBar() override {}
+    bool UscitaInCorso() const override { return Uscita; }
+    bool Uscita = false;
 
     QStringList Chiamate;
     TDataSource *Sorgente = nullptr;

@@ -935,3 +935,20 @@ TEST(FinestraPrincipale, StampeDiSpoolDalPulsanteEDalMenu)
     Spool() = TXSpool();
     EXPECT_EQ(mostrate, QStringList(2, spool.filePath(QStringLiteral("Etichette.kpa"))));
 }
+
+// The desktop's opener answers for the file: an opener that fails or is missing is told as not
+// opened; one still at work after the wait (it waits for its program) as opened.
+TEST(AperturaFile, LaRispostaDellApritore)
+{
+    const struct {
+        const char *Programma;
+        QStringList Argomenti;
+        bool Atteso;
+    } casi[] = {{"true", {}, true},
+                {"false", {}, false},
+                {"sh", {QStringLiteral("-c"), QStringLiteral("exit 3")}, false},
+                {"/percorso/che/non/esiste/apritore", {}, false},
+                {"sleep", {QStringLiteral("2")}, true}};
+    for (const auto &c : casi)
+        EXPECT_EQ(UiServicesWidget::AvviaApertura(QLatin1String(c.Programma), c.Argomenti, 300), c.Atteso) << c.Programma;
+}

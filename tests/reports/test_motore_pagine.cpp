@@ -126,6 +126,44 @@ TEST(PipelineReport, AliasEPosizioneRipristinata)
     EXPECT_EQ(ds.RecNo(), 2);
 }
 
+TEST(PipelineReport, CampiTrovatiDopoNuoveEtichetteENuoviCampi)
+{
+    TXCustomClientDataSet ds;
+    ds.FieldDefs.Add(QStringLiteral("A"), ftWideString, 10);
+    ds.FieldDefs.Add(QStringLiteral("B"), ftWideString, 10);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("A"))->SetAsString(QStringLiteral("uno"));
+    ds.FieldByName(QStringLiteral("B"))->SetAsString(QStringLiteral("due"));
+    ds.Post();
+    TDataSource src;
+    src.SetDataSet(&ds);
+    TPipelineDB p(&src);
+    p.Apri();
+    EXPECT_EQ(p.Testo(QStringLiteral("a")), QStringLiteral("uno"));
+    EXPECT_EQ(p.ValoreIndice(1).toString(), QStringLiteral("due"));
+    EXPECT_EQ(p.TestoIndice(2), QString());
+    p.Chiudi();
+    // A label changed between two walks names its field at the next one.
+    ds.FieldByName(QStringLiteral("B"))->SetDisplayLabel(QStringLiteral("Seconda"));
+    p.Apri();
+    EXPECT_EQ(p.Testo(QStringLiteral("Seconda")), QStringLiteral("due"));
+    EXPECT_EQ(p.Campo(QStringLiteral("B")), nullptr);
+    p.Chiudi();
+
+    // Fields made again in another order: each name finds its own.
+    ds.Close();
+    ds.FieldDefs.Clear();
+    ds.FieldDefs.Add(QStringLiteral("B"), ftWideString, 10);
+    ds.FieldDefs.Add(QStringLiteral("A"), ftWideString, 10);
+    ds.CreateDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("A"))->SetAsString(QStringLiteral("tre"));
+    ds.Post();
+    EXPECT_EQ(p.Valore(QStringLiteral("A")).toString(), QStringLiteral("tre"));
+    EXPECT_TRUE(p.Valore(QStringLiteral("B")).isNull());
+}
+
 TEST(PipelineReport, JITCampiSconosciutiVuoti)
 {
     Righe r(2);

@@ -33,6 +33,9 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
+#include "context/servizi_magazzino.h"
+#include "warehouse/dmi_bclv.h"
+#include "warehouse/stock/dmib_mag.h"
 #include "percorsi_prova.h"
 
 #include <QAction>
@@ -94,7 +97,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
 {
     UiScriptata ui;
     RegistraClassiModuliDati();
-    RegistraClasseDataModule(QStringLiteral("tdmibMAG"), TDMProvaMagazzino::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("tdmibMAG"), TDMProvaMagazzino::staticMetaObject, true, false);
     QObject proprietario;
     CreaDataModuliB(&proprietario);
     CreaDataModuliS(&proprietario);
@@ -103,8 +106,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
-                                               QStringLiteral("DMIBIdm")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 44);
+                                               QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 43);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
@@ -112,6 +115,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->parent(), &proprietario);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag"))->objectName(), QStringLiteral("DMIBMag"));
     DimenticaModuliDati();
+    // The process's other tests start with the program's own class.
+    RegistraClasseDataModule(QStringLiteral("TDMIBMag"), TDMIBMag::staticMetaObject, true, false);
 }
 
 TEST(PreparazioneAccesso, CartelleLocali)
@@ -392,6 +397,15 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(DMIBase), nullptr);
     ASSERT_NE(DMIDataBases, nullptr);
     EXPECT_EQ(Navigazione().Database(), DMIDataBases->KDBBase);
+    // The warehouse's modules are made, not skipped, and the stock rules answer on the demo.
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMag")), DMIBMag());
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBClv")), DMIBClv());
+    EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBMag")));
+    EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBClv")));
+    ASSERT_NE(ServiziMagazzino(), nullptr);
+    int esercizio = 0;
+    EXPECT_TRUE(ServiziMagazzino()->TrovaEsercizioDallaData(Date(), esercizio, false, false, false));
+    EXPECT_EQ(esercizio, QDate::currentDate().year());
     EXPECT_EQ(a.d.Valore(QStringLiteral("SELECT substr(UltimoAccesso, 1, 10) FROM Utenti WHERE IdUtente = 1")).toString(),
               QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     QWidget *w = a.avvio.Finestra->Finestra();

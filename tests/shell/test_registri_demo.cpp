@@ -301,3 +301,116 @@ TEST_F(RegistriDemo, CambiRitenuteOfferteEMisureDellaDemo)
     EXPECT_FALSE(dettagli->FlUbicazioni);
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
+
+TEST_F(RegistriDemo, ProdottiBarcodeEStatiXmlDellaDemo)
+{
+    ApriContesto();
+    const TDateTime oggi = Date();
+    // Products by state: the obsolete one names its alternative, the lamp becomes obsolete later.
+    TDataSet *articoli = Contesto->Lookup(QStringLiteral("lkArticoli"));
+    EXPECT_FALSE(Modulo->TestProdotto(articoli, QStringLiteral("PRD002"), oggi, false));
+    EXPECT_EQ(Ui.Messaggi.value(0).testo,
+              QStringLiteral("Il prodotto <PRD002> risulta obsoleto.\nUtilizzare codice alternativo: PRD003"));
+    Ui.Messaggi.clear();
+    EXPECT_TRUE(Modulo->TestProdotto(articoli, QStringLiteral("PRD004"), oggi, false));
+    EXPECT_TRUE(Modulo->TestProdotto(articoli, QStringLiteral("PRD005"), oggi, false));
+    EXPECT_EQ(Ui.Messaggi.value(0).testo, QStringLiteral("Prodotto < PRD005 >  in esaurimento."));
+    Ui.Messaggi.clear();
+    EXPECT_FALSE(Modulo->TestProdotto(Modulo->Lookup(QStringLiteral("LkArticoliProvv")), QStringLiteral("PRV-LUB01"),
+                                      oggi, true));
+    Ui.Messaggi.clear();
+
+    // An in-store barcode of the cable with its quantity; the supplier's own structure; the
+    // customer's obsolete item code; the latest revision of the panel.
+    TXQuery q;
+    q.SetDatabase(Connessioni->Azienda.get());
+    TDatiBarcode dati;
+    EXPECT_EQ(Modulo->CercaProdotto(articoli, nullptr, &q, QStringLiteral("21PRD00101500"), QStringLiteral("CL"),
+                                    QStringLiteral("00000001"), {1, 2, 3, 4}, &dati),
+              QStringLiteral("PRD001"));
+    EXPECT_DOUBLE_EQ(dati.Quantita, 1.5);
+    UtenteCorrente().Moduli.Add(QStringLiteral("BPOS"));
+    UtenteCorrente().Moduli.Add(QStringLiteral("SPVP"));
+    EXPECT_EQ(Modulo->CercaProdotto(articoli, nullptr, &q, QStringLiteral("2FCU1502000"), QStringLiteral("FO"),
+                                    QStringLiteral("00000001"), {2, 1, 3, 4}, &dati),
+              QStringLiteral("PRD001"));
+    EXPECT_DOUBLE_EQ(dati.Quantita, 2);
+    EXPECT_EQ(Modulo->CercaProdotto(articoli, nullptr, &q, QStringLiteral("8000000000035"), QStringLiteral("CL"),
+                                    QStringLiteral("00000002"), {1, 2, 3, 4}, &dati),
+              QStringLiteral("PRD003"));
+    EXPECT_EQ(Modulo->CercaProdotto(articoli, nullptr, &q, QStringLiteral("MT16-OLD"), QStringLiteral("CL"),
+                                    QStringLiteral("00000001"), {2, 0, 0, 0}, nullptr),
+              QStringLiteral("PRD002"));
+    EXPECT_EQ(Modulo->CercaProdotto(articoli, nullptr, &q, QStringLiteral("PRD007"), QStringLiteral("CL"),
+                                    QStringLiteral("00000001"), {1, 0, 0, 0}, nullptr),
+              QStringLiteral("PRD007-R1"));
+    EXPECT_EQ(Modulo->SerieMaxDocumenti(2), 9);
+    EXPECT_EQ(Modulo->SerieMaxDocumenti(21), 5);
+
+    // Titles in the customer's language; the states of the first invoices and orders.
+    TXQuery fattura;
+    fattura.SetDatabase(Connessioni->Azienda.get());
+    fattura.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste WHERE KFattCliT = 2"));
+    fattura.Open();
+    EXPECT_TRUE(Modulo->GetTitoloReport(1, &fattura).startsWith(QStringLiteral("Fattura ")));
+    int stato = 0, inviata = 0, tipo = 0;
+    ASSERT_TRUE(Modulo->CheckStatoFattureXML(odKP7Ven, 5, stato, inviata, tipo));
+    EXPECT_EQ(Modulo->SetCaptionStatoFattureXML(stato, inviata), QStringLiteral("Non consegnata"));
+    EXPECT_EQ(Modulo->SetColorStatoFattureXML(tipo, stato, inviata), 0xC0DCC0);
+    EXPECT_EQ(Modulo->GetRecapitoPA(QStringLiteral("CL"), QStringLiteral("00000001"), 0, oggi), QStringLiteral("UFABCD"));
+    EXPECT_TRUE(Modulo->CheckStatoOrdineXMLStampa(1, 2));
+    EXPECT_TRUE(Modulo->CheckStatoOrdineXMLStampa(3, -4));
+
+    // The obsolete product's barcodes come back in use with it.
+    EXPECT_TRUE(Modulo->CheckBarcodeObsoleto(1, 0, QStringLiteral("PRD002")));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(FlUtilizzo) FROM ArticoliCliFor WHERE IdProdotto = 'PRD002'")).toInt(), 0);
+}
+
+TEST_F(RegistriDemo, IvaOSSELettereDIntentoDellaDemo)
+{
+    ApriContesto();
+    int anno = 0, mese = 0, giorno = 0;
+    DecodeDate(Date(), anno, mese, giorno);
+    // A day of this year after the letters' registration and the revocation.
+    const TDateTime luglio = EncodeDate(anno, 7, 20);
+
+    // The private customers of France and Germany; the German one's destination lies in Italy.
+    EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QStringLiteral("00002904"), 0, luglio), 1);
+    EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QStringLiteral("00002906"), 0, luglio), 1);
+    EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QStringLiteral("00002906"), 1, luglio), 0);
+    EXPECT_EQ(Modulo->CalcolaTipoRegimeOSSDocumento(QStringLiteral("00000002"), 0, luglio), 0);
+    TParamAssegnaIdIvaClienteUE p;
+    p.IdCliente = QStringLiteral("00002904");
+    p.IdTariffaDogana = QStringLiteral("49019900");
+    p.FlTipoRegimeOSS = 1;
+    p.DataDocumento = luglio;
+    QString iva = QStringLiteral("22");
+    Modulo->AssegnaIdIvaClientePrivatoUE(p, iva);
+    EXPECT_EQ(iva, QStringLiteral("FR5"));
+    EXPECT_EQ(Modulo->GetContoIvaOSS(2, QStringLiteral("0501"), QString()), QStringLiteral("0504"));
+    EXPECT_TRUE(Modulo->IsCodiceIsoCEE(QStringLiteral("AT")));
+    EXPECT_FALSE(Modulo->IsCodiceIsoCEE(QStringLiteral("US")));
+    EXPECT_TRUE(Modulo->CheckDataInSplitPayment(QStringLiteral("CL"), QStringLiteral("00000023"), luglio));
+    EXPECT_FALSE(Modulo->CheckDataInSplitPayment(QStringLiteral("CL"), QStringLiteral("00000005"), luglio));
+    EXPECT_TRUE(Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("00000002"), luglio));
+    EXPECT_TRUE(Modulo->CheckEsenzioneAcquisti(QStringLiteral("NP")));
+
+    // The letters of this year: two valid of Vernici Gatti (the third revoked), the supplier's and the
+    // customs one, the period letter of Caseificio D'Angelo.
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("00000005"), luglio, 0), 2);
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("00000002"), luglio, 1), 2);
+    TXlkTable &clienti = *Contesto->Lookup(QStringLiteral("lkClienti"));
+    ASSERT_TRUE(clienti.Locate(QStringLiteral("IdConto"), QStringLiteral("00000001"), {}));
+    EXPECT_TRUE(Modulo->BBAS_LettIntentoValida(luglio, &clienti, 0, 0));
+    ASSERT_TRUE(clienti.Locate(QStringLiteral("IdConto"), QStringLiteral("00000008"), {}));
+    EXPECT_TRUE(Modulo->BBAS_LettIntentoValida(luglio, &clienti, 0, 0)); // art. 41 needs no letter
+    EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(4), 2);
+    // The unposted invoice's 1,200 and what the delivery note and the open order carry.
+    EXPECT_GE(Modulo->CalcolaTotLettIntento(1, 1, 0, QStringLiteral("00000005")), 1200);
+    EXPECT_DOUBLE_EQ(Modulo->CalcolaTotLettIntento(11, 5, 0, QStringLiteral("00000002")), 4000);
+    EXPECT_DOUBLE_EQ(Modulo->CalcolaTotLettIntento(11, 5, 950001, QStringLiteral("00000002")), 0);
+    EXPECT_TRUE(Modulo->TestLetteraIntentoOpSpec(1, 2, 0));
+    EXPECT_FALSE(Modulo->BBAS_TestLetteraIntentoImporto(1, 1, 0, QStringLiteral("00000005"), 1e7, false));
+    EXPECT_GE(Modulo->CalcolaImportoIntento(1, 57, nullptr, nullptr, true), 0);
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
+}

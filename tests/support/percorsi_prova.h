@@ -26,6 +26,7 @@ enum TPercorsoProva {
     ppRiavvio,          // the restart program
     ppContatoriWorker,  // the second client of the counters
     ppSessioniWorker,   // the second client of the session guard
+    ppProtocolliWorker, // the second client taking warehouse protocols
 };
 
 // The path, followed by `resto` as given (usually starting with "/").

@@ -600,6 +600,9 @@ private:
             Errore(c, b, regola.Numero, regola.Classe, regola.Messaggio);
             Done(c, b, fine, quint16(kDoneError | altro), 0, 0);
             errore = true;
+        } else if (trovata && regola.Risultato.Colonne.isEmpty()) {
+            // A rule without columns answers a statement that changes rows: only how many.
+            Done(c, b, fine, quint16(kDoneCount | altro), 0xC5, quint64(regola.Risultato.Righe.size()));
         } else if (trovata) {
             Risultato(c, b, regola.Risultato);
             Done(c, b, fine, quint16(kDoneCount | altro), 0xC1, quint64(regola.Risultato.Righe.size()));

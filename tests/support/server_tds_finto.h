@@ -58,7 +58,8 @@ public:
     quint16 Porta() const;
 
     // --- the script: the first rule whose fragment the statement contains (case-insensitive) answers;
-    // a statement that matches none gets a plain "done".
+    // a statement that matches none gets a plain "done". A result without columns answers with the
+    // count of its rows alone, as an UPDATE that changed them.
     void Risultato(const QString &frammento, const TRisultato &risultato);
     void Errore(const QString &frammento, int numero, const QString &messaggio, int classe = 16);
     void Silenzio(const QString &frammento);

@@ -48,8 +48,10 @@ public:
     bool ApriFile(const QString &p) override
     {
         FileAperti.append(p);
-        return true;
+        return EsitoApriFile;
     }
+    // What the desktop answers to a file to open.
+    bool EsitoApriFile = true;
     bool ApriUrl(const QString &u) override
     {
         UrlAperti.append(u);

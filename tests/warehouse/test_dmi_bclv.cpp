@@ -15,6 +15,7 @@ TEST(DMIBClv, LaProduzioneRispondeDalModuloFinCheEsiste)
     UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("sprb")});
     {
         TDMIBClv cicli;
+        EXPECT_EQ(DMIBClv(), &cicli);
         EXPECT_TRUE(cicli.ModuloProduzione_Attivo());
         EXPECT_TRUE(ModuloProduzioneAttivo());
     }
@@ -22,6 +23,7 @@ TEST(DMIBClv, LaProduzioneRispondeDalModuloFinCheEsiste)
         CicliSenzaProduzione cicli;
         EXPECT_FALSE(ModuloProduzioneAttivo());
     }
+    EXPECT_EQ(DMIBClv(), nullptr);
     EXPECT_TRUE(ModuloProduzioneAttivo());
     UtenteCorrente().Moduli.Clear();
     EXPECT_FALSE(ModuloProduzioneAttivo());

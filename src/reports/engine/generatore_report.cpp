@@ -57,9 +57,9 @@ public:
         FCampi = origine.Campi();
         FValori.reserve(FCampi.size());
         FTesti.reserve(FCampi.size());
-        for (const QString &c : std::as_const(FCampi)) {
-            FValori << origine.Valore(c);
-            FTesti << origine.Testo(c);
+        for (int i = 0; i < FCampi.size(); ++i) {
+            FValori << origine.ValoreIndice(i);
+            FTesti << origine.TestoIndice(i);
         }
     }
     TPipelineReport *Origine() const { return FOrigine; }

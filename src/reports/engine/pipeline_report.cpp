@@ -26,6 +26,8 @@ void TPipelineDB::Apri()
 {
     TDataSet *ds = DatasetDi(FSorgente);
     FLetti = 0;
+    // Labels may have changed since the last walk.
+    FDatasetIndici = nullptr;
     if (!ds || !ds->Active())
         return;
     if (!FAperta) {
@@ -83,10 +85,40 @@ TField *TPipelineDB::Campo(const QString &alias) const
     TDataSet *ds = DatasetDi(FSorgente);
     if (!ds)
         return nullptr;
-    for (TField *f : ds->Fields())
-        if ((FPerNomeCampo ? f->FieldName() : f->DisplayLabel()).compare(alias, Qt::CaseInsensitive) == 0)
-            return f;
-    return nullptr;
+    const auto &campi = ds->Fields();
+    if (FDatasetIndici != ds || FCampiIndici != campi.size() || FPrimoIndici != campi.value(0)) {
+        FIndici.clear();
+        // The first of equal names wins, as a search from the first field would find it.
+        for (int i = int(campi.size()) - 1; i >= 0; --i)
+            FIndici.insert((FPerNomeCampo ? campi.at(i)->FieldName() : campi.at(i)->DisplayLabel()).toLower(), i);
+        FDatasetIndici = ds;
+        FCampiIndici = campi.size();
+        FPrimoIndici = campi.value(0);
+    }
+    const auto it = FIndici.constFind(alias.toLower());
+    return it == FIndici.cend() ? nullptr : campi.at(*it);
+}
+
+TField *TPipelineDB::CampoIndice(int i) const
+{
+    TDataSet *ds = DatasetDi(FSorgente);
+    return ds && i >= 0 && i < ds->Fields().size() ? ds->Fields().at(i) : nullptr;
+}
+
+QVariant TPipelineDB::ValoreIndice(int i) const
+{
+    TField *f = CampoIndice(i);
+    if (!f || Eof() || f->IsNull())
+        return QVariant();
+    return f->Value();
+}
+
+QString TPipelineDB::TestoIndice(int i) const
+{
+    TField *f = CampoIndice(i);
+    if (!f || Eof() || f->IsNull())
+        return QString();
+    return f->DisplayText();
 }
 
 QVariant TPipelineDB::Valore(const QString &alias) const

@@ -4,6 +4,7 @@
 
 #include "data/dataset.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -28,6 +29,9 @@ public:
     virtual QVariant Valore(const QString &alias) const = 0;
     // The text the field shows (its dictionary form for datasets).
     virtual QString Testo(const QString &alias) const;
+    // The same for the i-th of Campi(): a record's snapshot copies them without looking each up.
+    virtual QVariant ValoreIndice(int i) const { return Valore(Campi().value(i)); }
+    virtual QString TestoIndice(int i) const { return Testo(Campi().value(i)); }
 };
 
 // A dataset behind a data source. Fields are named by their display label; with PerNomeCampo (the
@@ -54,10 +58,20 @@ public:
     QStringList Campi() const override;
     QVariant Valore(const QString &alias) const override;
     QString Testo(const QString &alias) const override;
+    QVariant ValoreIndice(int i) const override;
+    QString TestoIndice(int i) const override;
     TField *Campo(const QString &alias) const;
 
 private:
+    // The dataset's field of the i-th alias; null out of range.
+    TField *CampoIndice(int i) const;
     QPointer<TDataSource> FSorgente;
+    // Aliases (lower case) to field positions, made on the first lookup of a dataset and its fields:
+    // a report asks the same few names on every record of thousands.
+    mutable QHash<QString, int> FIndici;
+    mutable const TDataSet *FDatasetIndici = nullptr;
+    mutable qsizetype FCampiIndici = -1;
+    mutable const TField *FPrimoIndici = nullptr; // fields made again change it
     bool FPerNomeCampo;
     bool FAperta = false;
     int FRecordIniziale = -1;

@@ -147,6 +147,7 @@ public:
 
     // Progress: whether Esc asked to stop the work the bar shows (cleared by the next start).
     bool ProgressoAnnullato() const override { return FProgressoAnnullato; }
+    bool UscitaInCorso() const override { return FChiusuraInCorso; }
 
     // --- the entries' handlers
     void MUscitaClick(bool daEsc = false, bool daPulsante = false);

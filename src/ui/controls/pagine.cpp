@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -301,6 +302,12 @@ TfkdlgData::TfkdlgData(QWidget *parent) : QDialog(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Calendario"));
     Calendario = new QCalendarWidget(this);
     Calendario->setObjectName(QStringLiteral("Calendario"));
+    // The calendar's own typing editor shows garbage for a date typed halfway: the dialog takes
+    // the typed keys itself and shows them as they are.
+    Calendario->setDateEditEnabled(false);
+    lbDigitato = new QLabel(this);
+    lbDigitato->setObjectName(QStringLiteral("lbDigitato"));
+    lbDigitato->hide();
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
@@ -312,6 +319,7 @@ TfkdlgData::TfkdlgData(QWidget *parent) : QDialog(parent, Qt::Tool)
     pulsanti->addWidget(btnAnnulla);
     auto *l = new QVBoxLayout(this);
     l->addWidget(Calendario);
+    l->addWidget(lbDigitato);
     l->addLayout(pulsanti);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
@@ -337,6 +345,12 @@ bool TfkdlgData::eventFilter(QObject *o, QEvent *e)
     auto *k = static_cast<QKeyEvent *>(e);
     if (Modificatori(k) != Qt::NoModifier)
         return QDialog::eventFilter(o, e);
+    if (e->type() == QEvent::KeyPress ? Digita(k)
+                                      : (k->key() == Qt::Key_Backspace || (!k->text().isEmpty() &&
+                                                                           QStringLiteral("0123456789/.-").contains(k->text())))) {
+        k->accept();
+        return true;
+    }
     int mesi = 0, giorni = 0;
     switch (k->key()) {
     case Qt::Key_PageUp: mesi = 1; break;
@@ -350,6 +364,45 @@ bool TfkdlgData::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress)
         ProteggiEvento([&] { Sposta(mesi, giorni); });
     k->accept();
+    return true;
+}
+
+QDate TfkdlgData::DataDigitata(const QString &testo)
+{
+    QString t = testo.trimmed();
+    t.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('/'));
+    if (t.size() == 8 && !t.contains(QLatin1Char('/')))
+        return QDate::fromString(t, QStringLiteral("ddMMyyyy"));
+    const QStringList parti = t.split(QLatin1Char('/'));
+    // The year whole: "17/12/2" is a date still being typed, not the year 2.
+    if (parti.size() != 3 || parti[2].size() != 4)
+        return QDate();
+    bool okG = false, okM = false, okA = false;
+    const int g = parti[0].toInt(&okG), m = parti[1].toInt(&okM), a = parti[2].toInt(&okA);
+    return okG && okM && okA ? QDate(a, m, g) : QDate();
+}
+
+bool TfkdlgData::Digita(const QKeyEvent *k)
+{
+    if (k->key() == Qt::Key_Backspace) {
+        if (FDigitato.isEmpty())
+            return false;
+        FDigitato.chop(1);
+    } else {
+        const QString c = k->text();
+        if (c.size() != 1 || !QStringLiteral("0123456789/.-").contains(c))
+            return false;
+        if (FDigitato.size() >= 10)
+            return true;
+        FDigitato += c;
+    }
+    lbDigitato->setText(QStringLiteral("Data: ") + FDigitato);
+    lbDigitato->setVisible(!FDigitato.isEmpty());
+    const QDate d = DataDigitata(FDigitato);
+    if (d.isValid()) {
+        Calendario->setSelectedDate(d);
+        Calendario->setCurrentPage(d.year(), d.month());
+    }
     return true;
 }
 

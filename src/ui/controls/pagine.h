@@ -71,6 +71,9 @@ private:
 };
 
 // The calendar the date fields open.
+class QLabel;
+class QKeyEvent;
+
 class TfkdlgData : public QDialog {
     Q_OBJECT
 
@@ -83,6 +86,12 @@ public:
     void Sposta(int mesi, int giorni);
     // Places the dialog under the control, now and again once shown at its final size.
     void PosizionaSotto(QWidget *controllo);
+    // What the user typed of a date so far, shown under the calendar while it is not empty.
+    QLabel *lbDigitato;
+    QString Digitato() const { return FDigitato; }
+    // The day a typed text gives: "17/12/2026" (or with "." or "-"), "17122026"; invalid while
+    // incomplete or no real day.
+    static QDate DataDigitata(const QString &testo);
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -90,7 +99,10 @@ protected:
 
 private:
     void Posiziona();
+    // A key of a typed date: digits, separators and Backspace; false for any other key.
+    bool Digita(const QKeyEvent *k);
     QPointer<QWidget> FControllo;
+    QString FDigitato;
 };
 
 // Where the calendar opens: at the control's left edge minus 2 pixels, just below it, moved back

@@ -117,6 +117,19 @@ QString TXNuvoTMSFNCPlanner::TestoIntestazione(int posizione) const
     return FInizio.date().addDays(posizione).toString(FormatoIntestazione);
 }
 
+QString TXNuvoTMSFNCPlanner::TestoIntestazioneVisibile(int posizione) const
+{
+    const QFontMetrics m(FontPosizioni);
+    const int spazio = LarghezzaGiorno() - 4;
+    const QDate giorno = FInizio.date().addDays(posizione);
+    for (const QString &formato : {FormatoIntestazione, QStringLiteral("dd/MM"), QStringLiteral("dd")}) {
+        const QString t = giorno.toString(formato);
+        if (m.horizontalAdvance(t) <= spazio)
+            return t;
+    }
+    return giorno.toString(QStringLiteral("dd"));
+}
+
 QRect TXNuvoTMSFNCPlanner::RettangoloCella(const QDate &giorno, int unita) const
 {
     const qint64 d = FInizio.date().daysTo(giorno);
@@ -322,7 +335,7 @@ void TXNuvoTMSFNCPlanner::paintEvent(QPaintEvent *)
         p.drawLine(testa.topLeft(), testa.topRight());
         p.drawLine(testa.topLeft(), testa.bottomLeft());
         p.setPen(GrigioTesto);
-        p.drawText(testa, Qt::AlignCenter, TestoIntestazione(d));
+        p.drawText(testa, Qt::AlignCenter, TestoIntestazioneVisibile(d));
     }
     p.setPen(BordoGruppi.darker(115));
     p.drawLine(0, alto - 1, w, alto - 1);

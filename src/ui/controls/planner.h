@@ -64,6 +64,9 @@ public:
     QRect RettangoloCella(const QDate &giorno, int unita) const;
     int ItemAlPunto(const QPoint &p) const;
     QString TestoIntestazione(int posizione) const;
+    // The header as drawn in the column's width: the whole date when it fits, else without the
+    // year, else the day alone; never a cut date.
+    QString TestoIntestazioneVisibile(int posizione) const;
 
     std::function<void(int)> OnItemSelected;
     std::function<void(int)> OnItemDblClick;

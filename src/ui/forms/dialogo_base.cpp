@@ -10,6 +10,7 @@
 #include "ui/dati_ini.h"
 #include "ui/forms/posizioni_widget.h"
 
+#include <utility>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -116,6 +117,8 @@ void TfdlgBase::showEvent(QShowEvent *e)
 {
     ProteggiEvento([this] { CompletaCreazione(); });
     QDialog::showEvent(e);
+    if (!std::exchange(FAdattatoAlContenuto, true))
+        ProteggiEvento([this] { AdattaFormAlContenuto(this); });
 }
 
 void TfdlgBase::done(int r)

@@ -42,6 +42,7 @@ protected:
 
 private:
     bool FCreato = false;
+    bool FAdattatoAlContenuto = false;
 };
 
 class TfdlgBaseICO : public TfdlgBase {

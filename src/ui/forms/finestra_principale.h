@@ -41,6 +41,9 @@ public:
     virtual void ChiudiProgressBar() = 0;
     // Whether the user asked to stop the work the bar shows.
     virtual bool ProgressoAnnullato() const { return false; }
+    // The user confirmed leaving the program and the forms are being closed: a form asks its own
+    // question, but does not turn a close into something else (going back a page).
+    virtual bool UscitaInCorso() const { return false; }
 };
 
 // The window installed (not owned); null when none, as in tests that build forms alone.

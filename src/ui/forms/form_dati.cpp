@@ -25,6 +25,7 @@
 #include "ui/forms/parametri_salvati.h"
 #include "ui/forms/posizioni_widget.h"
 
+#include <utility>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -393,6 +394,9 @@ void TFDBChildBase::FormDeactivate() { DisabilitaPulsanti(); }
 void TFDBChildBase::showEvent(QShowEvent *e)
 {
     TXForm::showEvent(e);
+    // A stored or designed size smaller than the controls grows to fit them.
+    if (!std::exchange(FAdattataAlContenuto, true))
+        ProteggiEvento([&] { AdattaFormAlContenuto(this); });
     ProteggiEvento([&] { ActivateMDI(); });
 }
 
@@ -632,11 +636,12 @@ bool TFDBChildBase::TastoFiglio(QWidget *figlio, QKeyEvent *e, bool verifica)
 bool TFDBChildBase::TastoComando(int tasto, Qt::KeyboardModifiers mod, bool verifica)
 {
     TDataSet *ds = DSMain->DataSet();
-    if (tasto == Qt::Key_Escape && ds) {
+    // Esc cancels an edit, else closes the form: a form without a main table closes too.
+    if (tasto == Qt::Key_Escape) {
         if (verifica)
             return true;
         ProteggiEvento([&] {
-            if (!InModifica(ds) || dynamic_cast<TXMemTable *>(ds)) {
+            if (!ds || !InModifica(ds) || dynamic_cast<TXMemTable *>(ds)) {
                 if (!IsClosed)
                     Chiudi();
                 return;

@@ -139,6 +139,7 @@ private:
     // The key of a memo being dragged here when the form accepts it now, else 0.
     int PostINAccettato(const QMimeData *dati);
     bool FPrimoControlloSospeso = false;
+    bool FAdattataAlContenuto = false;  // grown to its controls at its first showing
     bool FMostrata = false;
     QPointer<QWidget> FControlloMostrato;
 };

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -31,6 +32,22 @@ void CaricaLayoutForm(QWidget *form);
 void SalvaLayoutForm(QWidget *form);
 // Loads the layout at the form's first showing and saves it when a close is accepted.
 void GestisciLayoutForm(QWidget *form);
+
+// The controls a user sees of a shown form: each visible control with its rectangle in its parent,
+// descending into containers (pages, panels, frames, group boxes) but not into the parts of a
+// control (a combo's, a grid's, a tab bar's).
+struct TControlloVisibile {
+    QWidget *Controllo = nullptr;
+    QWidget *Contenitore = nullptr;
+};
+QList<TControlloVisibile> ControlliVisibili(QWidget *form);
+// What the user cannot see whole of a shown form, one line each: controls outside their container
+// or the form, and labels, check boxes and buttons whose text is wider than the control.
+QStringList ControlliTagliati(QWidget *form);
+// Grows a shown form (through its MDI sub-window, or its window) until its controls are inside
+// it, up to the space it has (the MDI area, or the screen), and widens to their text the labels
+// and check boxes placed by hand whose text is cut.
+void AdattaFormAlContenuto(QWidget *form);
 
 // The base frame of the forms: a form embedded borderless in a control of another form.
 class TXFrame : public QFrame {

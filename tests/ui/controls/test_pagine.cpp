@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -263,4 +264,43 @@ TEST(Calendario, InBassoADestraRestaDuePixelDentroLoSchermo)
     EXPECT_EQ(posto.bottom(), schermo.bottom() - 2);
     EXPECT_TRUE(scelto.isValid());
     EXPECT_EQ(QDateDaData(data), scelto);
+}
+
+TEST(Calendario, UnaDataDigitataSiVedeComeScrittaESceglieIlGiorno)
+{
+    QWidget finestra;
+    auto *campo = new QLineEdit(&finestra);
+    ASSERT_TRUE(MostraEAttiva(finestra));
+    TDateTime data = DataDaQDateTime(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+    QStringList mostrati;
+    AlCalendario([&](TfkdlgData *dlg) {
+        QWidget *vista = dlg->Calendario->focusWidget() ? dlg->Calendario->focusWidget() : dlg->Calendario;
+        for (const QChar c : QStringLiteral("17/12/2026")) {
+            QTest::keyClicks(vista, QString(c));
+            mostrati << dlg->lbDigitato->text();
+        }
+        EXPECT_TRUE(dlg->lbDigitato->isVisible());
+        // The calendar's own typing editor never shows up.
+        EXPECT_FALSE(dlg->Calendario->isDateEditEnabled());
+        EXPECT_EQ(dlg->Calendario->selectedDate(), QDate(2026, 12, 17));
+        QTest::keyClick(vista, Qt::Key_Backspace);
+        EXPECT_EQ(dlg->Digitato(), QStringLiteral("17/12/202"));
+        QTest::mouseClick(dlg->btnOk, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ApriCalendario(campo, data));
+    ASSERT_EQ(mostrati.size(), 10);
+    EXPECT_EQ(mostrati[3], QStringLiteral("Data: 17/1"));
+    EXPECT_EQ(mostrati[4], QStringLiteral("Data: 17/12"));
+    EXPECT_EQ(mostrati[9], QStringLiteral("Data: 17/12/2026"));
+    EXPECT_EQ(QDateTimeDaData(data).date(), QDate(2026, 12, 17));
+}
+
+TEST(Calendario, DateDigitate)
+{
+    const std::pair<const char *, QDate> casi[] = {
+        {"17/12/2026", QDate(2026, 12, 17)}, {"1.2.2026", QDate(2026, 2, 1)}, {"17122026", QDate(2026, 12, 17)},
+        {"17/12/202", QDate()},              {"17/1", QDate()},              {"31/02/2026", QDate()},
+        {"", QDate()},                       {"//2026", QDate()}};
+    for (const auto &[testo, atteso] : casi)
+        EXPECT_EQ(TfkdlgData::DataDigitata(QLatin1String(testo)), atteso) << testo;
 }

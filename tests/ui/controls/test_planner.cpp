@@ -159,6 +159,14 @@ TEST(Planner, ClicDoppioClicENessunInserimento)
     p.ImpostaInizio(QDateTime(Lunedi, QTime(8, 0)));
     EXPECT_EQ(p.TestoIntestazione(0), "14/12/2026");
     EXPECT_EQ(p.TestoIntestazione(6), "20/12/2026");
+    EXPECT_EQ(p.TestoIntestazioneVisibile(0), "14/12/2026");
+    // A narrow planner draws its dates shorter, never cut.
+    p.resize(330, 600);
+    QCoreApplication::processEvents();
+    const QString stretta = p.TestoIntestazioneVisibile(0);
+    EXPECT_TRUE(stretta == "14/12" || stretta == "14") << stretta.toStdString();
+    p.resize(900, 600);
+    QCoreApplication::processEvents();
 
     p.BeginUpdate();
     const int mattina = p.AddItem(Item(Lunedi.addDays(1), 9, 0, 10, 0, "Rossi"));

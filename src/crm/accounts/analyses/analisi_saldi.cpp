@@ -84,35 +84,25 @@ TfDlgAnalisiRischioFr::TfDlgAnalisiRischioFr(QWidget *parent) : TFXZEVFrame(pare
     tsScoperto = Schede[ssScoperto];
     pcSaldi->setCurrentWidget(tsOrdini);
     connect(cbDettagli, &QCheckBox::toggled, this, [this](bool v) { ProteggiEvento([&] { MostraDettagli(v); }); });
-    MostraDettagli(false);
-
-    TKDBGriglia *rate = Dettagli[ssScoperto];
-    rate->OnDrawColumnCell = [this](TKDBGriglia *g, const QRect &r, int c, const TColonnaGriglia &col,
-                                    TGridDrawState stato) {
-        TXQuery *q = qDettagli[ssScoperto];
-        TField *esito = q->FindField(QStringLiteral("EsitoEffetto"));
-        TField *scadenza = q->FindField(QStringLiteral("DataScadenza"));
-        const TColoreRata colore =
-            ColoreRata(esito && !esito->IsNull() ? std::optional<int>(esito->AsInteger()) : std::nullopt,
-                       scadenza && !scadenza->IsNull() ? std::optional<TDateTime>(scadenza->AsDateTime()) : std::nullopt,
-                       UtenteCorrente().Data);
-        if (colore.Selezione) {
-            g->Canvas().Brush = ColoriGriglie().FSfondo.FSelezionato;
-            g->Canvas().Font = ColoriGriglie().FTesto.FSelezionato;
-        }
-        if (colore.Rosso)
-            g->Canvas().Font = QColor(Qt::red);
-        g->XDefaultDrawColumnCell(r, c, col, stato);
-    };
+    // A page's grids are made when it is first shown: most openings look at one tab only.
+    connect(pcSaldi, &QTabWidget::currentChanged, this, [this](int) {
+        ProteggiEvento([&] {
+            for (TSchedaSaldi s : kSchedeSaldi)
+                if (pcSaldi->currentWidget() == Schede[s])
+                    CostruisciGriglie(s);
+        });
+    });
 }
 
 TfDlgAnalisiRischioFr::~TfDlgAnalisiRischioFr()
 {
     // The grids must not follow the datasets while these close.
     for (TKDBGriglia *g : Documenti)
-        g->SetDataSource(nullptr);
+        if (g)
+            g->SetDataSource(nullptr);
     for (TKDBGriglia *g : Dettagli)
-        g->SetDataSource(nullptr);
+        if (g)
+            g->SetDataSource(nullptr);
     for (TXQuery *q : qDocumenti)
         q->AfterScroll = nullptr;
 }
@@ -121,7 +111,8 @@ void TfDlgAnalisiRischioFr::AggiornaDettaglio(TSchedaSaldi s)
 {
     TXQuery *q = qDocumenti[s];
     TXQuery *qd = qDettagli[s];
-    if (!q->Active() || qd->SQL().isEmpty())
+    // Read only where it shows: the details asked for, on a page already seen.
+    if (!q->Active() || qd->SQL().isEmpty() || !cbDettagli->isChecked() || !Dettagli[s])
         return;
     // The detail follows the document through its key, kind, year and series; an empty list gives
     // an empty detail.
@@ -153,51 +144,8 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
     Schede[s] = pagina;
     auto *l = new QVBoxLayout(pagina);
     l->setContentsMargins(2, 2, 2, 2);
-    auto *divisore = new QSplitter(Qt::Vertical, pagina);
-    divisore->setObjectName(QStringLiteral("spl") + QString::fromLatin1(nome + 2));
-    divisore->setChildrenCollapsible(false);
-    l->addWidget(divisore);
-    Divisori[s] = divisore;
 
     const QString suffisso = QString::fromLatin1(nome + 2);
-    TKDBGriglia *doc = NuovaGriglia(divisore, QStringLiteral("dbg") + suffisso);
-    divisore->addWidget(doc);
-    auto *contenitore = new QWidget(divisore);
-    contenitore->setObjectName(QStringLiteral("pnlDett") + suffisso);
-    auto *lc = new QVBoxLayout(contenitore);
-    // The detail grid sits 10 pixels below the splitter, at the form's scale.
-    lc->setContentsMargins(0, ScalaValore(10), 0, 0);
-    TKDBGriglia *dett = NuovaGriglia(contenitore, QStringLiteral("dbgDett") + suffisso);
-    lc->addWidget(dett);
-    divisore->addWidget(contenitore);
-    Documenti[s] = doc;
-    Dettagli[s] = dett;
-    ContenitoriDettaglio[s] = contenitore;
-
-    Colonna(doc, "_TipoDoc", "Tipo", 150);
-    if (s == ssScoperto) {
-        Colonna(doc, "_Doc", "Protocollo", 110);
-        Colonna(doc, "NumDocumento", "N. documento", 90);
-    } else {
-        Colonna(doc, "_Doc", "Riferimento", 130);
-    }
-    Colonna(doc, "DataDocumento", "Data", 80);
-    Colonna(doc, "_Valore", "Valore", 100);
-    doc->Loaded();
-    if (s == ssScoperto) {
-        Colonna(dett, "Esercizio", "Esercizio", 60);
-        Colonna(dett, "Protocollo", "Protocollo", 70);
-        Colonna(dett, "NumRata", "Rata", 40);
-        Colonna(dett, "DataScadenza", "Scadenza", 80);
-        Colonna(dett, "IdTipoMovimento", "Tipo", 40);
-        Colonna(dett, "Valore", "Valore", 100);
-    } else {
-        Colonna(dett, "IdProdotto", "Prodotto", 110);
-        Colonna(dett, "Descrizione", "Descrizione", 220);
-        Colonna(dett, "ControvaloreNN", "Valore", 100);
-    }
-    dett->Loaded();
-
     auto *q = new TXQuery(this);
     q->setObjectName(QStringLiteral("qDoc") + suffisso);
     // The grids title their own columns: the dictionary's labels are not needed.
@@ -233,7 +181,84 @@ void TfDlgAnalisiRischioFr::CreaScheda(TSchedaSaldi s, const char *nome, const Q
     qDettagli[s] = qd;
     dsDocumenti[s] = ds;
     dsDettagli[s] = dsd;
-    doc->OnDblClick = [this](TKDBGriglia *g) { ProteggiEvento([&] { ApriDocumenti(g); }); };
+}
+
+void TfDlgAnalisiRischioFr::CostruisciGriglie(TSchedaSaldi s)
+{
+    if (Documenti[s])
+        return;
+    QWidget *pagina = Schede[s];
+    const QString suffisso = pagina->objectName().mid(2);
+    auto *divisore = new QSplitter(Qt::Vertical, pagina);
+    divisore->setObjectName(QStringLiteral("spl") + suffisso);
+    divisore->setChildrenCollapsible(false);
+    pagina->layout()->addWidget(divisore);
+    Divisori[s] = divisore;
+
+    TKDBGriglia *doc = NuovaGriglia(divisore, QStringLiteral("dbg") + suffisso);
+    divisore->addWidget(doc);
+    auto *contenitore = new QWidget(divisore);
+    contenitore->setObjectName(QStringLiteral("pnlDett") + suffisso);
+    auto *lc = new QVBoxLayout(contenitore);
+    // The detail grid sits 10 pixels below the splitter, at the form's scale.
+    lc->setContentsMargins(0, ScalaValore(10), 0, 0);
+    TKDBGriglia *dett = NuovaGriglia(contenitore, QStringLiteral("dbgDett") + suffisso);
+    lc->addWidget(dett);
+    divisore->addWidget(contenitore);
+    contenitore->setVisible(cbDettagli->isChecked());
+    Documenti[s] = doc;
+    Dettagli[s] = dett;
+    ContenitoriDettaglio[s] = contenitore;
+
+    Colonna(doc, "_TipoDoc", "Tipo", 150);
+    if (s == ssScoperto) {
+        Colonna(doc, "_Doc", "Protocollo", 110);
+        Colonna(doc, "NumDocumento", "N. documento", 90);
+    } else {
+        Colonna(doc, "_Doc", "Riferimento", 130);
+    }
+    Colonna(doc, "DataDocumento", "Data", 80);
+    Colonna(doc, "_Valore", "Valore", 100);
+    doc->Loaded();
+    if (s == ssScoperto) {
+        Colonna(dett, "Esercizio", "Esercizio", 60);
+        Colonna(dett, "Protocollo", "Protocollo", 70);
+        Colonna(dett, "NumRata", "Rata", 40);
+        Colonna(dett, "DataScadenza", "Scadenza", 80);
+        Colonna(dett, "IdTipoMovimento", "Tipo", 40);
+        Colonna(dett, "Valore", "Valore", 100);
+        dett->OnDrawColumnCell = [this](TKDBGriglia *g, const QRect &r, int c, const TColonnaGriglia &col,
+                                        TGridDrawState stato) {
+            TXQuery *qr = qDettagli[ssScoperto];
+            TField *esito = qr->FindField(QStringLiteral("EsitoEffetto"));
+            TField *scadenza = qr->FindField(QStringLiteral("DataScadenza"));
+            const TColoreRata colore = ColoreRata(
+                esito && !esito->IsNull() ? std::optional<int>(esito->AsInteger()) : std::nullopt,
+                scadenza && !scadenza->IsNull() ? std::optional<TDateTime>(scadenza->AsDateTime()) : std::nullopt,
+                UtenteCorrente().Data);
+            if (colore.Selezione) {
+                g->Canvas().Brush = ColoriGriglie().FSfondo.FSelezionato;
+                g->Canvas().Font = ColoriGriglie().FTesto.FSelezionato;
+            }
+            if (colore.Rosso)
+                g->Canvas().Font = QColor(Qt::red);
+            g->XDefaultDrawColumnCell(r, c, col, stato);
+        };
+    } else {
+        Colonna(dett, "IdProdotto", "Prodotto", 110);
+        Colonna(dett, "Descrizione", "Descrizione", 220);
+        Colonna(dett, "ControvaloreNN", "Valore", 100);
+    }
+    dett->Loaded();
+    doc->SetDataSource(dsDocumenti[s]);
+    dett->SetDataSource(dsDettagli[s]);
+    doc->OnDblClick = [this](TKDBGriglia *g) {
+        ProteggiEvento([&] {
+            if (ApreDocumenti)
+                ApriDocumenti(g);
+        });
+    };
+    AggiornaDettaglio(s);
 }
 
 TXDatabase *TfDlgAnalisiRischioFr::Database() const { return DMIBase ? DMIBase->DatabaseAzienda() : nullptr; }
@@ -249,7 +274,10 @@ void TfDlgAnalisiRischioFr::ApplicaFormatiValore(TDataSet *ds)
 void TfDlgAnalisiRischioFr::MostraDettagli(bool mostra)
 {
     for (TSchedaSaldi s : kSchedeSaldi)
-        ContenitoriDettaglio[s]->setVisible(mostra);
+        if (ContenitoriDettaglio[s]) {
+            ContenitoriDettaglio[s]->setVisible(mostra);
+            AggiornaDettaglio(s);
+        }
 }
 
 bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &IdConto, bool FlMo, bool FlSp,
@@ -291,8 +319,6 @@ bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &Id
         }
         q->SetSQL(SQLAnalisiSaldi(s, *fornitore, false));
         qd->SetSQL(SQLAnalisiSaldi(s, *fornitore, true));
-        Documenti[s]->SetDataSource(dsDocumenti[s]);
-        Dettagli[s]->SetDataSource(dsDettagli[s]);
         q->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
         q->ParamByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
         FChiaviDettaglio[s].clear();
@@ -313,6 +339,9 @@ bool TfDlgAnalisiRischioFr::InitForm(const QString &IdContoTp, const QString &Id
             prima = false;
         }
     }
+    for (TSchedaSaldi s : kSchedeSaldi)
+        if (pcSaldi->currentWidget() == Schede[s])
+            CostruisciGriglie(s);
     return true;
 }
 
@@ -393,8 +422,7 @@ void Tfwlra0072f_001::FormCreate()
     OnChildKeyPress = [this](QObject *s, int k, Qt::KeyboardModifiers m, bool &c) { ChildKeyPress(s, k, m, c); };
     FFrameDlgAnalisiRischio = TXFrame::CreateFrame<TfDlgAnalisiRischioFr>(FContenitore);
     // Inside the dialog a double click on a document does nothing.
-    for (TKDBGriglia *g : FFrameDlgAnalisiRischio->Documenti)
-        g->OnDblClick = nullptr;
+    FFrameDlgAnalisiRischio->ApreDocumenti = false;
     btChiudi->raise();
 }
 

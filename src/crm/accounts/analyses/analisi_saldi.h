@@ -30,7 +30,7 @@ public:
     ~TfDlgAnalisiRischioFr() override;
 
     // --- new virtual operations, in slot order
-    // Shows or hides the four detail grids together.
+    // Shows or hides the detail grids together; shown, each reads its document's rows.
     virtual void MostraDettagli(bool mostra);
     // Binds the account's lists of the tabs asked for; false after its message when nothing can be
     // shown (no tab asked, an account kind other than customer or supplier, no document).
@@ -46,6 +46,7 @@ public:
     TKPageControl *pcSaldi = nullptr;
     QWidget *tsOrdini = nullptr, *tsSpedito = nullptr, *tsFatturato = nullptr, *tsScoperto = nullptr;
     std::array<QWidget *, 4> Schede{};
+    // A page's grids, splitter and detail panel: null until the page is first shown.
     std::array<TKDBGriglia *, 4> Documenti{};
     std::array<TKDBGriglia *, 4> Dettagli{};
     std::array<QWidget *, 4> ContenitoriDettaglio{};
@@ -55,11 +56,15 @@ public:
     std::array<TXDataSource *, 4> dsDocumenti{};
     std::array<TXDataSource *, 4> dsDettagli{};
 
+    // Whether a double click on a document opens its form (not inside the dialog).
+    bool ApreDocumenti = true;
+
     QString IdContoTp() const { return _IdContoTp; }
     QString IdConto() const { return _IdConto; }
 
 private:
     void CreaScheda(TSchedaSaldi s, const char *nome, const QString &titolo);
+    void CostruisciGriglie(TSchedaSaldi s);
     void ApplicaFormatiValore(TDataSet *ds);
     // Reopens the detail of the tab on its list's current document, unless it shows it already.
     void AggiornaDettaglio(TSchedaSaldi s);

@@ -15,6 +15,7 @@
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "ui/forms/finestra_principale.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/db_controlli.h"
 #include "ui/controls/griglia.h"
@@ -612,8 +613,10 @@ void TFwlra0018d::btIngrandisciClick()
 
 void TFwlra0018d::closeEvent(QCloseEvent *e)
 {
-    // Only the parameters page closes the form; elsewhere a close goes back to it.
-    if (!IsClosed && KPageControl->currentIndex() != 0) {
+    // Only the parameters page closes the form; elsewhere a close goes back to it, unless the
+    // program is ending: a confirmed exit is never undone by a page.
+    const IFinestraPrincipale *principale = FinestraPrincipale();
+    if (!IsClosed && KPageControl->currentIndex() != 0 && !(principale && principale->UscitaInCorso())) {
         KPageControl->setCurrentIndex(0);
         e->ignore();
         return;

@@ -225,6 +225,10 @@ TFWlraViewAnalisiLog::TFWlraViewAnalisiLog(QWidget *owner) : TFDBChildParsPage(o
     qLog->setObjectName(QStringLiteral("qLog"));
     qLog->Options = TProviderOptions(poDisableInserts) | poDisableEdits | poDisableDeletes;
     qLog->SetXSQL(SQLAnalisiLog());
+    qLog->AfterOpen = [](TDataSet *ds) {
+        if (TField *ora = ds->FindField(QStringLiteral("Ora")))
+            ora->OnGetText = [](TField *f, QString &testo, bool) { testo = TestoOraLog(f->AsString()); };
+    };
     dsLog = new TXDataSource(this);
     dsLog->setObjectName(QStringLiteral("dsLog"));
     dsLog->SetDataSet(qLog);
@@ -242,7 +246,7 @@ TFWlraViewAnalisiLog::TFWlraViewAnalisiLog(QWidget *owner) : TFDBChildParsPage(o
     grLog->SetOpzioni(TKDBGrigliaOpzioni(ogSalvaColonne) | ogNascondiScopri);
     grLog->SetEsportazioni(TKDBGrigliaEsportazioni(egAppunti) | egExcel);
     const std::pair<const char *, const char *> colonne[] = {
-        {"Data", "Data Ric."}, {"Ora", ""}, {"IdDispositivo", "Dispos."}, {"IdOperatore", "Operatore"},
+        {"Data", "Data Ric."}, {"Ora", "Ora"}, {"IdDispositivo", "Dispos."}, {"IdOperatore", "Operatore"},
         {"Codice", "Nr. Reg."}, {"IdContoTp", "TC"}, {"IdConto", "Codice"}, {"IdDestinazione", "DD"},
         {"RagioneSociale", "Ragione Sociale"}, {"IdTipoAttivita", "Caus."}, {"Descrizione", "Descrizione Movim."},
         {"DataInizio", "Data In."}};

@@ -5,6 +5,7 @@
 #include "data/sql_testo.h"
 #include "ui/forms/multi_sel.h"
 
+#include <algorithm>
 #include <QStringList>
 
 namespace
@@ -221,6 +222,17 @@ QStringList SQLAnalisiLog()
             QStringLiteral("LEFT JOIN xcom_TipoAttivita C ON C.IdTipoAttivita = M.IdTipoAttivita"),
             QStringLiteral("{WHERE XWHERE}"),
             QStringLiteral("ORDER BY L.Data, L.Ora")};
+}
+
+QString TestoOraLog(const QString &Ora)
+{
+    const QString o = Ora.trimmed();
+    if ((o.size() != 6 && o.size() != 4) || !std::all_of(o.begin(), o.end(), [](QChar c) { return c.isDigit(); }))
+        return Ora;
+    QStringList parti;
+    for (int i = 0; i < o.size(); i += 2)
+        parti << o.mid(i, 2);
+    return parti.join(QLatin1Char(':'));
 }
 
 QString CondizioneAnalisiLog(TDateTime DataDa, TDateTime DataA, TTipoDataBase tipo)

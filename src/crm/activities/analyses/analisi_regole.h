@@ -102,6 +102,9 @@ QStringList SQLAnalisiLog();
 // The condition of a date range of the log, operations of kind 0 only; raises "Impostare la data
 // inizio / fine" unless both dates are set.
 QString CondizioneAnalisiLog(TDateTime DataDa, TDateTime DataA, TTipoDataBase tipo);
+// The log's time as the devices write it ("hhmmss", or "hhmm") shown as a time ("17:30:00");
+// anything else is shown as it stands.
+QString TestoOraLog(const QString &Ora);
 // The activity editor's choice for a log row's activity; empty when the row has none; raises when
 // the text is no number.
 QString SceltaDaLog(const QString &Codice);

@@ -270,11 +270,16 @@ void InseriscoAllegatoDaMail(TLogicaMovimentiAttivita &logica, TXClientDataSet *
     QFile::remove(FileMess);
 }
 
-void EmailDopoSalvataggio(TLogicaMovimentiAttivita &logica, int TipoOperazione, bool Chiuso)
+void EmailDopoSalvataggio(TLogicaMovimentiAttivita &logica, int TipoOperazione, bool Chiuso, qint64 KMovimenti)
 {
     if (XCOM_Parametri().FlEmailInterna != 0 || !DMIXCOM_InviaDocs())
         return;
     try {
+        // The e-mails read the editor's current row: it must be the movement saved, never another.
+        TXTable *m = logica.tMain;
+        if (!m->Active() || m->IsEmpty() ||
+            (Chiave(m) != KMovimenti && !m->Locate(QStringLiteral("KMovimenti"), KMovimenti, {})))
+            throw EXError(QStringLiteral("Movimento registrato non visualizzato: email non inviata"));
         if (TipoOperazione == opInserimento) {
             if (Chiedi(QStringLiteral("Confermi invio email a \"Destinatari\" ?"), TTipoMessaggio::Conferma,
                        TRispostaUi::Si) == TRispostaUi::Si)

@@ -38,8 +38,8 @@ void InseriscoAllegatoDaMail(TLogicaMovimentiAttivita &logica, TXClientDataSet *
 // The e-mails a save offers once committed: after an insertion the internal one ("Confermi invio
 // email a "Destinatari" ?"), after an edit that closed the movement the closing one ("Confermi invio
 // email di chiusura interna ?"), when internal e-mails are enabled and a sending module exists.
-// A refusal or failure is shown, never raised.
-void EmailDopoSalvataggio(TLogicaMovimentiAttivita &logica, int TipoOperazione, bool Chiuso);
+// They are those of the movement KMovimenti, the one saved; a refusal or failure is shown, never raised.
+void EmailDopoSalvataggio(TLogicaMovimentiAttivita &logica, int TipoOperazione, bool Chiuso, qint64 KMovimenti);
 
 // The appointments' internal e-mail (a new movement and its inserting user) through the module.
 void InviaEmailAppuntamentoCRM(qint64 KMovimenti, int IdOperatore);

@@ -139,9 +139,7 @@ TLogicaMovimentiAttivita::TLogicaMovimentiAttivita(TDMIXCOM *modulo, QObject *ow
     tMain->AfterOpen = [this](TDataSet *ds) {
         CollegaRegole();
         // Times are kept as hh.mm numbers: 14.3 is half past two, shown as "14,30".
-        for (const char *nome : {"OraIns", "OraIni", "OraFin", "OraChiusura"})
-            if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QLatin1String(nome))))
-                f->SetDisplayFormat(QStringLiteral("0.00"));
+        FormatoOreHHMM(ds);
         if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QStringLiteral("Importo"))))
             f->SetDisplayFormat(QStringLiteral("#,##0.00"));
     };

@@ -151,6 +151,8 @@ private:
     void ApriTabella(const QString &Where, const QString &WhereVuoto, const QString &OrderBy,
                      const QString &Fisso);
     void RileggiRecord();
+    // Positions tMain on a movement just inserted, widening a search's rows to it when needed.
+    void MostraMovimentoSalvato(qint64 KMovimenti);
     bool Sfogliando() const;
     int FlUtente(const char *chiave) const;
     bool Privilegiato() const;

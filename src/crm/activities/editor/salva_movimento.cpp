@@ -161,6 +161,26 @@ bool TLogicaMovimentiAttivita::VerificaDati()
 
 // --- save
 
+void TLogicaMovimentiAttivita::MostraMovimentoSalvato(qint64 KMovimenti)
+{
+    if (tMain->Locate(QStringLiteral("KMovimenti"), KMovimenti, {}))
+        return;
+    // A search narrowed the rows: the new movement is let into them, under the user's restriction,
+    // so the editor browses what was just saved and not the row the search left it on.
+    TXFiltroDataSet &filtro = tMain->XFiltro();
+    QString nuovo = QStringLiteral("KMovimenti = ") + QString::number(KMovimenti);
+    const QString restrizione = FiltroUtente();
+    if (!restrizione.isEmpty())
+        nuovo = QLatin1Char('(') + restrizione + QStringLiteral(") AND ") + nuovo;
+    if (!filtro.Where.trimmed().isEmpty())
+        filtro.Where = QLatin1Char('(') + filtro.Where + QStringLiteral(") OR (") + nuovo + QLatin1Char(')');
+    filtro.Active = true;
+    tMain->Close();
+    tMain->Open();
+    if (!tMain->Locate(QStringLiteral("KMovimenti"), KMovimenti, {}))
+        throw EXError(QStringLiteral("Movimento registrato non trovato fra quelli visualizzati"));
+}
+
 bool TLogicaMovimentiAttivita::SalvaTabelleCollegate(int Tipo, TDataSet * /*Movimento*/)
 {
     try {
@@ -272,6 +292,9 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
                 throw EXError(QStringLiteral("Errore in ripristino protocolli documento!"));
             if (!SalvaAltriDati(tipo, tMain))
                 throw EXError(QStringLiteral("Errore in eliminazione dati"));
+            // A deleted follow-up leaves its predecessor free to propose another, and no link to nothing.
+            db->ExecuteDirect(QStringLiteral("UPDATE xcom_Movimenti SET KMovimentiSucc = 0 WHERE KMovimentiSucc = ") +
+                              QString::number(k));
             tMain->Delete();
         } else {
             TDataSet *movimento = tMain;
@@ -383,7 +406,7 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
             if (tipo == opInserimento) {
                 tMain->Cancel();
                 tMain->Refresh();
-                tMain->Locate(QStringLiteral("KMovimenti"), k, {});
+                MostraMovimentoSalvato(k);
             }
             chiudiBarra();
             if (annuncia) {
@@ -402,8 +425,8 @@ bool TLogicaMovimentiAttivita::SalvaMovimento()
     FInSalvataggio = false;
     if (!esito)
         return false;
-    // 12, 13
-    EmailDopoSalvataggio(*this, tipo, chiusoOra);
+    // 12, 13: on the saved movement, whatever row the editor ended on.
+    EmailDopoSalvataggio(*this, tipo, chiusoOra, k);
     // 16
     try {
         if (!fileStore && Allegati)

@@ -275,11 +275,13 @@ TDMIXCOM::TDMIXCOM(QObject *owner) : TXDataModule(owner)
     FSpostaTab = new TXQuery(this);
     FSpostaTab->setObjectName(QStringLiteral("qSpostaTab"));
     RegistraProcedureCRMSQLite();
+    // A user without the archiving modules has no attachments manager even where the company
+    // archives in the store: the session goes on without it, as the paperclip then says. A manager
+    // that is not the store's is a wrong installation, and the module refuses it.
     IArchiviazioneDocumentale *archiviazione = ArchiviazioneDocumentale();
-    if (archiviazione && ConfigDitta && ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore)
-        // A user without the archiving modules has no store manager even where the company archives
-        // in the store: the session goes on without it, as the paperclip then says.
-        FFStoreManager = dynamic_cast<TFStoreBaseManager *>(archiviazione->AllManager());
+    if (archiviazione && archiviazione->AllManager() && ConfigDitta &&
+        ConfigDitta->BARC01().FlTipoApplicazione() == kArchiviazioneFileStore)
+        FFStoreManager = GestoreAllegatiFileStore();
     if (FFStoreManager) {
         // A store that does not answer leaves the session without it, nothing else: the start-up
         // says so once, and the archive's commands answer the same until the store answers.
@@ -640,12 +642,6 @@ void TDMIXCOM::Leggi_DatiCFP(int TipoTabella, TXQuery *DSR, const QString &IdCon
                                QString::number(AIdDestinazione));
     q->SetSQL(sql);
     q->Open();
-}
-
-QString &IndirizzoServizioMappa()
-{
-    static QString indirizzo = QStringLiteral("https://nominatim.openstreetmap.org/ui/search.html?q=");
-    return indirizzo;
 }
 
 QString TDMIXCOM::IndirizzoMappa(const QString &RagSoc, const QString &Indirizzo, const QString &cap,

@@ -4,6 +4,7 @@
 // start-up to the end of the program.
 
 #include "base/tdatetime.h"
+#include "context/servizio_mappa.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QHash>
@@ -220,9 +221,6 @@ private:
 // ending with "/": the root of the CRM's templates and scripts.
 QString &CartellaCustomCRM();
 
-// The web map service: the address to which the encoded query text is appended (an OpenStreetMap
-// search unless the site sets another).
-QString &IndirizzoServizioMappa();
 
 // The company's stored procedures of the CRM as functions of the embedded SQLite companies.
 void RegistraProcedureCRMSQLite();

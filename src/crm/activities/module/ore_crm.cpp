@@ -1,6 +1,9 @@
 #include "crm/activities/module/ore_crm.h"
 
 #include "base/ui_services.h"
+#include "data/campi.h"
+#include "data/dataset.h"
+#include "data/tipi_dataset.h"
 
 #include <cmath>
 
@@ -75,4 +78,18 @@ void IncrementaDataOraFine(TXCOM_DataOra &DataOra, double durataMinima)
     }
     DataOra.DataFine = DateOf(DataOra.DataInizio) + static_cast<double>(giorni);
     DataOra.OraFine = HHMMDaMinuti(resto);
+}
+
+void FormatoOreHHMM(TDataSet *ds)
+{
+    if (!ds)
+        return;
+    for (const char *nome : {"OraIns", "OraIni", "OraFin", "OraChiusura", "OraLav"})
+        if (auto *f = dynamic_cast<TNumericField *>(ds->FindField(QLatin1String(nome)))) {
+            f->SetDisplayFormat(QLatin1String(FormatoOraHHMM));
+            f->SetEditFormat(QLatin1String(FormatoOraHHMM));
+        }
+    // Controls that showed the values before the formats show them again.
+    if (ds->Active())
+        ds->DataEvent(deDataSetChange);
 }

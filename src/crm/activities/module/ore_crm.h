@@ -28,6 +28,13 @@ TDateTime CalcoloData(TDateTime DataOra);
 // The time of day as hh.mm.
 double CalcoloOra(TDateTime DataOra);
 
+// The one display of an hh.mm value ("0.00", with the decimal comma: "9,00", "14,30").
+inline constexpr const char *FormatoOraHHMM = "0.00";
+class TDataSet;
+// The dataset's hh.mm fields that it has (OraIns, OraIni, OraFin, OraChiusura, OraLav) shown and
+// edited as FormatoOraHHMM.
+void FormatoOreHHMM(TDataSet *ds);
+
 // The end of an activity: its start plus its duration (or durataMinima when the duration is 0);
 // an end past midnight moves to the following day. The end given on entry plays no part.
 void IncrementaDataOraFine(TXCOM_DataOra &DataOra, double durataMinima);

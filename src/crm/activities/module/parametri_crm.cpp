@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QLocale>
 #include <algorithm>
 
@@ -282,8 +283,7 @@ bool TDMIXCOM::LeggiConfigParametri(const QString &Modulo, const QString &Chiave
 
 void TDMIXCOM::CaricaConfigInMem(TXMemTable *TPar, const QString &Opzioni)
 {
-    TPar->Close();
-    TPar->Open();
+    TPar->Reimposta();
     TStringList righe;
     righe.SetText(Opzioni);
     QStringList lista;
@@ -296,19 +296,22 @@ bool TDMIXCOM::LeggiConfigUtente(int IdUtente, TXMemTable *TPar)
 {
     try {
         CollegaDataset();
-        TPar->Close();
-        TPar->Open();
-        TXQuery q;
-        q.UsaDizionario = false;
-        q.SetDatabase(Database());
-        q.SetSQL(QStringLiteral("SELECT * FROM xcom_utenti WHERE IdOperatore = '") + QString::number(IdUtente) +
-                 QStringLiteral("' "));
-        q.Open();
-        if (q.Eof())
+        // Read at every login and parameters' reading: one row by its bound key, straight into the
+        // table's record, which starts again from its defaults rather than being rebuilt.
+        TPar->Reimposta();
+        QSqlQuery q(Database()->Connessione());
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT * FROM xcom_Utenti WHERE IdOperatore = ?")))
+            throw EDatabaseError(Database()->MessaggioErrore(QStringLiteral("la lettura dell'utente"), q.lastError()));
+        q.addBindValue(IdUtente);
+        if (!q.exec())
+            throw EDatabaseError(Database()->MessaggioErrore(QStringLiteral("la lettura dell'utente"), q.lastError()));
+        if (!q.next())
             return false;
-        CopiaCampiDataSet(*TPar, q, 0, 0, false);
+        const QSqlRecord riga = q.record();
+        CopiaCampiRecord(*TPar, riga);
         TStringList righe;
-        righe.SetText(q.FieldByName(QStringLiteral("Parametri"))->AsString());
+        righe.SetText(riga.value(QStringLiteral("Parametri")).toString());
         for (TField *campo : TPar->Fields()) {
             const QString valore = righe.Values(campo->FieldName());
             if (!valore.isEmpty())

@@ -90,6 +90,7 @@ TLogicaAppuntamento::TLogicaAppuntamento(TDMIXCOM *modulo, QObject *owner) : QOb
     TRSMovimento = tabella("TRSMovimento", "xcom_Movimenti", "KMovimenti = -1");
     TRSMovimentiD = tabella("TRSMovimentiD", "xcom_MovimentiD", "Kmovimenti = -1");
     tXcom0020d->Open();
+    FormatoOreHHMM(tXcom0020d);
     CollegaRegole();
 }
 

@@ -15,6 +15,7 @@
 #include "ui/forms/registro_dialoghi.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -278,7 +279,9 @@ bool TFDlgMemo::EsportaInBloccoNote()
     }
     if (ok && !Ui().ApriFile(file)) {
         ok = false;
-        errore = QStringLiteral("nessun programma apre il file %1").arg(file);
+        // The text is kept all the same: the user is told where to find it.
+        errore = QStringLiteral("nessun programma del desktop apre il file.\nIl contenuto è stato scritto in %1")
+                     .arg(QDir::toNativeSeparators(file));
     }
     if (!ok)
         MostraInformazione(QStringLiteral("Impossibile avviare l'applicazione Windows 'Notepad.exe': ") + errore);

@@ -1,0 +1,10 @@
+#include "context/servizi_magazzino.h"
+
+namespace
+{
+IServiziMagazzino *MagazzinoInstallato = nullptr;
+}
+
+void InstallaServiziMagazzino(IServiziMagazzino *servizi) { MagazzinoInstallato = servizi; }
+
+IServiziMagazzino *ServiziMagazzino() { return MagazzinoInstallato; }

@@ -1,0 +1,68 @@
+#pragma once
+// What the stock module answers the other business folders. The module installs itself when it is
+// created and takes itself away when destroyed; until then ServiziMagazzino() is null and the
+// callers do without stock rules.
+
+#include "base/tdatetime.h"
+#include "context/record_magazzino.h"
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+class TDataSet;
+class TStringList;
+
+class IServiziMagazzino {
+public:
+    virtual ~IServiziMagazzino() = default;
+
+    // --- warehouse fiscal years and movement dates
+    // Whether a movement may be dated DataReg: a year must cover the date, be open and the date be
+    // after the last print of the warehouse journal; a date not after the last valuation is only
+    // said (FlCheckDataVal). Messages only with FlMessaggi.
+    virtual bool ControllaDataMovimento(TDateTime DataReg, bool FlMessaggi, bool FlCheckDataVal) = 0;
+    // The warehouse fiscal year of the date in Esercizio (0 when the warehouse is not managed);
+    // FlCheck refuses a closed year or a date not after the journal print.
+    virtual bool TrovaEsercizioDallaData(TDateTime DataReg, int &Esercizio, bool FlCheck, bool FlMessaggi,
+                                         bool FlCheckDataVal) = 0;
+    // The open years before a year, as a list for an IN condition ("-1" when none), and the
+    // earliest start among them and the year itself.
+    virtual bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio,
+                                      QString &ListaEsercizi, bool FlAddEseCorrente) = 0;
+    // Stamps the next warehouse protocol on a document or movement header (not posted).
+    virtual bool GetProtocolloMagazzino(int TipoDoc, TDataSet *tTesta) = 0;
+    // The next protocol number of a year (EsercizioElab, or the year of DataElab when 0).
+    virtual bool SetProtocolloMagazzino(int EsercizioElab, TDateTime DataElab, int &ProtMagazzino) = 0;
+
+    // --- units of measure
+    virtual bool ValidaIdUmProdotto(const QString &IdProdotto, const QString &IdUm, QString &ErrMsg, int Verifica,
+                                    bool AccettaVuoto, bool IsIdUmQta2) = 0;
+    virtual QString CreaFiltroRicercaUmProdotto(const QString &IdProdotto, bool Escluse) = 0;
+    virtual bool TestProdottoUMMovimentato(const QString &IdProdotto, const QString &IdUm, bool Primaria,
+                                           bool SoloProdotto) = 0;
+    virtual bool AbilitaCampoIdUm(const QString &IdProdotto) = 0;
+    virtual QString ProponiIdUmPref(int TipoDoc, const QString &IdProdotto, TDataSet *dsArticoli) = 0;
+    virtual double ProponiFattConvProd(const QString &IdProdotto, const QString &IdUm) = 0;
+    virtual bool IsIdUmPrimaria(bool Leggi, const QString &IdProdotto, const QString &IdUm) = 0;
+    virtual void AssegnaLabelQtaSec(QLabel *lblCampo, const QString &IdUMSec, const QString &IdProdotto,
+                                    const QString &lblDef) = 0;
+    virtual bool CheckCoerenzaArticoliUM(QWidget *AForm, const QString &AProdottoDa, const QString &AProdottoA) = 0;
+    virtual void InitDatiLotto(TDatiLotti &DatiLotti) = 0;
+    virtual bool ControllaCambioProdotto(int TipoDoc, const QString &OldIdProdotto, TDataSet *tRigo,
+                                         TDataSet *tDetQta, TStringList *SLProgressivi) = 0;
+    virtual QString LeggiDescrizioneProdotto(const QString &IdProdotto) = 0;
+
+    // --- projects and base detail values
+    virtual int GetInfoStatoProgetto(const QString &IdProgetto) = 0;
+    virtual bool GetInfoStatoProgetto(const QString &IdProgetto, TDateTime DataTest, QString &Messaggio) = 0;
+    virtual QString GetClienteProgetto(const QString &IdProgetto) = 0;
+    virtual QString GetClienteProgetto(const QString &IdProgetto, const QString &ClienteDoc, int &Stato) = 0;
+    virtual bool IsLottoBase(const QString &AIdLotto) = 0;
+    virtual bool IsVarianteBase(const QString &AIdVariante) = 0;
+    virtual bool IsUbicazioneBase(const QString &AIdUbicazione) = 0;
+};
+
+// Not owned; null removes them.
+void InstallaServiziMagazzino(IServiziMagazzino *servizi);
+IServiziMagazzino *ServiziMagazzino();

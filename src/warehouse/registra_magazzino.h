@@ -1,0 +1,4 @@
+#pragma once
+// Registers the warehouse's data modules (the stock module and the work-cycle module) under their
+// class names, so that the start-up's table makes them.
+void RegistraClassiMagazzino();

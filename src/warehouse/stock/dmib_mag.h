@@ -1,0 +1,143 @@
+#pragma once
+// The stock module: the process-wide instance is created at start-up in the base group and
+// reached through DMIBMag(); the other business folders reach it through IServiziMagazzino, which
+// it installs while it exists.
+//
+// Every rule is a virtual operation, declared below in the order of the suite's own slots so that a
+// replacing class (registered under "TDMIBMag") lines up with it. Operations of the suite not built
+// yet are named in comments at their place: an operation added later goes there. The datasets are
+// one table of facts (DefinizioniDatasetMag, dmib_mag_dataset.cpp), made with the module and bound
+// and opened when an operation first uses them.
+
+#include "context/dataset_modulo.h"
+#include "context/servizi_magazzino.h"
+#include "ui/forms/registri_classi.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TXDatabase;
+
+// The module's datasets in the order they are made.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag();
+
+class TDMIBMag : public TXDataModule, public IServiziMagazzino {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDMIBMag(QObject *owner = nullptr);
+    ~TDMIBMag() override;
+
+    // --- the rules, in slot order
+    // (InitInternalGetProgressivi, InternalGetProgressivi, MagazzinoEsclusoDisp,
+    // AggiornaEsistenzeMagazzino, AggiornaPartiteMagazzino)
+
+    // A date in a closed year or in none is refused; with FlMessaggi the refusal is said.
+    bool ControllaDataMovimento(TDateTime DataReg, bool FlMessaggi, bool FlCheckDataVal) override;
+    bool TrovaEsercizioDallaData(TDateTime DataReg, int &Esercizio, bool FlCheck, bool FlMessaggi,
+                                 bool FlCheckDataVal) override;
+
+    // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino,
+    // LeggiDatiEsercizio, CalcoloPrezzoCarico, LeggiGiacenza, ControlloGiacenza, AggiornaDettaglioQta,
+    // AggiornaSaldiLotti, LeggiGiacenzaLotto, ControlloGiacenzaLotto, AggiornaEsistenzeProgetti,
+    // GeneraDettCostiMagDaDistinta, GetProgressiviProdotti, CalcolaPrezzoMedio,
+    // CalcoloPrezzoMovMagazzino, CalcoloDataPrezzoCarico, ValorizzaDBScalare, ControllaDettaglioQta,
+    // CheckCollocazioniMagazzino, InitGetProgressiviArt)
+
+    // Years listed in the server's order, " ," between them; DataInizio goes down to the earliest
+    // start met.
+    bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio, QString &ListaEsercizi,
+                              bool FlAddEseCorrente) override;
+
+    // (CreaMovRettificaInvFisico, InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase,
+    // CalcolaPrezzoScarico, LeggiGiacenzaFase, ControlloGiacenzaFase, GetProgressiviProdottiFasi,
+    // CalcoloDataPrezzoScarico)
+
+    // Types 0, 1, 101, 6, 10, 11, 13 (documents: ProtMagazzino) and 99 (movements: Esercizio and
+    // Protocollo); any other type, or the warehouse not managed, stamps nothing and answers true.
+    bool GetProtocolloMagazzino(int TipoDoc, TDataSet *tTesta) override;
+    // Inside the caller's transaction the number goes with the caller's work; alone, in a
+    // transaction of its own that holds the year's row until it commits.
+    bool SetProtocolloMagazzino(int EsercizioElab, TDateTime DataElab, int &ProtMagazzino) override;
+
+    // (ScomponiRientroXPrezzoLotto, ConvQuantitaProdotto, SCLV_AggiornaEsistenzeFasi)
+
+    // Verifica 1: the unit is about to be added to the product; 2: it must be one of the product's.
+    bool ValidaIdUmProdotto(const QString &IdProdotto, const QString &IdUm, QString &ErrMsg, int Verifica,
+                            bool AccettaVuoto, bool IsIdUmQta2) override;
+    // The condition of the unit search: the product's units, or (Escluse) those it does not use yet.
+    QString CreaFiltroRicercaUmProdotto(const QString &IdProdotto, bool Escluse) override;
+    // Whether the product (with the unit unless SoloProdotto) appears in any movement, price or
+    // document table; movements, contracts and price lists only for Primaria or SoloProdotto.
+    bool TestProdottoUMMovimentato(const QString &IdProdotto, const QString &IdUm, bool Primaria,
+                                   bool SoloProdotto) override;
+    // The counts TestProdottoUMMovimentato runs, in order.
+    static QStringList IstruzioniProdottoUMMovimentato(const QString &IdProdotto, const QString &IdUm, bool Primaria,
+                                                       bool SoloProdotto);
+    bool AbilitaCampoIdUm(const QString &IdProdotto) override;
+    QString ProponiIdUmPref(int TipoDoc, const QString &IdProdotto, TDataSet *dsArticoli) override;
+    // 1 for a unit the product does not list or a factor 0.
+    double ProponiFattConvProd(const QString &IdProdotto, const QString &IdUm) override;
+    bool IsIdUmPrimaria(bool Leggi, const QString &IdProdotto, const QString &IdUm) override;
+    void AssegnaLabelQtaSec(QLabel *lblCampo, const QString &IdUMSec, const QString &IdProdotto,
+                            const QString &lblDef) override;
+    // The caption AssegnaLabelQtaSec gives, without a label.
+    QString TestoLabelQtaSec(const QString &IdUMSec, const QString &IdProdotto, const QString &lblDef);
+    bool CheckCoerenzaArticoliUM(QWidget *AForm, const QString &AProdottoDa, const QString &AProdottoA) override;
+    // The lines of the products listing a unit twice, each ended by CR LF.
+    QString RigheArticoliUMDuplicate(const QString &AProdottoDa, const QString &AProdottoA);
+    void InitDatiLotto(TDatiLotti &DatiLotti) override;
+    bool ControllaCambioProdotto(int TipoDoc, const QString &OldIdProdotto, TDataSet *tRigo, TDataSet *tDetQta,
+                                 TStringList *SLProgressivi) override;
+    QString LeggiDescrizioneProdotto(const QString &IdProdotto) override;
+
+    // (AggiornaMovImpegno, InitParamCheckDisponibile, LeggiQtaDisponibile, ControlloDisponibilita,
+    // LeggiQtaDisponibileDettaglio, ControlloDisponibilitaDettaglio, CausaleMagazzinoTipoCausale,
+    // ProdottoHasDB, GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
+    // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
+    // CalcolaRicarichiProduzioneKScheda, LeggiScorta, CheckEsistenzaNegativa, LeggiDesProdMagDaDoc,
+    // ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)
+
+    // The project's FlStato; 255 for an empty or missing project.
+    int GetInfoStatoProgetto(const QString &IdProgetto) override;
+    // Whether the project may be used at DataTest (0: no date); the reason in Messaggio.
+    bool GetInfoStatoProgetto(const QString &IdProgetto, TDateTime DataTest, QString &Messaggio) override;
+    // The project's main customer; empty when it has none.
+    QString GetClienteProgetto(const QString &IdProgetto) override;
+    // Empty when the project suits the document's customer; otherwise the message (with Stato the
+    // customer's state, 10 making it a question).
+    QString GetClienteProgetto(const QString &IdProgetto, const QString &ClienteDoc, int &Stato) override;
+    bool IsLottoBase(const QString &AIdLotto) override;
+    bool IsVarianteBase(const QString &AIdVariante) override;
+    bool IsUbicazioneBase(const QString &AIdUbicazione) override;
+
+    // (CalcolaQuantitaPerCapacita)
+
+    // --- the frame
+    // The company connection: the one given, else the connections module's, else the company
+    // context's.
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db);
+
+    TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
+    TXlkTable *Lookup(const QString &nome) { return FDataSet->Lookup(nome); }
+    TXQuery *Query(const QString &nome) { return FDataSet->Query(nome); }
+    TXSQLDataSet *SQL(const QString &nome) { return FDataSet->SQL(nome); }
+    TXClientTable *TabellaClient(const QString &nome) { return FDataSet->TabellaClient(nome); }
+
+protected:
+    // The module's life: its services installed for the other folders, and taken away.
+    void XDataModuleCreate();
+    void XDataModuleDestroy();
+
+private:
+    // The first column of the first row of a statement on the company connection; invalid for no
+    // row.
+    QVariant Leggi(const QString &sql);
+    std::unique_ptr<TDatasetModulo> FDataSet;
+    TXDatabase *FDatabase = nullptr;
+};
+
+// The process's module; null before it is created and after it is destroyed.
+TDMIBMag *DMIBMag();

@@ -1,0 +1,102 @@
+// The stock module's statements as SQL Server receives them, through the tests' TDS stand-in.
+#include "warehouse/stock/dmib_mag.h"
+
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "server_tds_finto.h"
+#include "ui_scriptata.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct MagazzinoSQLServer : ::testing::Test {
+    UiScriptata Ui;
+    TServerTDSFinto Server;
+    TXDatabase Db;
+    QObject Proprietario;
+    TDMIBMag *Modulo = nullptr;
+
+    MagazzinoSQLServer()
+    {
+        Db.SetDatabaseName(QStringLiteral("DittaMagazzinoTDS"));
+        Db.SetTipoDataBase(tdbSQLServer);
+        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
+        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
+        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
+        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        Modulo = CreaDataModule<TDMIBMag>(&Proprietario);
+        Modulo->SetDatabase(&Db);
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG")});
+    }
+    ~MagazzinoSQLServer() override { UtenteCorrente() = TUtenteCorrente(); }
+
+    // The requests about the warehouse years and the transactions around them, in order, blanks and
+    // placeholders made uniform.
+    QStringList Passi() const
+    {
+        QStringList r;
+        for (const TServerTDSFinto::TRichiesta &q : Server.Richieste()) {
+            if (q.Tipo == TServerTDSFinto::trTransazione) {
+                r << q.Testo.trimmed();
+            } else if (q.Testo.contains(QLatin1String("ProtMagazzino"), Qt::CaseInsensitive)) {
+                QString s = q.Testo.simplified();
+                s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
+                QStringList valori;
+                for (const QVariant &v : q.Parametri)
+                    valori << v.toString();
+                r << (valori.isEmpty() ? s : s + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+            }
+        }
+        return r;
+    }
+};
+
+TServerTDSFinto::TColonna Intero(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcIntero}; }
+TServerTDSFinto::TColonna DataOra(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcDataOra}; }
+
+} // namespace
+
+TEST_F(MagazzinoSQLServer, AnnoDellaDataEProtocollo)
+{
+    const TServerTDSFinto::TRisultato anno{
+        {Intero("Esercizio"), DataOra("DataInizio"), DataOra("DataFine"), Intero("Progressivo"), Intero("FlChiusura"),
+         DataOra("DataValutazione"), DataOra("DataStGiornale")},
+        {{2026, QDateTime(QDate(2026, 1, 1), QTime()), QDateTime(QDate(2026, 12, 31), QTime()), 41, 0, QVariant(),
+          QVariant()}}};
+    Server.Risultato(QStringLiteral("Esercizio = -1"), {anno.Colonne, {}});
+    Server.Risultato(QStringLiteral("UPDATE ProtMagazzino"), {{}, {{}}});
+    Server.Risultato(QStringLiteral("FROM ProtMagazzino"), anno);
+    int numero = 0;
+    EXPECT_TRUE(Modulo->SetProtocolloMagazzino(0, EncodeDate(2026, 5, 4), numero));
+    EXPECT_EQ(numero, 42);
+    // The year's row read and rewritten inside the call's own transaction (what the driver does
+    // after the commit is its own business).
+    QStringList passi = Passi();
+    while (!passi.isEmpty() && passi.last() != QLatin1String("COMMIT"))
+        passi.removeLast();
+    EXPECT_EQ(passi,
+              (QStringList{QStringLiteral("SELECT * FROM ProtMagazzino WITH (NOLOCK) WHERE ? BETWEEN DataInizio AND "
+                                          "DataFine ORDER BY Esercizio [2026-05-04T00:00:00.000]"),
+                           QStringLiteral("SELECT * FROM ProtMagazzino WHERE Esercizio = -1"), QStringLiteral("BEGIN"),
+                           QStringLiteral("SELECT * FROM ProtMagazzino WHERE Esercizio = 2026"),
+                           QStringLiteral("UPDATE ProtMagazzino SET Progressivo = 42 WHERE Esercizio = 2026"),
+                           QStringLiteral("COMMIT")}));
+
+    // Inside the caller's transaction the number is read and written in it, with no transaction of
+    // its own.
+    Server.AzzeraRegistro();
+    Db.StartTransaction();
+    EXPECT_TRUE(Modulo->SetProtocolloMagazzino(2026, 0, numero));
+    Db.Commit();
+    passi = Passi();
+    while (!passi.isEmpty() && passi.last() != QLatin1String("COMMIT"))
+        passi.removeLast();
+    EXPECT_EQ(passi, (QStringList{QStringLiteral("BEGIN"), QStringLiteral("SELECT * FROM ProtMagazzino WHERE Esercizio = 2026"),
+                                  QStringLiteral("UPDATE ProtMagazzino SET Progressivo = 42 WHERE Esercizio = 2026"),
+                                  QStringLiteral("COMMIT")}));
+    EXPECT_TRUE(Ui.Messaggi.isEmpty()) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi[0].testo.toStdString());
+}

@@ -1,0 +1,48 @@
+// A second client of a test company taking warehouse protocols, run by the warehouse tests as a
+// separate process.
+//   <company file> <year> <count> <start file>
+//     waits for the start file, then takes <count> protocols of <year> and prints one per line;
+//     a protocol refused prints "ERRORE".
+
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "warehouse/stock/dmib_mag.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList a = app.arguments().mid(1);
+    if (a.size() < 4)
+        return 2;
+    TXDatabase db;
+    db.SetTipoDataBase(tdbSQLite);
+    db.Params().SetValues(QStringLiteral("Database"), a[0]);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG")});
+    QElapsedTimer attesa;
+    attesa.start();
+    while (!QFileInfo::exists(a[3])) {
+        if (attesa.elapsed() > 30000)
+            return 3;
+        QThread::msleep(2);
+    }
+    db.Open();
+    TDMIBMag modulo;
+    modulo.SetDatabase(&db);
+    const int anno = a[1].toInt();
+    const int quanti = a[2].toInt();
+    for (int i = 0; i < quanti; ++i) {
+        int numero = 0;
+        if (modulo.SetProtocolloMagazzino(anno, 0, numero))
+            std::printf("%d\n", numero);
+        else
+            std::printf("ERRORE\n");
+    }
+    std::fflush(stdout);
+    return 0;
+}
