@@ -1,4 +1,5 @@
 #include "data/connection.h"
+#include "data/file_sqlite.h"
 
 #include "base/errori.h"
 #include "base/ui_services.h"
@@ -160,11 +161,11 @@ void ControllaFileSQLite(const QString &file, bool vuotoAmmesso)
             return;
         throw EDatabaseError(QStringLiteral("Il file '") + file + QStringLiteral("' è vuoto: non contiene un database."));
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    QString errore;
+    const QByteArray inizio = InizioFileSQLite(file, IntestazioneSQLite().size(), &errore);
+    if (!errore.isEmpty())
         return;  // SQLite reports what keeps it from reading the file
-    static const QByteArray intestazione("SQLite format 3", 16);  // with its closing NUL
-    if (f.read(intestazione.size()) != intestazione)
+    if (inizio != IntestazioneSQLite())
         throw EDatabaseError(QStringLiteral("Il file '") + file + QStringLiteral("' non è un database SQLite."));
 }
 

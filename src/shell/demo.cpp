@@ -13,6 +13,7 @@
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
 #include "data/errori_db.h"
+#include "data/file_sqlite.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
 #include "shell/demo_file_store.h"
@@ -131,22 +132,15 @@ TStatoDatabase EsaminaDatabase(const QString &file)
         s.Motivo = QStringLiteral("il percorso è una cartella");
         return s;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        // The system's reason, as QFile does not keep it apart.
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-        const int codice = fd < 0 ? errno : 0;
-        if (fd >= 0)
-            ::close(fd);
+    // Through SQLite's file layer: another client of this process may hold the file (see there).
+    QString errore;
+    const QByteArray inizio = InizioFileSQLite(file, IntestazioneSQLite().size(), &errore);
+    if (!errore.isEmpty()) {
         s.Tipo = TStatoDatabase::Illeggibile;
-        s.Motivo = codice == EACCES || codice == EPERM
-                       ? QStringLiteral("il programma non ha il permesso di leggerlo")
-                       : QStringLiteral("il file non si può aprire (") + f.errorString() + QLatin1Char(')');
+        s.Motivo = errore;
         return s;
     }
-    static const QByteArray intestazione("SQLite format 3", 16);  // with its closing NUL
-    const QByteArray inizio = f.read(intestazione.size());
-    f.close();
+    const QByteArray intestazione = IntestazioneSQLite();
     if (inizio.isEmpty() && fi.size() == 0) {
         s.Tipo = TStatoDatabase::NonDatabase;
         s.Motivo = QStringLiteral("il file è vuoto");

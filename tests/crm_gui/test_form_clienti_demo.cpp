@@ -587,3 +587,22 @@ TEST_F(FormClientiDemo, F9SulCodiceApreLaRicercaEPortaAlClienteScelto)
     EXPECT_EQ(Campo(f, "IdConto"), scelto);
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
+
+// F3, the text typed and F10 with the focus still in the box: the typed text is what is saved.
+TEST_F(FormClientiDemo, F10ConIlCursoreNelCampoSalvaIlTestoScritto)
+{
+    TFwlra0051f *f = ApriForm();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->TMain->Locate(QStringLiteral("IdConto"), QStringLiteral("00000001"), {}));
+    Tasto(f, "IdConto", Qt::Key_F3);
+    ASSERT_EQ(f->TMain->State(), dsEdit);
+    TKDBEdit *e = f->Edit.value(QStringLiteral("Indirizzo"));
+    f->pcMain->setCurrentIndex(f->pcMain->PaginaDi(e));
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, QStringLiteral("Via Scritta 1"));
+    QTest::keyClick(e, Qt::Key_F10);
+    EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f->TMain->State(), dsBrowse);
+    EXPECT_EQ(Db(QStringLiteral("SELECT Indirizzo FROM Clienti WHERE IdConto = '00000001'")), QStringLiteral("Via Scritta 1"));
+}

@@ -10,12 +10,15 @@
 #include "data/handle_sqlite.h"
 #include "data/query.h"
 #include "data/tabella.h"
+#include "percorsi_prova.h"
 #include "ui_scriptata.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -358,4 +361,31 @@ TEST_F(Transazioni, EliminareUnRecordGiaEliminato)
     EXPECT_EQ(mia->ChangeCount(), 0);
     EXPECT_FALSE(a.InTransaction());
     EXPECT_EQ(b.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM Clienti")).toInt(), 2);
+}
+
+// Another program that opens the company, reads and leaves, while this one has it open through
+// two connections: the second one's opening must not have dropped the process's locks, or the
+// visitor takes itself for the last user, folds the WAL into the file and deletes it, and every
+// later save of this process goes to the deleted WAL, unseen by others and lost at a crash.
+TEST_F(Transazioni, UnaVisitaDiUnAltroProgrammaNonCancellaIlWALDiChiLoTieneAperto)
+{
+    ASSERT_EQ(a.ValoreSQL(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    auto visita = [&] {
+        QProcess p;
+        p.start(PercorsoProva(ppContatoriWorker),
+                {QStringLiteral("leggi"), file, QStringLiteral("SELECT Nome FROM Clienti WHERE IdCliente = 1")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    a.ExecuteDirect(QStringLiteral("UPDATE Clienti SET Nome = 'Prima' WHERE IdCliente = 1"));
+    EXPECT_EQ(visita(), QStringLiteral("Prima"));
+    EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral("-wal")));
+    // A third connection of this process opened meanwhile, as a form's own would be.
+    TXDatabase c;
+    Apri(c, QStringLiteral("TerzoClient"));
+    EXPECT_EQ(visita(), QStringLiteral("Prima"));
+    a.ExecuteDirect(QStringLiteral("UPDATE Clienti SET Nome = 'Dopo' WHERE IdCliente = 1"));
+    EXPECT_EQ(visita(), QStringLiteral("Dopo"));
+    EXPECT_EQ(AltroProgramma(file).Nome(1), QStringLiteral("Dopo"));
 }

@@ -452,12 +452,14 @@ private:
                 Tasto(TastoDaNome(resto));
                 // What the form holds after the key, for the log of a run that goes wrong.
                 if (TFDBChildBase *f = FormAttivo())
-                    if (TDataSet *ds = f->DSMain ? f->DSMain->DataSet() : nullptr)
-                        Scrivi(QStringLiteral("stato %1 %2 modificato %3 fuoco %4")
+                    if (TDataSet *ds = f->DSMain ? f->DSMain->DataSet() : nullptr) {
+                        Scrivi(QStringLiteral("stato %1 %2 modificato %3 fuoco %4 transazioni <%5>")
                                    .arg(int(ds->State()))
                                    .arg(ds->metaObject()->className())
                                    .arg(ds->Modified())
-                                   .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+                                   .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString())
+                                   .arg(TransazioniAperteConnessioni(false).join(QLatin1Char(','))));
+                    }
             });
         } else if (verbo == QLatin1String("scrivi")) {
             Passo(comando, formPronto, [this, resto] {
@@ -474,6 +476,13 @@ private:
                     Fallisci(FPasso, QStringLiteral("il controllo non prende la tastiera"));
                 Tasto(Qt::Key_A, Qt::ControlModifier);
                 Testo(resto.section(QLatin1Char(' '), 1));
+                // What the control and its field hold after the typing, for the log of a run that goes wrong.
+                auto *e = qobject_cast<QLineEdit *>(w);
+                TDataSet *ds = FormAttivo()->DSMain ? FormAttivo()->DSMain->DataSet() : nullptr;
+                Scrivi(QStringLiteral("testo <%1> stato %2 modificato %3")
+                           .arg(e ? e->text() : QStringLiteral("?"))
+                           .arg(ds ? int(ds->State()) : -1)
+                           .arg(ds ? ds->Modified() : false));
             });
         } else if (verbo == QLatin1String("messaggio")) {
             Passo(

@@ -10,6 +10,9 @@
 //     holds the database for itself, as a program that locks a file exclusively would: nobody
 //     else may read or write it (when another client has it open already: nobody else may write
 //     it). Prints "BLOCCATO", and lets go when its input ends.
+//   leggi <database file> <sql>
+//     another program's short visit: opens the file, prints the first value of the statement and
+//     closes it, which folds the WAL into the file and deletes it when nobody else has it open.
 
 #include "base/errori.h"
 #include "data/connection.h"
@@ -133,6 +136,25 @@ int main(int argc, char **argv)
             return Contatori(a.mid(1));
         if (a.size() == 5 && a[0] == QLatin1String("prenota"))
             return Prenotazione(a.mid(1));
+        if (a.size() == 3 && a[0] == QLatin1String("leggi")) {
+            QString valore;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("visita"));
+                db.setDatabaseName(a[1]);
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+                if (!db.open())
+                    return 1;
+                QSqlQuery q(db);
+                if (!q.exec(a[2]) || !q.next())
+                    return 1;
+                valore = q.value(0).toString();
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("visita"));
+            Scrivi(valore);
+            return 0;
+        }
         if (a.size() == 2 && a[0] == QLatin1String("blocca"))
             return Blocca(a[1]);
     } catch (const EXError &e) {
