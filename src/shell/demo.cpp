@@ -133,11 +133,11 @@ TStatoDatabase EsaminaDatabase(const QString &file)
         return s;
     }
     // Through SQLite's file layer: another client of this process may hold the file (see there).
-    QString errore;
-    const QByteArray inizio = InizioFileSQLite(file, IntestazioneSQLite().size(), &errore);
-    if (!errore.isEmpty()) {
+    QString illeggibile;
+    const QByteArray inizio = InizioFileSQLite(file, IntestazioneSQLite().size(), &illeggibile);
+    if (!illeggibile.isEmpty()) {
         s.Tipo = TStatoDatabase::Illeggibile;
-        s.Motivo = errore;
+        s.Motivo = illeggibile;
         return s;
     }
     const QByteArray intestazione = IntestazioneSQLite();
