@@ -232,6 +232,7 @@ TEST_F(Concorrenza, DueClient)
     ASSERT_TRUE(Comando(1, QStringLiteral("scelta WLRA0027F")));
     ASSERT_TRUE(Comando(1, QStringLiteral("tasto F4")));
     ASSERT_TRUE(Comando(1, QStringLiteral("scrivi edRagioneSociale Lead della prova")));
+    ASSERT_TRUE(Comando(1, QStringLiteral("scrivi edIdPagamento RD")));
     ASSERT_TRUE(Comando(1, QStringLiteral("tasto F10")));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM xcom_Lead WHERE RagioneSociale = 'Lead della prova'")),
               QStringLiteral("1"));
