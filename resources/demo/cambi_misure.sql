@@ -103,12 +103,8 @@ INSERT INTO MisureFormule (IdFormula, DsFormula, Formula, FlUtilizzo) VALUES
     ('TONDO', 'Tondo pieno', '3.14159265*([3#DIA]/2)^2*[3#LUN]*[DEN]', 0),
     ('LAMMM', 'Lamiera (misure in millimetri, superata)', '[LAR]*[LUN]*[SPE]*[DEN]/1000000', 1);
 
--- Warehouses: the main one with storage locations, the branch and the consignment stock without.
-CREATE TABLE Magazzini (
-    IdMagazzino  INTEGER NOT NULL PRIMARY KEY,
-    DsMagazzino  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUbicazioni SMALLINT NOT NULL DEFAULT 0
-);
+-- Warehouses (the stock schema's table): the main one with storage locations, the branch and the
+-- consignment stock without.
 INSERT INTO Magazzini (IdMagazzino, DsMagazzino, FlUbicazioni) VALUES
     (1, 'Magazzino di sede', 1), (2, 'Filiale di Verona', 0), (3, 'Conto deposito clienti', 0);
 
