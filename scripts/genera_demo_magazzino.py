@@ -224,6 +224,9 @@ class Magazzino:
         out.append(self.sql_documenti())
         out.append(self.sql_riporti())
         out.append(self.sql_saldi(pos))
+        out.append("-- The counters of the movement rows and the details stand past the demo's rows.")
+        out.append("INSERT INTO Contatori (Tabella, Contatore) SELECT 'MovMagazzino', IFNULL(MAX(KMovMag), 0) FROM MovMagazzino;\n"
+                   "INSERT INTO Contatori (Tabella, Contatore) SELECT 'DettQtaDoc', IFNULL(MAX(KDettQta), 0) FROM DettQtaDoc;")
         return "\n".join(out) + "\n"
 
     @staticmethod
@@ -260,15 +263,18 @@ class Magazzino:
                 "AND R.Quantita <> 0\n"
                 "ORDER BY T.DataDocumento, T.{k}, R.NumOrdine;").format(
                     cp=cp, dest=dest, mag=mag, tipo=tipo, righe=righe, testa=testa, k=k, causali=causali))
+            # Every document with a protocol has its header, whatever its rows.
             out.append((
                 "INSERT INTO MovMagazzinoT (Esercizio, Protocollo, IdCausale, DataMovimento, DataCompetenza, "
                 "AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, "
                 "IdDivisa, IdMagazzino1, IdMagazzino2, InternalTS)\n"
-                "SELECT M.Esercizio, M.Protocollo, MIN(M.IdCausale), M.DataMovimento, M.DataCompetenza, M.AnnoCompetenza, "
-                "M.MeseCompetenza, M.DataDocumento, M.IdContoTp, M.IdConto, M.IdDestinazione, M.RifDocumento, M.IdDivisa, "
-                "MIN(M.IdMagazzino1), MIN(M.IdMagazzino2), 1\n"
-                "FROM MovMagazzino M WHERE M.FlTipoDocum = {tipo}\n"
-                "GROUP BY M.Esercizio, M.Protocollo;").format(tipo=tipo))
+                "SELECT P.Esercizio, T.ProtMagazzino, C.IdCausaleMaga, T.DataDocumento, T.DataDocumento, "
+                "CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), "
+                "T.DataDocumento, T.Id{cp}Tp, T.Id{cp}, {dest}, T.IdCausale || '-' || printf('%06d', T.Numero), "
+                "T.IdDivisa, {mag}, {mag}, 1\n"
+                "FROM {testa} T INNER JOIN {causali} C ON C.IdCausale = T.IdCausale\n"
+                "INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN P.DataInizio AND P.DataFine\n"
+                "WHERE T.ProtMagazzino > 0;").format(cp=cp, dest=dest, mag=mag, testa=testa, causali=causali))
         out.append("-- The movements without a document take the next protocols of their year, and the counters "
                    "stand past them.")
         out.append("CREATE TEMP TABLE ProtocolliMovimenti AS SELECT M.KMovMag, P.Progressivo + ROW_NUMBER() OVER "

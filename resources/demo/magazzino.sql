@@ -75,7 +75,6 @@ INSERT INTO UnitaMisura (IdUm, DsUm, NumDec) VALUES ('PZ', 'Pezzi', 0), ('CF', '
 
 -- The LED panels come in boxes of 12 and are weighed as a second quantity; the cables are sold
 -- by the metre or by the kilo; the strips list their piece twice (the duplicates' check finds it).
-ALTER TABLE Articoli ADD COLUMN IdUmSec VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE Articoli SET IdUmSec = 'KG' WHERE IdProdotto = 'LED-P60';
 INSERT INTO ArticoliUm (IdProdotto, NumOrdine, IdUm, FattConv) VALUES
 ('LED-P60', 2, 'CF', 12),

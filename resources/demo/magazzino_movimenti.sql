@@ -526,9 +526,10 @@ LEFT JOIN CausaliMagScar S ON S.FlTipoDocumento = 0 AND S.IdCausale = T.IdCausal
 WHERE T.ProtMagazzino > 0 AND R.IdProdotto <> '' AND COALESCE(S.IdCausaleMaga, C.IdCausaleMaga) <> '' AND R.Quantita <> 0
 ORDER BY T.DataDocumento, T.KBolleCliT, R.NumOrdine;
 INSERT INTO MovMagazzinoT (Esercizio, Protocollo, IdCausale, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdDivisa, IdMagazzino1, IdMagazzino2, InternalTS)
-SELECT M.Esercizio, M.Protocollo, MIN(M.IdCausale), M.DataMovimento, M.DataCompetenza, M.AnnoCompetenza, M.MeseCompetenza, M.DataDocumento, M.IdContoTp, M.IdConto, M.IdDestinazione, M.RifDocumento, M.IdDivisa, MIN(M.IdMagazzino1), MIN(M.IdMagazzino2), 1
-FROM MovMagazzino M WHERE M.FlTipoDocum = 0
-GROUP BY M.Esercizio, M.Protocollo;
+SELECT P.Esercizio, T.ProtMagazzino, C.IdCausaleMaga, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdClienteTp, T.IdCliente, T.IdDestinazione, T.IdCausale || '-' || printf('%06d', T.Numero), T.IdDivisa, CASE WHEN T.Serie = 2 THEN 2 ELSE 1 END, CASE WHEN T.Serie = 2 THEN 2 ELSE 1 END, 1
+FROM BolleCliTeste T INNER JOIN CausaliBolleCli C ON C.IdCausale = T.IdCausale
+INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN P.DataInizio AND P.DataFine
+WHERE T.ProtMagazzino > 0;
 INSERT INTO MovMagazzino (Esercizio, Protocollo, NumOrdine, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdCausale, IdMagazzino1, IdMagazzino2, IdProdotto, FattConvProd, Quantita, PrezzoMov, Valore, IdDivisa, FlTipoDocum, KRigoDoc, IdUmDoc, QuantitaDoc, Prezzo)
 SELECT P.Esercizio, T.ProtMagazzino, R.NumOrdine, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdClienteTp, T.IdCliente, T.IdDestinazione, T.IdCausale || '-' || printf('%06d', T.Numero), COALESCE(S.IdCausaleMaga, C.IdCausaleMaga), 1, 1, R.IdProdotto, 1, R.Quantita, CASE WHEN R.Quantita <> 0 THEN ROUND(R.ImportoNetto / R.Quantita, 4) ELSE R.Prezzo END, R.ImportoNetto, T.IdDivisa, 1, R.rowid, A.IdUm1, R.Quantita, R.Prezzo
 FROM FattureCliRighe R INNER JOIN FattureCliTeste T ON T.KFattCliT = R.KFattCliT
@@ -539,9 +540,10 @@ LEFT JOIN CausaliMagScar S ON S.FlTipoDocumento = 1 AND S.IdCausale = T.IdCausal
 WHERE T.ProtMagazzino > 0 AND R.IdProdotto <> '' AND COALESCE(S.IdCausaleMaga, C.IdCausaleMaga) <> '' AND R.Quantita <> 0
 ORDER BY T.DataDocumento, T.KFattCliT, R.NumOrdine;
 INSERT INTO MovMagazzinoT (Esercizio, Protocollo, IdCausale, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdDivisa, IdMagazzino1, IdMagazzino2, InternalTS)
-SELECT M.Esercizio, M.Protocollo, MIN(M.IdCausale), M.DataMovimento, M.DataCompetenza, M.AnnoCompetenza, M.MeseCompetenza, M.DataDocumento, M.IdContoTp, M.IdConto, M.IdDestinazione, M.RifDocumento, M.IdDivisa, MIN(M.IdMagazzino1), MIN(M.IdMagazzino2), 1
-FROM MovMagazzino M WHERE M.FlTipoDocum = 1
-GROUP BY M.Esercizio, M.Protocollo;
+SELECT P.Esercizio, T.ProtMagazzino, C.IdCausaleMaga, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdClienteTp, T.IdCliente, T.IdDestinazione, T.IdCausale || '-' || printf('%06d', T.Numero), T.IdDivisa, 1, 1, 1
+FROM FattureCliTeste T INNER JOIN CausaliFattCli C ON C.IdCausale = T.IdCausale
+INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN P.DataInizio AND P.DataFine
+WHERE T.ProtMagazzino > 0;
 INSERT INTO MovMagazzino (Esercizio, Protocollo, NumOrdine, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdCausale, IdMagazzino1, IdMagazzino2, IdProdotto, FattConvProd, Quantita, PrezzoMov, Valore, IdDivisa, FlTipoDocum, KRigoDoc, IdUmDoc, QuantitaDoc, Prezzo)
 SELECT P.Esercizio, T.ProtMagazzino, R.NumOrdine, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdFornitoreTp, T.IdFornitore, 0, T.IdCausale || '-' || printf('%06d', T.Numero), COALESCE(S.IdCausaleMaga, C.IdCausaleMaga), 1, 1, R.IdProdotto, 1, R.Quantita, CASE WHEN R.Quantita <> 0 THEN ROUND(R.ImportoNetto / R.Quantita, 4) ELSE R.Prezzo END, R.ImportoNetto, T.IdDivisa, 10, R.rowid, A.IdUm1, R.Quantita, R.Prezzo
 FROM BolleForRighe R INNER JOIN BolleForTeste T ON T.KBolleForT = R.KBolleForT
@@ -552,9 +554,10 @@ LEFT JOIN CausaliMagScar S ON S.FlTipoDocumento = 10 AND S.IdCausale = T.IdCausa
 WHERE T.ProtMagazzino > 0 AND R.IdProdotto <> '' AND COALESCE(S.IdCausaleMaga, C.IdCausaleMaga) <> '' AND R.Quantita <> 0
 ORDER BY T.DataDocumento, T.KBolleForT, R.NumOrdine;
 INSERT INTO MovMagazzinoT (Esercizio, Protocollo, IdCausale, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdDivisa, IdMagazzino1, IdMagazzino2, InternalTS)
-SELECT M.Esercizio, M.Protocollo, MIN(M.IdCausale), M.DataMovimento, M.DataCompetenza, M.AnnoCompetenza, M.MeseCompetenza, M.DataDocumento, M.IdContoTp, M.IdConto, M.IdDestinazione, M.RifDocumento, M.IdDivisa, MIN(M.IdMagazzino1), MIN(M.IdMagazzino2), 1
-FROM MovMagazzino M WHERE M.FlTipoDocum = 10
-GROUP BY M.Esercizio, M.Protocollo;
+SELECT P.Esercizio, T.ProtMagazzino, C.IdCausaleMaga, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdFornitoreTp, T.IdFornitore, 0, T.IdCausale || '-' || printf('%06d', T.Numero), T.IdDivisa, 1, 1, 1
+FROM BolleForTeste T INNER JOIN CausaliBolleFor C ON C.IdCausale = T.IdCausale
+INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN P.DataInizio AND P.DataFine
+WHERE T.ProtMagazzino > 0;
 INSERT INTO MovMagazzino (Esercizio, Protocollo, NumOrdine, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdCausale, IdMagazzino1, IdMagazzino2, IdProdotto, FattConvProd, Quantita, PrezzoMov, Valore, IdDivisa, FlTipoDocum, KRigoDoc, IdUmDoc, QuantitaDoc, Prezzo)
 SELECT P.Esercizio, T.ProtMagazzino, R.NumOrdine, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdFornitoreTp, T.IdFornitore, 0, T.IdCausale || '-' || printf('%06d', T.Numero), COALESCE(S.IdCausaleMaga, C.IdCausaleMaga), 1, 1, R.IdProdotto, 1, R.Quantita, CASE WHEN R.Quantita <> 0 THEN ROUND(R.ImportoNetto / R.Quantita, 4) ELSE R.Prezzo END, R.ImportoNetto, T.IdDivisa, 11, R.rowid, A.IdUm1, R.Quantita, R.Prezzo
 FROM FattureForRighe R INNER JOIN FattureForTeste T ON T.KFattForT = R.KFattForT
@@ -565,9 +568,10 @@ LEFT JOIN CausaliMagScar S ON S.FlTipoDocumento = 11 AND S.IdCausale = T.IdCausa
 WHERE T.ProtMagazzino > 0 AND R.IdProdotto <> '' AND COALESCE(S.IdCausaleMaga, C.IdCausaleMaga) <> '' AND R.Quantita <> 0
 ORDER BY T.DataDocumento, T.KFattForT, R.NumOrdine;
 INSERT INTO MovMagazzinoT (Esercizio, Protocollo, IdCausale, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza, DataDocumento, IdContoTp, IdConto, IdDestinazione, RifDocumento, IdDivisa, IdMagazzino1, IdMagazzino2, InternalTS)
-SELECT M.Esercizio, M.Protocollo, MIN(M.IdCausale), M.DataMovimento, M.DataCompetenza, M.AnnoCompetenza, M.MeseCompetenza, M.DataDocumento, M.IdContoTp, M.IdConto, M.IdDestinazione, M.RifDocumento, M.IdDivisa, MIN(M.IdMagazzino1), MIN(M.IdMagazzino2), 1
-FROM MovMagazzino M WHERE M.FlTipoDocum = 11
-GROUP BY M.Esercizio, M.Protocollo;
+SELECT P.Esercizio, T.ProtMagazzino, C.IdCausaleMaga, T.DataDocumento, T.DataDocumento, CAST(strftime('%Y', T.DataDocumento) AS INTEGER), CAST(strftime('%m', T.DataDocumento) AS INTEGER), T.DataDocumento, T.IdFornitoreTp, T.IdFornitore, 0, T.IdCausale || '-' || printf('%06d', T.Numero), T.IdDivisa, 1, 1, 1
+FROM FattureForTeste T INNER JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale
+INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN P.DataInizio AND P.DataFine
+WHERE T.ProtMagazzino > 0;
 -- The movements without a document take the next protocols of their year, and the counters stand past them.
 CREATE TEMP TABLE ProtocolliMovimenti AS SELECT M.KMovMag, P.Progressivo + ROW_NUMBER() OVER (PARTITION BY M.Esercizio ORDER BY M.DataMovimento, M.KMovMag) AS Protocollo FROM MovMagazzino M INNER JOIN ProtMagazzino P ON P.Esercizio = M.Esercizio WHERE M.FlTipoDocum = 99;
 UPDATE MovMagazzino SET Protocollo = (SELECT Protocollo FROM ProtocolliMovimenti P WHERE P.KMovMag = MovMagazzino.KMovMag) WHERE FlTipoDocum = 99;
@@ -681,3 +685,6 @@ INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale
 INNER JOIN DettagliValorizzati V ON V.KDettQta = D.KDettQta
 GROUP BY M.IdProdotto, D.IdVariante, D.Gruppo, D.IdLotto, M.Esercizio, M.IdMagazzino1;
 DROP TABLE DettagliValorizzati;
+-- The counters of the movement rows and the details stand past the demo's rows.
+INSERT INTO Contatori (Tabella, Contatore) SELECT 'MovMagazzino', IFNULL(MAX(KMovMag), 0) FROM MovMagazzino;
+INSERT INTO Contatori (Tabella, Contatore) SELECT 'DettQtaDoc', IFNULL(MAX(KDettQta), 0) FROM DettQtaDoc;

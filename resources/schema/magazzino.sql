@@ -433,6 +433,30 @@ CREATE TABLE UnitaMisura (
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0
 );
 
+-- The company's products: the CRM's columns (descriptions, brand, sector, collection, publication on
+-- the web, state) and the stock's: the primary and secondary units, whether variants, locations and
+-- lots are kept, and the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation). The
+-- modules of the other areas add their own columns.
+CREATE TABLE Articoli (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto1   VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto2   VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMarchio     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSettore     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCollezione  VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    DataCreazione DATETIME,
+    IdUm1         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ',
+    IdUmSec       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlGesVarianti SMALLINT NOT NULL DEFAULT 0,
+    FlGesGruppi   SMALLINT NOT NULL DEFAULT 0,
+    FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
+    FlOrdLotti    SMALLINT NOT NULL DEFAULT 0
+);
+
 -- A product's alternative units, each with its factor to the primary unit (IdUm1 of Articoli);
 -- NumOrdine from 2, the primary unit being the first.
 CREATE TABLE ArticoliUm (
@@ -444,8 +468,7 @@ CREATE TABLE ArticoliUm (
 );
 CREATE INDEX ArticoliUm_Um ON ArticoliUm (IdProdotto, IdUm);
 
--- Every unit of a product: the primary one (NumOrdine 1, factor 1) and the alternative ones. It
--- reads Articoli, which the company gets from its products' own script.
+-- Every unit of a product: the primary one (NumOrdine 1, factor 1) and the alternative ones.
 CREATE VIEW vArticoliUm AS
     SELECT IdProdotto, IdUm1 AS IdUm, CAST(1 AS FLOAT) AS FattConv, 1 AS NumOrdine FROM Articoli WHERE IdUm1 <> ''
     UNION ALL

@@ -186,6 +186,11 @@ TEST_F(MagazzinoDemo, SaldiComeIMovimentiLiFanno)
                                     "1, 2, 3) S INNER JOIN EsistenzeArt E ON E.IdProdotto = S.IdProdotto AND E.IdMagazzino = "
                                     "S.IdMagazzino AND E.Esercizio = S.Esercizio")),
               1e-6);
+    // A movement or detail written next takes a key past the demo's.
+    EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'MovMagazzino'")),
+              numero(QStringLiteral("SELECT MAX(KMovMag) FROM MovMagazzino")));
+    EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'DettQtaDoc'")),
+              numero(QStringLiteral("SELECT MAX(KDettQta) FROM DettQtaDoc")));
     // The consignment stock and the consumables' warehouse are apart.
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlEscludiGiacDisp = 1 AND FlEscludiScorta = 1")), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlTipoMagazzino = 1")), 1);

@@ -90,10 +90,12 @@ TEST_F(DescrittoriMagazzino, ColonneEChiaviComeLoSchema)
     }
 }
 
-// A movement row written through the module's client table takes its key from the table's counter.
+// A movement row written through the module's client table takes its key from the table's counter
+// (which the company keeps past its rows), not from the rows already there.
 TEST_F(DescrittoriMagazzino, IlRigoDiMovimentoPrendeIlSuoContatore)
 {
-    Esegui(QStringLiteral("INSERT INTO MovMagazzino (KMovMag, Esercizio, Protocollo, IdProdotto) VALUES (41, 2026, 1, 'VITE')"));
+    Esegui(QStringLiteral("INSERT INTO MovMagazzino (KMovMag, Esercizio, Protocollo, IdProdotto) VALUES (41, 2026, 1, 'VITE');"
+                          "INSERT INTO Contatori (Tabella, Contatore) VALUES ('MovMagazzino', 100);"));
     TXClientTable t;
     t.SetDBConnection(&Db);
     t.SetXTableName(QStringLiteral("MovMagazzino"));
@@ -104,9 +106,8 @@ TEST_F(DescrittoriMagazzino, IlRigoDiMovimentoPrendeIlSuoContatore)
     t.FieldByName(QStringLiteral("Protocollo"))->SetAsInteger(2);
     t.FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("CAVO"));
     t.Post();
-    EXPECT_GT(t.FieldByName(QStringLiteral("KMovMag"))->AsInteger(), 41);
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino WHERE IdProdotto = 'CAVO' AND KMovMag > 41")),
-              QStringLiteral("1"));
+    EXPECT_EQ(t.FieldByName(QStringLiteral("KMovMag"))->AsInteger(), 101);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdProdotto FROM MovMagazzino WHERE KMovMag = 101")), QStringLiteral("CAVO"));
 }
 
 } // namespace
