@@ -13,6 +13,8 @@
 #include "warehouse/stock/posizioni_saldi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,7 +220,12 @@ TEST_F(MagazzinoDemo, ArticoliConUnitaDuplicateSegnalati)
         const QString foto = qEnvironmentVariable("KP7_IMMAGINE_UM_DUPLICATE");
         if (!foto.isEmpty()) {
             QTest::qWait(300);
-            EXPECT_TRUE(d->grab().save(foto, "PNG")) << foto.toStdString();
+            // The screen around the dialog's frame, so that a window manager's title bar (with the
+            // dialog's title) and the form below it are in the picture.
+            const QRect zona = d->frameGeometry().united(form.frameGeometry()).adjusted(-8, -8, 8, 8);
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, zona.x(), zona.y(), zona.width(), zona.height())
+                            .save(foto, "PNG"))
+                << foto.toStdString();
         }
         QTest::keyClick(d, Qt::Key_Escape);
     });
