@@ -81,10 +81,14 @@ def valore(v):
     return str(v)
 
 
-def codice_lotto(prodotto, anno, trimestre):
-    """A lot code of the year it is made in: the cable, the year and the quarter."""
-    return ("'%s-' || strftime('%%Y', date('now', 'localtime', 'start of year', '%d years')) || '-%d'"
-            % (prodotto[4:], anno, trimestre + 1))
+def codice_lotto(anno, trimestre):
+    """A lot of the year it is made in and its quarter (0 the first year's opening stock); its code,
+    the cable's number, the year and the quarter, is made in SQL (LOTTO_SQL)."""
+    return (anno, trimestre + 1)
+
+
+# The code of a lot whose year row Y and number L stand beside the product P.
+LOTTO_SQL = "substr({p}, 5) || '-' || {y}.Anno || '-' || {l}"
 
 
 class Magazzino:
@@ -95,8 +99,8 @@ class Magazzino:
         self.doc.numera()
         self.prezzi = {p: prezzo for p, _, prezzo in documenti.PRODOTTI}
         self.movimenti = []   # (K, anno, giorno, causale, magazzino, prodotto, quantita, prezzo, conto)
-        self.dettagli = []    # (K, variante, gruppo, lotto-sql, quantita)
-        self.lotti = []       # (prodotto, lotto-sql, anno, giorno, fornitore)
+        self.dettagli = []    # (K, variante, gruppo, lotto (anno, numero) or None, quantita)
+        self.lotti = []       # (prodotto, lotto (anno, numero), anno, giorno, fornitore)
         self.fornitori = sorted({t["Conto"] for t in self.doc.teste[11]})[:4]
 
     def uscite(self):
@@ -133,10 +137,10 @@ class Magazzino:
         if prodotto in VARIANTI:
             a, b = VARIANTI[prodotto]
             meta = math.ceil(quantita / 2)
-            self.dettagli.append((k, a, gruppo, "''", float(meta)))
-            self.dettagli.append((k, b, gruppo, "''", float(quantita - meta)))
+            self.dettagli.append((k, a, gruppo, None, float(meta)))
+            self.dettagli.append((k, b, gruppo, None, float(quantita - meta)))
         elif gruppo or lotto:
-            self.dettagli.append((k, "", gruppo, lotto or "''", float(quantita)))
+            self.dettagli.append((k, "", gruppo, lotto, float(quantita)))
 
     def genera(self):
         rnd = self.rnd
@@ -155,7 +159,7 @@ class Magazzino:
                     continue
                 lotto = None
                 if p in LOTTI:
-                    lotto = codice_lotto(p, primo, -1)
+                    lotto = codice_lotto(primo, -1)
                     if mag == SEDE:
                         self.lotti.append((p, lotto, primo, 0, ""))
                 k = self.movimento(primo, 0, "RI", mag, p, q)
@@ -169,7 +173,7 @@ class Magazzino:
                 for p in prodotti:
                     lotto = None
                     if p in LOTTI:
-                        lotto = codice_lotto(p, anno, trimestre)
+                        lotto = codice_lotto(anno, trimestre)
                         self.lotti.append((p, lotto, anno, giorno, fornitore))
                     for mag in (SEDE, FILIALE):
                         venduto = uscite.get((p, mag, anno, trimestre), 0)
@@ -186,7 +190,7 @@ class Magazzino:
                 giorno = rnd.randint(300, 330)
                 q = rnd.randint(1, 3)
                 k = self.movimento(anno, giorno, causale, SEDE, p, q)
-                self.dettagli_di(k, p, SEDE, q, None if p not in LOTTI else codice_lotto(p, anno, 3))
+                self.dettagli_di(k, p, SEDE, q, None if p not in LOTTI else codice_lotto(anno, 3))
 
     def script(self):
         pos = posizioni()
@@ -201,26 +205,48 @@ class Magazzino:
             "(%s, %s, %d, %d)" % (valore(c), valore(d), SEDE, pr) for c, d, pr in COLLOCAZIONI))
         out.append("-- The LED strip comes in colours.")
         out.append("UPDATE Articoli SET FlGesVarianti = 1 WHERE IdProdotto IN (%s);" % ", ".join(valore(p) for p in VARIANTI))
+        out.append("-- The demo's years: their first day and their number, read once.")
+        out.append("CREATE TEMP TABLE AnniDemo (A INTEGER PRIMARY KEY, Inizio TEXT, Anno TEXT);")
+        out.append("INSERT INTO AnniDemo (A, Inizio) VALUES %s;" % ", ".join(
+            "(%d, date('now', 'localtime', 'start of year', '%d years'))" % (a, a) for a in range(-(documenti.ANNI - 1), 1)))
+        out.append("UPDATE AnniDemo SET Anno = strftime('%Y', Inizio);")
         out.append("-- The cables' lots, one a quarter, each expiring (for the insulation's warranty) five years on.")
-        out.append("INSERT INTO Lotti (IdProdotto, IdLotto, DsLotto, FlTipoLotto, FlTipoDocumento, DataDocumento, IdFornitore, "
-                   "DataCreazione, DataScadenza, FlPriorita) VALUES\n%s;" % ",\n".join(
-                       "(%s, %s, %s, 'A', %d, %s, %s, %s, datetime(%s, '+5 years'), %d)" % (
-                           valore(p), l, valore("Matassa " + p), 99 if f else 0, data(a, g), valore(f), data(a, g),
-                           data(a, g), i % 3) for i, (p, l, a, g, f) in enumerate(self.lotti)))
+        out.append("CREATE TEMP TABLE LottiDemo (Prodotto TEXT, LA INTEGER, LN INTEGER, A INTEGER, G INTEGER, Fornitore TEXT, "
+                   "Priorita INTEGER);")
+        out.append("INSERT INTO LottiDemo VALUES\n%s;" % ",\n".join(
+            "(%s, %d, %d, %d, %d, %s, %d)" % (valore(p), l[0], l[1], a, g, valore(f), i % 3)
+            for i, (p, l, a, g, f) in enumerate(self.lotti)))
+        out.append(("INSERT INTO Lotti (IdProdotto, IdLotto, DsLotto, FlTipoLotto, FlTipoDocumento, DataDocumento, IdFornitore, "
+                    "DataCreazione, DataScadenza, FlPriorita)\n"
+                    "SELECT L.Prodotto, {lotto}, 'Matassa ' || L.Prodotto, 'A', CASE WHEN L.Fornitore <> '' THEN 99 ELSE 0 END, "
+                    "datetime(Y.Inizio, L.G || ' days'), L.Fornitore, datetime(Y.Inizio, L.G || ' days'), "
+                    "datetime(Y.Inizio, L.G || ' days', '+5 years'), L.Priorita\n"
+                    "FROM LottiDemo L INNER JOIN AnniDemo Y ON Y.A = L.A INNER JOIN AnniDemo YL ON YL.A = L.LA;").format(
+                        lotto=LOTTO_SQL.format(p="L.Prodotto", y="YL", l="L.LN")))
         out.append("-- The movements without a document: opening stock, purchases, inventory adjustments.")
-        righe = []
-        for k, a, g, c, m, p, q, pr, conto in self.movimenti:
-            righe.append("(%d, 0, 0, %s, %s, %s, %d, %d, %s, %s, %r, %r, %r, %s, 99, %s)" % (
-                k, data(a, g), data(a, g), valore(c), m, m, valore(p), valore("FO" if conto else ""), q, pr,
-                round(q * pr, 2), valore(conto), valore(c + " " + str(k))))
+        out.append("CREATE TEMP TABLE MovimentiDemo (K INTEGER PRIMARY KEY, A INTEGER, G INTEGER, Causale TEXT, Magazzino INTEGER, "
+                   "Prodotto TEXT, Quantita FLOAT, Prezzo FLOAT, Conto TEXT);")
+        righe = ["(%d, %d, %d, %s, %d, %s, %r, %r, %s)" % (k, a, g, valore(c), m, valore(p), q, pr, valore(conto))
+                 for k, a, g, c, m, p, q, pr, conto in self.movimenti]
         for i in range(0, len(righe), 400):
-            out.append("INSERT INTO MovMagazzino (KMovMag, Esercizio, Protocollo, DataMovimento, DataDocumento, IdCausale, "
-                       "IdMagazzino1, IdMagazzino2, IdProdotto, IdContoTp, Quantita, PrezzoMov, Valore, IdConto, "
-                       "FlTipoDocum, RifDocumento) VALUES\n%s;" % ",\n".join(righe[i:i + 400]))
-        righe = ["(99, 0, %d, %s, %s, %s, %r)" % (k, valore(v), valore(gr), l, q) for k, v, gr, l, q in self.dettagli]
+            out.append("INSERT INTO MovimentiDemo VALUES\n%s;" % ",\n".join(righe[i:i + 400]))
+        out.append("INSERT INTO MovMagazzino (KMovMag, Esercizio, Protocollo, DataMovimento, DataDocumento, IdCausale, "
+                   "IdMagazzino1, IdMagazzino2, IdProdotto, IdContoTp, Quantita, PrezzoMov, Valore, IdConto, FlTipoDocum, "
+                   "RifDocumento)\n"
+                   "SELECT M.K, 0, 0, datetime(Y.Inizio, M.G || ' days'), datetime(Y.Inizio, M.G || ' days'), M.Causale, "
+                   "M.Magazzino, M.Magazzino, M.Prodotto, CASE WHEN M.Conto <> '' THEN 'FO' ELSE '' END, M.Quantita, M.Prezzo, "
+                   "ROUND(M.Quantita * M.Prezzo, 2), M.Conto, 99, M.Causale || ' ' || M.K\n"
+                   "FROM MovimentiDemo M INNER JOIN AnniDemo Y ON Y.A = M.A;")
+        out.append("CREATE TEMP TABLE DettagliDemo (K INTEGER, Variante TEXT, Gruppo TEXT, LA INTEGER, LN INTEGER, Quantita FLOAT);")
+        righe = ["(%d, %s, %s, %s, %s, %r)" % (k, valore(v), valore(gr), valore(l[0] if l else None),
+                                             valore(l[1] if l else None), q) for k, v, gr, l, q in self.dettagli]
         for i in range(0, len(righe), 400):
-            out.append("INSERT INTO DettQtaDoc (FlTipoDocumento, KTestaDoc, KRigoDoc, IdVariante, Gruppo, IdLotto, "
-                       "Quantita) VALUES\n%s;" % ",\n".join(righe[i:i + 400]))
+            out.append("INSERT INTO DettagliDemo VALUES\n%s;" % ",\n".join(righe[i:i + 400]))
+        out.append(("INSERT INTO DettQtaDoc (FlTipoDocumento, KTestaDoc, KRigoDoc, IdVariante, Gruppo, IdLotto, Quantita)\n"
+                    "SELECT 99, 0, D.K, D.Variante, D.Gruppo, CASE WHEN D.LA IS NULL THEN '' ELSE {lotto} END, D.Quantita\n"
+                    "FROM DettagliDemo D INNER JOIN MovimentiDemo M ON M.K = D.K LEFT JOIN AnniDemo YL ON YL.A = D.LA;").format(
+                        lotto=LOTTO_SQL.format(p="M.Prodotto", y="YL", l="D.LN")))
+        out.append("DROP TABLE LottiDemo;\nDROP TABLE MovimentiDemo;\nDROP TABLE DettagliDemo;\nDROP TABLE AnniDemo;")
         out.append(self.sql_documenti())
         out.append(self.sql_riporti())
         out.append(self.sql_saldi(pos))
