@@ -903,21 +903,8 @@ class GeneratoreCRM:
         out.append(inserimenti("Marchi", ["IdMarchio", "DsMarchio", "FlUtilizzo"], MARCHI))
         out.append(inserimenti("VMSettori", ["IdSettore", "DsSettore"], SETTORI))
         out.append(inserimenti("VMCollezioni", ["IdCollezione", "DsCollezione"], COLLEZIONI))
-        out.append("-- The suite's articles, as far as the CRM reads them: descriptions, brand, sector and\n"
-                   "-- collection, publication on the web, state.\n"
-                   "CREATE TABLE IF NOT EXISTS Articoli (\n"
-                   "    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
-                   "    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',\n"
-                   "    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,\n"
-                   "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,\n"
-                   "    FlStato SMALLINT NOT NULL DEFAULT 0,\n"
-                   "    DataCreazione DATETIME\n"
-                   ");\n")
+        out.append("-- The suite's articles (the stock schema's table), as far as the CRM reads them: descriptions,\n"
+                   "-- brand, sector and collection, publication on the web, state.\n")
         out.append(inserimenti("Articoli", ["IdProdotto", "DsProdotto", "DsProdotto1", "DsProdotto2", "IdMarchio",
                                             "IdSettore", "IdCollezione", "FlPubblicaWeb", "DataCreazione"],
                                [(a[0], a[1], a[1][:60], "Marchio " + a[2], a[2], a[3],

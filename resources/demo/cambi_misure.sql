@@ -103,19 +103,11 @@ INSERT INTO MisureFormule (IdFormula, DsFormula, Formula, FlUtilizzo) VALUES
     ('TONDO', 'Tondo pieno', '3.14159265*([3#DIA]/2)^2*[3#LUN]*[DEN]', 0),
     ('LAMMM', 'Lamiera (misure in millimetri, superata)', '[LAR]*[LUN]*[SPE]*[DEN]/1000000', 1);
 
--- Warehouses: the main one with storage locations, the branch and the consignment stock without.
-CREATE TABLE Magazzini (
-    IdMagazzino  INTEGER NOT NULL PRIMARY KEY,
-    DsMagazzino  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUbicazioni SMALLINT NOT NULL DEFAULT 0
-);
+-- Warehouses (the stock schema's table): the main one with storage locations, the branch and the
+-- consignment stock without.
 INSERT INTO Magazzini (IdMagazzino, DsMagazzino, FlUbicazioni) VALUES
     (1, 'Magazzino di sede', 1), (2, 'Filiale di Verona', 0), (3, 'Conto deposito clienti', 0);
 
 -- How the articles are kept: the cables by lot, in locations, the oldest lot first.
-ALTER TABLE Articoli ADD COLUMN FlGesVarianti SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN FlGesGruppi SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN FlGesLotti SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN FlOrdLotti SMALLINT NOT NULL DEFAULT 0;
 UPDATE Articoli SET FlGesGruppi = 1, FlGesLotti = 1, FlOrdLotti = 1 WHERE IdProdotto IN ('CAV-0150', 'CAV-0250');
 UPDATE Articoli SET FlGesGruppi = 1 WHERE IdProdotto IN ('TUB-G20', 'QDR-0412');

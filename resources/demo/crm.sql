@@ -276,21 +276,8 @@ INSERT INTO VMCollezioni (IdCollezione, DsCollezione) VALUES
 ('ZEN25','Zentrova 2025'),
 ('ZEN26','Zentrova 2026'),
 ('PRO','Linea professionale');
--- The suite's articles, as far as the CRM reads them: descriptions, brand, sector and
--- collection, publication on the web, state.
-CREATE TABLE IF NOT EXISTS Articoli (
-    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsProdotto2 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdMarchio VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdSettore VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdCollezione VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
-    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
-    FlStato SMALLINT NOT NULL DEFAULT 0,
-    DataCreazione DATETIME
-);
+-- The suite's articles (the stock schema's table), as far as the CRM reads them: descriptions,
+-- brand, sector and collection, publication on the web, state.
 INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdMarchio, IdSettore, IdCollezione, FlPubblicaWeb, DataCreazione) VALUES
 ('ZC-CAL24','Caldaia a condensazione Zentrova 24 kW','Caldaia a condensazione Zentrova 24 kW','Marchio ZEN','ZEN','RIS','ZEN25',1,-400),
 ('ZC-CAL30','Caldaia a condensazione Zentrova 30 kW','Caldaia a condensazione Zentrova 30 kW','Marchio ZEN','ZEN','RIS','ZEN26',1,-370),

@@ -37,17 +37,17 @@ INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo, FlChius
  date('now', 'localtime', 'start of year', '+1 month', '-1 day') || ' 00:00:00',
  date('now', 'localtime', 'start of year', '+14 days') || ' 00:00:00');
 
--- FlTipoCausale 0 loads, 1 unloads, 4 transfers (with the causal of their other side); the flags
--- move the balance columns of their positions.
-INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlTipoCausale, IdCausaleCollegata, FlEsistenza, FlRIQuantita,
+-- FlTipoCausale 0 loads, 1 unloads; class 4 transfers (with the causal of their other side); the
+-- flags move the balance columns of their positions.
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlTipoCausale, IdContropartita, FlEsistenza, FlRIQuantita,
     FlRIValore, FlNumCarichi, FlDataUltCarico, FlPrezzoUltCar, FlDataPenCarico, FlPrezzoPenCar, FlAcquistiQta,
     FlAcquistiVal, FlPrezzoMedio, FlCaricoLavQta, FlCaricoLavVal, FlResiCliQta, FlResiCliVal, FlNumScarichi,
     FlDataUltScaric, FlPrezzoScarico, FlVenditeQta, FlVenditeVal, FlScaricoLavQta, FlScaricoLavVal, FlResiForQta,
     FlResiForVal) VALUES
 ('CA', 'Carico da acquisto',             0, '',    1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('SV', 'Scarico per vendita',            1, '',   -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0),
-('TU', 'Trasferimento in uscita',        4, 'TE', -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
-('TE', 'Trasferimento in entrata',       4, 'TU',  1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('TU', 'Trasferimento in uscita',        1, 'TE', -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+('TE', 'Trasferimento in entrata',       0, 'TU',  1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('RC', 'Reso da cliente',                0, '',    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('RI', 'Rimanenza iniziale',             0, '',    1, 1, 1, 0, 2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('IP', 'Rettifica inventariale positiva', 0, '',   1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
@@ -55,6 +55,10 @@ INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlTipoCausale, IdCausaleCollegat
 ('CP', 'Carico da produzione',           0, '',    1, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('AP', 'Apertura partita',               0, '',    1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
 ('PR', 'Scarico a progetto',             1, '',   -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+UPDATE CausaliMagaz SET FlClasse = 4 WHERE IdCausale IN ('TU', 'TE');
+-- The batch-opening causal opens batches; the project one moves the projects' stock.
+UPDATE CausaliMagaz SET FlPartita = 1 WHERE IdCausale = 'AP';
+UPDATE CausaliMagaz SET FlGesProgetti = 1 WHERE IdCausale = 'PR';
 -- The sales invoices' gift rows (kind 6) move stock by the project causal; their expense rows
 -- (kind 3) by none.
 INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga) VALUES
@@ -71,7 +75,6 @@ INSERT INTO UnitaMisura (IdUm, DsUm, NumDec) VALUES ('PZ', 'Pezzi', 0), ('CF', '
 
 -- The LED panels come in boxes of 12 and are weighed as a second quantity; the cables are sold
 -- by the metre or by the kilo; the strips list their piece twice (the duplicates' check finds it).
-ALTER TABLE Articoli ADD COLUMN IdUmSec VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE Articoli SET IdUmSec = 'KG' WHERE IdProdotto = 'LED-P60';
 INSERT INTO ArticoliUm (IdProdotto, NumOrdine, IdUm, FattConv) VALUES
 ('LED-P60', 2, 'CF', 12),

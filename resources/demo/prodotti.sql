@@ -209,14 +209,6 @@ CREATE TABLE BLCElementi (
     PRIMARY KEY (IdProdotto, IdLotto)
 );
 INSERT INTO BLCElementi VALUES ('PRD001', 'L2025-01', 1), ('PRD001', 'L2025-02', 0);
-CREATE TABLE IF NOT EXISTS DettQtaDoc (
-    FlTipoDocumento SMALLINT NOT NULL,
-    KTestaDoc       INTEGER NOT NULL,
-    KRigoDoc        INTEGER NOT NULL,
-    Progressivo     INTEGER NOT NULL,
-    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    PRIMARY KEY (FlTipoDocumento, KTestaDoc, KRigoDoc, Progressivo)
-);
 CREATE TABLE IF NOT EXISTS VMVariantiBC (
     KVMVariantiBC INTEGER NOT NULL PRIMARY KEY,
     IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,

@@ -14,13 +14,40 @@ CREATE TABLE ProtMagazzino (
     DataStGiornale  DATETIME
 );
 
--- Warehouse causals: FlTipoCausale (0 load, 1 unload, 4 transfer, with IdCausaleCollegata its other
--- side), then one flag per stock balance column, in the order of src/warehouse/stock/posizioni_saldi.cpp.
+-- Warehouses: FlUbicazioni (kept by storage location), FlTipoMagazzino (0 a stock warehouse, 1 one
+-- whose goods are not stock), FlEscludiGiacDisp (left out of availability), FlEscludiScorta (no
+-- stock levels).
+CREATE TABLE Magazzini (
+    IdMagazzino       INTEGER NOT NULL PRIMARY KEY,
+    DsMagazzino       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUbicazioni      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoMagazzino   SMALLINT NOT NULL DEFAULT 0,
+    FlEscludiGiacDisp SMALLINT NOT NULL DEFAULT 0,
+    FlEscludiScorta   SMALLINT NOT NULL DEFAULT 0
+);
+
+-- Storage locations (the Gruppo of details and lot balances), each in its warehouse; FlPriorita
+-- orders them when stock is taken.
+CREATE TABLE Collocazioni (
+    IdCollocazione VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCollocazione VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino    INTEGER NOT NULL DEFAULT 0,
+    FlPriorita     SMALLINT NOT NULL DEFAULT 0
+);
+CREATE INDEX Collocazioni_Magazzino ON Collocazioni (IdMagazzino, IdCollocazione);
+
+-- Warehouse causals: FlTipoCausale (0 load, 1 unload), FlClasse (4 a transfer, with IdContropartita
+-- the causal of its other side), FlPartita (0 no batches, 1 opens them, 2 needs an existing one),
+-- FlGesProgetti (moves project stock), then one flag per stock balance column, in the order of
+-- src/warehouse/stock/posizioni_saldi.cpp, and FlGesFase (moves phase stock).
 CREATE TABLE CausaliMagaz (
     IdCausale          VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale          VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoCausale      SMALLINT NOT NULL DEFAULT 0,
-    IdCausaleCollegata VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlClasse           SMALLINT NOT NULL DEFAULT 0,
+    IdContropartita    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPartita          SMALLINT NOT NULL DEFAULT 0,
+    FlGesProgetti      SMALLINT NOT NULL DEFAULT 0,
     FlEsistenza       SMALLINT NOT NULL DEFAULT 0,
     FlCostoMercato    SMALLINT NOT NULL DEFAULT 0,
     FlIdContoUltCar   SMALLINT NOT NULL DEFAULT 0,
@@ -149,6 +176,244 @@ CREATE TABLE LottiSaldi (
     PRIMARY KEY (IdProdotto, Variante, Gruppo, IdLotto, IdDimensioneD, Esercizio, IdMagazzino)
 );
 
+-- The phase balances of work cycles: LottiSaldi's columns per variant, location, lot and work phase.
+CREATE TABLE CLVEsistenzeArtFase (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino     INTEGER NOT NULL,
+    Esercizio       INTEGER NOT NULL,
+    Esistenza       FLOAT NOT NULL DEFAULT 0,
+    RIQta           FLOAT NOT NULL DEFAULT 0,
+    RIValore        FLOAT NOT NULL DEFAULT 0,
+    QtaCarico       FLOAT NOT NULL DEFAULT 0,
+    ProgrCaricoVal  FLOAT NOT NULL DEFAULT 0,
+    QtaScarico      FLOAT NOT NULL DEFAULT 0,
+    ProgrScaricoVal FLOAT NOT NULL DEFAULT 0,
+    DataUltCarico   DATETIME,
+    PrezzoUltCarico FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdVariante, Gruppo, IdLotto, IdFase, IdMagazzino, Esercizio)
+);
+
+-- The lots of a product: where they came from (FlTipoLotto "A" bought, "P" produced, with the
+-- document), when they were made and expire, their priority and whether they are blocked (FlStato 1).
+CREATE TABLE Lotti (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL,
+    DsLotto         VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoLotto     VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'A',
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
+    NumDocumento    INTEGER NOT NULL DEFAULT 0,
+    DataDocumento   DATETIME,
+    IdFornitore     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataCreazione   DATETIME,
+    DataScadenza    DATETIME,
+    FlPriorita      SMALLINT NOT NULL DEFAULT 0,
+    FlStato         SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdLotto)
+);
+
+-- Batches: what was loaded and unloaded of a product under a batch code.
+CREATE TABLE PartiteMaga (
+    Partita         VARCHAR(20) COLLATE NOCASE NOT NULL,
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    DataInizio      DATETIME,
+    IdMagazzino     INTEGER NOT NULL DEFAULT 0,
+    QuantitaCarico  FLOAT NOT NULL DEFAULT 0,
+    QuantitaScarico FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (Partita, IdProdotto)
+);
+
+-- The stock of a product held for a project, per warehouse year.
+CREATE TABLE EsistenzeProgetti (
+    IdProgetto      VARCHAR(15) COLLATE NOCASE NOT NULL,
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    Esercizio       INTEGER NOT NULL,
+    IdMagazzino     INTEGER NOT NULL DEFAULT 0,
+    Esistenza       FLOAT NOT NULL DEFAULT 0,
+    QuantitaCarico  FLOAT NOT NULL DEFAULT 0,
+    ValoreCarico    FLOAT NOT NULL DEFAULT 0,
+    QuantitaScarico FLOAT NOT NULL DEFAULT 0,
+    ValoreScarico   FLOAT NOT NULL DEFAULT 0,
+    PrezzoUltCarico FLOAT NOT NULL DEFAULT 0,
+    PrezzoMedio     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProgetto, IdProdotto, Esercizio)
+);
+
+-- A movement's header: one per stock-moving document, keyed by warehouse year and protocol.
+CREATE TABLE MovMagazzinoT (
+    Esercizio       INTEGER NOT NULL,
+    Protocollo      INTEGER NOT NULL,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataMovimento   DATETIME,
+    DataCompetenza  DATETIME,
+    AnnoCompetenza  INTEGER NOT NULL DEFAULT 0,
+    MeseCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    DataDocumento   DATETIME,
+    RifFornitore    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione  SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProgetto      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdStagione      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifDocumento    VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    Datacambio      DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdOperatore     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino1    INTEGER NOT NULL DEFAULT 0,
+    IdMagazzino2    INTEGER NOT NULL DEFAULT 0,
+    FlEsterna       SMALLINT NOT NULL DEFAULT 0,
+    InternalTS      INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Esercizio, Protocollo)
+);
+
+-- Movement rows: KMovMag is the row's own key (a counter); a document row's rows are found by
+-- (FlTipoDocum, KRigoDoc, SubNumOrdine), 1 being a transfer's mirror row. Quantities are in the
+-- product's primary unit, QuantitaDoc and IdUmDoc as on the document.
+CREATE TABLE MovMagazzino (
+    KMovMag         INTEGER NOT NULL PRIMARY KEY,
+    Esercizio       INTEGER NOT NULL,
+    Protocollo      INTEGER NOT NULL,
+    SubNumOrdine    SMALLINT NOT NULL DEFAULT 0,
+    NumOrdine       INTEGER NOT NULL DEFAULT 0,
+    DataMovimento   DATETIME,
+    DataCompetenza  DATETIME,
+    AnnoCompetenza  INTEGER NOT NULL DEFAULT 0,
+    MeseCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    DataDocumento   DATETIME,
+    RifFornitore    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione  SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    KLotto          INTEGER NOT NULL DEFAULT 0,
+    IdImballo       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Partita         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProgetto      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensione    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdStagione      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifDocumento    VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    OrdineValutaz   INTEGER NOT NULL DEFAULT 0,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdStabilimento  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino1    INTEGER NOT NULL DEFAULT 0,
+    IdMagazzino2    INTEGER NOT NULL DEFAULT 0,
+    IdReparto       INTEGER NOT NULL DEFAULT 0,
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd    FLOAT NOT NULL DEFAULT 1,
+    Quantita        FLOAT NOT NULL DEFAULT 0,
+    Quantita2       FLOAT NOT NULL DEFAULT 0,
+    PrezzoMov       FLOAT NOT NULL DEFAULT 0,
+    Valore          FLOAT NOT NULL DEFAULT 0,
+    ValoreMerce     FLOAT NOT NULL DEFAULT 0,
+    ValoreSecondari FLOAT NOT NULL DEFAULT 0,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    Datacambio      DATETIME,
+    FlTipoDocum     SMALLINT NOT NULL DEFAULT 99,
+    KRigoDoc        INTEGER NOT NULL DEFAULT 0,
+    IdUmDoc         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaDoc     FLOAT NOT NULL DEFAULT 0,
+    IdOperatore     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlValutazione   SMALLINT NOT NULL DEFAULT 0,
+    LivelloDB       SMALLINT NOT NULL DEFAULT 0,
+    Prezzo          FLOAT NOT NULL DEFAULT 0,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX MovMagazzino_Protocollo ON MovMagazzino (Esercizio, Protocollo);
+CREATE INDEX MovMagazzino_Documento ON MovMagazzino (FlTipoDocum, KRigoDoc, SubNumOrdine);
+CREATE INDEX MovMagazzino_Prodotto ON MovMagazzino (IdProdotto, IdMagazzino1, Esercizio, DataMovimento, Protocollo);
+
+-- A movement row's cost lines (the goods line and the document's costs).
+CREATE TABLE MovMagazzinoD (
+    KMovMag       INTEGER NOT NULL,
+    IdCosto       VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdContoTp     VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    DataCambio    DATETIME,
+    Cambio        FLOAT NOT NULL DEFAULT 1,
+    PrezzoDivisa  FLOAT NOT NULL DEFAULT 0,
+    ImportoDivisa FLOAT NOT NULL DEFAULT 0,
+    Importo       FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KMovMag, IdCosto)
+);
+
+-- The quantity details of a document row or of a movement row (FlTipoDocumento 99, KTestaDoc 0,
+-- KRigoDoc its KMovMag): variant, location, lot and dimension, with the quantities shipped and
+-- left; KDettQta is the detail's own key (a counter), KDettDocEva the detail it fulfils.
+CREATE TABLE DettQtaDoc (
+    KDettQta        INTEGER NOT NULL PRIMARY KEY,
+    FlTipoDocumento SMALLINT NOT NULL,
+    KTestaDoc       INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc        INTEGER NOT NULL,
+    IdVariante      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto         VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    KDettDocEva     INTEGER NOT NULL DEFAULT 0,
+    Quantita        FLOAT NOT NULL DEFAULT 0,
+    Quantita2       FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe     FLOAT NOT NULL DEFAULT 0,
+    Quantita2Spe    FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal     FLOAT NOT NULL DEFAULT 0,
+    Quantita2Sal    FLOAT NOT NULL DEFAULT 0,
+    QuantitaORI     FLOAT NOT NULL DEFAULT 0,
+    QuantitaMag     FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn     FLOAT NOT NULL DEFAULT 0,
+    QuantitaSaldo   FLOAT NOT NULL DEFAULT 0,
+    QuantitaRie     FLOAT NOT NULL DEFAULT 0,
+    QuantitaRieSal  FLOAT NOT NULL DEFAULT 0,
+    Prezzo          FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX DettQtaDoc_Rigo ON DettQtaDoc (FlTipoDocumento, KTestaDoc, KRigoDoc);
+
+-- The cost lines of a document row, copied to its movement rows.
+CREATE TABLE DettCostiDoc (
+    FlTipoDocumento SMALLINT NOT NULL,
+    KRigoDoc        INTEGER NOT NULL,
+    IdCosto         VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    DataCambio      DATETIME,
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    ImportoDivisa   FLOAT NOT NULL DEFAULT 0,
+    Importo         FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, KRigoDoc, IdCosto)
+);
+
+-- The phase warehouse's movement rows (work cycles), KMagTR their own key (a counter).
+CREATE TABLE CLVMovMagazzino (
+    KMagTR        INTEGER NOT NULL PRIMARY KEY,
+    Esercizio     INTEGER NOT NULL DEFAULT 0,
+    DataMovimento DATETIME,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino1  INTEGER NOT NULL DEFAULT 0,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita      FLOAT NOT NULL DEFAULT 0,
+    Valore        FLOAT NOT NULL DEFAULT 0,
+    FlTipoDocum   SMALLINT NOT NULL DEFAULT 199,
+    KRigoDoc      INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
+
 -- The document causals name the warehouse causal their stock moves by (empty: none moves); the
 -- stock-moving heads carry the protocol of their movement.
 ALTER TABLE CausaliFattCli ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
@@ -168,6 +433,30 @@ CREATE TABLE UnitaMisura (
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0
 );
 
+-- The company's products: the CRM's columns (descriptions, brand, sector, collection, publication on
+-- the web, state) and the stock's: the primary and secondary units, whether variants, locations and
+-- lots are kept, and the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation). The
+-- modules of the other areas add their own columns.
+CREATE TABLE Articoli (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto1   VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto2   VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMarchio     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSettore     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCollezione  VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlPubblicaWeb SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlStato       SMALLINT NOT NULL DEFAULT 0,
+    DataCreazione DATETIME,
+    IdUm1         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ',
+    IdUmSec       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlGesVarianti SMALLINT NOT NULL DEFAULT 0,
+    FlGesGruppi   SMALLINT NOT NULL DEFAULT 0,
+    FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
+    FlOrdLotti    SMALLINT NOT NULL DEFAULT 0
+);
+
 -- A product's alternative units, each with its factor to the primary unit (IdUm1 of Articoli);
 -- NumOrdine from 2, the primary unit being the first.
 CREATE TABLE ArticoliUm (
@@ -179,8 +468,7 @@ CREATE TABLE ArticoliUm (
 );
 CREATE INDEX ArticoliUm_Um ON ArticoliUm (IdProdotto, IdUm);
 
--- Every unit of a product: the primary one (NumOrdine 1, factor 1) and the alternative ones. It
--- reads Articoli, which the company gets from its products' own script.
+-- Every unit of a product: the primary one (NumOrdine 1, factor 1) and the alternative ones.
 CREATE VIEW vArticoliUm AS
     SELECT IdProdotto, IdUm1 AS IdUm, CAST(1 AS FLOAT) AS FattConv, 1 AS NumOrdine FROM Articoli WHERE IdUm1 <> ''
     UNION ALL

@@ -877,7 +877,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/prezzi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")),
+                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/magazzino_movimenti.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -10,8 +10,11 @@
 #include "ui/controls/pagine.h"
 #include "ui/forms/segnalazioni.h"
 #include "warehouse/stock/dmib_mag.h"
+#include "warehouse/stock/posizioni_saldi.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +121,83 @@ TEST_F(MagazzinoDemo, RegoleSuiDatiDellaDemo)
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
 
+// The demo's stock: every stock-moving document has its movement header under its protocol, every
+// movement lies in its warehouse year and under a header, and the balances are what the causal flags
+// make of the movements, column by column as the table of positions treats them, down to the lots,
+// locations and colours, none below zero.
+TEST_F(MagazzinoDemo, SaldiComeIMovimentiLiFanno)
+{
+    auto numero = [this](const QString &sql) { return Valore(sql).toDouble(); };
+    for (const char *testa : {"BolleCliTeste", "FattureCliTeste", "BolleForTeste", "FattureForTeste"})
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM %1 T INNER JOIN ProtMagazzino P ON T.DataDocumento BETWEEN "
+                                        "P.DataInizio AND P.DataFine WHERE T.ProtMagazzino > 0 AND NOT EXISTS (SELECT 1 FROM "
+                                        "MovMagazzinoT M WHERE M.Esercizio = P.Esercizio AND M.Protocollo = T.ProtMagazzino)")
+                             .arg(QLatin1String(testa))),
+                  0)
+            << testa;
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino WHERE FlTipoDocum IN (0, 1, 10, 11)")), 1000);
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino WHERE FlTipoDocum = 99 AND IdCausale = 'RI'")), 0);
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino WHERE FlTipoDocum = 99 AND IdCausale = 'CA'")), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino M LEFT JOIN MovMagazzinoT T ON T.Esercizio = "
+                                    "M.Esercizio AND T.Protocollo = M.Protocollo WHERE T.Protocollo IS NULL")),
+              0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzinoT T INNER JOIN ProtMagazzino P ON P.Esercizio = "
+                                    "T.Esercizio WHERE T.Protocollo > P.Progressivo OR T.DataMovimento NOT BETWEEN "
+                                    "P.DataInizio AND P.DataFine OR T.DataMovimento > datetime('now', 'localtime')")),
+              0);
+    int esercizio = 0;
+    const QDateTime ultimo = QDateTime::fromString(Valore(QStringLiteral("SELECT MAX(DataMovimento) FROM MovMagazzino")).toString(),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(ultimo.isValid());
+    ASSERT_TRUE(Modulo->TrovaEsercizioDallaData(DataDaQDateTime(ultimo), esercizio, false, false, false));
+    EXPECT_EQ(esercizio, QDate::currentDate().year());
+
+    // Each additive column from its flag, over every product, warehouse and year.
+    for (const TPosizioneSaldo &p : PosizioniSaldo()) {
+        QString importo;
+        switch (p.Trattamento) {
+        case TTrattamentoSaldo::Quantita: importo = QStringLiteral("M.Quantita"); break;
+        case TTrattamentoSaldo::Valore: importo = QStringLiteral("M.Valore"); break;
+        case TTrattamentoSaldo::Contatore: importo = QStringLiteral("1"); break;
+        default: continue;
+        }
+        EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(E.%1 - IFNULL((SELECT SUM(C.%2 * %3) FROM MovMagazzino M INNER "
+                                        "JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale WHERE M.IdProdotto = E.IdProdotto "
+                                        "AND M.IdMagazzino1 = E.IdMagazzino AND M.Esercizio = E.Esercizio), 0))), 0) FROM "
+                                        "EsistenzeArt E")
+                             .arg(QLatin1String(p.Colonna), QLatin1String(p.Flag), importo)),
+                  1e-6)
+            << p.Colonna;
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT IdProdotto, IdMagazzino1, Esercizio FROM MovMagazzino)")),
+              numero(QStringLiteral("SELECT COUNT(*) FROM EsistenzeArt")));
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM EsistenzeArt WHERE ROUND(Esistenza, 3) < 0")), 0);
+
+    // The details: lots of the lot-kept cables, their locations in the main warehouse, the strip's
+    // colours; their balances add up to the product's stock.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(DISTINCT IdProdotto) FROM LottiSaldi WHERE IdLotto <> ''")), 2);
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi WHERE Gruppo <> '' AND IdMagazzino = 1")), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi WHERE Gruppo <> '' AND IdMagazzino <> 1")), 0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(DISTINCT Variante) FROM LottiSaldi WHERE IdProdotto = 'LED-STR5'")), 2);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi L LEFT JOIN Lotti A ON A.IdProdotto = L.IdProdotto AND "
+                                    "A.IdLotto = L.IdLotto WHERE L.IdLotto <> '' AND A.IdLotto IS NULL")),
+              0);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi WHERE ROUND(Esistenza, 3) < 0")), 0);
+    EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(S.Esistenza - E.Esistenza)), 0) FROM (SELECT IdProdotto, IdMagazzino, "
+                                    "Esercizio, SUM(Esistenza) AS Esistenza, SUM(QtaCarico) AS Carico FROM LottiSaldi GROUP BY "
+                                    "1, 2, 3) S INNER JOIN EsistenzeArt E ON E.IdProdotto = S.IdProdotto AND E.IdMagazzino = "
+                                    "S.IdMagazzino AND E.Esercizio = S.Esercizio")),
+              1e-6);
+    // A movement or detail written next takes a key past the demo's.
+    EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'MovMagazzino'")),
+              numero(QStringLiteral("SELECT MAX(KMovMag) FROM MovMagazzino")));
+    EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'DettQtaDoc'")),
+              numero(QStringLiteral("SELECT MAX(KDettQta) FROM DettQtaDoc")));
+    // The consignment stock and the consumables' warehouse are apart.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlEscludiGiacDisp = 1 AND FlEscludiScorta = 1")), 1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlTipoMagazzino = 1")), 1);
+}
+
 TEST_F(MagazzinoDemo, ArticoliConUnitaDuplicateSegnalati)
 {
     QWidget form;
@@ -140,7 +220,12 @@ TEST_F(MagazzinoDemo, ArticoliConUnitaDuplicateSegnalati)
         const QString foto = qEnvironmentVariable("KP7_IMMAGINE_UM_DUPLICATE");
         if (!foto.isEmpty()) {
             QTest::qWait(300);
-            EXPECT_TRUE(d->grab().save(foto, "PNG")) << foto.toStdString();
+            // The screen around the dialog's frame, so that a window manager's title bar (with the
+            // dialog's title) and the form below it are in the picture.
+            const QRect zona = d->frameGeometry().united(form.frameGeometry()).adjusted(-8, -8, 8, 8);
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, zona.x(), zona.y(), zona.width(), zona.height())
+                            .save(foto, "PNG"))
+                << foto.toStdString();
         }
         QTest::keyClick(d, Qt::Key_Escape);
     });

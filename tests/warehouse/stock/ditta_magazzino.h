@@ -57,9 +57,6 @@ INSERT INTO CausaliFattCli (IdCausale, DsCausale, IdCausaleMaga) VALUES ('FV', '
 INSERT INTO CausaliBolleCli (IdCausale, DsCausale, IdCausaleMaga) VALUES ('DT', 'Documento di trasporto', 'SV');
 INSERT INTO UnitaMisura (IdUm, DsUm) VALUES ('PZ', 'Pezzi'), ('CF', 'Confezioni'), ('KG', 'Chilogrammi'),
 ('MT', 'Metri'), ('LT', 'Litri');
-CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '', IdUm1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdUmSec VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');
 INSERT INTO Articoli (IdProdotto, DsProdotto, IdUm1, IdUmSec) VALUES
 ('VITE', 'Vite 4x20', 'PZ', 'KG'), ('CAVO', 'Cavo unipolare', 'MT', ''), ('O''NEIL', 'Raccordo O''Neil', 'PZ', ''),
 ('DOPPIO', 'Nastro con unità doppia', 'PZ', ''), ('SENZAUM', 'Prodotto senza unità', '', '');

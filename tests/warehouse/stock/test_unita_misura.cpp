@@ -94,9 +94,8 @@ TEST_F(UnitaMisura, ConteggiDeiMovimenti)
     ASSERT_EQ(altra.size(), 25);
     EXPECT_TRUE(altra.first().startsWith(QStringLiteral("SELECT Count( KOrdiniCliR ) FROM OrdiniCliRighe")));
 
-    Esegui(QStringLiteral("CREATE TABLE MovMagazzino (KMovMag INTEGER PRIMARY KEY, Esercizio INTEGER, IdProdotto VARCHAR(22) COLLATE NOCASE, IdUm VARCHAR(3) COLLATE NOCASE);"
-                          "CREATE TABLE PRDODLComponenti (KODLC INTEGER PRIMARY KEY, IdComponente VARCHAR(22) COLLATE NOCASE, IdUm VARCHAR(3) COLLATE NOCASE);"
-                          "INSERT INTO MovMagazzino (Esercizio, IdProdotto, IdUm) VALUES (2026, 'VITE', 'PZ');"
+    Esegui(QStringLiteral("CREATE TABLE PRDODLComponenti (KODLC INTEGER PRIMARY KEY, IdComponente VARCHAR(22) COLLATE NOCASE, IdUm VARCHAR(3) COLLATE NOCASE);"
+                          "INSERT INTO MovMagazzino (Esercizio, Protocollo, IdProdotto, IdUmDoc) VALUES (2026, 1, 'VITE', 'PZ');"
                           "INSERT INTO PRDODLComponenti (IdComponente, IdUm) VALUES ('CAVO', 'KG');"));
     struct Caso {
         const char *prodotto, *um;
