@@ -1,6 +1,7 @@
 #include "data/file_sqlite.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
@@ -14,7 +15,10 @@ QByteArray InizioFileSQLite(const QString &file, int byte, QString *errore)
 {
     sqlite3_initialize();
     sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
-    const QByteArray nome = QFile::encodeName(file);
+    // As SQLite names the file it opens: links followed, so that the layer finds the descriptors
+    // its connections hold on the same file.
+    const QString canonico = QFileInfo(file).canonicalFilePath();
+    const QByteArray nome = QFile::encodeName(canonico.isEmpty() ? file : canonico);
     // The layer wants a buffer of its own size for the open file.
     auto memoria = std::make_unique<char[]>(size_t(vfs->szOsFile));
     auto *f = reinterpret_cast<sqlite3_file *>(memoria.get());

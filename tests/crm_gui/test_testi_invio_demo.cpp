@@ -131,6 +131,8 @@ TEST_F(TestiInvioDemo, IlMessaggioDiUnTestoConModelloHTML)
 
     // "Invia", with the subject changed: the message leaves by SMTP with the logo inline.
     TServerSmtpFinto finto;
+    // The demo's users send through the company's server, which the administrator names first.
+    EmailFaxConf().HostSMTP = QStringLiteral("localhost");
     EmailFaxConf().PortaSMTP = finto.Porta();
     QTimer::singleShot(0, [&] {
         (void)QTest::qWaitFor([] { return qobject_cast<TDlgMessaggioEmail *>(QApplication::activeModalWidget()); },

@@ -711,7 +711,8 @@ TEST_F(DemoCRM, RicercheDeiCodiciDellEditorDelleAttivita)
                     .contains(QStringLiteral(";Movimenti Attività;WLRA0013F;")));
 }
 
-// The demo's e-mails: every user on Outlook's stand-in at "localhost", the placeholders' query over
+// The demo's e-mails: internal mail through Outlook's stand-in, mass mail through the company's SMTP
+// (none set until the administrator names one, so no private server hides it), the placeholders' query over
 // the demo's tables, send texts whose placeholders it fills, an HTML template with its pictures.
 TEST_F(DemoCRM, EmailDellaDemo)
 {
@@ -723,8 +724,8 @@ TEST_F(DemoCRM, EmailDellaDemo)
     EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
     const TEmailFaxConf &conf = EmailFaxConf();
     EXPECT_EQ(conf.FlTipoMailInterna, 2);
-    EXPECT_EQ(conf.FlTipoMailMassiva, 2);
-    EXPECT_EQ(conf.HostSMTP, QStringLiteral("localhost"));
+    EXPECT_EQ(conf.FlTipoMailMassiva, 1);
+    EXPECT_TRUE(conf.HostSMTP.isEmpty());
     EXPECT_EQ(conf.PortaSMTP, 25);
     EXPECT_TRUE(conf.UserIdSMTP.isEmpty());
 
