@@ -6,6 +6,8 @@
 #include "data/campi.h"
 #include "data/xdataset.h"
 
+#include <cmath>
+
 using namespace MagComune;
 
 namespace
@@ -63,7 +65,8 @@ bool TDMIBMag::GetInfoStatoProgetto(const QString &IdProgetto, TDateTime DataTes
             Messaggio = QStringLiteral("Il progetto <%1> risulta chiuso e non è utilizzabile").arg(IdProgetto);
             return false;
         }
-        if (DataTest != 0 && DataTest > fine) {
+        // By days: a moment of the closing day itself is not later than it.
+        if (DataTest != 0 && std::floor(DataTest) > std::floor(fine)) {
             Messaggio = QStringLiteral("Il progetto <%1> risulta chiuso in data <%2> e non è utilizzabile")
                             .arg(IdProgetto, Gma(fine));
             return false;

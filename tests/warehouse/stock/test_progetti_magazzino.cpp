@@ -31,6 +31,8 @@ TEST_F(ProgettiMagazzino, StatoDelProgetto)
         {"SOSPESO", G(2026, 1, 5), false, "Il progetto <SOSPESO> risulta sospeso e non è utilizzabile"},
         {"CHIUSO", G(2023, 12, 15), true, ""},
         {"CHIUSO", G(2023, 12, 31), true, ""},
+        // The closing day is usable all day long: an activity of the afternoon is no later.
+        {"CHIUSO", G(2023, 12, 31) + 0.75, true, ""},
         {"CHIUSO", 0, true, ""},
         {"CHIUSO", G(2024, 1, 10), false, "Il progetto <CHIUSO> risulta chiuso in data <31/12/2023> e non è utilizzabile"},
         {"CHIUSOND", G(2023, 1, 1), false, "Il progetto <CHIUSOND> risulta chiuso e non è utilizzabile"},
