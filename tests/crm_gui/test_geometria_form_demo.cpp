@@ -69,8 +69,9 @@ struct GeometriaDemo : DemoCRMGui {
         // The demo archives in its file store: our server, on a port of the test's own.
         ASSERT_GT(Store.Porta, 0);
         Connessioni->Azienda->ExecuteDirect(
-            QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=7331', 'Port=%1') "
+            QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=%1', 'Port=%2') "
                            "WHERE Modulo = 'BAFS' AND NumConfig = '01'")
+                .arg(PortaArchivio.Porta)
                 .arg(Store.Porta));
         ConfigDitta->Clear();
     }
