@@ -69,6 +69,7 @@ const TCoppia Coppie[] = {
     {"cruscotto, ricarica del timer / la query delle attività da fare", "BM_Cockpit_TimerToDo", 1.1},
     {"cruscotto, un'altra sede del conto (nessuna query dei suoi dati) / la query dello storico",
      "BM_Cockpit_CambioDestinazione", 1.3},
+    {"apertura di ogni form del menu: 20.000 / 2.000 attività, la peggiore", "BM_Aperture_Form", 1.2},
     {"1.000 pagine da 40.000 righe: generatore report / i loro testi disegnati in QPicture", "BM_Report_Pagine", 2.0},
     {"PDF di 1.000 pagine: ScriviPdf / i loro testi disegnati su QPdfWriter", "BM_Report_Pdf", 1.3},
     {"100.000 righe di dieci campi: StampaRiga / ciclo che formatta e allinea", "BM_StampaAghi_Righe", 2.0},

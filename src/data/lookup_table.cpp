@@ -197,6 +197,11 @@ QString TXlkTable::TestoTabella(TTipoDataBase tipo, const QString &tabella, bool
     case tdbOracle:
         return QStringLiteral("SELECT *") + CR + QStringLiteral("FROM ") + tabella + CR +
                QStringLiteral("WHERE ROWNUM <= 1");
+    // Without the limit the reader took every row of the table, a cost that grew with it (the
+    // activities' lookup, at each opening of the editor).
+    case tdbSQLite:
+    case tdbLocale:
+        return QStringLiteral("SELECT *") + CR + QStringLiteral("FROM ") + tabella + CR + QStringLiteral("LIMIT 1");
     default: return QStringLiteral("SELECT *") + CR + QStringLiteral("FROM ") + tabella;
     }
 }

@@ -15,6 +15,10 @@
 #include "data/query.h"
 
 #include <QApplication>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +28,24 @@
 #include <QTest>
 #include <QTimer>
 
+TPortaChiusa::TPortaChiusa()
+{
+    Socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (Socket >= 0 && ::bind(Socket, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        ::getsockname(Socket, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+        Porta = ntohs(a.sin_port);
+}
+
+TPortaChiusa::~TPortaChiusa()
+{
+    if (Socket >= 0)
+        ::close(Socket);
+}
+
 void DemoCRMGui::Prepara(const TOpzioniDemoCRM &opzioni)
 {
     Classi = opzioni.Classi;
@@ -31,6 +53,10 @@ void DemoCRMGui::Prepara(const TOpzioniDemoCRM &opzioni)
                        Dir.filePath(QStringLiteral("impostazioni")));
     Demo = PreparaAmbienteDemo(Dir.path());
     Connessioni = ApriConnessioniDemo(Demo);
+    Connessioni->Azienda->ExecuteDirect(
+        QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=7331', 'Port=%1') "
+                       "WHERE Modulo = 'BAFS' AND NumConfig = '01'")
+            .arg(PortaArchivio.Porta));
     ImpostaUtenteDemo(Demo, *Connessioni->Azienda);
     if (!opzioni.Scelte.isEmpty()) {
         TUtenteCorrente &u = UtenteCorrente();

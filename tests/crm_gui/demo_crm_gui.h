@@ -49,9 +49,21 @@ struct TOpzioniDemoCRM {
     bool AttendiAttiva = true;  // waits for it to be active, else only exposed
 };
 
+// A loopback port held for the test and never listened on: a connection there is refused at once,
+// and no other program can take it meanwhile.
+struct TPortaChiusa {
+    int Socket = -1;
+    quint16 Porta = 0;
+    TPortaChiusa();
+    ~TPortaChiusa();
+};
+
 class DemoCRMGui : public ::testing::Test
 {
   protected:
+    // The demo's file store is looked for here unless a test starts one: its usual port may be
+    // served on this computer by a demo or another test, whose answers would slow or change ours.
+    TPortaChiusa PortaArchivio;
     QTemporaryDir Dir;
     UiScriptata Ui;
     TAmbienteDemo Demo;

@@ -1,13 +1,18 @@
 // Every form of the demo's CRM menu, opened by its choice as the administrator in a main window of
 // 1280×800: each control inside its form, each label, check box and button wide enough for its
 // text. Dialogs the choices open are looked at and closed as they show; the forms opened are
-// listed on the test's output.
+// listed on the test's output, and a choice that opens nothing fails the test. The CRM's services
+// are the program's, the user has the demo company's modules, and the demo's file store is a
+// server of the test's own: nothing depends on what else runs on this computer (a program
+// listening on the demo's usual port made every archive request wait for its time-out).
 
 #include "crm/registra_crm.h"
 #include "demo_crm_gui.h"
+#include "server_fs_vero.h"
 #include "ui_scriptata.h"
 
 #include "forme_prova/forme_prova.h"
+#include "context/config/config_ditta.h"
 #include "shell/demo.h"
 #include "shell/menu/scelte.h"
 #include "ui/controls/controlli_comuni.h"
@@ -45,18 +50,35 @@ QList<Voce> VociDelMenu()
 
 struct GeometriaDemo : DemoCRMGui {
     QByteArray MaildirPrima = qgetenv("MAILDIR");
+    // The CRM's answers to the dispatcher as the program installs them: the suite's version and
+    // the archive kind from the CRM's parameters, which open or close some of the choices.
+    std::unique_ptr<TServiziCRMInstallati> Servizi;
+    ServerFileStoreVero Store;
     void SetUp() override
     {
+        Servizi = std::make_unique<TServiziCRMInstallati>();
         // The mail capture reads no mailbox of the machine's.
         qputenv("MAILDIR", Dir.filePath(QStringLiteral("nessuna")).toUtf8());
         QStringList scelte;
         for (const Voce &v : VociDelMenu())
             scelte << v.Scelta;
         Prepara({.Scelte = scelte, .Finestra = {1280, 800}, .RegistraScelte = false});
+        // The demo company's modules as its login gives them, the offers' among them.
+        for (const char *m : {"BBAS", "BMAG", "SCOM", "XCOM", "SOFF", "SOFC", "SLIS", "SCLV", "BIDM"})
+            UtenteCorrente().Moduli.Add(QLatin1String(m));
+        // The demo archives in its file store: our server, on a port of the test's own.
+        ASSERT_GT(Store.Porta, 0);
+        Connessioni->Azienda->ExecuteDirect(
+            QStringLiteral("UPDATE Configurazioni SET Opzioni = replace(Opzioni, 'Port=%1', 'Port=%2') "
+                           "WHERE Modulo = 'BAFS' AND NumConfig = '01'")
+                .arg(PortaArchivio.Porta)
+                .arg(Store.Porta));
+        ConfigDitta->Clear();
     }
     void TearDown() override
     {
         DemoCRMGui::TearDown();
+        Servizi.reset();
         if (MaildirPrima.isNull())
             qunsetenv("MAILDIR");
         else
@@ -70,12 +92,14 @@ TEST_F(GeometriaDemo, OgniFormDelMenuMostraTuttiISuoiControlli)
 {
     const QList<Voce> voci = VociDelMenu();
     ASSERT_GT(voci.size(), 60);
-    QStringList aperte, difetti;
-    QSet<QWidget *> visti;
+    QStringList aperte, difetti, senzaForm;
+    // A form is marked on itself as looked at: an address would not do, since a form freed after
+    // one choice leaves its address to the next choice's form, which would then be skipped.
+    const char *vista = "kp7_geometria_vista";
     const auto esamina = [&](QWidget *w, const QString &voce) {
-        if (!w || visti.contains(w))
+        if (!w || w->property(vista).toBool())
             return;
-        visti.insert(w);
+        w->setProperty(vista, true);
         const QString nome = voce + QStringLiteral(" → ") + w->windowTitle() + QStringLiteral(" [") +
                              QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(']');
         aperte << nome;
@@ -93,6 +117,8 @@ TEST_F(GeometriaDemo, OgniFormDelMenuMostraTuttiISuoiControlli)
             }
         });
         sorveglia.start();
+        const qsizetype apertePrima = aperte.size();
+        Ui.Messaggi.clear();
         const QWidgetList prima = QApplication::topLevelWidgets();
         const QSet<QWidget *> primaFinestre(prima.begin(), prima.end());
         ProteggiEvento([&] { GestisciScelta(&Principale, QStringLiteral("WLRA"), v.Scelta); });
@@ -108,12 +134,17 @@ TEST_F(GeometriaDemo, OgniFormDelMenuMostraTuttiISuoiControlli)
                 w->close();
             }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (aperte.size() == apertePrima)
+            senzaForm << v.Scelta + QStringLiteral(" (") + v.Testo + QStringLiteral("): ") +
+                             Ui.TestiMessaggi().join(QLatin1Char('|'));
         for (const QString &e : std::as_const(Errori))
             std::cout << v.Scelta.toStdString() << ": " << e.toStdString() << '\n';
         Errori.clear();
     }
     std::cout << "Form aperte (" << aperte.size() << "):\n" << aperte.join(QLatin1Char('\n')).toStdString() << '\n';
-    EXPECT_GT(aperte.size(), 50);
+    // Every choice opens its form (a choice on two entries opens it twice).
+    EXPECT_TRUE(senzaForm.isEmpty()) << "scelte senza form:\n" << senzaForm.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(aperte.size(), voci.size());
     EXPECT_TRUE(difetti.isEmpty()) << difetti.size() << " difetti:\n" << difetti.join(QLatin1Char('\n')).toStdString();
 }
 

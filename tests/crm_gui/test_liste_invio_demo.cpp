@@ -29,6 +29,8 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QStyle>
@@ -123,6 +125,83 @@ TEST_F(ListeInvioDemo, UnaListaCreataRiempitaSalvataModificataEliminata)
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'PROVA GUI'"), 0);
     EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'PROVA GUI'"), 0);
     EXPECT_EQ(form->qListe->RecordCount(), liste);
+}
+
+// File > Esci confirmed while a list is being edited: the main window closes each form, and this
+// one, away from its lists' page, asks what to do with the list instead of refusing silently. Sì
+// writes it and closes, No drops it and closes, Annulla keeps the form (and so the program) open on
+// what was typed; a list that cannot be written is told and kept open too.
+TEST_F(ListeInvioDemo, LUscitaConfermataChiedeDiSalvareLaListaInModifica)
+{
+    const auto esci = [this] {
+        // As the main window's exit closes its forms, each asked once.
+        Principale.Uscita = true;
+        for (QMdiSubWindow *s : Principale.AreaMDI()->subWindowList())
+            s->close();
+        Principale.Uscita = false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Principale.AreaMDI()->subWindowList().isEmpty();
+    };
+    const auto apri = [this] {
+        auto *form = Apri<Tfwlra0042f>(QStringLiteral("WLRA0042F"), "Tfwlra0042f");
+        EXPECT_TRUE(form) << Diagnosi().toStdString();
+        return form;
+    };
+    const QString righe = QStringLiteral("SELECT COUNT(*) FROM xcom_ListaInvioR WHERE IdLista = 'NEWSLETTER'");
+    const int prima = Numero(righe), primaDelConto = Numero(righe + " AND IdConto = '00000002'");
+    ASSERT_GT(prima, 0);
+
+    // A row added to an existing list; the exit cancelled, then confirmed with Sì.
+    Tfwlra0042f *form = apri();
+    ASSERT_TRUE(form->qListe->Locate("IdLista", "NEWSLETTER", {}));
+    Clic(form->btModifica);
+    ASSERT_EQ(form->Pagina(), plManutenzione);
+    TFFrameManListe *f = form->FFrameManListe;
+    QTest::mouseClick(f->navLista->Pulsante(nbInsert), Qt::LeftButton);
+    Scrivi(f->eIdConto, "00000002");
+    Ui.Rispondi(TRispostaUi::Annulla);
+    EXPECT_FALSE(esci());
+    ASSERT_EQ(Ui.Domande.size(), 1);
+    EXPECT_EQ(Ui.Domande[0].testo, "Le modifiche alla lista \"NEWSLETTER\" non sono state salvate. Si desidera "
+                                   "salvarle prima di uscire?");
+    EXPECT_EQ(form->Pagina(), plManutenzione);
+    EXPECT_EQ(f->cdsListaR->FieldByName("IdConto")->AsString(), "00000002");
+    EXPECT_EQ(Numero(righe), prima);
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_TRUE(esci()) << Diagnosi().toStdString();
+    EXPECT_EQ(Ui.Domande.size(), 2);
+    EXPECT_EQ(Numero(righe), prima + 1);
+    EXPECT_EQ(Numero(righe + " AND IdConto = '00000002'"), primaDelConto + 1);
+
+    // A new list's header typed, dropped with No: nothing written.
+    form = apri();
+    Clic(form->btNuova);
+    Scrivi(form->eIdLista, "USCITA");
+    Ui.Rispondi(TRispostaUi::No);
+    EXPECT_TRUE(esci());
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'USCITA'"), 0);
+
+    // A header without its code cannot be written: the user is told and the form stays; a list
+    // being edited with nothing typed closes without a question.
+    form = apri();
+    Clic(form->btNuova);
+    Scrivi(form->eDsLista, "Senza codice");
+    Ui.Messaggi.clear();
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_FALSE(esci());
+    EXPECT_TRUE(Diagnosi().contains("Specificare un codice lista")) << Diagnosi().toStdString();
+    EXPECT_EQ(form->Pagina(), plIntestazione);
+    Scrivi(form->eIdLista, "USCITA");
+    Ui.Rispondi(TRispostaUi::Si);
+    EXPECT_TRUE(esci()) << Diagnosi().toStdString();
+    EXPECT_EQ(Numero("SELECT COUNT(*) FROM xcom_ListaInvioT WHERE IdLista = 'USCITA' AND DsLista = 'Senza codice'"), 1);
+
+    form = apri();
+    ASSERT_TRUE(form->qListe->Locate("IdLista", "NEWSLETTER", {}));
+    Clic(form->btModifica);
+    const qsizetype domande = Ui.Domande.size();
+    EXPECT_TRUE(esci());
+    EXPECT_EQ(Ui.Domande.size(), domande);
 }
 
 // Every title of the lists' grid is whole: a date column is never narrower than its title, which

@@ -73,16 +73,20 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
         EXPECT_EQ(
             form->pcPagine->tabText(i),
             (QStringList{QStringLiteral("Passate"), QStringLiteral("Odierne"), QStringLiteral("Future")})[i]);
-    // The user's open to-dos assigned to them, today's never empty in the demo.
+    // The user's open to-dos assigned to them, today's never empty in the demo. The opening reads
+    // the page in front only; the others read theirs when first shown.
     const int oggi = form->FFrameGMOggi->qRicerca->RecordCount();
     EXPECT_GT(oggi, 0) << form->FFrameGMOggi->qRicerca->CommandText().toStdString();
-    EXPECT_GT(form->FFrameGMPass->qRicerca->RecordCount(), 0);
-    EXPECT_GT(form->FFrameGMFutu->qRicerca->RecordCount(), 0);
+    EXPECT_FALSE(form->FFrameGMPass->qRicerca->Active());
+    EXPECT_FALSE(form->FFrameGMFutu->qRicerca->Active());
     EXPECT_EQ(form->FFrameGMOggi->KDBGrigliaMovAtt->model()->rowCount(), oggi);
     Fotografa(form, "todo_list.png");
     // The past ones, their state on yellow: to do, and their day gone.
     Scheda(form->pcPagine, form->tsPassate);
+    EXPECT_GT(form->FFrameGMPass->qRicerca->RecordCount(), 0);
     Fotografa(form, "todo_list_passate.png");
+    Scheda(form->pcPagine, form->tsFuture);
+    EXPECT_GT(form->FFrameGMFutu->qRicerca->RecordCount(), 0);
     Scheda(form->pcPagine, form->tsOdierne);
 
     // A change of the last day reloads the future page alone.
@@ -98,6 +102,10 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     }
     const int futurePrima = form->FFrameGMFutu->qRicerca->RecordCount();
     Scrivi(form->eAData, QDate::currentDate().addDays(2).toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(aperture[2], 0);
+    Scheda(form->pcPagine, form->tsFuture);
+    Scheda(form->pcPagine, form->tsPassate);
+    Scheda(form->pcPagine, form->tsOdierne);
     EXPECT_EQ(aperture[0], 0);
     EXPECT_EQ(aperture[1], 0);
     EXPECT_EQ(aperture[2], 1) << Diagnosi().toStdString();
@@ -114,6 +122,8 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
         QStringLiteral("INSERT INTO xcom_GruppiUtenti (IdGruppo, DsGruppo) VALUES ('VUOTO', 'Vuoto')"));
     Scrivi(form->eIdGruppo, QStringLiteral("VUOTO"));
     QTest::mouseClick(form->btRicerca, Qt::LeftButton);
+    for (QWidget *p : {form->tsPassate, form->tsFuture, form->tsOdierne})
+        Scheda(form->pcPagine, p);
     for (TFFGrigliaMov *f : frame)
         EXPECT_TRUE(f->qRicerca->Active() && f->qRicerca->IsEmpty());
     EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
@@ -136,6 +146,8 @@ TEST_F(ToDoDemo, LeTreSchedeDelleAttivitaDaFare)
     ASSERT_TRUE(q.next());
     form->tXcom0015d->FieldByName(QStringLiteral("IdGruppo"))->Clear();
     form->InitForm(1, QStringLiteral("CL"), q.value(0).toString(), 0);
+    for (QWidget *p : {form->tsPassate, form->tsFuture, form->tsOdierne})
+        Scheda(form->pcPagine, p);
     int righe = 0;
     for (TFFGrigliaMov *f : frame) {
         TDataSet *ds = f->qRicerca;

@@ -95,6 +95,9 @@ TEST(LookupTesti, StatementiPerTipoDiServer)
               Righe({"SET ROWCOUNT 1", "SELECT *", "FROM Divise", "SET ROWCOUNT 0"}, "\r"));
     EXPECT_EQ(TXlkTable::TestoTabella(tdbOracle, QStringLiteral("Divise"), true),
               Righe({"SELECT *", "FROM Divise", "WHERE ROWNUM <= 1"}, "\r"));
+    for (TTipoDataBase tipo : {tdbSQLite, tdbLocale})
+        EXPECT_EQ(TXlkTable::TestoTabella(tipo, QStringLiteral("Divise"), true),
+                  Righe({"SELECT *", "FROM Divise", "LIMIT 1"}, "\r"));
     EXPECT_EQ(TXlkTable::TestoTabella(tdbSconosciuto, QStringLiteral("Divise"), true),
               Righe({"SELECT *", "FROM Divise"}, "\r"));
 }
@@ -278,10 +281,10 @@ TEST_F(LookupProva, NomeNormalizzatoAllApertura)
     lk.SetTableName(QStringLiteral("dbo.Divise"));
     EXPECT_EQ(lk.TableName(), QStringLiteral("Divise"));
     lk.SetTableName(QStringLiteral("prova.Divise"));
-    EXPECT_EQ(lk.CommandText(), QStringLiteral("SELECT *\rFROM prova.Divise"));
+    EXPECT_EQ(lk.CommandText(), QStringLiteral("SELECT *\rFROM prova.Divise\rLIMIT 1"));
     lk.Open();
     EXPECT_EQ(lk.TableName(), QStringLiteral("Divise"));
-    EXPECT_EQ(lk.CommandText(), QStringLiteral("SELECT *\rFROM Divise"));
+    EXPECT_EQ(lk.CommandText(), QStringLiteral("SELECT *\rFROM Divise\rLIMIT 1"));
     // With no declared fields every column is a visible field.
     EXPECT_EQ(lk.FieldCount(), 5);
 }

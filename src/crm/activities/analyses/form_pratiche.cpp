@@ -55,6 +55,8 @@ TFwlra0026f::TFwlra0026f(QWidget *owner) : TFDBChild(owner)
     Logica = new TLogicaPratiche(DMIXCOM(), DMIBase ? DMIBase->DatabaseAzienda() : nullptr, this);
     tMain = Logica->tMain;
     DSMain->SetDataSet(tMain);
+    // InitForm opens the cases (the latest, or the one asked for): the opening reads none itself.
+    DSMain->Tag = 99;
 
     eAnnoPra = CasellaCRM(this, DSMain, "AnnoPra", QStringLiteral("Anno:"), 10, 10, 50);
     eNumeroPra = CasellaCRM(this, DSMain, "NumeroPra", QStringLiteral("Numero:"), 200, 10, 80);

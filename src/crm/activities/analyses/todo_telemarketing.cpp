@@ -151,9 +151,6 @@ void TFwlra0045d::CaricaLista()
         {FFrameGMPass, {c.Passate, OrdineToDo()}},
         {FFrameGMOggi, {c.Odierne, OrdineToDo()}},
         {FFrameGMFutu, {c.Future, OrdineToDoTMFuture()}}};
-    for (const auto &[frame, sql] : pagine) {
-        frame->qRicerca->Close();
-        frame->qRicerca->ImpostaSQL(sql.first, sql.second);
-        frame->qRicerca->Open();
-    }
+    for (const auto &[frame, sql] : pagine)
+        ImpostaGriglia(frame, sql.first, sql.second);
 }

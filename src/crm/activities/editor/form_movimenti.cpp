@@ -81,6 +81,9 @@ TFWlraViewMovimentiAttivita::TFWlraViewMovimentiAttivita(QWidget *owner) : TFDBC
     Logica->Form = this;
     Logica->OnChiudi = [this] { close(); };
     DSMain->SetDataSet(Logica->tMain);
+    // The opening does not read the register: InitForm opens it on the latest movements (or on the
+    // one asked for), so that the cost of opening does not grow with the register.
+    DSMain->Tag = 99;
     DSMain->OnNavClick = [this](QObject *, TNavigateBtn b, bool &continua) { DSMainNavClick(b, continua); };
 
     cbIdContoTp = new TKComboBox(this);

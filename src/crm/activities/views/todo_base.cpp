@@ -56,6 +56,29 @@ void TFToDoBase::CreaPulsantiEPagine()
     pagina(tsOdierne, "tsOdierne", QStringLiteral("Odierne"));
     pagina(tsFuture, "tsFuture", QStringLiteral("Future"));
     XPageControl = pcPagine;
+    connect(pcPagine, &QTabWidget::currentChanged, this, [this] { ProteggiEvento([this] { ApriGrigliaMostrata(); }); });
+}
+
+void TFToDoBase::ImpostaGriglia(TFFGrigliaMov *frame, const QString &where, const QString &ordine)
+{
+    frame->qRicerca->Close();
+    frame->qRicerca->ImpostaSQL(where, ordine);
+    FInAttesa.removeIf([frame](const TGrigliaInAttesa &g) { return g.Frame == frame; });
+    FInAttesa.append({frame, where, ordine});
+    ApriGrigliaMostrata();
+}
+
+void TFToDoBase::ApriGrigliaMostrata()
+{
+    QWidget *pagina = pcPagine ? pcPagine->currentWidget() : nullptr;
+    for (qsizetype i = 0; i < FInAttesa.size(); ++i) {
+        TFFGrigliaMov *frame = FInAttesa[i].Frame;
+        if (!frame || frame->parentWidget() != pagina)
+            continue;
+        FInAttesa.removeAt(i);
+        frame->qRicerca->Open();
+        return;
+    }
 }
 
 void TFToDoBase::CreaGriglie()
@@ -69,6 +92,7 @@ void TFToDoBase::CreaGriglie()
 
 void TFToDoBase::ChiudiGriglie()
 {
+    FInAttesa.clear();
     delete FFrameGMPass;
     delete FFrameGMOggi;
     delete FFrameGMFutu;

@@ -1,7 +1,8 @@
 #pragma once
 // What the two to-do lists ("To Do List", "To Do - TeleMarketing") share: a selection record over
 // the activities, the three pages past, today and future with a grid of activities each, the
-// buttons, and the descriptions beside the account, the users and the activity type.
+// buttons, and the descriptions beside the account, the users and the activity type. A page's grid
+// reads its rows when the page is first shown after a search.
 
 #include "ui/forms/form_dati.h"
 
@@ -43,6 +44,9 @@ class TFToDoBase : public TFDBChild
     void CreaGriglie();
     // The frames go before the record they follow.
     void ChiudiGriglie();
+    // A page's grid takes its condition and order: it reads its rows now when its page is in
+    // front, else when its page is first shown, so that opening the list reads one page only.
+    void ImpostaGriglia(TFFGrigliaMov *frame, const QString &where, const QString &ordine);
     // The account kinds offered (values and their texts), and the states of the record's dictionary.
     void ImpostaScelte(const QStringList &testiTipi, const QStringList &tipi);
     // The account's name, the two users' and the activity type's beside their codes.
@@ -51,4 +55,13 @@ class TFToDoBase : public TFDBChild
     static QString Descrizione(const char *lookup, const QString &campi, const QVariant &valori, const char *campoDs);
 
     TXMemTable *FRecord = nullptr;
+
+  private:
+    // Opens the grid of the page in front when its condition has changed since it last read.
+    void ApriGrigliaMostrata();
+    struct TGrigliaInAttesa {
+        TFFGrigliaMov *Frame = nullptr;
+        QString Where, Ordine;
+    };
+    QList<TGrigliaInAttesa> FInAttesa;
 };

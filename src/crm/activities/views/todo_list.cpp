@@ -223,12 +223,7 @@ TParametriToDo TFwlra0015d::Parametri()
     return p;
 }
 
-void TFwlra0015d::Apri(TFFGrigliaMov *frame, const QString &where)
-{
-    frame->qRicerca->Close();
-    frame->qRicerca->ImpostaSQL(where, OrdineToDo());
-    frame->qRicerca->Open();
-}
+void TFwlra0015d::Apri(TFFGrigliaMov *frame, const QString &where) { ImpostaGriglia(frame, where, OrdineToDo()); }
 
 void TFwlra0015d::btRicercaClick()
 {

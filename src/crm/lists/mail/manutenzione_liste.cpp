@@ -18,6 +18,7 @@
 #include "ui/controls/kdb_controlli.h"
 #include "ui/controls/kdb_edit.h"
 #include "ui/controls/pagine.h"
+#include "ui/forms/finestra_principale.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -269,21 +270,28 @@ void Tfwlra0042f::Esegui()
         EseguiManutenzione();
 }
 
-void Tfwlra0042f::EseguiIntestazione()
+QString Tfwlra0042f::CodiceIntestazione()
 {
-    TField *codice = TRSListaT->FieldByName(QStringLiteral("IdLista"));
-    const QString c = codice->AsString().trimmed();
+    const QString c = TRSListaT->FieldByName(QStringLiteral("IdLista"))->AsString().trimmed();
     if (c.isEmpty()) {
         MostraAvviso(QStringLiteral("Specificare un codice lista"));
-        return;
+        return {};
     }
     if (TXDatabase *db = DittaListe()) {
         const QString presente = MessaggioCodicePresente(*db, c, UtenteCorrente().Codice);
         if (!presente.isEmpty()) {
             MostraAvviso(presente);
-            return;
+            return {};
         }
     }
+    return c;
+}
+
+void Tfwlra0042f::EseguiIntestazione()
+{
+    const QString c = CodiceIntestazione();
+    if (c.isEmpty())
+        return;
     if (!Conferma(QStringLiteral("Confermi Creazione lista ?"), true))
         return;
     FFrameManListe->IdLista = c;
@@ -293,11 +301,15 @@ void Tfwlra0042f::EseguiIntestazione()
 
 void Tfwlra0042f::EseguiManutenzione()
 {
-    if (!Conferma(QStringLiteral("Confermi aggiornamento lista ?"), true))
-        return;
+    if (Conferma(QStringLiteral("Confermi aggiornamento lista ?"), true))
+        SalvaLista();
+}
+
+bool Tfwlra0042f::SalvaLista()
+{
     TXDatabase *db = DittaListe();
     if (!db)
-        return;
+        return false;
     if (db->InTransaction())
         throw EXError(QStringLiteral("Elaborazione in corso. Attendere..."));
     // The row being typed goes into the pending changes before anything is written.
@@ -343,7 +355,7 @@ void Tfwlra0042f::EseguiManutenzione()
         }
         const auto *x = dynamic_cast<const EXError *>(&e);
         MostraAvviso(x ? x->Message() : QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
     FFrameManListe->AbilitaModifica(false);
     FFrameManListe->cdsListaR->Close();
@@ -351,6 +363,7 @@ void Tfwlra0042f::EseguiManutenzione()
     MostraPagina(PaginaDopo(FPagina, alEsegui, true));
     CaricaListe();
     qListe->Locate(QStringLiteral("IdLista"), codice, {});
+    return true;
 }
 
 void Tfwlra0042f::Chiudi()
@@ -365,6 +378,11 @@ void Tfwlra0042f::Chiudi()
                                                       : QStringLiteral("Confermi abbandono creazione lista ?");
     if (!Conferma(domanda, false))
         return;
+    Abbandona();
+}
+
+void Tfwlra0042f::Abbandona()
+{
     FFrameManListe->AbilitaModifica(false);
     TXClientDataSet *righe = FFrameManListe->cdsListaR;
     if (righe->Active()) {
@@ -378,11 +396,60 @@ void Tfwlra0042f::Chiudi()
     MostraPagina(PaginaDopo(FPagina, alChiudi, true));
 }
 
+bool Tfwlra0042f::ListaModificata() const
+{
+    if (FPagina == plIntestazione)
+        return !TRSListaT->FieldByName(QStringLiteral("IdLista"))->AsString().trimmed().isEmpty() ||
+               !TRSListaT->FieldByName(QStringLiteral("DsLista"))->AsString().trimmed().isEmpty();
+    if (FPagina != plManutenzione)
+        return false;
+    // A new list's header is still to be written, even without rows.
+    if (TRSListaT->State() == dsInsert)
+        return true;
+    TXClientDataSet *righe = FFrameManListe->cdsListaR;
+    return righe->Active() && (righe->ChangeCount() > 0 || (InModificaListe(righe) && righe->Modified()));
+}
+
+bool Tfwlra0042f::ChiudiAllUscita()
+{
+    if (ListaModificata()) {
+        const QString codice = TRSListaT->FieldByName(QStringLiteral("IdLista"))->AsString().trimmed();
+        const QString testo =
+            (codice.isEmpty() ? QStringLiteral("La nuova lista non è stata salvata.")
+                              : QStringLiteral("Le modifiche alla lista \"%1\" non sono state salvate.").arg(codice)) +
+            QStringLiteral(" Si desidera salvarle prima di uscire?");
+        const TRispostaUi r = Ui().Domanda(testo, TTipoMessaggio::Conferma, puSi | puNo | puAnnulla, TRispostaUi::Si);
+        if (r == TRispostaUi::Annulla)
+            return false;
+        if (r == TRispostaUi::Si) {
+            // A list that cannot be written keeps the form, and the program, open on it: the user
+            // has been told why.
+            if (FPagina == plIntestazione) {
+                const QString c = CodiceIntestazione();
+                if (c.isEmpty())
+                    return false;
+                FFrameManListe->IdLista = c;
+            }
+            return SalvaLista();
+        }
+    }
+    Abbandona();
+    return true;
+}
+
 void Tfwlra0042f::closeEvent(QCloseEvent *e)
 {
+    // Away from the lists' page a close is refused, except when the program is ending: the user
+    // is asked what to do with the list, and a confirmed exit is not undone by the page.
     if (!IsClosed && !ChiusuraConsentita(FPagina)) {
-        e->ignore();
-        return;
+        const IFinestraPrincipale *principale = FinestraPrincipale();
+        bool chiudi = false;
+        if (principale && principale->UscitaInCorso())
+            ProteggiEvento([&] { chiudi = ChiudiAllUscita(); });
+        if (!chiudi) {
+            e->ignore();
+            return;
+        }
     }
     TFDBChildPars::closeEvent(e);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Manutenzione Liste": the send lists in a grid, a new list's header, a list's rows edited in the
 // embedded "Manutenzione Lista" frame, deletion, export, list print and labels. The form moves
-// between three pages and closes only from the first.
+// between three pages and closes only from the first, unless the program is ending: then a list
+// being edited is saved or dropped as the user answers.
 
 #include "ui/forms/form_dati.h"
 
@@ -58,6 +59,18 @@ private:
     void MostraPagina(TPaginaListe p);
     void EseguiIntestazione();
     void EseguiManutenzione();
+    // The new list's code when it may be created; else empty, and the user told why.
+    QString CodiceIntestazione();
+    // Header and rows written in one transaction; on failure the user is told, what was typed stays
+    // and the answer is false.
+    bool SalvaLista();
+    // What was typed is dropped and the lists' page shown.
+    void Abbandona();
+    // Whether leaving now would lose something typed.
+    bool ListaModificata() const;
+    // The program is ending: the list being edited saved or dropped as the user says; false when
+    // the user keeps it open (cancelled, or a save that failed).
+    bool ChiudiAllUscita();
     QString ListaCorrente() const;
     TPaginaListe FPagina = plSelezione;
 };
