@@ -14,6 +14,7 @@
 #include "context/servizi_progetti.h"
 #include "data/campi.h"
 #include "data/connection.h"
+#include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "projects/progetti/dmis_com.h"
 #include "shell/menu/scelte.h"
@@ -119,7 +120,7 @@ TEST_F(ProgettoEditorDemo, IlProgettoDelClienteSiControllaNellEditor)
     ASSERT_EQ(Ui.Domande.size(), 2);
     EXPECT_NE(Progetto(form), QStringLiteral("PRJ-GATTI"));
     EXPECT_EQ(Ui.Messaggi.size(), messaggi) << Diagnosi().toStdString();
-    EXPECT_TRUE(Errori.isEmpty()) << Diagnosi().toStdString();
+    EXPECT_TRUE(Errori.join(QString()).isEmpty()) << Diagnosi().toStdString();
 
     // In state 0 the same project is refused as an error.
     Connessioni->Azienda->ExecuteDirect(QStringLiteral("UPDATE Clienti SET IdStato = 0 WHERE IdConto = '%1'").arg(Cliente));

@@ -6,6 +6,7 @@
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
+#include "context/config/config_scom01.h"
 #include "context/dmi_base.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_progetti.h"
@@ -492,4 +493,21 @@ TEST_F(ProgettiSQLServer, IlControlloDelProgettoEIlRigoDelMovimento)
               QStringList{QStringLiteral("SELECT COUNT( IdProdotto ) FROM PRDArticoliSchedeT WHERE IdProdotto = ? AND "
                                          "IdVariante = ? AND FlAltPref = 1 AND ? BETWEEN DataInizio AND DataFine "
                                          "[QUADRO,V1,2025-06-30T00:00:00]")});
+}
+
+// The module's configuration: the cost classes' labels fall back to their names also when the key
+// is there but empty, texts come trimmed, the two keys with other defaults keep them.
+TEST_F(Progetti, ConfigurazioneSCOM01)
+{
+    Config(QStringLiteral("DsManodopera=   \r\nDsMateriali=\r\nDsVarie=  Altre spese  \r\nIdListinoPrev= L1 \r\nFlGesDetValori=1"));
+    const TXKP7ConfigSCOM01 &c = ConfigDitta->SCOM01();
+    EXPECT_EQ(c.DsManodopera(), QStringLiteral("Manodopera"));
+    EXPECT_EQ(c.DsMateriali(), QStringLiteral("Materiali"));
+    EXPECT_EQ(c.DsLavorazioni(), QStringLiteral("Lavorazioni"));
+    EXPECT_EQ(c.DsVarie(), QStringLiteral("Altre spese"));
+    EXPECT_EQ(c.IdListinoPrev(), QStringLiteral("L1"));
+    EXPECT_TRUE(c.FlGesDetValori());
+    EXPECT_TRUE(c.FlRagInterventi());
+    EXPECT_EQ(c.FlStProgettiFat(), 2);
+    EXPECT_EQ(c.FlTipoValMatCC(), 0);
 }

@@ -184,7 +184,14 @@ QString TDMISCom::GetClienteProgetto(const QString &IdProgetto, const QString &C
 
 // --------------------------------------------------------------------------- for the forms
 
-TDataSet *TDMISCom::LkProgetti() { return Lookup(QStringLiteral("LkProgetti")); }
+TDataSet *TDMISCom::LkProgetti()
+{
+    // The forms' lookup fields read through it at once: open, though it holds one row at most.
+    TXlkTable *lk = Lookup(QStringLiteral("LkProgetti"));
+    if (lk && !lk->Active() && Database())
+        lk->Open();
+    return lk;
+}
 
 void TDMISCom::GetClienteProgetto(const QString &IdProgetto, const QString &ClienteDoc, QString &Messaggio, int &Stato)
 {
