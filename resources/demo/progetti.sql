@@ -1,7 +1,7 @@
 -- The projects module's demo: the valuation detail kept, the project groups and states, this
 -- year's numbering, the operators (one no longer in use), two more closed projects of the first
 -- customer (closed last month with its end date, closed without one) and one of the customer
--- with the most activities; every project gets its counter and a group.
+-- of the newest activity, which names it; every project gets its counter and a group.
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'FlGesDetValori=1'
     WHERE Modulo = 'SCOM' AND NumConfig = '01';
 
@@ -27,8 +27,10 @@ INSERT INTO Progetti (IdProgetto, DsProgetto, IdClienteTP, IdCliente, FlStato, D
 INSERT INTO Progetti (IdProgetto, DsProgetto, IdClienteTP, IdCliente, FlStato, DataInizio, DataFine)
 SELECT 'PRJ-ASSIST', 'Assistenza impianti', 'CL', IdConto, 0,
        date('now', 'localtime', 'start of year') || ' 00:00:00', NULL
-FROM (SELECT IdConto FROM xcom_Movimenti WHERE IdContoTp = 'CL' GROUP BY IdConto ORDER BY COUNT(*) DESC, IdConto
-      LIMIT 1);
+FROM (SELECT IdConto FROM xcom_Movimenti WHERE IdContoTp = 'CL' ORDER BY KMovimenti DESC LIMIT 1);
+-- The newest customer activity, the one the activity editor opens on, names it.
+UPDATE xcom_Movimenti SET IdProgetto = 'PRJ-ASSIST'
+    WHERE KMovimenti = (SELECT MAX(KMovimenti) FROM xcom_Movimenti WHERE IdContoTp = 'CL');
 
 UPDATE Progetti SET KProgetto = (SELECT COUNT(*) FROM Progetti P WHERE P.IdProgetto <= Progetti.IdProgetto),
     IdGruppo = CASE WHEN IdCliente = '' THEN 'INT' WHEN IdProgetto IN ('PRJ-QUADRI', 'PRJ-ASSIST') THEN 'MAN'

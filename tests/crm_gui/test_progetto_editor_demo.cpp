@@ -34,7 +34,7 @@ namespace
 struct ProgettoEditorDemo : DemoCRMGui {
     TDMIBMag *Magazzino = nullptr;
     TDMISCom *Progetti = nullptr;
-    QString Cliente;  // the customer with the most activities, whose project is PRJ-ASSIST
+    QString Cliente;  // the customer of the newest activity, whose project is PRJ-ASSIST
     qint64 Movimento = 0;
 
     void SetUp() override

@@ -192,6 +192,9 @@ TEST_F(Calendari, GiorniLavorativiAvantiEIndietro)
         {true, Data(2025, 12, 30, 11, 0), 2, Data(2026, 1, 2, 11, 0)},    // the next year's holiday skipped
         {false, Data(2026, 1, 2), 2, Data(2025, 12, 30)},
         {false, Data(2025, 1, 2), 2, Data(2024, 12, 31)},
+        {true, 0, 1, Data(1900, 1, 1)},                                  // the dates' origin, a Saturday
+        {true, 99999, 1, Data(2173, 10, 14)},
+        {false, -1000, 1, Data(1897, 4, 2)},                             // before 1900
     };
     for (const auto &c : casi) {
         const TDateTime r = c.avanti ? Insieme.DataSuccessiva(QStringLiteral("STD"), c.da, c.giorni)
