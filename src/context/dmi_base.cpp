@@ -15,6 +15,7 @@
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
 #include "context/tipi_documento.h"
 #include "data/campi.h"
@@ -200,8 +201,8 @@ TDMIBase::TDMIBase(QObject *owner) : TXDataModule(owner)
         ConfigDitta = new TXKP7Config(db);
         RegistraClassiConfigDitta(*ConfigDitta);
     }
-    if (IServiziRegistri *r = ServiziRegistri()) {
-        r->CreaCalendariProduzione(db);
+    if (IServiziCalendari *c = ServiziCalendari()) {
+        c->CreaCalendariProduzione(db);
         FCalendari = true;
     }
     if (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication")) {
@@ -221,8 +222,8 @@ TDMIBase::~TDMIBase()
     DefaultUtente().Clear();
     TipiMovScadenza().Clear();
     if (FCalendari)
-        if (IServiziRegistri *r = ServiziRegistri())
-            r->LiberaCalendariProduzione();
+        if (IServiziCalendari *c = ServiziCalendari())
+            c->LiberaCalendariProduzione();
     delete ConfigDitta;
     ConfigDitta = nullptr;
     XElencoTipiDocContab.reset();
@@ -868,11 +869,10 @@ void TDMIBase::InitDatiDitta(bool InizializzaDB)
     TXDatabase *db = DatabaseAzienda();
     if (ConfigDitta)
         ConfigDitta->Clear();
+    if (IServiziCalendari *c = ServiziCalendari())
+        c->SvuotaCalendariProduzione();
     if (IServiziRegistri *r = ServiziRegistri())
-    {
-        r->SvuotaCalendariProduzione();
         r->SvuotaListaTRRitDocs();
-    }
     DatamoduleCache().ClearCache();
     // Everything of the previous company goes first, so that nothing of it survives a failure.
     ApplConfig = TApplConfig();

@@ -12,6 +12,7 @@ class QLabel;
 class QWidget;
 class TDataSet;
 class TStringList;
+class TXDatabase;
 
 class IServiziMagazzino {
 public:
@@ -66,3 +67,20 @@ public:
 // Not owned; null removes them.
 void InstallaServiziMagazzino(IServiziMagazzino *servizi);
 IServiziMagazzino *ServiziMagazzino();
+
+// --- the production calendars
+// The company context makes the program's production calendars on its connection when it is
+// created (emptying them when they exist), empties them at each company initialisation and frees
+// them with itself. The steps need no module of the warehouse, whose modules the start-up makes
+// after the context: src/warehouse installs them once at start-up, for the whole program.
+class IServiziCalendari {
+public:
+    virtual ~IServiziCalendari() = default;
+    virtual void CreaCalendariProduzione(TXDatabase *database) = 0;
+    virtual void SvuotaCalendariProduzione() = 0;
+    virtual void LiberaCalendariProduzione() = 0;
+};
+
+// Not owned; null removes them (the context then keeps no calendars).
+void InstallaServiziCalendari(IServiziCalendari *servizi);
+IServiziCalendari *ServiziCalendari();

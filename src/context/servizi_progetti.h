@@ -3,6 +3,8 @@
 // project code. The module stands beside the forms: it installs itself when it is created; until
 // then the forms show no project and check none.
 
+#include "base/tdatetime.h"
+
 #include <QString>
 
 class TDataSet;
@@ -17,6 +19,13 @@ public:
     // state 10 the message is a question the user may answer Yes to).
     virtual void GetClienteProgetto(const QString &IdProgetto, const QString &ClienteDoc, QString &Messaggio,
                                     int &Stato) = 0;
+    // The project's main customer; empty when it has none.
+    virtual QString GetClienteProgetto(const QString &IdProgetto) = 0;
+    // The project's state (0 open, 1 closed, 2 suspended); 255 for an empty or missing code.
+    virtual int GetInfoStatoProgetto(const QString &IdProgetto) = 0;
+    // Whether the project may be used at DataTest (0: no date test); otherwise Messaggio says why
+    // (a closed project is usable up to its end date, then refused with that date).
+    virtual bool GetInfoStatoProgetto(const QString &IdProgetto, TDateTime DataTest, QString &Messaggio) = 0;
 };
 
 // Not owned; null removes them.

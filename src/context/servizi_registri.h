@@ -43,11 +43,6 @@ public:
     }
     // The fiscal year's position (from 1) in the company's fiscal-year table; 0 when absent.
     virtual int GetPosizioneEsercizio(int) { return 0; }
-    // The production calendars of the company connection: made (or emptied when they exist),
-    // emptied at each company initialisation, freed with the company context.
-    virtual void CreaCalendariProduzione(TXDatabase *) {}
-    virtual void SvuotaCalendariProduzione() {}
-    virtual void LiberaCalendariProduzione() {}
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}

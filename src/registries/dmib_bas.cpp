@@ -33,7 +33,6 @@
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/segnalazioni.h"
-#include "warehouse/calendari_produzione.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -59,10 +58,6 @@ public:
         return FDMIBbas ? FDMIBbas->CreaChiaveXTmpProgressivi(IdProdotto, TDettaglio, Indice, IdFase) : QString();
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
-    // The calendars are the warehouse's; the context reaches them through this module.
-    void CreaCalendariProduzione(TXDatabase *db) override { ::CreaCalendariProduzione(db); }
-    void SvuotaCalendariProduzione() override { ::SvuotaCalendariProduzione(); }
-    void LiberaCalendariProduzione() override { ::LiberaCalendariProduzione(); }
     void SvuotaListaTRRitDocs() override
     {
         if (FDMIBbas)

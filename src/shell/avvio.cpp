@@ -10,6 +10,7 @@
 #include "platform/sessioni.h"
 #include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
+#include "projects/registra_progetti.h"
 #include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
 #include "reports/archiving/archiviazione_documentale.h"
@@ -166,6 +167,7 @@ void RegistraClassiModuliDati()
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
     RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
     RegistraClassiMagazzino();
+    RegistraClassiProgetti();
     Creatori()[QStringLiteral("TDMIBIDM")] = [](QObject *owner) -> QObject * { return InizializzaDMIBIdm(owner); };
 }
 

@@ -1,5 +1,6 @@
 #include "warehouse/registra_magazzino.h"
 
+#include "warehouse/calendari_produzione.h"
 #include "warehouse/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 
@@ -7,4 +8,6 @@ void RegistraClassiMagazzino()
 {
     RegistraClasseDataModule(QStringLiteral("TDMIBMag"), TDMIBMag::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBClv"), TDMIBClv::staticMetaObject, false, false);
+    // The company context, made before these modules, keeps the production calendars through them.
+    InstallaCalendariProduzione();
 }

@@ -1,4 +1,5 @@
 #pragma once
 // Registers the warehouse's data modules (the stock module and the work-cycle module) under their
-// class names, so that the start-up's table makes them.
+// class names, so that the start-up's table makes them, and hands the company context the production
+// calendars.
 void RegistraClassiMagazzino();

@@ -543,6 +543,9 @@ struct ProgettiProva : IServiziProgetti {
         messaggio = Messaggio;
         stato = Stato;
     }
+    QString GetClienteProgetto(const QString &) override { return QString(); }
+    int GetInfoStatoProgetto(const QString &) override { return 255; }
+    bool GetInfoStatoProgetto(const QString &, TDateTime, QString &) override { return false; }
 };
 } // namespace
 

@@ -2,7 +2,6 @@
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"
-#include "warehouse/calendari_produzione.h"
 #include "context/servizi_registri.h"
 #include "ui/controls/scala.h"
 #include "ui/forms/registro_dialoghi.h"
@@ -48,17 +47,3 @@ TEST(DMIBbas, PosizioneEsercizioNellaTabellaDegliEsercizi)
     NumDatiProtCont = prima;
 }
 
-// The company context reaches the warehouse's production calendars through this module.
-TEST(DMIBbas, CalendariDiProduzioneDelContestoDellaDitta)
-{
-    QObject proprietario;
-    InizializzaDMIBbas(&proprietario);
-    TXDatabase azienda;
-    azienda.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-    {
-        std::unique_ptr<TDMIBase> contesto(CreaDataModule<TDMIBase>(nullptr));
-        ASSERT_NE(CalendariProduzione, nullptr);
-        EXPECT_EQ(CalendariProduzione->Database(), &azienda);
-    }
-    EXPECT_EQ(CalendariProduzione, nullptr);
-}

@@ -34,6 +34,9 @@
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
 #include "context/servizi_magazzino.h"
+#include "context/servizi_progetti.h"
+#include "projects/progetti/dmis_com.h"
+#include "warehouse/calendari_produzione.h"
 #include "warehouse/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "percorsi_prova.h"
@@ -106,8 +109,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
-                                               QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 43);
+                                               QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv"),
+                                               QStringLiteral("DMISCom")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 42);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
@@ -403,6 +407,15 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
     EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBMag")));
     EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBClv")));
     ASSERT_NE(ServiziMagazzino(), nullptr);
+    // The projects module too, with the services the activity editor asks; the company context
+    // keeps the production calendars, the demo's day shift among them.
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMISCom")), DMISCom());
+    EXPECT_EQ(ServiziProgetti(), static_cast<IServiziProgetti *>(DMISCom()));
+    EXPECT_TRUE(ProgettiDisponibili());
+    ASSERT_NE(CalendariProduzione, nullptr);
+    EXPECT_EQ(CalendariProduzione->Database(), DMIDataBases->KDBBase);
+    EXPECT_EQ(CalendariProduzione->MinutiLavorativi(QStringLiteral("STD"), EncodeDate(QDate::currentDate().year(), 12, 24)),
+              QDate(QDate::currentDate().year(), 12, 24).dayOfWeek() <= 5 ? 240 : 0);
     int esercizio = 0;
     EXPECT_TRUE(ServiziMagazzino()->TrovaEsercizioDallaData(Date(), esercizio, false, false, false));
     EXPECT_EQ(esercizio, QDate::currentDate().year());

@@ -1,5 +1,5 @@
-// The warehouse sits below the registries (which link it for the production calendars): it reaches
-// them only through the context's interfaces, never by their headers.
+// The warehouse stands beside the registries: it reaches them only through the context's
+// interfaces, never by their headers.
 #include "percorsi_prova.h"
 
 #include <QDirIterator>

@@ -1,0 +1,8 @@
+#include "projects/registra_progetti.h"
+
+#include "projects/progetti/dmis_com.h"
+
+void RegistraClassiProgetti()
+{
+    RegistraClasseDataModule(QStringLiteral("TDMISCom"), TDMISCom::staticMetaObject, false, false);
+}
