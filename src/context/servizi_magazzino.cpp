@@ -8,3 +8,11 @@ IServiziMagazzino *MagazzinoInstallato = nullptr;
 void InstallaServiziMagazzino(IServiziMagazzino *servizi) { MagazzinoInstallato = servizi; }
 
 IServiziMagazzino *ServiziMagazzino() { return MagazzinoInstallato; }
+
+namespace
+{
+IServiziCicli *FServiziCicli = nullptr;
+}
+
+void InstallaServiziCicli(IServiziCicli *servizi) { FServiziCicli = servizi; }
+IServiziCicli *ServiziCicli() { return FServiziCicli; }

@@ -853,6 +853,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                         RisorsaTesto(QStringLiteral("schema/azienda.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/saldi_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/magazzino.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -877,7 +878,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/prezzi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")),
+                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/cicli.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -1,6 +1,6 @@
 #include "warehouse/registra_magazzino.h"
 
-#include "warehouse/dmi_bclv.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 
 void RegistraClassiMagazzino()

@@ -34,7 +34,7 @@
 #include "ui/controls/interruttori_controlli.h"
 #include "ui/controls/risorse_immagini.h"
 #include "context/servizi_magazzino.h"
-#include "warehouse/dmi_bclv.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "percorsi_prova.h"
 
