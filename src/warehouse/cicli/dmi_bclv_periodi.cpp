@@ -13,12 +13,13 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
-#include "data/scrittura_righe.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 #include "ui/forms/segnalazioni.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QWidget>
 #include <cmath>
 
@@ -119,26 +120,37 @@ void TDMIBClv::PRD_GenerazioneDatePeriodi()
             mia = true;
         }
         PRD_EliminaDatePeriodi();
-        // The rows go through one prepared INSERT of the keyed table's columns.
-        TXScritturaRighe righe(db, TabellaClient(QStringLiteral("TRSPRDDatePeriodi"))->XTableName());
-        const int colData = righe.Colonna(QStringLiteral("Data"));
-        int colPeriodo[10];
-        for (int n = 1; n <= 10; ++n)
-            colPeriodo[n - 1] = righe.Colonna(QStringLiteral("Periodo") + NumeroSchema(n));
+        // The rows go through one prepared INSERT of the keyed table's columns: a calendar is
+        // thousands of rows, and the statement is the same for each.
+        QString colonne = QStringLiteral("Data"), segnaposti = QStringLiteral("?");
+        for (int n = 1; n <= 10; ++n) {
+            colonne += QStringLiteral(", Periodo") + NumeroSchema(n);
+            segnaposti += QStringLiteral(", ?");
+        }
+        QSqlQuery ins(db->Connessione());
+        if (!ins.prepare(QStringLiteral("INSERT INTO ") + TabellaClient(QStringLiteral("TRSPRDDatePeriodi"))->XTableName() +
+                         QStringLiteral(" (") + colonne + QStringLiteral(") VALUES (") + segnaposti + QLatin1Char(')')))
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la scrittura delle date periodi"), ins.lastError()));
+        // The embedded company keeps its dates as ISO text.
+        const bool testoIso = IsSQLite(db->TipoDataBase());
         for (int anno = primo; anno <= ultimo; ++anno) {
             const QDate inizio(anno, 1, 1);
             const int giorni = QDate::isLeapYear(anno) ? 366 : 365;
             for (int g = 0; g < giorni; ++g) {
                 const QDate giorno = inizio.addDays(g);
-                righe.Nuova();
-                righe.Imposta(colData, QDateTime(giorno, QTime(0, 0)));
+                if (testoIso)
+                    ins.bindValue(0, giorno.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+                else
+                    ins.bindValue(0, QDateTime(giorno, QTime(0, 0)));
                 for (int n = 0; n < 10; ++n) {
                     const int unita = UnitaPeriodo(schemi[n].Tipo, giorno);
                     const int periodo =
                         unita < 0 ? -1 : int(std::ceil(double(unita) / double(schemi[n].Ripetizioni)));
-                    righe.Imposta(colPeriodo[n], periodo);
+                    ins.bindValue(n + 1, periodo);
                 }
-                righe.Scrivi();
+                if (!ins.exec())
+                    throw EDatabaseError(
+                        db->MessaggioErrore(QStringLiteral("la scrittura delle date periodi"), ins.lastError()));
             }
             Ui().ProgressoAvanza(anno - primo + 1);
         }
