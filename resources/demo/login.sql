@@ -10,6 +10,7 @@ SOFF;Offerte
 SOFC;Offerte clienti
 SLIS;Listini
 SCLV;Causali conto lavoro
+SPRB;Produzione
 BIDM;Recapiti documenti
 BARC;Archiviazione documentale
 BAFS;File store' WHERE IdApplicazione = 90;
@@ -23,6 +24,7 @@ VALUES ('DEMO', 'Lirra Dimostrativa S.r.l.', '', 'DataBase=Aziende/DEMO.db', 5, 
 90;SOFC
 90;SLIS
 90;SCLV
+90;SPRB
 90;BIDM
 90;BARC
 90;BAFS', '');

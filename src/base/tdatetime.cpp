@@ -118,3 +118,23 @@ double HHMMDaOra(TDateTime t)
     // One division of the whole hhmm number gives the double nearest to the decimal text.
     return (minutiTotali / 60 * 100 + minutiTotali % 60) / 100.0;
 }
+
+int SettimanaDellAnnoISO(TDateTime d, int *anno)
+{
+    int a = 0;
+    const int settimana = QDateDaData(d).weekNumber(&a);
+    if (anno)
+        *anno = a;
+    return settimana;
+}
+
+int SettimanaDelMeseISO(TDateTime d, int *mese, int *anno)
+{
+    const QDate giorno = QDateDaData(d);
+    const QDate giovedi = giorno.addDays(4 - giorno.dayOfWeek());
+    if (mese)
+        *mese = giovedi.month();
+    if (anno)
+        *anno = giovedi.year();
+    return (giovedi.day() - 1) / 7 + 1;
+}

@@ -32,3 +32,11 @@ TDateTime TimeOf(TDateTime d);
 // Times of day stored as hh.mm reals (9.30 is half past nine); the seconds of a time are dropped.
 TDateTime OraDaHHMM(double hhmm);
 double HHMMDaOra(TDateTime t);
+
+// ISO weeks: a week runs Monday to Sunday and belongs to the year, and the month, of its Thursday.
+// The week of the year, 1 to 53; `anno` (when given) receives the year the week belongs to.
+int SettimanaDellAnnoISO(TDateTime d, int *anno = nullptr);
+// The week of the month counted the same way: week 1 holds the month's first Thursday. `mese` and
+// `anno` (when given) receive the month the week belongs to, which for the first and last days of a
+// month may be the one before or after.
+int SettimanaDelMeseISO(TDateTime d, int *mese = nullptr, int *anno = nullptr);

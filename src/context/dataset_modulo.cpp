@@ -44,6 +44,19 @@ TDatasetModulo::TDatasetModulo(QObject *owner, const std::vector<TDefDatasetModu
             ds = t;
             break;
         }
+        case TGenereDatasetModulo::Procedura: {
+            auto *p = new TXStoredProc(owner);
+            p->SetStoredProcName(QLatin1String(d.Tabella));
+            ds = p;
+            break;
+        }
+        case TGenereDatasetModulo::DatasetClient: {
+            auto *c = new TXClientDataSet(owner);
+            if (*d.Sql)
+                c->SetCommandText(QString::fromLatin1(d.Sql));
+            ds = c;
+            break;
+        }
         }
         ds->setObjectName(QLatin1String(d.Nome));
         FIndice.insert(ds->objectName().toLower(), int(FVoci.size()));
@@ -93,4 +106,9 @@ TXSQLDataSet *TDatasetModulo::SQL(const QString &nome) { return dynamic_cast<TXS
 TXClientTable *TDatasetModulo::TabellaClient(const QString &nome)
 {
     return dynamic_cast<TXClientTable *>(DataSet(nome));
+}
+TXStoredProc *TDatasetModulo::Procedura(const QString &nome) { return dynamic_cast<TXStoredProc *>(DataSet(nome)); }
+TXClientDataSet *TDatasetModulo::DatasetClient(const QString &nome)
+{
+    return dynamic_cast<TXClientDataSet *>(DataSet(nome));
 }

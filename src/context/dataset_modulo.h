@@ -11,13 +11,16 @@
 
 class QObject;
 class TDataSet;
+class TXClientDataSet;
 class TXClientTable;
+class TXStoredProc;
 class TXDatabase;
 class TXlkTable;
 class TXQuery;
 class TXSQLDataSet;
 
-enum class TGenereDatasetModulo { Lookup, Query, SQL, TabellaClient };
+// Procedura: a stored procedure named by Tabella; DatasetClient: a client dataset over Sql.
+enum class TGenereDatasetModulo { Lookup, Query, SQL, TabellaClient, Procedura, DatasetClient };
 
 struct TDefDatasetModulo {
     const char *Nome = "";
@@ -45,6 +48,8 @@ public:
     TXQuery *Query(const QString &nome);
     TXSQLDataSet *SQL(const QString &nome);
     TXClientTable *TabellaClient(const QString &nome);
+    TXStoredProc *Procedura(const QString &nome);
+    TXClientDataSet *DatasetClient(const QString &nome);
 
     // The connection of an alias: the company's, or the local work database.
     TXDatabase *Connessione(const QString &alias) const;

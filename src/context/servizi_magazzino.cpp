@@ -12,8 +12,12 @@ IServiziMagazzino *ServiziMagazzino() { return MagazzinoInstallato; }
 namespace
 {
 IServiziCalendari *CalendariInstallati = nullptr;
+IServiziCicli *FServiziCicli = nullptr;
 }
 
 void InstallaServiziCalendari(IServiziCalendari *servizi) { CalendariInstallati = servizi; }
 
 IServiziCalendari *ServiziCalendari() { return CalendariInstallati; }
+
+void InstallaServiziCicli(IServiziCicli *servizi) { FServiziCicli = servizi; }
+IServiziCicli *ServiziCicli() { return FServiziCicli; }

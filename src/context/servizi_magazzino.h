@@ -13,6 +13,7 @@ class QWidget;
 class TDataSet;
 class TStringList;
 class TXDatabase;
+class TXQuery;
 
 class IServiziMagazzino {
 public:
@@ -84,3 +85,32 @@ public:
 // Not owned; null removes them (the context then keeps no calendars).
 void InstallaServiziCalendari(IServiziCalendari *servizi);
 IServiziCalendari *ServiziCalendari();
+
+// --- work cycles
+// What the projects and the costing ask of the work-cycle module, which installs itself when it is
+// created and takes itself away when destroyed; null before and after.
+
+// Which phases a cycle read returns: every one, those done inside, those done by a subcontractor.
+enum TXTipoLetturaCiclo { tlcfTutte = 0, tlcfInterne = 1, tlcfEsterne = 2 };
+
+class IServiziCicli {
+public:
+    virtual ~IServiziCicli() = default;
+    // Module "SPRB" active.
+    virtual bool ModuloProduzione_Attivo() = 0;
+    // "SCLV" or production.
+    virtual bool MagazzinoFasi_Attivo() = 0;
+    // "SCLV", production or "SPRL".
+    virtual bool Produzione_Attivo() = 0;
+    // The usable phases of the product's cycle opened in qDati; their number.
+    virtual int LeggiCicloPerProdotto(TXQuery *qDati, TXTipoLetturaCiclo TipoSelezione, const QString &IdProdotto,
+                                      const QString &IdVariante, TDateTime DataRicerca, int IdAlternativa,
+                                      const QString &vOrderBY) = 0;
+    // The preferred alternative of the product at the date (the customer's first); 0 when none.
+    virtual int TrovaAlternativa(const QString &IdProdotto, const QString &IdVariante, TDateTime Data,
+                                 const QString &IdCliente) = 0;
+};
+
+// Not owned; null removes them.
+void InstallaServiziCicli(IServiziCicli *servizi);
+IServiziCicli *ServiziCicli();

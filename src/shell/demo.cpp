@@ -855,6 +855,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/magazzino.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progetti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -882,7 +883,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/magazzino.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/magazzino_movimenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/progetti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/cicli.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

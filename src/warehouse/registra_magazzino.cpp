@@ -1,7 +1,7 @@
 #include "warehouse/registra_magazzino.h"
 
 #include "warehouse/calendari_produzione.h"
-#include "warehouse/dmi_bclv.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 
 void RegistraClassiMagazzino()

@@ -63,4 +63,36 @@ TEST(TDateTime, OreHHMM)
     EXPECT_DOUBLE_EQ(HHMMDaOra(EncodeDate(2024, 1, 1) + OraDaHHMM(9.30)), 9.30);
 }
 
+// ISO weeks of the year and of the month: a week belongs where its Thursday is.
+TEST(TDateTime, SettimaneISO)
+{
+    struct Caso {
+        int a, m, g;
+        int settimana, annoSettimana;
+        int settimanaMese, meseSettimana, annoMese;
+    };
+    const Caso casi[] = {
+        {2023, 1, 1, 52, 2022, 5, 12, 2022}, // a Sunday: the week of Thursday 29 December
+        {2024, 1, 1, 1, 2024, 1, 1, 2024},
+        {2024, 2, 15, 7, 2024, 3, 2, 2024},
+        {2024, 12, 30, 1, 2025, 1, 1, 2025}, // Monday of the week of Thursday 2 January
+        {2024, 12, 31, 1, 2025, 1, 1, 2025},
+        {2026, 1, 1, 1, 2026, 1, 1, 2026},
+        {2026, 12, 31, 53, 2026, 5, 12, 2026},
+        {2027, 1, 3, 53, 2026, 5, 12, 2026},
+        {2024, 9, 1, 35, 2024, 5, 8, 2024},  // Sunday: August's fifth week
+        {2024, 9, 2, 36, 2024, 1, 9, 2024},
+    };
+    for (const Caso &c : casi) {
+        const TDateTime d = EncodeDate(c.a, c.m, c.g);
+        int anno = 0, mese = 0, annoMese = 0;
+        EXPECT_EQ(SettimanaDellAnnoISO(d, &anno), c.settimana) << c.a << "-" << c.m << "-" << c.g;
+        EXPECT_EQ(anno, c.annoSettimana) << c.a << "-" << c.m << "-" << c.g;
+        EXPECT_EQ(SettimanaDelMeseISO(d, &mese, &annoMese), c.settimanaMese) << c.a << "-" << c.m << "-" << c.g;
+        EXPECT_EQ(mese, c.meseSettimana) << c.a << "-" << c.m << "-" << c.g;
+        EXPECT_EQ(annoMese, c.annoMese) << c.a << "-" << c.m << "-" << c.g;
+    }
+    EXPECT_EQ(SettimanaDellAnnoISO(EncodeDate(2024, 6, 1) + 0.75), 22);
+}
+
 } // namespace

@@ -37,7 +37,7 @@
 #include "context/servizi_progetti.h"
 #include "projects/progetti/dmis_com.h"
 #include "warehouse/calendari_produzione.h"
-#include "warehouse/dmi_bclv.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "percorsi_prova.h"
 

@@ -1,6 +1,6 @@
 #include "context/moduli.h"
 #include "data/utente_corrente.h"
-#include "warehouse/dmi_bclv.h"
+#include "warehouse/cicli/dmi_bclv.h"
 
 #include <gtest/gtest.h>
 

@@ -96,8 +96,15 @@ public:
     // LeggiQtaDisponibileDettaglio, ControlloDisponibilitaDettaglio, CausaleMagazzinoTipoCausale,
     // ProdottoHasDB, GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
     // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
-    // CalcolaRicarichiProduzioneKScheda, LeggiScorta, CheckEsistenzaNegativa, LeggiDesProdMagDaDoc,
-    // ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)
+    // CalcolaRicarichiProduzioneKScheda, LeggiScorta)
+
+    // Whether the stock left for the row (IdProdotto, IdMagazzino, IdVariante, Gruppo, IdLotto,
+    // IdDimensioneD, IdFase) is enough: ParCFG 0 no check, 1 a shortage is only said, any other value
+    // refuses it. The stock is summed over the working date's year and the open years before it;
+    // the reorder levels do not take part yet (no minimum is read: the stock is held against 0).
+    virtual bool CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati);
+
+    // (LeggiDesProdMagDaDoc, ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)
 
     // The project's FlStato; 255 for an empty or missing project.
     int GetInfoStatoProgetto(const QString &IdProgetto) override;

@@ -1,0 +1,236 @@
+-- The work-cycle module's tables of the embedded company, read after magazzino.sql. Text keys compare
+-- without case, dates are ISO texts. The phase registry CLVFasi comes with the registries.
+
+-- The cycle of a product when production is not active: one row per phase.
+CREATE TABLE CLVArticoliFasi (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    NumSequenza     INTEGER NOT NULL DEFAULT 0,
+    IdFase          VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdUm            VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita        FLOAT NOT NULL DEFAULT 0,
+    Costo           FLOAT NOT NULL DEFAULT 0,
+    CostoForfait    FLOAT NOT NULL DEFAULT 0,
+    IdFornitorePref VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFasePrec      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFaseSucc      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlControllaFase SMALLINT NOT NULL DEFAULT 0,
+    FlTipoValFP     SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdVariante, IdFase)
+);
+
+-- Technical sheets: a sheet's head names its cycle of phases; each product has its sheets, one per
+-- alternative and validity, one of them preferred; PRDSchedaTecnicaD are the components.
+CREATE TABLE PRDSchedaTecnicaT (
+    KSchedaTecT INTEGER NOT NULL PRIMARY KEY,
+    DsScheda    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCiclo     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDSchedaTecnicaD (
+    KSchedaTecD    INTEGER NOT NULL PRIMARY KEY,
+    KSchedaTecT    INTEGER NOT NULL,
+    NumRigo        INTEGER NOT NULL DEFAULT 0,
+    IdComponente   VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVarianteComp VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita       FLOAT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDArticoliSchedeT (
+    KSchedaTecT   INTEGER NOT NULL PRIMARY KEY,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    IdCostoProd   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio    DATETIME NOT NULL,
+    DataFine      DATETIME NOT NULL,
+    FlAltPref     SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDCicliFasi (
+    IdCiclo         VARCHAR(15) COLLATE NOCASE NOT NULL,
+    NumSequenza     INTEGER NOT NULL,
+    IdFase          VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdUm            VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita        FLOAT NOT NULL DEFAULT 0,
+    Costo           FLOAT NOT NULL DEFAULT 0,
+    CostoForfait    FLOAT NOT NULL DEFAULT 0,
+    IdFornitorePref VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFasePrec      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFaseSucc      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlFaseEsterna   SMALLINT NOT NULL DEFAULT 0,
+    LavorazioneHH   INTEGER NOT NULL DEFAULT 0,
+    LavorazioneMM   INTEGER NOT NULL DEFAULT 0,
+    LavorazioneSS   INTEGER NOT NULL DEFAULT 0,
+    LavorazioneMS   INTEGER NOT NULL DEFAULT 0,
+    SetupHH         INTEGER NOT NULL DEFAULT 0,
+    SetupMM         INTEGER NOT NULL DEFAULT 0,
+    SetupSS         INTEGER NOT NULL DEFAULT 0,
+    CostoAggiuntivo FLOAT NOT NULL DEFAULT 0,
+    IdRisorsaPref   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    CapacitaQta     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdCiclo, NumSequenza)
+);
+-- The alternative a customer prefers for a product from a date.
+CREATE TABLE PRDAltClienti (
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio    DATETIME NOT NULL,
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdCliente, IdProdotto, IdVariante, DataInizio)
+);
+-- Bills of materials, where production is not active.
+CREATE TABLE DistintaBase (
+    KDistintaB  INTEGER NOT NULL PRIMARY KEY,
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdScheda    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCostoProd VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio  DATETIME NOT NULL,
+    DataFine    DATETIME NOT NULL
+);
+
+-- Production units, each with its five warehouses (finished, semi-finished, raw materials, scrap,
+-- recoverable scrap); a unit without one of them stops the company's opening.
+CREATE TABLE PRDUnitaProd (
+    IdUnitaProd       VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsUnitaProd       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzinoPF     INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoSL     INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoMP     INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoSCA    INTEGER NOT NULL DEFAULT 0,
+    IdMagazzinoSCAREC INTEGER NOT NULL DEFAULT 0
+);
+
+-- Production orders, the phases of each (a phase line is a work-order line, KODL) and their
+-- components.
+CREATE TABLE PRDODP (
+    KODP        INTEGER NOT NULL PRIMARY KEY,
+    NumeroODP   INTEGER NOT NULL DEFAULT 0,
+    DataODP     DATETIME,
+    IdUnitaProd VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    Quantita    FLOAT NOT NULL DEFAULT 0,
+    IdProgetto  VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PRDODLFasi (
+    KODL        INTEGER NOT NULL PRIMARY KEY,
+    KODP        INTEGER NOT NULL,
+    NumSequenza INTEGER NOT NULL DEFAULT 0,
+    IdFase      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita    FLOAT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDODLComponenti (
+    KODLC                 INTEGER NOT NULL PRIMARY KEY,
+    KODL                  INTEGER NOT NULL,
+    IdComponente          VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVarianteComp        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase                VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm                  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita              FLOAT NOT NULL DEFAULT 0,
+    FlMaterialeDaCliente  SMALLINT NOT NULL DEFAULT 0,
+    FlSfrido              SMALLINT NOT NULL DEFAULT 0,
+    FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0
+);
+
+-- Subcontracting: the requests (FlTipoDoc 32: a work-order line, its key in KRigoDoc), the order rows
+-- that answer them and their details.
+CREATE TABLE CLVRichiesteLav (
+    KRicLav   INTEGER NOT NULL PRIMARY KEY,
+    KOrdTR    INTEGER NOT NULL DEFAULT 0,
+    FlTipoDoc SMALLINT NOT NULL DEFAULT 0,
+    KRigoDoc  INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE CLVOrdiniRighe (
+    KOrdTR        INTEGER NOT NULL PRIMARY KEY,
+    KRicLav       INTEGER NOT NULL DEFAULT 0,
+    IdAlternativa INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE CLVOrdiniDet (
+    KOrdTD INTEGER NOT NULL PRIMARY KEY,
+    KOrdTR INTEGER NOT NULL DEFAULT 0
+);
+
+-- Production deposits with the components they consumed (and their batch details), and the
+-- components of subcontractor returns.
+CREATE TABLE PRDVersamenti (
+    KVersamento INTEGER NOT NULL PRIMARY KEY,
+    DataVersamento DATETIME,
+    FlSaltaFase SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDVersamentiC (
+    KVersamentoC       INTEGER NOT NULL PRIMARY KEY,
+    KVersamento        INTEGER NOT NULL,
+    KODLC              INTEGER NOT NULL DEFAULT 0,
+    IdComponente       VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVarianteComp     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm               VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzinoScarico INTEGER NOT NULL DEFAULT 0,
+    QuantitaUti        FLOAT NOT NULL DEFAULT 0,
+    QuantitaSca        FLOAT NOT NULL DEFAULT 0,
+    QuantitaScaRec     FLOAT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDVersamentiCD (
+    KVersamentoCD  INTEGER NOT NULL PRIMARY KEY,
+    KVersamentoC   INTEGER NOT NULL,
+    IdLotto        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo         VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaUti    FLOAT NOT NULL DEFAULT 0,
+    QuantitaSca    FLOAT NOT NULL DEFAULT 0,
+    QuantitaScaRec FLOAT NOT NULL DEFAULT 0
+);
+CREATE TABLE CLVMovRientroDC (
+    KMovRieDC    INTEGER NOT NULL PRIMARY KEY,
+    KMovRie      INTEGER NOT NULL,
+    KMovRieD     INTEGER NOT NULL DEFAULT 0,
+    IdComponente VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino  INTEGER NOT NULL DEFAULT 0,
+    Quantita     FLOAT NOT NULL DEFAULT 0
+);
+-- The phase warehouse's balances.
+CREATE TABLE CLVEsistenzeArtFase (
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase      VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdMagazzino INTEGER NOT NULL,
+    Esercizio   INTEGER NOT NULL,
+    Esistenza   FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdVariante, Gruppo, IdLotto, IdFase, IdMagazzino, Esercizio)
+);
+
+-- The production periods: ten schemes, each a kind (0 days, 1 weeks, 2 thirds of a month, 3 half
+-- months, 4 months) and how many of them make a period; the first row by KConfigurazione counts.
+CREATE TABLE PRDCfgPeriodi (
+    KConfigurazione INTEGER NOT NULL PRIMARY KEY,
+    FlTipo01 SMALLINT NOT NULL DEFAULT 0, NRipetizioni01 INTEGER NOT NULL DEFAULT 1,
+    FlTipo02 SMALLINT NOT NULL DEFAULT 0, NRipetizioni02 INTEGER NOT NULL DEFAULT 1,
+    FlTipo03 SMALLINT NOT NULL DEFAULT 0, NRipetizioni03 INTEGER NOT NULL DEFAULT 1,
+    FlTipo04 SMALLINT NOT NULL DEFAULT 0, NRipetizioni04 INTEGER NOT NULL DEFAULT 1,
+    FlTipo05 SMALLINT NOT NULL DEFAULT 0, NRipetizioni05 INTEGER NOT NULL DEFAULT 1,
+    FlTipo06 SMALLINT NOT NULL DEFAULT 0, NRipetizioni06 INTEGER NOT NULL DEFAULT 1,
+    FlTipo07 SMALLINT NOT NULL DEFAULT 0, NRipetizioni07 INTEGER NOT NULL DEFAULT 1,
+    FlTipo08 SMALLINT NOT NULL DEFAULT 0, NRipetizioni08 INTEGER NOT NULL DEFAULT 1,
+    FlTipo09 SMALLINT NOT NULL DEFAULT 0, NRipetizioni09 INTEGER NOT NULL DEFAULT 1,
+    FlTipo10 SMALLINT NOT NULL DEFAULT 0, NRipetizioni10 INTEGER NOT NULL DEFAULT 1
+);
+-- Every day of the calendar with its period under each scheme (-1: a kind none of the five).
+CREATE TABLE PRDDatePeriodi (
+    Data      DATETIME NOT NULL PRIMARY KEY,
+    Periodo01 INTEGER NOT NULL DEFAULT 0,
+    Periodo02 INTEGER NOT NULL DEFAULT 0,
+    Periodo03 INTEGER NOT NULL DEFAULT 0,
+    Periodo04 INTEGER NOT NULL DEFAULT 0,
+    Periodo05 INTEGER NOT NULL DEFAULT 0,
+    Periodo06 INTEGER NOT NULL DEFAULT 0,
+    Periodo07 INTEGER NOT NULL DEFAULT 0,
+    Periodo08 INTEGER NOT NULL DEFAULT 0,
+    Periodo09 INTEGER NOT NULL DEFAULT 0,
+    Periodo10 INTEGER NOT NULL DEFAULT 0
+);
