@@ -161,6 +161,8 @@ void BM_Registri_ValoreOrdiniIntento(benchmark::State &st)
     ordini.SetSQL(QStringLiteral(
         "SELECT T.KOrdiniCliT AS KOrdineT, C.FlTipoEvasione, 0.5 AS ImportoAss FROM "
         "OrdiniCliTeste T INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale ORDER BY 1"));
+    // The values are written into the rows read, as the used amount's own dataset has them.
+    ordini.SetReadOnly(false);
     ordini.Open();
     auto prepara = [&](TXSQLDataSet &q, const char *nome) {
         q.SetSQLConnection(&d.Db);

@@ -4,6 +4,7 @@
 #include "base/formato.h"
 
 #include <array>
+#include <memory>
 #include <cmath>
 #include <numbers>
 
@@ -415,24 +416,55 @@ double TCalcExpress::Valuta(int indice, const double *valori, std::size_t n) con
     return r;
 }
 
+namespace
+{
+
+// The formulas parsed last, with what each was parsed from: the measure records of a document ask
+// the same few formulas record after record.
+struct TEspressioneAnalizzata {
+    QString Formula;
+    QStringList Nomi;
+    QChar Separatore;
+    std::unique_ptr<TCalcExpress> Calcolo;
+};
+constexpr std::size_t MaxEspressioniAnalizzate = 32;
+
+} // namespace
+
 bool CalcolaEspressione(const QString &formula, const QStringList &nomi, std::span<const double> valori,
                         double &risultato)
 {
     risultato = 0.0;
-    QString f = formula;
-    f.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    f.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    f.replace(QLatin1Char(']'), QLatin1Char(' '));
-    f.replace(QLatin1Char('['), QLatin1Char('V'));
-    QStringList variabili;
-    variabili.reserve(nomi.size());
-    for (const QString &nome : nomi)
-        variabili << QStringLiteral("v") + nome.toLower();
+    thread_local std::vector<TEspressioneAnalizzata> analizzate;
+    // The parser reads numbers by the Italian settings' separator.
+    const QChar separatore = FormatSettingsIT().DecimalSeparator;
     try {
-        TCalcExpress calcolo;
-        calcolo.SetVariables(variabili);
-        calcolo.SetFormula(f);
-        const double r = calcolo.calc(valori);
+        const TCalcExpress *calcolo = nullptr;
+        for (const TEspressioneAnalizzata &e : analizzate)
+            if (e.Formula == formula && e.Nomi == nomi && e.Separatore == separatore) {
+                calcolo = e.Calcolo.get();
+                break;
+            }
+        if (!calcolo) {
+            QString f = formula;
+            f.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            f.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            f.replace(QLatin1Char(']'), QLatin1Char(' '));
+            f.replace(QLatin1Char('['), QLatin1Char('V'));
+            QStringList variabili;
+            variabili.reserve(nomi.size());
+            for (const QString &nome : nomi)
+                variabili << QStringLiteral("v") + nome.toLower();
+            auto nuovo = std::make_unique<TCalcExpress>();
+            nuovo->SetVariables(variabili);
+            nuovo->SetFormula(f);
+            // Only formulas that parse are kept; past the limit the oldest make room.
+            if (analizzate.size() >= MaxEspressioniAnalizzate)
+                analizzate.erase(analizzate.begin());
+            analizzate.push_back({formula, nomi, separatore, std::move(nuovo)});
+            calcolo = analizzate.back().Calcolo.get();
+        }
+        const double r = calcolo->calc(valori);
         risultato = std::isnan(r) ? 0.0 : r;
         return true;
     } catch (const std::exception &) {

@@ -141,6 +141,8 @@ void TXFormulaProdotto::InitDatiFormula(const QString &IdFormula, const QString 
         if (!db)
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
         TXQuery q;
+        // One text is read: the dictionary's descriptions of the column would go unused.
+        q.UsaDizionario = false;
         q.SetDatabase(db);
         q.SetSQL(QStringLiteral("SELECT Formula FROM MisureFormule WHERE FlUtilizzo = 0 AND IdFormula = ") +
                  QuotedStrN(IdFormula));

@@ -71,7 +71,19 @@ void TXCustomClientDataSet::NuovoStore()
 
 TField *TXCustomClientDataSet::FindField(const QString &nome) const
 {
-    auto it = FInternalFieldList.constFind(nome.toUpper());
+    // Rules read fields by name row after row: a short plain name is upper-cased on the stack, with
+    // no text made for each lookup.
+    constexpr qsizetype MaxBreve = 64;
+    char16_t breve[MaxBreve];
+    QString chiave;
+    bool semplice = nome.size() <= MaxBreve;
+    for (qsizetype i = 0; semplice && i < nome.size(); ++i) {
+        const char16_t c = nome.at(i).unicode();
+        semplice = c < 128;
+        breve[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+    }
+    chiave = semplice ? QString::fromRawData(reinterpret_cast<const QChar *>(breve), nome.size()) : nome.toUpper();
+    auto it = FInternalFieldList.constFind(chiave);
     if (it != FInternalFieldList.constEnd() && it.value() && Fields().contains(it.value()))
         return it.value();
     return TDataSet::FindField(nome);
@@ -320,9 +332,8 @@ const std::vector<qint64> &TXCustomClientDataSet::ColonnaIntera(int fieldNo) con
     return FStore->Colonne.emplace(fieldNo, std::move(valori)).first->second;
 }
 
-TXCustomClientDataSet::TChiaveIndice TXCustomClientDataSet::ChiaveAttiva() const
+const TXCustomClientDataSet::TChiaveIndice &TXCustomClientDataSet::ChiaveAttiva() const
 {
-    TChiaveIndice k;
     QString campi, desc, caseIns;
     bool tuttoDesc = false, tuttoCaseIns = false;
     if (!FIndexFieldNames.isEmpty()) {
@@ -337,6 +348,20 @@ TXCustomClientDataSet::TChiaveIndice TXCustomClientDataSet::ChiaveAttiva() const
                 tuttoCaseIns = d.Options.testFlag(ixCaseInsensitive);
             }
     }
+    TChiaveMemo &m = FChiaveMemo;
+    // The same names over the same definitions give the same field numbers.
+    const auto stesseDefs = [&] {
+        if (m.NomiDefs.size() != FieldDefs.Count())
+            return false;
+        for (int i = 0; i < FieldDefs.Count(); ++i)
+            if (FieldDefs[i].Name != m.NomiDefs.at(i))
+                return false;
+        return true;
+    };
+    if (m.Valida && m.Campi == campi && m.Desc == desc && m.CaseIns == caseIns && m.TuttoDesc == tuttoDesc &&
+        m.TuttoCaseIns == tuttoCaseIns && stesseDefs())
+        return m.Chiave;
+    TChiaveIndice k;
     const QStringList nomiDesc = DividiNomiCampi(desc), nomiCi = DividiNomiCampi(caseIns);
     for (const QString &n : DividiNomiCampi(campi)) {
         const int no = FieldDefs.IndexOf(n);
@@ -346,7 +371,17 @@ TXCustomClientDataSet::TChiaveIndice TXCustomClientDataSet::ChiaveAttiva() const
         k.Desc << (tuttoDesc || nomiDesc.contains(n, Qt::CaseInsensitive));
         k.CaseIns << (tuttoCaseIns || nomiCi.contains(n, Qt::CaseInsensitive));
     }
-    return k;
+    m.Campi = campi;
+    m.Desc = desc;
+    m.CaseIns = caseIns;
+    m.TuttoDesc = tuttoDesc;
+    m.TuttoCaseIns = tuttoCaseIns;
+    m.NomiDefs.clear();
+    for (const TFieldDef &d : FieldDefs)
+        m.NomiDefs << d.Name;
+    m.Chiave = std::move(k);
+    m.Valida = true;
+    return m.Chiave;
 }
 
 int TXCustomClientDataSet::ConfrontaRighe(const TChiaveIndice &k, int a, int b) const

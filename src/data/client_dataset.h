@@ -221,12 +221,22 @@ private:
         bool Valido() const { return !Campi.isEmpty(); }
     };
 
+    // The active key as last worked out, with what it was worked out from: every post and search
+    // asks for it, and parsing the names each time cost more than the rest of the post.
+    struct TChiaveMemo {
+        QString Campi, Desc, CaseIns;
+        bool TuttoDesc = false, TuttoCaseIns = false;
+        QStringList NomiDefs;  // the definitions' names then, in order
+        TChiaveIndice Chiave;
+        bool Valida = false;
+    };
+
     void AggiungiRigaCaricata(const QVariant *valori);
     void RicostruisciVista(int rigaDaMantenere = -1);
     void VerificaVista() const;
     bool Accetta(int riga);
     void PreparaFiltro();
-    TChiaveIndice ChiaveAttiva() const;
+    const TChiaveIndice &ChiaveAttiva() const;
     int ConfrontaRighe(const TChiaveIndice &k, int a, int b) const;
     int ConfrontaConChiave(const TChiaveIndice &k, int riga, const QVector<QVariant> &chiave, int nCampi,
                            bool parziale) const;
@@ -256,6 +266,7 @@ private:
     QString FIndexName;
     QString FIndexFieldNames;
     QMap<QString, TField *> FInternalFieldList;  // upper-case name -> field
+    mutable TChiaveMemo FChiaveMemo;
     std::shared_ptr<const TEspressioneFiltro> FEspressione;
     QVector<int> FCampiEspressione;
     bool FFiltroAttivo = false;

@@ -239,6 +239,7 @@ void TXClientDataSet::CaricaDizionarioCampi(bool conCampi)
         return;
     FDBUsaMaiuscole = umNessuno;
     ListaCampi.clear();
+    SvuotaRighiCampi();
     TXDatabase *db = Database();
     if (!db)
         return;
@@ -406,25 +407,50 @@ void TXClientDataSet::InternalInsert(bool append)
     TXDataSet::InternalInsert(append);
     TXDatabase *db = Database();
     for (int i = 0; i < FieldDefs.Count(); ++i) {
-        QString nome;
-        const TXTabellaDef *def = DefinizioneCampo(FieldDefs[i].Name, nome);
-        if (!def || !def->GetCampo(nome))
+        const TRigoCampo voce = VoceDizionario(i, FieldDefs[i].Name);
+        if (!voce.Rigo)
             continue;
         // The shared rules find the column by its name in the definition, which an alias hides.
         TFieldDef colonna = FieldDefs[i];
-        colonna.Name = nome;
-        SetEditValue(i, ValoreInizialeDizionario(colonna, FieldByNumber(i), def, db, FNomeTabella));
+        colonna.Name = voce.Colonna;
+        SetEditValue(i, ValoreInizialeDizionario(colonna, FieldByNumber(i), voce.Tabella, db, FNomeTabella));
     }
+}
+
+TXClientDataSet::TRigoCampo TXClientDataSet::VoceDizionario(int no, const QString &campo)
+{
+    CaricaDizionarioCampi(false);
+    // No entries and no tables of the command to look a column up in (a table without a
+    // definition): the dictionary has nothing for any field.
+    if (ListaCampi.isEmpty() && TempDEF.Count() == 0)
+        return TRigoCampo{campo, nullptr, campo, nullptr};
+    // The entries are those of ListaCampi, which holds their tables: the field's name alone decides.
+    // Without entries of its own the dataset asks the connection's dictionary each time, which may
+    // change under it.
+    const bool memo = !ListaCampi.isEmpty() && no >= 0;
+    if (memo && std::size_t(no) < FRighiCampi.size()) {
+        const TRigoCampo &r = FRighiCampi[std::size_t(no)];
+        if (!r.Nome.isNull() && r.Nome == campo)
+            return r;
+    }
+    TRigoCampo r;
+    r.Nome = campo;
+    r.Tabella = DefinizioneCampo(campo, r.Colonna);
+    r.Rigo = r.Tabella ? r.Tabella->GetCampo(r.Colonna) : nullptr;
+    if (memo && !ListaCampi.isEmpty()) {
+        if (std::size_t(no) >= FRighiCampi.size())
+            FRighiCampi.resize(std::size_t(no) + 1);
+        FRighiCampi[std::size_t(no)] = r;
+    }
+    return r;
 }
 
 void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
 {
     if (campo->FieldKind() != fkData)
         return;
-    QString nome;
-    const TXTabellaDef *def = DefinizioneCampo(campo->FieldName(), nome);
-    NormalizzaValoreDizionario(campo, valore, def ? def->GetCampo(nome) : nullptr, FDBUsaMaiuscole,
-                               DisableStringTrim);
+    NormalizzaValoreDizionario(campo, valore, VoceDizionario(campo->FieldNo(), campo->FieldName()).Rigo,
+                               FDBUsaMaiuscole, DisableStringTrim);
 }
 
 void TXClientDataSet::ControllaSalvataggio()
@@ -432,10 +458,20 @@ void TXClientDataSet::ControllaSalvataggio()
     if (ConfermaSalvataggio && !ChiediConferma(QStringLiteral("Si desidera salvare le modifiche apportate al record?")))
         throw EAbort();
     CaricaDizionarioCampi(false);
-    for (const TVoceCampo &v : ListaCampi) {
-        const TXRigoTabDef *r = v.Tabella->GetCampo(v.Colonna);
+    // Which columns are required is the definitions' to say: worked out once for the entries.
+    if (!FRichiesteNote) {
+        FVociRichieste.clear();
+        for (int i = 0; i < ListaCampi.size(); ++i) {
+            const TXRigoTabDef *r = ListaCampi[i].Tabella->GetCampo(ListaCampi[i].Colonna);
+            if (r && r->Richiesto())
+                FVociRichieste.push_back(i);
+        }
+        FRichiesteNote = true;
+    }
+    for (const int i : std::as_const(FVociRichieste)) {
+        const TVoceCampo &v = ListaCampi[i];
         TField *f = FindField(v.Nome);
-        if (!r || !r->Richiesto() || !f)
+        if (!f)
             continue;
         bool vuoto = false;
         try {
@@ -508,6 +544,7 @@ void TXClientTable::CaricaDizionarioCampi(bool)
     if (!UsaDizionario || (Inizializzata && FDizionarioPer == FXTableName))
         return;
     ListaCampi.clear();
+    SvuotaRighiCampi();
     FNomeTabella = FXTableName;
     FDBUsaMaiuscole = umNessuno;
     FCampiAreaUT.clear();
@@ -847,16 +884,31 @@ QStringList TXClientTable::IstruzioneScrittura(TTipoDataBase tipo) const
 {
     QStringList righe;
     if (State() == dsInsert) {
-        QStringList nomi, valori;
-        for (const TField *f : Fields()) {
-            if (f->FieldKind() != fkData || IsRowVersion(f->FieldName()))
-                continue;
-            nomi << f->FieldName();
-            valori << ValoreSQL(f, tipo);
+        QVector<const TField *> campi;
+        campi.reserve(Fields().size());
+        for (const TField *f : Fields())
+            if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()))
+                campi << f;
+        // The column list is the same for every row of the same fields: written once.
+        bool stessi = FMemo.CampiInsert == campi;
+        for (int i = 0; stessi && i < campi.size(); ++i)
+            stessi = campi[i]->FieldName() == FMemo.NomiInsert.at(i);
+        if (!stessi) {
+            QStringList nomi;
+            for (const TField *f : std::as_const(campi))
+                nomi << f->FieldName();
+            FMemo.ColonneInsert = QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )");
+            FMemo.NomiInsert = nomi;
+            FMemo.CampiInsert = campi;
         }
-        righe << QStringLiteral("INSERT INTO ") + FXTableName
-              << QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )")
-              << QStringLiteral("VALUES( ") + valori.join(QStringLiteral(", ")) + QStringLiteral(" )");
+        QString valori = QStringLiteral("VALUES( ");
+        for (int i = 0; i < campi.size(); ++i) {
+            if (i > 0)
+                valori += QStringLiteral(", ");
+            valori += ValoreSQL(campi[i], tipo);
+        }
+        valori += QStringLiteral(" )");
+        righe << QStringLiteral("INSERT INTO ") + FXTableName << FMemo.ColonneInsert << valori;
     } else if (State() == dsEdit) {
         QStringList assegnazioni;
         for (const TField *f : Fields())
@@ -949,18 +1001,45 @@ void TXClientTable::EseguiIstruzione(const QStringList &righe, const QString &er
         db->Commit();
 }
 
+const QVector<TXClientTable::TColonnaChiave> &TXClientTable::ColonneChiave(const QStringList &campi) const
+{
+    // The same names over the same definitions give the same columns.
+    bool stesse = FMemo.CampiChiave == campi && FMemo.NomiDefs.size() == FieldDefs.Count() &&
+                  FMemo.Chiave.size() == campi.size();
+    for (int i = 0; stesse && i < FieldDefs.Count(); ++i)
+        stesse = FieldDefs[i].Name == FMemo.NomiDefs.at(i);
+    if (stesse)
+        return FMemo.Chiave;
+    QVector<TColonnaChiave> chiave;
+    for (const QString &c : campi) {
+        TColonnaChiave k;
+        k.Tipo = TipoColonna(c, k.Colonna);
+        chiave << k;
+    }
+    FMemo.Chiave = std::move(chiave);
+    FMemo.CampiChiave = campi;
+    FMemo.NomiDefs.clear();
+    for (const TFieldDef &d : FieldDefs)
+        FMemo.NomiDefs << d.Name;
+    return FMemo.Chiave;
+}
+
 void TXClientTable::IdentificaRigaScritta()
 {
     if (FXCampiChiave.isEmpty())
         FXCampiChiave = LeggiColonneChiave();
-    QVariantList valori;
-    for (const QString &c : std::as_const(FXCampiChiave)) {
-        const TField *f = FindField(c);
-        valori << (f ? f->AsVariant() : QVariant());
+    const QVector<TColonnaChiave> &colonne = ColonneChiave(FXCampiChiave);
+    const TTipoDataBase tipo = TipoServer();
+    QString where;
+    for (int i = 0; i < FXCampiChiave.size(); ++i) {
+        const TField *f = FindField(FXCampiChiave[i]);
+        const QString c = CondizioneChiave(colonne[i].Colonna, colonne[i].Tipo, f ? f->AsVariant() : QVariant(), tipo);
+        if (c.isEmpty())
+            continue;
+        where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+        where += c;
     }
-    const QStringList condizioni = Condizioni(FXCampiChiave, valori, TipoServer());
-    FXUltimoLocateWHERE =
-        condizioni.isEmpty() ? QString() : QStringLiteral("WHERE ") + condizioni.join(QStringLiteral(" AND "));
+    FXUltimoLocateWHERE = where;
 }
 
 void TXClientTable::DoBeforePost()

@@ -8,6 +8,7 @@
 #include "data/xdataset.h"
 
 #include <memory>
+#include <vector>
 
 // The provider's options these datasets honour: refused operations abort silently.
 enum TProviderOption { poFetchBlobsOnDemand = 1, poDisableInserts = 2, poDisableEdits = 4, poDisableDeletes = 8 };
@@ -81,6 +82,21 @@ protected:
         QString Colonna;  // the column's name in the definition
     };
     const TVoceCampo *TrovaVoce(const QString &campo) const;
+    // The dictionary's entry of a field by its number and name, kept by number while the entries
+    // stay those of ListaCampi: every record added and every value written looks it up.
+    struct TRigoCampo {
+        QString Nome;  // the field's name the entry was looked up by
+        const TXTabellaDef *Tabella = nullptr;
+        QString Colonna;  // its name in the definition
+        const TXRigoTabDef *Rigo = nullptr;
+    };
+    TRigoCampo VoceDizionario(int no, const QString &campo);
+    // ListaCampi has changed: what was kept of its entries is worked out again.
+    void SvuotaRighiCampi()
+    {
+        FRighiCampi.clear();
+        FRichiesteNote = false;
+    }
 
     QList<TVoceCampo> ListaCampi;
     TStringList TempDEF;
@@ -95,6 +111,10 @@ protected:
 private:
     std::shared_ptr<TXTabellaDef> DefinizioneTabella(const QString &tabella);
     bool RisolviColonna(const QString &campo, const QString &origine, QString &tabella, QString &colonna);
+
+    std::vector<TRigoCampo> FRighiCampi;  // by field number
+    std::vector<int> FVociRichieste;      // the entries of ListaCampi whose column is required
+    bool FRichiesteNote = false;
 
     QStringList FXSQL;
     QString FCommandText;
@@ -171,6 +191,23 @@ private:
     void EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione);
     void IdentificaRigaScritta();
     QStringList LeggiColonneChiave();
+
+    // What every written row asks again, kept with what it was worked out from: the key fields'
+    // columns and types over the definitions' names, the column list of an INSERT over its fields.
+    struct TColonnaChiave {
+        QString Colonna;
+        TFieldType Tipo = ftUnknown;
+    };
+    struct TMemoScrittura {
+        QStringList CampiChiave, NomiDefs;
+        QVector<TColonnaChiave> Chiave;
+        QString Tabella;
+        QVector<const TField *> CampiInsert;
+        QStringList NomiInsert;
+        QString ColonneInsert;  // "( A, B, ... )"
+    };
+    const QVector<TColonnaChiave> &ColonneChiave(const QStringList &campi) const;
+    mutable TMemoScrittura FMemo;
 
     QString FXTableName;
     QString FXWhereVuoto;

@@ -296,6 +296,39 @@ TEST(ClientDataSet, IndiciOrdineDopoModificheEStabilita)
     EXPECT_THROW(ds->FindKey({1}), EDatabaseError);
 }
 
+// The active key is worked out once and kept: an index definition changed in place, or the same
+// index over a structure made again with its fields elsewhere, orders by what they say now.
+TEST(ClientDataSet, ChiaveAttivaSegueIndiciEStruttura)
+{
+    auto ds = Tabella({{2, "B", 1}, {1, "A", 2}});
+    ds->AddIndex(QStringLiteral("Chiave"), QStringLiteral("Id"), {});
+    ds->SetIndexName(QStringLiteral("Chiave"));
+    EXPECT_EQ(Nomi(*ds), (QStringList{"A", "B"}));
+    ds->IndexDefs[0].Fields = QStringLiteral("Qta");
+    ds->IndexDefs[0].Options = TIndexOptions(ixDescending);
+    ds->Append();
+    ds->FieldByName(QStringLiteral("Id"))->SetAsInteger(3);
+    ds->FieldByName(QStringLiteral("Nome"))->SetAsString(QStringLiteral("C"));
+    ds->FieldByName(QStringLiteral("Qta"))->SetAsFloat(1.5);
+    ds->Post();
+    EXPECT_EQ(Nomi(*ds), (QStringList{"A", "C", "B"}));
+
+    ds->SetIndexFieldNames(QStringLiteral("Id"));
+    EXPECT_EQ(Nomi(*ds), (QStringList{"A", "B", "C"}));
+    ds->Close();
+    ds->FieldDefs.Clear();
+    ds->FieldDefs.Add(QStringLiteral("Nome"), ftWideString, 30);
+    ds->FieldDefs.Add(QStringLiteral("Id"), ftInteger);
+    ds->CreateDataSet();
+    for (const auto &[id, nome] : {std::pair{2, "X"}, std::pair{1, "Y"}, std::pair{3, "W"}}) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("Id"))->SetAsInteger(id);
+        ds->FieldByName(QStringLiteral("Nome"))->SetAsString(QString::fromLatin1(nome));
+        ds->Post();
+    }
+    EXPECT_EQ(Nomi(*ds), (QStringList{"Y", "X", "W"}));
+}
+
 TEST(ClientDataSet, LocateELookup)
 {
     auto ds = Tabella({{1, "Rossi", 1}, {2, "Rossetti", 2}, {3, "Bianchi", 3}});

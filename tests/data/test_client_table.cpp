@@ -461,6 +461,44 @@ TEST_F(ClientProva, RigaNonIdentificataENomiDellaTabella)
     EXPECT_EQ(t->GetCaptionCampo(QStringLiteral("IdConto")), QStringLiteral("Conto"));
 }
 
+// One table object moved from table to table writes each row by the table it is on now: its
+// columns, its dictionary's rules and initial values, its key.
+TEST_F(ClientProva, UnOggettoPerDueTabelle)
+{
+    auto t = std::make_unique<TXClientTable>();
+    t->SetDBConnection(&db);
+    const auto movimento = [&](int k) {
+        t->SetXTableName(QStringLiteral("Movimenti"));
+        t->Open();
+        t->Append();
+        Campo(*t, "KMovimenti")->SetAsInteger(k);
+        Campo(*t, "IdConto")->SetAsString(QStringLiteral("c2"));
+        Campo(*t, "Descrizione")->SetAsString(QStringLiteral("Riga ") + QString::number(k));
+        t->Post();
+        EXPECT_EQ(t->UltimaIstruzione().value(1), QStringLiteral("( KMovimenti, IdConto, DataOra, Importo, Descrizione )"));
+        EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE KMovimenti = ") + QString::number(k));
+        t->Close();
+    };
+    movimento(70);
+    movimento(71);
+    EXPECT_EQ(Righe("KMovimenti IN (70, 71) AND IdConto = 'C2'"), 2);
+
+    t->SetXTableName(QStringLiteral("Cap"));
+    t->Open();
+    t->Append();
+    EXPECT_EQ(Campo(*t, "Comune")->AsString(), QStringLiteral("MILANO"));
+    Campo(*t, "Cap")->SetAsString(QStringLiteral("7"));
+    EXPECT_EQ(Campo(*t, "Cap")->AsString(), QStringLiteral("00007"));
+    Campo(*t, "Abitanti")->SetAsInteger(5);
+    t->Post();
+    EXPECT_EQ(t->UltimaIstruzione(), (QStringList{QStringLiteral("INSERT INTO Cap"),
+                                                  QStringLiteral("( Cap, Comune, Abitanti )"),
+                                                  QStringLiteral("VALUES( N'00007', N'MILANO', 5 )")}));
+    EXPECT_EQ(t->XUltimoLocateWHERE(), QStringLiteral("WHERE Cap = N'00007'"));
+    t->Close();
+    movimento(72);
+}
+
 // A text with a character of code 0 is refused wherever it would reach the database: stored cut
 // at the NUL it would no longer be found by the value the user gave.
 TEST_F(ClientProva, TestoConCarattereNulloRifiutatoOvunque)
