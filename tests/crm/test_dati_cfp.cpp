@@ -283,13 +283,26 @@ TEST_F(DatiCFP, RiepilogoEUltimeDateDallaDitta)
     EXPECT_EQ(F("_DataUltMov")->AsDateTime(), EncodeDate(2026, 11, 20));
     EXPECT_EQ(F("_DataUltOff")->AsDateTime(), EncodeDate(2026, 10, 5));
     EXPECT_TRUE(F("_DataUltTra")->IsNull());
-    // Read again at every calculation: the edit of the row recalculates.
+    // Read once however many fields the new row set, and again at each opening: the edit reopens.
+    EXPECT_EQ(Dati.LettureUltimeDate(), 1);
     const int letture = Dati.LettureUltimeDate();
     Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, IdContoTp, IdConto, DataInizio) "
                                 "VALUES (3, 2026, 3, 'CL', 'C1', '2026-12-01');"));
     EXPECT_TRUE(Gestione.GestioneDati(1, QStringLiteral("CL"), QStringLiteral("C1"), 0));
     EXPECT_GT(Dati.LettureUltimeDate(), letture);
     EXPECT_EQ(F("_DataUltMov")->AsDateTime(), EncodeDate(2026, 12, 1));
+    Gestione.GestioneDati(3, QStringLiteral("CL"), QStringLiteral("C1"), 0);
+
+    // An account without a row gets a new one, its fields set one by one: one reading, of its own
+    // dates.
+    const int prima = Dati.LettureUltimeDate();
+    Ditta.Esegui(QStringLiteral("INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, IdContoTp, IdConto, DataInizio) "
+                                "VALUES (4, 2026, 4, 'CL', 'C2', '2026-06-30');"));
+    EXPECT_TRUE(Gestione.GestioneDati(0, QStringLiteral("CL"), QStringLiteral("C2"), 0));
+    EXPECT_EQ(Dati.State(), dsBrowse);
+    EXPECT_EQ(Dati.LettureUltimeDate(), prima + 1);
+    EXPECT_EQ(F("_DataUltMov")->AsDateTime(), EncodeDate(2026, 6, 30));
+    EXPECT_TRUE(F("_DataUltOff")->IsNull());
 }
 
 TEST_F(DatiCFP, RigheDiAssociazioniEConcorrenza)

@@ -48,7 +48,7 @@ QString TestoPaginaPdf(const QString &pdf, int pagina = 0)
 }
 
 // Generates the module's report as the print component does.
-TDocumentoReport Genera(TfKP7ReportB &m)
+TDocumentoReport Genera(TfKP7ReportB &m, const std::function<void(TGeneratoreReport &)> &prepara = {})
 {
     if (!m.Inizializzato)
         m.InitReport(nullptr);
@@ -57,6 +57,8 @@ TDocumentoReport Genera(TfKP7ReportB &m)
         g.AggiungiPipeline(p);
     if (m.StampaSu->PreparaGeneratore)
         m.StampaSu->PreparaGeneratore(g);
+    if (prepara)
+        prepara(g);
     TDocumentoReport d;
     EXPECT_TRUE(g.Genera(d));
     return d;
@@ -230,6 +232,31 @@ TEST_F(StampeAnalisi, NoteERiepilogoSoloSeChiesti)
     EXPECT_TRUE(p.contains(QStringLiteral("Agente")));
     EXPECT_EQ(Conta(p, QStringLiteral("Note")), 2);
     EXPECT_TRUE(p.contains(QStringLiteral("Richiamare lunedì")));
+}
+
+// The notes' foot keeps only the notes of each activity, and prints as when every field was kept.
+TEST_F(StampeAnalisi, NoteComeConTuttiICampi)
+{
+    Imposta(0, 0, 1, 0);
+    const auto stampa = [&](const std::function<void(TGeneratoreReport &)> &prepara) {
+        std::unique_ptr<TfKP7ReportB> m = PreparaStampaAnalisiMov(nullptr, nullptr, Pars, QString(), OrdineConti);
+        return m ? Genera(*m, prepara) : TDocumentoReport();
+    };
+    const TDocumentoReport note = stampa({});
+    const TDocumentoReport tutti =
+        stampa([](TGeneratoreReport &g) { g.TestoCampo = &TGeneratoreReport::TestoCampoPredefinito; });
+    ASSERT_EQ(note.Pagine.size(), 3);
+    ASSERT_EQ(tutti.Pagine.size(), note.Pagine.size());
+    for (int i = 0; i < note.Pagine.size(); ++i)
+        EXPECT_EQ(note.Pagine[i].Testi, tutti.Pagine[i].Testi) << "pagina " << i + 1;
+    QStringList testi;
+    for (const TTestoPagina &t : note.Pagine[1].Testi)
+        testi << t.Testo;
+    // The first activity's notes under it, before the next activity of the account.
+    const qsizetype nota = testi.indexOf(QStringLiteral("Richiamare lunedì"));
+    ASSERT_GE(nota, 0) << testi.join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(testi.indexOf(QStringLiteral("Prima attività")), nota);
+    EXPECT_EQ(testi.count(QStringLiteral("Note")), 2);
 }
 
 TEST_F(StampeAnalisi, PerDataUnGruppoConIlContoSuOgniAttivita)

@@ -47,51 +47,58 @@ QString ConMaschera(const QVariant &v, const QString &maschera)
     return TestoValoreReport(v);
 }
 
+// Which fields of a pipeline a record's snapshot keeps, worked out once per print: the aliases of
+// the whole pipeline (a foot asks about a field as it would ask the pipeline), the positions kept and
+// where each kept alias sits among them.
+struct TCampiFoto {
+    QStringList Campi;
+    QList<int> Indici;
+    QHash<QString, qsizetype> Posto;  // lower-case alias -> slot in Indici
+};
+
 // A record's values and texts kept after its pipeline moved on: group feet print when the next
-// record shows the group ended, and read the group's last record from here.
+// record shows the group ended, and read the group's last record from here. Only the fields the
+// feet read are copied: a dataset of a hundred fields printed with a foot of one costs one copy per
+// record, not a hundred.
 class TFotoRecord : public TPipelineReport {
 public:
-    explicit TFotoRecord(TPipelineReport &origine) : FOrigine(&origine)
+    TFotoRecord(TPipelineReport &origine, std::shared_ptr<const TCampiFoto> campi)
+        : FOrigine(&origine), FCampi(std::move(campi))
     {
         Nome = origine.Nome;
-        FCampi = origine.Campi();
-        FValori.reserve(FCampi.size());
-        FTesti.reserve(FCampi.size());
-        for (int i = 0; i < FCampi.size(); ++i) {
+        FValori.reserve(FCampi->Indici.size());
+        FTesti.reserve(FCampi->Indici.size());
+        for (const int i : FCampi->Indici) {
             FValori << origine.ValoreIndice(i);
             FTesti << origine.TestoIndice(i);
         }
     }
     TPipelineReport *Origine() const { return FOrigine; }
-    void Apri() override {}
+    // Walked by a subreport, the snapshot is its one record.
+    void Apri() override { FPassato = false; }
     void Chiudi() override {}
-    bool Eof() const override { return false; }
-    void Successivo() override {}
+    bool Eof() const override { return FPassato; }
+    void Successivo() override { FPassato = true; }
     int Conteggio() const override { return FOrigine->Conteggio(); }
-    QStringList Campi() const override { return FCampi; }
+    QStringList Campi() const override { return FCampi->Campi; }
     QVariant Valore(const QString &alias) const override
     {
-        const qsizetype i = Indice(alias);
+        const qsizetype i = Posto(alias);
         return i < 0 ? QVariant() : FValori[i];
     }
     QString Testo(const QString &alias) const override
     {
-        const qsizetype i = Indice(alias);
+        const qsizetype i = Posto(alias);
         return i < 0 ? QString() : FTesti[i];
     }
 
 private:
-    qsizetype Indice(const QString &alias) const
-    {
-        for (qsizetype i = 0; i < FCampi.size(); ++i)
-            if (FCampi[i].compare(alias, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    qsizetype Posto(const QString &alias) const { return FCampi->Posto.value(alias.toLower(), -1); }
     TPipelineReport *FOrigine;
-    QStringList FCampi;
+    std::shared_ptr<const TCampiFoto> FCampi;
     QList<QVariant> FValori;
     QStringList FTesti;
+    bool FPassato = false;
 };
 }  // namespace
 
@@ -204,9 +211,16 @@ private:
     TGeneratoreReport &G;
 };
 
+// The templates' own expression language. A type of its own, so that a print can tell whether a
+// caller put another evaluator in its place, whose reads nobody can know beforehand.
+struct TGeneratoreReport::TValutatoreModelli {
+    TGeneratoreReport *G;
+    QVariant operator()(const QString &testo, TOggettoReport *oggetto) const { return G->ValutaEspressione(testo, oggetto); }
+};
+
 TGeneratoreReport::TGeneratoreReport(TReport &report) : FReport(report), FContesto(std::make_unique<TContesto>(*this))
 {
-    Valutatore = [this](const QString &testo, TOggettoReport *oggetto) { return ValutaEspressione(testo, oggetto); };
+    Valutatore = TValutatoreModelli{this};
 }
 
 TGeneratoreReport::~TGeneratoreReport() = default;
@@ -300,6 +314,68 @@ bool TGeneratoreReport::Visibile(TOggettoReport *o, TPipelineReport *pipeline)
         throw ERBException(QStringLiteral("L'espressione di visibilità dell'oggetto '%1' deve dare True o False, non '%2'.")
                                .arg(o->Nome, TestoValoreReport(v)));
     return v.toBool();
+}
+
+bool TGeneratoreReport::CampiEspressione(const QString &testo, const QString &propria, const QString &principale,
+                                         QSet<QString> &campi)
+{
+    if (testo.isEmpty())
+        return true;
+    auto it = FEspressioni.constFind(testo);
+    if (it == FEspressioni.cend()) {
+        try {
+            it = FEspressioni.insert(testo, TRBEspressione::Analizza(testo));
+        } catch (const ERBException &) {
+            // The print itself names the fault, with the object, when it meets the expression.
+            return false;
+        }
+    }
+    for (const auto &[pipeline, campo] : it->Campi())
+        if ((pipeline.isEmpty() ? propria : pipeline.toLower()) == principale)
+            campi.insert(campo.toLower());
+    return true;
+}
+
+bool TGeneratoreReport::CampiLetti(const TOggettoReport &o, const QString &propria, const QString &principale,
+                                   QSet<QString> &campi)
+{
+    // A hook may change what the object reads (its field, its expressions) as it prints.
+    return !o.BeforePrint && CampiEspressione(o.EspressioneVisibile, propria, principale, campi);
+}
+
+bool TGeneratoreReport::CampiLetti(const std::vector<std::unique_ptr<TComponenteReport>> &lista,
+                                   const QString &principale, QSet<QString> &campi)
+{
+    for (const auto &cp : lista) {
+        const TComponenteReport &c = *cp;
+        // A subreport walks a pipeline of its own, its bands reading whatever they name.
+        if (c.Tipo() == TTipoComponente::SottoReport)
+            return false;
+        const QString propria = c.Pipeline.isEmpty() ? principale : c.Pipeline.toLower();
+        if (!CampiLetti(c, propria, principale, campi))
+            return false;
+        switch (c.Tipo()) {
+        case TTipoComponente::TestoDB:
+        case TTipoComponente::XDBText:
+        case TTipoComponente::MemoDB:
+        case TTipoComponente::Immagine:
+        case TTipoComponente::Barcode:
+            if (!c.Campo.isEmpty() && propria == principale)
+                campi.insert(c.Campo.toLower());
+            break;
+        case TTipoComponente::Calcolo:
+            if (!CampiEspressione(c.Espressione, propria, principale, campi))
+                return false;
+            break;
+        case TTipoComponente::Regione:
+            if (!CampiLetti(c.Figli, principale, campi))
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
 }
 
 QString TGeneratoreReport::TestoDi(TComponenteReport *c, TPipelineReport *principale)
@@ -667,7 +743,27 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
                      || !g->Piede->EspressioneVisibile.isEmpty();
     fotoPiedi &= p != nullptr;
     std::unique_ptr<TFotoRecord> ultimo;
+    std::shared_ptr<TCampiFoto> campiFoto;
     const QString nomePrincipale = FReport.Pipeline.toLower();
+    // What the snapshots keep, once per print: the fields the feet read or, when a hook or an
+    // evaluator of the caller's may read any, all of them.
+    auto preparaFoto = [&] {
+        campiFoto = std::make_shared<TCampiFoto>();
+        campiFoto->Campi = p->Campi();
+        QSet<QString> letti;
+        bool tutti = TestoCampo || !Valutatore.target<TValutatoreModelli>();
+        for (const auto &g : FReport.Gruppi)
+            tutti = tutti || !CampiLetti(*g->Piede, nomePrincipale, nomePrincipale, letti)
+                    || !CampiLetti(g->Piede->Componenti, nomePrincipale, letti);
+        for (int i = 0; i < campiFoto->Campi.size(); ++i) {
+            const QString alias = campiFoto->Campi[i].toLower();
+            // The first of equal names wins, as a search from the first field would find it.
+            if ((tutti || letti.contains(alias)) && !campiFoto->Posto.contains(alias)) {
+                campiFoto->Posto.insert(alias, campiFoto->Indici.size());
+                campiFoto->Indici << i;
+            }
+        }
+    };
     // A group's foot, once, on the group's last record: the kept one stands in for the pipeline,
     // under its name too.
     auto piede = [&](int k) {
@@ -726,8 +822,11 @@ bool TGeneratoreReport::Genera(TDocumentoReport &documento)
             chiavi = nuove;
             primo = false;
             metti(Costruisci(FReport.Dettaglio.get(), p));
-            if (fotoPiedi)
-                ultimo = std::make_unique<TFotoRecord>(*p);
+            if (fotoPiedi) {
+                if (!campiFoto)
+                    preparaFoto();
+                ultimo = std::make_unique<TFotoRecord>(*p, campiFoto);
+            }
             if (conDati)
                 p->Successivo();
             fatto = true;

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPicture>
+#include <QSet>
 
 class QPainter;
 class TPipelineReport;
@@ -80,6 +81,7 @@ private:
     struct TIstanza;
     struct TStato;
     class TContesto;
+    struct TValutatoreModelli;
     TReport &FReport;
     QHash<QString, TPipelineReport *> FPipeline;
     // Expressions parsed once per generator, by text.
@@ -98,4 +100,10 @@ private:
                     TPipelineReport *pipeline, TIstanza &ist, QList<TIstanza> &seguito, int profondita);
     QList<TIstanza> Costruisci(TBandaReport *b, TPipelineReport *pipeline, int profondita = 0);
     void Sottoreport(TComponenteReport *c, QPointF origine, QList<TIstanza> &seguito, int profondita);
+    // The fields of the report's own pipeline (lower-case aliases) that the objects read; false when
+    // what they read cannot be told before they print.
+    bool CampiLetti(const TOggettoReport &o, const QString &propria, const QString &principale, QSet<QString> &campi);
+    bool CampiLetti(const std::vector<std::unique_ptr<TComponenteReport>> &lista, const QString &principale,
+                    QSet<QString> &campi);
+    bool CampiEspressione(const QString &testo, const QString &propria, const QString &principale, QSet<QString> &campi);
 };

@@ -29,7 +29,8 @@ public:
     virtual QVariant Valore(const QString &alias) const = 0;
     // The text the field shows (its dictionary form for datasets).
     virtual QString Testo(const QString &alias) const;
-    // The same for the i-th of Campi(): a record's snapshot copies them without looking each up.
+    // The same for the i-th of Campi(): a record's snapshot copies them without looking each up. A
+    // pipeline that changes what Valore and Testo give changes these alike.
     virtual QVariant ValoreIndice(int i) const { return Valore(Campi().value(i)); }
     virtual QString TestoIndice(int i) const { return Testo(Campi().value(i)); }
 };

@@ -277,6 +277,8 @@ public:
     {
         return Segui() ? TXDBPipeline::Testo(alias) : QString();
     }
+    QVariant ValoreIndice(int i) const override { return Segui() ? TXDBPipeline::ValoreIndice(i) : QVariant(); }
+    QString TestoIndice(int i) const override { return Segui() ? TXDBPipeline::TestoIndice(i) : QString(); }
     // The rows of the details just read, by activity.
     void Indicizza()
     {

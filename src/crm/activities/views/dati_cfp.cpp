@@ -319,18 +319,29 @@ void TRSDatiCFP::Riapri(const QString &condizione)
 
 void TRSDatiCFP::CalcolaUltimeDate()
 {
-    ++FLettureUltimeDate;
-    QVariant date[3];
-    try {
-        FUltimeDate->SetDatabase(Database());
-        FUltimeDate->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
-        FUltimeDate->ParamByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
-        FUltimeDate->ExecProc();
-        int i = 0;
-        for (const char *nome : {"RetDataMovimentoX", "RetDataOffertaX", "RetDataTrattativaX"})
-            date[i++] = FUltimeDate->ParamByName(QString::fromLatin1(nome))->Value();
-    } catch (const std::exception &) {
-        // A company without the procedure shows no last dates; the row itself stays usable.
+    // Every field set while the row is made or edited calculates again: the procedure's three
+    // reads over the account's activities are made once per opening and account.
+    const QString conto = IdContoTp + QChar(1) + IdConto;
+    QVariant(&date)[3] = FValoriUltimeDate;
+    if (!FUltimeDateLette || FContoUltimeDate != conto) {
+        ++FLettureUltimeDate;
+        FUltimeDateLette = true;
+        FContoUltimeDate = conto;
+        for (QVariant &v : date)
+            v = QVariant();
+        try {
+            FUltimeDate->SetDatabase(Database());
+            FUltimeDate->ParamByName(QStringLiteral("IdContoTp"))->SetAsString(IdContoTp);
+            FUltimeDate->ParamByName(QStringLiteral("IdConto"))->SetAsString(IdConto);
+            FUltimeDate->ExecProc();
+            int i = 0;
+            for (const char *nome : {"RetDataMovimentoX", "RetDataOffertaX", "RetDataTrattativaX"})
+                date[i++] = FUltimeDate->ParamByName(QString::fromLatin1(nome))->Value();
+        } catch (const std::exception &) {
+            // A company without the procedure shows no last dates; the row itself stays usable.
+            for (QVariant &v : date)
+                v = QVariant();
+        }
     }
     int i = 0;
     for (const char *nome : {"_DataUltMov", "_DataUltOff", "_DataUltTra"}) {
@@ -368,6 +379,12 @@ void TRSDatiCFP::CreateFields()
     // The columns' fields are kept from one opening to the next like declared ones: as default
     // fields they would be freed at closing, and the last dates' fields with them.
     CreaCampiMancanti(true);
+}
+
+void TRSDatiCFP::DoBeforeOpen()
+{
+    FUltimeDateLette = false;
+    TXClientDataSet::DoBeforeOpen();
 }
 
 void TRSDatiCFP::DoAfterOpen()

@@ -46,7 +46,8 @@ void RegistraProcedureDatiCFPSQLite();
 // stay in the dataset until ApplyUpdates. A new row takes the creating user and working date;
 // every post stamps the date of each channel switched on without one, and the modifying user and
 // date. The codes are checked against their tables as they are set (the field keeps its value on
-// a refusal), and the last activity, offer and negotiation dates are read at every calculation.
+// a refusal), and the last activity, offer and negotiation dates are read once per opening and
+// account, however many calculations the row's editing makes.
 class TRSDatiCFP : public TXClientDataSet {
 public:
     explicit TRSDatiCFP(QObject *owner = nullptr);
@@ -55,7 +56,7 @@ public:
     // The key of the account whose last dates the calculation reads.
     QString IdContoTp;
     QString IdConto;
-    // How many times the last dates were read (a calculation each).
+    // How many times the last dates were read.
     int LettureUltimeDate() const { return FLettureUltimeDate; }
 
     // Reopens on the condition.
@@ -63,6 +64,7 @@ public:
 
 protected:
     void CreateFields() override;
+    void DoBeforeOpen() override;
     void DoAfterOpen() override;
     void DoOnNewRecord() override;
     void DoBeforePost() override;
@@ -72,6 +74,10 @@ private:
     void CollegaControlli();
     TXStoredProc *FUltimeDate = nullptr;
     int FLettureUltimeDate = 0;
+    // The dates last read and the account they belong to; an opening reads them again.
+    bool FUltimeDateLette = false;
+    QString FContoUltimeDate;
+    QVariant FValoriUltimeDate[3];
 };
 
 // The check of a code of the CRM row against its table: the message when it is refused, empty
