@@ -192,18 +192,7 @@ CREATE TABLE CLVMovRientroDC (
     IdMagazzino  INTEGER NOT NULL DEFAULT 0,
     Quantita     FLOAT NOT NULL DEFAULT 0
 );
--- The phase warehouse's balances.
-CREATE TABLE CLVEsistenzeArtFase (
-    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL,
-    IdVariante  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    Gruppo      VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdLotto     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdFase      VARCHAR(8) COLLATE NOCASE NOT NULL,
-    IdMagazzino INTEGER NOT NULL,
-    Esercizio   INTEGER NOT NULL,
-    Esistenza   FLOAT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdProdotto, IdVariante, Gruppo, IdLotto, IdFase, IdMagazzino, Esercizio)
-);
+-- The phase warehouse's balances (CLVEsistenzeArtFase) are the stock schema's (magazzino.sql).
 
 -- The production periods: ten schemes, each a kind (0 days, 1 weeks, 2 thirds of a month, 3 half
 -- months, 4 months) and how many of them make a period; the first row by KConfigurazione counts.
