@@ -454,7 +454,9 @@ CREATE TABLE Articoli (
     FlGesVarianti SMALLINT NOT NULL DEFAULT 0,
     FlGesGruppi   SMALLINT NOT NULL DEFAULT 0,
     FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
-    FlOrdLotti    SMALLINT NOT NULL DEFAULT 0
+    FlOrdLotti    SMALLINT NOT NULL DEFAULT 0,
+    FlTipoValFP   SMALLINT NOT NULL DEFAULT 0,
+    FlTipoCarico  SMALLINT NOT NULL DEFAULT 0
 );
 
 -- A product's alternative units, each with its factor to the primary unit (IdUm1 of Articoli);
