@@ -31,9 +31,6 @@ INSERT INTO CLVFasi (IdFase, DsFase, IdContoCosto, FlUtilizzo, FlFaseEsterna, Fl
 ('CRO', 'Cromatura presso terzi', '0604002', 0, 1, 0),
 ('SAL', 'Saldatura a stagno', '0604001', 1, 0, 0);
 
--- The valuation of an article's phases (0: the company's).
-ALTER TABLE Articoli ADD COLUMN FlTipoValFP SMALLINT NOT NULL DEFAULT 0;
-
 -- The phases of the subcontracting, per article.
 INSERT INTO CLVArticoliFasi (IdProdotto, IdVariante, NumSequenza, IdFase, IdUm, Quantita, Costo, IdFornitorePref,
                              IdFasePrec, IdFaseSucc, FlControllaFase, FlTipoValFP, FlUtilizzo) VALUES
