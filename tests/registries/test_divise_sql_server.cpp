@@ -6,11 +6,11 @@
 #include "context/dmi_base.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -28,13 +28,7 @@ struct DiviseSQLServer : ::testing::Test {
     DiviseSQLServer()
     {
         // The company context's datasets find the company by this name.
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("GlobalDatabase"));
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
@@ -49,14 +43,7 @@ struct DiviseSQLServer : ::testing::Test {
 
     QList<TServerTDSFinto::TRichiesta> Richieste(const QString &frammento) const
     {
-        QList<TServerTDSFinto::TRichiesta> r;
-        for (TServerTDSFinto::TRichiesta q : Server.Richieste())
-            if (q.Testo.contains(frammento, Qt::CaseInsensitive)) {
-                q.Testo = q.Testo.simplified();
-                q.Testo.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << q;
-            }
-        return r;
+        return Server.RichiesteUniformi(frammento);
     }
 };
 

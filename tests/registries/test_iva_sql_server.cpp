@@ -8,11 +8,11 @@
 #include "context/record_condivisi.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -44,13 +44,7 @@ struct IvaSQLServer : ::testing::Test {
 
     IvaSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("GlobalDatabase"));
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
@@ -72,14 +66,7 @@ struct IvaSQLServer : ::testing::Test {
     // The requests holding the fragment, their text on one line and the placeholders as "?".
     QList<TServerTDSFinto::TRichiesta> Richieste(const QString &frammento) const
     {
-        QList<TServerTDSFinto::TRichiesta> r;
-        for (TServerTDSFinto::TRichiesta q : Server.Richieste())
-            if (q.Testo.contains(frammento, Qt::CaseInsensitive)) {
-                q.Testo = q.Testo.simplified();
-                q.Testo.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << q;
-            }
-        return r;
+        return Server.RichiesteUniformi(frammento);
     }
     std::unique_ptr<TXQuery> Apri(const QString &sql)
     {

@@ -9,11 +9,11 @@
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "registries/elenco_modifiche_listino.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,13 +30,7 @@ struct PrezziSQLServer : ::testing::Test {
 
     PrezziSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("GlobalDatabase"));
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
@@ -71,14 +65,7 @@ struct PrezziSQLServer : ::testing::Test {
 
     QList<TServerTDSFinto::TRichiesta> Richieste(const QString &frammento) const
     {
-        QList<TServerTDSFinto::TRichiesta> r;
-        for (TServerTDSFinto::TRichiesta q : Server.Richieste())
-            if (q.Testo.contains(frammento, Qt::CaseInsensitive)) {
-                q.Testo = q.Testo.simplified();
-                q.Testo.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << q;
-            }
-        return r;
+        return Server.RichiesteUniformi(frammento);
     }
     static QString Valori(const QVariantList &v)
     {

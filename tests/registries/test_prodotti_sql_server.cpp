@@ -6,10 +6,10 @@
 #include "context/parametri_config_auto.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -24,13 +24,7 @@ struct ProdottiSQLServer : ::testing::Test {
 
     ProdottiSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaProdottiTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaProdottiTDS"));
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);
     }
@@ -38,14 +32,7 @@ struct ProdottiSQLServer : ::testing::Test {
     // The statements that arrived holding the fragment, blanks and placeholders made uniform.
     QStringList Testi(const QString &frammento) const
     {
-        QStringList r;
-        for (const QString &t : Server.Testi())
-            if (t.contains(frammento, Qt::CaseInsensitive)) {
-                QString s = t.simplified();
-                s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << s;
-            }
-        return r;
+        return Server.TestiUniformi(frammento);
     }
     QList<TServerTDSFinto::TRichiesta> Richieste(const QString &frammento) const
     {

@@ -3,6 +3,7 @@
 #include "registries/dmib_bas.h"
 
 #include "data/connection.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
@@ -22,13 +23,7 @@ struct RegistriSQLServer : ::testing::Test {
 
     RegistriSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaRegistriTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaRegistriTDS"));
         Modulo = InizializzaDMIBbas(&Proprietario);
         Modulo->SetDatabase(&Db);
     }
@@ -36,14 +31,7 @@ struct RegistriSQLServer : ::testing::Test {
     // The statements that arrived holding the fragment, blanks and placeholders made uniform.
     QStringList Testi(const QString &frammento) const
     {
-        QStringList r;
-        for (const QString &t : Server.Testi())
-            if (t.contains(frammento, Qt::CaseInsensitive)) {
-                QString s = t.simplified();
-                s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << s;
-            }
-        return r;
+        return Server.TestiUniformi(frammento);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -924,6 +925,37 @@ QStringList TServerTDSFinto::Testi() const
         if (r.Tipo == trBatch || r.Tipo == trRPC)
             t << r.Testo;
     return t;
+}
+
+namespace
+{
+QString Uniforme(const QString &testo)
+{
+    static const QRegularExpression segnaposto(QStringLiteral("@P\\d+"));
+    QString s = testo.simplified();
+    s.replace(segnaposto, QStringLiteral("?"));
+    return s;
+}
+} // namespace
+
+QStringList TServerTDSFinto::TestiUniformi(const QString &frammento) const
+{
+    QStringList r;
+    for (const QString &t : Testi())
+        if (t.contains(frammento, Qt::CaseInsensitive))
+            r << Uniforme(t);
+    return r;
+}
+
+QList<TServerTDSFinto::TRichiesta> TServerTDSFinto::RichiesteUniformi(const QString &frammento) const
+{
+    QList<TRichiesta> r;
+    for (TRichiesta q : Richieste())
+        if (q.Testo.contains(frammento, Qt::CaseInsensitive)) {
+            q.Testo = Uniforme(q.Testo);
+            r << q;
+        }
+    return r;
 }
 
 int TServerTDSFinto::ConnessioniAccettate() const

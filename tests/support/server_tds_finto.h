@@ -73,6 +73,10 @@ public:
     QList<TRichiesta> Richieste() const;
     // The texts of the batches and RPC statements, in order of arrival.
     QStringList Testi() const;
+    // Only those holding the fragment (case-insensitive), each on one line with the driver's
+    // numbered placeholders ("@P1") written "?", so that a test compares the statement as written.
+    QStringList TestiUniformi(const QString &frammento) const;
+    QList<TRichiesta> RichiesteUniformi(const QString &frammento) const;
     int ConnessioniAccettate() const;
     void AzzeraRegistro();
 
