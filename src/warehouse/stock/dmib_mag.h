@@ -132,7 +132,8 @@ public:
     // IdDimensioneD, IdFase) stays at or above the minimum: ParCFG 0 no check, 1 a shortage is only
     // said, any other value refuses it. The stock is summed over the working date's year and the
     // open years before it; the minimum applies with SBAS01 FlCalcolaScorta 1 or 3, never to a
-    // phase, a lot or a location.
+    // phase, a lot or a location. The location counts only where the registries' TestUbicazione
+    // says the product is kept by location in the warehouse.
     virtual bool CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati);
 
     // (LeggiDesProdMagDaDoc, ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)

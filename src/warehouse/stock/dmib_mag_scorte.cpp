@@ -5,6 +5,7 @@
 
 #include "context/moduli.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/formati.h"
 #include "data/utente_corrente.h"
@@ -122,7 +123,10 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
     const QString prodotto = Testo(dsDati, QStringLiteral("IdProdotto"));
     const int magazzino = Intero(dsDati, QStringLiteral("IdMagazzino"));
     const QString variante = Testo(dsDati, QStringLiteral("IdVariante"));
-    const QString gruppo = Testo(dsDati, QStringLiteral("Gruppo"));
+    // A location counts only where the product is kept by location.
+    QString gruppo = Testo(dsDati, QStringLiteral("Gruppo"));
+    if (!gruppo.isEmpty() && !(ServiziRegistri() && ServiziRegistri()->TestUbicazione(prodotto, magazzino, -1)))
+        gruppo.clear();
     const QString lotto = Testo(dsDati, QStringLiteral("IdLotto"));
     const QString fase = Testo(dsDati, QStringLiteral("IdFase"));
     const QString dimensione =

@@ -145,6 +145,8 @@ TEST_F(PrezziMagazzino, PrezzoDelMovimentoDaUnRigo)
     const Caso casi[] = {
         // The third row discount is beyond the two in use.
         {"tre sconti", 2, 0, &senzaSconti, &treSconti, false, true, 81, ""},
+        // More in use than a row has: five at most.
+        {"sette sconti", 7, 7, &senzaSconti, &treSconti, false, true, 40.5, ""},
         {"fattore 12", 0, 0, &senzaSconti, &perDodici, false, true, 2, ""},
         {"senza fattore", 0, 0, &senzaSconti, &senzaFattore, false, true, 24, ""},
         // One head discount in use, then the payment discount: 100 x 0.9 x 0.9 x 0.9 x 0.98, at two decimals.

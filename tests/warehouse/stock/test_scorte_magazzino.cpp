@@ -3,6 +3,7 @@
 
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "context/servizi_registri.h"
 #include "data/formati.h"
 
 namespace
@@ -118,10 +119,23 @@ TEST_F(ScorteMagazzino, LeQuattroFormeDellaLettura)
     EXPECT_TRUE(prodotto.contains(QStringLiteral("CAST( -1 AS FLOAT ) AS ScortaMinimaMag")));
 }
 
+// The registries as the check sees them: the cables are kept by location in the main warehouse.
+class UbicazioniScorte : public IServiziRegistri {
+public:
+    bool MBASTestProdotto(int, const QString &) override { return false; }
+    bool TestUbicazione(const QString &prodotto, int magazzino, int) override
+    {
+        return prodotto == QLatin1String("CAVO") && magazzino == 1;
+    }
+};
+
 struct EsistenzaNegativa : ScorteMagazzino {
     TXCustomClientDataSet Riga;
+    UbicazioniScorte Registri;
+    ~EsistenzaNegativa() override { InstallaServiziRegistri(nullptr); }
     EsistenzaNegativa()
     {
+        InstallaServiziRegistri(&Registri);
         Esegui(QStringLiteral(R"(
 INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, Esistenza) VALUES
 ('VITE', 1, 2024, 100), ('VITE', 1, 2025, 3), ('VITE', 1, 2026, 5), ('VITE', 2, 2026, 2), ('VITE', 9, 2026, 50),
@@ -215,6 +229,12 @@ TEST_F(EsistenzaNegativa, LottiUbicazioniVariantiEFasi)
     EXPECT_FALSE(Controlla(5, "CAVO", 1, "", "A1"));
     // The one line feed, after the location.
     EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Ubicazione <A1>\n Magazzino <1>. Giacenza di magazzino insufficiente"));
+    // Where the product is not kept by location the location is left out: a plain row, whose stock
+    // in the filiale is held against the product's minimum of 10.
+    EXPECT_FALSE(Controlla(2, "CAVO", 2, "", "A1"));
+    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Magazzino <2>. Giacenza di magazzino insufficiente"));
+    Esegui(QStringLiteral("INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, Esistenza) VALUES ('CAVO', 2, 2026, 10)"));
+    EXPECT_TRUE(Controlla(2, "CAVO", 2, "", "A1"));
     // A variant: its 0 in the sede, its 5 elsewhere, against the 4 it holds in each.
     EXPECT_TRUE(Controlla(2, "VITE", 1, "ROSSO"));
     EXPECT_FALSE(Controlla(2, "VITE", 2, "ROSSO"));
