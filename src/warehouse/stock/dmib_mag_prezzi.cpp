@@ -75,12 +75,13 @@ QSqlQuery EseguiPrz(TXDatabase &db, const QString &sql, const QVariantList &valo
 {
     QSqlQuery q(db.Connessione());
     q.setForwardOnly(true);
+    const QString operazione = QStringLiteral("il calcolo del prezzo di carico");
     if (!q.prepare(sql))
-        throw EDatabaseError(q.lastError().text());
+        throw EDatabaseError(db.MessaggioErrore(operazione, q.lastError()));
     for (const QVariant &v : valori)
         q.addBindValue(v);
     if (!q.exec())
-        throw EDatabaseError(q.lastError().text());
+        throw EDatabaseError(db.MessaggioErrore(operazione, q.lastError()));
     return q;
 }
 

@@ -333,6 +333,10 @@ TEST_F(PrezziCarico, UnErroreDellaProceduraDaZeroEUnAvviso)
     EXPECT_EQ(m.count(QStringLiteral("A:La stored procedure \"spCalcoloPrezzoCarico\" non è disponibile")), 2) << m.toStdString();
     RegistraPrezziMagazzinoSQLite();
     EXPECT_DOUBLE_EQ(Modulo->CalcoloPrezzoCarico(Richiesta("VITE", 1, G(2026, 3, 5))), 1.25);
+    // A failing read inside the procedure is said the same way.
+    Esegui(QStringLiteral("DROP TABLE EsistenzeArt"));
+    EXPECT_EQ(Modulo->CalcoloPrezzoCarico(Richiesta("VITE", 2, G(2026, 3, 5))), 0);
+    EXPECT_TRUE(Messaggi().startsWith(QStringLiteral("A:")));
 }
 
 struct PrezziScarico : PrezziMagazzino {
