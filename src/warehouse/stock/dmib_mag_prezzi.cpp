@@ -85,7 +85,10 @@ QSqlQuery EseguiPrz(TXDatabase &db, const QString &sql, const QVariantList &valo
     return q;
 }
 
-QString TestoDataPrz(TDateTime d) { return QDateTimeDaData(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString TestoDataPrz(TDateTime d)
+{
+    return QDateTimeDaData(d).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 struct TRichiestaPrz {
     int Magazzino = 0;
@@ -96,7 +99,8 @@ struct TRichiestaPrz {
 };
 
 // The conditions every read shares: product, warehouse (0: all), variant and the years.
-QString CondizioniPrz(const TRichiestaPrz &r, const char *colVariante, bool anniPrecedenti, QVariantList &valori)
+QString CondizioniPrz(const TRichiestaPrz &r, const char *colVariante, bool anniPrecedenti,
+                      QVariantList &valori)
 {
     QString w = QStringLiteral(" WHERE E.IdProdotto = ?");
     valori << r.Prodotto;
@@ -150,10 +154,11 @@ void ProceduraCalcoloPrezzoCaricoSQLite(TChiamataProcedura &c)
     const QString data = TestoDataPrz(r.Data);
 
     if (r.Anno == 0) {
-        QSqlQuery q = EseguiPrz(db,
-                                QStringLiteral("SELECT Esercizio FROM ProtMagazzino WHERE DataInizio <= ? ORDER BY "
-                                               "DataInizio DESC LIMIT 1"),
-                                {data});
+        QSqlQuery q =
+            EseguiPrz(db,
+                      QStringLiteral("SELECT Esercizio FROM ProtMagazzino WHERE DataInizio <= ? ORDER BY "
+                                     "DataInizio DESC LIMIT 1"),
+                      {data});
         if (q.next())
             r.Anno = q.value(0).toInt();
     }
@@ -162,9 +167,11 @@ void ProceduraCalcoloPrezzoCaricoSQLite(TChiamataProcedura &c)
     QVariant dataPrezzo(QMetaType(QMetaType::QDateTime));
     QVariantList v;
     if (tipo == 1 && ricalcola) {
-        QString sql = QStringLiteral("SELECT E.PrezzoMov, E.DataMovimento FROM MovMagazzino E INNER JOIN CausaliMagaz C "
-                                     "ON C.IdCausale = E.IdCausale");
-        QString w = QStringLiteral(" WHERE E.IdProdotto = ? AND C.FlPrezzoUltCar <> 0 AND E.DataMovimento <= ?");
+        QString sql = QStringLiteral(
+            "SELECT E.PrezzoMov, E.DataMovimento FROM MovMagazzino E INNER JOIN CausaliMagaz C "
+            "ON C.IdCausale = E.IdCausale");
+        QString w =
+            QStringLiteral(" WHERE E.IdProdotto = ? AND C.FlPrezzoUltCar <> 0 AND E.DataMovimento <= ?");
         v << r.Prodotto << data;
         if (r.Magazzino != 0) {
             w += QStringLiteral(" AND E.IdMagazzino1 = ?");
@@ -172,7 +179,8 @@ void ProceduraCalcoloPrezzoCaricoSQLite(TChiamataProcedura &c)
         }
         w += r.Precedenti ? QStringLiteral(" AND E.Esercizio <= ?") : QStringLiteral(" AND E.Esercizio = ?");
         v << r.Anno;
-        QSqlQuery q = EseguiPrz(db, sql + w + QStringLiteral(" ORDER BY E.DataMovimento DESC, E.KMovMag DESC LIMIT 1"), v);
+        QSqlQuery q = EseguiPrz(
+            db, sql + w + QStringLiteral(" ORDER BY E.DataMovimento DESC, E.KMovMag DESC LIMIT 1"), v);
         if (q.next()) {
             prezzo = q.value(0).toDouble();
             dataPrezzo = DataLettaPrz(q.value(1));
@@ -186,8 +194,9 @@ void ProceduraCalcoloPrezzoCaricoSQLite(TChiamataProcedura &c)
             sql += QStringLiteral(" AND E.IdLotto = ?");
             v << r.Lotto;
         }
-        sql += QStringLiteral(" AND E.DataUltCarico IS NOT NULL AND E.DataUltCarico <= ? ORDER BY E.DataUltCarico "
-                              "DESC, E.Esercizio DESC LIMIT 1");
+        sql += QStringLiteral(
+            " AND E.DataUltCarico IS NOT NULL AND E.DataUltCarico <= ? ORDER BY E.DataUltCarico "
+            "DESC, E.Esercizio DESC LIMIT 1");
         v << data;
         QSqlQuery q = EseguiPrz(db, sql, v);
         if (q.next()) {
@@ -206,36 +215,44 @@ void ProceduraCalcoloPrezzoCaricoSQLite(TChiamataProcedura &c)
         // Year by year from the one asked, down to the earliest when earlier years may answer.
         QString sql;
         if (ricalcola) {
-            sql = QStringLiteral(
-                "SELECT E.Esercizio, SUM( E.Quantita * ( C.FlAcquistiQta + C.FlCaricoLavQta + C.FlAcquistiNonV + "
-                "C.FlCaricoLavNonV ) ), SUM( E.Valore * ( C.FlAcquistiVal + C.FlCaricoLavVal ) ), SUM( E.Quantita * "
-                "C.FlRIQuantita ), SUM( E.Valore * C.FlRIValore ), MAX( CASE WHEN C.FlAcquistiQta + C.FlCaricoLavQta "
-                "<> 0 THEN E.DataMovimento END ) FROM MovMagazzino E INNER JOIN CausaliMagaz C ON C.IdCausale = "
-                "E.IdCausale WHERE E.IdProdotto = ? AND E.DataMovimento <= ?");
+            sql = QStringLiteral("SELECT E.Esercizio, SUM( E.Quantita * ( C.FlAcquistiQta + C.FlCaricoLavQta "
+                                 "+ C.FlAcquistiNonV + "
+                                 "C.FlCaricoLavNonV ) ), SUM( E.Valore * ( C.FlAcquistiVal + "
+                                 "C.FlCaricoLavVal ) ), SUM( E.Quantita * "
+                                 "C.FlRIQuantita ), SUM( E.Valore * C.FlRIValore ), MAX( CASE WHEN "
+                                 "C.FlAcquistiQta + C.FlCaricoLavQta "
+                                 "<> 0 THEN E.DataMovimento END ) FROM MovMagazzino E INNER JOIN "
+                                 "CausaliMagaz C ON C.IdCausale = "
+                                 "E.IdCausale WHERE E.IdProdotto = ? AND E.DataMovimento <= ?");
             v << r.Prodotto << data;
             if (r.Magazzino != 0) {
                 sql += QStringLiteral(" AND E.IdMagazzino1 = ?");
                 v << r.Magazzino;
             }
-            sql += r.Precedenti ? QStringLiteral(" AND E.Esercizio <= ?") : QStringLiteral(" AND E.Esercizio = ?");
+            sql += r.Precedenti ? QStringLiteral(" AND E.Esercizio <= ?")
+                                : QStringLiteral(" AND E.Esercizio = ?");
             v << r.Anno;
         } else if (!r.Lotto.isEmpty()) {
-            sql = QStringLiteral("SELECT E.Esercizio, SUM( E.QtaCarico ), SUM( E.ProgrCaricoVal ), SUM( E.RIQta ), "
-                                 "SUM( E.RIValore ), MAX( E.DataUltCarico ) FROM LottiSaldi E");
+            sql = QStringLiteral(
+                "SELECT E.Esercizio, SUM( E.QtaCarico ), SUM( E.ProgrCaricoVal ), SUM( E.RIQta ), "
+                "SUM( E.RIValore ), MAX( E.DataUltCarico ) FROM LottiSaldi E");
             sql += CondizioniPrz(r, "Variante", r.Precedenti, v);
             sql += QStringLiteral(" AND E.IdLotto = ?");
             v << r.Lotto;
         } else {
-            sql = QStringLiteral("SELECT E.Esercizio, SUM( E.AcquistiQta + E.CaricoLavQta + E.AcquistiNonV + "
-                                 "E.CaricoLavNonV ), SUM( E.AcquistiVal + E.CaricoLavVal ), SUM( E.RIQuantita ), "
-                                 "SUM( E.RIValore ), MAX( E.DataUltCarico ) FROM EsistenzeArt E");
+            sql = QStringLiteral(
+                "SELECT E.Esercizio, SUM( E.AcquistiQta + E.CaricoLavQta + E.AcquistiNonV + "
+                "E.CaricoLavNonV ), SUM( E.AcquistiVal + E.CaricoLavVal ), SUM( E.RIQuantita ), "
+                "SUM( E.RIValore ), MAX( E.DataUltCarico ) FROM EsistenzeArt E");
             sql += CondizioniPrz(r, nullptr, r.Precedenti, v);
         }
-        QSqlQuery q = EseguiPrz(db, sql + QStringLiteral(" GROUP BY E.Esercizio ORDER BY E.Esercizio DESC"), v);
+        QSqlQuery q =
+            EseguiPrz(db, sql + QStringLiteral(" GROUP BY E.Esercizio ORDER BY E.Esercizio DESC"), v);
         while (q.next()) {
-            const double media =
-                MediaCarichiPrz(q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toDouble());
-            const double quantita = q.value(1).toDouble() + (FlCausaleRimInizCarico ? 0.0 : q.value(3).toDouble());
+            const double media = MediaCarichiPrz(q.value(1).toDouble(), q.value(2).toDouble(),
+                                                 q.value(3).toDouble(), q.value(4).toDouble());
+            const double quantita =
+                q.value(1).toDouble() + (FlCausaleRimInizCarico ? 0.0 : q.value(3).toDouble());
             if (ConfrontaValori(6, quantita, 0) == 0)
                 continue;
             prezzo = media;
@@ -257,11 +274,12 @@ void DichiaraParametriPrezzoCarico(TXStoredProc *sp)
     struct {
         const char *Nome;
         TFieldType Tipo;
-    } const parametri[] = {{"@IdStabilimento", ftString}, {"@IdMagazzino", ftInteger}, {"@IdProdotto", ftString},
-                           {"@IdVariante", ftString},     {"@IdLotto", ftString},      {"@IdFase", ftString},
-                           {"@DataTest", ftDateTime},     {"@DataSistema", ftDateTime}, {"@TipoPrezzo", ftInteger},
-                           {"@Esercizio", ftInteger},     {"@FlValoriPrec", ftSmallint}, {"@FlEuro", ftSmallint},
-                           {"@FlRicMagazzino", ftInteger}, {"@IdDimensioneD", ftString}, {"@IdProgetto", ftString}};
+    } const parametri[] = {
+        {"@IdStabilimento", ftString},  {"@IdMagazzino", ftInteger},   {"@IdProdotto", ftString},
+        {"@IdVariante", ftString},      {"@IdLotto", ftString},        {"@IdFase", ftString},
+        {"@DataTest", ftDateTime},      {"@DataSistema", ftDateTime},  {"@TipoPrezzo", ftInteger},
+        {"@Esercizio", ftInteger},      {"@FlValoriPrec", ftSmallint}, {"@FlEuro", ftSmallint},
+        {"@FlRicMagazzino", ftInteger}, {"@IdDimensioneD", ftString},  {"@IdProgetto", ftString}};
     for (const auto &p : parametri)
         sp->Params().CreateParam(p.Tipo, QLatin1String(p.Nome));
 }
@@ -297,8 +315,9 @@ TXStoredProc *ApriPrezzoCarico(TDMIBMag &m, const TXParamCalcoloPrezzoCarico &p,
     TestoPrz(sp, "IdVariante", p.IdVariante);
     // Lot-level average costs only when the company keeps them.
     TestoPrz(sp, "IdLotto",
-             Config(QStringLiteral("SLOT"), QStringLiteral("01"), QStringLiteral("FlGesCMULot"), 0) != 0 ? p.IdLotto
-                                                                                                       : QString());
+             Config(QStringLiteral("SLOT"), QStringLiteral("01"), QStringLiteral("FlGesCMULot"), 0) != 0
+                 ? p.IdLotto
+                 : QString());
     TestoPrz(sp, "IdFase", p.IdFase);
     sp->ParamByName(QStringLiteral("DataTest"))->SetAsDateTime(p.DataTest);
     sp->ParamByName(QStringLiteral("DataSistema"))->SetAsDateTime(DataLavoroPrz());
@@ -340,12 +359,13 @@ TDateTime TDMIBMag::CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &Pa
     }
 }
 
-double TDMIBMag::CalcolaPrezzoMedio(double AcquistiQta, double AcquistiVal, double CaricoLavQta, double CaricoLavVal,
-                                    double RIQuantita, double RIValore, double AcquistiNonV, double CaricoLavNonV)
+double TDMIBMag::CalcolaPrezzoMedio(double AcquistiQta, double AcquistiVal, double CaricoLavQta,
+                                    double CaricoLavVal, double RIQuantita, double RIValore,
+                                    double AcquistiNonV, double CaricoLavNonV)
 {
     // Quantities loaded without a value count in the quantity only.
-    return MediaCarichiPrz(AcquistiQta + CaricoLavQta + AcquistiNonV + CaricoLavNonV, AcquistiVal + CaricoLavVal,
-                           RIQuantita, RIValore);
+    return MediaCarichiPrz(AcquistiQta + CaricoLavQta + AcquistiNonV + CaricoLavNonV,
+                           AcquistiVal + CaricoLavVal, RIQuantita, RIValore);
 }
 
 // --------------------------------------------------------------------------- movement prices
@@ -354,6 +374,8 @@ double TDMIBMag::CalcoloPrezzoMovMagazzino(TDataSet *tTesta, TDataSet *tRigo, co
                                            bool FlScorporo, bool FlInDivisa)
 {
     try {
+        if (!tTesta || !tRigo)
+            throw EXError(QStringLiteral("Testata o riga del documento non disponibile per il calcolo del prezzo"));
         const QString divisa = Testo(tTesta, QStringLiteral("IdDivisa"));
         TDataSet *divise = DMIBase ? DMIBase->DataSet(QStringLiteral("lkDivise")) : nullptr;
         int decValore = 0, decPrezzo = 0;
@@ -371,9 +393,10 @@ double TDMIBMag::CalcoloPrezzoMovMagazzino(TDataSet *tTesta, TDataSet *tRigo, co
                                             ? Numero(tRigo, QStringLiteral("QuantitaOrd"))
                                             : Numero(tRigo, QStringLiteral("Quantita"));
                 if (quantita == 0)
-                    throw EXError(QStringLiteral("Quantità nulla: impossibile calcolare il prezzo del movimento del "
-                                                 "prodotto <%1>")
-                                      .arg(prodotto));
+                    throw EXError(
+                        QStringLiteral("Quantità nulla: impossibile calcolare il prezzo del movimento del "
+                                       "prodotto <%1>")
+                            .arg(prodotto));
                 prezzo = Arrotonda(decPrezzo, Numero(tRigo, QStringLiteral("ImportoLordo")) / quantita);
             } else {
                 const double quantita = Numero(tRigo, QStringLiteral("Quantita"));
@@ -430,8 +453,8 @@ double TDMIBMag::CalcoloPrezzoMovMagazzino(TDataSet *tTesta, TDataSet *tRigo, co
 namespace
 {
 // The row of qRicavoUltimo for the product, year and date; false when none.
-bool LeggiRicavoUltimo(TDMIBMag &m, const QString &prodotto, int esercizio, TDateTime data, TDateTime &dataScarico,
-                       double &prezzo, int &anno)
+bool LeggiRicavoUltimo(TDMIBMag &m, const QString &prodotto, int esercizio, TDateTime data,
+                       TDateTime &dataScarico, double &prezzo, int &anno)
 {
     TXSQLDataSet *q = m.SQL(QStringLiteral("qRicavoUltimo"));
     q->Close();
@@ -457,7 +480,8 @@ double ValLireEuroPrz(double importo, int esercizio, bool euro)
 } // namespace
 
 double TDMIBMag::CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa,
-                                      int IdMagazzinoA, const QString &IdProdotto, TDateTime DateTest, bool FlEuro)
+                                      int IdMagazzinoA, const QString &IdProdotto, TDateTime DateTest,
+                                      bool FlEuro)
 {
     try {
         if (TipoPrezzo == 1) {
@@ -480,7 +504,8 @@ double TDMIBMag::CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int Eserc
             q->Open();
             double valore = 0, quantita = 0;
             for (q->First(); !q->Eof(); q->Next()) {
-                valore += ValLireEuroPrz(Numero(q, QStringLiteral("VenditeVal")) - Numero(q, QStringLiteral("ResiCliVal")),
+                valore += ValLireEuroPrz(Numero(q, QStringLiteral("VenditeVal")) -
+                                             Numero(q, QStringLiteral("ResiCliVal")),
                                          Intero(q, QStringLiteral("Esercizio")), FlEuro);
                 quantita += Numero(q, QStringLiteral("VenditeQta")) - Numero(q, QStringLiteral("ResiCliQta"));
             }
@@ -505,9 +530,10 @@ double TDMIBMag::CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int Eserc
     }
 }
 
-TDateTime TDMIBMag::CalcoloDataPrezzoScarico(const QString & /*IdStabilimento*/, const QString & /*IdMagazzino*/,
-                                             const QString &IdProdotto, const QString & /*IdVariante*/,
-                                             TDateTime DataTest, int TipoPrezzo, int Esercizio)
+TDateTime TDMIBMag::CalcoloDataPrezzoScarico(const QString & /*IdStabilimento*/,
+                                             const QString & /*IdMagazzino*/, const QString &IdProdotto,
+                                             const QString & /*IdVariante*/, TDateTime DataTest,
+                                             int TipoPrezzo, int Esercizio)
 {
     if (TipoPrezzo == 1)
         return DataLavoroPrz();

@@ -8,16 +8,16 @@
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/formati.h"
+#include "data/sql_testo.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
-#include "data/sql_testo.h"
 #include "ui/forms/messaggi.h"
 
 using namespace MagComune;
 
 namespace
 {
-// The four levels and the four depths LeggiScorta reads, in the order the first set one is taken.
+// The four levels LeggiScorta reads, each at four depths.
 const char *const LivelliScorta[] = {"ScortaMinima", "ScortaMassima", "LottoRiordino", "LottoProduzione"};
 
 // The columns of one depth: the table's level, or -1 (not set) where the depth is not read or,
@@ -30,7 +30,8 @@ QString ColonneScorta(const char *alias, const char *suffisso, bool letta, bool 
         if (!letta || (i >= 2 && !lotti))
             c << QStringLiteral("CAST( -1 AS FLOAT ) AS ") + nome;
         else if (*alias)
-            c << QStringLiteral("ISNULL( %1.%2, -1 ) AS %3").arg(QLatin1String(alias), QLatin1String(LivelliScorta[i]), nome);
+            c << QStringLiteral("ISNULL( %1.%2, -1 ) AS %3")
+                     .arg(QLatin1String(alias), QLatin1String(LivelliScorta[i]), nome);
         else
             c << QLatin1String(LivelliScorta[i]) + QStringLiteral(" AS ") + nome;
     }
@@ -40,55 +41,75 @@ QString ColonneScorta(const char *alias, const char *suffisso, bool letta, bool 
 // The product's own minimum and its warehouse's (-1 when the warehouse sets none), and a variant's
 // in every warehouse and in this one; no row for a warehouse without stock levels.
 const char *const ScorteArticolo =
-    "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, ISNULL( D.ScortaMinima, -1 ) AS ScortaMinimaMag FROM "
-    "Articoli A LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino LEFT JOIN "
+    "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, ISNULL( D.ScortaMinima, -1 ) AS "
+    "ScortaMinimaMag FROM "
+    "Articoli A LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino LEFT "
+    "JOIN "
     "Magazzini M ON ( M.IdMagazzino = :IdMagazzino ) WHERE A.IdProdotto = :IdProdotto AND ( ISNULL( "
     "M.FlEscludiScorta, 0 ) = 0 )";
 const char *const ScorteVariante =
-    "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, ISNULL( D.ScortaMinima, -1 ) AS ScortaMinimaMag, "
-    "ISNULL( V.ScortaMinima, -1 ) AS ScortaMinimaVar, ISNULL( VM.ScortaMinima, -1 ) AS ScortaMinimaVarMag FROM "
-    "Articoli A LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino LEFT JOIN "
-    "DettScorteVar V ON V.IdProdotto = A.IdProdotto AND V.IdVariante = :IdVariante AND V.IdMagazzino = 0 LEFT JOIN "
+    "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, ISNULL( D.ScortaMinima, -1 ) AS "
+    "ScortaMinimaMag, "
+    "ISNULL( V.ScortaMinima, -1 ) AS ScortaMinimaVar, ISNULL( VM.ScortaMinima, -1 ) AS ScortaMinimaVarMag "
+    "FROM "
+    "Articoli A LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino LEFT "
+    "JOIN "
+    "DettScorteVar V ON V.IdProdotto = A.IdProdotto AND V.IdVariante = :IdVariante AND V.IdMagazzino = 0 "
+    "LEFT JOIN "
     "DettScorteVar VM ON VM.IdProdotto = A.IdProdotto AND VM.IdVariante = :IdVariante AND VM.IdMagazzino = "
-    ":IdMagazzino LEFT JOIN Magazzini M ON ( M.IdMagazzino = :IdMagazzino ) WHERE A.IdProdotto = :IdProdotto AND ( "
+    ":IdMagazzino LEFT JOIN Magazzini M ON ( M.IdMagazzino = :IdMagazzino ) WHERE A.IdProdotto = :IdProdotto "
+    "AND ( "
     "ISNULL( M.FlEscludiScorta, 0 ) = 0 )";
 
-bool NonImpostata(double v) { return ConfrontaValori(Formati().GetDecimali(fnQuantita), v, -1) == 0; }
+bool NonImpostata(double v)
+{
+    return ConfrontaValori(Formati().GetDecimali(fnQuantita), v, -1) == 0;
+}
 } // namespace
 
 // --------------------------------------------------------------------------- stock levels
 
-QString TDMIBMag::TestoLeggiScorte(bool FlGesScorte, bool FlGesVarianti, const QString &IdVariante, int IdMagazzino)
+QString TDMIBMag::TestoLeggiScorte(bool FlGesScorte, bool FlGesVarianti, const QString &IdVariante,
+                                   int IdMagazzino)
 {
     const bool variante = FlGesVarianti && !IdVariante.isEmpty();
     const bool magazzino = FlGesScorte && IdMagazzino != 0;
     const QString mag = QString::number(IdMagazzino);
     const QString var = QuotedStrN(IdVariante);
-    const QString joinMag = QStringLiteral(" INNER JOIN Magazzini MG ON MG.IdMagazzino = ") + mag +
-                            QStringLiteral(" AND MG.FlEscludiScorta = 0  LEFT JOIN DettScorte D ON D.IdProdotto = "
-                                           "A.IdProdotto AND D.IdMagazzino = ") + mag;
-    const QString joinVar = QStringLiteral(" LEFT JOIN DettScorteVar V ON V.IdProdotto = A.IdProdotto AND V.IdVariante = ") +
-                            var + QStringLiteral(" AND V.IdMagazzino = 0 ");
+    const QString joinMag =
+        QStringLiteral(" INNER JOIN Magazzini MG ON MG.IdMagazzino = ") + mag +
+        QStringLiteral(" AND MG.FlEscludiScorta = 0  LEFT JOIN DettScorte D ON D.IdProdotto = "
+                       "A.IdProdotto AND D.IdMagazzino = ") +
+        mag;
+    const QString joinVar =
+        QStringLiteral(" LEFT JOIN DettScorteVar V ON V.IdProdotto = A.IdProdotto AND V.IdVariante = ") +
+        var + QStringLiteral(" AND V.IdMagazzino = 0 ");
     if (variante && magazzino)
         return QStringLiteral("SELECT ") + ColonneScorta("A", "Art", true, true) + QStringLiteral(", ") +
-               ColonneScorta("D", "Mag", true, false) + QStringLiteral(", ") + ColonneScorta("V", "Var", true, true) +
-               QStringLiteral(", ") + ColonneScorta("M", "VarMag", true, true) + QStringLiteral(" FROM Articoli A") +
-               joinMag + joinVar +
-               QStringLiteral(" LEFT JOIN DettScorteVar M ON M.IdProdotto = A.IdProdotto AND M.IdVariante = ") + var +
-               QStringLiteral(" AND M.IdMagazzino = ") + mag + QStringLiteral(" WHERE A.IdProdotto = :IdProdotto");
+               ColonneScorta("D", "Mag", true, false) + QStringLiteral(", ") +
+               ColonneScorta("V", "Var", true, true) + QStringLiteral(", ") +
+               ColonneScorta("M", "VarMag", true, true) + QStringLiteral(" FROM Articoli A") + joinMag +
+               joinVar +
+               QStringLiteral(
+                   " LEFT JOIN DettScorteVar M ON M.IdProdotto = A.IdProdotto AND M.IdVariante = ") +
+               var + QStringLiteral(" AND M.IdMagazzino = ") + mag +
+               QStringLiteral(" WHERE A.IdProdotto = :IdProdotto");
     if (variante)
         return QStringLiteral("SELECT ") + ColonneScorta("A", "Art", true, true) + QStringLiteral(", ") +
-               ColonneScorta("", "Mag", false, false) + QStringLiteral(", ") + ColonneScorta("V", "Var", true, true) +
-               QStringLiteral(", ") + ColonneScorta("", "VarMag", false, false) + QStringLiteral(" FROM Articoli A") +
-               joinVar + QStringLiteral("WHERE A.IdProdotto = :IdProdotto");
+               ColonneScorta("", "Mag", false, false) + QStringLiteral(", ") +
+               ColonneScorta("V", "Var", true, true) + QStringLiteral(", ") +
+               ColonneScorta("", "VarMag", false, false) + QStringLiteral(" FROM Articoli A") + joinVar +
+               QStringLiteral("WHERE A.IdProdotto = :IdProdotto");
     if (magazzino)
         return QStringLiteral("SELECT ") + ColonneScorta("A", "Art", true, true) + QStringLiteral(", ") +
-               ColonneScorta("D", "Mag", true, false) + QStringLiteral(", ") + ColonneScorta("", "Var", false, false) +
-               QStringLiteral(", ") + ColonneScorta("", "VarMag", false, false) + QStringLiteral(" FROM Articoli A") +
-               joinMag + QStringLiteral(" WHERE A.IdProdotto = :IdProdotto");
+               ColonneScorta("D", "Mag", true, false) + QStringLiteral(", ") +
+               ColonneScorta("", "Var", false, false) + QStringLiteral(", ") +
+               ColonneScorta("", "VarMag", false, false) + QStringLiteral(" FROM Articoli A") + joinMag +
+               QStringLiteral(" WHERE A.IdProdotto = :IdProdotto");
     return QStringLiteral("SELECT ") + ColonneScorta("", "Art", true, true) + QStringLiteral(", ") +
-           ColonneScorta("", "Mag", false, false) + QStringLiteral(", ") + ColonneScorta("", "Var", false, false) +
-           QStringLiteral(", ") + ColonneScorta("", "VarMag", false, false) +
+           ColonneScorta("", "Mag", false, false) + QStringLiteral(", ") +
+           ColonneScorta("", "Var", false, false) + QStringLiteral(", ") +
+           ColonneScorta("", "VarMag", false, false) +
            QStringLiteral(" FROM Articoli WHERE IdProdotto = :IdProdotto");
 }
 
@@ -98,9 +119,10 @@ double TDMIBMag::LeggiScorta(int Tipo, const QString &IdProdotto, const QString 
         return 0;
     TXSQLDataSet *q = SQL(QStringLiteral("XSQLLeggiScorte"));
     q->Close();
-    q->SetCommandText(TestoLeggiScorte(Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlGesScorte"), 0) != 0,
-                                       Config(QStringLiteral("SVVA"), QStringLiteral("01"), QStringLiteral("FlGesVarianti"), 0) != 0,
-                                       IdVariante, IdMagazzino));
+    q->SetCommandText(TestoLeggiScorte(
+        Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlGesScorte"), 0) != 0,
+        Config(QStringLiteral("SVVA"), QStringLiteral("01"), QStringLiteral("FlGesVarianti"), 0) != 0,
+        IdVariante, IdMagazzino));
     q->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(IdProdotto);
     q->Open();
     // Without a row (a warehouse without levels, an unknown product) every depth reads 0.
@@ -125,13 +147,15 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
     const QString variante = Testo(dsDati, QStringLiteral("IdVariante"));
     // A location counts only where the product is kept by location.
     QString gruppo = Testo(dsDati, QStringLiteral("Gruppo"));
-    if (!gruppo.isEmpty() && !(ServiziRegistri() && ServiziRegistri()->TestUbicazione(prodotto, magazzino, -1)))
+    if (!gruppo.isEmpty() &&
+        !(ServiziRegistri() && ServiziRegistri()->TestUbicazione(prodotto, magazzino, -1)))
         gruppo.clear();
     const QString lotto = Testo(dsDati, QStringLiteral("IdLotto"));
     const QString fase = Testo(dsDati, QStringLiteral("IdFase"));
     const QString dimensione =
         ModuloAttivo(QStringLiteral("MBAS")) ? Testo(dsDati, QStringLiteral("IdDimensioneD")) : QString();
-    const bool dettaglio = !variante.isEmpty() || !gruppo.isEmpty() || !lotto.isEmpty() || !dimensione.isEmpty();
+    const bool dettaglio =
+        !variante.isEmpty() || !gruppo.isEmpty() || !lotto.isEmpty() || !dimensione.isEmpty();
     const int decimali = Formati().GetDecimali(fnQuantita);
 
     // The minimum: none for a phase, a lot or a location, nor unless the company asks for it in
@@ -144,7 +168,8 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
         scorte.Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(prodotto);
         scorte.Params.ParamByName(QStringLiteral("IdMagazzino")).SetAsInteger(magazzino);
         if (dettaglio)
-            scorte.Params.ParamByName(QStringLiteral("IdVariante")).SetAsString(variante.isNull() ? QStringLiteral("") : variante);
+            scorte.Params.ParamByName(QStringLiteral("IdVariante"))
+                .SetAsString(variante.isNull() ? QStringLiteral("") : variante);
         scorte.Open();
         const bool riga = !scorte.Eof();
         const int tipoCarico = riga ? Intero(&scorte, QStringLiteral("FlTipoCarico")) : 0;
@@ -153,7 +178,8 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
             scorte.Close();
             return true;
         }
-        const int calcola = Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlCalcolaScorta"), 0);
+        const int calcola =
+            Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlCalcolaScorta"), 0);
         if (riga && calcola != 0 && calcola != 2) {
             minimo = -1;
             if (dettaglio && !variante.isEmpty()) {
@@ -182,16 +208,20 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
         esercizio = q->Eof() ? QDateDaData(oggi).year() : Intero(q, QStringLiteral("Esercizio"));
         q->Close();
     }
-    TXSQLDataSet &somma =
-        *SQL(QLatin1String(!fase.isEmpty() ? "XSQLCkEsNegativaF" : dettaglio ? "XSQLCkEsNegativaL" : "XSQLCkEsNegativa"));
+    TXSQLDataSet &somma = *SQL(QLatin1String(!fase.isEmpty() ? "XSQLCkEsNegativaF"
+                                             : dettaglio     ? "XSQLCkEsNegativaL"
+                                                             : "XSQLCkEsNegativa"));
     somma.Close();
     somma.Params.ParamByName(QStringLiteral("Esercizio")).SetAsInteger(esercizio);
     somma.Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(prodotto);
     somma.Params.ParamByName(QStringLiteral("IdMagazzino")).SetAsInteger(magazzino);
     if (!fase.isEmpty() || dettaglio) {
-        somma.Params.ParamByName(QStringLiteral("IdVariante")).SetAsString(variante.isNull() ? QStringLiteral("") : variante);
-        somma.Params.ParamByName(QStringLiteral("IdUbicazione")).SetAsString(gruppo.isNull() ? QStringLiteral("") : gruppo);
-        somma.Params.ParamByName(QStringLiteral("IdLotto")).SetAsString(lotto.isNull() ? QStringLiteral("") : lotto);
+        somma.Params.ParamByName(QStringLiteral("IdVariante"))
+            .SetAsString(variante.isNull() ? QStringLiteral("") : variante);
+        somma.Params.ParamByName(QStringLiteral("IdUbicazione"))
+            .SetAsString(gruppo.isNull() ? QStringLiteral("") : gruppo);
+        somma.Params.ParamByName(QStringLiteral("IdLotto"))
+            .SetAsString(lotto.isNull() ? QStringLiteral("") : lotto);
     }
     if (!fase.isEmpty())
         somma.Params.ParamByName(QStringLiteral("IdFase")).SetAsString(fase);
@@ -199,7 +229,8 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
         somma.Params.ParamByName(QStringLiteral("IdDimensioneD"))
             .SetAsString(dimensione.isNull() ? QStringLiteral("") : dimensione);
     somma.Open();
-    const double esistenza = somma.Eof() || somma.Fields().at(0)->IsNull() ? 0.0 : somma.Fields().at(0)->AsFloat();
+    const double esistenza =
+        somma.Eof() || somma.Fields().at(0)->IsNull() ? 0.0 : somma.Fields().at(0)->AsFloat();
     somma.Close();
     if (ConfrontaValori(decimali, esistenza - minimo, 0.0) >= 0)
         return true;
@@ -213,7 +244,8 @@ bool TDMIBMag::CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati)
         m += QStringLiteral(" Lotto <") + lotto + QLatin1Char('>');
     if (!fase.isEmpty())
         m += QStringLiteral(" Fase <") + fase + QLatin1Char('>');
-    m += QStringLiteral(" Magazzino <") + QString::number(magazzino) + QStringLiteral(">. Giacenza di magazzino insufficiente");
+    m += QStringLiteral(" Magazzino <") + QString::number(magazzino) +
+         QStringLiteral(">. Giacenza di magazzino insufficiente");
     MostraMessaggio(m, mtWarning, mbOK);
     return ParCFG == 1;
 }

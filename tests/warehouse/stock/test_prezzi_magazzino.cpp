@@ -19,8 +19,9 @@ namespace
 
 // The registries as the prices see them: one apparel product priced by its details, and a year
 // kept in another currency whose amounts halve in euro.
-class RegistriPrezzi : public IServiziRegistri {
-public:
+class RegistriPrezzi : public IServiziRegistri
+{
+  public:
     bool MBASTestProdotto(int tipo, const QString &prodotto) override
     {
         return tipo == 1 && prodotto == QLatin1String("ABITO");
@@ -40,9 +41,9 @@ struct RigaProva {
     {
         for (const auto &v : valori)
             Ds.FieldDefs.Add(QLatin1String(v.first),
-                             v.second.typeId() == QMetaType::QString ? ftString
+                             v.second.typeId() == QMetaType::QString     ? ftString
                              : v.second.typeId() == QMetaType::QDateTime ? ftDateTime
-                                                                          : ftFloat,
+                                                                         : ftFloat,
                              v.second.typeId() == QMetaType::QString ? 20 : 0);
         Ds.CreateDataSet();
         Ds.Append();
@@ -103,7 +104,8 @@ INSERT INTO Articoli (IdProdotto, DsProdotto) VALUES ('ABITO', 'Abito a taglie')
         QString r = DittaMagazzino::Messaggi();
         for (const auto &m : Ui.MessaggiPersonalizzati)
             r += (r.isEmpty() ? QString() : QStringLiteral("\n")) +
-                 (m.tipo == TTipoMessaggio::Informazione ? QStringLiteral("I:") : QStringLiteral("A:")) + m.testo;
+                 (m.tipo == TTipoMessaggio::Informazione ? QStringLiteral("I:") : QStringLiteral("A:")) +
+                 m.testo;
         Ui.MessaggiPersonalizzati.clear();
         return r;
     }
@@ -119,28 +121,49 @@ TEST_F(PrezziMagazzino, PrezzoDelMovimentoDaUnRigo)
         double prezzo;
         const char *messaggio;
     };
-    RigaProva euro{{"IdDivisa", QStringLiteral("EUR")}, {"Cambio", 1.0}, {"Sconto1", 10.0}, {"Sconto2", 50.0},
+    RigaProva euro{{"IdDivisa", QStringLiteral("EUR")},
+                   {"Cambio", 1.0},
+                   {"Sconto1", 10.0},
+                   {"Sconto2", 50.0},
                    {"ScontoPagamento", 2.0}};
     RigaProva senzaSconti{{"IdDivisa", QStringLiteral("EUR")}, {"Cambio", 1.0}};
-    RigaProva dollari{{"IdDivisa", QStringLiteral("USD")}, {"Cambio", 1.08},
+    RigaProva dollari{{"IdDivisa", QStringLiteral("USD")},
+                      {"Cambio", 1.08},
                       {"DataCambio", QDateTimeDaData(G(2026, 3, 2))}};
     RigaProva ignota{{"IdDivisa", QStringLiteral("XYZ")}, {"Cambio", 1.0}};
-    RigaProva treSconti{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 100.0}, {"Sconto1", 10.0},
-                        {"Sconto2", 10.0}, {"Sconto3", 50.0}, {"FattConvProd", 1.0}};
+    RigaProva treSconti{{"IdProdotto", QStringLiteral("VITE")},
+                        {"Prezzo", 100.0},
+                        {"Sconto1", 10.0},
+                        {"Sconto2", 10.0},
+                        {"Sconto3", 50.0},
+                        {"FattConvProd", 1.0}};
     RigaProva perDodici{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 24.0}, {"FattConvProd", 12.0}};
     RigaProva senzaFattore{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 24.0}};
-    RigaProva ivato{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 122.0}, {"FattConvProd", 1.0},
+    RigaProva ivato{{"IdProdotto", QStringLiteral("VITE")},
+                    {"Prezzo", 122.0},
+                    {"FattConvProd", 1.0},
                     {"IdIva", QStringLiteral("22")}};
-    RigaProva ivaIgnota{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 122.0}, {"IdIva", QStringLiteral("ZZ")}};
+    RigaProva ivaIgnota{
+        {"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 122.0}, {"IdIva", QStringLiteral("ZZ")}};
     RigaProva senzaIva{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 122.0}, {"FattConvProd", 1.0}};
     RigaProva inDollari{{"IdProdotto", QStringLiteral("VITE")}, {"Prezzo", 10.1234}, {"FattConvProd", 1.0}};
-    RigaProva lordoOrdinato{{"IdProdotto", QStringLiteral("ABITO")}, {"ImportoLordo", 100.0}, {"QuantitaOrd", 3.0},
-                            {"Quantita", 4.0}, {"FattConvProd", 1.0}, {"Sconto1", 10.0}};
+    RigaProva lordoOrdinato{{"IdProdotto", QStringLiteral("ABITO")},
+                            {"ImportoLordo", 100.0},
+                            {"QuantitaOrd", 3.0},
+                            {"Quantita", 4.0},
+                            {"FattConvProd", 1.0},
+                            {"Sconto1", 10.0}};
     RigaProva lordo{{"IdProdotto", QStringLiteral("ABITO")}, {"ImportoLordo", 100.0}, {"Quantita", 4.0}};
-    RigaProva lordoNullo{{"IdProdotto", QStringLiteral("ABITO")}, {"ImportoLordo", 100.0}, {"QuantitaOrd", 0.0},
+    RigaProva lordoNullo{{"IdProdotto", QStringLiteral("ABITO")},
+                         {"ImportoLordo", 100.0},
+                         {"QuantitaOrd", 0.0},
                          {"Quantita", 4.0}};
-    RigaProva valore{{"IdProdotto", QStringLiteral("ABITO")}, {"Valore", 50.0}, {"Quantita", 4.0},
-                     {"Sconto1", 10.0}, {"FattConvProd", 2.0}, {"Prezzo", 99.0}};
+    RigaProva valore{{"IdProdotto", QStringLiteral("ABITO")},
+                     {"Valore", 50.0},
+                     {"Quantita", 4.0},
+                     {"Sconto1", 10.0},
+                     {"FattConvProd", 2.0},
+                     {"Prezzo", 99.0}};
     RigaProva valoreNullo{{"IdProdotto", QStringLiteral("ABITO")}, {"Valore", 50.0}, {"Quantita", 0.0}};
     const Caso casi[] = {
         // The third row discount is beyond the two in use.
@@ -171,12 +194,19 @@ TEST_F(PrezziMagazzino, PrezzoDelMovimentoDaUnRigo)
     for (const Caso &c : casi) {
         ApplConfig.NumScontiR = c.scontiR;
         ApplConfig.NumScontiT = c.scontiT;
-        const double p = Modulo->CalcoloPrezzoMovMagazzino(&c.testa->Ds, &c.rigo->Ds, QStringLiteral("XX"), c.scorporo,
-                                                           c.inDivisa);
+        const double p = Modulo->CalcoloPrezzoMovMagazzino(&c.testa->Ds, &c.rigo->Ds, QStringLiteral("XX"),
+                                                           c.scorporo, c.inDivisa);
         EXPECT_TRUE(std::isfinite(p)) << c.nome;
         EXPECT_NEAR(p, c.prezzo, 1e-9) << c.nome;
         EXPECT_EQ(Messaggi(), QString::fromUtf8(c.messaggio)) << c.nome;
     }
+}
+
+TEST_F(PrezziMagazzino, SenzaRigoNessunPrezzo)
+{
+    RigaProva testa{{"IdDivisa", QStringLiteral("EUR")}};
+    EXPECT_EQ(Modulo->CalcoloPrezzoMovMagazzino(&testa.Ds, nullptr, QString(), false, true), 0);
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Testata o riga del documento non disponibile per il calcolo del prezzo"));
 }
 
 TEST_F(PrezziMagazzino, PrezzoMedioConESenzaRimanenzaIniziale)
@@ -264,25 +294,31 @@ TEST_F(PrezziCarico, UltimoPrezzoEMediaDaiSaldi)
         {"nel magazzino", con(Richiesta("VITE", 1, G(2026, 3, 5)), [](auto &p) { p.IdMagazzino = 1; }), 1.30,
          G(2026, 2, 10)},
         {"dall'anno prima", Richiesta("VITE", 1, G(2026, 1, 15)), 1.10, G(2025, 11, 10)},
-        {"solo nell'anno", con(Richiesta("VITE", 1, G(2026, 1, 15)), [](auto &p) { p.FlValoriPrec = false; }), 0, 0},
+        {"solo nell'anno", con(Richiesta("VITE", 1, G(2026, 1, 15)), [](auto &p) { p.FlValoriPrec = false; }),
+         0, 0},
         // The year of the date when none is given.
         {"anno della data", Richiesta("VITE", 1, G(2026, 2, 20), 0), 1.30, G(2026, 2, 10)},
         // (60 + 50 + 12.5) / (50 + 50 + 10)
         {"media dell'anno", Richiesta("VITE", 2, G(2026, 3, 5)), 122.5 / 110, G(2026, 3, 1)},
-        {"media nel magazzino", con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdMagazzino = 2; }), 1.25,
-         G(2026, 3, 1)},
-        {"media senza carichi", con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdMagazzino = 9; }), 0, 0},
-        {"media del progetto", con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdProgetto = QStringLiteral("APERTO"); }),
+        {"media nel magazzino", con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdMagazzino = 2; }),
+         1.25, G(2026, 3, 1)},
+        {"media senza carichi", con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdMagazzino = 9; }),
+         0, 0},
+        {"media del progetto",
+         con(Richiesta("VITE", 2, G(2026, 3, 5)), [](auto &p) { p.IdProgetto = QStringLiteral("APERTO"); }),
          1.7, 0},
         // Without lot-level averages the lot is not passed: the product's price.
-        {"lotto non gestito", con(Richiesta("CAVO", 1, G(2026, 3, 5)), [](auto &p) { p.IdLotto = QStringLiteral("L1"); }),
-         2.0, G(2026, 1, 5)},
+        {"lotto non gestito",
+         con(Richiesta("CAVO", 1, G(2026, 3, 5)), [](auto &p) { p.IdLotto = QStringLiteral("L1"); }), 2.0,
+         G(2026, 1, 5)},
         // From the movements up to the date: the load of 15/02, and (12 + 14 + 10) / (10 + 10 + 20)
         // with the opening stock; the unload and the load after the date do not count.
-        {"ultimo dai movimenti", con(Richiesta("DADO", 1, G(2026, 3, 1)), [](auto &p) { p.FlRicMagazzino = 1; }), 1.4,
+        {"ultimo dai movimenti",
+         con(Richiesta("DADO", 1, G(2026, 3, 1)), [](auto &p) { p.FlRicMagazzino = 1; }), 1.4,
          G(2026, 2, 15)},
-        {"media dai movimenti", con(Richiesta("DADO", 2, G(2026, 3, 1)), [](auto &p) { p.FlRicMagazzino = 1; }),
-         36.0 / 40, G(2026, 2, 15)},
+        {"media dai movimenti",
+         con(Richiesta("DADO", 2, G(2026, 3, 1)), [](auto &p) { p.FlRicMagazzino = 1; }), 36.0 / 40,
+         G(2026, 2, 15)},
         {"altro tipo", Richiesta("VITE", 3, G(2026, 3, 5)), 0, 0},
         {"prodotto ignoto", Richiesta("NESSUNO", 1, G(2026, 3, 5)), 0, 0},
     };
@@ -294,7 +330,8 @@ TEST_F(PrezziCarico, UltimoPrezzoEMediaDaiSaldi)
     EXPECT_EQ(Messaggi(), QString());
 
     // Lot-level averages: the lot's own balance.
-    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlGesCMULot=1' WHERE Modulo = 'SLOT'"));
+    Esegui(QStringLiteral(
+        "UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlGesCMULot=1' WHERE Modulo = 'SLOT'"));
     TXParamCalcoloPrezzoCarico lotto = Richiesta("CAVO", 1, G(2026, 3, 5));
     lotto.IdLotto = QStringLiteral("L1");
     EXPECT_DOUBLE_EQ(Modulo->CalcoloPrezzoCarico(lotto), 2.5);
@@ -330,7 +367,8 @@ TEST_F(PrezziCarico, UnErroreDellaProceduraDaZeroEUnAvviso)
     EXPECT_EQ(Modulo->CalcoloPrezzoCarico(Richiesta("VITE", 1, G(2026, 3, 5))), 0);
     EXPECT_EQ(Modulo->CalcoloDataPrezzoCarico(Richiesta("VITE", 1, G(2026, 3, 5))), 0);
     const QString m = Messaggi();
-    EXPECT_EQ(m.count(QStringLiteral("A:La stored procedure \"spCalcoloPrezzoCarico\" non è disponibile")), 2) << m.toStdString();
+    EXPECT_EQ(m.count(QStringLiteral("A:La stored procedure \"spCalcoloPrezzoCarico\" non è disponibile")), 2)
+        << m.toStdString();
     RegistraPrezziMagazzinoSQLite();
     EXPECT_DOUBLE_EQ(Modulo->CalcoloPrezzoCarico(Richiesta("VITE", 1, G(2026, 3, 5))), 1.25);
     // A failing read inside the procedure is said the same way.
@@ -381,12 +419,13 @@ TEST_F(PrezziScarico, PrezzoMedioDiVenditaEUltimoScarico)
         {"altro tipo", 3, 0, 0, 0, 0, "VITE", G(2026, 3, 5), 0},
     };
     for (const Caso &c : casi)
-        EXPECT_NEAR(Modulo->CalcolaPrezzoScarico(c.tipo, c.daAnno, c.aAnno, c.daMag, c.aMag, QString::fromUtf8(c.prodotto),
-                                                 c.data, true),
+        EXPECT_NEAR(Modulo->CalcolaPrezzoScarico(c.tipo, c.daAnno, c.aAnno, c.daMag, c.aMag,
+                                                 QString::fromUtf8(c.prodotto), c.data, true),
                     c.prezzo, 1e-9)
             << c.nome;
     // Without euro the amounts stay as the years keep them.
-    EXPECT_NEAR(Modulo->CalcolaPrezzoScarico(1, 0, 0, 0, 0, QStringLiteral("VITE"), 0, false), 104.0 / 27, 1e-9);
+    EXPECT_NEAR(Modulo->CalcolaPrezzoScarico(1, 0, 0, 0, 0, QStringLiteral("VITE"), 0, false), 104.0 / 27,
+                1e-9);
     EXPECT_EQ(Messaggi(), QString());
 }
 
@@ -397,8 +436,8 @@ TEST_F(PrezziScarico, UnErroreDaZeroInSilenzio)
     EXPECT_EQ(Modulo->CalcolaPrezzoScarico(2, 0, 2026, 0, 0, QStringLiteral("VITE"), G(2026, 3, 5), true), 0);
     EXPECT_EQ(Messaggi(), QString());
     // The date's error is said.
-    EXPECT_EQ(Modulo->CalcoloDataPrezzoScarico(QString(), QString(), QStringLiteral("VITE"), QString(), G(2026, 3, 5), 2,
-                                               2026),
+    EXPECT_EQ(Modulo->CalcoloDataPrezzoScarico(QString(), QString(), QStringLiteral("VITE"), QString(),
+                                               G(2026, 3, 5), 2, 2026),
               0);
     EXPECT_TRUE(Messaggi().startsWith(QStringLiteral("A:")));
 }
@@ -406,8 +445,9 @@ TEST_F(PrezziScarico, UnErroreDaZeroInSilenzio)
 TEST_F(PrezziScarico, DataDelPrezzoDiScarico)
 {
     const auto data = [this](int tipo, TDateTime d, int esercizio) {
-        return Modulo->CalcoloDataPrezzoScarico(QStringLiteral("X"), QStringLiteral("1"), QStringLiteral("VITE"),
-                                                QStringLiteral("V"), d, tipo, esercizio);
+        return Modulo->CalcoloDataPrezzoScarico(QStringLiteral("X"), QStringLiteral("1"),
+                                                QStringLiteral("VITE"), QStringLiteral("V"), d, tipo,
+                                                esercizio);
     };
     EXPECT_EQ(data(1, G(2025, 1, 1), 2025), G(2026, 3, 10));
     EXPECT_EQ(data(2, G(2026, 3, 5), 2026), G(2026, 2, 1));

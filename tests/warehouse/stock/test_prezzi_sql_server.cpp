@@ -53,9 +53,9 @@ struct PrezziSQLServerMag : ::testing::Test {
     {
         QStringList r;
         for (const QVariant &x : v)
-            r << (x.isNull()                                     ? QStringLiteral("null")
+            r << (x.isNull()                                  ? QStringLiteral("null")
                   : x.metaType().id() == QMetaType::QDateTime ? x.toDateTime().date().toString(Qt::ISODate)
-                                                               : x.toString());
+                                                              : x.toString());
         return r.join(QLatin1Char('|'));
     }
 };
@@ -130,10 +130,11 @@ TEST_F(PrezziSQLServerMag, IPrezziDiScaricoComeTesto)
     auto letture = RichiestePrz(QStringLiteral("FROM EsistenzeArt"));
     ASSERT_EQ(letture.size(), 1);
     EXPECT_EQ(letture[0].Testo,
-              QStringLiteral("SELECT TOP 1 E.DataUltScaric, E.PrezzoScarico, E.Esercizio FROM EsistenzeArt E LEFT JOIN "
-                             "Magazzini M ON M.IdMagazzino = E.IdMagazzino LEFT JOIN ProtMagazzino P ON P.Esercizio = "
-                             "E.Esercizio WHERE E.IdProdotto = ? AND E.Esercizio <= ? AND E.DataUltScaric <= ? AND "
-                             "M.FlTipoMagazzino = 0 AND E.PrezzoScarico <> 0 ORDER BY E.DataUltScaric DESC"));
+              QStringLiteral(
+                  "SELECT TOP 1 E.DataUltScaric, E.PrezzoScarico, E.Esercizio FROM EsistenzeArt E LEFT JOIN "
+                  "Magazzini M ON M.IdMagazzino = E.IdMagazzino LEFT JOIN ProtMagazzino P ON P.Esercizio = "
+                  "E.Esercizio WHERE E.IdProdotto = ? AND E.Esercizio <= ? AND E.DataUltScaric <= ? AND "
+                  "M.FlTipoMagazzino = 0 AND E.PrezzoScarico <> 0 ORDER BY E.DataUltScaric DESC"));
     EXPECT_EQ(ValoriPrz(letture[0].Parametri), QStringLiteral("VITE|2026|2026-03-05"));
 
     Server.AzzeraRegistro();
@@ -141,8 +142,8 @@ TEST_F(PrezziSQLServerMag, IPrezziDiScaricoComeTesto)
     EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoScarico(1, 2025, 2026, 0, 3, QStringLiteral("O'NEIL"), 0, true), 5);
     letture = RichiestePrz(QStringLiteral("FROM EsistenzeArt"));
     ASSERT_EQ(letture.size(), 1);
-    EXPECT_TRUE(letture[0].Testo.endsWith(
-        QStringLiteral("WHERE M.FlTipoMagazzino = 0 AND E.Esercizio >= 2025 AND E.Esercizio <= 2026 AND E.IdMagazzino "
-                       "<= 3 AND E.IdProdotto = N'O''NEIL' GROUP BY E.Esercizio")))
+    EXPECT_TRUE(letture[0].Testo.endsWith(QStringLiteral(
+        "WHERE M.FlTipoMagazzino = 0 AND E.Esercizio >= 2025 AND E.Esercizio <= 2026 AND E.IdMagazzino "
+        "<= 3 AND E.IdProdotto = N'O''NEIL' GROUP BY E.Esercizio")))
         << letture[0].Testo.toStdString();
 }

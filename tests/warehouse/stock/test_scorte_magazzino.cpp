@@ -1,9 +1,9 @@
 // Stock levels by depth and the negative-stock check of movement and document rows.
 #include "ditta_magazzino.h"
 
+#include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
-#include "context/servizi_registri.h"
 #include "data/formati.h"
 
 namespace
@@ -28,8 +28,9 @@ INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BMAG', '01', 'F
     }
     void Configura(const char *modulo, const QString &opzioni)
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1'; INSERT INTO Configurazioni (Modulo, "
-                              "NumConfig, Opzioni) VALUES ('%1', '01', '%2');")
+        Esegui(QStringLiteral(
+                   "DELETE FROM Configurazioni WHERE Modulo = '%1'; INSERT INTO Configurazioni (Modulo, "
+                   "NumConfig, Opzioni) VALUES ('%1', '01', '%2');")
                    .arg(QLatin1String(modulo), opzioni));
     }
     QString Avvisi()
@@ -76,8 +77,9 @@ TEST_F(ScorteMagazzino, IlLivelloPiuSpecificoImpostato)
         {-1, "", 0, 0},
     };
     for (const Caso &c : casi)
-        EXPECT_DOUBLE_EQ(Modulo->LeggiScorta(c.tipo, QStringLiteral("VITE"), QString::fromUtf8(c.variante), c.magazzino),
-                         c.scorta)
+        EXPECT_DOUBLE_EQ(
+            Modulo->LeggiScorta(c.tipo, QStringLiteral("VITE"), QString::fromUtf8(c.variante), c.magazzino),
+            c.scorta)
             << c.tipo << " " << c.variante << " " << c.magazzino;
     EXPECT_EQ(Modulo->LeggiScorta(0, QStringLiteral("NESSUNO"), QString(), 0), 0);
 
@@ -101,12 +103,16 @@ TEST_F(ScorteMagazzino, LeQuattroFormeDellaLettura)
     for (const QString &t : {tutte, variante, magazzino, prodotto}) {
         for (const char *livello : {"ScortaMinima", "ScortaMassima", "LottoRiordino", "LottoProduzione"})
             for (const char *profondita : {"Art", "Mag", "Var", "VarMag"})
-                EXPECT_EQ(t.count(QStringLiteral(" AS %1%2,").arg(QLatin1String(livello), QLatin1String(profondita))) +
-                              t.count(QStringLiteral(" AS %1%2 ").arg(QLatin1String(livello), QLatin1String(profondita))),
-                          1)
+                EXPECT_EQ(
+                    t.count(
+                        QStringLiteral(" AS %1%2,").arg(QLatin1String(livello), QLatin1String(profondita))) +
+                        t.count(QStringLiteral(" AS %1%2 ")
+                                    .arg(QLatin1String(livello), QLatin1String(profondita))),
+                    1)
                     << t.toStdString() << " " << livello << profondita;
     }
-    EXPECT_TRUE(tutte.contains(QStringLiteral("INNER JOIN Magazzini MG ON MG.IdMagazzino = 4 AND MG.FlEscludiScorta = 0 ")));
+    EXPECT_TRUE(tutte.contains(
+        QStringLiteral("INNER JOIN Magazzini MG ON MG.IdMagazzino = 4 AND MG.FlEscludiScorta = 0 ")));
     EXPECT_TRUE(tutte.contains(QStringLiteral("V.IdVariante = N'O''X' AND V.IdMagazzino = 0 ")));
     EXPECT_TRUE(tutte.contains(QStringLiteral("M.IdVariante = N'O''X' AND M.IdMagazzino = 4")));
     EXPECT_TRUE(tutte.contains(QStringLiteral("CAST( -1 AS FLOAT ) AS LottoRiordinoMag")));
@@ -120,8 +126,9 @@ TEST_F(ScorteMagazzino, LeQuattroFormeDellaLettura)
 }
 
 // The registries as the check sees them: the cables are kept by location in the main warehouse.
-class UbicazioniScorte : public IServiziRegistri {
-public:
+class UbicazioniScorte : public IServiziRegistri
+{
+  public:
     bool MBASTestProdotto(int, const QString &) override { return false; }
     bool TestUbicazione(const QString &prodotto, int magazzino, int) override
     {
@@ -151,8 +158,8 @@ INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdFase, IdMagazzino, Esercizio, Esi
         Riga.FieldDefs.Add(QStringLiteral("IdMagazzino"), ftInteger);
         Riga.CreateDataSet();
     }
-    bool Controlla(int parCFG, const char *prodotto, int magazzino, const char *variante = "", const char *gruppo = "",
-                   const char *lotto = "", const char *fase = "")
+    bool Controlla(int parCFG, const char *prodotto, int magazzino, const char *variante = "",
+                   const char *gruppo = "", const char *lotto = "", const char *fase = "")
     {
         Riga.EmptyDataSet();
         Riga.Append();
@@ -171,7 +178,8 @@ TEST_F(EsistenzaNegativa, LaScortaMinimaSecondoFlCalcolaScorta)
 {
     // VITE holds 2 in the filiale and 3 + 5 in the sede (the closed 2024 does not count); its own
     // minimum is 10, the sede sets 0, the filiale none. SERV and MANO are short but not stock.
-    const QString corto = QStringLiteral("Articolo <VITE> Magazzino <2>. Giacenza di magazzino insufficiente");
+    const QString corto =
+        QStringLiteral("Articolo <VITE> Magazzino <2>. Giacenza di magazzino insufficiente");
     struct Caso {
         int calcola, parCFG;
         const char *prodotto;
@@ -189,13 +197,16 @@ TEST_F(EsistenzaNegativa, LaScortaMinimaSecondoFlCalcolaScorta)
         Configura("SBAS", QStringLiteral("FlCalcolaScorta=%1").arg(c.calcola));
         EXPECT_EQ(Controlla(c.parCFG, c.prodotto, c.magazzino), c.esito)
             << c.calcola << " " << c.parCFG << " " << c.prodotto << " " << c.magazzino;
-        EXPECT_EQ(Avvisi(), c.avviso ? corto : QString()) << c.calcola << " " << c.parCFG << " " << c.prodotto;
+        EXPECT_EQ(Avvisi(), c.avviso ? corto : QString())
+            << c.calcola << " " << c.parCFG << " " << c.prodotto;
     }
     // The minimum is a floor the stock may reach.
     Configura("SBAS", QStringLiteral("FlCalcolaScorta=3"));
-    Esegui(QStringLiteral("UPDATE EsistenzeArt SET Esistenza = 10 WHERE IdProdotto = 'VITE' AND IdMagazzino = 2"));
+    Esegui(QStringLiteral(
+        "UPDATE EsistenzeArt SET Esistenza = 10 WHERE IdProdotto = 'VITE' AND IdMagazzino = 2"));
     EXPECT_TRUE(Controlla(2, "VITE", 2));
-    Esegui(QStringLiteral("UPDATE EsistenzeArt SET Esistenza = 9.5 WHERE IdProdotto = 'VITE' AND IdMagazzino = 2"));
+    Esegui(QStringLiteral(
+        "UPDATE EsistenzeArt SET Esistenza = 9.5 WHERE IdProdotto = 'VITE' AND IdMagazzino = 2"));
     EXPECT_FALSE(Controlla(2, "VITE", 2));
     Avvisi();
 }
@@ -203,8 +214,9 @@ TEST_F(EsistenzaNegativa, LaScortaMinimaSecondoFlCalcolaScorta)
 TEST_F(EsistenzaNegativa, GliAnniSommati)
 {
     Configura("SBAS", QStringLiteral("FlCalcolaScorta=0"));
-    Esegui(QStringLiteral("UPDATE EsistenzeArt SET Esistenza = -4 WHERE IdProdotto = 'VITE' AND IdMagazzino = 1 AND "
-                          "Esercizio = 2026"));
+    Esegui(QStringLiteral(
+        "UPDATE EsistenzeArt SET Esistenza = -4 WHERE IdProdotto = 'VITE' AND IdMagazzino = 1 AND "
+        "Esercizio = 2026"));
     // 3 - 4 in the open years; the closed 2024's 100 stays out.
     EXPECT_FALSE(Controlla(2, "VITE", 1));
     // The working date's own year counts even when closed; an open earlier year always.
@@ -222,27 +234,35 @@ TEST_F(EsistenzaNegativa, LottiUbicazioniVariantiEFasi)
     Configura("SBAS", QStringLiteral("FlCalcolaScorta=3"));
     // A lot at -1: refused above 1, only said with 1; never a minimum for a lot or a location.
     EXPECT_FALSE(Controlla(2, "CAVO", 1, "", "", "L1"));
-    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Lotto <L1> Magazzino <1>. Giacenza di magazzino insufficiente"));
+    EXPECT_EQ(Avvisi(), QStringLiteral(
+                            "Articolo <CAVO> Lotto <L1> Magazzino <1>. Giacenza di magazzino insufficiente"));
     EXPECT_TRUE(Controlla(1, "CAVO", 1, "", "", "L1"));
-    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Lotto <L1> Magazzino <1>. Giacenza di magazzino insufficiente"));
+    EXPECT_EQ(Avvisi(), QStringLiteral(
+                            "Articolo <CAVO> Lotto <L1> Magazzino <1>. Giacenza di magazzino insufficiente"));
     EXPECT_TRUE(Controlla(2, "CAVO", 1, "", "", "L2"));
     EXPECT_FALSE(Controlla(5, "CAVO", 1, "", "A1"));
     // The one line feed, after the location.
-    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Ubicazione <A1>\n Magazzino <1>. Giacenza di magazzino insufficiente"));
+    EXPECT_EQ(Avvisi(),
+              QStringLiteral(
+                  "Articolo <CAVO> Ubicazione <A1>\n Magazzino <1>. Giacenza di magazzino insufficiente"));
     // Where the product is not kept by location the location is left out: a plain row, whose stock
     // in the filiale is held against the product's minimum of 10.
     EXPECT_FALSE(Controlla(2, "CAVO", 2, "", "A1"));
     EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Magazzino <2>. Giacenza di magazzino insufficiente"));
-    Esegui(QStringLiteral("INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, Esistenza) VALUES ('CAVO', 2, 2026, 10)"));
+    Esegui(QStringLiteral("INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, Esistenza) VALUES "
+                          "('CAVO', 2, 2026, 10)"));
     EXPECT_TRUE(Controlla(2, "CAVO", 2, "", "A1"));
     // A variant: its 0 in the sede, its 5 elsewhere, against the 4 it holds in each.
     EXPECT_TRUE(Controlla(2, "VITE", 1, "ROSSO"));
     EXPECT_FALSE(Controlla(2, "VITE", 2, "ROSSO"));
-    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <VITE> Variante <ROSSO> Magazzino <2>. Giacenza di magazzino insufficiente"));
+    EXPECT_EQ(Avvisi(),
+              QStringLiteral(
+                  "Articolo <VITE> Variante <ROSSO> Magazzino <2>. Giacenza di magazzino insufficiente"));
     // A phase has no minimum: 0 against 0 passes, -1 does not.
     EXPECT_TRUE(Controlla(2, "CAVO", 1, "", "", "", "F1"));
     EXPECT_FALSE(Controlla(2, "CAVO", 1, "", "", "", "F2"));
-    EXPECT_EQ(Avvisi(), QStringLiteral("Articolo <CAVO> Fase <F2> Magazzino <1>. Giacenza di magazzino insufficiente"));
+    EXPECT_EQ(Avvisi(),
+              QStringLiteral("Articolo <CAVO> Fase <F2> Magazzino <1>. Giacenza di magazzino insufficiente"));
     // Kinds that are not stock, whatever they hold.
     EXPECT_TRUE(Controlla(2, "SERV", 1, "ROSSO"));
     EXPECT_EQ(Avvisi(), QString());
