@@ -29,3 +29,24 @@ struct TDatiProtMaga {
     TDateTime DataFine = 0;
     TDateTime DataChiusura = 0;
 };
+
+// The request of a load price (and of its date) to the company's price procedure; its neutral
+// state is the one Inizializza gives: texts empty, numbers and the date 0, both flags true.
+struct TXParamCalcoloPrezzoCarico {
+    QString IdStabilimento; // the plant
+    int IdMagazzino = 0;
+    QString IdProdotto;
+    QString IdProgetto;
+    QString IdVariante;
+    TDateTime DataTest = 0;
+    int TipoPrezzo = 0; // 1 the last load price, 2 the weighted average of the year's loads
+    int Esercizio = 0;
+    bool FlValoriPrec = true; // earlier years may answer
+    bool FlEuro = true;
+    QString IdFase;
+    int FlRicMagazzino = 0; // worked out again from the movements
+    QString IdLotto;
+    QString IdDimensioneD;
+
+    void Inizializza() { *this = TXParamCalcoloPrezzoCarico(); }
+};

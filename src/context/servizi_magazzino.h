@@ -55,6 +55,34 @@ public:
                                          TDataSet *tDetQta, TStringList *SLProgressivi) = 0;
     virtual QString LeggiDescrizioneProdotto(const QString &IdProdotto) = 0;
 
+    // --- load and unload prices, stock levels
+    // The load price the company's price procedure gives (kind, year, date in the request); 0 after
+    // an error, which is shown.
+    virtual double CalcoloPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) = 0;
+    // The date of that price (0 after an error); always asked in euro, walking back over the earlier
+    // years, without recomputing from the movements.
+    virtual TDateTime CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) = 0;
+    // The weighted average cost of a balance row's loads, unrounded; 0 without a quantity.
+    virtual double CalcolaPrezzoMedio(double AcquistiQta, double AcquistiVal, double CaricoLavQta, double CaricoLavVal,
+                                      double RIQuantita, double RIValore, double AcquistiNonV,
+                                      double CaricoLavNonV) = 0;
+    // The price per primary unit a document row carries into its movement row, net of discounts and
+    // (FlScorporo) of VAT, in the document's currency (FlInDivisa) or the accounting one; 0 after an
+    // error, which is shown.
+    virtual double CalcoloPrezzoMovMagazzino(TDataSet *tTesta, TDataSet *tRigo, const QString &IdUm, bool FlScorporo,
+                                             bool FlInDivisa) = 0;
+    // TipoPrezzo 1 the average sale price over the years and warehouses (0: no bound), 2 the last
+    // unload price on or before DateTest; 0 when none or on any error.
+    virtual double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa,
+                                        int IdMagazzinoA, const QString &IdProdotto, TDateTime DateTest,
+                                        bool FlEuro) = 0;
+    virtual TDateTime CalcoloDataPrezzoScarico(const QString &IdStabilimento, const QString &IdMagazzino,
+                                               const QString &IdProdotto, const QString &IdVariante,
+                                               TDateTime DataTest, int TipoPrezzo, int Esercizio) = 0;
+    // Tipo 0 minimum stock, 1 maximum stock, 2 reorder lot, 3 production lot: the most specific level
+    // set (variant in the warehouse, variant, warehouse, product); 0 when none applies.
+    virtual double LeggiScorta(int Tipo, const QString &IdProdotto, const QString &IdVariante, int IdMagazzino) = 0;
+
     // --- projects and base detail values
     virtual int GetInfoStatoProgetto(const QString &IdProgetto) = 0;
     virtual bool GetInfoStatoProgetto(const QString &IdProgetto, TDateTime DataTest, QString &Messaggio) = 0;

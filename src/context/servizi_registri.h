@@ -145,6 +145,10 @@ public:
         ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
         return false;
     }
+    // Whether the product is kept by storage location (in the warehouse, when one is given);
+    // FlArt 0 or more is the product's FlGesGruppi as the caller knows it, negative to read it.
+    // No locations without registries.
+    virtual bool TestUbicazione(const QString & /*IdProdotto*/, int /*IdMagazzino*/, int /*FlArt*/) { return false; }
     virtual bool CopiaAnagraficaContatti(const QString & /*IdContoTpDa*/, const QString & /*IdContoDa*/,
                                          const QString & /*IdContoTpA*/, const QString & /*IdContoA*/,
                                          QString &ErrMsg)

@@ -236,3 +236,41 @@ TEST_F(MagazzinoDemo, ArticoliConUnitaDuplicateSegnalati)
     EXPECT_TRUE(testo.startsWith(QStringLiteral("LED-STR5 - "))) << testo.toStdString();
     EXPECT_TRUE(testo.contains(QStringLiteral("(PZ)")));
 }
+
+// The demo's stock levels by depth, and its load and unload prices from the balances it carries.
+TEST_F(MagazzinoDemo, ScorteEPrezziDellaDemo)
+{
+    struct Caso {
+        int tipo;
+        const char *prodotto, *variante;
+        int magazzino;
+        double scorta;
+    };
+    const Caso casi[] = {
+        // The main warehouse asks no minimum of the LED panel, whose own is 10.
+        {0, "LED-P60", "", 1, 0},   {0, "LED-P60", "", 2, 4},       {0, "LED-P60", "", 0, 10},
+        // The consignment stock keeps no levels.
+        {0, "LED-P60", "", 3, 0},   {1, "INT-MAG16", "", 2, 12},    {0, "INT-MAG16", "", 2, 5},
+        {0, "LED-STR5", "ROSSO", 2, 0}, {0, "LED-STR5", "ROSSO", 1, 10}, {0, "LED-STR5", "BLU", 1, 8},
+        {0, "LED-STR5", "BLU", 2, 20}, {2, "LED-STR5", "ROSSO", 2, 20}, {3, "LED-STR5", "ROSSO", 1, 50},
+    };
+    for (const Caso &c : casi)
+        EXPECT_DOUBLE_EQ(Modulo->LeggiScorta(c.tipo, QString::fromLatin1(c.prodotto), QString::fromLatin1(c.variante),
+                                             c.magazzino),
+                         c.scorta)
+            << c.prodotto << " " << c.variante << " " << c.magazzino;
+
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM CausaliMagaz WHERE FlPrezzoMedio <> 0 AND FlTipoCausale = 0")).toInt(), 3);
+    TXParamCalcoloPrezzoCarico p;
+    p.Inizializza();
+    p.IdProdotto = QStringLiteral("LED-P60");
+    p.DataTest = Date();
+    p.TipoPrezzo = 1;
+    EXPECT_GT(Modulo->CalcoloPrezzoCarico(p), 0);
+    EXPECT_GT(Modulo->CalcoloDataPrezzoCarico(p), 0);
+    p.TipoPrezzo = 2;
+    EXPECT_GT(Modulo->CalcoloPrezzoCarico(p), 0);
+    EXPECT_GT(Modulo->CalcolaPrezzoScarico(1, 0, 0, 0, 0, QStringLiteral("LED-P60"), 0, true), 0);
+    EXPECT_GT(Modulo->CalcolaPrezzoScarico(2, 0, QDate::currentDate().year(), 0, 0, QStringLiteral("LED-P60"), Date(), true), 0);
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
+}

@@ -39,20 +39,44 @@ public:
                                  bool FlCheckDataVal) override;
 
     // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino,
-    // LeggiDatiEsercizio, CalcoloPrezzoCarico, LeggiGiacenza, ControlloGiacenza, AggiornaDettaglioQta,
+    // LeggiDatiEsercizio)
+
+    // The lot goes to the procedure only when the company keeps average costs by lot (SLOT01
+    // FlGesCMULot); DataSistema is the working date.
+    double CalcoloPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
+
+    // (LeggiGiacenza, ControlloGiacenza, AggiornaDettaglioQta,
     // AggiornaSaldiLotti, LeggiGiacenzaLotto, ControlloGiacenzaLotto, AggiornaEsistenzeProgetti,
-    // GeneraDettCostiMagDaDistinta, GetProgressiviProdotti, CalcolaPrezzoMedio,
-    // CalcoloPrezzoMovMagazzino, CalcoloDataPrezzoCarico, ValorizzaDBScalare, ControllaDettaglioQta,
-    // CheckCollocazioniMagazzino, InitGetProgressiviArt)
+    // GeneraDettCostiMagDaDistinta, GetProgressiviProdotti)
+
+    // The opening stock counts unless the causal that loads it also moves the purchases
+    // (FlCausaleRimInizCarico): it would count twice.
+    double CalcolaPrezzoMedio(double AcquistiQta, double AcquistiVal, double CaricoLavQta, double CaricoLavVal,
+                              double RIQuantita, double RIValore, double AcquistiNonV, double CaricoLavNonV) override;
+    // IdUm is not read: the row's own factor brings the price to the primary unit.
+    double CalcoloPrezzoMovMagazzino(TDataSet *tTesta, TDataSet *tRigo, const QString &IdUm, bool FlScorporo,
+                                     bool FlInDivisa) override;
+    TDateTime CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
+
+    // (ValorizzaDBScalare, ControllaDettaglioQta, CheckCollocazioniMagazzino, InitGetProgressiviArt)
 
     // Years listed in the server's order, " ," between them; DataInizio goes down to the earliest
     // start met.
     bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio, QString &ListaEsercizi,
                               bool FlAddEseCorrente) override;
 
-    // (CreaMovRettificaInvFisico, InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase,
-    // CalcolaPrezzoScarico, LeggiGiacenzaFase, ControlloGiacenzaFase, GetProgressiviProdottiFasi,
-    // CalcoloDataPrezzoScarico)
+    // (CreaMovRettificaInvFisico, InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase)
+
+    double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa, int IdMagazzinoA,
+                                const QString &IdProdotto, TDateTime DateTest, bool FlEuro) override;
+
+    // (LeggiGiacenzaFase, ControlloGiacenzaFase, GetProgressiviProdottiFasi)
+
+    // Kind 1 the working date, 2 the date of the last unload price; plant, warehouse and variant
+    // are not read.
+    TDateTime CalcoloDataPrezzoScarico(const QString &IdStabilimento, const QString &IdMagazzino,
+                                       const QString &IdProdotto, const QString &IdVariante, TDateTime DataTest,
+                                       int TipoPrezzo, int Esercizio) override;
 
     // Types 0, 1, 101, 6, 10, 11, 13 (documents: ProtMagazzino) and 99 (movements: Esercizio and
     // Protocollo); any other type, or the warehouse not managed, stamps nothing and answers true.
@@ -96,12 +120,20 @@ public:
     // LeggiQtaDisponibileDettaglio, ControlloDisponibilitaDettaglio, CausaleMagazzinoTipoCausale,
     // ProdottoHasDB, GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
     // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
-    // CalcolaRicarichiProduzioneKScheda, LeggiScorta)
+    // CalcolaRicarichiProduzioneKScheda)
+
+    // The levels are read per warehouse only with BMAG01 FlGesScorte and per variant only with
+    // SVVA01 FlGesVarianti; a warehouse without levels (FlEscludiScorta) answers 0.
+    double LeggiScorta(int Tipo, const QString &IdProdotto, const QString &IdVariante, int IdMagazzino) override;
+    // The statement LeggiScorta runs for the settings, variant and warehouse given.
+    static QString TestoLeggiScorte(bool FlGesScorte, bool FlGesVarianti, const QString &IdVariante, int IdMagazzino);
 
     // Whether the stock left for the row (IdProdotto, IdMagazzino, IdVariante, Gruppo, IdLotto,
-    // IdDimensioneD, IdFase) is enough: ParCFG 0 no check, 1 a shortage is only said, any other value
-    // refuses it. The stock is summed over the working date's year and the open years before it;
-    // the reorder levels do not take part yet (no minimum is read: the stock is held against 0).
+    // IdDimensioneD, IdFase) stays at or above the minimum: ParCFG 0 no check, 1 a shortage is only
+    // said, any other value refuses it. The stock is summed over the working date's year and the
+    // open years before it; the minimum applies with SBAS01 FlCalcolaScorta 1 or 3, never to a
+    // phase, a lot or a location. The location counts only where the registries' TestUbicazione
+    // says the product is kept by location in the warehouse.
     virtual bool CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati);
 
     // (LeggiDesProdMagDaDoc, ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)

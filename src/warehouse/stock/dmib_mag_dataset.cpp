@@ -9,6 +9,7 @@ constexpr TGenereDatasetModulo LK = TGenereDatasetModulo::Lookup;
 constexpr TGenereDatasetModulo QY = TGenereDatasetModulo::Query;
 constexpr TGenereDatasetModulo SQ = TGenereDatasetModulo::SQL;
 constexpr TGenereDatasetModulo CT = TGenereDatasetModulo::TabellaClient;
+constexpr TGenereDatasetModulo SP = TGenereDatasetModulo::Procedura;
 } // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
@@ -43,6 +44,54 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
                 "vArticoliUM V ON V.IdProdotto = A.IdProdotto WHERE ( :ProdottoDa = N'' OR A.IdProdotto >= "
                 ":ProdottoDa ) AND ( :ProdottoA = N'' OR A.IdProdotto <= :ProdottoA ) GROUP BY A.IdProdotto, "
                 "A.DsProdotto, V.IdUM HAVING COUNT( V.IdUM ) > 1"},
+        // --- load and unload prices (qPrezzoMedioVen's condition and order are given at each use; the
+        // last unload price is one statement, "TOP 1" becoming a LIMIT on the embedded company)
+        {.Nome = "spCalcoloPrezzoCarico", .Genere = SP, .Tabella = "spCalcoloPrezzoCarico"},
+        {.Nome = "qPrezzoMedioVen",
+         .Genere = QY,
+         .Sql = "SELECT E.Esercizio, SUM( E.VenditeQta ) AS VenditeQta, SUM( E.VenditeVal ) AS VenditeVal,\n"
+                "SUM( E.PrezzoScarico ) AS PrezzoUltScarico, SUM( E.ResiCliQta ) AS ResiCliQta,\n"
+                "SUM( E.ResiCliVal ) AS ResiCliVal\n"
+                "FROM EsistenzeArt E\n"
+                "INNER JOIN Magazzini M ON M.IdMagazzino = E.IdMagazzino\n"
+                "WHERE M.FlTipoMagazzino = 0 \n"
+                "{AND XWHERE}\n"
+                "GROUP BY E.Esercizio\n"
+                "{ORDER BY XORDERBY}"},
+        {.Nome = "qRicavoUltimo",
+         .Genere = SQ,
+         .Sql = "SELECT TOP 1 E.DataUltScaric, E.PrezzoScarico, E.Esercizio\n"
+                "FROM EsistenzeArt E\n"
+                "LEFT JOIN Magazzini M ON M.IdMagazzino = E.IdMagazzino\n"
+                "LEFT JOIN ProtMagazzino P ON P.Esercizio = E.Esercizio\n"
+                "WHERE E.IdProdotto = :Prodotto\n"
+                "AND E.Esercizio <= :Esercizio\n"
+                "AND E.DataUltScaric <= :Data\n"
+                "AND M.FlTipoMagazzino = 0 AND E.PrezzoScarico <> 0\n"
+                "ORDER BY E.DataUltScaric DESC"},
+        // --- stock levels and the negative-stock check (XSQLLeggiScorte is written at each use)
+        {.Nome = "XSQLLeggiScorte", .Genere = SQ},
+        {.Nome = "XSQLCkEsNegativa",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( E.Esistenza ) FROM EsistenzeArt E INNER JOIN ProtMagazzino P ON ( P.Esercizio = "
+                "E.Esercizio AND ( P.Esercizio = :Esercizio OR P.FlChiusura = 0 ) ) INNER JOIN Magazzini M ON ( "
+                "M.IdMagazzino = E.IdMagazzino AND M.FlTipoMagazzino = 0 ) WHERE E.Esercizio <= :Esercizio AND "
+                "E.IdProdotto = :IdProdotto AND E.IdMagazzino = :IdMagazzino"},
+        {.Nome = "XSQLCkEsNegativaL",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( E.Esistenza ) FROM LottiSaldi E INNER JOIN ProtMagazzino P ON ( P.Esercizio = "
+                "E.Esercizio AND ( P.Esercizio = :Esercizio OR P.FlChiusura = 0 ) ) INNER JOIN Magazzini M ON ( "
+                "M.IdMagazzino = E.IdMagazzino AND M.FlTipoMagazzino = 0 ) WHERE E.Esercizio <= :Esercizio AND "
+                "E.IdProdotto = :IdProdotto AND ( :IdVariante = '' OR E.Variante = :IdVariante ) AND ( :IdUbicazione "
+                "= '' OR E.Gruppo = :IdUbicazione ) AND ( :IdLotto = '' OR E.IdLotto = :IdLotto ) AND ( "
+                ":IdDimensioneD = '' OR E.IdDimensioneD = :IdDimensioneD ) AND E.IdMagazzino = :IdMagazzino"},
+        {.Nome = "XSQLCkEsNegativaF",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( E.Esistenza ) FROM CLVEsistenzeArtFase E INNER JOIN ProtMagazzino P ON ( P.Esercizio = "
+                "E.Esercizio AND ( P.Esercizio = :Esercizio OR P.FlChiusura = 0 ) ) WHERE E.Esercizio <> 0 AND "
+                "E.Esercizio <= :Esercizio AND E.IdProdotto = :IdProdotto AND E.IdFase = :IdFase AND ( :IdVariante = "
+                "'' OR E.IdVariante = :IdVariante ) AND ( :IdUbicazione = '' OR E.Gruppo = :IdUbicazione ) AND ( "
+                ":IdLotto = '' OR E.IdLotto = :IdLotto ) AND E.IdMagazzino = :IdMagazzino"},
         // --- projects
         {.Nome = "XSQLGetClienteProgetto",
          .Genere = SQ,

@@ -20,3 +20,6 @@ int Intero(TDataSet *ds, const QString &campo);
 double Numero(TDataSet *ds, const QString &campo);
 TDateTime Data(TDataSet *ds, const QString &campo);
 } // namespace MagComune
+
+// The company's price procedure on the embedded companies (dmib_mag_prezzi.cpp).
+void RegistraPrezziMagazzinoSQLite();
