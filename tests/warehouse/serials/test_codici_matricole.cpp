@@ -4,6 +4,9 @@
 #include "context/servizi_magazzino.h"
 #include "data/query.h"
 
+#include <QProcess>
+#include <QSet>
+
 namespace
 {
 
@@ -264,4 +267,30 @@ TEST_F(DittaMatricole, ServiziInstallatiFinchéIlModuloVive)
     Modulo.reset();
     EXPECT_EQ(ServiziMatricole(), nullptr);
     EXPECT_EQ(DMIBMat(), nullptr);
+}
+
+// Two clients taking numbers of one counter at once never share one.
+TEST_F(DittaMatricole, DueClientNonPrendonoMaiLoStessoProgressivo)
+{
+    const QString file = Db.Params().Values(QStringLiteral("Database"));
+    const QString via = Dir.filePath(QStringLiteral("via"));
+    QProcess altri[2];
+    for (QProcess &p : altri) {
+        p.start(PercorsoProva(ppProtocolliWorker), {file, QStringLiteral("SC"), QStringLiteral("500"), via,
+                                                    QStringLiteral("matricole")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    QFile(via).open(QIODevice::WriteOnly);
+    QSet<int> numeri;
+    for (QProcess &p : altri) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        const QStringList righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(righe.size(), 500);
+        for (const QString &r : righe)
+            numeri.insert(r.toInt());
+    }
+    EXPECT_EQ(numeri.size(), 1000);
+    EXPECT_FALSE(numeri.contains(0));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Protocollo FROM MATProtocolli WHERE IdClasseMat = 'SC'")), QStringLiteral("1000"));
 }
