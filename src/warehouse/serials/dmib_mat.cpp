@@ -412,9 +412,20 @@ bool CostruisciCodiceMat(TDMIBMat &m, const QString &IdProdotto, const TClasseMa
                     return false;
                 }
             } else {
+                // The filter an empty value would switch off is left out of the statement, so that the
+                // server seeks the greatest code through the key rather than reading every code.
+                const QString prodotto = perClasse ? QString() : IdProdotto;
+                const QString classe = perClasse ? c.Id : QString();
                 TXSQLDataSet *q = Prepara(m, "XSQLMaxMatricola");
-                Parametro(q, "IdProdotto", perClasse ? QString() : IdProdotto);
-                Parametro(q, "IdClasseMat", perClasse ? c.Id : QString());
+                q->SetCommandText(
+                    QStringLiteral("SELECT MAX( IdMatricola ) FROM MATMatricole WHERE ") +
+                    (prodotto.isEmpty() ? QString() : QStringLiteral("IdProdotto = :IdProdotto AND ")) +
+                    (classe.isEmpty() ? QString() : QStringLiteral("IdClasseMat = :IdClasseMat AND ")) +
+                    QStringLiteral("IdMatricola LIKE :TmpMatricola"));
+                if (!prodotto.isEmpty())
+                    Parametro(q, "IdProdotto", prodotto);
+                if (!classe.isEmpty())
+                    Parametro(q, "IdClasseMat", classe);
                 Parametro(q, "TmpMatricola", QString(codice + QLatin1Char('%')));
                 const QVariant v = PrimoValore(q);
                 const QString esistente = v.isNull() ? QString() : v.toString();

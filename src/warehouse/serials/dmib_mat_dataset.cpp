@@ -31,10 +31,9 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
          .Sql = "SELECT Criterio, Lunghezza, Valore FROM MATClassiD WHERE IdClasseMat = :IdClasseMat ORDER BY "
                 "NumOrdine"},
         {.Nome = "spMATGetProtocollo", .Genere = SP, .Tabella = "spMATGetProtocollo"},
-        {.Nome = "XSQLMaxMatricola",
-         .Genere = SQ,
-         .Sql = "SELECT MAX( IdMatricola ) FROM MATMatricole WHERE ( :IdProdotto = '' OR IdProdotto = :IdProdotto ) "
-                "AND ( :IdClasseMat = '' OR IdClasseMat = :IdClasseMat ) AND IdMatricola LIKE :TmpMatricola"},
+        // The greatest code with a prefix, of the product or of the class: written at each use with only
+        // the filters that apply.
+        {.Nome = "XSQLMaxMatricola", .Genere = SQ},
         {.Nome = "XSQLCheckUnivoca", .Genere = SQ},
         {.Nome = "TRSMATMatricole",
          .Genere = CT,

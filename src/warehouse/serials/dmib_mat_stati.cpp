@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <map>
+#include <vector>
 
 using namespace MatComune;
 
@@ -254,26 +255,61 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     // The work table's name is written after FROM: only a plain name is accepted.
     if (!NomeTabTemp.isEmpty() && !NomeTabellaSempliceMat(NomeTabTemp))
         throw EXError(QStringLiteral("Nome della tabella di lavoro non valido: <%1>").arg(NomeTabTemp));
-    const QString condizione = QStringLiteral(" WHERE FlTipoDocumento = ") + QString::number(FlTipoDocumento) +
+    const QString condizione = QStringLiteral("FlTipoDocumento = ") + QString::number(FlTipoDocumento) +
                                QStringLiteral(" AND KTestaDoc = ") + QString::number(KTesta) +
                                QStringLiteral(" AND KRigoDoc = ") + QString::number(KRigo) +
-                               QStringLiteral(" AND KDettDoc = ") + QString::number(KDettaglio) +
-                               QStringLiteral(" ORDER BY IdProdotto, IdMatricola");
+                               QStringLiteral(" AND KDettDoc = ") + QString::number(KDettaglio);
+    // Each serial with the step and the progressive's length of its class.
+    struct TVoce {
+        QString Prodotto, Matricola;
+        int Incremento = 0, Lunghezza = 0;
+    };
+    std::vector<TVoce> matricole;
     TXSQLDataSet *q = SQL(QStringLiteral("XSQLStampaGruppiMat"));
     q->Close();
-    TXDatabase *db = NomeTabTemp.isEmpty() ? Database() : DatabaseLocale();
-    if (!db)
-        throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-    q->SetSQLConnection(db);
     q->ParamCheck = false;
-    q->SetCommandText(QStringLiteral("SELECT IdProdotto, IdMatricola FROM ") +
-                      (NomeTabTemp.isEmpty() ? QStringLiteral("MATDettMatricole") : NomeTabTemp) + condizione);
-    QList<QPair<QString, QString>> matricole;
-    for (q->Open(); !q->Eof(); q->Next())
-        matricole.append({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola"))});
-    q->Close();
-    // The statement goes back to the company for the next call.
-    q->SetSQLConnection(Database());
+    if (NomeTabTemp.isEmpty()) {
+        // On the company the classes are read with the serials, in one statement rather than one a
+        // serial: the progressive piece first in the class's order.
+        if (!Database())
+            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+        q->SetSQLConnection(Database());
+        q->SetCommandText(
+            QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, C.Incremento, ISNULL( ( SELECT TOP 1 CD.Lunghezza FROM "
+                           "MATClassiD CD WHERE C.FlTipoClasse = 0 AND CD.IdClasseMat = C.IdClasseMat AND CD.Criterio "
+                           "IN ( 10, 11 ) ORDER BY CD.NumOrdine ), 0 ) AS Lunghezza FROM MATDettMatricole D LEFT JOIN "
+                           "MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = D.IdMatricola ) LEFT "
+                           "JOIN MATClassi C ON ( C.IdClasseMat = M.IdClasseMat ) WHERE D.") +
+            QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
+            QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
+        for (q->Open(); !q->Eof(); q->Next())
+            matricole.push_back({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola")),
+                                 InteroMat(q, QStringLiteral("Incremento")), InteroMat(q, QStringLiteral("Lunghezza"))});
+        q->Close();
+    } else {
+        TXDatabase *locale = DatabaseLocale();
+        if (!locale)
+            throw EXError(QStringLiteral("Database di lavoro non disponibile!"));
+        q->SetSQLConnection(locale);
+        q->SetCommandText(QStringLiteral("SELECT IdProdotto, IdMatricola FROM ") + NomeTabTemp +
+                          QStringLiteral(" WHERE ") + condizione + QStringLiteral(" ORDER BY IdProdotto, IdMatricola"));
+        for (q->Open(); !q->Eof(); q->Next())
+            matricole.push_back({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola"))});
+        q->Close();
+        // The statement goes back to the company for the next call.
+        q->SetSQLConnection(Database());
+        TXSQLDataSet *l = Prepara(*this, "XSQLLeggilStMat");
+        for (TVoce &v : matricole) {
+            Parametro(l, "IdProdotto", v.Prodotto);
+            Parametro(l, "IdMatricola", v.Matricola);
+            l->Open();
+            if (!l->Eof()) {
+                v.Incremento = InteroMat(l, QStringLiteral("Incremento"));
+                v.Lunghezza = InteroMat(l, QStringLiteral("Lunghezza"));
+            }
+            l->Close();
+        }
+    }
 
     // The groups by product and group number: kept in that order, so that the tenth group of a
     // product never comes before the second.
@@ -282,14 +318,11 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     };
     std::map<std::pair<QString, int>, TGruppo> gruppi;
     int g = 0;
-    TXSQLDataSet *l = Prepara(*this, "XSQLLeggilStMat");
-    for (const auto &[prodotto, s] : matricole) {
-        Parametro(l, "IdProdotto", prodotto);
-        Parametro(l, "IdMatricola", s);
-        l->Open();
-        const int incremento = l->Eof() ? 0 : InteroMat(l, QStringLiteral("Incremento"));
-        const int lunghezza = l->Eof() ? 0 : InteroMat(l, QStringLiteral("Lunghezza"));
-        l->Close();
+    for (const TVoce &v : matricole) {
+        const QString &prodotto = v.Prodotto;
+        const QString &s = v.Matricola;
+        const int incremento = v.Incremento;
+        const int lunghezza = v.Lunghezza;
         const auto chiave = std::make_pair(prodotto, g);
         auto it = gruppi.find(chiave);
         if (it == gruppi.end()) {
