@@ -581,7 +581,11 @@ bool TDMIBMat::GeneraMatricole(const QString &IdProdotto, TDateTime DataCrea, do
     const TDateTime scadenza = validita > 0 ? DateOf(DataLavoroMat()) + validita : EncodeDate(2100, 12, 31);
     // Serials are counted whole; a quantity that is not a number or beyond reason creates none.
     const double intera = std::trunc(Quantita);
-    const qint64 quante = intera >= 1 && intera < 2147483647.0 ? qint64(intera) : 0;
+    if (!(intera < 2147483647.0)) {
+        MostraAvviso(QStringLiteral("Quantità non valida per la creazione delle matricole: <%1>").arg(Quantita, 0, 'f', 0));
+        return false;
+    }
+    const qint64 quante = intera >= 1 ? qint64(intera) : 0;
     const bool progresso = quante >= 1000;
     if (progresso)
         Ui().ProgressoInizio(QStringLiteral("Creazione matricole"), int(quante));

@@ -124,3 +124,21 @@ TEST_F(DittaMatricole, EliminazioneDelleMatricoliNonMovimentate)
     EXPECT_EQ(Colonna(QStringLiteral("SELECT IdProdotto || '|' || IdMatricola FROM MATMatricole ORDER BY 1")),
               (QStringList{QStringLiteral("MAT1|A2"), QStringLiteral("MAT2|A1")}));
 }
+
+TEST_F(DittaMatricole, CreazioneLungaConAvanzamentoEAnnullamento)
+{
+    // A long run shows its progress and stops when the user asks; what was created stays.
+    Ui.AnnullaProgressoDopo(3);
+    QStringList lista;
+    EXPECT_TRUE(Modulo->GeneraMatricole(QStringLiteral("MATC"), GM(2024, 3, 15), 1000000, 0, lista, QString(), 0));
+    EXPECT_EQ(Ui.ProgressoTitolo, QStringLiteral("Creazione matricole"));
+    EXPECT_EQ(Ui.ProgressoMassimo, 1000000);
+    EXPECT_TRUE(Ui.ProgressoChiuso);
+    EXPECT_EQ(lista.size(), 200);
+    EXPECT_EQ(lista.last(), QStringLiteral("SN240200"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MATMatricole")), QStringLiteral("200"));
+    // A quantity beyond any count is refused with a message.
+    EXPECT_FALSE(Modulo->GeneraMatricole(QStringLiteral("MATC"), GM(2024, 3, 15), 1e12, 0, lista, QString(), 0));
+    EXPECT_TRUE(lista.isEmpty());
+    EXPECT_EQ(Messaggi(), QStringLiteral("Quantità non valida per la creazione delle matricole: <1000000000000>"));
+}
