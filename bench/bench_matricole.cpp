@@ -39,11 +39,11 @@ struct DittaBenchMatricole {
     TXDatabase Db;
     std::unique_ptr<TDMIBMat> Modulo;
 
-    explicit DittaBenchMatricole(const QString &script)
+    DittaBenchMatricole(const QString &nome, const QString &script)
     {
         const QString file = Dir.filePath(QStringLiteral("matricole.db"));
         CreaDatabaseSQLite(file, SchemaMatricoleBench() + script);
-        Db.SetDatabaseName(QStringLiteral("BenchMatricole"));
+        Db.SetDatabaseName(nome);
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
         Db.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
@@ -77,8 +77,8 @@ double Crea(DittaBenchMatricole &d, int attesi, bool &ok)
 
 void BM_Matricole_GeneraMatricole(benchmark::State &st)
 {
-    DittaBenchMatricole molti(Codici(100000));
-    DittaBenchMatricole pochi(Codici(1000));
+    DittaBenchMatricole molti(QStringLiteral("BenchMatricoleMolti"), Codici(100000));
+    DittaBenchMatricole pochi(QStringLiteral("BenchMatricolePochi"), Codici(1000));
     TCoppiaTempi tempi;
     for (auto _ : st) {
         bool ok1 = false, ok2 = false;
@@ -110,7 +110,7 @@ QString RigoStampa()
 
 void BM_Matricole_CreaGruppiMatricoleStampa(benchmark::State &st)
 {
-    DittaBenchMatricole ditta(RigoStampa());
+    DittaBenchMatricole ditta(QStringLiteral("BenchMatricoleStampa"), RigoStampa());
     TXSQLDataSet sola;
     sola.SetSQLConnection(&ditta.Db);
     sola.SetCommandText(QStringLiteral("SELECT IdProdotto, IdMatricola FROM MATDettMatricole WHERE FlTipoDocumento = 0 "
