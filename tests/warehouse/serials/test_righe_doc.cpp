@@ -5,6 +5,8 @@
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "data/query.h"
+#include "context/record_magazzino.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/serials/righe_doc.h"
 
 #include <QDateTime>
@@ -316,4 +318,82 @@ TEST_F(DittaMatricole, ElencoDiRighe)
     EXPECT_EQ(elenco->RigoDoc(0), p);
     EXPECT_THROW(elenco->GetRigoDoc(1), std::exception);
     EXPECT_THROW(elenco->GetRigoDoc(-1), std::exception);
+}
+
+TEST_F(DittaMatricole, RientroDaTerzistaConIlSuoOrdineDiLavoro)
+{
+    const auto testa = Record({QStringLiteral("DataMovimento=2024-03-11")});
+    QStringList colonne = {QStringLiteral("KMovRieD=4"), QStringLiteral("IdProdotto=MAT1"), QStringLiteral("IdMagazzino=3"),
+                           QStringLiteral("Quantita=1"), QStringLiteral("Stato=0"), QStringLiteral("IdUm=PZ"),
+                           QStringLiteral("FattConvProd=1"), QStringLiteral("IdFase=F1"), QStringLiteral("KOrdTR=77")};
+    const auto rientro = Record(colonne);
+    // Without the work-cycle module: no work order, the phase is the last when no next one is known.
+    TXRigheDocFields a;
+    a.SetByDataSet(23, testa.get(), rientro.get(), nullptr);
+    EXPECT_EQ(a.KODL(), 0);
+    EXPECT_TRUE(a.FlUltimaFase());
+
+    // With production: the work order of the subcontracting order row, its order, whether its phase
+    // is the last, and the phases around it.
+    Esegui(QStringLiteral("INSERT INTO CLVRichiesteLav (KRicLav, KOrdTR, FlTipoDoc, KRigoDoc) VALUES (1, 77, 32, 10);"
+                          "INSERT INTO PRDODP (KODP) VALUES (1);"
+                          "INSERT INTO PRDODLFasi (KODL, KODP, NumSequenza, IdFase) VALUES (10, 1, 1, 'F1'), (11, 1, 2, 'F2')"));
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("SMAT"), QStringLiteral("SPRB")});
+    std::unique_ptr<TDMIBClv> cicli(CreaDataModule<TDMIBClv>(nullptr));
+    cicli->SetDatabase(&Db);
+    TXRigheDocFields b;
+    b.SetByDataSet(23, testa.get(), rientro.get(), nullptr);
+    EXPECT_EQ(b.KODL(), 10);
+    EXPECT_EQ(b.KODP(), 1);
+    EXPECT_FALSE(b.FlUltimaFase());
+    EXPECT_EQ(b.IdFaseSucc(), QStringLiteral("F2"));
+    // The return's component: the work order and its order, no phase check.
+    const auto comp = Record(QStringList(colonne) << QStringLiteral("KMovRieDC=5") << QStringLiteral("IdComponente=MAT2")
+                                                  << QStringLiteral("_DataMovimento=2024-03-12"));
+    TXRigheDocFields c;
+    c.SetByDataSet(96, comp.get(), comp.get(), nullptr);
+    EXPECT_EQ(c.KODL(), 10);
+    EXPECT_EQ(c.KODP(), 1);
+    EXPECT_EQ(c.IdFaseSucc(), QString());
+    // An empty phase reads no work-order data.
+    const auto senzaFase = Record({QStringLiteral("KMovRieD=4"), QStringLiteral("IdProdotto=MAT1"), QStringLiteral("IdMagazzino=3"),
+                                   QStringLiteral("Quantita=1"), QStringLiteral("Stato=0"), QStringLiteral("IdUm=PZ"),
+                                   QStringLiteral("FattConvProd=1"), QStringLiteral("IdFase=")});
+    TXRigheDocFields d;
+    d.SetByDataSet(23, testa.get(), senzaFase.get(), nullptr);
+    EXPECT_EQ(d.KODL(), 0);
+    EXPECT_FALSE(d.FlUltimaFase());
+}
+
+TEST_F(DittaMatricole, RichiestaEMovimentoDiLocazione)
+{
+    const auto testa = Record({QStringLiteral("DataDocumento=2024-03-10"), QStringLiteral("DataMovimento=2024-03-11")});
+    const auto richiesta = Record({QStringLiteral("KPRDRichiesta=3"), QStringLiteral("IdProdotto=MAT1"), QStringLiteral("IdMagazzino=2"),
+                                   QStringLiteral("Quantita=4"), QStringLiteral("IdUm=PZ"), QStringLiteral("FattConvProd=1"),
+                                   QStringLiteral("IdVariante=V"), QStringLiteral("IdLottoRientro=LR")});
+    TXRigheDocFields a;
+    a.SetByDataSet(30, testa.get(), richiesta.get(), Record(DettaglioLocale).get());
+    EXPECT_EQ(Riassunto(a).toStdString(), std::string("0|3|0|10/03/2024|0|MAT1||2|V||LR||PZ|1|4|0|Prodotto|KRigoDoc"));
+    const auto locazione = Record({QStringLiteral("KMovLocazioniT=1"), QStringLiteral("KMovLocazioniR=2"),
+                                   QStringLiteral("IdProdotto=MAT1"), QStringLiteral("IdMagazzinoSCA=6"), QStringLiteral("Quantita=1"),
+                                   QStringLiteral("Stato=1"), QStringLiteral("IdUm=PZ"), QStringLiteral("IdVariante="),
+                                   QStringLiteral("IdCollocazioneSCA=A-01"), QStringLiteral("IdLotto=L"), QStringLiteral("FattConvProd=3")});
+    TXRigheDocFields b;
+    b.SetByDataSet(201, testa.get(), locazione.get(), nullptr);
+    // The factor stays 1.
+    EXPECT_EQ(Riassunto(b).toStdString(), std::string("1|2|0|11/03/2024|0|MAT1||6||A-01|L||PZ|1|1|1|Prodotto|KRigoDoc"));
+}
+
+TEST(ParametriMatricoleDaEventi, Inizializza)
+{
+    TParamGenMatricoleDaEventi p;
+    p.FlTipo = 3;
+    p.KRigoDoc = 9;
+    p.Quantita = 2;
+    p.Inizializza();
+    EXPECT_EQ(p.FlTipo, -1);
+    EXPECT_EQ(p.FlTipoQuantita, -1);
+    EXPECT_EQ(p.KRigoDoc, 0);
+    EXPECT_EQ(p.Quantita, 0);
+    EXPECT_EQ(p.DsDati, nullptr);
 }
