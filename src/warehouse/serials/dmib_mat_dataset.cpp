@@ -143,6 +143,12 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 "CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE M.IdProdotto = :IdProdotto AND "
                 "M.IdMatricola = :IdMatricola"},
         {.Nome = "XSQLStampaGruppiMat", .Genere = SQ},
+        // The step and the progressive's length of a class, for the print groups of the company's rows.
+        {.Nome = "XSQLLeggiClasseStampa",
+         .Genere = SQ,
+         .Sql = "SELECT C.Incremento, ISNULL( CD.Lunghezza, 0 ) AS Lunghezza FROM MATClassi C LEFT JOIN MATClassiD CD "
+                "ON ( C.FlTipoClasse = 0 AND CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE "
+                "C.IdClasseMat = :IdClasseMat"},
     };
     return elenco;
 }

@@ -14,6 +14,7 @@
 #include "data/query.h"
 #include "data/xdataset.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <map>
 #include <vector>
@@ -269,23 +270,50 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     q->Close();
     q->ParamCheck = false;
     if (NomeTabTemp.isEmpty()) {
-        // On the company the classes are read with the serials, in one statement rather than one a
-        // serial: the progressive piece first in the class's order.
+        // On the company each serial's class is read with the serials, in one statement, and the
+        // step and length of each class once: the same answer as asking serial by serial.
         if (!Database())
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
         q->SetSQLConnection(Database());
-        q->SetCommandText(
-            QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, C.Incremento, ISNULL( ( SELECT TOP 1 CD.Lunghezza FROM "
-                           "MATClassiD CD WHERE C.FlTipoClasse = 0 AND CD.IdClasseMat = C.IdClasseMat AND CD.Criterio "
-                           "IN ( 10, 11 ) ORDER BY CD.NumOrdine ), 0 ) AS Lunghezza FROM MATDettMatricole D LEFT JOIN "
-                           "MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = D.IdMatricola ) LEFT "
-                           "JOIN MATClassi C ON ( C.IdClasseMat = M.IdClasseMat ) WHERE D.") +
-            QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
-            QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
-        for (q->Open(); !q->Eof(); q->Next())
-            matricole.push_back({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola")),
-                                 InteroMat(q, QStringLiteral("Incremento")), InteroMat(q, QStringLiteral("Lunghezza"))});
+        q->SetCommandText(QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, M.IdClasseMat FROM MATDettMatricole D "
+                                         "LEFT JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = "
+                                         "D.IdMatricola ) WHERE D.") +
+                          QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
+                          QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
+        QHash<QString, std::pair<int, int>> classi;
+        QStringList daLeggere;
+        std::vector<QString> classeDi;
+        q->Open();
+        TField *fProdotto = q->Fields().at(0);
+        TField *fMatricola = q->Fields().at(1);
+        TField *fClasse = q->Fields().at(2);
+        for (; !q->Eof(); q->Next()) {
+            matricole.push_back({fProdotto->AsString(), fMatricola->AsString()});
+            // A serial missing from the registry has no class: no step, no length.
+            const QString classe = fClasse->IsNull() ? QString() : fClasse->AsString();
+            classeDi.push_back(classe);
+            if (!classe.isNull() && !classi.contains(classe.toUpper())) {
+                classi.insert(classe.toUpper(), {0, 0});
+                daLeggere << classe;
+            }
+        }
         q->Close();
+        TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
+        for (const QString &classe : daLeggere) {
+            Parametro(l, "IdClasseMat", classe);
+            l->Open();
+            if (!l->Eof())
+                classi[classe.toUpper()] = {InteroMat(l, QStringLiteral("Incremento")),
+                                            InteroMat(l, QStringLiteral("Lunghezza"))};
+            l->Close();
+        }
+        for (std::size_t i = 0; i < matricole.size(); ++i) {
+            if (classeDi[i].isNull())
+                continue;
+            const auto v = classi.value(classeDi[i].toUpper());
+            matricole[i].Incremento = v.first;
+            matricole[i].Lunghezza = v.second;
+        }
     } else {
         TXDatabase *locale = DatabaseLocale();
         if (!locale)
@@ -324,14 +352,15 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
         const int incremento = v.Incremento;
         const int lunghezza = v.Lunghezza;
         const auto chiave = std::make_pair(prodotto, g);
+        const bool progressivo = lunghezza > 0 && incremento > 0;
+        const qint64 ns = progressivo ? CodaNumericaMat(s, lunghezza) : -1;
         auto it = gruppi.find(chiave);
         if (it == gruppi.end()) {
             gruppi[chiave] = {s, s};
             continue;
         }
         TGruppo &e = it->second;
-        if (lunghezza > 0 && incremento > 0) {
-            const qint64 ns = CodaNumericaMat(s, lunghezza);
+        if (progressivo) {
             const qint64 nf = CodaNumericaMat(e.Primo, lunghezza);
             const qint64 nl = CodaNumericaMat(e.Ultimo, lunghezza);
             QString primo = e.Primo, ultimo = e.Ultimo;
@@ -358,6 +387,7 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
                 e.Ultimo = s;
         }
     }
+
     int precedente = 0;
     for (const auto &[chiave, e] : gruppi) {
         if (chiave.second != precedente)
