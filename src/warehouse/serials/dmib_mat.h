@@ -45,10 +45,15 @@ public:
     bool GeneraMatricole(const QString &IdProdotto, TDateTime DataCrea, double Quantita, int FlOrigine,
                          QStringList &ListaMAT, const QString &IdClasseMat, int GGScadenzaMat) override;
     void EliminaMatricole(const QString &IdProdotto, const QStringList &ListaMAT) override;
-    // (EliminaMatricoleDoc, ControllaMatricoleDoc, ControllaMatricoleRigo)
+    // Deletes the serial rows of a row (KDettaglio 0: of every detail) from the caller's dataset,
+    // walking it from the first row again after each deletion; a closed dataset answers true.
+    virtual bool EliminaMatricoleDoc(TDataSet *dsMatricoleDoc, int FlTipoDoc, int KTesta, int KRigo, int KDettaglio);
+    // (ControllaMatricoleDoc, ControllaMatricoleRigo)
     bool CheckProdottoMatricole(const QString &IdProdotto, TDateTime DataDoc) override;
     bool BloccaCampoRigo(const QString &IdProdotto, TDateTime DataDoc, bool FlVisMsg) override;
-    // (AggiornaRiferimentiMatricole)
+    // Moves the serial rows from key OldK to NewK: TipoOp 0 the row key, 1 the detail key, 2 the
+    // head key; any other kind is refused with Errore. The dataset's filter is restored.
+    virtual bool AggiornaRiferimentiMatricole(int TipoOp, TDataSet *dsMatricole, int OldK, int NewK, QString &Errore);
     int GetTipoMatricolaStampa(int FlTipoDoc, const QString &IdCausale) override;
     void AggiornaStatoMatricole(int KRigoDoc, const QString &IdProdotto, const QString &IdMatricola,
                                 const QString &IdFase, int IdMagazzino, bool FlMessaggi) override;
@@ -62,7 +67,9 @@ public:
     // (AttivaPulsanteMatricola, CalcolaTipoMovimento, GeneraMatricoleDaDoc, AssegnaMatricoleProduzione,
     // RiassegnaMatricoleComposto)
     bool CheckEvasa(const QString &IdMatricola, const QString &IdProdotto) override;
-    // (AggiornaStatoRigoDoc)
+    // Marks an unmarked row of a document module's work table as having serials (Stato 1) and reads
+    // the row again; types 0, 1, 10, 11, 13, 20 and 201 only.
+    virtual void AggiornaStatoRigoDoc(int FlTipoDoc, TDataSet *dsRigoDoc);
     QString CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int KRigo, int KDettaglio, const QString &DscDa,
                                       const QString &DscA, const QString &NomeTabTemp) override;
     // (GetElencoMatricoleEventiProdotto, GetElencoMatricoleEventiNoElab, AssegnaMatricoleDaEventi,

@@ -143,6 +143,8 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 "CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE M.IdProdotto = :IdProdotto AND "
                 "M.IdMatricola = :IdMatricola"},
         {.Nome = "XSQLStampaGruppiMat", .Genere = SQ},
+        // --- the row state in the document modules' work tables
+        {.Nome = "XSQLAggiornaStatoRigoDoc", .Genere = SQ, .Alias = "LocalDatabase"},
         // The step and the progressive's length of a class, for the print groups of the company's rows.
         {.Nome = "XSQLLeggiClasseStampa",
          .Genere = SQ,

@@ -343,48 +343,65 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     // product never comes before the second.
     struct TGruppo {
         QString Primo, Ultimo;
+        qint64 NPrimo = -1, NUltimo = -1; // their tails' numbers, read with Lunghezza characters
+        int Lunghezza = 0;
     };
     std::map<std::pair<QString, int>, TGruppo> gruppi;
     int g = 0;
+    // The serials come by product: the entry of the last one is usually the one asked again.
+    auto corrente = gruppi.end();
     for (const TVoce &v : matricole) {
         const QString &prodotto = v.Prodotto;
         const QString &s = v.Matricola;
         const int incremento = v.Incremento;
         const int lunghezza = v.Lunghezza;
-        const auto chiave = std::make_pair(prodotto, g);
         const bool progressivo = lunghezza > 0 && incremento > 0;
         const qint64 ns = progressivo ? CodaNumericaMat(s, lunghezza) : -1;
-        auto it = gruppi.find(chiave);
-        if (it == gruppi.end()) {
-            gruppi[chiave] = {s, s};
+        if (corrente == gruppi.end() || corrente->first.second != g || corrente->first.first != prodotto)
+            corrente = gruppi.find(std::make_pair(prodotto, g));
+        if (corrente == gruppi.end()) {
+            corrente = gruppi.emplace(std::make_pair(prodotto, g), TGruppo{s, s, ns, ns, lunghezza}).first;
             continue;
         }
-        TGruppo &e = it->second;
+        TGruppo &e = corrente->second;
         if (progressivo) {
-            const qint64 nf = CodaNumericaMat(e.Primo, lunghezza);
-            const qint64 nl = CodaNumericaMat(e.Ultimo, lunghezza);
-            QString primo = e.Primo, ultimo = e.Ultimo;
+            // The tails' numbers are kept for the length they were read with.
+            if (e.Lunghezza != lunghezza) {
+                e.NPrimo = CodaNumericaMat(e.Primo, lunghezza);
+                e.NUltimo = CodaNumericaMat(e.Ultimo, lunghezza);
+                e.Lunghezza = lunghezza;
+            }
+            const qint64 nf = e.NPrimo;
+            const qint64 nl = e.NUltimo;
             bool rottura = false;
+            bool nuovoPrimo = false, nuovoUltimo = false;
             if (ns < nf) {
-                primo = s;
+                nuovoPrimo = true;
                 rottura = nf - ns != incremento;
             }
             if (ns > nl) {
-                ultimo = s;
+                nuovoUltimo = true;
                 rottura = rottura || ns - nl != incremento;
             }
             if (rottura) {
                 ++g;
-                gruppi[std::make_pair(prodotto, g)] = {s, s};
+                corrente = gruppi.emplace(std::make_pair(prodotto, g), TGruppo{s, s, ns, ns, lunghezza}).first;
             } else {
-                e.Primo = primo;
-                e.Ultimo = ultimo;
+                if (nuovoPrimo) {
+                    e.Primo = s;
+                    e.NPrimo = ns;
+                }
+                if (nuovoUltimo) {
+                    e.Ultimo = s;
+                    e.NUltimo = ns;
+                }
             }
         } else {
             if (s.compare(e.Primo, Qt::CaseInsensitive) < 0)
                 e.Primo = s;
             if (s.compare(e.Ultimo, Qt::CaseInsensitive) > 0)
                 e.Ultimo = s;
+            e.Lunghezza = -1;
         }
     }
 
