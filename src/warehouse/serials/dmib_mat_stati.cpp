@@ -291,11 +291,13 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
             matricole.push_back({fProdotto->AsString(), fMatricola->AsString()});
             // A serial missing from the registry has no class: no step, no length.
             const QString classe = fClasse->IsNull() ? QString() : fClasse->AsString();
-            classeDi.push_back(classe);
-            if (!classe.isNull() && !classi.contains(classe.toUpper())) {
+            // Serials of one class come together: a class is looked up when it changes.
+            if (!classe.isNull() && (classeDi.empty() || classe != classeDi.back()) &&
+                !classi.contains(classe.toUpper())) {
                 classi.insert(classe.toUpper(), {0, 0});
                 daLeggere << classe;
             }
+            classeDi.push_back(classe);
         }
         q->Close();
         TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
@@ -307,12 +309,14 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
                                             InteroMat(l, QStringLiteral("Lunghezza"))};
             l->Close();
         }
+        std::pair<int, int> valori{0, 0};
         for (std::size_t i = 0; i < matricole.size(); ++i) {
             if (classeDi[i].isNull())
                 continue;
-            const auto v = classi.value(classeDi[i].toUpper());
-            matricole[i].Incremento = v.first;
-            matricole[i].Lunghezza = v.second;
+            if (i == 0 || classeDi[i] != classeDi[i - 1])
+                valori = classi.value(classeDi[i].toUpper());
+            matricole[i].Incremento = valori.first;
+            matricole[i].Lunghezza = valori.second;
         }
     } else {
         TXDatabase *locale = DatabaseLocale();
