@@ -237,7 +237,7 @@ namespace
 qint64 CodaNumericaMat(const QString &codice, int n)
 {
     bool ok = false;
-    const qint64 v = codice.right(n).toLongLong(&ok);
+    const qint64 v = QStringView(codice).right(n).toLongLong(&ok);
     return ok && v >= 0 ? v : -1;
 }
 
