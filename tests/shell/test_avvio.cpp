@@ -111,8 +111,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
                                                QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv"),
-                                               QStringLiteral("DMISCom")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 42);
+                                               QStringLiteral("DMIBMat"), QStringLiteral("DMISCom")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 41);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
