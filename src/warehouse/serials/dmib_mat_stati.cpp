@@ -260,89 +260,6 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
                                QStringLiteral(" AND KTestaDoc = ") + QString::number(KTesta) +
                                QStringLiteral(" AND KRigoDoc = ") + QString::number(KRigo) +
                                QStringLiteral(" AND KDettDoc = ") + QString::number(KDettaglio);
-    // Each serial with the step and the progressive's length of its class.
-    struct TVoce {
-        QString Prodotto, Matricola;
-        int Incremento = 0, Lunghezza = 0;
-    };
-    std::vector<TVoce> matricole;
-    TXSQLDataSet *q = SQL(QStringLiteral("XSQLStampaGruppiMat"));
-    q->Close();
-    q->ParamCheck = false;
-    if (NomeTabTemp.isEmpty()) {
-        // On the company each serial's class is read with the serials, in one statement, and the
-        // step and length of each class once: the same answer as asking serial by serial.
-        if (!Database())
-            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-        q->SetSQLConnection(Database());
-        q->SetCommandText(QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, M.IdClasseMat FROM MATDettMatricole D "
-                                         "LEFT JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = "
-                                         "D.IdMatricola ) WHERE D.") +
-                          QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
-                          QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
-        QHash<QString, std::pair<int, int>> classi;
-        QStringList daLeggere;
-        std::vector<QString> classeDi;
-        q->Open();
-        TField *fProdotto = q->Fields().at(0);
-        TField *fMatricola = q->Fields().at(1);
-        TField *fClasse = q->Fields().at(2);
-        for (; !q->Eof(); q->Next()) {
-            matricole.push_back({fProdotto->AsString(), fMatricola->AsString()});
-            // A serial missing from the registry has no class: no step, no length.
-            const QString classe = fClasse->IsNull() ? QString() : fClasse->AsString();
-            // Serials of one class come together: a class is looked up when it changes.
-            if (!classe.isNull() && (classeDi.empty() || classe != classeDi.back()) &&
-                !classi.contains(classe.toUpper())) {
-                classi.insert(classe.toUpper(), {0, 0});
-                daLeggere << classe;
-            }
-            classeDi.push_back(classe);
-        }
-        q->Close();
-        TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
-        for (const QString &classe : daLeggere) {
-            Parametro(l, "IdClasseMat", classe);
-            l->Open();
-            if (!l->Eof())
-                classi[classe.toUpper()] = {InteroMat(l, QStringLiteral("Incremento")),
-                                            InteroMat(l, QStringLiteral("Lunghezza"))};
-            l->Close();
-        }
-        std::pair<int, int> valori{0, 0};
-        for (std::size_t i = 0; i < matricole.size(); ++i) {
-            if (classeDi[i].isNull())
-                continue;
-            if (i == 0 || classeDi[i] != classeDi[i - 1])
-                valori = classi.value(classeDi[i].toUpper());
-            matricole[i].Incremento = valori.first;
-            matricole[i].Lunghezza = valori.second;
-        }
-    } else {
-        TXDatabase *locale = DatabaseLocale();
-        if (!locale)
-            throw EXError(QStringLiteral("Database di lavoro non disponibile!"));
-        q->SetSQLConnection(locale);
-        q->SetCommandText(QStringLiteral("SELECT IdProdotto, IdMatricola FROM ") + NomeTabTemp +
-                          QStringLiteral(" WHERE ") + condizione + QStringLiteral(" ORDER BY IdProdotto, IdMatricola"));
-        for (q->Open(); !q->Eof(); q->Next())
-            matricole.push_back({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola"))});
-        q->Close();
-        // The statement goes back to the company for the next call.
-        q->SetSQLConnection(Database());
-        TXSQLDataSet *l = Prepara(*this, "XSQLLeggilStMat");
-        for (TVoce &v : matricole) {
-            Parametro(l, "IdProdotto", v.Prodotto);
-            Parametro(l, "IdMatricola", v.Matricola);
-            l->Open();
-            if (!l->Eof()) {
-                v.Incremento = InteroMat(l, QStringLiteral("Incremento"));
-                v.Lunghezza = InteroMat(l, QStringLiteral("Lunghezza"));
-            }
-            l->Close();
-        }
-    }
-
     // The groups by product and group number: kept in that order, so that the tenth group of a
     // product never comes before the second.
     struct TGruppo {
@@ -354,18 +271,14 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     int g = 0;
     // The serials come by product: the entry of the last one is usually the one asked again.
     auto corrente = gruppi.end();
-    for (const TVoce &v : matricole) {
-        const QString &prodotto = v.Prodotto;
-        const QString &s = v.Matricola;
-        const int incremento = v.Incremento;
-        const int lunghezza = v.Lunghezza;
+    const auto aggiungi = [&](const QString &prodotto, const QString &s, int incremento, int lunghezza) {
         const bool progressivo = lunghezza > 0 && incremento > 0;
         const qint64 ns = progressivo ? CodaNumericaMat(s, lunghezza) : -1;
         if (corrente == gruppi.end() || corrente->first.second != g || corrente->first.first != prodotto)
             corrente = gruppi.find(std::make_pair(prodotto, g));
         if (corrente == gruppi.end()) {
             corrente = gruppi.emplace(std::make_pair(prodotto, g), TGruppo{s, s, ns, ns, lunghezza}).first;
-            continue;
+            return;
         }
         TGruppo &e = corrente->second;
         if (progressivo) {
@@ -406,6 +319,80 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
             if (s.compare(e.Ultimo, Qt::CaseInsensitive) > 0)
                 e.Ultimo = s;
             e.Lunghezza = -1;
+        }
+    };
+
+    TXSQLDataSet *q = SQL(QStringLiteral("XSQLStampaGruppiMat"));
+    q->Close();
+    q->ParamCheck = false;
+    if (NomeTabTemp.isEmpty()) {
+        // On the company each serial's class is read with the serials, in one statement, and the
+        // step and length of a class when the class changes: the same answer as asking serial by
+        // serial.
+        if (!Database())
+            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+        q->SetSQLConnection(Database());
+        q->SetCommandText(QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, M.IdClasseMat FROM MATDettMatricole D "
+                                         "LEFT JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = "
+                                         "D.IdMatricola ) WHERE D.") +
+                          QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
+                          QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
+        QHash<QString, std::pair<int, int>> classi;
+        TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
+        QString ultimaClasse;
+        bool primo = true;
+        std::pair<int, int> valori{0, 0};
+        q->Open();
+        TField *fProdotto = q->Fields().at(0);
+        TField *fMatricola = q->Fields().at(1);
+        TField *fClasse = q->Fields().at(2);
+        for (; !q->Eof(); q->Next()) {
+            // A serial missing from the registry has no class: no step, no length.
+            const QString classe = fClasse->IsNull() ? QString() : fClasse->AsString();
+            if (primo || classe != ultimaClasse) {
+                primo = false;
+                ultimaClasse = classe;
+                valori = {0, 0};
+                if (!classe.isNull()) {
+                    const QString chiave = classe.toUpper();
+                    auto it = classi.constFind(chiave);
+                    if (it == classi.constEnd()) {
+                        Parametro(l, "IdClasseMat", classe);
+                        l->Open();
+                        if (!l->Eof())
+                            valori = {InteroMat(l, QStringLiteral("Incremento")), InteroMat(l, QStringLiteral("Lunghezza"))};
+                        l->Close();
+                        classi.insert(chiave, valori);
+                    } else {
+                        valori = it.value();
+                    }
+                }
+            }
+            aggiungi(fProdotto->AsString(), fMatricola->AsString(), valori.first, valori.second);
+        }
+        q->Close();
+    } else {
+        TXDatabase *locale = DatabaseLocale();
+        if (!locale)
+            throw EXError(QStringLiteral("Database di lavoro non disponibile!"));
+        q->SetSQLConnection(locale);
+        q->SetCommandText(QStringLiteral("SELECT IdProdotto, IdMatricola FROM ") + NomeTabTemp +
+                          QStringLiteral(" WHERE ") + condizione + QStringLiteral(" ORDER BY IdProdotto, IdMatricola"));
+        QList<QPair<QString, QString>> matricole;
+        for (q->Open(); !q->Eof(); q->Next())
+            matricole.append({TestoMat(q, QStringLiteral("IdProdotto")), TestoMat(q, QStringLiteral("IdMatricola"))});
+        q->Close();
+        // The statement goes back to the company for the next call.
+        q->SetSQLConnection(Database());
+        TXSQLDataSet *l = Prepara(*this, "XSQLLeggilStMat");
+        for (const auto &[prodotto, matricola] : matricole) {
+            Parametro(l, "IdProdotto", prodotto);
+            Parametro(l, "IdMatricola", matricola);
+            l->Open();
+            const int incremento = l->Eof() ? 0 : InteroMat(l, QStringLiteral("Incremento"));
+            const int lunghezza = l->Eof() ? 0 : InteroMat(l, QStringLiteral("Lunghezza"));
+            l->Close();
+            aggiungi(prodotto, matricola, incremento, lunghezza);
         }
     }
 
