@@ -50,3 +50,24 @@ struct TXParamCalcoloPrezzoCarico {
 
     void Inizializza() { *this = TXParamCalcoloPrezzoCarico(); }
 };
+
+// --- serial numbers
+class TDataSet;
+
+// What the serial generation from production events is given; its neutral state is the one
+// Inizializza gives (both kinds -1, everything else 0 or none).
+struct TParamGenMatricoleDaEventi {
+    int FlTipo = -1;
+    int FlTipoQuantita = -1;
+    int KTestaDoc = 0;
+    int KRigoDoc = 0;
+    int KDettDoc = 0;
+    TDataSet *DsDati = nullptr;
+    TDataSet *DsDatiD = nullptr;
+    TDataSet *DsMatricole = nullptr;
+    double Quantita = 0;
+    double QuantitaSca = 0;
+    double QuantitaScaRec = 0;
+
+    void Inizializza() { *this = TParamGenMatricoleDaEventi(); }
+};

@@ -21,3 +21,11 @@ IServiziCalendari *ServiziCalendari() { return CalendariInstallati; }
 
 void InstallaServiziCicli(IServiziCicli *servizi) { FServiziCicli = servizi; }
 IServiziCicli *ServiziCicli() { return FServiziCicli; }
+
+namespace
+{
+IServiziMatricole *FServiziMatricole = nullptr;
+}
+
+void InstallaServiziMatricole(IServiziMatricole *servizi) { FServiziMatricole = servizi; }
+IServiziMatricole *ServiziMatricole() { return FServiziMatricole; }

@@ -7,6 +7,7 @@
 #include "context/record_magazzino.h"
 
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -142,3 +143,44 @@ public:
 // Not owned; null removes them.
 void InstallaServiziCicli(IServiziCicli *servizi);
 IServiziCicli *ServiziCicli();
+
+// --- serial numbers
+// What the document, production and print modules ask of the serial-number module, which installs
+// itself when it is created and takes itself away when destroyed; null before and after.
+class IServiziMatricole {
+public:
+    virtual ~IServiziMatricole() = default;
+    // A new code for the product (or the class given); empty with ErrMsg set when it cannot be made.
+    virtual QString GeneraCodiceMatricola(const QString &IdProdotto, const QString &IdClasseMat, TDateTime DataCrea,
+                                          QString &ErrMsg) = 0;
+    // Whether the code is free in the scope of uniqueness the company asks.
+    virtual bool CheckUnivoca(const QString &IdMatricola, const QString &IdProdotto, const QString &IdClasseMat) = 0;
+    // Whether the serial (any serial of the product for an empty code) has a movement.
+    virtual bool CheckMovimentata(const QString &IdMatricola, const QString &IdProdotto) = 0;
+    // Registers as many serials as the integer part of Quantita; their codes in ListaMAT.
+    virtual bool GeneraMatricole(const QString &IdProdotto, TDateTime DataCrea, double Quantita, int FlOrigine,
+                                 QStringList &ListaMAT, const QString &IdClasseMat, int GGScadenzaMat) = 0;
+    // Deletes those of the listed serials that never moved.
+    virtual void EliminaMatricole(const QString &IdProdotto, const QStringList &ListaMAT) = 0;
+    virtual bool CheckProdottoMatricole(const QString &IdProdotto, TDateTime DataDoc) = 0;
+    // Whether a row of the product dated DataDoc must not take serials.
+    virtual bool BloccaCampoRigo(const QString &IdProdotto, TDateTime DataDoc, bool FlVisMsg) = 0;
+    // The print kind of the serials of a document type and causal; -1 for none.
+    virtual int GetTipoMatricolaStampa(int FlTipoDoc, const QString &IdCausale) = 0;
+    // Recomputes state, reservation and last load of a serial after its movements changed.
+    virtual void AggiornaStatoMatricole(int KRigoDoc, const QString &IdProdotto, const QString &IdMatricola,
+                                        const QString &IdFase, int IdMagazzino, bool FlMessaggi) = 0;
+    virtual int CalcolaStatoMatricola(const QString &IdProdotto, const QString &IdMatricola) = 0;
+    virtual void AggiornaPrenotatoMatricole(const QString &IdProdotto, const QString &IdMatricola, int ValorePref) = 0;
+    // TipoOp 1 releases the reservations of a reserving document's serials, any other recomputes them.
+    virtual void AggiornaPrenotatoMatricoleDoc(int TipoOp, int TipoDoc, int KTesta, int KRigo) = 0;
+    virtual bool CheckEvasa(const QString &IdMatricola, const QString &IdProdotto) = 0;
+    // The ranges of a row's serials for printing, one line per group.
+    virtual QString CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int KRigo, int KDettaglio,
+                                              const QString &DscDa, const QString &DscA,
+                                              const QString &NomeTabTemp) = 0;
+};
+
+// Not owned; null removes them.
+void InstallaServiziMatricole(IServiziMatricole *servizi);
+IServiziMatricole *ServiziMatricole();

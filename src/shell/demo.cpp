@@ -856,6 +856,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the warehouse's data modules (the stock module and the work-cycle module) under their
+// Registers the warehouse's data modules (the stock module, the work-cycle module and the serial-number module) under their
 // class names, so that the start-up's table makes them, and hands the company context the production
 // calendars.
 void RegistraClassiMagazzino();

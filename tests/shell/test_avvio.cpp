@@ -38,6 +38,7 @@
 #include "projects/progetti/dmis_com.h"
 #include "warehouse/calendari_produzione.h"
 #include "warehouse/cicli/dmi_bclv.h"
+#include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "percorsi_prova.h"
 
@@ -110,8 +111,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
                                                QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv"),
-                                               QStringLiteral("DMISCom")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 42);
+                                               QStringLiteral("DMIBMat"), QStringLiteral("DMISCom")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 41);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
@@ -407,6 +408,10 @@ TEST(Avvio, SullaDemoFinoAllaFinestra)
     EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBMag")));
     EXPECT_FALSE(ModuliDatiSaltati().contains(QStringLiteral("TDMIBClv")));
     ASSERT_NE(ServiziMagazzino(), nullptr);
+    // The serial-number module, with the services the document and production modules ask.
+    EXPECT_EQ(ModuloDati(QStringLiteral("DMIBMat")), DMIBMat());
+    EXPECT_NE(DMIBMat(), nullptr);
+    EXPECT_EQ(ServiziMatricole(), static_cast<IServiziMatricole *>(DMIBMat()));
     // The projects module too, with the services the activity editor asks; the company context
     // keeps the production calendars, the demo's day shift among them.
     EXPECT_EQ(ModuloDati(QStringLiteral("DMISCom")), DMISCom());

@@ -180,6 +180,15 @@ struct TServerTDSFinto::TStato {
     };
     mutable QMutex Mutex;
     QList<TRegola> Regole;
+    QList<QPair<QString, QVariantList>> Uscite;
+    QVariantList ValoriUscita(const QString &procedura)
+    {
+        QMutexLocker l(&Mutex);
+        for (const auto &u : Uscite)
+            if (u.first.compare(procedura, Qt::CaseInsensitive) == 0)
+                return u.second;
+        return {};
+    }
     bool SilenzioAlLogin = false;
     QString RifiutoLogin;
     QList<TLogin> Login;
@@ -585,7 +594,8 @@ private:
     }
 
     // Answers a statement: the script's rule, or a plain "done".
-    void Rispondi(TConnessioneTds &c, const QString &testo, bool procedura, quint64 handle)
+    void Rispondi(TConnessioneTds &c, const QString &testo, bool procedura, quint64 handle,
+                  const QList<QPair<int, QVariant>> &uscite = {}, const QStringList &nomi = {})
     {
         TStato::TRegola regola;
         const bool trovata = FStato->Regola(testo, regola);
@@ -629,6 +639,26 @@ private:
                 U8(b, 4);
                 U32(b, quint32(handle));
             }
+            // Integer output parameters, by their position in the call.
+            for (const auto &[posizione, valore] : uscite) {
+                U8(b, kReturnValue);
+                U16(b, quint16(posizione));
+                BVarChar(b, nomi.value(posizione));
+                U8(b, 0x01);
+                if (c.TDS72())
+                    U32(b, 0);
+                else
+                    U16(b, 0);
+                U16(b, 0);
+                U8(b, kIntN);
+                U8(b, 4);
+                if (valore.isNull()) {
+                    U8(b, 0);
+                } else {
+                    U8(b, 4);
+                    U32(b, quint32(valore.toInt()));
+                }
+            }
             Done(c, b, kDoneProc, errore ? kDoneError : 0, 0, 0);
         }
         Invia(c, b);
@@ -648,9 +678,17 @@ private:
     // An RPC parameter's value, for the types the driver sends; false for one it cannot read.
     bool Parametro(TLettore &r, QVariant &valore)
     {
+        QString nome;
+        bool uscita = false;
+        return Parametro(r, valore, nome, uscita);
+    }
+
+    // The same, with the parameter's name as sent and whether it is passed by reference (output).
+    bool Parametro(TLettore &r, QVariant &valore, QString &nomeParametro, bool &uscita)
+    {
         const int nome = r.U8();
-        r.Byte(nome * 2);
-        r.U8();  // status
+        nomeParametro = TLettore::DaUcs2(r.Byte(nome * 2));
+        uscita = (r.U8() & 0x01) != 0;
         const quint8 tipo = r.U8();
         switch (tipo) {
         case kIntN:
@@ -753,8 +791,15 @@ private:
         x.U16();  // option flags
         QVariantList parametri;
         QVariant v;
-        while (x.ok && x.pos < m.size() && Parametro(x, v))
+        QString nome;
+        bool uscita = false;
+        QList<int> uscite;
+        while (x.ok && x.pos < m.size() && Parametro(x, v, nome, uscita)) {
+            if (uscita)
+                uscite << int(parametri.size());
             parametri << v;
+            r.NomiParametri << nome;
+        }
         // sp_executesql: @stmt, @params, values; sp_prepexec and sp_prepare: @handle, @params, @stmt,
         // values; another procedure is recorded by its number.
         quint64 handle = 0;
@@ -774,7 +819,14 @@ private:
             r.Parametri = parametri;
         }
         Registra(r);
-        Rispondi(c, r.Testo, true, handle);
+        // A named procedure's output parameters take the values the script gives, in order.
+        QList<QPair<int, QVariant>> valori;
+        if (!procedura) {
+            const QVariantList scritti = FStato->ValoriUscita(r.Testo);
+            for (int i = 0; i < uscite.size() && i < scritti.size(); ++i)
+                valori.append({uscite[i], scritti[i]});
+        }
+        Rispondi(c, r.Testo, true, handle, valori, r.NomiParametri);
     }
 
     void Transazione(TConnessioneTds &c, const QByteArray &m)
@@ -860,6 +912,12 @@ quint16 TServerTDSFinto::Porta() const
 {
     QMutexLocker l(&FStato->Mutex);
     return FStato->Porta;
+}
+
+void TServerTDSFinto::ValoriUscita(const QString &procedura, const QVariantList &valori)
+{
+    QMutexLocker l(&FStato->Mutex);
+    FStato->Uscite.append({procedura, valori});
 }
 
 void TServerTDSFinto::Risultato(const QString &frammento, const TRisultato &risultato)

@@ -46,6 +46,7 @@ public:
         // procedure's name. Transaction: "BEGIN", "COMMIT" or "ROLLBACK".
         QString Testo;
         QVariantList Parametri;  // RPC: the values bound to the statement's placeholders
+        QStringList NomiParametri;  // RPC: the parameters' names as sent (empty when unnamed)
         QByteArray Transazione;  // descriptor the client sent in the request's headers
         int Connessione = 0;     // 1 for the first connection accepted, and so on
     };
@@ -63,6 +64,9 @@ public:
     void Risultato(const QString &frammento, const TRisultato &risultato);
     void Errore(const QString &frammento, int numero, const QString &messaggio, int classe = 16);
     void Silenzio(const QString &frammento);
+    // The values a named procedure gives its output (by-reference) parameters, in their order;
+    // integers only.
+    void ValoriUscita(const QString &procedura, const QVariantList &valori);
     // The server accepts connections and never answers the pre-login.
     void SilenzioAlLogin(bool silenzio);
     // The login is refused with SQL Server's error 18456 and this message.

@@ -3,9 +3,12 @@
 //   <company file> <year> <count> <start file>
 //     waits for the start file, then takes <count> protocols of <year> and prints one per line;
 //     a protocol refused prints "ERRORE".
+//   <company file> <class> <count> <start file> matricole
+//     the same with the serial counter of the class (no product), step 1.
 
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,19 @@ int main(int argc, char **argv)
         QThread::msleep(2);
     }
     db.Open();
+    if (a.value(4) == QLatin1String("matricole")) {
+        TDMIBMat matricole;
+        matricole.SetDatabase(&db);
+        for (int i = 0, quanti = a[2].toInt(); i < quanti; ++i) {
+            try {
+                std::printf("%d\n", matricole.GetProgressivo(QString(), a[1], 0, 1));
+            } catch (const std::exception &) {
+                std::printf("ERRORE\n");
+            }
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     TDMIBMag modulo;
     modulo.SetDatabase(&db);
     const int anno = a[1].toInt();

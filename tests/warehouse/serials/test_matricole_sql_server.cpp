@@ -1,0 +1,157 @@
+// The serial module's statements as SQL Server receives them, through the tests' TDS stand-in:
+// codes as Unicode literals or bound values, the counter as a call of the company's procedure.
+#include "warehouse/serials/dmib_mat.h"
+
+#include "context/config/config_ditta.h"
+#include "data/connection.h"
+#include "data/utente_corrente.h"
+#include "server_tds_finto.h"
+#include "ui_scriptata.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TServerTDSFinto::TColonna ColInteroMat(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcIntero}; }
+TServerTDSFinto::TColonna ColTestoMat(const char *nome) { return {QLatin1String(nome), TServerTDSFinto::tcTesto}; }
+
+struct MatricoleSQLServer : ::testing::Test {
+    UiScriptata Ui;
+    TServerTDSFinto Server;
+    TXDatabase Db;
+    std::unique_ptr<TDMIBMat> Modulo;
+    std::unique_ptr<TXKP7Config> FConfig;
+
+    MatricoleSQLServer()
+    {
+        Db.SetDatabaseName(QStringLiteral("DittaMatricoleTDS"));
+        Db.SetTipoDataBase(tdbSQLServer);
+        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
+        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
+        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
+        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
+        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SMAT")});
+        Modulo.reset(CreaDataModule<TDMIBMat>(nullptr));
+        Modulo->SetDatabase(&Db);
+    }
+    ~MatricoleSQLServer() override
+    {
+        Modulo.reset();
+        if (ConfigDitta == FConfig.get())
+            ConfigDitta = nullptr;
+        UtenteCorrente() = TUtenteCorrente();
+    }
+
+    void Configurazione(const QString &smat01)
+    {
+        Server.Risultato(QStringLiteral("FROM Configurazioni"),
+                         {{ColTestoMat("Modulo"), ColTestoMat("NumConfig"), ColTestoMat("Opzioni")},
+                          {{QStringLiteral("SMAT"), QStringLiteral("01"), smat01}}});
+        FConfig = std::make_unique<TXKP7Config>(&Db);
+        ConfigDitta = FConfig.get();
+    }
+
+    // The statements that name a fragment, blanks made uniform, placeholders as "?", each with its
+    // bound values.
+    QStringList Istruzioni(const QString &frammento) const
+    {
+        QStringList r;
+        for (const TServerTDSFinto::TRichiesta &q : Server.Richieste()) {
+            if (q.Tipo == TServerTDSFinto::trTransazione || !q.Testo.contains(frammento, Qt::CaseInsensitive))
+                continue;
+            QString s = q.Testo.simplified();
+            s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
+            QStringList valori;
+            for (const QVariant &v : q.Parametri)
+                valori << v.toString();
+            r << (valori.isEmpty() ? s : s + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(MatricoleSQLServer, UnicitaConCodiciTraApici)
+{
+    Configurazione(QStringLiteral("FlGesMatricole=1\nFlGesUnivoca=1"));
+    Server.Risultato(QStringLiteral("SELECT FlUnivoca FROM MATClassi"), {{ColInteroMat("FlUnivoca")}, {{1}}});
+    Server.Risultato(QStringLiteral("FROM MATMatricole WHERE"), {{ColInteroMat("N")}, {{0}}});
+    EXPECT_TRUE(Modulo->CheckUnivoca(QStringLiteral("O'N%"), QStringLiteral("P'1"), QStringLiteral("S'N")));
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATClassi")),
+              QStringList{QStringLiteral("SELECT FlUnivoca FROM MATClassi WHERE IdClasseMat = N'S''N'")});
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATMatricole")),
+              QStringList{QStringLiteral(
+                  "SELECT COUNT( * ) FROM MATMatricole WHERE IdClasseMat = N'S''N' AND IdMatricola = N'O''N%'")});
+}
+
+TEST_F(MatricoleSQLServer, UnicitaPerProdotto)
+{
+    Configurazione(QStringLiteral("FlGesMatricole=1\nFlGesUnivoca=0"));
+    Server.Risultato(QStringLiteral("FROM MATMatricole WHERE"), {{ColInteroMat("N")}, {{1}}});
+    EXPECT_FALSE(Modulo->CheckUnivoca(QStringLiteral("A'1"), QStringLiteral("P'1"), QStringLiteral("SN")));
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATMatricole")),
+              QStringList{QStringLiteral(
+                  "SELECT COUNT( * ) FROM MATMatricole WHERE IdProdotto = N'P''1' AND IdMatricola = N'A''1'")});
+}
+
+TEST_F(MatricoleSQLServer, UnicitaPerTutte)
+{
+    Configurazione(QStringLiteral("FlGesMatricole=1\nFlGesUnivoca=2"));
+    Server.Risultato(QStringLiteral("FROM MATMatricole WHERE"), {{ColInteroMat("N")}, {{1}}});
+    EXPECT_FALSE(Modulo->CheckUnivoca(QStringLiteral("A'1"), QStringLiteral("P1"), QStringLiteral("SN")));
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATMatricole")),
+              QStringList{QStringLiteral("SELECT COUNT( * ) FROM MATMatricole WHERE IdMatricola = N'A''1'")});
+}
+
+TEST_F(MatricoleSQLServer, EliminazioneConIlTestoDelServer)
+{
+    Modulo->EliminaMatricole(QStringLiteral("P1"), {});
+    EXPECT_TRUE(Istruzioni(QStringLiteral("MATMatricole")).isEmpty());
+    Modulo->EliminaMatricole(QStringLiteral("P'1"), {QStringLiteral("A1"), QStringLiteral("B'2")});
+    EXPECT_EQ(Istruzioni(QStringLiteral("DELETE")),
+              QStringList{QStringLiteral(
+                  "DELETE M FROM MATMatricole M LEFT JOIN MATDettMatricole D ON ( D.IdProdotto = M.IdProdotto AND "
+                  "D.IdMatricola = M.IdMatricola ) WHERE D.IdMatricola IS NULL AND M.IdProdotto = N'P''1' AND "
+                  "M.IdMatricola IN ( N'A1', N'B''2' )")});
+}
+
+TEST_F(MatricoleSQLServer, ContatoreComeProceduraDelServer)
+{
+    Server.ValoriUscita(QStringLiteral("spMATGetProtocollo"), {42});
+    EXPECT_EQ(Modulo->GetProgressivo(QStringLiteral("P1"), QStringLiteral("SN"), 10, 5), 42);
+    QList<TServerTDSFinto::TRichiesta> chiamate;
+    for (const auto &r : Server.Richieste())
+        if (r.Testo.contains(QStringLiteral("spMATGetProtocollo")))
+            chiamate << r;
+    ASSERT_EQ(chiamate.size(), 1);
+    EXPECT_EQ(chiamate[0].Tipo, TServerTDSFinto::trRPC);
+    EXPECT_EQ(chiamate[0].Testo, QStringLiteral("spMATGetProtocollo"));
+    EXPECT_EQ(chiamate[0].Parametri, (QVariantList{QStringLiteral("SN"), QStringLiteral("P1"), 10, 5, 0}));
+    // An empty product is a blank, never NULL.
+    Server.AzzeraRegistro();
+    Modulo->GetProgressivo(QString(), QStringLiteral("SN"), 0, -1);
+    for (const auto &r : Server.Richieste())
+        if (r.Testo.contains(QStringLiteral("spMATGetProtocollo"))) {
+            EXPECT_EQ(r.Parametri.value(1), QVariant(QStringLiteral("")));
+            EXPECT_FALSE(r.Parametri.value(1).isNull());
+            EXPECT_EQ(r.Parametri.value(3), QVariant(-1));
+        }
+}
+
+TEST_F(MatricoleSQLServer, ParametriRipetutiLegatiAOgniOccorrenza)
+{
+    Server.Risultato(QStringLiteral("FROM MATDettMatricole"), {{ColInteroMat("N")}, {{2}}});
+    EXPECT_TRUE(Modulo->CheckMovimentata(QStringLiteral("A'1"), QStringLiteral("P1")));
+    EXPECT_TRUE(Modulo->CheckEvasa(QStringLiteral("A'1"), QStringLiteral("P1")));
+    const QStringList istruzioni = Istruzioni(QStringLiteral("FROM MATDettMatricole"));
+    ASSERT_EQ(istruzioni.size(), 2);
+    EXPECT_EQ(istruzioni[0], QStringLiteral("SELECT COUNT( * ) FROM MATDettMatricole WHERE IdProdotto = ? AND ( ? = '' "
+                                            "OR IdMatricola = ? ) [P1,A'1,A'1]"));
+    EXPECT_EQ(istruzioni[1], QStringLiteral("SELECT COUNT( * ) FROM MATDettMatricole M INNER JOIN MATDettMatricole MC ON "
+                                            "( MC.KDettMatEva = M.KDettMat ) WHERE M.IdProdotto = ? AND M.IdMatricola = "
+                                            "? [P1,A'1]"));
+}
