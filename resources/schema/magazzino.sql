@@ -435,8 +435,9 @@ CREATE TABLE UnitaMisura (
 
 -- The company's products: the CRM's columns (descriptions, brand, sector, collection, publication on
 -- the web, state) and the stock's: the primary and secondary units, whether variants, locations and
--- lots are kept, and the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation). The
--- modules of the other areas add their own columns.
+-- lots are kept, the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation), and its
+-- own stock levels (minimum and maximum stock, reorder and production lots; -1 not set). The modules
+-- of the other areas add their own columns.
 CREATE TABLE Articoli (
     IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -456,7 +457,34 @@ CREATE TABLE Articoli (
     FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
     FlOrdLotti    SMALLINT NOT NULL DEFAULT 0,
     FlTipoValFP   SMALLINT NOT NULL DEFAULT 0,
-    FlTipoCarico  SMALLINT NOT NULL DEFAULT 0
+    FlTipoCarico  SMALLINT NOT NULL DEFAULT 0,
+    ScortaMinima    FLOAT NOT NULL DEFAULT 0,
+    ScortaMassima   FLOAT NOT NULL DEFAULT 0,
+    LottoRiordino   FLOAT NOT NULL DEFAULT 0,
+    LottoProduzione FLOAT NOT NULL DEFAULT 0
+);
+
+-- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima
+-- the least quantity that must stay available.
+CREATE TABLE DettScorte (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdMagazzino   INTEGER NOT NULL,
+    ScortaMinima  FLOAT NOT NULL DEFAULT -1,
+    ScortaMassima FLOAT NOT NULL DEFAULT -1,
+    DispMinima    FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdMagazzino)
+);
+
+-- A variant's stock levels, in every warehouse (IdMagazzino 0) or in one (-1: not set).
+CREATE TABLE DettScorteVar (
+    IdProdotto      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdVariante      VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdMagazzino     INTEGER NOT NULL DEFAULT 0,
+    ScortaMinima    FLOAT NOT NULL DEFAULT -1,
+    ScortaMassima   FLOAT NOT NULL DEFAULT -1,
+    LottoRiordino   FLOAT NOT NULL DEFAULT -1,
+    LottoProduzione FLOAT NOT NULL DEFAULT -1,
+    PRIMARY KEY (IdProdotto, IdVariante, IdMagazzino)
 );
 
 -- A product's alternative units, each with its factor to the primary unit (IdUm1 of Articoli);
