@@ -526,9 +526,8 @@ CREATE TABLE Progetti (
 );
 
 -- --- Commitments and availability
--- A product's minimum available quantity beside its minimum stock (0: none); warehouse levels of
--- both live in DettScorte.
-ALTER TABLE Articoli ADD COLUMN ScortaMinima FLOAT NOT NULL DEFAULT 0;
+-- A product's minimum available quantity beside its minimum stock (0: none); the warehouse's
+-- lives in DettScorte.
 ALTER TABLE Articoli ADD COLUMN DispMinima FLOAT NOT NULL DEFAULT 0;
 -- Where an order row's goods are taken from or arrive, and its variant: the commitments and orders
 -- of MovImpegno are written per warehouse and variant.
