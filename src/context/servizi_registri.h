@@ -145,6 +145,10 @@ public:
         ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
         return false;
     }
+    // Whether the product is kept by storage location (in the warehouse, when one is given);
+    // FlArt 0 or more is the product's FlGesGruppi as the caller knows it, negative to read it.
+    // No locations without registries.
+    virtual bool TestUbicazione(const QString & /*IdProdotto*/, int /*IdMagazzino*/, int /*FlArt*/) { return false; }
     virtual bool CopiaAnagraficaContatti(const QString & /*IdContoTpDa*/, const QString & /*IdContoDa*/,
                                          const QString & /*IdContoTpA*/, const QString & /*IdContoA*/,
                                          QString &ErrMsg)
@@ -187,6 +191,8 @@ double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattC
 void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio, double &Cambio);
 // 0 when no registries are installed.
 double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro);
+// False (no locations) when no registries are installed.
+bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);

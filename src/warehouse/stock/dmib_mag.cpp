@@ -96,6 +96,7 @@ void TDMIBMag::XDataModuleCreate()
 {
     FDMIBMag = this;
     InstallaServiziMagazzino(this);
+    RegistraProcedureMagSQLite();
 }
 
 void TDMIBMag::XDataModuleDestroy()
