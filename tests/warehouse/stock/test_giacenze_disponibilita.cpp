@@ -5,6 +5,7 @@
 #include "context/righe_documento.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
+#include "data/procedure_sqlite.h"
 #include "stampa_qt.h"
 #include "warehouse/stock/dmib_mag_interno.h"
 
@@ -69,6 +70,57 @@ CREATE TABLE TipiRigoCfg (
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlProdotto) VALUES (2, 1, 1), (2, 2, 0), (12, 1, 1), (12, 2, 0);
 )";
 
+// Orders for the commitment movements: customer order 10 open (its rows: 6 still due; all
+// shipped; closed; descriptive; 4 due on the order's date), 11 closed; supplier order 20 with 8
+// due. Doc 2/10 already has a production commitment and 12/20 a production order.
+const char *const DatiOrdini = R"(
+INSERT INTO OrdiniCliTeste (KOrdiniCliT, Anno, Numero, DataDocumento, IdCliente, FlStato) VALUES
+(10, 2026, 1, '2026-05-02 00:00:00', 'C1', 0), (11, 2026, 2, '2026-05-02 00:00:00', 'C1', 2);
+INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, IdProdotto, QuantitaOrd, QuantitaSpe, QuantitaAnn,
+    DataConsegna, FlStato, IdMagazzino, IdVariante) VALUES
+(10, 1, 101, 'BULL', 10, 3, 1, '2026-05-20 00:00:00', 1, 1, 'V1'),
+(10, 2, 102, 'BULL', 5, 5, 0, '2026-05-20 00:00:00', 2, 1, ''),
+(10, 3, 103, 'BULL', 5, 0, 0, '2026-05-20 00:00:00', 3, 1, ''),
+(10, 4, 104, '', 0, 0, 0, NULL, 0, 0, ''),
+(10, 5, NULL, 'DISP', 4, 0, 0, NULL, 0, 5, ''),
+(11, 1, 111, 'BULL', 7, 0, 0, '2026-05-20 00:00:00', 0, 1, '');
+INSERT INTO OrdiniForTeste (KOrdiniForT, Anno, Numero, DataDocumento, IdFornitore, FlStato) VALUES
+(20, 2026, 1, '2026-05-03 00:00:00', 'F1', 0);
+INSERT INTO OrdiniForRighe (KOrdiniForT, NumOrdine, KOrdiniForR, IdProdotto, QuantitaOrd, DataConsegna, FlStato,
+    IdMagazzino) VALUES (20, 1, 201, 'BULL', 8, '2026-06-15 00:00:00', 0, 1);
+INSERT INTO MovImpegno (FlTipoDoc, KTestaDoc, FlFamiglia, IdProdotto, IdMagazzino, ImpegnatoPrd, OrdinatoPrd) VALUES
+(2, 10, 2, 'PEZZO', 1, 1, 0), (12, 20, 3, 'PEZZO', 1, 0, 1);
+CREATE TABLE DistintaBase (KDistintaB INTEGER NOT NULL PRIMARY KEY, IdProdotto VARCHAR(22) NOT NULL,
+    DataInizio DATETIME NOT NULL, DataFine DATETIME NOT NULL);
+CREATE TABLE PRDArticoliSchedeT (KSchedaTecT INTEGER NOT NULL PRIMARY KEY, IdProdotto VARCHAR(22) NOT NULL,
+    DataInizio DATETIME NOT NULL, DataFine DATETIME NOT NULL);
+INSERT INTO DistintaBase VALUES (1, 'KIT', '2026-01-01 00:00:00', '2026-06-30 00:00:00');
+INSERT INTO PRDArticoliSchedeT VALUES (1, 'BULL', '2026-01-01 00:00:00', '2100-12-31 00:00:00');
+INSERT INTO LottiSaldi (IdProdotto, Variante, Gruppo, IdLotto, IdDimensioneD, Esercizio, IdMagazzino, Esistenza) VALUES
+('BULL', '', 'A1', '', '', 2026, 1, 7), ('BULL', '', 'B1', '', '', 2026, 5, 2), ('BULL', '', '', '', 'D1', 2026, 1, 1);
+UPDATE CausaliMagaz SET FlTipoCausale = 1 WHERE IdCausale = 'SV';
+INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga) VALUES (0, 'DT', 1, 'CA');
+)";
+
+// The work-cycle module's answer on production, with the times it was asked.
+struct CicliProva : IServiziCicli {
+    bool Produzione = false;
+    int Domande = 0;
+    bool ModuloProduzione_Attivo() override
+    {
+        ++Domande;
+        return Produzione;
+    }
+    bool MagazzinoFasi_Attivo() override { return Produzione; }
+    bool Produzione_Attivo() override { return Produzione; }
+    int LeggiCicloPerProdotto(TXQuery *, TXTipoLetturaCiclo, const QString &, const QString &, TDateTime, int,
+                              const QString &) override
+    {
+        return 0;
+    }
+    int TrovaAlternativa(const QString &, const QString &, TDateTime, const QString &) override { return 0; }
+};
+
 // The registries' answer on locations: the product's FlGesGruppi and the warehouse's
 // FlUbicazioni, as the rules module reads them.
 struct RegistriUbicazioni : IServiziRegistri {
@@ -116,11 +168,12 @@ struct Giacenze : DittaMagazzino {
             r += QLatin1Char('\n');
         return r + altri.join(QLatin1Char('\n'));
     }
-    void CalcolaScorta(int valore)
+    void CalcolaScorta(int valore, const QString &altre = QString())
     {
-        Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlCtrlDetProd=1\nGruppoBASE=BASE\nFlCalcolaScorta=%1' "
+        Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlCtrlDetProd=1\nGruppoBASE=BASE\nFlCalcolaScorta=%1%2' "
                               "WHERE Modulo = 'SBAS'")
-                   .arg(valore));
+                   .arg(valore)
+                   .arg(altre));
     }
     static TDatiLotti Dettaglio(const char *variante, const char *lotto, int magazzino, double quantita,
                                 const char *gruppo = "")
@@ -592,6 +645,156 @@ TEST_F(Giacenze, ControlloDisponibilitaScorteMinime)
     EXPECT_EQ(Messaggi(), QStringLiteral("I:Articolo <BULL>\n Variante <V1>\n Lotto <L1>\n\nDisponibilità di "
                                          "magazzino insufficiente\nQuantità richiesta: 1,00\nQuantità disponibile: 0,00\n"
                                          "Quantità mancante: 1,00\n"));
+}
+
+struct Impegni : Giacenze {
+    CicliProva Cicli;
+    Impegni()
+    {
+        Esegui(QString::fromUtf8(DatiOrdini));
+        InstallaServiziCicli(&Cicli);
+    }
+    ~Impegni() override
+    {
+        InstallaServiziCicli(nullptr);
+        // A test may have put a spy in a procedure's place.
+        MagComune::RegistraProcedureMagSQLite();
+    }
+    QString Righe(const char *dove)
+    {
+        QStringList r;
+        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT FlTipoDoc, KTestaDoc, KRigoDoc, FlFamiglia, IdProdotto, "
+                                               "IdMagazzino, IdVariante, substr(DataConsegna, 1, 10), ImpegnatoCli, "
+                                               "OrdinatoFor, ImpegnatoPrd, OrdinatoPrd FROM MovImpegno WHERE ") +
+                                QLatin1String(dove) + QStringLiteral(" ORDER BY FlTipoDoc, KTestaDoc, FlFamiglia, KRigoDoc"));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 12; ++i)
+                c << q.value(i).toString();
+            r << c.join(QLatin1Char('|'));
+        }
+        return r.join(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(Impegni, MovimentiDiImpegnoDelDocumento)
+{
+    CalcolaScorta(1, QStringLiteral("\nFlGesImpegnatoC=1\nFlGesOrdinatoF=1"));
+    // A type no family serves.
+    EXPECT_FALSE(Modulo->AggiornaMovImpegno(4, 10, -1));
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Errore in aggiornamento movimenti impegno: Parametri non validi per la "
+                                         "funzione AggiornaMovImpegno"));
+    EXPECT_FALSE(Modulo->AggiornaMovImpegno(12, 20, 0));
+    Messaggi();
+
+    // The open rows of the open order, their remaining quantity; the production family stays.
+    for (int volta = 0; volta < 2; ++volta) {
+        EXPECT_TRUE(Modulo->AggiornaMovImpegno(2, 10, -1));
+        EXPECT_EQ(Righe("FlTipoDoc = 2 AND KTestaDoc = 10"),
+                  QStringLiteral("2|10|5|0|DISP|5||2026-05-02|4|0|0|0\n2|10|101|0|BULL|1|V1|2026-05-20|6|0|0|0\n"
+                                 "2|10|0|2|PEZZO|1|||0|0|1|0"));
+    }
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(2, 11, 0));
+    EXPECT_EQ(Righe("KTestaDoc = 11"), QString());
+    EXPECT_EQ(Messaggi(), QString());
+
+    // Type 12: the supplier orders, then the production orders only when managed.
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(12, 20, -1));
+    EXPECT_EQ(Righe("FlTipoDoc = 12 AND KTestaDoc = 20"),
+              QStringLiteral("12|20|201|1|BULL|1||2026-06-15|0|8|0|0\n12|20|0|3|PEZZO|1|||0|0|0|1"));
+    CalcolaScorta(1, QStringLiteral("\nFlGesOrdinatoF=1\nFlGesOrdinatoP=1"));
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(12, 20, -1));
+    EXPECT_EQ(Righe("FlTipoDoc = 12 AND KTestaDoc = 20"), QStringLiteral("12|20|201|1|BULL|1||2026-06-15|0|8|0|0"));
+    // A family whose flag is off changes nothing.
+    CalcolaScorta(1);
+    Db.ExecuteDirect(QStringLiteral("DELETE FROM MovImpegno WHERE FlTipoDoc = 12"));
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(12, 20, -1));
+    EXPECT_EQ(Righe("FlTipoDoc = 12 AND KTestaDoc = 20"), QString());
+}
+
+TEST_F(Impegni, ProduzioneAttivaEProcedureChiamate)
+{
+    QStringList chiamate;
+    for (const char *n : {"spAggiornaMovImpegniIC", "spAggiornaMovImpegniOF", "spAggiornaMovImpegniIP",
+                          "spAggiornaMovImpegniOP", "spAggiornaMovImpegniIPP", "spAggiornaMovImpegniOPP"}) {
+        const QString nome = QLatin1String(n);
+        RegistraProceduraSQLite(nome, [&chiamate, nome](TChiamataProcedura &c) {
+            chiamate << nome + QLatin1Char(' ') + c.Valore(QStringLiteral("TipoDoc")).toString() + QLatin1Char(' ') +
+                            c.Valore(QStringLiteral("KTesta")).toString();
+        });
+    }
+    CalcolaScorta(1, QStringLiteral("\nFlGesImpegnatoC=1\nFlGesOrdinatoF=1\nFlGesImpegnatoP=1\nFlGesOrdinatoP=1"));
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(2, 10, -1));
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(22, 7, -1));
+    EXPECT_FALSE(Modulo->AggiornaMovImpegno(33, 7, -1));
+    Messaggi();
+    EXPECT_EQ(chiamate.join(QLatin1Char(',')),
+              QStringLiteral("spAggiornaMovImpegniIC 2 10,spAggiornaMovImpegniIP 2 10,spAggiornaMovImpegniIP 22 7,"
+                             "spAggiornaMovImpegniOP 22 7"));
+    chiamate.clear();
+    Cicli.Produzione = true;
+    Cicli.Domande = 0;
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(33, 7, -1));
+    EXPECT_TRUE(Modulo->AggiornaMovImpegno(12, 8, 3));
+    EXPECT_EQ(Cicli.Domande, 2);
+    EXPECT_EQ(chiamate.join(QLatin1Char(',')),
+              QStringLiteral("spAggiornaMovImpegniIPP 33 7,spAggiornaMovImpegniOPP 12 8"));
+
+    // With production the unit's procedure runs over every warehouse.
+    TGetProgressiviArt d;
+    Modulo->InitGetProgressiviArt(d);
+    d.IdUnitaProd = QStringLiteral("U1");
+    d.IdProdotto = QStringLiteral("BULL");
+    d.IdMagazzino = 1;
+    d.DataElab = G(2026, 5, 4);
+    Modulo->GetProgressiviProdotti(d, false);
+    EXPECT_DOUBLE_EQ(d.Esistenza, 75);
+    Cicli.Produzione = false;
+    Modulo->GetProgressiviProdotti(d, false);
+    EXPECT_DOUBLE_EQ(d.Esistenza, 35);
+
+    // The bill of materials: the production cards with production, the bills otherwise.
+    EXPECT_FALSE(Modulo->ProdottoHasDB(QStringLiteral("BULL"), G(2026, 5, 4)));
+    EXPECT_TRUE(Modulo->ProdottoHasDB(QStringLiteral("KIT"), G(2026, 6, 30)));
+    EXPECT_FALSE(Modulo->ProdottoHasDB(QStringLiteral("KIT"), G(2026, 7, 1)));
+    Cicli.Produzione = true;
+    EXPECT_TRUE(Modulo->ProdottoHasDB(QStringLiteral("BULL"), G(2026, 5, 4)));
+    EXPECT_FALSE(Modulo->ProdottoHasDB(QStringLiteral("KIT"), G(2026, 5, 4)));
+}
+
+TEST_F(Impegni, UbicazioneEDettaglioPassati)
+{
+    // Warehouse 1 keeps locations: the location is asked for; warehouse 5 does not: any location.
+    EXPECT_DOUBLE_EQ(Modulo->LeggiGiacenzaLotto(1, Dettaglio("", "", 1, 1, "A1"), false), 7);
+    EXPECT_DOUBLE_EQ(Modulo->LeggiGiacenzaLotto(1, Dettaglio("", "", 5, 1, "B1"), false), 22);
+    // The dimension detail only with the apparel module.
+    TDatiLotti d = Dettaglio("", "", 1, 1);
+    d.IdDimensioneD = QStringLiteral("D1");
+    EXPECT_DOUBLE_EQ(Modulo->LeggiGiacenzaLotto(1, d, false), 8);
+    UtenteCorrente().Moduli =
+        TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("MBAS")});
+    EXPECT_DOUBLE_EQ(Modulo->LeggiGiacenzaLotto(1, d, false), 1);
+}
+
+TEST_F(Impegni, TipoCausaleDiMagazzino)
+{
+    struct Caso {
+        int tipo;
+        const char *causale;
+        int rigo;
+        int attesa;
+    };
+    const Caso casi[] = {
+        {1, "FV", 1, 1},  {1, "FS", 1, 1}, {0, "XX", 1, 1},  {10, "XX", 1, 0}, {0, "DT", 1, 0}, {0, "DT", 2, 1},
+        {99, "SV", 0, 1}, {99, "CA", 0, 0}, {99, "ZZ", 0, 0}, {3, "", 0, 1},    {16, "", 0, 1},  {4, "FV", 1, 0},
+        {-5, "FV", 1, 0},
+        // Lookups over tables this company lacks: the error is swallowed, the default stays.
+        {6, "XX", 1, 1},  {13, "XX", 1, 0}, {34, "XX", 1, 1}, {20, "XX", 1, 1},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Modulo->CausaleMagazzinoTipoCausale(c.tipo, QLatin1String(c.causale), c.rigo), c.attesa)
+            << c.tipo << " " << c.causale << " " << c.rigo;
+    EXPECT_EQ(Messaggi(), QString());
 }
 
 } // namespace
