@@ -39,9 +39,9 @@ INSERT INTO Articoli (IdProdotto, DsProdotto, IdUm1, ScortaMinima, DispMinima, F
 INSERT INTO ArticoliUm (IdProdotto, NumOrdine, IdUm, FattConv) VALUES ('BULL', 2, 'CF', 12);
 INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, KLotto, Esercizio, Esistenza) VALUES
 ('BULL', 1, 0, 2026, 30), ('BULL', 1, 0, 2025, 5), ('BULL', 1, 0, 2024, 100), ('BULL', 2, 0, 2026, 20),
-('BULL', 3, 0, 2026, 50), ('BULL', 5, 0, 2026, 20), ('DISP', 5, 0, 2026, 20);
+('BULL', 3, 0, 2026, 50), ('BULL', 5, 0, 2026, 20), ('DISP', 5, 0, 2026, 20), ('DISP', 1, 0, 2026, 20);
 INSERT INTO LPRProgressivi (IdProdotto, IdMagazzino, QtaPrenotata) VALUES ('BULL', 1, 4);
-INSERT INTO DettScorte (IdProdotto, IdMagazzino, ScortaMinima, DispMinima) VALUES ('BULL', 1, 0, 0);
+INSERT INTO DettScorte (IdProdotto, IdMagazzino, ScortaMinima, DispMinima) VALUES ('BULL', 1, 0, 0), ('DISP', 1, -1, 4);
 INSERT INTO DettScorteVar (IdProdotto, IdVariante, IdMagazzino, ScortaMinima) VALUES ('BULL', 'V2', 0, 7),
 ('BULL', 'V3', 0, 9), ('BULL', 'V3', 5, 2);
 INSERT INTO MovImpegno (FlTipoDoc, KTestaDoc, KRigoDoc, IdProdotto, IdMagazzino, IdVariante, IdFase,
@@ -627,6 +627,9 @@ TEST_F(Giacenze, ControlloDisponibilitaScorteMinime)
                                          "insufficiente\nQuantità richiesta: 18,00\nQuantità disponibile: 20,00\n"
                                          "Scorta minima: 3,00\nQuantità mancante: 1,00\n"));
     EXPECT_TRUE(controlla("DISP", 5, 17));
+    // The warehouse's available minimum (4) comes first.
+    EXPECT_FALSE(controlla("DISP", 1, 17));
+    EXPECT_TRUE(Messaggi().contains(QStringLiteral("Scorta minima: 4,00\nQuantità mancante: 1,00\n")));
     // BULL in 5: no warehouse row, no available minimum: the product's minimum stock.
     EXPECT_FALSE(controlla("BULL", 5, 10));
     EXPECT_TRUE(Messaggi().contains(QStringLiteral("Scorta minima: 10,00\n")));
