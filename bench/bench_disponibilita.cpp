@@ -7,6 +7,7 @@
 
 #include "base/tdatetime.h"
 #include "data/connection.h"
+#include "data/query.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "percorsi_prova.h"
@@ -158,23 +159,27 @@ void BM_Disponibilita_AggiornaImpegniIC(benchmark::State &st)
     DittaBenchDisponibilita ditta(QStringLiteral("BenchImpegniIC"), 100000, OrdineGrande());
     const QString inserisci = QStringLiteral("INSERT INTO MovImpegno ") + MagComune::SQLRigheImpegno(0, 2);
     TXStoredProc *sp = ditta.Modulo->ProceduraMag(QStringLiteral("spAggiornaMovImpegniIC"));
+    const auto procedura = [&] {
+        sp->Close();
+        sp->ParamByName(QStringLiteral("TipoDoc"))->SetAsInteger(2);
+        sp->ParamByName(QStringLiteral("KTesta"))->SetAsInteger(1);
+        sp->ExecProc();
+    };
+    const auto nude = [&] {
+        ditta.Db.StartTransaction();
+        ditta.Db.ExecuteDirect(
+            QStringLiteral("DELETE FROM MovImpegno WHERE FlTipoDoc = 2 AND KTestaDoc = 1 AND FlFamiglia = 0"));
+        ditta.Db.ExecuteDirect(QString(inserisci).replace(QLatin1Char('?'), QStringLiteral("1")));
+        ditta.Db.Commit();
+    };
+    // The fresh file's first reads, and the log's checkpoints between the turns, are the
+    // database's own costs: neither side is timed with them.
+    procedura();
+    nude();
     TCoppiaTempi tempi;
     for (auto _ : st) {
-        tempi.Misura(
-            st,
-            [&] {
-                sp->Close();
-                sp->ParamByName(QStringLiteral("TipoDoc"))->SetAsInteger(2);
-                sp->ParamByName(QStringLiteral("KTesta"))->SetAsInteger(1);
-                sp->ExecProc();
-            },
-            [&] {
-                ditta.Db.StartTransaction();
-                ditta.Db.ExecuteDirect(
-                    QStringLiteral("DELETE FROM MovImpegno WHERE FlTipoDoc = 2 AND KTestaDoc = 1 AND FlFamiglia = 0"));
-                ditta.Db.ExecuteDirect(QString(inserisci).replace(QLatin1Char('?'), QStringLiteral("1")));
-                ditta.Db.Commit();
-            });
+        ditta.Db.ValoreSQL(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        tempi.Misura(st, procedura, nude);
         if (ditta.Db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM MovImpegno WHERE FlTipoDoc = 2 AND KTestaDoc = 1 "
                                               "AND FlFamiglia = 0 AND KRigoDoc > 100000"))
                 .toInt() != 1000)

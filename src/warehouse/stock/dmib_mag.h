@@ -196,15 +196,15 @@ public:
     TXQuery *Query(const QString &nome) { return FDataSet->Query(nome); }
     TXSQLDataSet *SQL(const QString &nome) { return FDataSet->SQL(nome); }
     TXClientTable *TabellaClient(const QString &nome) { return FDataSet->TabellaClient(nome); }
+    // The procedures of the company database the module calls, their parameters declared (made
+    // once, on the company connection in force).
+    TXStoredProc *ProceduraMag(const QString &nome);
 
 protected:
     // The module's life: its services installed for the other folders, and taken away.
     void XDataModuleCreate();
     void XDataModuleDestroy();
 
-    // The procedures of the company database the module calls, their parameters declared (made
-    // once, on the company connection in force).
-    TXStoredProc *ProceduraMag(const QString &nome);
     // The warehouse year a read uses: that of the date, 0 outside every year (after its messages).
     int EsercizioLettura(TDateTime Data);
 

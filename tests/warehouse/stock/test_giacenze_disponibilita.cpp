@@ -697,6 +697,14 @@ TEST_F(Impegni, MovimentiDiImpegnoDelDocumento)
                   QStringLiteral("2|10|5|0|DISP|5||2026-05-02|4|0|0|0\n2|10|101|0|BULL|1|V1|2026-05-20|6|0|0|0\n"
                                  "2|10|0|2|PEZZO|1|||0|0|1|0"));
     }
+    // A rebuild that fails half-way leaves the rows it found.
+    const QString prima = Righe("FlTipoDoc = 2 AND KTestaDoc = 10");
+    Db.ExecuteDirect(QStringLiteral("ALTER TABLE OrdiniCliRighe RENAME TO OrdiniCliRigheAltrove"));
+    EXPECT_FALSE(Modulo->AggiornaMovImpegno(2, 10, 0));
+    EXPECT_TRUE(Messaggi().startsWith(QStringLiteral("A:Errore in aggiornamento movimenti impegno: ")));
+    EXPECT_EQ(Righe("FlTipoDoc = 2 AND KTestaDoc = 10"), prima);
+    EXPECT_FALSE(Db.InTransaction());
+    Db.ExecuteDirect(QStringLiteral("ALTER TABLE OrdiniCliRigheAltrove RENAME TO OrdiniCliRighe"));
     EXPECT_TRUE(Modulo->AggiornaMovImpegno(2, 11, 0));
     EXPECT_EQ(Righe("KTestaDoc = 11"), QString());
     EXPECT_EQ(Messaggi(), QString());
