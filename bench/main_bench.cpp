@@ -143,6 +143,12 @@ const TCoppia Coppie[] = {
      "BM_Magazzino_TestProdottoUMMovimentato", 1.5},
     {"unità duplicate su 100.000 articoli: righe di CheckCoerenzaArticoliUM / la sua SELECT sola",
      "BM_Magazzino_CheckCoerenzaArticoliUM", 1.3},
+    {"giacenza di un articolo: LeggiGiacenza su 1.000.000 saldi / su 10.000",
+     "BM_Disponibilita_LeggiGiacenza", 1.5},
+    {"disponibilità alla consegna: LeggiQtaDisponibile su 1.000.000 impegni / su 10.000",
+     "BM_Disponibilita_LeggiQtaDisponibileAllaData", 1.5},
+    {"impegni di un ordine di 1.000 righe: spAggiornaMovImpegniIC / DELETE e INSERT nudi",
+     "BM_Disponibilita_AggiornaImpegniIC", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -524,3 +524,62 @@ CREATE TABLE Progetti (
     DataInizio  DATETIME,
     DataFine    DATETIME
 );
+
+-- --- Commitments and availability
+-- A product's minimum available quantity beside its minimum stock (0: none); the warehouse's
+-- lives in DettScorte.
+ALTER TABLE Articoli ADD COLUMN DispMinima FLOAT NOT NULL DEFAULT 0;
+-- Where an order row's goods are taken from or arrive, and its variant: the commitments and orders
+-- of MovImpegno are written per warehouse and variant.
+ALTER TABLE OrdiniCliRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniCliRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
+ALTER TABLE OrdiniForRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE OrdiniForRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
+ALTER TABLE PackingRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE PackingRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
+ALTER TABLE PackingRighe ADD COLUMN DataConsegna DATETIME;
+
+-- The commitment movements: what a document's open rows still commit (customers, production) or
+-- still bring (suppliers, production), per product, warehouse, detail and phase, by delivery
+-- date. A document's rows of one family are rebuilt together (FlTipoDoc, KTestaDoc, FlFamiglia:
+-- 0 customer commitments, 1 supplier orders, 2 production commitments, 3 production orders);
+-- provisional rows (FlStatoProvvisorio 1) count for nothing.
+CREATE TABLE MovImpegno (
+    KMovImpegno        INTEGER NOT NULL PRIMARY KEY,
+    FlTipoDoc          SMALLINT NOT NULL DEFAULT 0,
+    KTestaDoc          INTEGER NOT NULL DEFAULT 0,
+    KRigoDoc           INTEGER NOT NULL DEFAULT 0,
+    FlFamiglia         SMALLINT NOT NULL DEFAULT 0,
+    IdProdotto         VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    IdVariante         VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto            VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFase             VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStatoProvvisorio SMALLINT NOT NULL DEFAULT 0,
+    DataConsegna       DATETIME,
+    ImpegnatoCli       FLOAT NOT NULL DEFAULT 0,
+    OrdinatoFor        FLOAT NOT NULL DEFAULT 0,
+    ImpegnatoPrd       FLOAT NOT NULL DEFAULT 0,
+    OrdinatoPrd        FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX MovImpegno_Prodotto ON MovImpegno (IdProdotto, IdMagazzino, DataConsegna);
+CREATE INDEX MovImpegno_Documento ON MovImpegno (FlTipoDoc, KTestaDoc, FlFamiglia);
+
+-- Reservations of stock per product, warehouse and detail (the quantity set aside and not yet
+-- shipped).
+CREATE TABLE LPRProgressivi (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    Gruppo        VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLotto       VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDimensioneD VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaPrenotata  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdMagazzino, IdVariante, Gruppo, IdLotto, IdDimensioneD)
+);
+
+-- The locations of each warehouse, as the location check reads them.
+CREATE VIEW vCollocazioniMag AS
+    SELECT IdMagazzino, IdCollocazione FROM Collocazioni;

@@ -71,3 +71,67 @@ struct TParamGenMatricoleDaEventi {
 
     void Inizializza() { *this = TParamGenMatricoleDaEventi(); }
 };
+
+// --- stock progressives and availability
+
+// The request and the answer of the company database's stock procedure. TipoCalcolo: 0 the
+// product, 1 with variant, location, lot and dimension detail, 2 in a work phase; IdMagazzino 0
+// all warehouses; FlImpOrd 1 asks for the commitments and orders too.
+struct TInternalGetProgressivi {
+    QString IdUnitaProd;
+    int FlTipoArt = -1;
+    int TipoCalcolo = 0;
+    QString IdProdotto;
+    QString IdVariante;
+    QString IdUbicazione;
+    QString IdLotto;
+    QString IdFase;
+    QString IdDimensioneD;
+    int IdMagazzino = 0;
+    int Esercizio = 0;
+    int FlImpOrd = 0;
+    double Esistenza = 0;
+    double ImpCli = 0;
+    double OrdFor = 0;
+    double ImpPrd = 0;
+    double OrdPrd = 0;
+    double Prenotata = 0;
+    double PrenotataOrd = 0;
+};
+
+// The request and the answer of the stock totals of a product, or of one of its details or work
+// phases; the CK flags choose which commitments and orders enter Disponibile.
+struct TGetProgressiviArt {
+    QString IdUnitaProd;
+    int FlTipoArt = -1;
+    QString IdProdotto;
+    QString IdVariante;
+    QString Gruppo; // storage location
+    QString IdLotto;
+    QString IdFase;
+    QString IdDimensioneD;
+    int IdMagazzino = 0;
+    TDateTime DataElab = 0;
+    bool CKOrdCli = false;
+    bool CKOrdFor = false;
+    bool CKImpPrd = false;
+    bool CKOrdPrd = false;
+    double Esistenza = 0;
+    double Disponibile = 0;
+    double ImpCli = 0;
+    double OrdFor = 0;
+    double ImpPrd = 0;
+    double OrdPrd = 0;
+    double Prenotato = 0;
+    double PrenotatoOrd = 0;
+};
+
+// The last availability check of a document's row, kept by the caller across the row's edits so
+// that a check equal to it neither runs nor warns again.
+struct TXParamCheckDisp {
+    QString IdProdotto;
+    QString IdUM;
+    double Quantita = 0;
+    int IdMagazzino = 0;
+    TDateTime DataConsegna = 0;
+};

@@ -92,6 +92,58 @@ public:
     virtual bool IsLottoBase(const QString &AIdLotto) = 0;
     virtual bool IsVarianteBase(const QString &AIdVariante) = 0;
     virtual bool IsUbicazioneBase(const QString &AIdUbicazione) = 0;
+
+    // --- stock reads and checks, commitments and availability
+    // The open warehouse year containing the date; false (the record untouched) when none.
+    virtual bool LeggiDatiEsercizio(TDateTime DataTest, TDatiProtMaga &DatiEse) = 0;
+    // The stock of a product in the year of the date: one warehouse for TipoCalcolo 1 and 2, all
+    // of them otherwise; net of reservations with GiacNetta.
+    virtual double LeggiGiacenza(int TipoCalcolo, const QString &IdProdotto, int IdMagazzino,
+                                 TDateTime DataDocumento, bool GiacNetta) = 0;
+    // Whether a row may take the quantity from stock (FlCheckGiacenza the check level); a
+    // shortage is said as an information, refused at levels other than 1 and 3.
+    virtual bool ControlloGiacenza(int TipoDoc, const QString &IdProdotto, const QString &IdUM, int IdMagazzino,
+                                   int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta,
+                                   int TipoRigo, int StatoRigo, TDateTime vvData, bool GiacNetta) = 0;
+    virtual void GetProgressiviProdotti(TGetProgressiviArt &DatiProgr, bool GiacNetta) = 0;
+    virtual double LeggiGiacenzaLotto(int TipoCalcolo, const TDatiLotti &DatiLotto, bool GiacNetta) = 0;
+    virtual bool ControlloGiacenzaLotto(int TipoDoc, const TDatiLotti &DatiLotto, const QString &IdUM,
+                                        bool FlTipoCausale, int FlCheckGiacenza, int TipoRigo, int StatoRigo,
+                                        double QtaDoc, bool GiacNetta) = 0;
+    virtual double LeggiGiacenzaFase(int TipoCalcolo, const TDatiLotti &DatiLotto) = 0;
+    virtual bool ControlloGiacenzaFase(int TipoCtrl, int TipoDoc, const TDatiLotti &DatiLotto, const QString &IdUM,
+                                       bool FlTipoCausale, int FlCheckGiacenza, int TipoRigo, int StatoRigo) = 0;
+    virtual void GetProgressiviProdottiFasi(TGetProgressiviArt &DatiProgr) = 0;
+    // The quantity in the product's primary unit (divided by the factor with FlDivisore); false
+    // when no factor can be found.
+    virtual bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd,
+                                      double &Quantita, bool FlDivisore) = 0;
+    virtual bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) = 0;
+    virtual void InitInternalGetProgressivi(TInternalGetProgressivi &Dati) = 0;
+    virtual void InternalGetProgressivi(TInternalGetProgressivi &Dati) = 0;
+    virtual bool MagazzinoEsclusoDisp(int IdMagazzino, int TipoCheck) = 0;
+    virtual void InitGetProgressiviArt(TGetProgressiviArt &Dati) = 0;
+    // Rebuilds the document's commitment movements (FlAzione -1 every family, 0-3 one); false
+    // after a warning.
+    virtual bool AggiornaMovImpegno(int TipoDocumento, int KTesta, int FlAzione) = 0;
+    virtual void InitParamCheckDisponibile(TXParamCheckDisp &ParamCheck) = 0;
+    virtual double LeggiQtaDisponibile(int TipoCalcolo, const QString &IdProdotto, int IdMagazzino,
+                                       TDateTime DataConsegna, TDateTime DataDocumento, bool GiacNetta) = 0;
+    // Whether a row may be kept given what is available (FlCheckDisponibilita the check kind);
+    // ParamCheck remembers the last check.
+    virtual bool ControlloDisponibilita(int TipoDoc, TXParamCheckDisp &ParamCheck, const QString &IdProdotto,
+                                        const QString &IdUM, int IdMagazzino, int FlCheckDisponibilita,
+                                        double FattConvProd, double Qta, int TipoRigo, int StatoRigo,
+                                        TDateTime DataConsegna, TDateTime DataDocumento, int KOrdineR,
+                                        double QtaSaldo) = 0;
+    virtual double LeggiQtaDisponibileDettaglio(int TipoCalcolo, const TDatiLotti &DatiLotto, TDateTime DataConsegna,
+                                                TDateTime DataDocumento, bool GiacNetta) = 0;
+    virtual bool ControlloDisponibilitaDettaglio(int TipoDoc, const TDatiLotti &DatiLotto, int FlCheckDisponibilita,
+                                                 int TipoRigo, int StatoRigo, TDateTime DataConsegna) = 0;
+    // FlTipoCausale of the warehouse causal a document causal moves stock by.
+    virtual int CausaleMagazzinoTipoCausale(int TipoDocumento, const QString &IdCausale, int TipoRigo) = 0;
+    // Whether the product has a bill of materials valid at the date.
+    virtual bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) = 0;
 };
 
 // Not owned; null removes them.

@@ -54,6 +54,11 @@ bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QS
            InstallatiRegistri->TestDestinazione(TDestinazioni, CodiceTp, Codice, IdDestinazione, DataDoc, CtrlTipoDest);
 }
 
+bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt)
+{
+    return InstallatiRegistri && InstallatiRegistri->TestUbicazione(IdProdotto, IdMagazzino, FlArt);
+}
+
 bool CodiceInUso(const QString &NomeCampo, const QString &NomeTabella, const QString &Valore)
 {
     return InstallatiRegistri && InstallatiRegistri->CodiceInUso(NomeCampo, NomeTabella, Valore);

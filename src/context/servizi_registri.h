@@ -191,6 +191,8 @@ double ConvPrezzoProdotto(double Prezzo, double OldFattConvProd, double NewFattC
 void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio, double &Cambio);
 // 0 when no registries are installed.
 double ValLireEuro(double Importo, int Esercizio, TDateTime DataMovimento, bool FlEuro);
+// False (no locations) when no registries are installed.
+bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);

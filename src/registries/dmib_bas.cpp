@@ -159,6 +159,10 @@ public:
         return FDMIBbas ? FDMIBbas->CopiaAnagraficaContatti(TpDa, Da, TpA, A, ErrMsg)
                         : IServiziRegistri::CopiaAnagraficaContatti(TpDa, Da, TpA, A, ErrMsg);
     }
+    bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt) override
+    {
+        return FDMIBbas && FDMIBbas->TestUbicazione(IdProdotto, IdMagazzino, FlArt);
+    }
     int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG) override
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;

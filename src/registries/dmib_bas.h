@@ -292,7 +292,10 @@ public:
     virtual bool TestDestinazione(TDataSet *TDestinazioni, const QString &CodiceTp, const QString &Codice,
                                   int IdDestinazione, TDateTime DataDoc, int CtrlTipoDest);
 
-    // (TestUbicazione)
+    // Whether storage locations apply to the product: FlArt 0 or more is its FlGesGruppi as the
+    // caller knows it (then only the warehouse's FlUbicazioni is read, when a warehouse is given),
+    // negative to read it; both must be 1.
+    virtual bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 
     // Whether any document module of that side manages cost/revenue counterparts: Tipo 1 sales,
     // 0 purchases, subcontracting and self-invoices; other values false.

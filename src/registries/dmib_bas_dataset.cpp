@@ -409,6 +409,15 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
          .Genere = SQ,
          .Sql = "SELECT IdProdotto, IdIva, IdCategoriaP, IdCategoria, IdFornitore\nFROM Articoli\n"
                 "WHERE IdProdotto = :IdProdotto"},
+        // --- storage locations of a product and a warehouse
+        {.Nome = "XSQLTestUbicazioni",
+         .Genere = SQ,
+         .Sql = "SELECT A.FlGesGruppi, M.FlUbicazioni FROM Articoli A, Magazzini M WHERE A.IdProdotto = :IdProdotto "
+                "AND M.IdMagazzino = :IdMagazzino"},
+        {.Nome = "XSQLTestUbicazioniART", .Genere = SQ, .Sql = "SELECT FlGesGruppi FROM Articoli WHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLTestUbicazioniMAG",
+         .Genere = SQ,
+         .Sql = "SELECT FlUbicazioni FROM Magazzini WHERE IdMagazzino = :IdMagazzino"},
         // --- the suite's users of the company, on the login database
         {.Nome = "XSQLLeggiUtentiKP7",
          .Genere = SQ,

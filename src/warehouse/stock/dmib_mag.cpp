@@ -97,6 +97,7 @@ void TDMIBMag::XDataModuleCreate()
     FDMIBMag = this;
     InstallaServiziMagazzino(this);
     RegistraPrezziMagazzinoSQLite();
+    RegistraProcedureMagSQLite();
 }
 
 void TDMIBMag::XDataModuleDestroy()

@@ -18,6 +18,7 @@
 #include <vector>
 
 class TXDatabase;
+class TXStoredProc;
 
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag();
@@ -30,24 +31,48 @@ public:
     ~TDMIBMag() override;
 
     // --- the rules, in slot order
-    // (InitInternalGetProgressivi, InternalGetProgressivi, MagazzinoEsclusoDisp,
-    // AggiornaEsistenzeMagazzino, AggiornaPartiteMagazzino)
+    // Empties the keys and the answers; FlTipoArt -1.
+    void InitInternalGetProgressivi(TInternalGetProgressivi &Dati) override;
+    // The seven answers of the stock procedure (the production unit's when production is active
+    // and a unit is given); all 0 without a product.
+    void InternalGetProgressivi(TInternalGetProgressivi &Dati) override;
+    // Only kinds exactly 1 and 2 exclude a warehouse, by its FlEscludiGiacDisp.
+    bool MagazzinoEsclusoDisp(int IdMagazzino, int TipoCheck) override;
+
+    // (AggiornaEsistenzeMagazzino, AggiornaPartiteMagazzino)
 
     // A date in a closed year or in none is refused; with FlMessaggi the refusal is said.
     bool ControllaDataMovimento(TDateTime DataReg, bool FlMessaggi, bool FlCheckDataVal) override;
     bool TrovaEsercizioDallaData(TDateTime DataReg, int &Esercizio, bool FlCheck, bool FlMessaggi,
                                  bool FlCheckDataVal) override;
 
-    // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino,
-    // LeggiDatiEsercizio)
+    // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino)
+
+    bool LeggiDatiEsercizio(TDateTime DataTest, TDatiProtMaga &DatiEse) override;
 
     // The lot goes to the procedure only when the company keeps average costs by lot (SLOT01
     // FlGesCMULot); DataSistema is the working date.
     double CalcoloPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
 
-    // (LeggiGiacenza, ControlloGiacenza, AggiornaDettaglioQta,
-    // AggiornaSaldiLotti, LeggiGiacenzaLotto, ControlloGiacenzaLotto, AggiornaEsistenzeProgetti,
-    // GeneraDettCostiMagDaDistinta, GetProgressiviProdotti)
+    // Every read takes the year of its date (0 outside every year, after the year's messages).
+    double LeggiGiacenza(int TipoCalcolo, const QString &IdProdotto, int IdMagazzino, TDateTime DataDocumento,
+                         bool GiacNetta) override;
+    // Raises when the quantity cannot be brought to the primary unit.
+    bool ControlloGiacenza(int TipoDoc, const QString &IdProdotto, const QString &IdUM, int IdMagazzino,
+                           int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta, int TipoRigo,
+                           int StatoRigo, TDateTime vvData, bool GiacNetta) override;
+
+    // (AggiornaDettaglioQta, AggiornaSaldiLotti)
+
+    double LeggiGiacenzaLotto(int TipoCalcolo, const TDatiLotti &DatiLotto, bool GiacNetta) override;
+    // QtaDoc, what the row already held, is given back to the stock before the test.
+    bool ControlloGiacenzaLotto(int TipoDoc, const TDatiLotti &DatiLotto, const QString &IdUM, bool FlTipoCausale,
+                                int FlCheckGiacenza, int TipoRigo, int StatoRigo, double QtaDoc,
+                                bool GiacNetta) override;
+
+    // (AggiornaEsistenzeProgetti, GeneraDettCostiMagDaDistinta)
+
+    void GetProgressiviProdotti(TGetProgressiviArt &DatiProgr, bool GiacNetta) override;
 
     // The opening stock counts unless the causal that loads it also moves the purchases
     // (FlCausaleRimInizCarico): it would count twice.
@@ -58,7 +83,11 @@ public:
                                      bool FlInDivisa) override;
     TDateTime CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
 
-    // (ValorizzaDBScalare, ControllaDettaglioQta, CheckCollocazioniMagazzino, InitGetProgressiviArt)
+    // (ValorizzaDBScalare, ControllaDettaglioQta)
+
+    // The base location, warehouse 0 and an empty location are accepted without a query.
+    bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) override;
+    void InitGetProgressiviArt(TGetProgressiviArt &Dati) override;
 
     // Years listed in the server's order, " ," between them; DataInizio goes down to the earliest
     // start met.
@@ -70,7 +99,12 @@ public:
     double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa, int IdMagazzinoA,
                                 const QString &IdProdotto, TDateTime DateTest, bool FlEuro) override;
 
-    // (LeggiGiacenzaFase, ControlloGiacenzaFase, GetProgressiviProdottiFasi)
+    // The gross stock in the record's phase.
+    double LeggiGiacenzaFase(int TipoCalcolo, const TDatiLotti &DatiLotto) override;
+    bool ControlloGiacenzaFase(int TipoCtrl, int TipoDoc, const TDatiLotti &DatiLotto, const QString &IdUM,
+                               bool FlTipoCausale, int FlCheckGiacenza, int TipoRigo, int StatoRigo) override;
+    // All answers 0, and nothing read, without a phase.
+    void GetProgressiviProdottiFasi(TGetProgressiviArt &DatiProgr) override;
 
     // Kind 1 the working date, 2 the date of the last unload price; plant, warehouse and variant
     // are not read.
@@ -85,7 +119,13 @@ public:
     // transaction of its own that holds the year's row until it commits.
     bool SetProtocolloMagazzino(int EsercizioElab, TDateTime DataElab, int &ProtMagazzino) override;
 
-    // (ScomponiRientroXPrezzoLotto, ConvQuantitaProdotto, SCLV_AggiornaEsistenzeFasi)
+    // (ScomponiRientroXPrezzoLotto)
+
+    // Factors compared at 6 decimals: 1 changes nothing, 0 takes the unit's factor.
+    bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd, double &Quantita,
+                              bool FlDivisore) override;
+
+    // (SCLV_AggiornaEsistenzeFasi)
 
     // Verifica 1: the unit is about to be added to the product; 2: it must be one of the product's.
     bool ValidaIdUmProdotto(const QString &IdProdotto, const QString &IdUm, QString &ErrMsg, int Verifica,
@@ -116,9 +156,25 @@ public:
                                  TStringList *SLProgressivi) override;
     QString LeggiDescrizioneProdotto(const QString &IdProdotto) override;
 
-    // (AggiornaMovImpegno, InitParamCheckDisponibile, LeggiQtaDisponibile, ControlloDisponibilita,
-    // LeggiQtaDisponibileDettaglio, ControlloDisponibilitaDettaglio, CausaleMagazzinoTipoCausale,
-    // ProdottoHasDB, GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
+    bool AggiornaMovImpegno(int TipoDocumento, int KTesta, int FlAzione) override;
+    void InitParamCheckDisponibile(TXParamCheckDisp &ParamCheck) override;
+    // Kinds above 10 take the commitments and orders due by DataConsegna; exactly 10 none.
+    double LeggiQtaDisponibile(int TipoCalcolo, const QString &IdProdotto, int IdMagazzino, TDateTime DataConsegna,
+                               TDateTime DataDocumento, bool GiacNetta) override;
+    // Raises when the quantity cannot be brought to the primary unit; a refusal is a false result.
+    bool ControlloDisponibilita(int TipoDoc, TXParamCheckDisp &ParamCheck, const QString &IdProdotto,
+                                const QString &IdUM, int IdMagazzino, int FlCheckDisponibilita, double FattConvProd,
+                                double Qta, int TipoRigo, int StatoRigo, TDateTime DataConsegna,
+                                TDateTime DataDocumento, int KOrdineR, double QtaSaldo) override;
+    double LeggiQtaDisponibileDettaglio(int TipoCalcolo, const TDatiLotti &DatiLotto, TDateTime DataConsegna,
+                                        TDateTime DataDocumento, bool GiacNetta) override;
+    bool ControlloDisponibilitaDettaglio(int TipoDoc, const TDatiLotti &DatiLotto, int FlCheckDisponibilita,
+                                         int TipoRigo, int StatoRigo, TDateTime DataConsegna) override;
+    // Errors of the lookups are swallowed: the answer is then what was found so far.
+    int CausaleMagazzinoTipoCausale(int TipoDocumento, const QString &IdCausale, int TipoRigo) override;
+    bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) override;
+
+    // (GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
     // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
     // CalcolaRicarichiProduzioneKScheda)
 
@@ -164,11 +220,17 @@ public:
     TXQuery *Query(const QString &nome) { return FDataSet->Query(nome); }
     TXSQLDataSet *SQL(const QString &nome) { return FDataSet->SQL(nome); }
     TXClientTable *TabellaClient(const QString &nome) { return FDataSet->TabellaClient(nome); }
+    // The procedures of the company database the module calls, their parameters declared (made
+    // once, on the company connection in force).
+    TXStoredProc *ProceduraMag(const QString &nome);
 
 protected:
     // The module's life: its services installed for the other folders, and taken away.
     void XDataModuleCreate();
     void XDataModuleDestroy();
+
+    // The warehouse year a read uses: that of the date, 0 outside every year (after its messages).
+    int EsercizioLettura(TDateTime Data);
 
 private:
     // The first column of the first row of a statement on the company connection; invalid for no

@@ -92,6 +92,46 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
                 "E.Esercizio <= :Esercizio AND E.IdProdotto = :IdProdotto AND E.IdFase = :IdFase AND ( :IdVariante = "
                 "'' OR E.IdVariante = :IdVariante ) AND ( :IdUbicazione = '' OR E.Gruppo = :IdUbicazione ) AND ( "
                 ":IdLotto = '' OR E.IdLotto = :IdLotto ) AND E.IdMagazzino = :IdMagazzino"},
+        // --- stock reads and checks, commitments and availability (the WHERE line of qDatiProt
+        // and the location count are written at run time)
+        {.Nome = "qDatiProt",
+         .Genere = QY,
+         .Sql = "SELECT Esercizio, DataInizio, DataFine, DataValutazione\nFROM ProtMagazzino\nWHERE Esercizio = -1"},
+        {.Nome = "XSQLArticoliScorte",
+         .Genere = SQ,
+         .Sql = "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, A.DispMinima AS DispMinimaArt, ISNULL( "
+                "D.ScortaMinima, -1 ) AS ScortaMinimaMag, ISNULL( D.DispMinima, 0 ) AS DispMinimaMag FROM Articoli A "
+                "LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino LEFT JOIN "
+                "Magazzini M ON ( M.IdMagazzino = :IdMagazzino ) WHERE A.IdProdotto = :IdProdotto AND ( ISNULL( "
+                "M.FlEscludiScorta, 0 ) = 0 )"},
+        {.Nome = "XSQLArticoliScorteV",
+         .Genere = SQ,
+         .Sql = "SELECT A.FlTipoCarico, A.ScortaMinima AS ScortaMinimaArt, A.DispMinima AS DispMinimaArt, ISNULL( "
+                "D.ScortaMinima, -1 ) AS ScortaMinimaMag, ISNULL( D.DispMinima, 0 ) AS DispMinimaMag, ISNULL( "
+                "V.ScortaMinima, -1 ) AS ScortaMinimaVar, ISNULL( VM.ScortaMinima, -1 ) AS ScortaMinimaVarMag FROM "
+                "Articoli A LEFT JOIN DettScorte D ON D.IdProdotto = A.IdProdotto AND D.IdMagazzino = :IdMagazzino "
+                "LEFT JOIN DettScorteVar V ON V.IdProdotto = A.IdProdotto AND V.IdVariante = :IdVariante AND "
+                "V.IdMagazzino = 0 LEFT JOIN DettScorteVar VM ON VM.IdProdotto = A.IdProdotto AND VM.IdVariante = "
+                ":IdVariante AND VM.IdMagazzino = :IdMagazzino LEFT JOIN Magazzini M ON ( M.IdMagazzino = "
+                ":IdMagazzino ) WHERE A.IdProdotto = :IdProdotto AND ( ISNULL( M.FlEscludiScorta, 0 ) = 0 )"},
+        {.Nome = "XSQLMagEsclusoDisp",
+         .Genere = SQ,
+         .Sql = "SELECT FlEscludiGiacDisp FROM Magazzini WHERE IdMagazzino = :IdMagazzino"},
+        {.Nome = "XSQLMovImpegno",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( ImpegnatoCli ) AS ImpegnatoCli, SUM( OrdinatoFor ) AS OrdinatoFor, SUM( ImpegnatoPrd ) "
+                "AS ImpegnatoPrd, SUM( OrdinatoPrd ) AS OrdinatoPrd FROM MovImpegno WHERE IdProdotto = :IdProdotto "
+                "AND ( :IdMagazzino = 0 OR IdMagazzino = :IdMagazzino ) AND IdFase = '' AND FlStatoProvvisorio = 0 "
+                "AND DataConsegna <= :DataConsegna"},
+        {.Nome = "XSQLMovImpegnoDett",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( ImpegnatoCli ) AS ImpegnatoCli, SUM( OrdinatoFor ) AS OrdinatoFor, SUM( ImpegnatoPrd ) "
+                "AS ImpegnatoPrd, SUM( OrdinatoPrd ) AS OrdinatoPrd FROM MovImpegno WHERE IdProdotto = :IdProdotto "
+                "AND ( :IdMagazzino = 0 OR IdMagazzino = :IdMagazzino ) AND ( :IdVariante = '' OR IdVariante = "
+                ":IdVariante ) AND ( :Gruppo = '' OR Gruppo = :Gruppo ) AND ( :IdLotto = '' OR IdLotto = :IdLotto ) "
+                "AND IdFase = '' AND FlStatoProvvisorio = 0 AND DataConsegna <= :DataConsegna"},
+        {.Nome = "lkPRDCausaliBP", .Genere = LK, .Tabella = "PRDCausaliBP"},
+        {.Nome = "lkCausaliMagScar", .Genere = LK, .Tabella = "CausaliMagScar"},
         // --- projects
         {.Nome = "XSQLGetClienteProgetto",
          .Genere = SQ,

@@ -6,6 +6,7 @@
 #include <QString>
 
 class TDataSet;
+class TXSQLDataSet;
 
 namespace MagComune
 {
@@ -19,6 +20,41 @@ QString Testo(TDataSet *ds, const QString &campo);
 int Intero(TDataSet *ds, const QString &campo);
 double Numero(TDataSet *ds, const QString &campo);
 TDateTime Data(TDataSet *ds, const QString &campo);
+
+// --- stock checks and availability
+int DecimaliQuantita();
+// With the display format of quantities.
+QString TestoQuantita(double valore);
+// SBAS01 FlCalcolaScorta: 0 none, 1 in the stock checks, 2 and more in the availability checks.
+int CalcolaScorta();
+// Load kinds that hold no stock (10 to 13, 20): never short.
+bool TipoCaricoSenzaGiacenza(int tipo);
+// Whether the row type carries a product; TipoDocSenzaDocumento (a movement without document)
+// always does.
+bool TipoRigoConProdotto(int TipoDoc, int TipoDocSenzaDocumento, int TipoRigo);
+// Equal at 6 decimals.
+bool Vale(double v, double w);
+
+// The minimum levels of a product in a warehouse (and of a variant, when one is asked).
+struct TLivelliScorta {
+    bool Trovato = false;
+    int FlTipoCarico = 0;
+    double ScortaMinimaArt = 0;
+    double DispMinimaArt = 0;
+    double ScortaMinimaMag = -1;
+    double DispMinimaMag = 0;
+    double ScortaMinimaVar = -1;
+    double ScortaMinimaVarMag = -1;
+};
+// XSQLArticoliScorte, or XSQLArticoliScorteV with the variant.
+TLivelliScorta LeggiLivelliScorta(TXSQLDataSet &q, const QString &IdProdotto, int IdMagazzino,
+                                  const QString *IdVariante);
+
+// The company database's stock and commitment procedures on the embedded company.
+void RegistraProcedureMagSQLite();
+// What spAggiornaMovImpegni* inserts for a family (0-3) and a document type after "INSERT INTO
+// MovImpegno ", its one value the header key; empty when the family writes nothing for the type.
+QString SQLRigheImpegno(int famiglia, int tipoDoc);
 } // namespace MagComune
 
 // The company's price procedure on the embedded companies (dmib_mag_prezzi.cpp).
