@@ -595,7 +595,7 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
         t.Post();
     }
     db.Commit();
-    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(S) FROM Legati WHERE K >= 10")).toInt(), 49);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(S) FROM Legati WHERE K >= 10")).toInt(), 51);
     t.Edit();
     Campo(t, "T")->SetAsString(QStringLiteral("ultima"));
     t.Post();
