@@ -519,6 +519,7 @@ void TXClientDataSet::InternalDelete()
 
 // One prepared INSERT of a set of columns on one connection's handle, with the row bound last.
 struct TXClientTable::TInsertLegato {
+    const TXDatabase *Db = nullptr;  // the connection that finalizes the statement if it closes first
     sqlite3 *Handle = nullptr;
     sqlite3_stmt *Q = nullptr;
     QVector<const TField *> Campi;  // the columns it was prepared for
@@ -538,10 +539,13 @@ struct TXClientTable::TInsertLegato {
     ~TInsertLegato() { Libera(); }
     void Libera()
     {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
         if (Q)
             sqlite3_finalize(Q);
         Q = nullptr;
         Handle = nullptr;
+        Db = nullptr;
     }
 };
 
@@ -1179,6 +1183,8 @@ bool TXClientTable::InserisciLegato()
         }
         ins.Q = q;
         ins.Handle = h;
+        ins.Db = db;
+        RegistraIstruzioneSQLite(db, &ins.Q);
         ins.Campi = campi;
         ins.Tabella = FXTableName;
         ins.Nomi = FMemo.NomiInsert;

@@ -602,3 +602,29 @@ TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
     EXPECT_EQ(t.UltimaIstruzione().last(), QStringLiteral("WHERE K = 59"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT T FROM Legati WHERE K = 59")).toString(), QStringLiteral("ultima"));
 }
+
+// The bound INSERT lives on the connection's handle: closing the connection under a table left open
+// (and not closed with it) finalizes the statement first, so the file is really closed, and the
+// table's next row is prepared again on the new handle.
+TEST_F(ClientProva, IstruzioneLegataNonTieneApertaLaConnessione)
+{
+    db.SetAutoCloseCDS(false);
+    TXClientTable t;
+    t.SetDBConnection(&db);
+    t.SetXTableName(QStringLiteral("Cap"));
+    t.Open();
+    const auto scrivi = [&](const char *cap) {
+        t.Append();
+        Campo(t, "Cap")->SetAsString(QLatin1String(cap));
+        t.Post();
+    };
+    scrivi("10100");
+    const QString file = dir.filePath(QStringLiteral("azienda.db"));
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral("-wal")));
+    db.Close();
+    // The last connection gone, the engine checkpoints and removes its log.
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    db.Open();
+    scrivi("10121");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Cap WHERE Cap IN ('10100', '10121')")).toInt(), 2);
+}
