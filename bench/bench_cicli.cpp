@@ -96,7 +96,8 @@ void BM_Cicli_LocateFase(benchmark::State &st)
     }
     tempi.Pubblica(st, Letture);
 }
-BENCHMARK(BM_Cicli_LocateFase)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Two iterations at least, so that each side runs first once (one iteration takes seconds).
+BENCHMARK(BM_Cicli_LocateFase)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Closures from 2017 to 2024: the calendar runs from 2016 to 2025.
 QString SchemaPeriodi()

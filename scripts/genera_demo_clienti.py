@@ -1277,14 +1277,14 @@ def sedi_legali(a):
 # places) and the price-list kinds the accounts name, where the company has none yet.
 def cap_e_listini():
     cap = sorted({(c[1], c[0], c[2]) for c in COMUNI} | {("41049", "San Michele dei Mucchietti", "MO")})
-    # The same layout as the registry tables' script, which finds the table made and adds its rows.
-    testo = ("CREATE TABLE IF NOT EXISTS Cap (\n    IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,\n"
+    # The registry tables' script adds its rows to both tables made here.
+    testo = ("CREATE TABLE Cap (\n    IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,\n"
              "    Localita VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',\n"
              "    IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',\n"
              "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,\n    PRIMARY KEY (IdCap, Localita)\n);\n")
     testo += "INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES\n%s;\n" % ",\n".join(
         "(%s, %s, %s)" % (sql_testo(c), sql_testo(l), sql_testo(p)) for c, l, p in cap)
-    testo += ("CREATE TABLE IF NOT EXISTS TipiListino (\n    IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
+    testo += ("CREATE TABLE TipiListino (\n    IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,\n"
               "    DsListino VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',\n"
               "    FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',\n"
               "    FlUtilizzo SMALLINT NOT NULL DEFAULT 0\n);\n")

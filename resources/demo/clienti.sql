@@ -10990,7 +10990,7 @@ INSERT INTO Destinazioni (IdContoTp, IdConto, IdDestinazione, RagioneSociale, Da
 ('CL', '00000001', 2, 'Caseificio D''Angelo S.r.l.', 'Sede legale precedente', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 1, datetime(date('now', 'localtime', '-400 days')), datetime(date('now', 'localtime', '-30 days'))),
 ('CL', '00000001', 3, 'Caseificio D''Angelo S.r.l.', 'Sede legale (trasferimento in corso)', 'Via Carducci, 208', '91100', 'Trapani', 'TP', 'IT', 1, 1, datetime(date('now', 'localtime', '-400 days')), datetime(date('now', 'localtime', '+60 days'))),
 ('CP', '00000001', 1, 'Ferrari & Bassi S.r.l.', 'Sede legale', 'Via dei Pini, 193', '33100', 'Udine', 'UD', 'IT', 1, 0, datetime(date('now', 'localtime', '-400 days')), NULL);
-CREATE TABLE IF NOT EXISTS Cap (
+CREATE TABLE Cap (
     IdCap VARCHAR(5) COLLATE NOCASE NOT NULL,
     Localita VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -11085,7 +11085,7 @@ INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES
 ('95121', 'Catania', 'CT'),
 ('96100', 'Siracusa', 'SR'),
 ('98122', 'Messina', 'ME');
-CREATE TABLE IF NOT EXISTS TipiListino (
+CREATE TABLE TipiListino (
     IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsListino VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',

@@ -197,8 +197,6 @@ INSERT INTO FERecapiti VALUES ('CL', '00000001', 0, 'M5UXCR1', '2019-01-01 00:00
 ('CL', '00000001', 0, 'UFABCD', datetime(date('now', 'localtime', '-90 days')), '2100-12-31 00:00:00');
 
 -- The lot traceability register: the loading causal registered, two lots of the cable.
-CREATE TABLE IF NOT EXISTS CausaliMagaz (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsCausale VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '');
 INSERT OR IGNORE INTO CausaliMagaz (IdCausale, DsCausale) VALUES ('CAR', 'Carico da fornitore'), ('SCA', 'Scarico a cliente');
 CREATE TABLE BLCCausaliMaga (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, FlTipoMovimento SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO BLCCausaliMaga VALUES ('CAR', 0), ('SCA', 1);

@@ -158,7 +158,7 @@ char(10) || 'IdCostoForfait=0699001' WHERE Modulo = 'BBAS' AND NumConfig = '03';
 
 -- The phases of the subcontractors' work, with the cost account of each.
 CREATE TABLE CLVFasi (
-    IdFase       VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    IdFase       VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsFase       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoCosto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlUtilizzo   SMALLINT NOT NULL DEFAULT 0

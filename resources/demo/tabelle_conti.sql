@@ -39,14 +39,8 @@ INSERT INTO Mastri VALUES
 ('0200', 'Clienti', 1, 1, 'CEE0200', 'CEE0201', 0),
 ('0400', 'Fornitori', 5, 2, 'CEE0400', 'CEE0401', 0);
 
--- Postal codes: every town of the demo accounts, and one code shared by two towns.
-CREATE TABLE IF NOT EXISTS Cap (
-    IdCap       VARCHAR(5) COLLATE NOCASE NOT NULL,
-    Localita    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo  SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdCap, Localita)
-);
+-- Postal codes (the accounts' script makes the table): every town of the demo accounts, and one code
+-- shared by two towns.
 INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia)
 SELECT IdCap, MIN(Localita), MIN(IdProvincia) FROM Clienti WHERE IdCap <> '' GROUP BY IdCap;
 INSERT OR IGNORE INTO Cap (IdCap, Localita, IdProvincia) VALUES
@@ -121,13 +115,7 @@ CREATE TABLE GruppiSocieta (
 );
 INSERT INTO GruppiSocieta VALUES ('GR1', 'Gruppo Demo Holding', 0);
 
--- Price lists: "V" sales, "A" purchases.
-CREATE TABLE IF NOT EXISTS TipiListino (
-    IdListino     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsListino     VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlTipoListino VARCHAR(1) COLLATE NOCASE NOT NULL DEFAULT 'V',
-    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
-);
+-- Price lists (the accounts' script makes the table): "V" sales, "A" purchases.
 INSERT OR IGNORE INTO TipiListino VALUES ('L1', 'Listino vendita base', 'V', 0), ('L2', 'Listino vendita rivenditori', 'V', 0),
 ('A1', 'Listino acquisto', 'A', 0);
 

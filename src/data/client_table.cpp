@@ -4,11 +4,14 @@
 #include "base/ui_services.h"
 #include "data/connection.h"
 #include "data/errori_db.h"
+#include "data/handle_sqlite.h"
 #include "data/regole_valori.h"
 #include "data/sql_testo.h"
 
 #include <QLocale>
 #include <QSqlQuery>
+#include <sqlite3.h>
+
 #include <cmath>
 
 namespace {
@@ -514,11 +517,53 @@ void TXClientDataSet::InternalDelete()
 
 // ================================================================ TXClientTable
 
+// One prepared INSERT of a set of columns on one connection's handle, with the row bound last.
+struct TXClientTable::TInsertLegato {
+    const TXDatabase *Db = nullptr;  // the connection that finalizes the statement if it closes first
+    sqlite3 *Handle = nullptr;
+    sqlite3_stmt *Q = nullptr;
+    QVector<const TField *> Campi;  // the columns it was prepared for
+    QStringList Nomi;
+    QString Tabella;
+    // The row's values as bound: an integer, a double, a text, or null; and for dates and reals
+    // the literal they were read from, for the statement's text.
+    QVector<QVariant> Legati;
+    QVector<QString> Letterali;
+    TTipoDataBase Tipo = tdbSQLite;
+    bool TestoPendente = false;  // UltimaIstruzione has still to be written from the values
+
+    QVector<TFieldType> Tipi;
+    QVector<QVariant> Nuovi;  // the next row's, worked out before it goes
+    QVector<QString> NuoviLetterali;
+
+    ~TInsertLegato() { Libera(); }
+    void Libera()
+    {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
+        if (Q)
+            sqlite3_finalize(Q);
+        Q = nullptr;
+        Handle = nullptr;
+        Db = nullptr;
+    }
+};
+
 TXClientTable::TXClientTable(QObject *owner) : TXClientDataSet(owner) {}
 
 TXClientTable::~TXClientTable()
 {
     ChiudiInDistruzione();
+}
+
+void TXClientTable::InternalClose()
+{
+    // The statement belongs to the handle, which may not outlive the table's being open.
+    if (FInsertLegato) {
+        FInsertLegato->Libera();
+        FInsertLegato->Campi.clear();
+    }
+    TXClientDataSet::InternalClose();
 }
 
 void TXClientTable::SetXTableName(const QString &nome)
@@ -584,7 +629,7 @@ void TXClientTable::DoBeforeOpen()
         if (!FXWhereVuoto.isEmpty())
             sql += QStringLiteral(" WHERE ") + FXWhereVuoto;
         TXDataSet::SetCommandText(sql);
-        FXUltimoLocateWHERE.clear();
+        ImpostaUltimoWhere(QString());
         FXCampiChiave.clear();
     }
     TXClientDataSet::DoBeforeOpen();
@@ -766,7 +811,7 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
     try {
         if (eventi)
             DoBeforeScroll();
-        FXUltimoLocateWHERE.clear();
+        ImpostaUltimoWhere(QString());
         FXCampiChiave = DividiNomiCampi(campi);
         if (!Active() && FieldDefs.Count() == 0)
             ApriStruttura();
@@ -788,7 +833,7 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
                           righe.join(QStringLiteral("\r\n")));
         if (n == 1) {
             if (righe.size() > 2)
-                FXUltimoLocateWHERE = righe.last();
+                ImpostaUltimoWhere(righe.last());
             trovato = true;
             for (int i = 0; i < FXCampiChiave.size() && trovato; ++i) {
                 const TField *f = FindField(FXCampiChiave[i]);
@@ -884,23 +929,7 @@ QStringList TXClientTable::IstruzioneScrittura(TTipoDataBase tipo) const
 {
     QStringList righe;
     if (State() == dsInsert) {
-        QVector<const TField *> campi;
-        campi.reserve(Fields().size());
-        for (const TField *f : Fields())
-            if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()))
-                campi << f;
-        // The column list is the same for every row of the same fields: written once.
-        bool stessi = FMemo.CampiInsert == campi;
-        for (int i = 0; stessi && i < campi.size(); ++i)
-            stessi = campi[i]->FieldName() == FMemo.NomiInsert.at(i);
-        if (!stessi) {
-            QStringList nomi;
-            for (const TField *f : std::as_const(campi))
-                nomi << f->FieldName();
-            FMemo.ColonneInsert = QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )");
-            FMemo.NomiInsert = nomi;
-            FMemo.CampiInsert = campi;
-        }
+        const QVector<const TField *> &campi = CampiInsert();
         QString valori = QStringLiteral("VALUES( ");
         for (int i = 0; i < campi.size(); ++i) {
             if (i > 0)
@@ -919,17 +948,39 @@ QStringList TXClientTable::IstruzioneScrittura(TTipoDataBase tipo) const
         righe << QStringLiteral("UPDATE ") + FXTableName + QStringLiteral(" SET");
         for (int i = 0; i < assegnazioni.size(); ++i)
             righe << assegnazioni[i] + (i + 1 < assegnazioni.size() ? QStringLiteral(",") : QString());
-        if (!FXUltimoLocateWHERE.isEmpty())
-            righe << FXUltimoLocateWHERE;
+        if (!UltimoWhere().isEmpty())
+            righe << UltimoWhere();
     }
     return righe;
+}
+
+const QVector<const TField *> &TXClientTable::CampiInsert() const
+{
+    QVector<const TField *> campi;
+    campi.reserve(Fields().size());
+    for (const TField *f : Fields())
+        if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()))
+            campi << f;
+    // The column list is the same for every row of the same fields: written once.
+    bool stessi = FMemo.CampiInsert == campi;
+    for (int i = 0; stessi && i < campi.size(); ++i)
+        stessi = campi[i]->FieldName() == FMemo.NomiInsert.at(i);
+    if (!stessi) {
+        QStringList nomi;
+        for (const TField *f : std::as_const(campi))
+            nomi << f->FieldName();
+        FMemo.ColonneInsert = QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )");
+        FMemo.NomiInsert = nomi;
+        FMemo.CampiInsert = campi;
+    }
+    return FMemo.CampiInsert;
 }
 
 QStringList TXClientTable::IstruzioneEliminazione() const
 {
     QStringList righe{QStringLiteral("DELETE FROM ") + FXTableName};
-    if (!FXUltimoLocateWHERE.isEmpty())
-        righe << FXUltimoLocateWHERE;
+    if (!UltimoWhere().isEmpty())
+        righe << UltimoWhere();
     return righe;
 }
 
@@ -976,10 +1027,226 @@ QStringList TXClientTable::LeggiColonneChiave()
     return colonne;
 }
 
+namespace {
+enum class TGenereValore { Intero, Reale, Data, Memo, Testo };
+
+TGenereValore GenereValore(TFieldType t)
+{
+    switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean: return TGenereValore::Intero;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+    case ftSingle: return TGenereValore::Reale;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return TGenereValore::Data;
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo: return TGenereValore::Memo;
+    default: return TGenereValore::Testo;
+    }
+}
+
+// What ValoreSQL writes for the field, as a value to bind: the same checks, the same number (read
+// back from its literal), the same date text. False when the literal has no bound twin.
+bool ValoreLegato(const TField *campo, QVariant &legato, QString &letterale)
+{
+    const bool nullo = campo->IsNull();
+    switch (GenereValore(campo->DataType())) {
+    case TGenereValore::Intero:
+        if (campo->DataType() == ftBoolean)
+            legato = qint64(!nullo && campo->AsBoolean() ? 1 : 0);
+        else
+            legato = nullo ? qint64(0) : qint64(campo->AsLargeInt());
+        return true;
+    case TGenereValore::Reale: {
+        letterale = nullo ? QStringLiteral("0") : TXClientTable::NumeroSQL(campo->AsFloat(), campo->FieldName());
+        bool ok = false;
+        const qint64 intero = letterale.toLongLong(&ok);
+        if (ok) {
+            legato = intero;
+            return true;
+        }
+        const double d = letterale.toDouble(&ok);
+        legato = d;
+        return ok;
+    }
+    case TGenereValore::Data: {
+        if (nullo) {
+            legato = QVariant();
+            letterale = QStringLiteral("NULL");
+            return true;
+        }
+        letterale = TXClientTable::LiteraleData(campo->AsDateTime(), tdbSQLite);
+        const qsizetype n = letterale.size();
+        if (n < 2 || letterale.front() != QLatin1Char('\'') || letterale.back() != QLatin1Char('\'') ||
+            QStringView(letterale).mid(1, n - 2).contains(QLatin1Char('\'')))
+            return false;
+        legato = letterale.mid(1, n - 2);
+        return true;
+    }
+    case TGenereValore::Memo:
+        if (nullo) {
+            legato = QVariant();
+            return true;
+        }
+        [[fallthrough]];
+    default: {
+        const QString t = nullo ? QString() : campo->AsString();
+        ControllaCarattereNullo(t);
+        legato = t;
+        return true;
+    }
+    }
+}
+
+QString LetteraleLegato(TFieldType tipo, const QVariant &legato, const QString &letterale)
+{
+    switch (GenereValore(tipo)) {
+    case TGenereValore::Intero: return QString::number(legato.toLongLong());
+    case TGenereValore::Reale:
+    case TGenereValore::Data: return letterale;
+    case TGenereValore::Memo:
+        if (legato.typeId() != QMetaType::QString)
+            return QStringLiteral("NULL");
+        [[fallthrough]];
+    default: return TXClientTable::LiteraleTesto(legato.toString(), tdbSQLite);
+    }
+}
+
+QStringList TestoInsertLegato(const QString &tabella, const QStringList &nomi, const QVector<TFieldType> &tipi,
+                              const QVector<QVariant> &legati, const QVector<QString> &letterali)
+{
+    QString valori = QStringLiteral("VALUES( ");
+    for (int i = 0; i < tipi.size(); ++i) {
+        if (i > 0)
+            valori += QStringLiteral(", ");
+        valori += LetteraleLegato(tipi[i], legati.value(i), letterali.value(i));
+    }
+    valori += QStringLiteral(" )");
+    return {QStringLiteral("INSERT INTO ") + tabella,
+            QStringLiteral("( ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" )"), valori};
+}
+}  // namespace
+
+const QStringList &TXClientTable::UltimaIstruzione() const
+{
+    if (FInsertLegato && FInsertLegato->TestoPendente) {
+        TInsertLegato &ins = *FInsertLegato;
+        ins.TestoPendente = false;
+        FUltimaIstruzione = TestoInsertLegato(ins.Tabella, ins.Nomi, ins.Tipi, ins.Legati, ins.Letterali);
+    }
+    return FUltimaIstruzione;
+}
+
+bool TXClientTable::InserisciLegato()
+{
+    TXDatabase *db = Database();
+    if (TipoServer() != tdbSQLite)
+        return false;
+    sqlite3 *h = HandleSQLite(db->Connessione());
+    if (!h)
+        return false;
+    const QVector<const TField *> &campi = CampiInsert();
+    if (!FInsertLegato)
+        FInsertLegato = std::make_unique<TInsertLegato>();
+    TInsertLegato &ins = *FInsertLegato;
+    // The values first, with the checks of the statement's text and in its order.
+    ins.Nuovi.resize(campi.size());
+    ins.NuoviLetterali.resize(campi.size());
+    for (int i = 0; i < campi.size(); ++i)
+        if (!ValoreLegato(campi[i], ins.Nuovi[i], ins.NuoviLetterali[i]))
+            return false;
+    if (!ins.Q || ins.Handle != h || ins.Campi != campi || ins.Tabella != FXTableName) {
+        // The text of the row the old statement wrote is kept before the statement goes.
+        UltimaIstruzione();
+        ins.Libera();
+        QStringList segni;
+        for (int i = 0; i < campi.size(); ++i)
+            segni << QStringLiteral("?");
+        const QString sql = db->AdattaSQL(QStringLiteral("INSERT INTO ") + FXTableName + QLatin1Char(' ') +
+                                          FMemo.ColonneInsert + QStringLiteral(" VALUES ( ") +
+                                          segni.join(QStringLiteral(", ")) + QStringLiteral(" )"));
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK) {
+            // The text goes instead, and says what the server refuses.
+            sqlite3_finalize(q);
+            return false;
+        }
+        ins.Q = q;
+        ins.Handle = h;
+        ins.Db = db;
+        RegistraIstruzioneSQLite(db, &ins.Q);
+        ins.Campi = campi;
+        ins.Tabella = FXTableName;
+        ins.Nomi = FMemo.NomiInsert;
+        ins.Tipi.clear();
+        for (const TField *f : campi)
+            ins.Tipi << f->DataType();
+    }
+    ins.Legati.swap(ins.Nuovi);
+    ins.Letterali.swap(ins.NuoviLetterali);
+    ins.TestoPendente = true;
+    const bool propria = !db->InTransaction();
+    if (propria)
+        db->StartTransaction();
+    try {
+        // The statement reads the texts where the values hold them, until the next row's binding.
+        for (int i = 0; i < ins.Legati.size(); ++i) {
+            const QVariant &v = ins.Legati[i];
+            switch (v.typeId()) {
+            case QMetaType::LongLong: sqlite3_bind_int64(ins.Q, i + 1, v.toLongLong()); break;
+            case QMetaType::Double: sqlite3_bind_double(ins.Q, i + 1, v.toDouble()); break;
+            case QMetaType::QString: {
+                const QString &t = *static_cast<const QString *>(v.constData());
+                if (t.isEmpty())
+                    sqlite3_bind_text16(ins.Q, i + 1, u"", 0, SQLITE_STATIC);
+                else
+                    sqlite3_bind_text16(ins.Q, i + 1, t.constData(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+                break;
+            }
+            default: sqlite3_bind_null(ins.Q, i + 1); break;
+            }
+        }
+        const int esito = sqlite3_step(ins.Q);
+        int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
+        sqlite3_reset(ins.Q);
+        if (esito != SQLITE_DONE) {
+            // A refused row is told as the statement's text tells it, which nothing has written yet.
+            const QStringList righe = UltimaIstruzione();
+            n = db->ExecuteDirect(righe.join(QLatin1Char('\n')));
+        }
+        if (n != 1)
+            throw EXError(QStringLiteral("Errore in inserimento dati: ") + QString::number(n) +
+                          QStringLiteral(" Record(s) inseriti!"));
+    } catch (...) {
+        if (propria && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (propria)
+        db->Commit();
+    return true;
+}
+
 void TXClientTable::EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione)
 {
     TXDatabase *db = Database();
     FUltimaIstruzione = righe;
+    if (FInsertLegato)
+        FInsertLegato->TestoPendente = false;
     // Alone, the statement has a transaction of its own, so that a wrong count leaves nothing behind.
     const bool propria = !db->InTransaction();
     if (propria)
@@ -1028,25 +1295,46 @@ void TXClientTable::IdentificaRigaScritta()
 {
     if (FXCampiChiave.isEmpty())
         FXCampiChiave = LeggiColonneChiave();
-    const QVector<TColonnaChiave> &colonne = ColonneChiave(FXCampiChiave);
-    const TTipoDataBase tipo = TipoServer();
+    auto chiave = std::make_unique<TChiaveScritta>();
+    chiave->Colonne = ColonneChiave(FXCampiChiave);
+    chiave->Tipo = TipoServer();
+    chiave->Valori.reserve(FXCampiChiave.size());
+    for (const QString &campo : std::as_const(FXCampiChiave)) {
+        const TField *f = FindField(campo);
+        chiave->Valori << (f ? f->AsVariant() : QVariant());
+    }
+    FXUltimoLocateWHERE.clear();
+    FChiaveScritta = std::move(chiave);
+}
+
+void TXClientTable::ImpostaUltimoWhere(const QString &where)
+{
+    FChiaveScritta.reset();
+    FXUltimoLocateWHERE = where;
+}
+
+const QString &TXClientTable::UltimoWhere() const
+{
+    if (!FChiaveScritta)
+        return FXUltimoLocateWHERE;
+    const std::unique_ptr<TChiaveScritta> k = std::move(FChiaveScritta);
     QString where;
-    for (int i = 0; i < FXCampiChiave.size(); ++i) {
-        const TField *f = FindField(FXCampiChiave[i]);
-        const QString c = CondizioneChiave(colonne[i].Colonna, colonne[i].Tipo, f ? f->AsVariant() : QVariant(), tipo);
+    for (int i = 0; i < k->Colonne.size(); ++i) {
+        const QString c = CondizioneChiave(k->Colonne[i].Colonna, k->Colonne[i].Tipo, k->Valori.value(i), k->Tipo);
         if (c.isEmpty())
             continue;
         where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
         where += c;
     }
     FXUltimoLocateWHERE = where;
+    return FXUltimoLocateWHERE;
 }
 
 void TXClientTable::DoBeforePost()
 {
     TXClientDataSet::DoBeforePost();
     const bool inserimento = State() == dsInsert;
-    if (!inserimento && FXUltimoLocateWHERE.isEmpty())
+    if (!inserimento && UltimoWhere().isEmpty())
         throw EXError(QStringLiteral("Errore durante il salvataggio del record (Tabella: ") + objectName() +
                       QStringLiteral("): non è stata eseguita nessuna istruzione \"Locate\"!"));
     // Nothing reaches the table before the user confirmed and the record is complete.
@@ -1054,6 +1342,10 @@ void TXClientTable::DoBeforePost()
     CheckRequiredFields();
     if (!Database())
         return;
+    if (inserimento && InserisciLegato()) {
+        IdentificaRigaScritta();
+        return;
+    }
     const QStringList righe = IstruzioneScrittura(TipoServer());
     if (righe.isEmpty())
         return;
@@ -1076,11 +1368,11 @@ void TXClientTable::DoBeforeDelete()
     ControllaEliminazione();
     if (!Database())
         return;
-    if (FXUltimoLocateWHERE.isEmpty())
+    if (UltimoWhere().isEmpty())
         throw EXError(QStringLiteral("Errore durante la cancellazione del record (Tabella: ") + objectName() +
                       QStringLiteral("): non è stata eseguita nessuna istruzione \"Locate\"!"));
     EseguiIstruzione(IstruzioneEliminazione(), QStringLiteral("Errore in eliminazione dati: "), QStringLiteral("eliminati"));
-    FXUltimoLocateWHERE.clear();
+    ImpostaUltimoWhere(QString());
 }
 
 void TXClientTable::InternalDelete()

@@ -137,10 +137,11 @@ public:
     QVariant Lookup(const QString &campi, const QVariant &valori, const QString &risultato) override;
 
     // "WHERE ..." identifying the current row in the database; empty when no row is identified.
-    QString XUltimoLocateWHERE() const { return FXUltimoLocateWHERE; }
+    QString XUltimoLocateWHERE() const { return UltimoWhere(); }
     const QStringList &XCampiChiave() const { return FXCampiChiave; }
-    // The lines of the last statement written to the database.
-    const QStringList &UltimaIstruzione() const { return FUltimaIstruzione; }
+    // The lines of the last statement written to the database (on the embedded company an INSERT
+    // went bound, and its lines are the text the other servers get).
+    const QStringList &UltimaIstruzione() const;
 
     // --- the texts sent to the servers
     // The SELECT of a Locate (the structure must be known: the table was opened once).
@@ -174,6 +175,7 @@ protected:
     void InternalLast() override;
     int InternalMoveBy(int n) override;
     void InternalRefresh() override {}
+    void InternalClose() override;
     void InternalPost() override;
     void InternalDelete() override;
     void DoBeforeOpen() override;
@@ -191,6 +193,15 @@ private:
     void EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione);
     void IdentificaRigaScritta();
     QStringList LeggiColonneChiave();
+    // The data fields an INSERT writes, with their column list kept between rows.
+    const QVector<const TField *> &CampiInsert() const;
+    // The INSERT of the record being inserted, bound on the embedded company; false when the
+    // statement cannot go that way (another server, no handle), and the text goes instead.
+    bool InserisciLegato();
+    // The last written row's condition, worked out when first asked for: most rows written are
+    // never edited or deleted again through the table.
+    const QString &UltimoWhere() const;
+    void ImpostaUltimoWhere(const QString &where);
 
     // What every written row asks again, kept with what it was worked out from: the key fields'
     // columns and types over the definitions' names, the column list of an INSERT over its fields.
@@ -209,12 +220,24 @@ private:
     const QVector<TColonnaChiave> &ColonneChiave(const QStringList &campi) const;
     mutable TMemoScrittura FMemo;
 
+    // The key of the row last written, until its condition is asked for.
+    struct TChiaveScritta {
+        QVector<TColonnaChiave> Colonne;
+        QVariantList Valori;
+        TTipoDataBase Tipo = tdbSconosciuto;
+    };
+    mutable std::unique_ptr<TChiaveScritta> FChiaveScritta;
+    // The prepared INSERT and the values of the last row bound to it (its texts stay there while
+    // the statement points at them).
+    struct TInsertLegato;
+    std::unique_ptr<TInsertLegato> FInsertLegato;
+
     QString FXTableName;
     QString FXWhereVuoto;
     bool FXInternalOpen = false;
     QStringList FXCampiChiave;
-    QString FXUltimoLocateWHERE;
-    QStringList FUltimaIstruzione;
+    mutable QString FXUltimoLocateWHERE;
+    mutable QStringList FUltimaIstruzione;
     std::shared_ptr<TXTabellaDef> FTabellaDef;
     QString FDizionarioPer;
 };

@@ -5,3 +5,12 @@ struct sqlite3;
 
 // The open connection's SQLite handle; null for a closed connection or another driver.
 sqlite3 *HandleSQLite(const QSqlDatabase &db);
+
+class TXDatabase;
+struct sqlite3_stmt;
+
+// A statement prepared on a connection's handle outside the driver (a client table's INSERT): the
+// connection finalizes it, and clears the holder's pointer, before it closes the handle, since the
+// engine would otherwise keep the handle open behind the driver's back.
+void RegistraIstruzioneSQLite(const TXDatabase *db, sqlite3_stmt **istruzione);
+void RimuoviIstruzioneSQLite(const TXDatabase *db, sqlite3_stmt **istruzione);

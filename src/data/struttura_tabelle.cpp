@@ -1,9 +1,11 @@
 #include "data/struttura_tabelle.h"
 
 #include "data/connection.h"
+#include "data/handle_sqlite.h"
 #include "data/sql_testo.h"
 
 #include <QMap>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -21,6 +23,42 @@ sqlite3 *Handle(QSqlDatabase &db)
 }
 } // namespace
 
+namespace
+{
+// By connection, the statements others keep prepared on its handle. Never freed: a holder may be
+// destroyed after the program's statics.
+struct TIstruzioniEsterne {
+    QMutex Mutex;
+    QHash<const TXDatabase *, QList<sqlite3_stmt **>> Per;
+};
+TIstruzioniEsterne &IstruzioniEsterne()
+{
+    static auto *e = new TIstruzioniEsterne;
+    return *e;
+}
+} // namespace
+
+void RegistraIstruzioneSQLite(const TXDatabase *db, sqlite3_stmt **istruzione)
+{
+    TIstruzioniEsterne &e = IstruzioniEsterne();
+    QMutexLocker blocco(&e.Mutex);
+    QList<sqlite3_stmt **> &l = e.Per[db];
+    if (!l.contains(istruzione))
+        l << istruzione;
+}
+
+void RimuoviIstruzioneSQLite(const TXDatabase *db, sqlite3_stmt **istruzione)
+{
+    TIstruzioniEsterne &e = IstruzioniEsterne();
+    QMutexLocker blocco(&e.Mutex);
+    const auto it = e.Per.find(db);
+    if (it == e.Per.end())
+        return;
+    it->removeAll(istruzione);
+    if (it->isEmpty())
+        e.Per.erase(it);
+}
+
 void TXDatabase::SetOsservatoreIstruzioni(std::function<void(const char *)> osservatore)
 {
     FOsservatoreIstruzioni = std::move(osservatore);
@@ -36,6 +74,14 @@ void TXDatabase::SvuotaCacheStruttura()
 
 void TXDatabase::ChiudiStruttura()
 {
+    {
+        TIstruzioniEsterne &e = IstruzioniEsterne();
+        QMutexLocker blocco(&e.Mutex);
+        for (sqlite3_stmt **istruzione : e.Per.take(this)) {
+            sqlite3_finalize(*istruzione);
+            *istruzione = nullptr;
+        }
+    }
     if (!FStruttura)
         return;
     // Prepared on the driver's handle: it must go before the handle closes.

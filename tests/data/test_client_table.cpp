@@ -1,4 +1,5 @@
 #include "base/errori.h"
+#include "base/tdatetime.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -531,4 +532,99 @@ TEST_F(ClientProva, TestoConCarattereNulloRifiutatoOvunque)
     q.SetCommandText(QStringLiteral("SELECT * FROM Cap WHERE Comune = :Comune"));
     q.Params.ParamByName(QStringLiteral("Comune")).SetAsString(QStringLiteral("Mi") + QChar(0) + QStringLiteral("lano"));
     EXPECT_EQ(Errore([&] { q.Open(); }), QStringLiteral("Il valore del campo \"Comune\"") + atteso);
+}
+
+// On the embedded company a new row goes bound through one prepared INSERT: what it stores, kind
+// by kind, is what its statement's text stores, and a refused row is refused with the text's words.
+TEST_F(ClientProva, RigaLegataComeIlSuoTesto)
+{
+    db.ExecuteDirect(QStringLiteral(
+        "CREATE TABLE Legati (K INTEGER NOT NULL PRIMARY KEY, T VARCHAR(10), V VARCHAR(10), M TEXT, "
+        "D DATETIME, G DATETIME, R DOUBLE PRECISION, I DOUBLE PRECISION, N NUMERIC(10, 2), S SMALLINT)"));
+    TXClientTable t;
+    t.SetDBConnection(&db);
+    t.SetXTableName(QStringLiteral("Legati"));
+    t.Open();
+    t.Append();
+    Campo(t, "K")->SetAsInteger(1);
+    Campo(t, "T")->SetAsString(QStringLiteral("D'Angelo"));
+    Campo(t, "V")->SetAsString(QString());
+    Campo(t, "D")->SetAsDateTime(EncodeDate(2024, 6, 1) + EncodeTime(8, 15, 30, 0));
+    Campo(t, "G")->SetAsDateTime(EncodeDate(2024, 6, 2));
+    Campo(t, "R")->SetAsFloat(1.25);
+    Campo(t, "I")->SetAsFloat(3);
+    Campo(t, "N")->SetAsFloat(-0.5);
+    t.Post();
+    const QStringList testo = t.UltimaIstruzione();
+    ASSERT_EQ(testo.size(), 3);
+    EXPECT_EQ(testo[0], QStringLiteral("INSERT INTO Legati"));
+    EXPECT_EQ(testo[2], QStringLiteral("VALUES( 1, N'D''Angelo', N'', NULL, '2024-06-01 08:15:30', "
+                                       "'2024-06-02 00:00:00', 1.25, 3, -0.5, 0 )"));
+    EXPECT_EQ(t.XUltimoLocateWHERE(), QStringLiteral("WHERE K = 1"));
+    // The same text, run as text for another key.
+    QString altro = testo.join(QLatin1Char('\n'));
+    altro.replace(QStringLiteral("VALUES( 1,"), QStringLiteral("VALUES( 2,"));
+    db.ExecuteDirect(altro);
+    const QString colonne = QStringLiteral("K, T, V, M, D, G, R, I, N, S");
+    for (const QString &c : colonne.split(QStringLiteral(", ")))
+        if (c != QLatin1String("K"))
+            EXPECT_EQ(Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = 1").arg(c)),
+                      Valore(QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM Legati WHERE K = 2").arg(c)))
+                << c.toStdString();
+
+    // A key the table holds already: the server's refusal as the text gets it, nothing written.
+    t.Append();
+    Campo(t, "K")->SetAsInteger(2);
+    Campo(t, "T")->SetAsString(QStringLiteral("doppio"));
+    const QString rifiuto = Errore([&] { t.Post(); });
+    QString testoDoppio = t.UltimaIstruzione().join(QLatin1Char('\n'));
+    EXPECT_TRUE(testoDoppio.contains(QStringLiteral("N'doppio'"))) << testoDoppio.toStdString();
+    EXPECT_EQ(rifiuto, Errore([&] { db.ExecuteDirect(testoDoppio); }));
+    EXPECT_FALSE(rifiuto.isEmpty());
+    EXPECT_EQ(t.State(), dsInsert);
+    t.Cancel();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Legati")).toInt(), 2);
+    EXPECT_FALSE(db.InTransaction());
+
+    // Many rows through the one statement, inside the caller's transaction, and the last one edited.
+    db.StartTransaction();
+    for (int k = 10; k < 60; ++k) {
+        t.Append();
+        Campo(t, "K")->SetAsInteger(k);
+        Campo(t, "S")->SetAsInteger(k % 3);
+        t.Post();
+    }
+    db.Commit();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(S) FROM Legati WHERE K >= 10")).toInt(), 51);
+    t.Edit();
+    Campo(t, "T")->SetAsString(QStringLiteral("ultima"));
+    t.Post();
+    EXPECT_EQ(t.UltimaIstruzione().last(), QStringLiteral("WHERE K = 59"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT T FROM Legati WHERE K = 59")).toString(), QStringLiteral("ultima"));
+}
+
+// The bound INSERT lives on the connection's handle: closing the connection under a table left open
+// (and not closed with it) finalizes the statement first, so the file is really closed, and the
+// table's next row is prepared again on the new handle.
+TEST_F(ClientProva, IstruzioneLegataNonTieneApertaLaConnessione)
+{
+    db.SetAutoCloseCDS(false);
+    TXClientTable t;
+    t.SetDBConnection(&db);
+    t.SetXTableName(QStringLiteral("Cap"));
+    t.Open();
+    const auto scrivi = [&](const char *cap) {
+        t.Append();
+        Campo(t, "Cap")->SetAsString(QLatin1String(cap));
+        t.Post();
+    };
+    scrivi("10100");
+    const QString file = dir.filePath(QStringLiteral("azienda.db"));
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral("-wal")));
+    db.Close();
+    // The last connection gone, the engine checkpoints and removes its log.
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    db.Open();
+    scrivi("10121");
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Cap WHERE Cap IN ('10100', '10121')")).toInt(), 2);
 }

@@ -60,7 +60,6 @@ INSERT INTO Operatori (IdOperatore, DsOperatore, FlUtilizzo) VALUES ('OP01', 'Ri
     ('7', 'Numerico', 0);
 INSERT INTO ValoriProgettiD (KProgettoD, KProgetto, FlTipoDocumento, KRigoDoc, Prezzo, Valore, Quantita) VALUES
 (41, 1, 1, 10, 12.5, 250, 20), (42, 1, 99, 5, 3.25, 32.5, 10), (43, 1, 99, 7, 1, 1, 1), (44, 1, 99, 6, 2, 2, 1);
-CREATE TABLE IF NOT EXISTS MovMagazzino (KMovMag INTEGER PRIMARY KEY, IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');
 INSERT INTO MovMagazzino (KMovMag, Esercizio, Protocollo, IdCausale) VALUES (5, 2024, 1, 'PR'), (6, 2024, 2, 'CA'), (7, 2024, 3, 'PX');
 CREATE TABLE IF NOT EXISTS PRDArticoliSchedeT (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL,
     IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '', FlAltPref SMALLINT NOT NULL DEFAULT 0,

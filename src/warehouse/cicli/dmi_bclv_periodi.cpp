@@ -133,17 +133,36 @@ void TDMIBClv::PRD_GenerazioneDatePeriodi()
             throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la scrittura delle date periodi"), ins.lastError()));
         // The embedded company keeps its dates as ISO text.
         const bool testoIso = IsSQLite(db->TipoDataBase());
+        // Which of the five kinds the schemes use: each is worked out once a day, whatever the
+        // number of schemes that share it.
+        bool usato[5] = {};
+        for (const TSchemaPeriodo &s : schemi)
+            if (s.Tipo >= 0 && s.Tipo <= 4)
+                usato[s.Tipo] = true;
+        QString testoGiorno = QStringLiteral("0000-00-00 00:00:00");
+        const auto cifre = [&testoGiorno](int pos, int valore, int n) {
+            for (int i = n - 1; i >= 0; --i, valore /= 10)
+                testoGiorno[pos + i] = QLatin1Char(char('0' + valore % 10));
+        };
         for (int anno = primo; anno <= ultimo; ++anno) {
             const QDate inizio(anno, 1, 1);
             const int giorni = QDate::isLeapYear(anno) ? 366 : 365;
             for (int g = 0; g < giorni; ++g) {
                 const QDate giorno = inizio.addDays(g);
-                if (testoIso)
-                    ins.bindValue(0, giorno.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-                else
+                if (testoIso) {
+                    cifre(0, giorno.year(), 4);
+                    cifre(5, giorno.month(), 2);
+                    cifre(8, giorno.day(), 2);
+                    ins.bindValue(0, testoGiorno);
+                } else {
                     ins.bindValue(0, QDateTime(giorno, QTime(0, 0)));
+                }
+                int unitaDelTipo[5];
+                for (int t = 0; t < 5; ++t)
+                    unitaDelTipo[t] = usato[t] ? UnitaPeriodo(t, giorno) : -1;
                 for (int n = 0; n < 10; ++n) {
-                    const int unita = UnitaPeriodo(schemi[n].Tipo, giorno);
+                    const int tipo = schemi[n].Tipo;
+                    const int unita = tipo >= 0 && tipo <= 4 ? unitaDelTipo[tipo] : -1;
                     const int periodo =
                         unita < 0 ? -1 : int(std::ceil(double(unita) / double(schemi[n].Ripetizioni)));
                     ins.bindValue(n + 1, periodo);
