@@ -3,6 +3,7 @@
 #include "ambiente_bench.h"
 
 #include "base/errori.h"
+#include "base/memoria_processo.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -254,6 +255,8 @@ class TReporterRapporti : public benchmark::ConsoleReporter
 
 int main(int argc, char **argv)
 {
+    // The program's own allocator policy, so that what is measured is what the client does.
+    ImpostaMemoriaProcesso();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // The navigator's benchmark builds a form: without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

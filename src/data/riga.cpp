@@ -1,5 +1,7 @@
 #include "data/riga.h"
 
+#include <QVarLengthArray>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,10 +30,15 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
     const quint32 inizioSlot = sizeof(TRiga) + layout.BytesNull();
     quint32 dimensione = inizioSlot + 8u * n;
     QString appoggio;
+    // Which values are null, found once for both passes.
+    QVarLengthArray<unsigned char, 64> nulli(layout.BytesNull());
+    std::memset(nulli.data(), 0, size_t(nulli.size()));
     for (int i = 0; i < n; ++i) {
         const QVariant &v = valori[i];
-        if (v.isNull())
+        if (v.isNull()) {
+            nulli[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
             continue;
+        }
         if (layout.Slot[i] == TSlot::Testo) {
             dimensione += TestoDi(v, appoggio).size() * 2;
         } else if (layout.Slot[i] == TSlot::Bytes) {
@@ -46,14 +53,14 @@ PRiga TRiga::Crea(const TLayoutRiga &layout, const QVariant *valori)
     r->FCampi = n;
     r->FInizioSlot = inizioSlot;
     unsigned char *bitmap = reinterpret_cast<unsigned char *>(r + 1);
-    std::memset(bitmap, 0, layout.BytesNull());
+    if (layout.BytesNull() > 0)
+        std::memcpy(bitmap, nulli.constData(), layout.BytesNull());
     char *base = static_cast<char *>(blocco);
     quint32 coda = inizioSlot + 8u * n;
     for (int i = 0; i < n; ++i) {
         char *slot = base + inizioSlot + 8u * i;
         const QVariant &v = valori[i];
-        if (v.isNull()) {
-            bitmap[i >> 3] |= static_cast<unsigned char>(1u << (i & 7));
+        if (nulli[i >> 3] & (1u << (i & 7))) {
             std::memset(slot, 0, 8);
             continue;
         }

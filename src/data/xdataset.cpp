@@ -60,7 +60,8 @@ QVariant ValorePerServer(const QVariant &v, TFieldType tipo, bool sqlite, const 
     return v;
 }
 
-QVariant LeggiValore(const QVariant &v, TFieldType tipo)
+// Takes the driver's value over: a text or a blob is handed on, not copied.
+QVariant LeggiValore(QVariant &&v, TFieldType tipo)
 {
     if (v.isNull())
         return QVariant();
@@ -76,11 +77,36 @@ QVariant LeggiValore(const QVariant &v, TFieldType tipo)
             if (v.typeId() == QMetaType::QDate)
                 return DataDaQDate(v.toDate());
         }
-        return v.typeId() == QMetaType::Double ? v : QVariant(v.toDouble());
-    case TSlot::Intero: return v.typeId() == QMetaType::LongLong ? v : QVariant(v.toLongLong());
+        return v.typeId() == QMetaType::Double ? std::move(v) : QVariant(v.toDouble());
+    case TSlot::Intero: return v.typeId() == QMetaType::LongLong ? std::move(v) : QVariant(v.toLongLong());
     case TSlot::Booleano: return v.toBool();
-    default: return v;
+    default: return std::move(v);
     }
+}
+
+// A column of the row the statement stands on, as Qt's SQLite driver would give it.
+QVariant ValoreSQLite(sqlite3_stmt *s, int i)
+{
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+    default: {
+        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, i));
+        return QString(t, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar)));
+    }
+    }
+}
+
+// The statement of an executed SQLite query, or none for another driver.
+sqlite3_stmt *IstruzioneSQLite(const QSqlQuery &q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt *const *>(h.data());
+    return nullptr;
 }
 }  // namespace
 
@@ -345,13 +371,44 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
     QVector<TFieldType> tipi(n);
     for (int i = 0; i < n; ++i)
         tipi[i] = defs[i].DataType;
-    while (q.next()) {
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        valori[i] = LeggiValore(q.value(i), tipi[i]);
+    riga(valori.constData());
+    // On SQLite the rows after the first are read from the statement itself: the driver copies
+    // each row into a cache of its own and hands every value out again, a third of the reading.
+    // Its first row, fetched by the execution, came through it above.
+    sqlite3_stmt *stmt = IsSQLite(FConnessione->TipoDataBase()) ? IstruzioneSQLite(q) : nullptr;
+    if (!stmt) {
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                valori[i] = LeggiValore(q.value(i), tipi[i]);
+            riga(valori.constData());
+        }
+        if (q.lastError().isValid())
+            throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
+        return;
+    }
+    for (;;) {
+        const int esito = sqlite3_step(stmt);
+        if (esito == SQLITE_DONE)
+            break;
+        if (esito != SQLITE_ROW) {
+            // As the driver reports it: a generic error takes its real code from the reset.
+            const int reset = sqlite3_reset(stmt);
+            const QSqlError e(QStringLiteral("Unable to fetch row"),
+                              QString(static_cast<const QChar *>(sqlite3_errmsg16(sqlite3_db_handle(stmt)))),
+                              QSqlError::ConnectionError, QString::number(esito == SQLITE_ERROR ? reset : esito));
+            throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), e));
+        }
         for (int i = 0; i < n; ++i)
-            valori[i] = LeggiValore(q.value(i), tipi[i]);
+            valori[i] = LeggiValore(ValoreSQLite(stmt, i), tipi[i]);
         riga(valori.constData());
     }
-    if (q.lastError().isValid())
-        throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
 }
 
 int TXSQLDataSet::ExecSQL()

@@ -1,5 +1,6 @@
 #include "shell/programma.h"
 
+#include "base/memoria_processo.h"
 #include "crm/registra_crm.h"
 #include "platform/programmi.h"
 #include "reports/engine/componenti_report.h"
@@ -48,6 +49,7 @@ struct TFineProcesso {
 
 int EseguiKP7Lirra(int &argc, char *argv[])
 {
+    ImpostaMemoriaProcesso();
     TApplicazione app(argc, argv);
     ImpostaApplicazioneAvvio();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

@@ -628,3 +628,43 @@ TEST_F(ClientProva, IstruzioneLegataNonTieneApertaLaConnessione)
     scrivi("10121");
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Cap WHERE Cap IN ('10100', '10121')")).toInt(), 2);
 }
+
+// The first row of a reading comes through the driver, the others from the statement itself: every
+// kind of value reads the same on both, and an error halfway is reported as the driver reports it.
+TEST_F(ClientProva, OgniRigaLettaAlloStessoModoEdErroreAMetaLettura)
+{
+    db.ExecuteDirect(QStringLiteral("CREATE TABLE Tipi (N INTEGER, R REAL, T VARCHAR(10), B BLOB, D DATETIME, V)"));
+    for (int i = 0; i < 3; ++i)
+        db.ExecuteDirect(QStringLiteral("INSERT INTO Tipi VALUES (1234567, 2.5, 'àé€😀', X'00FF10', "
+                                        "'2024-05-03 10:30:15', NULL), (NULL, NULL, '', X'', NULL, 7)"));
+    TXClientDataSet c;
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT * FROM Tipi"));
+    c.Open();
+    ASSERT_EQ(c.RecordCount(), 6);
+    const auto riga = [&](int n) {
+        c.SetRecNo(n);
+        QVariantList r;
+        for (TField *f : c.Fields())
+            r << f->Value();
+        return r;
+    };
+    const QVariantList piena = riga(1), vuota = riga(2);
+    EXPECT_EQ(piena[0].toInt(), 1234567);
+    EXPECT_EQ(piena[1].toDouble(), 2.5);
+    EXPECT_EQ(piena[2].toString(), QStringLiteral("àé€😀"));
+    EXPECT_EQ(piena[3].toByteArray(), QByteArray("\x00\xff\x10", 3));
+    EXPECT_TRUE(vuota[0].isNull());
+    EXPECT_EQ(vuota[5].toInt(), 7);
+    for (int n = 3; n <= 6; ++n)
+        EXPECT_EQ(riga(n), n % 2 ? piena : vuota) << n;
+    c.Close();
+
+    // abs() of the smallest integer fails at the third row, while the rows are being read.
+    c.SetCommandText(QStringLiteral("SELECT CASE WHEN x = 3 THEN abs(-9223372036854775807 - 1) ELSE x END AS X "
+                                    "FROM (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3)"));
+    const QString e = Errore([&] { c.Open(); });
+    EXPECT_TRUE(e.contains(QStringLiteral("la lettura dei dati"))) << qPrintable(e);
+    EXPECT_TRUE(e.contains(QStringLiteral("integer overflow"))) << qPrintable(e);
+    EXPECT_FALSE(c.Active());
+}
