@@ -16,6 +16,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "percorsi_prova.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 #include "warehouse/stock/dmib_mag.h"
@@ -408,13 +409,7 @@ struct ProgettiSQLServer : ::testing::Test {
 
     ProgettiSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaProgettiTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaProgettiTDS"));
         Magazzino = CreaDataModule<TDMIBMag>(&Proprietario);
         Magazzino->SetDatabase(&Db);
         Modulo = CreaDataModule<TDMISCom>(&Proprietario);

@@ -7,10 +7,10 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -31,13 +31,7 @@ struct CicliSQLServer : ::testing::Test {
 
     CicliSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaCicliTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaCicliTDS"));
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG"), QStringLiteral("SPRB")});
         UtenteCorrente().Data = EncodeDate(2026, 5, 4);
         Magazzino = CreaDataModule<TDMIBMag>(&Proprietario);
@@ -66,15 +60,14 @@ struct CicliSQLServer : ::testing::Test {
     QStringList Istruzioni(const QString &frammento) const
     {
         QStringList r;
-        for (const TServerTDSFinto::TRichiesta &q : Server.Richieste()) {
-            if (q.Tipo == TServerTDSFinto::trTransazione || !q.Testo.contains(frammento, Qt::CaseInsensitive))
+        for (const TServerTDSFinto::TRichiesta &q : Server.RichiesteUniformi(frammento)) {
+            if (q.Tipo == TServerTDSFinto::trTransazione)
                 continue;
-            QString s = q.Testo.simplified();
-            s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
             QStringList valori;
             for (const QVariant &v : q.Parametri)
                 valori << v.toString();
-            r << (valori.isEmpty() ? s : s + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+            r << (valori.isEmpty() ? q.Testo
+                                   : q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
         }
         return r;
     }

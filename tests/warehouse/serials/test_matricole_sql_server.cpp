@@ -5,10 +5,10 @@
 #include "context/config/config_ditta.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -26,13 +26,7 @@ struct MatricoleSQLServer : ::testing::Test {
 
     MatricoleSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaMatricoleTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaMatricoleTDS"));
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SMAT")});
         Modulo.reset(CreaDataModule<TDMIBMat>(nullptr));
         Modulo->SetDatabase(&Db);
@@ -59,15 +53,14 @@ struct MatricoleSQLServer : ::testing::Test {
     QStringList Istruzioni(const QString &frammento) const
     {
         QStringList r;
-        for (const TServerTDSFinto::TRichiesta &q : Server.Richieste()) {
-            if (q.Tipo == TServerTDSFinto::trTransazione || !q.Testo.contains(frammento, Qt::CaseInsensitive))
+        for (const TServerTDSFinto::TRichiesta &q : Server.RichiesteUniformi(frammento)) {
+            if (q.Tipo == TServerTDSFinto::trTransazione)
                 continue;
-            QString s = q.Testo.simplified();
-            s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
             QStringList valori;
             for (const QVariant &v : q.Parametri)
                 valori << v.toString();
-            r << (valori.isEmpty() ? s : s + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
+            r << (valori.isEmpty() ? q.Testo
+                                   : q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']'));
         }
         return r;
     }

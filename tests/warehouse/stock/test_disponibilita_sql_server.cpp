@@ -5,11 +5,11 @@
 
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "stampa_qt.h"
 #include "ui_scriptata.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -24,13 +24,7 @@ struct DisponibilitaSQLServer : ::testing::Test {
 
     DisponibilitaSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaDisponibilitaTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaDisponibilitaTDS"));
         Modulo = CreaDataModule<TDMIBMag>(&Proprietario);
         Modulo->SetDatabase(&Db);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG")});
@@ -47,11 +41,8 @@ struct DisponibilitaSQLServer : ::testing::Test {
     QStringList Richieste(const QString &frammento) const
     {
         QStringList r;
-        for (const TServerTDSFinto::TRichiesta &q : Server.Richieste()) {
-            if (!q.Testo.contains(frammento, Qt::CaseInsensitive))
-                continue;
-            QString s = q.Testo.simplified();
-            s.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
+        for (const TServerTDSFinto::TRichiesta &q : Server.RichiesteUniformi(frammento)) {
+            const QString &s = q.Testo;
             QStringList valori;
             for (const QVariant &v : q.Parametri)
                 valori << (v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().date().toString(Qt::ISODate)

@@ -3,6 +3,7 @@
 
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
@@ -21,13 +22,7 @@ struct MagazzinoSQLServer : ::testing::Test {
 
     MagazzinoSQLServer()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaMagazzinoTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaMagazzinoTDS"));
         Modulo = CreaDataModule<TDMIBMag>(&Proprietario);
         Modulo->SetDatabase(&Db);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG")});

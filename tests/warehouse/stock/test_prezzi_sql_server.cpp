@@ -6,10 +6,10 @@
 #include "context/config/config_ditta.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace
@@ -24,13 +24,7 @@ struct PrezziSQLServerMag : ::testing::Test {
 
     PrezziSQLServerMag()
     {
-        Db.SetDatabaseName(QStringLiteral("DittaPrezziTDS"));
-        Db.SetTipoDataBase(tdbSQLServer);
-        Db.Params().SetValues(QStringLiteral("HostName"), QStringLiteral("127.0.0.1"));
-        Db.Params().SetValues(QStringLiteral("Port"), QString::number(Server.Porta()));
-        Db.Params().SetValues(QStringLiteral("DataBase"), QStringLiteral("Ditta01"));
-        Db.Params().SetValues(QStringLiteral("User_Name"), QStringLiteral("utente"));
-        Db.Params().SetValues(QStringLiteral("Password"), QStringLiteral("segreta"));
+        ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaPrezziTDS"));
         Modulo = CreaDataModule<TDMIBMag>(&Proprietario);
         Modulo->SetDatabase(&Db);
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BMAG")});
@@ -40,14 +34,7 @@ struct PrezziSQLServerMag : ::testing::Test {
 
     QList<TServerTDSFinto::TRichiesta> RichiestePrz(const QString &frammento) const
     {
-        QList<TServerTDSFinto::TRichiesta> r;
-        for (TServerTDSFinto::TRichiesta q : Server.Richieste())
-            if (q.Testo.contains(frammento, Qt::CaseInsensitive)) {
-                q.Testo = q.Testo.simplified();
-                q.Testo.replace(QRegularExpression(QStringLiteral("@P\\d+")), QStringLiteral("?"));
-                r << q;
-            }
-        return r;
+        return Server.RichiesteUniformi(frammento);
     }
     static QString ValoriPrz(const QVariantList &v)
     {
