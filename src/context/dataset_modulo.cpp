@@ -1,5 +1,6 @@
 #include "context/dataset_modulo.h"
 
+#include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -111,4 +112,13 @@ TXStoredProc *TDatasetModulo::Procedura(const QString &nome) { return dynamic_ca
 TXClientDataSet *TDatasetModulo::DatasetClient(const QString &nome)
 {
     return dynamic_cast<TXClientDataSet *>(DataSet(nome));
+}
+
+TXDatabase *DatabaseModulo(TXDatabase *propria)
+{
+    if (propria)
+        return propria;
+    if (DMIDataBases && DMIDataBases->KDBBase)
+        return DMIDataBases->KDBBase;
+    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
 }

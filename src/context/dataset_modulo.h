@@ -33,6 +33,10 @@ struct TDefDatasetModulo {
     const char *Alias = "GlobalDatabase"; // "GlobalDatabase" or "LocalDatabase"
 };
 
+// The company connection a rules module works on: its own when one was given (the tests'), else the
+// company's base connection, else the company context's.
+TXDatabase *DatabaseModulo(TXDatabase *propria);
+
 class TDatasetModulo {
 public:
     // `azienda` gives the company connection in force at each use.

@@ -4,6 +4,7 @@
 #include "projects/progetti/dmis_com.h"
 
 #include "base/errori.h"
+#include "context/dataset_modulo.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_scom01.h"
 #include "context/dmi_base.h"
@@ -76,11 +77,7 @@ void TDMISCom::XDataModuleDestroy()
 
 TXDatabase *TDMISCom::Database() const
 {
-    if (FDatabase)
-        return FDatabase;
-    if (DMIDataBases && DMIDataBases->KDBBase)
-        return DMIDataBases->KDBBase;
-    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    return DatabaseModulo(FDatabase);
 }
 
 void TDMISCom::SetDatabase(TXDatabase *db) { FDatabase = db; }

@@ -4,6 +4,7 @@
 #include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/cicli/cicli_interno.h"
 
+#include "context/dataset_modulo.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_sprb02.h"
 #include "context/dmi_base.h"
@@ -116,11 +117,7 @@ void TDMIBClv::XDataModuleDestroy()
 
 TXDatabase *TDMIBClv::Database() const
 {
-    if (FDatabase)
-        return FDatabase;
-    if (DMIDataBases && DMIDataBases->KDBBase)
-        return DMIDataBases->KDBBase;
-    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    return DatabaseModulo(FDatabase);
 }
 
 void TDMIBClv::SetDatabase(TXDatabase *db)

@@ -7,6 +7,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "context/dataset_modulo.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_smat01.h"
 #include "context/dmi_base.h"
@@ -114,11 +115,7 @@ void TDMIBMat::XDataModuleDestroy()
 
 TXDatabase *TDMIBMat::Database() const
 {
-    if (FDatabase)
-        return FDatabase;
-    if (DMIDataBases && DMIDataBases->KDBBase)
-        return DMIDataBases->KDBBase;
-    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    return DatabaseModulo(FDatabase);
 }
 
 void TDMIBMat::SetDatabase(TXDatabase *db) { FDatabase = db; }

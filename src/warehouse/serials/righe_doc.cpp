@@ -5,6 +5,7 @@
 #include "warehouse/serials/dmib_mat.h"
 
 #include "base/errori.h"
+#include "context/dataset_modulo.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/routine_numeriche.h"
@@ -23,11 +24,7 @@ namespace
 
 TXDatabase *AziendaRighe()
 {
-    if (DMIBMat() && DMIBMat()->Database())
-        return DMIBMat()->Database();
-    if (DMIDataBases && DMIDataBases->KDBBase)
-        return DMIDataBases->KDBBase;
-    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    return DatabaseModulo(DMIBMat() ? DMIBMat()->Database() : nullptr);
 }
 
 // Column readers: a column the dataset lacks raises its field-not-found error.

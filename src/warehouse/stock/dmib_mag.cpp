@@ -7,6 +7,7 @@
 
 #include "base/errori.h"
 #include "base/ui_services.h"
+#include "context/dataset_modulo.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
@@ -110,11 +111,7 @@ void TDMIBMag::XDataModuleDestroy()
 
 TXDatabase *TDMIBMag::Database() const
 {
-    if (FDatabase)
-        return FDatabase;
-    if (DMIDataBases && DMIDataBases->KDBBase)
-        return DMIDataBases->KDBBase;
-    return DMIBase ? DMIBase->DatabaseAzienda() : nullptr;
+    return DatabaseModulo(FDatabase);
 }
 
 void TDMIBMag::SetDatabase(TXDatabase *db) { FDatabase = db; }
