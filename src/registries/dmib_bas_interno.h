@@ -3,6 +3,7 @@
 // company's settings, and fields read by name whether or not the dataset has them (the suite's
 // tables differ from company to company by the columns their modules add).
 
+#include "data/valori_campo.h"
 #include "base/tdatetime.h"
 
 #include <QString>
@@ -20,10 +21,10 @@ TXlkTable &LookupDitta(const QString &nome);
 // store or when the key is unset.
 int Config(const QString &modulo, const QString &numero, const QString &chiave, int predefinito);
 // The field's value on the current row; empty, 0 or 0 when the dataset is null or lacks the field.
-QString Testo(TDataSet *ds, const QString &campo);
-int Intero(TDataSet *ds, const QString &campo);
-double Numero(TDataSet *ds, const QString &campo);
-TDateTime Data(TDataSet *ds, const QString &campo);
+inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
+inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
+inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
+inline TDateTime Data(TDataSet *ds, const QString &campo) { return DataCampo(ds, campo); }
 // The working date of the user, today when none was chosen; a whole day.
 TDateTime DataLavoro();
 // Whether two codes are the same, as the servers compare them (without case, trailing blanks

@@ -4,6 +4,7 @@
 #include "data/connection.h"
 #include "data/lookup_table.h"
 #include "data/script_sql.h"
+#include "data/valori_campo.h"
 #include "ui_scriptata.h"
 
 #include <QFile>
@@ -667,4 +668,23 @@ TEST_F(ClientProva, OgniRigaLettaAlloStessoModoEdErroreAMetaLettura)
     EXPECT_TRUE(e.contains(QStringLiteral("la lettura dei dati"))) << qPrintable(e);
     EXPECT_TRUE(e.contains(QStringLiteral("integer overflow"))) << qPrintable(e);
     EXPECT_FALSE(c.Active());
+}
+
+// The rules modules read optional columns through one set of readers: an absent column, a NULL and
+// no dataset read as empty; an integer asked of a real is the nearest one.
+TEST_F(ClientProva, ValoriDiCampiFacoltativi)
+{
+    db.ExecuteDirect(QStringLiteral("CREATE TABLE Facoltativi (T VARCHAR(10), N REAL, D DATETIME, Z INTEGER)"));
+    db.ExecuteDirect(QStringLiteral("INSERT INTO Facoltativi VALUES ('12.7', 3.5, '2024-05-03 00:00:00', NULL)"));
+    TXClientDataSet c;
+    c.SetDBConnection(&db);
+    c.SetCommandText(QStringLiteral("SELECT * FROM Facoltativi"));
+    c.Open();
+    EXPECT_EQ(TestoCampo(&c, QStringLiteral("T")), QStringLiteral("12.7"));
+    EXPECT_EQ(InteroCampo(&c, QStringLiteral("N")), 4);
+    EXPECT_EQ(NumeroCampo(&c, QStringLiteral("N")), 3.5);
+    EXPECT_EQ(DataCampo(&c, QStringLiteral("D")), EncodeDate(2024, 5, 3));
+    EXPECT_EQ(InteroCampo(&c, QStringLiteral("Z")), 0);
+    EXPECT_EQ(TestoCampo(&c, QStringLiteral("Assente")), QString());
+    EXPECT_EQ(NumeroCampo(nullptr, QStringLiteral("N")), 0.0);
 }

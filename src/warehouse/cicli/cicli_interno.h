@@ -1,6 +1,7 @@
 #pragma once
 // What the units of the work-cycle module share.
 
+#include "data/valori_campo.h"
 #include "base/tdatetime.h"
 
 #include <QString>
@@ -18,10 +19,10 @@ struct TChiudi {
 // A text parameter; an empty code is a text like any other, never NULL.
 void ImpostaTesto(TXSQLDataSet *q, const QString &nome, const QString &valore);
 // The field's value on the current row; empty or 0 when the dataset lacks the field or it is null.
-QString Testo(TDataSet *ds, const QString &campo);
-int Intero(TDataSet *ds, const QString &campo);
-double Numero(TDataSet *ds, const QString &campo);
-TDateTime Data(TDataSet *ds, const QString &campo);
+inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
+inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
+inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
+inline TDateTime Data(TDataSet *ds, const QString &campo) { return DataCampo(ds, campo); }
 } // namespace CicliComune
 
 // The SELECT of XSQLLeggiCompDaOrdTD with the values bound straight, for the embedded company.

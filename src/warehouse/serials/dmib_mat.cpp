@@ -38,34 +38,6 @@ QPointer<TDMIBMat> FDMIBMat;
 namespace MatComune
 {
 
-QString TestoMat(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int InteroMat(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    if (!f || f->IsNull())
-        return 0;
-    bool ok = false;
-    const int v = f->AsVariant().toInt(&ok);
-    return ok ? v : int(f->AsFloat());
-}
-
-double NumeroMat(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-TDateTime DataMat(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsDateTime() : 0.0;
-}
-
 QString GmaMat(TDateTime data)
 {
     QString t;

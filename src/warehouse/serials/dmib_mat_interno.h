@@ -1,6 +1,7 @@
 #pragma once
 // What the units of the serial-number module share.
 
+#include "data/valori_campo.h"
 #include "base/tdatetime.h"
 
 #include <QString>
@@ -14,10 +15,10 @@ class TXSQLDataSet;
 namespace MatComune
 {
 // The field's value on the current row; empty or 0 when the dataset lacks the field or it is null.
-QString TestoMat(TDataSet *ds, const QString &campo);
-int InteroMat(TDataSet *ds, const QString &campo);
-double NumeroMat(TDataSet *ds, const QString &campo);
-TDateTime DataMat(TDataSet *ds, const QString &campo);
+inline QString TestoMat(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
+inline int InteroMat(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
+inline double NumeroMat(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
+inline TDateTime DataMat(TDataSet *ds, const QString &campo) { return DataCampo(ds, campo); }
 // The date as dd/mm/yyyy.
 QString GmaMat(TDateTime data);
 // SMAT01's switches; off without a configuration store.

@@ -46,34 +46,6 @@ QString Gma(TDateTime data)
     return t;
 }
 
-QString Testo(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsString() : QString();
-}
-
-int Intero(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    if (!f || f->IsNull())
-        return 0;
-    bool ok = false;
-    const int v = f->AsVariant().toInt(&ok);
-    return ok ? v : 0;
-}
-
-double Numero(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
-
-TDateTime Data(TDataSet *ds, const QString &campo)
-{
-    TField *f = ds ? ds->FindField(campo) : nullptr;
-    return f && !f->IsNull() ? f->AsDateTime() : 0.0;
-}
-
 } // namespace MagComune
 
 using namespace MagComune;

@@ -1,6 +1,7 @@
 #pragma once
 // What the units of the stock module share.
 
+#include "data/valori_campo.h"
 #include "base/tdatetime.h"
 
 #include <QString>
@@ -16,10 +17,10 @@ QString ConfigTesto(const QString &modulo, const QString &numero, const QString 
 // The date as dd/mm/yyyy.
 QString Gma(TDateTime data);
 // The field's value on the current row; empty or 0 when the dataset lacks the field or it is null.
-QString Testo(TDataSet *ds, const QString &campo);
-int Intero(TDataSet *ds, const QString &campo);
-double Numero(TDataSet *ds, const QString &campo);
-TDateTime Data(TDataSet *ds, const QString &campo);
+inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
+inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
+inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
+inline TDateTime Data(TDataSet *ds, const QString &campo) { return DataCampo(ds, campo); }
 
 // --- stock checks and availability
 int DecimaliQuantita();

@@ -1,0 +1,14 @@
+#pragma once
+// A field's value read from a dataset that may lack it: an absent field, a NULL and a missing
+// dataset read as the type's empty value, so rules that read optional columns stay short.
+#include "base/tdatetime.h"
+
+#include <QString>
+
+class TDataSet;
+
+QString TestoCampo(TDataSet *ds, const QString &campo);
+// A real reads as the nearest integer.
+int InteroCampo(TDataSet *ds, const QString &campo);
+double NumeroCampo(TDataSet *ds, const QString &campo);
+TDateTime DataCampo(TDataSet *ds, const QString &campo);
