@@ -366,14 +366,10 @@ bool TDMIBMag::ControlloGiacenzaLotto(int TipoDoc, const TDatiLotti &DatiLotto, 
         return true;
 
     QString m = QStringLiteral("Articolo <") + d.Prodotto + QStringLiteral(">\n");
-    if (!d.IdVariante.isEmpty())
-        m += QStringLiteral("Variante <") + d.IdVariante + QStringLiteral(">\n");
-    if (!d.Gruppo.isEmpty())
-        m += QStringLiteral("Ubicazione <") + d.Gruppo + QStringLiteral(">\n");
-    if (!d.IdLotto.isEmpty())
-        m += QStringLiteral("Lotto <") + d.IdLotto + QStringLiteral(">\n");
-    if (!d.IdDimensioneD.isEmpty())
-        m += QStringLiteral("Dettaglio <") + d.IdDimensioneD + QStringLiteral(">\n");
+    RigaMessaggio(m, "", "Variante", d.IdVariante);
+    RigaMessaggio(m, "", "Ubicazione", d.Gruppo);
+    RigaMessaggio(m, "", "Lotto", d.IdLotto);
+    RigaMessaggio(m, "", "Dettaglio", d.IdDimensioneD);
     if (LivelloPerMagazzino(FlCheckGiacenza))
         m += QStringLiteral("Magazzino <") + QString::number(d.IdMagazzino) + QStringLiteral(">\n");
     m += QStringLiteral("\nGiacenza di magazzino insufficiente (dettaglio)\n");
@@ -428,14 +424,10 @@ bool TDMIBMag::ControlloGiacenzaFase(int TipoCtrl, int TipoDoc, const TDatiLotti
         return true;
 
     QString m = QStringLiteral(" Articolo <") + d.Prodotto + QStringLiteral(">\n");
-    if (!d.IdVariante.isEmpty())
-        m += QStringLiteral("Variante <") + d.IdVariante + QStringLiteral(">\n");
-    if (!d.IdLotto.isEmpty())
-        m += QStringLiteral("Lotto <") + d.IdLotto + QStringLiteral(">\n");
-    if (!d.IdFase.isEmpty())
-        m += QStringLiteral("Fase <") + d.IdFase + QStringLiteral(">\n");
-    if (!d.Gruppo.isEmpty())
-        m += QStringLiteral("Ubicazione <") + d.Gruppo + QStringLiteral(">\n");
+    RigaMessaggio(m, "", "Variante", d.IdVariante);
+    RigaMessaggio(m, "", "Lotto", d.IdLotto);
+    RigaMessaggio(m, "", "Fase", d.IdFase);
+    RigaMessaggio(m, "", "Ubicazione", d.Gruppo);
     if (LivelloPerMagazzino(FlCheckGiacenza))
         m += QStringLiteral("Magazzino <") + QString::number(d.IdMagazzino) + QStringLiteral(">\n");
     m += QStringLiteral("\nGiacenza di magazzino insufficiente per fase\n");

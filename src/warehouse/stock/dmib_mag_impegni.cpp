@@ -449,14 +449,10 @@ bool TDMIBMag::ControlloDisponibilitaDettaglio(int TipoDoc, const TDatiLotti &Da
         return true;
 
     QString m = QStringLiteral("Articolo <") + d.Prodotto + QStringLiteral(">\n");
-    if (!d.IdVariante.isEmpty())
-        m += QStringLiteral(" Variante <") + d.IdVariante + QStringLiteral(">\n");
-    if (!d.Gruppo.isEmpty())
-        m += QStringLiteral(" Ubicazione <") + d.Gruppo + QStringLiteral(">\n");
-    if (!d.IdLotto.isEmpty())
-        m += QStringLiteral(" Lotto <") + d.IdLotto + QStringLiteral(">\n");
-    if (!d.IdDimensioneD.isEmpty())
-        m += QStringLiteral(" Dettaglio <") + d.IdDimensioneD + QStringLiteral(">\n");
+    RigaMessaggio(m, " ", "Variante", d.IdVariante);
+    RigaMessaggio(m, " ", "Ubicazione", d.Gruppo);
+    RigaMessaggio(m, " ", "Lotto", d.IdLotto);
+    RigaMessaggio(m, " ", "Dettaglio", d.IdDimensioneD);
     if (Unita(tipo) == 1 || Unita(tipo) == 2)
         m += QStringLiteral(" Magazzino <") + QString::number(d.IdMagazzino) + QStringLiteral(">\n");
     m += RigheDisponibilita(tipo, richiesta, disponibile, minimo, DataConsegna,

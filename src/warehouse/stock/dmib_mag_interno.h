@@ -17,6 +17,13 @@ QString ConfigTesto(const QString &modulo, const QString &numero, const QString 
 // The date as dd/mm/yyyy.
 QString Gma(TDateTime data);
 // The field's value on the current row; empty or 0 when the dataset lacks the field or it is null.
+// One line of a shortage message, "<label> <value>", only for a value given; the rules indent them
+// differently, so the indent comes with the call.
+inline void RigaMessaggio(QString &m, const char *rientro, const char *etichetta, const QString &valore)
+{
+    if (!valore.isEmpty())
+        m += QLatin1String(rientro) + QLatin1String(etichetta) + QStringLiteral(" <") + valore + QStringLiteral(">\n");
+}
 inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
 inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
 inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
