@@ -612,11 +612,14 @@ TEST(FileStoreOstile, ConnessioniMuteOltreIlLimiteDeiDescrittori)
             }
         }
         s.Ferma();
-        // One line when it begins, not one per peer turned away: peers whose handshake the kernel
-        // retried may come back in a second wave, no more.
+        // One line each time it begins, not one per peer turned away (some 140 a round). It begins
+        // again whenever a close lets one more in while others wait: the idle ones leaving, the
+        // served probe hanging up, and the peers the full queue held, which the kernel lets through
+        // at one, three, seven seconds. How many such waves fit in a round follows the machine's
+        // load (four seen on a busy machine), not the server.
         const qsizetype righe = s.Errori.count(QString::fromUtf8(caso.Riga));
         EXPECT_GE(righe, 2) << s.Errori.left(2000).toStdString();
-        EXPECT_LE(righe, 4) << s.Errori.left(2000).toStdString();
+        EXPECT_LE(righe, 10) << s.Errori.left(2000).toStdString();
     }
 }
 
