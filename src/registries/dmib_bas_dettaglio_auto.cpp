@@ -177,7 +177,7 @@ QString TestoSaldiLotti(const TRichiestaSaldiLotti &r, TTipoDataBase tipo)
     }
 
     // The conditions of the balance tables; `colonnaVariante` is the table's variant column.
-    auto condizioni = [&](const QString &colonnaVariante, bool lottiFase) {
+    auto condizioni = [&](const QString &colonnaVariante, bool lottiFase) -> QString {
         QString c;
         if (r.LottiDitta)
             c += QStringLiteral(" ISNULL( L.FlStato, 0 ) = 0 AND LS.IdLotto <> ") + QuotedStrN(r.LottoBase) +
