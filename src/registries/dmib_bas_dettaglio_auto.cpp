@@ -121,6 +121,10 @@ bool DettaglioDiDitta(TDataSet *ds, TXDatabase *ditta)
     return db && (db == ditta || db->DatabaseName().compare(QLatin1String("GlobalDatabase"), Qt::CaseInsensitive) == 0);
 }
 
+// A balance's value; empty or 0 for a column the statement lacks and for NULL.
+QString TestoDi(TField *f) { return f && !f->IsNull() ? f->AsString() : QString(); }
+double NumeroDi(TField *f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; }
+
 } // namespace DettaglioAuto
 
 using namespace DettaglioAuto;
@@ -343,22 +347,36 @@ double TDMIBbas::GeneraDettaglioAuto(int TipoDoc, TDataSet *tRighe, TDataSet *tD
     TField *fDimensione = tDetQta->FindField(QStringLiteral("IdDimensioneD"));
     TField *fSaldo = tDetQta->FindField(QStringLiteral("QuantitaSaldo"));
     TField *fEvasione = tDetQta->FindField(QStringLiteral("KDettDocEva"));
+    // The fields are found once: a document's row may be spread over thousands of balances.
+    TField *sVariante = saldi->FindField(QStringLiteral("IdVariante")), *sGruppo = saldi->FindField(QStringLiteral("Gruppo")),
+           *sLotto = saldi->FindField(QStringLiteral("IdLotto")),
+           *sDimensione = saldi->FindField(QStringLiteral("IdDimensioneD")),
+           *sEsistenza = saldi->FindField(QStringLiteral("Esistenza")),
+           *sPrenotato = saldi->FindField(QStringLiteral("Prenotato"));
+    // The fields every detail takes; a missing one is said by the dataset when a detail is written.
+    const char *nomeTipo = suDitta ? "FlTipoDocumento" : "Stato";
+    TField *dTipo = tDetQta->FindField(QLatin1String(nomeTipo)), *dTesta = tDetQta->FindField(QStringLiteral("KTestaDoc")),
+           *dRigo = tDetQta->FindField(QStringLiteral("KRigoDoc")),
+           *dVariante = tDetQta->FindField(QStringLiteral("IdVariante")),
+           *dLotto = tDetQta->FindField(QStringLiteral("IdLotto")), *dGruppo = tDetQta->FindField(QStringLiteral("Gruppo")),
+           *dQuantita = tDetQta->FindField(QStringLiteral("Quantita")),
+           *dSpedita = tDetQta->FindField(QStringLiteral("QuantitaSpe"));
+    auto campo = [tDetQta](TField *f, const char *nome) { return f ? f : tDetQta->FieldByName(QLatin1String(nome)); };
     bool primo = true;
     try {
         for (; !saldi->Eof() && ConfrontaValori(dec, Q, 0) != 0; saldi->Next()) {
-            if (StessoCodice(Testo(saldi, QStringLiteral("IdVariante")), IdVariante) &&
-                StessoCodice(Testo(saldi, QStringLiteral("Gruppo")), Gruppo) &&
-                StessoCodice(Testo(saldi, QStringLiteral("IdLotto")), IdLotto) &&
-                StessoCodice(Testo(saldi, QStringLiteral("IdDimensioneD")), IdDimensioneD))
+            const QString variante = TestoDi(sVariante), gruppo = TestoDi(sGruppo), lotto = TestoDi(sLotto);
+            if (StessoCodice(variante, IdVariante) && StessoCodice(gruppo, Gruppo) && StessoCodice(lotto, IdLotto) &&
+                StessoCodice(TestoDi(sDimensione), IdDimensioneD))
                 continue;
-            double disponibile = Numero(saldi, QStringLiteral("Esistenza"));
+            double disponibile = NumeroDi(sEsistenza);
             if (tmpProgressivi) {
                 const QString chiave = CreaChiaveXTmpProgressivi(prodotto, saldi, -1, QString());
                 // A value that is no number counts as nothing taken.
                 const double preso = tmpProgressivi->Values(chiave).toDouble();
                 disponibile += carico ? preso : -preso;
             }
-            disponibile -= Numero(saldi, QStringLiteral("Prenotato"));
+            disponibile -= NumeroDi(sPrenotato);
             if (ConfrontaValori(dec, disponibile, 0) <= 0)
                 continue;
             const double quota = ConfrontaValori(dec, disponibile, Q) < 0 ? disponibile : Q;
@@ -369,20 +387,20 @@ double TDMIBbas::GeneraDettaglioAuto(int TipoDoc, TDataSet *tRighe, TDataSet *tD
 
             tDetQta->Append();
             if (suDitta)
-                tDetQta->FieldByName(QStringLiteral("FlTipoDocumento"))->SetAsInteger(TipoDoc);
+                campo(dTipo, nomeTipo)->SetAsInteger(TipoDoc);
             else
-                tDetQta->FieldByName(QStringLiteral("Stato"))->SetAsInteger(2);
+                campo(dTipo, nomeTipo)->SetAsInteger(2);
             if (!testa.isEmpty())
-                tDetQta->FieldByName(QStringLiteral("KTestaDoc"))->SetAsInteger(kTesta);
-            tDetQta->FieldByName(QStringLiteral("KRigoDoc"))->SetAsInteger(kRigo);
-            tDetQta->FieldByName(QStringLiteral("IdVariante"))->SetAsString(Testo(saldi, QStringLiteral("IdVariante")));
-            tDetQta->FieldByName(QStringLiteral("IdLotto"))->SetAsString(Testo(saldi, QStringLiteral("IdLotto")));
+                campo(dTesta, "KTestaDoc")->SetAsInteger(kTesta);
+            campo(dRigo, "KRigoDoc")->SetAsInteger(kRigo);
+            campo(dVariante, "IdVariante")->SetAsString(variante);
+            campo(dLotto, "IdLotto")->SetAsString(lotto);
             if (ubicazioni)
-                tDetQta->FieldByName(QStringLiteral("Gruppo"))->SetAsString(Testo(saldi, QStringLiteral("Gruppo")));
+                campo(dGruppo, "Gruppo")->SetAsString(gruppo);
             if (fDimensione)
                 fDimensione->SetAsString(IdDimensioneD);
-            tDetQta->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(quantita);
-            tDetQta->FieldByName(QStringLiteral("QuantitaSpe"))->SetAsFloat(0);
+            campo(dQuantita, "Quantita")->SetAsFloat(quantita);
+            campo(dSpedita, "QuantitaSpe")->SetAsFloat(0);
             if (conSaldo)
                 fSaldo->SetAsFloat(saldo);
             if (KDetOri > 0 && fEvasione)

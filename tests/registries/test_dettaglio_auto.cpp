@@ -147,9 +147,11 @@ TEST_F(DettaglioAuto, QuantitaSuiLottiInOrdineDiScadenza)
     Rigo(QStringLiteral("LOT"), 2, QStringLiteral("CF"), 2);
     EXPECT_EQ(Genera(10), 6.5);
     EXPECT_EQ(Dettaglio(), QStringLiteral("L1::2|L2::1.5"));
-    // Nothing to spread.
+    // Nothing to spread; a negative quantity goes whole onto the first balance that holds stock.
     EXPECT_EQ(Genera(0.001), 0);
     EXPECT_EQ(Dettaglio(), QString());
+    EXPECT_EQ(Genera(-5), 0);
+    EXPECT_EQ(Dettaglio(), QStringLiteral("L1::-5"));
     EXPECT_EQ(Messaggi(), QString());
 }
 
