@@ -182,6 +182,19 @@ CREATE TABLE PRDVersamentiCD (
     QuantitaSca    FLOAT NOT NULL DEFAULT 0,
     QuantitaScaRec FLOAT NOT NULL DEFAULT 0
 );
+-- The subcontracting returns: the head of a return, its received rows (FlTipoQuantita 0 the goods
+-- received; their lots are the quantity details of type 23) and its components (below).
+CREATE TABLE CLVMovRientro (
+    KMovRie     INTEGER NOT NULL PRIMARY KEY,
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataMovimento DATETIME
+);
+CREATE TABLE CLVMovRientroD (
+    KMovRieD       INTEGER NOT NULL PRIMARY KEY,
+    KMovRie        INTEGER NOT NULL,
+    FlTipoQuantita SMALLINT NOT NULL DEFAULT 0,
+    Quantita       FLOAT NOT NULL DEFAULT 0
+);
 CREATE TABLE CLVMovRientroDC (
     KMovRieDC    INTEGER NOT NULL PRIMARY KEY,
     KMovRie      INTEGER NOT NULL,

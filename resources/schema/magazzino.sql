@@ -215,6 +215,28 @@ CREATE TABLE Lotti (
     PRIMARY KEY (IdProdotto, IdLotto)
 );
 
+-- The lot classes: each a structure of parts (LottiClassiD, in NumOrdine order: Criterio 0 fixed
+-- text, 1 to 9 date parts, 10 the yearly counter's progressive, 11 the progressive after the
+-- highest code of the beginning) that new lots' codes are made of; FlUtilizzo 0 in use.
+CREATE TABLE LottiClassi (
+    IdClasseLotto VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsClasseLotto VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE LottiClassiD (
+    IdClasseLotto VARCHAR(10) COLLATE NOCASE NOT NULL,
+    NumOrdine     SMALLINT NOT NULL,
+    Criterio      SMALLINT NOT NULL DEFAULT 0,
+    Lunghezza     SMALLINT NOT NULL DEFAULT 0,
+    Valore        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdClasseLotto, NumOrdine)
+);
+-- The yearly lot counter, by fiscal year.
+CREATE TABLE ProtLotti (
+    Esercizio   INTEGER NOT NULL PRIMARY KEY,
+    Progressivo INTEGER NOT NULL DEFAULT 0
+);
+
 -- Batches: what was loaded and unloaded of a product under a batch code.
 CREATE TABLE PartiteMaga (
     Partita         VARCHAR(20) COLLATE NOCASE NOT NULL,
@@ -456,6 +478,7 @@ CREATE TABLE Articoli (
     FlGesGruppi   SMALLINT NOT NULL DEFAULT 0,
     FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
     FlOrdLotti    SMALLINT NOT NULL DEFAULT 0,
+    IdClasseLotto VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoValFP   SMALLINT NOT NULL DEFAULT 0,
     FlTipoCarico  SMALLINT NOT NULL DEFAULT 0,
     ScortaMinima    FLOAT NOT NULL DEFAULT 0,
@@ -582,4 +605,4 @@ CREATE TABLE LPRProgressivi (
 
 -- The locations of each warehouse, as the location check reads them.
 CREATE VIEW vCollocazioniMag AS
-    SELECT IdMagazzino, IdCollocazione FROM Collocazioni;
+    SELECT IdMagazzino, IdCollocazione, FlPriorita FROM Collocazioni;

@@ -198,3 +198,19 @@ struct tParamSelLettereIntento {
     // Type and year -1, the other numbers, the date and the flags 0, the texts empty, no dataset.
     void Inizializza();
 };
+
+// The request and the answer of a new lot's code. The caller sets the product (or the class, which
+// a product's own replaces only when empty), the date (0: the user's working date) and whether the
+// yearly lot counter is to be advanced; the rules fill the progressive used (0 for none) and the
+// code.
+struct TXParamGeneraCodiceLotto {
+    QString IdProdotto;
+    QString IdClasseLotto;
+    TDateTime DataCreazione = 0;
+    bool FlAggProtocolli = true;
+    int UltProtolloLotto = 0;
+    QString IdLotto;
+
+    // Everything empty or 0, the counter to be advanced.
+    void Inizializza() { *this = TXParamGeneraCodiceLotto(); }
+};

@@ -25,6 +25,7 @@ class QTextEdit;
 class TDataSet;
 class TField;
 class TKComboBox;
+class TStringList;
 class TXClientTable;
 class TXDatabase;
 class TXElencoModificheListino;
@@ -130,7 +131,25 @@ public:
     virtual void AttivaFiltroMovDoc(TDataSet *TabTesta, const QString &FiltroW, const QString &FiltroWVuoto,
                                     const QString &FiltroO, const QString &FiltroFisso);
 
-    // (GeneraCodiceLotto, GeneraCodiceLottoDaCFG, GeneraCodiceLottoDaClasse, GeneraDettaglioAuto)
+    // A new lot's code (dmib_bas_lotti.cpp): by the product's lot class when it has one (and some
+    // class is in use), else by the company's lot settings.
+    virtual void GeneraCodiceLotto(TXParamGeneraCodiceLotto &ParamGeneraCodiceLotto);
+    // By the settings SLOT 01: nothing with FlCalcoloLotto 0; the date parts CodLottoC1..3 and the
+    // progressive of the yearly counter (1) or after the highest code with that beginning (other
+    // values), padded to DimLottoProt. Database errors reach the caller.
+    virtual void GeneraCodiceLottoDaCFG(TXParamGeneraCodiceLotto &ParamGeneraCodiceLotto);
+    // By the parts of a class in use; a refused length or progressive and any database error are
+    // shown as a warning and leave an empty code with progressive 0.
+    virtual void GeneraCodiceLottoDaClasse(TXParamGeneraCodiceLotto &ParamGeneraCodiceLotto);
+    // Spreads QtaTot of the current row of tRighe over the product's lot and location balances in
+    // the company's order of priority, appending a detail row to tDetQta for each share; the
+    // quantity left over, in the row's unit (dmib_bas_dettaglio_auto.cpp). tmpProgressivi, when
+    // given, keeps across the rows of one document what each balance has already given. A unit
+    // that cannot be converted raises, leaving the details appended so far.
+    virtual double GeneraDettaglioAuto(int TipoDoc, TDataSet *tRighe, TDataSet *tDetQta, const QString &IdVariante,
+                                       const QString &Gruppo, const QString &IdLotto, const QString &IdDimensioneD,
+                                       double QtaTot, double QtaSaldo, int KDetOri, TDateTime DataElab,
+                                       const QString &IdCausale, TStringList *tmpProgressivi, int KMovRie);
 
     // The key of a detail's balance in the work lists of quantities taken: the product, the phase,
     // the variant (IdVariante, else Variante; neither gives an empty key), the location and the lot,

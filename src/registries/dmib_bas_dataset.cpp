@@ -42,6 +42,27 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
         // Contropartite, or ContiCosto for costs: the statement is written by the search.
         {.Nome = "QCercaControp", .Genere = QY},
         {.Nome = "qLeggiContatore", .Genere = QY, .Sql = "SELECT Contatore\nFROM Contatori\nWHERE Tabella = :NomeTabella"},
+        // --- lot codes: the yearly lot counter, the classes and their parts, the highest code of a
+        // beginning (a backslash escapes the wildcards of the beginning, on both servers)
+        {.Nome = "TRSProtLotti", .Genere = CT, .Tabella = "ProtLotti", .Chiave = "Esercizio", .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "XSQLCheckClassiLotti", .Genere = SQ, .Sql = "SELECT COUNT( * )\nFROM LottiClassi\nWHERE FlUtilizzo = 0"},
+        {.Nome = "XSQLLeggiClasseLottoArticolo",
+         .Genere = SQ,
+         .Sql = "SELECT IdClasseLotto\nFROM Articoli\nWHERE IdProdotto = :IdProdotto AND IdClasseLotto <> ''"},
+        {.Nome = "XSQLLeggiClasseLotto",
+         .Genere = SQ,
+         .Sql = "SELECT *\nFROM LottiClassi\nWHERE FlUtilizzo = 0 AND IdClasseLotto = :IdClasseLotto"},
+        {.Nome = "XSQLLeggiStrutturaLotto",
+         .Genere = SQ,
+         .Sql = "SELECT Criterio, Lunghezza, Valore\nFROM LottiClassiD\nWHERE IdClasseLotto = :IdClasseLotto\n"
+                "ORDER BY NumOrdine"},
+        {.Nome = "XSQLMaxLotto",
+         .Genere = SQ,
+         .Sql = "SELECT MAX( IdLotto )\nFROM Lotti\nWHERE IdLotto LIKE :IdLotto ESCAPE '\\'"},
+        // --- automatic detail rows: the causals that replace a document's by row kind, the balances
+        // (the statement is written by the rule)
+        {.Nome = "lkCausaliMagScar", .Genere = LK, .Tabella = "CausaliMagScar"},
+        {.Nome = "XSQLSelLottiGiac", .Genere = QY},
         // --- the application event log
         {.Nome = "TRSEventiAppl", .Genere = CT, .Tabella = "EventiAppl", .Chiave = "IdEvento", .FiltroVuoto = "IdEvento = ''"},
         {.Nome = "XSQLAggEventiLog",

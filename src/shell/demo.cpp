@@ -887,7 +887,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/magazzino_impegni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cicli.sql")),
+                            RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -6,6 +6,7 @@
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/formula_prodotto.h"
+#include "context/record_ditta.h"
 #include "data/client_dataset.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -16,6 +17,7 @@
 #include "shell/demo.h"
 #include "ui/controls/regole_tk.h"
 #include "ui/lookup/finestra_ricerca.h"
+#include "warehouse/stock/dmib_mag.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -414,3 +416,69 @@ TEST_F(RegistriDemo, IvaOSSELettereDIntentoDellaDemo)
     EXPECT_GE(Modulo->CalcolaImportoIntento(1, 57, nullptr, nullptr, true), 0);
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
+
+namespace
+{
+
+// The demo's lot classes and settings make new lots' codes without writing the counter, and a
+// delivery-note row of the cable is spread over its lots in the main warehouse, leaving the expired
+// and the blocked lot alone.
+TEST_F(RegistriDemo, LottiNuoviEDettagliAutomatici)
+{
+    ApriContesto();
+    const QDate oggi = QDate::currentDate();
+    ApplConfig.EsercizioAttuale = oggi.year();
+    const QString aa = oggi.toString(QStringLiteral("yy"));
+    TXParamGeneraCodiceLotto p;
+    p.IdProdotto = QStringLiteral("CAV-0150");
+    p.FlAggProtocolli = false;
+    Modulo->GeneraCodiceLotto(p);
+    EXPECT_EQ(p.IdLotto, QStringLiteral("CV") + aa + oggi.toString(QStringLiteral("MM")) + QStringLiteral("013"));
+    p.Inizializza();
+    p.IdProdotto = QStringLiteral("LED-P60");
+    Modulo->GeneraCodiceLotto(p);
+    EXPECT_EQ(p.IdLotto, aa + QStringLiteral("0001"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM ProtLotti WHERE Esercizio = %1").arg(oggi.year())).toInt(), 12);
+
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    TDMIBMag *magazzino = CreaDataModule<TDMIBMag>(&Proprietario);
+    magazzino->SetDatabase(Connessioni->Azienda.get());
+    TXCustomClientDataSet righe, dettagli;
+    for (const char *c : {"IdProdotto", "IdUM"})
+        righe.FieldDefs.Add(QLatin1String(c), ftWideString, 22);
+    for (const char *c : {"IdMagazzino", "KBolleCliT", "KBolleCliR", "TipoRigo"})
+        righe.FieldDefs.Add(QLatin1String(c), ftInteger, 0);
+    righe.FieldDefs.Add(QStringLiteral("FattConvProd"), ftFloat, 0);
+    righe.CreateDataSet();
+    righe.Append();
+    righe.FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("CAV-0150"));
+    righe.FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(1);
+    righe.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(1);
+    righe.FieldByName(QStringLiteral("FattConvProd"))->SetAsFloat(1);
+    righe.Post();
+    for (const char *c : {"IdVariante", "Gruppo", "IdLotto", "IdDimensioneD"})
+        dettagli.FieldDefs.Add(QLatin1String(c), ftWideString, 20);
+    for (const char *c : {"Stato", "KTestaDoc", "KRigoDoc"})
+        dettagli.FieldDefs.Add(QLatin1String(c), ftInteger, 0);
+    for (const char *c : {"Quantita", "QuantitaSpe"})
+        dettagli.FieldDefs.Add(QLatin1String(c), ftFloat, 0);
+    dettagli.CreateDataSet();
+    EXPECT_EQ(Modulo->GeneraDettaglioAuto(0, &righe, &dettagli, QString(), QString(), QString(), QString(), 5, 0, 0,
+                                          DateOf(Date()), QStringLiteral("DT"), nullptr, 0),
+              0);
+    double totale = 0;
+    for (dettagli.First(); !dettagli.Eof(); dettagli.Next()) {
+        const QString lotto = dettagli.FieldByName(QStringLiteral("IdLotto"))->AsString();
+        EXPECT_EQ(Valore(QStringLiteral("SELECT FlStato FROM Lotti WHERE IdProdotto = 'CAV-0150' AND IdLotto = '%1'")
+                             .arg(lotto))
+                      .toInt(),
+                  0);
+        EXPECT_NE(lotto, Valore(QStringLiteral("SELECT MIN(IdLotto) FROM Lotti WHERE IdProdotto = 'CAV-0150'")).toString());
+        EXPECT_EQ(dettagli.FieldByName(QStringLiteral("Gruppo"))->AsString(), QStringLiteral("A01"));
+        totale += dettagli.FieldByName(QStringLiteral("Quantita"))->AsFloat();
+    }
+    EXPECT_DOUBLE_EQ(totale, 5);
+    ApplConfig.EsercizioAttuale = 0;
+}
+
+} // namespace
