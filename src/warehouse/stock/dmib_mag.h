@@ -39,7 +39,14 @@ public:
     // Only kinds exactly 1 and 2 exclude a warehouse, by its FlEscludiGiacDisp.
     bool MagazzinoEsclusoDisp(int IdMagazzino, int TipoCheck) override;
 
-    // (AggiornaEsistenzeMagazzino, AggiornaPartiteMagazzino)
+    // Applies the movement row DsMovMag stands on to its stock balance row (FlStorno: takes it back
+    // out), column by column by the flags of its causal; with FlTrattaDati the row is found or made
+    // and posted here, else the caller has DsEsistMag in edit. False after a warning, the row left
+    // in edit for the caller's rollback.
+    bool AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag, TDataSet *DsEsistMag,
+                                    bool FlTrattaDati) override;
+    bool AggiornaPartiteMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag, TDataSet *DsPartite,
+                                  bool FlTrattaDati) override;
 
     // A date in a closed year or in none is refused; with FlMessaggi the refusal is said.
     bool ControllaDataMovimento(TDateTime DataReg, bool FlMessaggi, bool FlCheckDataVal) override;
@@ -62,7 +69,11 @@ public:
                            int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta, int TipoRigo,
                            int StatoRigo, TDateTime vvData, bool GiacNetta) override;
 
-    // (AggiornaDettaglioQta, AggiornaSaldiLotti)
+    // (AggiornaDettaglioQta)
+
+    // TipoAgg 0 applies, 1 takes back out; EsercizioMov 0 takes the year of the detail's date.
+    bool AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TDatiLotti &DatiLotto, TDataSet *TLottiSaldi,
+                            bool FlTrattaDati, TDataSet *qCausaliMag, int EsercizioMov) override;
 
     double LeggiGiacenzaLotto(int TipoCalcolo, const TDatiLotti &DatiLotto, bool GiacNetta) override;
     // QtaDoc, what the row already held, is given back to the stock before the test.
@@ -70,7 +81,11 @@ public:
                                 int FlCheckGiacenza, int TipoRigo, int StatoRigo, double QtaDoc,
                                 bool GiacNetta) override;
 
-    // (AggiornaEsistenzeProgetti, GeneraDettCostiMagDaDistinta)
+    // Always finds or makes the project row and posts it.
+    bool AggiornaEsistenzeProgetti(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
+                                   TDataSet *DsEsistProg) override;
+
+    // (GeneraDettCostiMagDaDistinta)
 
     void GetProgressiviProdotti(TGetProgressiviArt &DatiProgr, bool GiacNetta) override;
 
@@ -125,7 +140,10 @@ public:
     bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd, double &Quantita,
                               bool FlDivisore) override;
 
-    // (SCLV_AggiornaEsistenzeFasi)
+    // FlTrattaQta is not read.
+    bool SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag, const TDatiLotti &DatiLotto,
+                                    TDataSet *tEsistenzeFasi, bool FlTrattaQta, bool FlTrattaDati,
+                                    int EsercizioMov) override;
 
     // Verifica 1: the unit is about to be added to the product; 2: it must be one of the product's.
     bool ValidaIdUmProdotto(const QString &IdProdotto, const QString &IdUm, QString &ErrMsg, int Verifica,
@@ -231,6 +249,10 @@ protected:
 
     // The warehouse year a read uses: that of the date, 0 outside every year (after its messages).
     int EsercizioLettura(TDateTime Data);
+
+    // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
+    // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on.
+    void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
 
 private:
     // The first column of the first row of a statement on the company connection; invalid for no
