@@ -6,6 +6,8 @@
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
 #include "data/lookup_table.h"
+#include "data/query.h"
+#include "warehouse/stock/posizioni_saldi.h"
 
 #include <cmath>
 
@@ -163,6 +165,18 @@ struct SaldiMovimenti : DittaMagazzino {
             for (int i = 0; i < q.record().count(); ++i)
                 r << q.value(i).toString();
         return r.join(QLatin1Char('/'));
+    }
+    // The warnings shown since the last call, one per line ("A:" before each).
+    QString Messaggi()
+    {
+        QStringList r;
+        for (const auto &m : Ui.MessaggiPersonalizzati)
+            r << (m.tipo == TTipoMessaggio::Informazione ? QStringLiteral("I:") : QStringLiteral("A:")) + m.testo;
+        Ui.MessaggiPersonalizzati.clear();
+        const QString semplici = DittaMagazzino::Messaggi();
+        if (!semplici.isEmpty())
+            r << semplici;
+        return r.join(QLatin1Char('\n'));
     }
     // Every column of the balance row, as text.
     QStringList Riga(const QString &sql)
@@ -336,10 +350,10 @@ TEST_F(SaldiMovimenti, ErroriDelSaldoDiMagazzino)
     QStringList flag;
     for (const TPosizioneSaldo &p : PosizioniSaldo())
         flag << QString::fromLatin1(p.Flag);
-    flag.insert(41, QStringLiteral("0 AS FlExtra"));
+    flag.insert(qsizetype(41), QStringLiteral("0 AS FlExtra"));
     TXQuery causali;
     causali.SetDatabase(&Db);
-    causali.SetCommandText(QStringLiteral("SELECT IdCausale, FlPrezzoMedio, %1 FROM CausaliMagaz").arg(flag.join(QStringLiteral(", "))));
+    causali.SetCommandText(QStringLiteral("SELECT IdCausale, %1 FROM CausaliMagaz").arg(flag.join(QStringLiteral(", "))));
     Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlLibero10 = 1 WHERE IdCausale = 'CA'"));
     Db.StartTransaction();
     Scrivi({.Quantita = 3, .Valore = 30, .Prezzo = 10});
@@ -361,11 +375,11 @@ TEST_F(SaldiMovimenti, SaldiDeiLotti)
     const QString riga = QStringLiteral("SELECT Esistenza, QtaCarico, ProgrCaricoVal, substr(DataUltCarico, 1, 10), "
                                         "PrezzoUltCarico FROM LottiSaldi WHERE IdLotto = 'L1'");
     // A load and its reversal: the quantities return, the last load's date and price stay.
-    ASSERT_TRUE(Modulo->AggiornaSaldiLotti(0, QStringLiteral("CA"), Dettaglio("", "", "L1", 4, 10), &Lotti, true, nullptr, 0));
-    EXPECT_EQ(Valori(riga), QStringLiteral("4/8/20/2026-03-01/2.5"));
-    ASSERT_TRUE(Modulo->AggiornaSaldiLotti(1, QStringLiteral("CA"), Dettaglio("", "", "L1", 4, 10, G(2026, 3, 9)), &Lotti,
+    ASSERT_TRUE(Modulo->AggiornaSaldiLotti(0, QStringLiteral("CA"), Dettaglio("", "", "L1", 4, 12), &Lotti, true, nullptr, 0));
+    EXPECT_EQ(Valori(riga), QStringLiteral("4/8/24/2026-03-01/3"));
+    ASSERT_TRUE(Modulo->AggiornaSaldiLotti(1, QStringLiteral("CA"), Dettaglio("", "", "L1", 4, 12, G(2026, 3, 9)), &Lotti,
                                            true, Causali, 2026));
-    EXPECT_EQ(Valori(riga), QStringLiteral("0/0/0/2026-03-01/2.5"));
+    EXPECT_EQ(Valori(riga), QStringLiteral("0/0/0/2026-03-01/3"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT Esercizio FROM LottiSaldi")), QStringLiteral("2026"));
 
     // A product without any detail has no lot balance.
