@@ -164,6 +164,11 @@ public:
     virtual bool SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag, const TDatiLotti &DatiLotto,
                                             TDataSet *tEsistenzeFasi, bool FlTrattaQta, bool FlTrattaDati,
                                             int EsercizioMov) = 0;
+    // The movement header of a stock-moving document head (TipoOp 1 rewrite, 3 removal, other new).
+    virtual bool GeneraTestaMovMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, TDataSet *DsDocT,
+                                         TDataSet *DsMovMagT, int Mag1, int Mag2) = 0;
+    // A movement header from a movement row.
+    virtual bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) = 0;
 };
 
 // Not owned; null removes them.

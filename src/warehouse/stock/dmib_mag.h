@@ -53,7 +53,14 @@ public:
     bool TrovaEsercizioDallaData(TDateTime DataReg, int &Esercizio, bool FlCheck, bool FlMessaggi,
                                  bool FlCheckDataVal) override;
 
-    // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino)
+    // The movement header of a stock-moving document: TipoOp 1 rewrites, 3 removes (reversing and
+    // deleting the rows still under it), any other writes new. False after a warning.
+    bool GeneraTestaMovMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, TDataSet *DsDocT,
+                                 TDataSet *DsMovMagT, int Mag1, int Mag2) override;
+    // A header with the values of the movement row DsMovMag stands on.
+    bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) override;
+
+    // (GeneraMovimentoMagazzino)
 
     bool LeggiDatiEsercizio(TDateTime DataTest, TDatiProtMaga &DatiEse) override;
 
@@ -253,6 +260,12 @@ protected:
     // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
     // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on.
     void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
+    // Takes the movement row TRSMovMagGes stands on out of every balance it moved (SenzaSaldi: out
+    // of the project stock only, for a row that never moved stock or lots); false after a warning.
+    bool StornaRigoMovimento(bool SenzaSaldi);
+    // The removal of a header: the rows still under it reversed and deleted with their details and
+    // costs, the header deleted, and the user told when rows were found. Raises on a failure.
+    void RimuoviTestaMovimento(TDataSet *DsMovMagT, int Esercizio, int Protocollo, bool SenzaSaldi);
 
 private:
     // The first column of the first row of a statement on the company connection; invalid for no
