@@ -169,6 +169,12 @@ public:
                                          TDataSet *DsMovMagT, int Mag1, int Mag2) = 0;
     // A movement header from a movement row.
     virtual bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) = 0;
+    // The movement rows of a document row with their details and balances (TipoOp as the header's).
+    virtual bool GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag,
+                                          const QString &IdVoceMerce, bool FlDettCosti, TDataSet *DsDocT,
+                                          TDataSet *DsDocR, TDataSet *DsMovMag, TDataSet *DsEsistMag,
+                                          TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
+                                          TDataSet *cdsMovMatricole) = 0;
 };
 
 // Not owned; null removes them.

@@ -60,7 +60,15 @@ public:
     // A header with the values of the movement row DsMovMag stands on.
     bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) override;
 
-    // (GeneraMovimentoMagazzino)
+    // The movement rows of one document row (the main row, and the mirror row of a transfer), with
+    // their cost and quantity details and every balance they move; a rewrite or removal first takes
+    // the previous rows back out. QAppo and cdsMovMatricole are not read: the statements run on the
+    // company connection, and serials are refused until the movements of serials exist. False after
+    // a warning, and the caller rolls back.
+    bool GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, const QString &IdVoceMerce,
+                                  bool FlDettCosti, TDataSet *DsDocT, TDataSet *DsDocR, TDataSet *DsMovMag,
+                                  TDataSet *DsEsistMag, TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
+                                  TDataSet *cdsMovMatricole) override;
 
     bool LeggiDatiEsercizio(TDateTime DataTest, TDatiProtMaga &DatiEse) override;
 

@@ -183,6 +183,10 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
          .Chiave = "KDettQta",
          .FiltroVuoto = "KDettQta = -1"},
         {.Nome = "XSQLDatiProdotto", .Genere = SQ, .Sql = "SELECT IdUm1\nFROM Articoli\nWHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLSommaCostiDoc",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( Importo )\nFROM DettCostiDoc\nWHERE FlTipoDocumento = :TipoDoc AND KRigoDoc = :KRigoDoc AND "
+                "IdCosto <> :IdVoceMerce"},
         {.Nome = "TRSEsistenzeProgetti",
          .Genere = CT,
          .Tabella = "EsistenzeProgetti",

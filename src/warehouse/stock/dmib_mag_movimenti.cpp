@@ -31,14 +31,6 @@ namespace
 const char *const TabelleRimozione[] = {"TRSLottiSaldi",  "TRSDettQtaDoc", "TRSEsistenzeProgetti",
                                         "TRSMovMagGes",   "TRSEsistenze",  "TRSPartiteMaga"};
 
-void ScriviData(TField *f, TDateTime d)
-{
-    if (d == 0)
-        f->Clear();
-    else
-        f->SetAsDateTime(d);
-}
-
 // The document types whose heads fill the header by the table of their kind.
 enum class TGenereTesta { Cliente, Dettaglio, Fornitore, Altro };
 

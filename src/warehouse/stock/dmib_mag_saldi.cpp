@@ -38,15 +38,6 @@ int IndiceCampo(TDataSet *ds, const char *nome)
 
 TField *Campo(TDataSet *ds, const char *nome) { return ds->FieldByName(QString::fromLatin1(nome)); }
 
-// A date of 0 is no date: the column is emptied.
-void ScriviData(TField *f, TDateTime d)
-{
-    if (d == 0)
-        f->Clear();
-    else
-        f->SetAsDateTime(d);
-}
-
 // A NULL reads as 0; the sum is stored as it comes.
 void Aggiungi(TField *f, double importo) { f->SetAsFloat((f->IsNull() ? 0 : f->AsFloat()) + importo); }
 
