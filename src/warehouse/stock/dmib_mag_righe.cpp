@@ -545,11 +545,16 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
         s.TipoRigoDoc = LeggiTipoRigoDoc(TipoDoc, QString(), s.TipoRigo);
         s.SenzaSaldi = TipoDoc == 6 && Intero(DsDocT, QStringLiteral("FlAggSaldi")) != 1;
         s.GesPartite = Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlGesPartite"), 0);
-        if (TXlkTable *causaliDoc = DMIBase ? DMIBase->Lookup(QString::fromLatin1(s.Tipo->Causali)) : nullptr) {
-            if (!causaliDoc->Active())
-                causaliDoc->Open();
-            s.Scorporo = causaliDoc->Locate(QStringLiteral("IdCausale"), s.Doc("IdCausale"), {}) &&
-                         Intero(causaliDoc, QStringLiteral("FlScorporo")) == 1;
+        // Prices include VAT by the document causal; a causal table that cannot be read says no.
+        try {
+            if (TXlkTable *causaliDoc = DMIBase ? DMIBase->Lookup(QString::fromLatin1(s.Tipo->Causali)) : nullptr) {
+                if (!causaliDoc->Active())
+                    causaliDoc->Open();
+                s.Scorporo = causaliDoc->Locate(QStringLiteral("IdCausale"), s.Doc("IdCausale"), {}) &&
+                             Intero(causaliDoc, QStringLiteral("FlScorporo")) == 1;
+            }
+        } catch (const std::exception &) {
+            s.Scorporo = false;
         }
         if (s.Tipo->Genere == TGenere::Cliente && ModuloAttivo(QStringLiteral("SFVB"))) {
             s.TipiReso[0] = Config(QStringLiteral("SFVB"), QStringLiteral("01"), QStringLiteral("TipoRigoResoMerce"), 0);

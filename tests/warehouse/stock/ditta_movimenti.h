@@ -3,6 +3,7 @@
 // every kind of flag, batch, project and phase causals, the caller's client tables over the balance
 // tables, and the registries' and work cycles' answers the writers ask. The tests play the caller.
 #include "ditta_magazzino.h"
+#include "stampa_qt.h"
 
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
