@@ -193,6 +193,27 @@ TEST_F(MagazzinoDemo, SaldiComeIMovimentiLiFanno)
               numero(QStringLiteral("SELECT MAX(KMovMag) FROM MovMagazzino")));
     EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'DettQtaDoc'")),
               numero(QStringLiteral("SELECT MAX(KDettQta) FROM DettQtaDoc")));
+    // A transfer with its mirror row, a purchase whose cost lines make its value, a batch and a
+    // project; the batches and the projects' stock are those their movements make.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino M INNER JOIN MovMagazzino S ON S.Esercizio = "
+                                    "M.Esercizio AND S.Protocollo = M.Protocollo AND S.SubNumOrdine = 1 WHERE M.IdCausale = "
+                                    "'TU' AND S.IdCausale = 'TE' AND S.IdMagazzino1 = M.IdMagazzino2")),
+              1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino M WHERE EXISTS (SELECT 1 FROM MovMagazzinoD D WHERE "
+                                    "D.KMovMag = M.KMovMag) AND ROUND(M.Valore - (SELECT SUM(Importo) FROM MovMagazzinoD D "
+                                    "WHERE D.KMovMag = M.KMovMag), 6) <> 0")),
+              0);
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzinoD")), 0);
+    EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(P.QuantitaCarico - P.QuantitaScarico - (SELECT SUM(C.FlEsistenza * "
+                                    "M.Quantita) FROM MovMagazzino M INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale "
+                                    "WHERE C.FlPartita > 0 AND M.Partita = P.Partita AND M.IdProdotto = P.IdProdotto))), 1) "
+                                    "FROM PartiteMaga P")),
+              1e-6);
+    EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(P.Esistenza - (SELECT SUM(C.FlEsistenza * M.Quantita) FROM "
+                                    "MovMagazzino M INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale WHERE "
+                                    "C.FlGesProgetti <> 0 AND M.IdProgetto = P.IdProgetto AND M.IdProdotto = P.IdProdotto AND "
+                                    "M.Esercizio = P.Esercizio))), 1) FROM EsistenzeProgetti P")),
+              1e-6);
     // The consignment stock and the consumables' warehouse are apart.
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlEscludiGiacDisp = 1 AND FlEscludiScorta = 1")), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlTipoMagazzino = 1")), 1);
