@@ -257,6 +257,10 @@ public:
     // once, on the company connection in force).
     TXStoredProc *ProceduraMag(const QString &nome);
 
+    // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
+    // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on (in edit).
+    void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
+
 protected:
     // The module's life: its services installed for the other folders, and taken away.
     void XDataModuleCreate();
@@ -265,9 +269,6 @@ protected:
     // The warehouse year a read uses: that of the date, 0 outside every year (after its messages).
     int EsercizioLettura(TDateTime Data);
 
-    // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
-    // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on.
-    void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
     // Takes the movement row TRSMovMagGes stands on out of every balance it moved (SenzaSaldi: out
     // of the project stock only, for a row that never moved stock or lots); false after a warning.
     bool StornaRigoMovimento(bool SenzaSaldi);
