@@ -4,6 +4,7 @@
 #include "ditta_movimenti.h"
 
 #include "context/record_ditta.h"
+#include "context/righe_documento.h"
 
 namespace
 {
@@ -215,6 +216,34 @@ TEST_F(RigheMovimenti, MendeDelleRighe)
     EXPECT_EQ(Valori(QStringLiteral("SELECT Quantita, Quantita2 FROM MovMagazzino")), QStringLiteral("12/36"));
     EXPECT_EQ(Valori(QStringLiteral("SELECT Quantita, Quantita2 FROM DettQtaDoc WHERE FlTipoDocumento = 99")),
               QStringLiteral("12/36"));
+    EXPECT_EQ(Messaggi(), QString());
+}
+
+// A row kind that does not treat quantities writes its movement with its value and no quantity.
+TEST_F(RigheMovimenti, TipoRigoSenzaQuantita)
+{
+    Esegui(QStringLiteral(R"(
+CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (8, 'Addebito');
+CREATE TABLE TipiRigoCfg (
+    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
+    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
+    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
+    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
+    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
+    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
+    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo));
+INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlProdotto, FlQuantita) VALUES (0, 1, 1, 1), (0, 8, 1, 0);
+UPDATE RigaDoc SET TipoRigo = 8;
+)"));
+    InizializzaCacheTipiRigoDoc();
+    EXPECT_TRUE(Genera(2, 0, "VB", 1, "MERCE", false));
+    SvuotaCacheTipiRigoDoc();
+    EXPECT_EQ(Valori(QStringLiteral("SELECT Quantita, Quantita2, Valore FROM MovMagazzino")), QStringLiteral("0/0/50"));
+    // No quantity, no details and no stock moved.
+    EXPECT_EQ(Stato(), QStringLiteral("1:0.0//0.0-0.0/0.0/1/0/0"));
     EXPECT_EQ(Messaggi(), QString());
 }
 
