@@ -26,6 +26,7 @@ TABELLE = {
     "Lotti": "Anagrafica dei lotti.",
     "PartiteMaga": "Partite di magazzino.",
     "EsistenzeProgetti": "Esistenze degli articoli per progetto.",
+    "MovMagazzinoD": "Righe di costo dei movimenti di magazzino.",
 }
 CONTATORI = {"KMovMag": "MovMagazzino", "KMagTR": "CLVMovMagazzino", "KDettQta": "DettQtaDoc"}
 

@@ -361,6 +361,8 @@ CREATE TABLE MovMagazzino (
 CREATE INDEX MovMagazzino_Protocollo ON MovMagazzino (Esercizio, Protocollo);
 CREATE INDEX MovMagazzino_Documento ON MovMagazzino (FlTipoDocum, KRigoDoc, SubNumOrdine);
 CREATE INDEX MovMagazzino_Prodotto ON MovMagazzino (IdProdotto, IdMagazzino1, Esercizio, DataMovimento, Protocollo);
+-- The last loads and unloads left in a year, recomputed when a movement is taken out.
+CREATE INDEX MovMagazzino_Esercizio ON MovMagazzino (Esercizio, IdProdotto, IdMagazzino1, DataMovimento);
 
 -- A movement row's cost lines (the goods line and the document's costs).
 CREATE TABLE MovMagazzinoD (

@@ -144,6 +144,37 @@ public:
     virtual int CausaleMagazzinoTipoCausale(int TipoDocumento, const QString &IdCausale, int TipoRigo) = 0;
     // Whether the product has a bill of materials valid at the date.
     virtual bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) = 0;
+
+    // --- balances moved by warehouse movements (inside the caller's transaction; false after a
+    // warning, and the caller rolls back)
+    // The stock balance row of the movement row DsMovMag stands on, by the flags of its causal.
+    virtual bool AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
+                                            TDataSet *DsEsistMag, bool FlTrattaDati) = 0;
+    // The batch of the movement row, for a causal that keeps batches.
+    virtual bool AggiornaPartiteMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
+                                          TDataSet *DsPartite, bool FlTrattaDati) = 0;
+    // The lot balance of a movement detail (TipoAgg 0 applies, 1 takes back out).
+    virtual bool AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TDatiLotti &DatiLotto,
+                                    TDataSet *TLottiSaldi, bool FlTrattaDati, TDataSet *qCausaliMag,
+                                    int EsercizioMov) = 0;
+    // The project stock of the movement row, when the company keeps it.
+    virtual bool AggiornaEsistenzeProgetti(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
+                                           TDataSet *DsEsistProg) = 0;
+    // The phase balance of a movement detail, when the phase warehouse is on.
+    virtual bool SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag, const TDatiLotti &DatiLotto,
+                                            TDataSet *tEsistenzeFasi, bool FlTrattaQta, bool FlTrattaDati,
+                                            int EsercizioMov) = 0;
+    // The movement header of a stock-moving document head (TipoOp 1 rewrite, 3 removal, other new).
+    virtual bool GeneraTestaMovMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, TDataSet *DsDocT,
+                                         TDataSet *DsMovMagT, int Mag1, int Mag2) = 0;
+    // A movement header from a movement row.
+    virtual bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) = 0;
+    // The movement rows of a document row with their details and balances (TipoOp as the header's).
+    virtual bool GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag,
+                                          const QString &IdVoceMerce, bool FlDettCosti, TDataSet *DsDocT,
+                                          TDataSet *DsDocR, TDataSet *DsMovMag, TDataSet *DsEsistMag,
+                                          TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
+                                          TDataSet *cdsMovMatricole) = 0;
 };
 
 // Not owned; null removes them.

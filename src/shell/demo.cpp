@@ -885,6 +885,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/magazzino_movimenti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/magazzino_scorte.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/magazzino_impegni.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/magazzino_saldi.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +

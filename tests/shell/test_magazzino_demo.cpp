@@ -4,7 +4,9 @@
 
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
+#include "data/client_table.h"
 #include "data/connection.h"
+#include "data/query.h"
 #include "data/utente_corrente.h"
 #include "shell/demo.h"
 #include "ui/controls/pagine.h"
@@ -193,6 +195,27 @@ TEST_F(MagazzinoDemo, SaldiComeIMovimentiLiFanno)
               numero(QStringLiteral("SELECT MAX(KMovMag) FROM MovMagazzino")));
     EXPECT_EQ(numero(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = 'DettQtaDoc'")),
               numero(QStringLiteral("SELECT MAX(KDettQta) FROM DettQtaDoc")));
+    // A transfer with its mirror row, a purchase whose cost lines make its value, a batch and a
+    // project; the batches and the projects' stock are those their movements make.
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino M INNER JOIN MovMagazzino S ON S.Esercizio = "
+                                    "M.Esercizio AND S.Protocollo = M.Protocollo AND S.SubNumOrdine = 1 WHERE M.IdCausale = "
+                                    "'TU' AND S.IdCausale = 'TE' AND S.IdMagazzino1 = M.IdMagazzino2")),
+              1);
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino M WHERE EXISTS (SELECT 1 FROM MovMagazzinoD D WHERE "
+                                    "D.KMovMag = M.KMovMag) AND ROUND(M.Valore - (SELECT SUM(Importo) FROM MovMagazzinoD D "
+                                    "WHERE D.KMovMag = M.KMovMag), 6) <> 0")),
+              0);
+    EXPECT_GT(numero(QStringLiteral("SELECT COUNT(*) FROM MovMagazzinoD")), 0);
+    EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(P.QuantitaCarico - P.QuantitaScarico - (SELECT SUM(C.FlEsistenza * "
+                                    "M.Quantita) FROM MovMagazzino M INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale "
+                                    "WHERE C.FlPartita > 0 AND M.Partita = P.Partita AND M.IdProdotto = P.IdProdotto))), 1) "
+                                    "FROM PartiteMaga P")),
+              1e-6);
+    EXPECT_LT(numero(QStringLiteral("SELECT IFNULL(MAX(ABS(P.Esistenza - (SELECT SUM(C.FlEsistenza * M.Quantita) FROM "
+                                    "MovMagazzino M INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale WHERE "
+                                    "C.FlGesProgetti <> 0 AND M.IdProgetto = P.IdProgetto AND M.IdProdotto = P.IdProdotto AND "
+                                    "M.Esercizio = P.Esercizio))), 1) FROM EsistenzeProgetti P")),
+              1e-6);
     // The consignment stock and the consumables' warehouse are apart.
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlEscludiGiacDisp = 1 AND FlEscludiScorta = 1")), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Magazzini WHERE FlTipoMagazzino = 1")), 1);
@@ -273,4 +296,125 @@ TEST_F(MagazzinoDemo, ScorteEPrezziDellaDemo)
     EXPECT_GT(Modulo->CalcolaPrezzoScarico(1, 0, 0, 0, 0, QStringLiteral("LED-P60"), 0, true), 0);
     EXPECT_GT(Modulo->CalcolaPrezzoScarico(2, 0, QDate::currentDate().year(), 0, 0, QStringLiteral("LED-P60"), Date(), true), 0);
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
+}
+
+// The document generator on the demo: a delivery note row of a lot-kept product written, rewritten
+// with another quantity as a transfer to the branch, then removed; a row of another document left
+// under the same header goes with the header, and the maximised message only the key X closes says
+// so. Every balance, detail, cost line, batch and project balance is then as before. With
+// KP7_IMMAGINE_RIGHE_ALTRE naming a file, the message is photographed there (under Xvfb).
+TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
+{
+    TXDatabase *db = Connessioni->Azienda.get();
+    const int anno = QDate::currentDate().year();
+    const QString lotto = Valore(QStringLiteral("SELECT IdProdotto || '|' || IdLotto FROM LottiSaldi WHERE IdMagazzino = 1 AND "
+                                                "Esercizio = %1 AND IdLotto <> '' ORDER BY Esistenza DESC LIMIT 1")
+                                     .arg(anno))
+                              .toString();
+    ASSERT_TRUE(lotto.contains(QLatin1Char('|')));
+    const QString prodotto = lotto.section(QLatin1Char('|'), 0, 0);
+    auto saldi = [this] {
+        return Valore(QStringLiteral(
+                          "SELECT (SELECT ROUND(SUM(Esistenza), 6) || '/' || ROUND(SUM(VenditeQta), 6) || '/' || "
+                          "ROUND(SUM(VenditeVal), 6) || '/' || SUM(NumScarichi) FROM EsistenzeArt) || '/' || (SELECT "
+                          "ROUND(SUM(Esistenza), 6) || '/' || ROUND(SUM(QtaScarico), 6) FROM LottiSaldi) || '/' || (SELECT "
+                          "ROUND(SUM(QuantitaCarico - QuantitaScarico), 6) FROM PartiteMaga) || '/' || (SELECT "
+                          "ROUND(SUM(Esistenza), 6) FROM EsistenzeProgetti) || '/' || (SELECT COUNT(*) FROM MovMagazzino) "
+                          "|| '/' || (SELECT COUNT(*) FROM DettQtaDoc) || '/' || (SELECT COUNT(*) FROM MovMagazzinoD) || "
+                          "'/' || (SELECT COUNT(*) FROM MovMagazzinoT)"))
+            .toString();
+    };
+    const QString prima = saldi();
+    db->StartTransaction();
+    for (const QString &s : {QStringLiteral("CREATE TEMP TABLE TestaGen (KBolleCliT INTEGER, ProtMagazzino INTEGER, "
+                                            "DataDocumento DATETIME, IdCausale TEXT, Anno INTEGER, Serie INTEGER, Numero "
+                                            "INTEGER, IdClienteTp TEXT, IdCliente TEXT, IdDivisa TEXT, Cambio FLOAT, "
+                                            "IdMagArrivo INTEGER, FlAggSaldi INTEGER)"),
+                             QStringLiteral("INSERT INTO TestaGen SELECT 990001, Progressivo + 1, date('now', 'localtime', "
+                                            "'start of day') || ' 00:00:00', 'DT', %1, 1, 9999, 'CL', '00000001', 'EUR', 1, "
+                                            "2, 1 FROM ProtMagazzino WHERE Esercizio = %1")
+                                 .arg(anno),
+                             QStringLiteral("UPDATE ProtMagazzino SET Progressivo = Progressivo + 1 WHERE Esercizio = %1").arg(anno),
+                             QStringLiteral("CREATE TEMP TABLE RigaGen (KBolleCliR INTEGER, NumOrdine INTEGER, TipoRigo INTEGER, "
+                                            "IdProdotto TEXT, IdMagazzino INTEGER, Quantita FLOAT, Quantita2 FLOAT, IdUm TEXT, "
+                                            "FattConvProd FLOAT, ControvaloreNN FLOAT, ImportoNN FLOAT, Prezzo FLOAT)"),
+                             QStringLiteral("INSERT INTO RigaGen SELECT 990001, 1, 1, IdProdotto, 1, 2, 0, IdUm1, 1, 10, 10, 5 FROM "
+                                            "Articoli WHERE IdProdotto = '%1' UNION ALL SELECT 990002, 2, 1, IdProdotto, 1, 1, 0, "
+                                            "IdUm1, 1, 4, 4, 4 FROM Articoli WHERE IdProdotto = '%1'")
+                                 .arg(prodotto),
+                             QStringLiteral("INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto, "
+                                            "Quantita) VALUES (990001, 0, 990001, 990001, '%1', 2)")
+                                 .arg(lotto.section(QLatin1Char('|'), 1)),
+                             QStringLiteral("INSERT INTO DettCostiDoc (FlTipoDocumento, KRigoDoc, IdCosto, Importo) VALUES "
+                                            "(0, 990001, 'TRASPORTO', 1)")})
+        db->ExecuteDirect(s);
+
+    auto tabella = [db](TXClientTable &t, const char *nome, const char *vuoto) {
+        t.SetDBConnection(db);
+        t.SetXTableName(QString::fromLatin1(nome));
+        t.SetXWhereVuoto(QString::fromLatin1(vuoto));
+        t.Open();
+    };
+    TXClientTable testate, movimenti, esistenze, partite, costi;
+    tabella(testate, "MovMagazzinoT", "Esercizio = -1");
+    tabella(movimenti, "MovMagazzino", "KMovMag = -1");
+    tabella(esistenze, "EsistenzeArt", "IdProdotto = ''");
+    tabella(partite, "PartiteMaga", "IdProdotto=''");
+    tabella(costi, "MovMagazzinoD", "KMovMag = -1");
+    TXQuery t, r;
+    t.SetDatabase(db);
+    t.SetCommandText(QStringLiteral("SELECT * FROM TestaGen"));
+    t.Open();
+    r.SetDatabase(db);
+    auto rigo = [&](int tipoOp, const char *causale, int k) {
+        r.Close();
+        r.SetCommandText(QStringLiteral("SELECT * FROM RigaGen WHERE KBolleCliR = %1").arg(k));
+        r.Open();
+        return Modulo->GeneraMovimentoMagazzino(tipoOp, 0, QString::fromLatin1(causale), QStringLiteral("MERCE"), true, &t,
+                                                &r, &movimenti, &esistenze, &partite, &costi, nullptr, nullptr);
+    };
+    ASSERT_TRUE(Modulo->GeneraTestaMovMagazzino(2, 0, QStringLiteral("SV"), &t, &testate, 1, 2));
+    ASSERT_TRUE(rigo(2, "SV", 990001));
+    EXPECT_NE(saldi(), prima);
+    db->ExecuteDirect(QStringLiteral("UPDATE RigaGen SET Quantita = 1, ControvaloreNN = 5 WHERE KBolleCliR = 990001"));
+    db->ExecuteDirect(QStringLiteral("UPDATE DettQtaDoc SET Quantita = 1 WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
+    ASSERT_TRUE(rigo(1, "TU", 990001));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT group_concat(IdCausale || ':' || IdMagazzino1 || '>' || IdMagazzino2, ' ') FROM "
+                                    "(SELECT * FROM MovMagazzino WHERE KRigoDoc = 990001 ORDER BY SubNumOrdine)"))
+                  .toString(),
+              QStringLiteral("TU:1>2 TE:2>1"));
+    // Another document's row under the same header, then this row removed.
+    ASSERT_TRUE(rigo(2, "SV", 990002));
+    ASSERT_TRUE(rigo(3, "TU", 990001));
+
+    QString messaggio;
+    QTimer::singleShot(0, &Proprietario, [&] {
+        auto *f = qobject_cast<TfrmConfermaTasto *>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        QTest::qWaitForWindowExposed(f);
+        messaggio = f->findChild<QLabel *>(QStringLiteral("Message"))->text();
+        EXPECT_TRUE(f->windowState() & Qt::WindowMaximized);
+        const QString foto = qEnvironmentVariable("KP7_IMMAGINE_RIGHE_ALTRE");
+        if (!foto.isEmpty()) {
+            QTest::qWait(300);
+            EXPECT_TRUE(f->grab().save(foto, "PNG")) << foto.toStdString();
+        }
+        QTest::keyClick(f, Qt::Key_Escape);
+        QTest::keyClick(f, Qt::Key_Return);
+        EXPECT_TRUE(f->isVisible());
+        QTest::keyClick(f, Qt::Key_X);
+    });
+    ASSERT_TRUE(Modulo->GeneraTestaMovMagazzino(3, 0, QStringLiteral("SV"), &t, &testate, 1, 2));
+    EXPECT_EQ(messaggio, QStringLiteral("Attenzione sono state cancellate altre righe di magazzino collegate al movimento, ma "
+                                        "non appartenenti al documento corrente."));
+    // What the document wrote is gone; its own details and costs are the document's, removed here.
+    db->ExecuteDirect(QStringLiteral("DELETE FROM DettQtaDoc WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
+    db->ExecuteDirect(QStringLiteral("DELETE FROM DettCostiDoc WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
+    EXPECT_EQ(saldi(), prima);
+    EXPECT_EQ(Ui.Messaggi.size(), 0);
+    t.Close();
+    r.Close();
+    db->Rollback();
+    EXPECT_EQ(saldi(), prima);
 }

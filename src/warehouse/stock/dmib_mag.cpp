@@ -46,6 +46,14 @@ QString Gma(TDateTime data)
     return t;
 }
 
+void ScriviData(TField *f, TDateTime d)
+{
+    if (d == 0)
+        f->Clear();
+    else
+        f->SetAsDateTime(d);
+}
+
 } // namespace MagComune
 
 using namespace MagComune;

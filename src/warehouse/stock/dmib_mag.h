@@ -39,14 +39,36 @@ public:
     // Only kinds exactly 1 and 2 exclude a warehouse, by its FlEscludiGiacDisp.
     bool MagazzinoEsclusoDisp(int IdMagazzino, int TipoCheck) override;
 
-    // (AggiornaEsistenzeMagazzino, AggiornaPartiteMagazzino)
+    // Applies the movement row DsMovMag stands on to its stock balance row (FlStorno: takes it back
+    // out), column by column by the flags of its causal; with FlTrattaDati the row is found or made
+    // and posted here, else the caller has DsEsistMag in edit. False after a warning, the row left
+    // in edit for the caller's rollback.
+    bool AggiornaEsistenzeMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag, TDataSet *DsEsistMag,
+                                    bool FlTrattaDati) override;
+    bool AggiornaPartiteMagazzino(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag, TDataSet *DsPartite,
+                                  bool FlTrattaDati) override;
 
     // A date in a closed year or in none is refused; with FlMessaggi the refusal is said.
     bool ControllaDataMovimento(TDateTime DataReg, bool FlMessaggi, bool FlCheckDataVal) override;
     bool TrovaEsercizioDallaData(TDateTime DataReg, int &Esercizio, bool FlCheck, bool FlMessaggi,
                                  bool FlCheckDataVal) override;
 
-    // (GeneraTestaMovMagazzino, GeneraTestaMovMagazzinoDaRigo, GeneraMovimentoMagazzino)
+    // The movement header of a stock-moving document: TipoOp 1 rewrites, 3 removes (reversing and
+    // deleting the rows still under it), any other writes new. False after a warning.
+    bool GeneraTestaMovMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, TDataSet *DsDocT,
+                                 TDataSet *DsMovMagT, int Mag1, int Mag2) override;
+    // A header with the values of the movement row DsMovMag stands on.
+    bool GeneraTestaMovMagazzinoDaRigo(TDataSet *DsMovMag, TDataSet *DsMovMagT) override;
+
+    // The movement rows of one document row (the main row, and the mirror row of a transfer), with
+    // their cost and quantity details and every balance they move; a rewrite or removal first takes
+    // the previous rows back out. QAppo and cdsMovMatricole are not read: the statements run on the
+    // company connection, and serials are refused until the movements of serials exist. False after
+    // a warning, and the caller rolls back.
+    bool GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, const QString &IdVoceMerce,
+                                  bool FlDettCosti, TDataSet *DsDocT, TDataSet *DsDocR, TDataSet *DsMovMag,
+                                  TDataSet *DsEsistMag, TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
+                                  TDataSet *cdsMovMatricole) override;
 
     bool LeggiDatiEsercizio(TDateTime DataTest, TDatiProtMaga &DatiEse) override;
 
@@ -62,7 +84,11 @@ public:
                            int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta, int TipoRigo,
                            int StatoRigo, TDateTime vvData, bool GiacNetta) override;
 
-    // (AggiornaDettaglioQta, AggiornaSaldiLotti)
+    // (AggiornaDettaglioQta)
+
+    // TipoAgg 0 applies, 1 takes back out; EsercizioMov 0 takes the year of the detail's date.
+    bool AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TDatiLotti &DatiLotto, TDataSet *TLottiSaldi,
+                            bool FlTrattaDati, TDataSet *qCausaliMag, int EsercizioMov) override;
 
     double LeggiGiacenzaLotto(int TipoCalcolo, const TDatiLotti &DatiLotto, bool GiacNetta) override;
     // QtaDoc, what the row already held, is given back to the stock before the test.
@@ -70,7 +96,11 @@ public:
                                 int FlCheckGiacenza, int TipoRigo, int StatoRigo, double QtaDoc,
                                 bool GiacNetta) override;
 
-    // (AggiornaEsistenzeProgetti, GeneraDettCostiMagDaDistinta)
+    // Always finds or makes the project row and posts it.
+    bool AggiornaEsistenzeProgetti(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
+                                   TDataSet *DsEsistProg) override;
+
+    // (GeneraDettCostiMagDaDistinta)
 
     void GetProgressiviProdotti(TGetProgressiviArt &DatiProgr, bool GiacNetta) override;
 
@@ -125,7 +155,10 @@ public:
     bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd, double &Quantita,
                               bool FlDivisore) override;
 
-    // (SCLV_AggiornaEsistenzeFasi)
+    // FlTrattaQta is not read.
+    bool SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag, const TDatiLotti &DatiLotto,
+                                    TDataSet *tEsistenzeFasi, bool FlTrattaQta, bool FlTrattaDati,
+                                    int EsercizioMov) override;
 
     // Verifica 1: the unit is about to be added to the product; 2: it must be one of the product's.
     bool ValidaIdUmProdotto(const QString &IdProdotto, const QString &IdUm, QString &ErrMsg, int Verifica,
@@ -224,6 +257,10 @@ public:
     // once, on the company connection in force).
     TXStoredProc *ProceduraMag(const QString &nome);
 
+    // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
+    // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on (in edit).
+    void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
+
 protected:
     // The module's life: its services installed for the other folders, and taken away.
     void XDataModuleCreate();
@@ -231,6 +268,13 @@ protected:
 
     // The warehouse year a read uses: that of the date, 0 outside every year (after its messages).
     int EsercizioLettura(TDateTime Data);
+
+    // Takes the movement row TRSMovMagGes stands on out of every balance it moved (SenzaSaldi: out
+    // of the project stock only, for a row that never moved stock or lots); false after a warning.
+    bool StornaRigoMovimento(bool SenzaSaldi);
+    // The removal of a header: the rows still under it reversed and deleted with their details and
+    // costs, the header deleted, and the user told when rows were found. Raises on a failure.
+    void RimuoviTestaMovimento(TDataSet *DsMovMagT, int Esercizio, int Protocollo, bool SenzaSaldi);
 
 private:
     // The first column of the first row of a statement on the company connection; invalid for no

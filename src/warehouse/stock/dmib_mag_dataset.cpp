@@ -132,6 +132,66 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
                 "AND IdFase = '' AND FlStatoProvvisorio = 0 AND DataConsegna <= :DataConsegna"},
         {.Nome = "lkPRDCausaliBP", .Genere = LK, .Tabella = "PRDCausaliBP"},
         {.Nome = "lkCausaliMagScar", .Genere = LK, .Tabella = "CausaliMagScar"},
+        // --- balances moved by movements: the loads and unloads left once a movement is taken out,
+        // and the balance tables the module writes itself
+        {.Nome = "XSQLDatiCarico",
+         .Genere = SQ,
+         .Sql = "SELECT \nM.DataMovimento, M.PrezzoMov,\nC.FlDataUltCarico AS FlData, \nC.FlPrezzoUltCar AS FlPrezzo\n"
+                "FROM MovMagazzino M\nINNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale\n"
+                "WHERE M.Esercizio = :Esercizio\n  AND M.IdProdotto = :IdProdotto\n  AND M.IdMagazzino1 = :IdMagazzino\n"
+                "  AND M.KMovMag <> :KMovMag\n"
+                "  AND (( C.FlDataUltCarico = 2 OR ( C.FlDataUltCarico = 1 AND M.PrezzoMov <> 0 )) OR ( "
+                "C.FlPrezzoUltCar <> 0 ))\nORDER BY M.DataMovimento DESC, M.Protocollo DESC"},
+        {.Nome = "XSQLDatiScarico",
+         .Genere = SQ,
+         .Sql = "SELECT \nM.DataMovimento, M.PrezzoMov,\nC.FlDataUltScaric AS FlData, \nC.FlPrezzoScarico AS FlPrezzo\n"
+                "FROM MovMagazzino M\nINNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale\n"
+                "WHERE M.Esercizio = :Esercizio\n  AND M.IdProdotto = :IdProdotto\n  AND M.IdMagazzino1 = :IdMagazzino\n"
+                "  AND M.KMovMag <> :KMovMag\n"
+                "  AND (( C.FlDataUltScaric = 2 OR ( C.FlDataUltScaric = 1 AND M.PrezzoMov <> 0 )) OR ( "
+                "C.FlPrezzoScarico <> 0 ))\nORDER BY M.DataMovimento DESC, M.Protocollo DESC"},
+        {.Nome = "TRSLottiSaldi",
+         .Genere = CT,
+         .Tabella = "LottiSaldi",
+         .Chiave = "IdProdotto;Variante;Gruppo;IdLotto;IdDimensioneD;Esercizio;IdMagazzino",
+         .FiltroVuoto = "IdProdotto = ''"},
+        {.Nome = "TRSEsistenzeArtFase",
+         .Genere = CT,
+         .Tabella = "CLVEsistenzeArtFase",
+         .Chiave = "IdProdotto;IdVariante;Gruppo;IdLotto;IdFase;IdMagazzino;Esercizio",
+         .FiltroVuoto = "IdProdotto = ''"},
+        {.Nome = "TRSPartiteMaga",
+         .Genere = CT,
+         .Tabella = "PartiteMaga",
+         .Chiave = "Partita;IdProdotto",
+         .FiltroVuoto = "IdProdotto=''"},
+        {.Nome = "lkPartiteMaga", .Genere = LK, .Tabella = "PartiteMaga"},
+        // --- movement headers and rows: the tables the removal of a header works on
+        {.Nome = "TRSMovMagGes",
+         .Genere = CT,
+         .Tabella = "MovMagazzino",
+         .Chiave = "KMovMag",
+         .FiltroVuoto = "KMovMag = -1"},
+        {.Nome = "TRSEsistenze",
+         .Genere = CT,
+         .Tabella = "EsistenzeArt",
+         .Chiave = "IdProdotto;IdMagazzino;KLotto;Esercizio",
+         .FiltroVuoto = "IdProdotto = ''"},
+        {.Nome = "TRSDettQtaDoc",
+         .Genere = CT,
+         .Tabella = "DettQtaDoc",
+         .Chiave = "KDettQta",
+         .FiltroVuoto = "KDettQta = -1"},
+        {.Nome = "XSQLDatiProdotto", .Genere = SQ, .Sql = "SELECT IdUm1\nFROM Articoli\nWHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLSommaCostiDoc",
+         .Genere = SQ,
+         .Sql = "SELECT SUM( Importo )\nFROM DettCostiDoc\nWHERE FlTipoDocumento = :TipoDoc AND KRigoDoc = :KRigoDoc AND "
+                "IdCosto <> :IdVoceMerce"},
+        {.Nome = "TRSEsistenzeProgetti",
+         .Genere = CT,
+         .Tabella = "EsistenzeProgetti",
+         .Chiave = "IdProgetto;IdProdotto;Esercizio",
+         .FiltroVuoto = "IdProgetto = ''"},
         // --- projects
         {.Nome = "XSQLGetClienteProgetto",
          .Genere = SQ,

@@ -7,6 +7,7 @@
 #include <QString>
 
 class TDataSet;
+class TField;
 class TXSQLDataSet;
 
 namespace MagComune
@@ -24,6 +25,8 @@ inline void RigaMessaggio(QString &m, const char *rientro, const char *etichetta
     if (!valore.isEmpty())
         m += QLatin1String(rientro) + QLatin1String(etichetta) + QStringLiteral(" <") + valore + QStringLiteral(">\n");
 }
+// A date of 0 is no date: the column is emptied.
+void ScriviData(TField *f, TDateTime d);
 inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
 inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
 inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }

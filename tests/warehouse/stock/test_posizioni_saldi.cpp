@@ -58,7 +58,7 @@ TEST_F(DescrittoriMagazzino, ColonneEChiaviComeLoSchema)
     } tabelle[] = {{"ProtMagazzino", ""},       {"MovMagazzinoT", ""},         {"MovMagazzino", "KMovMag"},
                    {"DettQtaDoc", "KDettQta"},  {"EsistenzeArt", ""},          {"LottiSaldi", ""},
                    {"CLVEsistenzeArtFase", ""}, {"CLVMovMagazzino", "KMagTR"}, {"Lotti", ""},
-                   {"PartiteMaga", ""},         {"EsistenzeProgetti", ""}};
+                   {"PartiteMaga", ""},         {"EsistenzeProgetti", ""}, {"MovMagazzinoD", ""}};
     for (const auto &t : tabelle) {
         const QString tabella = QString::fromLatin1(t.Tabella);
         QStringList colonne, chiave;
