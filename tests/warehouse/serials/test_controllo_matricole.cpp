@@ -513,3 +513,27 @@ TEST(RegistroMatricoleDaDoc, Inizializza)
     EXPECT_EQ(r.Quantita, 0);
     EXPECT_EQ(r.tMATDettMatricole, nullptr);
 }
+
+// A selection of delivery-note rows: only the selected serials that are not copies count; a row whose
+// balance is negative expects its selected quantity twice, as the suite does; a row with nothing
+// selected is not checked; FlCheckMatricole 0 does not make the selection pass.
+TEST_F(ControlloMatricole, SelezioneDiRigheDiBolla)
+{
+    Configura(QStringLiteral("FlGesMatricole=1\nFlCheckMatricole=0"));
+    const auto testa = TabellaMat(QStringLiteral("DataDocumento:d"), {{"2024-03-10"}});
+    auto righe = TabellaMat(QStringLiteral("KBolleCliT:i KBolleCliR:i TipoRigo:i IdProdotto IdMagazzino:i Quantita:f IdUm "
+                                           "FattConvProd:f FlSelez:i QtaSelez:f QuantitaSal:f"),
+                            {{1, 1, 1, "MAT2", 1, 5, "PZ", 1, 1, -2, 1},
+                             {1, 2, 1, "MAT2", 1, 5, "PZ", 1, 1, 1, -1},
+                             {1, 3, 1, "MAT2", 1, 5, "PZ", 1, 0, 0, 0}});
+    auto matricole = TabellaMat(ColonneMatricoleCtl + QStringLiteral(" FlSelez:i FlCopia:i"),
+                                {{0, 1, 1, 0, 1, "A1", 1, 0},
+                                 {0, 1, 1, 0, 1, "A2", 1, 0},
+                                 {0, 1, 1, 0, 1, "A3", 0, 0},
+                                 {0, 1, 1, 0, 1, "A4", 1, 1},
+                                 {0, 1, 2, 0, 1, "B1", 1, 0}});
+    EXPECT_FALSE(Controlla(-100, matricole.get(), testa.get(), righe.get(), nullptr));
+    EXPECT_EQ(Report(), (QStringList{QStringLiteral("Controllo matricole"), QStringLiteral("Errori"),
+                                     QStringLiteral("Prodotto <MAT2>: matricole <1> non coerenti con quantità "
+                                                    "inserita <2>\n")}));
+}
