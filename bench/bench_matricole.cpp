@@ -1,9 +1,12 @@
 // The serial-number module: 1,000 serials created from the registered codes of a class holding
-// 100,000 codes, against the same with 1,000 codes; and the print groups of a row of 10,000 serials,
-// against reading the row's serials alone.
+// 100,000 codes, against the same with 1,000 codes; the print groups of a row of 10,000 serials,
+// against reading the row's serials alone; and the serial check of a delivery note of 1,000 rows
+// with 10 serials each, per row against the same document of 10 rows.
 
 #include "coppia_tempi.h"
 
+#include "data/campi.h"
+#include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/xdataset.h"
@@ -140,5 +143,78 @@ void BM_Matricole_CreaGruppiMatricoleStampa(benchmark::State &st)
     tempi.Pubblica(st, lette);
 }
 BENCHMARK(BM_Matricole_CreaGruppiMatricoleStampa)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A delivery note of n rows of 10 pieces, each with its 10 serials: head, rows, serials.
+struct BollaBench {
+    std::unique_ptr<TXCustomClientDataSet> Testa = std::make_unique<TXCustomClientDataSet>();
+    std::unique_ptr<TXCustomClientDataSet> Righe = std::make_unique<TXCustomClientDataSet>();
+    std::unique_ptr<TXCustomClientDataSet> Matricole = std::make_unique<TXCustomClientDataSet>();
+
+    explicit BollaBench(int n)
+    {
+        Testa->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+        Testa->CreateDataSet();
+        Testa->Append();
+        Testa->Fields().at(0)->SetAsDateTime(45000);
+        Testa->Post();
+        for (const char *c : {"KBolleCliT", "KBolleCliR", "TipoRigo", "IdMagazzino", "Stato"})
+            Righe->FieldDefs.Add(QLatin1String(c), ftInteger);
+        Righe->FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
+        Righe->FieldDefs.Add(QStringLiteral("IdUm"), ftWideString, 3);
+        Righe->FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+        Righe->FieldDefs.Add(QStringLiteral("FattConvProd"), ftFloat);
+        Righe->CreateDataSet();
+        for (const char *c : {"FlTipoDocumento", "KTestaDoc", "KRigoDoc", "KDettDoc"})
+            Matricole->FieldDefs.Add(QLatin1String(c), ftInteger);
+        Matricole->FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+        Matricole->FieldDefs.Add(QStringLiteral("IdMatricola"), ftWideString, 40);
+        Matricole->CreateDataSet();
+        for (int r = 1; r <= n; ++r) {
+            Righe->Append();
+            const QVariantList v{1, r, 1, 1, 0, QStringLiteral("P1"), QStringLiteral("PZ"), 10.0, 1.0};
+            for (int i = 0; i < v.size(); ++i)
+                Righe->Fields().at(i)->SetAsVariant(v[i]);
+            Righe->Post();
+            for (int m = 0; m < 10; ++m) {
+                Matricole->Append();
+                const QVariantList w{0, 1, r, 0, 1.0, QStringLiteral("SN%1").arg(r * 10 + m, 6, 10, QLatin1Char('0'))};
+                for (int i = 0; i < w.size(); ++i)
+                    Matricole->Fields().at(i)->SetAsVariant(w[i]);
+                Matricole->Post();
+            }
+        }
+    }
+    bool Controlla(TDMIBMat &m)
+    {
+        return m.ControllaMatricoleDoc(0, Matricole.get(), Testa.get(), Righe.get(), nullptr, 45000, false);
+    }
+};
+
+void BM_Matricole_ControllaMatricoleDoc(benchmark::State &st)
+{
+    DittaBenchMatricole ditta(QStringLiteral("BenchMatricoleControllo"), QString());
+    BollaBench grande(1000), piccola(10);
+    TCoppiaTempi tempi;
+    bool ok = true;
+    for (auto _ : st) {
+        double m, r;
+        const auto lungo = [&] { return Secondi([&] { ok = grande.Controlla(*ditta.Modulo) && ok; }); };
+        const auto corto = [&] { return Secondi([&] { ok = piccola.Controlla(*ditta.Modulo) && ok; }); };
+        if (tempi.Iterazioni % 2 == 0) {
+            m = lungo();
+            r = corto();
+        } else {
+            r = corto();
+            m = lungo();
+        }
+        // Per row: the ratio is the time of a row of the long document against one of the short (the
+        // iteration's own time is the clock's, not these).
+        tempi.Aggiungi(st, m / 1000, r / 10);
+        if (!ok)
+            st.SkipWithError("controllo matricole non superato");
+    }
+    tempi.Pubblica(st, 1000);
+}
+BENCHMARK(BM_Matricole_ControllaMatricoleDoc)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

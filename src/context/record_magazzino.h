@@ -135,3 +135,27 @@ struct TXParamCheckDisp {
     int IdMagazzino = 0;
     TDateTime DataConsegna = 0;
 };
+
+// The request to copy the serials of a source row into a new document row; its neutral state is
+// the one Inizializza gives (both document types -1, everything else 0, empty or none).
+struct TRegMatricoleDaDoc {
+    int FlTipoDocumento = -1;
+    int KTestaDoc = 0;
+    int KRigoDoc = 0;
+    int KDettDoc = 0;
+    TDateTime DataDocumento = 0;
+    int FlTipoDocumentoDa = -1;
+    int KTestaDocDa = 0;
+    int KRigoDocDa = 0;
+    int TipoRigo = 0;
+    QString IdProdotto;
+    QString IdFase;
+    int IdMagazzino = 0;
+    QString IdCausale;
+    double Quantita = 0;
+    TDataSet *dsDettaglio = nullptr;
+    TDataSet *dsDettaglioDa = nullptr;
+    TDataSet *tMATDettMatricole = nullptr;
+
+    void Inizializza() { *this = TRegMatricoleDaDoc(); }
+};

@@ -262,6 +262,20 @@ public:
     virtual QString CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int KRigo, int KDettaglio,
                                               const QString &DscDa, const QString &DscA,
                                               const QString &NomeTabTemp) = 0;
+    // Whether the serials entered on a document (or on its current row) agree with its quantities;
+    // the mismatches are shown in a report.
+    virtual bool ControllaMatricoleDoc(int FlTipoDoc, TDataSet *dsMatricoleDoc, TDataSet *dsTestaDoc,
+                                       TDataSet *dsRigheDoc, TDataSet *dsDettDoc, TDateTime DataDoc,
+                                       bool FlAttivazione) = 0;
+    virtual bool ControllaMatricoleRigo(int FlTipoDoc, TDataSet *dsMatricoleDoc, TDataSet *dsTestaDoc,
+                                        TDataSet *dsRigheDoc, TDataSet *dsDettDoc, TDateTime DataDoc,
+                                        bool FlAttivazione) = 0;
+    // Whether a row may open its serials.
+    virtual bool AttivaPulsanteMatricola(int FlTipoDocumento, int TipoRigo, TDataSet *dsRigo, TDateTime DataDoc) = 0;
+    // How a serial of the document type, row type and causal moves: 0 in, 1 out, 2 no stock effect.
+    virtual int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) = 0;
+    // Copies the serials of a source row into the request's serial dataset for the new row.
+    virtual void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) = 0;
 };
 
 // Not owned; null removes them.

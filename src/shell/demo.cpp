@@ -844,6 +844,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     // A demo of an older build is made again: its data would not match this program.
     if (PreparaDatabase(a.DBLogon, statoLogin, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/matricole_login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
@@ -889,7 +890,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")),
+                            RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/matricole.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -48,7 +48,13 @@ public:
     // Deletes the serial rows of a row (KDettaglio 0: of every detail) from the caller's dataset,
     // walking it from the first row again after each deletion; a closed dataset answers true.
     virtual bool EliminaMatricoleDoc(TDataSet *dsMatricoleDoc, int FlTipoDoc, int KTesta, int KRigo, int KDettaglio);
-    // (ControllaMatricoleDoc, ControllaMatricoleRigo)
+    // Whether the serials entered on a document agree with its quantities; the mismatches are shown
+    // in the report "Controllo matricole" over the main window. The row check reads the current row
+    // only, with the caller's filters.
+    bool ControllaMatricoleDoc(int FlTipoDoc, TDataSet *dsMatricoleDoc, TDataSet *dsTestaDoc, TDataSet *dsRigheDoc,
+                               TDataSet *dsDettDoc, TDateTime DataDoc, bool FlAttivazione) override;
+    bool ControllaMatricoleRigo(int FlTipoDoc, TDataSet *dsMatricoleDoc, TDataSet *dsTestaDoc, TDataSet *dsRigheDoc,
+                                TDataSet *dsDettDoc, TDateTime DataDoc, bool FlAttivazione) override;
     bool CheckProdottoMatricole(const QString &IdProdotto, TDateTime DataDoc) override;
     bool BloccaCampoRigo(const QString &IdProdotto, TDateTime DataDoc, bool FlVisMsg) override;
     // Moves the serial rows from key OldK to NewK: TipoOp 0 the row key, 1 the detail key, 2 the
@@ -64,8 +70,10 @@ public:
     int CalcolaStatoMatricola(const QString &IdProdotto, const QString &IdMatricola) override;
     void AggiornaPrenotatoMatricole(const QString &IdProdotto, const QString &IdMatricola, int ValorePref) override;
     void AggiornaPrenotatoMatricoleDoc(int TipoOp, int TipoDoc, int KTesta, int KRigo) override;
-    // (AttivaPulsanteMatricola, CalcolaTipoMovimento, GeneraMatricoleDaDoc, AssegnaMatricoleProduzione,
-    // RiassegnaMatricoleComposto)
+    bool AttivaPulsanteMatricola(int FlTipoDocumento, int TipoRigo, TDataSet *dsRigo, TDateTime DataDoc) override;
+    int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) override;
+    void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) override;
+    // (AssegnaMatricoleProduzione, RiassegnaMatricoleComposto)
     bool CheckEvasa(const QString &IdMatricola, const QString &IdProdotto) override;
     // Marks an unmarked row of a document module's work table as having serials (Stato 1) and reads
     // the row again; types 0, 1, 10, 11, 13, 20 and 201 only.

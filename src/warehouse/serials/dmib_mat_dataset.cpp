@@ -6,64 +6,68 @@
 
 namespace
 {
-constexpr TGenereDatasetModulo LK = TGenereDatasetModulo::Lookup;
-constexpr TGenereDatasetModulo QY = TGenereDatasetModulo::Query;
-constexpr TGenereDatasetModulo SQ = TGenereDatasetModulo::SQL;
-constexpr TGenereDatasetModulo CT = TGenereDatasetModulo::TabellaClient;
-constexpr TGenereDatasetModulo SP = TGenereDatasetModulo::Procedura;
+constexpr TGenereDatasetModulo LKM = TGenereDatasetModulo::Lookup;
+constexpr TGenereDatasetModulo QYM = TGenereDatasetModulo::Query;
+constexpr TGenereDatasetModulo SQM = TGenereDatasetModulo::SQL;
+constexpr TGenereDatasetModulo CTM = TGenereDatasetModulo::TabellaClient;
+constexpr TGenereDatasetModulo SPM = TGenereDatasetModulo::Procedura;
 } // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
 {
     static const std::vector<TDefDatasetModulo> elenco = {
-        {.Nome = "lkMATClassi", .Genere = LK, .Tabella = "MATClassi"},
+        {.Nome = "lkMATClassi", .Genere = LKM, .Tabella = "MATClassi"},
         // --- serial codes, creation and deletion
         {.Nome = "XSQLLeggiArticolo",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT FlGesMatricole, IdClasseMat, GGScadenzaMat, DataAttMatricole FROM Articoli WHERE IdProdotto = "
                 ":IdProdotto"},
         {.Nome = "XSQLLeggiClasse",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT FlTipoClasse, FlUnivoca, Incremento FROM MATClassi WHERE FlUtilizzo = 0 AND IdClasseMat = "
                 ":IdClasseMat"},
         {.Nome = "XSQLLeggiStruttura",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT Criterio, Lunghezza, Valore FROM MATClassiD WHERE IdClasseMat = :IdClasseMat ORDER BY "
                 "NumOrdine"},
-        {.Nome = "spMATGetProtocollo", .Genere = SP, .Tabella = "spMATGetProtocollo"},
+        {.Nome = "spMATGetProtocollo", .Genere = SPM, .Tabella = "spMATGetProtocollo"},
         // The greatest code with a prefix, of the product or of the class: written at each use with only
         // the filters that apply.
-        {.Nome = "XSQLMaxMatricola", .Genere = SQ},
-        {.Nome = "XSQLCheckUnivoca", .Genere = SQ},
+        {.Nome = "XSQLMaxMatricola", .Genere = SQM},
+        {.Nome = "XSQLCheckUnivoca", .Genere = SQM},
         {.Nome = "TRSMATMatricole",
-         .Genere = CT,
+         .Genere = CTM,
          .Tabella = "MATMatricole",
          .Chiave = "IdProdotto;IdMatricola",
          .FiltroVuoto = "IdMatricola = ''"},
         {.Nome = "XSQLCheckMov",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT COUNT( * ) FROM MATDettMatricole WHERE IdProdotto = :IdProdotto AND ( :IdMatricola = '' OR "
                 "IdMatricola = :IdMatricola )"},
-        {.Nome = "XSQLEliminaMatricole", .Genere = SQ},
+        {.Nome = "XSQLEliminaMatricole", .Genere = SQM},
         // --- print configuration
         {.Nome = "tMATCfgStampe",
-         .Genere = QY,
+         .Genere = QYM,
          .Sql = "SELECT * FROM MATCfgStampe ORDER BY FlTipoDocumento, IdCausale"},
         // --- serial rows of a document
         {.Nome = "XSQLLeggiDettMatT",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT KDettMat, IdProdotto, IdMatricola FROM MATDettMatricole WHERE FlTipoDocumento = "
                 ":FlTipoDocumento AND KTestaDoc = :KTesta AND ( :KRigo = 0 OR KRigoDoc = :KRigo )"},
+        {.Nome = "XSQLLeggiMatricole",
+         .Genere = SQM,
+         .Sql = "SELECT * FROM MATDettMatricole WHERE FlTipoDocumento = :FlTipoDocumento AND KTestaDoc = :KTesta AND "
+                "KRigoDoc = :KRigo AND KDettDoc = :KDettaglio"},
         // --- state of a serial
         {.Nome = "XSQLCalcolaStatoMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT D.FlTipoMovimento, ABS(SUM(D.Quantita * D.FlTipoMovimento)), CAST(0 AS integer) AS FlReso "
                 "FROM MATDettMatricole D LEFT JOIN CLVMovMagazzino M ON (M.KMagTR = D.KRigoDoc) WHERE "
                 "D.FlTipoMovimento <> 0 AND ( ( ( D.FlTipoDocumento = 99 ) AND ( D.IdFase = '' ) ) OR ( ( "
                 "D.FlTipoDocumento = 199 ) AND ( D.IdFase <> '' ) AND ISNULL( M.KMovMag, 0 ) = 0 ) ) AND D.IdProdotto "
                 "= :IdProdotto AND D.IdMatricola = :IdMatricola GROUP BY D.FlTipoMovimento"},
         {.Nome = "XSQLCalcolaStatoMatResi",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT D.FlTipoMovimento, ABS(SUM(D.Quantita * D.FlTipoMovimento)), MAX( CASE WHEN C.FlTipoCausale "
                 "= 0 AND C.FlClasse = 1 AND C.FlTipoMovimento = 0 AND C.FlResiCliQta = 1 THEN 1 ELSE 0 END ) AS FlReso "
                 "FROM MATDettMatricole D LEFT JOIN CLVMovMagazzino M ON ( D.FlTipoDocumento = 199 AND M.KMagTR = "
@@ -73,16 +77,16 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 "'' ) AND ISNULL( M.KMovMag, 0 ) = 0 ) ) AND D.IdProdotto = :IdProdotto AND D.IdMatricola = "
                 ":IdMatricola GROUP BY D.FlTipoMovimento"},
         {.Nome = "XSQLAggStatoMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "UPDATE MATMatricole SET FlStato = :Stato WHERE IdProdotto = :IdProdotto AND IdMatricola = "
                 ":IdMatricola AND FlStato <> :Stato"},
         // --- reservation
         {.Nome = "XSQLAggPrenotatoMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "UPDATE MATMatricole SET FlPrenotato = :NewValore WHERE IdProdotto = :IdProdotto AND IdMatricola = "
                 ":IdMatricola AND FlPrenotato <> :NewValore"},
         {.Nome = "XSQLCalcolaPrenotatoMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT COUNT( * ) FROM MATDettMatricole D "
                 "LEFT JOIN PackingTeste PT ON ( D.FlTipoDocumento = 3 AND PT.KPackingT = D.KTestaDoc ) "
                 "LEFT JOIN LPRPrelieviR LR ON ( D.FlTipoDocumento = 16 AND LR.KPrelieviR = D.KRigoDoc ) "
@@ -99,7 +103,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 "( D.FlTipoDocumento = 5 AND PR.FlStato = 0 ) OR "
                 "( D.FlTipoDocumento = 98 AND PD.QuantitaRie = 0 ) )"},
         {.Nome = "XSQLCercaMatPrenotProd",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT COUNT( * ) FROM MATDettMatricole R "
                 "INNER JOIN PRDRichieste RQ ON ( RQ.KPRDRichiesta = R.KRigoDoc ) "
                 "INNER JOIN PRDODP O ON ( O.KODP = RQ.KODP ) "
@@ -111,7 +115,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 "WHERE R.FlTipoDocumento = 30 AND R.KTestaDoc = 0 AND O.FlStato <= 3 AND R.IdProdotto = :IdProdotto "
                 "AND R.IdMatricola = :IdMatricola"},
         {.Nome = "XSQLCercaMatPrenotComp",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT COUNT( * ) FROM MATDettMatricole R "
                 "INNER JOIN PRDODLFasi F ON ( F.KODL = R.KTestaDoc ) "
                 "INNER JOIN vPRDRifVersamenti V ON ( V.KODL = F.KODL ) "
@@ -121,33 +125,33 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
                 ":IdMatricola"},
         // --- fulfilled serial
         {.Nome = "XSQLCheckEvasa",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT COUNT( * ) FROM MATDettMatricole M INNER JOIN MATDettMatricole MC ON ( MC.KDettMatEva = "
                 "M.KDettMat ) WHERE M.IdProdotto = :IdProdotto AND M.IdMatricola = :IdMatricola"},
         // --- last load and class lengths
         {.Nome = "XSQLAggCaricoMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "UPDATE MATMatricole SET IdFase = :IdFase, IdVariante = :IdVariante, Gruppo = :Gruppo, IdLotto = "
                 ":IdLotto, IdDimensioneD = :IdDimensioneD, IdMagazzino = :IdMagazzino WHERE IdProdotto = :IdProdotto "
                 "AND IdMatricola = :IdMatricola"},
         {.Nome = "XSQLLeggiMagCarMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT TOP 1 M.IdFase, M.IdVariante, M.Gruppo, M.IdLotto, M.IdDimensioneD, M.IdMagazzino, "
                 "M.DataMovimento, M.Protocollo, M.FlTipoDocumento FROM vMATMovMagazzinoCAR M INNER JOIN CausaliMagaz C "
                 "ON ( C.IdCausale = M.IdCausale ) WHERE M.IdProdotto = :IdProdotto AND M.IdMatricola = :IdMatricola "
                 "AND M.KRigo <> :KMovMag ORDER BY M.DataMovimento DESC, C.OrdineCarMat DESC, M.Protocollo DESC"},
         {.Nome = "XSQLLeggilStMat",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT C.Incremento, ISNULL( CD.Lunghezza, 0 ) AS Lunghezza FROM MATMatricole M INNER JOIN MATClassi "
                 "C ON ( C.IdClasseMat = M.IdClasseMat ) LEFT JOIN MATClassiD CD ON ( C.FlTipoClasse = 0 AND "
                 "CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE M.IdProdotto = :IdProdotto AND "
                 "M.IdMatricola = :IdMatricola"},
-        {.Nome = "XSQLStampaGruppiMat", .Genere = SQ},
+        {.Nome = "XSQLStampaGruppiMat", .Genere = SQM},
         // --- the row state in the document modules' work tables
-        {.Nome = "XSQLAggiornaStatoRigoDoc", .Genere = SQ, .Alias = "LocalDatabase"},
+        {.Nome = "XSQLAggiornaStatoRigoDoc", .Genere = SQM, .Alias = "LocalDatabase"},
         // The step and the progressive's length of a class, for the print groups of the company's rows.
         {.Nome = "XSQLLeggiClasseStampa",
-         .Genere = SQ,
+         .Genere = SQM,
          .Sql = "SELECT C.Incremento, ISNULL( CD.Lunghezza, 0 ) AS Lunghezza FROM MATClassi C LEFT JOIN MATClassiD CD "
                 "ON ( C.FlTipoClasse = 0 AND CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE "
                 "C.IdClasseMat = :IdClasseMat"},

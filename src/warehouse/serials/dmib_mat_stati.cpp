@@ -15,6 +15,8 @@
 #include "data/xdataset.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <map>
 #include <vector>
@@ -328,28 +330,31 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
     if (NomeTabTemp.isEmpty()) {
         // On the company each serial's class is read with the serials, in one statement, and the
         // step and length of a class when the class changes: the same answer as asking serial by
-        // serial.
-        if (!Database())
+        // serial. The rows are taken one by one from the statement as it answers them: a row's
+        // serials can be many thousands, and a dataset would copy each of them twice before use.
+        TXDatabase *db = Database();
+        if (!db)
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-        q->SetSQLConnection(Database());
-        q->SetCommandText(QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, M.IdClasseMat FROM MATDettMatricole D "
-                                         "LEFT JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola = "
-                                         "D.IdMatricola ) WHERE D.") +
-                          QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
-                          QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola"));
+        if (!db->Connected())
+            db->Open();
+        const QString sql = QStringLiteral("SELECT D.IdProdotto, D.IdMatricola, M.IdClasseMat FROM MATDettMatricole D "
+                                           "LEFT JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND "
+                                           "M.IdMatricola = D.IdMatricola ) WHERE D.") +
+                            QString(condizione).replace(QStringLiteral(" AND "), QStringLiteral(" AND D.")) +
+                            QStringLiteral(" ORDER BY D.IdProdotto, D.IdMatricola");
+        QSqlQuery righe(db->Connessione());
+        righe.setForwardOnly(true);
+        if (!righe.prepare(db->AdattaSQL(sql)) || !righe.exec())
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura dei dati"), righe.lastError()));
         QHash<QString, std::pair<int, int>> classi;
         TXSQLDataSet *l = Prepara(*this, "XSQLLeggiClasseStampa");
         QString ultimaClasse;
         bool primo = true;
         std::pair<int, int> valori{0, 0};
-        q->Open();
-        TField *fProdotto = q->Fields().at(0);
-        TField *fMatricola = q->Fields().at(1);
-        TField *fClasse = q->Fields().at(2);
-        for (; !q->Eof(); q->Next()) {
+        const auto elabora = [&](const QString &prodotto, const QString &matricola, const QVariant &vClasse) {
             // A serial missing from the registry has no class: no step, no length.
-            const QString classe = fClasse->IsNull() ? QString() : fClasse->AsString();
-            if (primo || classe != ultimaClasse) {
+            const QString classe = vClasse.isNull() ? QString() : vClasse.toString();
+            if (primo || classe != ultimaClasse || classe.isNull() != ultimaClasse.isNull()) {
                 primo = false;
                 ultimaClasse = classe;
                 valori = {0, 0};
@@ -368,9 +373,27 @@ QString TDMIBMat::CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int
                     }
                 }
             }
-            aggiungi(fProdotto->AsString(), fMatricola->AsString(), valori.first, valori.second);
+            aggiungi(prodotto, matricola, valori.first, valori.second);
+        };
+        // The embedded engine answers a class's query while the serials are still being read; a
+        // server connection answers one statement at a time, so there the serials are read first.
+        const bool inLinea = IsSQLite(db->TipoDataBase());
+        struct TRigaMat {
+            QString Prodotto, Matricola;
+            QVariant Classe;
+        };
+        std::vector<TRigaMat> lette;
+        while (righe.next()) {
+            if (inLinea)
+                elabora(righe.value(0).toString(), righe.value(1).toString(), righe.value(2));
+            else
+                lette.push_back({righe.value(0).toString(), righe.value(1).toString(), righe.value(2)});
         }
-        q->Close();
+        if (righe.lastError().isValid())
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura dei dati"), righe.lastError()));
+        righe.finish();
+        for (const TRigaMat &r : lette)
+            elabora(r.Prodotto, r.Matricola, r.Classe);
     } else {
         TXDatabase *locale = DatabaseLocale();
         if (!locale)

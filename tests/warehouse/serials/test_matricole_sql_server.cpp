@@ -148,3 +148,18 @@ TEST_F(MatricoleSQLServer, ParametriRipetutiLegatiAOgniOccorrenza)
                                             "( MC.KDettMatEva = M.KDettMat ) WHERE M.IdProdotto = ? AND M.IdMatricola = "
                                             "? [P1,A'1]"));
 }
+
+// On a server the row's serials are read whole before each class is asked for: the connection
+// answers one statement at a time.
+TEST_F(MatricoleSQLServer, GruppiDiStampaLettiPrimaDelleClassi)
+{
+    Server.Risultato(QStringLiteral("FROM MATDettMatricole D"),
+                     {{ColTestoMat("IdProdotto"), ColTestoMat("IdMatricola"), ColTestoMat("IdClasseMat")},
+                      {{QStringLiteral("P1"), QStringLiteral("SN0001"), QStringLiteral("SN")},
+                       {QStringLiteral("P1"), QStringLiteral("SN0002"), QStringLiteral("SN")},
+                       {QStringLiteral("P1"), QStringLiteral("SN0005"), QStringLiteral("SN")}}});
+    Server.Risultato(QStringLiteral("FROM MATClassi C"), {{ColInteroMat("Incremento"), ColInteroMat("Lunghezza")}, {{1, 4}}});
+    EXPECT_EQ(Modulo->CreaGruppiMatricoleStampa(0, 1, 2, 0, QStringLiteral("Da"), QStringLiteral("a"), QString()),
+              QStringLiteral("Da SN0001 a SN0002\r\nDa SN0005 a SN0005"));
+    EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATClassi C")).size(), 1);
+}

@@ -397,3 +397,80 @@ TEST(ParametriMatricoleDaEventi, Inizializza)
     EXPECT_EQ(p.Quantita, 0);
     EXPECT_EQ(p.DsDati, nullptr);
 }
+
+TEST_F(DittaMatricole, VenditaAlDettaglioConIlDettaglioSullaDitta)
+{
+    const auto testa = Record({QStringLiteral("DataDocumento=2024-03-10")});
+    const auto rigo = Record(RigoStandard("KVenditaDettT", "KVenditaDettR"));
+    // A detail read from the company answers its KDettQta, one from a work table its counter; the
+    // state comes from the detail while the rows are a work table's.
+    TXQuery suDitta;
+    suDitta.SetDatabase(&Db);
+    suDitta.SetCommandText(QStringLiteral("SELECT 8 AS KDettQta, 9 AS Contatore, 2 AS Stato, 'V1' AS IdVariante, 'G1' AS "
+                                          "Gruppo, 'L1' AS IdLotto, 1.5 AS Quantita, 'X1' AS IdDimensioneD"));
+    suDitta.Open();
+    TXRigheDocFields a;
+    a.SetByDataSet(6, testa.get(), rigo.get(), &suDitta);
+    EXPECT_EQ(Riassunto(a).toStdString(), std::string("5|6|8|10/03/2024|1|MAT1||2|V1|G1|L1|X1|CF|12|1.5|2|Prodotto|KRigoDoc"));
+    TXRigheDocFields b;
+    b.SetByDataSet(6, testa.get(), rigo.get(), Record(DettaglioLocale).get());
+    EXPECT_EQ(b.KDettDoc(), 9);
+    // Rows of the company: no state from the detail.
+    TXQuery righe;
+    righe.SetDatabase(&Db);
+    righe.SetCommandText(QStringLiteral("SELECT 5 AS KVenditaDettT, 6 AS KVenditaDettR, 1 AS TipoRigo, 'MAT1' AS "
+                                        "IdProdotto, 2 AS IdMagazzino, 3 AS Quantita, 'CF' AS IdUm, 12 AS FattConvProd"));
+    righe.Open();
+    TXRigheDocFields c;
+    c.SetByDataSet(6, testa.get(), &righe, &suDitta);
+    EXPECT_EQ(c.KDettDoc(), 8);
+    EXPECT_EQ(c.Stato(), 0);
+}
+
+TEST_F(DittaMatricole, VersamentoPrelievoEInventarioDiFase)
+{
+    Esegui(QStringLiteral("INSERT INTO PRDODP (KODP, FattConvProd, IdAlternativa) VALUES (1, 2.5, 0);"
+                          "INSERT INTO PRDODLFasi (KODL, KODP, NumSequenza, IdFase) VALUES (10, 1, 1, 'F1'), (11, 1, 2, 'F2')"));
+    std::unique_ptr<TDMIBClv> cicli(CreaDataModule<TDMIBClv>(nullptr));
+    cicli->SetDatabase(&Db);
+    const auto testa = Record({QStringLiteral("DataMovimento=2024-03-11"), QStringLiteral("DataDocumento=2024-03-10"),
+                               QStringLiteral("Data=2024-02-01")});
+    // A deposit of the last phase: the first present of the unload quantities, the work order's
+    // factor, the phase before; its detail by the same rule.
+    const auto versamento = Record({QStringLiteral("KVersamento=4"), QStringLiteral("KODL=11"), QStringLiteral("IdUm=PZ"),
+                                    QStringLiteral("IdProdotto=MAT1"), QStringLiteral("IdVariante=V"), QStringLiteral("IdFase=F2"),
+                                    QStringLiteral("IdMagazzino=3"), QStringLiteral("QuantitaSca=0"),
+                                    QStringLiteral("QuantitaScaRec=0"), QStringLiteral("QuantitaRnl=2"),
+                                    QStringLiteral("QuantitaRie=7")});
+    TXRigheDocFields a;
+    a.SetByDataSet(32, testa.get(), versamento.get(), nullptr);
+    EXPECT_EQ(Riassunto(a).toStdString(), std::string("0|4|0|11/03/2024|0|MAT1|F2|3|V||||PZ|2.5|2|0|Prodotto|KVersamento"));
+    EXPECT_TRUE(a.FlUltimaFase());
+    EXPECT_EQ(a.KODP(), 1);
+    EXPECT_EQ(a.IdFasePrec(), QStringLiteral("F1"));
+    const auto dettaglio = Record({QStringLiteral("KVersamentoD=6"), QStringLiteral("Gruppo=G"), QStringLiteral("IdLotto=L"),
+                                   QStringLiteral("QuantitaSca=0"), QStringLiteral("QuantitaScaRec=0"),
+                                   QStringLiteral("QuantitaRnl=0"), QStringLiteral("QuantitaRie=5")});
+    TXRigheDocFields b;
+    b.SetByDataSet(32, testa.get(), versamento.get(), dettaglio.get());
+    EXPECT_EQ(Riassunto(b).toStdString(), std::string("0|4|6|11/03/2024|0|MAT1|F2|3|V|G|L||PZ|2.5|5|0|Prodotto|KVersamento"));
+
+    // A production picking voucher and its detail.
+    const auto buono = Record({QStringLiteral("KBPT=1"), QStringLiteral("KBPR=2"), QStringLiteral("IdProdotto=MAT2"),
+                               QStringLiteral("IdFase=F1"), QStringLiteral("IdMagazzinoProv=4"), QStringLiteral("Quantita=3"),
+                               QStringLiteral("IdUm=PZ"), QStringLiteral("FattConvProd=1"), QStringLiteral("IdVariante=")});
+    const auto dettBuono = Record({QStringLiteral("KBPRD=8"), QStringLiteral("Gruppo=G2"), QStringLiteral("IdLotto=L2"),
+                                   QStringLiteral("Quantita=1")});
+    TXRigheDocFields c;
+    c.SetByDataSet(34, testa.get(), buono.get(), dettBuono.get());
+    EXPECT_EQ(Riassunto(c).toStdString(), std::string("1|2|8|10/03/2024|0|MAT2|F1|4||G2|L2||PZ|1|1|0|Prodotto|KBPR"));
+
+    // A phase inventory count: the product's primary unit always, the phase, no dimension.
+    const auto inventario = Record({QStringLiteral("KCLVInventarioGiac=3"), QStringLiteral("IdProdotto=MAT1"),
+                                    QStringLiteral("IdFase=F1"), QStringLiteral("IdMagazzino=1"), QStringLiteral("Esistenza=4"),
+                                    QStringLiteral("IdVariante="), QStringLiteral("Gruppo="), QStringLiteral("IdLotto=L3"),
+                                    QStringLiteral("IdDimensioneD=D1"), QStringLiteral("IdUmDoc=CF")});
+    TXRigheDocFields d;
+    d.SetByDataSet(212, testa.get(), inventario.get(), nullptr);
+    EXPECT_EQ(Riassunto(d).toStdString(), std::string("0|3|0|01/02/2024|0|MAT1|F1|1|||L3||PZ|1|4|0|Prodotto|KRigoDoc"));
+}

@@ -1,0 +1,193 @@
+// The serial numbers of the demo company: each serial's stored state and reservation agree with its
+// movements, and the check of the delivery note whose serials do not agree with its quantities
+// shows "Controllo matricole" over the main window (with KP7_IMMAGINE_CONTROLLO_MATRICOLE naming a
+// file, the report is photographed there, under Xvfb for the documentation).
+
+#include "context/dmi_base.h"
+#include "data/campi.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "shell/demo.h"
+#include "shell/mainwindow/mdi_main_form.h"
+#include "ui/controls/pagine.h"
+#include "ui/forms/finestra_principale.h"
+#include "ui/forms/segnalazioni.h"
+#include "warehouse/serials/dmib_mat.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ui_scriptata.h"
+
+namespace
+{
+
+class MatricoleDemo : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        Dir = new QTemporaryDir;
+        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
+    }
+    static void TearDownTestSuite()
+    {
+        delete Demo;
+        delete Dir;
+    }
+    void SetUp() override
+    {
+        Connessioni = ApriConnessioniDemo(*Demo);
+        Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        Modulo.reset(CreaDataModule<TDMIBMat>(nullptr));
+        Modulo->SetDatabase(Connessioni->Azienda.get());
+        UtenteCorrente().Data = Date();
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("SMAT")});
+    }
+    void TearDown() override
+    {
+        Modulo.reset();
+        Contesto.reset();
+        Connessioni.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+    QStringList Righe(const QString &sql)
+    {
+        QStringList r;
+        QSqlQuery q = Connessioni->Azienda->Esegui(sql);
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i).toString();
+            r << v.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+    // A delivery note of the demo as a document form holds it: head, rows, serials.
+    struct Bolla {
+        TXQuery Testa, Righe, Matricole;
+    };
+    void ApriBolla(Bolla &b, int k)
+    {
+        const auto apri = [this](TXQuery &q, const QString &sql) {
+            q.SetDatabase(Connessioni->Azienda.get());
+            q.SetCommandText(sql);
+            q.Open();
+        };
+        apri(b.Testa, QStringLiteral("SELECT * FROM BolleCliTeste WHERE KBolleCliT = %1").arg(k));
+        apri(b.Righe, QStringLiteral("SELECT R.rowid AS KBolleCliR, R.KBolleCliT, R.TipoRigo, R.IdProdotto, CASE WHEN "
+                                     "T.Serie = 2 THEN 2 ELSE 1 END AS IdMagazzino, R.Quantita, COALESCE(A.IdUm1, '') "
+                                     "AS IdUm, 1.0 AS FattConvProd FROM BolleCliRighe R INNER JOIN BolleCliTeste T ON "
+                                     "T.KBolleCliT = R.KBolleCliT LEFT JOIN Articoli A ON A.IdProdotto = R.IdProdotto "
+                                     "WHERE R.KBolleCliT = %1 ORDER BY R.NumOrdine")
+                                  .arg(k));
+        apri(b.Matricole, QStringLiteral("SELECT * FROM MATDettMatricole WHERE FlTipoDocumento = 0 AND KTestaDoc = %1").arg(k));
+    }
+
+    static QTemporaryDir *Dir;
+    static TAmbienteDemo *Demo;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TDMIBMat> Modulo;
+    UiScriptata Ui;
+};
+
+QTemporaryDir *MatricoleDemo::Dir = nullptr;
+TAmbienteDemo *MatricoleDemo::Demo = nullptr;
+
+// Every serial's stored state is the one its movements give (more out than in kept as sold, with
+// its warning), and the reserved one is held by the open packing list.
+TEST_F(MatricoleDemo, StatiEPrenotazioniDelleMatricole)
+{
+    const QStringList matricole = Righe(QStringLiteral("SELECT IdProdotto, IdMatricola, FlStato, FlPrenotato FROM "
+                                                       "MATMatricole ORDER BY IdProdotto, IdMatricola"));
+    ASSERT_EQ(matricole.size(), 23);
+    QStringList stati;
+    for (const QString &m : matricole) {
+        const QStringList c = m.split(QLatin1Char('|'));
+        const int calcolato = Modulo->CalcolaStatoMatricola(c[0], c[1]);
+        EXPECT_EQ(calcolato == 22 ? 2 : calcolato, c[2].toInt()) << m.toStdString();
+        stati << QString::number(calcolato);
+    }
+    // The switches in stock; the UPS units 1-5 sold, 6 returned, 7 unloaded twice, the rest in stock.
+    EXPECT_EQ(stati.join(QLatin1Char(',')), QStringLiteral("1,1,1,2,2,2,2,2,1,22,1,1,1,1,1,1,1,1,1,1,1,1,1"));
+    // The reservation the packing list gives, recomputed.
+    Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240008"), -1);
+    Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240009"), -1);
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdMatricola FROM MATMatricole WHERE FlPrenotato = 1")),
+              QStringList{QStringLiteral("SN240008")});
+    // The product whose serials start next month takes none today.
+    EXPECT_FALSE(Modulo->CheckProdottoMatricole(QStringLiteral("QDR-0412"), Date()));
+    EXPECT_TRUE(Modulo->CheckProdottoMatricole(QStringLiteral("UPS-1000"), Date()));
+}
+
+// The delivery notes with serials: those that agree pass; the one with a serial for three units shows
+// its report over the main window and is refused.
+TEST_F(MatricoleDemo, ControlloDellaBollaConMatricoleNonCoerenti)
+{
+    Bolla buona;
+    ApriBolla(buona, 252);
+    EXPECT_TRUE(Modulo->ControllaMatricoleDoc(0, &buona.Matricole, &buona.Testa, &buona.Righe, nullptr,
+                                              buona.Testa.FieldByName(QStringLiteral("DataDocumento"))->AsDateTime(),
+                                              false));
+
+    TMDIMainForm finestra;
+    IFinestraPrincipale *prima = FinestraPrincipale();
+    ImpostaFinestraPrincipale(&finestra);
+    finestra.setEnabled(true);
+    finestra.resize(1024, 700);
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    Bolla b;
+    ApriBolla(b, 495);
+    QString titolo, testo;
+    QStringList pagine;
+    QWidget *proprietario = nullptr;
+    QTimer attesa;
+    attesa.setInterval(20);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TfdlgSegnalazioni *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        attesa.stop();
+        titolo = d->windowTitle();
+        proprietario = d->parentWidget();
+        for (int i = 0; i < d->pcSegnalazioni->count(); ++i)
+            if (d->pcSegnalazioni->isTabVisible(i))
+                pagine << d->pcSegnalazioni->tabText(i);
+        testo = d->Testi[d->pcSegnalazioni->currentIndex()]->toPlainText().trimmed();
+        const QString foto = qEnvironmentVariable("KP7_IMMAGINE_CONTROLLO_MATRICOLE");
+        if (!foto.isEmpty()) {
+            QTest::qWait(300);
+            const QRect zona = finestra.frameGeometry().adjusted(-4, -4, 4, 4);
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0, zona.x(), zona.y(), zona.width(), zona.height())
+                            .save(foto, "PNG"))
+                << foto.toStdString();
+        }
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    attesa.start();
+    const bool esito = Modulo->ControllaMatricoleDoc(0, &b.Matricole, &b.Testa, &b.Righe, nullptr,
+                                                     b.Testa.FieldByName(QStringLiteral("DataDocumento"))->AsDateTime(),
+                                                     false);
+    ImpostaFinestraPrincipale(prima);
+    EXPECT_FALSE(esito);
+    EXPECT_EQ(titolo, QStringLiteral("Controllo matricole"));
+    EXPECT_EQ(pagine, QStringList{QStringLiteral("Errori")});
+    EXPECT_EQ(testo, QStringLiteral("Prodotto <UPS-1000>: matricole <1> non coerenti con quantità inserita <3>"));
+    EXPECT_EQ(proprietario ? proprietario->window() : nullptr, &finestra);
+}
+
+} // namespace
