@@ -413,10 +413,7 @@ CREATE TABLE CLVMovMagazzino (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Valore        FLOAT NOT NULL DEFAULT 0,
     FlTipoDocum   SMALLINT NOT NULL DEFAULT 199,
-    KRigoDoc      INTEGER NOT NULL DEFAULT 0,
-    -- A phase movement written with a warehouse movement names it; its protocol orders the loads.
-    KMovMag       INTEGER NOT NULL DEFAULT 0,
-    Protocollo    INTEGER NOT NULL DEFAULT 0
+    KRigoDoc      INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
 

@@ -96,6 +96,11 @@ CREATE TABLE MATProtocolli (
     PRIMARY KEY (IdClasseMat, IdProdotto)
 );
 
+-- A phase movement written with a warehouse movement names it; its protocol orders the loads. Added
+-- here, not in magazzino.sql: the warehouse's descriptor of the table lists the columns it makes.
+ALTER TABLE CLVMovMagazzino ADD COLUMN KMovMag INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE CLVMovMagazzino ADD COLUMN Protocollo INTEGER NOT NULL DEFAULT 0;
+
 -- The reserving documents' open states: FlGeneraDoc of PackingTeste, FlStato of PRDODP and PRDODLFasi.
 
 -- Production requests: a product asked of a production order.
