@@ -25,7 +25,8 @@ QString SchemaFornitori()
     const QString sql = LeggiRisorsa(PercorsoProva(ppRisorse, "/demo/fornitori_provv.sql"));
     QString schema = QStringLiteral("CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY "
                                     "KEY, DsProdotto VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '', DataCreazione "
-                                    "DATETIME);\n");
+                                    "DATETIME, IdTipoRicavo VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', IdTipoCosto "
+                                    "VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');\n");
     static const QRegularExpression crea(QStringLiteral("(CREATE (TABLE|UNIQUE INDEX|INDEX)|ALTER TABLE) [^;]*;"));
     for (auto it = crea.globalMatch(sql); it.hasNext();)
         schema += it.next().captured(0) + QLatin1Char('\n');

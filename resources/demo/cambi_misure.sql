@@ -64,8 +64,6 @@ INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SBAS', '01', 'P
 AliquotaRdA=20
 PercSoggettoRdAAgg=50
 AliquotaRdAAgg=23');
--- The withholding kind of a customer invoice (none on the demo's).
-ALTER TABLE FattureCliTeste ADD COLUMN FlTipoRda SMALLINT NOT NULL DEFAULT 0;
 
 -- The rates of the documents' rows: expense rows (kind 3) ignore the head discounts.
 CREATE TABLE AliquoteDocs (

@@ -22,8 +22,6 @@ INSERT INTO PRDCfgPeriodi (KConfigurazione, FlTipo01, NRipetizioni01, FlTipo02, 
 (1, 0, 1, 1, 1, 2, 3, 3, 1, 4, 3);
 
 -- The phase registry: whether a phase is done by a subcontractor, whether it works by capacity.
-ALTER TABLE CLVFasi ADD COLUMN FlFaseEsterna SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CLVFasi ADD COLUMN FlFaseCapacita SMALLINT NOT NULL DEFAULT 0;
 UPDATE CLVFasi SET FlFaseEsterna = 1 WHERE IdFase = 'ZIN';
 INSERT INTO CLVFasi (IdFase, DsFase, IdContoCosto, FlUtilizzo, FlFaseEsterna, FlFaseCapacita) VALUES
 ('MON', 'Montaggio', '0604001', 0, 0, 0),

@@ -168,6 +168,10 @@ CREATE TABLE PianoConti (
     GiornoFissoPag     SMALLINT NOT NULL DEFAULT 0,
     GiornoEsclAgosto   SMALLINT NOT NULL DEFAULT 0,
     GiornoEsclDicembre SMALLINT NOT NULL DEFAULT 0,
+    IdStato            SMALLINT NOT NULL DEFAULT 0,
+    DataObsoleto       DATETIME,
+    IdContoAlter       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContropartita    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto)
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES

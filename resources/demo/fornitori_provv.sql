@@ -1,10 +1,6 @@
 -- The demo's provisional products and price lists, offer requests of provisional suppliers and
 -- their account prices, written by scripts/genera_demo_fornitori_provv.py: do not edit.
 -- What the definition of provisional suppliers reads and writes.
-ALTER TABLE Articoli ADD COLUMN IdTipoRicavo VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdTipoCosto VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE ScontiCM ADD COLUMN IdAttivita VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE ScontiSI ADD COLUMN IdAttivita VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 CREATE TABLE ArticoliProvv (
     IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -14,7 +10,9 @@ CREATE TABLE ArticoliProvv (
     IdSettore     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm1         VARCHAR(3) COLLATE NOCASE DEFAULT 'PZ',
     DataCreazione DATETIME,
-    DataDefStato  DATETIME
+    DataDefStato  DATETIME,
+    IdContoCosto  VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE ListiniProvv (
     IdListino  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -33,6 +31,12 @@ CREATE TABLE IF NOT EXISTS Listini (
     IdListino VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     DsListino VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    IdListinoRif VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisaRif VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlOrigine SMALLINT NOT NULL DEFAULT 0,
+    FlCompresoIVA SMALLINT NOT NULL DEFAULT 0,
+    FlCopiaSconti SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (IdListino, IdDivisa)
 );
 CREATE TABLE IF NOT EXISTS ListiniD (

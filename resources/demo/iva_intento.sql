@@ -3,11 +3,8 @@
 -- countries with their countries' VAT codes, customers and suppliers with exemptions and their letters
 -- of this year, the documents that use them, and the company's settings and fixed codes.
 
-ALTER TABLE Nazioni ADD COLUMN FlMembroCEE SMALLINT NOT NULL DEFAULT 0;
 UPDATE Nazioni SET FlMembroCEE = FlCEE;
 
-ALTER TABLE AliquoteIVA ADD COLUMN FlTipoPlafond SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE AliquoteIVA ADD COLUMN FlLiquidazione SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlUtilizzo, FlTipoEsportazione, FlTipoPlafond) VALUES
 ('NP', 'Non imponibile art. 8 c.1 lett. c (plafond)', 0, 0, 0, 1),
 ('OM', 'Omaggio imponibile senza rivalsa', 22, 0, 0, 0), ('OMR', 'Omaggio imponibile con rivalsa', 22, 0, 0, 0),
@@ -64,19 +61,8 @@ UPDATE Fornitori SET IdEsenzione = 'NP' WHERE IdConto = '00000002';
 
 -- Causals: a proforma, a purchases causal with the ceiling's code; the tables of the other purchase
 -- documents and of the VAT register the single-operation check reads.
-ALTER TABLE CausaliFattCli ADD COLUMN FlProforma SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, FlProforma) VALUES ('PF', 'Fattura proforma', 1, 1);
-ALTER TABLE CausaliFattFor ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, IdIva) VALUES ('FP', 'Acquisto in plafond', 1, 'NP');
-ALTER TABLE CausaliFattAut ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliOrdCli ADD COLUMN FlTipoEvasione SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdCli ADD COLUMN FlAperto SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliOrdFor ADD COLUMN FlTipoEvasione SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdFor ADD COLUMN FlAperto SMALLINT NOT NULL DEFAULT 1;
--- The subcontracting invoices' causals are made with the products' series (prodotti.sql).
-ALTER TABLE CLVCausaliFatture ADD COLUMN FlTipoDocumento SMALLINT NOT NULL DEFAULT 21;
-ALTER TABLE CLVCausaliFatture ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 CREATE TABLE CLVFattureTeste (
     KFattureTT    INTEGER NOT NULL PRIMARY KEY,
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -107,27 +93,6 @@ CREATE TABLE CausaliContabCF (
 );
 
 -- The letter a document draws on, and what the used amounts and the order valuation read.
-ALTER TABLE FattureCliTeste ADD COLUMN KFattPFDef INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE FattureCliRighe ADD COLUMN QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE BolleCliTeste ADD COLUMN KLettera INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE BolleCliTeste ADD COLUMN IdEsenzione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE BolleCliRighe ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE BolleCliRighe ADD COLUMN QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliTeste ADD COLUMN KLettera INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE OrdiniCliRighe ADD COLUMN ImportoNN DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN QuantitaSal DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN KOrdineRigo INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE BolleForTeste ADD COLUMN KLettera INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE BolleForTeste ADD COLUMN IdEsenzione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE BolleForRighe ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE BolleForRighe ADD COLUMN QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE FattureForRighe ADD COLUMN QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForTeste ADD COLUMN KLettera INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE OrdiniForRighe ADD COLUMN ImportoNN DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN QuantitaSal DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN KOrdineRigo INTEGER NOT NULL DEFAULT 0;
 UPDATE BolleCliRighe SET IdIva = '22';
 UPDATE OrdiniCliRighe SET IdIva = '22', ImportoNN = ImportoNetto;
 UPDATE BolleForRighe SET IdIva = '22';

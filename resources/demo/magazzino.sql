@@ -118,6 +118,7 @@ FROM (
         INNER JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale WHERE C.IdCausaleMaga <> ''
 ) D
 INNER JOIN ProtMagazzino P ON D.DataDocumento BETWEEN P.DataInizio AND P.DataFine;
+CREATE INDEX ProtocolliDemo_Documento ON ProtocolliDemo (Tipo, K);
 UPDATE BolleCliTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 0 AND K = KBolleCliT)
     WHERE KBolleCliT IN (SELECT K FROM ProtocolliDemo WHERE Tipo = 0);
 UPDATE FattureCliTeste SET ProtMagazzino = (SELECT Protocollo FROM ProtocolliDemo WHERE Tipo = 1 AND K = KFattCliT)

@@ -1,18 +1,6 @@
 -- Prices of the demo: the products' own prices and discounts, sales lists in euro and in dollars, a
 -- purchase list, lists derived by rules from the sales list and from a customer's special prices,
 -- special prices of some customers, causals that work on net or on VAT-inclusive prices.
-ALTER TABLE Articoli ADD COLUMN Prezzo DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN Sconto1 DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN Sconto2 DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN Sconto3 DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN Sconto4 DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN Sconto5 DOUBLE PRECISION NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '22';
-ALTER TABLE Articoli ADD COLUMN IdCategoriaP VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdCategoria VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdFornitore VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdUm2 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN FattConv2 DOUBLE PRECISION NOT NULL DEFAULT 0;
 INSERT OR IGNORE INTO Articoli (IdProdotto, DsProdotto) VALUES ('ART001', 'Sedia ufficio'), ('ART002', 'Scrivania');
 UPDATE Articoli SET Prezzo = 14.9, Sconto1 = 5, Sconto2 = 2, IdCategoriaP = 'ARR', IdCategoria = 'SED',
     IdFornitore = '00000001', IdUm2 = 'CF', FattConv2 = 12 WHERE IdProdotto = 'ART001';
@@ -24,17 +12,10 @@ UPDATE Articoli SET Prezzo = 39.5, IdCategoriaP = 'ELE', IdCategoria = 'REG', Id
 WHERE IdProdotto = 'ZC-TERM01';
 
 -- Special prices have a unit; the derived lists know their source and how they are made.
-ALTER TABLE ListiniCF ADD COLUMN IdUm VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE ListiniCF SET IdUm = 'PZ';
 INSERT INTO ListiniCF (IdContoTp, IdConto, IdProdotto, IdUm, DataValidita, DataFine, Prezzo, Sconto1) VALUES
 ('CL', '00000003', 'ZC-CAL24', 'PZ', '2025-01-01 00:00:00', '2100-12-31 00:00:00', 1750, 2),
 ('CL', '00000004', 'ZC-TERM01', 'PZ', '2025-06-01 00:00:00', '2026-12-31 00:00:00', 36, 0);
-ALTER TABLE Listini ADD COLUMN IdListinoRif VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Listini ADD COLUMN IdDivisaRif VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Listini ADD COLUMN IdConto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Listini ADD COLUMN FlOrigine SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Listini ADD COLUMN FlCompresoIVA SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Listini ADD COLUMN FlCopiaSconti SMALLINT NOT NULL DEFAULT 0;
 CREATE TABLE ListiniRegole (
     KListino    INTEGER NOT NULL,
     FlTipoAgg   SMALLINT NOT NULL DEFAULT 0,
@@ -79,11 +60,5 @@ INSERT INTO ListiniRegole VALUES
 (106, 9, '', 2, 1, 0, 0, 0);
 
 -- The documents' causals: prices net of VAT, or VAT-inclusive (retail invoices).
-ALTER TABLE CausaliFattCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliBolleCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
--- CausaliOrdCli has FlScorporo from the VAT rows (iva_intento.sql).
-ALTER TABLE CausaliOffCli ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliFattFor ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliBolleFor ADD COLUMN FlScorporo SMALLINT NOT NULL DEFAULT 0;
 INSERT OR IGNORE INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, FlScorporo) VALUES
 ('FC', 'Fattura a privati (prezzi ivati)', 1, 1);

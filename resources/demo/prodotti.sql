@@ -4,11 +4,6 @@
 -- supplier's own, the series of the causals, the fixed texts of the document names, the XML states
 -- of invoices and orders with their recipients, the lot traceability register.
 
-ALTER TABLE Articoli ADD COLUMN DataCambioStato DATETIME;
-ALTER TABLE Articoli ADD COLUMN IdProdottoAlt VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdProdottoBase VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IndiceRevisione SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN FlTipoGestionePrezzo SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, FlStato, DataCreazione) VALUES
 ('PRD001', 'Cavo unipolare 1,5 mmq al metro', 'Cavo unipolare 1,5 mmq al metro', 0, datetime(date('now', 'localtime', '-200 days'))),
 ('PRD002', 'Interruttore magnetotermico 16 A', 'Interruttore magnetotermico 16 A', 1, datetime(date('now', 'localtime', '-400 days'))),
@@ -75,23 +70,6 @@ LenCampo02) VALUES ('00000001', 3, 2, 5, 7, 7, 5);
 
 -- The series of the causals: the register's series for invoices and self-invoices, the numbering
 -- series for the others; a causal out of use does not count.
-ALTER TABLE CausaliFattCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliFattFor ADD COLUMN SerieRegistro SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliFattFor ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliFattAut ADD COLUMN SerieRegistro SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliFattAut ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliBolleCli ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliBolleCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdCli ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliOrdCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOffCli ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliOffCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliBolleFor ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliBolleFor ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdFor ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliOrdFor ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOffFor ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliOffFor ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
 UPDATE CausaliBolleCli SET Serie = 2 WHERE IdCausale = 'DR';
 UPDATE CausaliOrdCli SET Serie = 9 WHERE IdCausale = 'OW';
 INSERT INTO CausaliOrdCli (IdCausale, DsCausale, FlTipoDocumento, Serie, FlUtilizzo) VALUES ('OX', 'Ordine vecchio listino', 0, 12, 1);
@@ -114,8 +92,10 @@ CREATE TABLE CLVCausaliBolle (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMA
     Serie SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO CLVCausaliBolle VALUES ('CB', 'DDT conto lavoro', 4, 0);
 CREATE TABLE CLVCausaliFatture (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) COLLATE NOCASE,
-    SerieRegistro SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
-INSERT INTO CLVCausaliFatture VALUES ('CF', 'Fattura conto lavoro', 5, 0);
+    SerieRegistro SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 21,
+    IdIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');
+INSERT INTO CLVCausaliFatture (IdCausale, DsCausale, SerieRegistro, FlUtilizzo) VALUES ('CF', 'Fattura conto lavoro', 5, 0);
 CREATE TABLE CLVCausaliOrdini (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) COLLATE NOCASE,
     Serie SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO CLVCausaliOrdini VALUES ('CO', 'Ordine conto lavoro', 1, 0);
@@ -171,7 +151,6 @@ CREATE TABLE NSOOrdiniXML (
     FlInviato     SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO NSOOrdiniXML VALUES (1, 2, 2, 1), (2, 2, 0, 0), (3, 0, 5, 0);
-ALTER TABLE OrdiniCliTeste ADD COLUMN IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0;
 CREATE TABLE NSORecapiti (
     IdContoTp      VARCHAR(2) COLLATE NOCASE NOT NULL,
     IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL,

@@ -7,17 +7,9 @@
 
 -- The chart of accounts: the general accounts are "SC", and each row carries its state, the date
 -- it became obsolete, its alternative and its counterpart account.
-ALTER TABLE PianoConti ADD COLUMN IdStato SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE PianoConti ADD COLUMN DataObsoleto DATETIME;
-ALTER TABLE PianoConti ADD COLUMN IdContoAlter VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE PianoConti ADD COLUMN IdContropartita VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE PianoConti SET IdContoTp = 'SC' WHERE IdContoTp = 'G';
 
 -- The general ledger's accounts, kind "SC" as the chart has them, with their state.
-ALTER TABLE Conti ADD COLUMN IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'SC';
-ALTER TABLE Conti ADD COLUMN IdStato SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Conti ADD COLUMN DataObsoleto DATETIME;
-ALTER TABLE Conti ADD COLUMN IdContoAlter VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
 INSERT INTO Conti (IdConto, DsConto, IdMastro, FlTipoConto) VALUES
 ('0701001', 'Vendite di merci', '0700', 6),
 ('0701002', 'Vendite di merci dal magazzino di sede', '0700', 6),
@@ -161,17 +153,15 @@ CREATE TABLE CLVFasi (
     IdFase       VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsFase       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoCosto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0,
+    FlFaseEsterna SMALLINT NOT NULL DEFAULT 0,
+    FlFaseCapacita SMALLINT NOT NULL DEFAULT 0
 );
-INSERT INTO CLVFasi VALUES ('TOR', 'Tornitura', '0604001', 0), ('VER', 'Verniciatura a polvere', '0604002', 0),
+INSERT INTO CLVFasi (IdFase, DsFase, IdContoCosto, FlUtilizzo) VALUES ('TOR', 'Tornitura', '0604001', 0), ('VER', 'Verniciatura a polvere', '0604002', 0),
 ('ZIN', 'Zincatura a caldo', '', 0);
 
 -- The products' revenue and cost accounts.
-ALTER TABLE Articoli ADD COLUMN IdContoCosto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN IdContoRicavo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE Articoli SET IdContoCosto = '0601001', IdContoRicavo = '0701001';
-ALTER TABLE ArticoliProvv ADD COLUMN IdContoCosto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE ArticoliProvv ADD COLUMN IdContoRicavo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
 
 -- Accounting years: the first is closed.
 UPDATE ProtContabili SET FlChiusura = 1, DataStGiornale = DataFine

@@ -2,10 +2,6 @@
 -- accounts (clienti.sql) and the company's own tables (ditta.sql).
 
 -- Nations carry their ISO code, currency and language for the nation rule of the account forms.
-ALTER TABLE Nazioni ADD COLUMN IdIso VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Nazioni ADD COLUMN IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Nazioni ADD COLUMN IdLingua SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Nazioni ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
 UPDATE Nazioni SET IdIso = COALESCE(CodiceISO, '');
 UPDATE Nazioni SET IdDivisa = 'EUR' WHERE FlCEE = 1;
 UPDATE Nazioni SET IdLingua = 1 WHERE IdNazione IN ('IT', 'SM');
@@ -126,7 +122,9 @@ CREATE TABLE AliquoteIVA (
     IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
-    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);
@@ -187,7 +185,11 @@ CREATE TABLE IF NOT EXISTS Conti (
     IdMastro        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoConto     SMALLINT NOT NULL DEFAULT 0,
     FlContAnalitica SMALLINT NOT NULL DEFAULT 0,
-    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0,
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'SC',
+    IdStato         SMALLINT NOT NULL DEFAULT 0,
+    DataObsoleto    DATETIME,
+    IdContoAlter    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 INSERT OR IGNORE INTO Conti (IdConto, DsConto, IdMastro, FlTipoConto) VALUES
 ('0601001', 'Acquisti di merci', '0600', 5), ('0601002', 'Acquisti di materie prime', '0600', 5),
@@ -242,6 +244,7 @@ CREATE TABLE ListiniCF (
     Sconto1 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto2 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto3 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto4 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto5 DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdUm         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto, IdProdotto, DataValidita)
 );
 INSERT INTO ListiniCF (IdContoTp, IdConto, IdProdotto, DataValidita, DataFine, Prezzo, Sconto1) VALUES
@@ -257,6 +260,7 @@ CREATE TABLE ScontiCM (
     Sconto1 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto2 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto3 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto4 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto5 DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdAttivita   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto, IdCategoriaP, DataV)
 );
 INSERT INTO ScontiCM (IdContoTp, IdConto, IdCategoriaP, DataV, DataFine, Sconto1, Sconto2) VALUES
@@ -273,6 +277,7 @@ CREATE TABLE ScontiSI (
     Sconto1 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto2 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto3 DOUBLE PRECISION NOT NULL DEFAULT 0, Sconto4 DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto5 DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdAttivita  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto, IdDivisa, DataV, ScaglioneDa)
 );
 INSERT INTO ScontiSI (IdContoTp, IdConto, IdDivisa, DataV, DataFine, ScaglioneDa, ScaglioneA, Sconto1) VALUES

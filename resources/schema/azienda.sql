@@ -108,15 +108,20 @@ CREATE TABLE Nazioni (
     IdNazione   VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     Descrizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     CodiceISO   VARCHAR(2) COLLATE NOCASE,
-    FlCEE       SMALLINT NOT NULL DEFAULT 0
+    FlCEE       SMALLINT NOT NULL DEFAULT 0,
+    IdIso       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLingua    SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo  SMALLINT NOT NULL DEFAULT 0,
+    FlMembroCEE SMALLINT NOT NULL DEFAULT 0
 );
-INSERT INTO Nazioni VALUES ('IT', 'Italia', 'IT', 1);
-INSERT INTO Nazioni VALUES ('SM', 'San Marino', 'SM', 0);
-INSERT INTO Nazioni VALUES ('CH', 'Svizzera', 'CH', 0);
-INSERT INTO Nazioni VALUES ('FR', 'Francia', 'FR', 1);
-INSERT INTO Nazioni VALUES ('DE', 'Germania', 'DE', 1);
-INSERT INTO Nazioni VALUES ('AT', 'Austria', 'AT', 1);
-INSERT INTO Nazioni VALUES ('ES', 'Spagna', 'ES', 1);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('IT', 'Italia', 'IT', 1);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('SM', 'San Marino', 'SM', 0);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('CH', 'Svizzera', 'CH', 0);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('FR', 'Francia', 'FR', 1);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('DE', 'Germania', 'DE', 1);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('AT', 'Austria', 'AT', 1);
+INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE) VALUES ('ES', 'Spagna', 'ES', 1);
 
 CREATE TABLE Province (
     IdProvincia VARCHAR(2) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -290,6 +295,11 @@ CREATE TABLE BolleCliTeste (
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
+    FlContoLavoro SMALLINT NOT NULL DEFAULT 0,
+    ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
+    KLettera      INTEGER NOT NULL DEFAULT 0,
+    IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -306,6 +316,11 @@ CREATE TABLE FattureCliTeste (
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlTipoDoc     SMALLINT NOT NULL DEFAULT 0,
+    FlContab      SMALLINT NOT NULL DEFAULT 0,
+    ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
+    -- The withholding kind of a customer invoice (none on the demo's).
+    FlTipoRda     SMALLINT NOT NULL DEFAULT 0,
+    KFattPFDef    INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -322,6 +337,9 @@ CREATE TABLE OrdiniCliTeste (
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    FlContoLavoro SMALLINT NOT NULL DEFAULT 0,
+    IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0,
+    KLettera      INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -334,6 +352,7 @@ CREATE TABLE PackingTeste (
     DataDocumento DATETIME,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlGeneraDoc   SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE TABLE OfferteCliTeste (
@@ -362,7 +381,11 @@ CREATE TABLE BolleForTeste (
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
+    ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
+    KLettera      INTEGER NOT NULL DEFAULT 0,
+    IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX BolleForTeste_Conto ON BolleForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureForTeste (
@@ -376,7 +399,9 @@ CREATE TABLE FattureForTeste (
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    FlContab      SMALLINT NOT NULL DEFAULT 0,
+    ProtMagazzino INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
@@ -392,6 +417,7 @@ CREATE TABLE OrdiniForTeste (
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlStato       SMALLINT NOT NULL DEFAULT 0,
+    KLettera      INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -437,6 +463,10 @@ CREATE TABLE BolleCliRighe (
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
     KOffertaR     INTEGER NOT NULL DEFAULT 0,
     KPackingR     INTEGER NOT NULL DEFAULT 0,
+    FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -452,6 +482,15 @@ CREATE TABLE FattureCliRighe (
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
     KOffertaR     INTEGER NOT NULL DEFAULT 0,
     KPackingR     INTEGER NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    IdUm          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd  FLOAT,
+    Sconto1       FLOAT,
+    Sconto2       FLOAT,
+    Sconto3       FLOAT,
+    Sconto4       FLOAT,
+    Sconto5       FLOAT,
+    QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -469,6 +508,14 @@ CREATE TABLE OrdiniCliRighe (
     FlStato       SMALLINT NOT NULL DEFAULT 0,
     KOrdiniCliR   INTEGER,
     KOffertaR     INTEGER NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    ControvSpedito FLOAT NOT NULL DEFAULT 0,
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoNN     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSal   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KOrdineRigo   INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -500,6 +547,10 @@ CREATE TABLE BolleForRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     KFatturaR     INTEGER NOT NULL DEFAULT 0,
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -513,6 +564,15 @@ CREATE TABLE FattureForRighe (
     ImportoNetto  FLOAT NOT NULL DEFAULT 0,
     KFattForR     INTEGER,
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    IdUm          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd  FLOAT,
+    Sconto1       FLOAT,
+    Sconto2       FLOAT,
+    Sconto3       FLOAT,
+    Sconto4       FLOAT,
+    Sconto5       FLOAT,
+    QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -531,6 +591,14 @@ CREATE TABLE OrdiniForRighe (
     KOrdiniForR   INTEGER,
     KOffertaR     INTEGER NOT NULL DEFAULT 0,
     KRDARifR      INTEGER NOT NULL DEFAULT 0,
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    ControvSpedito FLOAT NOT NULL DEFAULT 0,
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoNN     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSal   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KOrdineRigo   INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (
@@ -566,6 +634,9 @@ CREATE TABLE PackingRighe (
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita      FLOAT NOT NULL DEFAULT 0,
     KOrdineR      INTEGER NOT NULL DEFAULT 0,
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdVariante    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataConsegna  DATETIME,
     PRIMARY KEY (KPackingT, NumOrdine)
 );
 CREATE TABLE RDARighe (
@@ -740,43 +811,76 @@ CREATE TABLE CausaliFattCli (
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     SerieRegistro SMALLINT NOT NULL DEFAULT 1,
-    FlRicFiscale  SMALLINT NOT NULL DEFAULT 0
+    FlRicFiscale  SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlProforma    SMALLINT NOT NULL DEFAULT 0,
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
-    FlGesRettifiche SMALLINT NOT NULL DEFAULT 0
+    FlGesRettifiche SMALLINT NOT NULL DEFAULT 0,
+    FlGeneraFattura SMALLINT NOT NULL DEFAULT 1,
+    IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEvasione SMALLINT NOT NULL DEFAULT 0,
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    FlAperto      SMALLINT NOT NULL DEFAULT 1
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliFattFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
+    SerieRegistro SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    FlGeneraFattura SMALLINT NOT NULL DEFAULT 1,
+    IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOrdFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEvasione SMALLINT NOT NULL DEFAULT 0,
+    FlAperto      SMALLINT NOT NULL DEFAULT 1
 );
 CREATE TABLE CausaliOffFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    Serie         SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
 );
 
 -- The suite's fixed texts, which the memos append or put in place of their text.

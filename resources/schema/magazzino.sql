@@ -90,7 +90,10 @@ CREATE TABLE CausaliMagaz (
     FlLibero8         SMALLINT NOT NULL DEFAULT 0,
     FlLibero9         SMALLINT NOT NULL DEFAULT 0,
     FlLibero10        SMALLINT NOT NULL DEFAULT 0,
-    FlGesFase          SMALLINT NOT NULL DEFAULT 0
+    FlGesFase          SMALLINT NOT NULL DEFAULT 0,
+    -- The causal's place among loads of one day (the latest load of a serial), and its movement kind.
+    OrdineCarMat       SMALLINT NOT NULL DEFAULT 0,
+    FlTipoMovimento    SMALLINT NOT NULL DEFAULT 0
 );
 
 -- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
@@ -438,17 +441,6 @@ CREATE TABLE CLVMovMagazzino (
 );
 CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
 
--- The document causals name the warehouse causal their stock moves by (empty: none moves); the
--- stock-moving heads carry the protocol of their movement.
-ALTER TABLE CausaliFattCli ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliBolleCli ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattFor ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliBolleFor ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE BolleCliTeste ADD COLUMN ProtMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE FattureCliTeste ADD COLUMN ProtMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE BolleForTeste ADD COLUMN ProtMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE FattureForTeste ADD COLUMN ProtMagazzino INTEGER NOT NULL DEFAULT 0;
-
 -- Units of measure.
 CREATE TABLE UnitaMisura (
     IdUm       VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -486,7 +478,35 @@ CREATE TABLE Articoli (
     ScortaMinima    FLOAT NOT NULL DEFAULT 0,
     ScortaMassima   FLOAT NOT NULL DEFAULT 0,
     LottoRiordino   FLOAT NOT NULL DEFAULT 0,
-    LottoProduzione FLOAT NOT NULL DEFAULT 0
+    LottoProduzione FLOAT NOT NULL DEFAULT 0,
+    DispMinima    FLOAT NOT NULL DEFAULT 0,
+    -- The product's serials: whether it has them, its class, the days a new serial is valid and the day
+    -- from which its serials are managed.
+    FlGesMatricole SMALLINT NOT NULL DEFAULT 0,
+    IdClasseMat   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    GGScadenzaMat INTEGER NOT NULL DEFAULT 0,
+    DataAttMatricole DATETIME,
+    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCosto  VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataCambioStato DATETIME,
+    IdProdottoAlt VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdottoBase VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IndiceRevisione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoGestionePrezzo SMALLINT NOT NULL DEFAULT 0,
+    Prezzo        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto2       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto3       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto4       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto5       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '22',
+    IdCategoriaP  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCategoria   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm2         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConv2     DOUBLE PRECISION NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima
@@ -547,22 +567,17 @@ CREATE TABLE Progetti (
     IdCliente   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     FlStato     SMALLINT DEFAULT 0,
     DataInizio  DATETIME,
-    DataFine    DATETIME
+    DataFine    DATETIME,
+    -- The projects module's: the project's own counter and group.
+    KProgetto   INTEGER NOT NULL DEFAULT 0,
+    IdGruppo    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- --- Commitments and availability
--- A product's minimum available quantity beside its minimum stock (0: none); the warehouse's
--- lives in DettScorte.
-ALTER TABLE Articoli ADD COLUMN DispMinima FLOAT NOT NULL DEFAULT 0;
--- Where an order row's goods are taken from or arrive, and its variant: the commitments and orders
--- of MovImpegno are written per warehouse and variant.
-ALTER TABLE OrdiniCliRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE OrdiniForRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE PackingRighe ADD COLUMN IdMagazzino INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE PackingRighe ADD COLUMN IdVariante VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE PackingRighe ADD COLUMN DataConsegna DATETIME;
+-- A product's minimum available quantity beside its minimum stock (Articoli.DispMinima, 0: none);
+-- the warehouse's lives in DettScorte. Where an order row's goods are taken from or arrive, and its
+-- variant (IdMagazzino, IdVariante of the order and packing rows): the commitments and orders of
+-- MovImpegno are written per warehouse and variant.
 
 -- The commitment movements: what a document's open rows still commit (customers, production) or
 -- still bring (suppliers, production), per product, warehouse, detail and phase, by delivery

@@ -96,30 +96,12 @@ CREATE TABLE MATProtocolli (
     PRIMARY KEY (IdClasseMat, IdProdotto)
 );
 
--- The product's serials: whether it has them, its class, the days a new serial is valid and the day
--- from which its serials are managed.
-ALTER TABLE Articoli ADD COLUMN FlGesMatricole SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN IdClasseMat VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE Articoli ADD COLUMN GGScadenzaMat INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE Articoli ADD COLUMN DataAttMatricole DATETIME;
-
--- The causal's place among loads of one day (the latest load of a serial), and its movement kind.
-ALTER TABLE CausaliMagaz ADD COLUMN OrdineCarMat SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliMagaz ADD COLUMN FlTipoMovimento SMALLINT NOT NULL DEFAULT 0;
-
--- A phase movement written with a warehouse movement names it; its protocol orders the loads.
+-- A phase movement written with a warehouse movement names it; its protocol orders the loads. Added
+-- here, not in magazzino.sql: the warehouse's descriptor of the table lists the columns it makes.
 ALTER TABLE CLVMovMagazzino ADD COLUMN KMovMag INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE CLVMovMagazzino ADD COLUMN Protocollo INTEGER NOT NULL DEFAULT 0;
 
--- Open states of the reserving documents.
-ALTER TABLE PackingTeste ADD COLUMN FlGeneraDoc SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE PRDODP ADD COLUMN FlStato SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE PRDODP ADD COLUMN FattConvProd FLOAT NOT NULL DEFAULT 1;
-ALTER TABLE PRDODLFasi ADD COLUMN FlStato SMALLINT NOT NULL DEFAULT 0;
-
--- The deposits of a work-order phase.
-ALTER TABLE PRDVersamenti ADD COLUMN KODL INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE PRDVersamenti ADD COLUMN IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '';
+-- The reserving documents' open states: FlGeneraDoc of PackingTeste, FlStato of PRDODP and PRDODLFasi.
 
 -- Production requests: a product asked of a production order.
 CREATE TABLE PRDRichieste (

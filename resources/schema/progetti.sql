@@ -1,8 +1,6 @@
--- The projects module's tables: the project's own counter and group, the groups, the yearly
--- numbering, the operators and their kinds, the project states, and the valuation detail the
--- last valuation wrote per document row.
-ALTER TABLE Progetti ADD COLUMN KProgetto INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE Progetti ADD COLUMN IdGruppo VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
+-- The projects module's tables: the groups, the yearly numbering, the operators and their kinds,
+-- the project states, and the valuation detail the last valuation wrote per document row. The
+-- project's own counter and group are columns of Progetti (magazzino.sql).
 
 CREATE TABLE GruppiProgetti (
     IdGruppo   VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,

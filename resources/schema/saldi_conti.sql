@@ -4,40 +4,9 @@
 -- ControvaloreNN: the row's value in the accounting currency; ControvSpedito: the part of an
 -- order row's value already shipped. FlContoLavoro: the document belongs to the subcontracting
 -- module (orders: not 0; delivery notes: 1 outgoing, 2 incoming).
-ALTER TABLE BolleCliTeste ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE BolleCliTeste ADD COLUMN FlContoLavoro SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE BolleForTeste ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliBolleCli ADD COLUMN FlGeneraFattura SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliBolleFor ADD COLUMN FlGeneraFattura SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE FattureCliTeste ADD COLUMN FlContab SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE FattureForTeste ADD COLUMN FlContab SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliTeste ADD COLUMN FlContoLavoro SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE BolleCliRighe ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE BolleForRighe ADD COLUMN FlGenFattura SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE BolleCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE BolleForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniCliRighe ADD COLUMN ControvSpedito FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE OrdiniForRighe ADD COLUMN ControvSpedito FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE FattureForRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
 -- Sales and purchase invoice rows also keep the unit of the row with its factor to the article's
--- base unit, and the row's five discounts (percent), which the last sales show.
-ALTER TABLE FattureCliRighe ADD COLUMN ControvaloreNN FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE FattureCliRighe ADD COLUMN IdUm VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE FattureCliRighe ADD COLUMN FattConvProd FLOAT;
-ALTER TABLE FattureCliRighe ADD COLUMN Sconto1 FLOAT;
-ALTER TABLE FattureCliRighe ADD COLUMN Sconto2 FLOAT;
-ALTER TABLE FattureCliRighe ADD COLUMN Sconto3 FLOAT;
-ALTER TABLE FattureCliRighe ADD COLUMN Sconto4 FLOAT;
-ALTER TABLE FattureCliRighe ADD COLUMN Sconto5 FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN IdUm VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE FattureForRighe ADD COLUMN FattConvProd FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN Sconto1 FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN Sconto2 FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN Sconto3 FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN Sconto4 FLOAT;
-ALTER TABLE FattureForRighe ADD COLUMN Sconto5 FLOAT;
+-- base unit, and the row's five discounts (percent), which the last sales show. Those columns are
+-- in the documents' own tables (azienda.sql).
 
 -- Self-invoices: heads, rows, totals and causals as the purchase invoices have them.
 CREATE TABLE FattureAutTeste (
@@ -77,7 +46,10 @@ CREATE TABLE FattureAutTot (
 CREATE TABLE CausaliFattAut (
     IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale       VARCHAR(40) COLLATE NOCASE,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
+    SerieRegistro   SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0,
+    IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- The instalments of the open items of customers (TipoScadenza 1) and suppliers (2): one item is

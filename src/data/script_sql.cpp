@@ -204,6 +204,9 @@ void CreaDaScript(const QString &nuovo, const QString &file, const QString &scri
         // waiting for the disk while it is written; the connections' journal once done.
         db.ExecuteDirect(QStringLiteral("PRAGMA journal_mode=OFF"));
         db.ExecuteDirect(QStringLiteral("PRAGMA synchronous=OFF"));
+        // The page cache holds the file being made (the connection's own, gone with it): pages are
+        // not written out and read back while the tables and indexes grow.
+        db.ExecuteDirect(QStringLiteral("PRAGMA cache_size=-131072"));
         EseguiScriptSQL(db, script);
         db.ExecuteDirect(QStringLiteral("PRAGMA journal_mode=WAL"));
         db.Close();

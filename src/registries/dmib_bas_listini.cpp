@@ -23,6 +23,7 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <array>
 #include <memory>
 
 using namespace BbasComune;
@@ -51,7 +52,21 @@ TDateTime DataColonnaLis(const QVariant &v)
     }
 }
 
-QVariant ValoreDataLis(TDateTime d) { return d == 0 ? QVariant() : QVariant(QDateTimeDaData(d)); }
+// A list's rows are looked up by the same few dates, row after row: each local date costs the C
+// library's time-zone lookup, so the last ones made are kept.
+QVariant ValoreDataLis(TDateTime d)
+{
+    if (d == 0)
+        return QVariant();
+    thread_local std::array<std::pair<TDateTime, QVariant>, 4> recenti;
+    thread_local size_t prossima = 0;
+    for (const auto &[data, valore] : recenti)
+        if (data == d && valore.isValid())
+            return valore;
+    auto &voce = recenti[prossima++ % recenti.size()];
+    voce = {d, QVariant(QDateTimeDaData(d))};
+    return voce.second;
+}
 
 // A record's dates: a start is required and may not come after the end; no end is the open end.
 void DateRecordLis(TDataSet *ds, TDateTime &inizio, TDateTime &fine)

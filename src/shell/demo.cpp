@@ -262,15 +262,19 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
 {
     sqlite3 *db = nullptr;
     QString errore;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // A connection of this thread alone: no mutex around every call of the engine.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         errore = db ? SpiegaErroreSqlite(QString::fromUtf8(sqlite3_errmsg(db))) : QStringLiteral("memoria insufficiente");
     } else {
         sqlite3_busy_timeout(db, AttesaBloccoMs);
         // Its work tables live only as long as the script: in memory, not in a file of their own.
         // The file carries no demo version until the script is done, and a failure deletes it:
         // no journal and no waiting for the disk meanwhile; the connections' journal at the end.
+        // The whole file fits in the page cache of this connection: with the default one the
+        // engine writes pages out and reads them back while the indexes grow.
         const QByteArray testo = "PRAGMA temp_store = MEMORY;\nPRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
-                                 "BEGIN;\n" +
+                                 "PRAGMA cache_size = -131072;\nBEGIN;\n" +
                                  script.toUtf8() + "\nCOMMIT;\nPRAGMA journal_mode = WAL;";
         char *messaggio = nullptr;
         if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
@@ -355,9 +359,20 @@ void CopiaRisorse(const QString &cartellaRisorse, const QString &destinazione, b
         const QString sorgente = it.next();
         const QString dest = destinazione + QFileInfo(sorgente).fileName();
         if (!QFileInfo::exists(dest) || tutti) {
+            // Written straight from the program's bytes: a copy through a temporary file and a
+            // rename, for hundreds of files, costs more than the writing itself.
             QFile::remove(dest);
-            if (!QFile::copy(sorgente, dest))
+            QFile da(sorgente);
+            QFile a(dest);
+            const QByteArray dati = da.open(QIODevice::ReadOnly) ? da.readAll() : QByteArray();
+            if (!da.isOpen() || !a.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                a.write(dati) != dati.size() || !a.flush()) {
+                // no half-written file left to be taken for the user's own next time
+                a.close();
+                QFile::remove(dest);
                 throw EXError(QStringLiteral("Impossibile copiare il file '") + dest + QStringLiteral("'!"));
+            }
+            a.close();
             QFile::setPermissions(dest, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         }
     }

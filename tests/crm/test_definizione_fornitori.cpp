@@ -73,7 +73,8 @@ QString SchemaDefinizioneFornitori()
     QString schema = QStringLiteral(
         "CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY, DsProdotto VARCHAR(100) "
         "COLLATE NOCASE NOT NULL DEFAULT '', DsProdotto1 VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '', IdUm1 "
-        "VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ', DataCreazione DATETIME);\n");
+        "VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ', DataCreazione DATETIME, IdTipoRicavo VARCHAR(3) COLLATE "
+        "NOCASE NOT NULL DEFAULT '', IdTipoCosto VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');\n");
     static const QRegularExpression crea(QStringLiteral("(CREATE (TABLE|UNIQUE INDEX|INDEX)|ALTER TABLE) [^;]*;"));
     for (auto it = crea.globalMatch(sql); it.hasNext();)
         schema += it.next().captured(0) + QLatin1Char('\n');

@@ -31,7 +31,8 @@ INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocu
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento)
     VALUES (7, 'DT', 2025, 2, 15, '2025-01-02 00:00:00');
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente) VALUES (7, 'OC', 2025, 1, 22, '2025-01-03 00:00:00', 'CL', '');
-INSERT INTO PackingTeste VALUES (7, 'PK', 2025, 1, 23, '2025-01-04 00:00:00', 'CL', '');
+INSERT INTO PackingTeste (KPackingT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente)
+    VALUES (7, 'PK', 2025, 1, 23, '2025-01-04 00:00:00', 'CL', '');
 INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente) VALUES (7, 'OF', 2025, 1, 24, '2025-01-05 00:00:00', 'CL', '');
 INSERT INTO BolleForTeste (KBolleForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'BF', 2025, 1, 25, '2025-01-06 00:00:00', 'FO', '');
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore) VALUES (7, 'FA', 2025, 1, 26, '2025-01-07 00:00:00', 'FO', '');

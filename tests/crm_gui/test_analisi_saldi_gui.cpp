@@ -127,8 +127,9 @@ TEST_F(AnalisiSaldiGui, DialogoConTutteLeSchedeEDettagli)
     EXPECT_EQ(Testo(ordini, 0, QStringLiteral("_Valore")), QStringLiteral("380,00"));
     EXPECT_EQ(Testo(ordini, 1, QStringLiteral("_Valore")), QStringLiteral("0,00"));
 
-    // Details hidden until asked.
-    EXPECT_FALSE(f->Dettagli[ssOrdini]->isVisible());
+    // Details hidden until asked: their grid is not even made.
+    EXPECT_EQ(f->Dettagli[ssOrdini], nullptr);
+    EXPECT_FALSE(f->ContenitoriDettaglio[ssOrdini]->isVisible());
     QTest::mouseClick(f->cbDettagli, Qt::LeftButton, {}, QPoint(6, f->cbDettagli->height() / 2));
     EXPECT_TRUE(f->cbDettagli->isChecked());
     EXPECT_TRUE(f->Dettagli[ssOrdini]->isVisible());

@@ -31,7 +31,6 @@ inline QString SchemaRegistri()
     if (!f.open(QIODevice::ReadOnly))
         throw EXError(QStringLiteral("Schema dell'azienda non trovato"));
     return QString::fromUtf8(f.readAll()) + QStringLiteral(R"(
-ALTER TABLE Nazioni ADD COLUMN IdIso VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '';
 UPDATE Nazioni SET IdIso = CodiceISO;
 UPDATE Nazioni SET IdIso = 'it' WHERE IdNazione = 'SM';
 INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE, IdIso) VALUES ('XX', 'Senza ISO', NULL, 0, '');

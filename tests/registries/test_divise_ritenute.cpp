@@ -270,7 +270,6 @@ INSERT INTO AliquoteRDA VALUES ('2025-01-01 00:00:00', 1, 100, 20, 5000, 0), ('2
 TEST_F(DivisePrezzi, MassimaleDellaRitenuta)
 {
     Esegui(QStringLiteral(R"(
-ALTER TABLE FattureCliTeste ADD COLUMN FlTipoRda SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento) VALUES ('NC', 'Nota di credito', 3);
 CREATE VIEW vTipiDocumentoFatture AS SELECT 1 AS FlTipoDocumento, 1 AS FlSegno UNION ALL SELECT 3, -1;
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Numero, DataDocumento, IdCliente, FlTipoRda) VALUES

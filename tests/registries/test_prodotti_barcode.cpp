@@ -78,14 +78,11 @@ INSERT INTO TipiBarcode (IdTipoBarcode, TipoCampo01, PosizioneCampo01, LenCampo0
     PosizioneCampo08, LenCampo08) VALUES (3, 2, 3, 6, 4, 9, 2, 5, 11, 2, 99, 13, 28, 3, 41, 3);
 INSERT INTO BPOSTipiBarcodeFor (IdFornitore, TipoCampo01, PosizioneCampo01, LenCampo01, TipoCampo02,
     PosizioneCampo02, LenCampo02) VALUES ('F1', 3, 2, 4, 7, 6, 4);
-ALTER TABLE CausaliFattCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
 UPDATE CausaliFattCli SET SerieRegistro = 3;
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, SerieRegistro, FlUtilizzo) VALUES ('FX', 'Obsoleta', 9, 1);
-ALTER TABLE CausaliOrdCli ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOrdCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
+UPDATE CausaliOrdCli SET Serie = 0;
 INSERT INTO CausaliOrdCli (IdCausale, Serie, FlUtilizzo) VALUES ('OC', 2, 0), ('OW', 5, 0), ('OX', 8, 1);
-ALTER TABLE CausaliOffCli ADD COLUMN Serie SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliOffCli ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;
+UPDATE CausaliOffCli SET Serie = 0;
 CREATE TABLE CLVCausaliBolle (IdCausale VARCHAR(3) NOT NULL PRIMARY KEY, Serie SMALLINT NOT NULL DEFAULT 0,
     SerieRegistro SMALLINT NOT NULL DEFAULT 0, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO CLVCausaliBolle VALUES ('CB', 4, 7, 0);

@@ -42,7 +42,6 @@ CREATE VIEW vFERecapiti AS SELECT IdContoTp, IdConto, IdDestinazione, Recapito, 
 INSERT INTO FERecapiti VALUES ('CL', 'C1', 0, 'UFABCD', '2026-01-01 00:00:00', '2026-06-30 00:00:00'),
 ('CL', 'C1', 0, 'UFNEW1', '2026-07-01 00:00:00', '2100-12-31 00:00:00'),
 ('CL', 'D''Angelo', 1, 'M5UXCR1', '2020-01-01 00:00:00', '2100-12-31 00:00:00');
-ALTER TABLE OrdiniCliTeste ADD COLUMN IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0;
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, IdDestinazione,
     IdDestinazioneAmm) VALUES (6, 'OC', 2026, 1, 6, '2026-03-10 00:00:00', 'C1', 1, 2),
 (7, 'OC', 2026, 1, 7, '2026-08-10 00:00:00', 'C1', 0, 0), (8, 'OC', 2026, 1, 8, '2026-03-10 00:00:00', 'C1', 0, 0);
@@ -56,7 +55,6 @@ CREATE TABLE VMVariantiBC (KVMVariantiBC INTEGER NOT NULL PRIMARY KEY, IdProdott
     IdVariante VARCHAR(10) NOT NULL DEFAULT '', FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO VMVariantiBC VALUES (1, 'A1', 'ROSSO', 0), (2, 'A1', 'BLU', 0);
 
-ALTER TABLE CausaliBolleFor ADD COLUMN IdCausaleMaga VARCHAR(3) NOT NULL DEFAULT '';
 INSERT INTO CausaliBolleFor (IdCausale, IdCausaleMaga) VALUES ('BF', 'CAR'), ('BX', 'SCA'), ('BN', '');
 INSERT INTO CausaliFattFor (IdCausale) VALUES ('FF');
 CREATE TABLE CausaliMagaz (IdCausale VARCHAR(3) NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) NOT NULL DEFAULT '');

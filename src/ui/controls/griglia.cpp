@@ -493,6 +493,16 @@ private:
     TKDBGriglia *FGriglia;
 };
 
+// ---------------------------------------------------------------- the row indicator
+
+// The indicator column has a fixed width: its size hint needs none of the rows' titles. Qt's
+// measures the text of up to two hundred rows with the font every time the view lays itself out.
+class TIndicatoreGriglia : public QHeaderView {
+public:
+    explicit TIndicatoreGriglia(QWidget *g) : QHeaderView(Qt::Vertical, g) {}
+    QSize sizeHint() const override { return QSize(width(), defaultSectionSize()); }
+};
+
 // ---------------------------------------------------------------- the grid
 
 TKDBGriglia::TKDBGriglia(QWidget *parent) : QTableView(parent)
@@ -502,6 +512,7 @@ TKDBGriglia::TKDBGriglia(QWidget *parent) : QTableView(parent)
     FModello = new TModelloGriglia(this);
     FIntestazione = new TIntestazioneGriglia(this);
     setHorizontalHeader(FIntestazione);
+    setVerticalHeader(new TIndicatoreGriglia(this));
     setModel(FModello);
     setItemDelegate(new TDelegatoGriglia(this));
     setSortingEnabled(false);

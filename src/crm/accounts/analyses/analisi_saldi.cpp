@@ -202,12 +202,9 @@ void TfDlgAnalisiRischioFr::CostruisciGriglie(TSchedaSaldi s)
     auto *lc = new QVBoxLayout(contenitore);
     // The detail grid sits 10 pixels below the splitter, at the form's scale.
     lc->setContentsMargins(0, ScalaValore(10), 0, 0);
-    TKDBGriglia *dett = NuovaGriglia(contenitore, QStringLiteral("dbgDett") + suffisso);
-    lc->addWidget(dett);
     divisore->addWidget(contenitore);
     contenitore->setVisible(cbDettagli->isChecked());
     Documenti[s] = doc;
-    Dettagli[s] = dett;
     ContenitoriDettaglio[s] = contenitore;
 
     Colonna(doc, "_TipoDoc", "Tipo", 150);
@@ -220,6 +217,27 @@ void TfDlgAnalisiRischioFr::CostruisciGriglie(TSchedaSaldi s)
     Colonna(doc, "DataDocumento", "Data", 80);
     Colonna(doc, "_Valore", "Valore", 100);
     doc->Loaded();
+    doc->SetDataSource(dsDocumenti[s]);
+    doc->OnDblClick = [this](TKDBGriglia *g) {
+        ProteggiEvento([&] {
+            if (ApreDocumenti)
+                ApriDocumenti(g);
+        });
+    };
+    if (cbDettagli->isChecked())
+        CostruisciDettaglio(s);
+}
+
+// Made when the details are first shown on the page: most openings never ask for them.
+void TfDlgAnalisiRischioFr::CostruisciDettaglio(TSchedaSaldi s)
+{
+    if (Dettagli[s] || !ContenitoriDettaglio[s])
+        return;
+    QWidget *contenitore = ContenitoriDettaglio[s];
+    TKDBGriglia *dett =
+        NuovaGriglia(contenitore, QStringLiteral("dbgDett") + Schede[s]->objectName().mid(2));
+    contenitore->layout()->addWidget(dett);
+    Dettagli[s] = dett;
     if (s == ssScoperto) {
         Colonna(dett, "Esercizio", "Esercizio", 60);
         Colonna(dett, "Protocollo", "Protocollo", 70);
@@ -250,14 +268,7 @@ void TfDlgAnalisiRischioFr::CostruisciGriglie(TSchedaSaldi s)
         Colonna(dett, "ControvaloreNN", "Valore", 100);
     }
     dett->Loaded();
-    doc->SetDataSource(dsDocumenti[s]);
     dett->SetDataSource(dsDettagli[s]);
-    doc->OnDblClick = [this](TKDBGriglia *g) {
-        ProteggiEvento([&] {
-            if (ApreDocumenti)
-                ApriDocumenti(g);
-        });
-    };
     AggiornaDettaglio(s);
 }
 
@@ -275,6 +286,8 @@ void TfDlgAnalisiRischioFr::MostraDettagli(bool mostra)
 {
     for (TSchedaSaldi s : kSchedeSaldi)
         if (ContenitoriDettaglio[s]) {
+            if (mostra)
+                CostruisciDettaglio(s);
             ContenitoriDettaglio[s]->setVisible(mostra);
             AggiornaDettaglio(s);
         }

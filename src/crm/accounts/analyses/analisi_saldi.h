@@ -68,6 +68,7 @@ private:
     void ApplicaFormatiValore(TDataSet *ds);
     // Reopens the detail of the tab on its list's current document, unless it shows it already.
     void AggiornaDettaglio(TSchedaSaldi s);
+    void CostruisciDettaglio(TSchedaSaldi s);
     TXDatabase *Database() const;
 
     QString _IdContoTp;

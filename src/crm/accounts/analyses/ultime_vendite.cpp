@@ -225,15 +225,12 @@ void TFwlra0051f_002::LeggiArticoli()
         QStringList letterali;
         for (const QString &c : codici.mid(i, 500))
             letterali << QuotedStrN(c);
-        TXQuery q;
-        q.SetDatabase(db);
-        q.UsaDizionario = false;
-        q.SetSQL(QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (") +
-                 letterali.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        q.Open();
-        for (; !q.Eof(); q.Next())
-            FArticoli.insert(q.Fields().at(0)->AsString().toUpper(),
-                             {q.Fields().at(1)->AsString(), q.Fields().at(2)->AsString()});
+        // Read forward once into the map: a dataset would keep a copy of every row besides it.
+        QSqlQuery q = db->Esegui(
+            QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (") +
+            letterali.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        while (q.next())
+            FArticoli.insert(q.value(0).toString().toUpper(), {q.value(1).toString(), q.value(2).toString()});
     }
 }
 
