@@ -2,6 +2,7 @@
 // warnings dialog of the products listing a unit twice over a test form (with KP7_IMMAGINE_UM_DUPLICATE
 // naming a file, the dialog is photographed there, under Xvfb for the documentation).
 
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/client_table.h"
@@ -56,6 +57,9 @@ class MagazzinoDemo : public ::testing::Test
     }
     void TearDown() override
     {
+        ValoriConfigForzati().Clear();
+        if (ConfigDitta)
+            ConfigDitta->Clear();
         Contesto.reset();
         Connessioni.reset();
         UtenteCorrente() = TUtenteCorrente();
@@ -305,6 +309,11 @@ TEST_F(MagazzinoDemo, ScorteEPrezziDellaDemo)
 // KP7_IMMAGINE_RIGHE_ALTRE naming a file, the message is photographed there (under Xvfb).
 TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
 {
+    // The settings a logged-in client lays over the stored ones: the demo stores serials on, the
+    // client works with them off, and so does the generator it plays.
+    Contesto->RegistraValoriConfigForzati();
+    if (ConfigDitta)
+        ConfigDitta->Clear();
     TXDatabase *db = Connessioni->Azienda.get();
     const int anno = QDate::currentDate().year();
     const QString lotto = Valore(QStringLiteral("SELECT IdProdotto || '|' || IdLotto FROM LottiSaldi WHERE IdMagazzino = 1 AND "
