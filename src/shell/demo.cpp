@@ -857,6 +857,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -887,7 +888,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/magazzino_impegni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cicli.sql")),
+                            RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));

@@ -21,8 +21,8 @@ INSERT INTO ClientiProvv (IdConto, RagioneSociale) VALUES ('P1', 'Nuovo Contatto
 INSERT INTO CausaliFattCli VALUES ('FV', 'Fattura di vendita', 1, 1, 0), ('NC', 'Nota di credito', 3, 1, 0),
     ('NP', 'Nota di credito parcella', 12, 1, 0);
 INSERT INTO CausaliBolleCli VALUES ('DT', 'Documento di trasporto', 0, 0), ('DR', 'DDT di rettifica', 0, 1);
-INSERT INTO CausaliOrdCli VALUES ('OC', 'Ordine cliente', 0);
-INSERT INTO CausaliOffCli VALUES ('OF', 'Offerta', 0);
+INSERT INTO CausaliOrdCli (IdCausale, DsCausale, FlTipoDocumento) VALUES ('OC', 'Ordine cliente', 0);
+INSERT INTO CausaliOffCli (IdCausale, DsCausale, FlTipoDocumento) VALUES ('OF', 'Offerta', 0);
 INSERT INTO CausaliFattFor VALUES ('FA', 'Fattura acquisto', 1), ('NA', 'Nota credito fornitore', 3),
     ('ND', 'Nota debito fornitore', 2);
 INSERT INTO CausaliBolleFor VALUES ('BF', 'DDT fornitore', 0), ('BR', 'DDT fornitore di reso', 0);
