@@ -50,6 +50,9 @@ void LegaTesto(TXSQLDataSet &q, const char *nome, const QString &valore)
 int DecimaliQuantita() { return Formati().GetDecimali(fnQuantita); }
 QString TestoQuantita(double v) { return FormatFloat(Formati().GetDisplay(fnQuantita), v); }
 
+// A code of blanks is no code, as the servers compare them.
+bool Vuoto(const QString &codice) { return codice.trimmed().isEmpty(); }
+
 bool InModifica(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
 // A date written into a field; 0 is no date.
@@ -203,8 +206,8 @@ bool TDMIBbas::CheckModDettQtaAuto(int FlTipoDoc, bool FlCheck, bool GesVariante
                 TDettQta->FieldByName(QStringLiteral("IdLotto"))->SetAsString(lottoBase);
             scriviQuantita();
             TDettQta->FieldByName(QStringLiteral("Stato"))->SetAsInteger(2);
-            if (Testo(TDettQta, QStringLiteral("IdVariante")).isEmpty() &&
-                Testo(TDettQta, QStringLiteral("Gruppo")).isEmpty() && Testo(TDettQta, QStringLiteral("IdLotto")).isEmpty())
+            if (Vuoto(Testo(TDettQta, QStringLiteral("IdVariante"))) && Vuoto(Testo(TDettQta, QStringLiteral("Gruppo"))) &&
+                Vuoto(Testo(TDettQta, QStringLiteral("IdLotto"))))
                 TDettQta->Cancel();
             else
                 TDettQta->Post();
@@ -220,8 +223,8 @@ bool TDMIBbas::CheckModDettQtaAuto(int FlTipoDoc, bool FlCheck, bool GesVariante
     if (dettagli.size() == 1) {
         const TDettaglio &d = dettagli.first();
         const bool automatico =
-            (ubicazioni && StessoCodice(d.Gruppo, gruppoBase) && d.Variante.isEmpty() && d.Lotto.isEmpty()) ||
-            (lotti && StessoCodice(d.Lotto, lottoBase) && d.Variante.isEmpty() && d.Gruppo.isEmpty());
+            (ubicazioni && StessoCodice(d.Gruppo, gruppoBase) && Vuoto(d.Variante) && Vuoto(d.Lotto)) ||
+            (lotti && StessoCodice(d.Lotto, lottoBase) && Vuoto(d.Variante) && Vuoto(d.Gruppo));
         if (automatico) {
             if (FlCheck)
                 return false;

@@ -122,6 +122,13 @@ TEST_F(DettagliAutomatici, IlDettaglioNuovoPrendeIlValoreBaseDellaGestione)
             EXPECT_EQ(Dett.FieldByName(QStringLiteral("KRigoDoc"))->AsInteger(), 700);
         }
     }
+    // A base location of blanks makes a detail of nothing: none is kept.
+    Configura("SBAS", "01", QStringLiteral("FlGesOrdineCli=1\nGruppoBASE=  "));
+    Dett.EmptyDataSet();
+    Rigo("UBI", 12);
+    EXPECT_TRUE(Controlla(2, false, 5));
+    EXPECT_EQ(Dettagli(), QString());
+    EXPECT_EQ(Dett.State(), dsBrowse);
     EXPECT_TRUE(Ui.Messaggi.isEmpty());
 }
 
@@ -135,6 +142,14 @@ TEST_F(DettagliAutomatici, SoloIlDettaglioAutomaticoSegueLaQuantita)
     Rigo("LOT", 4);
     EXPECT_TRUE(Controlla(2, false, 9));
     EXPECT_EQ(Dettagli(), QStringLiteral("//base 4 1"));
+
+    // Blanks are no variant or location: still the automatic detail.
+    Esegui(QStringLiteral("DELETE FROM t_OrdCliDet"), &Locale);
+    Dett.EmptyDataSet();
+    Dettaglio(6, "  ", " ", "BASE");
+    Rigo("LOT", 8);
+    EXPECT_TRUE(Controlla(2, false, 1));
+    EXPECT_EQ(Dettagli(), QStringLiteral("  / /BASE 8 1"));
 
     // A detail chosen by hand, or two, are the user's: nothing changes.
     Esegui(QStringLiteral("DELETE FROM t_OrdCliDet"), &Locale);
@@ -152,7 +167,7 @@ TEST_F(DettagliAutomatici, SoloIlDettaglioAutomaticoSegueLaQuantita)
     Rigo("LOT", 6.0004);
     EXPECT_TRUE(Controlla(12, false, 6));
     Rigo("LOT", 7);
-    EXPECT_NE(Errore([&] { Controlla(12, false, 6); }), QString());
+    EXPECT_TRUE(Errore([&] { Controlla(12, false, 6); }).contains(QStringLiteral("t_OrdForDet")));
     // Types without details, or whose details the company does not manage.
     EXPECT_TRUE(Controlla(1, false, 6));
     EXPECT_TRUE(Controlla(4, false, 6));
@@ -239,6 +254,8 @@ TEST_F(DittaControlliRighe, MinimoOrdinabile)
          "La quantità del rigo <-3,000> è inferiore al minimo ordinabile del prodotto LOT <10,000>"},
         // Boxes of twelve: by the row's factor, else by the product's unit.
         {2, "O1", "LOT", "CF", 1, 1, 12, true, ""},
+        // No unit: the row's factor alone.
+        {2, "O1", "LOT", "", 1, 1, 12, true, ""},
         {2, "O1", "LOT", "CF", 1, 0.5, 0, false,
          "La quantità del rigo <6,000> è inferiore al minimo ordinabile del prodotto LOT <10,000>"},
         // No minimum, no check by the causal, unknown or missing causal, other types, no product.
