@@ -53,8 +53,13 @@ INSERT INTO CausaliOrdFor (IdCausale, DsCausale, FlMinAcquisto) VALUES ('A1', 'O
 CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto');
 CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL DEFAULT '',
-    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
-    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
+    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
+    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
+    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
+    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
+    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
+    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
     PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo));
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlProdotto, FlQuantita) VALUES (12, 1, 1, 1);
 CREATE TABLE PreferenzeUtenti (IdUtente INTEGER NOT NULL PRIMARY KEY, IdMagazzino VARCHAR(3));
@@ -141,7 +146,7 @@ void BM_ControlliRighe_QuantitaRighe(benchmark::State &st)
     benchmark::DoNotOptimize(somma);
     tempi.Pubblica(st, Righe);
 }
-BENCHMARK(BM_ControlliRighe_QuantitaRighe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ControlliRighe_QuantitaRighe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_ControlliRighe_MagazzinoRigo(benchmark::State &st)
 {

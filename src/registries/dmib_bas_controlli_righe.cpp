@@ -118,6 +118,36 @@ bool ConvertiQuantita(const QString &prodotto, const QString &um, double fattore
     return m && m->ConvQuantitaProdotto(prodotto, um, fattore, quantita, divisore);
 }
 
+// What the minimum checks read of a product.
+struct TProdottoMinimi {
+    bool Trovato = false;
+    QString IdUM1;
+    double QtaMinOrdine = 0, QtaMinAcquistabile = 0;
+};
+// While ControllaQuantitaRighe walks a document, the products its rows met: a product on many rows
+// is read once. The rules run on the main thread only.
+QHash<QString, TProdottoMinimi> *ProdottiDelDocumento = nullptr;
+
+TProdottoMinimi LeggiProdottoMinimi(const QString &codice)
+{
+    if (ProdottiDelDocumento) {
+        const auto i = ProdottiDelDocumento->constFind(codice);
+        if (i != ProdottiDelDocumento->constEnd())
+            return *i;
+    }
+    TProdottoMinimi p;
+    TXlkTable &articoli = LookupDitta(QStringLiteral("lkArticoli"));
+    if (!codice.isEmpty() && articoli.Locate(QStringLiteral("IdProdotto"), codice, {})) {
+        p.Trovato = true;
+        p.IdUM1 = Testo(&articoli, QStringLiteral("IdUM1"));
+        p.QtaMinOrdine = Numero(&articoli, QStringLiteral("QtaMinOrdine"));
+        p.QtaMinAcquistabile = Numero(&articoli, QStringLiteral("QtaMinAcquistabile"));
+    }
+    if (ProdottiDelDocumento)
+        ProdottiDelDocumento->insert(codice, p);
+    return p;
+}
+
 const QString TestoConversione =
     QStringLiteral("Impossibile convertire quantità, il controllo con il minimo ordinabile non sarà effettuato");
 
@@ -304,18 +334,18 @@ bool TDMIBbas::ControllaMinQuantita(int FlTipoDocumento, const QString &IdCausal
     if (!EseguiControlliQuantitaMinima(FlTipoDocumento, IdCausale, IdProdotto, IdUmDoc, TipoRigo, Quantita,
                                        FattConvProd, FlControllaTipoRigo, tipo))
         return true;
-    TXlkTable &articoli = LookupDitta(QStringLiteral("lkArticoli"));
-    if (!articoli.Locate(QStringLiteral("IdProdotto"), IdProdotto, {})) {
+    const TProdottoMinimi prodotto = LeggiProdottoMinimi(IdProdotto);
+    if (!prodotto.Trovato) {
         ErrMsg = QStringLiteral("Codice prodotto <") + IdProdotto + QStringLiteral("> non valido.");
         return false;
     }
     double quantita = Quantita;
-    if (IdUmDoc.compare(Testo(&articoli, QStringLiteral("IdUM1")), Qt::CaseInsensitive) != 0 &&
+    if (IdUmDoc.compare(prodotto.IdUM1, Qt::CaseInsensitive) != 0 &&
         !ConvertiQuantita(IdProdotto, IdUmDoc, FattConvProd, quantita, false)) {
         MostraInformazione(TestoConversione);
         return false;
     }
-    const double minimo = Numero(&articoli, QStringLiteral("QtaMinOrdine"));
+    const double minimo = prodotto.QtaMinOrdine;
     if (ConfrontaValori(DecimaliQuantita(), quantita, minimo) >= 0)
         return true;
     ErrMsg = QStringLiteral("La quantità del rigo <%1> è inferiore al minimo ordinabile del prodotto %2 <%3>")
@@ -333,17 +363,17 @@ bool TDMIBbas::ControllaMinQuantitaAcquistabile(const TParamCtrlMinimoAcq &AReco
                                        ARecord.IdUmDoc, ARecord.TipoRigo, ARecord.Quantita, ARecord.FattConvProd,
                                        FlControllaTipoRigo, tipo))
         return true;
-    TXlkTable &articoli = LookupDitta(QStringLiteral("lkArticoli"));
-    if (!articoli.Locate(QStringLiteral("IdProdotto"), ARecord.IdProdotto, {})) {
+    const TProdottoMinimi prodotto = LeggiProdottoMinimi(ARecord.IdProdotto);
+    if (!prodotto.Trovato) {
         ErrMsg = QStringLiteral("Codice prodotto <") + ARecord.IdProdotto + QStringLiteral("> non valido.");
         return false;
     }
     double quantita = ARecord.Quantita;
-    if (ARecord.IdUmDoc.compare(Testo(&articoli, QStringLiteral("IdUM1")), Qt::CaseInsensitive) != 0 &&
+    if (ARecord.IdUmDoc.compare(prodotto.IdUM1, Qt::CaseInsensitive) != 0 &&
         !ConvertiQuantita(ARecord.IdProdotto, ARecord.IdUmDoc, ARecord.FattConvProd, quantita, false))
         throw EXError(TestoConversione);
 
-    double minimo = Numero(&articoli, QStringLiteral("QtaMinAcquistabile"));
+    double minimo = prodotto.QtaMinAcquistabile;
     TXSQLDataSet &q = *SQL(QStringLiteral("XSQLMinQtaAcquistabile"));
     q.Close();
     LegaTesto(q, "IdProdotto", ARecord.IdProdotto);
@@ -367,18 +397,30 @@ bool TDMIBbas::ControllaQuantitaRighe(int AFlTipoDocumento, const QString &AIdFo
 {
     if (!ADatasetRighe)
         return true;
+    // The products of the document are read once for the whole walk.
+    QHash<QString, TProdottoMinimi> prodotti;
+    struct TRipristina {
+        QHash<QString, TProdottoMinimi> *Prima = ProdottiDelDocumento;
+        ~TRipristina() { ProdottiDelDocumento = Prima; }
+    } ripristina;
+    ProdottiDelDocumento = &prodotti;
     bool esito = true;
     ADatasetRighe->First();
+    // The row's fields, found once: a missing one reads as empty.
+    const auto campo = [ADatasetRighe](const char *nome) { return ADatasetRighe->FindField(QLatin1String(nome)); };
+    TField *prodotto = campo("IdProdotto"), *um = campo("IdUm"), *tipoRigo = campo("TipoRigo"),
+           *quantita = campo("QuantitaOrd"), *fattore = campo("FattConvProd");
+    const auto valido = [](TField *f) { return f && !f->IsNull(); };
     while (!ADatasetRighe->Eof()) {
         TParamCtrlMinimoAcq r;
         r.FlTipoDocumento = AFlTipoDocumento;
         r.IdFornitore = AIdFornitore;
         r.IdCausale = AIdCausale;
-        r.IdProdotto = Testo(ADatasetRighe, QStringLiteral("IdProdotto"));
-        r.IdUmDoc = Testo(ADatasetRighe, QStringLiteral("IdUm"));
-        r.TipoRigo = Intero(ADatasetRighe, QStringLiteral("TipoRigo"));
-        r.Quantita = Numero(ADatasetRighe, QStringLiteral("QuantitaOrd"));
-        r.FattConvProd = Numero(ADatasetRighe, QStringLiteral("FattConvProd"));
+        r.IdProdotto = valido(prodotto) ? prodotto->AsString() : QString();
+        r.IdUmDoc = valido(um) ? um->AsString() : QString();
+        r.TipoRigo = valido(tipoRigo) ? tipoRigo->AsInteger() : 0;
+        r.Quantita = valido(quantita) ? quantita->AsFloat() : 0;
+        r.FattConvProd = valido(fattore) ? fattore->AsFloat() : 0;
         esito = ControllaMinQuantitaAcquistabile(r, FlControllaTipoRigo, ErrMsg);
         // The caller is left on the row ErrMsg speaks of.
         if (!esito)
