@@ -124,15 +124,21 @@ struct TProdottoMinimi {
     QString IdUM1;
     double QtaMinOrdine = 0, QtaMinAcquistabile = 0;
 };
-// While ControllaQuantitaRighe walks a document, the products its rows met: a product on many rows
-// is read once. The rules run on the main thread only.
-QHash<QString, TProdottoMinimi> *ProdottiDelDocumento = nullptr;
+// While ControllaQuantitaRighe walks a document, what its rows met that cannot change on the way:
+// a product, a row kind or the causal on many rows is read once. The rules run on the main thread
+// only.
+struct TDocumentoInCorso {
+    QHash<QString, TProdottoMinimi> Prodotti;
+    QHash<QPair<int, int>, bool> TipiRigo;     // (type, row kind): whether the kind takes the check
+    QHash<QPair<int, QString>, int> Causali;   // (type, causal): its kind of check, -1 none
+};
+TDocumentoInCorso *DocumentoInCorso = nullptr;
 
 TProdottoMinimi LeggiProdottoMinimi(const QString &codice)
 {
-    if (ProdottiDelDocumento) {
-        const auto i = ProdottiDelDocumento->constFind(codice);
-        if (i != ProdottiDelDocumento->constEnd())
+    if (DocumentoInCorso) {
+        const auto i = DocumentoInCorso->Prodotti.constFind(codice);
+        if (i != DocumentoInCorso->Prodotti.constEnd())
             return *i;
     }
     TProdottoMinimi p;
@@ -143,8 +149,8 @@ TProdottoMinimi LeggiProdottoMinimi(const QString &codice)
         p.QtaMinOrdine = Numero(&articoli, QStringLiteral("QtaMinOrdine"));
         p.QtaMinAcquistabile = Numero(&articoli, QStringLiteral("QtaMinAcquistabile"));
     }
-    if (ProdottiDelDocumento)
-        ProdottiDelDocumento->insert(codice, p);
+    if (DocumentoInCorso)
+        DocumentoInCorso->Prodotti.insert(codice, p);
     return p;
 }
 
@@ -289,39 +295,64 @@ bool TDMIBbas::EseguiControlliQuantitaMinima(int AFlTipoDocumento, const QString
         AIdProdotto.isEmpty() || AIdCausale.isEmpty())
         return false;
     if (FlControllaTipoRigo) {
-        if (ATipoRigo == 0 || ATipoRigo == ConfigIntero("SCON", "01", "TipoRigoConai", 36) ||
-            ATipoRigo == ConfigIntero("SCON", "01", "TipoRigoConaiSA", 37) ||
-            ATipoRigo == ConfigIntero("BBAS", "08", "TipoRigoRAE", 0))
-            return false;
-        // The offers' provisional products are checked when they become products.
-        if (IsTipoRigoProvvisorio(AFlTipoDocumento, ATipoRigo))
-            return false;
-        const PTipoRigoDoc tr = LeggiTipoRigoDoc(AFlTipoDocumento, QString(), ATipoRigo);
-        if (!tr || !tr->FlTrattaQta || !tr->FlProdotto || tr->FlClasseRigo == 2 || tr->FlVociRecSpesa)
+        const auto ammesso = [&]() {
+            if (ATipoRigo == 0 || ATipoRigo == ConfigIntero("SCON", "01", "TipoRigoConai", 36) ||
+                ATipoRigo == ConfigIntero("SCON", "01", "TipoRigoConaiSA", 37) ||
+                ATipoRigo == ConfigIntero("BBAS", "08", "TipoRigoRAE", 0))
+                return false;
+            // The offers' provisional products are checked when they become products.
+            if (IsTipoRigoProvvisorio(AFlTipoDocumento, ATipoRigo))
+                return false;
+            const PTipoRigoDoc tr = LeggiTipoRigoDoc(AFlTipoDocumento, QString(), ATipoRigo);
+            return tr && tr->FlTrattaQta && tr->FlProdotto && tr->FlClasseRigo != 2 && !tr->FlVociRecSpesa;
+        };
+        bool tipoAmmesso = false;
+        if (DocumentoInCorso) {
+            const QPair<int, int> chiave(AFlTipoDocumento, ATipoRigo);
+            const auto i = DocumentoInCorso->TipiRigo.constFind(chiave);
+            tipoAmmesso = i != DocumentoInCorso->TipiRigo.constEnd() ? *i
+                                                                      : *DocumentoInCorso->TipiRigo.insert(chiave, ammesso());
+        } else {
+            tipoAmmesso = ammesso();
+        }
+        if (!tipoAmmesso)
             return false;
     }
-    const char *lookup = nullptr;
-    const char *campo = "FlMinOrdine";
-    switch (AFlTipoDocumento) {
-    case 2:
-        lookup = "lkCausOrdCli";
-        break;
-    case 4:
-        lookup = "lkCausOffCli";
-        break;
-    case 12:
-        lookup = "lkCausOrdFor";
-        campo = "FlMinAcquisto";
-        break;
-    default:
-        lookup = "lkCausOffFor";
-        campo = "FlMinAcquisto";
-        break;
+    // The causal's kind of check; -1 when the causal does not exist.
+    const auto leggiCausale = [&]() {
+        const char *lookup = nullptr;
+        const char *campo = "FlMinOrdine";
+        switch (AFlTipoDocumento) {
+        case 2:
+            lookup = "lkCausOrdCli";
+            break;
+        case 4:
+            lookup = "lkCausOffCli";
+            break;
+        case 12:
+            lookup = "lkCausOrdFor";
+            campo = "FlMinAcquisto";
+            break;
+        default:
+            lookup = "lkCausOffFor";
+            campo = "FlMinAcquisto";
+            break;
+        }
+        TXlkTable &causali = LookupDitta(QLatin1String(lookup));
+        if (!causali.Locate(QStringLiteral("IdCausale"), AIdCausale, {}))
+            return -1;
+        return Intero(&causali, QLatin1String(campo));
+    };
+    int tipo = 0;
+    if (DocumentoInCorso) {
+        const QPair<int, QString> chiave(AFlTipoDocumento, AIdCausale);
+        const auto i = DocumentoInCorso->Causali.constFind(chiave);
+        tipo = i != DocumentoInCorso->Causali.constEnd() ? *i : *DocumentoInCorso->Causali.insert(chiave, leggiCausale());
+    } else {
+        tipo = leggiCausale();
     }
-    TXlkTable &causali = LookupDitta(QLatin1String(lookup));
-    if (!causali.Locate(QStringLiteral("IdCausale"), AIdCausale, {}))
+    if (tipo < 0)
         return false;
-    const int tipo = Intero(&causali, QLatin1String(campo));
     ATipoControllo = tipo == 1 ? cqNonVincolante : tipo == 2 ? cqVincolante : cqNessuno;
     return ATipoControllo != cqNessuno;
 }
@@ -397,13 +428,13 @@ bool TDMIBbas::ControllaQuantitaRighe(int AFlTipoDocumento, const QString &AIdFo
 {
     if (!ADatasetRighe)
         return true;
-    // The products of the document are read once for the whole walk.
-    QHash<QString, TProdottoMinimi> prodotti;
+    // Products, row kinds and the causal are read once for the whole walk.
+    TDocumentoInCorso documento;
     struct TRipristina {
-        QHash<QString, TProdottoMinimi> *Prima = ProdottiDelDocumento;
-        ~TRipristina() { ProdottiDelDocumento = Prima; }
+        TDocumentoInCorso *Prima = DocumentoInCorso;
+        ~TRipristina() { DocumentoInCorso = Prima; }
     } ripristina;
-    ProdottiDelDocumento = &prodotti;
+    DocumentoInCorso = &documento;
     bool esito = true;
     ADatasetRighe->First();
     // The row's fields, found once: a missing one reads as empty.
