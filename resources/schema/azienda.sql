@@ -805,7 +805,9 @@ CREATE TABLE OfferteForTot (
 
 -- The causals of the documents. FlTipoDocumento: the kind of invoice (1 invoice, 3 credit note, 12
 -- credit note of a fee; on the suppliers' side 1 invoice, 3 credit note, other kinds debit notes);
--- FlGesRettifiche 1 on a delivery note's causal: it adjusts quantities delivered before.
+-- FlGesRettifiche 1 on a delivery note's causal: it adjusts quantities delivered before; FlMinOrdine
+-- (orders and offers of customers) and FlMinAcquisto (of suppliers) the check of the products'
+-- minimum quantities: 0 none, 1 told, 2 binding.
 CREATE TABLE CausaliFattCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
@@ -830,6 +832,7 @@ CREATE TABLE CausaliBolleCli (
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FlMinOrdine   SMALLINT NOT NULL DEFAULT 0,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,
@@ -840,6 +843,7 @@ CREATE TABLE CausaliOrdCli (
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FlMinOrdine   SMALLINT NOT NULL DEFAULT 0,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,
@@ -868,6 +872,7 @@ CREATE TABLE CausaliBolleFor (
 );
 CREATE TABLE CausaliOrdFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FlMinAcquisto SMALLINT NOT NULL DEFAULT 0,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,
@@ -877,6 +882,7 @@ CREATE TABLE CausaliOrdFor (
 );
 CREATE TABLE CausaliOffFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    FlMinAcquisto SMALLINT NOT NULL DEFAULT 0,
     DsCausale     VARCHAR(40) COLLATE NOCASE,
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,

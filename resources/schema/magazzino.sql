@@ -451,9 +451,10 @@ CREATE TABLE UnitaMisura (
 
 -- The company's products: the CRM's columns (descriptions, brand, sector, collection, publication on
 -- the web, state) and the stock's: the primary and secondary units, whether variants, locations and
--- lots are kept, the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation), and its
--- own stock levels (minimum and maximum stock, reorder and production lots; -1 not set). The modules
--- of the other areas add their own columns.
+-- lots are kept, the order lots are taken in (FlOrdLotti 1 expiry, 2 priority, 3 creation), the days
+-- a new lot lasts (0: it never expires), the least quantity orderable by customers (NULL: none) and
+-- purchasable from suppliers, and its own stock levels (minimum and maximum stock, reorder and
+-- production lots; -1 not set). The modules of the other areas add their own columns.
 CREATE TABLE Articoli (
     IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsProdotto    VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -473,6 +474,9 @@ CREATE TABLE Articoli (
     FlGesLotti    SMALLINT NOT NULL DEFAULT 0,
     FlOrdLotti    SMALLINT NOT NULL DEFAULT 0,
     IdClasseLotto VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    GGScadenzaLotto    INTEGER NOT NULL DEFAULT 0,
+    QtaMinOrdine       FLOAT,
+    QtaMinAcquistabile FLOAT NOT NULL DEFAULT 0,
     FlTipoValFP   SMALLINT NOT NULL DEFAULT 0,
     FlTipoCarico  SMALLINT NOT NULL DEFAULT 0,
     ScortaMinima    FLOAT NOT NULL DEFAULT 0,

@@ -56,6 +56,25 @@ struct TIbanElementi {
 // turned into the forms' colour.
 QColor ColoreDaTColor(int colore);
 
+// The kind of a minimum-quantity check, as a document's causal asks it: none, a message handed
+// back with the row accepted, the message raised.
+enum TXTipoControlloQuantita { cqNessuno = 0, cqNonVincolante = 1, cqVincolante = 2 };
+
+// The request of the minimum-purchasable check of one row: the document's type and causal, the
+// row's product, unit, kind, quantity and factor to the product's first unit, and the supplier.
+struct TParamCtrlMinimoAcq {
+    int FlTipoDocumento = 0;
+    QString IdCausale;
+    QString IdProdotto;
+    QString IdUmDoc;
+    int TipoRigo = 0;
+    double Quantita = 0;
+    double FattConvProd = 0;
+    QString IdFornitore;
+
+    void Inizializza() { *this = TParamCtrlMinimoAcq(); }
+};
+
 // The kinds of dataset the module declares.
 enum class TGenereDatasetBbas { Lookup, Query, SQL, TabellaClient, Procedura };
 
@@ -94,8 +113,9 @@ public:
     virtual bool RegistraPrezziContratto(const QString &IdContratto, TDataSet *dsDatiPre);
     virtual bool RegistraPrezziListinoSpeciale(TDataSet *dsDatiPre);
     virtual bool RegistraPrezziListinoProdotto(TDataSet *dsDatiPre);
-    // (two private helpers: the lots of a subcontracting row's production orders, the EU country of
-    // a private customer; the third, a document kind's name, is NomeTipoDocumento below)
+    // (two private helpers: the lots of a subcontracting row's production orders and the EU country
+    // of a private customer, both protected below; the third, a document kind's name, is
+    // NomeTipoDocumento)
 
     // The account type ("CL", "FO", ...) of an account code: the only one there is, the one the
     // user chooses in the "ContiTipo" search when several exist (Controllo owns the window); empty
@@ -158,7 +178,15 @@ public:
     virtual QString CreaChiaveXTmpProgressivi(const QString &IdProdotto, TDataSet *TDettaglio, int Indice,
                                               const QString &IdFase);
 
-    // (CheckModDettQtaAuto)
+    // Keeps the one automatic quantity detail of the current row of TRigheDoc (a document of
+    // FlTipoDoc whose head is TTestaDoc) in step with the row's quantity, in TDettQta: made when the
+    // row has no detail, updated when its only detail is the automatic one (the base location, else
+    // the base lot). True with nothing done for an apparel product, a type without managed details,
+    // an unchanged quantity (against OldQtaDoc), a product with variants or with neither lots nor
+    // locations. With FlCheck nothing is written: false when the row still needs its details by
+    // hand (a new row, no product, no detail, or only the automatic one).
+    virtual bool CheckModDettQtaAuto(int FlTipoDoc, bool FlCheck, bool GesVariante, bool GesGruppo, bool GesLotto,
+                                     TDataSet *TTestaDoc, TDataSet *TRigheDoc, TDataSet *TDettQta, double OldQtaDoc);
 
     // The title of a document in its reports: the name of its kind (a fixed text, in the head's
     // language when the head has one), a blank and its number or reference, every "/" as "-".
@@ -443,10 +471,52 @@ public:
                                       TDataSet *ADsTestaDoc, double &TotaleImponibileRDA, int AFlSoggettoRda,
                                       int AFlTipoRda, TDateTime ADataMassimale);
 
-    // (AssegnaMagazzinoRigo, ControllaMinQuantita,
-    // ControllaMinQuantitaAcquistabile, EseguiControlliQuantitaMinima, ControllaQuantitaRighe,
-    // BBAS_DataCompetenzaDoc, BBAS_AssegnaDateCompetenzaRigoDoc, InserisciNuovoLotto,
-    // GetDataXLotti)
+    // Row checks (dmib_bas_controlli_righe.cpp).
+    // Proposes the warehouse of a row into CampoMagazzino (only while its dataset is edited or
+    // inserted): 0 when the company manages no warehouses; else by the levels of the selection row
+    // of CfgSelMagazzino for the type and causal (the type alone, every type), used only when in
+    // use; without one the product's, the head's, the causal's, then the fixed code "IdMagazzino".
+    // The field is written only when the value changes.
+    virtual void AssegnaMagazzinoRigo(int FlTipoDocumento, int IdUtente, const QString &IdCausale, int IdMagTesta,
+                                      int IdMagCausale, int IdMagProdotto, TField *CampoMagazzino);
+    // Whether the row's quantity reaches the product's minimum orderable quantity, when the
+    // causal asks for the check. Below it: false with the reason in ErrMsg, raised when the check
+    // binds. A quantity that cannot be brought into the product's first unit is told as an
+    // information and gives false.
+    virtual bool ControllaMinQuantita(int FlTipoDocumento, const QString &IdCausale, const QString &IdProdotto,
+                                      const QString &IdUmDoc, int TipoRigo, double Quantita, double FattConvProd,
+                                      bool FlControllaTipoRigo, QString &ErrMsg);
+    // The same against the minimum purchasable quantity: the supplier's preferred-product row
+    // first, else the product's own; a quantity that cannot be converted raises.
+    virtual bool ControllaMinQuantitaAcquistabile(const TParamCtrlMinimoAcq &ARecord, bool FlControllaTipoRigo,
+                                                  QString &ErrMsg);
+    // Whether a minimum check applies to the row (customer and supplier orders and offers with
+    // product and causal, row kinds that carry a product and treat quantities) and of which kind,
+    // by the causal's FlMinOrdine or FlMinAcquisto.
+    virtual bool EseguiControlliQuantitaMinima(int AFlTipoDocumento, const QString &AIdCausale,
+                                               const QString &AIdProdotto, const QString &AIdUmDoc, int ATipoRigo,
+                                               double AQuantita, double AFattConvProd, bool FlControllaTipoRigo,
+                                               TXTipoControlloQuantita &ATipoControllo);
+    // The minimum purchasable check of every row of ADatasetRighe from the first; on a refusal the
+    // dataset stays on the refused row, which ErrMsg describes. True for no rows.
+    virtual bool ControllaQuantitaRighe(int AFlTipoDocumento, const QString &AIdFornitore, const QString &AIdCausale,
+                                        TDataSet *ADatasetRighe, bool FlControllaTipoRigo, QString &ErrMsg);
+    // TipoData 0 the date itself, any other the last day of its month; 0 stays 0. Tabella is not used.
+    virtual TDateTime BBAS_DataCompetenzaDoc(int TipoData, TDateTime DataDoc, TDataSet *Tabella);
+    // Fills the empty accrual dates of the row being edited: FlGestione 1 from the head's, 2 from
+    // the accounting date (the document's date without one), the month's first day given and its
+    // last; any other management clears them.
+    virtual void BBAS_AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                                   TDateTime ADataCompetenzaContabile);
+    // Fills a new lot of the product in TabLotti (with FlRegistra appended and posted): kind "A"
+    // unless given, dated as SLOT 01 says, expiring on 31/12/2100 or after the product's days. A
+    // failure is shown as a warning, leaves no pending record with FlRegistra and gives false.
+    virtual bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
+                                     const QString &FlTipoLotto, int FlTipoDocumento, TDateTime DataDocumento,
+                                     TDateTime DataRegistrazione, bool FlRegistra);
+    // The date the lots of a document take, by the date kind and the document type, from its head
+    // (DataDocNoTesta for the types without one).
+    virtual TDateTime GetDataXLotti(int TipoData, int TipoDoc, TDataSet *dsTestaDoc, TDateTime DataDocNoTesta);
 
     // Whether electronic invoicing is in use: its module active and the company's hub detected.
     virtual bool FatturaXMLAttiva();
@@ -487,7 +557,10 @@ public:
     virtual void VisualizzaGoogleMaps(const QString &RagioneSociale, const QString &Indirizzo, const QString &IdCap,
                                       const QString &Localita, const QString &IdProvincia, const QString &DsNazione);
 
-    // (SegnalaRigheCmpVariabili)
+    // Warns about the first row of the document's local work rows marked for a check of its
+    // variable component and puts dsRighe on it: true then; false when no row is marked and for
+    // types other than 0, 1, 2, 4, 10, 11, 12, 14, 21, 99, 101 and 199.
+    virtual bool SegnalaRigheCmpVariabili(int FlTipoDocumento, TDataSet *dsRighe);
 
     // Enlarges the box's font by the form scale, when it is above 100 percent.
     virtual void ScalaRichEdit(QTextEdit *reCampo);
@@ -633,6 +706,10 @@ protected:
     // The EU country (other than Italy, in use) of a private customer, or of its destination when it
     // has one with a country; empty for any other customer.
     virtual QString NazioneClientePrivatoUE(const QString &IdCliente, int IdDestinazione);
+    // The lots of the production orders behind a subcontracting order row (Tipo 1, KRigo the row),
+    // when the company keeps them (SPRB 01.FlLottiODP): each but the base lot once, as an SQL
+    // Unicode literal, joined by ", "; empty otherwise.
+    virtual void LeggiLottiODPRigoCLV(int Tipo, int KRigo, QString &ElencoLotti);
 
     // The events of the module's life: the work lists made and freed, the login database's
     // dataset moved to it.

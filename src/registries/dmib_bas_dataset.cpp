@@ -439,6 +439,21 @@ const std::vector<TDefDatasetBbas> &DefinizioniDatasetBbas()
         {.Nome = "XSQLTestUbicazioniMAG",
          .Genere = SQ,
          .Sql = "SELECT FlUbicazioni FROM Magazzini WHERE IdMagazzino = :IdMagazzino"},
+        // --- row checks: the warehouse selection, the minimum purchasable quantity of a supplier,
+        // the days a new lot lasts, the lots of the production orders behind a subcontracting row;
+        // the rows' local work tables are read by statements the rules write
+        {.Nome = "lkCfgSelMagazzino", .Genere = LK, .Tabella = "CfgSelMagazzino"},
+        {.Nome = "XSQLMinQtaAcquistabile",
+         .Genere = SQ,
+         .Sql = "SELECT IdProdotto, IdFornitore, QtaMinAcquistabile FROM FornitoriPrefArt WHERE IdProdotto = "
+                ":IdProdotto AND IdFornitore = :IdFornitore AND IdCategoria = '' AND QtaMinAcquistabile <> 0"},
+        {.Nome = "XSQLArticoli", .Genere = SQ, .Sql = "SELECT FlOrdLotti, GGScadenzaLotto FROM Articoli WHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLLottiODP_CLV",
+         .Genere = SQ,
+         .Sql = "SELECT DISTINCT VL.IdLotto FROM CLVRichiesteLav RL INNER JOIN PRDODLFasi OL ON OL.KODL = RL.KRigoDoc "
+                "INNER JOIN vPRDODPLottiPF VL ON VL.KODP = OL.KODP WHERE RL.KOrdTR = :KRigo AND RL.FlTipoDoc = 32"},
+        {.Nome = "XSQLDettagliRigo", .Genere = SQ, .Alias = "LocalDatabase"},
+        {.Nome = "XSQLRigheCmpVariabili", .Genere = SQ, .Alias = "LocalDatabase"},
         // --- the suite's users of the company, on the login database
         {.Nome = "XSQLLeggiUtentiKP7",
          .Genere = SQ,
