@@ -57,9 +57,6 @@ class MagazzinoDemo : public ::testing::Test
     }
     void TearDown() override
     {
-        ValoriConfigForzati().Clear();
-        if (ConfigDitta)
-            ConfigDitta->Clear();
         Contesto.reset();
         Connessioni.reset();
         UtenteCorrente() = TUtenteCorrente();
@@ -309,12 +306,13 @@ TEST_F(MagazzinoDemo, ScorteEPrezziDellaDemo)
 // KP7_IMMAGINE_RIGHE_ALTRE naming a file, the message is photographed there (under Xvfb).
 TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
 {
-    // The settings a logged-in client lays over the stored ones: the demo stores serials on, the
-    // client works with them off, and so does the generator it plays.
-    Contesto->RegistraValoriConfigForzati();
+    TXDatabase *db = Connessioni->Azienda.get();
+    // The movement writers refuse a company that keeps serials until they write serial movements
+    // too; the products moved here have none, so this copy of the demo keeps them off.
+    db->ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = REPLACE(Opzioni, 'FlGesMatricole=1', "
+                                     "'FlGesMatricole=0') WHERE Modulo = 'SMAT' AND NumConfig = '01'"));
     if (ConfigDitta)
         ConfigDitta->Clear();
-    TXDatabase *db = Connessioni->Azienda.get();
     const int anno = QDate::currentDate().year();
     const QString lotto = Valore(QStringLiteral("SELECT IdProdotto || '|' || IdLotto FROM LottiSaldi WHERE IdMagazzino = 1 AND "
                                                 "Esercizio = %1 AND IdLotto <> '' ORDER BY Esistenza DESC LIMIT 1")
@@ -383,7 +381,7 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
                                                 &r, &movimenti, &esistenze, &partite, &costi, nullptr, nullptr);
     };
     ASSERT_TRUE(Modulo->GeneraTestaMovMagazzino(2, 0, QStringLiteral("SV"), &t, &testate, 1, 2));
-    ASSERT_TRUE(rigo(2, "SV", 990001));
+    ASSERT_TRUE(rigo(2, "SV", 990001)) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi.last().testo.toStdString());
     EXPECT_NE(saldi(), prima);
     db->ExecuteDirect(QStringLiteral("UPDATE RigaGen SET Quantita = 1, ControvaloreNN = 5 WHERE KBolleCliR = 990001"));
     db->ExecuteDirect(QStringLiteral("UPDATE DettQtaDoc SET Quantita = 1 WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
