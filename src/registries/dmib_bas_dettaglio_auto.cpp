@@ -306,9 +306,10 @@ double TDMIBbas::GeneraDettaglioAuto(int TipoDoc, TDataSet *tRighe, TDataSet *tD
     }
 
     // The lots of the production orders behind a subcontracting order row narrow the phase
-    // balances; they come from the row checks' operation over the orders, which this module does
-    // not have yet: without them the phase balances are not narrowed.
-    const QString lottiFase;
+    // balances of a component row that names its phase.
+    QString lottiFase;
+    if (TipoDoc == 96 && !Testo(tRighe, QStringLiteral("IdFase")).isEmpty())
+        LeggiLottiODPRigoCLV(1, Intero(tRighe, QStringLiteral("KORDTR")), lottiFase);
 
     const bool carico = CausaleDiCarico(*this, TipoDoc, IdCausale, tipoRigo);
     Q = Converti(magazzinoSrv, prodotto, um, fattore, Q, false);

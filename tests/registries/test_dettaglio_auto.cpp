@@ -84,7 +84,7 @@ INSERT INTO CausaliBolleCli (IdCausale, DsCausale, IdCausaleMaga) VALUES ('DT', 
 INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga) VALUES (0, 'DT', 5, 'RC');
 )"));
         Righe = Memoria({"IdProdotto:S", "IdComponente:S", "IdMagazzino:I", "IdUM:S", "FattConvProd:F", "TipoRigo:I",
-                         "KBolleCliT:I", "KBolleCliR:I", "KMovRieD:I", "KMovRieDC:I"});
+                         "KBolleCliT:I", "KBolleCliR:I", "KMovRieD:I", "KMovRieDC:I", "IdFase:S", "KORDTR:I"});
         Dettagli = Memoria(CampiDettaglio);
         Rigo(QStringLiteral("LOT"), 2);
     }
@@ -281,6 +281,30 @@ INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdLotto, IdFase, IdMagazzino, Eserc
     // Without a return: the phase balances and the lot balances together (of any dimension).
     EXPECT_EQ(Genera(12, nullptr, 96), 0);
     EXPECT_EQ(Dettaglio(), QStringLiteral("L1::4|LF::6|L2::2"));
+    // A component row that names its phase: the phase balances only of the lots the production
+    // orders behind its subcontracting order row made (the base lot left out); the lot balances
+    // are not narrowed.
+    Esegui(QStringLiteral(R"(
+CREATE TABLE PRDODPLotti (KODP INTEGER NOT NULL, IdLotto VARCHAR(20) NOT NULL, PRIMARY KEY (KODP, IdLotto));
+CREATE VIEW vPRDODPLottiPF AS SELECT KODP, IdLotto FROM PRDODPLotti;
+INSERT INTO CLVRichiesteLav (KRicLav, KOrdTR, FlTipoDoc, KRigoDoc) VALUES (1, 5, 32, 50), (2, 6, 32, 51);
+INSERT INTO PRDODLFasi (KODL, KODP, IdFase) VALUES (50, 500, 'F1'), (51, 501, 'F1');
+INSERT INTO PRDODPLotti (KODP, IdLotto) VALUES (500, 'L1'), (500, 'BASE'), (501, 'LF');
+INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdLotto, IdFase, IdMagazzino, Esercizio, Esistenza) VALUES
+('LOT', 'L1', 'F1', 2, 2026, 1);
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SPRB', '01', 'FlLottiODP=1');
+)"));
+    Righe->Edit();
+    Righe->FieldByName(QStringLiteral("IdFase"))->SetAsString(QStringLiteral("F1"));
+    Righe->FieldByName(QStringLiteral("KORDTR"))->SetAsInteger(5);
+    Righe->Post();
+    EXPECT_EQ(Genera(12, nullptr, 96), 0);
+    EXPECT_EQ(Dettaglio(), QStringLiteral("L1::1|L1::4|L2::3|L3::4"));
+    Righe->Edit();
+    Righe->FieldByName(QStringLiteral("IdFase"))->SetAsString(QString());
+    Righe->Post();
+    EXPECT_EQ(Genera(13, nullptr, 96), 0);
+    EXPECT_EQ(Dettaglio(), QStringLiteral("L1::1|L1::4|LF::6|L2::2"));
     // The component row's keys.
     Genera(1, nullptr, 96);
     Dettagli->First();
