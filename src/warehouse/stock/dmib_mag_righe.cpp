@@ -128,14 +128,13 @@ public:
     }
 
     void Riempi(int sub, bool nuovo, const QString &causale, int flEsistenza);
-    void ApplicaSaldi();
+    void MuoviSaldi(bool Storno);
     void Costi();
     void Dettagli(int flEsistenza);
-    void StornaSaldi();
     void StornaDettagli();
     void Storna()
     {
-        StornaSaldi();
+        MuoviSaldi(true);
         StornaDettagli();
     }
     bool CercaRigo(int sub)
@@ -274,13 +273,14 @@ void TScritturaRigo::Riempi(int sub, bool nuovo, const QString &causale, int flE
         F(sconto)->SetAsFloat(Numero(DocR, QString::fromLatin1(sconto)));
 }
 
-void TScritturaRigo::ApplicaSaldi()
+// The row's stock, batch and project balances, moved by it or (Storno) taken back.
+void TScritturaRigo::MuoviSaldi(bool Storno)
 {
-    if (!SenzaSaldi && !M->AggiornaEsistenzeMagazzino(false, Mov, Causali, Esist, true))
+    if (!SenzaSaldi && !M->AggiornaEsistenzeMagazzino(Storno, Mov, Causali, Esist, true))
         throw EXError(QStringLiteral("Errore in aggiornamento esistenze!"));
-    if (GesPartite > 1 && !M->AggiornaPartiteMagazzino(false, Mov, Causali, Partite, true))
+    if (GesPartite > 1 && !M->AggiornaPartiteMagazzino(Storno, Mov, Causali, Partite, true))
         throw EXError(QStringLiteral("Errore in aggiornamento partite!"));
-    if (!M->AggiornaEsistenzeProgetti(false, Mov, Causali, M->TabellaClient(QStringLiteral("TRSEsistenzeProgetti"))))
+    if (!M->AggiornaEsistenzeProgetti(Storno, Mov, Causali, M->TabellaClient(QStringLiteral("TRSEsistenzeProgetti"))))
         throw EXError(QStringLiteral("Errore in aggiornamento esistenze progetti!"));
 }
 
@@ -415,16 +415,6 @@ void TScritturaRigo::Dettagli(int flEsistenza)
                                    M->TabellaClient(QStringLiteral("TRSLottiSaldi")), true, nullptr, 0))
             throw EXError(QStringLiteral("Errore in generazione progressivi lotto"));
     }
-}
-
-void TScritturaRigo::StornaSaldi()
-{
-    if (!SenzaSaldi && !M->AggiornaEsistenzeMagazzino(true, Mov, Causali, Esist, true))
-        throw EXError(QStringLiteral("Errore in aggiornamento esistenze!"));
-    if (GesPartite > 1 && !M->AggiornaPartiteMagazzino(true, Mov, Causali, Partite, true))
-        throw EXError(QStringLiteral("Errore in aggiornamento partite!"));
-    if (!M->AggiornaEsistenzeProgetti(true, Mov, Causali, M->TabellaClient(QStringLiteral("TRSEsistenzeProgetti"))))
-        throw EXError(QStringLiteral("Errore in aggiornamento esistenze progetti!"));
 }
 
 void TScritturaRigo::StornaDettagli()
@@ -572,7 +562,7 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
         if (TipoOp == 1 || TipoOp == 3) {
             trovato = s.CercaRigo(0);
             if (trovato) {
-                s.StornaSaldi();
+                s.MuoviSaldi(true);
                 const QString precedente = Testo(DsMovMag, QStringLiteral("IdCausale"));
                 if (!s.Causali->Locate(QStringLiteral("IdCausale"), precedente, {}))
                     throw EXError(QStringLiteral("Causale di magazzino precedente <%1> non valida").arg(precedente));
@@ -603,7 +593,7 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
             DsMovMag->Append();
         s.Riempi(0, !trovato, s.Causale, s.FlEsistenza);
         DsMovMag->Post();
-        s.ApplicaSaldi();
+        s.MuoviSaldi(false);
         s.Costi();
         s.Dettagli(s.FlEsistenza);
 
@@ -626,7 +616,7 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
             if (s.FlPartitaContro == 0)
                 s.F("Partita")->SetAsString(QString());
             DsMovMag->Post();
-            s.ApplicaSaldi();
+            s.MuoviSaldi(false);
             s.Costi();
             s.Dettagli(s.FlEsistenzaContro);
         } else if (s.CercaRigo(1)) {
