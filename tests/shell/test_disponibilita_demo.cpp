@@ -26,24 +26,15 @@
 #include <memory>
 
 #include "stampa_qt.h"
+#include "demo_condivisa.h"
 #include "ui_scriptata.h"
 
 namespace
 {
 
-class DisponibilitaDemo : public ::testing::Test
+class DisponibilitaDemo : public ProvaSuDemo<DisponibilitaDemo>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Demo;
-        delete Dir;
-    }
     void SetUp() override
     {
         Connessioni = ApriConnessioniDemo(*Demo);
@@ -83,17 +74,12 @@ class DisponibilitaDemo : public ::testing::Test
         return q.next() ? q.value(0).toInt() : 0;
     }
 
-    static QTemporaryDir *Dir;
-    static TAmbienteDemo *Demo;
     std::unique_ptr<TConnessioniDemo> Connessioni;
     TXDatabase *Db = nullptr;
     QObject Proprietario;
     TDMIBMag *Modulo = nullptr;
     std::unique_ptr<TDMIBase> Contesto;
 };
-
-QTemporaryDir *DisponibilitaDemo::Dir = nullptr;
-TAmbienteDemo *DisponibilitaDemo::Demo = nullptr;
 
 TEST_F(DisponibilitaDemo, ImpegniComeLiScriveIlSalvataggio)
 {

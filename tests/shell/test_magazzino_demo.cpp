@@ -28,24 +28,15 @@
 
 #include <memory>
 
+#include "demo_condivisa.h"
 #include "ui_scriptata.h"
 
 namespace
 {
 
-class MagazzinoDemo : public ::testing::Test
+class MagazzinoDemo : public ProvaSuDemo<MagazzinoDemo>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Demo;
-        delete Dir;
-    }
     void SetUp() override
     {
         Connessioni = ApriConnessioniDemo(*Demo);
@@ -64,8 +55,6 @@ class MagazzinoDemo : public ::testing::Test
     }
     QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
 
-    static inline QTemporaryDir *Dir = nullptr;
-    static inline TAmbienteDemo *Demo = nullptr;
     UiScriptata Ui;
     std::unique_ptr<TConnessioniDemo> Connessioni;
     QObject Proprietario;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "demo_condivisa.h"
 #include "ui_scriptata.h"
 
 namespace
@@ -36,18 +37,8 @@ public:
     int exec() override { return 1; }
 };
 
-class PrezziDemo : public ::testing::Test {
+class PrezziDemo : public ProvaSuDemo<PrezziDemo> {
 protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Demo;
-        delete Dir;
-    }
     void SetUp() override
     {
         Connessioni = ApriConnessioniDemo(*Demo);
@@ -97,8 +88,6 @@ protected:
             .toString();
     }
 
-    static inline QTemporaryDir *Dir = nullptr;
-    static inline TAmbienteDemo *Demo = nullptr;
     UiScriptata Ui;
     std::unique_ptr<TConnessioniDemo> Connessioni;
     QObject Proprietario;

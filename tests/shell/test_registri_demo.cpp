@@ -30,24 +30,15 @@
 #include <functional>
 #include <memory>
 
+#include "demo_condivisa.h"
 #include "ui_scriptata.h"
 
 namespace
 {
 
-class RegistriDemo : public ::testing::Test
+class RegistriDemo : public ProvaSuDemo<RegistriDemo>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Demo;
-        delete Dir;
-    }
     void SetUp() override
     {
         Connessioni = ApriConnessioniDemo(*Demo);
@@ -70,8 +61,6 @@ class RegistriDemo : public ::testing::Test
     }
     QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
 
-    static inline QTemporaryDir *Dir = nullptr;
-    static inline TAmbienteDemo *Demo = nullptr;
     UiScriptata Ui;
     std::unique_ptr<TConnessioniDemo> Connessioni;
     QObject Proprietario;
