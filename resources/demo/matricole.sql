@@ -1,8 +1,9 @@
 -- The demo company's serial numbers: the module's settings, three classes, the UPS units with their
--- serials (loaded by a purchase, some sold on delivery notes, one returned, one unloaded twice,
--- one reserved on an open packing list), the differential switches with counter serials, and a
--- panel whose serials start next month. The delivery note 495 carries one serial for three units,
--- so that its check shows the report. The rows are found by their documents, not by their keys.
+-- serials (loaded by purchases, sold on every delivery note from the day serials are on, one sold
+-- and returned, one unloaded twice, one reserved on an open packing list), the differential
+-- switches with counter serials likewise, and a panel whose serials start next month. The delivery
+-- note 495 carries one serial for three units, so that its check shows the report. The rows are
+-- found by their documents, not by their keys.
 -- Serials are on from the first day of last year; codes unique in class where the class asks;
 -- a delivery note's serials must agree with it; a customer return keeps a serial in stock.
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) SELECT 'SMAT', '01', 'FlGesMatricole=1
@@ -58,15 +59,15 @@ FROM (SELECT B.rowid AS KRigo, B.KBolleCliT, B.IdProdotto, CAST(B.Quantita AS IN
       INNER JOIN CarichiMatDemo C ON C.IdProdotto = B.IdProdotto
       WHERE T.DataDocumento >= (SELECT Data FROM InizioMatDemo) AND B.Quantita > 0
         AND B.rowid NOT IN (SELECT KRigo FROM RighiMatDemo)) R;
--- The serials: sold where their rows take out more than they give back (the one unloaded twice kept
--- as sold), 8 reserved on the open packing list. The product's first ones and those sold are loaded
--- by its purchases, taken in their order up to their quantities; the others by their return.
 -- Each serial each row moves.
 CREATE TEMP TABLE UsiMatDemo AS
 WITH RECURSIVE u(KRigo, KBolleCliT, IdProdotto, N, A, Segno, KMovMag, IdMagazzino) AS (
     SELECT KRigo, KBolleCliT, IdProdotto, Da, A, Segno, KMovMag, IdMagazzino FROM RighiMatDemo WHERE Da <= A
     UNION ALL SELECT KRigo, KBolleCliT, IdProdotto, N + 1, A, Segno, KMovMag, IdMagazzino FROM u WHERE N < A)
 SELECT KRigo, KBolleCliT, IdProdotto, N, Segno, KMovMag, IdMagazzino FROM u;
+-- The serials: sold where their rows take out more than they give back (the one unloaded twice kept
+-- as sold), 8 reserved on the open packing list. The product's first ones and those sold are loaded
+-- by its purchases, taken in their order up to their quantities; the others by their return.
 CREATE TEMP TABLE MatricoleDemo (N INTEGER, IdProdotto TEXT, IdMatricola TEXT, FlStato INTEGER, FlPrenotato INTEGER,
     Acquisto INTEGER, KMovMag INTEGER, PRIMARY KEY (IdProdotto, N));
 WITH RECURSIVE n(IdProdotto, i, Fine) AS (
