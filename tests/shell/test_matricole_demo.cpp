@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMdiArea>
 #include <QScreen>
 #include <QSqlQuery>
@@ -113,16 +114,25 @@ TEST_F(MatricoleDemo, StatiEPrenotazioniDelleMatricole)
 {
     const QStringList matricole = Righe(QStringLiteral("SELECT IdProdotto, IdMatricola, FlStato, FlPrenotato FROM "
                                                        "MATMatricole ORDER BY IdProdotto, IdMatricola"));
-    ASSERT_EQ(matricole.size(), 23);
-    QStringList stati;
+    ASSERT_GT(matricole.size(), 23);
+    QHash<QString, int> stati;
+    int venduti = 0;
     for (const QString &m : matricole) {
         const QStringList c = m.split(QLatin1Char('|'));
         const int calcolato = Modulo->CalcolaStatoMatricola(c[0], c[1]);
         EXPECT_EQ(calcolato == 22 ? 2 : calcolato, c[2].toInt()) << m.toStdString();
-        stati << QString::number(calcolato);
+        stati.insert(c[1], calcolato);
+        venduti += calcolato == 2;
     }
-    // The switches in stock; the UPS units 1-5 sold, 6 returned, 7 unloaded twice, the rest in stock.
-    EXPECT_EQ(stati.join(QLatin1Char(',')), QStringLiteral("1,1,1,2,2,2,2,2,1,22,1,1,1,1,1,1,1,1,1,1,1,1,1"));
+    // The first switches in stock; the UPS units 1-5 sold, 6 returned, 7 unloaded twice, the rest
+    // of the first twenty in stock; the others sold on the delivery notes or back by a return.
+    QStringList primi;
+    for (int i = 1; i <= 3; ++i)
+        primi << QString::number(stati.value(QStringLiteral("2024%1").arg(i, 5, 10, QLatin1Char('0'))));
+    for (int i = 1; i <= 20; ++i)
+        primi << QString::number(stati.value(QStringLiteral("SN24%1").arg(i, 4, 10, QLatin1Char('0'))));
+    EXPECT_EQ(primi.join(QLatin1Char(',')), QStringLiteral("1,1,1,2,2,2,2,2,1,22,1,1,1,1,1,1,1,1,1,1,1,1,1"));
+    EXPECT_GT(venduti, 6);
     // The reservation the packing list gives, recomputed.
     Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240008"), -1);
     Modulo->AggiornaPrenotatoMatricole(QStringLiteral("UPS-1000"), QStringLiteral("SN240009"), -1);
@@ -188,6 +198,59 @@ TEST_F(MatricoleDemo, ControlloDellaBollaConMatricoleNonCoerenti)
     EXPECT_EQ(pagine, QStringList{QStringLiteral("Errori")});
     EXPECT_EQ(testo, QStringLiteral("Prodotto <UPS-1000>: matricole <1> non coerenti con quantità inserita <3>"));
     EXPECT_EQ(proprietario ? proprietario->window() : nullptr, &finestra);
+}
+
+// Every delivery note that moves a serial product from the day serials are on carries serials that
+// agree with its quantities, but the one kept to show the check. The notes that also hold the panel,
+// whose serials start next month, are refused for that row alone.
+TEST_F(MatricoleDemo, BolleDelleMatricoleCoerenti)
+{
+    const QStringList bolle = Righe(QStringLiteral(
+        "SELECT DISTINCT T.KBolleCliT FROM BolleCliTeste T INNER JOIN BolleCliRighe R ON R.KBolleCliT = T.KBolleCliT "
+        "WHERE R.IdProdotto IN ('UPS-1000', 'DIF-0425') AND T.DataDocumento >= datetime('now', 'localtime', "
+        "'start of year', '-1 years') ORDER BY T.KBolleCliT"));
+    ASSERT_GT(bolle.size(), 50);
+    QString rapporto;
+    QTimer attesa;
+    attesa.setInterval(10);
+    QObject::connect(&attesa, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<TfdlgSegnalazioni *>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        for (int i = 0; i < d->pcSegnalazioni->count(); ++i)
+            if (d->pcSegnalazioni->isTabVisible(i))
+                rapporto += d->Testi[i]->toPlainText();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    attesa.start();
+    int conPannello = 0;
+    for (const QString &k : bolle) {
+        Bolla b;
+        ApriBolla(b, k.toInt());
+        rapporto.clear();
+        const bool esito = Modulo->ControllaMatricoleDoc(
+            0, &b.Matricole, &b.Testa, &b.Righe, nullptr, b.Testa.FieldByName(QStringLiteral("DataDocumento"))->AsDateTime(),
+            false);
+        QStringList righe = rapporto.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (k == QLatin1String("495")) {
+            EXPECT_FALSE(esito);
+            EXPECT_EQ(righe, QStringList{QStringLiteral("Prodotto <UPS-1000>: matricole <1> non coerenti con quantità "
+                                                        "inserita <3>")});
+            continue;
+        }
+        righe.removeIf([](const QString &r) { return r.startsWith(QLatin1String("Prodotto <QDR-0412> : la data del documento")); });
+        EXPECT_TRUE(righe.isEmpty()) << k.toStdString() << ": " << rapporto.toStdString();
+        if (!rapporto.isEmpty()) {
+            ++conPannello;
+            EXPECT_FALSE(esito) << k.toStdString();
+        } else {
+            EXPECT_TRUE(esito) << k.toStdString();
+        }
+    }
+    EXPECT_EQ(conPannello, Righe(QStringLiteral("SELECT DISTINCT KBolleCliT FROM BolleCliRighe WHERE IdProdotto = "
+                                                "'QDR-0412' AND KBolleCliT IN (%1)")
+                                     .arg(bolle.join(QLatin1Char(','))))
+                               .size());
 }
 
 } // namespace
