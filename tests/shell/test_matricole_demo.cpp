@@ -30,24 +30,15 @@
 
 #include <memory>
 
+#include "demo_condivisa.h"
 #include "ui_scriptata.h"
 
 namespace
 {
 
-class MatricoleDemo : public ::testing::Test
+class MatricoleDemo : public ProvaSuDemo<MatricoleDemo>
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        Dir = new QTemporaryDir;
-        Demo = new TAmbienteDemo(PreparaAmbienteDemo(Dir->path()));
-    }
-    static void TearDownTestSuite()
-    {
-        delete Demo;
-        delete Dir;
-    }
     void SetUp() override
     {
         Connessioni = ApriConnessioniDemo(*Demo);
@@ -97,16 +88,11 @@ class MatricoleDemo : public ::testing::Test
         apri(b.Matricole, QStringLiteral("SELECT * FROM MATDettMatricole WHERE FlTipoDocumento = 0 AND KTestaDoc = %1").arg(k));
     }
 
-    static QTemporaryDir *Dir;
-    static TAmbienteDemo *Demo;
     std::unique_ptr<TConnessioniDemo> Connessioni;
     std::unique_ptr<TDMIBase> Contesto;
     std::unique_ptr<TDMIBMat> Modulo;
     UiScriptata Ui;
 };
-
-QTemporaryDir *MatricoleDemo::Dir = nullptr;
-TAmbienteDemo *MatricoleDemo::Demo = nullptr;
 
 // Every serial's stored state is the one its movements give (more out than in kept as sold, with
 // its warning), and the reserved one is held by the open packing list.
