@@ -1,7 +1,7 @@
 -- The demo company's serial numbers: the module's settings, three classes, the UPS units with their
 -- serials (loaded by purchases, sold on every delivery note from the day serials are on, one sold
 -- and returned, one unloaded twice, one reserved on an open packing list), the differential
--- switches with counter serials likewise, and a panel whose serials start next month. The delivery
+-- switches with counter serials likewise, and a boiler on no document yet whose serials start next month. The delivery
 -- note 495 carries one serial for three units, so that its check shows the report. The rows are
 -- found by their documents, not by their keys.
 -- Serials are on from the first day of last year; codes unique in class where the class asks;
@@ -23,7 +23,7 @@ INSERT INTO MATClassiD (IdClasseMat, NumOrdine, Criterio, Lunghezza, Valore) VAL
 UPDATE Articoli SET FlGesMatricole = 1, IdClasseMat = 'SN' WHERE IdProdotto = 'UPS-1000';
 UPDATE Articoli SET FlGesMatricole = 1, IdClasseMat = 'LV', GGScadenzaMat = 730 WHERE IdProdotto = 'DIF-0425';
 UPDATE Articoli SET FlGesMatricole = 1, IdClasseMat = 'SN',
-    DataAttMatricole = datetime('now', 'localtime', 'start of month', '+1 months') WHERE IdProdotto = 'QDR-0412';
+    DataAttMatricole = datetime('now', 'localtime', 'start of month', '+1 months') WHERE IdProdotto = 'ZC-CAL24';
 -- The days serials are on, and the first purchase of each product, whose load opens its numbers.
 CREATE TEMP TABLE InizioMatDemo AS SELECT datetime('now', 'localtime', 'start of year', '-1 years') AS Data;
 CREATE TEMP TABLE CarichiMatDemo AS

@@ -125,7 +125,7 @@ TEST_F(MatricoleDemo, StatiEPrenotazioniDelleMatricole)
     EXPECT_EQ(Righe(QStringLiteral("SELECT IdMatricola FROM MATMatricole WHERE FlPrenotato = 1")),
               QStringList{QStringLiteral("SN240008")});
     // The product whose serials start next month takes none today.
-    EXPECT_FALSE(Modulo->CheckProdottoMatricole(QStringLiteral("QDR-0412"), Date()));
+    EXPECT_FALSE(Modulo->CheckProdottoMatricole(QStringLiteral("ZC-CAL24"), Date()));
     EXPECT_TRUE(Modulo->CheckProdottoMatricole(QStringLiteral("UPS-1000"), Date()));
 }
 
@@ -187,8 +187,7 @@ TEST_F(MatricoleDemo, ControlloDellaBollaConMatricoleNonCoerenti)
 }
 
 // Every delivery note that moves a serial product from the day serials are on carries serials that
-// agree with its quantities, but the one kept to show the check. The notes that also hold the panel,
-// whose serials start next month, are refused for that row alone.
+// agree with its quantities, but the one kept to show the check.
 TEST_F(MatricoleDemo, BolleDelleMatricoleCoerenti)
 {
     const QStringList bolle = Righe(QStringLiteral(
@@ -209,7 +208,6 @@ TEST_F(MatricoleDemo, BolleDelleMatricoleCoerenti)
         QTest::keyClick(d, Qt::Key_Escape);
     });
     attesa.start();
-    int conPannello = 0;
     for (const QString &k : bolle) {
         Bolla b;
         ApriBolla(b, k.toInt());
@@ -224,19 +222,9 @@ TEST_F(MatricoleDemo, BolleDelleMatricoleCoerenti)
                                                         "inserita <3>")});
             continue;
         }
-        righe.removeIf([](const QString &r) { return r.startsWith(QLatin1String("Prodotto <QDR-0412> : la data del documento")); });
-        EXPECT_TRUE(righe.isEmpty()) << k.toStdString() << ": " << rapporto.toStdString();
-        if (!rapporto.isEmpty()) {
-            ++conPannello;
-            EXPECT_FALSE(esito) << k.toStdString();
-        } else {
-            EXPECT_TRUE(esito) << k.toStdString();
-        }
+        EXPECT_TRUE(esito) << k.toStdString() << ": " << rapporto.toStdString();
+        EXPECT_TRUE(rapporto.isEmpty()) << k.toStdString() << ": " << rapporto.toStdString();
     }
-    EXPECT_EQ(conPannello, Righe(QStringLiteral("SELECT DISTINCT KBolleCliT FROM BolleCliRighe WHERE IdProdotto = "
-                                                "'QDR-0412' AND KBolleCliT IN (%1)")
-                                     .arg(bolle.join(QLatin1Char(','))))
-                               .size());
 }
 
 } // namespace
