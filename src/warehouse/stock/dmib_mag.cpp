@@ -46,6 +46,23 @@ QString Gma(TDateTime data)
     return t;
 }
 
+void ChiaviDettaglio(TInternalGetProgressivi &r, const TDatiLotti &d, int tipoCalcolo, int esercizio,
+                     bool perMagazzino)
+{
+    r.TipoCalcolo = tipoCalcolo;
+    r.IdProdotto = d.Prodotto;
+    r.IdVariante = d.IdVariante;
+    r.IdUbicazione = d.Gruppo;
+    r.IdLotto = d.IdLotto;
+    if (tipoCalcolo == 2)
+        r.IdFase = d.IdFase;
+    else if (ModuloAttivo(QStringLiteral("MBAS")))
+        r.IdDimensioneD = d.IdDimensioneD;
+    r.Esercizio = esercizio;
+    if (perMagazzino)
+        r.IdMagazzino = d.IdMagazzino;
+}
+
 void ScriviData(TField *f, TDateTime d)
 {
     if (d == 0)

@@ -157,15 +157,7 @@ double TDMIBMag::LeggiGiacenzaLotto(int TipoCalcolo, const TDatiLotti &DatiLotto
     const int esercizio = EsercizioLettura(DatiLotto.DataDoc);
     TInternalGetProgressivi r;
     InitInternalGetProgressivi(r);
-    r.TipoCalcolo = 1;
-    r.IdProdotto = DatiLotto.Prodotto;
-    r.IdVariante = DatiLotto.IdVariante;
-    r.IdUbicazione = DatiLotto.Gruppo;
-    r.IdLotto = DatiLotto.IdLotto;
-    r.IdDimensioneD = ModuloAttivo(QStringLiteral("MBAS")) ? DatiLotto.IdDimensioneD : QString();
-    r.Esercizio = esercizio;
-    if (LivelloPerMagazzino(TipoCalcolo))
-        r.IdMagazzino = DatiLotto.IdMagazzino;
+    ChiaviDettaglio(r, DatiLotto, 1, esercizio, LivelloPerMagazzino(TipoCalcolo));
     InternalGetProgressivi(r);
     return Arrotonda(DecimaliQuantita(), GiacNetta ? r.Esistenza - r.Prenotata : r.Esistenza);
 }
@@ -175,15 +167,7 @@ double TDMIBMag::LeggiGiacenzaFase(int TipoCalcolo, const TDatiLotti &DatiLotto)
     const int esercizio = EsercizioLettura(DatiLotto.DataDoc);
     TInternalGetProgressivi r;
     InitInternalGetProgressivi(r);
-    r.TipoCalcolo = 2;
-    r.IdProdotto = DatiLotto.Prodotto;
-    r.IdVariante = DatiLotto.IdVariante;
-    r.IdUbicazione = DatiLotto.Gruppo;
-    r.IdLotto = DatiLotto.IdLotto;
-    r.IdFase = DatiLotto.IdFase;
-    r.Esercizio = esercizio;
-    if (LivelloPerMagazzino(TipoCalcolo))
-        r.IdMagazzino = DatiLotto.IdMagazzino;
+    ChiaviDettaglio(r, DatiLotto, 2, esercizio, LivelloPerMagazzino(TipoCalcolo));
     InternalGetProgressivi(r);
     return Arrotonda(DecimaliQuantita(), r.Esistenza);
 }

@@ -334,15 +334,7 @@ double TDMIBMag::LeggiQtaDisponibileDettaglio(int TipoCalcolo, const TDatiLotti 
     const int esercizio = EsercizioLettura(d.DataDoc);
     TInternalGetProgressivi r;
     InitInternalGetProgressivi(r);
-    r.TipoCalcolo = 1;
-    r.IdProdotto = d.Prodotto;
-    r.IdVariante = d.IdVariante;
-    r.IdUbicazione = d.Gruppo;
-    r.IdLotto = d.IdLotto;
-    r.IdDimensioneD = d.IdDimensioneD;
-    r.Esercizio = esercizio;
-    if (Unita(TipoCalcolo) == 1 || Unita(TipoCalcolo) == 2)
-        r.IdMagazzino = d.IdMagazzino;
+    ChiaviDettaglio(r, d, 1, esercizio, Unita(TipoCalcolo) == 1 || Unita(TipoCalcolo) == 2);
     r.FlImpOrd = TipoCalcolo < 10 ? 1 : 0;
     InternalGetProgressivi(r);
     if (TipoCalcolo > 10) {

@@ -7,6 +7,8 @@
 #include <QString>
 
 class TDataSet;
+struct TDatiLotti;
+struct TInternalGetProgressivi;
 class TField;
 class TXSQLDataSet;
 
@@ -27,6 +29,11 @@ inline void RigaMessaggio(QString &m, const char *rientro, const char *etichetta
 }
 // A date of 0 is no date: the column is emptied.
 void ScriviData(TField *f, TDateTime d);
+// The keys of a detail's balance in the year, on a request already initialised: product, variant,
+// location and lot, the dimension only with "MBAS" and never for the phase balances (TipoCalcolo
+// 2, which take the phase instead), the warehouse only when the reading is per warehouse.
+void ChiaviDettaglio(TInternalGetProgressivi &r, const TDatiLotti &d, int tipoCalcolo, int esercizio,
+                     bool perMagazzino);
 inline QString Testo(TDataSet *ds, const QString &campo) { return TestoCampo(ds, campo); }
 inline int Intero(TDataSet *ds, const QString &campo) { return InteroCampo(ds, campo); }
 inline double Numero(TDataSet *ds, const QString &campo) { return NumeroCampo(ds, campo); }
