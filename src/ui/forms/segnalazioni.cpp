@@ -107,6 +107,43 @@ void TfdlgSegnalazioni::ImpostaSegnalazioni(const QString &titolo, const QString
             pcSegnalazioni->setCurrentIndex(i);
             break;
         }
+    AdattaLarghezza();
+}
+
+void TfdlgSegnalazioni::AdattaLarghezza()
+{
+    // A message is read line by line: the dialog grows to its longest line, within the screen, so
+    // that nobody has to scroll sideways to read one.
+    int larghezza = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (!pcSegnalazioni->isTabVisible(i))
+            continue;
+        const QFontMetrics fm(Testi[i]->font());
+        const QStringList righe = Testi[i]->toPlainText().split(QLatin1Char('\n'));
+        for (const QString &r : righe)
+            larghezza = std::max(larghezza, fm.horizontalAdvance(r));
+    }
+    // The text box's margins, its vertical scroll bar and the page control's frame.
+    const int bordi = width() - pcSegnalazioni->width() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * 4 + 2 * 8 + 12;
+    int massimo = 1024;
+    if (const QScreen *s = screen())
+        massimo = s->availableGeometry().width() * 9 / 10;
+    const int voluta = std::min(std::max(width(), larghezza + bordi), std::max(width(), massimo));
+    const int d = voluta - width();
+    if (d <= 0)
+        return;
+    // The pages take the extra width and the buttons keep to the right edge.
+    if (minimumWidth() == maximumWidth())
+        setFixedWidth(voluta);
+    else
+        resize(voluta, height());
+    pcSegnalazioni->resize(pcSegnalazioni->width() + d, pcSegnalazioni->height());
+    btOk->move(btOk->x() + d, btOk->y());
+    btAnnulla->move(btAnnulla->x() + d, btAnnulla->y());
+    // A dialog not yet shown was centred at its first width.
+    if (!isVisible())
+        move(x() - d / 2, y());
 }
 
 void TfdlgSegnalazioni::CopiaInAppunti()

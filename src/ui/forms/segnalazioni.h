@@ -45,6 +45,7 @@ protected:
 
 private:
     void CopiaInAppunti();
+    void AdattaLarghezza();
 };
 
 // Shows the messages dialog modally over `owner`; `testi` are page captions and texts in pairs.

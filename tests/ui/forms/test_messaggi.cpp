@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -139,6 +140,40 @@ TEST(Segnalazioni, DialogShowsPagesAndCopiesTheActiveOne)
     EXPECT_TRUE(ui.MessaggiPersonalizzati[0].testo.startsWith(QStringLiteral("Le informazioni sono state copiate")));
     // "&Appunti" leaves the dialog open.
     EXPECT_TRUE(d->isVisible());
+}
+
+TEST(Segnalazioni, WidensToItsLongestLineWithinTheScreen)
+{
+    const QString riga = QStringLiteral("Prodotto <UPS-1000>: matricole <1> non coerenti con quantità inserita "
+                                        "nel rigo 3 del documento 495");
+    const struct {
+        QString testo;
+        bool piuLarga;
+    } casi[] = {
+        {QStringLiteral("breve"), false},
+        {QStringLiteral("breve\n") + riga, true},
+        // A line longer than any screen stops at the screen's width and scrolls.
+        {riga.repeated(20), true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.testo.left(40).toStdString());
+        std::unique_ptr<TfdlgSegnalazioni> d(CreaDialogo<TfdlgSegnalazioni>(nullptr));
+        const int prima = d->width();
+        d->ImpostaSegnalazioni(QStringLiteral("Controllo matricole"), {QStringLiteral("Errori"), c.testo});
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        EXPECT_EQ(d->width() > prima, c.piuLarga);
+        EXPECT_LE(d->width(), std::max(prima, d->screen()->availableGeometry().width()));
+        // The pages and both buttons stay inside the dialog, the buttons at its right edge.
+        EXPECT_LE(d->pcSegnalazioni->geometry().right(), d->width());
+        EXPECT_LE(d->btAnnulla->geometry().right(), d->width());
+        EXPECT_GT(d->btAnnulla->x(), d->width() - 100);
+        EXPECT_LT(d->btOk->geometry().right(), d->btAnnulla->x());
+        if (c.piuLarga && c.testo.size() < 200) {
+            const int serve = QFontMetrics(d->Testi[0]->font()).horizontalAdvance(riga);
+            EXPECT_GE(d->Testi[0]->viewport()->width(), serve);
+        }
+    }
 }
 
 TEST(ConfermaConTasto, OnlyTheLetterCloses)
