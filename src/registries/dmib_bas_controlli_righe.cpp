@@ -22,6 +22,7 @@
 #include "data/xdataset.h"
 
 #include <QSet>
+#include <optional>
 
 using namespace BbasComune;
 
@@ -131,6 +132,8 @@ struct TDocumentoInCorso {
     QHash<QString, TProdottoMinimi> Prodotti;
     QHash<QPair<int, int>, bool> TipiRigo;     // (type, row kind): whether the kind takes the check
     QHash<QPair<int, QString>, int> Causali;   // (type, causal): its kind of check, -1 none
+    // (product, supplier): the supplier's own minimum, empty when it has none
+    QHash<QPair<QString, QString>, std::optional<double>> MinimiFornitore;
 };
 TDocumentoInCorso *DocumentoInCorso = nullptr;
 
@@ -404,15 +407,30 @@ bool TDMIBbas::ControllaMinQuantitaAcquistabile(const TParamCtrlMinimoAcq &AReco
         !ConvertiQuantita(ARecord.IdProdotto, ARecord.IdUmDoc, ARecord.FattConvProd, quantita, false))
         throw EXError(TestoConversione);
 
-    double minimo = prodotto.QtaMinAcquistabile;
-    TXSQLDataSet &q = *SQL(QStringLiteral("XSQLMinQtaAcquistabile"));
-    q.Close();
-    LegaTesto(q, "IdProdotto", ARecord.IdProdotto);
-    LegaTesto(q, "IdFornitore", ARecord.IdFornitore);
-    q.Open();
-    if (!q.Eof())
-        minimo = Numero(&q, QStringLiteral("QtaMinAcquistabile"));
-    q.Close();
+    // A product on many rows of the document asks its supplier's minimum once.
+    const auto leggiMinimoFornitore = [&]() -> std::optional<double> {
+        TXSQLDataSet &q = *SQL(QStringLiteral("XSQLMinQtaAcquistabile"));
+        q.Close();
+        LegaTesto(q, "IdProdotto", ARecord.IdProdotto);
+        LegaTesto(q, "IdFornitore", ARecord.IdFornitore);
+        q.Open();
+        std::optional<double> m;
+        if (!q.Eof())
+            m = Numero(&q, QStringLiteral("QtaMinAcquistabile"));
+        q.Close();
+        return m;
+    };
+    std::optional<double> delFornitore;
+    if (DocumentoInCorso) {
+        const QPair<QString, QString> chiave(ARecord.IdProdotto, ARecord.IdFornitore);
+        const auto i = DocumentoInCorso->MinimiFornitore.constFind(chiave);
+        delFornitore = i != DocumentoInCorso->MinimiFornitore.constEnd()
+                           ? *i
+                           : *DocumentoInCorso->MinimiFornitore.insert(chiave, leggiMinimoFornitore());
+    } else {
+        delFornitore = leggiMinimoFornitore();
+    }
+    const double minimo = delFornitore.value_or(prodotto.QtaMinAcquistabile);
 
     if (ConfrontaValori(DecimaliQuantita(), quantita, minimo) >= 0)
         return true;
