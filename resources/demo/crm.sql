@@ -28304,12 +28304,19 @@ Piegati AS (SELECT Giorno, CASE WHEN strftime('%w', X) = '6' THEN date(X, '-1 da
             WHEN strftime('%w', X) = '0' AND X < G.Oggi THEN date(X, '+1 days')
             WHEN strftime('%w', X) = '0' THEN date(X, '-2 days') ELSE X END AS Data FROM Giorni, G)
 SELECT Giorno, datetime(Data), CAST(strftime('%Y', Data) AS INTEGER) FROM Piegati;
+CREATE TEMP TABLE DemoOrdine (N INTEGER PRIMARY KEY, K INTEGER, Anno INTEGER);
+INSERT INTO DemoOrdine (K, Anno)
+SELECT M.K, CD.Anno FROM DemoMovimenti M JOIN DemoCalendario CD ON CD.Giorno = M.Data ORDER BY CD.Anno, CD.Data, M.K;
+CREATE TEMP TABLE DemoNumeri (K INTEGER PRIMARY KEY, Numero INTEGER);
+INSERT INTO DemoNumeri (K, Numero)
+SELECT O.K, O.N - P.Primo + 1 FROM DemoOrdine O
+JOIN (SELECT Anno, MIN(N) AS Primo FROM DemoOrdine GROUP BY Anno) P ON P.Anno = O.Anno;
 INSERT INTO xcom_Movimenti (KMovimenti, Anno, Numero, Data, DataUltMod, OraIns, IdContoTp, IdConto, IdContatto,
     Referente, IdTipoAttivita, IdTipologiaAtt, IdGruppoAttivita, Descrizione, Note, IdOperatore, IdGruppo,
     DataInizio, OraIni, DataFine, OraFin, FlStato, FlPriorita, DataChiusura, OraChiusura, IdOperatoreChi,
     IdTipoEsito, NoteChiusura, IdTipoAttivitaSucc, FlTipoDestAttSucc, KMovimentiA, KMovimentiOri, KMovimentiSucc,
     IdAgente1, IdAgente2, Importo, IdDivisa, NrChiamate)
-SELECT M.K, CD.Anno, ROW_NUMBER() OVER (PARTITION BY CD.Anno ORDER BY CD.Data, M.K), CD.Data,
+SELECT M.K, CD.Anno, NU.Numero, CD.Data,
     COALESCE(CC.Data, CD.Data), M.OraIns, M.Tp, printf('%08d', M.Conto), M.Contatto, F.Testo, M.Tipo,
     T.IdTipologiaAtt, T.IdGruppo, D.Testo, N.Testo, M.Operatore, M.Gruppo, CI.Data, M.OraIni, CI.Data, M.OraFin,
     M.Stato, M.Priorita, CC.Data, M.OraChiusura, CASE WHEN M.Chiusura IS NULL THEN 0 ELSE M.Operatore END,
@@ -28319,6 +28326,7 @@ SELECT M.K, CD.Anno, ROW_NUMBER() OVER (PARTITION BY CD.Anno ORDER BY CD.Data, M
     CASE WHEN M.Importo > 0 THEN 'EUR' ELSE '' END, CASE WHEN M.KA > 0 THEN 1 ELSE 0 END
 FROM DemoMovimenti M
 JOIN DemoCalendario CD ON CD.Giorno = M.Data
+JOIN DemoNumeri NU ON NU.K = M.K
 JOIN DemoCalendario CI ON CI.Giorno = M.Inizio
 LEFT JOIN DemoCalendario CC ON CC.Giorno = M.Chiusura
 JOIN xcom_TipoAttivita T ON T.IdTipoAttivita = M.Tipo
@@ -28330,6 +28338,8 @@ ORDER BY M.K;
 DROP TABLE DemoMovimenti;
 DROP TABLE DemoTesti;
 DROP TABLE DemoCalendario;
+DROP TABLE DemoOrdine;
+DROP TABLE DemoNumeri;
 INSERT INTO xcom_MovimentiD (KMovimenti, IdOperatore, FlTipo) VALUES
 (1,3,0),
 (2,5,0),
