@@ -156,6 +156,8 @@ QString FileInCache(const QStringList &script)
 }
 }  // namespace
 
+bool CacheDatabaseAttiva() { return !qEnvironmentVariable("KP7_CACHE_DATABASE").isEmpty(); }
+
 bool CopiaDatabaseDaCache(const QStringList &script, const QString &file)
 {
     const QString origine = FileInCache(script);

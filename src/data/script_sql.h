@@ -21,3 +21,5 @@ void CreaDatabaseSQLite(const QString &file, const QString &script);
 bool CopiaDatabaseDaCache(const QStringList &script, const QString &file);
 // Keeps the closed, complete database `file` as the one made from `script`; silent on failure.
 void SalvaDatabaseInCache(const QStringList &script, const QString &file);
+// Whether the environment names a cache folder: a fingerprint costly to make is made only then.
+bool CacheDatabaseAttiva();

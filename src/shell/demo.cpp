@@ -12,6 +12,7 @@
 #include "crm/activities/module/aggiornamento_db.h"
 #include "data/connection.h"
 #include "data/contatori_sqlite.h"
+#include "data/dati_preparati.h"
 #include "data/errori_db.h"
 #include "data/file_sqlite.h"
 #include "data/script_sql.h"
@@ -24,12 +25,14 @@
 #include "ui/forms/navigazione_form.h"
 #include "ui/lookup/zoom_config.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -256,9 +259,34 @@ struct TCronometro {
     }
 };
 
-// Data written for SQLite alone, run by SQLite as it stands in one transaction: the demo's bulk
-// data needs none of the suite's statement adaptation, which would take longer than the writing.
-void EseguiDatiSQLite(const QString &file, const QString &script)
+// A demo data script in the form made from it at build time; empty when the program has none.
+QByteArray RisorsaPreparata(const QString &nome)
+{
+    QResource r(QStringLiteral(":/kp7/preparati/") + nome);
+    if (!r.isValid())
+        return QByteArray();
+    if (r.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
+    return r.uncompressedData();
+}
+
+// What the data scripts are, for the test runs' database cache: the forms that run.
+QString ImprontaDati(const QStringList &nomi)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString &nome : nomi) {
+        const QByteArray preparati = RisorsaPreparata(nome);
+        h.addData(nome.toUtf8());
+        h.addData(preparati.isEmpty() ? RisorsaTesto(nome).toUtf8() : preparati);
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+// Data written for SQLite alone, run by SQLite in one transaction: the demo's bulk data needs none
+// of the suite's statement adaptation, which would take longer than the writing. Each script runs
+// in the form made from it at build time, where the program has one (its literal rows are bound,
+// not parsed again at every first start); otherwise as its text.
+void EseguiDatiSQLite(const QString &file, const QStringList &nomi)
 {
     sqlite3 *db = nullptr;
     QString errore;
@@ -268,18 +296,32 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
         errore = db ? SpiegaErroreSqlite(QString::fromUtf8(sqlite3_errmsg(db))) : QStringLiteral("memoria insufficiente");
     } else {
         sqlite3_busy_timeout(db, AttesaBloccoMs);
+        const auto esegui = [&](const QByteArray &testo) {
+            char *messaggio = nullptr;
+            if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
+                errore = SpiegaErroreSqlite(QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db)));
+            sqlite3_free(messaggio);
+        };
         // Its work tables live only as long as the script: in memory, not in a file of their own.
         // The file carries no demo version until the script is done, and a failure deletes it:
         // no journal and no waiting for the disk meanwhile; the connections' journal at the end.
         // The whole file fits in the page cache of this connection: with the default one the
         // engine writes pages out and reads them back while the indexes grow.
-        const QByteArray testo = "PRAGMA temp_store = MEMORY;\nPRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
-                                 "PRAGMA cache_size = -131072;\nBEGIN;\n" +
-                                 script.toUtf8() + "\nCOMMIT;\nPRAGMA journal_mode = WAL;";
-        char *messaggio = nullptr;
-        if (sqlite3_exec(db, testo.constData(), nullptr, nullptr, &messaggio) != SQLITE_OK)
-            errore = SpiegaErroreSqlite(QString::fromUtf8(messaggio ? messaggio : sqlite3_errmsg(db)));
-        sqlite3_free(messaggio);
+        esegui("PRAGMA temp_store = MEMORY;\nPRAGMA journal_mode = OFF;\nPRAGMA synchronous = OFF;\n"
+               "PRAGMA cache_size = -131072;\nBEGIN;");
+        for (const QString &nome : nomi) {
+            if (!errore.isEmpty())
+                break;
+            const QByteArray preparati = RisorsaPreparata(nome);
+            if (preparati.isEmpty())
+                esegui(RisorsaTesto(nome).toUtf8());
+            else if (const QString e = EseguiDatiPreparati(db, preparati); !e.isEmpty())
+                errore = SpiegaErroreSqlite(e);
+            if (!errore.isEmpty())
+                errore = nome + QStringLiteral(": ") + errore;
+        }
+        if (errore.isEmpty())
+            esegui("COMMIT;\nPRAGMA journal_mode = WAL;");
     }
     // A script that failed leaves the file to be deleted by the caller.
     sqlite3_close(db);
@@ -289,10 +331,11 @@ void EseguiDatiSQLite(const QString &file, const QString &script)
 }
 
 // Creates the database when missing, of another demo version, or no database at all (moved
-// aside, and the user told where); true when it did. `datiSQLite` follows the script, as SQLite
-// runs it; `completa` then finishes what needs the database, before its version is written.
+// aside, and the user told where); true when it did. The data scripts `datiSQLite` (resource
+// names) follow the script, as SQLite runs them; `completa` then finishes what needs the database,
+// before its version is written.
 bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
-                     const QString &datiSQLite = QString(), const std::function<void()> &completa = {},
+                     const QStringList &datiSQLite = {}, const std::function<void()> &completa = {},
                      double *tempoSchema = nullptr, double *tempoDati = nullptr, double *tempoCompletamento = nullptr)
 {
     ControllaDatabase(file, stato);
@@ -320,14 +363,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         if (tempo)
             *tempo = ms;
     };
-    const bool copiato = CopiaDatabaseDaCache({script, datiSQLite}, file);
+    const QStringList chiaveCache{script, CacheDatabaseAttiva() ? ImprontaDati(datiSQLite) : QString()};
+    const bool copiato = CopiaDatabaseDaCache(chiaveCache, file);
     if (!copiato)
         CreaDatabaseSQLite(file, script);
     segna(tempoSchema);
     try {
         if (!copiato && !datiSQLite.isEmpty()) {
             EseguiDatiSQLite(file, datiSQLite);
-            SalvaDatabaseInCache({script, datiSQLite}, file);
+            SalvaDatabaseInCache(chiaveCache, file);
         }
         segna(tempoDati);
         if (completa)
@@ -887,28 +931,31 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")),
-                        RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/prezzi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_movimenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_scorte.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_impegni.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_saldi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/matricole.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")),
+                        // The data scripts, in the order they run.
+                        QStringList{
+                            QStringLiteral("demo/crm.sql"),
+                            QStringLiteral("demo/documenti.sql"),
+                            QStringLiteral("demo/saldi.sql"),
+                            QStringLiteral("demo/flusso_documenti.sql"),
+                            QStringLiteral("demo/importazioni.sql"),
+                            QStringLiteral("demo/fornitori_provv.sql"),
+                            QStringLiteral("demo/registri.sql"),
+                            QStringLiteral("demo/cambi_misure.sql"),
+                            QStringLiteral("demo/prodotti.sql"),
+                            QStringLiteral("demo/iva_intento.sql"),
+                            QStringLiteral("demo/prezzi.sql"),
+                            QStringLiteral("demo/magazzino.sql"),
+                            QStringLiteral("demo/magazzino_movimenti.sql"),
+                            QStringLiteral("demo/magazzino_scorte.sql"),
+                            QStringLiteral("demo/magazzino_impegni.sql"),
+                            QStringLiteral("demo/magazzino_saldi.sql"),
+                            QStringLiteral("demo/calendari.sql"),
+                            QStringLiteral("demo/progetti.sql"),
+                            QStringLiteral("demo/cicli.sql"),
+                            QStringLiteral("demo/lotti_codici.sql"),
+                            QStringLiteral("demo/matricole.sql"),
+                            QStringLiteral("demo/controlli_righe.sql"),
+                        },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
