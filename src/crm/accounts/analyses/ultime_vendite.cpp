@@ -203,10 +203,14 @@ void TFwlra0051f_002::LeggiArticoli()
     const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
     ds->DisableControls();
     try {
+        TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QString c = ds->FieldByName(QStringLiteral("IdProdotto"))->AsString();
-            if (!c.isEmpty() && !visti.contains(c.toUpper())) {
-                visti.insert(c.toUpper());
+            const QString c = prodotto->AsString();
+            if (c.isEmpty())
+                continue;
+            QString chiave = c.toUpper();
+            if (!visti.contains(chiave)) {
+                visti.insert(std::move(chiave));
                 codici << c;
             }
         }
