@@ -225,14 +225,30 @@ void TFwlra0051f_002::LeggiArticoli()
     TXDatabase *db = spUltimiMov->Database();
     if (!db)
         return;
-    for (qsizetype i = 0; i < codici.size(); i += 500) {
-        QStringList letterali;
-        for (const QString &c : codici.mid(i, 500))
-            letterali << QuotedStrN(c);
-        // Read forward once into the map: a dataset would keep a copy of every row besides it.
-        QSqlQuery q = db->Esegui(
-            QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (") +
-            letterali.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    if (!db->Connected())
+        db->Open();
+    // One statement of bound codes, prepared once for every full group: the codes are neither
+    // written into the text nor parsed again at each group. Read forward once into the map: a
+    // dataset would keep a copy of every row besides it.
+    constexpr qsizetype Gruppo = 500;
+    QSqlQuery q(db->Connessione());
+    q.setForwardOnly(true);
+    qsizetype preparati = 0;
+    for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
+        const qsizetype n = std::min(Gruppo, codici.size() - i);
+        if (n != preparati) {
+            QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
+            for (qsizetype k = 1; k < n; ++k)
+                sql += QStringLiteral(", ?");
+            sql += QLatin1Char(')');
+            if (!q.prepare(sql))
+                throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
+            preparati = n;
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            q.bindValue(int(k), codici[i + k]);
+        if (!q.exec())
+            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
         while (q.next())
             FArticoli.insert(q.value(0).toString().toUpper(), {q.value(1).toString(), q.value(2).toString()});
     }
