@@ -527,8 +527,10 @@ bool TfDlgAnDispTempofr::InitParametri(const TDlgAnDispParametri &p)
             ImpostaPulsanteSplit(sbLotto, lotti == 1, p.FlAttsbLotto && senzaScorta);
     }
     // 6
+    // Empty means no record at all: in the only-negative mode the first month's filter may hide
+    // every record of a month whose availability never goes below 0.
     CaricaDati();
-    if (cdsDati->IsEmpty()) {
+    if (FRecordScritti == 0) {
         tvPeriodi->clear();
         return false;
     }
@@ -635,7 +637,7 @@ void TfDlgAnDispTempofr::CaricaDati()
         o.Decimali = Formati().GetDecimali(fnQuantita);
         o.DsVariante = [this](const QString &v) { return DescrizioneVariante(v); };
         o.DsMagazzino = [this](int m) { return DescrizioneMagazzino(m); };
-        CaricaDatiDisponibilita(cdsSel, cdsDati, o);
+        FRecordScritti = CaricaDatiDisponibilita(cdsSel, cdsDati, o);
         ApplicaFormati();
         FOrdineDati = OrdineSelezione(o);
         // 6

@@ -143,6 +143,7 @@ private:
     bool FMostraVariante = false, FMostraUbicazione = false, FMostraLotto = false;
     int FTagVista = 1;
     QString FOrdineDati;
+    int FRecordScritti = 0;
 };
 
 // The small find dialog of the tree.
