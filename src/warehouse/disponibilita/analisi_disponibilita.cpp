@@ -683,7 +683,7 @@ QString SQLTaglieDisponibilita(bool sqlite)
 {
     // On SQL Server the parameters pass through variables of the same names, as the other
     // statements of the apparel module do; on SQLite they are bound where they are used.
-    const auto p = [sqlite](const char *nome) {
+    const auto p = [sqlite](const char *nome) -> QString {
         return (sqlite ? QStringLiteral(":") : QStringLiteral("@")) + QLatin1String(nome);
     };
     QString s;
