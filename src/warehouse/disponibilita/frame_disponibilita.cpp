@@ -686,6 +686,7 @@ void TfDlgAnDispTempofr::CaricaDati()
     grDati->SetDataSource(dsDati);
     if (tvPeriodi->topLevelItemCount() > 0)
         tvPeriodi->setCurrentItem(tvPeriodi->topLevelItem(0));
+    AggiornaDescrizioni();
 }
 
 void TfDlgAnDispTempofr::FiltraDopoRicostruzione()
@@ -779,8 +780,16 @@ void TfDlgAnDispTempofr::PreparaDettaglioStampa(TDataSet *dati)
     cdsDettaglio->Open();
 }
 
+void TfDlgAnDispTempofr::AggiornaDescrizioni()
+{
+    const bool riga = cdsDati->Active() && !cdsDati->IsEmpty();
+    lblDsVariante->setText(riga ? cdsDati->FieldByName(QStringLiteral("_DsVariante"))->AsString() : QString());
+    lblDsMagazzino->setText(riga ? cdsDati->FieldByName(QStringLiteral("_dsMagazzino"))->AsString() : QString());
+}
+
 void TfDlgAnDispTempofr::DopoSpostamentoDati()
 {
+    AggiornaDescrizioni();
     if (_FlStampa && _FlStampaDet)
         PreparaDettaglioStampa(cdsDati);
 }

@@ -128,6 +128,8 @@ protected:
     // The filter of the flat view or of the selected node, after a rebuild.
     void FiltraDopoRicostruzione();
     void ApplicaFormati();
+    // The description panel shows the current record's variant and warehouse.
+    void AggiornaDescrizioni();
 
 private:
     void CostruisciControlli();

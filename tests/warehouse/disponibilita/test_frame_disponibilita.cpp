@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -163,6 +164,8 @@ TEST_F(FrameDisponibilita, SplitEScorte)
     EXPECT_FALSE(Frame->cbScorta->isEnabled());
     EXPECT_TRUE(Frame->grDati->Colonna(QStringLiteral("IdLotto"))->Visible);
     EXPECT_EQ(Frame->cdsDati->RecordCount(), 2);
+    EXPECT_EQ(Frame->lblDsVariante->text(), Frame->cdsDati->FieldByName(QStringLiteral("_DsVariante"))->AsString());
+    EXPECT_TRUE(Frame->lblDsVariante->text().startsWith(QStringLiteral("Colore ")));
     // Releasing the lot rebuilds the analysis by variant alone and offers the choice again.
     Clic(Frame->sbLotto);
     EXPECT_FALSE(Frame->grDati->Colonna(QStringLiteral("IdLotto"))->Visible);
