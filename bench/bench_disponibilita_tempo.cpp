@@ -1,7 +1,7 @@
 // The availability over time: the analysis of 20,000 selection rows (200 products of 100 delivery
 // dates) against the bare walk of the same selection appending as many records to an in-memory
-// dataset, and the frame's opening of a product with 5,000 commitments against its selection
-// statement alone.
+// dataset, and the frame's InitParametri for a product with 5,000 commitments against its selection
+// statement alone (with InitFrame, which opens that statement, in a counter of its own).
 
 #include "coppia_tempi.h"
 
@@ -152,23 +152,31 @@ void BM_DisponibilitaTempo_InitParametri(benchmark::State &st)
     const QString sql = SQLSelezioneDisponibilita(ditta.Richiesta(prodotto));
     TCoppiaTempi tempi;
     int righe = 0;
+    double selezione = 0;
     for (auto _ : st) {
-        tempi.Misura(
-            st,
-            [&] {
-                if (!frame.InitFrame(nullptr, prodotto, 0, false) || !frame.InitParametri(p))
-                    st.SkipWithError("nessuna analisi");
-            },
-            [&] {
-                TXQuery q;
-                q.UsaDizionario = false;
-                q.SetDatabase(&ditta.Db);
-                q.SetSQL(sql);
-                q.Open();
-                righe = q.RecordCount();
-            });
+        // A fresh selection (and cache) each time, as a host's InitFrame gives it; InitParametri is
+        // what is held against the statement, InitFrame's own share is published beside it.
+        selezione += Secondi([&] {
+            if (!frame.InitFrame(nullptr, prodotto, 0, false))
+                st.SkipWithError("nessuna selezione");
+        });
+        const double motore = Secondi([&] {
+            if (!frame.InitParametri(p))
+                st.SkipWithError("nessuna analisi");
+        });
+        const double riferimento = Secondi([&] {
+            TXQuery q;
+            q.UsaDizionario = false;
+            q.SetDatabase(&ditta.Db);
+            q.SetSQL(sql);
+            q.Open();
+            righe = q.RecordCount();
+        });
+        tempi.Aggiungi(st, motore, riferimento);
     }
     tempi.Pubblica(st, righe);
+    if (tempi.Riferimento > 0)
+        st.counters["con_initframe"] = (tempi.Motore + selezione) / tempi.Riferimento;
 }
 BENCHMARK(BM_DisponibilitaTempo_InitParametri)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

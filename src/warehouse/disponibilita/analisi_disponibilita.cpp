@@ -263,13 +263,6 @@ int CaricaDatiDisponibilita(TDataSet *sel, TXCustomClientDataSet *dati, const TO
         return 0;
 
     std::vector<TRecordDisp> record;
-    std::unordered_map<QString, size_t> trovati;
-    const auto trova = [&](const QString &chiave, const TRecordDisp &nuovo) -> TRecordDisp & {
-        const auto [it, inserito] = trovati.emplace(chiave, record.size());
-        if (inserito)
-            record.push_back(nuovo);
-        return record[it->second];
-    };
 
     if (auto *cs = dynamic_cast<TXCustomClientDataSet *>(sel))
         cs->SetIndexFieldNames(OrdineSelezione(o));
@@ -285,10 +278,17 @@ int CaricaDatiDisponibilita(TDataSet *sel, TXCustomClientDataSet *dati, const TO
     TField *fScortaMin = sel->FindField(QStringLiteral("_ScortaMin"));
     TField *fScortaMax = sel->FindField(QStringLiteral("_ScortaMax"));
 
-    const QChar sep(1);
-    QString gruppoPrecedente;
+    // The selection comes ordered by group and delivery date, and a period date is never earlier
+    // than the one before it in its group: a group's month and day records can only be its last
+    // ones. Weeks are looked up among those of the current month, since a month's first days may
+    // belong to a week numbered after the next ones.
+    std::unordered_map<qint64, TPeriodo> periodi;
+    TRecordDisp precedente;
     bool primo = true;
     std::array<double, 6> totali{};
+    long mese = -1, giorno = -1;
+    std::vector<size_t> settimaneMese;
+    long chiaveMese = 0;
     sel->DisableControls();
     try {
         for (sel->First(); !sel->Eof(); sel->Next()) {
@@ -303,46 +303,75 @@ int CaricaDatiDisponibilita(TDataSet *sel, TXCustomClientDataSet *dati, const TO
                 (o.Lotto && !o.IdLotto.isEmpty() && r.Lotto != o.IdLotto) ||
                 (o.Magazzino && o.IdMagazzino > 0 && r.Magazzino != o.IdMagazzino))
                 continue;
-            const QString gruppo = ChiaveDimensioni(r.Prodotto, r.Variante, r.Gruppo, r.Lotto, r.Magazzino);
-            if (primo || gruppo != gruppoPrecedente)
+            // A new group (product, variant, location, lot, warehouse): the totals start again.
+            if (primo || r.Prodotto != precedente.Prodotto || r.Variante != precedente.Variante ||
+                r.Gruppo != precedente.Gruppo || r.Lotto != precedente.Lotto || r.Magazzino != precedente.Magazzino) {
                 totali.fill(0);
+                mese = giorno = -1;
+                settimaneMese.clear();
+            }
             primo = false;
-            gruppoPrecedente = gruppo;
+            // A total is rounded at each addition; adding nothing leaves it as it was.
             for (size_t i = 0; i < 6; ++i)
-                totali[i] = Arrotonda(o.Decimali, totali[i] + Numero(fQuantita[i]));
+                if (const double q = Numero(fQuantita[i]); q != 0)
+                    totali[i] = Arrotonda(o.Decimali, totali[i] + q);
             r.Q = {totali[0], totali[1], totali[2], totali[3], totali[4], totali[5]};
             const TDateTime consegna = fConsegna->IsNull() ? 0 : DateOf(fConsegna->AsDateTime());
             const TDateTime P = consegna < o.DataLavoro ? o.DataLavoro : consegna;
-            r.Periodo = PeriodoAnalisi(P);
+            auto pp = periodi.find(qint64(P));
+            if (pp == periodi.end())
+                pp = periodi.emplace(qint64(P), PeriodoAnalisi(P)).first;
+            r.Periodo = pp->second;
             r.ScortaMin = Numero(fScortaMin);
             r.ScortaMax = Numero(fScortaMax);
-            const QString anno = QString::number(r.Periodo.Anno), mese = QString::number(r.Periodo.Mese);
+            const long questoMese = long(r.Periodo.Anno) * 12 + r.Periodo.Mese;
 
             // Each period's record ends with the totals of its last delivery date.
             if (!(o.Stampa && o.Analitica)) {
-                TRecordDisp m = r;
-                m.TipoRecord = 0;
-                m.Periodo.Settimana = 0;
-                m.Periodo.SettAnno = 0;
-                m.DataAnalisi = EncodeDate(r.Periodo.Anno, r.Periodo.Mese, DaysInAMonth(r.Periodo.Anno, r.Periodo.Mese));
-                trova(gruppo + sep + QLatin1Char('0') + sep + anno + sep + mese, m).Q = r.Q;
+                if (mese < 0 || record[size_t(mese)].Periodo.Anno * 12L + record[size_t(mese)].Periodo.Mese != questoMese) {
+                    TRecordDisp m = r;
+                    m.TipoRecord = 0;
+                    m.Periodo.Settimana = 0;
+                    m.Periodo.SettAnno = 0;
+                    m.DataAnalisi =
+                        EncodeDate(r.Periodo.Anno, r.Periodo.Mese, DaysInAMonth(r.Periodo.Anno, r.Periodo.Mese));
+                    mese = long(record.size());
+                    record.push_back(std::move(m));
+                }
+                record[size_t(mese)].Q = r.Q;
             }
             if (!o.Stampa) {
-                TRecordDisp s = r;
-                s.TipoRecord = 1;
-                s.DataAnalisi = DomenicaSettimanaISO(r.Periodo.Anno, r.Periodo.SettAnno);
-                trova(gruppo + sep + QLatin1Char('1') + sep + anno + sep + mese + sep +
-                          QString::number(r.Periodo.Settimana),
-                      s)
-                    .Q = r.Q;
+                if (questoMese != chiaveMese) {
+                    settimaneMese.clear();
+                    chiaveMese = questoMese;
+                }
+                size_t trovata = record.size();
+                for (auto it = settimaneMese.rbegin(); it != settimaneMese.rend(); ++it)
+                    if (record[*it].Periodo.Settimana == r.Periodo.Settimana) {
+                        trovata = *it;
+                        break;
+                    }
+                if (trovata == record.size()) {
+                    TRecordDisp s = r;
+                    s.TipoRecord = 1;
+                    s.DataAnalisi = DomenicaSettimanaISO(r.Periodo.Anno, r.Periodo.SettAnno);
+                    settimaneMese.push_back(trovata);
+                    record.push_back(std::move(s));
+                }
+                record[trovata].Q = r.Q;
             }
             if (!(o.Stampa && !o.Analitica)) {
-                TRecordDisp g = r;
-                g.TipoRecord = 2;
-                g.Consegna = P;
-                g.DataAnalisi = P;
-                trova(gruppo + sep + QLatin1Char('2') + sep + QString::number(qint64(P)), g).Q = r.Q;
+                if (giorno < 0 || record[size_t(giorno)].Consegna != P) {
+                    TRecordDisp g = r;
+                    g.TipoRecord = 2;
+                    g.Consegna = P;
+                    g.DataAnalisi = P;
+                    giorno = long(record.size());
+                    record.push_back(std::move(g));
+                }
+                record[size_t(giorno)].Q = r.Q;
             }
+            precedente = std::move(r);
         }
     } catch (...) {
         sel->EnableControls();

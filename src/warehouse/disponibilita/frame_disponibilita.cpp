@@ -575,6 +575,13 @@ QString TfDlgAnDispTempofr::DescrizioneMagazzino(int magazzino)
     return f ? f->AsString() : QString();
 }
 
+void TfDlgAnDispTempofr::MostraColonna(const QString &campo, bool visibile)
+{
+    const TColonnaGriglia *c = grDati->Colonna(campo);
+    if (c && c->Visible != visibile)
+        grDati->ImpostaColonnaVisibile(campo, visibile);
+}
+
 void TfDlgAnDispTempofr::ApplicaFormati()
 {
     const QString formato = Formati().GetDisplay(fnQuantita);
@@ -600,12 +607,12 @@ void TfDlgAnDispTempofr::CaricaDati()
         o.Lotto = _FlTrattaScorte == 0 && FMostraLotto && sbLotto->isChecked();
         o.Magazzino = sbMagazzino->isChecked() || _IdMagazzino > 0 || _FlDettMagazzino;
         // 3
-        grDati->ImpostaColonnaVisibile(QStringLiteral("IdProdotto"), _IdProdotto.isEmpty());
-        grDati->ImpostaColonnaVisibile(QStringLiteral("IdVariante"), o.Variante);
-        grDati->ImpostaColonnaVisibile(QStringLiteral("Gruppo"), o.Ubicazione);
-        grDati->ImpostaColonnaVisibile(QStringLiteral("IdLotto"), o.Lotto);
-        grDati->ImpostaColonnaVisibile(QStringLiteral("IdMagazzino"), sbMagazzino->isChecked());
-        grDati->ImpostaColonnaVisibile(QStringLiteral("PrenotatoNoOrd"), SottraiPrenotato());
+        MostraColonna(QStringLiteral("IdProdotto"), _IdProdotto.isEmpty());
+        MostraColonna(QStringLiteral("IdVariante"), o.Variante);
+        MostraColonna(QStringLiteral("Gruppo"), o.Ubicazione);
+        MostraColonna(QStringLiteral("IdLotto"), o.Lotto);
+        MostraColonna(QStringLiteral("IdMagazzino"), sbMagazzino->isChecked());
+        MostraColonna(QStringLiteral("PrenotatoNoOrd"), SottraiPrenotato());
         const bool sceltaScorta = !o.Ubicazione && !o.Lotto;
         cbScorta->setEnabled(sceltaScorta);
         lblScorta->setEnabled(sceltaScorta);
@@ -614,8 +621,8 @@ void TfDlgAnDispTempofr::CaricaDati()
         else if (!sceltaScorta)
             cbScorta->setCurrentIndex(0);
         const bool scorta = cbScorta->currentIndex() > 0;
-        grDati->ImpostaColonnaVisibile(QStringLiteral("_Scorta"), scorta);
-        grDati->ImpostaColonnaVisibile(QStringLiteral("_GiacNetta"), scorta);
+        MostraColonna(QStringLiteral("_Scorta"), scorta);
+        MostraColonna(QStringLiteral("_GiacNetta"), scorta);
         lblMagazzino->setVisible(sbMagazzino->isChecked());
         lblDsMagazzino->setVisible(sbMagazzino->isChecked());
         lblVariante->setVisible(o.Variante);
@@ -644,10 +651,13 @@ void TfDlgAnDispTempofr::CaricaDati()
         if (!_FlStampa) {
             const QVector<TNodoPeriodo> nodi = NodiPeriodi(cdsDati, FOrdineDati);
             const TClasseNodoDisp crea = GetClasseNodo();
-            const QIcon immagini[] = {style()->standardIcon(QStyle::SP_DirIcon),
-                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                      style()->standardIcon(QStyle::SP_FileIcon)};
+            if (FImmaginiNodi.isEmpty())
+                FImmaginiNodi = {style()->standardIcon(QStyle::SP_DirIcon),
+                                 style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                 style()->standardIcon(QStyle::SP_FileIcon)};
+            const QList<QIcon> &immagini = FImmaginiNodi;
             QVector<TDlgAnDispTempofrTreeNode *> fatti;
+            QList<QTreeWidgetItem *> radici;
             const QSignalBlocker b(tvPeriodi);
             for (const TNodoPeriodo &n : nodi) {
                 TDlgAnDispTempofrTreeNode *item = crea();
@@ -661,12 +671,14 @@ void TfDlgAnDispTempofr::CaricaDati()
                 item->DataGiorno = n.DataGiorno;
                 item->SDataGiorno = n.SDataGiorno;
                 item->Tipo = n.Tipo;
+                // Built outside the tree and added in one go: the tree's model is told once.
                 if (n.Padre >= 0)
                     fatti[n.Padre]->addChild(item);
                 else
-                    tvPeriodi->addTopLevelItem(item);
+                    radici.append(item);
                 fatti.append(item);
             }
+            tvPeriodi->addTopLevelItems(radici);
         } else {
             cdsDati->SetIndexFieldNames(FOrdineDati);
         }

@@ -9,6 +9,8 @@
 #include "ui/forms/dialogo_base.h"
 #include "ui/forms/posizioni_widget.h"
 
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QTreeWidgetItem>
 #include <memory>
@@ -140,12 +142,15 @@ private:
     void CalcolaSelezione(TDataSet *ds);
     void CalcolaDettaglio(TDataSet *ds);
     void ImpostaPulsanteSplit(QToolButton *b, bool abilitato, bool premuto);
+    // Changes a column of the analysis only when it changes: each change lays the grid out again.
+    void MostraColonna(const QString &campo, bool visibile);
 
     TXDatabase *FDatabase = nullptr;
     bool FMostraVariante = false, FMostraUbicazione = false, FMostraLotto = false;
     int FTagVista = 1;
     QString FOrdineDati;
     int FRecordScritti = 0;
+    QList<QIcon> FImmaginiNodi;
 };
 
 // The small find dialog of the tree.
