@@ -606,7 +606,16 @@ CREATE TABLE MovImpegno (
     ImpegnatoCli       FLOAT NOT NULL DEFAULT 0,
     OrdinatoFor        FLOAT NOT NULL DEFAULT 0,
     ImpegnatoPrd       FLOAT NOT NULL DEFAULT 0,
-    OrdinatoPrd        FLOAT NOT NULL DEFAULT 0
+    OrdinatoPrd        FLOAT NOT NULL DEFAULT 0,
+    -- The document behind the row, as the availability analysis shows it (its kind is FlTipoDoc).
+    DataMovimento      DATETIME,
+    Anno               INTEGER NOT NULL DEFAULT 0,
+    Serie              INTEGER NOT NULL DEFAULT 0,
+    Protocollo         INTEGER NOT NULL DEFAULT 0,
+    IdCausale          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto            VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProgetto         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX MovImpegno_Prodotto ON MovImpegno (IdProdotto, IdMagazzino, DataConsegna);
 CREATE INDEX MovImpegno_Documento ON MovImpegno (FlTipoDoc, KTestaDoc, FlFamiglia);
@@ -621,6 +630,8 @@ CREATE TABLE LPRProgressivi (
     IdLotto       VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDimensioneD VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     QtaPrenotata  FLOAT NOT NULL DEFAULT 0,
+    -- The part of it no order covers yet (what the availability analysis counts as booked).
+    QtaPrenotataNoOrd FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdProdotto, IdMagazzino, IdVariante, Gruppo, IdLotto, IdDimensioneD)
 );
 

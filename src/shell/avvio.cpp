@@ -6,6 +6,7 @@
 #include "context/dmi_databases.h"
 #include "data/connection.h"
 #include "data/tabella.h"
+#include "context/moduli.h"
 #include "data/utente_corrente.h"
 #include "platform/sessioni.h"
 #include "accounting/dmib_idm.h"
@@ -173,8 +174,13 @@ void RegistraClassiModuliDati()
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }
 void CreaDataModuliS(QObject *owner) { CreaGruppo(G::Documenti, owner); }
-// Its frame replacement for the availability analysis comes with the fashion module.
-void CreaDataModuliM(QObject *owner) { CreaGruppo(G::Moda, owner); }
+// With the fashion module the availability analysis is its variant by size.
+void CreaDataModuliM(QObject *owner)
+{
+    if (ModuloAttivo(QStringLiteral("MBAS")))
+        RegistraFrameDisponibilitaModa();
+    CreaGruppo(G::Moda, owner);
+}
 void CreaDataModuliXCOM(QObject *owner) { CreaGruppo(G::CRM, owner); }
 
 QObject *ModuloDati(const QString &globale)

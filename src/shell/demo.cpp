@@ -955,6 +955,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/lotti_codici.sql"),
                             QStringLiteral("demo/matricole.sql"),
                             QStringLiteral("demo/controlli_righe.sql"),
+                            QStringLiteral("demo/disponibilita.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -2,6 +2,7 @@
 
 #include "warehouse/calendari_produzione.h"
 #include "warehouse/cicli/dmi_bclv.h"
+#include "warehouse/disponibilita/frame_disponibilita.h"
 #include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 
@@ -12,4 +13,6 @@ void RegistraClassiMagazzino()
     RegistraClasseDataModule(QStringLiteral("TDMIBMat"), TDMIBMat::staticMetaObject, false, false);
     // The company context, made before these modules, keeps the production calendars through them.
     InstallaCalendariProduzione();
+    // The availability frame, for the hosts that ask for it by name.
+    RegistraFrameDisponibilita();
 }

@@ -79,6 +79,15 @@ void Calendario(QPainter &p)
         for (int c = 0; c < 3; ++c)
             p.drawRect(QRectF(3 + c * 4, 7 + r * 2.5, 2, 1.5));
 }
+// A tree: a root with two branches, each ending in a leaf.
+void Albero(QPainter &p)
+{
+    p.drawRect(QRectF(2, 2, 4, 3));
+    p.drawRect(QRectF(8, 7, 5, 2.5));
+    p.drawRect(QRectF(8, 11.5, 5, 2.5));
+    Linea(p, {{4, 5}, {4, 12.75}, {8, 12.75}});
+    Linea(p, {{4, 8.25}, {8, 8.25}});
+}
 void Elenco(QPainter &p)
 {
     for (int r = 0; r < 3; ++r) {
@@ -300,6 +309,7 @@ void TreLinee(QPainter &p);
 
 const Immagine Pulsanti[] = {
     {"Vari/Annulla", Annulla},       {"Vari/Calendario", Calendario}, {"Vari/Elenco", Elenco},
+    {"Vari/Albero", Albero},
     {"Vari/Esegui", Esegui},         {"Vari/Modifica", Modifica},     {"Vari/Nuovo", Nuovo},
     {"Vari/Precedente", Precedente}, {"Vari/Primo", Primo},           {"Vari/Salva", Salva},
     {"Vari/Successivo", Successivo}, {"Vari/Ultimo", Ultimo},         {"Vari/Uscita", Uscita},

@@ -7,6 +7,7 @@
 #include "context/righe_documento.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "ui/controls/pagine.h"
 #include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 
