@@ -872,6 +872,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/distinte.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
