@@ -16,6 +16,7 @@
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "data/connection.h"
+#include "data/formati.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "percorsi_prova.h"
@@ -106,6 +107,7 @@ struct DittaDistinte : ::testing::Test {
     TDMIBMag *Magazzino = nullptr;
     TTestModuloProduzione TestPrecedente;
     bool TestSostituito = false;
+    QList<int> DecimaliPrecedenti;
 
     DittaDistinte()
     {
@@ -122,9 +124,16 @@ struct DittaDistinte : ::testing::Test {
         UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
         InstallaEspandiDistintaBase();
         Produzione(false);
+        for (TFormatoNumero f : {fnPrezzoIT, fnValoreIT, fnQuantita}) {
+            DecimaliPrecedenti.append(Formati().GetDecimali(f));
+            Formati().SetDecimali(f, f == fnQuantita ? 3 : 2);
+        }
     }
     ~DittaDistinte() override
     {
+        int i = 0;
+        for (TFormatoNumero f : {fnPrezzoIT, fnValoreIT, fnQuantita})
+            Formati().SetDecimali(f, DecimaliPrecedenti.at(i++));
         ImpostaTestModuloProduzione(TestPrecedente);
         TXDistintaBaseConfig::Azzera();
         UtenteCorrente() = TUtenteCorrente();

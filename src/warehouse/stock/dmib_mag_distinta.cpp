@@ -18,6 +18,7 @@
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
+#include "base/ui_services.h"
 #include "ui/forms/messaggi.h"
 
 #include <QHash>
@@ -201,9 +202,8 @@ void TDMIBMag::CalcolaPrezzoDB(const TCalcolaPrezzoDB &P, double &Prezzo, int Fl
     const QString moneta = IdMonetaConto(0);
     int esercizio = 0;
     if (ModuloAttivo(QStringLiteral("BMAG")) && !TrovaEsercizioDallaData(P.DataElaborazione, esercizio, false, true, true)) {
-        MostraMessaggio(QStringLiteral("Data elaborazione non valida <%1> ( Esercizio non trovato )")
-                            .arg(Gma(P.DataElaborazione)),
-                        mtWarning, mbOK);
+        MostraAvviso(QStringLiteral("Data elaborazione non valida <%1> ( Esercizio non trovato )")
+                         .arg(Gma(P.DataElaborazione)));
         return;
     }
     TDateTime dataCambio = 0;
@@ -492,7 +492,7 @@ bool TDMIBMag::GeneraDettCostiMagDaDistinta(const std::vector<int> &KDistinta, c
         }
         return true;
     } catch (const std::exception &e) {
-        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+        MostraAvviso(TestoEccezione(e));
         return false;
     }
 }

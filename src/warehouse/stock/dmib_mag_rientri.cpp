@@ -14,6 +14,7 @@
 #include "data/lookup_table.h"
 #include "data/sql_testo.h"
 #include "data/xdataset.h"
+#include "base/ui_services.h"
 #include "ui/forms/messaggi.h"
 
 #include <QSqlField>
@@ -319,7 +320,7 @@ bool TDMIBMag::ScomponiRientroXPrezzoLotto(int TipoMov, TDataSet *dsMovMag, bool
             esistenze(false);
         return true;
     } catch (const std::exception &e) {
-        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+        MostraAvviso(TestoEccezione(e));
         return false;
     }
 }
