@@ -439,4 +439,42 @@ TEST_F(Rientri, CasiSenzaScomposizione)
     EXPECT_EQ(Righe(), QStringLiteral("100:10x4=40(10)LA,LB,LC"));
 }
 
+TEST_F(Rientri, SaldiEMatricoleSeguonoILotto)
+{
+    Esegui(QStringLiteral(R"(
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlEsistenza, FlAcquistiQta, FlAcquistiVal) VALUES ('CA', 'Carico', 1, 1, 1);
+INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, KLotto, Esercizio, Esistenza, AcquistiQta, AcquistiVal) VALUES
+('C1', 1, 0, 2026, 10, 10, 40);
+INSERT INTO LottiSaldi (IdProdotto, IdLotto, Esercizio, IdMagazzino, Esistenza, QtaCarico, ProgrCaricoVal) VALUES
+('C1', 'LA', 2026, 1, 2, 2, 8), ('C1', 'LB', 2026, 1, 3, 3, 12), ('C1', 'LC', 2026, 1, 5, 5, 20);
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SMAT', '01', 'FlGesMatricole=1
+DataInizioGestione=01/01/2026');
+INSERT INTO MATDettMatricole (KDettMat, FlTipoDocumento, KTestaDoc, KRigoDoc, KDettDoc, IdProdotto) VALUES
+(1, 99, 0, 50, 902, 'C1'), (2, 99, 0, 50, 901, 'C1');
+)"));
+    ASSERT_TRUE(Mov.Locate(QStringLiteral("KMovMag"), 50, {}));
+    double composto = 0;
+    QStringList generati;
+    ASSERT_TRUE(M->ScomponiRientroXPrezzoLotto(0, &Mov, true, true, composto, generati))
+        << (Ui.Messaggi.isEmpty() ? QString() : Ui.Messaggi.last().testo).toStdString();
+    EXPECT_EQ(Righe(), QStringLiteral("100:2x4=8(2)LA 110:3x6=18(3)LB 120:5x7=35(5)LC"));
+    auto valore = [this](const QString &sql) {
+        QSqlQuery q = Db.Esegui(sql);
+        return q.next() ? q.value(0).toString() : QStringLiteral("-");
+    };
+    // each lot at its own price; the stock as before in quantity, at the new values
+    EXPECT_EQ(valore(QStringLiteral("SELECT GROUP_CONCAT( IdLotto || '=' || Esistenza || '/' || ProgrCaricoVal, ' ' ) FROM "
+                                    "( SELECT * FROM LottiSaldi ORDER BY IdLotto )")),
+              QStringLiteral("LA=2.0/8.0 LB=3.0/18.0 LC=5.0/35.0"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Esistenza || '/' || AcquistiQta || '/' || AcquistiVal FROM EsistenzeArt")),
+              QStringLiteral("10.0/10.0/61.0"));
+    // LB's serial moved with its lot to the new row and detail; LA's stays
+    EXPECT_EQ(valore(QStringLiteral("SELECT M.NumOrdine || '/' || D.IdLotto FROM MATDettMatricole S JOIN MovMagazzino M ON "
+                                    "M.KMovMag = S.KRigoDoc JOIN DettQtaDoc D ON D.KDettQta = S.KDettDoc WHERE S.KDettMat = 1")),
+              QStringLiteral("110/LB"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT KRigoDoc || '/' || KDettDoc FROM MATDettMatricole WHERE KDettMat = 2")),
+              QStringLiteral("50/901"));
+    EXPECT_TRUE(generati.isEmpty());
+}
+
 #include "test_valorizzazione_distinta.moc"
