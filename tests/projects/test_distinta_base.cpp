@@ -356,3 +356,14 @@ TEST_F(DittaDistinte, VistaConDescrizioni)
     EXPECT_EQ(v->FieldByName(QStringLiteral("IdComponente"))->AsString(), QStringLiteral("C2"));
     EXPECT_EQ(v->FieldByName(QStringLiteral("_DsFase"))->AsString(), QString());
 }
+
+TEST_F(DittaDistinte, LaSceltaSiRileggeAdOgniInizializzazioneDitta)
+{
+    EXPECT_FALSE(TXDistintaBaseConfig::Istanza().FModuloProduzione);
+    ImpostaTestModuloProduzione([] { return true; });
+    // kept for the process until the company is initialised again
+    EXPECT_FALSE(TXDistintaBaseConfig::Istanza().FModuloProduzione);
+    AzzeraConfigDistintaBase();
+    EXPECT_TRUE(TXDistintaBaseConfig::Istanza().FModuloProduzione);
+    EXPECT_EQ(TXDistintaBaseConfig::Istanza().FDataAttivazione, G(2026, 3, 1));
+}
