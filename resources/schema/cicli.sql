@@ -157,7 +157,9 @@ CREATE TABLE PRDODLComponenti (
     Quantita              FLOAT NOT NULL DEFAULT 0,
     FlMaterialeDaCliente  SMALLINT NOT NULL DEFAULT 0,
     FlSfrido              SMALLINT NOT NULL DEFAULT 0,
-    FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0
+    FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0,
+    -- The load price a returned component is valued at (1 last, 2 average; 0 none).
+    FlTipoVal             SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Subcontracting: the requests (FlTipoDoc 32: a work-order line, its key in KRigoDoc), the order rows
@@ -175,7 +177,9 @@ CREATE TABLE CLVOrdiniRighe (
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,
-    KOrdTR INTEGER NOT NULL DEFAULT 0
+    KOrdTR INTEGER NOT NULL DEFAULT 0,
+    -- The load price a returned component is valued at (1 last, 2 average; 0 none).
+    FlTipoVal SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production deposits with the components they consumed (and their batch details), and the
@@ -230,7 +234,9 @@ CREATE TABLE CLVMovRientroDC (
     IdFase       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdMagazzino  INTEGER NOT NULL DEFAULT 0,
-    Quantita     FLOAT NOT NULL DEFAULT 0
+    Quantita     FLOAT NOT NULL DEFAULT 0,
+    -- The subcontracting order's component the return answers.
+    KOrdTD       INTEGER NOT NULL DEFAULT 0
 );
 -- The phase warehouse's balances (CLVEsistenzeArtFase) are the stock schema's (magazzino.sql).
 

@@ -437,7 +437,14 @@ CREATE TABLE CLVMovMagazzino (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Valore        FLOAT NOT NULL DEFAULT 0,
     FlTipoDocum   SMALLINT NOT NULL DEFAULT 199,
-    KRigoDoc      INTEGER NOT NULL DEFAULT 0
+    KRigoDoc      INTEGER NOT NULL DEFAULT 0,
+    -- The row's place, its unit price and the phase price, and its quantity in the document's unit.
+    NumOrdine     INTEGER NOT NULL DEFAULT 0,
+    PrezzoMov     FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    IdUmDoc       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaDoc   FLOAT NOT NULL DEFAULT 0,
+    FattConvProd  FLOAT NOT NULL DEFAULT 1
 );
 CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
 

@@ -132,6 +132,17 @@ TEST_F(Valorizzazione, PrezzoDiUnComponentePerTipo)
     // no load price: the standard cost, and the markup on it
     EXPECT_DOUBLE_EQ(Prezzo(0, 12), 12);
     EXPECT_DOUBLE_EQ(Prezzo(1, 12, 0, 10), 13.2);
+    {
+        // the projects' own entry hands a copy to the stock module
+        TCalcolaPrezzoDB r;
+        r.IdComponente = QStringLiteral("C1");
+        r.DataElaborazione = G(2026, 2, 1);
+        r.CostoStandard = 12;
+        r.PercRic = 10;
+        double prezzo = 0;
+        CalcolaPrezzoDB(r, prezzo, 0);
+        EXPECT_DOUBLE_EQ(prezzo, 13.2);
+    }
     // market cost of lot key 0, else the standard cost
     EXPECT_DOUBLE_EQ(Prezzo(2, 4), 8);
     EXPECT_DOUBLE_EQ(Prezzo(2, 4, 0, 0, "", "C2"), 4);
@@ -475,6 +486,49 @@ INSERT INTO MATDettMatricole (KDettMat, FlTipoDocumento, KTestaDoc, KRigoDoc, KD
     EXPECT_EQ(valore(QStringLiteral("SELECT KRigoDoc || '/' || KDettDoc FROM MATDettMatricole WHERE KDettMat = 2")),
               QStringLiteral("50/901"));
     EXPECT_TRUE(generati.isEmpty());
+}
+
+TEST_F(Rientri, RigaDiFaseDaVersamento)
+{
+    Esegui(QStringLiteral(R"(
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlEsistenza, FlAcquistiQta, FlAcquistiVal, FlGesFase) VALUES
+('CF', 'Carico di fase', 1, 1, 1, 1);
+INSERT INTO PRDODLComponenti (KODLC, KODL, IdComponente, FlTipoVal) VALUES (70, 1, 'C1', 2);
+INSERT INTO PRDVersamentiC (KVersamentoC, KVersamento, KODLC, IdComponente) VALUES (7, 1, 70, 'C1');
+INSERT INTO CLVMovMagazzino (KMagTR, Esercizio, DataMovimento, IdCausale, IdMagazzino1, IdProdotto, IdFase, Quantita,
+    Valore, FlTipoDocum, KRigoDoc, NumOrdine, PrezzoMov, Prezzo) VALUES
+(60, 2026, '2026-02-01 00:00:00', 'CF', 1, 'C1', 'F1', 10, 40, 33, 7, 500, 4, 4);
+INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto, Quantita) VALUES
+(911, 199, 0, 60, 'LA', 4), (912, 199, 0, 60, 'LB', 6);
+INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdLotto, IdFase, IdMagazzino, Esercizio, Esistenza, QtaCarico,
+    ProgrCaricoVal) VALUES ('C1', 'LB', 'F1', 1, 2026, 6, 6, 24);
+)"));
+    TXClientTable fasi;
+    fasi.SetDBConnection(&Db);
+    fasi.SetXTableName(QStringLiteral("CLVMovMagazzino"));
+    fasi.SetXWhereVuoto(QStringLiteral("KMagTR = -1"));
+    fasi.Open();
+    ASSERT_TRUE(fasi.Locate(QStringLiteral("KMagTR"), 60, {}));
+    double composto = 0;
+    QStringList generati;
+    ASSERT_TRUE(M->ScomponiRientroXPrezzoLotto(2, &fasi, true, false, composto, generati))
+        << (Ui.Messaggi.isEmpty() ? QString() : Ui.Messaggi.last().testo).toStdString();
+    QSqlQuery q = Db.Esegui(QStringLiteral("SELECT KMagTR, NumOrdine, Quantita, PrezzoMov, Valore, Prezzo FROM "
+                                           "CLVMovMagazzino ORDER BY NumOrdine"));
+    QStringList righe;
+    while (q.next())
+        righe << QStringLiteral("%1:%2x%3=%4/%5").arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(q.value(3).toDouble())
+                     .arg(q.value(4).toDouble()).arg(q.value(5).toDouble());
+    // the source row's phase price is the last lot price used
+    EXPECT_EQ(righe.join(QLatin1Char(' ')), QStringLiteral("500:4x4=16/6 510:6x6=36/6"));
+    ASSERT_EQ(generati.size(), 1);
+    QSqlQuery k = Db.Esegui(QStringLiteral("SELECT KMagTR FROM CLVMovMagazzino WHERE NumOrdine = 510"));
+    ASSERT_TRUE(k.next());
+    EXPECT_EQ(generati.first(), k.value(0).toString());
+    QSqlQuery f = Db.Esegui(QStringLiteral("SELECT Esistenza, ProgrCaricoVal FROM CLVEsistenzeArtFase WHERE IdLotto = 'LB'"));
+    ASSERT_TRUE(f.next());
+    EXPECT_EQ(f.value(0).toDouble(), 6);
+    EXPECT_EQ(f.value(1).toDouble(), 36);
 }
 
 #include "test_valorizzazione_distinta.moc"

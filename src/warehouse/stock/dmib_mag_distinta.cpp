@@ -96,6 +96,45 @@ struct TValorizzazioneScalare {
         return a;
     }
 
+    // The articles of every line read in a few statements rather than one per code.
+    void LeggiArticoli()
+    {
+        QStringList codici;
+        QSet<QString> visti;
+        for (const TValorizzaDB &r : Righe)
+            if (!visti.contains(r.IdComponente.toUpper())) {
+                visti.insert(r.IdComponente.toUpper());
+                codici << r.IdComponente;
+            }
+        constexpr int Blocco = 400;
+        for (int i = 0; i < codici.size(); i += Blocco) {
+            const QStringList parte = codici.mid(i, Blocco);
+            QStringList segnaposti;
+            for (int j = 0; j < parte.size(); ++j)
+                segnaposti << QStringLiteral(":P%1").arg(j);
+            TXSQLDataSet q;
+            q.SetSQLConnection(M.Database());
+            q.SetCommandText(QStringLiteral("SELECT IdProdotto, CostoStandard, Prezzo, FlDistintaBase FROM Articoli WHERE "
+                                            "IdProdotto IN ( ") +
+                             segnaposti.join(QStringLiteral(", ")) + QStringLiteral(" )"));
+            for (int j = 0; j < parte.size(); ++j)
+                q.Params.ParamByName(QStringLiteral("P%1").arg(j)).SetAsString(Codice(parte.at(j)));
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                TDatiArticoloDB a;
+                a.CostoStandard = q.Fields().at(1)->AsFloat();
+                a.PrezzoVendita = q.Fields().at(2)->AsFloat();
+                a.FlDistintaBase = q.Fields().at(3)->AsInteger();
+                Articoli.insert(q.Fields().at(0)->AsString().toUpper(), a);
+            }
+            q.Close();
+            // a code with no article is known to have none
+            for (const QString &c : parte)
+                if (!Articoli.contains(c.toUpper()))
+                    Articoli.insert(c.toUpper(), TDatiArticoloDB());
+        }
+    }
+
     void AggiungiPrezzo(const TValorizzaDB &r, double valore)
     {
         if (ConfrontaValori(Dec, valore, 0) <= 0 || r.Quantita == 0)
@@ -363,6 +402,7 @@ bool TDMIBMag::ValorizzaDBScalare(TXParamValorizzaDBScalare &P, double &Prezzo, 
         }
         if (v.Righe.empty())
             return false;
+        v.LeggiArticoli();
         double totale = v.Livello(1);
         const bool lavorazione = P.AggCosti ? (P.FlTipoValSL == 2 || P.FlTipoValSL == 3)
                                             : (P.AggCostoLav || P.AggCostoPrd);
