@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <unordered_map>
 
 bool IsEspansioneRaggruppata(TXTipoEspansioneDistintaBase k)
 {
@@ -91,23 +92,95 @@ void TXDistintaBaseItemCollection::AggiungiItem(std::unique_ptr<TXDistintaBaseIt
 
 void TXDistintaBaseItemCollection::LiberaDataset() { FDataset.reset(); }
 
+namespace
+{
+// A hash of what Confronta compares for a kind: codes folded as the case-insensitive comparison
+// folds them, character by character, so that no text is made per item.
+size_t HashTesto(size_t h, const QString &s)
+{
+    for (QChar c : s)
+        h = h * 1000003u ^ c.toCaseFolded().unicode();
+    return h * 1000003u ^ 0xffffu;
+}
+
+size_t HashGruppo(const TXDistintaBaseItem &i, TXTipoEspansioneDistintaBase k)
+{
+    size_t h = HashTesto(HashTesto(HashTesto(0, i.FIdComponente), i.FIdVariante), i.FIdUm);
+    h = (h * 1000003u ^ static_cast<size_t>(i.FFlCompVar)) * 1000003u ^ static_cast<size_t>(i.FFlSfrido);
+    if (k == tedbRaggruppatoXFase || k == tedbRaggruppatoValoreXFase)
+        h = HashTesto(h, i.FIdFase);
+    if (k == tedbRaggruppatoValore || k == tedbRaggruppatoValoreXFase)
+        h = HashTesto(h, i.FIdListino) * 1000003u ^ static_cast<size_t>(i.FFlTipoVal);
+    return h;
+}
+} // namespace
+
 void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
 {
     if (!IsEspansioneRaggruppata(k))
         return;
-    std::sort(FLista.begin(), FLista.end(),
-              [k](const std::unique_ptr<TXDistintaBaseItem> &a, const std::unique_ptr<TXDistintaBaseItem> &b) {
-                  return a->Confronta(*b, k) < 0;
-              });
+    // The items that compare equal are gathered first (by a hash, confirmed with Confronta) and the
+    // groups sorted after: the order of sorting everything and merging neighbours, without sorting
+    // every item.
     std::vector<std::unique_ptr<TXDistintaBaseItem>> gruppi;
-    gruppi.reserve(FLista.size());
+    std::unordered_multimap<size_t, size_t> indice;
+    indice.reserve(FLista.size());
     for (auto &item : FLista) {
-        if (!gruppi.empty() && gruppi.back()->Confronta(*item, k) == 0)
-            gruppi.back()->FQuantita += item->FQuantita;
-        else
+        const size_t h = HashGruppo(*item, k);
+        bool unito = false;
+        for (auto [it, fine] = indice.equal_range(h); it != fine; ++it)
+            if (gruppi[it->second]->Confronta(*item, k) == 0) {
+                gruppi[it->second]->FQuantita += item->FQuantita;
+                unito = true;
+                break;
+            }
+        if (!unito) {
+            indice.emplace(h, gruppi.size());
             gruppi.push_back(std::move(item));
+        }
     }
-    FLista = std::move(gruppi);
+    // Sorted in Confronta's order on the groups' folded codes, compared as plain texts.
+    struct TChiaveOrdine {
+        QString Comp, Var, Um, Fase, Listino;
+        int CompVar, Sfrido, TipoVal;
+        double Ricarico;
+        size_t Indice;
+    };
+    const bool perFase = k == tedbRaggruppatoXFase || k == tedbRaggruppatoValoreXFase;
+    const bool perValore = k == tedbRaggruppatoValore || k == tedbRaggruppatoValoreXFase;
+    std::vector<TChiaveOrdine> chiavi;
+    chiavi.reserve(gruppi.size());
+    for (size_t i = 0; i < gruppi.size(); ++i) {
+        const TXDistintaBaseItem &g = *gruppi[i];
+        chiavi.push_back({g.FIdComponente.toCaseFolded(), g.FIdVariante.toCaseFolded(), g.FIdUm.toCaseFolded(),
+                          perFase ? g.FIdFase.toCaseFolded() : QString(),
+                          perValore ? g.FIdListino.toCaseFolded() : QString(), g.FFlCompVar, g.FFlSfrido,
+                          perValore ? g.FFlTipoVal : 0, perValore ? g.FPercRicarico : 0.0, i});
+    }
+    std::sort(chiavi.begin(), chiavi.end(), [](const TChiaveOrdine &a, const TChiaveOrdine &b) {
+        if (int c = a.Comp.compare(b.Comp))
+            return c < 0;
+        if (int c = a.Var.compare(b.Var))
+            return c < 0;
+        if (int c = a.Um.compare(b.Um))
+            return c < 0;
+        if (a.CompVar != b.CompVar)
+            return a.CompVar < b.CompVar;
+        if (a.Sfrido != b.Sfrido)
+            return a.Sfrido < b.Sfrido;
+        if (int c = a.Fase.compare(b.Fase))
+            return c < 0;
+        if (int c = a.Listino.compare(b.Listino))
+            return c < 0;
+        if (a.TipoVal != b.TipoVal)
+            return a.TipoVal < b.TipoVal;
+        return a.Ricarico < b.Ricarico;
+    });
+    std::vector<std::unique_ptr<TXDistintaBaseItem>> ordinati;
+    ordinati.reserve(gruppi.size());
+    for (const TChiaveOrdine &c : chiavi)
+        ordinati.push_back(std::move(gruppi[c.Indice]));
+    FLista = std::move(ordinati);
     for (auto &item : FLista) {
         item->FLivello = 0;
         item->FPercValore = 0;

@@ -61,6 +61,10 @@ struct TDatiArticoloDB {
 
 // The request's lines, their position while walking, the articles read once per run.
 struct TValorizzazioneScalare {
+    TValorizzazioneScalare(TDMIBMag &m, const TXParamValorizzaDBScalare &p, QStringList &elenco)
+        : M(m), P(p), Elenco(elenco)
+    {
+    }
     TDMIBMag &M;
     const TXParamValorizzaDBScalare &P;
     QStringList &Elenco;
@@ -375,7 +379,7 @@ bool TDMIBMag::ValorizzaDBScalare(TXParamValorizzaDBScalare &P, double &Prezzo, 
         TXDistintaBaseItemCollection *items = espandi->Items();
         if (!items || items->Count() == 0)
             return false;
-        TValorizzazioneScalare v{*this, P, ElencoPrezzi};
+        TValorizzazioneScalare v(*this, P, ElencoPrezzi);
         v.Righe.reserve(static_cast<size_t>(items->Count()));
         QSet<QString> espandibili;
         for (int i = 0; i < items->Count(); ++i) {
