@@ -488,8 +488,28 @@ INSERT INTO MATDettMatricole (KDettMat, FlTipoDocumento, KTestaDoc, KRigoDoc, KD
     EXPECT_TRUE(generati.isEmpty());
 }
 
+// The phase warehouse on, production off.
+struct CicliFasi : IServiziCicli {
+    bool ModuloProduzione_Attivo() override { return false; }
+    bool MagazzinoFasi_Attivo() override { return true; }
+    bool Produzione_Attivo() override { return true; }
+    int LeggiCicloPerProdotto(TXQuery *, TXTipoLetturaCiclo, const QString &, const QString &, TDateTime, int,
+                              const QString &) override
+    {
+        return 0;
+    }
+    int TrovaAlternativa(const QString &, const QString &, TDateTime, const QString &) override { return 0; }
+};
+
 TEST_F(Rientri, RigaDiFaseDaVersamento)
 {
+    CicliFasi cicli;
+    IServiziCicli *precedenti = ServiziCicli();
+    InstallaServiziCicli(&cicli);
+    struct Ripristina {
+        IServiziCicli *p;
+        ~Ripristina() { InstallaServiziCicli(p); }
+    } ripristina{precedenti};
     Esegui(QStringLiteral(R"(
 INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlEsistenza, FlAcquistiQta, FlAcquistiVal, FlGesFase) VALUES
 ('CF', 'Carico di fase', 1, 1, 1, 1);
