@@ -35,7 +35,23 @@ CREATE TABLE PRDSchedaTecnicaD (
     IdVarianteComp VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdFase         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Quantita       FLOAT NOT NULL DEFAULT 0
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    -- What the expansion of a sheet reads: the order of phases and rows, texts, the use of a
+    -- semi-finished component (1 expanded as an aggregate, 0 as a semi-finished item), valuation,
+    -- scrap, additional consumption and the placeholder a product's assignment replaces.
+    NumOrdine      INTEGER NOT NULL DEFAULT 0,
+    NumOrdineFase  INTEGER NOT NULL DEFAULT 0,
+    Descrizione    VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note           TEXT COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoUtilizzoSL SMALLINT NOT NULL DEFAULT 0,
+    FlTipoVal      SMALLINT NOT NULL DEFAULT 0,
+    IdListino      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PercRicarico   FLOAT NOT NULL DEFAULT 0,
+    FlSfrido       SMALLINT NOT NULL DEFAULT 0,
+    PercConsAgg    FLOAT NOT NULL DEFAULT 0,
+    TipoArrConsAgg SMALLINT NOT NULL DEFAULT 0,
+    NumDecConsAgg  SMALLINT NOT NULL DEFAULT 0,
+    IdSegnaposto   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE PRDArticoliSchedeT (
     KSchedaTecT   INTEGER NOT NULL PRIMARY KEY,
@@ -45,7 +61,9 @@ CREATE TABLE PRDArticoliSchedeT (
     IdCostoProd   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     DataInizio    DATETIME NOT NULL,
     DataFine      DATETIME NOT NULL,
-    FlAltPref     SMALLINT NOT NULL DEFAULT 0
+    FlAltPref     SMALLINT NOT NULL DEFAULT 0,
+    -- The assignment's own key, which its placeholder substitutes (PRDArticoliSchedeTSP) refer to.
+    KArtSktT      INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDCicliFasi (
     IdCiclo         VARCHAR(15) COLLATE NOCASE NOT NULL,
@@ -88,7 +106,10 @@ CREATE TABLE DistintaBase (
     IdScheda    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCostoProd VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     DataInizio  DATETIME NOT NULL,
-    DataFine    DATETIME NOT NULL
+    DataFine    DATETIME NOT NULL,
+    -- The bill whose rows this one takes besides its own (0 none), and a bill of one variant.
+    KDistintaRif INTEGER NOT NULL DEFAULT 0,
+    FlDistintaVar SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production units, each with its five warehouses (finished, semi-finished, raw materials, scrap,
@@ -136,7 +157,9 @@ CREATE TABLE PRDODLComponenti (
     Quantita              FLOAT NOT NULL DEFAULT 0,
     FlMaterialeDaCliente  SMALLINT NOT NULL DEFAULT 0,
     FlSfrido              SMALLINT NOT NULL DEFAULT 0,
-    FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0
+    FlMaterialeDaTerzista SMALLINT NOT NULL DEFAULT 0,
+    -- The load price a returned component is valued at (1 last, 2 average; 0 none).
+    FlTipoVal             SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Subcontracting: the requests (FlTipoDoc 32: a work-order line, its key in KRigoDoc), the order rows
@@ -154,7 +177,9 @@ CREATE TABLE CLVOrdiniRighe (
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,
-    KOrdTR INTEGER NOT NULL DEFAULT 0
+    KOrdTR INTEGER NOT NULL DEFAULT 0,
+    -- The load price a returned component is valued at (1 last, 2 average; 0 none).
+    FlTipoVal SMALLINT NOT NULL DEFAULT 0
 );
 
 -- Production deposits with the components they consumed (and their batch details), and the
@@ -209,7 +234,9 @@ CREATE TABLE CLVMovRientroDC (
     IdFase       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdMagazzino  INTEGER NOT NULL DEFAULT 0,
-    Quantita     FLOAT NOT NULL DEFAULT 0
+    Quantita     FLOAT NOT NULL DEFAULT 0,
+    -- The subcontracting order's component the return answers.
+    KOrdTD       INTEGER NOT NULL DEFAULT 0
 );
 -- The phase warehouse's balances (CLVEsistenzeArtFase) are the stock schema's (magazzino.sql).
 

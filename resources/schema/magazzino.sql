@@ -437,7 +437,14 @@ CREATE TABLE CLVMovMagazzino (
     Quantita      FLOAT NOT NULL DEFAULT 0,
     Valore        FLOAT NOT NULL DEFAULT 0,
     FlTipoDocum   SMALLINT NOT NULL DEFAULT 199,
-    KRigoDoc      INTEGER NOT NULL DEFAULT 0
+    KRigoDoc      INTEGER NOT NULL DEFAULT 0,
+    -- The row's place, its unit price and the phase price, and its quantity in the document's unit.
+    NumOrdine     INTEGER NOT NULL DEFAULT 0,
+    PrezzoMov     FLOAT NOT NULL DEFAULT 0,
+    Prezzo        FLOAT NOT NULL DEFAULT 0,
+    IdUmDoc       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaDoc   FLOAT NOT NULL DEFAULT 0,
+    FattConvProd  FLOAT NOT NULL DEFAULT 1
 );
 CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
 
@@ -510,7 +517,16 @@ CREATE TABLE Articoli (
     IdCategoria   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm2         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FattConv2     DOUBLE PRECISION NOT NULL DEFAULT 0
+    FattConv2     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- What bills of materials read: the third unit, the factors of the second and third units to the
+    -- first, the mark that expands the product where it is a component, the cost-only flag and the
+    -- standard cost.
+    IdUM3         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConv12    DOUBLE PRECISION NOT NULL DEFAULT 1,
+    FattConv13    DOUBLE PRECISION NOT NULL DEFAULT 1,
+    FlDistintaBase SMALLINT NOT NULL DEFAULT 0,
+    FlArticoloSoloCosto SMALLINT NOT NULL DEFAULT 0,
+    CostoStandard DOUBLE PRECISION NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

@@ -141,7 +141,9 @@ CREATE TABLE PrevProduzDett (
     KPrevR       INTEGER NOT NULL DEFAULT 0,
     IdComponente VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita     FLOAT NOT NULL DEFAULT 0,
-    QuantitaRie  FLOAT NOT NULL DEFAULT 0
+    QuantitaRie  FLOAT NOT NULL DEFAULT 0,
+    -- The load price a component returned to stock is valued at (1 last, 2 average; 0 none).
+    FlTipoVal    SMALLINT NOT NULL DEFAULT 0
 );
 
 -- The loads of serials (FlTipoMovimento 1) by warehouse movements (99, KRigo the movement row) and by

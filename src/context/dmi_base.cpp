@@ -1,4 +1,5 @@
 #include "context/dmi_base.h"
+#include "context/distinta_base.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
@@ -873,6 +874,7 @@ void TDMIBase::InitDatiDitta(bool InizializzaDB)
         c->SvuotaCalendariProduzione();
     if (IServiziRegistri *r = ServiziRegistri())
         r->SvuotaListaTRRitDocs();
+    AzzeraConfigDistintaBase();
     DatamoduleCache().ClearCache();
     // Everything of the previous company goes first, so that nothing of it survives a failure.
     ApplConfig = TApplConfig();

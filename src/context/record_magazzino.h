@@ -159,3 +159,66 @@ struct TRegMatricoleDaDoc {
 
     void Inizializza() { *this = TRegMatricoleDaDoc(); }
 };
+
+// --- bills of materials
+// The request of a component's value by cost kind; its neutral state is the one InitCalcolaPrezzo
+// gives (numbers, date and prices 0, texts empty).
+struct TCalcolaPrezzoDB {
+    int TipoValore = 0; // 0, 1 load price of kind 1, 2; 2 market cost; 3 sale price; 4 price list
+    int IdMagazzino = 0;
+    QString IdComponente;
+    QString IdVarianteComp;
+    QString IdLotto;
+    QString IdDimensioneD;
+    QString IdStabilimento;
+    QString IdListino;
+    TDateTime DataElaborazione = 0;
+    double CostoStandard = 0;
+    double PrezzoVendita = 0;
+    double PercRic = 0; // markup on a positive value
+    QString IdFase;
+    QString IdProgetto;
+};
+
+// The request of a product's value from its bill of materials, level by level; its neutral state
+// is the one Inizializza gives.
+struct TXParamValorizzaDBScalare {
+    QString IdProdotto;
+    QString IdVariante;
+    QString IdListino;
+    QString IdLavorante;
+    int IdMagazzinoSL = 0; // warehouse of the sub-assemblies
+    int IdMagazzinoMP = 0; // warehouse of the raw materials
+    // 0 a sub-assembly at its own value, 1 through its components, 2 adding the processing cost,
+    // 3 also the production markups
+    int FlTipoValSL = 0;
+    int FlTipoValore = 0; // cost kind of the components; 5 each line's own
+    TDateTime DataElab = 0;
+    double QtaComposto = 0;
+    bool AggCosti = false;
+    int IdAlternativa = 0;
+    bool AggCostoLav = false;
+    bool AggCostoPrd = false;
+    QString IdProgetto;
+
+    void Inizializza() { *this = TXParamValorizzaDBScalare(); }
+};
+
+// One line of the walked bill.
+struct TValorizzaDB {
+    int Livello = 0; // 1 the first level
+    QString IdComponente;
+    QString IdVarianteComp;
+    QString IdUm;
+    double Quantita = 0;
+    double PercValore = 0;
+    int FlTipoVal = 0; // the line's cost kind + 1
+    QString IdListino;
+    double PercRicarico = 0;
+    int FlCompVar = 0;
+    int KDistintaB = 0;
+    int KDistintaD = 0;
+    int FlDistinta = 0;  // a sub-assembly
+    int FlEspandiDB = 0; // its article's FlDistintaBase
+    QString IdFase;
+};

@@ -175,6 +175,20 @@ public:
                                           TDataSet *DsDocR, TDataSet *DsMovMag, TDataSet *DsEsistMag,
                                           TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
                                           TDataSet *cdsMovMatricole) = 0;
+
+    // --- bills of materials
+    // The neutral request of a component's value.
+    virtual void InitCalcolaPrezzo(TCalcolaPrezzoDB &ParamCalcPrezzo) = 0;
+    // The value of a component by cost kind (with its markup) in Prezzo; Prezzo stays as it was when
+    // the date is in no warehouse year.
+    virtual void CalcolaPrezzoDB(const TCalcolaPrezzoDB &ParamCalcPrezzo, double &Prezzo, int FlRicalcolaMagazzino) = 0;
+    // The unit value of a product from its bill, level by level; the unit price of every valued line
+    // in ElencoPrezzi ("component#variant#kind=price"). False, with nothing said, on any failure.
+    virtual bool ValorizzaDBScalare(TXParamValorizzaDBScalare &ParamValorizzaDBScalare, double &Prezzo,
+                                    QStringList &ElencoPrezzi) = 0;
+    // The key of the product's bill (or technical sheet) at the date; -1 when none.
+    virtual void TrovaDistintaBase(const QString &IdProdotto, TDateTime DataElab, int &KDistintaB,
+                                   const QString &IdVariante) = 0;
 };
 
 // Not owned; null removes them.

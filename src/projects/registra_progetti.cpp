@@ -1,8 +1,10 @@
 #include "projects/registra_progetti.h"
 
+#include "projects/distinta/espandi_distinta.h"
 #include "projects/progetti/dmis_com.h"
 
 void RegistraClassiProgetti()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISCom"), TDMISCom::staticMetaObject, false, false);
+    InstallaEspandiDistintaBase();
 }

@@ -916,6 +916,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/calendari.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/distinte.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
@@ -956,6 +957,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/matricole.sql"),
                             QStringLiteral("demo/controlli_righe.sql"),
                             QStringLiteral("demo/disponibilita.sql"),
+                            QStringLiteral("demo/distinte.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -5,6 +5,7 @@
 #include "warehouse/cicli/cicli_interno.h"
 
 #include "context/dataset_modulo.h"
+#include "context/distinta_base.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_sprb02.h"
 #include "context/dmi_base.h"
@@ -344,4 +345,13 @@ int TDMIBClv::TrovaAlternativa(const QString &IdProdotto, const QString &IdVaria
     q->Open();
     cc::TChiudi chiudi{q};
     return q->Eof() ? 0 : cc::Intero(q, QStringLiteral("IdAlternativa"));
+}
+
+// --------------------------------------------------------------------------- technical sheet of a product
+
+int TDMIBClv::TrovaSchedaTecnica(const QString &IdProdotto, const QString &IdVariante, int IdAlternativa,
+                                 TDateTime DataElab)
+{
+    const int k = CreaEspandiDistintaBase(Database())->Trova(IdProdotto, IdVariante, IdAlternativa, DataElab);
+    return k == 0 ? -1 : k;
 }

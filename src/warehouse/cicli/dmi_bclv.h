@@ -95,7 +95,10 @@ public:
     // Hides the value controls (dynamic property "Tag" 1) from a user without production prices.
     virtual void NascondoCampiValore(QWidget *F);
 
-    // (TrovaSchedaTecnica)
+    // The key of the bill or technical sheet valid for the product at the date, through the
+    // expansion service; -1 when none, never 0.
+    virtual int TrovaSchedaTecnica(const QString &IdProdotto, const QString &IdVariante, int IdAlternativa,
+                                   TDateTime DataElab);
 
     virtual bool UltimaFaseODP(int KODL);
     // The work-order line behind a subcontracting order row; -1 when none.

@@ -111,7 +111,18 @@ TXDatabase *TDMIBMag::Database() const
     return DatabaseModulo(FDatabase);
 }
 
-void TDMIBMag::SetDatabase(TXDatabase *db) { FDatabase = db; }
+void TDMIBMag::SetDatabase(TXDatabase *db)
+{
+    FDatabase = db;
+    vEspandiDistinta.reset();
+}
+
+IEspandiDistintaBase *TDMIBMag::EspandiDistinta()
+{
+    if (!vEspandiDistinta)
+        vEspandiDistinta = CreaEspandiDistintaBase(Database());
+    return vEspandiDistinta.get();
+}
 
 QVariant TDMIBMag::Leggi(const QString &sql)
 {

@@ -10,7 +10,9 @@
 // and opened when an operation first uses them.
 
 #include "context/dataset_modulo.h"
+#include "context/distinta_base.h"
 #include "context/servizi_magazzino.h"
+#include "warehouse/stock/costi_produzione_db.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QStringList>
@@ -100,7 +102,14 @@ public:
     bool AggiornaEsistenzeProgetti(bool FlStorno, TDataSet *DsMovMag, TDataSet *DsCausMag,
                                    TDataSet *DsEsistProg) override;
 
-    // (GeneraDettCostiMagDaDistinta)
+    // The cost-detail rows (materials, processing, production markups) of a production load from
+    // the bills it was built from (the first vMax of KDistinta and vQuantita), and the movement row
+    // revalued (left for the caller to post). IdLavorante is not read. False after a warning.
+    virtual bool GeneraDettCostiMagDaDistinta(const std::vector<int> &KDistinta, const QString &IdGruppoCosti,
+                                              const QString &IdLavorante, TDataSet *tDettCosti, TDataSet *tMovMag,
+                                              const std::vector<double> &vQuantita, int vMax, const QString &IdFase,
+                                              bool FlGeneraRicarichi, bool FlRientroCLV, double Prezzo,
+                                              double Valore, double ValoreMateriali);
 
     void GetProgressiviProdotti(TGetProgressiviArt &DatiProgr, bool GiacNetta) override;
 
@@ -113,7 +122,9 @@ public:
                                      bool FlInDivisa) override;
     TDateTime CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
 
-    // (ValorizzaDBScalare, ControllaDettaglioQta)
+    bool ValorizzaDBScalare(TXParamValorizzaDBScalare &ParamValorizzaDBScalare, double &Prezzo,
+                            QStringList &ElencoPrezzi) override;
+    // (ControllaDettaglioQta)
 
     // The base location, warehouse 0 and an empty location are accepted without a query.
     bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) override;
@@ -124,7 +135,12 @@ public:
     bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio, QString &ListaEsercizi,
                               bool FlAddEseCorrente) override;
 
-    // (CreaMovRettificaInvFisico, InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase)
+    // (CreaMovRettificaInvFisico)
+    void InitCalcolaPrezzo(TCalcolaPrezzoDB &ParamCalcPrezzo) override;
+    void CalcolaPrezzoDB(const TCalcolaPrezzoDB &ParamCalcPrezzo, double &Prezzo, int FlRicalcolaMagazzino) override;
+    // With production, through the preferred alternative of the product at the date.
+    void TrovaDistintaBase(const QString &IdProdotto, TDateTime DataElab, int &KDistintaB,
+                           const QString &IdVariante) override;
 
     double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa, int IdMagazzinoA,
                                 const QString &IdProdotto, TDateTime DateTest, bool FlEuro) override;
@@ -149,7 +165,12 @@ public:
     // transaction of its own that holds the year's row until it commits.
     bool SetProtocolloMagazzino(int EsercizioElab, TDateTime DataElab, int &ProtMagazzino) override;
 
-    // (ScomponiRientroXPrezzoLotto)
+    // Splits a returned movement row (TipoMov 0 MovMagazzino, 1 and 2 CLVMovMagazzino, dsMovMag
+    // standing on it) by the load price of each of its lots: a lot priced otherwise moves to a new
+    // row of its own, with its serials and balances. False after a warning, the datasets keeping
+    // what was posted for the caller's rollback.
+    virtual bool ScomponiRientroXPrezzoLotto(int TipoMov, TDataSet *dsMovMag, bool FlAggProgressivi,
+                                             bool FlDetMagazzino, double &PrezzoComposto, QStringList &ListaKMovGen);
 
     // Factors compared at 6 decimals: 1 changes nothing, 0 takes the unit's factor.
     bool ConvQuantitaProdotto(const QString &IdProdotto, const QString &IdUM, double FattConvProd, double &Quantita,
@@ -247,6 +268,12 @@ public:
     // context's.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
+    // The module's expander of bills of materials, on the company connection, made on first use and
+    // kept (with its level cache) until the connection changes or the module goes.
+    IEspandiDistintaBase *EspandiDistinta();
+    // The production costs the valuation of bills adds; none (0) until given. Not owned.
+    void SetCostiProduzioneDB(ICostiProduzioneDB *costi) { FCostiProduzioneDB = costi; }
+    ICostiProduzioneDB *CostiProduzioneDB() const { return FCostiProduzioneDB; }
 
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
     TXlkTable *Lookup(const QString &nome) { return FDataSet->Lookup(nome); }
@@ -282,6 +309,10 @@ private:
     QVariant Leggi(const QString &sql);
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
+    // Made on first use: the projects folder installs the expander after the start-up has made the
+    // module's class known, and the company connection may change before.
+    std::unique_ptr<IEspandiDistintaBase> vEspandiDistinta;
+    ICostiProduzioneDB *FCostiProduzioneDB = nullptr;
 };
 
 // The process's module; null before it is created and after it is destroyed.
