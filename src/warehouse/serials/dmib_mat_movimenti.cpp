@@ -137,7 +137,11 @@ bool ScriviMatricoleMov(TDMIBMat &m, const TRichiestaMatMov &r, QString &Errore)
                 continue;
             trs->Append();
             try {
+                // The new row keeps the key its counter gave it, never the source row's.
+                TField *chiaveNuova = trs->FieldByName(QStringLiteral("KDettMat"));
+                const QVariant kDettMat = chiaveNuova->Value();
                 CopiaCampiDataSet(*trs, *ds, 0, 0, false);
+                chiaveNuova->SetAsVariant(kDettMat);
                 InteroMatMov(trs, "IdMagazzino", InteroMat(mov, QStringLiteral("IdMagazzino1")));
                 InteroMatMov(trs, "FlTipoDocumento", tipo);
                 InteroMatMov(trs, "KTestaDoc", 0);

@@ -268,9 +268,11 @@ void CopiaEventoPrd(TDataSet *dest, TDataSet *orig)
 {
     dest->Append();
     try {
+        TField *k = dest->FindField(QStringLiteral("KDettMat"));
+        const QVariant chiave = k ? k->Value() : QVariant();
         CopiaCampiDataSet(*dest, *orig, 0, 0, false);
-        if (TField *k = dest->FindField(QStringLiteral("KDettMat")))
-            k->Clear();
+        if (k)
+            k->SetAsVariant(chiave);
     } catch (...) {
         dest->Cancel();
         throw;
