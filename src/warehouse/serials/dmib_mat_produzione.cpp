@@ -80,11 +80,10 @@ const std::initializer_list<TParametroPrd> ParametriPosizionePrd = {
     {"IdMagazzino", "int"},          {"IdVariante", "varchar(22)"}, {"Gruppo", "varchar(12)"},
     {"IdLotto", "varchar(30)"},      {"IdDimensioneD", "varchar(10)"}};
 
-TXSQLDataSet *PreparaVariabiliPrd(TDMIBMat &m, const char *nome, std::initializer_list<TParametroPrd> parametri,
-                                  const QString &select)
+TXSQLDataSet *PreparaVariabiliPrd(TDMIBMat &m, const char *nome)
 {
     TXSQLDataSet *q = Prepara(m, nome);
-    q->SetCommandText(TestoVariabiliPrd(m.Database(), parametri, select));
+    q->SetCommandText(TestoRicercaProduzioneMat(m.Database(), QLatin1String(nome)));
     return q;
 }
 
@@ -281,6 +280,17 @@ void CopiaEventoPrd(TDataSet *dest, TDataSet *orig)
 
 } // namespace
 
+QString MatComune::TestoRicercaProduzioneMat(TXDatabase *db, const QString &nome)
+{
+    if (nome == QLatin1String("XSQLCercaMatricoleProdParz"))
+        return TestoVariabiliPrd(db, ParametriPosizionePrd, SelectProdParzPrd);
+    if (nome == QLatin1String("XSQLCercaMatricoleRDP"))
+        return TestoVariabiliPrd(db, {{"KODL", "int"}}, SelectRDPPrd);
+    if (nome == QLatin1String("XSQLCercaFaseProduzione"))
+        return TestoVariabiliPrd(db, ParametriPosizionePrd, SelectFasePrd);
+    throw EXError(QStringLiteral("Ricerca di produzione non prevista: ") + nome);
+}
+
 // --------------------------------------------------------------------------- production deposits
 
 void TDMIBMat::AssegnaMatricoleProduzione(int AFlTipoDoc, TDataSet *ATRigoR, TDataSet *ATRigoRD,
@@ -303,14 +313,14 @@ void TDMIBMat::AssegnaMatricoleProduzione(int AFlTipoDoc, TDataSet *ATRigoR, TDa
             continue;
         if (ultimaFase ? !s->FlUltimaFase() : !s->IdFasePrec().isEmpty())
             continue;
-        TXSQLDataSet *parz = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleProdParz", ParametriPosizionePrd, SelectProdParzPrd);
+        TXSQLDataSet *parz = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleProdParz");
         PosizionePrd(parz, AFlTipoDoc, *s);
         for (const TMatricolaPrd &m : LeggiMatricolePrd(parz, false))
             U.insert(ChiaveMatricola(m.Prodotto, m.Matricola));
         double D = 0;
         if (AFlTipoDoc == 32 && MatricoleEventiPrd())
             D = ContaQtaMatricoleDaEventi(32, s->KTestaDoc(), s->KRigoDoc(), s->KDettDoc(), ADsMatricoleR);
-        TXSQLDataSet *rdp = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleRDP", {{"KODL", "int"}}, SelectRDPPrd);
+        TXSQLDataSet *rdp = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleRDP");
         Parametro(rdp, "KODL", s->KODL());
         for (const TMatricolaPrd &m : LeggiMatricolePrd(rdp, true)) {
             const QString chiave = ChiaveMatricola(m.Prodotto, m.Matricola);
@@ -332,13 +342,13 @@ void TDMIBMat::AssegnaMatricoleProduzione(int AFlTipoDoc, TDataSet *ATRigoR, TDa
         return;
     const int tentativi[] = {AFlTipoDoc, AFlTipoDoc == 23 ? 32 : 23, 199};
     for (const auto &k : C) {
-        TXSQLDataSet *parz = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleProdParz", ParametriPosizionePrd, SelectProdParzPrd);
+        TXSQLDataSet *parz = PreparaVariabiliPrd(*this, "XSQLCercaMatricoleProdParz");
         PosizionePrd(parz, tipoC, *k);
         for (const TMatricolaPrd &m : LeggiMatricolePrd(parz, false))
             U.insert(ChiaveMatricola(m.Prodotto, m.Matricola));
         std::vector<TMatricolaPrd> fase;
         for (int tipo : tentativi) {
-            TXSQLDataSet *q = PreparaVariabiliPrd(*this, "XSQLCercaFaseProduzione", ParametriPosizionePrd, SelectFasePrd);
+            TXSQLDataSet *q = PreparaVariabiliPrd(*this, "XSQLCercaFaseProduzione");
             PosizionePrd(q, tipo, *k);
             fase = LeggiMatricolePrd(q, false);
             if (!fase.empty())
