@@ -113,8 +113,9 @@ bool ScriviMatricoleMov(TDMIBMat &m, const TRichiestaMatMov &r, QString &Errore)
         TDataSet *ds = r.Matricole;
         if (!ds || !ds->Active())
             return true;
-        const int movimento = m.CalcolaTipoMovimento(tipo, 0, TestoMat(mov, QStringLiteral("IdCausale")));
-        const int segno = movimento == 0 ? F : movimento == 1 ? -F : 0;
+        // The causal's movement kind is asked once, when a serial is taken.
+        int segno = 0;
+        bool segnoNoto = false;
         const QString faseMov = tipo == 199 ? TestoMat(mov, QStringLiteral("IdFase")) : QString();
         const int kRigoMov = InteroMat(mov, QStringLiteral("KRigoDoc"));
 
@@ -135,6 +136,11 @@ bool ScriviMatricoleMov(TDMIBMat &m, const TRichiestaMatMov &r, QString &Errore)
             }
             if (!preso)
                 continue;
+            if (!segnoNoto) {
+                const int movimento = m.CalcolaTipoMovimento(tipo, 0, TestoMat(mov, QStringLiteral("IdCausale")));
+                segno = movimento == 0 ? F : movimento == 1 ? -F : 0;
+                segnoNoto = true;
+            }
             trs->Append();
             try {
                 // The new row keeps the key its counter gave it, never the source row's.

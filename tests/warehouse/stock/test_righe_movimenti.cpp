@@ -323,6 +323,15 @@ TEST_F(RigheConMatricole, SerialiDelleRigheScrittiRiscrittiERimossi)
     EXPECT_EQ(Seriali(), QString());
     EXPECT_EQ(Stati(), prima);
     EXPECT_EQ(Messaggi(), QString());
+
+    // Without the serial module a company that keeps serials is refused, and the caller rolls back.
+    Matricole.reset();
+    const QString stato = Stato();
+    Db.StartTransaction();
+    EXPECT_FALSE(Genera(2, 0, "VB"));
+    Db.Rollback();
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Modulo delle matricole non disponibile"));
+    EXPECT_EQ(Stato(), stato);
 }
 
 } // namespace
