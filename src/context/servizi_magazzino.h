@@ -6,6 +6,7 @@
 #include "base/tdatetime.h"
 #include "context/record_magazzino.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -242,6 +243,12 @@ void InstallaServiziCicli(IServiziCicli *servizi);
 IServiziCicli *ServiziCicli();
 
 // --- serial numbers
+// The serials already given within a caller's work, by ChiaveMatricola; the value is 1.
+using TListaMatricole = QHash<QString, int>;
+inline QString ChiaveMatricola(const QString &IdProdotto, const QString &IdMatricola)
+{
+    return IdProdotto + QChar(1) + IdMatricola;
+}
 // What the document, production and print modules ask of the serial-number module, which installs
 // itself when it is created and takes itself away when destroyed; null before and after.
 class IServiziMatricole {
@@ -290,6 +297,40 @@ public:
     virtual int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) = 0;
     // Copies the serials of a source row into the request's serial dataset for the new row.
     virtual void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) = 0;
+    // The serial rows of a warehouse (TipoDoc 99) or phase-warehouse (199) movement row, from the
+    // serials of the document row it comes from (FlDiretto: of the movement row itself); with a new
+    // quantity detail, those of the source detail OriKDettQta under the new key. False with Errore.
+    virtual bool GeneraMatricoleMag(bool FlDiretto, int TipoDoc, TDataSet *dsMagazzino, TDataSet *dsMatricole,
+                                    TDataSet *dsMagazzinoDettNew, int OriKDettQta, int NewKDettQta, QString &Errore,
+                                    bool FlAggStato) = 0;
+    // The same for a phase-warehouse movement of a variant: every serial of the source row under the
+    // detail's key and variant.
+    virtual bool GeneraMatricoleMagProdVar(TDataSet *dsMagazzino, TDataSet *dsMatricole,
+                                           TDataSet *dsMagazzinoDettNew, QString &Errore, bool FlAggStato) = 0;
+    // The serials of source row KRigoOri under the movement's KMovMag and detail KDettQta; the serial
+    // states are always brought up to date.
+    virtual bool GeneraMatricoleDaRigoMag(int TipoDoc, TDataSet *dsMagazzino, TDataSet *dsMatricole,
+                                          TDataSet *dsMagazzinoDett, int KRigoOri, int KDettQta, QString &Errore) = 0;
+    // Deletes the serial rows of the movement row and brings their states up to date.
+    virtual bool EliminaMatricoleMag(int TipoDoc, TDataSet *dsMagazzino, QString &Errore) = 0;
+    // The serials of a production deposit (R: the produced item, C: its components) from the
+    // production requests and the phase warehouse; the dictionaries carry what was given across calls.
+    virtual void AssegnaMatricoleProduzione(int AFlTipoDoc, TDataSet *ATRigoR, TDataSet *ATRigoRD,
+                                            TDataSet *ADsMatricoleR, TDataSet *ATRigoC, TDataSet *ATRigoCD,
+                                            TDataSet *ADsMatricoleC, TListaMatricole &ListaMatricole,
+                                            TListaMatricole &ListaMatricoleC) = 0;
+    // Gives the produced item again the serials of its components.
+    virtual void RiassegnaMatricoleComposto(int FlTipoDoc, TDataSet *tRigoR, TDataSet *tRigoRD, TDataSet *dsMatricoleR,
+                                            TDataSet *tRigoC, TDataSet *tRigoCD, TDataSet *dsMatricoleC) = 0;
+    // The serials of closed shop-floor events not yet (or not yet elaborated) in a movement.
+    virtual void GetElencoMatricoleEventiNoElab(TListaMatricole &ListaMatricole) = 0;
+    virtual void GetElencoMatricoleEventiProdotto(const QString &AIdProdotto, TListaMatricole &ListaMatricole) = 0;
+    // The serial quantity of a row, on the company, else in the caller's dataset.
+    virtual double ContaQtaMatricoleDaEventi(int ATipoDoc, int AKTestaDoc, int AKRigoDoc, int AKDettDoc,
+                                             TDataSet *ADsMatricole) = 0;
+    // Copies the serials of production events into a deposit's serial rows by position.
+    virtual void AssegnaMatricoleDaEventi(TParamGenMatricoleDaEventi &AParamGenMatricoleDaEventi,
+                                          TListaMatricole &ListaMatricole) = 0;
 };
 
 // Not owned; null removes them.

@@ -12,6 +12,7 @@
 #include "shell/demo.h"
 #include "ui/controls/pagine.h"
 #include "ui/forms/segnalazioni.h"
+#include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 #include "warehouse/stock/posizioni_saldi.h"
 
@@ -288,20 +289,17 @@ TEST_F(MagazzinoDemo, ScorteEPrezziDellaDemo)
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
 }
 
-// The document generator on the demo: a delivery note row of a lot-kept product written, rewritten
-// with another quantity as a transfer to the branch, then removed; a row of another document left
-// under the same header goes with the header, and the maximised message only the key X closes says
-// so. Every balance, detail, cost line, batch and project balance is then as before. With
-// KP7_IMMAGINE_RIGHE_ALTRE naming a file, the message is photographed there (under Xvfb).
+// The document generator on the demo: a delivery note row of a lot-kept product and one of a serial
+// product written, rewritten (the first with another quantity) as transfers to the branch, then
+// removed; a row of another document left under the same header goes with the header, and the
+// maximised message only the key X closes says so. Every balance, detail, cost line, batch, project
+// balance and serial state is then as before. With KP7_IMMAGINE_RIGHE_ALTRE naming a file, the
+// message is photographed there (under Xvfb).
 TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
 {
     TXDatabase *db = Connessioni->Azienda.get();
-    // The movement writers refuse a company that keeps serials until they write serial movements
-    // too; the products moved here have none, so this copy of the demo keeps them off.
-    db->ExecuteDirect(QStringLiteral("UPDATE Configurazioni SET Opzioni = REPLACE(Opzioni, 'FlGesMatricole=1', "
-                                     "'FlGesMatricole=0') WHERE Modulo = 'SMAT' AND NumConfig = '01'"));
-    if (ConfigDitta)
-        ConfigDitta->Clear();
+    std::unique_ptr<TDMIBMat> matricole(CreaDataModule<TDMIBMat>(nullptr));
+    matricole->SetDatabase(db);
     const int anno = QDate::currentDate().year();
     const QString lotto = Valore(QStringLiteral("SELECT IdProdotto || '|' || IdLotto FROM LottiSaldi WHERE IdMagazzino = 1 AND "
                                                 "Esercizio = %1 AND IdLotto <> '' ORDER BY Esistenza DESC LIMIT 1")
@@ -317,7 +315,21 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
                           "ROUND(SUM(QuantitaCarico - QuantitaScarico), 6) FROM PartiteMaga) || '/' || (SELECT "
                           "ROUND(SUM(Esistenza), 6) FROM EsistenzeProgetti) || '/' || (SELECT COUNT(*) FROM MovMagazzino) "
                           "|| '/' || (SELECT COUNT(*) FROM DettQtaDoc) || '/' || (SELECT COUNT(*) FROM MovMagazzinoD) || "
-                          "'/' || (SELECT COUNT(*) FROM MovMagazzinoT)"))
+                          "'/' || (SELECT COUNT(*) FROM MovMagazzinoT) || '/' || (SELECT COUNT(*) FROM MATDettMatricole) || "
+                          "'/' || (SELECT group_concat(IdMatricola || '=' || FlStato || '@' || IdMagazzino) FROM (SELECT * "
+                          "FROM MATMatricole ORDER BY IdProdotto, IdMatricola))"))
+            .toString();
+    };
+    // Two serials of the serial product in stock in the main warehouse.
+    const QString serie = Valore(QStringLiteral("SELECT group_concat(IdMatricola) FROM (SELECT IdMatricola FROM MATMatricole WHERE "
+                                                "IdProdotto = 'UPS-1000' AND FlStato = 1 AND FlPrenotato = 0 AND IdMagazzino = 1 "
+                                                "ORDER BY IdMatricola LIMIT 2)"))
+                              .toString();
+    ASSERT_EQ(serie.count(QLatin1Char(',')), 1);
+    auto statiSerie = [&] {
+        return Valore(QStringLiteral("SELECT group_concat(FlStato || '@' || IdMagazzino) FROM (SELECT * FROM MATMatricole WHERE "
+                                     "IdProdotto = 'UPS-1000' AND IdMatricola IN ('%1') ORDER BY IdMatricola)")
+                          .arg(QString(serie).replace(QLatin1Char(','), QStringLiteral("', '"))))
             .toString();
     };
     const QString prima = saldi();
@@ -336,8 +348,16 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
                                             "FattConvProd FLOAT, ControvaloreNN FLOAT, ImportoNN FLOAT, Prezzo FLOAT)"),
                              QStringLiteral("INSERT INTO RigaGen SELECT 990001, 1, 1, IdProdotto, 1, 2, 0, IdUm1, 1, 10, 10, 5 FROM "
                                             "Articoli WHERE IdProdotto = '%1' UNION ALL SELECT 990002, 2, 1, IdProdotto, 1, 1, 0, "
-                                            "IdUm1, 1, 4, 4, 4 FROM Articoli WHERE IdProdotto = '%1'")
+                                            "IdUm1, 1, 4, 4, 4 FROM Articoli WHERE IdProdotto = '%1' UNION ALL SELECT 990003, 3, 1, "
+                                            "IdProdotto, 1, 2, 0, IdUm1, 1, 300, 300, 150 FROM Articoli WHERE IdProdotto = "
+                                            "'UPS-1000'")
                                  .arg(prodotto),
+                             // The document's own serial rows, under keys of their own away from the counter's.
+                             QStringLiteral("INSERT INTO MATDettMatricole (KDettMat, FlTipoDocumento, KTestaDoc, KRigoDoc, "
+                                            "KDettDoc, FlTipoMovimento, IdProdotto, IdMagazzino, IdMatricola, Quantita) SELECT "
+                                            "-990000 - rowid, 0, 990001, 990003, 0, -1, IdProdotto, 1, IdMatricola, 1 FROM "
+                                            "MATMatricole WHERE IdProdotto = 'UPS-1000' AND IdMatricola IN ('%1')")
+                                 .arg(QString(serie).replace(QLatin1Char(','), QStringLiteral("', '"))),
                              QStringLiteral("INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto, "
                                             "Quantita) VALUES (990001, 0, 990001, 990001, '%1', 2)")
                                  .arg(lotto.section(QLatin1Char('|'), 1)),
@@ -372,6 +392,13 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
     ASSERT_TRUE(Modulo->GeneraTestaMovMagazzino(2, 0, QStringLiteral("SV"), &t, &testate, 1, 2));
     ASSERT_TRUE(rigo(2, "SV", 990001)) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi.last().testo.toStdString());
     EXPECT_NE(saldi(), prima);
+    EXPECT_EQ(statiSerie(), QStringLiteral("1@1,1@1"));
+    ASSERT_TRUE(rigo(2, "SV", 990003)) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi.last().testo.toStdString())
+                                       << (Ui.MessaggiPersonalizzati.isEmpty()
+                                               ? std::string()
+                                               : Ui.MessaggiPersonalizzati.last().testo.toStdString());
+    // Sold.
+    EXPECT_EQ(statiSerie(), QStringLiteral("2@1,2@1"));
     db->ExecuteDirect(QStringLiteral("UPDATE RigaGen SET Quantita = 1, ControvaloreNN = 5 WHERE KBolleCliR = 990001"));
     db->ExecuteDirect(QStringLiteral("UPDATE DettQtaDoc SET Quantita = 1 WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
     ASSERT_TRUE(rigo(1, "TU", 990001));
@@ -379,9 +406,14 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
                                     "(SELECT * FROM MovMagazzino WHERE KRigoDoc = 990001 ORDER BY SubNumOrdine)"))
                   .toString(),
               QStringLiteral("TU:1>2 TE:2>1"));
+    ASSERT_TRUE(rigo(1, "TU", 990003));
+    // Back in stock, in the branch the transfer took them to.
+    EXPECT_EQ(statiSerie(), QStringLiteral("1@2,1@2"));
     // Another document's row under the same header, then this row removed.
     ASSERT_TRUE(rigo(2, "SV", 990002));
     ASSERT_TRUE(rigo(3, "TU", 990001));
+    ASSERT_TRUE(rigo(3, "TU", 990003));
+    EXPECT_EQ(statiSerie(), QStringLiteral("1@1,1@1"));
 
     QString messaggio;
     QTimer::singleShot(0, &Proprietario, [&] {
@@ -407,6 +439,7 @@ TEST_F(MagazzinoDemo, GeneratoreDiDocumentiSullaDemo)
     // What the document wrote is gone; its own details and costs are the document's, removed here.
     db->ExecuteDirect(QStringLiteral("DELETE FROM DettQtaDoc WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
     db->ExecuteDirect(QStringLiteral("DELETE FROM DettCostiDoc WHERE FlTipoDocumento = 0 AND KRigoDoc = 990001"));
+    db->ExecuteDirect(QStringLiteral("DELETE FROM MATDettMatricole WHERE FlTipoDocumento = 0 AND KTestaDoc = 990001"));
     EXPECT_EQ(saldi(), prima);
     EXPECT_EQ(Ui.Messaggi.size(), 0);
     t.Close();

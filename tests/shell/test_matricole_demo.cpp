@@ -228,3 +228,22 @@ TEST_F(MatricoleDemo, BolleDelleMatricoleCoerenti)
 }
 
 } // namespace
+
+// The demo's own stock movements of today of the serial products carry one serial row per unit,
+// coming in on a load or the transfer's arrival and going out on an unload or its departure.
+TEST_F(MatricoleDemo, MovimentiDiMagazzinoConMatricole)
+{
+    const QStringList movimenti = Righe(QStringLiteral(
+        "SELECT M.IdCausale || ':' || CAST(M.Quantita AS INTEGER) || ':' || CAST(IFNULL(SUM(D.Quantita * D.FlTipoMovimento), 0) AS INTEGER) "
+        "|| ':' || COUNT(DISTINCT D.IdMatricola) FROM MovMagazzino M INNER JOIN Articoli A ON A.IdProdotto = M.IdProdotto "
+        "AND A.FlGesMatricole = 1 LEFT JOIN MATDettMatricole D ON D.FlTipoDocumento = 99 AND D.KRigoDoc = M.KMovMag "
+        "WHERE M.FlTipoDocum = 99 AND M.DataMovimento = date('now', 'localtime', 'start of day') || ' 00:00:00' GROUP BY "
+        "M.KMovMag ORDER BY M.Protocollo, M.SubNumOrdine"));
+    EXPECT_EQ(movimenti, (QStringList{QStringLiteral("TU:6:-6:6"), QStringLiteral("TE:6:6:6"), QStringLiteral("CA:12:12:12"),
+                                      QStringLiteral("AP:20:20:20"), QStringLiteral("PR:3:-3:3")}));
+    // The transfer moves the same serials; they stand in the branch.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM MATMatricole M WHERE M.IdMagazzino = 2 AND M.IdMatricola IN (SELECT "
+                                   "D.IdMatricola FROM MATDettMatricole D INNER JOIN MovMagazzino T ON T.KMovMag = D.KRigoDoc "
+                                   "WHERE D.FlTipoDocumento = 99 AND T.IdCausale = 'TE')")),
+              QStringList{QStringLiteral("6")});
+}

@@ -1,13 +1,13 @@
 #pragma once
 // The serial-number module: serial codes built from a product's class, serials registered and
-// deleted, their state, reservation and last load, totals, print kinds and print groups. One
+// deleted, their state, reservation and last load, totals, print kinds and print groups, the
+// serial rows of warehouse movements, of production deposits and of shop-floor events. One
 // instance is made at start-up in the base group and reached through DMIBMat(); the other business
 // folders reach it through IServiziMatricole, which it installs while it exists.
 //
 // Every rule is a virtual operation, declared in the order of the suite's own slots so that a
-// replacing class (registered under "TDMIBMat") lines up with it; operations not built yet are named
-// in comments at their place. The datasets are one table of facts (DefinizioniDatasetMat,
-// dmib_mat_dataset.cpp). No operation starts or ends a transaction: everything lands in the caller's.
+// replacing class (registered under "TDMIBMat") lines up with it. The datasets are one table of
+// facts (DefinizioniDatasetMat, dmib_mat_dataset.cpp). No operation starts or ends a transaction: everything lands in the caller's.
 
 #include "context/dataset_modulo.h"
 #include "context/servizi_magazzino.h"
@@ -63,7 +63,14 @@ public:
     int GetTipoMatricolaStampa(int FlTipoDoc, const QString &IdCausale) override;
     void AggiornaStatoMatricole(int KRigoDoc, const QString &IdProdotto, const QString &IdMatricola,
                                 const QString &IdFase, int IdMagazzino, bool FlMessaggi) override;
-    // (GeneraMatricoleMag, GeneraMatricoleDaRigoMag, GeneraMatricoleMagProdVar, EliminaMatricoleMag)
+    bool GeneraMatricoleMag(bool FlDiretto, int TipoDoc, TDataSet *dsMagazzino, TDataSet *dsMatricole,
+                            TDataSet *dsMagazzinoDettNew, int OriKDettQta, int NewKDettQta, QString &Errore,
+                            bool FlAggStato) override;
+    bool GeneraMatricoleDaRigoMag(int TipoDoc, TDataSet *dsMagazzino, TDataSet *dsMatricole, TDataSet *dsMagazzinoDett,
+                                  int KRigoOri, int KDettQta, QString &Errore) override;
+    bool GeneraMatricoleMagProdVar(TDataSet *dsMagazzino, TDataSet *dsMatricole, TDataSet *dsMagazzinoDettNew,
+                                   QString &Errore, bool FlAggStato) override;
+    bool EliminaMatricoleMag(int TipoDoc, TDataSet *dsMagazzino, QString &Errore) override;
     // The sum of Quantita of the dataset's rows (FlTipoCalcolo 0: those with FlSelez 0, 1: with 1,
     // when the dataset has the field), read on a clone: the caller's cursor stays where it was.
     virtual double CalcolaTotMatricole(TXCustomClientDataSet *dsMatricoleC, int FlTipoCalcolo);
@@ -73,15 +80,23 @@ public:
     bool AttivaPulsanteMatricola(int FlTipoDocumento, int TipoRigo, TDataSet *dsRigo, TDateTime DataDoc) override;
     int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) override;
     void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) override;
-    // (AssegnaMatricoleProduzione, RiassegnaMatricoleComposto)
+    void AssegnaMatricoleProduzione(int AFlTipoDoc, TDataSet *ATRigoR, TDataSet *ATRigoRD, TDataSet *ADsMatricoleR,
+                                    TDataSet *ATRigoC, TDataSet *ATRigoCD, TDataSet *ADsMatricoleC,
+                                    TListaMatricole &ListaMatricole, TListaMatricole &ListaMatricoleC) override;
+    void RiassegnaMatricoleComposto(int FlTipoDoc, TDataSet *tRigoR, TDataSet *tRigoRD, TDataSet *dsMatricoleR,
+                                    TDataSet *tRigoC, TDataSet *tRigoCD, TDataSet *dsMatricoleC) override;
     bool CheckEvasa(const QString &IdMatricola, const QString &IdProdotto) override;
     // Marks an unmarked row of a document module's work table as having serials (Stato 1) and reads
     // the row again; types 0, 1, 10, 11, 13, 20 and 201 only.
     virtual void AggiornaStatoRigoDoc(int FlTipoDoc, TDataSet *dsRigoDoc);
     QString CreaGruppiMatricoleStampa(int FlTipoDocumento, int KTesta, int KRigo, int KDettaglio, const QString &DscDa,
                                       const QString &DscA, const QString &NomeTabTemp) override;
-    // (GetElencoMatricoleEventiProdotto, GetElencoMatricoleEventiNoElab, AssegnaMatricoleDaEventi,
-    // ContaQtaMatricoleDaEventi)
+    void GetElencoMatricoleEventiProdotto(const QString &AIdProdotto, TListaMatricole &ListaMatricole) override;
+    void GetElencoMatricoleEventiNoElab(TListaMatricole &ListaMatricole) override;
+    void AssegnaMatricoleDaEventi(TParamGenMatricoleDaEventi &AParamGenMatricoleDaEventi,
+                                  TListaMatricole &ListaMatricole) override;
+    double ContaQtaMatricoleDaEventi(int ATipoDoc, int AKTestaDoc, int AKRigoDoc, int AKDettDoc,
+                                     TDataSet *ADsMatricole) override;
 
     // --- the frame
     // The company connection: the one given, else the connections module's, else the company

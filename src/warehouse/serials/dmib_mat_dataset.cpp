@@ -155,6 +155,52 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMat()
          .Sql = "SELECT C.Incremento, ISNULL( CD.Lunghezza, 0 ) AS Lunghezza FROM MATClassi C LEFT JOIN MATClassiD CD "
                 "ON ( C.FlTipoClasse = 0 AND CD.IdClasseMat = C.IdClasseMat AND CD.Criterio IN ( 10, 11 ) ) WHERE "
                 "C.IdClasseMat = :IdClasseMat"},
+        // --- serial rows of warehouse movements
+        {.Nome = "TRSMATDettMatricole",
+         .Genere = CTM,
+         .Tabella = "MATDettMatricole",
+         .Chiave = "KDettMat",
+         .FiltroVuoto = "KDettMat = -1"},
+        {.Nome = "XSQLLeggiDettMat",
+         .Genere = SQM,
+         .Sql = "SELECT KDettMat, IdProdotto, IdMatricola FROM MATDettMatricole WHERE FlTipoDocumento = "
+                ":FlTipoDocumento AND KTestaDoc = :KTesta AND KRigoDoc = :KRigo"},
+        // --- serials of production: the three searches that copy their parameters into variables are
+        // written at use, by the company's database (dmib_mat_produzione.cpp)
+        {.Nome = "XSQLCercaMatricoleProdParz", .Genere = SQM},
+        {.Nome = "XSQLCercaMatricoleRDP", .Genere = SQM},
+        {.Nome = "XSQLCercaFaseProduzione", .Genere = SQM},
+        // --- serials of shop-floor events
+        {.Nome = "XSQLLeggiMatricoleEventiNoElab",
+         .Genere = SQM,
+         .Sql = "SELECT M.IdProdotto, M.IdMatricola FROM PRDEventiJob E INNER JOIN MATDettMatricole M ON ( "
+                "M.FlTipoDocumento = 232 AND M.KTestaDoc = 0 AND M.KRigoDoc = E.KEvento ) WHERE E.FlChiuso = 1 AND "
+                "E.KMovimentiBM = 0 UNION SELECT M.IdProdotto, M.IdMatricola FROM PRDEventiJob E INNER JOIN "
+                "MATDettMatricole M ON ( M.FlTipoDocumento = 233 AND M.KTestaDoc = E.KEvento ) WHERE E.FlChiuso = 1 "
+                "AND E.KMovimentiBM = 0"},
+        {.Nome = "XSQLLeggiMatricoleEventiProd",
+         .Genere = SQM,
+         .Sql = "SELECT M.IdProdotto, M.IdMatricola FROM PRDEventiJob E INNER JOIN MATDettMatricole M ON ( "
+                "M.FlTipoDocumento = 232 AND M.KTestaDoc = 0 AND M.KRigoDoc = E.KEvento AND M.IdProdotto = "
+                ":IdProdotto ) LEFT JOIN PRDMovimentiBM MB ON ( MB.KMovimentiBM = E.KMovimentiBM ) WHERE "
+                "E.FlChiuso = 1 AND ( E.KMovimentiBM = 0 OR ISNULL( MB.FlElaborato, 0 ) = 0 ) UNION SELECT "
+                "M.IdProdotto, M.IdMatricola FROM PRDEventiJob E INNER JOIN MATDettMatricole M ON ( "
+                "M.FlTipoDocumento = 233 AND M.KTestaDoc = E.KEvento AND M.IdProdotto = :IdProdotto ) LEFT JOIN "
+                "PRDMovimentiBM MB ON ( MB.KMovimentiBM = E.KMovimentiBM ) WHERE E.FlChiuso = 1 AND ( "
+                "E.KMovimentiBM = 0 OR ISNULL( MB.FlElaborato, 0 ) = 0 )"},
+        {.Nome = "XSQLContaMatDaEventi",
+         .Genere = SQM,
+         .Sql = "SELECT SUM( Quantita ) FROM MATDettMatricole M WHERE FlTipoDocumento = :TipoDoc AND KTestaDoc = "
+                ":KTestaDoc AND KRigoDoc = :KRigoDoc AND KDettDoc = :KDettDoc"},
+        {.Nome = "XSQLMatDaEventiComposto",
+         .Genere = SQM,
+         .Sql = "SELECT M.* FROM PRDEventiJob E INNER JOIN MATDettMatricole M ON ( M.FlTipoDocumento = 232 AND "
+                "M.KTestaDoc = 0 AND M.KRigoDoc = E.KEvento ) WHERE E.KMovimentiBM = :KMovimentoBM ORDER BY "
+                "M.KDettMat"},
+        {.Nome = "XSQLMatDaEventiComponenti",
+         .Genere = SQM,
+         .Sql = "SELECT * FROM MATDettMatricole M WHERE FlTipoDocumento = 233 AND KTestaDoc = :KTestaDoc AND "
+                "KRigoDoc = :KRigoDoc AND KDettDoc = :KDettDoc ORDER BY KDettMat"},
     };
     return elenco;
 }

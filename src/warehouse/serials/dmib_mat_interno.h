@@ -49,4 +49,8 @@ struct TArticoloMat {
 bool LeggiArticolo(TDMIBMat &m, const QString &IdProdotto, TArticoloMat &a);
 // Whether a date that may be empty (0) falls on a later day than the reference.
 bool DopoIl(TDateTime data, TDateTime riferimento);
+// The text of a production search whose parameters a server copies into variables first
+// ("XSQLCercaMatricoleProdParz", "XSQLCercaMatricoleRDP", "XSQLCercaFaseProduzione"): on SQL Server
+// a DECLARE and a SET per parameter before the SELECT, on the embedded company the SELECT alone.
+QString TestoRicercaProduzioneMat(TXDatabase *db, const QString &nome);
 } // namespace MatComune

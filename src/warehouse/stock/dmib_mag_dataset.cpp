@@ -202,6 +202,10 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
         {.Nome = "XSQLGetClienteStato",
          .Genere = SQ,
          .Sql = "SELECT IdConto, IdStato FROM Clienti WHERE IdConto = :IdCliente"},
+        // --- the serials of a document, when its caller passes none
+        {.Nome = "cdsMatricole",
+         .Genere = QY,
+         .Sql = "SELECT * FROM MATDettMatricole WHERE FlTipoDocumento = :FlTipoDoc AND KTestaDoc = :KTesta"},
     };
     return elenco;
 }

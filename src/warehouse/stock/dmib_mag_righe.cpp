@@ -9,6 +9,7 @@
 #include "context/moduli.h"
 #include "context/righe_documento.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_table.h"
@@ -75,6 +76,8 @@ public:
     bool FlDettCosti = false;
     TDataSet *DocT = nullptr, *DocR = nullptr, *Mov = nullptr, *Esist = nullptr, *Partite = nullptr, *MovD = nullptr;
     TXlkTable *Causali = nullptr;
+    bool Matricole = false;       // the company keeps serials
+    TDataSet *DsMatricole = nullptr; // the document's serials
 
     QString Causale, Contro;
     int Classe = 0, FlPartita = 0, FlPartitaContro = 0, FlEsistenza = 0, FlEsistenzaContro = 0;
@@ -131,6 +134,13 @@ public:
     void MuoviSaldi(bool Storno);
     void Costi();
     void Dettagli(int flEsistenza);
+    IServiziMatricole &ModuloMatricole() const
+    {
+        IServiziMatricole *m = ServiziMatricole();
+        if (!m)
+            throw EXError(QStringLiteral("Modulo delle matricole non disponibile"));
+        return *m;
+    }
     void StornaDettagli();
     void Storna()
     {
@@ -368,6 +378,10 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     QList<QSqlRecord> dettagli;
     while (q.next())
         dettagli << q.record();
+    QString errore;
+    if (Matricole && dettagli.isEmpty() &&
+        !ModuloMatricole().GeneraMatricoleMag(false, 99, Mov, DsMatricole, nullptr, 0, 0, errore, true))
+        throw EXError(QStringLiteral("Errore in registrazione matricole da magazzino: ") + errore);
     const int kMov = Intero(Mov, QStringLiteral("KMovMag"));
     const int decValore = Formati().GetDecimali(fnValoreIT);
     for (const QSqlRecord &r : dettagli) {
@@ -396,6 +410,10 @@ void TScritturaRigo::Dettagli(int flEsistenza)
         for (const char *c : {"QuantitaSpe", "Quantita2Spe", "QuantitaSal", "Quantita2Sal"})
             f(c)->SetAsFloat(0);
         det->Post();
+        if (Matricole &&
+            !ModuloMatricole().GeneraMatricoleMag(false, 99, Mov, DsMatricole, det, r.value(QStringLiteral("KDettQta")).toInt(),
+                                                  Intero(det, QStringLiteral("KDettQta")), errore, true))
+            throw EXError(QStringLiteral("Errore in registrazione dettaglio matricole da magazzino: ") + errore);
         if (SenzaSaldi)
             continue;
         TDatiLotti d;
@@ -453,6 +471,9 @@ void TScritturaRigo::StornaDettagli()
         }
         det->Delete();
     }
+    QString errore;
+    if (Matricole && !ModuloMatricole().EliminaMatricoleMag(99, Mov, errore))
+        throw EXError(QStringLiteral("Errore in cancellazione matricole da magazzino: ") + errore);
 }
 
 } // namespace
@@ -460,7 +481,7 @@ void TScritturaRigo::StornaDettagli()
 bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, const QString &IdVoceMerce,
                                         bool FlDettCosti, TDataSet *DsDocT, TDataSet *DsDocR, TDataSet *DsMovMag,
                                         TDataSet *DsEsistMag, TDataSet *DsPartite, TDataSet *DsMovMagD,
-                                        TXQuery * /*QAppo*/, TDataSet * /*cdsMovMatricole*/)
+                                        TXQuery * /*QAppo*/, TDataSet *cdsMovMatricole)
 {
     TScritturaRigo s{this};
     s.TipoOp = TipoOp;
@@ -499,8 +520,6 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
         s.Tipo = TipoDocMov(TipoDoc);
         if (!s.Tipo)
             throw EXError(QStringLiteral("Tipo documento <%1> non gestito nei movimenti di magazzino").arg(TipoDoc));
-        if (Config(QStringLiteral("SMAT"), QStringLiteral("01"), QStringLiteral("FlGesMatricole"), 0) != 0)
-            throw EXError(QStringLiteral("Movimenti di magazzino delle matricole non ancora gestiti"));
 
         s.Causale = IdCausMag;
         TXlkTable *scar = Lookup(QStringLiteral("lkCausaliMagScar"));
@@ -533,6 +552,16 @@ bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &
         s.KRigo = Intero(DsDocR, QString::fromLatin1(s.Tipo->ChiaveRigo));
         s.KTesta = Intero(DsDocT, QString::fromLatin1(s.Tipo->ChiaveTesta));
         s.TipoRigoDoc = LeggiTipoRigoDoc(TipoDoc, QString(), s.TipoRigo);
+        s.Matricole = Config(QStringLiteral("SMAT"), QStringLiteral("01"), QStringLiteral("FlGesMatricole"), 0) != 0;
+        s.DsMatricole = cdsMovMatricole;
+        if (s.Matricole && !s.DsMatricole) {
+            TXQuery *m = Query(QStringLiteral("cdsMatricole"));
+            m->Close();
+            m->ParamByName(QStringLiteral("FlTipoDoc"))->SetAsInteger(TipoDoc);
+            m->ParamByName(QStringLiteral("KTesta"))->SetAsInteger(s.KTesta);
+            m->Open();
+            s.DsMatricole = m;
+        }
         s.SenzaSaldi = TipoDoc == 6 && Intero(DsDocT, QStringLiteral("FlAggSaldi")) != 1;
         s.GesPartite = Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlGesPartite"), 0);
         // Prices include VAT by the document causal; a causal table that cannot be read says no.

@@ -39,7 +39,8 @@ inline QString SchemaMatricole()
     return LeggiSchemaMatricole("/schema/azienda.sql") + QLatin1Char('\n') +
            LeggiSchemaMatricole("/schema/magazzino.sql") + QLatin1Char('\n') +
            LeggiSchemaMatricole("/schema/cicli.sql") + QLatin1Char('\n') +
-           LeggiSchemaMatricole("/schema/matricole.sql") + QStringLiteral(R"(
+           LeggiSchemaMatricole("/schema/matricole.sql") + QLatin1Char('\n') +
+           LeggiSchemaMatricole("/schema/matricole_produzione.sql") + QStringLiteral(R"(
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SMAT', '01', 'FlGesMatricole=1
 FlGesUnivoca=0');
 INSERT INTO MATClassi (IdClasseMat, DsClasseMat, FlTipoClasse, FlUnivoca, Incremento, FlUtilizzo) VALUES

@@ -1,6 +1,7 @@
 // The serial module's statements as SQL Server receives them, through the tests' TDS stand-in:
 // codes as Unicode literals or bound values, the counter as a call of the company's procedure.
 #include "warehouse/serials/dmib_mat.h"
+#include "warehouse/serials/dmib_mat_interno.h"
 
 #include "context/config/config_ditta.h"
 #include "data/connection.h"
@@ -162,4 +163,32 @@ TEST_F(MatricoleSQLServer, GruppiDiStampaLettiPrimaDelleClassi)
     EXPECT_EQ(Modulo->CreaGruppiMatricoleStampa(0, 1, 2, 0, QStringLiteral("Da"), QStringLiteral("a"), QString()),
               QStringLiteral("Da SN0001 a SN0002\r\nDa SN0005 a SN0005"));
     EXPECT_EQ(Istruzioni(QStringLiteral("FROM MATClassi C")).size(), 1);
+}
+
+// The production searches that copy their parameters into variables: on the server with a DECLARE
+// and a SET per parameter before the SELECT, on the embedded company the SELECT alone.
+TEST_F(MatricoleSQLServer, RicercheDiProduzioneConLeVariabili)
+{
+    const QString select = QStringLiteral(
+        "SELECT M.IdProdotto, M.IdMatricola, D.Quantita, D.KDettMat FROM PRDODLFasi F INNER JOIN PRDRichieste R ON ( "
+        "R.KODP = F.KODP ) INNER JOIN MATDettMatricole D ON ( D.FlTipoDocumento = 30 AND D.KTestaDoc = 0 AND D.KRigoDoc = "
+        "R.KPRDRichiesta AND D.KDettDoc = 0 ) INNER JOIN MATMatricole M ON ( M.IdProdotto = D.IdProdotto AND M.IdMatricola "
+        "= D.IdMatricola AND M.FlPrenotato = 1 ) LEFT JOIN MATDettMatricole D1 ON ( D1.FlTipoDocumento IN ( 23, 32 ) AND "
+        "D1.IdProdotto = M.IdProdotto AND D1.IdMatricola = M.IdMatricola ) WHERE D1.KDettMat IS NULL AND F.KODL = @KODL "
+        "ORDER BY 1, 2");
+    EXPECT_EQ(MatComune::TestoRicercaProduzioneMat(&Db, QStringLiteral("XSQLCercaMatricoleRDP")),
+              QStringLiteral("DECLARE @KODL int\nSET @KODL = :KODL\n") + select);
+    TXDatabase incorporato;
+    incorporato.SetTipoDataBase(tdbSQLite);
+    EXPECT_EQ(MatComune::TestoRicercaProduzioneMat(&incorporato, QStringLiteral("XSQLCercaMatricoleRDP")),
+              QString(select).replace(QStringLiteral("@KODL"), QStringLiteral(":KODL")));
+    // Eight variables for the searches by position; none is left on the embedded company.
+    for (const char *nome : {"XSQLCercaMatricoleProdParz", "XSQLCercaFaseProduzione"}) {
+        const QString server = MatComune::TestoRicercaProduzioneMat(&Db, QLatin1String(nome));
+        EXPECT_EQ(server.count(QStringLiteral("DECLARE @")), 8) << nome;
+        EXPECT_TRUE(server.contains(QStringLiteral("SET @IdDimensioneD = :IdDimensioneD\nSELECT "))) << nome;
+        EXPECT_FALSE(MatComune::TestoRicercaProduzioneMat(&incorporato, QLatin1String(nome)).contains(QLatin1Char('@')))
+            << nome;
+    }
+    EXPECT_THROW(MatComune::TestoRicercaProduzioneMat(&Db, QStringLiteral("XSQLAltro")), std::exception);
 }

@@ -5,6 +5,7 @@
 
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "warehouse/serials/dmib_mat.h"
 
 namespace
 {
@@ -261,6 +262,76 @@ TEST_F(RigheMovimenti, DatiNonValidi)
                                          "A:Causale di magazzino <\?\?> non valida\n"
                                          "A:Prodotto NESSUNO non esistente "));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovMagazzino")), QStringLiteral("0"));
+}
+
+// A company that keeps serials: VITE has them, loaded earlier (movement 900); the delivery note's
+// row has V1 and V2 on the row and V3 on its detail 1001.
+struct RigheConMatricole : RigheMovimenti {
+    std::unique_ptr<TDMIBMat> Matricole;
+
+    RigheConMatricole()
+    {
+        Esegui(LeggiSchema("/schema/cicli.sql") + QLatin1Char('\n') + LeggiSchema("/schema/matricole.sql") +
+               QLatin1Char('\n') + LeggiSchema("/schema/matricole_produzione.sql") +
+               QStringLiteral(R"(
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SMAT', '01', 'FlGesMatricole=1');
+UPDATE Articoli SET FlGesMatricole = 1, IdClasseMat = 'SN' WHERE IdProdotto = 'VITE';
+UPDATE CausaliMagaz SET FlTipoCausale = 1 WHERE IdCausale IN ('VB', 'TR');
+INSERT INTO MATMatricole (IdProdotto, IdMatricola, FlStato) VALUES ('VITE', 'V1', 1), ('VITE', 'V2', 1), ('VITE', 'V3', 1);
+INSERT INTO MATDettMatricole (KDettMat, FlTipoDocumento, KTestaDoc, KRigoDoc, KDettDoc, FlTipoMovimento, IdProdotto,
+    IdMatricola, Quantita) VALUES (-1, 99, 0, 900, 0, 1, 'VITE', 'V1', 1), (-2, 99, 0, 900, 0, 1, 'VITE', 'V2', 1),
+    (-3, 99, 0, 900, 0, 1, 'VITE', 'V3', 1), (-4, 0, 1, 11, 0, 0, 'VITE', 'V1', 1), (-5, 0, 1, 11, 0, 0, 'VITE', 'V2', 1),
+    (-6, 0, 1, 11, 1001, 0, 'VITE', 'V3', 1);
+)"));
+        Matricole.reset(CreaDataModule<TDMIBMat>(nullptr));
+        Matricole->SetDatabase(&Db);
+    }
+    ~RigheConMatricole() override { Matricole.reset(); }
+    QString Seriali()
+    {
+        return Valori(QStringLiteral("SELECT group_concat(IdMatricola || ':' || FlTipoMovimento || ':' || IdMagazzino, ' ') "
+                                     "FROM (SELECT * FROM MATDettMatricole WHERE FlTipoDocumento = 99 AND KRigoDoc <> 900 "
+                                     "ORDER BY KRigoDoc, IdMatricola)"));
+    }
+    QString Stati()
+    {
+        return Valori(QStringLiteral("SELECT group_concat(IdMatricola || '=' || FlStato || '@' || IdMagazzino, ' ') FROM "
+                                     "(SELECT * FROM MATMatricole ORDER BY IdMatricola)"));
+    }
+};
+
+// The detail's serials go with the detail; once the row has no details, the row's serials go with
+// the whole row, out of one warehouse and into the other for a transfer; the removal takes them
+// away and every serial is as before.
+TEST_F(RigheConMatricole, SerialiDelleRigheScrittiRiscrittiERimossi)
+{
+    const QString prima = Stati();
+    EXPECT_EQ(prima, QStringLiteral("V1=1@0 V2=1@0 V3=1@0"));
+    ASSERT_TRUE(Genera(2, 0, "VB")) << Messaggi().toStdString();
+    EXPECT_EQ(Seriali(), QStringLiteral("V3:-1:1"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MATDettMatricole M INNER JOIN DettQtaDoc D ON D.KDettQta = M.KDettDoc "
+                                    "AND D.FlTipoDocumento = 99 WHERE M.IdMatricola = 'V3' AND M.FlTipoDocumento = 99")),
+              QStringLiteral("1"));
+    EXPECT_EQ(Stati(), QStringLiteral("V1=1@0 V2=1@0 V3=2@1"));
+
+    Esegui(QStringLiteral("DELETE FROM DettQtaDoc WHERE KDettQta = 1001; UPDATE RigaDoc SET Quantita = 2, ControvaloreNN = 20"));
+    ASSERT_TRUE(Genera(1, 0, "TR")) << Messaggi().toStdString();
+    EXPECT_EQ(Seriali(), QStringLiteral("V1:-1:1 V2:-1:1 V1:1:2 V2:1:2"));
+    EXPECT_EQ(Stati(), QStringLiteral("V1=1@2 V2=1@2 V3=1@0"));
+
+    ASSERT_TRUE(Genera(3, 0, "TR")) << Messaggi().toStdString();
+    EXPECT_EQ(Seriali(), QString());
+    EXPECT_EQ(Stati(), prima);
+    EXPECT_EQ(Messaggi(), QString());
+
+    // Without the serial module a company that keeps serials is refused, and the caller rolls back.
+    Matricole.reset();
+    const QString stato = Stato();
+    Db.StartTransaction();
+    EXPECT_FALSE(Genera(2, 0, "VB"));
+    Db.Rollback();
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Modulo delle matricole non disponibile"));
+    EXPECT_EQ(Stato(), stato);
 }
 
 } // namespace

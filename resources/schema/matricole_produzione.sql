@@ -1,0 +1,13 @@
+-- Shop-floor events and the material movements they are gathered into: the serials a closed event
+-- carries (rows of type 232 for the produced item, 233 for a component) are copied into the deposits
+-- once the event's movement is written and elaborated.
+CREATE TABLE PRDMovimentiBM (
+    KMovimentiBM INTEGER NOT NULL PRIMARY KEY,
+    FlElaborato  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PRDEventiJob (
+    KEvento      INTEGER NOT NULL PRIMARY KEY,
+    FlChiuso     SMALLINT NOT NULL DEFAULT 0,
+    KMovimentiBM INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX PRDEventiJob_Movimento ON PRDEventiJob (KMovimentiBM);
