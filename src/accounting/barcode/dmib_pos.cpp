@@ -153,8 +153,9 @@ QStringList TDMIBPos::CodiciUsati(int tipo, const QString &prefisso, qint64 capa
     pieno = usati.size() >= capacita;
     if (pieno)
         return {};
-    // The server's collation orders the codes its own way: the lookups need the plain order.
-    std::sort(usati.begin(), usati.end());
+    // The server's collation may order the codes its own way: the lookups need the plain order.
+    if (!std::is_sorted(usati.cbegin(), usati.cend()))
+        std::sort(usati.begin(), usati.end());
     return usati;
 }
 

@@ -170,7 +170,7 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
         return false;
     }
     if (FTerminale.ImpostaConfigurazione)
-        FTerminale.ImpostaConfigurazione(QFile::encodeName(fileCfg).constData());
+        FTerminale.ImpostaConfigurazione(fileCfg.toUtf8().constData());
 
     TTestiDriver testi;
     testi.Libera = FTerminale.LiberaTesto;
@@ -209,6 +209,8 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
         }
         QString msg;
         const bool accodato = AccodaRigo(codice, quantita, newProd, msg);
+        if (accodato && msg.isEmpty())
+            continue;
         QString mostrato = codice;
         if (newProd != codice)
             mostrato = codice + QStringLiteral(" (") + newProd + QLatin1Char(')');
@@ -217,7 +219,7 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
         if (!accodato) {
             ++NBCErrori;
             errori.append(voce + QStringLiteral(" - Errori: ") + QLatin1Char('\n') + msg);
-        } else if (!msg.isEmpty()) {
+        } else {
             segnalazioni.append(voce + QStringLiteral(" - Segnalazioni: ") + QLatin1Char('\n') + msg);
         }
     }
