@@ -63,13 +63,13 @@ TEST(CamminoNumeri, DopoIlProgressivoFinoAllaCapacitaPoiDaUno)
         CalcoloCheckDigit(1, c);
         return c;
     }();
-    TEsitoCammino e = CamminoNumeri(1, QStringLiteral("8001234"), 99998, 1, [&](const QString &c) { return c == usato; });
+    TEsitoCammino e = CamminoNumeri(1, QStringLiteral("8001234"), 99998, 1, nullptr, [&](const QString &c) { return c == usato; });
     ASSERT_EQ(e.Codici.size(), 1);
     EXPECT_EQ(e.Codici[0].left(12), QStringLiteral("800123400001"));
     EXPECT_EQ(e.MassimoAccettato, 1);
 
     // Three asked of a 10-digit prefix (numbers 1 to 99) from 97: 98, 99, then 1.
-    e = CamminoNumeri(1, QStringLiteral("8001234567"), 97, 3, {});
+    e = CamminoNumeri(1, QStringLiteral("8001234567"), 97, 3, nullptr, {});
     ASSERT_EQ(e.Codici.size(), 3);
     EXPECT_EQ(e.Codici[0].left(12), QStringLiteral("800123456798"));
     EXPECT_EQ(e.Codici[1].left(12), QStringLiteral("800123456799"));
@@ -82,7 +82,7 @@ TEST(CamminoNumeri, DopoIlProgressivoFinoAllaCapacitaPoiDaUno)
     }
 
     // EAN-8: 7 data digits; a 5-digit prefix leaves 99 numbers.
-    e = CamminoNumeri(2, QStringLiteral("96385"), 6, 1, {});
+    e = CamminoNumeri(2, QStringLiteral("96385"), 6, 1, nullptr, {});
     ASSERT_EQ(e.Codici.size(), 1);
     EXPECT_EQ(e.Codici[0], QStringLiteral("96385074"));
 }
@@ -92,7 +92,7 @@ TEST(CamminoNumeri, OgniNumeroProvatoUnaVoltaSola)
     // Every code taken: each of the 99 numbers is tried once, none accepted.
     QSet<QString> visti;
     int prove = 0;
-    const TEsitoCammino e = CamminoNumeri(1, QStringLiteral("8001234567"), 40, 5, [&](const QString &c) {
+    const TEsitoCammino e = CamminoNumeri(1, QStringLiteral("8001234567"), 40, 5, nullptr, [&](const QString &c) {
         ++prove;
         visti.insert(c);
         return true;
@@ -103,21 +103,37 @@ TEST(CamminoNumeri, OgniNumeroProvatoUnaVoltaSola)
     EXPECT_EQ(visti.size(), 99);
 
     // A negative running number (a row written by hand) still walks inside the range.
-    const TEsitoCammino n = CamminoNumeri(1, QStringLiteral("8001234567"), -5, 1, {});
+    const TEsitoCammino n = CamminoNumeri(1, QStringLiteral("8001234567"), -5, 1, nullptr, {});
     ASSERT_EQ(n.Codici.size(), 1);
     EXPECT_EQ(n.Codici[0].left(12), QStringLiteral("800123456795"));
+}
+
+TEST(CamminoNumeri, CodiciInUsoComeNumeri)
+{
+    // Numbers 98 and 99 in use (as numbers), an EAN-13 starting with 0 kept at its length.
+    QString c98 = QStringLiteral("080012345698"), c99 = QStringLiteral("080012345699");
+    CalcoloCheckDigit(1, c98);
+    CalcoloCheckDigit(1, c99);
+    const std::vector<qint64> usati{ValoreCodice(1, c98), ValoreCodice(1, c99)};
+    const TEsitoCammino e = CamminoNumeri(1, QStringLiteral("0800123456"), 97, 1, &usati, {});
+    ASSERT_EQ(e.Codici.size(), 1);
+    EXPECT_EQ(e.Codici[0].left(12), QStringLiteral("080012345601"));
+    EXPECT_EQ(ValoreCodice(1, QStringLiteral("0800123456011")), 800123456011LL);
+    EXPECT_EQ(ValoreCodice(1, QStringLiteral("080012345601")), -1);
+    EXPECT_EQ(ValoreCodice(1, QStringLiteral("08001234560 1")), -1);
+    EXPECT_EQ(ValoreCodice(2, QStringLiteral("96385074")), 96385074);
 }
 
 TEST(CamminoNumeri, PrefissiCheNonDannoCodici)
 {
     const auto nessuno = [](int tipo, const char *prefisso) {
-        return CamminoNumeri(tipo, QString::fromLatin1(prefisso), 0, 1, {}).Codici.isEmpty();
+        return CamminoNumeri(tipo, QString::fromLatin1(prefisso), 0, 1, nullptr, {}).Codici.isEmpty();
     };
     EXPECT_TRUE(nessuno(1, "800123456789"));  // as long as the data length
     EXPECT_TRUE(nessuno(1, "8001234567890")); // longer
     EXPECT_TRUE(nessuno(2, "9638507"));
     EXPECT_TRUE(nessuno(1, ""));             // no company's block
     EXPECT_TRUE(nessuno(1, "80012'4"));      // not digits: no check digit possible
-    EXPECT_TRUE(CamminoNumeri(1, QStringLiteral("8001234"), 0, 0, {}).Codici.isEmpty());
-    EXPECT_TRUE(CamminoNumeri(1, QStringLiteral("8001234"), 0, -1, {}).Codici.isEmpty());
+    EXPECT_TRUE(CamminoNumeri(1, QStringLiteral("8001234"), 0, 0, nullptr, {}).Codici.isEmpty());
+    EXPECT_TRUE(CamminoNumeri(1, QStringLiteral("8001234"), 0, -1, nullptr, {}).Codici.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include "accounting/barcode/check_digit.h"
 
+#include <algorithm>
+
 namespace Barcode
 {
 int LunghezzaDati(int tipo) { return tipo == 2 ? 7 : 12; }
@@ -38,33 +40,62 @@ qint64 Capacita(int cifre)
     return c;
 }
 
+qint64 ValoreCodice(int tipo, const QString &codice)
+{
+    if (codice.size() != LunghezzaDati(tipo) + 1)
+        return -1;
+    qint64 v = 0;
+    for (const QChar c : codice) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    return v;
+}
+
 TEsitoCammino CamminoNumeri(int tipo, const QString &prefisso, qint64 progressivo, int richiesti,
-                            const std::function<bool(const QString &)> &usato)
+                            const std::vector<qint64> *usati, const std::function<bool(const QString &)> &usato)
 {
     TEsitoCammino esito;
-    const int cifre = LunghezzaDati(tipo) - static_cast<int>(prefisso.size());
+    const int dati = LunghezzaDati(tipo);
+    const int cifre = dati - static_cast<int>(prefisso.size());
     const qint64 capacita = Capacita(cifre);
     // An empty prefix is no company's block: it would number the whole code space of the kind.
     if (capacita <= 0 || richiesti <= 0 || prefisso.isEmpty())
         return esito;
-    for (const QChar c : prefisso)
+    // The weights by position from the left, and the prefix's share of the sum and of the value.
+    const auto peso = [tipo](int posizione) { return (posizione % 2 == 1) == (tipo == 1) ? 1 : 3; };
+    qint64 valorePrefisso = 0;
+    int sommaPrefisso = 0;
+    for (int i = 0; i < prefisso.size(); ++i) {
+        const QChar c = prefisso.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return esito;
+        valorePrefisso = valorePrefisso * 10 + (c.unicode() - '0');
+        sommaPrefisso += (c.unicode() - '0') * peso(i + 1);
+    }
+    qint64 scala = 1;
+    for (int i = 0; i < cifre; ++i)
+        scala *= 10;
     // A running number below zero (a row written by hand) still starts the walk inside the range.
     qint64 base = (progressivo - 1) % capacita;
     if (base < 0)
         base += capacita;
-    QString codice;
-    codice.reserve(LunghezzaDati(tipo) + 1);
+    const auto testo = [dati](qint64 valore) { return QStringLiteral("%1").arg(valore, dati + 1, 10, QLatin1Char('0')); };
     for (qint64 k = 1; k <= capacita; ++k) {
         const qint64 numero = (base + k) % capacita + 1;
-        codice = prefisso;
-        codice += QStringLiteral("%1").arg(numero, cifre, 10, QLatin1Char('0'));
-        if (!CalcoloCheckDigit(tipo, codice))
+        int somma = sommaPrefisso;
+        qint64 resto = numero;
+        for (int posizione = dati; posizione > dati - cifre; --posizione) {
+            somma += static_cast<int>(resto % 10) * peso(posizione);
+            resto /= 10;
+        }
+        const qint64 valore = (valorePrefisso * scala + numero) * 10 + (10 - somma % 10) % 10;
+        if (usati && std::binary_search(usati->cbegin(), usati->cend(), valore))
             continue;
-        if (usato && usato(codice))
+        if (usato && usato(testo(valore)))
             continue;
-        esito.Codici.append(codice);
+        esito.Codici.append(testo(valore));
         if (numero > esito.MassimoAccettato)
             esito.MassimoAccettato = numero;
         if (esito.Codici.size() >= richiesti)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace Barcode
 {
@@ -24,11 +25,16 @@ struct TEsitoCammino {
     qint64 MassimoAccettato = 0; // the highest item number accepted, 0 when none
 };
 
+// A full-length code as a number (its digits read as one integer), for the sorted lists of codes in
+// use; -1 for a text of another length or with anything but digits, which no new code can equal.
+qint64 ValoreCodice(int tipo, const QString &codice);
+
 // Tries the item numbers of a prefix once each, starting after `progressivo` and wrapping round to
 // 1 (((progressivo - 1 + k) mod capacity) + 1 for k = 1 .. capacity), until `richiesti` codes are
 // accepted. A code is the prefix, the number with leading zeros to the remaining digits and the
-// kind's check digit; `usato` refuses a code taken already. A prefix holding anything but digits
-// yields nothing (no number of it could carry a check digit), and so does an empty one.
+// kind's check digit; it is refused when its value is in `usati` (sorted, may be null) or `usato`
+// (may be empty) answers true for it. A prefix holding anything but digits yields nothing (no number
+// of it could carry a check digit), and so does an empty one.
 TEsitoCammino CamminoNumeri(int tipo, const QString &prefisso, qint64 progressivo, int richiesti,
-                            const std::function<bool(const QString &)> &usato);
+                            const std::vector<qint64> *usati, const std::function<bool(const QString &)> &usato);
 } // namespace Barcode

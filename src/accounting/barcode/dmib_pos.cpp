@@ -128,7 +128,7 @@ int TDMIBPos::LeggiLicenze(int TipoBarcode, QStringList &Licenze)
     return static_cast<int>(Licenze.size());
 }
 
-QStringList TDMIBPos::CodiciUsati(int tipo, const QString &prefisso, qint64 capacita, bool &pieno)
+std::vector<qint64> TDMIBPos::CodiciUsati(int tipo, const QString &prefisso, qint64 capacita, bool &pieno)
 {
     const QString condizione = QStringLiteral("WHERE IdContoTp = 'MG' AND IdConto = '' AND TipoCodice = ") +
                                QString::number(tipo);
@@ -140,20 +140,26 @@ QStringList TDMIBPos::CodiciUsati(int tipo, const QString &prefisso, qint64 capa
                                   QStringLiteral("UNION"), QStringLiteral("SELECT DsCodProdotto FROM VMVariantiBC"),
                                   condizione, simile, QStringLiteral("ORDER BY DsCodProdotto")}
                           .join(QLatin1Char('\n')));
-    QStringList usati;
+    // Kept as numbers: a code of another length or with other characters can never equal a new one,
+    // but still counts towards the prefix being full.
+    std::vector<qint64> usati;
+    qint64 righe = 0;
     q->Open();
     try {
-        for (; !q->Eof(); q->Next())
-            usati.append(q->Fields().at(0)->AsString());
+        for (; !q->Eof(); q->Next()) {
+            ++righe;
+            const qint64 v = Barcode::ValoreCodice(tipo, q->Fields().at(0)->AsString());
+            if (v >= 0)
+                usati.push_back(v);
+        }
     } catch (...) {
         q->Close();
         throw;
     }
     q->Close();
-    pieno = usati.size() >= capacita;
+    pieno = righe >= capacita;
     if (pieno)
         return {};
-    // The server's collation may order the codes its own way: the lookups need the plain order.
     if (!std::is_sorted(usati.cbegin(), usati.cend()))
         std::sort(usati.begin(), usati.end());
     return usati;
@@ -188,17 +194,15 @@ int TDMIBPos::CercaBarcodeLiberi(int TipoCodice, int NumeroCodici, const QString
         if (capacita <= 0)
             continue;
         bool pieno = false;
-        const QStringList usati = CodiciUsati(TipoCodice, prefisso, capacita, pieno);
+        const std::vector<qint64> usati = CodiciUsati(TipoCodice, prefisso, capacita, pieno);
         if (pieno)
             continue;
         if (!t->Locate(QStringLiteral("NumLicenza"), prefisso, {}))
             continue;
         const qint64 p = InteroCampo(t, QStringLiteral("Progressivo"));
-        const Barcode::TEsitoCammino esito = Barcode::CamminoNumeri(
-            TipoCodice, prefisso, p, NumeroCodici - static_cast<int>(CodiciBarcode.size()),
-            [&](const QString &codice) {
-                return std::binary_search(usati.cbegin(), usati.cend(), codice) || (fnCheckUsato && fnCheckUsato(codice));
-            });
+        const Barcode::TEsitoCammino esito =
+            Barcode::CamminoNumeri(TipoCodice, prefisso, p, NumeroCodici - static_cast<int>(CodiciBarcode.size()), &usati,
+                                   fnCheckUsato);
         CodiciBarcode.append(esito.Codici);
         if (esito.MassimoAccettato > p && p != INT_MAX) {
             qint64 nuovo = esito.MassimoAccettato;

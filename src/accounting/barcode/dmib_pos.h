@@ -105,8 +105,9 @@ public:
 private:
     bool CaricaModuloTerminale(const QString &fileCfg);
     void ScaricaModuloTerminale();
-    // The used codes of a prefix, sorted; empty when the prefix is full (count not below capacity).
-    QStringList CodiciUsati(int tipo, const QString &prefisso, qint64 capacita, bool &pieno);
+    // The used codes of a prefix as numbers, sorted; empty when the prefix is full (count not below
+    // capacity).
+    std::vector<qint64> CodiciUsati(int tipo, const QString &prefisso, qint64 capacita, bool &pieno);
     // Raises the prefix's running number to N when it is below.
     void AggiornaProgressivo(const QString &prefisso, int N);
 

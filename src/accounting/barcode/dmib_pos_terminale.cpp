@@ -16,6 +16,9 @@
 #include <QGuiApplication>
 #include <QLibrary>
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,33 @@ struct TTestiDriver {
 };
 
 QString CartellaProgramma() { return QCoreApplication::applicationDirPath(); }
+
+// A reading's quantity in the program's number format. Plain digits with a decimal comma, as
+// terminals write them, are read here (the digits as one integer divided by a power of ten, which
+// gives the double nearest the decimal, as the general reader does); anything else goes to it.
+bool QuantitaLetta(const char *inizio, const char *fine, double &valore)
+{
+    qint64 cifre = 0;
+    int decimali = 0, conteggio = 0;
+    bool virgola = false;
+    for (const char *c = inizio; c < fine; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            cifre = cifre * 10 + (*c - '0');
+            decimali += virgola;
+            if (++conteggio > 15)
+                return TryStrToFloat(QString::fromUtf8(inizio, fine - inizio), valore);
+        } else if (*c == ',' && !virgola) {
+            virgola = true;
+        } else {
+            return TryStrToFloat(QString::fromUtf8(inizio, fine - inizio), valore);
+        }
+    }
+    if (conteggio == 0)
+        return false;
+    static const double potenze[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    valore = static_cast<double>(cifre) / potenze[decimali];
+    return true;
+}
 
 // A file or folder the user may trust as code: the user's or root's, and nobody else may write it.
 bool PossessoSicuro(const QString &percorso)
@@ -183,31 +213,31 @@ bool TDMIBPos::LeggiBarcodes(const TXAccodaRigoDoc &AccodaRigo, int &NBCLetti, i
             MostraInformazione(QStringLiteral("Lettura non completata: ") + messaggio);
         return false;
     }
-    QStringList righe;
-    if (testi.Lista && *testi.Lista) {
-        righe = QString::fromUtf8(testi.Lista).split(QLatin1Char('\n'));
-        // The last line's own line feed closes it and opens none.
-        if (righe.last().isEmpty())
-            righe.removeLast();
-        for (QString &r : righe)
-            if (r.endsWith(QLatin1Char('\r')))
-                r.chop(1);
-    }
-    NBCLetti = static_cast<int>(righe.size());
+    // The readings are walked in the driver's own buffer: a line at a time, the code made a text,
+    // the quantity read from its bytes.
+    const char *lista = testi.Lista ? testi.Lista : "";
+    const char *fine = lista + std::strlen(lista);
+    NBCLetti = static_cast<int>(std::count(lista, fine, '\n'));
+    if (fine > lista && fine[-1] != '\n')
+        ++NBCLetti;
 
     const TCursoreOccupato cursore;
-    QString newProd;
+    QString newProd, msg;
     QStringList errori, segnalazioni;
-    for (const QString &riga : std::as_const(righe)) {
-        QString codice = riga;
+    for (const char *riga = lista; riga < fine;) {
+        const char *fineRiga = static_cast<const char *>(std::memchr(riga, '\n', fine - riga));
+        if (!fineRiga)
+            fineRiga = fine;
+        const char *prossima = fineRiga + 1;
+        if (fineRiga > riga && fineRiga[-1] == '\r')
+            --fineRiga;
+        const char *tab = static_cast<const char *>(std::memchr(riga, '\t', fineRiga - riga));
+        const QString codice = QString::fromUtf8(riga, (tab ? tab : fineRiga) - riga);
         double quantita = 1;
-        const qsizetype tab = riga.indexOf(QLatin1Char('\t'));
-        if (tab >= 0) {
-            codice = riga.left(tab);
-            if (!TryStrToFloat(riga.mid(tab + 1), quantita))
-                quantita = 1;
-        }
-        QString msg;
+        if (tab && !QuantitaLetta(tab + 1, fineRiga, quantita))
+            quantita = 1;
+        riga = prossima;
+        msg.clear();
         const bool accodato = AccodaRigo(codice, quantita, newProd, msg);
         if (accodato && msg.isEmpty())
             continue;
