@@ -140,7 +140,7 @@ void BM_Barcode_LetturaTerminale(benchmark::State &st)
     QList<double> quantita;
     for (int i = 1; i <= 10000; ++i) {
         const QString c = Ean(QStringLiteral("8001234"), i);
-        risposta += c.toLatin1() + "\\t" + QByteArray::number(i % 7 + 1) + ",5\\n";
+        risposta += c.toLatin1() + '\t' + QByteArray::number(i % 7 + 1) + ",5\n";
         codici << c;
         quantita << i % 7 + 1.5;
     }

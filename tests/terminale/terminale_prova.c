@@ -1,8 +1,8 @@
 /* A barcode terminal driver for the tests, built apart from the program. It answers as the
  * environment variable KP7_PROVA_TERMINALE says: "ESC" abandons the reading; "ERRORE:<text>" fails
  * with that text; anything else is the list of readings, "\n" in it standing for a line feed and
- * "\t" for a TAB. KP7_PROVA_TERMINALE_TRACCIA names a file where the values it is given are
- * appended. */
+ * "\t" for a TAB (real line feeds and TABs are taken as they are). KP7_PROVA_TERMINALE_TRACCIA
+ * names a file where the values it is given are appended. */
 #include "platform/terminale_barcode.h"
 
 #include <stdio.h>
@@ -30,6 +30,10 @@ static char *copia(const char *s)
 {
     size_t n = strlen(s);
     char *r = malloc(n + 1);
+    if (!strchr(s, '\\')) {
+        memcpy(r, s, n + 1);
+        return r;
+    }
     size_t j = 0;
     for (size_t i = 0; i < n; ++i) {
         if (s[i] == '\\' && (s[i + 1] == 'n' || s[i + 1] == 't')) {
