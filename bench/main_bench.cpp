@@ -150,6 +150,10 @@ const TCoppia Coppie[] = {
      "BM_Disponibilita_LeggiQtaDisponibileAllaData", 1.5},
     {"impegni di un ordine di 1.000 righe: spAggiornaMovImpegniIC / DELETE e INSERT nudi",
      "BM_Disponibilita_AggiornaImpegniIC", 1.3},
+    {"un barcode libero, prefisso di 7 cifre con 99.000 codici usati: CalcolaBarCode / lettura dei codici",
+     "BM_Barcode_CodiceLibero", 1.3},
+    {"10.000 righe del terminale barcode dal driver: LeggiBarcodes / la routine chiamata direttamente",
+     "BM_Barcode_LetturaTerminale", 1.2},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;

@@ -9,7 +9,6 @@
 #include "context/moduli.h"
 #include "data/utente_corrente.h"
 #include "platform/sessioni.h"
-#include "accounting/dmib_idm.h"
 #include "registries/dmib_bas.h"
 #include "projects/registra_progetti.h"
 #include "warehouse/registra_magazzino.h"
@@ -166,10 +165,8 @@ void RegistraClassiModuliDati()
     RegistraModuloArchiviazione();
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
-    RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
     RegistraClassiMagazzino();
     RegistraClassiProgetti();
-    Creatori()[QStringLiteral("TDMIBIDM")] = [](QObject *owner) -> QObject * { return InizializzaDMIBIdm(owner); };
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

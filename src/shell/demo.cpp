@@ -904,7 +904,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
     if (PreparaDatabase(a.DBLogon, statoLogin, RisorsaTesto(QStringLiteral("schema/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/matricole_login.sql")) + QLatin1Char('\n') +
-                                       RisorsaTesto(QStringLiteral("demo/tiles.sql")))) {
+                                       RisorsaTesto(QStringLiteral("demo/tiles.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
@@ -920,6 +921,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/matricole_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/contabilita.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -960,6 +962,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/disponibilita.sql"),
                             QStringLiteral("demo/distinte.sql"),
                             QStringLiteral("demo/matricole_movimenti.sql"),
+                            QStringLiteral("demo/contabilita.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

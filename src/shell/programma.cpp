@@ -1,5 +1,7 @@
 #include "shell/programma.h"
 
+#include "accounting/registra_contabilita.h"
+
 #include "base/memoria_processo.h"
 #include "crm/registra_crm.h"
 #include "platform/programmi.h"
@@ -56,6 +58,7 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     // Registrations first: the CRM's company context replaces the suite's before any creation.
     RegistraClassiModuliDati();
     RegistraClassiCRM();
+    RegistraClassiContabilita();
     RegistraColoriGriglieDatiINI();
     RegistraEmailDatiINI();
     // The report templates' expressions are read against these when they load; the palette

@@ -3,7 +3,8 @@
 // internal choice, a changed address carried to its siblings; the causes' associations with their
 // search; the articles searched; the sectors kept while articles use them.
 
-#include "accounting/dmib_idm.h"
+#include "accounting/recapiti/dmib_idm.h"
+#include "accounting/registra_contabilita.h"
 #include "crm/lists/tables/articoli_crm.h"
 #include "crm/lists/tables/causali_attivita.h"
 #include "crm/lists/tables/recapiti_documenti.h"
@@ -55,7 +56,8 @@ struct TabelleDocumentiDemo : DemoCRMGui {
                  .Classi = {QStringLiteral("TFwlra0001f"), QStringLiteral("TFwlra0055f"), QStringLiteral("TFwlra0067f"),
                             QStringLiteral("TFwlra0102f"), QStringLiteral("Tfwlra0105f")},
                  .RegistraScelte = false});
-        InizializzaDMIBIdm(&Proprietario);
+        RegistraClassiContabilita();
+        CreaDataModule<TDMIBIdm>(&Proprietario);
     }
 
     QString Rifiuto(const std::function<void()> &f)

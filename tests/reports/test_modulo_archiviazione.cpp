@@ -1,6 +1,7 @@
 // The archiving holder, the managers' common routines, the archiving data module's choice of
 // managers and its document barcode, and the acquisition choice.
 
+#include "context/servizi_contabilita.h"
 #include "base/errori.h"
 #include "base/string_list.h"
 #include "context/dmi_base.h"
@@ -300,6 +301,45 @@ TEST_F(ModuloArchiviazione, CodiceABarreDelDocumento)
         const QString errore = MessaggioDi([&] { r = modulo.ADGetBarcode(QString::fromUtf8(c.Tipo), QString::fromUtf8(c.Id)); });
         EXPECT_EQ(errore.isEmpty() ? r : errore, QString::fromUtf8(c.Atteso)) << c.Ditta << " " << c.Tipo << " " << c.Id;
     }
+}
+
+// With the barcode module installed the digit is its own (a class registered in its place
+// included): the code is handed over with kind 1.
+TEST_F(ModuloArchiviazione, CheckDigitDalModuloBarcode)
+{
+    struct TPosFinto final : IDMIBPos {
+        QStringList Chiesti;
+        bool CalcoloCheckDigit(int tipo, QString &codice) override
+        {
+            Chiesti << QString::number(tipo) + QLatin1Char(':') + codice;
+            codice += QLatin1Char('7');
+            return true;
+        }
+        QString CalcolaBarCode(int, const TXCheckUsatoLocale &) override { return {}; }
+        int CalcolaBarcodeLiberi(int, int, QStringList &, const TXCheckUsatoLocale &) override { return 0; }
+        bool GestioneBarcodeUM() override { return false; }
+        QString LeggiUMBarcode(const QString &, const QString &, const QString &, const QString &, const QString &u) override
+        {
+            return u;
+        }
+    } pos;
+    struct TServiziFinti final : IServiziContabilita {
+        IDMIBPos *P = nullptr;
+        IDMIBPos *Pos() override { return P; }
+        IDMIBIdm *Idm() override { return nullptr; }
+        IDMIEBAS *EBAS() override { return nullptr; }
+    } servizi;
+    servizi.P = &pos;
+    IServiziContabilita *prima = ServiziContabilita();
+    InstallaServiziContabilita(&servizi);
+    Configura(QStringLiteral("BBAS"), QStringLiteral("IdBarcodeDitta=-1"));
+    TDMIBArc modulo(&db, nullptr);
+    EXPECT_EQ(modulo.ADGetBarcode(QStringLiteral("01"), QStringLiteral("123")), QStringLiteral("2010000001237"));
+    EXPECT_EQ(pos.Chiesti, QStringList{QStringLiteral("1:201000000123")});
+    // Installed but without the module: the archiving's own digit.
+    servizi.P = nullptr;
+    EXPECT_EQ(modulo.ADGetBarcode(QStringLiteral("01"), QStringLiteral("123")), QStringLiteral("2010000001233"));
+    InstallaServiziContabilita(prima);
 }
 
 TEST_F(ModuloArchiviazione, ParametriElencoDBEValoriDelDocumento)

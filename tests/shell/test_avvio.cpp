@@ -1,3 +1,4 @@
+#include "accounting/registra_contabilita.h"
 #include "base/cripta.h"
 #include "base/ini_file.h"
 #include "context/dmi_base.h"
@@ -101,6 +102,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
 {
     UiScriptata ui;
     RegistraClassiModuliDati();
+    RegistraClassiContabilita();
     RegistraClasseDataModule(QStringLiteral("tdmibMAG"), TDMProvaMagazzino::staticMetaObject, true, false);
     QObject proprietario;
     CreaDataModuliB(&proprietario);
@@ -109,10 +111,11 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     CreaDataModuliXCOM(&proprietario);
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
-                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
-                                               QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv"),
-                                               QStringLiteral("DMIBMat"), QStringLiteral("DMISCom")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 41);
+                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBPos"),
+                                               QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
+                                               QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
+                                               QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 39);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

@@ -6,6 +6,7 @@
 #include "context/config/config_bafs01.h"
 #include "context/config/config_barc01.h"
 #include "context/config/config_ditta.h"
+#include "context/servizi_contabilita.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/moduli.h"
@@ -325,8 +326,12 @@ QString TDMIBArc::ADGetBarcode(const QString &TipoDoc, const QString &IdDoc)
     else
         codice += QString::number(ditta) + QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0'));
     // A company id or a document id too long for the code must not lose digits silently: any code
-    // that is not 12 digits before its check digit is refused.
-    if (!AggiungiCheckDigitEAN13(codice))
+    // that is not 12 digits before its check digit is refused. The barcode module gives the digit
+    // when it exists (a class registered in its place included); this one only without it.
+    if (codice.size() != 12)
+        throw EXError(QStringLiteral("Errore in calcolo checkdigit! Impossibile costruire il codice barcode!"));
+    IDMIBPos *pos = ServiziContabilita() ? ServiziContabilita()->Pos() : nullptr;
+    if (pos ? !pos->CalcoloCheckDigit(1, codice) : !AggiungiCheckDigitEAN13(codice))
         throw EXError(QStringLiteral("Errore in calcolo checkdigit! Impossibile costruire il codice barcode!"));
     return codice;
 }

@@ -4,7 +4,7 @@
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
-#include "context/servizi_idm.h"
+#include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
 #include "crm/accounts/forms/righe_conto_form.h"
 #include "crm/activities/module/dmi_xcom.h"
@@ -43,9 +43,9 @@ TXDatabase *DittaCRMDocumenti()
     return m ? m->Database() : nullptr;
 }
 
-IServiziIdm &Idm()
+IDMIBIdm &Idm()
 {
-    IServiziIdm *s = ServiziIdm();
+    IDMIBIdm *s = ServiziContabilita() ? ServiziContabilita()->Idm() : nullptr;
     if (!s)
         throw EXError(QStringLiteral("Modulo di invio documenti non disponibile!"));
     return *s;

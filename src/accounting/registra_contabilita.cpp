@@ -1,0 +1,27 @@
+#include "accounting/registra_contabilita.h"
+
+#include "accounting/barcode/dmib_pos.h"
+#include "accounting/recapiti/dmib_idm.h"
+#include "accounting/web/dmie_bas.h"
+#include "context/servizi_contabilita.h"
+
+namespace
+{
+// Each accessor answers the module made at start-up, whichever class it is.
+class TServiziContabilita final : public IServiziContabilita {
+public:
+    IDMIBPos *Pos() override { return DMIBPos(); }
+    IDMIBIdm *Idm() override { return DMIBIdm(); }
+    IDMIEBAS *EBAS() override { return DMIEBAS(); }
+};
+TServiziContabilita Servizi;
+} // namespace
+
+void RegistraClassiContabilita()
+{
+    RegistraClasseDataModule(QStringLiteral("TDMIBPos"), TDMIBPos::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
+    // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
+    InstallaServiziContabilita(&Servizi);
+}

@@ -1,0 +1,10 @@
+#include "context/servizi_contabilita.h"
+
+namespace
+{
+IServiziContabilita *InstallatiContabilita = nullptr;
+}
+
+void InstallaServiziContabilita(IServiziContabilita *servizi) { InstallatiContabilita = servizi; }
+
+IServiziContabilita *ServiziContabilita() { return InstallatiContabilita; }

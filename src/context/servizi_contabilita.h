@@ -1,0 +1,81 @@
+#pragma once
+// What the accounting modules answer the other business folders: each module of src/accounting
+// implements its abstract class here, and src/accounting installs the accessors at start-up. Until
+// then (and for a module not created) the accessor answers null and the callers do without it.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TXlkTable;
+
+// A caller's test of a barcode it has already given away in data not yet saved: true skips it.
+using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
+
+// The barcode module (`DMIBPos`).
+class IDMIBPos {
+public:
+    virtual ~IDMIBPos() = default;
+    // Completes (data length) or corrects (full length) the check digit of the kind in place; false
+    // with the text unchanged for a wrong length or a non-digit among the data digits.
+    virtual bool CalcoloCheckDigit(int TipoBarCode, QString &BarCode) = 0;
+    // One new barcode of the kind from the company's prefixes; empty when none is free.
+    virtual QString CalcolaBarCode(int TipoBarcode, const TXCheckUsatoLocale &fnCheckUsato) = 0;
+    // Up to NumeroCodici new barcodes of the kind; the count found.
+    virtual int CalcolaBarcodeLiberi(int TipoCodice, int NumeroCodici, QStringList &CodiciBarcode,
+                                     const TXCheckUsatoLocale &fnCheckUsato) = 0;
+    // Whether barcodes are bound to units of measure (module BPOS and its setting).
+    virtual bool GestioneBarcodeUM() = 0;
+    // The unit bound to a barcode or item code of a product; the current one when none differs.
+    virtual QString LeggiUMBarcode(const QString &AContoTp, const QString &AConto, const QString &AProdotto,
+                                   const QString &ABarcode, const QString &AIdUmAttuale) = 0;
+};
+
+// The document e-mail delivery module (`DMIBIdm`).
+class IDMIBIdm {
+public:
+    virtual ~IDMIBIdm() = default;
+    // Whether the text may be an e-mail address.
+    virtual bool TestIndirizzo(const QString &vCampo) = 0;
+    // The module's one-row lookups, on the company connection: "lkIDMCliFor", "lkIDMTestiInvio",
+    // "lkCfgParametri", "lkIDMCfgUtenti"; null for any other name.
+    virtual TXlkTable *Lookup(const QString &nome) = 0;
+    // The address and the copy list a document of that type goes to; empty when none.
+    virtual QString GetIndirizzoEMail(const QString &IdCliForTP, const QString &IdCliFor, int IdDestinazione,
+                                      int TipoDocumento) = 0;
+    virtual QString GetIndirizzoEMailCC(const QString &IdCliForTP, const QString &IdCliFor, int IdDestinazione,
+                                        int TipoDocumento) = 0;
+};
+
+// One message of the web shops.
+struct TEBASDatiInvio {
+    QString IndirizzoA;   // recipients, ";"-separated
+    QString IndirizzoCC;  // copy recipients, the same
+    QString Oggetto;
+    QString Messaggio;
+    QString Allegato;     // attachment files, ";"-separated
+    QString MessaggioErr; // why it was not sent
+    QString ModuloEC;     // "EB2B" or "EB2C"
+};
+
+// The web-shop module (`DMIEBAS`).
+class IDMIEBAS {
+public:
+    virtual ~IDMIEBAS() = default;
+    // True when the message left; otherwise false with MessaggioErr set. Never shows a message.
+    virtual bool EBAS_PreparaInvioEMail(TEBASDatiInvio &DatiInvio) = 0;
+};
+
+class IServiziContabilita {
+public:
+    virtual ~IServiziContabilita() = default;
+    // Each null while its module does not exist.
+    virtual IDMIBPos *Pos() = 0;
+    virtual IDMIBIdm *Idm() = 0;
+    virtual IDMIEBAS *EBAS() = 0;
+};
+
+// Not owned; null removes them.
+void InstallaServiziContabilita(IServiziContabilita *servizi);
+// Null until src/accounting installs them.
+IServiziContabilita *ServiziContabilita();
