@@ -29,3 +29,9 @@ IServiziMatricole *FServiziMatricole = nullptr;
 
 void InstallaServiziMatricole(IServiziMatricole *servizi) { FServiziMatricole = servizi; }
 IServiziMatricole *ServiziMatricole() { return FServiziMatricole; }
+
+bool IServiziMatricole::EliminaMatricoleMag(int /*TipoDoc*/, TDataSet * /*dsMagazzino*/, QString &Errore)
+{
+    Errore = QStringLiteral("Eliminazione delle matricole dei movimenti di magazzino non disponibile");
+    return false;
+}

@@ -175,6 +175,13 @@ public:
                                           TDataSet *DsDocR, TDataSet *DsMovMag, TDataSet *DsEsistMag,
                                           TDataSet *DsPartite, TDataSet *DsMovMagD, TXQuery *QAppo,
                                           TDataSet *cdsMovMatricole) = 0;
+    // The quantity details of a document, movement or phase row written from the caller's work rows
+    // (TipoAgg 0), deleted (1) or their lot balances taken back out (2); false after a warning.
+    virtual bool AggiornaDettaglioQta(int TipoAgg, int TipoDoc, int AggSaldi, const QString &IdCauMag,
+                                      TDataSet *TRigo, TDataSet *TDetQtaTemp, TDataSet *qAggCollegati,
+                                      TDataSet *cdsAggCollegatiAdd) = 0;
+    // Whether the rows' quantity details are present, valid and add up; false after a warning.
+    virtual bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) = 0;
 };
 
 // Not owned; null removes them.
@@ -276,6 +283,13 @@ public:
     virtual int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) = 0;
     // Copies the serials of a source row into the request's serial dataset for the new row.
     virtual void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) = 0;
+    // Moves the serial rows of the dataset from key OldK to NewK (TipoOp 0 row, 1 detail, 2 head).
+    virtual bool AggiornaRiferimentiMatricole(int TipoOp, TDataSet *dsMatricole, int OldK, int NewK,
+                                              QString &Errore) = 0;
+    // Deletes the serial rows of the movement row dsMagazzino stands on and refreshes the serials'
+    // states; false with the reason in Errore. Until the module writes the serials of movements it
+    // refuses, so that no row loses its serials' stock unnoticed.
+    virtual bool EliminaMatricoleMag(int TipoDoc, TDataSet *dsMagazzino, QString &Errore);
 };
 
 // Not owned; null removes them.

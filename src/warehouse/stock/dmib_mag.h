@@ -11,12 +11,14 @@
 
 #include "context/dataset_modulo.h"
 #include "context/servizi_magazzino.h"
+#include "data/tipi_database.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+class TXCostiProduzione;
 class TXDatabase;
 class TXStoredProc;
 
@@ -84,7 +86,12 @@ public:
                            int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta, int TipoRigo,
                            int StatoRigo, TDateTime vvData, bool GiacNetta) override;
 
-    // (AggiornaDettaglioQta)
+    // The quantity details of a document, movement or phase row, from the caller's work rows:
+    // TipoAgg 0 writes them (Stato 2 new, 1 edited, 3 deleted, 0 left), 1 deletes the stored
+    // details of the row, 2 takes the stored details' lot balances back out. Lot balances move only
+    // for types 6 and 99, whatever AggSaldi asks. False after a warning, for the caller's rollback.
+    bool AggiornaDettaglioQta(int TipoAgg, int TipoDoc, int AggSaldi, const QString &IdCauMag, TDataSet *TRigo,
+                              TDataSet *TDetQtaTemp, TDataSet *qAggCollegati, TDataSet *cdsAggCollegatiAdd) override;
 
     // TipoAgg 0 applies, 1 takes back out; EsercizioMov 0 takes the year of the detail's date.
     bool AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TDatiLotti &DatiLotto, TDataSet *TLottiSaldi,
@@ -113,7 +120,11 @@ public:
                                      bool FlInDivisa) override;
     TDateTime CalcoloDataPrezzoCarico(const TXParamCalcoloPrezzoCarico &ParamCalcoloPrezzoCarico) override;
 
-    // (ValorizzaDBScalare, ControllaDettaglioQta)
+    // (ValorizzaDBScalare)
+
+    // Whether every row of tRighe whose product needs a detail has details that are valid and add up
+    // to its quantity; the first failure is shown and ends the walk.
+    bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) override;
 
     // The base location, warehouse 0 and an empty location are accepted without a query.
     bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) override;
@@ -124,7 +135,14 @@ public:
     bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio, QString &ListaEsercizi,
                               bool FlAddEseCorrente) override;
 
-    // (CreaMovRettificaInvFisico, InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase)
+    // One line of a physical count: its adjustment movement row (added to the one already written for
+    // the product, date, causal and warehouse where details are gathered), a new header every 101
+    // rows, the balances, details, value and counted serials. Sezione and Protocollo are the caller's
+    // from line to line. False after one warning; nothing is rolled back here.
+    virtual bool CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFis &vParametri, int &Sezione,
+                                           int &Protocollo);
+
+    // (InitCalcolaPrezzo, CalcolaPrezzoDB, TrovaDistintaBase)
 
     double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa, int IdMagazzinoA,
                                 const QString &IdProdotto, TDateTime DateTest, bool FlEuro) override;
@@ -207,9 +225,29 @@ public:
     int CausaleMagazzinoTipoCausale(int TipoDocumento, const QString &IdCausale, int TipoRigo) override;
     bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) override;
 
-    // (GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
-    // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
-    // CalcolaRicarichiProduzioneKScheda)
+    // Hours of work (with the setup for TipoCalcolo 1), at 6 decimals.
+    virtual double GetTempoOre(int HL, int ML, int SL, int MSL, int HS, int MS, int SS, int TipoCalcolo);
+    // The work cost of a technical sheet or bill of materials: TipoCalcolo 1 a total for the
+    // quantity at the value decimals, otherwise a unit cost at the price decimals. Raises when the
+    // sheet's head is missing (without the phase warehouse).
+    virtual double CalcolaCostoLavorazione(int KDistinta, TDateTime DataElab, double Quantita, int TipoCalcolo,
+                                           const QString &IdFase);
+    // LottoProduzione is not read; a Quantita of 0 takes the whole setup.
+    virtual double CalcolaCostoSetup(int TipoCalcolo, TXCostiProduzione *CostiProd, double LottoProduzione,
+                                     double Quantita, double TempoSetupConsuntivo, int NumDecimali);
+    // The cost of the cycle row Rigo stands on.
+    virtual double CalcolaCostoFase(TDataSet *Rigo, TDateTime DataElab, double LottoProduzione, double Quantita);
+    // The surcharges of a cost group on CostoBase, level by level; FlValoreCosto below 0 sums every
+    // row. Raises for a group whose levels skip one or go beyond 9, and for a ratio surcharge of
+    // cost 0.
+    virtual double CalcolaRicarichiProduzione(const QString &IdCostoProd, const QString &IdStabilimento,
+                                              TDateTime DataElab, double CostoBase, double QtaComposto,
+                                              int FlValoreCosto);
+    virtual double CalcolaRicarichiProduzioneProdotto(const QString &IdProdotto, const QString &IdVariante,
+                                                      const QString &IdStabilimento, TDateTime DataElab,
+                                                      double CostoBase, double QtaComposto, int FlValoreCosto);
+    virtual double CalcolaRicarichiProduzioneKScheda(int KScheda, const QString &IdStabilimento, TDateTime DataElab,
+                                                     double CostoBase, double QtaComposto, int FlValoreCosto);
 
     // The levels are read per warehouse only with BMAG01 FlGesScorte and per variant only with
     // SVVA01 FlGesVarianti; a warehouse without levels (FlEscludiScorta) answers 0.
@@ -225,7 +263,20 @@ public:
     // says the product is kept by location in the warehouse.
     virtual bool CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati);
 
-    // (LeggiDesProdMagDaDoc, ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)
+    // The description a document gave the product of the movement row (BMAG01 FlVisDesDoc), else
+    // DsProdotto.
+    virtual QString LeggiDesProdMagDaDoc(int KMovMag, const QString &IdProdotto, const QString &DsProdotto);
+    // Whether rows generated from the base row exist (BMAG01 FlMovDaDbRif): in the local work table
+    // being edited, or among the company's rows of the year under another protocol.
+    virtual bool ChekMovMagRiferito(bool Locale, int KMovMag, int Esercizio, int Protocollo);
+    // Deletes one movement row with its serials, cost lines and details, every balance it moved put
+    // back, and its header when no row is left under it. False with the reason in ErrMsg, nothing
+    // shown; the caller rolls back.
+    virtual bool CancellaRigheMagazzino(int KMovMag, TDataSet *TRSEsistenze, TDataSet *TRSEsistenzeProgetti,
+                                        TDataSet *TRSPartiteMaga, QString &ErrMsg);
+    // Every row generated from the base row, deleted as above; the first failure stops the walk.
+    virtual bool EliminaRigheMagazzinoRiferite(int KMovMag, TDataSet *TRSEsistenze, TDataSet *TRSEsistenzeProgetti,
+                                               TDataSet *TRSPartiteMaga, QString &ErrMsg);
 
     // The project's FlStato; 255 for an empty or missing project.
     int GetInfoStatoProgetto(const QString &IdProgetto) override;
@@ -240,7 +291,8 @@ public:
     bool IsVarianteBase(const QString &AIdVariante) override;
     bool IsUbicazioneBase(const QString &AIdUbicazione) override;
 
-    // (CalcolaQuantitaPerCapacita)
+    // The quantity, or for a phase that works by runs of a capacity above 1 the number of runs.
+    virtual double CalcolaQuantitaPerCapacita(TDataSet *ADatiCiclo, double Quantita);
 
     // --- the frame
     // The company connection: the one given, else the connections module's, else the company
@@ -260,6 +312,13 @@ public:
     // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
     // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on (in edit).
     void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
+
+    // XSQLDelTestaMovMag as the server of that kind receives it: on SQL Server the suite's joined
+    // deletion, on the embedded company the same condition with NOT EXISTS.
+    static QString TestoCancellaTestaMovMag(TTipoDataBase tipo);
+    // The price of an inventory adjustment row for the causal's price kinds other than the price
+    // list's (DsMovMag in edit); 0 leaves the row unvalued.
+    virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);
 
 protected:
     // The module's life: its services installed for the other folders, and taken away.
