@@ -316,6 +316,8 @@ public:
     // XSQLDelTestaMovMag as the server of that kind receives it: on SQL Server the suite's joined
     // deletion, on the embedded company the same condition with NOT EXISTS.
     static QString TestoCancellaTestaMovMag(TTipoDataBase tipo);
+    // The condition qCercaMovMag takes for a counted line (PerInventario: within its count reference).
+    static QString CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario);
     // The price of an inventory adjustment row for the causal's price kinds other than the price
     // list's (DsMovMag in edit); 0 leaves the row unvalued.
     virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);

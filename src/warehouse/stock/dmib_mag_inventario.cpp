@@ -145,6 +145,18 @@ double TDMIBMag::PrezzoRettificaInventario(int /*TipoValore*/, const QString & /
     return 0;
 }
 
+QString TDMIBMag::CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario)
+{
+    QString condizione = QStringLiteral("M.IdProdotto = ") + QuotedStrN(p.IdProdotto) + QStringLiteral(" AND ") +
+                         QStringLiteral("M.DataMovimento = ") + TXDatabase::FormatDataSQL(tipo, p.DataMov) +
+                         QStringLiteral(" AND ") + QStringLiteral("M.IdCausale = ") + QuotedStrN(p.IdCausaleMov) +
+                         QStringLiteral(" AND ") + QStringLiteral("M.IdMagazzino1 = ") + QString::number(p.Magazzino) +
+                         QStringLiteral(" AND T.FlOrigine = 3 ");
+    if (PerInventario)
+        condizione += QStringLiteral(" AND M.RifDocumento = ") + QuotedStrN(p.IdInventario);
+    return condizione;
+}
+
 bool TDMIBMag::CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFis &vParametri, int &Sezione,
                                          int &Protocollo)
 {
@@ -191,14 +203,8 @@ bool TDMIBMag::CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFi
             TXQuery *q = Query(QStringLiteral("qCercaMovMag"));
             q->Close();
             QStringList sql = q->SQL();
-            QString condizione = QStringLiteral("M.IdProdotto = ") + QuotedStrN(p.IdProdotto) + QStringLiteral(" AND ") +
-                                 QStringLiteral("M.DataMovimento = ") + Database()->FormatDataSQL(p.DataMov) +
-                                 QStringLiteral(" AND ") + QStringLiteral("M.IdCausale = ") + QuotedStrN(p.IdCausaleMov) +
-                                 QStringLiteral(" AND ") + QStringLiteral("M.IdMagazzino1 = ") +
-                                 QString::number(p.Magazzino) + QStringLiteral(" AND T.FlOrigine = 3 ");
-            if (chDett == 1)
-                condizione += QStringLiteral(" AND M.RifDocumento = ") + QuotedStrN(p.IdInventario);
-            SostituisciClausolaSQL(sql, QStringLiteral("WHERE"), condizione);
+            SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
+                                   CondizioneCercaMovMag(Database()->TipoDataBase(), p, chDett == 1));
             q->SetSQL(sql);
             q->Open();
             if (!q->Eof())

@@ -202,6 +202,16 @@ TEST(RigheCollegateSQL, CancellazioneTestataPerServer)
               QStringLiteral("DELETE T FROM MovMagazzinoT T LEFT JOIN MovMagazzino M ON ( M.Esercizio = T.Esercizio AND "
                              "M.Protocollo = T.Protocollo ) WHERE T.Esercizio = :Esercizio AND T.Protocollo = :Protocollo "
                              "AND M.KMovMag IS NULL"));
+    TParamMovRetInvFis p;
+    p.IdProdotto = QStringLiteral("O'NEIL");
+    p.IdCausaleMov = QStringLiteral("RI");
+    p.IdInventario = QStringLiteral("INV'1");
+    p.Magazzino = 3;
+    p.DataMov = G(2026, 3, 31);
+    EXPECT_EQ(TDMIBMag::CondizioneCercaMovMag(tdbSQLServer, p, true),
+              QStringLiteral("M.IdProdotto = N'O''NEIL' AND M.DataMovimento = '03/31/2026'"
+                             " AND M.IdCausale = N'RI' AND M.IdMagazzino1 = 3 AND T.FlOrigine = 3  AND M.RifDocumento "
+                                 "= N'INV''1'"));
 }
 
 } // namespace
