@@ -909,7 +909,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/matricole.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")),
+                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/magazzino_produzione.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
