@@ -2,15 +2,6 @@
 -- inventory adjustments and linked rows read beside them; read after cicli.sql. Text keys compare
 -- without case, dates are ISO texts.
 
--- How a warehouse causal values the rows of a physical count's adjustment: FlTipoPrezzo 0 not at all,
--- otherwise the valuation kind plus one (5: the price list IdListino).
-ALTER TABLE CausaliMagaz ADD COLUMN FlTipoPrezzo SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliMagaz ADD COLUMN IdListino VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
-
--- The hourly rates a cycle's phase may give itself (0: the resource's and operators' are read).
-ALTER TABLE PRDCicliFasi ADD COLUMN CostoRisorsa FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE PRDCicliFasi ADD COLUMN CostoOperatori FLOAT NOT NULL DEFAULT 0;
-
 -- A resource's hourly cost by period; its activities (operators, how many and for what share of
 -- their time) and the hourly cost of each kind of activity by time band and period.
 CREATE TABLE PRDRisorseCosti (

@@ -93,7 +93,11 @@ CREATE TABLE CausaliMagaz (
     FlGesFase          SMALLINT NOT NULL DEFAULT 0,
     -- The causal's place among loads of one day (the latest load of a serial), and its movement kind.
     OrdineCarMat       SMALLINT NOT NULL DEFAULT 0,
-    FlTipoMovimento    SMALLINT NOT NULL DEFAULT 0
+    FlTipoMovimento    SMALLINT NOT NULL DEFAULT 0,
+    -- How the causal values the rows of a physical count's adjustment: 0 not at all, otherwise the
+    -- valuation kind plus one (5: by the price list IdListino).
+    FlTipoPrezzo       SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
