@@ -87,6 +87,9 @@ CREATE TABLE PRDCicliFasi (
     CostoAggiuntivo FLOAT NOT NULL DEFAULT 0,
     IdRisorsaPref   VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     CapacitaQta     FLOAT NOT NULL DEFAULT 0,
+    -- The hourly rates the phase gives itself (0: the resource's and operators' are read).
+    CostoRisorsa    FLOAT NOT NULL DEFAULT 0,
+    CostoOperatori  FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdCiclo, NumSequenza)
 );
 -- The alternative a customer prefers for a product from a date.

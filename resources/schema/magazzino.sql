@@ -93,7 +93,11 @@ CREATE TABLE CausaliMagaz (
     FlGesFase          SMALLINT NOT NULL DEFAULT 0,
     -- The causal's place among loads of one day (the latest load of a serial), and its movement kind.
     OrdineCarMat       SMALLINT NOT NULL DEFAULT 0,
-    FlTipoMovimento    SMALLINT NOT NULL DEFAULT 0
+    FlTipoMovimento    SMALLINT NOT NULL DEFAULT 0,
+    -- How the causal values the rows of a physical count's adjustment: 0 not at all, otherwise the
+    -- valuation kind plus one (5: by the price list IdListino).
+    FlTipoPrezzo       SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
@@ -267,7 +271,8 @@ CREATE TABLE EsistenzeProgetti (
     PRIMARY KEY (IdProgetto, IdProdotto, Esercizio)
 );
 
--- A movement's header: one per stock-moving document, keyed by warehouse year and protocol.
+-- A movement's header: one per stock-moving document, keyed by warehouse year and protocol; FlOrigine
+-- 3 marks the headers of a physical count's adjustments.
 CREATE TABLE MovMagazzinoT (
     Esercizio       INTEGER NOT NULL,
     Protocollo      INTEGER NOT NULL,
@@ -300,12 +305,14 @@ CREATE TABLE MovMagazzinoT (
     IdMagazzino2    INTEGER NOT NULL DEFAULT 0,
     FlEsterna       SMALLINT NOT NULL DEFAULT 0,
     InternalTS      INTEGER NOT NULL DEFAULT 0,
+    FlOrigine       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (Esercizio, Protocollo)
 );
 
 -- Movement rows: KMovMag is the row's own key (a counter); a document row's rows are found by
 -- (FlTipoDocum, KRigoDoc, SubNumOrdine), 1 being a transfer's mirror row. Quantities are in the
--- product's primary unit, QuantitaDoc and IdUmDoc as on the document.
+-- product's primary unit, QuantitaDoc and IdUmDoc as on the document; KMovMagRif is the base row a
+-- row was generated from (0: none).
 CREATE TABLE MovMagazzino (
     KMovMag         INTEGER NOT NULL PRIMARY KEY,
     Esercizio       INTEGER NOT NULL,
@@ -359,7 +366,8 @@ CREATE TABLE MovMagazzino (
     Sconto2         FLOAT NOT NULL DEFAULT 0,
     Sconto3         FLOAT NOT NULL DEFAULT 0,
     Sconto4         FLOAT NOT NULL DEFAULT 0,
-    Sconto5         FLOAT NOT NULL DEFAULT 0
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    KMovMagRif      INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX MovMagazzino_Protocollo ON MovMagazzino (Esercizio, Protocollo);
 CREATE INDEX MovMagazzino_Documento ON MovMagazzino (FlTipoDocum, KRigoDoc, SubNumOrdine);

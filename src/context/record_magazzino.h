@@ -222,3 +222,34 @@ struct TValorizzaDB {
     int FlEspandiDB = 0; // its article's FlDistintaBase
     QString IdFase;
 };
+
+// --- physical inventory adjustment
+class TDataSet;
+class TStringList;
+
+// One counted line handed to CreaMovRettificaInvFisico, with the caller's datasets the adjustment
+// writes into (keyed client tables over the tables named beside them).
+struct TParamMovRetInvFis {
+    QString IdInventario; // the count's reference, written into RifDocumento
+    QString IdProdotto;
+    QString IdVariante;
+    QString Gruppo; // storage location
+    QString Lotto;
+    QString IdDimensioneD;
+    int Magazzino = 0;
+    double QtaMov = 0; // book quantity
+    double QtaFis = 0; // counted quantity
+    double QtaMov2 = 0;
+    double QtaFis2 = 0;
+    TDateTime DataMov = 0;
+    QString IdCausaleMov;
+    int Anno = 0; // the warehouse fiscal year
+    bool FlIgnoraVal = false;
+    TDataSet *TRSMovMagazzino = nullptr;  // MovMagazzino
+    TDataSet *TRSMovMagazzinoT = nullptr; // MovMagazzinoT
+    TDataSet *TRSDettQtaDoc = nullptr;    // DettQtaDoc
+    TDataSet *TRSProtMaga = nullptr;      // ProtMagazzino
+    TDataSet *TRSEsistenze = nullptr;     // EsistenzeArt
+    TDataSet *TRSLottiSaldi = nullptr;    // LottiSaldi
+    TStringList *ElencoMatricole = nullptr; // serial code = quantity
+};

@@ -190,6 +190,13 @@ public:
     // The key of the product's bill (or technical sheet) at the date; -1 when none.
     virtual void TrovaDistintaBase(const QString &IdProdotto, TDateTime DataElab, int &KDistintaB,
                                    const QString &IdVariante) = 0;
+    // The quantity details of a document, movement or phase row written from the caller's work rows
+    // (TipoAgg 0), deleted (1) or their lot balances taken back out (2); false after a warning.
+    virtual bool AggiornaDettaglioQta(int TipoAgg, int TipoDoc, int AggSaldi, const QString &IdCauMag,
+                                      TDataSet *TRigo, TDataSet *TDetQtaTemp, TDataSet *qAggCollegati,
+                                      TDataSet *cdsAggCollegatiAdd) = 0;
+    // Whether the rows' quantity details are present, valid and add up; false after a warning.
+    virtual bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) = 0;
 };
 
 // Not owned; null removes them.
@@ -331,6 +338,9 @@ public:
     // Copies the serials of production events into a deposit's serial rows by position.
     virtual void AssegnaMatricoleDaEventi(TParamGenMatricoleDaEventi &AParamGenMatricoleDaEventi,
                                           TListaMatricole &ListaMatricole) = 0;
+    // Moves the serial rows of the dataset from key OldK to NewK (TipoOp 0 row, 1 detail, 2 head).
+    virtual bool AggiornaRiferimentiMatricole(int TipoOp, TDataSet *dsMatricole, int OldK, int NewK,
+                                              QString &Errore) = 0;
 };
 
 // Not owned; null removes them.

@@ -13,19 +13,21 @@
 #include "context/distinta_base.h"
 #include "context/servizi_magazzino.h"
 #include "warehouse/stock/costi_produzione_db.h"
+#include "data/tipi_database.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+class TXCostiProduzione;
 class TXDatabase;
 class TXStoredProc;
 
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag();
 
-class TDMIBMag : public TXDataModule, public IServiziMagazzino {
+class TDMIBMag : public TXDataModule, public IServiziMagazzino, public ICostiProduzioneDB {
     Q_OBJECT
 
 public:
@@ -86,7 +88,12 @@ public:
                            int FlTipoCausale, int FlCheckGiacenza, double FattConvProd, double Qta, int TipoRigo,
                            int StatoRigo, TDateTime vvData, bool GiacNetta) override;
 
-    // (AggiornaDettaglioQta)
+    // The quantity details of a document, movement or phase row, from the caller's work rows:
+    // TipoAgg 0 writes them (Stato 2 new, 1 edited, 3 deleted, 0 left), 1 deletes the stored
+    // details of the row, 2 takes the stored details' lot balances back out. Lot balances move only
+    // for types 6 and 99, whatever AggSaldi asks. False after a warning, for the caller's rollback.
+    bool AggiornaDettaglioQta(int TipoAgg, int TipoDoc, int AggSaldi, const QString &IdCauMag, TDataSet *TRigo,
+                              TDataSet *TDetQtaTemp, TDataSet *qAggCollegati, TDataSet *cdsAggCollegatiAdd) override;
 
     // TipoAgg 0 applies, 1 takes back out; EsercizioMov 0 takes the year of the detail's date.
     bool AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TDatiLotti &DatiLotto, TDataSet *TLottiSaldi,
@@ -124,7 +131,9 @@ public:
 
     bool ValorizzaDBScalare(TXParamValorizzaDBScalare &ParamValorizzaDBScalare, double &Prezzo,
                             QStringList &ElencoPrezzi) override;
-    // (ControllaDettaglioQta)
+    // Whether every row of tRighe whose product needs a detail has details that are valid and add up
+    // to its quantity; the first failure is shown and ends the walk.
+    bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) override;
 
     // The base location, warehouse 0 and an empty location are accepted without a query.
     bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) override;
@@ -135,12 +144,18 @@ public:
     bool ElencoEserciziAperti(int EsercizioElab, TDateTime DataElab, TDateTime &DataInizio, QString &ListaEsercizi,
                               bool FlAddEseCorrente) override;
 
-    // (CreaMovRettificaInvFisico)
     void InitCalcolaPrezzo(TCalcolaPrezzoDB &ParamCalcPrezzo) override;
     void CalcolaPrezzoDB(const TCalcolaPrezzoDB &ParamCalcPrezzo, double &Prezzo, int FlRicalcolaMagazzino) override;
     // With production, through the preferred alternative of the product at the date.
     void TrovaDistintaBase(const QString &IdProdotto, TDateTime DataElab, int &KDistintaB,
                            const QString &IdVariante) override;
+
+    // One line of a physical count: its adjustment movement row (added to the one already written for
+    // the product, date, causal and warehouse where details are gathered), a new header every 101
+    // rows, the balances, details, value and counted serials. Sezione and Protocollo are the caller's
+    // from line to line. False after one warning; nothing is rolled back here.
+    virtual bool CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFis &vParametri, int &Sezione,
+                                           int &Protocollo);
 
     double CalcolaPrezzoScarico(int TipoPrezzo, int EsercizioDa, int EsercizioA, int IdMagazzinoDa, int IdMagazzinoA,
                                 const QString &IdProdotto, TDateTime DateTest, bool FlEuro) override;
@@ -228,9 +243,29 @@ public:
     int CausaleMagazzinoTipoCausale(int TipoDocumento, const QString &IdCausale, int TipoRigo) override;
     bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) override;
 
-    // (GetTempoOre, CalcolaCostoLavorazione, CalcolaCostoSetup, CalcolaCostoFase,
-    // CalcolaRicarichiProduzione, CalcolaRicarichiProduzioneProdotto,
-    // CalcolaRicarichiProduzioneKScheda)
+    // Hours of work (with the setup for TipoCalcolo 1), at 6 decimals.
+    virtual double GetTempoOre(int HL, int ML, int SL, int MSL, int HS, int MS, int SS, int TipoCalcolo);
+    // The work cost of a technical sheet or bill of materials: TipoCalcolo 1 a total for the
+    // quantity at the value decimals, otherwise a unit cost at the price decimals. Raises when the
+    // sheet's head is missing (without the phase warehouse).
+    double CalcolaCostoLavorazione(int KDistinta, TDateTime DataElab, double Quantita, int TipoCalcolo,
+                                   const QString &IdFase) override;
+    // LottoProduzione is not read; a Quantita of 0 takes the whole setup.
+    virtual double CalcolaCostoSetup(int TipoCalcolo, TXCostiProduzione *CostiProd, double LottoProduzione,
+                                     double Quantita, double TempoSetupConsuntivo, int NumDecimali);
+    // The cost of the cycle row Rigo stands on.
+    virtual double CalcolaCostoFase(TDataSet *Rigo, TDateTime DataElab, double LottoProduzione, double Quantita);
+    // The surcharges of a cost group on CostoBase, level by level; FlValoreCosto below 0 sums every
+    // row. Raises for a group whose levels skip one or go beyond 9, and for a ratio surcharge of
+    // cost 0.
+    virtual double CalcolaRicarichiProduzione(const QString &IdCostoProd, const QString &IdStabilimento,
+                                              TDateTime DataElab, double CostoBase, double QtaComposto,
+                                              int FlValoreCosto);
+    double CalcolaRicarichiProduzioneProdotto(const QString &IdProdotto, const QString &IdVariante,
+                                              const QString &IdStabilimento, TDateTime DataElab, double CostoBase,
+                                              double QtaComposto, int FlValoreCosto) override;
+    double CalcolaRicarichiProduzioneKScheda(int KScheda, const QString &IdStabilimento, TDateTime DataElab,
+                                             double CostoBase, double QtaComposto, int FlValoreCosto) override;
 
     // The levels are read per warehouse only with BMAG01 FlGesScorte and per variant only with
     // SVVA01 FlGesVarianti; a warehouse without levels (FlEscludiScorta) answers 0.
@@ -246,7 +281,20 @@ public:
     // says the product is kept by location in the warehouse.
     virtual bool CheckEsistenzaNegativa(int ParCFG, TDataSet *dsDati);
 
-    // (LeggiDesProdMagDaDoc, ChekMovMagRiferito, CancellaRigheMagazzino, EliminaRigheMagazzinoRiferite)
+    // The description a document gave the product of the movement row (BMAG01 FlVisDesDoc), else
+    // DsProdotto.
+    virtual QString LeggiDesProdMagDaDoc(int KMovMag, const QString &IdProdotto, const QString &DsProdotto);
+    // Whether rows generated from the base row exist (BMAG01 FlMovDaDbRif): in the local work table
+    // being edited, or among the company's rows of the year under another protocol.
+    virtual bool ChekMovMagRiferito(bool Locale, int KMovMag, int Esercizio, int Protocollo);
+    // Deletes one movement row with its serials, cost lines and details, every balance it moved put
+    // back, and its header when no row is left under it. False with the reason in ErrMsg, nothing
+    // shown; the caller rolls back.
+    virtual bool CancellaRigheMagazzino(int KMovMag, TDataSet *TRSEsistenze, TDataSet *TRSEsistenzeProgetti,
+                                        TDataSet *TRSPartiteMaga, QString &ErrMsg);
+    // Every row generated from the base row, deleted as above; the first failure stops the walk.
+    virtual bool EliminaRigheMagazzinoRiferite(int KMovMag, TDataSet *TRSEsistenze, TDataSet *TRSEsistenzeProgetti,
+                                               TDataSet *TRSPartiteMaga, QString &ErrMsg);
 
     // The project's FlStato; 255 for an empty or missing project.
     int GetInfoStatoProgetto(const QString &IdProgetto) override;
@@ -261,7 +309,8 @@ public:
     bool IsVarianteBase(const QString &AIdVariante) override;
     bool IsUbicazioneBase(const QString &AIdUbicazione) override;
 
-    // (CalcolaQuantitaPerCapacita)
+    // The quantity, or for a phase that works by runs of a capacity above 1 the number of runs.
+    virtual double CalcolaQuantitaPerCapacita(TDataSet *ADatiCiclo, double Quantita);
 
     // --- the frame
     // The company connection: the one given, else the connections module's, else the company
@@ -271,7 +320,8 @@ public:
     // The module's expander of bills of materials, on the company connection, made on first use and
     // kept (with its level cache) until the connection changes or the module goes.
     IEspandiDistintaBase *EspandiDistinta();
-    // The production costs the valuation of bills adds; none (0) until given. Not owned.
+    // The production costs the valuation of bills adds: the module's own rules unless a caller gives
+    // others (not owned; null adds none).
     void SetCostiProduzioneDB(ICostiProduzioneDB *costi) { FCostiProduzioneDB = costi; }
     ICostiProduzioneDB *CostiProduzioneDB() const { return FCostiProduzioneDB; }
 
@@ -287,6 +337,15 @@ public:
     // The last loads (Carico) or the last unload, recomputed from the movements that remain when the
     // movement row DsMovMag stands on is taken out of the balance row DsEsistMag stands on (in edit).
     void RicalcolaUltimiCarichi(TDataSet *DsMovMag, TDataSet *DsEsistMag, bool Carico);
+
+    // XSQLDelTestaMovMag as the server of that kind receives it: on SQL Server the suite's joined
+    // deletion, on the embedded company the same condition with NOT EXISTS.
+    static QString TestoCancellaTestaMovMag(TTipoDataBase tipo);
+    // The condition qCercaMovMag takes for a counted line (PerInventario: within its count reference).
+    static QString CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario);
+    // The price of an inventory adjustment row for the causal's price kinds other than the price
+    // list's (DsMovMag in edit); 0 leaves the row unvalued.
+    virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);
 
 protected:
     // The module's life: its services installed for the other folders, and taken away.
@@ -312,7 +371,8 @@ private:
     // Made on first use: the projects folder installs the expander after the start-up has made the
     // module's class known, and the company connection may change before.
     std::unique_ptr<IEspandiDistintaBase> vEspandiDistinta;
-    ICostiProduzioneDB *FCostiProduzioneDB = nullptr;
+    // The module's own production-cost rules unless a caller puts others in their place.
+    ICostiProduzioneDB *FCostiProduzioneDB = this;
 };
 
 // The process's module; null before it is created and after it is destroyed.

@@ -192,6 +192,79 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag()
          .Tabella = "EsistenzeProgetti",
          .Chiave = "IdProgetto;IdProdotto;Esercizio",
          .FiltroVuoto = "IdProgetto = ''"},
+        // --- quantity details of document and movement rows and the lot registry
+        {.Nome = "qDettQtaDoc",
+         .Genere = QY,
+         .Sql = "SELECT *\nFROM DettQtaDoc\nWHERE FlTipoDocumento = :TipoDoc\n AND KTestaDoc = :KTesta\n AND KRigoDoc = "
+                ":KRigo"},
+        {.Nome = "lkLotti", .Genere = LK, .Tabella = "Lotti"},
+        {.Nome = "TRSLotti",
+         .Genere = CT,
+         .Tabella = "Lotti",
+         .Chiave = "IdProdotto;IdLotto",
+         .FiltroVuoto = "IdProdotto = ''"},
+        // --- physical inventory adjustment (qCercaMovMag's condition is written at each use)
+        {.Nome = "qCercaMovMag",
+         .Genere = QY,
+         .Sql = "SELECT TOP 1 M.KMovMag FROM MovMagazzino M INNER JOIN MovMagazzinoT T ON ( T.Esercizio = M.Esercizio "
+                "AND T.Protocollo = M.Protocollo ) INNER JOIN DettQtaDoc D ON ( D.FlTipoDocumento = 99 AND D.KTestaDoc "
+                "= 0 AND D.KRigoDoc = M.KMovMag )\nWHERE 1 = 0"},
+        {.Nome = "TRSMATDettMatricole",
+         .Genere = CT,
+         .Tabella = "MATDettMatricole",
+         .Chiave = "KDettMat",
+         .FiltroVuoto = "KDettMat = -1"},
+        // --- rows generated from a base row (the check's statement is written at each use, on the
+        // connection in force then; the header's deletion is written for the company's server)
+        {.Nome = "TRSMovMagazzinoT",
+         .Genere = CT,
+         .Tabella = "MovMagazzinoT",
+         .Chiave = "Esercizio;Protocollo",
+         .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "XSQLCheckMovMagRif", .Genere = SQ},
+        {.Nome = "XSQLLeggiMovMagRif",
+         .Genere = SQ,
+         .Sql = "SELECT KMovMag, Esercizio, Protocollo FROM MovMagazzino WHERE KMovMagRif = :KMovMagBase"},
+        {.Nome = "XSQLLeggiDetMovMag",
+         .Genere = SQ,
+         .Sql = "SELECT * FROM DettQtaDoc WHERE FlTipoDocumento = 99 AND KTestaDoc = 0 AND KRigoDoc = :KRigoMag"},
+        {.Nome = "XSQLDelDetValMag", .Genere = SQ, .Sql = "DELETE FROM MovMagazzinoD WHERE KMovMag = :KMovMag"},
+        {.Nome = "XSQLDelTestaMovMag", .Genere = SQ},
+        // --- production costs (qCostiProdDB's WHERE line is written at each use)
+        {.Nome = "XSQLLeggiDatiCiclo",
+         .Genere = SQ,
+         .Sql = "SELECT C.CostoForfait, C.CostoAggiuntivo, C.CostoRisorsa, C.CostoOperatori, C.SetupHH, C.SetupMM, "
+                "C.SetupSS, C.CapacitaQta, F.FlFaseCapacita FROM PRDCicliFasi C INNER JOIN CLVFasi F ON F.IdFase = "
+                "C.IdFase WHERE C.IdCiclo = :IdCiclo AND C.IdFase = :IdFase"},
+        {.Nome = "XSQLCostoRisorsa",
+         .Genere = SQ,
+         .Sql = "SELECT CostoOrario FROM PRDRisorseCosti WHERE IdRisorsa = :IdRisorsa AND :DataRicerca BETWEEN "
+                "DataInizio AND DataFine"},
+        {.Nome = "XSQLCostoOperatori",
+         .Genere = SQ,
+         .Sql = "SELECT T.CostoOrario, D.NumAddetti, D.Percentuale FROM PRDRisorseAttivita D INNER JOIN "
+                "PRDTipiAttivitaD T ON T.IdTipoAttivita = D.IdTipoAttivita AND T.IdFasciaOraria = 0 WHERE D.IdRisorsa "
+                "= :IdRisorsa AND :DataRicerca BETWEEN T.DataInizio AND T.DataFine"},
+        {.Nome = "qDatiCiclo", .Genere = QY},
+        {.Nome = "qLavorazioni",
+         .Genere = QY,
+         .Sql = "SELECT L.IdLavorazione, A.DsLavorazione, A.IdUM, L.Quantita, L.CostoBase, L.CostoAggiuntivo, "
+                "L.NumOrdine FROM SchedaLav L INNER JOIN SchedaLavT T ON T.KSchedaT = L.KSchedaT LEFT JOIN Lavorazioni "
+                "A ON A.IdLavorazione = L.IdLavorazione WHERE T.IdScheda = :IdScheda AND L.IdConto = :IdConto\n"
+                "UNION ALL\nSELECT L.IdLavorazione, A.DsLavorazione, A.IdUM, L.Quantita, L.CostoBase, "
+                "L.CostoAggiuntivo, L.NumOrdine FROM SchedaLav L INNER JOIN SchedaLavT T ON T.KSchedaT = L.KSchedaT "
+                "LEFT JOIN Lavorazioni A ON A.IdLavorazione = L.IdLavorazione WHERE T.IdScheda = :IdScheda AND "
+                "L.IdConto = '' AND :IdConto <> '' AND NOT EXISTS ( SELECT 1 FROM SchedaLav S WHERE S.KSchedaT = "
+                "L.KSchedaT AND S.IdConto = :IdConto AND S.IdLavorazione = L.IdLavorazione )\n"
+                "ORDER BY 7, 1"},
+        {.Nome = "XSQLCostoFissoScheda",
+         .Genere = SQ,
+         .Sql = "SELECT CostoFisso FROM SchedaLavT WHERE IdScheda = :IdScheda"},
+        {.Nome = "qCostiProdDB",
+         .Genere = QY,
+         .Sql = "SELECT CP.IdCostoProd, CP.IdVoceCostoProd, CP.Livello, CP.TipoCosto, CP.Costo, VC.DsVoceCostoProd, "
+                "VC.FlValoreCosto\nFROM CostiProduzione CP\nLEFT JOIN VociCostiProd VC ON (VC.IdVoceCostoProd = "
+                "CP.IdVoceCostoProd)\nWHERE ...\nORDER BY CP.IdCostoProd, CP.Livello, CP.IdVoceCostoProd"},
         // --- projects
         {.Nome = "XSQLGetClienteProgetto",
          .Genere = SQ,
