@@ -922,6 +922,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/matricole_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/contabilita.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -935,7 +936,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate().year()) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")),
-<<<<<<< HEAD
                         // The data scripts, in the order they run.
                         QStringList{
                             QStringLiteral("demo/crm.sql"),
@@ -964,32 +964,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/distinte.sql"),
                             QStringLiteral("demo/matricole_movimenti.sql"),
                             QStringLiteral("demo/contabilita.sql"),
+                            QStringLiteral("demo/magazzino_produzione.sql"),
                         },
-=======
-                        RisorsaTesto(QStringLiteral("demo/crm.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/saldi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/flusso_documenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/importazioni.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/fornitori_provv.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/registri.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cambi_misure.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/prodotti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/iva_intento.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/prezzi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_movimenti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_scorte.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_impegni.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_saldi.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/calendari.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/progetti.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/matricole.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/magazzino_produzione.sql")),
->>>>>>> d83
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
