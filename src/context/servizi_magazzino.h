@@ -276,6 +276,21 @@ public:
     virtual int CalcolaTipoMovimento(int FlTipoDocumento, int TipoRigo, const QString &IdCausale) = 0;
     // Copies the serials of a source row into the request's serial dataset for the new row.
     virtual void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &RegMatricoleDaDoc) = 0;
+    // The serial rows of the movement row dsMagazzino stands on (of its detail dsMagazzinoDettNew
+    // when given) from the serial dataset; false with Errore. Until the movements of serials are
+    // written by the module, both refuse with a message.
+    virtual bool GeneraMatricoleMag(bool /*FlDiretto*/, int /*TipoDoc*/, TDataSet * /*dsMagazzino*/,
+                                    TDataSet * /*dsMatricole*/, TDataSet * /*dsMagazzinoDettNew*/, int /*OriKDettQta*/,
+                                    int /*NewKDettQta*/, QString &Errore, bool /*FlAggStato*/)
+    {
+        Errore = QStringLiteral("Movimenti delle matricole non gestiti");
+        return false;
+    }
+    virtual bool EliminaMatricoleMag(int /*TipoDoc*/, TDataSet * /*dsMagazzino*/, QString &Errore)
+    {
+        Errore = QStringLiteral("Movimenti delle matricole non gestiti");
+        return false;
+    }
 };
 
 // Not owned; null removes them.
