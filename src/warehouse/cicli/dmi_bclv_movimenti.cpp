@@ -641,6 +641,8 @@ void TScritturaFase::ScriviRigo(int sub, bool trovato, const QString &faseEra)
         Mov->Edit();
         F("KMovMag")->SetAsInteger(0);
         Mov->Post();
+        C->Database()->ExecuteDirect(QStringLiteral("UPDATE CLVMovMagazzino SET KMovMag = 0 WHERE KMagTR = %1")
+                                         .arg(Intero(Mov, QStringLiteral("KMagTR"))));
     }
     const bool replica = Produzione ? (Rigo("IdFase").isEmpty() || Intero(DocR, QStringLiteral("KOrdD")) > 0) : Fuori();
     if (replica && !C->CLV_ReplicaMagazzinoBase(TipoOp, Mov))

@@ -144,9 +144,10 @@ bool TDMIBClv::CLV_ReplicaMagazzinoBase(int TipoOp, TDataSet *DsMovMag)
                     throw EXError(QStringLiteral("Errore in aggiornamento protocolli magazzino esercizio <%1>").arg(anno));
             }
             base->Append();
+            const int kDato = Intero(base, QStringLiteral("KMovMag"));
             CopiaCampiDataSet(*base, *DsMovMag, 0, 0, false);
-            // The phase row's link is no key of the base row: the table gives it one.
-            base->FieldByName(QStringLiteral("KMovMag"))->Clear();
+            // The phase row's link is no key of the base row: the one the table gave stays.
+            base->FieldByName(QStringLiteral("KMovMag"))->SetAsInteger(kDato);
             base->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(anno);
             base->FieldByName(QStringLiteral("Protocollo"))->SetAsInteger(protocolloBase);
             base->FieldByName(QStringLiteral("FlTipoDocum"))->SetAsInteger(199);
@@ -223,6 +224,8 @@ bool TDMIBClv::CLV_ReplicaMagazzinoBase(int TipoOp, TDataSet *DsMovMag)
                 DsMovMag->Edit();
             DsMovMag->FieldByName(QStringLiteral("KMovMag"))->SetAsInteger(kNuovo);
             DsMovMag->Post();
+            // The link is written whatever columns the caller's dataset writes back.
+            db->ExecuteDirect(QStringLiteral("UPDATE CLVMovMagazzino SET KMovMag = %1 WHERE KMagTR = %2").arg(kNuovo).arg(kMag));
         }
         return true;
     } catch (const std::exception &e) {
