@@ -21,7 +21,18 @@
 #include "data/valori_campo.h"
 #include "ui/forms/messaggi.h"
 
+#include "base/ui_services.h"
+#include "context/righe_documento.h"
+#include "context/routine_dataset.h"
+#include "context/servizi_registri.h"
+#include "data/client_table.h"
+#include "data/tabella.h"
+#include "context/record_magazzino.h"
+
+#include <QHash>
 #include <QPointer>
+#include <QSet>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -54,9 +65,30 @@ QString GmaTerzisti(TDateTime d)
 constexpr double FineAperta = 73415; // 31/12/2100
 } // namespace
 
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetSClv()
+{
+    static const std::vector<TDefDatasetModulo> elenco = {
+        {.Nome = "lkCLVFasi", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "CLVFasi"},
+        {.Nome = "lkCLVOrdiniTeste", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "CLVOrdiniTeste"},
+        {.Nome = "lkCLVOrdiniRighe", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "CLVOrdiniRighe"},
+        {.Nome = "TRSDettQtaDoc",
+         .Genere = TGenereDatasetModulo::TabellaClient,
+         .Tabella = "DettQtaDoc",
+         .Chiave = "KDettQta",
+         .FiltroVuoto = "KDettQta = -1"},
+        {.Nome = "TRSEsistenzeArtFase",
+         .Genere = TGenereDatasetModulo::TabellaClient,
+         .Tabella = "CLVEsistenzeArtFase",
+         .Chiave = "IdProdotto;IdVariante;Gruppo;IdLotto;IdFase;IdMagazzino;Esercizio",
+         .FiltroVuoto = "IdProdotto = ''"},
+    };
+    return elenco;
+}
+
 TDMISClv::TDMISClv(QObject *owner) : TXDataModule(owner)
 {
     SetNameRuntime(QStringLiteral("DMISClv"));
+    FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetSClv(), [this] { return Database(); });
     FDMISClv = this;
 }
 
@@ -64,7 +96,10 @@ TDMISClv::~TDMISClv()
 {
     if (FDMISClv == this)
         FDMISClv = nullptr;
+    FDataSet.reset();
 }
+
+void TDMISClv::ImpostaContiRigoDoc(int, TDataSet *, TDataSet *) {}
 
 TDMISClv *DMISClv() { return FDMISClv; }
 
@@ -362,5 +397,335 @@ bool TDMISClv::RegistraListinoCLV(TDataSet *DsDatiPre)
     } catch (const std::exception &e) {
         MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;
+    }
+}
+
+// --------------------------------------------------------------------------- order rows
+
+bool TDMISClv::AggiornaRigoOT(int TipoOp, int /*TipoDoc*/, TDataSet *DsDocR, TDataSet *DsOrdR, TDataSet *DsOrdD,
+                              TDataSet *qDetQta, double QtaOld, double QtaSaldoOld, bool FlImpegnatoDT,
+                              bool FlOrdinatoDT, int IdMagazzinoDT)
+{
+    const int tipoProdotto = InteroCampo(DsDocR, QStringLiteral("FlTipoProdotto"));
+    const int kOrdD = InteroCampo(DsDocR, QStringLiteral("KOrdD"));
+    const bool suDettaglio = tipoProdotto == 1 && kOrdD >= 1;
+    TDataSet *target = suDettaglio ? DsOrdD : DsOrdR;
+    const QString colonna = suDettaglio ? QStringLiteral("QuantitaEva") : QStringLiteral("QuantitaSpe");
+    if (!target || !(suDettaglio ? DsOrdD->Locate(QStringLiteral("KOrdTD"), kOrdD, {})
+                                 : DsOrdR->Locate(QStringLiteral("KOrdTR"), InteroCampo(DsDocR, QStringLiteral("KOrdR")), {})))
+        return false;
+    try {
+        const int decQ = Formati().GetDecimali(fnQuantita);
+        QSqlQuery t = Database()->Esegui(
+            QStringLiteral("SELECT COUNT(*) FROM CLVOrdiniTeste WHERE KOrdTT = %1").arg(InteroCampo(target, QStringLiteral("KOrdTT"))));
+        if (!t.next() || t.value(0).toInt() == 0)
+            throw EXError(QStringLiteral("Errore in lettura testa ordine"));
+        QSqlQuery r = Database()->Esegui(
+            QStringLiteral("SELECT TipoRigo FROM CLVOrdiniRighe WHERE KOrdTR = %1").arg(InteroCampo(target, QStringLiteral("KOrdTR"))));
+        if (!r.next())
+            throw EXError(QStringLiteral("Errore in lettura rigo ordine"));
+        const int tipoRigoOrd = r.value(0).toInt();
+        target->Edit();
+        auto f = [target](const char *n) { return target->FieldByName(QString::fromLatin1(n)); };
+        auto v = [target](const char *n) { return NumeroCampo(target, QString::fromLatin1(n)); };
+        PTipoRigoDoc tr = LeggiTipoRigoDoc(22, QString(), tipoRigoOrd);
+        if (tipoProdotto == 0 && tr && tr->FlClasseRigo == 2) {
+            f("FlStato")->SetAsInteger(TipoOp == 1 ? 0 : InteroCampo(DsDocR, QStringLiteral("FlSaldoRigo")) == 1 ? 2 : 0);
+            target->Post();
+            return true;
+        }
+        if (tipoProdotto == 0 || kOrdD >= 1) {
+            TField *q = target->FieldByName(colonna);
+            if (TipoOp == 0) {
+                q->SetAsFloat(q->AsFloat() + NumeroCampo(DsDocR, QStringLiteral("Quantita")));
+                f("QuantitaSal")->SetAsFloat(v("QuantitaSal") + NumeroCampo(DsDocR, QStringLiteral("QuantitaSaldo")));
+                if (tipoProdotto == 0 && InteroCampo(target, QStringLiteral("IdMagazzinoDDT")) == 0) {
+                    f("IdMagazzinoDDT")->SetAsInteger(IdMagazzinoDT);
+                    f("FlOrdinatoDDT")->SetAsInteger(FlOrdinatoDT ? 1 : 0);
+                    f("FlImpegnatoDDT")->SetAsInteger(FlImpegnatoDT ? 1 : 0);
+                }
+            } else {
+                q->SetAsFloat(q->AsFloat() - QtaOld);
+                f("QuantitaSal")->SetAsFloat(v("QuantitaSal") - QtaSaldoOld);
+                if (tipoProdotto == 0 && ConfrontaValori(decQ, q->AsFloat(), 0) == 0) {
+                    f("IdMagazzinoDDT")->SetAsInteger(0);
+                    f("FlOrdinatoDDT")->SetAsInteger(0);
+                    f("FlImpegnatoDDT")->SetAsInteger(0);
+                }
+            }
+        }
+        if (tipoProdotto == 0) {
+            const double ord = v("QuantitaOrd");
+            const double spe = v("QuantitaSpe");
+            const double residuo = ord - spe - v("QuantitaAnn") - v("QuantitaSal");
+            const bool completo = !(residuo > 0);
+            f("FlStato")->SetAsInteger(completo ? 2 : spe <= 0 ? 0 : 1);
+            if (completo) {
+                f("ImportoSpedito")->SetAsFloat(v("ImportoNN"));
+                f("ControvSpedito")->SetAsFloat(v("ControValoreNN"));
+            } else {
+                // An order row of no quantity ships no amount.
+                const bool zero = ConfrontaValori(decQ, ord, 0) == 0;
+                f("ImportoSpedito")
+                    ->SetAsFloat(zero ? 0 : Arrotonda(Formati().GetDecimali(fnValoreES), v("ImportoNN") * spe / ord));
+                f("ControvSpedito")
+                    ->SetAsFloat(zero ? 0 : Arrotonda(Formati().GetDecimali(fnValoreIT), v("ControValoreNN") * spe / ord));
+            }
+        }
+        target->Post();
+
+        if (qDetQta) {
+            TXClientTable *det = TabellaClient(QStringLiteral("TRSDettQtaDoc"));
+            ApriAggiornaDataSet(*det);
+            if (!qDetQta->Active())
+                qDetQta->Open();
+            qDetQta->First();
+            while (!qDetQta->Eof()) {
+                if (det->Locate(QStringLiteral("KDettQta"), InteroCampo(qDetQta, QStringLiteral("KDettDocEva")), {})) {
+                    const int tipo = InteroCampo(det, QStringLiteral("FlTipoDocumento"));
+                    bool salta = ((tipoProdotto == 0 || kOrdD < 0) && tipo != 22) ||
+                                 (tipoProdotto == 1 && kOrdD > 0 && tipo != 97) || (tipoProdotto != 0 && kOrdD < 1);
+                    if (!salta) {
+                        det->Edit();
+                        const double dq = NumeroCampo(qDetQta, QStringLiteral("Quantita"));
+                        const double spe = NumeroCampo(det, QStringLiteral("QuantitaSpe"));
+                        if (TipoOp == 0) {
+                            const double nuova = Arrotonda(decQ, spe + dq);
+                            det->FieldByName(QStringLiteral("QuantitaSpe"))->SetAsFloat(nuova);
+                            det->FieldByName(QStringLiteral("QuantitaSal"))
+                                ->SetAsFloat(InteroCampo(DsDocR, QStringLiteral("FlSaldoRigo")) == 1
+                                                 ? Arrotonda(decQ, NumeroCampo(det, QStringLiteral("Quantita")) - nuova)
+                                                 : 0);
+                        } else {
+                            det->FieldByName(QStringLiteral("QuantitaSpe"))->SetAsFloat(Arrotonda(decQ, spe - dq));
+                            det->FieldByName(QStringLiteral("QuantitaSal"))->SetAsFloat(0);
+                        }
+                        det->Post();
+                    }
+                }
+                qDetQta->Next();
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        if (target->State() == dsEdit)
+            target->Cancel();
+        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+        return false;
+    }
+}
+
+// --------------------------------------------------------------------------- phase balances
+
+QString TDMISClv::TestoMovMagSaldi(const QString &filtroMovimenti)
+{
+    return QStringLiteral("SELECT M.KMagTR, M.IdProdotto, \n"
+                          " COALESCE( D.IdVariante, '' ) AS IdVariante, COALESCE( D.Gruppo, '' ) AS Gruppo, "
+                          "COALESCE( D.IdLotto, '' ) AS IdLotto,\n"
+                          " M.IdFase, M.IdMagazzino1, M.DataMovimento, COALESCE( D.Quantita, M.Quantita, 0 ) AS Quantita,\n"
+                          " M.Valore, M.IdCausale, A.IdUM1, M.Quantita AS QuantitaMov\n"
+                          "FROM CLVMovMagazzino M\n"
+                          "INNER JOIN CausaliMagaz C ON C.IdCausale = M.IdCausale\n"
+                          "LEFT JOIN DettQtaDoc D ON M.KMagTR = D.KRigoDoc AND D.FlTipoDocumento = 199\n"
+                          "LEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto\n"
+                          "WHERE M.IdFase <> '' AND C.FlGesFase = 1 AND ") +
+           filtroMovimenti + QStringLiteral("\nORDER BY 2, 3, 4, 5, 6, 7, 8");
+}
+
+QString TDMISClv::TestoEliminaSaldi(bool sqlServer, const QString &filtroSaldi)
+{
+    if (sqlServer)
+        return QStringLiteral("DELETE M\nFROM CLVEsistenzeArtFase M\nLEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto\n"
+                              "WHERE ") +
+               filtroSaldi;
+    return QStringLiteral("DELETE FROM CLVEsistenzeArtFase WHERE rowid IN ( SELECT M.rowid FROM CLVEsistenzeArtFase M "
+                          "LEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto WHERE ") +
+           filtroSaldi + QStringLiteral(" )");
+}
+
+int TDMISClv::CalcolaSaldiMagazzinoFase(int Esercizio, const QString &IdProdotto, int IdMagazzino,
+                                        const QString &CatMerceologica, bool FlAggiorna, TDataSet * /*TMPGiacenzelotti*/,
+                                        TDataSet *TMPEsistenzeFasi)
+{
+    TXDatabase *db = Database();
+    bool propria = false;
+    TXClientTable *esist = nullptr;
+    try {
+        auto *lavoro = dynamic_cast<TXTable *>(TMPEsistenzeFasi);
+        if (!lavoro)
+            throw EXError(QStringLiteral("Tabella di lavoro delle giacenze di fase non valida"));
+        if (!SvuotaTabella(*lavoro, false, true))
+            return -1;
+        QString filtro = QStringLiteral(" M.Esercizio = %1 AND ").arg(Esercizio);
+        if (!IdProdotto.isEmpty())
+            filtro += QStringLiteral("M.IdProdotto = ") + QuotedStrN(IdProdotto) + QStringLiteral(" AND ");
+        if (!CatMerceologica.isEmpty())
+            filtro += QStringLiteral("ISNULL( A.IdCategoria, '' ) = ") + QuotedStrN(CatMerceologica) + QStringLiteral(" AND ");
+        filtro.chop(5);
+        QString filtroMov = filtro, filtroSaldi = filtro;
+        if (IdMagazzino != 0) {
+            filtroMov += QStringLiteral(" AND M.IdMagazzino1 = %1").arg(IdMagazzino);
+            filtroSaldi += QStringLiteral(" AND M.IdMagazzino = %1").arg(IdMagazzino);
+        }
+        if (!DMIBMag())
+            throw EXError(QStringLiteral("Modulo di magazzino non disponibile"));
+        TDMIBMag &m = *DMIBMag();
+        const int decValore = Formati().GetDecimali(fnValoreIT);
+        const int decQ = Formati().GetDecimali(fnQuantita);
+
+        TXQuery qMov;
+        qMov.SetDatabase(db);
+        qMov.SetCommandText(TestoMovMagSaldi(filtroMov));
+        qMov.Open();
+        Ui().ProgressoInizio(QStringLiteral("Elaborazione in corso. Attendere..."), qMov.RecordCount());
+        int passo = 0;
+        QString chiavePrec;
+        bool pendente = false;
+        while (!qMov.Eof()) {
+            auto t = [&qMov](const char *c) { return TestoCampo(&qMov, QString::fromLatin1(c)); };
+            const QString chiave = QStringList{t("IdProdotto"), t("IdVariante"), t("Gruppo"), t("IdLotto"), t("IdFase"),
+                                               t("IdMagazzino1")}
+                                       .join(QChar(1));
+            if (!pendente || chiave.compare(chiavePrec, Qt::CaseInsensitive) != 0) {
+                if (pendente)
+                    lavoro->Post();
+                lavoro->Append();
+                lavoro->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(t("IdProdotto"));
+                lavoro->FieldByName(QStringLiteral("IdVariante"))->SetAsString(t("IdVariante"));
+                lavoro->FieldByName(QStringLiteral("Gruppo"))->SetAsString(t("Gruppo"));
+                lavoro->FieldByName(QStringLiteral("IdLotto"))->SetAsString(t("IdLotto"));
+                lavoro->FieldByName(QStringLiteral("IdFase"))->SetAsString(t("IdFase"));
+                lavoro->FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(InteroCampo(&qMov, QStringLiteral("IdMagazzino1")));
+                lavoro->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(Esercizio);
+                pendente = true;
+                chiavePrec = chiave;
+            }
+            TDatiLotti d;
+            m.InitDatiLotto(d);
+            d.Prodotto = t("IdProdotto");
+            d.IdVariante = t("IdVariante");
+            d.Gruppo = t("Gruppo");
+            d.IdLotto = t("IdLotto");
+            d.IdFase = t("IdFase");
+            d.IdMagazzino = InteroCampo(&qMov, QStringLiteral("IdMagazzino1"));
+            d.DataDoc = DataCampo(&qMov, QStringLiteral("DataMovimento"));
+            d.Quantita = NumeroCampo(&qMov, QStringLiteral("Quantita"));
+            d.Valore = NumeroCampo(&qMov, QStringLiteral("Valore"));
+            d.IdUM = t("IdUM1");
+            const double qMovimento = NumeroCampo(&qMov, QStringLiteral("QuantitaMov"));
+            // A detailed movement counts at its share of the value.
+            if ((!d.IdVariante.isEmpty() || !d.Gruppo.isEmpty() || !d.IdLotto.isEmpty()) && ConfrontaValori(6, qMovimento, 0) != 0)
+                d.Valore = Arrotonda(decValore, d.Valore / qMovimento * d.Quantita);
+            if (!m.SCLV_AggiornaEsistenzeFasi(false, t("IdCausale"), d, lavoro, true, false, Esercizio))
+                throw EXError(QStringLiteral("Errore in aggiornamento giacenze"));
+            Ui().ProgressoAvanza(++passo);
+            qMov.Next();
+        }
+        if (pendente)
+            lavoro->Post();
+        qMov.Close();
+
+        // The stored balances, their location emptied where the product is not kept by location.
+        Ui().ProgressoInizio(QStringLiteral("Controllo saldi in corso. Attendere..."), 0);
+        QHash<QString, double> memorizzati;
+        QSqlQuery s = db->Esegui(QStringLiteral("SELECT M.IdProdotto, M.IdVariante, M.Gruppo, M.IdLotto, M.Esercizio, \n"
+                                                "M.IdMagazzino, M.IdFase, M.Esistenza, M.ImpegnatoProd, M.OrdinatoProd\n"
+                                                "FROM CLVEsistenzeArtFase M\n"
+                                                "LEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto\nWHERE ") +
+                                 filtroSaldi +
+                                 QStringLiteral("\nORDER BY M.IdProdotto, M.IdVariante, M.Gruppo, M.IdLotto, M.IdFase, "
+                                                "M.IdMagazzino, M.Esercizio"));
+        auto chiaveSaldo = [](const QString &p, const QString &v, const QString &g, const QString &l, const QString &f,
+                              int mag) { return QStringList{p, v, g, l, f, QString::number(mag)}.join(QChar(1)).toUpper(); };
+        while (s.next()) {
+            const QString p = s.value(0).toString();
+            const int mag = s.value(5).toInt();
+            const QString gruppo = TestUbicazione(p, mag, -1) ? s.value(2).toString() : QString();
+            memorizzati[chiaveSaldo(p, s.value(1).toString(), gruppo, s.value(3).toString(), s.value(6).toString(), mag)] +=
+                s.value(7).toDouble();
+        }
+        int differenze = 0;
+        QSet<QString> lavorate;
+        lavoro->First();
+        while (!lavoro->Eof()) {
+            auto t = [lavoro](const char *c) { return TestoCampo(lavoro, QString::fromLatin1(c)); };
+            const QString k = chiaveSaldo(t("IdProdotto"), t("IdVariante"), t("Gruppo"), t("IdLotto"), t("IdFase"),
+                                          InteroCampo(lavoro, QStringLiteral("IdMagazzino")));
+            lavorate.insert(k);
+            const auto it = memorizzati.constFind(k);
+            if (it == memorizzati.constEnd() ||
+                ConfrontaValori(decQ, it.value(), NumeroCampo(lavoro, QStringLiteral("Esistenza"))) != 0)
+                ++differenze;
+            lavoro->Next();
+        }
+        for (auto it = memorizzati.constBegin(); it != memorizzati.constEnd(); ++it)
+            if (ConfrontaValori(decQ, it.value(), 0) != 0 && !lavorate.contains(it.key()))
+                ++differenze;
+
+        if (FlAggiorna && differenze != 0) {
+            esist = TabellaClient(QStringLiteral("TRSEsistenzeArtFase"));
+            ApriAggiornaDataSet(*esist);
+            propria = !db->InTransaction();
+            if (propria)
+                db->StartTransaction();
+            db->ExecuteDirect(TestoEliminaSaldi(db->TipoDataBase() == tdbSQLServer, filtroSaldi));
+            Ui().ProgressoInizio(QStringLiteral("Aggiornamento dati in corso. Attendere..."), 0);
+            lavoro->First();
+            while (!lavoro->Eof()) {
+                esist->Append();
+                for (TField *campo : lavoro->Fields()) {
+                    TField *dest = esist->FindField(campo->FieldName());
+                    if (dest && !campo->IsNull())
+                        dest->SetAsVariant(campo->AsVariant());
+                }
+                esist->Post();
+                lavoro->Next();
+            }
+            if (propria) {
+                propria = false;
+                db->Commit();
+            }
+        }
+        Ui().ProgressoFine();
+        return differenze;
+    } catch (const std::exception &e) {
+        Ui().ProgressoFine();
+        if (esist)
+            AnnullaChiudiDataSet(*esist);
+        if (propria && db->InTransaction())
+            db->Rollback();
+        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+        return -1;
+    }
+}
+
+// --------------------------------------------------------------------------- document rows
+
+void TDMISClv::LeggiDatiFaseDoc(int TipoDoc, TDataSet *DST, TDataSet *DSR, bool FlAggiorna)
+{
+    const QString fase = TestoCampo(DSR, QStringLiteral("IdFase"));
+    if (fase.isEmpty() || (DSR->State() != dsEdit && DSR->State() != dsInsert))
+        return;
+    QSqlQuery q(Database()->Connessione());
+    q.prepare(QStringLiteral("SELECT * FROM CLVFasi WHERE IdFase = ?"));
+    q.addBindValue(fase);
+    if (!q.exec())
+        throw EDatabaseError(Database()->MessaggioErrore(QStringLiteral("la lettura della fase"), q.lastError()));
+    if (!q.next())
+        return;
+    const QSqlRecord r = q.record();
+    auto valore = [&r](const char *c) {
+        const int i = r.indexOf(QString::fromLatin1(c));
+        return i < 0 ? QString() : r.value(i).toString();
+    };
+    if (ConfigTerzisti(QStringLiteral("FlGesContropart"), 0) != 0) {
+        if (!valore("IdTipoCosto").isEmpty()) {
+            DSR->FieldByName(QStringLiteral("IdTipoCosto"))->SetAsString(valore("IdTipoCosto"));
+            if (FlAggiorna)
+                ImpostaContiRigoDoc(TipoDoc, DST, DSR);
+        }
+    } else if (!valore("IdContoCosto").isEmpty()) {
+        DSR->FieldByName(QStringLiteral("IdContoTp"))->SetAsString(valore("IdContoCostoTp"));
+        DSR->FieldByName(QStringLiteral("IdConto"))->SetAsString(valore("IdContoCosto"));
     }
 }

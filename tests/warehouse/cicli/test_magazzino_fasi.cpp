@@ -492,3 +492,215 @@ TEST_F(InventarioFasi, CentoUnesimaRigaChiudeLaTesta)
 }
 
 } // namespace
+
+// --------------------------------------------------------------------------- the subcontracting module
+
+#include "data/tabella.h"
+#include "warehouse/terzisti/dmis_clv.h"
+
+namespace
+{
+
+const char *DatiOrdini = R"(
+CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT, IdCausale VARCHAR(3) NOT NULL DEFAULT '', TipoRigo SMALLINT,
+    FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0);
+INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlEsportaBol) VALUES (22, 1, 0, 0), (22, 2, 2, 0),
+    (22, 3, 2, 1);
+INSERT INTO CLVOrdiniTeste (KOrdTT, FlStato) VALUES (1, 0);
+INSERT INTO CLVOrdiniRighe (KOrdTR, KOrdTT, TipoRigo, FlStato, QuantitaOrd, ImportoNN, ControValoreNN) VALUES
+    (201, 1, 1, 0, 10, 100, 100), (202, 1, 2, 0, 0, 0, 0), (203, 1, 3, 3, 0, 0, 0);
+INSERT INTO CLVMovRientro (KMovRie, KMovRieT, FlGenFattura) VALUES (1, 1, 0), (2, 1, 1), (3, 2, 1), (4, 2, -1),
+    (5, 3, 0);
+CREATE TABLE t_SelOrdCliBT (KOrdiniCliT INTEGER PRIMARY KEY, FlSelez SMALLINT, DataConsegna DATETIME,
+    DataDocumento DATETIME, Anno INTEGER, Serie INTEGER, Numero INTEGER);
+CREATE TABLE t_SelOrdCliBR (KOrdiniCliR INTEGER PRIMARY KEY, KOrdiniCliT INTEGER, IdProdotto VARCHAR(22),
+    FlStato SMALLINT, QtaDaSpedire FLOAT);
+INSERT INTO t_SelOrdCliBT VALUES (1, 1, '2026-05-01 00:00:00', '2026-01-01 00:00:00', 2026, 1, 5),
+    (2, 1, '2026-04-01 00:00:00', '2026-02-01 00:00:00', 2026, 1, 6);
+INSERT INTO t_SelOrdCliBR VALUES (11, 1, 'O''K', 0, 8), (12, 2, 'O''K', 1, 4), (13, 2, 'ALTRO', 0, 1);
+CREATE TABLE TMPEsistenzeFasi AS SELECT * FROM CLVEsistenzeArtFase WHERE 0;
+)";
+
+struct Terzisti : DittaFasi {
+    std::unique_ptr<TDMISClv> S;
+    Terzisti()
+    {
+        Esegui(QString::fromUtf8(DatiOrdini));
+        S.reset(new TDMISClv(nullptr));
+        S->SetDatabase(&Db);
+    }
+};
+
+TEST_F(Terzisti, StatoDellaTestaDallUnioneDeiRighi)
+{
+    TXClientTable testa;
+    testa.SetDBConnection(&Db);
+    testa.SetXTableName(QStringLiteral("CLVOrdiniTeste"));
+    testa.SetXWhereVuoto(QStringLiteral("KOrdTT = -1"));
+    testa.Open();
+    // Row 202 is a description row exported nowhere: it never counts.
+    struct Caso {
+        int S201, S203, Atteso;
+    } const casi[] = {{3, 3, 3}, {2, 3, 2}, {0, 3, 0}, {1, 3, 1}, {0, 0, 0}, {2, 0, 1}, {7, 3, 3}};
+    for (const Caso &c : casi) {
+        Esegui(QStringLiteral("UPDATE CLVOrdiniRighe SET FlStato = %1 WHERE KOrdTR = 201; UPDATE CLVOrdiniRighe SET "
+                              "FlStato = %2 WHERE KOrdTR = 203; UPDATE CLVOrdiniRighe SET FlStato = 1 WHERE KOrdTR = 202")
+                   .arg(c.S201)
+                   .arg(c.S203));
+        ASSERT_TRUE(S->AggiornaStatoTestaOT(1, &testa, false)) << Messaggi().toStdString();
+        EXPECT_EQ(Valore(QStringLiteral("SELECT FlStato FROM CLVOrdiniTeste")), QString::number(c.Atteso)) << c.S201 << c.S203;
+    }
+    EXPECT_FALSE(S->AggiornaStatoTestaOT(99, &testa, false));
+}
+
+TEST_F(Terzisti, RigoDiOrdineSpeditoEPoiTolto)
+{
+    TXClientTable righe, det;
+    righe.SetDBConnection(&Db);
+    righe.SetXTableName(QStringLiteral("CLVOrdiniRighe"));
+    righe.SetXWhereVuoto(QStringLiteral("KOrdTR = -1"));
+    righe.Open();
+    det.SetDBConnection(&Db);
+    det.SetXTableName(QStringLiteral("CLVOrdiniDet"));
+    det.SetXWhereVuoto(QStringLiteral("KOrdTD = -1"));
+    det.Open();
+    Esegui(QStringLiteral("CREATE TABLE RigaDDT (KOrdR INTEGER, KOrdD INTEGER, FlTipoProdotto INTEGER, Quantita FLOAT, "
+                          "QuantitaSaldo FLOAT, FlSaldoRigo INTEGER); INSERT INTO RigaDDT VALUES (201, 0, 0, 10, 0, 0)"));
+    TXQuery r;
+    r.SetDatabase(&Db);
+    r.SetCommandText(QStringLiteral("SELECT * FROM RigaDDT"));
+    r.Open();
+    auto stato = [this] {
+        return Valore(QStringLiteral("SELECT FlStato || ' ' || QuantitaSpe || ' ' || ImportoSpedito || ' ' || "
+                                     "IdMagazzinoDDT || ' ' || FlOrdinatoDDT FROM CLVOrdiniRighe WHERE KOrdTR = 201"));
+    };
+    ASSERT_TRUE(S->AggiornaRigoOT(0, 20, &r, &righe, &det, nullptr, 0, 0, false, true, 3)) << Messaggi().toStdString();
+    EXPECT_EQ(stato(), QStringLiteral("2 10.0 100.0 3 1"));
+    ASSERT_TRUE(S->AggiornaRigoOT(1, 20, &r, &righe, &det, nullptr, 10, 0, false, true, 3));
+    EXPECT_EQ(stato(), QStringLiteral("0 0.0 0.0 0 0"));
+    Esegui(QStringLiteral("UPDATE RigaDDT SET Quantita = 4"));
+    r.Close();
+    r.Open();
+    ASSERT_TRUE(S->AggiornaRigoOT(0, 20, &r, &righe, &det, nullptr, 0, 0, false, false, 3));
+    EXPECT_EQ(stato(), QStringLiteral("1 4.0 40.0 3 0"));
+    // An order row of no quantity ships no amount.
+    Esegui(QStringLiteral("UPDATE CLVOrdiniRighe SET QuantitaOrd = 0, QuantitaSpe = 0, QuantitaAnn = -5 WHERE KOrdTR = 201"));
+    ASSERT_TRUE(S->AggiornaRigoOT(0, 20, &r, &righe, &det, nullptr, 0, 0, false, false, 3));
+    EXPECT_EQ(stato(), QStringLiteral("1 4.0 0.0 3 0"));
+    // No target: nothing changed.
+    Esegui(QStringLiteral("UPDATE RigaDDT SET KOrdR = 999"));
+    r.Close();
+    r.Open();
+    EXPECT_FALSE(S->AggiornaRigoOT(0, 20, &r, &righe, &det, nullptr, 0, 0, false, false, 3));
+}
+
+TEST_F(Terzisti, EvasioneOrdiniClienti)
+{
+    TXQuery q;
+    q.SetDatabase(&Db);
+    QStringList elenco;
+    // Criterion 1 is the delivery date: order 2 (April) first.
+    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlRicOrdine1=1' WHERE Modulo = 'SCLV'"));
+    ASSERT_TRUE(S->CheckEvaOrdiniCli(QStringLiteral("O'K"), 10, elenco, nullptr, nullptr, &q));
+    EXPECT_EQ(elenco.join(QLatin1Char(' ')), QStringLiteral("12#4#2 11#6#1"));
+    elenco.clear();
+    ASSERT_TRUE(S->CheckEvaOrdiniCli(QStringLiteral("O'K"), 15, elenco, nullptr, nullptr, &q));
+    EXPECT_EQ(elenco.join(QLatin1Char(' ')), QStringLiteral("12#4#2 11#8#2 0#3#0"));
+    // Criterion 3, descending: order 2 (number 6) first; none at all: by the row key.
+    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'FlRicOrdine1=3\nFlOrdRicOrdine1=1' WHERE Modulo = 'SCLV'"));
+    EXPECT_EQ(TDMISClv::TestoEvaOrdiniCli(QStringLiteral("O'K")),
+              QStringLiteral("SELECT R.*, T.*\nFROM t_SelOrdCliBR R\nINNER JOIN t_SelOrdCliBT T ON( T.KOrdiniCliT = "
+                             "R.KOrdiniCliT )\nWHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = N'O''K'\n"
+                             "ORDER BY T.Anno DESC, T.Serie DESC, T.Numero DESC"));
+    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = '' WHERE Modulo = 'SCLV'"));
+    EXPECT_TRUE(TDMISClv::TestoEvaOrdiniCli(QStringLiteral("X")).endsWith(QStringLiteral("ORDER BY R.KOrdiniCliR")));
+    elenco.clear();
+    EXPECT_FALSE(S->CheckEvaOrdiniCli(QStringLiteral("O'K"), 0, elenco, nullptr, nullptr, &q));
+    EXPECT_FALSE(S->CheckEvaOrdiniCli(QString(), 3, elenco, nullptr, nullptr, &q));
+    EXPECT_FALSE(S->CheckEvaOrdiniCli(QStringLiteral("NESSUNO"), 3, elenco, nullptr, nullptr, &q));
+    EXPECT_TRUE(elenco.isEmpty());
+}
+
+TEST_F(Terzisti, RientriFatturati)
+{
+    EXPECT_EQ(S->CheckRientroFatturato(1), 1);
+    EXPECT_EQ(S->CheckRientroFatturato(2), 2);
+    EXPECT_EQ(S->CheckRientroFatturato(3), 0);
+    EXPECT_EQ(S->CheckRientroFatturato(99), 2);
+}
+
+TEST_F(Terzisti, RegistrazioneListiniSenzaSovrapposizioni)
+{
+    Esegui(QStringLiteral("CREATE TABLE Proposte (IdFornitore VARCHAR(8), IdDivisa VARCHAR(3), IdProdotto VARCHAR(22), "
+                          "IdVariante VARCHAR(10), IdFase VARCHAR(10), IdUm VARCHAR(3), IdUm2 VARCHAR(3), IdUm3 VARCHAR(3), "
+                          "Quantita FLOAT, DataInizio DATETIME, DataFine DATETIME, Costo FLOAT, CostoUM2 FLOAT, "
+                          "CostoUM3 FLOAT, CostoForfait FLOAT, Sconto1 FLOAT, Sconto2 FLOAT, Sconto3 FLOAT, Sconto4 FLOAT, "
+                          "Sconto5 FLOAT, Ordine INTEGER)"));
+    auto proposta = [this](int ordine, const char *inizio, const char *fine, double costo) {
+        Esegui(QStringLiteral("INSERT INTO Proposte VALUES ('F''1', 'EUR', 'P1', '', 'TOR', 'PZ', '', '', 0, '%1 00:00:00', "
+                              "'%2 00:00:00', %3, 0, 0, 0, 0, 0, 0, 0, 0, %4)")
+                   .arg(QLatin1String(inizio), QLatin1String(fine))
+                   .arg(costo)
+                   .arg(ordine));
+    };
+    TXQuery q;
+    q.SetDatabase(&Db);
+    auto registra = [&] {
+        q.Close();
+        q.SetCommandText(QStringLiteral("SELECT * FROM Proposte ORDER BY Ordine"));
+        q.Open();
+        const bool r = S->RegistraVariazioniPrezzi(&q);
+        Esegui(QStringLiteral("DELETE FROM Proposte"));
+        return r;
+    };
+    auto serie = [this] {
+        return Valore(QStringLiteral("SELECT GROUP_CONCAT(SUBSTR(DataInizio, 1, 10) || '/' || SUBSTR(DataFine, 1, 10) || '=' "
+                                     "|| Costo, ' ') FROM (SELECT * FROM CLVListini ORDER BY DataInizio)"));
+    };
+    proposta(1, "2026-01-01", "2100-12-31", 1);
+    ASSERT_TRUE(registra()) << Messaggi().toStdString();
+    proposta(1, "2026-06-01", "2100-12-31", 2);
+    ASSERT_TRUE(registra()) << Messaggi().toStdString();
+    EXPECT_EQ(serie(), QStringLiteral("2026-01-01/2026-05-31=1.0 2026-06-01/2100-12-31=2.0"));
+    // An overlapping proposal after a good one: nothing of the run stays.
+    proposta(1, "2026-09-01", "2100-12-31", 3);
+    proposta(2, "2026-08-01", "2026-12-31", 4);
+    EXPECT_FALSE(registra());
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Data inizio validità <01/08/2026> non valida: è già stato trovato l'articolo "
+                                         "<P1> valido dal 01/09/2026 al 31/12/2100\nA:Errore in scrittura dati listino"));
+    EXPECT_EQ(serie(), QStringLiteral("2026-01-01/2026-05-31=1.0 2026-06-01/2100-12-31=2.0"));
+}
+
+TEST_F(Terzisti, RicalcoloSaldiDiFase)
+{
+    Protocollo(9);
+    ASSERT_TRUE(Genera(2, 11));
+    ASSERT_TRUE(Genera(2, 14));
+    TXTable lavoro;
+    lavoro.SetDatabaseName(Db.DatabaseName());
+    lavoro.SetTableName(QStringLiteral("TMPEsistenzeFasi"));
+    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QString(), 0, QString(), true, nullptr, &lavoro), 0)
+        << Messaggi().toStdString();
+    Esegui(QStringLiteral("UPDATE CLVEsistenzeArtFase SET Esistenza = 99 WHERE IdLotto = 'L1'; INSERT INTO "
+                          "CLVEsistenzeArtFase (IdProdotto, IdFase, IdMagazzino, Esercizio, Esistenza) VALUES "
+                          "('P2', 'TOR', 1, 2026, 3)"));
+    const QString prima = Saldi();
+    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QString(), 0, QString(), false, nullptr, &lavoro), 2);
+    EXPECT_EQ(Saldi(), prima);
+    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QString(), 0, QString(), true, nullptr, &lavoro), 2);
+    EXPECT_EQ(Saldi(), QStringLiteral("P1 TOR  1 5|P1 TOR L1 1 1|P1 TOR L2 1 2"));
+    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QStringLiteral("O'K"), 1, QStringLiteral("CAT"), true, nullptr, &lavoro), 0);
+}
+
+TEST(TestiTerzisti, EliminazioneSaldiPerServerEPerSQLite)
+{
+    EXPECT_EQ(TDMISClv::TestoEliminaSaldi(true, QStringLiteral(" M.Esercizio = 2026")),
+              QStringLiteral("DELETE M\nFROM CLVEsistenzeArtFase M\nLEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto\n"
+                             "WHERE  M.Esercizio = 2026"));
+    EXPECT_EQ(TDMISClv::TestoEliminaSaldi(false, QStringLiteral(" M.Esercizio = 2026")),
+              QStringLiteral("DELETE FROM CLVEsistenzeArtFase WHERE rowid IN ( SELECT M.rowid FROM CLVEsistenzeArtFase M "
+                             "LEFT JOIN Articoli A ON A.IdProdotto = M.IdProdotto WHERE  M.Esercizio = 2026 )"));
+}
+
+} // namespace
