@@ -11,6 +11,10 @@ ALTER TABLE CausaliMagaz ADD COLUMN IdGruppoVoci VARCHAR(10) COLLATE NOCASE NOT 
 ALTER TABLE CausaliMagaz ADD COLUMN FlTipoPrezzo SMALLINT NOT NULL DEFAULT 0;
 ALTER TABLE CausaliMagaz ADD COLUMN IdListino VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '';
 
+-- What production has committed and ordered of a phase balance.
+ALTER TABLE CLVEsistenzeArtFase ADD COLUMN ImpegnatoProd FLOAT NOT NULL DEFAULT 0;
+ALTER TABLE CLVEsistenzeArtFase ADD COLUMN OrdinatoProd FLOAT NOT NULL DEFAULT 0;
+
 -- Where a base-warehouse head comes from (2 the replica of phase movements).
 ALTER TABLE MovMagazzinoT ADD COLUMN FlOrigine SMALLINT NOT NULL DEFAULT 0;
 

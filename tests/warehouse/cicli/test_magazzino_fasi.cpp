@@ -496,6 +496,8 @@ TEST_F(InventarioFasi, CentoUnesimaRigaChiudeLaTesta)
 // --------------------------------------------------------------------------- the subcontracting module
 
 #include "data/tabella.h"
+
+#include <QDir>
 #include "warehouse/terzisti/dmis_clv.h"
 
 namespace
@@ -677,11 +679,22 @@ TEST_F(Terzisti, RicalcoloSaldiDiFase)
     Protocollo(9);
     ASSERT_TRUE(Genera(2, 11));
     ASSERT_TRUE(Genera(2, 14));
+    // The caller's work table on a local work database, described as the phase balances are.
+    const QString diz = Dir.filePath(QStringLiteral("diz"));
+    QDir().mkpath(diz);
+    QFile::copy(PercorsoProva(ppRisorse, "/dictionary/CLVEsistenzeArtFase.deft"), diz + QStringLiteral("/TMPEsistenzeFasi.deft"));
+    const QString locale = Dir.filePath(QStringLiteral("locale.db"));
+    CreaDatabaseSQLite(locale, QString());
+    TXDatabase loc;
+    loc.SetDatabaseName(QStringLiteral("LavoroLocale"));
+    loc.SetTipoDataBase(tdbLocale);
+    loc.SetPathDizionario(diz);
+    loc.Params().SetValues(QStringLiteral("Database"), locale);
     TXTable lavoro;
-    lavoro.SetDatabaseName(Db.DatabaseName());
+    lavoro.SetDatabaseName(loc.DatabaseName());
     lavoro.SetTableName(QStringLiteral("TMPEsistenzeFasi"));
-    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QString(), 0, QString(), true, nullptr, &lavoro), 0)
-        << Messaggi().toStdString();
+    EXPECT_EQ(S->CalcolaSaldiMagazzinoFase(2026, QString(), 0, QString(), true, nullptr, &lavoro), 0);
+    EXPECT_EQ(QString(Ui.TestiMessaggi().join(QLatin1Char('\n')) + Messaggi()), QString());
     Esegui(QStringLiteral("UPDATE CLVEsistenzeArtFase SET Esistenza = 99 WHERE IdLotto = 'L1'; INSERT INTO "
                           "CLVEsistenzeArtFase (IdProdotto, IdFase, IdMagazzino, Esercizio, Esistenza) VALUES "
                           "('P2', 'TOR', 1, 2026, 3)"));
