@@ -7,6 +7,9 @@
 #include "data/client_table.h"
 #include "data/query.h"
 
+#include <QProcess>
+#include <QSet>
+
 inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace
@@ -166,6 +169,32 @@ TEST_F(DittaFasi, ProtocolliPerTipoDiDocumento)
     EXPECT_EQ(Modulo->CLV_GetProtocolloMagazzino(20, &testa), 0);
     EXPECT_TRUE(Modulo->CLV_SetProtocolloMagazzino(2026, GC(2026, 1, 1), p));
     EXPECT_EQ(p, 0);
+}
+
+// Two clients drawing phase protocols of one year at once never share one.
+TEST_F(DittaFasi, DueClientNonPrendonoMaiLoStessoProtocolloDiFase)
+{
+    const QString file = Db.Params().Values(QStringLiteral("Database"));
+    const QString via = Dir.filePath(QStringLiteral("via"));
+    QProcess altri[2];
+    for (QProcess &p : altri) {
+        p.start(PercorsoProva(ppProtocolliWorker),
+                {file, QStringLiteral("2026"), QStringLiteral("500"), via, QStringLiteral("fasi")});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+    QFile(via).open(QIODevice::WriteOnly);
+    QSet<int> numeri;
+    for (QProcess &p : altri) {
+        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        const QStringList righe = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(righe.size(), 500);
+        for (const QString &r : righe)
+            numeri.insert(r.toInt());
+    }
+    EXPECT_EQ(numeri.size(), 1000);
+    EXPECT_FALSE(numeri.contains(0));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT CLVProgressivo FROM ProtMagazzino WHERE Esercizio = 2026")), QStringLiteral("1000"));
 }
 
 TEST_F(DittaFasi, AnnoSenzaRigaDiProtocolli)
