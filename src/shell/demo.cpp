@@ -874,6 +874,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/matricole.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/terzisti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -908,7 +909,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/cicli.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/lotti_codici.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/matricole.sql")) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")),
+                            RisorsaTesto(QStringLiteral("demo/controlli_righe.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("demo/terzisti.sql")),
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
                             ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
