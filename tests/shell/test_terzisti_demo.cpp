@@ -5,7 +5,7 @@
 #include "context/dmi_base.h"
 #include "data/client_table.h"
 #include "data/connection.h"
-#include "data/file_sqlite.h"
+#include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "percorsi_prova.h"
