@@ -111,8 +111,9 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBArc"),
                                                QStringLiteral("DMIBIdm"), QStringLiteral("DMIBClv"),
-                                               QStringLiteral("DMIBMat"), QStringLiteral("DMISCom")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 41);
+                                               QStringLiteral("DMIBMat"), QStringLiteral("DMISCom"),
+                                               QStringLiteral("DMISClv")}));
+    EXPECT_EQ(ModuliDatiSaltati().size(), 40);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

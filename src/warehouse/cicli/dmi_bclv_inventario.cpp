@@ -169,7 +169,8 @@ bool TDMIBClv::CreaMovRettificaCLVInvFisico(bool vDettAuto, const TParamCLVMovRe
                 const int uguale = voce.indexOf(QLatin1Char('='));
                 const QString nome = uguale < 0 ? voce : voce.left(uguale);
                 const double quantita = QuantitaMatricolaInv(uguale < 0 ? QString() : voce.mid(uguale + 1));
-                if (ConfrontaValori(Formati().GetDecimali(fnIntero), quantita, 0) == 0)
+                // A pair without a serial number names nothing to move.
+                if (nome.trimmed().isEmpty() || ConfrontaValori(Formati().GetDecimali(fnIntero), quantita, 0) == 0)
                     continue;
                 mat->Append();
                 auto g = [mat](const char *n) { return mat->FieldByName(QString::fromLatin1(n)); };

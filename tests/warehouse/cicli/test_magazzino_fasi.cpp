@@ -746,3 +746,79 @@ TEST(TestiTerzisti, EliminazioneSaldiPerServerEPerSQLite)
 }
 
 } // namespace
+
+// --------------------------------------------------------------------------- serial numbers
+
+#include "warehouse/serials/dmib_mat.h"
+
+namespace
+{
+
+// The serial module as the phase warehouse sees it: the movements of serials recorded, the rest
+// answered by the test.
+struct MatricoleRegistrate : TDMIBMat {
+    QStringList Chiamate;
+    bool Rifiuta = false;
+    bool GeneraMatricoleMag(bool, int TipoDoc, TDataSet *, TDataSet *, TDataSet *dett, int Ori, int Nuovo,
+                            QString &Errore, bool FlAggStato) override
+    {
+        Chiamate << QStringLiteral("G%1 %2 %3 %4").arg(TipoDoc).arg(dett ? Ori : -1).arg(Nuovo > 0).arg(FlAggStato);
+        Errore = QStringLiteral("rifiutata");
+        return !Rifiuta;
+    }
+    bool EliminaMatricoleMag(int TipoDoc, TDataSet *, QString &) override
+    {
+        Chiamate << QStringLiteral("E%1").arg(TipoDoc);
+        return true;
+    }
+    bool CheckProdottoMatricole(const QString &, TDateTime) override { return true; }
+    int CalcolaTipoMovimento(int, int, const QString &) override { return 1; }
+    void AggiornaStatoMatricole(int, const QString &, const QString &IdMatricola, const QString &, int, bool) override
+    {
+        Chiamate << QStringLiteral("S") + IdMatricola;
+    }
+};
+
+struct MatricoleFasi : InventarioFasi {
+    MatricoleRegistrate *Mat = nullptr;
+    MatricoleFasi()
+    {
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SMAT', '01', "
+                              "'FlGesMatricole=1\nDataInizioGestione=01/01/2026')"));
+        Mat = new MatricoleRegistrate;
+        Mat->SetDatabase(&Db);
+    }
+    ~MatricoleFasi() override { delete Mat; }
+};
+
+TEST_F(MatricoleFasi, RighiEDettagliMuovonoLeMatricole)
+{
+    Protocollo(9);
+    ASSERT_TRUE(Genera(2, 11)) << Messaggi().toStdString();
+    ASSERT_TRUE(Genera(2, 14)) << Messaggi().toStdString();
+    EXPECT_EQ(Mat->Chiamate.join(QLatin1Char(' ')), QStringLiteral("G199 -1 0 0 G199 1001 1 0 G199 1002 1 0"));
+    Mat->Chiamate.clear();
+    ASSERT_TRUE(Genera(3, 11)) << Messaggi().toStdString();
+    EXPECT_EQ(Mat->Chiamate.join(QLatin1Char(' ')), QStringLiteral("E199"));
+    Mat->Rifiuta = true;
+    EXPECT_FALSE(Genera(2, 11));
+    EXPECT_EQ(Messaggi(), QStringLiteral("A:Errore in registrazione matricole da magazzino fasi: rifiutata"));
+}
+
+TEST_F(MatricoleFasi, RettificaConMatricoleColSegnoDellaDifferenza)
+{
+    P.IdProdotto = QStringLiteral("P1");
+    P.ElencoMatricole = QStringList{QStringLiteral("S1=1"), QStringLiteral("S2=x"), QStringLiteral("=3"),
+                                    QStringLiteral("S3=-2")};
+    ASSERT_TRUE(Conta("", 5, 3)) << Messaggi().toStdString();
+    // Out of the count (sign -1), and the causal's serials move the other way (kind 1).
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(IdMatricola || ':' || Quantita || ':' || FlTipoMovimento, ' ') "
+                                    "FROM MATDettMatricole WHERE FlTipoDocumento = 199")),
+              QStringLiteral("S1:1.0:1 S3:2.0:1"));
+    EXPECT_EQ(Mat->Chiamate.join(QLatin1Char(' ')), QStringLiteral("SS1 SS3"));
+    // With serial numbers every item has its own row.
+    ASSERT_TRUE(Conta("", 5, 3));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM CLVMovMagazzino")), QStringLiteral("2"));
+}
+
+} // namespace
