@@ -922,6 +922,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/matricole_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/controlli_righe.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/contabilita.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/terzisti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
@@ -965,6 +966,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/matricole_movimenti.sql"),
                             QStringLiteral("demo/contabilita.sql"),
                             QStringLiteral("demo/magazzino_produzione.sql"),
+                            QStringLiteral("demo/terzisti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -5,12 +5,14 @@
 #include "warehouse/disponibilita/frame_disponibilita.h"
 #include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
+#include "warehouse/terzisti/dmis_clv.h"
 
 void RegistraClassiMagazzino()
 {
     RegistraClasseDataModule(QStringLiteral("TDMIBMag"), TDMIBMag::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBClv"), TDMIBClv::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBMat"), TDMIBMat::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISClv"), TDMISClv::staticMetaObject, false, false);
     // The company context, made before these modules, keeps the production calendars through them.
     InstallaCalendariProduzione();
     // The availability frame, for the hosts that ask for it by name.

@@ -5,9 +5,12 @@
 //     a protocol refused prints "ERRORE".
 //   <company file> <class> <count> <start file> matricole
 //     the same with the serial counter of the class (no product), step 1.
+//   <company file> <year> <count> <start file> fasi
+//     the same with the phase-warehouse counter of the year.
 
 #include "data/connection.h"
 #include "data/utente_corrente.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/serials/dmib_mat.h"
 #include "warehouse/stock/dmib_mag.h"
 
@@ -51,6 +54,19 @@ int main(int argc, char **argv)
     TDMIBMag modulo;
     modulo.SetDatabase(&db);
     const int anno = a[1].toInt();
+    if (a.value(4) == QLatin1String("fasi")) {
+        TDMIBClv cicli;
+        cicli.SetDatabase(&db);
+        for (int i = 0, quanti = a[2].toInt(); i < quanti; ++i) {
+            int numero = 0;
+            if (cicli.CLV_SetProtocolloMagazzino(anno, 0, numero))
+                std::printf("%d\n", numero);
+            else
+                std::printf("ERRORE\n");
+        }
+        std::fflush(stdout);
+        return 0;
+    }
     const int quanti = a[2].toInt();
     for (int i = 0; i < quanti; ++i) {
         int numero = 0;

@@ -65,6 +65,7 @@ TDMIBClv::~TDMIBClv()
 void TDMIBClv::XDataModuleCreate()
 {
     FDMIBClv = this;
+    RegistraProcedureClvSQLite();
     ImpostaTestModuloProduzione([this] { return ModuloProduzione_Attivo(); });
     InstallaServiziCicli(this);
     // The source of the cycles is chosen here once for the module's life.

@@ -16,6 +16,7 @@
 #include "context/servizi_magazzino.h"
 #include "ui/forms/registri_classi.h"
 #include "warehouse/cicli/dati_ciclo_fase.h"
+#include "warehouse/cicli/record_fasi.h"
 
 #include <memory>
 #include <vector>
@@ -63,8 +64,29 @@ public:
                                        const QString &IdFase, QString &IdFaseP, QString &IdFaseS, int &FlCF,
                                        TDateTime DataRicerca, int IdAlternativa, int KODL);
 
-    // (CLV_GetProtocolloMagazzino, CLV_SetProtocolloMagazzino, CLV_ReplicaMagazzinoBase,
-    // CLV_LeggiPrezzoTerzista, CLV_GeneraTestaMovMagazzinoFase, CLV_GeneraMovimentoMagazzinoFase)
+    // The phase protocol of a document head: 0 when the document moves no phase stock, -1 after a
+    // warning. Types 20 and 21 also stamp it on the head (ProtMagazzino).
+    virtual int CLV_GetProtocolloMagazzino(int TipoDoc, TDataSet *tTesta);
+    // The next phase protocol of the year (0: the year of DataElab): one UPDATE adding 1, read back
+    // inside the caller's transaction or one of its own.
+    virtual bool CLV_SetProtocolloMagazzino(int EsercizioElab, TDateTime DataElab, int &ProtMagazzino);
+    // The base-warehouse copy of the phase row DsMovMag stands on: TipoOp 1 replaces, 2 makes, 3
+    // removes it. False after a warning, the module's tables cancelled.
+    virtual bool CLV_ReplicaMagazzinoBase(int TipoOp, TDataSet *DsMovMag);
+    // Raises "Codice divisa <%s> non valido" for an unknown currency.
+    virtual void CLV_LeggiPrezzoTerzista(const TParamCLVListino &AParamCLVListino, TDatiCLVListino &Result);
+    // The phase-movement head of a document: TipoOp 1 rewrites (or inserts), 3 deletes, any other
+    // inserts. False after a warning.
+    virtual bool CLV_GeneraTestaMovMagazzinoFase(int TipoOp, int TipoDoc, const QString &IdCausMag, TDataSet *DsDocT,
+                                                 TDataSet *DsMovMagT, int Mag1, int Mag2, int FlTipoMovimento);
+    // The phase-movement rows of one document row (the main row, and the counterpart row of a
+    // transfer) with their details, serial numbers, cost details, balances and base replica; a
+    // modification or deletion first undoes what the earlier version booked. QAppo is not read and
+    // FlTipoMovimento takes no part. False after a warning; the caller rolls back.
+    virtual bool CLV_GeneraMovimentoMagazzinoFase(int TipoOp, int TipoDoc, const QString &IdCausMag, bool FlDettCosti,
+                                                  TDataSet *DsDocT, TDataSet *DsDocR, TDataSet *DsMovMag,
+                                                  TDataSet *DsEsistMag, TDataSet *DsMovMagD, TXQuery *QAppo,
+                                                  int FlTipoMovimento, TDataSet *cdsMovMatricole);
 
     // Points a code edit at the phase search, reloading its search settings when it changed.
     virtual void RicercaFase_ImpostaDescrittore(QWidget *Controllo);
@@ -111,7 +133,10 @@ public:
     // Whether the component moves no stock (SPRB03 FlScartaPrestazioni and FlTipoCarico above 9).
     virtual bool EscludiComponente(const QString &IdComponente, const QString &IdVarianteComp, bool FlMessaggi);
 
-    // (CreaMovRettificaCLVInvFisico)
+    // The adjustment of one counted item of the phase warehouse; Sezione and Protocollo carry the
+    // current head from call to call (at most 101 rows a head). False after a warning.
+    virtual bool CreaMovRettificaCLVInvFisico(bool vDettAuto, const TParamCLVMovRetInvFis &vParametri, int &Sezione,
+                                              int &Protocollo);
 
     // --- the frame
     // The phase reader. Its source (production or not) is fixed when the module is made; the reader
@@ -123,6 +148,17 @@ public:
     // context's. Giving one makes the reader again on it, with the production flag it had.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
+
+    // What the phase movements ask of the stock engine's bills of materials and valuation. Until the
+    // engine has them a product has no bill of materials (no cost details) and the valuation kinds
+    // other than the standard cost give 0; a replacing module, or the engine once it values, answers
+    // here.
+    virtual int TrovaDistintaBaseFase(const QString &IdProdotto, TDateTime Data, const QString &IdVariante);
+    virtual bool GeneraDettCostiFase(int KDistinta, const QString &IdGruppoVoci, TDataSet *DsMovMagD,
+                                     TDataSet *DsMovMag, double Quantita, const QString &IdFase, bool Ricarichi);
+    virtual double CalcolaPrezzoFase(int TipoValore, int IdMagazzino, const QString &IdProdotto, const QString &IdFase,
+                                     const QString &IdListino, TDateTime Data, double CostoStandard,
+                                     double PrezzoVendita);
 
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
     TXlkTable *Lookup(const QString &nome) { return FDataSet->Lookup(nome); }
