@@ -39,6 +39,13 @@ QString ConfigTesto(const QString &modulo, const QString &numero, const QString 
     return ConfigDitta ? ConfigDitta->GetConfigVar(modulo, numero, chiave, QString()) : QString();
 }
 
+TXDatabase *DatabaseLocale()
+{
+    if (DMIDataBases && DMIDataBases->KDBTemp)
+        return DMIDataBases->KDBTemp;
+    return ZEVSession().GetDatabase(QStringLiteral("LocalDatabase"));
+}
+
 QString Gma(TDateTime data)
 {
     QString t;

@@ -25,13 +25,6 @@ namespace
 
 const char *const TabelleCollegati[] = {"TRSMovMagGes", "TRSDettQtaDoc", "TRSLottiSaldi", "TRSMovMagazzinoT"};
 
-TXDatabase *DatabaseLocale()
-{
-    if (DMIDataBases && DMIDataBases->KDBTemp)
-        return DMIDataBases->KDBTemp;
-    return ZEVSession().GetDatabase(QStringLiteral("LocalDatabase"));
-}
-
 int Conta(TXSQLDataSet *q, TXDatabase *db, const QString &sql)
 {
     q->Close();

@@ -98,13 +98,6 @@ bool Movimento(int tipo) { return tipo == 99 || tipo == 199; }
 QString CampoProdotto(int tipo) { return Componente(tipo) ? QStringLiteral("IdComponente") : QStringLiteral("IdProdotto"); }
 QString CampoMagazzino(int tipo) { return Movimento(tipo) ? QStringLiteral("IdMagazzino1") : QStringLiteral("IdMagazzino"); }
 
-TXDatabase *DatabaseLocale()
-{
-    if (DMIDataBases && DMIDataBases->KDBTemp)
-        return DMIDataBases->KDBTemp;
-    return ZEVSession().GetDatabase(QStringLiteral("LocalDatabase"));
-}
-
 bool MatricoleGestite()
 {
     return Config(QStringLiteral("SMAT"), QStringLiteral("01"), QStringLiteral("FlGesMatricole"), 0) != 0;

@@ -11,12 +11,15 @@ struct TDatiLotti;
 struct TInternalGetProgressivi;
 class TField;
 class TXSQLDataSet;
+class TXDatabase;
 
 namespace MagComune
 {
 // A company setting; the default without a configuration store or when the key is unset.
 int Config(const QString &modulo, const QString &numero, const QString &chiave, int predefinito);
 QString ConfigTesto(const QString &modulo, const QString &numero, const QString &chiave);
+// The local work database: the company context's, else the session's.
+TXDatabase *DatabaseLocale();
 // The date as dd/mm/yyyy.
 QString Gma(TDateTime data);
 // The field's value on the current row; empty or 0 when the dataset lacks the field or it is null.

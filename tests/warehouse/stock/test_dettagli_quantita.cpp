@@ -1,6 +1,7 @@
 // Quantity details: written from the caller's work rows (states, lot balances by type, lot registry,
 // re-linking) and checked before a save. The tests play the document and movement forms: the row is
 // a query on the company, the work rows a query on the local work database.
+#include "matricole_nulle.h"
 #include "ditta_movimenti.h"
 
 #include "context/righe_documento.h"
@@ -11,7 +12,7 @@ namespace
 {
 
 // Serials: only the re-keying of serial rows is answered, and recorded.
-struct MatricoleRiferimenti : IServiziMatricole {
+struct MatricoleRiferimenti : TMatricoleNulle {
     QStringList Chiamate;
     QString GeneraCodiceMatricola(const QString &, const QString &, TDateTime, QString &) override { return {}; }
     bool CheckUnivoca(const QString &, const QString &, const QString &) override { return true; }

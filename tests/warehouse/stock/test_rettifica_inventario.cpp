@@ -1,5 +1,6 @@
 // Physical inventory adjustment: the tests play the inventory processing, handing counted lines one
 // at a time with their own client tables and keeping the header's protocol and row count.
+#include "matricole_nulle.h"
 #include "ditta_movimenti.h"
 
 #include "base/string_list.h"
@@ -41,7 +42,7 @@ struct RegistriListino : SaldiMovimenti::RegistriUbicazioni {
     }
 };
 
-struct MatricoleInventario : IServiziMatricole {
+struct MatricoleInventario : TMatricoleNulle {
     QStringList Stati;
     QString GeneraCodiceMatricola(const QString &, const QString &, TDateTime, QString &) override { return {}; }
     bool CheckUnivoca(const QString &, const QString &, const QString &) override { return true; }

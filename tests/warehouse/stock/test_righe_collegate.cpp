@@ -1,6 +1,7 @@
 // Rows generated from a base movement row: the check that they exist (company and local work
 // table), their removal with every balance put back and the header going with its last row, and the
 // description a movement shows for its product.
+#include "matricole_nulle.h"
 #include "ditta_movimenti.h"
 
 #include "base/string_list.h"
@@ -9,7 +10,7 @@ namespace
 {
 
 // Serials: everything refused but the deletion of a movement's serial rows, which is recorded.
-struct MatricoleProva : IServiziMatricole {
+struct MatricoleProva : TMatricoleNulle {
     QList<int> Eliminate;
     bool Riesce = true;
     QString GeneraCodiceMatricola(const QString &, const QString &, TDateTime, QString &) override { return {}; }
