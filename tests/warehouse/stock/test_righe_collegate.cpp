@@ -13,38 +13,6 @@ namespace
 struct MatricoleProva : TMatricoleNulle {
     QList<int> Eliminate;
     bool Riesce = true;
-    QString GeneraCodiceMatricola(const QString &, const QString &, TDateTime, QString &) override { return {}; }
-    bool CheckUnivoca(const QString &, const QString &, const QString &) override { return true; }
-    bool CheckMovimentata(const QString &, const QString &) override { return false; }
-    bool GeneraMatricole(const QString &, TDateTime, double, int, QStringList &, const QString &, int) override
-    {
-        return false;
-    }
-    void EliminaMatricole(const QString &, const QStringList &) override {}
-    bool CheckProdottoMatricole(const QString &, TDateTime) override { return true; }
-    bool BloccaCampoRigo(const QString &, TDateTime, bool) override { return false; }
-    int GetTipoMatricolaStampa(int, const QString &) override { return -1; }
-    void AggiornaStatoMatricole(int, const QString &, const QString &, const QString &, int, bool) override {}
-    int CalcolaStatoMatricola(const QString &, const QString &) override { return 0; }
-    void AggiornaPrenotatoMatricole(const QString &, const QString &, int) override {}
-    void AggiornaPrenotatoMatricoleDoc(int, int, int, int) override {}
-    bool CheckEvasa(const QString &, const QString &) override { return false; }
-    QString CreaGruppiMatricoleStampa(int, int, int, int, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    bool ControllaMatricoleDoc(int, TDataSet *, TDataSet *, TDataSet *, TDataSet *, TDateTime, bool) override
-    {
-        return true;
-    }
-    bool ControllaMatricoleRigo(int, TDataSet *, TDataSet *, TDataSet *, TDataSet *, TDateTime, bool) override
-    {
-        return true;
-    }
-    bool AttivaPulsanteMatricola(int, int, TDataSet *, TDateTime) override { return false; }
-    int CalcolaTipoMovimento(int, int, const QString &) override { return 0; }
-    void GeneraMatricoleDaDoc(TRegMatricoleDaDoc &) override {}
-    bool AggiornaRiferimentiMatricole(int, TDataSet *, int, int, QString &) override { return true; }
     bool EliminaMatricoleMag(int TipoDoc, TDataSet *dsMagazzino, QString &Errore) override
     {
         if (!Riesce) {
