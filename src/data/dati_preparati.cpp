@@ -174,21 +174,18 @@ std::vector<TIstruzione> Istruzioni(QByteArrayView s)
 
 // ------------------------------------------------------------------------------------ writing
 
-void Scrivi32(QByteArray &b, quint32 v)
+// An unsigned number little-endian, so that a prepared file reads the same on any machine.
+template <class T>
+void ScriviNumero(QByteArray &b, T v)
 {
-    char c[4];
-    for (int i = 0; i < 4; ++i)
+    char c[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i)
         c[i] = char((v >> (8 * i)) & 0xFF);
-    b.append(c, 4);
+    b.append(c, qsizetype(sizeof(T)));
 }
 
-void Scrivi64(QByteArray &b, quint64 v)
-{
-    char c[8];
-    for (int i = 0; i < 8; ++i)
-        c[i] = char((v >> (8 * i)) & 0xFF);
-    b.append(c, 8);
-}
+void Scrivi32(QByteArray &b, quint32 v) { ScriviNumero(b, v); }
+void Scrivi64(QByteArray &b, quint64 v) { ScriviNumero(b, v); }
 
 void ScriviTesto(QByteArray &b, QByteArrayView t)
 {
@@ -366,26 +363,20 @@ bool ValoriRighe(sqlite3 *memoria, const TInserimento &ins, QByteArray &out)
 struct TLettore {
     const char *P, *Fine;
     bool Resta(qsizetype n) const { return n >= 0 && Fine - P >= n; }
-    bool Leggi32(quint32 &v)
+    // An unsigned number stored little-endian, whatever the machine's own order.
+    template <class T>
+    bool LeggiNumero(T &v)
     {
-        if (!Resta(4))
+        if (!Resta(qsizetype(sizeof(T))))
             return false;
         v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= quint32(static_cast<unsigned char>(P[i])) << (8 * i);
-        P += 4;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            v |= T(static_cast<unsigned char>(P[i])) << (8 * i);
+        P += sizeof(T);
         return true;
     }
-    bool Leggi64(quint64 &v)
-    {
-        if (!Resta(8))
-            return false;
-        v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= quint64(static_cast<unsigned char>(P[i])) << (8 * i);
-        P += 8;
-        return true;
-    }
+    bool Leggi32(quint32 &v) { return LeggiNumero(v); }
+    bool Leggi64(quint64 &v) { return LeggiNumero(v); }
     bool LeggiTesto(QByteArrayView &t)
     {
         quint32 n = 0;
