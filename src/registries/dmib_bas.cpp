@@ -421,6 +421,11 @@ TDMIBbas *InizializzaDMIBbas(QObject *owner)
     FDMIBbas = CreaDataModule<TDMIBbas>(owner);
     if (!ServiziRegistri())
         InstallaServiziRegistri(&ServiziBbas);
+    // Without the module the other folders must find no registries at all, not ones answering 0.
+    QObject::connect(FDMIBbas, &QObject::destroyed, [] {
+        if (ServiziRegistri() == &ServiziBbas && !FDMIBbas)
+            InstallaServiziRegistri(nullptr);
+    });
     ProcScalaRichEdit = [](QTextEdit *r) {
         if (FDMIBbas)
             FDMIBbas->ScalaRichEdit(r);

@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "stato_ditta.h"
 #include "ui_scriptata.h"
 
 // Typed at the login by key events: plain letters and digits.
@@ -111,6 +112,7 @@ struct AvvioProva {
     UiScriptata ui;
     QObject proprietario;
     TAvvio avvio;
+    StatoDittaSalvato statoDitta;
 
     AvvioProva()
     {

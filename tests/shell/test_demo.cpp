@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "stato_ditta.h"
 #include "ui_scriptata.h"
 
 namespace {
@@ -188,6 +189,7 @@ TEST(AmbienteDemo, LaDittaDemoSiApreConIlSuoEsercizio)
     ImpostazioniIn(dir);
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     {
+        StatoDittaSalvato statoDitta;
         UiScriptata ui;
         auto c = ApriConnessioniDemo(a);
         ImpostaUtenteDemo(a, *c->Azienda);
