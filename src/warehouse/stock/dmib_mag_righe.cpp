@@ -143,6 +143,22 @@ public:
         return *m;
     }
     void StornaDettagli();
+    // The lot record of the detail det stands on, for the movement row's product, warehouse and date.
+    TDatiLotti LottoDettaglio(TDataSet *det, double quantita, double valore) const
+    {
+        TDatiLotti d;
+        M->InitDatiLotto(d);
+        d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
+        d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
+        d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
+        d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
+        d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
+        d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
+        d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
+        d.Quantita = quantita;
+        d.Valore = valore;
+        return d;
+    }
     void Storna()
     {
         MuoviSaldi(true);
@@ -407,17 +423,7 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     p.Registra = [&](const QSqlRecord &, TDataSet *det, double dq) {
         if (SenzaSaldi)
             return;
-        TDatiLotti d;
-        M->InitDatiLotto(d);
-        d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
-        d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
-        d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
-        d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
-        d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
-        d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
-        d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
-        d.Quantita = dq;
-        d.Valore = Arrotonda(decValore, dq * unitario);
+        TDatiLotti d = LottoDettaglio(det, dq, Arrotonda(decValore, dq * unitario));
         d.IdUM = Rigo("IdUm");
         d.FattConvProd = Numero(DocR, QStringLiteral("FattConvProd"));
         if (!M->AggiornaSaldiLotti(0, Testo(Mov, QStringLiteral("IdCausale")), d,
@@ -446,17 +452,8 @@ void TScritturaRigo::StornaDettagli()
         if (!det->Locate(QStringLiteral("KDettQta"), k, {}))
             continue;
         if (!SenzaSaldi) {
-            TDatiLotti d;
-            M->InitDatiLotto(d);
-            d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
-            d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
-            d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
-            d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
-            d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
-            d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
-            d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
-            d.Quantita = Numero(det, QStringLiteral("Quantita"));
-            d.Valore = Arrotonda(decValore, prezzo * d.Quantita);
+            const double dq = Numero(det, QStringLiteral("Quantita"));
+            const TDatiLotti d = LottoDettaglio(det, dq, Arrotonda(decValore, prezzo * dq));
             if (!M->AggiornaSaldiLotti(1, Testo(Mov, QStringLiteral("IdCausale")), d,
                                        M->TabellaClient(QStringLiteral("TRSLottiSaldi")), true, nullptr, 0))
                 throw EXError(QStringLiteral("Errore in annullamento progressivi lotto"));
