@@ -6,10 +6,14 @@
 -- the drilling); the company's inventory adjustments are a physical count already adjusted
 -- (headers of origin 3); the transfer's mirror row is a row generated from its base row; movements
 -- show the description the document gave the product; the cables' lots loaded by a purchase record
--- that purchase as their origin.
+-- that purchase as their origin; the cost items of materials, processing and production markups,
+-- one group, named by the warehouse settings.
 
 UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlMovDaDbRif=1' || char(10) || 'FlVisDesDoc=1'
+    || char(10) || 'IdVoceCostoMat=MAT' || char(10) || 'IdVoceCostoLav=LAV' || char(10) || 'IdVoceCostoPrd=RIC'
 WHERE Modulo = 'BMAG' AND NumConfig = '01';
+INSERT INTO VociCosto (IdVoceCosto, DsVoceCosto, IdGruppoVoci) VALUES
+('MAT', 'Materiali', 'PROD'), ('LAV', 'Lavorazioni', 'PROD'), ('RIC', 'Ricarichi di produzione', 'PROD');
 
 INSERT INTO VociCostiProd (IdVoceCostoProd, DsVoceCostoProd, FlValoreCosto) VALUES
 ('SPGEN', 'Spese generali di produzione', 1),

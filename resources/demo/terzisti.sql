@@ -56,6 +56,10 @@ INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto,
 SELECT (SELECT IFNULL(MAX(KDettQta), 0) FROM DettQtaDoc) + 1, 199, 0, 1, 'KR-A', 18
 UNION ALL SELECT (SELECT IFNULL(MAX(KDettQta), 0) FROM DettQtaDoc) + 2, 199, 0, 1, 'KR-B', 12;
 UPDATE Contatori SET Contatore = (SELECT MAX(KDettQta) FROM DettQtaDoc) WHERE Tabella = 'DettQtaDoc';
+-- The phase load's causal writes cost details of the production group: the kit's materials at its value.
+UPDATE CausaliMagaz SET IdGruppoVoci = 'PROD' WHERE IdCausale = 'FCL';
+INSERT INTO CLVMovMagazzinoD (KMagTR, IdCosto, IdDivisa, DataCambio, Cambio, PrezzoDivisa, ImportoDivisa, Importo)
+VALUES (1, 'MAT', 'EUR', date('now', 'localtime', 'start of year', '+9 days') || ' 00:00:00', 1, 0.8, 24, 24);
 INSERT INTO Contatori (Tabella, Contatore) SELECT 'CLVMovMagazzino', (SELECT MAX(KMagTR) FROM CLVMovMagazzino)
 WHERE NOT EXISTS (SELECT 1 FROM Contatori WHERE Tabella = 'CLVMovMagazzino');
 

@@ -176,13 +176,32 @@ CREATE TABLE CLVRichiesteLav (
 CREATE TABLE CLVOrdiniRighe (
     KOrdTR        INTEGER NOT NULL PRIMARY KEY,
     KRicLav       INTEGER NOT NULL DEFAULT 0,
-    IdAlternativa INTEGER NOT NULL DEFAULT 0
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    -- The order head (CLVOrdiniTeste), the row's state and its shipped, cancelled and settled
+    -- quantities and amounts.
+    KOrdTT INTEGER NOT NULL DEFAULT 0,
+    TipoRigo SMALLINT NOT NULL DEFAULT 0,
+    FlStato SMALLINT NOT NULL DEFAULT 0,
+    QuantitaOrd FLOAT NOT NULL DEFAULT 0,
+    QuantitaSpe FLOAT NOT NULL DEFAULT 0,
+    QuantitaAnn FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal FLOAT NOT NULL DEFAULT 0,
+    ImportoNN FLOAT NOT NULL DEFAULT 0,
+    ControValoreNN FLOAT NOT NULL DEFAULT 0,
+    ImportoSpedito FLOAT NOT NULL DEFAULT 0,
+    ControvSpedito FLOAT NOT NULL DEFAULT 0,
+    IdMagazzinoDDT INTEGER NOT NULL DEFAULT 0,
+    FlOrdinatoDDT SMALLINT NOT NULL DEFAULT 0,
+    FlImpegnatoDDT SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,
     KOrdTR INTEGER NOT NULL DEFAULT 0,
     -- The load price a returned component is valued at (1 last, 2 average; 0 none).
-    FlTipoVal SMALLINT NOT NULL DEFAULT 0
+    FlTipoVal SMALLINT NOT NULL DEFAULT 0,
+    KOrdTT INTEGER NOT NULL DEFAULT 0,
+    QuantitaEva FLOAT NOT NULL DEFAULT 0,
+    QuantitaSal FLOAT NOT NULL DEFAULT 0
 );
 
 -- Production deposits with the components they consumed (and their batch details), and the
@@ -221,7 +240,10 @@ CREATE TABLE PRDVersamentiCD (
 CREATE TABLE CLVMovRientro (
     KMovRie     INTEGER NOT NULL PRIMARY KEY,
     IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
-    DataMovimento DATETIME
+    DataMovimento DATETIME,
+    -- The return's head; whether the row was invoiced (0 no, 1 yes, -1 not to invoice).
+    KMovRieT INTEGER NOT NULL DEFAULT 0,
+    FlGenFattura SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVMovRientroD (
     KMovRieD       INTEGER NOT NULL PRIMARY KEY,

@@ -79,6 +79,14 @@ CREATE TABLE ArticoliVarianti (
     PRIMARY KEY (IdProdotto, IdVariante)
 );
 
+-- The cost items of the movements' cost details, by group (a warehouse causal's IdGruppoVoci);
+-- BMAG01 names the items of materials, processing and production markups.
+CREATE TABLE VociCosto (
+    IdVoceCosto  VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsVoceCosto  VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdGruppoVoci VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- A movement row's product with the description the document row it came from gave it: the invoice
 -- rows of customers and suppliers, whose rows have a key of their own that movements keep.
 CREATE VIEW vDescrDocMaga AS

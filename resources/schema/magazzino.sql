@@ -11,7 +11,9 @@ CREATE TABLE ProtMagazzino (
     FlChiusura      SMALLINT NOT NULL DEFAULT 0,
     DataChiusura    DATETIME,
     DataValutazione DATETIME,
-    DataStGiornale  DATETIME
+    DataStGiornale  DATETIME,
+    -- The last protocol given to a phase-movement head in the year.
+    CLVProgressivo  INTEGER NOT NULL DEFAULT 0
 );
 
 -- Warehouses: FlUbicazioni (kept by storage location), FlTipoMagazzino (0 a stock warehouse, 1 one
@@ -97,7 +99,9 @@ CREATE TABLE CausaliMagaz (
     -- How the causal values the rows of a physical count's adjustment: 0 not at all, otherwise the
     -- valuation kind plus one (5: by the price list IdListino).
     FlTipoPrezzo       SMALLINT NOT NULL DEFAULT 0,
-    IdListino          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdListino          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The cost-item group of the phase movements' cost details.
+    IdGruppoVoci       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
@@ -201,6 +205,9 @@ CREATE TABLE CLVEsistenzeArtFase (
     ProgrScaricoVal FLOAT NOT NULL DEFAULT 0,
     DataUltCarico   DATETIME,
     PrezzoUltCarico FLOAT NOT NULL DEFAULT 0,
+    -- What production has committed and ordered of the balance.
+    ImpegnatoProd   FLOAT NOT NULL DEFAULT 0,
+    OrdinatoProd    FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdProdotto, IdVariante, Gruppo, IdLotto, IdFase, IdMagazzino, Esercizio)
 );
 
@@ -452,7 +459,42 @@ CREATE TABLE CLVMovMagazzino (
     Prezzo        FLOAT NOT NULL DEFAULT 0,
     IdUmDoc       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     QuantitaDoc   FLOAT NOT NULL DEFAULT 0,
-    FattConvProd  FLOAT NOT NULL DEFAULT 1
+    FattConvProd  FLOAT NOT NULL DEFAULT 1,
+    -- 1 a transfer's counterpart row, 0 the main row of the document row.
+    SubNumOrdine SMALLINT NOT NULL DEFAULT 0,
+    DataCompetenza DATETIME,
+    AnnoCompetenza INTEGER NOT NULL DEFAULT 0,
+    MeseCompetenza SMALLINT NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    RifDocumento VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifFornitore VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdImballo VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    RifCommProd VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoDDT SMALLINT NOT NULL DEFAULT 0,
+    KRifDDT INTEGER NOT NULL DEFAULT 0,
+    OrdineValutaz INTEGER NOT NULL DEFAULT 0,
+    IdStabilimento VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino2 INTEGER NOT NULL DEFAULT 0,
+    IdReparto INTEGER NOT NULL DEFAULT 0,
+    Quantita2 FLOAT NOT NULL DEFAULT 0,
+    ValoreMerce FLOAT NOT NULL DEFAULT 0,
+    ValoreSecondari FLOAT NOT NULL DEFAULT 0,
+    IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    Cambio FLOAT NOT NULL DEFAULT 1,
+    Datacambio DATETIME,
+    IdOperatore VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlValutazione SMALLINT NOT NULL DEFAULT 0,
+    LivelloDB SMALLINT NOT NULL DEFAULT 0,
+    Sconto1 FLOAT NOT NULL DEFAULT 0,
+    Sconto2 FLOAT NOT NULL DEFAULT 0,
+    Sconto3 FLOAT NOT NULL DEFAULT 0,
+    Sconto4 FLOAT NOT NULL DEFAULT 0,
+    Sconto5 FLOAT NOT NULL DEFAULT 0,
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    IdProgetto VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX CLVMovMagazzino_Prodotto ON CLVMovMagazzino (IdProdotto, IdFase);
 

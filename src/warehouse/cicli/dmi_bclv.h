@@ -149,10 +149,10 @@ public:
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
 
-    // What the phase movements ask of the stock engine's bills of materials and valuation. Until the
-    // engine has them a product has no bill of materials (no cost details) and the valuation kinds
-    // other than the standard cost give 0; a replacing module, or the engine once it values, answers
-    // here.
+    // What the phase movements ask of the stock engine's bills of materials and valuation: the bill
+    // of the product at the date (TrovaDistintaBase), the cost details of that one bill for the row's
+    // quantity with no worker and no subcontractor return (GeneraDettCostiMagDaDistinta), the value
+    // of the product in the phase by a cost kind (CalcolaPrezzoDB, no variant, plant or markup).
     virtual int TrovaDistintaBaseFase(const QString &IdProdotto, TDateTime Data, const QString &IdVariante);
     virtual bool GeneraDettCostiFase(int KDistinta, const QString &IdGruppoVoci, TDataSet *DsMovMagD,
                                      TDataSet *DsMovMag, double Quantita, const QString &IdFase, bool Ricarichi);

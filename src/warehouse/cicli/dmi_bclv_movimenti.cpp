@@ -4,6 +4,7 @@
 // transaction except the counter when no transaction is open.
 #include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/cicli/cicli_interno.h"
+#include "warehouse/stock/dettagli_movimento.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include "base/errori.h"
@@ -383,6 +384,7 @@ public:
     bool StornaDettagli(const QString &causale);
     void Annulla(const QString &causale);
     void CostiDettaglio();
+    void EliminaCosti(int kMag);
     void ScriviRigo(int sub, bool trovato, const QString &faseEra);
     void Rimuovi(const QString &causale);
 };
@@ -480,56 +482,39 @@ bool TScritturaFase::CreaDettagli()
     ApriAggiornaDataSet(*det);
     const double quantita = Numero(Mov, QStringLiteral("Quantita"));
     const double unitario = quantita > 0 ? Numero(Mov, QStringLiteral("Valore")) / quantita : 0;
-    QString sql = QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = %1 AND KRigoDoc = %2")
-                      .arg(TipoDoc)
-                      .arg(Intero(Mov, QStringLiteral("KRigoDoc")));
-    if (TipoDoc == 20)
-        sql += QStringLiteral("\n AND KTestaDoc = %1").arg(Intero(DocT, QStringLiteral("KBolleTT")));
-    QSqlQuery q = C->Database()->Esegui(sql);
-    QList<QSqlRecord> dettagli;
-    while (q.next())
-        dettagli << q.record();
-    if (ConMatricole && dettagli.isEmpty() && Matricole) {
-        QString errore;
-        if (!ServiziMatricole() ||
-            !ServiziMatricole()->GeneraMatricoleMag(false, 199, Mov, Matricole, nullptr, 0, 0, errore, false))
-            throw EXError(QStringLiteral("Errore in registrazione matricole da magazzino fasi: ") + errore);
-    }
-    const int kMag = Intero(Mov, QStringLiteral("KMagTR"));
     const int decValore = Formati().GetDecimali(fnValoreIT);
-    for (const QSqlRecord &r : dettagli) {
-        det->Append();
-        auto f = [det](const char *n) { return det->FieldByName(QString::fromLatin1(n)); };
-        f("FlTipoDocumento")->SetAsInteger(199);
-        f("KTestaDoc")->SetAsInteger(0);
-        f("KRigoDoc")->SetAsInteger(kMag);
-        for (const char *c : {"IdVariante", "Gruppo", "IdLotto"})
-            f(c)->SetAsString(r.value(QString::fromLatin1(c)).toString());
-        double dq = TipoDoc == 20 ? r.value(QStringLiteral("QuantitaMag")).toDouble() : 0;
-        double dq2 = r.value(QStringLiteral("Quantita2")).toDouble();
+    TDettagliMovimento p;
+    p.Db = C->Database();
+    p.Mov = Mov;
+    p.Det = det;
+    p.TipoDoc = TipoDoc;
+    p.KRigoDoc = Intero(Mov, QStringLiteral("KRigoDoc"));
+    // Only the delivery note has a head key here.
+    p.KTestaDoc = TipoDoc == 20 ? Intero(DocT, QStringLiteral("KBolleTT")) : -1;
+    p.TipoDettaglio = 199;
+    p.KRigo = Intero(Mov, QStringLiteral("KMagTR"));
+    p.CampiTesto = {QStringLiteral("IdVariante"), QStringLiteral("Gruppo"), QStringLiteral("IdLotto")};
+    p.ConMatricole = ConMatricole && Matricole;
+    p.Matricole = ServiziMatricole();
+    p.DsMatricole = Matricole;
+    p.MessaggiMatricole = false;
+    p.ErroreMatricole = QStringLiteral("Errore in registrazione matricole da magazzino fasi: ");
+    p.ErroreMatricoleDettaglio = QStringLiteral("Errore in registrazione dettaglio matricole da magazzino fasi: ");
+    p.Quantita = [this](const QSqlRecord &r, int, double &dq, double &dq2) {
+        dq = TipoDoc == 20 ? r.value(QStringLiteral("QuantitaMag")).toDouble() : 0;
+        dq2 = r.value(QStringLiteral("Quantita2")).toDouble();
         Converti(dq, "Impossibile convertire quantità");
         Converti(dq2, "Impossibile convertire quantità secondaria");
-        f("Quantita")->SetAsFloat(dq);
-        f("Quantita2")->SetAsFloat(dq2);
-        for (const char *c : {"QuantitaSpe", "Quantita2Spe", "QuantitaSal", "Quantita2Sal"})
-            f(c)->SetAsFloat(0);
-        det->Post();
-        if (ConMatricole && Matricole) {
-            QString errore;
-            if (!ServiziMatricole() ||
-                !ServiziMatricole()->GeneraMatricoleMag(false, 199, Mov, Matricole, det,
-                                                        r.value(QStringLiteral("KDettQta")).toInt(),
-                                                        Intero(det, QStringLiteral("KDettQta")), errore, false))
-                throw EXError(QStringLiteral("Errore in registrazione dettaglio matricole da magazzino fasi: ") + errore);
-        }
+    };
+    p.Registra = [&](const QSqlRecord &r, TDataSet *, double dq) {
         const QString variante = r.value(QStringLiteral("IdVariante")).toString();
         LeggiFase(variante);
         SvuotaFaseFinale();
         AggiornaFase(false, Testo(Mov, QStringLiteral("IdCausale")), variante, r.value(QStringLiteral("Gruppo")).toString(),
                      r.value(QStringLiteral("IdLotto")).toString(), dq, Arrotonda(decValore, dq * unitario), Rigo("IdUM"));
         UltimaVariante = variante;
-    }
-    return !dettagli.isEmpty();
+    };
+    return ScriviDettagliMovimento(p);
 }
 
 // The earlier row's details out of the phase balance and deleted; true when there were any.
@@ -559,13 +544,18 @@ bool TScritturaFase::StornaDettagli(const QString &causale)
     return !chiavi.isEmpty();
 }
 
+// The row's earlier cost details deleted where they live.
+void TScritturaFase::EliminaCosti(int kMag)
+{
+    C->Database()->ExecuteDirect(QStringLiteral("DELETE FROM CLVMovMagazzinoD\nWHERE KMagTR = %1").arg(kMag));
+}
+
 // Everything the row Mov stands on booked, taken back: cost details, details or the whole row,
 // serial numbers.
 void TScritturaFase::Annulla(const QString &causale)
 {
     if (FlDettCosti)
-        C->Database()->ExecuteDirect(
-            QStringLiteral("DELETE FROM CLVMovMagazzinoD\nWHERE KMagTR = %1").arg(Intero(Mov, QStringLiteral("KMagTR"))));
+        EliminaCosti(Intero(Mov, QStringLiteral("KMagTR")));
     if (!StornaDettagli(causale))
         AggiornaFase(true, causale, QString(), QString(), QString(), Numero(Mov, QStringLiteral("Quantita")),
                      Numero(Mov, QStringLiteral("Valore")), Rigo("IdUM"));
@@ -590,7 +580,7 @@ void TScritturaFase::CostiDettaglio()
     if (!FlDettCosti)
         return;
     const int kMag = Intero(Mov, QStringLiteral("KMagTR"));
-    C->Database()->ExecuteDirect(QStringLiteral("DELETE FROM CLVMovMagazzinoD\nWHERE KMagTR = %1").arg(kMag));
+    EliminaCosti(kMag);
     QSqlQuery q = C->Database()->Esegui(QStringLiteral("SELECT IdVariante FROM DettQtaDoc\n"
                                                        "WHERE FlTipoDocumento = 199 AND KTestaDoc = 0 AND KRigoDoc = %1\n"
                                                        "GROUP BY IdVariante")
@@ -632,9 +622,10 @@ void TScritturaFase::ScriviRigo(int sub, bool trovato, const QString &faseEra)
                      Numero(Mov, QStringLiteral("Valore")), Rigo("IdUM"));
     }
     LeggiFase(UltimaVariante);
+    // The cost details may revalue the row: it is posted after them.
+    CostiDettaglio();
     if (Mov->State() == dsEdit)
         Mov->Post();
-    CostiDettaglio();
     if (TipoOp == 1 && trovato && faseEra.isEmpty() && !Rigo("IdFase").isEmpty()) {
         if (!C->CLV_ReplicaMagazzinoBase(3, Mov))
             throw EXError(QStringLiteral("Errore in replica dati su magazzino base"));
@@ -787,15 +778,39 @@ bool TDMIBClv::CLV_GeneraMovimentoMagazzinoFase(int TipoOp, int TipoDoc, const Q
 
 // --------------------------------------------------------------------------- the stock engine's costing
 
-int TDMIBClv::TrovaDistintaBaseFase(const QString &, TDateTime, const QString &) { return 0; }
-
-bool TDMIBClv::GeneraDettCostiFase(int, const QString &, TDataSet *, TDataSet *, double, const QString &, bool)
+int TDMIBClv::TrovaDistintaBaseFase(const QString &IdProdotto, TDateTime Data, const QString &IdVariante)
 {
-    return true;
+    int k = 0;
+    Magazzino().TrovaDistintaBase(IdProdotto, Data, k, IdVariante);
+    return k;
 }
 
-double TDMIBClv::CalcolaPrezzoFase(int TipoValore, int, const QString &, const QString &, const QString &, TDateTime,
-                                   double CostoStandard, double)
+bool TDMIBClv::GeneraDettCostiFase(int KDistinta, const QString &IdGruppoVoci, TDataSet *DsMovMagD, TDataSet *DsMovMag,
+                                   double Quantita, const QString &IdFase, bool Ricarichi)
 {
-    return TipoValore == 3 ? CostoStandard : 0;
+    if (!DsMovMagD)
+        throw EXError(QStringLiteral("Tabella dei dettagli costi non indicata"));
+    if (!DsMovMagD->Active())
+        DsMovMagD->Open();
+    return Magazzino().GeneraDettCostiMagDaDistinta({KDistinta}, IdGruppoVoci, QString(), DsMovMagD, DsMovMag, {Quantita},
+                                                    1, IdFase, Ricarichi, false, 0, 0, 0);
+}
+
+double TDMIBClv::CalcolaPrezzoFase(int TipoValore, int IdMagazzino, const QString &IdProdotto, const QString &IdFase,
+                                   const QString &IdListino, TDateTime Data, double CostoStandard, double PrezzoVendita)
+{
+    TDMIBMag &m = Magazzino();
+    TCalcolaPrezzoDB c;
+    m.InitCalcolaPrezzo(c);
+    c.TipoValore = TipoValore;
+    c.IdMagazzino = IdMagazzino;
+    c.IdComponente = IdProdotto;
+    c.IdFase = IdFase;
+    c.IdListino = IdListino;
+    c.DataElaborazione = Data;
+    c.CostoStandard = CostoStandard;
+    c.PrezzoVendita = PrezzoVendita;
+    double prezzo = 0;
+    m.CalcolaPrezzoDB(c, prezzo, 0);
+    return prezzo;
 }

@@ -343,8 +343,8 @@ public:
     static QString TestoCancellaTestaMovMag(TTipoDataBase tipo);
     // The condition qCercaMovMag takes for a counted line (PerInventario: within its count reference).
     static QString CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario);
-    // The price of an inventory adjustment row for the causal's price kinds other than the price
-    // list's (DsMovMag in edit); 0 leaves the row unvalued.
+    // The price of an inventory adjustment row for the causal's price kinds other than a named price
+    // list (DsMovMag in edit): CalcolaPrezzoDB of the row's product; 0 leaves the row unvalued.
     virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);
 
 protected:

@@ -138,11 +138,25 @@ struct TRettifica {
 
 } // namespace
 
-// The price of kinds 0 to 3 and 5 comes from the bill-of-materials valuation, which this module
-// does not hold yet: until it does, such a row stays unvalued.
-double TDMIBMag::PrezzoRettificaInventario(int /*TipoValore*/, const QString & /*IdListino*/, TDataSet * /*DsMovMag*/)
+// The component's value by the causal's kind, at the row's date and warehouse, with the product's
+// standard cost and sale price for the kinds that fall back on them; no variant, plant or markup.
+double TDMIBMag::PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag)
 {
-    return 0;
+    TCalcolaPrezzoDB c;
+    InitCalcolaPrezzo(c);
+    c.TipoValore = TipoValore;
+    c.IdMagazzino = Intero(DsMovMag, QStringLiteral("IdMagazzino1"));
+    c.IdComponente = Testo(DsMovMag, QStringLiteral("IdProdotto"));
+    c.IdListino = IdListino;
+    c.DataElaborazione = Data(DsMovMag, QStringLiteral("DataMovimento"));
+    TXlkTable *articoli = DMIBase ? DMIBase->Lookup(QStringLiteral("lkArticoli")) : nullptr;
+    if (articoli && articoli->Locate(QStringLiteral("IdProdotto"), c.IdComponente, {})) {
+        c.CostoStandard = Numero(articoli, QStringLiteral("CostoStandard"));
+        c.PrezzoVendita = Numero(articoli, QStringLiteral("Prezzo"));
+    }
+    double prezzo = 0;
+    CalcolaPrezzoDB(c, prezzo, 0);
+    return prezzo;
 }
 
 QString TDMIBMag::CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario)

@@ -3,6 +3,7 @@
 // previous rows back out of every balance first. Nothing here starts or ends a transaction.
 #include "warehouse/stock/dmib_mag.h"
 #include "warehouse/stock/dmib_mag_interno.h"
+#include "warehouse/stock/dettagli_movimento.h"
 
 #include "base/errori.h"
 #include "context/dmi_base.h"
@@ -142,6 +143,22 @@ public:
         return *m;
     }
     void StornaDettagli();
+    // The lot record of the detail det stands on, for the movement row's product, warehouse and date.
+    TDatiLotti LottoDettaglio(TDataSet *det, double quantita, double valore) const
+    {
+        TDatiLotti d;
+        M->InitDatiLotto(d);
+        d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
+        d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
+        d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
+        d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
+        d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
+        d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
+        d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
+        d.Quantita = quantita;
+        d.Valore = valore;
+        return d;
+    }
     void Storna()
     {
         MuoviSaldi(true);
@@ -370,69 +387,50 @@ void TScritturaRigo::Dettagli(int flEsistenza)
     double unitario = quantita > 0 ? Numero(Mov, QStringLiteral("Valore")) / quantita : 0;
     if (!std::isfinite(unitario))
         unitario = 0;
-    QSqlQuery q = M->Database()->Esegui(
-        QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = %1 AND KRigoDoc = %2 AND KTestaDoc = %3")
-            .arg(Tipo->Tipo)
-            .arg(Intero(Mov, QStringLiteral("KRigoDoc")))
-            .arg(KTesta));
-    QList<QSqlRecord> dettagli;
-    while (q.next())
-        dettagli << q.record();
-    QString errore;
-    if (Matricole && dettagli.isEmpty() &&
-        !ModuloMatricole().GeneraMatricoleMag(false, 99, Mov, DsMatricole, nullptr, 0, 0, errore, true))
-        throw EXError(QStringLiteral("Errore in registrazione matricole da magazzino: ") + errore);
-    const int kMov = Intero(Mov, QStringLiteral("KMovMag"));
     const int decValore = Formati().GetDecimali(fnValoreIT);
-    for (const QSqlRecord &r : dettagli) {
-        det->Append();
-        auto f = [det](const char *nome) { return det->FieldByName(QString::fromLatin1(nome)); };
-        f("FlTipoDocumento")->SetAsInteger(99);
-        f("KTestaDoc")->SetAsInteger(0);
-        f("KRigoDoc")->SetAsInteger(kMov);
-        for (const char *c : {"IdVariante", "Gruppo", "IdLotto", "IdDimensioneD"})
-            f(c)->SetAsString(r.value(QString::fromLatin1(c)).toString());
-        f("Prezzo")->SetAsFloat(r.value(QStringLiteral("Prezzo")).toDouble());
-        double dq = r.value(QStringLiteral("Quantita")).toDouble();
-        double dq2 = r.value(QStringLiteral("Quantita2")).toDouble();
+    TDettagliMovimento p;
+    p.Db = M->Database();
+    p.Mov = Mov;
+    p.Det = det;
+    p.TipoDoc = Tipo->Tipo;
+    p.KRigoDoc = Intero(Mov, QStringLiteral("KRigoDoc"));
+    p.KTestaDoc = KTesta;
+    p.TipoDettaglio = 99;
+    p.KRigo = Intero(Mov, QStringLiteral("KMovMag"));
+    p.CampiTesto = {QStringLiteral("IdVariante"), QStringLiteral("Gruppo"), QStringLiteral("IdLotto"),
+                    QStringLiteral("IdDimensioneD")};
+    p.CampiNumero = {QStringLiteral("Prezzo")};
+    p.ConMatricole = Matricole;
+    p.Matricole = Matricole ? &ModuloMatricole() : nullptr;
+    p.DsMatricole = DsMatricole;
+    p.MessaggiMatricole = true;
+    p.ErroreMatricole = QStringLiteral("Errore in registrazione matricole da magazzino: ");
+    p.ErroreMatricoleDettaglio = QStringLiteral("Errore in registrazione dettaglio matricole da magazzino: ");
+    p.Quantita = [&](const QSqlRecord &r, int n, double &dq, double &dq2) {
+        dq = r.value(QStringLiteral("Quantita")).toDouble();
+        dq2 = r.value(QStringLiteral("Quantita2")).toDouble();
         if (RigoDiReso() && ConfrontaValori(decQ, dq, 0) < 0) {
             dq = -dq * flEsistenza;
             dq2 = -dq2 * flEsistenza;
         }
         Converti(dq, false);
         // With one detail its second quantity is the movement's, already in the primary unit.
-        if (dettagli.size() == 1)
+        if (n == 1)
             dq2 = Numero(Mov, QStringLiteral("Quantita2"));
         else
             Converti(dq2, true);
-        f("Quantita")->SetAsFloat(dq);
-        f("Quantita2")->SetAsFloat(dq2);
-        for (const char *c : {"QuantitaSpe", "Quantita2Spe", "QuantitaSal", "Quantita2Sal"})
-            f(c)->SetAsFloat(0);
-        det->Post();
-        if (Matricole &&
-            !ModuloMatricole().GeneraMatricoleMag(false, 99, Mov, DsMatricole, det, r.value(QStringLiteral("KDettQta")).toInt(),
-                                                  Intero(det, QStringLiteral("KDettQta")), errore, true))
-            throw EXError(QStringLiteral("Errore in registrazione dettaglio matricole da magazzino: ") + errore);
+    };
+    p.Registra = [&](const QSqlRecord &, TDataSet *det, double dq) {
         if (SenzaSaldi)
-            continue;
-        TDatiLotti d;
-        M->InitDatiLotto(d);
-        d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
-        d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
-        d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
-        d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
-        d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
-        d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
-        d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
-        d.Quantita = dq;
-        d.Valore = Arrotonda(decValore, dq * unitario);
+            return;
+        TDatiLotti d = LottoDettaglio(det, dq, Arrotonda(decValore, dq * unitario));
         d.IdUM = Rigo("IdUm");
         d.FattConvProd = Numero(DocR, QStringLiteral("FattConvProd"));
         if (!M->AggiornaSaldiLotti(0, Testo(Mov, QStringLiteral("IdCausale")), d,
                                    M->TabellaClient(QStringLiteral("TRSLottiSaldi")), true, nullptr, 0))
             throw EXError(QStringLiteral("Errore in generazione progressivi lotto"));
-    }
+    };
+    ScriviDettagliMovimento(p);
 }
 
 void TScritturaRigo::StornaDettagli()
@@ -454,17 +452,8 @@ void TScritturaRigo::StornaDettagli()
         if (!det->Locate(QStringLiteral("KDettQta"), k, {}))
             continue;
         if (!SenzaSaldi) {
-            TDatiLotti d;
-            M->InitDatiLotto(d);
-            d.Prodotto = Testo(Mov, QStringLiteral("IdProdotto"));
-            d.IdMagazzino = Intero(Mov, QStringLiteral("IdMagazzino1"));
-            d.DataDoc = Data(Mov, QStringLiteral("DataMovimento"));
-            d.IdVariante = Testo(det, QStringLiteral("IdVariante"));
-            d.Gruppo = Testo(det, QStringLiteral("Gruppo"));
-            d.IdLotto = Testo(det, QStringLiteral("IdLotto"));
-            d.IdDimensioneD = Testo(det, QStringLiteral("IdDimensioneD"));
-            d.Quantita = Numero(det, QStringLiteral("Quantita"));
-            d.Valore = Arrotonda(decValore, prezzo * d.Quantita);
+            const double dq = Numero(det, QStringLiteral("Quantita"));
+            const TDatiLotti d = LottoDettaglio(det, dq, Arrotonda(decValore, prezzo * dq));
             if (!M->AggiornaSaldiLotti(1, Testo(Mov, QStringLiteral("IdCausale")), d,
                                        M->TabellaClient(QStringLiteral("TRSLottiSaldi")), true, nullptr, 0))
                 throw EXError(QStringLiteral("Errore in annullamento progressivi lotto"));
@@ -477,6 +466,53 @@ void TScritturaRigo::StornaDettagli()
 }
 
 } // namespace
+
+bool ScriviDettagliMovimento(const TDettagliMovimento &p)
+{
+    QString sql = QStringLiteral("SELECT * FROM DettQtaDoc\nWHERE FlTipoDocumento = %1 AND KRigoDoc = %2")
+                      .arg(p.TipoDoc)
+                      .arg(p.KRigoDoc);
+    if (p.KTestaDoc >= 0)
+        sql += QStringLiteral(" AND KTestaDoc = %1").arg(p.KTestaDoc);
+    QSqlQuery q = p.Db->Esegui(sql);
+    QList<QSqlRecord> dettagli;
+    while (q.next())
+        dettagli << q.record();
+    if (p.ConMatricole && !p.Matricole)
+        throw EXError(p.ErroreMatricole);
+    QString errore;
+    if (p.ConMatricole && dettagli.isEmpty() &&
+        !p.Matricole->GeneraMatricoleMag(false, p.TipoDettaglio, p.Mov, p.DsMatricole, nullptr, 0, 0, errore,
+                                         p.MessaggiMatricole))
+        throw EXError(p.ErroreMatricole + errore);
+    TXClientTable *det = p.Det;
+    for (const QSqlRecord &r : dettagli) {
+        double dq = 0, dq2 = 0;
+        p.Quantita(r, static_cast<int>(dettagli.size()), dq, dq2);
+        det->Append();
+        auto f = [det](const QString &nome) { return det->FieldByName(nome); };
+        f(QStringLiteral("FlTipoDocumento"))->SetAsInteger(p.TipoDettaglio);
+        f(QStringLiteral("KTestaDoc"))->SetAsInteger(0);
+        f(QStringLiteral("KRigoDoc"))->SetAsInteger(p.KRigo);
+        for (const QString &c : p.CampiTesto)
+            f(c)->SetAsString(r.value(c).toString());
+        for (const QString &c : p.CampiNumero)
+            f(c)->SetAsFloat(r.value(c).toDouble());
+        f(QStringLiteral("Quantita"))->SetAsFloat(dq);
+        f(QStringLiteral("Quantita2"))->SetAsFloat(dq2);
+        for (const char *c : {"QuantitaSpe", "Quantita2Spe", "QuantitaSal", "Quantita2Sal"})
+            f(QString::fromLatin1(c))->SetAsFloat(0);
+        det->Post();
+        if (p.ConMatricole &&
+            !p.Matricole->GeneraMatricoleMag(false, p.TipoDettaglio, p.Mov, p.DsMatricole, det,
+                                             r.value(QStringLiteral("KDettQta")).toInt(),
+                                             Intero(det, QStringLiteral("KDettQta")), errore, p.MessaggiMatricole))
+            throw EXError(p.ErroreMatricoleDettaglio + errore);
+        if (p.Registra)
+            p.Registra(r, det, dq);
+    }
+    return !dettagli.isEmpty();
+}
 
 bool TDMIBMag::GeneraMovimentoMagazzino(int TipoOp, int TipoDoc, const QString &IdCausMag, const QString &IdVoceMerce,
                                         bool FlDettCosti, TDataSet *DsDocT, TDataSet *DsDocR, TDataSet *DsMovMag,

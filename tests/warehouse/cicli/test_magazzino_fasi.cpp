@@ -3,8 +3,10 @@
 // play the document programs: head and row as queries, their own client tables for the movements.
 #include "ditta_cicli.h"
 
+#include "context/distinta_base.h"
 #include "context/record_ditta.h"
 #include "data/client_table.h"
+#include "data/formati.h"
 #include "data/query.h"
 
 #include <QProcess>
@@ -53,10 +55,67 @@ INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto,
     (1001, 20, 1, 14, 'L1', 1, 1), (1002, 20, 1, 14, 'L2', 2, 2);
 )";
 
+// The bills of materials the cost details look up: one key for every product (-1 none), each search
+// recorded; what their processing costs (2 a piece) and markups (a tenth of the base) are.
+struct DistinteProva {
+    int Chiave = -1;
+    QStringList Ricerche;
+    struct Espansore : IEspandiDistintaBase {
+        DistinteProva *D = nullptr;
+        TXDistintaBaseParams P;
+        void Espandi(const QString &, const QString &, TDateTime, TXTipoEspansioneDistintaBase, int, int) override {}
+        void Espandi(const QString &, const QString &, int, TDateTime, TXTipoEspansioneDistintaBase, int, int) override {}
+        void Espandi(double, const QString &, const QString &, TDateTime, TXTipoEspansioneDistintaBase, int,
+                     int) override
+        {
+        }
+        void Espandi(double, const QString &, const QString &, int, TDateTime, TXTipoEspansioneDistintaBase, int,
+                     int) override
+        {
+        }
+        void Espandi(int, TDateTime, TXTipoEspansioneDistintaBase, int, int) override {}
+        void Espandi(double, int, TDateTime, TXTipoEspansioneDistintaBase, int, int) override {}
+        int Trova(const QString &Composto, const QString &Variante, TDateTime Data) override
+        {
+            D->Ricerche << QStringLiteral("%1/%2/%3").arg(Composto, Variante).arg(Data);
+            return D->Chiave;
+        }
+        int Trova(const QString &Composto, const QString &Variante, int IdAlternativa, TDateTime Data) override
+        {
+            D->Ricerche << QStringLiteral("%1/%2/A%3/%4").arg(Composto, Variante).arg(IdAlternativa).arg(Data);
+            return D->Chiave;
+        }
+        TXDistintaBaseItemCollection *Items() const override { return nullptr; }
+        int NumLivelliDBUltimaEspansione() const override { return 0; }
+        const TXDistintaBaseParams &Params() const override { return P; }
+    };
+    struct Costi : ICostiProduzioneDB {
+        QStringList Chiamate;
+        double CalcolaCostoLavorazione(int KDistinta, TDateTime, double Quantita, int TipoCalcolo,
+                                       const QString &IdFase) override
+        {
+            Chiamate << QStringLiteral("L%1/%2/%3/%4").arg(KDistinta).arg(Quantita).arg(TipoCalcolo).arg(IdFase);
+            return 2 * Quantita;
+        }
+        double CalcolaRicarichiProduzioneProdotto(const QString &, const QString &, const QString &, TDateTime, double,
+                                                  double, int) override
+        {
+            return 0;
+        }
+        double CalcolaRicarichiProduzioneKScheda(int KScheda, const QString &, TDateTime, double CostoBase,
+                                                 double QtaComposto, int) override
+        {
+            Chiamate << QStringLiteral("R%1/%2/%3").arg(KScheda).arg(CostoBase).arg(QtaComposto);
+            return CostoBase / 10;
+        }
+    } CostiLavorazione;
+};
+
 struct DittaFasi : DittaCicli {
     TXClientTable Mov, MovT, Esist, MovD;
     TXQuery T, R;
     TApplConfig Prima = ApplConfig;
+    DistinteProva Distinte;
 
     DittaFasi()
     {
@@ -76,9 +135,19 @@ struct DittaFasi : DittaCicli {
         apri(MovD, "CLVMovMagazzinoD", "KMagTR = -1");
         T.SetDatabase(&Db);
         R.SetDatabase(&Db);
+        InstallaCreaEspandiDistintaBase([this](TXDatabase *) {
+            auto e = std::make_unique<DistinteProva::Espansore>();
+            e->D = &Distinte;
+            return std::unique_ptr<IEspandiDistintaBase>(std::move(e));
+        });
+        Magazzino->SetCostiProduzioneDB(&Distinte.CostiLavorazione);
         Crea({QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("SCLV")});
     }
-    ~DittaFasi() override { ApplConfig = Prima; }
+    ~DittaFasi() override
+    {
+        ApplConfig = Prima;
+        InstallaCreaEspandiDistintaBase({});
+    }
 
     void Documento(int riga)
     {
@@ -362,6 +431,130 @@ TEST_F(DittaFasi, DettagliAForfaitECostiPrecedenti)
     EXPECT_EQ(Valore(QStringLiteral("SELECT Prezzo || ' ' || PrezzoMov FROM CLVMovMagazzino")), QStringLiteral("0.0 0.0"));
 }
 
+// The cost details of a row come from the product's bill of materials through the stock engine: its
+// materials, processing and (at the last phase only) markups, the row revalued at their total, and
+// a modification rewrites them rather than adding a second set.
+TEST_F(DittaFasi, DettaglioCostiDallaDistinta)
+{
+    Esegui(QStringLiteral(R"(
+CREATE TABLE VociCosto (IdVoceCosto VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsVoceCosto VARCHAR(50) NOT NULL DEFAULT '', IdGruppoVoci VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '');
+INSERT INTO VociCosto VALUES ('MAT', 'Materiali', 'G1'), ('LAV', 'Lavorazioni', 'G1'), ('PRD', 'Ricarichi', 'G1');
+UPDATE CausaliMagaz SET IdGruppoVoci = 'G1' WHERE IdCausale = 'CF';
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BMAG', '01', 'IdVoceCostoMat=MAT
+IdVoceCostoLav=LAV
+IdVoceCostoPrd=PRD');
+)"));
+    const int decPrezzo = Formati().GetDecimali(fnPrezzoIT);
+    Formati().SetDecimali(fnPrezzoIT, 2);
+    struct Ripristina {
+        int d;
+        ~Ripristina() { Formati().SetDecimali(fnPrezzoIT, d); }
+    } ripristina{decPrezzo};
+    const auto costi = [this] {
+        return Valore(QStringLiteral("SELECT GROUP_CONCAT(IdCosto || '=' || PrezzoDivisa || '/' || Importo, ' ') FROM "
+                                     "(SELECT * FROM CLVMovMagazzinoD ORDER BY KMagTR, IdCosto)"));
+    };
+    Protocollo(9);
+    // No bill: no detail.
+    ASSERT_TRUE(Genera(2, 11, "CF", true)) << Messaggi().toStdString();
+    EXPECT_EQ(costi(), QString());
+    EXPECT_EQ(Distinte.Ricerche, QStringList{QStringLiteral("P1//%1").arg(GC(2026, 3, 4))});
+
+    // A middle phase: price 2 and processing 2 a piece on 5, no markups; the row at their total.
+    Distinte.Chiave = 7;
+    ASSERT_TRUE(Genera(1, 11, "CF", true)) << Messaggi().toStdString();
+    EXPECT_EQ(costi(), QStringLiteral("LAV=2.0/10.0 MAT=2.0/10.0"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Valore || ' ' || PrezzoMov FROM CLVMovMagazzino")), QStringLiteral("20.0 4.0"));
+    Esegui(QStringLiteral("UPDATE RigaDoc SET QuantitaMag = 8, ControvaloreNN = 16 WHERE KBolleTR = 11"));
+    ASSERT_TRUE(Genera(1, 11, "CF", true)) << Messaggi().toStdString();
+    EXPECT_EQ(costi(), QStringLiteral("LAV=2.0/16.0 MAT=2.0/16.0"));
+    EXPECT_EQ(Saldi(), QStringLiteral("P1 TOR  1 8"));
+    EXPECT_EQ(Distinte.CostiLavorazione.Chiamate, (QStringList{QStringLiteral("L7/5/1/TOR"), QStringLiteral("L7/8/1/TOR")}));
+    ASSERT_TRUE(Genera(3, 11, "CF", true)) << Messaggi().toStdString();
+
+    // The last phase leaves the chain: markups on the value and processing (12 + 8), and the base
+    // replica takes the revalued row with its details.
+    Distinte.CostiLavorazione.Chiamate.clear();
+    ASSERT_TRUE(Genera(2, 12, "CF", true)) << Messaggi().toStdString();
+    EXPECT_EQ(Distinte.CostiLavorazione.Chiamate, (QStringList{QStringLiteral("L7/4/1/"), QStringLiteral("R7/20/4")}));
+    EXPECT_EQ(costi(), QStringLiteral("LAV=2.0/8.0 MAT=3.0/12.0 PRD=0.5/2.0"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Valore || ' ' || PrezzoMov FROM CLVMovMagazzino")), QStringLiteral("22.0 5.5"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT M.Valore || ' ' || COUNT(D.IdCosto) FROM MovMagazzino M LEFT JOIN "
+                                    "MovMagazzinoD D ON D.KMovMag = M.KMovMag")),
+              QStringLiteral("22.0 3"));
+    EXPECT_EQ(Messaggi(), QString());
+}
+
+// The phase's value of a product by each cost kind comes from the stock engine at the date and
+// warehouse; kinds 0 and 2 fall back on the standard cost, a date outside every year values nothing.
+TEST_F(DittaFasi, PrezzoDiFasePerTipoDiValore)
+{
+    Esegui(QStringLiteral("INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, PrezzoUltCar, DataUltCarico, "
+                          "CostoMercato) VALUES ('P1', 1, 2026, 2, '2026-01-05 00:00:00', 4)"));
+    const struct {
+        int Tipo, Magazzino;
+        TDateTime Data;
+        double Prezzo;
+    } casi[] = {{0, 1, GC(2026, 6, 30), 2}, {0, 3, GC(2026, 6, 30), 12}, {2, 1, GC(2026, 6, 30), 4},
+                {2, 3, GC(2026, 6, 30), 12}, {3, 1, GC(2026, 6, 30), 5},  {4, 1, GC(2026, 6, 30), 5},
+                {5, 1, GC(2026, 6, 30), 0},  {0, 1, GC(2023, 6, 30), 0}};
+    for (const auto &c : casi)
+        EXPECT_DOUBLE_EQ(Modulo->CalcolaPrezzoFase(c.Tipo, c.Magazzino, QStringLiteral("P1"), QStringLiteral("TOR"),
+                                                   QString(), c.Data, 12, 5),
+                         c.Prezzo)
+            << c.Tipo << "/" << c.Magazzino;
+    ASSERT_FALSE(Ui.Messaggi.isEmpty());
+    EXPECT_EQ(Ui.Messaggi.last().testo, QStringLiteral("Data elaborazione non valida <30/06/2023> ( Esercizio non trovato )"));
+}
+
+// A component returned by a subcontractor is split by the last load price of its lots: the lot at the
+// row's price stays, the two others go to rows +10 and +20 at their prices with their details,
+// serials and phase balances, and the composite price follows.
+TEST_F(DittaFasi, RientroDaTerzistaScompostoPerPrezzoDelLotto)
+{
+    Esegui(QStringLiteral(R"(
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SLOT', '01', 'FlGesLotti=1
+FlGesCMULot=1
+IdLottoBase=LBASE'), ('SMAT', '01', 'FlGesMatricole=1
+DataInizioGestione=01/01/2026');
+INSERT INTO CLVOrdiniDet (KOrdTD, KOrdTR, FlTipoVal) VALUES (80, 1, 1);
+INSERT INTO CLVMovRientroDC (KMovRieDC, KMovRie, KOrdTD) VALUES (8, 1, 80);
+INSERT INTO CLVMovMagazzino (KMagTR, Esercizio, DataMovimento, IdCausale, IdMagazzino1, IdProdotto, IdFase, Quantita,
+    Valore, FlTipoDocum, KRigoDoc, NumOrdine, PrezzoMov, Prezzo, IdUmDoc, QuantitaDoc) VALUES
+(61, 2026, '2026-02-01 00:00:00', 'CF', 1, 'LOT', 'TOR', 10, 40, 96, 8, 500, 4, 4, 'PZ', 10);
+INSERT INTO DettQtaDoc (KDettQta, FlTipoDocumento, KTestaDoc, KRigoDoc, IdLotto, Quantita) VALUES
+(921, 199, 0, 61, 'LA', 2), (922, 199, 0, 61, 'LB', 3), (923, 199, 0, 61, 'LC', 5);
+INSERT INTO LottiSaldi (IdProdotto, IdLotto, Esercizio, IdMagazzino, PrezzoUltCarico, DataUltCarico) VALUES
+('LOT', 'LA', 2026, 1, 4, '2026-01-20 00:00:00'), ('LOT', 'LB', 2026, 1, 6, '2026-01-20 00:00:00'),
+('LOT', 'LC', 2026, 1, 7, '2026-01-20 00:00:00');
+INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdLotto, IdFase, IdMagazzino, Esercizio, Esistenza, QtaCarico,
+    ProgrCaricoVal) VALUES ('LOT', 'LA', 'TOR', 1, 2026, 2, 2, 8), ('LOT', 'LB', 'TOR', 1, 2026, 3, 3, 12),
+    ('LOT', 'LC', 'TOR', 1, 2026, 5, 5, 20);
+INSERT INTO MATDettMatricole (FlTipoDocumento, KTestaDoc, KRigoDoc, KDettDoc, IdProdotto, IdMatricola) VALUES
+(199, 0, 61, 921, 'LOT', 'MA'), (199, 0, 61, 922, 'LOT', 'MB'), (199, 0, 61, 923, 'LOT', 'MC');
+)"));
+    Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlAcquistiQta = 1, FlAcquistiVal = 1 WHERE IdCausale = 'CF'"));
+    ASSERT_TRUE(Mov.Locate(QStringLiteral("KMagTR"), 61, {}));
+    double composto = 100;
+    QStringList generati;
+    ASSERT_TRUE(Magazzino->ScomponiRientroXPrezzoLotto(1, &Mov, true, false, composto, generati))
+        << Messaggi().toStdString();
+    // The source row's phase price is the last lot price used.
+    EXPECT_EQ(Valore(QStringLiteral(
+                  "SELECT GROUP_CONCAT(R, ' ') FROM (SELECT M.NumOrdine || ':' || M.Quantita || 'x' || M.PrezzoMov || '=' "
+                  "|| M.Valore || '/' || M.Prezzo || '(' || D.IdLotto || ',' || T.IdMatricola || ')' AS R FROM "
+                  "CLVMovMagazzino M JOIN DettQtaDoc D ON D.FlTipoDocumento = 199 AND D.KRigoDoc = M.KMagTR JOIN "
+                  "MATDettMatricole T ON T.KRigoDoc = M.KMagTR AND T.KDettDoc = D.KDettQta ORDER BY M.NumOrdine)")),
+              QStringLiteral("500:2.0x4.0=8.0/7.0(LA,MA) 510:3.0x6.0=18.0/6.0(LB,MB) 520:5.0x7.0=35.0/7.0(LC,MC)"));
+    // 100 - 40 + 18 + 35 + 8
+    EXPECT_DOUBLE_EQ(composto, 121);
+    EXPECT_EQ(generati.size(), 2);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(IdLotto || '=' || Esistenza || '/' || ProgrCaricoVal, ' ') FROM "
+                                    "(SELECT * FROM CLVEsistenzeArtFase ORDER BY IdLotto)")),
+              QStringLiteral("LA=2.0/8.0 LB=3.0/18.0 LC=5.0/35.0"));
+}
+
 // --------------------------------------------------------------------------- base replica
 
 TEST_F(DittaFasi, ReplicaDiDueRigheDiUnaTesta)
@@ -504,6 +697,17 @@ TEST_F(InventarioFasi, DueLottiInUnaRigaValorizzata)
                           "'FlChDettInvGiac=2')"));
     ASSERT_TRUE(Conta("L3", 0, 1));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM CLVMovMagazzino")), QStringLiteral("2"));
+}
+
+// A causal valuing at the sale price values the adjustment through the stock engine.
+TEST_F(InventarioFasi, RigaValorizzataAlPrezzoDiVendita)
+{
+    Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlTipoPrezzo = 4 WHERE IdCausale = 'IV'; "
+                          "UPDATE Articoli SET Prezzo = 3, CostoStandard = 1 WHERE IdProdotto = 'LOT'"));
+    ApplConfig.EsercizioEURO = 2002;
+    ASSERT_TRUE(Conta("L1", 0, 4)) << Messaggi().toStdString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Prezzo || ' ' || PrezzoMov || ' ' || Valore FROM CLVMovMagazzino")),
+              QStringLiteral("3.0 3.0 12.0"));
 }
 
 TEST_F(InventarioFasi, CentoUnesimaRigaChiudeLaTesta)

@@ -203,6 +203,38 @@ TEST_F(RettificaInventario, Valorizzazione)
     EXPECT_EQ(Valori(QStringLiteral("SELECT Prezzo, Valore FROM MovMagazzino")), QStringLiteral("0/0"));
 }
 
+// Every price kind but a named list goes through the component valuation at the row's date and
+// warehouse: CAVO has loads, a market cost and a sale price in warehouse 1; NOMAT only a standard cost.
+TEST_F(RettificaInventario, ValorizzazionePerTipoDiPrezzo)
+{
+    Esegui(QStringLiteral(R"(
+UPDATE Articoli SET CostoStandard = 12, Prezzo = 5 WHERE IdProdotto = 'CAVO';
+UPDATE Articoli SET CostoStandard = 12, Prezzo = 0 WHERE IdProdotto = 'NOMAT';
+INSERT INTO EsistenzeArt (IdProdotto, IdMagazzino, Esercizio, PrezzoUltCar, DataUltCarico, AcquistiQta, AcquistiVal,
+    CostoMercato) VALUES ('CAVO', 1, 2026, 2, '2026-01-05 00:00:00', 10, 30, 4),
+    ('CAVO', 2, 2026, 9, '2026-01-06 00:00:00', 10, 90, 9);
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlEsistenza, FlClasse, FlTipoPrezzo) VALUES
+    ('V1', 'Ultimo carico', 1, 0, 1), ('V2', 'Prezzo medio', 1, 0, 2), ('V3', 'Costo di mercato', 1, 0, 3),
+    ('V4', 'Prezzo di vendita', 1, 0, 4), ('V5', 'Listino non indicato', 1, 0, 5), ('V6', 'Tipo ignoto', 1, 0, 6);
+)"));
+    const struct {
+        const char *Causale, *Prodotto;
+        const char *Atteso; // Prezzo/PrezzoMov/Valore for 4 counted
+    } casi[] = {
+        {"V1", "CAVO", "2/2/8"},    {"V1", "NOMAT", "12/12/48"}, {"V2", "CAVO", "3/3/12"},
+        {"V3", "CAVO", "4/4/16"},   {"V3", "NOMAT", "12/12/48"}, {"V4", "CAVO", "5/5/20"},
+        {"V5", "CAVO", "5/5/20"},   {"V6", "CAVO", "0/0/0"},
+    };
+    for (const auto &c : casi) {
+        Esegui(QStringLiteral("DELETE FROM MovMagazzino"));
+        ASSERT_TRUE(Conta({.Prodotto = c.Prodotto, .Contata = 4, .Causale = c.Causale})) << c.Causale;
+        EXPECT_EQ(Valori(QStringLiteral("SELECT Prezzo, PrezzoMov, Valore FROM MovMagazzino")),
+                  QString::fromLatin1(c.Atteso))
+            << c.Causale << " " << c.Prodotto;
+    }
+    EXPECT_EQ(Messaggi(), QString());
+}
+
 TEST_F(RettificaInventario, MatricoleContate)
 {
     Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SMAT', '01', "
