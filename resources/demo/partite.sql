@@ -78,6 +78,11 @@ UPDATE ProtPartite SET
     ProgrConti = IFNULL((SELECT MAX(Protocollo) FROM Scadenze S WHERE S.TipoScadenza = 3
                          AND S.Esercizio = ProtPartite.Esercizio), 0);
 
+-- Where each VAT code's amounts go in the yearly customer and supplier lists: 1 taxable, 2
+-- non-taxable, 3 exempt.
+UPDATE AliquoteIVA SET AllegatoCli = CASE WHEN Aliquota > 0 THEN 1 WHEN IdIva LIKE 'E%' THEN 3 ELSE 2 END;
+UPDATE AliquoteIVA SET AllegatoFor = AllegatoCli;
+
 -- The accounting causals: invoices and credit notes on the sales register (1), purchase invoices on
 -- the purchases register (4), collections with the counterpart from the causal, payments, bill issue,
 -- transfers and the opening of the year.
