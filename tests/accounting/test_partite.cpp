@@ -13,7 +13,9 @@
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/script_sql.h"
+#include "ditta_sql_server_finta.h"
 #include "percorsi_prova.h"
+#include "server_tds_finto.h"
 #include "ui_scriptata.h"
 
 #include <QFile>
@@ -417,3 +419,38 @@ TEST_F(Partite, RaggiuntoDaiServiziEPubblicati)
     EXPECT_EQ(ServiziContabilita()->PCF(), nullptr);
 }
 } // namespace
+
+// The counter and the instalment statements as SQL Server receives them.
+
+TEST(PartiteSQLServer, IstruzioniComeTesto)
+{
+    using TDS = TServerTDSFinto;
+    UiScriptata ui;
+    TDS server;
+    TXDatabase db;
+    ImpostaDittaSQLServer(db, server, QStringLiteral("DittaPartiteTDS"));
+    TDMIBPCF m;
+    m.SetDatabase(&db);
+    server.Risultato(QStringLiteral("UPDATE ProtPartite"), {{}, {{}}});
+    server.Risultato(QStringLiteral("SELECT ProgrFornitori"), {{{QStringLiteral("ProgrFornitori"), TDS::tcIntero}}, {{21}}});
+    EXPECT_EQ(Contabilita::IncrementaContatore(db, QStringLiteral("ProtPartite"), QStringLiteral("ProgrFornitori"),
+                                               QStringLiteral("Esercizio"), 2024),
+              21);
+    EXPECT_EQ(server.TestiUniformi(QStringLiteral("ProtPartite")),
+              (QStringList{QStringLiteral("UPDATE ProtPartite SET ProgrFornitori = ProgrFornitori + 1 WHERE Esercizio = ?"),
+                           QStringLiteral("SELECT ProgrFornitori FROM ProtPartite WHERE Esercizio = ?")}));
+    EXPECT_EQ(server.RichiesteUniformi(QStringLiteral("UPDATE ProtPartite"))[0].Parametri, QVariantList{2024});
+
+    const QList<TDS::TColonna> totali{{QStringLiteral("TotDare"), TDS::tcDecimale},
+                                      {QStringLiteral("TotAvere"), TDS::tcDecimale},
+                                      {QStringLiteral("TotEspos"), TDS::tcDecimale}};
+    server.Risultato(QStringLiteral("SELECT SUM( S.DareDiv )"), {totali, {{500.0, 500.0, 0.0}}});
+    int stato = 0, espos = 1;
+    m.CalcoloStatoRata(1, 2024, 7, 2, stato, espos);
+    EXPECT_EQ(stato, 1);
+    EXPECT_EQ(espos, 0);
+    EXPECT_EQ(server.TestiUniformi(QStringLiteral("SUM( S.DareDiv )")),
+              QStringList{QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, SUM( S.AvereDiv ) AS TotAvere, SUM( "
+                                         "S.EsposizioneDiv ) AS TotEspos FROM Scadenze S WHERE S.TipoScadenza = 1 AND "
+                                         "S.Esercizio = 2024 AND S.Protocollo = 7 AND S.NumRata = 2")});
+}
