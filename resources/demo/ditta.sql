@@ -53,7 +53,8 @@ INSERT INTO Divise (IdDivisa, DsDivisa, SiglaDivisa, FlMonetaUE, CambioEuro, Dec
     ('EUR', 'Euro', '€', 1, 1, 2, 4),
     ('LIT', 'Lire italiane', 'L.', 1, 1936.27, 0, 0);
 
--- Fiscal years: the demo's creation writes ten years from the current one.
+-- Fiscal years: the demo's creation writes them from three years back to ten years ahead; Progressivo
+-- is the year's journal-entry counter.
 CREATE TABLE ProtContabili (
     Esercizio      INTEGER NOT NULL PRIMARY KEY,
     DataStGiornale DATETIME,
@@ -64,14 +65,17 @@ CREATE TABLE ProtContabili (
     EsercizioSucc  INTEGER NOT NULL DEFAULT 0,
     FlChiusura     SMALLINT NOT NULL DEFAULT 0,
     FlApertura     SMALLINT NOT NULL DEFAULT 0,
-    ProtStGiornale INTEGER NOT NULL DEFAULT 0
+    ProtStGiornale INTEGER NOT NULL DEFAULT 0,
+    Progressivo    INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE TipiMovScadenze (
     IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsTipoMovimento VARCHAR(40) COLLATE NOCASE,
     FlScadenza      SMALLINT NOT NULL DEFAULT 0,
-    FlTipoPagamento VARCHAR(2) COLLATE NOCASE
+    FlTipoPagamento VARCHAR(2) COLLATE NOCASE,
+    FlEffetto       SMALLINT NOT NULL DEFAULT 0,
+    IdContoEffetti  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 INSERT INTO TipiMovScadenze (IdTipoMovimento, DsTipoMovimento, FlScadenza, FlTipoPagamento) VALUES
     ('RB', 'Ricevuta bancaria', 1, 'RB'), ('RD', 'Rimessa diretta', 1, 'RD'),

@@ -124,7 +124,9 @@ CREATE TABLE AliquoteIVA (
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
     FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
     FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
-    FlLiquidazione SMALLINT NOT NULL DEFAULT 0
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
+    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);

@@ -52,28 +52,81 @@ CREATE TABLE CausaliFattAut (
     IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
--- The instalments of the open items of customers (TipoScadenza 1) and suppliers (2): one item is
--- one (Esercizio, Protocollo), its instalments NumRata; FlStato 0 while open. Dare, Avere and
--- Esposizione (the amount of bills presented and not yet due) in the accounting currency;
--- EsitoEffetto the outcome of a presented bill (above 1: presented with an outcome).
+-- The instalments of the open items of customers (TipoScadenza 1), suppliers (2) and general-ledger
+-- accounts (3): one item is one (TipoScadenza, Esercizio, Protocollo), its instalments NumRata, and
+-- an instalment has one row per movement on it (the document's, then collections, credit notes, bills).
+-- Dare, Avere and Esposizione (the amount of bills presented and not yet settled) in the accounting
+-- currency, the *Div columns in the row's currency IdDivisa; FlStato 1 once the instalment is settled,
+-- FlEsposizione 1 while it carries exposure, both kept on every row of the instalment; EsitoEffetto the
+-- outcome of a presented bill. The columns run in the order the open-items module reads them.
 CREATE TABLE Scadenze (
-    KScadenze       INTEGER NOT NULL PRIMARY KEY,
-    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL,
-    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL,
-    Esercizio       INTEGER NOT NULL,
-    Protocollo      INTEGER NOT NULL,
-    NumRata         SMALLINT NOT NULL DEFAULT 1,
-    TipoScadenza    SMALLINT NOT NULL DEFAULT 1,
-    FlStato         SMALLINT NOT NULL DEFAULT 0,
-    DataDocumento   DATETIME,
-    NumDocumento    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    DataScadenza    DATETIME,
-    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Dare            FLOAT,
-    Avere           FLOAT,
-    Esposizione     FLOAT,
-    EsitoEffetto    SMALLINT,
-    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR'
+    KScadenze          INTEGER NOT NULL PRIMARY KEY,
+    TipoScadenza       SMALLINT NOT NULL DEFAULT 1,
+    Esercizio          INTEGER NOT NULL,
+    Protocollo         INTEGER NOT NULL,
+    NumRata            SMALLINT NOT NULL DEFAULT 1,
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdTipoMovimento    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataScadenza       DATETIME,
+    Dare               FLOAT,
+    Avere              FLOAT,
+    Esposizione        FLOAT,
+    DareDiv            FLOAT,
+    AvereDiv           FLOAT,
+    EsposizioneDiv     FLOAT,
+    IdDivisa           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    DataCambio         DATETIME,
+    Cambio             FLOAT NOT NULL DEFAULT 1,
+    NumRegistro        SMALLINT NOT NULL DEFAULT 0,
+    NumDocumento       VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataDocumento      DATETIME,
+    Descrizione1       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione2       VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note               TEXT,
+    DataValuta         DATETIME,
+    IdContoPres        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdBanca            INTEGER NOT NULL DEFAULT 0,
+    IdAgenzia          INTEGER NOT NULL DEFAULT 0,
+    FlScadVista        SMALLINT NOT NULL DEFAULT 0,
+    EsercizioEP        INTEGER NOT NULL DEFAULT 0,
+    ProtocolloEP       INTEGER NOT NULL DEFAULT 0,
+    EsitoEffetto       SMALLINT,
+    FlStDistintaEP     SMALLINT NOT NULL DEFAULT 0,
+    Cessionario1       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Cessionario2       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlEsito            SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    LivSollecito       SMALLINT NOT NULL DEFAULT 0,
+    FlEffetto          SMALLINT NOT NULL DEFAULT 0,
+    KMovCon            INTEGER NOT NULL DEFAULT 0,
+    KMovIva            INTEGER NOT NULL DEFAULT 0,
+    KDistinta          INTEGER NOT NULL DEFAULT 0,
+    KEffetto           INTEGER NOT NULL DEFAULT 0,
+    FlStato            SMALLINT NOT NULL DEFAULT 0,
+    FlEsposizione      SMALLINT NOT NULL DEFAULT 0,
+    FlGenProvv         SMALLINT NOT NULL DEFAULT 0,
+    FlLibero01         SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf         SMALLINT NOT NULL DEFAULT 0,
+    DataMovimento      DATETIME,
+    DataEsito          DATETIME,
+    FlPagSospeso       SMALLINT NOT NULL DEFAULT 0,
+    EstremiPag         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    kTrasferimento     INTEGER NOT NULL DEFAULT 0,
+    kPostIN            INTEGER NOT NULL DEFAULT 0,
+    NAMIdRiferimento   INTEGER NOT NULL DEFAULT 0,
+    FlOrigine          SMALLINT NOT NULL DEFAULT 0,
+    ImportoRit         FLOAT NOT NULL DEFAULT 0,
+    CValoreRit         FLOAT NOT NULL DEFAULT 0,
+    ProgRifBanca       INTEGER NOT NULL DEFAULT 0,
+    IdCausaleCVS       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCVS          SMALLINT NOT NULL DEFAULT 0,
+    CausaleIP          VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlAddebitoSpesePag SMALLINT NOT NULL DEFAULT 0,
+    ImportoSpese       FLOAT NOT NULL DEFAULT 0,
+    CValoreSpese       FLOAT NOT NULL DEFAULT 0
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);

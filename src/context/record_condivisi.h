@@ -214,3 +214,40 @@ struct TXParamGeneraCodiceLotto {
     // Everything empty or 0, the counter to be advanced.
     void Inizializza() { *this = TXParamGeneraCodiceLotto(); }
 };
+
+// A bill to post, as its caller fills it for the open-items module: the posting's date, causal,
+// movement type and account, the bill's amounts and its open item, with the caller's journal-row,
+// journal-head and balance tables the posting writes into.
+struct TContEffetti {
+    TDateTime DataMovimento = 0;
+    QString IdCausale;
+    QString IdTipoMovimento;
+    QString IdContoTp;
+    QString IdConto;
+    QString IdDivisa;
+    double Cambio = 0;
+    TDateTime DataScadenza = 0;
+    int EsercizioEP = 0;
+    int ProtocolloEP = 0;
+    double Importo = 0;
+    double ImportoDiv = 0;
+    int EsercizioPart = 0;
+    int ProtocolloPart = 0;
+    int NumRataPart = 0;
+    int KEffetto = 0;
+    QString IdAgente1;
+    QString IdAgente2;
+    int NumRegistro = 0;
+    QString NumDocumento;
+    TDateTime DataDocumento = 0;
+    QString IdContoPres;
+    bool FlEsitoEff = false;
+    bool FlContabEffetto = false;
+    double ImportoRit = 0;
+    double CValoreRit = 0;
+    double ImportoRitAgg = 0;
+    double CValoreRitAgg = 0;
+    TDataSet *tMovCon = nullptr;
+    TDataSet *tMovConT = nullptr;
+    TDataSet *tSaldiCon = nullptr;
+};

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class TDataSet;
 class TXlkTable;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
@@ -66,6 +67,37 @@ public:
     virtual bool EBAS_PreparaInvioEMail(TEBASDatiInvio &DatiInvio) = 0;
 };
 
+// The open-items module (`DMIBPCF`): open-item numbering, the amounts of an instalment row, the state
+// and balance of an instalment, the regrouping code of a bill's rows. None of these starts or ends a
+// transaction: they run inside the caller's on the company connection.
+class IDMIBPCF {
+public:
+    virtual ~IDMIBPCF() = default;
+    // The next protocol of an open item of kind TipoPartita (1 customers, 2 suppliers, 3 accounts) in
+    // the year; 0 for another kind, a year without counters (with a warning) or a failed update. Tab
+    // is the caller's keyed table on ProtPartite, left on the year's row as it now stands.
+    virtual int CalcolaProtPartita(TDataSet *Tab, int TipoPartita, int Esercizio) = 0;
+    // The six amounts of the current row of TScad from the movement's configuration (TCfg, the
+    // CfgMovScadenze lookup); the row is left in edit for the caller to post.
+    virtual void SetImportiScadenze(TDataSet *TScad, TDataSet *TCfg, double ImportoCvl, double ImportoDiv) = 0;
+    virtual void CalcoloStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int &FlStato,
+                                  int &FlEsposizione) = 0;
+    virtual bool AggiornaStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int FlStato,
+                                   int FlEsposizione, int EsitoEffetto) = 0;
+    virtual double CalcoloSaldoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata,
+                                    bool ImportiDivisa, bool FlEsposizione) = 0;
+    virtual bool RaggruppaScadenze(int EsercizioNew, int ProtocolloNew, int RataNew, int TipoScadenza,
+                                   int Esercizio, int Protocollo, int NumRata) = 0;
+    // True for movement types paid by bill.
+    virtual bool IsEffetto(const QString &IdTipoMovimento) = 0;
+    // The one-row lookup of an instalment row (located by "KScadenze" or "KMovcon"), on the company
+    // connection.
+    virtual TXlkTable *lkScadenze() = 0;
+    // A dataset the module publishes ("lkvBancheCF", "lkProtPartite", "QMaxRata", ...); null for
+    // another name.
+    virtual TDataSet *DataSetPubblico(const QString &nome) = 0;
+};
+
 class IServiziContabilita {
 public:
     virtual ~IServiziContabilita() = default;
@@ -73,6 +105,7 @@ public:
     virtual IDMIBPos *Pos() = 0;
     virtual IDMIBIdm *Idm() = 0;
     virtual IDMIEBAS *EBAS() = 0;
+    virtual IDMIBPCF *PCF() = 0;
 };
 
 // Not owned; null removes them.

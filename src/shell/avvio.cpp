@@ -1,7 +1,6 @@
 #include "shell/avvio.h"
 
 #include "base/tdatetime.h"
-#include "context/dmib_pcf.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "data/connection.h"
@@ -163,7 +162,6 @@ void RegistraClassiModuliDati()
     RegistraClasseDataModule(QStringLiteral("TDMIBase"), TDMIBase::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBbas"), TDMIBbas::staticMetaObject, false, false);
     RegistraModuloArchiviazione();
-    RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
     RegistraClassiMagazzino();
     RegistraClassiProgetti();

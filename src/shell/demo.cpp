@@ -801,16 +801,26 @@ bool PreparaDemoAvvio(const QString &radice, const QString &fileConfigurazione,
     return true;
 }
 
-QString EserciziDemo(int annoCorrente)
+QString EserciziDemo(const QDate &oggi)
 {
-    QString sql = QStringLiteral("INSERT INTO ProtContabili (Esercizio, DataInizio, DataFine, NumeroMesi, "
-                                 "EsercizioPrec, EsercizioSucc, FlApertura) VALUES ");
-    for (int anno = annoCorrente - 1; anno <= annoCorrente + 10; ++anno)
-        sql += QStringLiteral("%1(%2, '%2-01-01 00:00:00', '%2-12-31 00:00:00', 12, %3, %4, 1)")
-                   .arg(anno == annoCorrente - 1 ? QString() : QStringLiteral(", "))
+    const int annoCorrente = oggi.year();
+    // The end of the month before last; in January and February the current year has none printed.
+    const QDate stampato = QDate(oggi.year(), oggi.month(), 1).addMonths(-1).addDays(-1);
+    QString sql = QStringLiteral("INSERT INTO ProtContabili (Esercizio, DataStGiornale, DataInizio, DataFine, NumeroMesi, "
+                                 "EsercizioPrec, EsercizioSucc, FlApertura, Progressivo) VALUES ");
+    for (int anno = annoCorrente - 3; anno <= annoCorrente + 10; ++anno) {
+        QString giornale = QStringLiteral("NULL");
+        if (anno < annoCorrente)
+            giornale = QStringLiteral("'%1-12-31 00:00:00'").arg(anno);
+        else if (anno == annoCorrente && stampato.year() == annoCorrente)
+            giornale = QLatin1Char('\'') + stampato.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00'");
+        sql += QStringLiteral("%1(%2, %5, '%2-01-01 00:00:00', '%2-12-31 00:00:00', 12, %3, %4, 1, 0)")
+                   .arg(anno == annoCorrente - 3 ? QString() : QStringLiteral(", "))
                    .arg(anno)
                    .arg(anno - 1)
-                   .arg(anno + 1);
+                   .arg(anno + 1)
+                   .arg(giornale);
+    }
     return sql + QLatin1Char(';');
 }
 
@@ -924,6 +934,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/contabilita.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/terzisti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/partite.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -935,7 +947,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/ditta.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/piano_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
-                            EserciziDemo(QDate::currentDate().year()) + QLatin1Char('\n') +
+                            EserciziDemo(QDate::currentDate()) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")),
                         // The data scripts, in the order they run.
                         QStringList{
@@ -967,6 +979,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilita.sql"),
                             QStringLiteral("demo/magazzino_produzione.sql"),
                             QStringLiteral("demo/terzisti.sql"),
+                            QStringLiteral("demo/partite.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

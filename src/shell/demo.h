@@ -1,6 +1,7 @@
 #pragma once
 // The embedded demo environment: created in the user's data folder on the first start.
 
+#include <QDate>
 #include <QString>
 
 #include <functional>
@@ -44,8 +45,10 @@ struct TTempiDemo {
 };
 const TTempiDemo &TempiUltimaPreparazioneDemo();
 
-// The fiscal years the demo company is made with: the year before the given one and ten after it.
-QString EserciziDemo(int annoCorrente);
+// The fiscal years the demo company is made on the given day with: from three years back (its documents
+// go back that far) to ten years ahead, each with its journal-entry counter. The journal of the
+// past years is printed to their end, the current year's to the end of the month before last.
+QString EserciziDemo(const QDate &oggi);
 
 // The embedded resource text ("schema/azienda.sql", "dictionary/Clienti.deft", ...).
 QString RisorsaTesto(const QString &nome);

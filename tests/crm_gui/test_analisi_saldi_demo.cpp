@@ -7,7 +7,8 @@
 #include "crm/accounts/analyses/ultime_vendite.h"
 #include "demo_crm_gui.h"
 
-#include "context/dmib_pcf.h"
+#include "accounting/partite/dmib_pcf.h"
+#include "accounting/registra_contabilita.h"
 #include "context/record_ditta.h"
 #include "context/tipi_documento.h"
 #include "data/campi.h"
@@ -42,6 +43,8 @@ struct AnalisiSaldiDemo : DemoCRMGui {
         Formati().SetDecimali(fnValoreIT, 2);
         Formati().SetDecimali(fnPrezzoIT, 4);
         Partite = std::make_unique<TDMIBPCF>();
+        // The analysis reaches the module through the accounting services.
+        RegistraClassiContabilita();
         Conto.setWindowTitle(QStringLiteral("Cliente 00000001"));
         Conto.resize(300, 120);
         Conto.show();

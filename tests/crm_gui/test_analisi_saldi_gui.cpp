@@ -12,7 +12,8 @@
 #include "pdf_stampe.h"
 
 #include "context/dmi_base.h"
-#include "context/dmib_pcf.h"
+#include "accounting/partite/dmib_pcf.h"
+#include "accounting/registra_contabilita.h"
 #include "context/record_ditta.h"
 #include "context/tipi_documento.h"
 #include "data/campi.h"
@@ -61,6 +62,8 @@ struct AnalisiSaldiGui : ::testing::Test {
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
         Contesto->XElencoTipiDocFatture = std::make_unique<TXElencoTipiDocFatture>(&Ditta.Db);
         Scadenze = std::make_unique<TDMIBPCF>();
+        // The analysis reaches the module through the accounting services.
+        RegistraClassiContabilita();
         RegistraClassiCRM();
         ApplConfig.NumScontiR = 2;
         ApplConfig.SegnoSconto = -1;

@@ -328,6 +328,7 @@ TEST_F(ModuloArchiviazione, CheckDigitDalModuloBarcode)
         IDMIBPos *Pos() override { return P; }
         IDMIBIdm *Idm() override { return nullptr; }
         IDMIEBAS *EBAS() override { return nullptr; }
+        IDMIBPCF *PCF() override { return nullptr; }
     } servizi;
     servizi.P = &pos;
     IServiziContabilita *prima = ServiziContabilita();

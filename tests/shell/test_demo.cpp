@@ -199,7 +199,7 @@ TEST(AmbienteDemo, LaDittaDemoSiApreConIlSuoEsercizio)
         EXPECT_TRUE(ui.Messaggi.isEmpty()) << ui.Messaggi.value(0).testo.toStdString();
         EXPECT_EQ(ApplConfig.RagioneDitta, QStringLiteral("Lirra Dimostrativa S.r.l."));
         EXPECT_EQ(ApplConfig.EsercizioAttuale, QDate::currentDate().year());
-        EXPECT_EQ(NumDatiProtCont, 12);
+        EXPECT_EQ(NumDatiProtCont, 14);
         EXPECT_EQ(ApplConfig.DsMonetaConto, QStringLiteral("€"));
         m.reset();
     }

@@ -2,7 +2,7 @@
 
 #include "base/ui_services.h"
 #include "context/dmi_base.h"
-#include "context/dmib_pcf.h"
+#include "context/servizi_contabilita.h"
 #include "context/moduli.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
@@ -385,9 +385,10 @@ void TfDlgAnalisiRischioFr::ApriDocumenti(TKDBGriglia *griglia)
     const qint64 k = q->FieldByName(QStringLiteral("KDoc"))->AsLargeInt();
     std::optional<QString> divisa;
     if (tipo == 99)
-        if (TDMIBPCF *pcf = DMIBPCF())
-            if (pcf->lkScadenze->Locate(QStringLiteral("KScadenze"), k, {}))
-                divisa = pcf->lkScadenze->FieldByName(QStringLiteral("IdDivisa"))->AsString();
+        if (IServiziContabilita *servizi = ServiziContabilita())
+            if (IDMIBPCF *pcf = servizi->PCF())
+                if (TXlkTable *lk = pcf->lkScadenze(); lk->Locate(QStringLiteral("KScadenze"), k, {}))
+                    divisa = lk->FieldByName(QStringLiteral("IdDivisa"))->AsString();
     const TAzioneDocumentoSaldi a = AzioneDocumentoSaldi(tipo, k, Intero(q, "Anno"), Intero(q, "Serie"), _IdContoTp,
                                                          _IdConto, ModuloAttivo(QStringLiteral("SACQ")), divisa);
     switch (a.Azione) {

@@ -1,0 +1,394 @@
+#include "accounting/partite/dmib_pcf.h"
+
+#include "accounting/protocolli.h"
+#include "base/errori.h"
+#include "context/dmi_base.h"
+#include "context/routine_dataset.h"
+#include "context/routine_numeriche.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "ui/forms/messaggi.h"
+
+#include <QPointer>
+
+namespace
+{
+QPointer<TDMIBPCF> FDMIBPCF;
+
+// The counters of the open items by kind; empty for another kind.
+QString ColonnaProtocollo(int TipoPartita)
+{
+    switch (TipoPartita) {
+    case 1: return QStringLiteral("ProgrClienti");
+    case 2: return QStringLiteral("ProgrFornitori");
+    case 3: return QStringLiteral("ProgrConti");
+    default: return QString();
+    }
+}
+
+// "0000"-style digits of a whole number; a negative one keeps its sign before them.
+QString Cifre(int valore, int larghezza)
+{
+    const QString c = QStringLiteral("%1").arg(qAbs(qint64(valore)), larghezza, 10, QLatin1Char('0'));
+    return valore < 0 ? QLatin1Char('-') + c : c;
+}
+
+double Somma(TDataSet *q, const char *campo)
+{
+    TField *f = q->FieldByName(QLatin1String(campo));
+    return f->IsNull() ? 0.0 : f->AsFloat();
+}
+
+int Intero(TDataSet *ds, const char *campo)
+{
+    TField *f = ds->FieldByName(QLatin1String(campo));
+    return f->IsNull() ? 0 : f->AsInteger();
+}
+
+// The published datasets other modules may ask for by name.
+bool Pubblicato(const QString &nome)
+{
+    for (const char *n : {"lkScadenze", "TScadenze", "TProtPartite", "lkDistinteEffetti", "lkProtPartite",
+                          "lkMovIntMora", "lkPercIntMora", "lkCausaliCVS", "lkvBancheCF", "QAggiornaStato",
+                          "qTotProvv", "QMaxRata", "XSQLInfoScadenza"})
+        if (nome.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
+{
+    using G = TGenereDatasetModulo;
+    static const std::vector<TDefDatasetModulo> elenco = {
+        {.Nome = "TProtPartite", .Genere = G::TabellaClient, .Tabella = "ProtPartite", .Chiave = "Esercizio",
+         .FiltroVuoto = "Esercizio = -1"},
+        // Written at each use.
+        {.Nome = "QCalcolaStato", .Genere = G::Query},
+        {.Nome = "QCalcolaSaldo", .Genere = G::Query},
+        {.Nome = "TScadenze", .Genere = G::Lookup, .Tabella = "Scadenze"},
+        {.Nome = "lkScadenze", .Genere = G::Lookup, .Tabella = "Scadenze"},
+        {.Nome = "QAggStatoRata", .Genere = G::Query},
+        {.Nome = "QRaggruppa", .Genere = G::Query},
+        {.Nome = "XSQLInfoScadenza",
+         .Genere = G::SQL,
+         .Sql = "SELECT S.IdContoTp, S.IdConto, P.RagioneSociale, S.NumDocumento, S.DataDocumento, S.Descrizione1, "
+                "S.Descrizione2, S.Note, S.DataScadenza, M.Esercizio, M.Protocollo, M.DataMovimento, I.NumRegistro, "
+                "I.NRegistrazione\n"
+                "FROM Scadenze S\n"
+                "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = S.IdTipoMovimento\n"
+                "LEFT OUTER JOIN MovContabili M ON M.KMovCon = S.KMovCon\n"
+                "LEFT OUTER JOIN CausaliContab C ON C.IdCausale = M.IdCausale\n"
+                "LEFT OUTER JOIN MovIvaT I ON I.KMovConT = M.KMovConT AND I.TipoRegistro = C.FlTipoRegistro\n"
+                "LEFT OUTER JOIN PianoConti P ON P.IdContoTp = S.IdContoTp AND P.IdConto = S.IdConto\n"
+                "WHERE S.TipoScadenza = :TipoScadenza AND S.IdContoTp = :IdContoTp AND S.IdConto = :IdConto\n"
+                "AND S.NumDocumento = :NumDocumento AND S.DataDocumento = :DataDocumento\n"
+                "AND :NumRata IN ( 0, S.NumRata )\n"
+                "AND T.FlScadenza IN ( 1, 2, 3 ) AND S.FlEffetto = 0\n"
+                "ORDER BY S.NumRata, S.KScadenze"},
+        // The kind of a row of kind 3 comes from its general-ledger account.
+        {.Nome = "lkConti", .Genere = G::Lookup, .Tabella = "Conti"},
+        // The movements' configuration when the caller gives none.
+        {.Nome = "lkCfgMovScadenze", .Genere = G::Lookup, .Tabella = "CfgMovScadenze"},
+        // Published for the other modules.
+        {.Nome = "lkDistinteEffetti", .Genere = G::Lookup, .Tabella = "DistinteEffetti"},
+        {.Nome = "lkProtPartite", .Genere = G::Lookup, .Tabella = "ProtPartite"},
+        {.Nome = "lkMovIntMora", .Genere = G::Lookup, .Tabella = "MovIntMora"},
+        {.Nome = "lkPercIntMora", .Genere = G::Lookup, .Tabella = "PercIntMora"},
+        {.Nome = "lkCausaliCVS", .Genere = G::Lookup, .Tabella = "CausaliCVS"},
+        {.Nome = "lkvBancheCF", .Genere = G::Lookup, .Tabella = "vBancheCF"},
+        {.Nome = "QAggiornaStato", .Genere = G::Query},
+        {.Nome = "qTotProvv", .Genere = G::Query},
+        {.Nome = "QMaxRata", .Genere = G::Query},
+    };
+    return elenco;
+}
+
+TStatoRata StatoDaTotali(double TotDare, double TotAvere, double TotEspos)
+{
+    TStatoRata s;
+    s.FlStato = ConfrontaValori(-1, TotDare, TotAvere) == 0 && ConfrontaValori(-1, TotEspos, 0) == 0 ? 1 : 0;
+    s.FlEsposizione = ConfrontaValori(-1, TotEspos, 0) != 0 ? 1 : 0;
+    return s;
+}
+
+int TipoPartitaDaTipoConto(int FlTipoConto)
+{
+    switch (FlTipoConto) {
+    case 1:
+    case 3:
+    case 6: return 1;
+    case 2:
+    case 4:
+    case 7: return 2;
+    default: return 0;
+    }
+}
+
+TDMIBPCF::TDMIBPCF(QObject *owner) : TXDataModule(owner)
+{
+    SetNameRuntime(QStringLiteral("DMIBPCF"));
+    FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetPCF(), [this] { return Database(); });
+    // Instalment rows change under the other clients' postings: no row is reused without a reading.
+    for (const char *nome : {"lkScadenze", "TScadenze"}) {
+        TXlkTable *lk = dynamic_cast<TXlkTable *>(FDataSet->DataSet(QLatin1String(nome)));
+        lk->SetOttimizza(false);
+        lk->SetNoLock(true);
+    }
+    TDataSet *stato = FDataSet->DataSet(QStringLiteral("QCalcolaStato"));
+    for (const char *nome : {"FlStato", "FlEsposizione"}) {
+        auto *f = new TXNumericField(this);
+        f->SetFieldName(QLatin1String(nome));
+        f->SetTipoNumero(tnInteger);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(stato);
+    }
+    stato->OnCalcFields = [this](TDataSet *ds) { QCalcolaStatoCalcFields(ds); };
+    FDMIBPCF = this;
+}
+
+TDMIBPCF::~TDMIBPCF()
+{
+    if (FDMIBPCF == this)
+        FDMIBPCF = nullptr;
+    FDataSet.reset();
+}
+
+TDMIBPCF *DMIBPCF() { return FDMIBPCF; }
+
+TXDatabase *TDMIBPCF::Database() const { return DatabaseModulo(FDatabase); }
+
+void TDMIBPCF::SetDatabase(TXDatabase *db) { FDatabase = db; }
+
+TDataSet *TDMIBPCF::DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
+
+TXlkTable *TDMIBPCF::lkScadenze() { return FDataSet->Lookup(QStringLiteral("lkScadenze")); }
+
+TDataSet *TDMIBPCF::DataSetPubblico(const QString &nome) { return Pubblicato(nome) ? DataSet(nome) : nullptr; }
+
+TXQuery *TDMIBPCF::QCalcolaStato() { return FDataSet->Query(QStringLiteral("QCalcolaStato")); }
+
+TXQuery *TDMIBPCF::QCalcolaSaldo() { return FDataSet->Query(QStringLiteral("QCalcolaSaldo")); }
+
+// --------------------------------------------------------------------------- statements
+
+QStringList TDMIBPCF::SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo, int NumRata)
+{
+    QStringList r;
+    if (ImportiDivisa)
+        r << QStringLiteral("SELECT SUM( S.DareDiv ) AS TotDare, ") << QStringLiteral("SUM( S.AvereDiv ) AS TotAvere, ")
+          << QStringLiteral("SUM( S.EsposizioneDiv ) AS TotEspos ") << QStringLiteral("FROM Scadenze S ");
+    else
+        r << QStringLiteral("SELECT SUM( S.Dare ) AS TotDare, ") << QStringLiteral("SUM( S.Avere ) AS TotAvere, ")
+          << QStringLiteral("SUM( S.Esposizione ) AS TotEspos ") << QStringLiteral("FROM Scadenze S");
+    r << QStringLiteral("WHERE S.TipoScadenza = %1 AND S.Esercizio = %2 AND S.Protocollo = %3 AND S.NumRata = %4")
+             .arg(TipoScadenza)
+             .arg(Esercizio)
+             .arg(Protocollo)
+             .arg(NumRata);
+    return r;
+}
+
+QStringList TDMIBPCF::SQLAggStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int FlStato,
+                                      int FlEsposizione, int EsitoEffetto)
+{
+    QStringList r;
+    r << QStringLiteral("UPDATE Scadenze")
+      << QStringLiteral("SET FlStato = %1, FlEsposizione = %2").arg(FlStato).arg(FlEsposizione);
+    if (EsitoEffetto >= 0)
+        r << QStringLiteral(", EsitoEffetto = %1").arg(EsitoEffetto);
+    r << QStringLiteral("WHERE TipoScadenza = %1").arg(TipoScadenza) << QStringLiteral("AND Esercizio = %1").arg(Esercizio)
+      << QStringLiteral("AND Protocollo = %1").arg(Protocollo) << QStringLiteral("AND NumRata = %1").arg(NumRata);
+    return r;
+}
+
+QStringList TDMIBPCF::SQLRaggruppa(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
+                                   int Protocollo)
+{
+    return {QStringLiteral("UPDATE Scadenze"), QStringLiteral("SET "),
+            QStringLiteral(" KEffetto = ") + Cifre(EsercizioNew, 4) + Cifre(ProtocolloNew, 5),
+            QStringLiteral("WHERE TipoScadenza = %1").arg(TipoScadenza), QStringLiteral("AND Esercizio = %1").arg(Esercizio),
+            QStringLiteral("AND Protocollo = %1").arg(Protocollo)};
+}
+
+// --------------------------------------------------------------------------- operations
+
+int TDMIBPCF::CalcolaProtPartita(TDataSet *Tab, int TipoPartita, int Esercizio)
+{
+    if (!Tab)
+        Tab = FDataSet->TabellaClient(QStringLiteral("TProtPartite"));
+    AnnullaChiudiDataSet(*Tab);
+    if (!Tab->Locate(QStringLiteral("Esercizio"), Esercizio, {})) {
+        MostraMessaggio(QStringLiteral("Protocolli partite non trovati per l'esercizio <%1>").arg(Esercizio), mtWarning,
+                        mbOK);
+        return 0;
+    }
+    const QString colonna = ColonnaProtocollo(TipoPartita);
+    if (colonna.isEmpty())
+        return 0;
+    try {
+        // The caller's table only shows the counter: the number is drawn where it is stored, so
+        // that two clients never draw the same one (see accounting/protocolli.h).
+        auto *x = dynamic_cast<TXDataSet *>(Tab);
+        TXDatabase *db = x && x->Database() ? x->Database() : Database();
+        if (!db)
+            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+        const int numero = Contabilita::IncrementaContatore(*db, QStringLiteral("ProtPartite"), colonna,
+                                                            QStringLiteral("Esercizio"), Esercizio);
+        Tab->Close();
+        Tab->Locate(QStringLiteral("Esercizio"), Esercizio, {});
+        return numero;
+    } catch (const std::exception &) {
+        try {
+            AnnullaChiudiDataSet(*Tab);
+        } catch (const std::exception &) {
+        }
+        return 0;
+    }
+}
+
+void TDMIBPCF::SetImportiScadenze(TDataSet *TScad, TDataSet *TCfg, double ImportoCvl, double ImportoDiv)
+{
+    if (TScad->State() != dsEdit && TScad->State() != dsInsert)
+        TScad->Edit();
+    if (!TCfg)
+        TCfg = FDataSet->Lookup(QStringLiteral("lkCfgMovScadenze"));
+    if (!TCfg->Active())
+        TCfg->Open();
+    int tipo = Intero(TScad, "TipoScadenza");
+    if (tipo == 3) {
+        TXlkTable *conti = FDataSet->Lookup(QStringLiteral("lkConti"));
+        if (conti->Locate(QStringLiteral("IdConto"), TScad->FieldByName(QStringLiteral("IdConto"))->AsString(), {}))
+            tipo = TipoPartitaDaTipoConto(Intero(conti, "FlTipoConto"));
+    }
+    const QString movimento = TScad->FieldByName(QStringLiteral("IdTipoMovimento"))->AsString();
+    const auto imposta = [TScad](const char *campo, double v) {
+        TScad->FieldByName(QLatin1String(campo))->SetAsFloat(v);
+    };
+    if (!TCfg->Locate(QStringLiteral("IdTipoPagamento;TipoPartita;FlEffetto"),
+                      QVariantList{movimento, tipo, Intero(TScad, "FlEffetto")}, {})) {
+        MostraMessaggio(QStringLiteral("Tipo movimento ") + movimento + QStringLiteral(" non configurato"), mtWarning,
+                        mbOK);
+        for (const char *c : {"Dare", "Avere", "Esposizione", "DareDiv", "AvereDiv", "EsposizioneDiv"})
+            imposta(c, 0);
+        return;
+    }
+    const int flDare = Intero(TCfg, "FlDare"), flAvere = Intero(TCfg, "FlAvere"),
+              flEsposizione = Intero(TCfg, "FlEsposizione");
+    const auto lati = [&](double importo, const char *cDare, const char *cAvere, const char *cEsposizione) {
+        double dare = importo * flDare, avere = importo * flAvere;
+        const double esposizione = importo * flEsposizione;
+        // A negative amount goes to the other side, positive; the exposure keeps its sign.
+        if (importo < 0) {
+            if (ConfrontaValori(-1, dare, 0) != 0) {
+                avere = -dare;
+                dare = 0;
+            } else {
+                dare = -avere;
+                avere = 0;
+            }
+        }
+        imposta(cDare, dare);
+        imposta(cAvere, avere);
+        imposta(cEsposizione, esposizione);
+    };
+    lati(ImportoCvl, "Dare", "Avere", "Esposizione");
+    lati(ImportoDiv, "DareDiv", "AvereDiv", "EsposizioneDiv");
+}
+
+void TDMIBPCF::CalcoloStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int &FlStato,
+                                int &FlEsposizione)
+{
+    TXQuery *q = QCalcolaStato();
+    q->Close();
+    q->SetSQL(SQLTotaliRata(true, TipoScadenza, Esercizio, Protocollo, NumRata));
+    q->Open();
+    FlStato = Intero(q, "FlStato");
+    FlEsposizione = Intero(q, "FlEsposizione");
+    q->Close();
+}
+
+void TDMIBPCF::QCalcolaStatoCalcFields(TDataSet *DataSet)
+{
+    const TStatoRata s = StatoDaTotali(Somma(DataSet, "TotDare"), Somma(DataSet, "TotAvere"), Somma(DataSet, "TotEspos"));
+    DataSet->FieldByName(QStringLiteral("FlStato"))->SetAsInteger(s.FlStato);
+    DataSet->FieldByName(QStringLiteral("FlEsposizione"))->SetAsInteger(s.FlEsposizione);
+}
+
+bool TDMIBPCF::AggiornaStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int FlStato,
+                                 int FlEsposizione, int EsitoEffetto)
+{
+    try {
+        if (FlStato < 0 || FlEsposizione < 0)
+            CalcoloStatoRata(TipoScadenza, Esercizio, Protocollo, NumRata, FlStato, FlEsposizione);
+        TXQuery *q = FDataSet->Query(QStringLiteral("QAggStatoRata"));
+        q->Close();
+        q->SetSQL(SQLAggStatoRata(TipoScadenza, Esercizio, Protocollo, NumRata, FlStato, FlEsposizione, EsitoEffetto));
+        q->ExecSQL();
+        return true;
+    } catch (const std::exception &e) {
+        MostraMessaggio(QStringLiteral("Errore in aggiornamento stato scadenza. Errore: ") + QString::fromUtf8(e.what()),
+                        mtWarning, mbOK);
+        return false;
+    }
+}
+
+double TDMIBPCF::CalcoloSaldoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, bool ImportiDivisa,
+                                  bool FlEsposizione)
+{
+    TXQuery *q = QCalcolaSaldo();
+    q->Close();
+    q->SetSQL(SQLTotaliRata(ImportiDivisa, TipoScadenza, Esercizio, Protocollo, NumRata));
+    q->Open();
+    const double dare = Somma(q, "TotDare"), avere = Somma(q, "TotAvere"), espos = Somma(q, "TotEspos");
+    q->Close();
+    switch (TipoScadenza) {
+    case 1: return dare - avere + (FlEsposizione ? espos : 0.0);
+    case 2: return avere - dare;
+    case 3: return dare - avere;
+    default: return 0;
+    }
+}
+
+bool TDMIBPCF::RaggruppaScadenze(int EsercizioNew, int ProtocolloNew, int /*RataNew*/, int TipoScadenza,
+                                 int Esercizio, int Protocollo, int /*NumRata*/)
+{
+    // The code goes on every row of the open item: a bill gathers whole items, not instalments.
+    try {
+        TXQuery *q = FDataSet->Query(QStringLiteral("QRaggruppa"));
+        q->Close();
+        q->SetSQL(SQLRaggruppa(EsercizioNew, ProtocolloNew, TipoScadenza, Esercizio, Protocollo));
+        q->ExecSQL();
+        return true;
+    } catch (const std::exception &e) {
+        MostraMessaggio(QString::fromUtf8(e.what()), mtWarning, mbOK);
+        return false;
+    }
+}
+
+bool TDMIBPCF::LeggiInfoScadenza(int TipoScadenza, const QString &Tipo, const QString &Codice,
+                                 const QString &NumDocumento, TDateTime DataDocumento, int NumRata)
+{
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLInfoScadenza"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("TipoScadenza")).SetAsInteger(TipoScadenza);
+    q->Params.ParamByName(QStringLiteral("IdContoTp")).SetAsString(Tipo);
+    q->Params.ParamByName(QStringLiteral("IdConto")).SetAsString(Codice);
+    q->Params.ParamByName(QStringLiteral("NumDocumento")).SetAsString(NumDocumento);
+    q->Params.ParamByName(QStringLiteral("DataDocumento")).SetAsDateTime(DataDocumento);
+    q->Params.ParamByName(QStringLiteral("NumRata")).SetAsInteger(NumRata);
+    q->Open();
+    return !q->Eof();
+}
+
+bool TDMIBPCF::IsEffetto(const QString &IdTipoMovimento)
+{
+    const QString tipo = TipoPagamentoMovimento(IdTipoMovimento);
+    for (const char *t : {"RB", "TR", "CE", "RI"})
+        if (tipo == QLatin1String(t))
+            return true;
+    return false;
+}
