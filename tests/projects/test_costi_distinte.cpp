@@ -26,21 +26,28 @@ CREATE TABLE IF NOT EXISTS PRDMaterialiTerzista (IdFornitore VARCHAR(8) COLLATE 
 INSERT INTO Articoli (IdProdotto, DsProdotto, IdUm1, CostoStandard, Prezzo, RicaricoMin, RicaricoMax) VALUES
 ('QC', 'Quadro di prova', 'PZ', 0, 50, 10, 30), ('QV', 'Per variante', 'PZ', 0, 0, 0, 0),
 ('Z100', 'Dopo la zeta', 'PZ', 0, 0, 0, 0), ('zz1', 'Dopo la zeta minuscola', 'PZ', 0, 0, 0, 0),
-('QK', 'Valori da distinta', 'PZ', 0, 0, 0, 0);
+('QK', 'Valori da distinta', 'PZ', 0, 0, 0, 0), ('PS', 'Prodotto scalare', 'PZ', 0, 40, 0, 100),
+('SS', 'Semilavorato scalare', 'PZ', 0, 0, 0, 0), ('PR', 'Semilavorato ripetuto', 'PZ', 0, 0, 0, 0);
 INSERT INTO DistintaBase (KDistintaB, IdProdotto, IdVariante, DataInizio, DataFine, KDistintaRif, IdScheda,
     IdCostoProd, FlDistintaVar) VALUES
 (20, 'QC', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, 'SLQ', 'CPQ', 0),
 (21, 'QV', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 1),
 (22, 'Z100', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0),
 (23, 'zz1', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0),
-(24, 'QK', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0);
+(24, 'QK', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0),
+(25, 'PS', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0),
+(26, 'SS', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, 'SLQ', 'CPQ', 0),
+(27, 'PR', '', '2020-01-01 00:00:00', '2099-12-31 00:00:00', 0, '', '', 0);
 INSERT INTO DistintaBaseD (KDistintaD, KDistintaB, NumOrdine, IdComponente, IdUm, Quantita, FlSfrido, FlTipoVal,
     IdListino, PercRicarico) VALUES
 (2001, 20, 10, 'C1', 'PZ', 2, 0, 1, '', 0), (2002, 20, 20, 'C2', 'KG', 3, 0, 1, '', 0),
 (2003, 20, 30, 'SCR', 'KG', 1, 1, 1, '', 0),
 (2101, 21, 10, 'C1', 'PZ', 1, 0, 1, '', 0), (2201, 22, 10, 'C1', 'PZ', 1, 0, 1, '', 0),
 (2301, 23, 10, 'C1', 'PZ', 1, 0, 1, '', 0),
-(2401, 24, 10, 'C1', 'PZ', 1, 0, 1, '', 10), (2402, 24, 20, 'C2', 'KG', 1, 0, 0, '', 0);
+(2401, 24, 10, 'C1', 'PZ', 1, 0, 1, '', 10), (2402, 24, 20, 'C2', 'KG', 1, 0, 0, '', 0),
+(2501, 25, 10, 'SS', 'PZ', 2, 0, 1, '', 0), (2502, 25, 20, 'C1', 'PZ', 1, 0, 1, '', 0),
+(2601, 26, 10, 'C2', 'KG', 3, 0, 1, '', 0), (2602, 26, 20, 'C1', 'PZ', 1, 0, 1, '', 0),
+(2701, 27, 10, 'SS', 'PZ', 1, 0, 1, '', 0), (2702, 27, 20, 'SS', 'PZ', 2, 0, 1, '', 0);
 INSERT INTO SchedaLavT (KSchedaT, IdScheda, DsScheda, CostoFisso) VALUES (1, 'SLQ', 'Scheda di prova', 5);
 INSERT INTO Lavorazioni (IdLavorazione, DsLavorazione, IdUM) VALUES ('OP1', 'Montaggio', 'H.');
 INSERT INTO SchedaLav (KSchedaT, IdLavorazione, IdConto, NumOrdine, Quantita, CostoBase, CostoAggiuntivo) VALUES
@@ -292,6 +299,60 @@ TEST_F(CostiDistinte, RunInternoRestituisceIlCostoUnitario)
     ASSERT_TRUE(Modulo->ValorizzaDistinta(p, false));
     EXPECT_DOUBLE_EQ(p.Prezzo, 8.5);
     EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_VALDBPROGETTIPRD")).toInt(), righe);
+}
+
+TEST_F(CostiDistinte, ValorizzazioneScalare)
+{
+    // PS: the semi-finished SS (2 per PS; 3 of C2 and 1 of C1 each) and C1. SS comes first, then its
+    // components under it, then C1 back under PS; SS is worth its components, the total counts level 1.
+    TValorizzaDB_Parametri p = Richiesta("PS", "PS");
+    ASSERT_TRUE(Modulo->ValorizzaDistintaScalare(p, false)) << Ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(p.QtaSvl, 1); // the caller's record is not touched
+    const QStringList attese = {
+        QStringLiteral("1|0|0|Semilavorato scalare|2|6.5|13|SS|1"), QStringLiteral("2|0|0|Componente|6|1.5|9|C2|0"),
+        QStringLiteral("2|0|0|Componente in confezioni|2|2|4|C1|0"), QStringLiteral("1|0|0|Componente in confezioni|1|2|2|C1|0"),
+        QStringLiteral("0|9|2|TOTALE MATERIE PRIME|0|0|15||0")};
+    EXPECT_EQ(Righe(QStringLiteral(", IdRigo, FlDistinta")).mid(0, 5), attese);
+    EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_APPVALDBSCALARE")).toInt(), 0);
+
+    // Every occurrence of a repeated semi-finished item sums only its own components.
+    p = Richiesta("PR", "PR");
+    ASSERT_TRUE(Modulo->ValorizzaDistintaScalare(p, false)) << Ui.TestiMessaggi().join(QLatin1Char(10)).toStdString();
+    const QStringList r = Righe(QStringLiteral(", IdRigo"));
+    EXPECT_EQ(r.mid(0, 7), (QStringList{QStringLiteral("1|0|0|Semilavorato scalare|1|6.5|6.5|SS"),
+                                        QStringLiteral("2|0|0|Componente|3|1.5|4.5|C2"),
+                                        QStringLiteral("2|0|0|Componente in confezioni|1|2|2|C1"),
+                                        QStringLiteral("1|0|0|Semilavorato scalare|2|6.5|13|SS"),
+                                        QStringLiteral("2|0|0|Componente|6|1.5|9|C2"),
+                                        QStringLiteral("2|0|0|Componente in confezioni|2|2|4|C1"),
+                                        QStringLiteral("0|9|2|TOTALE MATERIE PRIME|0|0|19.5|")}));
+
+    // ValScalare 2 adds the semi-finished item's work (fixed 5 once, 3.50 per unit): 12.50; 3 its voices
+    // too: 10 % and 1.00 per unit, then the divisor 80: 33.19.
+    struct Caso {
+        int valScalare;
+        const char *riga;
+    };
+    for (const Caso &c : {Caso{1, "1|0|0|Semilavorato scalare|2|6.5|13|SS"}, Caso{2, "1|0|0|Semilavorato scalare|2|12.5|25|SS"},
+                          Caso{3, "1|0|0|Semilavorato scalare|2|33.19|66.38|SS"}}) {
+        p = Richiesta("PS", "PS");
+        p.ValScalare = c.valScalare;
+        ASSERT_TRUE(Modulo->ValorizzaDistintaScalare(p, false));
+        EXPECT_EQ(Righe(QStringLiteral(", IdRigo")).value(0), QLatin1String(c.riga)) << c.valScalare;
+    }
+}
+
+TEST_F(CostiDistinte, ScalareAlLivelloMassimo)
+{
+    // SS at the deepest level reached is listed unexpanded: C1 after it stays under PS and SS keeps
+    // the value of its own valuation (materials, work sheet and voices: an internal run of ValScalare 0).
+    Esegui(QStringLiteral("UPDATE Configurazioni SET Opzioni = 'MaxLivello=1' WHERE Modulo = 'SDBA'"));
+    TValorizzaDB_Parametri p = Richiesta("PS", "PS");
+    ASSERT_TRUE(Modulo->ValorizzaDistintaScalare(p, false)) << Ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Righe(QStringLiteral(", IdRigo")).mid(0, 3),
+              (QStringList{QStringLiteral("1|0|0|Semilavorato scalare|2|33.19|66.38|SS"),
+                           QStringLiteral("1|0|0|Componente in confezioni|1|2|2|C1"),
+                           QStringLiteral("0|9|2|TOTALE MATERIE PRIME|0|0|68.38|")}));
 }
 
 TEST_F(CostiDistinte, MaterialeDelTerzistaSoloInFaseEsterna)

@@ -906,7 +906,7 @@ void TDMISDba::ScalareProdotto(TStatoRun &s)
     QHash<QString, QString> genitori;  // level "01", "02", ... -> parent#variant
     QHash<QString, int> rigaGenitore;  // parent#variant -> its row (0: the product valued)
     QSet<int> padri;                   // rows that were expanded under them
-    const auto chiave = [](const QString &p, const QString &v) { return p + QLatin1Char('#') + v; };
+    const auto chiave = [](const QString &p, const QString &v) -> QString { return p + QLatin1Char('#') + v; };
     const auto livello = [](int l) { return QStringLiteral("%1").arg(l, 2, 10, QLatin1Char('0')); };
     genitori.insert(livello(1), chiave(s.IdProdotto, s.IdVariante));
     rigaGenitore.insert(chiave(s.IdProdotto, s.IdVariante), 0);
