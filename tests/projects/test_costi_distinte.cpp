@@ -6,6 +6,7 @@
 #include "data/query.h"
 #include "data/tabella.h"
 #include "documents/dmis_bas.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "projects/costi/dmis_dba.h"
 
 #include <QSqlRecord>
@@ -443,6 +444,92 @@ TEST_F(CostiDistinte, CriteriDiValutazione)
     EXPECT_FALSE(Modulo->AggiornaCriteriValutazione(3, 1, QStringLiteral("QC"), QString(), QString(), G(2026, 2, 1)));
     ASSERT_FALSE(Ui.Messaggi.isEmpty());
     EXPECT_EQ(Ui.Messaggi.last().tipo, TTipoMessaggio::Avviso);
+}
+
+// With production the technical sheet of PF (from 1 March 2026) is costed: C1 is consumed in the
+// external phase F1 of its cycle, whose supplier T1 brings it; F1 costs 2 a unit in runs of 10, F2 a
+// flat 30, F3 nothing, F4 half an hour of a resource at 20 an hour.
+struct CostiProduzioneAttiva : CostiDistinte {
+    std::unique_ptr<TDMIBClv> Cicli;
+    CostiProduzioneAttiva()
+    {
+        Esegui(QStringLiteral(
+            "ALTER TABLE CLVFasi ADD COLUMN FlUtilizzo SMALLINT NOT NULL DEFAULT 0;"
+            "ALTER TABLE CLVFasi ADD COLUMN FlFaseCapacita SMALLINT NOT NULL DEFAULT 0;"
+            "INSERT INTO CLVFasi (IdFase, DsFase) VALUES ('F3', 'Verniciatura'), ('F4', 'Saldatura');"
+            "UPDATE CLVFasi SET FlFaseCapacita = 1 WHERE IdFase = 'F1';"
+            "UPDATE PRDSchedaTecnicaT SET IdCiclo = 'CIC', IdScheda = 'SK1', IndiceRevisione = 2, "
+            "Descrizione = 'Scheda uno' WHERE KSchedaTecT = 10;"
+            "UPDATE PRDSchedaTecnicaD SET IdFase = 'F1' WHERE KSchedaTecD = 1001;"
+            "INSERT INTO PRDCicliFasi (IdCiclo, NumSequenza, IdFase, IdFornitorePref, FlFaseEsterna, Quantita, Costo, "
+            "CostoForfait, CapacitaQta, LavorazioneMM, CostoRisorsa) VALUES ('CIC', 10, 'F1', 'T1', 1, 1, 2, 0, 10, 0, 0), "
+            "('CIC', 20, 'F2', 'T2', 1, 0, 0, 30, 0, 0, 0), ('CIC', 30, 'F3', 'T2', 1, 0, 0, 0, 0, 0, 0), "
+            "('CIC', 40, 'F4', '', 0, 0, 0, 0, 0, 30, 20);"
+            "INSERT INTO PRDMaterialiTerzista VALUES ('T1', 'C1', '', 0);"));
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("SPRB")});
+        Cicli.reset(CreaDataModule<TDMIBClv>(nullptr));
+        Cicli->SetDatabase(&Db);
+        TXDistintaBaseConfig::Azzera();
+    }
+    ~CostiProduzioneAttiva() override { Cicli.reset(); }
+
+    QStringList Costa(const char *opzioni, bool fasiZero, bool scheda = false)
+    {
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = 'SPRB' AND NumConfig = '02';"
+                              "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SPRB', '02', '%1');")
+                   .arg(QLatin1String(opzioni)));
+        TValorizzaDB_Parametri p = Richiesta("PF", "PF", 25);
+        p.DataElaborazione = G(2026, 3, 5);
+        p.TipoElemento = tdbiSemilavorato;
+        p.FasiValoreZero = fasiZero;
+        p.FlUsaScheda = scheda;
+        p.IndiceRevDa = p.IndiceRevA = -1;
+        if (!Modulo->ValorizzaDistinta(p, true))
+            return Ui.TestiMessaggi();
+        return Righe(QStringLiteral(", IdRigo, FlTipoCosto, FlMaterialeTerzista"));
+    }
+};
+
+TEST_F(CostiProduzioneAttiva, FasiDelCiclo)
+{
+    const QStringList r = Costa("", false);
+    EXPECT_EQ(r.mid(0, 8),
+              (QStringList{
+                  // C1 (2 CF of 2.5 each, 125 PZ for 25) is the subcontractor's: listed at 0; the sheet's
+                  // row of quantity 0 is not kept
+                  QStringLiteral("0|0|0|Componente in confezioni|125|0|0|C1|0|1"),
+                  QStringLiteral("0|0|0|Componente|125|1.5|187.5|C2|0|0"),
+                  QStringLiteral("0|9|2|TOTALE MATERIE PRIME|0|7.5|187.5||0|0"),
+                  // 25 in runs of 10 are 3 runs; the flat rate once; F3 worth nothing is left out
+                  QStringLiteral("0|1|1|Taglio|25|2|6|F1|4|0"),
+                  QStringLiteral("0|1|1|Montaggio|0|30|30|F2|4|0"),
+                  QStringLiteral("0|1|1|Saldatura - (RIS) - 00:30:00:000|12.5|20|250|F4|1|0"),
+                  QStringLiteral("0|9|2|TOTALE LAVORAZIONI|0|11.44|286||0|0"),
+                  QStringLiteral("0|9|2|TOTALE|0|18.94|473.5||0|0"),
+              }))
+        << r.join(QLatin1Char('\n')).toStdString();
+
+    struct Caso {
+        const char *opzioni;
+        bool fasiZero;
+        const char *riga;
+    };
+    for (const Caso &c : {Caso{"FlIgnoraCapVal=1", false, "0|1|1|Taglio|25|2|5|F1|4|0"},
+                          Caso{"FlCostoForfXCap=1", false, "0|1|1|Montaggio|0|30|750|F2|4|0"},
+                          Caso{"", true, "0|1|1|Verniciatura|0|0|0|F3|4|0"}}) {
+        const QStringList righe = Costa(c.opzioni, c.fasiZero);
+        EXPECT_TRUE(righe.contains(QLatin1String(c.riga))) << c.opzioni << righe.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(CostiProduzioneAttiva, SchedaPerCodiceERevisione)
+{
+    // A sheet costed by itself: under its code and revision, with its own cycle.
+    const QStringList r = Costa("", false, true);
+    EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT MIN(IdProdotto) || '/' || MIN(DsProdotto) FROM T_VALDBPROGETTIPRD"))
+                  .toString(),
+              QStringLiteral("SK1/2/Scheda uno"));
+    EXPECT_TRUE(r.contains(QStringLiteral("0|1|1|Montaggio|0|30|30|F2|4|0"))) << r.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
