@@ -1,5 +1,5 @@
 -- The costing of the demo's electrical panel: a cost group of three voices (overheads as a share of
--- the materials, packing per piece, then the sales margin as a divisor of the level-1 total), a
+-- the materials, packing per unit, then the sales margin as a divisor of the level-1 total), a
 -- work sheet with a fixed cost and a processing that carries an additional cost, and the mark-up
 -- bounds its selling price is judged against.
 
