@@ -17,6 +17,18 @@ class TStringList;
 class TXDatabase;
 class TXQuery;
 
+// The rates of one phase done inside, as the stock module's production-cost class computes them.
+struct TCostiFase {
+    double FCostoRisorsa = 0;   // hourly
+    double FCostoOperatori = 0; // hourly
+    double FCostoForfait = 0;
+    double FCostoSetup = 0;
+    int FTempoSetup = 0; // seconds
+    double FCapacitaQta = 0;
+    bool FFlFaseCapacita = false;
+    bool FIsForfait = false;
+};
+
 class IServiziMagazzino {
 public:
     virtual ~IServiziMagazzino() = default;
@@ -197,6 +209,21 @@ public:
                                       TDataSet *cdsAggCollegatiAdd) = 0;
     // Whether the rows' quantity details are present, valid and add up; false after a warning.
     virtual bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) = 0;
+
+    // --- the costing of bills of materials
+    // The cycle query the work-cycle readers fill, and the work sheet's operations of a worker
+    // (parameters IdScheda and IdConto; the general operations the worker does not override).
+    virtual TXQuery *QueryDatiCiclo() = 0;
+    virtual TXQuery *QueryLavorazioni() = 0;
+    // The cost of one unit of the cycle row Rigo stands on.
+    virtual double CalcolaCostoFase(TDataSet *Rigo, TDateTime DataElab, double LottoProduzione, double Quantita) = 0;
+    // Hours of work (with the setup for TipoCalcolo 1), at 6 decimals.
+    virtual double GetTempoOre(int HL, int ML, int SL, int MSL, int HS, int MS, int SS, int TipoCalcolo) = 0;
+    // The rates of a phase done inside, computed by the stock module's production-cost class.
+    virtual TCostiFase CostiFase(const QString &IdRisorsa, const QString &IdCiclo, const QString &IdFase,
+                                 TDateTime DataValore) = 0;
+    virtual double CalcolaCostoSetup(int TipoCalcolo, const TCostiFase &Costi, double LottoProduzione,
+                                     double Quantita, double TempoSetupConsuntivo, int NumDecimali) = 0;
 };
 
 // Not owned; null removes them.

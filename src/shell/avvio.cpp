@@ -10,6 +10,7 @@
 #include "platform/sessioni.h"
 #include "registries/dmib_bas.h"
 #include "projects/registra_progetti.h"
+#include "documents/dmis_bas.h"
 #include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
 #include "reports/archiving/archiviazione_documentale.h"
@@ -165,6 +166,7 @@ void RegistraClassiModuliDati()
     Creatori()[QStringLiteral("TDMIBBAS")] = [](QObject *owner) -> QObject * { return InizializzaDMIBbas(owner); };
     RegistraClassiMagazzino();
     RegistraClassiProgetti();
+    RegistraClassiDocumenti();
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

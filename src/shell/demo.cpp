@@ -935,6 +935,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/terzisti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/partite.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/costi_distinte.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
@@ -979,6 +980,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilita.sql"),
                             QStringLiteral("demo/magazzino_produzione.sql"),
                             QStringLiteral("demo/terzisti.sql"),
+                            QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/partite.sql"),
                         },
                         [&a] {

@@ -114,9 +114,10 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBPos"),
                                                QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
+                                               QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 38);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 36);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

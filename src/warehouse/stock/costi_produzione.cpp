@@ -360,3 +360,41 @@ double TDMIBMag::CalcolaQuantitaPerCapacita(TDataSet *ADatiCiclo, double Quantit
         return Quantita;
     return InteroSuperiore(Quantita / capacita);
 }
+
+// --------------------------------------------------------------------------- for the costing
+
+TXQuery *TDMIBMag::QueryDatiCiclo() { return Query(QStringLiteral("qDatiCiclo")); }
+
+TXQuery *TDMIBMag::QueryLavorazioni() { return Query(QStringLiteral("qLavorazioni")); }
+
+TCostiFase TDMIBMag::CostiFase(const QString &IdRisorsa, const QString &IdCiclo, const QString &IdFase,
+                               TDateTime DataValore)
+{
+    std::unique_ptr<TXCostiProduzione> c = TXCostiProduzione::CreateInstance(IdRisorsa, IdCiclo, IdFase, DataValore);
+    c->Calcola();
+    TCostiFase r;
+    r.FCostoRisorsa = c->FCostoRisorsa;
+    r.FCostoOperatori = c->FCostoOperatori;
+    r.FCostoForfait = c->FCostoForfait;
+    r.FCostoSetup = c->FCostoSetup;
+    r.FTempoSetup = c->FTempoSetup;
+    r.FCapacitaQta = c->FCapacitaQta;
+    r.FFlFaseCapacita = c->FFlFaseCapacita;
+    r.FIsForfait = c->IsForfait();
+    return r;
+}
+
+double TDMIBMag::CalcolaCostoSetup(int TipoCalcolo, const TCostiFase &Costi, double LottoProduzione, double Quantita,
+                                   double TempoSetupConsuntivo, int NumDecimali)
+{
+    // The calculator only carries the rates here: it is filled, never computed again.
+    TXCostiProduzione c(QString(), QString(), QString(), 0);
+    c.FCostoRisorsa = Costi.FCostoRisorsa;
+    c.FCostoOperatori = Costi.FCostoOperatori;
+    c.FCostoForfait = Costi.FCostoForfait;
+    c.FCostoSetup = Costi.FCostoSetup;
+    c.FTempoSetup = Costi.FTempoSetup;
+    c.FCapacitaQta = Costi.FCapacitaQta;
+    c.FFlFaseCapacita = Costi.FFlFaseCapacita;
+    return CalcolaCostoSetup(TipoCalcolo, &c, LottoProduzione, Quantita, TempoSetupConsuntivo, NumDecimali);
+}

@@ -134,6 +134,13 @@ public:
     // Whether every row of tRighe whose product needs a detail has details that are valid and add up
     // to its quantity; the first failure is shown and ends the walk.
     bool ControllaDettaglioQta(int TipoDoc, TDataSet *tRighe, int IdMagazzinoTesta) override;
+    // --- what the costing of bills of materials asks
+    TXQuery *QueryDatiCiclo() override;
+    TXQuery *QueryLavorazioni() override;
+    TCostiFase CostiFase(const QString &IdRisorsa, const QString &IdCiclo, const QString &IdFase,
+                         TDateTime DataValore) override;
+    double CalcolaCostoSetup(int TipoCalcolo, const TCostiFase &Costi, double LottoProduzione, double Quantita,
+                             double TempoSetupConsuntivo, int NumDecimali) override;
 
     // The base location, warehouse 0 and an empty location are accepted without a query.
     bool CheckCollocazioniMagazzino(int IdMagazzino, const QString &IdCollocazione) override;
@@ -244,7 +251,7 @@ public:
     bool ProdottoHasDB(const QString &IdProdotto, TDateTime DataElab) override;
 
     // Hours of work (with the setup for TipoCalcolo 1), at 6 decimals.
-    virtual double GetTempoOre(int HL, int ML, int SL, int MSL, int HS, int MS, int SS, int TipoCalcolo);
+    double GetTempoOre(int HL, int ML, int SL, int MSL, int HS, int MS, int SS, int TipoCalcolo) override;
     // The work cost of a technical sheet or bill of materials: TipoCalcolo 1 a total for the
     // quantity at the value decimals, otherwise a unit cost at the price decimals. Raises when the
     // sheet's head is missing (without the phase warehouse).
@@ -254,7 +261,7 @@ public:
     virtual double CalcolaCostoSetup(int TipoCalcolo, TXCostiProduzione *CostiProd, double LottoProduzione,
                                      double Quantita, double TempoSetupConsuntivo, int NumDecimali);
     // The cost of the cycle row Rigo stands on.
-    virtual double CalcolaCostoFase(TDataSet *Rigo, TDateTime DataElab, double LottoProduzione, double Quantita);
+    double CalcolaCostoFase(TDataSet *Rigo, TDateTime DataElab, double LottoProduzione, double Quantita) override;
     // The surcharges of a cost group on CostoBase, level by level; FlValoreCosto below 0 sums every
     // row. Raises for a group whose levels skip one or go beyond 9, and for a ratio surcharge of
     // cost 0.

@@ -1,0 +1,52 @@
+#include "documents/dmis_bas.h"
+
+#include "data/lookup_table.h"
+
+#include <QPointer>
+
+namespace
+{
+QPointer<TDMISBas> FDMISBas;
+
+const std::vector<TDefDatasetModulo> &Definizioni()
+{
+    static const std::vector<TDefDatasetModulo> elenco = {
+        {.Nome = "lkVarianti", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "Varianti"},
+    };
+    return elenco;
+}
+} // namespace
+
+TDMISBas *DMISBas() { return FDMISBas; }
+
+TDMISBas::TDMISBas(QObject *owner) : TXDataModule(owner)
+{
+    SetNameRuntime(QStringLiteral("DMISBas"));
+    FDataSet = std::make_unique<TDatasetModulo>(this, Definizioni(), [this] { return Database(); });
+    FDMISBas = this;
+    InstallaServiziDocumenti(this);
+}
+
+TDMISBas::~TDMISBas()
+{
+    if (ServiziDocumenti() == this)
+        InstallaServiziDocumenti(nullptr);
+    if (FDMISBas == this)
+        FDMISBas = nullptr;
+    FDataSet.reset();
+}
+
+TXDatabase *TDMISBas::Database() const { return DatabaseModulo(FDatabase); }
+
+TXlkTable *TDMISBas::LkVarianti()
+{
+    TXlkTable *lk = FDataSet->Lookup(QStringLiteral("lkVarianti"));
+    if (lk && !lk->Active() && Database())
+        lk->Open();
+    return lk;
+}
+
+void RegistraClassiDocumenti()
+{
+    RegistraClasseDataModule(QStringLiteral("TDMISBas"), TDMISBas::staticMetaObject, false, false);
+}
