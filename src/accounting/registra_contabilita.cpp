@@ -3,6 +3,7 @@
 #include "accounting/barcode/dmib_pos.h"
 #include "accounting/recapiti/dmib_idm.h"
 #include "accounting/web/dmie_bas.h"
+#include "accounting/generale/dmib_cge.h"
 #include "context/servizi_contabilita.h"
 
 namespace
@@ -13,6 +14,7 @@ public:
     IDMIBPos *Pos() override { return DMIBPos(); }
     IDMIBIdm *Idm() override { return DMIBIdm(); }
     IDMIEBAS *EBAS() override { return DMIEBAS(); }
+    IDMIBCge *Cge() override { return DMIBCge(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -22,6 +24,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBPos"), TDMIBPos::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
 }

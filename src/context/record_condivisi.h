@@ -214,3 +214,12 @@ struct TXParamGeneraCodiceLotto {
     // Everything empty or 0, the counter to be advanced.
     void Inizializza() { *this = TXParamGeneraCodiceLotto(); }
 };
+
+// The fiscal years a period runs over: the years holding its first and its last day (-1 when
+// none), the year before the first one and the last day of the year holding the period's end.
+struct TDatiEserciziRange {
+    int EseInizio = -1;
+    int EseFine = -1;
+    int EsePrec = -1;
+    TDateTime DataFine = 0;
+};

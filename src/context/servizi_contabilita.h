@@ -3,11 +3,14 @@
 // implements its abstract class here, and src/accounting installs the accessors at start-up. Until
 // then (and for a module not created) the accessor answers null and the callers do without it.
 
+#include "base/tdatetime.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class TXlkTable;
+struct TDatiProtCont;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -66,6 +69,20 @@ public:
     virtual bool EBAS_PreparaInvioEMail(TEBASDatiInvio &DatiInvio) = 0;
 };
 
+// The general-ledger module (`DMIBCge`): what the posting modules ask of it. The caller owns the
+// datasets handed in and the transaction; the module never starts, commits or rolls one back.
+class IDMIBCge {
+public:
+    virtual ~IDMIBCge() = default;
+    // The fiscal year that may take an entry of that date, or -1 with the reason in Msg.
+    virtual int ControlloDataMC(TDateTime vvData, QString &Msg, bool FlDataStGiornaleSi) = 0;
+    // The fiscal year holding the date into DatiEse (its currency left alone); false when none.
+    virtual bool LeggiDatiEsercizio(TDateTime vvData, TDatiProtCont &DatiEse, bool FlMessaggi) = 0;
+    virtual bool LeggiDatiNumEsercizio(int NumEse, TDatiProtCont &DatiEse) = 0;
+    // The accounting causals by "IdCausale".
+    virtual TXlkTable *lkCausaliCont() = 0;
+};
+
 class IServiziContabilita {
 public:
     virtual ~IServiziContabilita() = default;
@@ -73,6 +90,7 @@ public:
     virtual IDMIBPos *Pos() = 0;
     virtual IDMIBIdm *Idm() = 0;
     virtual IDMIEBAS *EBAS() = 0;
+    virtual IDMIBCge *Cge() { return nullptr; }
 };
 
 // Not owned; null removes them.

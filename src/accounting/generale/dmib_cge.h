@@ -1,0 +1,76 @@
+#pragma once
+// The general-ledger module: the fiscal year of a date and the dates the journal can still take,
+// the balances of the accounts and the customers' and suppliers' yearly VAT totals kept in step
+// with journal and VAT rows, and the blocks the posting modules build their entries from (heads
+// from the first row, deletion with balance reversal, row descriptions, open items under a bill,
+// the causal's collection options, the invoice behind an entry). One instance is made at start-up
+// (`DMIBCge()`); the other folders reach it through `IDMIBCge` of the context's accounting services.
+//
+// The rules are virtual operations in the order of the suite's own slots, so that a class
+// registered in its place under "TDMIBCge" lines up with it. The module owns nothing but its
+// datasets (one table of facts, DefinizioniDatasetCge): every operation reads the company or works
+// on the caller's datasets, inside the caller's transaction. Amounts are doubles, stored as
+// computed.
+
+#include "context/dataset_modulo.h"
+#include "context/record_condivisi.h"
+#include "context/record_ditta.h"
+#include "context/servizi_contabilita.h"
+#include "base/tdatetime.h"
+#include "ui/forms/registri_classi.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class TXDatabase;
+
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetCge();
+
+// The list CalcolaElencoEsercizi fills: at most 20 years.
+using TElencoEsercizi = std::array<TDatiProtCont, 20>;
+
+class TDMIBCge : public TXDataModule, public IDMIBCge {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDMIBCge(QObject *owner = nullptr);
+    ~TDMIBCge() override;
+
+    // --- the rules, in slot order
+    int ControlloDataMC(TDateTime vvData, QString &Msg, bool FlDataStGiornaleSi) override;
+    // The registries' reading of the fiscal year of a date, with its messages.
+    virtual int LeggiEsercizio(TDateTime vvData, bool FlCheck);
+    bool LeggiDatiEsercizio(TDateTime vvData, TDatiProtCont &DatiEse, bool FlMessaggi) override;
+    bool LeggiDatiNumEsercizio(int NumEse, TDatiProtCont &DatiEse) override;
+    // The single date of the opening entries of a year; 0 for none or several.
+    virtual TDateTime TrovaDataApertura(int Esercizio);
+    // Always true.
+    virtual bool CalcolaDatiEserciziPeriodo(TDateTime DataInizio, TDateTime DataFine, TDatiEserciziRange &Parametri);
+    // The years after the base year up to the one holding DataA; DataDa takes no part.
+    virtual int CalcolaElencoEsercizi(TDateTime DataDa, TDateTime DataA, int EsercizioBase, TElencoEsercizi &VTDatiEse);
+    // The calendar year printed for an accounting or warehouse fiscal year; raises when the year
+    // is missing, -1 for a year 0.
+    virtual int GetEsercizioStampa(int Esercizio, TDateTime DataTestDa, TDateTime DataTestA, bool IsContabile);
+    // Raises when the account has journal rows.
+    virtual void BCGE_CheckContoMovimentato(const QString &AIdContoTP, const QString &AIdConto);
+
+    // --- the module's own
+    TXlkTable *lkCausaliCont() override;
+
+    // --- frame
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db);
+    TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
+
+private:
+    // The fiscal year of a date (or of a number) read into QCercaEsercizio; true when a row came.
+    bool CercaEsercizio(const QString &where);
+    void LeggiRigaEsercizio(TDatiProtCont &DatiEse);
+
+    TXDatabase *FDatabase = nullptr;
+    std::unique_ptr<TDatasetModulo> FDataSet;
+};
+
+// The process's module; null before it is made and after it is freed.
+TDMIBCge *DMIBCge();
