@@ -10,6 +10,8 @@
 #include <functional>
 
 class TXlkTable;
+class TDataSet;
+struct TDatiIva;
 struct TDatiProtCont;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
@@ -79,6 +81,17 @@ public:
     // The fiscal year holding the date into DatiEse (its currency left alone); false when none.
     virtual bool LeggiDatiEsercizio(TDateTime vvData, TDatiProtCont &DatiEse, bool FlMessaggi) = 0;
     virtual bool LeggiDatiNumEsercizio(int NumEse, TDatiProtCont &DatiEse) = 0;
+    // Keeps ContiSaldi in step with a journal row inserted (0), changed (1) or deleted (2).
+    virtual bool AggiornaSaldiConti(TDataSet *TPianoConti, const QString &TipoNew, const QString &ContoNew,
+                                    const QString &TipoOld, const QString &ContoOld, int EsercizioNew,
+                                    int EsercizioOld, double DareNew, double AvereNew, double DareOld,
+                                    double AvereOld, int FlTipoAgg) = 0;
+    // Keeps ProgrCliFor in step with a VAT row, the same three ways.
+    virtual bool AggiornaProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &DatiOld,
+                                     const TDatiIva &DatiNew, int FlTipoAgg, bool PrimoRecord) = 0;
+    // The next journal protocol of the fiscal year, taken by one statement: never the same number
+    // twice, whoever posts at the same time. Raises when the year is missing.
+    virtual int ProssimoProtocolloContabile(int Esercizio) = 0;
     // The accounting causals by "IdCausale".
     virtual TXlkTable *lkCausaliCont() = 0;
 };

@@ -1,11 +1,13 @@
 #include "accounting/generale/dmib_cge.h"
 
+#include "accounting/protocolli.h"
 #include "accounting/sql_contabilita.h"
 #include "base/errori.h"
 #include "base/formato.h"
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
 #include "context/servizi_registri.h"
+#include "context/tipi_documento.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -57,6 +59,9 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetCge()
         {.Nome = "QTemp", .Genere = G::Query},
         {.Nome = "QCheck", .Genere = G::Query},
         {.Nome = "QRaggruppa", .Genere = G::SQL},
+        // --- the customers' and suppliers' VAT totals
+        {.Nome = "TProgrCliFor", .Genere = G::TabellaClient, .Tabella = "ProgrCliFor", .Chiave = "IdContoTp;IdConto;Anno",
+         .FiltroVuoto = "Anno = -1"},
     };
     return elenco;
 }
@@ -83,6 +88,16 @@ void TDMIBCge::SetDatabase(TXDatabase *db) { FDatabase = db; }
 TDMIBCge *DMIBCge() { return FDMIBCge; }
 
 TXlkTable *TDMIBCge::lkCausaliCont() { return FDataSet->Lookup(QStringLiteral("lkCausaliCont")); }
+
+const TXTipoDocumentoContab &TDMIBCge::TipoDocumento(int codice) const
+{
+    static const TXTipoDocumentoContab nullo;
+    if (FTipiDocumento)
+        return FTipiDocumento->GetTipoDocumento(codice);
+    if (DMIBase && DMIBase->XElencoTipiDocContab)
+        return DMIBase->XElencoTipiDocContab->GetTipoDocumento(codice);
+    return nullo;
+}
 
 // --------------------------------------------------------------------------- fiscal years
 
@@ -301,4 +316,18 @@ void TDMIBCge::BCGE_CheckContoMovimentato(const QString &AIdContoTP, const QStri
     Parametro(q, "IdConto", AIdConto);
     if (PrimoValore(q).toLongLong() != 0)
         throw EXError(QStringLiteral("Impossibile eliminare: conto <%1> movimentato in contabilità").arg(AIdConto));
+}
+
+// --------------------------------------------------------------------------- the journal's protocol
+
+int TDMIBCge::ProssimoProtocolloContabile(int Esercizio)
+{
+    TXDatabase *db = Database();
+    if (!db)
+        throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+    TXClientTable *t = FDataSet->TabellaClient(QStringLiteral("TProtContabili"));
+    return IncrementaProtocollo(*db, QStringLiteral("ProtContabili"), QStringLiteral("Progressivo"),
+                                QStringLiteral("Esercizio"), Esercizio,
+                                QStringLiteral("Protocolli contabili non trovati per l'esercizio <%1>").arg(Esercizio),
+                                t && t->Active() ? t : nullptr);
 }

@@ -24,6 +24,8 @@
 #include <vector>
 
 class TXDatabase;
+class TXElencoTipiDocContab;
+struct TXTipoDocumentoContab;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetCge();
 
@@ -38,11 +40,29 @@ public:
     ~TDMIBCge() override;
 
     // --- the rules, in slot order
+    // One VAT line into the current ProgrCliFor record (put in edit), added or (FlSomma false)
+    // taken out; the caller posts.
+    virtual void AggiornaRecordProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &Dati,
+                                           bool FlSomma, bool PrimoRecord);
     int ControlloDataMC(TDateTime vvData, QString &Msg, bool FlDataStGiornaleSi) override;
     // The registries' reading of the fiscal year of a date, with its messages.
     virtual int LeggiEsercizio(TDateTime vvData, bool FlCheck);
     bool LeggiDatiEsercizio(TDateTime vvData, TDatiProtCont &DatiEse, bool FlMessaggi) override;
     bool LeggiDatiNumEsercizio(int NumEse, TDatiProtCont &DatiEse) override;
+    // The balance of an account for a year with the previous year's (not for kinds 3 and 4), each
+    // converted to the working currency.
+    virtual double LeggiSaldoConto(TDataSet *TPianoConti, TDataSet *TSaldi, TDataSet *TProtCont, const QString &Tipo,
+                                   const QString &Conto, int Esercizio);
+    bool AggiornaSaldiConti(TDataSet *TPianoConti, const QString &TipoNew, const QString &ContoNew,
+                            const QString &TipoOld, const QString &ContoOld, int EsercizioNew, int EsercizioOld,
+                            double DareNew, double AvereNew, double DareOld, double AvereOld, int FlTipoAgg) override;
+    bool AggiornaProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &DatiOld, const TDatiIva &DatiNew,
+                             int FlTipoAgg, bool PrimoRecord) override;
+    // Rebuilds a year's ProgrCliFor into the caller's empty TProgCliFor from the VAT rows and
+    // compares it with the stored one: 1 equal, 0 a difference, -1 failed (shown). With FlDef the
+    // VAT rows are marked as counted. TDivise, MeseDa and MeseA take no part.
+    virtual int RicalcoloProgressiviCliFor(bool FlDef, TDataSet *TMovIva, TDataSet *TProgCliFor, TDataSet *TDivise,
+                                           TDataSet *TAliquote, int Anno, int MeseDa, int MeseA);
     // The single date of the opening entries of a year; 0 for none or several.
     virtual TDateTime TrovaDataApertura(int Esercizio);
     // Always true.
@@ -56,19 +76,27 @@ public:
     virtual void BCGE_CheckContoMovimentato(const QString &AIdContoTP, const QString &AIdConto);
 
     // --- the module's own
+    int ProssimoProtocolloContabile(int Esercizio) override;
     TXlkTable *lkCausaliCont() override;
 
     // --- frame
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db);
+    // The document types the VAT totals read: the company context's unless one is given (tests).
+    void SetTipiDocumento(const TXElencoTipiDocContab *tipi) { FTipiDocumento = tipi; }
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
 
 private:
     // The fiscal year of a date (or of a number) read into QCercaEsercizio; true when a row came.
     bool CercaEsercizio(const QString &where);
     void LeggiRigaEsercizio(TDatiProtCont &DatiEse);
+    const TXTipoDocumentoContab &TipoDocumento(int codice) const;
+    bool EseguiAggiornaSaldiConti(TDataSet *TPianoConti, const QString &TipoNew, const QString &ContoNew,
+                                  const QString &TipoOld, const QString &ContoOld, int EsercizioNew, int EsercizioOld,
+                                  double DareNew, double AvereNew, double DareOld, double AvereOld, int FlTipoAgg);
 
     TXDatabase *FDatabase = nullptr;
+    const TXElencoTipiDocContab *FTipiDocumento = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
 

@@ -143,6 +143,7 @@ struct DittaGenerale {
     TXDatabase Db;
     RegistriFinti Registri;
     std::unique_ptr<TDMIBCge> Modulo;
+    std::unique_ptr<TXElencoTipiDocContab> Tipi;
     std::unique_ptr<TXKP7Config> Config;
     TContiFissi ContiPrima = ContiFissi;
     TApplConfig ApplPrima = ApplConfig;
@@ -171,6 +172,8 @@ struct DittaGenerale {
         Registri.LeggiPosizioni();
         Modulo = std::make_unique<TDMIBCge>();
         Modulo->SetDatabase(&Db);
+        Tipi = std::make_unique<TXElencoTipiDocContab>(&Db);
+        Modulo->SetTipiDocumento(Tipi.get());
         ContiFissi = TContiFissi();
         ContiFissi.MaxConti = 1;
         ContiFissi.IdConto[0] = QStringLiteral("IdCausApertura");

@@ -1,5 +1,5 @@
 // The general ledger's statements as SQL Server receives them, through the tests' TDS stand-in:
-// the fiscal year of a date with the server's date literal.
+// the fiscal year of a date with the server's date literal, the journal's counter.
 #include "accounting/generale/dmib_cge.h"
 
 #include "data/connection.h"
@@ -40,4 +40,25 @@ TEST_F(GeneraleSQLServer, EsercizioDellaData)
                            QStringLiteral("SELECT Esercizio, DataStGiornale, DataInizio, DataFine, NumeroMesi, EsercizioPrec, "
                                           "EsercizioSucc, FlChiusura, FlApertura, ProtStGiornale FROM ProtContabili WHERE "
                                           "Esercizio = 2024")}));
+}
+
+TEST_F(GeneraleSQLServer, ContatoreInUnaIstruzione)
+{
+    Server.Risultato(QStringLiteral("UPDATE ProtContabili"), {{}, {{}}});
+    Server.Risultato(QStringLiteral("SELECT Progressivo FROM ProtContabili"),
+                     {{{QStringLiteral("Progressivo"), TDS::tcIntero}}, {{41}}});
+    EXPECT_EQ(Modulo.ProssimoProtocolloContabile(2024), 41);
+    const QList<TDS::TRichiesta> r = Server.RichiesteUniformi(QStringLiteral("ProtContabili"));
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].Testo, QStringLiteral("UPDATE ProtContabili SET Progressivo = Progressivo + 1 WHERE Esercizio = ?"));
+    EXPECT_EQ(r[0].Parametri, QVariantList{2024});
+    EXPECT_EQ(r[1].Testo, QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = ?"));
+    // The two inside one transaction of its own, the caller having none.
+    QStringList passi;
+    for (const TDS::TRichiesta &q : Server.Richieste())
+        if (q.Tipo == TDS::trTransazione || q.Testo.contains(QLatin1String("ProtContabili")))
+            passi << q.Testo.simplified().section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(passi.mid(0, 4), (QStringList{QStringLiteral("BEGIN"), QStringLiteral("UPDATE"), QStringLiteral("SELECT"),
+                                            QStringLiteral("COMMIT")}))
+        << passi.join(QLatin1Char('|')).toStdString();
 }
