@@ -223,3 +223,12 @@ struct TDatiEserciziRange {
     int EsePrec = -1;
     TDateTime DataFine = 0;
 };
+
+// How an accounting causal posts collections and payments: whether it posts them, and the kind
+// of posting of each.
+struct TXOpzioniCausaleContab {
+    bool FlRegIncassi = false;
+    bool FlRegPagamenti = false;
+    int FlTipoContIncassi = 0;
+    int FlTipoContPagamenti = 0;
+};

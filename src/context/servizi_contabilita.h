@@ -13,6 +13,7 @@ class TXlkTable;
 class TDataSet;
 struct TDatiIva;
 struct TDatiProtCont;
+struct TXOpzioniCausaleContab;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -89,6 +90,19 @@ public:
     // Keeps ProgrCliFor in step with a VAT row, the same three ways.
     virtual bool AggiornaProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &DatiOld,
                                      const TDatiIva &DatiNew, int FlTipoAgg, bool PrimoRecord) = 0;
+    virtual bool RaggruppaPartiteContabili(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
+                                           int Protocollo, bool AggProtocollo) = 0;
+    // The head of an entry appended and posted from its first row, which is left in edit.
+    virtual bool CreaTestaMovimento(TDataSet *Testa, TDataSet *Rigo) = 0;
+    virtual bool CreaTestaMovimentoIva(TDataSet *Testa, TDataSet *Rigo, bool FlScrittura) = 0;
+    // The standard description of a row referring to a document or a VAT registration.
+    virtual QString FormattaDsRigoCont(int TipoRegistro, int NumRegistro, int NRegistrazione,
+                                       const QString &NumDocumento, TDateTime DataDocumento,
+                                       const QString &vFissoDOC, const QString &vFissoPR, const QString &vFissoN,
+                                       const QString &vFissoDEL) = 0;
+    virtual void TrascodificaDescMovContabile(TDataSet *TMovCont) = 0;
+    virtual QString DecodificaDescMovContabile(const QString &FormatoRigo, TDataSet *TMovCon, TDataSet *TMovConT) = 0;
+    virtual bool LeggiOpzioniCausale(const QString &IdCausale, TXOpzioniCausaleContab &OpzioniCausale) = 0;
     // The next journal protocol of the fiscal year, taken by one statement: never the same number
     // twice, whoever posts at the same time. Raises when the year is missing.
     virtual int ProssimoProtocolloContabile(int Esercizio) = 0;

@@ -62,6 +62,13 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetCge()
         // --- the customers' and suppliers' VAT totals
         {.Nome = "TProgrCliFor", .Genere = G::TabellaClient, .Tabella = "ProgrCliFor", .Chiave = "IdContoTp;IdConto;Anno",
          .FiltroVuoto = "Anno = -1"},
+        // --- the invoice behind an entry
+        {.Nome = "QTipoRegistroPNota",
+         .Genere = G::SQL,
+         .Sql = "SELECT C.FlTipoRegistro\nFROM MovContabiliT T\nINNER JOIN CausaliContab C ON C.IdCausale = "
+                "T.IdCausale\nWHERE T.KMovConT = :KMovConT"},
+        {.Nome = "QFatturaV", .Genere = G::SQL},
+        {.Nome = "qFatturaA", .Genere = G::SQL},
     };
     return elenco;
 }

@@ -58,17 +58,34 @@ public:
                             double DareNew, double AvereNew, double DareOld, double AvereOld, int FlTipoAgg) override;
     bool AggiornaProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &DatiOld, const TDatiIva &DatiNew,
                              int FlTipoAgg, bool PrimoRecord) override;
+    bool RaggruppaPartiteContabili(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
+                                   int Protocollo, bool AggProtocollo) override;
     // Rebuilds a year's ProgrCliFor into the caller's empty TProgCliFor from the VAT rows and
     // compares it with the stored one: 1 equal, 0 a difference, -1 failed (shown). With FlDef the
     // VAT rows are marked as counted. TDivise, MeseDa and MeseA take no part.
     virtual int RicalcoloProgressiviCliFor(bool FlDef, TDataSet *TMovIva, TDataSet *TProgCliFor, TDataSet *TDivise,
                                            TDataSet *TAliquote, int Anno, int MeseDa, int MeseA);
+    bool CreaTestaMovimento(TDataSet *Testa, TDataSet *Rigo) override;
+    bool CreaTestaMovimentoIva(TDataSet *Testa, TDataSet *Rigo, bool FlScrittura) override;
+    // Deletes an entry (KMovcon a head key with RifTesta, else a row key) and reverses the balances
+    // of its rows; true for a key that does not exist.
+    virtual bool EliminaMovContabile(int KMovcon, TDataSet *tTeste, TDataSet *tRighe, TDataSet *tSaldi, bool RifTesta);
+    void TrascodificaDescMovContabile(TDataSet *TMovCont) override;
+    QString DecodificaDescMovContabile(const QString &FormatoRigo, TDataSet *TMovCon, TDataSet *TMovConT) override;
     // The single date of the opening entries of a year; 0 for none or several.
     virtual TDateTime TrovaDataApertura(int Esercizio);
+    QString FormattaDsRigoCont(int TipoRegistro, int NumRegistro, int NRegistrazione, const QString &NumDocumento,
+                               TDateTime DataDocumento, const QString &vFissoDOC, const QString &vFissoPR,
+                               const QString &vFissoN, const QString &vFissoDEL) override;
     // Always true.
     virtual bool CalcolaDatiEserciziPeriodo(TDateTime DataInizio, TDateTime DataFine, TDatiEserciziRange &Parametri);
     // The years after the base year up to the one holding DataA; DataDa takes no part.
     virtual int CalcolaElencoEsercizi(TDateTime DataDa, TDateTime DataA, int EsercizioBase, TElencoEsercizi &VTDatiEse);
+    // The sales (TipoOrigine 1) or purchase invoice an entry posted; TipoRicerca below 0 takes the
+    // side from the entry's causal.
+    virtual bool TrovaDocumentoDaPNota(int KMovConT, int Esercizio, int Protocollo, int TipoRicerca, int &TipoOrigine,
+                                       int &KDocumento);
+    bool LeggiOpzioniCausale(const QString &IdCausale, TXOpzioniCausaleContab &OpzioniCausale) override;
     // The calendar year printed for an accounting or warehouse fiscal year; raises when the year
     // is missing, -1 for a year 0.
     virtual int GetEsercizioStampa(int Esercizio, TDateTime DataTestDa, TDateTime DataTestA, bool IsContabile);
@@ -94,6 +111,7 @@ private:
     bool EseguiAggiornaSaldiConti(TDataSet *TPianoConti, const QString &TipoNew, const QString &ContoNew,
                                   const QString &TipoOld, const QString &ContoOld, int EsercizioNew, int EsercizioOld,
                                   double DareNew, double AvereNew, double DareOld, double AvereOld, int FlTipoAgg);
+    bool CreaTesta(TDataSet *Testa, TDataSet *Rigo, const QString &chiave);
 
     TXDatabase *FDatabase = nullptr;
     const TXElencoTipiDocContab *FTipiDocumento = nullptr;
