@@ -3,6 +3,7 @@
 // prints and the guard before deleting an account.
 #include "ditta_generale.h"
 
+#include "accounting/registra_contabilita.h"
 #include "base/errori.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,21 @@ TEST(GeneraleEsercizi, ContoMovimentato)
     } catch (const EXError &e) {
         EXPECT_EQ(TestoEccezione(e), QStringLiteral("Impossibile eliminare: conto <01010001> movimentato in contabilità"));
     }
+}
+
+// The other folders reach the module made at start-up through the context's services.
+TEST(GeneraleEsercizi, ServiziDelContesto)
+{
+    RegistraClassiContabilita();
+    DittaGenerale d;
+    ASSERT_NE(ServiziContabilita(), nullptr);
+    IDMIBCge *cge = ServiziContabilita()->Cge();
+    ASSERT_EQ(cge, d.Modulo.get());
+    EXPECT_EQ(d.Modulo->objectName(), QStringLiteral("DMIBCge"));
+    QString msg;
+    EXPECT_EQ(cge->ControlloDataMC(Giorno(2024, 1, 15), msg, false), 2024);
+    ASSERT_NE(cge->lkCausaliCont(), nullptr);
+    EXPECT_TRUE(cge->lkCausaliCont()->Locate(QStringLiteral("IdCausale"), QStringLiteral("FV"), {}));
+    d.Modulo.reset();
+    EXPECT_EQ(ServiziContabilita()->Cge(), nullptr);
 }
