@@ -1,57 +1,47 @@
 #include "accounting/protocolli.h"
 
 #include "base/errori.h"
+#include "context/routine_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/xdataset.h"
 
-namespace Contabilita
+QString IstruzioneIncrementoContatore(const QString &Tabella, const QString &Colonna, const QString &CampoChiave)
 {
-QString IstruzioneIncrementoContatore(const QString &tabella, const QString &colonna, const QString &chiave)
-{
-    return QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + colonna + QStringLiteral(" = ") + colonna +
-           QStringLiteral(" + 1 WHERE ") + chiave + QStringLiteral(" = :") + chiave;
+    return QStringLiteral("UPDATE ") + Tabella + QStringLiteral(" SET ") + Colonna + QStringLiteral(" = ") + Colonna +
+           QStringLiteral(" + 1 WHERE ") + CampoChiave + QStringLiteral(" = :") + CampoChiave;
 }
 
-namespace
+int IncrementaProtocollo(TXDatabase &db, const QString &Tabella, const QString &Colonna, const QString &CampoChiave,
+                         int Chiave, const QString &Errore, TDataSet *Riga)
 {
-int Incrementa(TXDatabase &db, const QString &tabella, const QString &colonna, const QString &chiave, int valore)
-{
-    TXSQLDataSet q;
-    q.SetSQLConnection(&db);
-    q.SetCommandText(IstruzioneIncrementoContatore(tabella, colonna, chiave));
-    q.Params.ParamByName(chiave).SetAsInteger(valore);
-    const int righe = q.ExecSQL();
-    if (righe == 0)
-        throw EXError(QStringLiteral("Contatore %1 di %2 non trovato per <%3>").arg(colonna, tabella).arg(valore));
-    TXSQLDataSet r;
-    r.SetSQLConnection(&db);
-    r.SetCommandText(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM ") + tabella +
-                     QStringLiteral(" WHERE ") + chiave + QStringLiteral(" = :") + chiave);
-    r.Params.ParamByName(chiave).SetAsInteger(valore);
-    r.Open();
-    const bool trovato = !r.Eof() && !r.Fields().at(0)->IsNull();
-    const int numero = trovato ? r.Fields().at(0)->AsInteger() : 0;
-    r.Close();
-    if (!trovato)
-        throw EXError(QStringLiteral("Contatore %1 di %2 non trovato per <%3>").arg(colonna, tabella).arg(valore));
-    return numero;
-}
-} // namespace
-
-int IncrementaContatore(TXDatabase &db, const QString &tabella, const QString &colonna, const QString &chiave,
-                        int valore)
-{
-    if (db.InTransaction())
-        return Incrementa(db, tabella, colonna, chiave, valore);
-    // Without a transaction the raise and the reading would be two: another client's raise could
-    // fall between them and both would read the same number.
-    db.StartTransaction();
+    const bool propria = !db.InTransaction();
+    if (propria)
+        db.StartTransaction();
+    int numero = 0;
     try {
-        const int numero = Incrementa(db, tabella, colonna, chiave, valore);
-        db.Commit();
-        return numero;
+        // The UPDATE comes first: on a server it holds the row until the transaction ends, on
+        // SQLite the transaction holds the write lock, so the value read back is this caller's.
+        TXSQLDataSet u;
+        u.SetSQLConnection(&db);
+        u.SetCommandText(IstruzioneIncrementoContatore(Tabella, Colonna, CampoChiave));
+        u.Params.ParamByName(CampoChiave).SetAsInteger(Chiave);
+        if (u.ExecSQL() < 1)
+            throw EXError(Errore);
+        TXSQLDataSet r;
+        r.SetSQLConnection(&db);
+        r.SetCommandText(QStringLiteral("SELECT ") + Colonna + QStringLiteral(" FROM ") + Tabella +
+                         QStringLiteral(" WHERE ") + CampoChiave + QStringLiteral(" = :") + CampoChiave);
+        r.Params.ParamByName(CampoChiave).SetAsInteger(Chiave);
+        r.Open();
+        if (r.Eof())
+            throw EXError(Errore);
+        numero = r.Fields().at(0)->AsInteger();
+        r.Close();
+        if (propria)
+            db.Commit();
     } catch (...) {
-        if (db.InTransaction()) {
+        if (propria && db.InTransaction()) {
             try {
                 db.Rollback();
             } catch (const std::exception &) {
@@ -59,5 +49,14 @@ int IncrementaContatore(TXDatabase &db, const QString &tabella, const QString &c
         }
         throw;
     }
+    if (Riga) {
+        if (auto *t = dynamic_cast<TXClientTable *>(Riga)) {
+            AnnullaChiudiDataSet(*t);
+            t->Open();
+            t->Locate(CampoChiave, Chiave, {});
+        } else if (Riga->Active()) {
+            Riga->Refresh();
+        }
+    }
+    return numero;
 }
-} // namespace Contabilita

@@ -7,17 +7,16 @@
 #include <QString>
 
 class TXDatabase;
+class TDataSet;
 
-namespace Contabilita
-{
-// "UPDATE <tabella> SET <colonna> = <colonna> + 1 WHERE <chiave> = :<chiave>"
-QString IstruzioneIncrementoContatore(const QString &tabella, const QString &colonna, const QString &chiave);
+// "UPDATE <Tabella> SET <Colonna> = <Colonna> + 1 WHERE <CampoChiave> = :<CampoChiave>"
+QString IstruzioneIncrementoContatore(const QString &Tabella, const QString &Colonna, const QString &CampoChiave);
 
-// Raises the counter of the row whose key column holds `valore` and answers its new value. Inside
-// the connection's transaction when there is one, else in one of its own, committed before the
-// answer (rolled back on failure). Raises EXError when the row is missing and the server's error
-// when the update is refused (another client holding the row longer than the wait for a lock).
-// The names are the caller's constants, never outside input.
-int IncrementaContatore(TXDatabase &db, const QString &tabella, const QString &colonna, const QString &chiave,
-                        int valore);
-} // namespace Contabilita
+// Raises Colonna of the Tabella row whose CampoChiave is Chiave by one in one statement and reads
+// the new value back in the same transaction (the caller's, or one of its own that it commits, rolled
+// back on failure); raises EXError with Errore when no row has the key, and the server's error when
+// the update is refused (another client holding the row longer than the wait for a lock). Table,
+// column and key names are the program's own, never outside input. A caller's keyed table on that
+// row (Riga, may be null) is read again so that it shows the new value.
+int IncrementaProtocollo(TXDatabase &db, const QString &Tabella, const QString &Colonna, const QString &CampoChiave,
+                         int Chiave, const QString &Errore, TDataSet *Riga = nullptr);

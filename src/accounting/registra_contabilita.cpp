@@ -4,6 +4,7 @@
 #include "accounting/partite/dmib_pcf.h"
 #include "accounting/recapiti/dmib_idm.h"
 #include "accounting/web/dmie_bas.h"
+#include "accounting/generale/dmib_cge.h"
 #include "context/servizi_contabilita.h"
 
 namespace
@@ -15,6 +16,7 @@ public:
     IDMIBIdm *Idm() override { return DMIBIdm(); }
     IDMIEBAS *EBAS() override { return DMIEBAS(); }
     IDMIBPCF *PCF() override { return DMIBPCF(); }
+    IDMIBCge *Cge() override { return DMIBCge(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -25,6 +27,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBIdm"), TDMIBIdm::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
 }

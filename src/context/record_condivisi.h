@@ -250,4 +250,20 @@ struct TContEffetti {
     TDataSet *tMovCon = nullptr;
     TDataSet *tMovConT = nullptr;
     TDataSet *tSaldiCon = nullptr;
+// The fiscal years a period runs over: the years holding its first and its last day (-1 when
+// none), the year before the first one and the last day of the year holding the period's end.
+struct TDatiEserciziRange {
+    int EseInizio = -1;
+    int EseFine = -1;
+    int EsePrec = -1;
+    TDateTime DataFine = 0;
+};
+
+// How an accounting causal posts collections and payments: whether it posts them, and the kind
+// of posting of each.
+struct TXOpzioniCausaleContab {
+    bool FlRegIncassi = false;
+    bool FlRegPagamenti = false;
+    int FlTipoContIncassi = 0;
+    int FlTipoContPagamenti = 0;
 };

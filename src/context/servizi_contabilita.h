@@ -3,12 +3,18 @@
 // implements its abstract class here, and src/accounting installs the accessors at start-up. Until
 // then (and for a module not created) the accessor answers null and the callers do without it.
 
+#include "base/tdatetime.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class TDataSet;
 class TXlkTable;
+class TDataSet;
+struct TDatiIva;
+struct TDatiProtCont;
+struct TXOpzioniCausaleContab;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -96,6 +102,42 @@ public:
     // A dataset the module publishes ("lkvBancheCF", "lkProtPartite", "QMaxRata", ...); null for
     // another name.
     virtual TDataSet *DataSetPubblico(const QString &nome) = 0;
+// The general-ledger module (`DMIBCge`): what the posting modules ask of it. The caller owns the
+// datasets handed in and the transaction; the module never starts, commits or rolls one back.
+class IDMIBCge {
+public:
+    virtual ~IDMIBCge() = default;
+    // The fiscal year that may take an entry of that date, or -1 with the reason in Msg.
+    virtual int ControlloDataMC(TDateTime vvData, QString &Msg, bool FlDataStGiornaleSi) = 0;
+    // The fiscal year holding the date into DatiEse (its currency left alone); false when none.
+    virtual bool LeggiDatiEsercizio(TDateTime vvData, TDatiProtCont &DatiEse, bool FlMessaggi) = 0;
+    virtual bool LeggiDatiNumEsercizio(int NumEse, TDatiProtCont &DatiEse) = 0;
+    // Keeps ContiSaldi in step with a journal row inserted (0), changed (1) or deleted (2).
+    virtual bool AggiornaSaldiConti(TDataSet *TPianoConti, const QString &TipoNew, const QString &ContoNew,
+                                    const QString &TipoOld, const QString &ContoOld, int EsercizioNew,
+                                    int EsercizioOld, double DareNew, double AvereNew, double DareOld,
+                                    double AvereOld, int FlTipoAgg) = 0;
+    // Keeps ProgrCliFor in step with a VAT row, the same three ways.
+    virtual bool AggiornaProgrCliFor(TDataSet *TProg, TDataSet *TAliquoteIva, const TDatiIva &DatiOld,
+                                     const TDatiIva &DatiNew, int FlTipoAgg, bool PrimoRecord) = 0;
+    virtual bool RaggruppaPartiteContabili(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
+                                           int Protocollo, bool AggProtocollo) = 0;
+    // The head of an entry appended and posted from its first row, which is left in edit.
+    virtual bool CreaTestaMovimento(TDataSet *Testa, TDataSet *Rigo) = 0;
+    virtual bool CreaTestaMovimentoIva(TDataSet *Testa, TDataSet *Rigo, bool FlScrittura) = 0;
+    // The standard description of a row referring to a document or a VAT registration.
+    virtual QString FormattaDsRigoCont(int TipoRegistro, int NumRegistro, int NRegistrazione,
+                                       const QString &NumDocumento, TDateTime DataDocumento,
+                                       const QString &vFissoDOC, const QString &vFissoPR, const QString &vFissoN,
+                                       const QString &vFissoDEL) = 0;
+    virtual void TrascodificaDescMovContabile(TDataSet *TMovCont) = 0;
+    virtual QString DecodificaDescMovContabile(const QString &FormatoRigo, TDataSet *TMovCon, TDataSet *TMovConT) = 0;
+    virtual bool LeggiOpzioniCausale(const QString &IdCausale, TXOpzioniCausaleContab &OpzioniCausale) = 0;
+    // The next journal protocol of the fiscal year, taken by one statement: never the same number
+    // twice, whoever posts at the same time. Raises when the year is missing.
+    virtual int ProssimoProtocolloContabile(int Esercizio) = 0;
+    // The accounting causals by "IdCausale".
+    virtual TXlkTable *lkCausaliCont() = 0;
 };
 
 class IServiziContabilita {
@@ -106,6 +148,7 @@ public:
     virtual IDMIBIdm *Idm() = 0;
     virtual IDMIEBAS *EBAS() = 0;
     virtual IDMIBPCF *PCF() = 0;
+    virtual IDMIBCge *Cge() { return nullptr; }
 };
 
 // Not owned; null removes them.

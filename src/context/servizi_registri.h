@@ -156,6 +156,9 @@ public:
         ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
         return false;
     }
+    // The fiscal year containing the date, or -1 (with FlCheck a closed year too), after a warning
+    // when FlMessaggi; -1 without registries.
+    virtual int LeggiEsercizio(TDateTime /*vvData*/, bool /*FlCheck*/, bool /*FlMessaggi*/) { return -1; }
 };
 
 // Not owned; null removes them.

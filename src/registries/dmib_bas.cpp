@@ -172,6 +172,10 @@ public:
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
                         : IServiziRegistri::Safe_SalvaDocumento(F, SalvaDocumento);
     }
+    int LeggiEsercizio(TDateTime vvData, bool FlCheck, bool FlMessaggi) override
+    {
+        return FDMIBbas ? FDMIBbas->LeggiEsercizio(vvData, FlCheck, FlMessaggi) : -1;
+    }
 };
 TServiziBbas ServiziBbas;
 }

@@ -193,8 +193,8 @@ TEST_F(Partite, DueClientiNonPrendonoLoStessoNumero)
 
 TEST(ContatoreProtocollo, IstruzioneUnica)
 {
-    EXPECT_EQ(Contabilita::IstruzioneIncrementoContatore(QStringLiteral("ProtPartite"), QStringLiteral("ProgrClienti"),
-                                                         QStringLiteral("Esercizio")),
+    EXPECT_EQ(IstruzioneIncrementoContatore(QStringLiteral("ProtPartite"), QStringLiteral("ProgrClienti"),
+                                            QStringLiteral("Esercizio")),
               QStringLiteral("UPDATE ProtPartite SET ProgrClienti = ProgrClienti + 1 WHERE Esercizio = :Esercizio"));
 }
 
@@ -433,8 +433,8 @@ TEST(PartiteSQLServer, IstruzioniComeTesto)
     m.SetDatabase(&db);
     server.Risultato(QStringLiteral("UPDATE ProtPartite"), {{}, {{}}});
     server.Risultato(QStringLiteral("SELECT ProgrFornitori"), {{{QStringLiteral("ProgrFornitori"), TDS::tcIntero}}, {{21}}});
-    EXPECT_EQ(Contabilita::IncrementaContatore(db, QStringLiteral("ProtPartite"), QStringLiteral("ProgrFornitori"),
-                                               QStringLiteral("Esercizio"), 2024),
+    EXPECT_EQ(IncrementaProtocollo(db, QStringLiteral("ProtPartite"), QStringLiteral("ProgrFornitori"),
+                                   QStringLiteral("Esercizio"), 2024, QStringLiteral("Protocolli partite non trovati")),
               21);
     EXPECT_EQ(server.TestiUniformi(QStringLiteral("ProtPartite")),
               (QStringList{QStringLiteral("UPDATE ProtPartite SET ProgrFornitori = ProgrFornitori + 1 WHERE Esercizio = ?"),

@@ -236,8 +236,9 @@ int TDMIBPCF::CalcolaProtPartita(TDataSet *Tab, int TipoPartita, int Esercizio)
         TXDatabase *db = x && x->Database() ? x->Database() : Database();
         if (!db)
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-        const int numero = Contabilita::IncrementaContatore(*db, QStringLiteral("ProtPartite"), colonna,
-                                                            QStringLiteral("Esercizio"), Esercizio);
+        const int numero = IncrementaProtocollo(
+            *db, QStringLiteral("ProtPartite"), colonna, QStringLiteral("Esercizio"), Esercizio,
+            QStringLiteral("Protocolli partite non trovati per l'esercizio <%1>").arg(Esercizio));
         Tab->Close();
         Tab->Locate(QStringLiteral("Esercizio"), Esercizio, {});
         return numero;
