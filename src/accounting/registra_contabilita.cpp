@@ -3,6 +3,7 @@
 #include "accounting/barcode/dmib_pos.h"
 #include "accounting/recapiti/dmib_idm.h"
 #include "accounting/web/dmie_bas.h"
+#include "accounting/iva/dlg_sel_lett_intento.h"
 #include "context/servizi_contabilita.h"
 
 namespace
@@ -24,4 +25,5 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
+    RegistraDlgSelLettIntento();
 }

@@ -156,6 +156,13 @@ public:
         ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
         return false;
     }
+    // What documents of a kind (1 sales, 11 purchases...) took from a letter of intent, leaving out
+    // KTestaDoc; nothing without registries.
+    virtual double CalcolaTotLettIntento(int /*TipoDoc*/, int /*KLettera*/, int /*KTestaDoc*/,
+                                         const QString & /*IdCliFor*/)
+    {
+        return 0;
+    }
 };
 
 // Not owned; null removes them.

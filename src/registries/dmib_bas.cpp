@@ -172,6 +172,10 @@ public:
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
                         : IServiziRegistri::Safe_SalvaDocumento(F, SalvaDocumento);
     }
+    double CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor) override
+    {
+        return FDMIBbas ? FDMIBbas->CalcolaTotLettIntento(TipoDoc, KLettera, KTestaDoc, IdCliFor) : 0.0;
+    }
 };
 TServiziBbas ServiziBbas;
 }
