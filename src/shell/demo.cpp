@@ -967,6 +967,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/contabilita.sql"),
                             QStringLiteral("demo/magazzino_produzione.sql"),
                             QStringLiteral("demo/terzisti.sql"),
+                            QStringLiteral("demo/lettere_intento_selezione.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -34,18 +34,18 @@ struct TColonnaLettera {
 
 // The grid's columns in their order.
 const TColonnaLettera ColonneLettere[] = {
-    {"NumProtIntento", "Protocollo", 70},
-    {"DataProtIntento", "Data", 75},
-    {"DINProtTelematico", "Protocollo telematico", 150},
-    {"DINProtDocumento", "Prot. documento", 95},
-    {"DINDataRicevuta", "Data ricevuta", 80},
-    {"_dsTipoOperazione", "Tipo operazione", 130},
-    {"Importo", "", 90},
-    {"_Residuo", "Residuo", 90},
-    {"NumLettIntento", "Num. lettera", 75},
-    {"DataLettIntento", "Data lettera", 75},
-    {"DataRevIntento", "Data revoca", 75},
-    {"DataInizioIntento", "Inizio validità", 80},
+    {"NumProtIntento", "Protocollo", 72},
+    {"DataProtIntento", "Data", 80},
+    {"DINProtTelematico", "Protocollo telematico", 140},
+    {"DINProtDocumento", "Prot. documento", 100},
+    {"DINDataRicevuta", "Data ricevuta", 86},
+    {"_dsTipoOperazione", "Tipo operazione", 132},
+    {"Importo", "", 80},
+    {"_Residuo", "Residuo", 80},
+    {"NumLettIntento", "Num. lettera", 82},
+    {"DataLettIntento", "Data lettera", 80},
+    {"DataRevIntento", "Data revoca", 80},
+    {"DataInizioIntento", "Inizio validità", 86},
     {"DataScadIntento", "Fine validità", 80},
 };
 
@@ -77,7 +77,7 @@ TfDlgSelLettIntento::TfDlgSelLettIntento(QWidget *owner) : TfdlgBase(owner)
 {
     setObjectName(QStringLiteral("fDlgSelLettIntento"));
     setWindowTitle(QStringLiteral("Selezione lettera di intento"));
-    resize(1020, 400);
+    resize(1060, 400);
 
     qSelLettIntento = new TXQuery(this);
     qSelLettIntento->setObjectName(QStringLiteral("qSelLettIntento"));
@@ -116,6 +116,8 @@ TfDlgSelLettIntento::TfDlgSelLettIntento(QWidget *owner) : TfdlgBase(owner)
         col.Title = QString::fromUtf8(c.Titolo);
         col.Width = c.Larghezza;
         col.ReadOnly = true;
+        if (qstrcmp(c.Campo, "Importo") == 0 || qstrcmp(c.Campo, "_Residuo") == 0)
+            col.Alignment = Qt::AlignRight | Qt::AlignVCenter;
         if (qstrcmp(c.Campo, "_Residuo") == 0)
             col.Visible = false;
     }
