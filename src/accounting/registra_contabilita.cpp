@@ -5,6 +5,7 @@
 #include "accounting/recapiti/dmib_idm.h"
 #include "accounting/web/dmie_bas.h"
 #include "accounting/generale/dmib_cge.h"
+#include "accounting/iva/dlg_sel_lett_intento.h"
 #include "context/servizi_contabilita.h"
 
 namespace
@@ -30,4 +31,5 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
+    RegistraDlgSelLettIntento();
 }

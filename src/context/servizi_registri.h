@@ -159,6 +159,13 @@ public:
     // The fiscal year containing the date, or -1 (with FlCheck a closed year too), after a warning
     // when FlMessaggi; -1 without registries.
     virtual int LeggiEsercizio(TDateTime /*vvData*/, bool /*FlCheck*/, bool /*FlMessaggi*/) { return -1; }
+    // What documents of a kind (1 sales, 11 purchases...) took from a letter of intent, leaving out
+    // KTestaDoc; nothing without registries.
+    virtual double CalcolaTotLettIntento(int /*TipoDoc*/, int /*KLettera*/, int /*KTestaDoc*/,
+                                         const QString & /*IdCliFor*/)
+    {
+        return 0;
+    }
 };
 
 // Not owned; null removes them.

@@ -176,6 +176,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->LeggiEsercizio(vvData, FlCheck, FlMessaggi) : -1;
     }
+    double CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor) override
+    {
+        return FDMIBbas ? FDMIBbas->CalcolaTotLettIntento(TipoDoc, KLettera, KTestaDoc, IdCliFor) : 0.0;
+    }
 };
 TServiziBbas ServiziBbas;
 }

@@ -386,9 +386,9 @@ TEST_F(RegistriDemo, IvaOSSELettereDIntentoDellaDemo)
     EXPECT_TRUE(Modulo->CheckDataInSplitPayment(QStringLiteral("FO"), QStringLiteral("00000002"), luglio));
     EXPECT_TRUE(Modulo->CheckEsenzioneAcquisti(QStringLiteral("NP")));
 
-    // The letters of this year: two valid of Vernici Gatti (the third revoked), the supplier's and the
-    // customs one, the period letter of Caseificio D'Angelo.
-    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("00000005"), luglio, 0), 2);
+    // The letters of this year: three valid of Vernici Gatti (one for the year's period; the fourth
+    // revoked), the supplier's and the customs one, the period letter of Caseificio D'Angelo.
+    EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("00000005"), luglio, 0), 3);
     EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("FO"), QStringLiteral("00000002"), luglio, 1), 2);
     TXlkTable &clienti = *Contesto->Lookup(QStringLiteral("lkClienti"));
     ASSERT_TRUE(clienti.Locate(QStringLiteral("IdConto"), QStringLiteral("00000001"), {}));

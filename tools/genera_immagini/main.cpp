@@ -316,6 +316,7 @@ const Immagine Pulsanti[] = {
     {"Ricerca/Applica", Imbuto},     {"Ricerca/Rimuovi", ImbutoVia},  {"Ricerca/Apri", Elenco},
     {"Ricerca/Modifica", Modifica},  {"Misc/Su", Su},                {"Misc/Giu", Giu},
     {"Altri/Note", Documento},
+    {"Altri/DettaglioPrezzi", Elenco},
     // The output choice "Stampa...".
     {"StampaSu/Anteprima", Anteprima}, {"StampaSu/StampaDef", Stampante}, {"StampaSu/Stampa", Stampante},
     {"StampaSu/EMail", Busta},         {"StampaSu/PDF", Documento},       {"StampaSu/Word", Documento},
