@@ -193,7 +193,18 @@ CREATE TABLE PRDVersamenti (
     FlSaltaFase SMALLINT NOT NULL DEFAULT 0,
     -- The deposits of a work-order phase.
     KODL        INTEGER NOT NULL DEFAULT 0,
-    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the deposit cost: work and setup seconds, the flat and additional cost, the hourly costs and values of operators and resources.
+    IdVariante     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino    INTEGER NOT NULL DEFAULT 0,
+    TempoLavorazione FLOAT NOT NULL DEFAULT 0,
+    TempoSetup     FLOAT NOT NULL DEFAULT 0,
+    CostoForfait   FLOAT NOT NULL DEFAULT 0,
+    CostoAggiuntivo FLOAT NOT NULL DEFAULT 0,
+    CostoOperatori FLOAT NOT NULL DEFAULT 0,
+    CostoRisorsa   FLOAT NOT NULL DEFAULT 0,
+    ValoreOperatori FLOAT NOT NULL DEFAULT 0,
+    ValoreRisorsa  FLOAT NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDVersamentiC (
     KVersamentoC       INTEGER NOT NULL PRIMARY KEY,

@@ -155,7 +155,9 @@ public:
     {
         ErrMsg = QStringLiteral("Gestione anagrafiche di base non disponibile");
         return false;
-    }
+    }    // The title of a document for reports and descriptions (its type's name and reference); empty
+    // without registries.
+    virtual QString GetTitoloReport(int /*FlTipoDoc*/, TDataSet * /*TabTesta*/) { return QString(); }
 };
 
 // Not owned; null removes them.

@@ -172,6 +172,10 @@ public:
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
                         : IServiziRegistri::Safe_SalvaDocumento(F, SalvaDocumento);
     }
+    QString GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTitoloReport(FlTipoDoc, TabTesta) : QString();
+    }
 };
 TServiziBbas ServiziBbas;
 }

@@ -924,6 +924,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/contabilita.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/terzisti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/valori_progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
