@@ -176,7 +176,21 @@ CREATE TABLE CLVRichiesteLav (
 CREATE TABLE CLVOrdiniRighe (
     KOrdTR        INTEGER NOT NULL PRIMARY KEY,
     KRicLav       INTEGER NOT NULL DEFAULT 0,
-    IdAlternativa INTEGER NOT NULL DEFAULT 0
+    IdAlternativa INTEGER NOT NULL DEFAULT 0,
+    -- The project, product and position of the row, its price and discounts, what came back (QuantitaRie, QuantitaRieSal), a flat price (FlPrezzoForf 1) and the reception state.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    NumOrdine      INTEGER NOT NULL DEFAULT 0,
+    Prezzo         FLOAT NOT NULL DEFAULT 0,
+    Sconto1        FLOAT NOT NULL DEFAULT 0,
+    Sconto2        FLOAT NOT NULL DEFAULT 0,
+    Sconto3        FLOAT NOT NULL DEFAULT 0,
+    Sconto4        FLOAT NOT NULL DEFAULT 0,
+    Sconto5        FLOAT NOT NULL DEFAULT 0,
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaRieSal FLOAT NOT NULL DEFAULT 0,
+    FlPrezzoForf   SMALLINT NOT NULL DEFAULT 0,
+    FlStatoRic     SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,

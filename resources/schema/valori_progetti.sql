@@ -1,7 +1,7 @@
 -- What the valuation of a project reads and writes beside the documents: the totals per project,
 -- the technical-sheet values kept per project and product, the manual project movements, the
--- labour movements, the subcontracting invoices, the line types whose amount a document leaves
--- out, and the description of every document row the valuation counts.
+-- labour movements, the rows of subcontractors' invoices, and the description of every document row
+-- the valuation counts.
 
 -- The last computed value of each kind per project and class (PC/PR forecast, CC/CR actual,
 -- PrC/PrR expected costs and revenues) with the date of the valuation.
@@ -120,19 +120,11 @@ CREATE TABLE MovManodoperaR (
 );
 CREATE INDEX MovManodoperaR_Progetto ON MovManodoperaR (IdProgetto);
 
--- Subcontractors' invoices not (yet) turned into a supplier invoice (FlGenFattura 0).
-CREATE TABLE CLVFattureTeste (
-    KFattTT        INTEGER NOT NULL PRIMARY KEY,
-    IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Anno           INTEGER NOT NULL DEFAULT 0,
-    Serie          INTEGER NOT NULL DEFAULT 0,
-    Numero         INTEGER NOT NULL DEFAULT 0,
-    DataDocumento  DATETIME,
-    DataDocEsterno DATETIME
-);
+-- The rows of subcontractors' invoices (their heads are CLVFattureTeste), not (yet) turned into a
+-- supplier invoice while FlGenFattura is 0.
 CREATE TABLE CLVFattureRighe (
     KFattTR        INTEGER NOT NULL PRIMARY KEY,
-    KFattTT        INTEGER NOT NULL DEFAULT 0,
+    KFattureTT     INTEGER NOT NULL DEFAULT 0,
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione    VARCHAR(80) NOT NULL DEFAULT '',
@@ -141,17 +133,6 @@ CREATE TABLE CLVFattureRighe (
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
     DataFineComp   DATETIME,
     FlGenFattura   SMALLINT NOT NULL DEFAULT 0
-);
-
--- Per document type (and causal, '' for all), the line types and whether their amount is left
--- out of the document's totals.
-CREATE TABLE TipiRigoCFG (
-    FlTipoDocumento  SMALLINT NOT NULL,
-    IdCausale        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    TipoRigo         SMALLINT NOT NULL,
-    FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
-    FlEsportaFat     SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
 );
 
 -- The description of every document row the valuation counts, by its source kind and row key

@@ -88,6 +88,14 @@ struct DittaProgetti : ::testing::Test {
 CREATE TABLE Clienti (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CL', IdConto VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
     RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', IdStato SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO Clienti (IdConto, RagioneSociale, IdStato) VALUES ('C1', 'Rossi', 0), ('C2', 'Bianchi', 10), ('C3', 'Verdi', 3);
+-- What the demo company's own scripts make: the line types and the subcontractors' invoice heads.
+CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoRigo SMALLINT NOT NULL, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0, PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo));
+CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DecValore SMALLINT NOT NULL DEFAULT 2,
+    DecPrezzo SMALLINT NOT NULL DEFAULT 2);
+INSERT INTO Divise (IdDivisa) VALUES ('EUR');
+CREATE TABLE CLVFattureTeste (KFattureTT INTEGER NOT NULL PRIMARY KEY, IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno INTEGER NOT NULL DEFAULT 0, Numero INTEGER NOT NULL DEFAULT 0, DataDocumento DATETIME);
 )") + altro);
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);

@@ -6,6 +6,7 @@
 #include "ditta_progetti.h"
 
 #include "context/routine_numeriche.h"
+#include "context/moduli.h"
 #include "data/formati.h"
 #include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
@@ -49,6 +50,10 @@ INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDoc
 (1, 'OR', 2025, 1, 3, '2025-04-02 00:00:00');
 INSERT INTO OrdiniForRighe (KOrdiniForT, NumOrdine, TipoRigo, IdProdotto, QuantitaOrd, QuantitaSpe, Prezzo, FlStato,
     KOrdiniForR, ControvaloreNN, ControvSpedito, IdProgetto) VALUES (1, 1, 1, 'MAT', 5, 0, 10, 0, 301, 50, 0, 'P1');
+
+INSERT INTO CLVOrdiniTeste (KOrdTT, IdCausale, Anno, Serie, Numero, DataDocumento) VALUES (1, 'OL', 2025, 0, 4, '2025-04-05 00:00:00');
+INSERT INTO CLVOrdiniRighe (KOrdTR, KOrdTT, IdProgetto, IdProdotto, QuantitaOrd, QuantitaRie, Prezzo, FlStatoRic) VALUES
+(1, 1, 'P1', 'LAV', 10, 4, 5, 0), (2, 1, 'P1', 'LAV', 3, 3, 5, 2);
 
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, FlProforma) VALUES
 ('FV', 'Fattura', 1, 0), ('NC', 'Nota di credito', 3, 0), ('PF', 'Proforma', 1, 1);
@@ -163,7 +168,7 @@ TEST_F(ValoriProgetto, TotaliDiTuttiIGeneri)
     ConfrontaTotali(Totali(Colonne("PR")), {100, 0, 100, 10}, "ricavi preventivi");
     ConfrontaTotali(Totali(Colonne("CC")), {60, 75, 37.555, 25}, "costi consuntivi");
     ConfrontaTotali(Totali(Colonne("CR")), {150, 130, 105, 80}, "ricavi consuntivi");
-    ConfrontaTotali(Totali(Colonne("PrC")), {50, 0, 0, 0}, "costi previsti");
+    ConfrontaTotali(Totali(Colonne("PrC")), {50, 0, 30, 0}, "costi previsti");
     ConfrontaTotali(Totali(Colonne("PrR")), {0, 180, 1234.57, 0}, "ricavi previsti");
     ConfrontaTotali(Totali(QStringLiteral("ValFatturato")), {300}, "fatturato");
     EXPECT_TRUE(Valore(QStringLiteral("SELECT DataAgg FROM ValoriProgetti WHERE KProgetto = 10")).toString().startsWith(
@@ -182,10 +187,13 @@ TEST_F(ValoriProgetto, RigheDiDettaglio)
     ASSERT_TRUE(Modulo->CalcolaValoriProgetto(false, false, false, false, true, QStringLiteral("P1"), 0, nullptr, nullptr,
                                               false));
     EXPECT_EQ(Dettagli(QStringLiteral("FlVoce = 6 AND FlCostoRicavo = 1")),
-              (QStringList{QStringLiteral("1 6 2 4 102 1 33 33.33 OF/1/5"), QStringLiteral("1 6 3 4 102 2 33 66.67 OF/1/5")}));
+              (QStringList{QStringLiteral("1 6 5 4 102 1 33 33.33 OF/1/5"), QStringLiteral("1 6 6 4 102 2 33 66.67 OF/1/5")}));
     EXPECT_EQ(Dettagli(QStringLiteral("FlVoce = 1 AND FlCostoRicavo = 0")),
               (QStringList{QStringLiteral("0 1 1 99 501 5 4 20 SCP/1"), QStringLiteral("0 1 2 99 502 -2 4 -8 RES/2"),
                            QStringLiteral("0 1 3 99 503 4 12 48 VAL/3")}));
+    // One running number per block: the subcontracting order goes on from the supplier order.
+    EXPECT_EQ(Dettagli(QStringLiteral("FlVoce IN (2, 8) AND FlCostoRicavo = 0")),
+              (QStringList{QStringLiteral("0 2 1 12 301 5 10 50 OR/1/3"), QStringLiteral("0 8 2 22 1 6 5 30 OL/0/4")}));
     EXPECT_EQ(Dettagli(QStringLiteral("FlVoce = 12")),
               (QStringList{QStringLiteral("1 12 1 1 401 200 100 200 FV/1/11"), QStringLiteral("1 12 2 1 402 80 80 80 FV/1/11"),
                            QStringLiteral("1 12 3 1 403 -50 50 -50 NC/1/12"), QStringLiteral("1 12 4 1 404 70 70 70 PF/1/13")}));
@@ -407,4 +415,81 @@ TEST_F(ValoriProgettoSQLServer, TestiDelleInterrogazioni)
     EXPECT_EQ(Richieste("LEFT JOIN Clienti C ON ( C.IdConto"),
               QStringList{QStringLiteral("SELECT P.IdCliente, C.IdStato FROM Progetti P LEFT JOIN Clienti C ON ( C.IdConto = "
                                          "P.IdCliente ) WHERE IdProgetto = ? [24OC1000057]")});
+}
+
+// With production and subcontracting on: a warehouse movement that has a phase movement is counted
+// through the phase warehouse only (and only without phase), production deposits add operators'
+// and resources' costs (flat cost and setup on rows of their own), subcontracted work and
+// production costs their cost details, each in the class its key names, numbered on within voice 4
+// and within voices 7 and 10 together.
+TEST_F(ValoriProgetto, ProduzioneETerzisti)
+{
+    Db.ExecuteDirect(QStringLiteral(R"(
+INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlGesProgetti, FlCostiConsMat, FlClasse) VALUES ('PRD', 'Costi di produzione', 1, 1, 3);
+INSERT INTO CLVMovMagazzino (KMagTR, KMovMag, Esercizio, Protocollo, IdFase, IdCausale, IdProdotto, Quantita, Valore, PrezzoMov,
+    IdProgetto, DataMovimento) VALUES
+(1, 501, 2025, 5, '', 'SCP', 'MAT', 5, 22, 4.4, 'P1', '2025-02-01 00:00:00'),
+(2, 0, 2025, 6, 'F1', 'SCP', 'MAT', 1, 99, 99, 'P1', '2025-02-01 00:00:00'),
+(3, 0, 2025, 7, 'F2', 'SCP', 'LAV', 2, 0, 0, 'P1', '2025-04-10 00:00:00'),
+(4, 0, 2025, 8, '', 'PRD', 'MAT', 1, 0, 0, 'P1', '2025-04-11 00:00:00');
+INSERT INTO CLVMovMagazzinoT (Esercizio, Protocollo, FlEsterna, DataDocumento) VALUES (2025, 7, 1, '2025-04-09 00:00:00');
+UPDATE CLVMovMagazzino SET RifDocumento = 'DDT 12' WHERE KMagTR = 3;
+INSERT INTO CLVMovMagazzinoD (KMagTR, IdCosto, IdDivisa, PrezzoDivisa, Cambio, Importo) VALUES
+(3, 'LAV1', 'EUR', 15, 1, 30), (3, 'ALTRO', 'EUR', 1, 1, 1), (4, 'PRD1', 'EUR', 7.777, 1, 7.777);
+INSERT INTO PRDODP (KODP, IdProgetto, DataODP) VALUES (1, 'P1', '2025-05-05 00:00:00');
+INSERT INTO PRDODLFasi (KODL, KODP) VALUES (11, 1);
+INSERT INTO PRDVersamenti (KVersamento, KODL, IdProdotto, DataVersamento, TempoLavorazione, TempoSetup, CostoForfait,
+    CostoAggiuntivo, CostoOperatori, CostoRisorsa, ValoreOperatori, ValoreRisorsa) VALUES
+(21, 11, 'MAT', '2025-05-06 00:00:00', 5400, 0, 0, 0, 33.33, 0, 50, 0),
+(22, 11, 'MAT', '2025-05-06 00:00:00', 0, 1800, 20, 5, 0, 0, 0, 25);
+)"));
+    Config(QStringLiteral("SCLV"), QStringLiteral("FlAttProgetto=1"));
+    Config(QStringLiteral("BMAG"), QStringLiteral("IdVoceCostoLav=LAV1\nIdVoceCostoPrd=PRD1"));
+    Config(QStringLiteral("SCOM"), QStringLiteral("FlGesDetValori=1\nFlTipoValMatCP=2\nFlTipoValLavCP=2"));
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("SCOM"), QStringLiteral("SCLV")});
+    const TTestModuloProduzione prima = ImpostaTestModuloProduzione([] { return true; });
+    const bool esito = Modulo->CalcolaValoriProgetto(false, true, false, false, false, QStringLiteral("P1"), 0, nullptr,
+                                                     nullptr, false);
+    ImpostaTestModuloProduzione(prima);
+    ASSERT_TRUE(esito) << Avvisi().value(0).toStdString();
+    ConfrontaTotali(Totali(Colonne("CC")), {40 + 22, 75 + 50, 37.555 + 30, 25 + 25 + 5 + 7.777}, "costi consuntivi");
+    EXPECT_EQ(Dettagli(QStringLiteral("FlTipoDocumento IN (32, 23, 199)")),
+              (QStringList{QStringLiteral("0 1 3 199 1 5 4.4 22 SCP/5"), QStringLiteral("0 4 6 32 21 1.5 33.33 50 11"),
+                           QStringLiteral("0 7 6 23 3 2 15 30 DDT 12"), QStringLiteral("0 10 4 32 22 0 25 25 11"),
+                           QStringLiteral("0 10 5 32 22 0.5 0 5 11"), QStringLiteral("0 10 7 199 4 1 7.777 7.777 2025/8")}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlTipoDocumento = 99 AND KRigoDoc = 501")).toInt(),
+              0);
+}
+
+// Where actual materials come from: delivery notes for costs (their series carried as the
+// movement's protocol) and, for revenues, invoices, delivery notes without signs or the movements.
+TEST_F(ValoriProgetto, FontiDeiMateriali)
+{
+    Db.ExecuteDirect(QStringLiteral(R"(
+INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento) VALUES (1, 'DT', 2025, 2, 9, '2025-05-20 00:00:00');
+INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, TipoRigo, IdProdotto, Quantita, Prezzo, ControvaloreNN, KBolleCliR, IdProgetto) VALUES
+(1, 1, 1, 'MAT', 3, 11.111, 33.333, 1001, 'P1');
+UPDATE CausaliMagaz SET FlRicaviConsMat = 1 WHERE IdCausale IN ('SCP', 'VAL');
+)"));
+    const struct {
+        const char *opzioni;
+        double costo, ricavo;
+    } casi[] = {
+        {"FlTipoCalcCCM=1\nFlTipoValMatCC=2\nFlTipoCalcRCM=1", 12, 33.33},
+        {"FlTipoCalcRCM=2\nFlTipoValMatRC=2", 60, 20 + 16},
+        {"FlTipoCalcRCM=0", 60, 150},
+    };
+    for (const auto &c : casi) {
+        Config(QStringLiteral("SCOM"), QStringLiteral("FlGesDetValori=1\n") + QLatin1String(c.opzioni));
+        ASSERT_TRUE(Modulo->CalcolaValoriProgetto(false, true, false, false, false, QStringLiteral("P1"), 0, nullptr,
+                                                  nullptr, false))
+            << Avvisi().value(0).toStdString();
+        const QList<double> costi = Totali(QStringLiteral("ValMaterialiCC, ValMaterialiCR"));
+        ConfrontaTotali(costi, {c.costo, c.ricavo}, c.opzioni);
+    }
+    Config(QStringLiteral("SCOM"), QStringLiteral("FlGesDetValori=1\nFlTipoCalcCCM=1\nFlTipoValMatCC=2"));
+    ASSERT_TRUE(Modulo->CalcolaValoriProgetto(false, true, false, false, false, QStringLiteral("P1"), 0, nullptr, nullptr,
+                                              false));
+    EXPECT_EQ(Dettagli(QStringLiteral("FlVoce = 1 AND FlCostoRicavo = 0")),
+              QStringList{QStringLiteral("0 1 1 0 1001 3 4 12 DT/2/9")});
 }

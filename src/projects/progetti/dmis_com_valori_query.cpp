@@ -67,12 +67,14 @@ constexpr TGenereDatasetModulo QYV = TGenereDatasetModulo::Query;
     "INNER JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale\n"                                                       \
     "INNER JOIN Articoli A ON A.IdProdotto = R.IdProdotto\n"                                                           \
     "WHERE R.IdProgetto = :IdProgetto AND " KP7_COMPETENZA("R")
+// The subcontractor's invoice has no supplier's own date: its document date counts.
 #define KP7_FATTURE_TERZISTI                                                                                           \
     "FROM CLVFattureRighe R\n"                                                                                         \
-    "INNER JOIN CLVFattureTeste T ON T.KFattTT = R.KFattTT\n"                                                          \
+    "INNER JOIN CLVFattureTeste T ON T.KFattureTT = R.KFattureTT\n"                                                    \
     "LEFT JOIN CausaliFattFor C ON C.IdCausale = T.IdCausale\n"                                                        \
     "LEFT JOIN Articoli A ON A.IdProdotto = R.IdProdotto\n"                                                            \
-    "WHERE R.IdProgetto = :IdProgetto AND R.FlGenFattura = 0 AND " KP7_COMPETENZA("R")
+    "WHERE R.IdProgetto = :IdProgetto AND R.FlGenFattura = 0 AND ( :DataNulla = 1 OR T.DataDocumento <= :DataMax OR "  \
+    "( :FlCompetenza = 1 AND R.DataFineComp IS NOT NULL AND R.DataFineComp <= :DataMax ) )"
 #define KP7_BOLLE_FORNITORI                                                                                            \
     "FROM BolleForRighe R\n"                                                                                           \
     "INNER JOIN BolleForTeste T ON T.KBolleForT = R.KBolleForT\n"                                                      \
@@ -251,9 +253,9 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetValori()
                 "CAST( R.ControvaloreNN AS FLOAT ) AS ControvaloreNN, T.IdCausale, T.Serie, T.Numero\n" KP7_FATTURE_FORNITORI
                 "\nAND A.FlTipoCarico IN ( 10, 12, 13 )"
                 "\nUNION ALL\n"
-                "SELECT 12, 21, COALESCE( C.FlTipoDocumento, 11 ), R.KFattTR, " KP7_DATA_FORNITORE ", R.IdProdotto, A.IdUm1,\n"
+                "SELECT 12, 21, COALESCE( C.FlTipoDocumento, 11 ), R.KFattTR, T.DataDocumento, R.IdProdotto, A.IdUm1,\n"
                 "CAST( R.Quantita AS FLOAT ), CAST( R.Prezzo AS FLOAT ), CAST( R.ControvaloreNN AS FLOAT ), T.IdCausale, "
-                "T.Serie,\n"
+                "0,\n"
                 "T.Numero\n" KP7_FATTURE_TERZISTI
                 "\nUNION ALL\n"
                 "SELECT A.FlTipoCarico, 10, 1, R.KBolleForR, " KP7_DATA_FORNITORE ", R.IdProdotto, A.IdUm1,\n"
@@ -323,6 +325,29 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetValori()
                 "CAST( R.Prezzo AS FLOAT ) AS Prezzo, CAST( R.ControvaloreNN - R.ControvSpedito AS FLOAT ) AS Valore,\n"
                 "R.KOrdiniForR, 12 AS FlTipoDoc, COALESCE( A.FlTipoCarico, -1 ) AS FlTipoCarico, T.IdCausale, T.Serie,\n"
                 "T.Numero\n" KP7_ORDINI_APERTI("OrdiniForRighe", "OrdiniForTeste", "KOrdiniForT")},
+        // Subcontracting orders still to come back, valued in the caller.
+        {.Nome = "qPrevistiCostiCLV",
+         .Genere = SQV,
+         .Sql = "SELECT T.DataDocumento, T.Anno, T.Serie, T.Numero, T.IdCausale, R.IdProdotto, A.IdUm1,\n"
+                "CAST( R.Prezzo AS FLOAT ) AS Prezzo, CAST( R.Sconto1 AS FLOAT ) AS Sconto1, CAST( R.Sconto2 AS FLOAT ) AS "
+                "Sconto2,\n"
+                "CAST( R.Sconto3 AS FLOAT ) AS Sconto3, CAST( R.Sconto4 AS FLOAT ) AS Sconto4, CAST( R.Sconto5 AS FLOAT ) AS "
+                "Sconto5,\n"
+                "CAST( T.Sconto1 AS FLOAT ) AS Sconto1T, CAST( T.Sconto2 AS FLOAT ) AS Sconto2T, CAST( T.Sconto3 AS FLOAT ) "
+                "AS Sconto3T,\n"
+                "CAST( T.Sconto4 AS FLOAT ) AS Sconto4T, CAST( T.Sconto5 AS FLOAT ) AS Sconto5T,\n"
+                "CAST( T.ScontoPagamento AS FLOAT ) AS ScontoPagamento, T.IdDivisa, CAST( T.Cambio AS FLOAT ) AS Cambio,\n"
+                "V.DecPrezzo, V.DecValore,\n"
+                "CAST( R.QuantitaOrd - R.QuantitaAnn - R.QuantitaRie - R.QuantitaRieSal AS FLOAT ) AS Quantita,\n"
+                "T.KOrdTT, R.KOrdTR, R.FlPrezzoForf, 22 AS FlTipoDoc\n"
+                "FROM CLVOrdiniRighe R\n"
+                "INNER JOIN CLVOrdiniTeste T ON T.KOrdTT = R.KOrdTT\n"
+                "LEFT JOIN Articoli A ON A.IdProdotto = R.IdProdotto\n"
+                "LEFT JOIN Divise V ON V.IdDivisa = T.IdDivisa\n"
+                "WHERE R.IdProgetto = :IdProgetto\n"
+                "AND ( R.FlStatoRic < 2 OR R.QuantitaOrd - R.QuantitaAnn - R.QuantitaRie - R.QuantitaRieSal > 0 )\n"
+                "AND " KP7_DATA("T.DataDocumento") "\n"
+                "ORDER BY T.DataDocumento, T.Anno, T.Serie, T.Numero, R.IdProdotto, R.NumOrdine"},
         {.Nome = "qPrevistiRicavi",
          .Genere = SQV,
          .Sql = "SELECT COALESCE( A.FlTipoCarico, -1 ) AS FlTipoCarico,\n"

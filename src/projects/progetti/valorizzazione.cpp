@@ -11,6 +11,7 @@
 #include "context/dmi_base.h"
 #include "context/moduli.h"
 #include "context/record_magazzino.h"
+#include "context/righe_documento.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
@@ -536,7 +537,6 @@ void TValorizzazioneProgetto::Preventivo()
         }
         gruppo.clear();
     };
-    numero = 0;
     TXSQLDataSet *q = Query("qPrevRicaviValD");
     Apri(q);
     TChiudiQuery chiudi{q};
@@ -584,7 +584,10 @@ void TValorizzazioneProgetto::Previsto()
         {lRicavo, "qPrevistiRicavi", "qPrevistiRicaviValD", "KOrdiniCliR",
          "FlCostoRicavo = 1 AND FlVoce IN ( 2, 5, 8, 11 )"},
     };
+    int numero = 0;
     for (const auto &p : parti) {
+        if (p.lato == lRicavo)
+            PrevistiTerzisti(numero);
         CancellaDettagli(QLatin1String(p.cancella));
         {
             TXSQLDataSet *q = Query(p.totali);
@@ -597,7 +600,6 @@ void TValorizzazioneProgetto::Previsto()
         ArrotondaTotali(gPrevisto, p.lato);
         if (!FDettagli)
             continue;
-        int numero = 0;
         TXSQLDataSet *q = Query(p.righe);
         Apri(q);
         TChiudiQuery chiudi{q};
@@ -609,6 +611,54 @@ void TValorizzazioneProgetto::Previsto()
             AggiungiDettaglioValore(r);
         }
     }
+}
+
+void TValorizzazioneProgetto::PrevistiTerzisti(int &numero)
+{
+    TDataSet *divise = DMIBase ? DMIBase->Lookup(QStringLiteral("lkDivise")) : nullptr;
+    double somma = 0;
+    TXSQLDataSet *q = Query("qPrevistiCostiCLV");
+    Apri(q);
+    TChiudiQuery chiudi{q};
+    for (; !q->Eof(); q->Next()) {
+        TKRigoDoc rigo;
+        rigo.Quantita = NumeroCampo(q, QStringLiteral("Quantita"));
+        rigo.Prezzo = NumeroCampo(q, QStringLiteral("Prezzo"));
+        rigo.Sconto1R = NumeroCampo(q, QStringLiteral("Sconto1"));
+        rigo.Sconto2R = NumeroCampo(q, QStringLiteral("Sconto2"));
+        rigo.Sconto3R = NumeroCampo(q, QStringLiteral("Sconto3"));
+        rigo.Sconto4R = NumeroCampo(q, QStringLiteral("Sconto4"));
+        rigo.Sconto5R = NumeroCampo(q, QStringLiteral("Sconto5"));
+        rigo.Sconto1T = NumeroCampo(q, QStringLiteral("Sconto1T"));
+        rigo.Sconto2T = NumeroCampo(q, QStringLiteral("Sconto2T"));
+        rigo.Sconto3T = NumeroCampo(q, QStringLiteral("Sconto3T"));
+        rigo.Sconto4T = NumeroCampo(q, QStringLiteral("Sconto4T"));
+        rigo.Sconto5T = NumeroCampo(q, QStringLiteral("Sconto5T"));
+        rigo.ScontoPag = NumeroCampo(q, QStringLiteral("ScontoPagamento"));
+        rigo.IdDivisa = TestoCampo(q, QStringLiteral("IdDivisa"));
+        rigo.Cambio = NumeroCampo(q, QStringLiteral("Cambio"));
+        rigo.Data = DataRigaValori(q, QStringLiteral("DataDocumento"));
+        rigo.FlTipoDocumento = 22;
+        rigo.KTesta = InteroCampo(q, QStringLiteral("KOrdTT"));
+        rigo.KRigo = InteroCampo(q, QStringLiteral("KOrdTR"));
+        rigo.IdProdotto = TestoCampo(q, QStringLiteral("IdProdotto"));
+        rigo.lkDivise = divise;
+        TField *dp = q->FindField(QStringLiteral("DecPrezzo"));
+        TField *dv = q->FindField(QStringLiteral("DecValore"));
+        rigo.DecPrezzo = dp && !dp->IsNull() ? dp->AsInteger() : FDecPrezzo;
+        rigo.DecValore = dv && !dv->IsNull() ? dv->AsInteger() : FDecValore;
+        const double valore = CalcolaValoreRigoDoc(rigo, 6, InteroCampo(q, QStringLiteral("FlPrezzoForf")) == 1, QString(),
+                                                   false, false, false, false);
+        somma += valore;
+        if (!FDettagli)
+            continue;
+        TRecordValoriProgettiD r = RecordDocumento(q, lCosto, 8, numero, "IdUm1", "KOrdTR");
+        r.Qta = rigo.Quantita;
+        r.Valore = valore;
+        AggiungiDettaglioValore(r);
+    }
+    if (!Zero(somma, FDecValore))
+        FTotali[gPrevisto][lCosto][2] = ArrValore(FTotali[gPrevisto][lCosto][2] + somma);
 }
 
 // --------------------------------------------------------------------------- invoiced

@@ -68,6 +68,8 @@ private:
     void AggiungiTotale(TGenere g, TLato l, int classe, double valore);
     void ArrotondaTotali(TGenere g, TLato l);
 
+    // The expected costs of subcontracting orders still to come back, numbered on.
+    void PrevistiTerzisti(int &numero);
     // The actual block's steps (valorizzazione_consuntivo.cpp).
     void CostiMateriali();
     void MaterialiProduzione();
