@@ -7,6 +7,7 @@
 
 #include "context/routine_numeriche.h"
 #include "context/moduli.h"
+#include "context/record_ditta.h"
 #include "data/formati.h"
 #include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
@@ -102,14 +103,29 @@ INSERT INTO MovProgetti (KMovProgetti, IdProgetto, FlTipoValore, FlTipoCarico, D
 
 struct ValoriProgetto : DittaProgetti {
     int DecValore = Formati().GetDecimali(fnValoreIT);
+    TApplConfig Config0 = ApplConfig;
     ValoriProgetto() : DittaProgetti(QString::fromUtf8(DatiValori))
     {
         Formati().SetDecimali(fnValoreIT, 2);
+        // The company keeps its accounts in euro.
+        ApplConfig.FlMonetaConto = true;
+        ApplConfig.DivisaEuro = QStringLiteral("EUR");
         Config(QStringLiteral("SCOM"), QStringLiteral("FlGesDetValori=1\nFlTipoValMatCP=2\nFlTipoValManCP=2\n"
                                                       "FlTipoValLavCP=2\nFlTipoValVarCP=2\nFlTrattaScontiTariffa=1"));
         UtenteCorrente().Data = EncodeDate(2025, 9, 1);
     }
-    ~ValoriProgetto() override { Formati().SetDecimali(fnValoreIT, DecValore); }
+    ~ValoriProgetto() override
+    {
+        Formati().SetDecimali(fnValoreIT, DecValore);
+        ApplConfig = Config0;
+    }
+    // Statements one after the other, as a script.
+    void Script(const QString &testo)
+    {
+        for (const QString &s : testo.split(QStringLiteral(";\n"), Qt::SkipEmptyParts))
+            if (!s.trimmed().isEmpty())
+                Db.ExecuteDirect(s);
+    }
 
     // The stored totals of P1, in the column order of the head.
     QList<double> Totali(const QString &colonne)
@@ -424,7 +440,7 @@ TEST_F(ValoriProgettoSQLServer, TestiDelleInterrogazioni)
 // and within voices 7 and 10 together.
 TEST_F(ValoriProgetto, ProduzioneETerzisti)
 {
-    Db.ExecuteDirect(QStringLiteral(R"(
+    Script(QStringLiteral(R"(
 INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlGesProgetti, FlCostiConsMat, FlClasse) VALUES ('PRD', 'Costi di produzione', 1, 1, 3);
 INSERT INTO CLVMovMagazzino (KMagTR, KMovMag, Esercizio, Protocollo, IdFase, IdCausale, IdProdotto, Quantita, Valore, PrezzoMov,
     IdProgetto, DataMovimento) VALUES
@@ -465,7 +481,7 @@ INSERT INTO PRDVersamenti (KVersamento, KODL, IdProdotto, DataVersamento, TempoL
 // movement's protocol) and, for revenues, invoices, delivery notes without signs or the movements.
 TEST_F(ValoriProgetto, FontiDeiMateriali)
 {
-    Db.ExecuteDirect(QStringLiteral(R"(
+    Script(QStringLiteral(R"(
 INSERT INTO BolleCliTeste (KBolleCliT, IdCausale, Anno, Serie, Numero, DataDocumento) VALUES (1, 'DT', 2025, 2, 9, '2025-05-20 00:00:00');
 INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, TipoRigo, IdProdotto, Quantita, Prezzo, ControvaloreNN, KBolleCliR, IdProgetto) VALUES
 (1, 1, 1, 'MAT', 3, 11.111, 33.333, 1001, 'P1');
