@@ -1,7 +1,7 @@
 -- The valuation of the demo's projects: new projects numbered by year, the document chain of the
 -- first customer carried on project PRJ-CABINA (offer with a row split in two quantity details,
--- orders open and fulfilled, delivery notes, the invoice with a credit note and a pro-forma not yet
--- made final, supplier orders and invoices, one with a competence end), labour movements (one
+-- orders open and fulfilled, delivery notes, the invoice and the customer's first credit note,
+-- supplier orders and invoices, one with a competence end), labour movements (one
 -- invoiced by a supplier), manual project movements of each kind, the products of labour,
 -- processing and miscellaneous costs, the line types whose amount counts, the segments of the
 -- project code of an order causal. ValoriProgetti stays empty: a valuation fills it.
@@ -22,7 +22,8 @@ INSERT INTO CausaliOrdCliDP (IdCausale, NumOrdine, Criterio, Lunghezza, Valore) 
 ('OC', 1, 4, 2, ''), ('OC', 2, 1, 2, ''), ('OC', 3, 5, 6, '');
 UPDATE ProtDocumenti SET DsSerie = 'Ordini sede' WHERE FlTipoDocumento = 2 AND Serie = 1 AND DsSerie = '';
 
--- The chain of documents of the first customer.
+-- The chain of documents of the first customer: values and project codes, the quantities the stock
+-- and the serial numbers were built on left as they are.
 UPDATE OfferteCliRighe SET IdProgetto = 'PRJ-CABINA', TipoRigo = 1, IdUm = 'NR', FattConvProd = 1,
     QuantitaOrd = CASE KOfferteCliR WHEN 950101 THEN 12 ELSE 3 END,
     Prezzo = CASE KOfferteCliR WHEN 950101 THEN 85 ELSE 410 END,
@@ -30,6 +31,8 @@ UPDATE OfferteCliRighe SET IdProgetto = 'PRJ-CABINA', TipoRigo = 1, IdUm = 'NR',
     WHERE KOfferteCliR IN (950101, 950102);
 INSERT INTO DettQtaDoc (FlTipoDocumento, KTestaDoc, KRigoDoc, IdVariante, Quantita) VALUES
 (4, 950001, 950102, '', 1), (4, 950001, 950102, '', 2);
+-- The details' counter goes on from the numbers these took.
+UPDATE Contatori SET Contatore = (SELECT MAX(KDettQta) FROM DettQtaDoc) WHERE Tabella = 'DettQtaDoc';
 UPDATE OrdiniCliRighe SET IdProgetto = 'PRJ-CABINA', TipoRigo = 1, IdUm = 'NR', FattConvProd = 1,
     QuantitaOrd = CASE KOrdiniCliR WHEN 950201 THEN 12 WHEN 950202 THEN 3 ELSE 2 END,
     QuantitaSpe = CASE KOrdiniCliR WHEN 950201 THEN 12 WHEN 950202 THEN 1 ELSE 0 END,
@@ -41,26 +44,17 @@ UPDATE OrdiniCliRighe SET IdProgetto = 'PRJ-CABINA', TipoRigo = 1, IdUm = 'NR', 
 UPDATE OrdiniCliTeste SET IdProgetto = 'PRJ-CABINA' WHERE KOrdiniCliT = 950001;
 UPDATE BolleCliRighe SET IdProgetto = 'PRJ-CABINA', KBolleCliR = 950900 + KBolleCliT % 10 * 10 + NumOrdine,
     IdUm = 'NR', FattConvProd = 1,
-    Quantita = CASE KOrdineR WHEN 950201 THEN 12 ELSE 1 END,
     Prezzo = CASE KOrdineR WHEN 950201 THEN 85 WHEN 950202 THEN 410 ELSE 160 END,
     ControvaloreNN = CASE KOrdineR WHEN 950201 THEN 1020 WHEN 950202 THEN 410 ELSE 160 END
     WHERE KBolleCliT IN (950001, 950002);
 UPDATE FattureCliRighe SET IdProgetto = 'PRJ-CABINA',
-    Quantita = CASE KFattCliR WHEN 950401 THEN 12 ELSE 1 END,
     Prezzo = CASE KFattCliR WHEN 950401 THEN 85 WHEN 950402 THEN 410 ELSE 160 END,
     ControvaloreNN = CASE KFattCliR WHEN 950401 THEN 1020 WHEN 950402 THEN 410 ELSE 160 END
     WHERE KFattCliT = 950001;
--- A credit note for a damaged panel and a pro-forma of the installation not yet made final.
-INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, KFattPFDef) VALUES
-(950002, 'NC', CAST(strftime('%Y', date('now', 'localtime', '-15 days')) AS INTEGER), 9, 2,
- datetime(date('now', 'localtime', '-15 days')), '00000001', 0),
-(950003, 'PF', CAST(strftime('%Y', date('now', 'localtime', '-5 days')) AS INTEGER), 9, 3,
- datetime(date('now', 'localtime', '-5 days')), '00000001', 0);
-INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, KFattCliR, IdProdotto, Descrizione, Quantita, Prezzo,
-    ControvaloreNN, IdProgetto) VALUES
-(950002, 1, 1, 950404, 'LED-P60', 'Reso pannello danneggiato', 1, 85, 85, 'PRJ-CABINA'),
-(950003, 1, 1, 950405, 'LAV-EST', 'Cablaggio quadro in officina', 1, 640, 640, 'PRJ-CABINA'),
-(950003, 2, 1, 950406, 'TRASFERTA', 'Trasferta installatori', 1, 180, 180, 'PRJ-CABINA');
+-- The customer's first credit note counts on the project too (its row gets a key of its own).
+UPDATE FattureCliRighe SET IdProgetto = 'PRJ-CABINA', KFattCliR = 950409
+    WHERE KFattCliT = (SELECT MIN(KFattCliT) FROM FattureCliTeste WHERE IdCausale = 'NC' AND IdCliente = '00000001')
+      AND NumOrdine = 1;
 
 -- The supplier's side: orders, the delivery note, the invoice with a competence end.
 UPDATE OrdiniForRighe SET IdProgetto = 'PRJ-CABINA', IdUm = 'NR', TipoRigo = 1,
@@ -68,9 +62,9 @@ UPDATE OrdiniForRighe SET IdProgetto = 'PRJ-CABINA', IdUm = 'NR', TipoRigo = 1,
     ControvaloreNN = 190, ControvSpedito = CASE KOrdiniForR WHEN 950701 THEN 190 ELSE 0 END,
     FlStato = CASE KOrdiniForR WHEN 950701 THEN 2 ELSE 0 END
     WHERE KOrdiniForR IN (950701, 950702);
-UPDATE BolleForRighe SET IdProgetto = 'PRJ-CABINA', KBolleForR = 950801, IdUm = 'NR', Quantita = 2, Prezzo = 95,
+UPDATE BolleForRighe SET IdProgetto = 'PRJ-CABINA', KBolleForR = 950801, IdUm = 'NR', Prezzo = 95,
     ControvaloreNN = 190 WHERE KBolleForT = 950001;
-UPDATE FattureForRighe SET IdProgetto = 'PRJ-CABINA', Quantita = 2, Prezzo = 95, ControvaloreNN = 190
+UPDATE FattureForRighe SET IdProgetto = 'PRJ-CABINA', Prezzo = 95, ControvaloreNN = 190
     WHERE KFattForT = 950001;
 UPDATE FattureForTeste SET DataDocEsterno = datetime(date('now', 'localtime', '-32 days')) WHERE KFattForT = 950001;
 INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, KFattForR, IdProdotto, Descrizione, Quantita, Prezzo,
