@@ -5,7 +5,7 @@
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'FlGesDetValori=1'
     WHERE Modulo = 'SCOM' AND NumConfig = '01';
 
-INSERT INTO GruppiProgetti (IdGruppo, DsGruppo, FlUtilizzo) VALUES
+INSERT INTO GruppiProgetti (IdGruppoProgetto, DsGruppoProgetto, FlUtilizzo) VALUES
 ('IMP', 'Impianti elettrici', 0), ('MAN', 'Manutenzioni', 0), ('INT', 'Lavori interni', 0);
 
 INSERT INTO StatiProgetto (FlStato, DsStato) VALUES (0, 'Aperto'), (1, 'Chiuso'), (2, 'Sospeso');
@@ -33,8 +33,8 @@ UPDATE xcom_Movimenti SET IdProgetto = 'PRJ-ASSIST'
     WHERE KMovimenti = (SELECT MAX(KMovimenti) FROM xcom_Movimenti WHERE IdContoTp = 'CL');
 
 UPDATE Progetti SET KProgetto = (SELECT COUNT(*) FROM Progetti P WHERE P.IdProgetto <= Progetti.IdProgetto),
-    IdGruppo = CASE WHEN IdCliente = '' THEN 'INT' WHEN IdProgetto IN ('PRJ-QUADRI', 'PRJ-ASSIST') THEN 'MAN'
+    IdGruppoProgetto = CASE WHEN IdCliente = '' THEN 'INT' WHEN IdProgetto IN ('PRJ-QUADRI', 'PRJ-ASSIST') THEN 'MAN'
                     ELSE 'IMP' END;
 
-INSERT INTO ProtProgetti (Anno, Progressivo)
+INSERT INTO ProtProgetti (Anno, ProgProgetto)
 VALUES (CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), (SELECT COUNT(*) FROM Progetti));

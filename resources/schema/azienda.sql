@@ -340,6 +340,9 @@ CREATE TABLE OrdiniCliTeste (
     FlContoLavoro SMALLINT NOT NULL DEFAULT 0,
     IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0,
     KLettera      INTEGER NOT NULL DEFAULT 0,
+    -- The project of the whole order; a suspended order (1) makes its projects suspended.
+    IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSospeso     SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -385,7 +388,9 @@ CREATE TABLE BolleForTeste (
     FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
     ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
     KLettera      INTEGER NOT NULL DEFAULT 0,
-    IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The date of the supplier's own document.
+    DataDocEsterno DATETIME
 );
 CREATE INDEX BolleForTeste_Conto ON BolleForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureForTeste (
@@ -401,7 +406,9 @@ CREATE TABLE FattureForTeste (
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlContab      SMALLINT NOT NULL DEFAULT 0,
-    ProtMagazzino INTEGER NOT NULL DEFAULT 0
+    ProtMagazzino INTEGER NOT NULL DEFAULT 0,
+    -- The date of the supplier's own document.
+    DataDocEsterno DATETIME
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
@@ -467,6 +474,11 @@ CREATE TABLE BolleCliRighe (
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
     IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The row's own key, its project, the unit and factor of its quantity.
+    KBolleCliR     INTEGER NOT NULL DEFAULT 0,
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd   FLOAT NOT NULL DEFAULT 1,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -491,6 +503,8 @@ CREATE TABLE FattureCliRighe (
     Sconto4       FLOAT,
     Sconto5       FLOAT,
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The project the row is for.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -516,6 +530,10 @@ CREATE TABLE OrdiniCliRighe (
     ImportoNN     DOUBLE PRECISION NOT NULL DEFAULT 0,
     QuantitaSal   DOUBLE PRECISION NOT NULL DEFAULT 0,
     KOrdineRigo   INTEGER NOT NULL DEFAULT 0,
+    -- The project the row is for, the unit and factor of its quantity.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd   FLOAT NOT NULL DEFAULT 1,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -534,6 +552,12 @@ CREATE TABLE OfferteCliRighe (
     KOfferteCliR  INTEGER,
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The project the row is for, its unit, factor, variant and value in the company's currency.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    IdVariante     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreNN FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
@@ -551,6 +575,10 @@ CREATE TABLE BolleForRighe (
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
     IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The row's own key, its project and the unit of its quantity.
+    KBolleForR     INTEGER NOT NULL DEFAULT 0,
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -573,6 +601,10 @@ CREATE TABLE FattureForRighe (
     Sconto4       FLOAT,
     Sconto5       FLOAT,
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The project, the end of the cost's competence, the labour row the invoice row was made from.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataFineComp   DATETIME,
+    KMovManodoperaR INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -599,6 +631,9 @@ CREATE TABLE OrdiniForRighe (
     ImportoNN     DOUBLE PRECISION NOT NULL DEFAULT 0,
     QuantitaSal   DOUBLE PRECISION NOT NULL DEFAULT 0,
     KOrdineRigo   INTEGER NOT NULL DEFAULT 0,
+    -- The project the row is for and the unit of its quantity.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (

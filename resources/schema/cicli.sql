@@ -192,7 +192,21 @@ CREATE TABLE CLVOrdiniRighe (
     ControvSpedito FLOAT NOT NULL DEFAULT 0,
     IdMagazzinoDDT INTEGER NOT NULL DEFAULT 0,
     FlOrdinatoDDT SMALLINT NOT NULL DEFAULT 0,
-    FlImpegnatoDDT SMALLINT NOT NULL DEFAULT 0
+    FlImpegnatoDDT SMALLINT NOT NULL DEFAULT 0,
+    -- The project, product and position of the row, its price and discounts, what came back (QuantitaRie, QuantitaRieSal), a flat price (FlPrezzoForf 1) and the reception state.
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    NumOrdine      INTEGER NOT NULL DEFAULT 0,
+    Prezzo         FLOAT NOT NULL DEFAULT 0,
+    Sconto1        FLOAT NOT NULL DEFAULT 0,
+    Sconto2        FLOAT NOT NULL DEFAULT 0,
+    Sconto3        FLOAT NOT NULL DEFAULT 0,
+    Sconto4        FLOAT NOT NULL DEFAULT 0,
+    Sconto5        FLOAT NOT NULL DEFAULT 0,
+    QuantitaRie    FLOAT NOT NULL DEFAULT 0,
+    QuantitaRieSal FLOAT NOT NULL DEFAULT 0,
+    FlPrezzoForf   SMALLINT NOT NULL DEFAULT 0,
+    FlStatoRic     SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVOrdiniDet (
     KOrdTD INTEGER NOT NULL PRIMARY KEY,
@@ -212,7 +226,18 @@ CREATE TABLE PRDVersamenti (
     FlSaltaFase SMALLINT NOT NULL DEFAULT 0,
     -- The deposits of a work-order phase.
     KODL        INTEGER NOT NULL DEFAULT 0,
-    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the deposit cost: work and setup seconds, the flat and additional cost, the hourly costs and values of operators and resources.
+    IdVariante     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino    INTEGER NOT NULL DEFAULT 0,
+    TempoLavorazione FLOAT NOT NULL DEFAULT 0,
+    TempoSetup     FLOAT NOT NULL DEFAULT 0,
+    CostoForfait   FLOAT NOT NULL DEFAULT 0,
+    CostoAggiuntivo FLOAT NOT NULL DEFAULT 0,
+    CostoOperatori FLOAT NOT NULL DEFAULT 0,
+    CostoRisorsa   FLOAT NOT NULL DEFAULT 0,
+    ValoreOperatori FLOAT NOT NULL DEFAULT 0,
+    ValoreRisorsa  FLOAT NOT NULL DEFAULT 0
 );
 CREATE TABLE PRDVersamentiC (
     KVersamentoC       INTEGER NOT NULL PRIMARY KEY,

@@ -101,7 +101,15 @@ CREATE TABLE CausaliMagaz (
     FlTipoPrezzo       SMALLINT NOT NULL DEFAULT 0,
     IdListino          VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The cost-item group of the phase movements' cost details.
-    IdGruppoVoci       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdGruppoVoci       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- How a movement of a project counts in its valuation: the sign of its cost and revenue (0 not at all), the value kind and price list of each, 1 the movement's own value.
+    FlCostiConsMat SMALLINT NOT NULL DEFAULT 0,
+    FlRicaviConsMat SMALLINT NOT NULL DEFAULT 0,
+    FlTipoValMatCC SMALLINT NOT NULL DEFAULT 0,
+    IdListinoValMatCC VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoValMatRC SMALLINT NOT NULL DEFAULT 0,
+    IdListinoValMatRC VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    ModalitaValutaz SMALLINT NOT NULL DEFAULT 0
 );
 
 -- The document causal and row kind whose stock moves by another warehouse causal (an empty one:
@@ -638,9 +646,18 @@ CREATE TABLE Progetti (
     FlStato     SMALLINT DEFAULT 0,
     DataInizio  DATETIME,
     DataFine    DATETIME,
-    -- The projects module's: the project's own counter and group.
+    -- The projects module's: the project's own counter and group, what a project made from a
+    -- customer order takes from it (year, creation date, product and quantity of a row, the yearly
+    -- number), its state code and the working date of its last stored valuation.
     KProgetto   INTEGER NOT NULL DEFAULT 0,
-    IdGruppo    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdGruppoProgetto VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    Anno        INTEGER NOT NULL DEFAULT 0,
+    DataCreazione DATETIME,
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita    FLOAT NOT NULL DEFAULT 0,
+    Numero      INTEGER NOT NULL DEFAULT 0,
+    IdStatoProgetto VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataAggValori DATETIME
 );
 
 -- --- Commitments and availability

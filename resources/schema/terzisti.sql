@@ -87,5 +87,18 @@ CREATE TABLE CLVListini (
 CREATE TABLE CLVOrdiniTeste (
     KOrdTT  INTEGER NOT NULL PRIMARY KEY,
     IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlStato SMALLINT NOT NULL DEFAULT 0
+    FlStato SMALLINT NOT NULL DEFAULT 0,
+    -- The order's number and date, its head and payment discounts, currency and rate.
+    Anno           INTEGER NOT NULL DEFAULT 0,
+    Serie          INTEGER NOT NULL DEFAULT 0,
+    Numero         INTEGER NOT NULL DEFAULT 0,
+    DataDocumento  DATETIME,
+    Sconto1        FLOAT NOT NULL DEFAULT 0,
+    Sconto2        FLOAT NOT NULL DEFAULT 0,
+    Sconto3        FLOAT NOT NULL DEFAULT 0,
+    Sconto4        FLOAT NOT NULL DEFAULT 0,
+    Sconto5        FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdDivisa       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    Cambio         FLOAT NOT NULL DEFAULT 1
 );

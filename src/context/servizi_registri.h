@@ -166,6 +166,9 @@ public:
     {
         return 0;
     }
+    // The title of a document for reports and descriptions (its type's name and reference); empty
+    // without registries.
+    virtual QString GetTitoloReport(int /*FlTipoDoc*/, TDataSet * /*TabTesta*/) { return QString(); }
 };
 
 // Not owned; null removes them.

@@ -180,6 +180,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->CalcolaTotLettIntento(TipoDoc, KLettera, KTestaDoc, IdCliFor) : 0.0;
     }
+    QString GetTitoloReport(int FlTipoDoc, TDataSet *TabTesta) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTitoloReport(FlTipoDoc, TabTesta) : QString();
+    }
 };
 TServiziBbas ServiziBbas;
 }

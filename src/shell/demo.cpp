@@ -936,6 +936,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/costi_produzione.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/partite.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/costi_distinte.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/valori_progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
@@ -982,6 +983,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/terzisti.sql"),
                             QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
+                            QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
                         },
                         [&a] {

@@ -163,7 +163,7 @@ TEST_F(ProgettoEditorDemo, IProgettiDellaDemo)
     EXPECT_EQ(p->GetClienteProgetto(QStringLiteral("PRJ-INTERNO")), QString());
     EXPECT_EQ(p->GetClienteProgetto(QStringLiteral("PRJ-ASSIST")), Cliente);
     EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM Operatori WHERE FlUtilizzo = 1")), 1);
-    EXPECT_EQ(Numero(QStringLiteral("SELECT Progressivo FROM ProtProgetti WHERE Anno = %1").arg(QDate::currentDate().year())),
+    EXPECT_EQ(Numero(QStringLiteral("SELECT ProgProgetto FROM ProtProgetti WHERE Anno = %1").arg(QDate::currentDate().year())),
               Numero(QStringLiteral("SELECT COUNT(*) FROM Progetti")));
-    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM Progetti WHERE KProgetto = 0 OR IdGruppo = ''")), 0);
+    EXPECT_EQ(Numero(QStringLiteral("SELECT COUNT(*) FROM Progetti WHERE KProgetto = 0 OR IdGruppoProgetto = ''")), 0);
 }

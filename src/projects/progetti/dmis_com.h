@@ -24,9 +24,12 @@
 
 class TField;
 class TXDatabase;
+class TXQuery;
 
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetCom();
+// The statements of a project's valuation (dmis_com_valori_query.cpp), part of the module's.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetValori();
 
 class TDMISCom : public TXDataModule, public IServiziProgetti {
     Q_OBJECT
@@ -39,7 +42,14 @@ public:
     // A preferred technical sheet of the product and variant valid at the date; false without
     // production, nothing read.
     virtual bool EsisteSchedaTecnica(const QString &IdProdotto, const QString &IdVariante, TDateTime Data);
-    // (CalcolaValoriProgetto)
+    // Values the project: forecast, actual, expected and invoiced costs and revenues per class, the
+    // kinds asked (FlTutti: all four) recomputed and the others kept, with manual project
+    // movements. Stored into ValoriProgetti/ValoriProgettiD in one transaction of its own (refused
+    // inside an open one); a simulation up to DataMaxElab, when that is not 0 and both datasets
+    // are given, into them instead, changing nothing else. False after the warning was shown.
+    virtual bool CalcolaValoriProgetto(bool FlPreventivi, bool FlConsuntivi, bool FlPrevisti, bool FlFatturato,
+                                       bool FlTutti, const QString &IdProgetto, TDateTime DataMaxElab,
+                                       TDataSet *tTempValori, TDataSet *tTempValoriD, bool AFlDataComp);
     // Marks the labour row the current document row refers to (FlGenFatFor = TipoOp for a supplier
     // invoice, TipoDoc 11) and posts it in the caller's transaction; false when the row is not
     // there or after the error was shown.
@@ -51,7 +61,25 @@ public:
     // The field's operator code against Operatori: an empty value as AccettaNullo says, an
     // obsolete one only when the user goes on.
     virtual bool ValidaIdOperatore(bool AccettaNullo, TField *Campo);
-    // (AssegnaProgetto, GeneraCodiceProgetto, GeneraProgetto, ComponiCodiceProgetto)
+    // The project of a customer order being saved, inside the caller's transaction: the code of
+    // the scheme FlCreaProgetto (-1 the causal's segments, 0 year + causal + number, 1 year +
+    // series + number, 2 numeric with check digit), the existing project reused (another
+    // customer's only when that customer is in state 10 and the user goes on) or made, the code
+    // written into the head (TipoProgetto 0) or the row (1). FlAssProgetto 2: one project per row.
+    // Every error is shown as a warning and answered false.
+    virtual bool AssegnaProgetto(int TipoProgetto, int FlAssProgetto, TDataSet *tTestaDoc, TDataSet *tRigoDoc,
+                                 int FlCreaProgetto);
+    // The code of the scheme, with the row's suffix when FlRigo (scheme 2 takes the row's key
+    // instead); empty when the scheme gives none. Raises on a configuration error.
+    virtual QString GeneraCodiceProgetto(bool FlRigo, TDataSet *tTestaDoc, TDataSet *tRigoDoc, int FlCreaProgetto);
+    // Posts the project of the order (and its group: FlRigo 1 the code less its row suffix, 2 the
+    // head's key); TipoProgetto 1 takes the row's product, quantity and description. False after
+    // the error was shown.
+    virtual bool GeneraProgetto(const QString &IdProgetto, TDataSet *tTestaDoc, TDataSet *tRigoDoc, int FlRigo,
+                                int TipoProgetto);
+    // The code composed from the segments of the head's causal; raises when a series has no
+    // description or the code's length is not the configured one.
+    virtual QString ComponiCodiceProgetto(TDataSet *tTestaDoc);
 
     // The project's FlStato; 255 for an empty or missing code.
     int GetInfoStatoProgetto(const QString &IdProgetto) override;
@@ -62,6 +90,10 @@ public:
     // Empty when the project suits the customer; otherwise the message, Stato the customer's state
     // whenever the customer exists (10 makes the message a question).
     virtual QString GetClienteProgetto(const QString &IdProgetto, const QString &ClienteDoc, int &Stato);
+
+    // The calculated fields of a customer delivery-note row of qConsCostiMatB: the value kind and
+    // price list of actual material costs taken from delivery notes.
+    void qConsCostiMatBCalcFields(int &FlTipoValMatCC, QString &IdListinoValMatCC) const;
 
     // --- what the business forms ask (IServiziProgetti)
     TDataSet *LkProgetti() override;
@@ -77,6 +109,8 @@ public:
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
     TXlkTable *Lookup(const QString &nome) { return FDataSet->Lookup(nome); }
     TXSQLDataSet *SQL(const QString &nome) { return FDataSet->SQL(nome); }
+    TXClientTable *TabellaClient(const QString &nome) { return FDataSet->TabellaClient(nome); }
+    TXQuery *Query(const QString &nome) { return FDataSet->Query(nome); }
 
 protected:
     // The module's life: its services installed for the forms, and taken away.

@@ -7,11 +7,13 @@ namespace
 {
 constexpr TGenereDatasetModulo LK = TGenereDatasetModulo::Lookup;
 constexpr TGenereDatasetModulo SQ = TGenereDatasetModulo::SQL;
+constexpr TGenereDatasetModulo CT = TGenereDatasetModulo::TabellaClient;
 } // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetCom()
 {
-    static const std::vector<TDefDatasetModulo> elenco = {
+    static const std::vector<TDefDatasetModulo> elenco = [] {
+    std::vector<TDefDatasetModulo> e = {
         // --- the lookups: LkOperatori, LkProgetti and LkGruppiProgetti for the module, the others
         // published for the forms that show project data
         {.Nome = "lkTipiOperatore", .Genere = LK, .Tabella = "TipiOperatore"},
@@ -37,6 +39,33 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetCom()
          .Genere = SQ,
          .Sql = "SELECT COUNT( IdProdotto ) FROM PRDArticoliSchedeT WHERE IdProdotto = :IdProdotto AND IdVariante = "
                 ":IdVariante AND FlAltPref = 1 AND :DataElab BETWEEN DataInizio AND DataFine"},
+        // --- the projects of customer orders
+        {.Nome = "XSQLTestEsisteProgetto",
+         .Genere = SQ,
+         .Sql = "SELECT P.IdCliente, C.IdStato FROM Progetti P LEFT JOIN Clienti C ON ( C.IdConto = P.IdCliente ) "
+                "WHERE IdProgetto = :IdProgetto"},
+        {.Nome = "XSQLLeggiStrutturaCodice",
+         .Genere = SQ,
+         .Sql = "SELECT Criterio, Lunghezza, Valore FROM CausaliOrdCliDP WHERE IdCausale = :IdCausale ORDER BY NumOrdine"},
+        // The series description of a customer order (document type 2) of the year.
+        {.Nome = "XSQLLeggiDsSerie",
+         .Genere = SQ,
+         .Sql = "SELECT DsSerie FROM ProtDocumenti WHERE FlTipoDocumento = 2 AND Anno = :Anno AND Serie = :Serie"},
+        {.Nome = "XSQLTestEsisteGruppo",
+         .Genere = SQ,
+         .Sql = "SELECT IdGruppoProgetto FROM GruppiProgetti WHERE IdGruppoProgetto = :IdGruppoProgetto"},
+        {.Nome = "TRSProgetti", .Genere = CT, .Tabella = "Progetti", .Chiave = "IdProgetto", .FiltroVuoto = "KProgetto = -1"},
+        {.Nome = "TRSGruppiProgetti",
+         .Genere = CT,
+         .Tabella = "GruppiProgetti",
+         .Chiave = "IdGruppoProgetto",
+         .FiltroVuoto = "IdGruppoProgetto = ''"},
+        {.Nome = "TRSProtProgetti", .Genere = CT, .Tabella = "ProtProgetti", .Chiave = "Anno", .FiltroVuoto = "Anno = -1"},
     };
+    // The valuation's statements follow the module's own.
+    const std::vector<TDefDatasetModulo> &valori = DefinizioniDatasetValori();
+    e.insert(e.end(), valori.begin(), valori.end());
+    return e;
+    }();
     return elenco;
 }
