@@ -250,6 +250,8 @@ struct TContEffetti {
     TDataSet *tMovCon = nullptr;
     TDataSet *tMovConT = nullptr;
     TDataSet *tSaldiCon = nullptr;
+};
+
 // The fiscal years a period runs over: the years holding its first and its last day (-1 when
 // none), the year before the first one and the last day of the year holding the period's end.
 struct TDatiEserciziRange {

@@ -11,7 +11,6 @@
 
 class TDataSet;
 class TXlkTable;
-class TDataSet;
 struct TDatiIva;
 struct TDatiProtCont;
 struct TXOpzioniCausaleContab;
@@ -102,6 +101,8 @@ public:
     // A dataset the module publishes ("lkvBancheCF", "lkProtPartite", "QMaxRata", ...); null for
     // another name.
     virtual TDataSet *DataSetPubblico(const QString &nome) = 0;
+};
+
 // The general-ledger module (`DMIBCge`): what the posting modules ask of it. The caller owns the
 // datasets handed in and the transaction; the module never starts, commits or rolls one back.
 class IDMIBCge {

@@ -20,6 +20,7 @@
 #include "data/utente_corrente.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
