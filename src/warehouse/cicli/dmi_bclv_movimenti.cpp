@@ -382,6 +382,7 @@ public:
     void Riempi(int sub, const QString &causale);
     bool CreaDettagli();
     bool StornaDettagli(const QString &causale);
+    void RivalutaDettagli(const QString &causale, double unitarioPrima);
     void Annulla(const QString &causale);
     void CostiDettaglio();
     void EliminaCosti(int kMag);
@@ -544,6 +545,24 @@ bool TScritturaFase::StornaDettagli(const QString &causale)
     return !chiavi.isEmpty();
 }
 
+// The row's details moved in the phase balance from the unit value they were booked at to the
+// row's unit price as the cost details left it, the one their removal will take out.
+void TScritturaFase::RivalutaDettagli(const QString &causale, double unitarioPrima)
+{
+    const double prezzo = Numero(Mov, QStringLiteral("PrezzoMov"));
+    QSqlQuery q = C->Database()->Esegui(
+        QStringLiteral("SELECT IdVariante, Gruppo, IdLotto, Quantita FROM DettQtaDoc\n"
+                       "WHERE FlTipoDocumento = 199 AND KTestaDoc = 0 AND KRigoDoc = %1")
+            .arg(Intero(Mov, QStringLiteral("KMagTR"))));
+    const int decValore = Formati().GetDecimali(fnValoreIT);
+    while (q.next()) {
+        const double dq = q.value(3).toDouble();
+        const QString variante = q.value(0).toString(), gruppo = q.value(1).toString(), lotto = q.value(2).toString();
+        AggiornaFase(true, causale, variante, gruppo, lotto, dq, Arrotonda(decValore, dq * unitarioPrima), Rigo("IdUM"));
+        AggiornaFase(false, causale, variante, gruppo, lotto, dq, Arrotonda(decValore, dq * prezzo), Rigo("IdUM"));
+    }
+}
+
 // The row's earlier cost details deleted where they live.
 void TScritturaFase::EliminaCosti(int kMag)
 {
@@ -615,15 +634,26 @@ void TScritturaFase::ScriviRigo(int sub, bool trovato, const QString &faseEra)
         UltimaVariante.clear();
         FaseLetta = false;
     }
-    if (!CreaDettagli()) {
+    const double quantita = Numero(Mov, QStringLiteral("Quantita")), valorePrima = Numero(Mov, QStringLiteral("Valore"));
+    const bool conDettagli = CreaDettagli();
+    if (!conDettagli) {
         LeggiFase(QString());
         SvuotaFaseFinale();
-        AggiornaFase(false, causale, QString(), QString(), QString(), Numero(Mov, QStringLiteral("Quantita")),
-                     Numero(Mov, QStringLiteral("Valore")), Rigo("IdUM"));
+        AggiornaFase(false, causale, QString(), QString(), QString(), quantita, valorePrima, Rigo("IdUM"));
     }
     LeggiFase(UltimaVariante);
-    // The cost details may revalue the row: it is posted after them.
+    // The cost details may revalue the row: it is posted after them, and what the phase balance
+    // took at the document's value moves to the new one, which the row's removal will take out.
     CostiDettaglio();
+    const double valoreDopo = Numero(Mov, QStringLiteral("Valore"));
+    if (ConfrontaValori(Formati().GetDecimali(fnValoreIT), valoreDopo, valorePrima) != 0) {
+        if (conDettagli) {
+            RivalutaDettagli(causale, quantita > 0 ? valorePrima / quantita : 0);
+        } else {
+            AggiornaFase(true, causale, QString(), QString(), QString(), quantita, valorePrima, Rigo("IdUM"));
+            AggiornaFase(false, causale, QString(), QString(), QString(), quantita, valoreDopo, Rigo("IdUM"));
+        }
+    }
     if (Mov->State() == dsEdit)
         Mov->Post();
     if (TipoOp == 1 && trovato && faseEra.isEmpty() && !Rigo("IdFase").isEmpty()) {

@@ -486,6 +486,40 @@ IdVoceCostoPrd=PRD');
     EXPECT_EQ(Messaggi(), QString());
 }
 
+// A row the cost details revalue is booked in the phase balances at its final value, so changing
+// and then deleting it leaves the value progressives where they were (with details of lots too).
+TEST_F(DittaFasi, RigaRivalutataDaiCostiEsceDaiSaldiAlSuoValore)
+{
+    Esegui(QStringLiteral(R"(
+CREATE TABLE VociCosto (IdVoceCosto VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsVoceCosto VARCHAR(50) NOT NULL DEFAULT '', IdGruppoVoci VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '');
+INSERT INTO VociCosto VALUES ('MAT', 'Materiali', 'G1'), ('LAV', 'Lavorazioni', 'G1');
+UPDATE CausaliMagaz SET IdGruppoVoci = 'G1', FlAcquistiQta = 1, FlAcquistiVal = 1 WHERE IdCausale = 'CF';
+INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BMAG', '01', 'IdVoceCostoMat=MAT
+IdVoceCostoLav=LAV');
+)"));
+    const auto valori = [this] {
+        return Valore(QStringLiteral("SELECT COALESCE(SUM(ProgrCaricoVal), 0) || ' ' || COALESCE(SUM(QtaCarico), 0) "
+                                     "FROM CLVEsistenzeArtFase"));
+    };
+    Protocollo(9);
+    Distinte.Chiave = 7;
+    for (int riga : {11, 14}) {
+        SCOPED_TRACE(riga);
+        const auto riga_ = [this, riga] {
+            return Valore(QStringLiteral("SELECT Valore || ' ' || Quantita FROM CLVMovMagazzino WHERE KRigoDoc = %1").arg(riga));
+        };
+        ASSERT_TRUE(Genera(2, riga, "CF", true)) << Messaggi().toStdString();
+        EXPECT_EQ(valori(), riga_());
+        Esegui(QStringLiteral("UPDATE RigaDoc SET ControvaloreNN = ControvaloreNN + 1 WHERE KBolleTR = %1").arg(riga));
+        ASSERT_TRUE(Genera(1, riga, "CF", true)) << Messaggi().toStdString();
+        EXPECT_EQ(valori(), riga_());
+        ASSERT_TRUE(Genera(3, riga, "CF", true)) << Messaggi().toStdString();
+        EXPECT_EQ(valori(), QStringLiteral("0.0 0.0"));
+    }
+    EXPECT_EQ(Messaggi(), QString());
+}
+
 // The phase's value of a product by each cost kind comes from the stock engine at the date and
 // warehouse; kinds 0 and 2 fall back on the standard cost, a date outside every year values nothing.
 TEST_F(DittaFasi, PrezzoDiFasePerTipoDiValore)
