@@ -10,6 +10,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -228,29 +229,31 @@ void TFwlra0051f_002::LeggiArticoli()
     if (!db->Connected())
         db->Open();
     // One statement of bound codes, prepared once for every full group: the codes are neither
-    // written into the text nor parsed again at each group. Read forward once into the map: a
-    // dataset would keep a copy of every row besides it.
+    // written into the text nor parsed again at each group. Read forward once into the map, on the
+    // embedded company straight from the engine: a dataset would keep a copy of every row besides
+    // it, and the driver makes a variant of every value and checks every parameter's name.
     constexpr qsizetype Gruppo = 500;
-    QSqlQuery q(db->Connessione());
-    q.setForwardOnly(true);
+    const auto testo = [](qsizetype n) {
+        QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
+        for (qsizetype k = 1; k < n; ++k)
+            sql += QStringLiteral(", ?");
+        return sql + QLatin1Char(')');
+    };
+    std::unique_ptr<TXLetturaRighe> q;
     qsizetype preparati = 0;
+    FArticoli.reserve(codici.size());
     for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
         const qsizetype n = std::min(Gruppo, codici.size() - i);
         if (n != preparati) {
-            QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
-            for (qsizetype k = 1; k < n; ++k)
-                sql += QStringLiteral(", ?");
-            sql += QLatin1Char(')');
-            if (!q.prepare(sql))
-                throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
+            q.reset();
+            q = std::make_unique<TXLetturaRighe>(*db, testo(n), TXLetturaRighe::TPreparata{});
             preparati = n;
         }
         for (qsizetype k = 0; k < n; ++k)
-            q.bindValue(int(k), codici[i + k]);
-        if (!q.exec())
-            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
-        while (q.next())
-            FArticoli.insert(q.value(0).toString().toUpper(), {q.value(1).toString(), q.value(2).toString()});
+            q->Lega(int(k), codici[i + k]);
+        q->Esegui();
+        while (q->Prossima())
+            FArticoli.insert(q->Testo(0).toUpper(), {q->Testo(1), q->Testo(2)});
     }
 }
 
