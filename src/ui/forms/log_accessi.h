@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class TXDatabase;
 
 enum TXAccessLogType { altLogon, altLogOff, altFormOpen, altFormClose };
@@ -13,6 +15,7 @@ class TXAccessLogManager {
 public:
     // The user, computer and account of this moment.
     TXAccessLogManager();
+    ~TXAccessLogManager();
     // The process-wide manager, created on first use.
     static TXAccessLogManager &Instance();
 
@@ -32,9 +35,15 @@ private:
     void Scrivi(const QString &operazione, const QString &formName, const QString &formDetail,
                 const QString &formDescription);
 
+    TXDatabase &ConnessioneLog();
+
     bool FActive = false;
     int FIdUtente = 0;
     QString FComputer;
     QString FNTUser;
     QPointer<TXDatabase> FSQLConnection;
+    // The log's own connection, kept between writes: opening one reads the company's whole schema
+    // again. It serves while the company connection is the same one, on the same file or server.
+    std::unique_ptr<TXDatabase> FConnessioneLog;
+    QString FChiaveLog;
 };
