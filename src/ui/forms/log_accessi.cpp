@@ -7,6 +7,7 @@
 #include "data/tipi_database.h"
 #include "platform/cartelle_speciali.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -18,9 +19,15 @@ TXAccessLogManager::TXAccessLogManager()
 {
 }
 
-// The process-wide manager ends after the application and its database drivers: its connection is
-// left to the system then, as closing it would reach for what is already gone.
-TXAccessLogManager::~TXAccessLogManager() { (void)FConnessioneLog.release(); }
+TXAccessLogManager::~TXAccessLogManager()
+{
+    QObject::disconnect(FFineAzienda);
+    // The process-wide manager may end after the application and the database drivers, once the
+    // program has returned: a connection still open then is left to the system, as closing it would
+    // reach for what is already gone.
+    if (!QCoreApplication::instance())
+        (void)FConnessioneLog.release();
+}
 
 TXAccessLogManager &TXAccessLogManager::Instance()
 {
@@ -33,6 +40,13 @@ void TXAccessLogManager::Initialize(TXDatabase *connessione)
     FSQLConnection = connessione;
     FConnessioneLog.reset();
     FChiaveLog.clear();
+    QObject::disconnect(FFineAzienda);
+    // The log's connection ends with the company's.
+    if (connessione)
+        FFineAzienda = QObject::connect(connessione, &QObject::destroyed, [this] {
+            FConnessioneLog.reset();
+            FChiaveLog.clear();
+        });
     // The user is known by now: the log may have been asked for before the login.
     FIdUtente = UtenteCorrente().Codice;
     FActive = true;

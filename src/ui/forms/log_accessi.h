@@ -2,6 +2,7 @@
 // The access log: who opened and closed which data form, from which computer and account, written
 // to the company's "LogAccessi" once the log is given the company connection.
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -46,4 +47,5 @@ private:
     // again. It serves while the company connection is the same one, on the same file or server.
     std::unique_ptr<TXDatabase> FConnessioneLog;
     QString FChiaveLog;
+    QMetaObject::Connection FFineAzienda;
 };
