@@ -274,28 +274,35 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
         FCampi._PrezzoNetto = campo(QStringLiteral("_PrezzoNetto"));
         FCampi.DsProdotto1 = campo(QStringLiteral("_DsProdotto1"));
         FCampi.DsProdotto2 = campo(QStringLiteral("_DsProdotto2"));
+        FCampi.DecPrezzoDitta = Formati().GetDecimali(fnPrezzoIT);
+        FCampi.DecValoreDitta = Formati().GetDecimali(fnValoreIT);
         if (!FCampi.Prezzo)
             return;
     }
     const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
-    int decPrezzo = Formati().GetDecimali(fnPrezzoIT);
-    int decValore = Formati().GetDecimali(fnValoreIT);
+    int decPrezzo = FCampi.DecPrezzoDitta;
+    int decValore = FCampi.DecValoreDitta;
     const QString divisa = FCampi.IdDivisa ? FCampi.IdDivisa->AsString() : QString();
     if (!divisa.isEmpty()) {
-        auto trovata = FDivise.constFind(divisa.toUpper());
-        if (trovata == FDivise.constEnd()) {
-            QPair<int, int> dec{-1, -1};
-            if (DMIBase)
-                if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
-                    int v = 0, p = 0;
-                    if (LeggiDecimaliDivisa(*divise, divisa, v, p))
-                        dec = {v, p};
-                }
-            trovata = FDivise.insert(divisa.toUpper(), dec);
+        // Rows come in runs of one currency: the last one's decimals serve the next.
+        if (divisa != FCampi.Divisa) {
+            auto trovata = FDivise.constFind(divisa.toUpper());
+            if (trovata == FDivise.constEnd()) {
+                QPair<int, int> dec{-1, -1};
+                if (DMIBase)
+                    if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
+                        int v = 0, p = 0;
+                        if (LeggiDecimaliDivisa(*divise, divisa, v, p))
+                            dec = {v, p};
+                    }
+                trovata = FDivise.insert(divisa.toUpper(), dec);
+            }
+            FCampi.Divisa = divisa;
+            FCampi.DecDivisa = *trovata;
         }
-        if (trovata->first >= 0) {
-            decValore = trovata->first;
-            decPrezzo = trovata->second;
+        if (FCampi.DecDivisa.first >= 0) {
+            decValore = FCampi.DecDivisa.first;
+            decPrezzo = FCampi.DecDivisa.second;
         }
     }
     FCampi.DecPrezzo->SetAsInteger(decPrezzo);
