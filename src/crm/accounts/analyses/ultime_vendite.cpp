@@ -159,7 +159,17 @@ TFwlra0051f_002::TFwlra0051f_002(QWidget *owner) : TfdlgBase(owner)
     btStampa->setFocus();
 }
 
-TFwlra0051f_002::~TFwlra0051f_002() { dbgUltimiMov->SetDataSource(nullptr); }
+TFwlra0051f_002::~TFwlra0051f_002()
+{
+    dbgUltimiMov->SetDataSource(nullptr);
+    // The dataset outlives this body (it goes with the widget's children): its handlers reach this
+    // dialog's members, which are gone by then, so it closes now and keeps none of them.
+    spUltimiMov->Close();
+    spUltimiMov->BeforeOpen = nullptr;
+    spUltimiMov->AfterOpen = nullptr;
+    spUltimiMov->AfterClose = nullptr;
+    spUltimiMov->OnCalcFields = nullptr;
+}
 
 void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, int FlCliFor, int FlOrd)
 {
