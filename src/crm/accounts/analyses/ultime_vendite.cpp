@@ -243,7 +243,7 @@ void TFwlra0051f_002::LeggiArticoli()
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
     constexpr qsizetype Gruppo = 500;
-    const auto testo = [](qsizetype n) {
+    const auto testo = [](qsizetype n) -> QString {
         QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
         for (qsizetype k = 1; k < n; ++k)
             sql += QStringLiteral(", ?");
