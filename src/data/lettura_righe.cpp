@@ -6,6 +6,7 @@
 #include "data/errori_db.h"
 
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -34,6 +35,55 @@ TXLetturaRighe::TXLetturaRighe(TXDatabase &db, const QString &sql) : FDb(db)
     }
 }
 
+TXLetturaRighe::TXLetturaRighe(TXDatabase &db, const QString &sql, TPreparata) : FDb(db), FPreparata(true)
+{
+    if (!db.Connected())
+        db.Open();
+    sqlite3 *h = IsSQLite(db.TipoDataBase()) ? HandleSQLite(db.Connessione()) : nullptr;
+    if (!h) {
+        FQuery = std::make_unique<QSqlQuery>(db.Connessione());
+        FQuery->setForwardOnly(true);
+        if (!FQuery->prepare(db.AdattaSQL(sql)))
+            Errore(db, FQuery->lastError().text());
+        return;
+    }
+    const QByteArray testo = db.AdattaSQL(sql).toUtf8();
+    if (sqlite3_prepare_v2(h, testo.constData(), int(testo.size()), &FIstruzione, nullptr) != SQLITE_OK) {
+        const QString errore = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(FIstruzione);
+        FIstruzione = nullptr;
+        Errore(db, errore);
+    }
+}
+
+void TXLetturaRighe::Lega(int posizione, const QString &valore)
+{
+    if (FQuery) {
+        FQuery->bindValue(posizione, valore);
+        return;
+    }
+    if (!FIstruzione)
+        return;
+    // A null text is bound as NULL, as the driver binds it.
+    const int esito = valore.isNull() ? sqlite3_bind_null(FIstruzione, posizione + 1)
+                                      : sqlite3_bind_text16(FIstruzione, posizione + 1, valore.utf16(),
+                                                            int(valore.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    if (esito != SQLITE_OK)
+        Errore(FDb, QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione))));
+}
+
+void TXLetturaRighe::Esegui()
+{
+    if (FQuery) {
+        if (!FQuery->exec())
+            Errore(FDb, FQuery->lastError().text());
+        return;
+    }
+    if (FIstruzione)
+        sqlite3_reset(FIstruzione);
+    FFinita = false;
+}
+
 TXLetturaRighe::~TXLetturaRighe()
 {
     if (FIstruzione)
@@ -44,11 +94,21 @@ bool TXLetturaRighe::Prossima()
 {
     if (FQuery)
         return FQuery->next();
-    if (!FIstruzione)
+    if (!FIstruzione || FFinita)
         return false;
     const int esito = sqlite3_step(FIstruzione);
     if (esito == SQLITE_ROW)
         return true;
+    if (FPreparata) {
+        // Kept for the next run; the reset ends this one and releases the connection's lock.
+        const QString errore =
+            esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));
+        sqlite3_reset(FIstruzione);
+        FFinita = true;
+        if (esito != SQLITE_DONE)
+            Errore(FDb, errore);
+        return false;
+    }
     // Finished or failed, the statement is of no further use; the connection's lock goes with it.
     const QString errore =
         esito == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(FIstruzione)));

@@ -17,12 +17,19 @@ public:
     // Runs the statement (adapted to the server, as the connection's own Esegui does); raises
     // EDatabaseError when the server refuses it.
     TXLetturaRighe(TXDatabase &db, const QString &sql);
+    // A statement of positional parameters ('?') prepared once and run as often as needed: Lega
+    // binds a value (from 0), Esegui runs it with the values bound, Prossima reads its rows; the
+    // values stay bound until bound again. Raises EDatabaseError when the server refuses it.
+    struct TPreparata {};
+    TXLetturaRighe(TXDatabase &db, const QString &sql, TPreparata);
     ~TXLetturaRighe();
     TXLetturaRighe(const TXLetturaRighe &) = delete;
     TXLetturaRighe &operator=(const TXLetturaRighe &) = delete;
 
     // The next row; false past the last. Raises EDatabaseError when the server fails midway.
     bool Prossima();
+    void Lega(int posizione, const QString &valore);
+    void Esegui();
     // The current row's values by column position; NULL reads as 0 or an empty text.
     QString Testo(int colonna) const;
     qint64 Intero(int colonna) const;
@@ -32,5 +39,7 @@ public:
 private:
     TXDatabase &FDb;
     sqlite3_stmt *FIstruzione = nullptr;
+    bool FPreparata = false;  // kept past its last row, for the next run
+    bool FFinita = false;     // the run read to its end: no row until the next
     std::unique_ptr<QSqlQuery> FQuery;  // the other servers
 };

@@ -1,6 +1,7 @@
 #include "base/errori.h"
 #include "data/connection.h"
 #include "data/dataset_dizionario.h"
+#include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/script_sql.h"
@@ -430,4 +431,88 @@ TEST_F(QueryProva, StoredProcedureSuSQLiteDalRegistro)
     }
     EXPECT_THROW(sp.Open(), EDatabaseError);
     EXPECT_FALSE(sp.Active());
+}
+
+// --- the forward row reader, prepared once and run again with other values
+
+namespace
+{
+class LetturaRighePreparata : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CreaDatabaseSQLite(dir.filePath(QStringLiteral("azienda.db")), QStringLiteral(R"(
+CREATE TABLE Articoli (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY, DsProdotto1 VARCHAR(60));
+INSERT INTO Articoli VALUES ('A1', 'Uno');
+INSERT INTO Articoli VALUES ('A2', NULL);
+INSERT INTO Articoli VALUES ('O''K', 'Apostrofo');
+)"));
+        db.SetDatabaseName(QStringLiteral("LetturaRighePreparata"));
+        db.SetTipoDataBase(tdbSQLite);
+        db.Params().SetValues(QStringLiteral("Database"), dir.filePath(QStringLiteral("azienda.db")));
+        // Closed on purpose: the reader opens the connection it is given.
+    }
+
+    // The rows of one run, as "code=description" in the statement's order.
+    static QStringList Righe(TXLetturaRighe &r)
+    {
+        QStringList righe;
+        while (r.Prossima())
+            righe << r.Testo(0) + QLatin1Char('=') + (r.Nullo(1) ? QStringLiteral("NULL") : r.Testo(1));
+        return righe;
+    }
+
+    QTemporaryDir dir;
+    TXDatabase db;
+};
+} // namespace
+
+TEST_F(LetturaRighePreparata, OgniEsecuzioneLeggeIValoriLegatiInQuelMomento)
+{
+    TXLetturaRighe r(db, QStringLiteral("SELECT IdProdotto, DsProdotto1 FROM Articoli WHERE IdProdotto IN (?, ?) "
+                                        "ORDER BY IdProdotto"),
+                     TXLetturaRighe::TPreparata{});
+    const struct {
+        const char *primo, *secondo;
+        QStringList attese;
+    } casi[] = {
+        {"A1", "a2", {QStringLiteral("A1=Uno"), QStringLiteral("A2=NULL")}},
+        // A code with a quote is a value, not SQL.
+        {"O'K", "A1", {QStringLiteral("A1=Uno"), QStringLiteral("O'K=Apostrofo")}},
+        {"X", "Y", {}},
+        {nullptr, "A2", {QStringLiteral("A2=NULL")}},
+    };
+    for (const auto &c : casi) {
+        r.Lega(0, c.primo ? QString::fromUtf8(c.primo) : QString());
+        r.Lega(1, QString::fromUtf8(c.secondo));
+        r.Esegui();
+        EXPECT_EQ(Righe(r), c.attese) << c.secondo;
+        // Past its end a run gives no more rows until it is run again.
+        EXPECT_FALSE(r.Prossima());
+    }
+    // The values stay bound: a second run without binding reads the same rows.
+    r.Esegui();
+    EXPECT_EQ(Righe(r), QStringList{QStringLiteral("A2=NULL")});
+}
+
+TEST_F(LetturaRighePreparata, UnaRunInterrottaRiparteDallInizio)
+{
+    TXLetturaRighe r(db, QStringLiteral("SELECT IdProdotto, DsProdotto1 FROM Articoli WHERE IdProdotto <> ? "
+                                        "ORDER BY IdProdotto"),
+                     TXLetturaRighe::TPreparata{});
+    r.Lega(0, QStringLiteral("A2"));
+    r.Esegui();
+    ASSERT_TRUE(r.Prossima());
+    EXPECT_EQ(r.Testo(0), QStringLiteral("A1"));
+    r.Esegui();
+    EXPECT_EQ(Righe(r), (QStringList{QStringLiteral("A1=Uno"), QStringLiteral("O'K=Apostrofo")}));
+}
+
+TEST_F(LetturaRighePreparata, UnaIstruzioneRifiutataSollevaErrore)
+{
+    EXPECT_THROW(TXLetturaRighe(db, QStringLiteral("SELECT Nessuna FROM Articoli WHERE IdProdotto = ?"),
+                                TXLetturaRighe::TPreparata{}),
+                 EDatabaseError);
 }

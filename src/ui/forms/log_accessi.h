@@ -2,8 +2,11 @@
 // The access log: who opened and closed which data form, from which computer and account, written
 // to the company's "LogAccessi" once the log is given the company connection.
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class TXDatabase;
 
@@ -13,6 +16,7 @@ class TXAccessLogManager {
 public:
     // The user, computer and account of this moment.
     TXAccessLogManager();
+    ~TXAccessLogManager();
     // The process-wide manager, created on first use.
     static TXAccessLogManager &Instance();
 
@@ -32,9 +36,16 @@ private:
     void Scrivi(const QString &operazione, const QString &formName, const QString &formDetail,
                 const QString &formDescription);
 
+    TXDatabase &ConnessioneLog();
+
     bool FActive = false;
     int FIdUtente = 0;
     QString FComputer;
     QString FNTUser;
     QPointer<TXDatabase> FSQLConnection;
+    // The log's own connection, kept between writes: opening one reads the company's whole schema
+    // again. It serves while the company connection is the same one, on the same file or server.
+    std::unique_ptr<TXDatabase> FConnessioneLog;
+    QString FChiaveLog;
+    QMetaObject::Connection FFineAzienda;
 };

@@ -296,6 +296,45 @@ TEST(LogAccessi, WritesOneRowWithBoundValues)
                                        QStringLiteral("Logon"), QStringLiteral("Logout")}));
 }
 
+// The log keeps its connection between events, but follows the company: the company connection
+// moved to another file, or ended, gets the log a connection of its own.
+TEST(LogAccessi, KeepsItsConnectionWhileTheCompanyIsTheSame)
+{
+    Diritti d(QString(), 3);
+    Diritti altra(QString(), 3);
+    const auto conta = [](TXDatabase &db) {
+        return db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM LogAccessi")).toInt();
+    };
+    TXAccessLogManager log;
+    log.Initialize(&d.Db);
+    log.LogAccess(altFormOpen, QStringLiteral("A"), QString(), QString());
+    log.LogAccess(altFormOpen, QStringLiteral("B"), QString(), QString());
+    EXPECT_EQ(conta(d.Db), 2);
+
+    // The same connection object, opened on another company.
+    const QString file = d.Db.Params().Values(QStringLiteral("Database"));
+    d.Db.Close();
+    d.Db.Params().SetValues(QStringLiteral("Database"), altra.Db.Params().Values(QStringLiteral("Database")));
+    d.Db.Open();
+    log.LogAccess(altFormOpen, QStringLiteral("C"), QString(), QString());
+    EXPECT_EQ(altra.Db.ValoreSQL(QStringLiteral("SELECT Form FROM LogAccessi")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(conta(altra.Db), 1);
+
+    // The company connection ended with the log's still open: the next company is written to.
+    {
+        Diritti nuova(QString(), 3);
+        log.Initialize(&nuova.Db);
+        log.LogAccess(altFormOpen, QStringLiteral("D"), QString(), QString());
+        EXPECT_EQ(conta(nuova.Db), 1);
+    }
+    d.Db.Close();
+    d.Db.Params().SetValues(QStringLiteral("Database"), file);
+    d.Db.Open();
+    log.Initialize(&d.Db);
+    log.LogAccess(altFormOpen, QStringLiteral("E"), QString(), QString());
+    EXPECT_EQ(conta(d.Db), 3);
+}
+
 TEST(LogAccessi, FailuresStayInsideTheLogButAMissingConnectionRaises)
 {
     Diritti d(QStringLiteral("DROP TABLE LogAccessi;"), 1);

@@ -10,6 +10,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -158,7 +159,17 @@ TFwlra0051f_002::TFwlra0051f_002(QWidget *owner) : TfdlgBase(owner)
     btStampa->setFocus();
 }
 
-TFwlra0051f_002::~TFwlra0051f_002() { dbgUltimiMov->SetDataSource(nullptr); }
+TFwlra0051f_002::~TFwlra0051f_002()
+{
+    dbgUltimiMov->SetDataSource(nullptr);
+    // The dataset outlives this body (it goes with the widget's children): its handlers reach this
+    // dialog's members, which are gone by then, so it closes now and keeps none of them.
+    spUltimiMov->Close();
+    spUltimiMov->BeforeOpen = nullptr;
+    spUltimiMov->AfterOpen = nullptr;
+    spUltimiMov->AfterClose = nullptr;
+    spUltimiMov->OnCalcFields = nullptr;
+}
 
 void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, int FlCliFor, int FlOrd)
 {
@@ -228,29 +239,31 @@ void TFwlra0051f_002::LeggiArticoli()
     if (!db->Connected())
         db->Open();
     // One statement of bound codes, prepared once for every full group: the codes are neither
-    // written into the text nor parsed again at each group. Read forward once into the map: a
-    // dataset would keep a copy of every row besides it.
+    // written into the text nor parsed again at each group. Read forward once into the map, on the
+    // embedded company straight from the engine: a dataset would keep a copy of every row besides
+    // it, and the driver makes a variant of every value and checks every parameter's name.
     constexpr qsizetype Gruppo = 500;
-    QSqlQuery q(db->Connessione());
-    q.setForwardOnly(true);
+    const auto testo = [](qsizetype n) -> QString {
+        QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
+        for (qsizetype k = 1; k < n; ++k)
+            sql += QStringLiteral(", ?");
+        return sql + QLatin1Char(')');
+    };
+    std::unique_ptr<TXLetturaRighe> q;
     qsizetype preparati = 0;
+    FArticoli.reserve(codici.size());
     for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
         const qsizetype n = std::min(Gruppo, codici.size() - i);
         if (n != preparati) {
-            QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
-            for (qsizetype k = 1; k < n; ++k)
-                sql += QStringLiteral(", ?");
-            sql += QLatin1Char(')');
-            if (!q.prepare(sql))
-                throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
+            q.reset();
+            q = std::make_unique<TXLetturaRighe>(*db, testo(n), TXLetturaRighe::TPreparata{});
             preparati = n;
         }
         for (qsizetype k = 0; k < n; ++k)
-            q.bindValue(int(k), codici[i + k]);
-        if (!q.exec())
-            throw EDatabaseError(db->MessaggioErrore(QStringLiteral("la lettura degli articoli"), q.lastError()));
-        while (q.next())
-            FArticoli.insert(q.value(0).toString().toUpper(), {q.value(1).toString(), q.value(2).toString()});
+            q->Lega(int(k), codici[i + k]);
+        q->Esegui();
+        while (q->Prossima())
+            FArticoli.insert(q->Testo(0).toUpper(), {q->Testo(1), q->Testo(2)});
     }
 }
 
@@ -271,28 +284,35 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
         FCampi._PrezzoNetto = campo(QStringLiteral("_PrezzoNetto"));
         FCampi.DsProdotto1 = campo(QStringLiteral("_DsProdotto1"));
         FCampi.DsProdotto2 = campo(QStringLiteral("_DsProdotto2"));
+        FCampi.DecPrezzoDitta = Formati().GetDecimali(fnPrezzoIT);
+        FCampi.DecValoreDitta = Formati().GetDecimali(fnValoreIT);
         if (!FCampi.Prezzo)
             return;
     }
     const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
-    int decPrezzo = Formati().GetDecimali(fnPrezzoIT);
-    int decValore = Formati().GetDecimali(fnValoreIT);
+    int decPrezzo = FCampi.DecPrezzoDitta;
+    int decValore = FCampi.DecValoreDitta;
     const QString divisa = FCampi.IdDivisa ? FCampi.IdDivisa->AsString() : QString();
     if (!divisa.isEmpty()) {
-        auto trovata = FDivise.constFind(divisa.toUpper());
-        if (trovata == FDivise.constEnd()) {
-            QPair<int, int> dec{-1, -1};
-            if (DMIBase)
-                if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
-                    int v = 0, p = 0;
-                    if (LeggiDecimaliDivisa(*divise, divisa, v, p))
-                        dec = {v, p};
-                }
-            trovata = FDivise.insert(divisa.toUpper(), dec);
+        // Rows come in runs of one currency: the last one's decimals serve the next.
+        if (divisa != FCampi.Divisa) {
+            auto trovata = FDivise.constFind(divisa.toUpper());
+            if (trovata == FDivise.constEnd()) {
+                QPair<int, int> dec{-1, -1};
+                if (DMIBase)
+                    if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
+                        int v = 0, p = 0;
+                        if (LeggiDecimaliDivisa(*divise, divisa, v, p))
+                            dec = {v, p};
+                    }
+                trovata = FDivise.insert(divisa.toUpper(), dec);
+            }
+            FCampi.Divisa = divisa;
+            FCampi.DecDivisa = *trovata;
         }
-        if (trovata->first >= 0) {
-            decValore = trovata->first;
-            decPrezzo = trovata->second;
+        if (FCampi.DecDivisa.first >= 0) {
+            decValore = FCampi.DecDivisa.first;
+            decPrezzo = FCampi.DecDivisa.second;
         }
     }
     FCampi.DecPrezzo->SetAsInteger(decPrezzo);

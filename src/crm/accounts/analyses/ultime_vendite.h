@@ -50,6 +50,10 @@ private:
         std::array<TField *, 5> Sconti{};
         TField *DecPrezzo = nullptr, *DecValore = nullptr, *_Prezzo = nullptr, *_PrezzoNetto = nullptr;
         TField *DsProdotto1 = nullptr, *DsProdotto2 = nullptr;
+        // The company's decimals, and the last row's currency with its own (-1: the company's).
+        int DecPrezzoDitta = 0, DecValoreDitta = 0;
+        QString Divisa;
+        QPair<int, int> DecDivisa{-1, -1};
     } FCampi;
     // Per opening: the articles' two descriptions and the currencies' decimals, read once.
     QHash<QString, QPair<QString, QString>> FArticoli;
