@@ -580,16 +580,16 @@ int TDMISClv::CalcolaSaldiMagazzinoFase(int Esercizio, const QString &IdProdotto
         Ui().ProgressoInizio(QStringLiteral("Elaborazione in corso. Attendere..."), qMov.RecordCount());
         // The causals stay as they are for the whole walk: their flags are read once each.
         const TDMIBMag::TMemoCausaliFase memo(m);
-        // The statement's columns and the work row's, found once.
-        const auto colonna = [&qMov](const char *c) { return qMov.FieldByName(QString::fromLatin1(c)); };
+        // The statement's columns found once; one it lacks reads as empty, as by name.
+        const auto colonna = [&qMov](const char *c) { return qMov.FindField(QString::fromLatin1(c)); };
         TField *const cProdotto = colonna("IdProdotto"), *const cVariante = colonna("IdVariante"),
                       *const cGruppo = colonna("Gruppo"), *const cLotto = colonna("IdLotto"), *const cFase = colonna("IdFase"),
                       *const cMagazzino = colonna("IdMagazzino1"),
                       *const cQuantita = colonna("Quantita"), *const cValore = colonna("Valore"),
                       *const cUm = colonna("IdUM1"), *const cQuantitaMov = colonna("QuantitaMov"),
                       *const cCausale = colonna("IdCausale");
-        const auto testo = [](TField *f) { return f->IsNull() ? QString() : f->AsString(); };
-        const auto numero = [](TField *f) { return f->IsNull() ? 0.0 : f->AsFloat(); };
+        const auto testo = [](TField *f) { return f && !f->IsNull() ? f->AsString() : QString(); };
+        const auto numero = [](TField *f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; };
         int passo = 0;
         QString chiavePrec;
         bool pendente = false;
