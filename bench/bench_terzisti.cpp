@@ -169,31 +169,44 @@ struct DittaBenchTerzisti {
     }
 };
 
-void BM_Terzisti_MovimentiConReplica(benchmark::State &st)
+// The two companies are never open together: their connections share the company's name and the
+// modules one context. Each side gets a company of its own, runs once to warm it and once timed.
+template <class F> double SuDitta(int esistenti, F &&lavoro, int &fatti)
 {
-    DittaBenchTerzisti vuoto(0), pieno(MovimentiBench);
+    DittaBenchTerzisti ditta(esistenti);
+    lavoro(ditta);
+    return Secondi([&] { fatti = lavoro(ditta); });
+}
+
+template <class F> void Confronta(benchmark::State &st, F &&lavoro, const char *errore)
+{
     TCoppiaTempi tempi;
     for (auto _ : st) {
         int a = 0, b = 0;
-        tempi.Misura(st, [&] { a = pieno.Movimenti(); }, [&] { b = vuoto.Movimenti(); });
+        double pieno = 0, vuoto = 0;
+        if (tempi.Iterazioni % 2 == 0) {
+            pieno = SuDitta(MovimentiBench, lavoro, a);
+            vuoto = SuDitta(0, lavoro, b);
+        } else {
+            vuoto = SuDitta(0, lavoro, b);
+            pieno = SuDitta(MovimentiBench, lavoro, a);
+        }
+        tempi.Aggiungi(st, pieno, vuoto);
         if (a != RigheBench || b != RigheBench)
-            st.SkipWithError("righe non scritte");
+            st.SkipWithError(errore);
     }
     tempi.Pubblica(st, RigheBench);
+}
+
+void BM_Terzisti_MovimentiConReplica(benchmark::State &st)
+{
+    Confronta(st, [](DittaBenchTerzisti &d) { return d.Movimenti(); }, "righe non scritte");
 }
 BENCHMARK(BM_Terzisti_MovimentiConReplica)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_Terzisti_RettificheInventario(benchmark::State &st)
 {
-    DittaBenchTerzisti vuoto(0), pieno(MovimentiBench);
-    TCoppiaTempi tempi;
-    for (auto _ : st) {
-        int a = 0, b = 0;
-        tempi.Misura(st, [&] { a = pieno.Rettifiche(); }, [&] { b = vuoto.Rettifiche(); });
-        if (a != RigheBench || b != RigheBench)
-            st.SkipWithError("rettifiche non scritte");
-    }
-    tempi.Pubblica(st, RigheBench);
+    Confronta(st, [](DittaBenchTerzisti &d) { return d.Rettifiche(); }, "rettifiche non scritte");
 }
 BENCHMARK(BM_Terzisti_RettificheInventario)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

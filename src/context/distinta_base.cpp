@@ -7,7 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 
 bool IsEspansioneRaggruppata(TXTipoEspansioneDistintaBase k)
 {
@@ -94,94 +94,179 @@ void TXDistintaBaseItemCollection::LiberaDataset() { FDataset.reset(); }
 
 namespace
 {
-// A hash of what Confronta compares for a kind: codes folded as the case-insensitive comparison
-// folds them, character by character, so that no text is made per item.
-size_t HashTesto(size_t h, const QString &s)
-{
-    for (QChar c : s)
-        h = h * 1000003u ^ c.toCaseFolded().unicode();
-    return h * 1000003u ^ 0xffffu;
-}
+// What Confronta compares for a kind, as one run of numbers in its order: each text as its length
+// and its characters folded as QString's case-insensitive comparison folds them (a low surrogate
+// together with the high one before it), each flag as a number. Two items compare equal exactly when
+// their runs are equal and neither markup is below the other; the markup stays outside the run.
+// Regrouping reads the items once into these runs, kept side by side, so that telling an item's
+// group never reaches back into the groups' own items scattered over the heap.
+class TChiaviGruppo {
+public:
+    explicit TChiaviGruppo(TXTipoEspansioneDistintaBase k)
+        : FPerFase(k == tedbRaggruppatoXFase || k == tedbRaggruppatoValoreXFase),
+          FPerValore(k == tedbRaggruppatoValore || k == tedbRaggruppatoValoreXFase)
+    {
+    }
 
-size_t HashGruppo(const TXDistintaBaseItem &i, TXTipoEspansioneDistintaBase k)
-{
-    size_t h = HashTesto(HashTesto(HashTesto(0, i.FIdComponente), i.FIdVariante), i.FIdUm);
-    h = (h * 1000003u ^ static_cast<size_t>(i.FFlCompVar)) * 1000003u ^ static_cast<size_t>(i.FFlSfrido);
-    if (k == tedbRaggruppatoXFase || k == tedbRaggruppatoValoreXFase)
-        h = HashTesto(h, i.FIdFase);
-    if (k == tedbRaggruppatoValore || k == tedbRaggruppatoValoreXFase)
-        h = HashTesto(h, i.FIdListino) * 1000003u ^ static_cast<size_t>(i.FFlTipoVal);
-    return h;
-}
+    // The item's run into the scratch run; its hash.
+    size_t Leggi(const TXDistintaBaseItem &i)
+    {
+        FRun.clear();
+        Testo(i.FIdComponente);
+        Testo(i.FIdVariante);
+        Testo(i.FIdUm);
+        FRun.push_back(static_cast<char32_t>(i.FFlCompVar));
+        FRun.push_back(static_cast<char32_t>(i.FFlSfrido));
+        if (FPerFase)
+            Testo(i.FIdFase);
+        if (FPerValore) {
+            Testo(i.FIdListino);
+            FRun.push_back(static_cast<char32_t>(i.FFlTipoVal));
+        }
+        FRicarico = i.FPercRicarico;
+        uint64_t h = 14695981039346656037ull;
+        for (char32_t c : FRun)
+            h = (h ^ c) * 1099511628211ull;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ull;
+        return static_cast<size_t>(h ^ (h >> 32));
+    }
+
+    // Whether the scratch run is group g's.
+    bool Uguale(size_t g) const
+    {
+        const size_t a = FInizio[g], n = FInizio[g + 1] - a;
+        if (n != FRun.size() || !std::equal(FRun.begin(), FRun.end(), FChiavi.begin() + static_cast<ptrdiff_t>(a)))
+            return false;
+        return !FPerValore || !(FRicarico < FRicarichi[g] || FRicarico > FRicarichi[g]);
+    }
+
+    // The scratch run kept as the next group's.
+    void Aggiungi()
+    {
+        FChiavi.insert(FChiavi.end(), FRun.begin(), FRun.end());
+        FInizio.push_back(FChiavi.size());
+        if (FPerValore)
+            FRicarichi.push_back(FRicarico);
+    }
+
+    // Confronta's order of groups a and b: true when a comes first.
+    bool Prima(size_t a, size_t b) const
+    {
+        const char32_t *x = FChiavi.data() + FInizio[a];
+        const char32_t *y = FChiavi.data() + FInizio[b];
+        int r = ConfrontaTesto(x, y);
+        for (int i = 0; r == 0 && i < 2; ++i)
+            r = Numero(x, y);
+        if (r == 0 && FPerFase)
+            r = ConfrontaTesto(x, y);
+        if (r == 0 && FPerValore) {
+            r = ConfrontaTesto(x, y);
+            if (r == 0)
+                r = Numero(x, y);
+            if (r == 0)
+                return FRicarichi[a] < FRicarichi[b];
+        }
+        return r < 0;
+    }
+
+private:
+    void Testo(const QString &s)
+    {
+        FRun.push_back(static_cast<char32_t>(s.size()));
+        char32_t prec = 0;
+        for (QChar c : s) {
+            char32_t u = c.unicode();
+            if (QChar::isLowSurrogate(u) && QChar::isHighSurrogate(prec))
+                u = QChar::surrogateToUcs4(static_cast<char16_t>(prec), static_cast<char16_t>(u));
+            prec = c.unicode();
+            FRun.push_back(QChar::toCaseFolded(u));
+        }
+    }
+
+    // Texts as the case-insensitive comparison orders them: the first folded character that differs,
+    // else the shorter first. Both pointers move past the texts.
+    static int ConfrontaTesto(const char32_t *&x, const char32_t *&y)
+    {
+        const char32_t nx = *x++, ny = *y++;
+        int r = 0;
+        for (char32_t i = 0; r == 0 && i < std::min(nx, ny); ++i)
+            if (x[i] != y[i])
+                r = x[i] < y[i] ? -1 : 1;
+        if (r == 0 && nx != ny)
+            r = nx < ny ? -1 : 1;
+        x += nx;
+        y += ny;
+        return r;
+    }
+
+    static int Numero(const char32_t *&x, const char32_t *&y)
+    {
+        const int a = static_cast<int>(*x++), b = static_cast<int>(*y++);
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+
+    const bool FPerFase, FPerValore;
+    std::vector<char32_t> FRun;
+    double FRicarico = 0;
+    std::vector<char32_t> FChiavi;
+    std::vector<size_t> FInizio{0};
+    std::vector<double> FRicarichi;
+};
 } // namespace
 
 void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
 {
     if (!IsEspansioneRaggruppata(k))
         return;
-    // The items that compare equal are gathered first (by a hash, confirmed with Confronta) and the
-    // groups sorted after: the order of sorting everything and merging neighbours, without sorting
-    // every item.
+    // Equal items are gathered by their runs' hash in an open table of group numbers, their
+    // quantities summed beside the runs, and each merged item freed at once while it is still in the
+    // cache; only the groups are sorted after, in Confronta's order.
+    TChiaviGruppo chiavi(k);
     std::vector<std::unique_ptr<TXDistintaBaseItem>> gruppi;
-    std::unordered_multimap<size_t, size_t> indice;
-    indice.reserve(FLista.size());
+    std::vector<size_t> hash;
+    std::vector<double> quantita;
+    std::vector<uint32_t> tabella(64, 0); // group number + 1; 0 free
+    size_t maschera = tabella.size() - 1;
     for (auto &item : FLista) {
-        const size_t h = HashGruppo(*item, k);
-        bool unito = false;
-        for (auto [it, fine] = indice.equal_range(h); it != fine; ++it)
-            if (gruppi[it->second]->Confronta(*item, k) == 0) {
-                gruppi[it->second]->FQuantita += item->FQuantita;
-                unito = true;
+        const size_t h = chiavi.Leggi(*item);
+        size_t s = h & maschera;
+        for (; tabella[s] != 0; s = (s + 1) & maschera) {
+            const size_t g = tabella[s] - 1;
+            if (hash[g] == h && chiavi.Uguale(g))
                 break;
+        }
+        if (tabella[s] != 0) {
+            quantita[tabella[s] - 1] += item->FQuantita;
+            item.reset();
+            continue;
+        }
+        tabella[s] = static_cast<uint32_t>(gruppi.size() + 1);
+        chiavi.Aggiungi();
+        hash.push_back(h);
+        quantita.push_back(item->FQuantita);
+        gruppi.push_back(std::move(item));
+        // Kept at most half full.
+        if (gruppi.size() * 2 > tabella.size()) {
+            tabella.assign(tabella.size() * 2, 0);
+            maschera = tabella.size() - 1;
+            for (size_t g = 0; g < gruppi.size(); ++g) {
+                size_t t = hash[g] & maschera;
+                while (tabella[t] != 0)
+                    t = (t + 1) & maschera;
+                tabella[t] = static_cast<uint32_t>(g + 1);
             }
-        if (!unito) {
-            indice.emplace(h, gruppi.size());
-            gruppi.push_back(std::move(item));
         }
     }
-    // Sorted in Confronta's order on the groups' folded codes, compared as plain texts.
-    struct TChiaveOrdine {
-        QString Comp, Var, Um, Fase, Listino;
-        int CompVar, Sfrido, TipoVal;
-        double Ricarico;
-        size_t Indice;
-    };
-    const bool perFase = k == tedbRaggruppatoXFase || k == tedbRaggruppatoValoreXFase;
-    const bool perValore = k == tedbRaggruppatoValore || k == tedbRaggruppatoValoreXFase;
-    std::vector<TChiaveOrdine> chiavi;
-    chiavi.reserve(gruppi.size());
-    for (size_t i = 0; i < gruppi.size(); ++i) {
-        const TXDistintaBaseItem &g = *gruppi[i];
-        chiavi.push_back({g.FIdComponente.toCaseFolded(), g.FIdVariante.toCaseFolded(), g.FIdUm.toCaseFolded(),
-                          perFase ? g.FIdFase.toCaseFolded() : QString(),
-                          perValore ? g.FIdListino.toCaseFolded() : QString(), g.FFlCompVar, g.FFlSfrido,
-                          perValore ? g.FFlTipoVal : 0, perValore ? g.FPercRicarico : 0.0, i});
-    }
-    std::sort(chiavi.begin(), chiavi.end(), [](const TChiaveOrdine &a, const TChiaveOrdine &b) {
-        if (int c = a.Comp.compare(b.Comp))
-            return c < 0;
-        if (int c = a.Var.compare(b.Var))
-            return c < 0;
-        if (int c = a.Um.compare(b.Um))
-            return c < 0;
-        if (a.CompVar != b.CompVar)
-            return a.CompVar < b.CompVar;
-        if (a.Sfrido != b.Sfrido)
-            return a.Sfrido < b.Sfrido;
-        if (int c = a.Fase.compare(b.Fase))
-            return c < 0;
-        if (int c = a.Listino.compare(b.Listino))
-            return c < 0;
-        if (a.TipoVal != b.TipoVal)
-            return a.TipoVal < b.TipoVal;
-        return a.Ricarico < b.Ricarico;
-    });
+    std::vector<uint32_t> ordine(gruppi.size());
+    for (size_t g = 0; g < ordine.size(); ++g)
+        ordine[g] = static_cast<uint32_t>(g);
+    std::sort(ordine.begin(), ordine.end(), [&](uint32_t a, uint32_t b) { return chiavi.Prima(a, b); });
     std::vector<std::unique_ptr<TXDistintaBaseItem>> ordinati;
     ordinati.reserve(gruppi.size());
-    for (const TChiaveOrdine &c : chiavi)
-        ordinati.push_back(std::move(gruppi[c.Indice]));
-    FLista = std::move(ordinati);
-    for (auto &item : FLista) {
+    for (uint32_t g : ordine) {
+        std::unique_ptr<TXDistintaBaseItem> &item = gruppi[g];
+        item->FQuantita = quantita[g];
         item->FLivello = 0;
         item->FPercValore = 0;
         item->FDescrizione.clear();
@@ -196,7 +281,9 @@ void TXDistintaBaseItemCollection::Raggruppa(TXTipoEspansioneDistintaBase k)
             item->FIdListino.clear();
             item->FPercRicarico = 0;
         }
+        ordinati.push_back(std::move(item));
     }
+    FLista = std::move(ordinati);
 }
 
 void TXDistintaBaseItemCollection::CreaDataset(bool AddDescrizioni)

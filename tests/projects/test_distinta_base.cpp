@@ -148,6 +148,33 @@ TEST(DistintaBaseRisultato, RaggruppamentoPerTipo)
     }
 }
 
+// The groups come out in Confronta's order: codes without case (a code before its longer ones), the
+// flags, the phase, the list, the price kind and the markup; the first item met stands for its group.
+TEST(DistintaBaseRisultato, RaggruppamentoNellOrdineDelConfronto)
+{
+    TXDistintaBaseItemCollection r(nullptr, nullptr);
+    r.AggiungiItem(Item("b", 1, "F2"));
+    r.AggiungiItem(Item("AB", 1, "F1"));
+    r.AggiungiItem(Item("\xc9", 1, "F1"));
+    r.AggiungiItem(Item("a", 1, "F1", 1));
+    r.AggiungiItem(Item("A", 2, "f1"));
+    r.AggiungiItem(Item("\xe9", 3, "F1"));
+    r.AggiungiItem(Item("A", 1, "F1", 0, 1));
+    r.AggiungiItem(Item("a", 4, "F1"));
+    r.AggiungiItem(Item("A", 1, "F1", 0, 0, "L1", 2, 5));
+    r.AggiungiItem(Item("A", 1, "F1", 0, 0, "L1", 2, -1));
+    r.AggiungiItem(Item("A", 1, "F1", 0, 0, "l1", 1, 9));
+    r.AggiungiItem(Item("B", 2, "F1"));
+    r.Raggruppa(tedbRaggruppatoValoreXFase);
+    EXPECT_EQ(Elenco(r, true), QStringLiteral("A:6:f1 A:1:F1 A:1:F1 A:1:F1 A:1:F1 a:1:F1 AB:1:F1 B:2:F1 b:1:F2 ") +
+                                   QChar(0xc9) + QStringLiteral(":4:F1"));
+    ASSERT_EQ(r.Count(), 10);
+    QStringList valori;
+    for (int i = 1; i <= 3; ++i)
+        valori << QStringLiteral("%1/%2").arg(r.GetItem(i)->FFlTipoVal).arg(r.GetItem(i)->FPercRicarico);
+    EXPECT_EQ(valori.join(QLatin1Char(' ')), QStringLiteral("1/9 2/-1 2/5"));
+}
+
 TEST(DistintaBaseRisultato, ConfrontaFuoriDaiRaggruppamentiEMaggiorazione)
 {
     const auto a = Item("A", 1, "", 0, 0, "L1", 1, 5);

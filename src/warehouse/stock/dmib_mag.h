@@ -27,6 +27,8 @@ class TXStoredProc;
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetMag();
 
+struct TCausaliFaseLette;
+
 class TDMIBMag : public TXDataModule, public IServiziMagazzino, public ICostiProduzioneDB {
     Q_OBJECT
 
@@ -354,6 +356,20 @@ public:
     // list (DsMovMag in edit): CalcolaPrezzoDB of the row's product; 0 leaves the row unvalued.
     virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);
 
+    // While one lives, the phase balances read each causal's flags once: for a walk over many
+    // movements whose causals do not change under it. Guards nest; the outermost one's memory holds.
+    class TMemoCausaliFase {
+    public:
+        explicit TMemoCausaliFase(TDMIBMag &m);
+        ~TMemoCausaliFase();
+        TMemoCausaliFase(const TMemoCausaliFase &) = delete;
+        TMemoCausaliFase &operator=(const TMemoCausaliFase &) = delete;
+
+    private:
+        TDMIBMag &FModulo;
+        std::unique_ptr<TCausaliFaseLette> FLette;
+    };
+
 protected:
     // The module's life: its services installed for the other folders, and taken away.
     void XDataModuleCreate();
@@ -380,6 +396,7 @@ private:
     std::unique_ptr<IEspandiDistintaBase> vEspandiDistinta;
     // The module's own production-cost rules unless a caller puts others in their place.
     ICostiProduzioneDB *FCostiProduzioneDB = this;
+    TCausaliFaseLette *FCausaliFase = nullptr;
 };
 
 // The process's module; null before it is created and after it is destroyed.

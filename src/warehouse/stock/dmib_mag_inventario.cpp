@@ -219,6 +219,10 @@ bool TDMIBMag::CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFi
             QStringList sql = q->SQL();
             SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
                                    CondizioneCercaMovMag(Database()->TipoDataBase(), p, chDett == 1));
+            // SQLite would start from the details, every adjustment's of the whole ledger, and
+            // read them all at each line: CROSS JOIN keeps the product's rows outside.
+            if (Database()->TipoDataBase() == tdbSQLite)
+                sql.replaceInStrings(QStringLiteral("INNER JOIN DettQtaDoc D"), QStringLiteral("CROSS JOIN DettQtaDoc D"));
             q->SetSQL(sql);
             q->Open();
             if (!q->Eof())

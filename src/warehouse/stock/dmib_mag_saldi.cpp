@@ -375,6 +375,29 @@ bool TDMIBMag::AggiornaSaldiLotti(int TipoAgg, const QString &IdCauMag, const TD
     }
 }
 
+// The flags of the causals a walk has met: whether each moves phase stock, and its flags as a load.
+struct TCausaliFaseLette {
+    struct TLetta {
+        bool GesFase = false;
+        std::vector<TFlag> Flag;
+    };
+    QHash<QString, TLetta> Causali;
+};
+
+TDMIBMag::TMemoCausaliFase::TMemoCausaliFase(TDMIBMag &m) : FModulo(m)
+{
+    if (!m.FCausaliFase) {
+        FLette = std::make_unique<TCausaliFaseLette>();
+        m.FCausaliFase = FLette.get();
+    }
+}
+
+TDMIBMag::TMemoCausaliFase::~TMemoCausaliFase()
+{
+    if (FLette)
+        FModulo.FCausaliFase = nullptr;
+}
+
 bool TDMIBMag::SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag, const TDatiLotti &DatiLotto,
                                           TDataSet *tEsistenzeFasi, bool /*FlTrattaQta*/, bool FlTrattaDati,
                                           int EsercizioMov)
@@ -385,10 +408,30 @@ bool TDMIBMag::SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag
         return true;
     try {
         const int esercizio = EsercizioDettaglio(this, d, EsercizioMov);
-        TDataSet *causali = CausaliContesto();
-        CercaCausale(causali, IdCauMag);
-        if (Intero(causali, QStringLiteral("FlGesFase")) == 0)
-            return true;
+        const TCausaliFaseLette::TLetta *letta = nullptr;
+        if (FCausaliFase) {
+            const auto it = FCausaliFase->Causali.constFind(IdCauMag);
+            if (it != FCausaliFase->Causali.constEnd())
+                letta = &it.value();
+        }
+        std::vector<TFlag> flag;
+        if (letta) {
+            if (!letta->GesFase)
+                return true;
+            flag = letta->Flag;
+            if (FlStorno)
+                for (TFlag &f : flag)
+                    f.Valore = -f.Valore;
+        } else {
+            TDataSet *causali = CausaliContesto();
+            CercaCausale(causali, IdCauMag);
+            const bool gesFase = Intero(causali, QStringLiteral("FlGesFase")) != 0;
+            if (FCausaliFase)
+                FCausaliFase->Causali.insert(IdCauMag, {gesFase, gesFase ? FlagCausale(causali, false) : std::vector<TFlag>()});
+            if (!gesFase)
+                return true;
+            flag = FlagCausale(causali, FlStorno);
+        }
         if (FlTrattaDati) {
             if (!TestUbicazione(d.Prodotto, d.IdMagazzino, -1))
                 d.Gruppo.clear();
@@ -398,7 +441,7 @@ bool TDMIBMag::SCLV_AggiornaEsistenzeFasi(bool FlStorno, const QString &IdCauMag
                              QStringLiteral("Esercizio")},
                             {d.Prodotto, d.IdVariante, d.Gruppo, d.IdLotto, d.IdFase, d.IdMagazzino, esercizio});
         }
-        AggiornaColonneLotto({tEsistenzeFasi, FlagCausale(causali, FlStorno), FlStorno, true, d.Quantita, d.Valore,
+        AggiornaColonneLotto({tEsistenzeFasi, flag, FlStorno, true, d.Quantita, d.Valore,
                               PrezzoUnitario(d.Valore, d.Quantita), d.DataDoc});
         if (FlTrattaDati)
             tEsistenzeFasi->Post();

@@ -578,45 +578,56 @@ int TDMISClv::CalcolaSaldiMagazzinoFase(int Esercizio, const QString &IdProdotto
         qMov.SetCommandText(TestoMovMagSaldi(filtroMov));
         qMov.Open();
         Ui().ProgressoInizio(QStringLiteral("Elaborazione in corso. Attendere..."), qMov.RecordCount());
+        // The causals stay as they are for the whole walk: their flags are read once each.
+        const TDMIBMag::TMemoCausaliFase memo(m);
+        // The statement's columns found once; one it lacks reads as empty, as by name.
+        const auto colonna = [&qMov](const char *c) { return qMov.FindField(QString::fromLatin1(c)); };
+        TField *const cProdotto = colonna("IdProdotto"), *const cVariante = colonna("IdVariante"),
+                      *const cGruppo = colonna("Gruppo"), *const cLotto = colonna("IdLotto"), *const cFase = colonna("IdFase"),
+                      *const cMagazzino = colonna("IdMagazzino1"),
+                      *const cQuantita = colonna("Quantita"), *const cValore = colonna("Valore"),
+                      *const cUm = colonna("IdUM1"), *const cQuantitaMov = colonna("QuantitaMov"),
+                      *const cCausale = colonna("IdCausale");
+        const auto testo = [](TField *f) { return f && !f->IsNull() ? f->AsString() : QString(); };
+        const auto numero = [](TField *f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; };
         int passo = 0;
         QString chiavePrec;
         bool pendente = false;
         while (!qMov.Eof()) {
-            auto t = [&qMov](const char *c) { return TestoCampo(&qMov, QString::fromLatin1(c)); };
-            const QString chiave = QStringList{t("IdProdotto"), t("IdVariante"), t("Gruppo"), t("IdLotto"), t("IdFase"),
-                                               t("IdMagazzino1")}
+            TDatiLotti d;
+            m.InitDatiLotto(d);
+            d.Prodotto = testo(cProdotto);
+            d.IdVariante = testo(cVariante);
+            d.Gruppo = testo(cGruppo);
+            d.IdLotto = testo(cLotto);
+            d.IdFase = testo(cFase);
+            d.IdMagazzino = InteroCampo(&qMov, QStringLiteral("IdMagazzino1"));
+            const QString chiave = QStringList{d.Prodotto, d.IdVariante, d.Gruppo, d.IdLotto, d.IdFase,
+                                               testo(cMagazzino)}
                                        .join(QChar(1));
             if (!pendente || chiave.compare(chiavePrec, Qt::CaseInsensitive) != 0) {
                 if (pendente)
                     lavoro->Post();
                 lavoro->Append();
-                lavoro->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(t("IdProdotto"));
-                lavoro->FieldByName(QStringLiteral("IdVariante"))->SetAsString(t("IdVariante"));
-                lavoro->FieldByName(QStringLiteral("Gruppo"))->SetAsString(t("Gruppo"));
-                lavoro->FieldByName(QStringLiteral("IdLotto"))->SetAsString(t("IdLotto"));
-                lavoro->FieldByName(QStringLiteral("IdFase"))->SetAsString(t("IdFase"));
-                lavoro->FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(InteroCampo(&qMov, QStringLiteral("IdMagazzino1")));
+                lavoro->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(d.Prodotto);
+                lavoro->FieldByName(QStringLiteral("IdVariante"))->SetAsString(d.IdVariante);
+                lavoro->FieldByName(QStringLiteral("Gruppo"))->SetAsString(d.Gruppo);
+                lavoro->FieldByName(QStringLiteral("IdLotto"))->SetAsString(d.IdLotto);
+                lavoro->FieldByName(QStringLiteral("IdFase"))->SetAsString(d.IdFase);
+                lavoro->FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(d.IdMagazzino);
                 lavoro->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(Esercizio);
                 pendente = true;
                 chiavePrec = chiave;
             }
-            TDatiLotti d;
-            m.InitDatiLotto(d);
-            d.Prodotto = t("IdProdotto");
-            d.IdVariante = t("IdVariante");
-            d.Gruppo = t("Gruppo");
-            d.IdLotto = t("IdLotto");
-            d.IdFase = t("IdFase");
-            d.IdMagazzino = InteroCampo(&qMov, QStringLiteral("IdMagazzino1"));
             d.DataDoc = DataCampo(&qMov, QStringLiteral("DataMovimento"));
-            d.Quantita = NumeroCampo(&qMov, QStringLiteral("Quantita"));
-            d.Valore = NumeroCampo(&qMov, QStringLiteral("Valore"));
-            d.IdUM = t("IdUM1");
-            const double qMovimento = NumeroCampo(&qMov, QStringLiteral("QuantitaMov"));
+            d.Quantita = numero(cQuantita);
+            d.Valore = numero(cValore);
+            d.IdUM = testo(cUm);
+            const double qMovimento = numero(cQuantitaMov);
             // A detailed movement counts at its share of the value.
             if ((!d.IdVariante.isEmpty() || !d.Gruppo.isEmpty() || !d.IdLotto.isEmpty()) && ConfrontaValori(6, qMovimento, 0) != 0)
                 d.Valore = Arrotonda(decValore, d.Valore / qMovimento * d.Quantita);
-            if (!m.SCLV_AggiornaEsistenzeFasi(false, t("IdCausale"), d, lavoro, true, false, Esercizio))
+            if (!m.SCLV_AggiornaEsistenzeFasi(false, testo(cCausale), d, lavoro, true, false, Esercizio))
                 throw EXError(QStringLiteral("Errore in aggiornamento giacenze"));
             Ui().ProgressoAvanza(++passo);
             qMov.Next();
