@@ -80,6 +80,17 @@ private:
     void Terzisti();
     void CostiProduzione();
     void RicaviLavorazioniVarie();
+    // What tells the two sides of the labour and processing step apart.
+    struct TLavorazioniVarie {
+        const char *Totali;
+        const char *Dettagli;
+        int Lato;
+        const char *ChiaveRigo;
+        const char *CondizioneManodopera;
+        const char *Prezzo;
+        const char *Valore;
+    };
+    void LavorazioniVarie(const TLavorazioniVarie &l, int &numero);
     // A movement row of step 1 or of the revenues' step 3 by warehouse movements.
     double ValoreMovimento(TXSQLDataSet *q, bool ricavo, int &numero);
     QString CondizioneManodopera(const QString &resto) const;

@@ -328,8 +328,17 @@ void TValorizzazioneProgetto::Manodopera()
 void TValorizzazioneProgetto::CostiLavorazioniVarie()
 {
     CancellaDettagli(QStringLiteral("FlCostoRicavo = 0 AND FlVoce in ( 7, 10 )"));
+    LavorazioniVarie({"qConsCostiLV", "qConsCostiLVValD", lCosto, "KFattForR",
+                      " AND A.FlTipoCarico IN ( 10, 12, 13 ) AND R.FlGenFatFor = 0 ", "Costo", "ImportoCosto"},
+                     FNumeroLavorazioni);
+}
+
+// The labour (12) and processing (10, 13) of a side: its totals, then, with details, the
+// documents' rows and the labour rows not yet on a document of that side.
+void TValorizzazioneProgetto::LavorazioniVarie(const TLavorazioniVarie &l, int &numero)
+{
     {
-        TXSQLDataSet *q = Query("qConsCostiLV");
+        TXSQLDataSet *q = Query(l.Totali);
         Apri(q);
         TChiudiLettura chiudi{q};
         for (; !q->Eof(); q->Next()) {
@@ -337,21 +346,21 @@ void TValorizzazioneProgetto::CostiLavorazioniVarie()
             const double v = ArrValore(Segno(InteroCampo(q, QStringLiteral("FlTipoDocumento"))) *
                                        NumeroCampo(q, QStringLiteral("Totale")));
             if (carico == 12)
-                FTotali[gConsuntivo][lCosto][2] += v;
+                FTotali[gConsuntivo][l.Lato][2] += v;
             else if (carico == 10 || carico == 13)
-                FTotali[gConsuntivo][lCosto][3] += v;
+                FTotali[gConsuntivo][l.Lato][3] += v;
         }
     }
     if (!FDettagli)
         return;
     {
-        TXSQLDataSet *q = Query("qConsCostiLVValD");
+        TXSQLDataSet *q = Query(l.Dettagli);
         Apri(q);
         TChiudiLettura chiudi{q};
         for (; !q->Eof(); q->Next()) {
             const int segno = Segno(InteroCampo(q, QStringLiteral("TipoDocumento")));
             const int voce = InteroCampo(q, QStringLiteral("FlTipoCarico")) == 12 ? 7 : 10;
-            TRecordValoriProgettiD r = RecordDocumento(q, lCosto, voce, FNumeroLavorazioni, "IdUm1", "KFattForR");
+            TRecordValoriProgettiD r = RecordDocumento(q, l.Lato, voce, numero, "IdUm1", l.ChiaveRigo);
             r.Qta = segno * NumeroCampo(q, QStringLiteral("Quantita"));
             r.Valore = segno * NumeroCampo(q, QStringLiteral("ControvaloreNN"));
             AggiungiDettaglioValore(r);
@@ -360,15 +369,14 @@ void TValorizzazioneProgetto::CostiLavorazioniVarie()
     TXSQLDataSet *q = FModulo.SQL(QStringLiteral("qConsManodoperaValD"));
     q->Close();
     const QString base = q->CommandText().section(QStringLiteral("WHERE "), 0, -2);
-    q->SetCommandText(base + QStringLiteral("WHERE ") +
-                      CondizioneManodopera(QStringLiteral(" AND A.FlTipoCarico IN ( 10, 12, 13 ) AND R.FlGenFatFor = 0 ")));
+    q->SetCommandText(base + QStringLiteral("WHERE ") + CondizioneManodopera(QString::fromLatin1(l.CondizioneManodopera)));
     q->Open();
     TChiudiLettura chiudi{q};
     for (; !q->Eof(); q->Next()) {
         TRecordValoriProgettiD r;
-        r.FlCostoRic = lCosto;
+        r.FlCostoRic = l.Lato;
         r.FlVoce = InteroCampo(q, QStringLiteral("FlTipoCarico")) == 12 ? 7 : 10;
-        r.NumOrdine = ++FNumeroLavorazioni;
+        r.NumOrdine = ++numero;
         r.FlTipoDoc = 90;
         r.DataDoc = DataRigaValori(q, QStringLiteral("DataDocumento"));
         r.IdProdotto = TestoCampo(q, QStringLiteral("IdProdotto"));
@@ -376,8 +384,8 @@ void TValorizzazioneProgetto::CostiLavorazioniVarie()
         r.Numero = InteroCampo(q, QStringLiteral("Protocollo"));
         r.RifDoc = QString::number(InteroCampo(q, QStringLiteral("Esercizio"))) + QLatin1Char('/') + QString::number(r.Numero);
         r.Qta = NumeroCampo(q, QStringLiteral("Quantita"));
-        r.Prezzo = NumeroCampo(q, QStringLiteral("Costo"));
-        r.Valore = NumeroCampo(q, QStringLiteral("ImportoCosto"));
+        r.Prezzo = NumeroCampo(q, QString::fromLatin1(l.Prezzo));
+        r.Valore = NumeroCampo(q, QString::fromLatin1(l.Valore));
         r.KRigoDoc = InteroCampo(q, QStringLiteral("KRigo"));
         AggiungiDettaglioValore(r);
     }
@@ -517,58 +525,8 @@ void TValorizzazioneProgetto::CostiProduzione()
 void TValorizzazioneProgetto::RicaviLavorazioniVarie()
 {
     CancellaDettagli(QStringLiteral("FlCostoRicavo = 1 AND FlVoce IN( 7, 10 )"));
-    {
-        TXSQLDataSet *q = Query("qConsRicLV");
-        Apri(q);
-        TChiudiLettura chiudi{q};
-        for (; !q->Eof(); q->Next()) {
-            const int carico = InteroCampo(q, QStringLiteral("FlTipoCarico"));
-            const double v = ArrValore(Segno(InteroCampo(q, QStringLiteral("FlTipoDocumento"))) *
-                                       NumeroCampo(q, QStringLiteral("Totale")));
-            if (carico == 12)
-                FTotali[gConsuntivo][lRicavo][2] += v;
-            else if (carico == 10 || carico == 13)
-                FTotali[gConsuntivo][lRicavo][3] += v;
-        }
-    }
-    if (!FDettagli)
-        return;
     int numero = 0;
-    {
-        TXSQLDataSet *q = Query("qConsRicLVValD");
-        Apri(q);
-        TChiudiLettura chiudi{q};
-        for (; !q->Eof(); q->Next()) {
-            const int segno = Segno(InteroCampo(q, QStringLiteral("TipoDocumento")));
-            const int voce = InteroCampo(q, QStringLiteral("FlTipoCarico")) == 12 ? 7 : 10;
-            TRecordValoriProgettiD r = RecordDocumento(q, lRicavo, voce, numero, "IdUm1", "KFattCliR");
-            r.Qta = segno * NumeroCampo(q, QStringLiteral("Quantita"));
-            r.Valore = segno * NumeroCampo(q, QStringLiteral("ControvaloreNN"));
-            AggiungiDettaglioValore(r);
-        }
-    }
-    TXSQLDataSet *q = FModulo.SQL(QStringLiteral("qConsManodoperaValD"));
-    q->Close();
-    const QString base = q->CommandText().section(QStringLiteral("WHERE "), 0, -2);
-    q->SetCommandText(base + QStringLiteral("WHERE ") +
-                      CondizioneManodopera(QStringLiteral(" AND R.KFattCliR = 0 AND A.FlTipoCarico IN ( 10, 12, 13 ) ")));
-    q->Open();
-    TChiudiLettura chiudi{q};
-    for (; !q->Eof(); q->Next()) {
-        TRecordValoriProgettiD r;
-        r.FlCostoRic = lRicavo;
-        r.FlVoce = InteroCampo(q, QStringLiteral("FlTipoCarico")) == 12 ? 7 : 10;
-        r.NumOrdine = ++numero;
-        r.FlTipoDoc = 90;
-        r.DataDoc = DataRigaValori(q, QStringLiteral("DataDocumento"));
-        r.IdProdotto = TestoCampo(q, QStringLiteral("IdProdotto"));
-        r.IdUm = TestoCampo(q, QStringLiteral("IdUm1"));
-        r.Numero = InteroCampo(q, QStringLiteral("Protocollo"));
-        r.RifDoc = QString::number(InteroCampo(q, QStringLiteral("Esercizio"))) + QLatin1Char('/') + QString::number(r.Numero);
-        r.Qta = NumeroCampo(q, QStringLiteral("Quantita"));
-        r.Prezzo = NumeroCampo(q, QStringLiteral("Prezzo"));
-        r.Valore = NumeroCampo(q, QStringLiteral("Controvalore"));
-        r.KRigoDoc = InteroCampo(q, QStringLiteral("KRigo"));
-        AggiungiDettaglioValore(r);
-    }
+    LavorazioniVarie({"qConsRicLV", "qConsRicLVValD", lRicavo, "KFattCliR",
+                      " AND R.KFattCliR = 0 AND A.FlTipoCarico IN ( 10, 12, 13 ) ", "Prezzo", "Controvalore"},
+                     numero);
 }
