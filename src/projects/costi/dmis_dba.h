@@ -126,6 +126,7 @@ public:
 private:
     struct TStatoRun;
     bool EseguiValorizzazione(TValorizzaDB_Parametri &ParamValor, bool FlProgetti, bool Scalare);
+    bool IniziaProdotto(TStatoRun &s);
     void ValorizzaProdotto(TStatoRun &s);
     void CompletaProdotto(TStatoRun &s);
     void ScalareProdotto(TStatoRun &s);

@@ -412,16 +412,24 @@ void LeggiProdottoV(TXQuery *e, QString &IdProdotto, QString &IdVariante, QStrin
 }
 } // namespace
 
-void TDMISDba::ValorizzaProdotto(TStatoRun &s)
+// The current product of the list read into the run, its quantity set; false when the mode
+// skips it (a bill per variant under mode 2).
+bool TDMISDba::IniziaProdotto(TStatoRun &s)
 {
-    TValorizzaDB_Parametri &P = *s.P;
+    const TValorizzaDB_Parametri &P = *s.P;
     double lotto = 0;
     LeggiProdottoV(s.Elenco, s.IdProdotto, s.IdVariante, s.DsProdotto, s.DsVariante, s.IdScheda, s.IdCostoProd, s.IdUM1,
                   s.KDistintaB, s.FlDistintaVar, s.IdAlternativa, s.PrezzoVendita, s.RicaricoMin, s.RicaricoMax, lotto);
     s.Batch = ConfrontaValori(6, lotto, 0) == 0 ? 1 : lotto;
     s.Q = (s.Produzione && P.FlUsaLottoProd) ? s.Batch : P.QtaSvl;
     s.T0 = s.W = s.U = 0;
-    if (P.LivelloVal == 2 && s.FlDistintaVar != 0)
+    return !(P.LivelloVal == 2 && s.FlDistintaVar != 0);
+}
+
+void TDMISDba::ValorizzaProdotto(TStatoRun &s)
+{
+    TValorizzaDB_Parametri &P = *s.P;
+    if (!IniziaProdotto(s))
         return;
 
     // Materials.
@@ -854,13 +862,7 @@ void TDMISDba::RigheChiusura(TStatoRun &s)
 void TDMISDba::ScalareProdotto(TStatoRun &s)
 {
     TValorizzaDB_Parametri &P = *s.P;
-    double lotto = 0;
-    LeggiProdottoV(s.Elenco, s.IdProdotto, s.IdVariante, s.DsProdotto, s.DsVariante, s.IdScheda, s.IdCostoProd, s.IdUM1,
-                  s.KDistintaB, s.FlDistintaVar, s.IdAlternativa, s.PrezzoVendita, s.RicaricoMin, s.RicaricoMax, lotto);
-    s.Batch = ConfrontaValori(6, lotto, 0) == 0 ? 1 : lotto;
-    s.Q = (s.Produzione && P.FlUsaLottoProd) ? s.Batch : P.QtaSvl;
-    s.T0 = s.W = s.U = 0;
-    if (P.LivelloVal == 2 && s.FlDistintaVar != 0)
+    if (!IniziaProdotto(s))
         return;
     if (P.FlUsaScheda)
         s.Esp->Espandi(s.Q, s.KDistintaB, P.DataElaborazione, s.Tipo, s.MaxLivelli, s.decQDB);
