@@ -84,6 +84,23 @@ bool TDMIBCge::CreaTesta(TDataSet *Testa, TDataSet *Rigo, const QString &chiave)
     return true;
 }
 
+namespace
+{
+// A head that could not be made leaves no half-filled row behind: the insert is cancelled and the
+// reason shown.
+bool TestaNonCreata(TDataSet *Testa, const std::exception &e)
+{
+    if (Testa && Testa->State() == dsInsert) {
+        try {
+            Testa->Cancel();
+        } catch (const std::exception &) {
+        }
+    }
+    MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+    return false;
+}
+} // namespace
+
 bool TDMIBCge::CreaTestaMovimento(TDataSet *Testa, TDataSet *Rigo)
 {
     try {
@@ -98,14 +115,7 @@ bool TDMIBCge::CreaTestaMovimento(TDataSet *Testa, TDataSet *Rigo)
         Testa->Post();
         return true;
     } catch (const std::exception &e) {
-        if (Testa && Testa->State() == dsInsert) {
-            try {
-                Testa->Cancel();
-            } catch (const std::exception &) {
-            }
-        }
-        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
-        return false;
+        return TestaNonCreata(Testa, e);
     }
 }
 
@@ -120,14 +130,7 @@ bool TDMIBCge::CreaTestaMovimentoIva(TDataSet *Testa, TDataSet *Rigo, bool FlScr
             Testa->Post();
         return true;
     } catch (const std::exception &e) {
-        if (Testa && Testa->State() == dsInsert) {
-            try {
-                Testa->Cancel();
-            } catch (const std::exception &) {
-            }
-        }
-        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
-        return false;
+        return TestaNonCreata(Testa, e);
     }
 }
 
