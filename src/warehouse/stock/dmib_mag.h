@@ -352,6 +352,10 @@ public:
     static QString TestoCancellaTestaMovMag(TTipoDataBase tipo);
     // The condition qCercaMovMag takes for a counted line (PerInventario: within its count reference).
     static QString CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetInvFis &p, bool PerInventario);
+    // The earlier adjustment row of a counted line (qCercaMovMag); 0 when none.
+    int CercaMovRettifica(const TParamMovRetInvFis &p, bool PerInventario);
+    // The movement head deleted when no row is left under it (XSQLDelTestaMovMag).
+    void CancellaTestaMovMagVuota(int Esercizio, int Protocollo);
     // The price of an inventory adjustment row for the causal's price kinds other than a named price
     // list (DsMovMag in edit): CalcolaPrezzoDB of the row's product; 0 leaves the row unvalued.
     virtual double PrezzoRettificaInventario(int TipoValore, const QString &IdListino, TDataSet *DsMovMag);

@@ -49,6 +49,17 @@ QString TDMIBMag::TestoCancellaTestaMovMag(TTipoDataBase tipo)
                           "AND M.KMovMag IS NULL");
 }
 
+void TDMIBMag::CancellaTestaMovMagVuota(int Esercizio, int Protocollo)
+{
+    TXSQLDataSet *delTesta = SQL(QStringLiteral("XSQLDelTestaMovMag"));
+    delTesta->Close();
+    delTesta->SetSQLConnection(Database());
+    delTesta->SetCommandText(TestoCancellaTestaMovMag(Database()->TipoDataBase()));
+    delTesta->Params.ParamByName(QStringLiteral("Esercizio")).SetAsInteger(Esercizio);
+    delTesta->Params.ParamByName(QStringLiteral("Protocollo")).SetAsInteger(Protocollo);
+    delTesta->ExecSQL();
+}
+
 QString TDMIBMag::LeggiDesProdMagDaDoc(int KMovMag, const QString &IdProdotto, const QString &DsProdotto)
 {
     if (Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlVisDesDoc"), 0) == 0)
@@ -168,13 +179,7 @@ bool TDMIBMag::CancellaRigheMagazzino(int KMovMag, TDataSet *TRSEsistenze, TData
         const int esercizio = Intero(mov, QStringLiteral("Esercizio"));
         const int protocollo = Intero(mov, QStringLiteral("Protocollo"));
         mov->Delete();
-        TXSQLDataSet *delTesta = SQL(QStringLiteral("XSQLDelTestaMovMag"));
-        delTesta->Close();
-        delTesta->SetSQLConnection(Database());
-        delTesta->SetCommandText(TestoCancellaTestaMovMag(Database()->TipoDataBase()));
-        delTesta->Params.ParamByName(QStringLiteral("Esercizio")).SetAsInteger(esercizio);
-        delTesta->Params.ParamByName(QStringLiteral("Protocollo")).SetAsInteger(protocollo);
-        delTesta->ExecSQL();
+        CancellaTestaMovMagVuota(esercizio, protocollo);
         return true;
     } catch (const std::exception &e) {
         ErrMsg = TestoEccezione(e);

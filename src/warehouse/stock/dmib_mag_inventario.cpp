@@ -171,6 +171,23 @@ QString TDMIBMag::CondizioneCercaMovMag(TTipoDataBase tipo, const TParamMovRetIn
     return condizione;
 }
 
+int TDMIBMag::CercaMovRettifica(const TParamMovRetInvFis &p, bool PerInventario)
+{
+    TXQuery *q = Query(QStringLiteral("qCercaMovMag"));
+    q->Close();
+    QStringList sql = q->SQL();
+    SostituisciClausolaSQL(sql, QStringLiteral("WHERE"), CondizioneCercaMovMag(Database()->TipoDataBase(), p, PerInventario));
+    // SQLite would start from the details, every adjustment's of the whole ledger, and read them
+    // all at each line: CROSS JOIN keeps the product's rows outside.
+    if (Database()->TipoDataBase() == tdbSQLite)
+        sql.replaceInStrings(QStringLiteral("INNER JOIN DettQtaDoc D"), QStringLiteral("CROSS JOIN DettQtaDoc D"));
+    q->SetSQL(sql);
+    q->Open();
+    const int k = q->Eof() ? 0 : Intero(q, QStringLiteral("KMovMag"));
+    q->Close();
+    return k;
+}
+
 bool TDMIBMag::CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFis &vParametri, int &Sezione,
                                          int &Protocollo)
 {
@@ -214,20 +231,7 @@ bool TDMIBMag::CreaMovRettificaInvFisico(bool vDettAuto, const TParamMovRetInvFi
 
         int esistente = 0;
         if (chDett != 2 && !r.ConMatricole && dettagli && nomina) {
-            TXQuery *q = Query(QStringLiteral("qCercaMovMag"));
-            q->Close();
-            QStringList sql = q->SQL();
-            SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
-                                   CondizioneCercaMovMag(Database()->TipoDataBase(), p, chDett == 1));
-            // SQLite would start from the details, every adjustment's of the whole ledger, and
-            // read them all at each line: CROSS JOIN keeps the product's rows outside.
-            if (Database()->TipoDataBase() == tdbSQLite)
-                sql.replaceInStrings(QStringLiteral("INNER JOIN DettQtaDoc D"), QStringLiteral("CROSS JOIN DettQtaDoc D"));
-            q->SetSQL(sql);
-            q->Open();
-            if (!q->Eof())
-                esistente = Intero(q, QStringLiteral("KMovMag"));
-            q->Close();
+            esistente = CercaMovRettifica(p, chDett == 1);
         }
 
         TDataSet *mov = p.TRSMovMagazzino;

@@ -95,3 +95,34 @@ TEST_F(MagazzinoSQLServer, AnnoDellaDataEProtocollo)
                                   QStringLiteral("COMMIT")}));
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << (Ui.Messaggi.isEmpty() ? std::string() : Ui.Messaggi[0].testo.toStdString());
 }
+
+// The adjustment's search for an earlier row and the deletion of a head left without rows, as the
+// server receives them: codes quoted as national text, the date as the server's literal, the
+// head's key bound.
+TEST_F(MagazzinoSQLServer, RettificaCercaRigaECancellaTestaVuota)
+{
+    Server.Risultato(QStringLiteral("SELECT TOP 1 M.KMovMag"), {{Intero("KMovMag")}, {{77}}});
+    TParamMovRetInvFis p;
+    p.IdProdotto = QStringLiteral("O'NEIL");
+    p.IdCausaleMov = QStringLiteral("RI");
+    p.IdInventario = QStringLiteral("INV'1");
+    p.Magazzino = 3;
+    p.DataMov = EncodeDate(2026, 3, 31);
+    EXPECT_EQ(Modulo->CercaMovRettifica(p, true), 77);
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("SELECT TOP 1 M.KMovMag")),
+              QStringList{QStringLiteral(
+                  "SELECT TOP 1 M.KMovMag FROM MovMagazzino M INNER JOIN MovMagazzinoT T ON ( T.Esercizio = M.Esercizio "
+                  "AND T.Protocollo = M.Protocollo ) INNER JOIN DettQtaDoc D ON ( D.FlTipoDocumento = 99 AND D.KTestaDoc "
+                  "= 0 AND D.KRigoDoc = M.KMovMag ) WHERE M.IdProdotto = N'O''NEIL' AND M.DataMovimento = '03/31/2026' "
+                  "AND M.IdCausale = N'RI' AND M.IdMagazzino1 = 3 AND T.FlOrigine = 3 AND M.RifDocumento = N'INV''1'")});
+
+    Server.Risultato(QStringLiteral("DELETE T FROM MovMagazzinoT"), {{}, {}});
+    Modulo->CancellaTestaMovMagVuota(2026, 41);
+    EXPECT_EQ(Server.TestiUniformi(QStringLiteral("DELETE T FROM MovMagazzinoT")),
+              QStringList{QStringLiteral("DELETE T FROM MovMagazzinoT T LEFT JOIN MovMagazzino M ON ( M.Esercizio = "
+                                         "T.Esercizio AND M.Protocollo = T.Protocollo ) WHERE T.Esercizio = ? AND "
+                                         "T.Protocollo = ? AND M.KMovMag IS NULL")});
+    const auto cancellazioni = Server.RichiesteUniformi(QStringLiteral("DELETE T FROM MovMagazzinoT"));
+    ASSERT_EQ(cancellazioni.size(), 1);
+    EXPECT_EQ(cancellazioni[0].Parametri, (QVariantList{2026, 41}));
+}
