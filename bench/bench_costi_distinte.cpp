@@ -84,7 +84,7 @@ struct DittaBenchCosti {
         const QString file = Dir.filePath(QStringLiteral("costi.db"));
         QString schema;
         for (const char *s : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/cicli.sql", "/schema/distinte.sql",
-                              "/schema/matricole.sql", "/schema/costi_produzione.sql", "/schema/costi_distinte.sql"})
+                              "/schema/matricole.sql", "/schema/costi_produzione.sql"})
             schema += SchemaCosti(s);
         CreaDatabaseSQLite(file, schema + DatiCosti());
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));

@@ -5,10 +5,6 @@
 -- invoices already sent by e-mail; the business web shop's mail through a local SMTP server.
 -- The variants' barcodes as the numbering and the uniqueness test read them: the code with its kind
 -- and account, beside the products' own columns of the table.
-ALTER TABLE VMVariantiBC ADD COLUMN DsCodProdotto VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE VMVariantiBC ADD COLUMN IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE VMVariantiBC ADD COLUMN IdConto VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE VMVariantiBC ADD COLUMN TipoCodice SMALLINT NOT NULL DEFAULT 0;
 UPDATE VMVariantiBC SET DsCodProdotto = DsBarcode, IdContoTp = 'MG', TipoCodice = 1;
 CREATE INDEX VMVariantiBC_Codice ON VMVariantiBC (DsCodProdotto);
 INSERT INTO ProtBarcode (NumLicenza, TipoCodice, NumOrdine, Progressivo) VALUES

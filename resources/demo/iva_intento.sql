@@ -114,7 +114,17 @@ CREATE TABLE LettereIntento (
     DataInizioIntento DATETIME,
     DataScadIntento   DATETIME,
     DataRevIntento    DATETIME,
-    IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSpeseBolliEse SMALLINT NOT NULL DEFAULT 0,
+    NumProtIntento INTEGER NOT NULL DEFAULT 0,
+    Descrizione VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsOperazione1 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsOperazione2 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStRegistro SMALLINT NOT NULL DEFAULT 0,
+    DINProtTelematico VARCHAR(17) COLLATE NOCASE NOT NULL DEFAULT '',
+    DINProtDocumento VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '',
+    DINDataRicevuta DATETIME,
+    ZEVRowVersion BLOB
 );
 INSERT INTO LettereIntento (KLettera, IdContoTp, IdConto, IdDogana, Anno, NumLettIntento, DataLettIntento,
     DataProtIntento, FlTipoOperazione, Importo, DataInizioIntento, DataScadIntento, DataRevIntento, IdEsenzione) VALUES

@@ -2,17 +2,6 @@
 -- the specific operation and the telematic protocol of the customers' letters, and a third letter of
 -- Vernici Gatti valid for a period of this year, so that three of its letters are valid today beside
 -- the revoked one.
-ALTER TABLE LettereIntento ADD COLUMN FlSpeseBolliEse SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE LettereIntento ADD COLUMN NumProtIntento INTEGER NOT NULL DEFAULT 0;
-ALTER TABLE LettereIntento ADD COLUMN Descrizione VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE LettereIntento ADD COLUMN DsOperazione1 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE LettereIntento ADD COLUMN DsOperazione2 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE LettereIntento ADD COLUMN FlStRegistro SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE LettereIntento ADD COLUMN DINProtTelematico VARCHAR(17) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE LettereIntento ADD COLUMN DINProtDocumento VARCHAR(6) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE LettereIntento ADD COLUMN DINDataRicevuta DATETIME;
-ALTER TABLE LettereIntento ADD COLUMN ZEVRowVersion BLOB;
-
 INSERT INTO LettereIntento (KLettera, IdContoTp, IdConto, IdDogana, Anno, NumLettIntento, DataLettIntento,
     DataProtIntento, FlTipoOperazione, Importo, DataInizioIntento, DataScadIntento, DataRevIntento, IdEsenzione) VALUES
 (7, 'CL', '00000005', '', CAST(strftime('%Y', 'now') AS INTEGER), 4, datetime(date('now', 'start of year')),

@@ -13,9 +13,6 @@ FlRicOrdine1=1
 FlOrdRicOrdine1=0
 FlRicOrdine2=3');
 
-ALTER TABLE CLVCausaliBolle ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CLVCausaliFatture ADD COLUMN IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '';
-
 INSERT INTO CausaliMagaz (IdCausale, DsCausale, FlEsistenza, FlGesFase, FlClasse, IdContropartita, FlCaricoLavQta,
                           FlCaricoLavVal) VALUES
 ('FCL', 'Carico in fase da conto lavoro', 1, 1, 0, '', 1, 1),

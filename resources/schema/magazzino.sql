@@ -584,7 +584,9 @@ CREATE TABLE Articoli (
     FattConv13    DOUBLE PRECISION NOT NULL DEFAULT 1,
     FlDistintaBase SMALLINT NOT NULL DEFAULT 0,
     FlArticoloSoloCosto SMALLINT NOT NULL DEFAULT 0,
-    CostoStandard DOUBLE PRECISION NOT NULL DEFAULT 0
+    CostoStandard DOUBLE PRECISION NOT NULL DEFAULT 0,
+    RicaricoMin DOUBLE PRECISION NOT NULL DEFAULT 0,
+    RicaricoMax DOUBLE PRECISION NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

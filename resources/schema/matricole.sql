@@ -143,7 +143,9 @@ CREATE TABLE PrevProduzDett (
     Quantita     FLOAT NOT NULL DEFAULT 0,
     QuantitaRie  FLOAT NOT NULL DEFAULT 0,
     -- The load price a component returned to stock is valued at (1 last, 2 average; 0 none).
-    FlTipoVal    SMALLINT NOT NULL DEFAULT 0
+    FlTipoVal    SMALLINT NOT NULL DEFAULT 0,
+    IdListino VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    PercRicarico FLOAT NOT NULL DEFAULT 0
 );
 
 -- The loads of serials (FlTipoMovimento 1) by warehouse movements (99, KRigo the movement row) and by

@@ -70,8 +70,7 @@ struct CostiDistinte : DittaDistinte {
 
     CostiDistinte()
     {
-        Esegui(LeggiSchemaDistinte("/schema/costi_produzione.sql") + QLatin1Char('\n') +
-               LeggiSchemaDistinte("/schema/costi_distinte.sql") + QLatin1Char('\n') + QLatin1String(DatiCosti));
+        Esegui(LeggiSchemaDistinte("/schema/costi_produzione.sql") + QLatin1Char('\n') + QLatin1String(DatiCosti));
         CreaDatabaseSQLite(Dir.filePath(QStringLiteral("locale.db")), QStringLiteral("PRAGMA user_version = 0;"));
         Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Locale.SetTipoDataBase(tdbLocale);
