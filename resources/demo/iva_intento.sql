@@ -60,7 +60,7 @@ UPDATE Destinazioni SET IdEsenzione = 'N1' WHERE IdContoTp = 'CL' AND IdConto = 
 UPDATE Fornitori SET IdEsenzione = 'NP' WHERE IdConto = '00000002';
 
 -- Causals: a proforma, a purchases causal with the ceiling's code; the tables of the other purchase
--- documents and of the VAT register the single-operation check reads.
+-- documents the single-operation check reads (the VAT registers are in the company schema).
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, FlProforma) VALUES ('PF', 'Fattura proforma', 1, 1);
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, FlTipoDocumento, IdIva) VALUES ('FP', 'Acquisto in plafond', 1, 'NP');
 CREATE TABLE CLVFattureTeste (
@@ -70,7 +70,8 @@ CREATE TABLE CLVFattureTeste (
     Numero        INTEGER NOT NULL DEFAULT 0,
     DataDocumento DATETIME,
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlContab      SMALLINT NOT NULL DEFAULT 0
+    FlContab      SMALLINT NOT NULL DEFAULT 0,
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE CLVFattureTot (
     KFattureTT    INTEGER NOT NULL,
@@ -79,11 +80,6 @@ CREATE TABLE CLVFattureTot (
     Codice        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     Controvalore1 DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattureTT, TipoRecord, Progressivo)
-);
-CREATE TABLE MovIvaT (
-    KRegivaT        INTEGER NOT NULL PRIMARY KEY,
-    FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
-    DataMovimento   DATETIME
 );
 CREATE TABLE CausaliContabCF (
     IdCausale   VARCHAR(4) COLLATE NOCASE NOT NULL,

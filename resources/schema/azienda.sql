@@ -321,6 +321,8 @@ CREATE TABLE FattureCliTeste (
     -- The withholding kind of a customer invoice (none on the demo's).
     FlTipoRda     SMALLINT NOT NULL DEFAULT 0,
     KFattPFDef    INTEGER NOT NULL DEFAULT 0,
+    -- The customer's row of the journal entry that posted the invoice.
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -408,7 +410,9 @@ CREATE TABLE FattureForTeste (
     FlContab      SMALLINT NOT NULL DEFAULT 0,
     ProtMagazzino INTEGER NOT NULL DEFAULT 0,
     -- The date of the supplier's own document.
-    DataDocEsterno DATETIME
+    DataDocEsterno DATETIME,
+    -- The supplier's row of the journal entry that posted the invoice.
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (

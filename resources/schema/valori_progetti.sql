@@ -87,12 +87,6 @@ CREATE TABLE MovProgetti (
 );
 CREATE INDEX MovProgetti_Progetto ON MovProgetti (IdProgetto);
 
--- The accounting entries a project movement may come from: their competence end.
-CREATE TABLE MovContabili (
-    KMovCon      INTEGER NOT NULL PRIMARY KEY,
-    DataFineComp DATETIME
-);
-
 -- Labour movements: a head per operator's sheet, a row per service with its hours, cost and
 -- revenue; FlGenFatFor 1 once a supplier invoiced it, KFattCliR the customer invoice row.
 CREATE TABLE MovManodoperaT (

@@ -82,6 +82,7 @@ struct DittaProgetti : ::testing::Test {
         QString schema;
         for (const char *nome : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/progetti.sql", "/schema/cicli.sql",
                                  "/schema/matricole.sql", "/schema/terzisti.sql", "/schema/valori_progetti.sql",
+                                 "/schema/movimenti_contabili.sql",
                                  "/demo/tipi_documento.sql"})
             schema += RisorsaProgetti(nome) + QLatin1Char('\n');
         CreaDatabaseSQLite(file, schema + QStringLiteral(R"(
