@@ -32,7 +32,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -71,6 +73,44 @@ IServiziMagazzino &MagazzinoV()
         throw EXError(QStringLiteral("Modulo di magazzino non disponibile: impossibile valorizzare la distinta"));
     return *m;
 }
+
+// The transactions a run opens on its work tables' connections, committed at its end; rolled back
+// only when the run leaves by an exception that nothing caught.
+class TTransazioneRun {
+public:
+    TTransazioneRun() = default;
+    TTransazioneRun(const TTransazioneRun &) = delete;
+    TTransazioneRun &operator=(const TTransazioneRun &) = delete;
+    ~TTransazioneRun()
+    {
+        for (TXDatabase *db : FAperte)
+            try {
+                if (db->InTransaction())
+                    db->Rollback();
+            } catch (...) {
+            }
+    }
+    // A connection already inside a transaction (the caller's) is left to its owner.
+    void Inizia(TXDatabase *db)
+    {
+        if (!db || !db->Connected() || db->InTransaction() || std::find(FAperte.begin(), FAperte.end(), db) != FAperte.end())
+            return;
+        db->StartTransaction();
+        FAperte.push_back(db);
+    }
+    void Conferma()
+    {
+        while (!FAperte.empty()) {
+            TXDatabase *db = FAperte.back();
+            FAperte.pop_back();
+            if (db->InTransaction())
+                db->Commit();
+        }
+    }
+
+private:
+    std::vector<TXDatabase *> FAperte;
+};
 
 // Greater than 1 at the default comparison's decimals.
 bool MaggioreDiUno(double q) { return ConfrontaValori(6, q, 1) > 0; }
@@ -137,6 +177,23 @@ double PrezzoComponente(const TValorizzaDB_Parametri &P, const TXDistintaBaseIte
     return prezzo;
 }
 
+// A voice of a cost group as the run uses it.
+struct TVoceCostoV {
+    QString Voce, Ds;
+    int Livello = 0, Tipo = 0, FlValoreCosto = 0;
+    double Costo = 0;
+};
+
+// A work sheet's operations for one worker, and its fixed cost (read only when it has operations).
+struct TLavorazioneV {
+    QString Id, Ds, IdUM;
+    double Quantita = 0, Base = 0, Aggiuntivo = 0;
+};
+struct TSchedaLavV {
+    std::vector<TLavorazioneV> Righe;
+    double Fisso = 0;
+};
+
 QString DescrizioneVariante(const QString &id)
 {
     if (id.isEmpty() || !ServiziDocumenti())
@@ -164,6 +221,19 @@ struct TDMISDba::TStatoRun {
     int decP = 2, decV = 2, decQ = 3, decQDB = 3;
     QString UMOre;
     bool IgnoraCap = false, ForfXCap = false;
+
+    // What the run reads again and again and never writes: each article, each cost group's voices
+    // and each work sheet are read once per run.
+    QHash<QString, TArticoloV> Articoli;
+    QHash<QString, std::vector<TVoceCostoV>> Voci;
+    QHash<QString, TSchedaLavV> Schede;
+    const TArticoloV &Articolo(const QString &id)
+    {
+        auto a = Articoli.constFind(id);
+        if (a == Articoli.constEnd())
+            a = Articoli.insert(id, LeggiArticolo(id));
+        return *a;
+    }
 
     // --- the product being valued
     QString IdProdotto, IdVariante, DsProdotto, DsVariante, IdScheda, IdCostoProd, IdUM1;
@@ -313,6 +383,16 @@ bool TDMISDba::EseguiValorizzazione(TValorizzaDB_Parametri &P, bool FlProgetti, 
     if (!s.Produzione)
         P.FlUsaScheda = false;
 
+    // The run's rows in one transaction of the work tables' connection: posted one by one, each
+    // row would be a transaction (and a journal written and synced) of its own. Rows written
+    // before a failure stay, as they did row by row.
+    TTransazioneRun transazione;
+    if (principale) {
+        transazione.Inizia(tDati->Database());
+        if (Scalare)
+            transazione.Inizia(TabellaScalare()->Database());
+    }
+
     bool avviato = false;
     bool esito = false;
     TXQuery *elenco = Query(Scalare ? QStringLiteral("qElencoDistSca") : QStringLiteral("qElencoDistinte"));
@@ -376,6 +456,12 @@ bool TDMISDba::EseguiValorizzazione(TValorizzaDB_Parametri &P, bool FlProgetti, 
         elenco->Close();
     if (avviato)
         Ui().ProgressoFine();
+    try {
+        transazione.Conferma();
+    } catch (const std::exception &e) {
+        MostraAvviso(ErroreVal(e));
+        esito = false;
+    }
     if (!tDati->Active())
         tDati->Open();
     if (!esito)
@@ -512,7 +598,7 @@ void TDMISDba::CompletaProdotto(TStatoRun &s)
 void TDMISDba::ValorizzaComponente(TStatoRun &s, const TXDistintaBaseItem &item)
 {
     const TValorizzaDB_Parametri &P = *s.P;
-    const TArticoloV art = LeggiArticolo(item.FIdComponente);
+    const TArticoloV art = s.Articolo(item.FIdComponente);
     int tipo = P.FlTipoValore;
     QString listino = P.IdListino;
     double ricarico = 0;
@@ -682,24 +768,33 @@ void TDMISDba::Fasi(TStatoRun &s)
 void TDMISDba::SchedaLavorazioni(TStatoRun &s)
 {
     const TValorizzaDB_Parametri &P = *s.P;
-    TXQuery *q = MagazzinoV().QueryLavorazioni();
-    TChiudiV chiudi{q};
-    q->Close();
-    q->ParamByName(QStringLiteral("IdScheda"))->SetAsString(s.IdScheda.isNull() ? QStringLiteral("") : s.IdScheda);
-    q->ParamByName(QStringLiteral("IdConto"))->SetAsString(P.IdLavorante.isNull() ? QStringLiteral("") : P.IdLavorante);
-    q->Open();
-    if (q->Eof())
-        return;
-    double fisso = 0;
-    {
-        TXSQLDataSet *f = SQL(QStringLiteral("XSQLCostoFissoScheda"));
-        TChiudiV chiudiFisso{f};
-        f->Close();
-        f->Params.ParamByName(QStringLiteral("IdScheda")).SetAsString(s.IdScheda.isNull() ? QStringLiteral("") : s.IdScheda);
-        f->Open();
-        if (!f->Eof())
-            fisso = NumeroV(f, "CostoFisso");
+    const QString idScheda = s.IdScheda.isNull() ? QStringLiteral("") : s.IdScheda;
+    auto scheda = s.Schede.constFind(idScheda);
+    if (scheda == s.Schede.constEnd()) {
+        TSchedaLavV letta;
+        TXQuery *q = MagazzinoV().QueryLavorazioni();
+        TChiudiV chiudi{q};
+        q->Close();
+        q->ParamByName(QStringLiteral("IdScheda"))->SetAsString(idScheda);
+        q->ParamByName(QStringLiteral("IdConto"))->SetAsString(P.IdLavorante.isNull() ? QStringLiteral("") : P.IdLavorante);
+        q->Open();
+        for (; !q->Eof(); q->Next())
+            letta.Righe.push_back({TestoV(q, "IdLavorazione"), TestoV(q, "DsLavorazione"), TestoV(q, "IdUM"),
+                                   NumeroV(q, "Quantita"), NumeroV(q, "CostoBase"), NumeroV(q, "CostoAggiuntivo")});
+        if (!letta.Righe.empty()) {
+            TXSQLDataSet *f = SQL(QStringLiteral("XSQLCostoFissoScheda"));
+            TChiudiV chiudiFisso{f};
+            f->Close();
+            f->Params.ParamByName(QStringLiteral("IdScheda")).SetAsString(idScheda);
+            f->Open();
+            if (!f->Eof())
+                letta.Fisso = NumeroV(f, "CostoFisso");
+        }
+        scheda = s.Schede.insert(idScheda, std::move(letta));
     }
+    if (scheda->Righe.empty())
+        return;
+    const double fisso = scheda->Fisso;
     if (ConfrontaValori(6, fisso, 0) > 0) {
         s.W += fisso;
         if (!s.Interna) {
@@ -712,21 +807,21 @@ void TDMISDba::SchedaLavorazioni(TStatoRun &s)
         }
         s.U += Arrotonda(s.decP, fisso / s.Q);
     }
-    for (q->First(); !q->Eof(); q->Next()) {
-        const double base = NumeroV(q, "CostoBase");
-        const double aggiuntivo = NumeroV(q, "CostoAggiuntivo");
+    for (const TLavorazioneV &l : scheda->Righe) {
+        const double base = l.Base;
+        const double aggiuntivo = l.Aggiuntivo;
         if (ConfrontaValori(6, base, 0) == 0 && ConfrontaValori(6, aggiuntivo, 0) == 0)
             continue;
-        const double quantita = NumeroV(q, "Quantita");
+        const double quantita = l.Quantita;
         const double importo = Arrotonda(s.decP, (quantita * base + aggiuntivo) * s.Q);
         s.W += importo;
         if (!s.Interna) {
-            TXTable *t = s.RigaLavoro(TestoV(q, "IdLavorazione"));
-            ScriviV(t, "DsRigo", TestoV(q, "DsLavorazione"));
+            TXTable *t = s.RigaLavoro(l.Id);
+            ScriviV(t, "DsRigo", l.Ds);
             ScriviV(t, "Quantita", Arrotonda(s.decQ, quantita * s.Q));
             ScriviV(t, "Prezzo", base);
             ScriviV(t, "Importo", importo);
-            ScriviV(t, "IdUmRigo", TestoV(q, "IdUM"));
+            ScriviV(t, "IdUmRigo", l.IdUM);
             t->Post();
             if (ConfrontaValori(6, aggiuntivo, 0) != 0) {
                 TXTable *n = s.RigaLavoro(QStringLiteral("C.AGGIU"));
@@ -749,21 +844,29 @@ void TDMISDba::VociCosto(TStatoRun &s)
     double B = s.T0;
     double L = 0;
     int b = 0;
-    TXQuery *q = Query(QStringLiteral("qCosti"));
-    TChiudiV chiudi{q};
-    q->Close();
-    QStringList sql = q->SQL();
-    const QString data = Database()->FormatDataSQL(P.DataElaborazione);
-    SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
-                           QStringLiteral(" CP.IdCostoProd = ") + QuotedStrN(s.IdCostoProd) +
-                               QStringLiteral(" AND CP.DataInizio <= ") + data + QStringLiteral(" AND CP.DataFine >= ") +
-                               data + QStringLiteral(" AND CP.IdStabilimento = ") + QuotedStrN(QString()));
-    q->SetSQL(sql);
-    q->Open();
+    auto gruppo = s.Voci.constFind(s.IdCostoProd);
+    if (gruppo == s.Voci.constEnd()) {
+        TXQuery *q = Query(QStringLiteral("qCosti"));
+        TChiudiV chiudi{q};
+        q->Close();
+        QStringList sql = q->SQL();
+        const QString data = Database()->FormatDataSQL(P.DataElaborazione);
+        SostituisciClausolaSQL(sql, QStringLiteral("WHERE"),
+                               QStringLiteral(" CP.IdCostoProd = ") + QuotedStrN(s.IdCostoProd) +
+                                   QStringLiteral(" AND CP.DataInizio <= ") + data + QStringLiteral(" AND CP.DataFine >= ") +
+                                   data + QStringLiteral(" AND CP.IdStabilimento = ") + QuotedStrN(QString()));
+        q->SetSQL(sql);
+        q->Open();
+        std::vector<TVoceCostoV> lette;
+        for (; !q->Eof(); q->Next())
+            lette.push_back({TestoV(q, "IdVoceCostoProd"), TestoV(q, "DsVoceCostoProd"), InteroV(q, "Livello"),
+                             InteroV(q, "TipoCosto"), InteroV(q, "FlValoreCosto"), NumeroV(q, "Costo")});
+        gruppo = s.Voci.insert(s.IdCostoProd, std::move(lette));
+    }
     int voci = 0;
-    for (; !q->Eof(); q->Next()) {
-        const QString voce = TestoV(q, "IdVoceCostoProd");
-        const int livello = InteroV(q, "Livello");
+    for (const TVoceCostoV &vc : *gruppo) {
+        const QString &voce = vc.Voce;
+        const int livello = vc.Livello;
         if (livello < 0 || livello > 10)
             throw EXError(QStringLiteral("Livello <%1> della voce di costo <%2> non valido: i livelli vanno da 0 a 10")
                               .arg(livello)
@@ -776,8 +879,8 @@ void TDMISDba::VociCosto(TStatoRun &s)
             B = T[b];
             L = 0;
         }
-        const double costo = NumeroV(q, "Costo");
-        const int tipo = InteroV(q, "TipoCosto");
+        const double costo = vc.Costo;
+        const int tipo = vc.Tipo;
         double V = 0;
         if (tipo == 0) {
             V = Arrotonda(s.decP, costo * B / 100);
@@ -790,7 +893,7 @@ void TDMISDba::VociCosto(TStatoRun &s)
         }
         L += V;
         if (!s.Interna) {
-            QString ds = TestoV(q, "DsVoceCostoProd");
+            QString ds = vc.Ds;
             if (tipo == 0)
                 ds += QStringLiteral(" - ") + FormatFloat(QStringLiteral("#0.00"), costo) + QLatin1Char('%');
             else if (tipo == 2)
@@ -804,7 +907,7 @@ void TDMISDba::VociCosto(TStatoRun &s)
             ScriviV(t, "Importo", V);
             ScriviV(t, "FlFormato", 1);
             ScriviV(t, "TipoRecord", 2);
-            ScriviV(t, "FlTipoCosto", InteroV(q, "FlValoreCosto"));
+            ScriviV(t, "FlTipoCosto", vc.FlValoreCosto);
             t->Post();
         }
         b = livello;
@@ -932,7 +1035,7 @@ void TDMISDba::ScalareProdotto(TStatoRun &s)
             variantePadre = g.value().mid(diesis + 1);
             rigaPadre = rigaGenitore.value(chiave(padre, variantePadre), 0);
         }
-        const TArticoloV art = LeggiArticolo(item.FIdComponente);
+        const TArticoloV art = s.Articolo(item.FIdComponente);
         int tipo = P.FlTipoValore;
         QString listino = P.IdListino;
         double ricarico = 0;
