@@ -9,6 +9,7 @@
 #include "warehouse/cicli/dmi_bclv.h"
 #include "projects/costi/dmis_dba.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace
@@ -205,6 +206,47 @@ TEST_F(CostiDistinte, RitotaleDiOgniProdottoDaiSuoiComponenti)
                                                                    "TipoRecord = 0 AND IdProdotto = 'QK'"))
                                        .toDouble());
     EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_VALDBPROGETTIPRD WHERE TipoRecord = 0")).toInt(), 4);
+}
+
+TEST_F(CostiDistinte, ProdottiDelloStessoRunConGruppoESchedaComuni)
+{
+    // QC and SS share their work sheet and cost group: in one run over both (QK and QV between
+    // them without either), each gets the rows it gets alone, the components' articles included.
+    const auto righeDi = [&](const char *prodotto) {
+        QStringList r;
+        QSqlQuery q(Locale.Connessione());
+        q.exec(QStringLiteral("SELECT Livello, TipoRecord, DsRigo, Quantita, Prezzo, Importo, IdRigo FROM "
+                              "T_VALDBPROGETTIPRD WHERE IdProdotto = '%1' ORDER BY Contatore")
+                   .arg(QLatin1String(prodotto)));
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < 7; ++i)
+                c << q.value(i).toString();
+            r << c.join(QLatin1Char('|'));
+        }
+        return r;
+    };
+    QHash<QString, QStringList> soli;
+    for (const char *prodotto : {"QC", "QK", "SS"}) {
+        TValorizzaDB_Parametri p = Richiesta(prodotto, prodotto);
+        ASSERT_TRUE(Modulo->ValorizzaDistinta(p, true)) << Ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
+        soli.insert(QLatin1String(prodotto), righeDi(prodotto));
+    }
+    ASSERT_TRUE(soli.value(QStringLiteral("SS")).contains(QStringLiteral("0|1|Costo Fisso di lavorazione|0|5|5|C.FISSO")));
+    TValorizzaDB_Parametri p = Richiesta("QC", "SS");
+    ASSERT_TRUE(Modulo->ValorizzaDistinta(p, true)) << Ui.TestiMessaggi().join(QLatin1Char('\n')).toStdString();
+    for (const char *prodotto : {"QC", "QK", "SS"})
+        EXPECT_EQ(righeDi(prodotto), soli.value(QLatin1String(prodotto))) << prodotto;
+
+    // Inside the caller's own transaction the run leaves it open to its owner, whose rollback
+    // takes the rows back.
+    Locale.ExecuteDirect(QStringLiteral("DELETE FROM T_VALDBPROGETTIPRD"));
+    Locale.StartTransaction();
+    p = Richiesta("QC", "QC");
+    ASSERT_TRUE(Modulo->ValorizzaDistinta(p, false));
+    EXPECT_TRUE(Locale.InTransaction());
+    Locale.Rollback();
+    EXPECT_EQ(Locale.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM T_VALDBPROGETTIPRD")).toInt(), 0);
 }
 
 TEST_F(CostiDistinte, ProdottiSenzaRigheERangeSenzaLimiteSuperiore)
