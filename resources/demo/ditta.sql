@@ -176,6 +176,12 @@ CREATE TABLE PianoConti (
     DataObsoleto       DATETIME,
     IdContoAlter       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContropartita    VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The kind of account (3 costs and 4 revenues start every year from nothing), whether it takes
+    -- analytic entries, and its mail addresses.
+    FlTipoConto        SMALLINT NOT NULL DEFAULT 0,
+    FlContAnalitica    SMALLINT NOT NULL DEFAULT 0,
+    EMail              VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    EMailPEC           VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto)
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES

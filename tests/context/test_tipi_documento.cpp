@@ -38,7 +38,7 @@ TEST(TipiDocumento, ElenchiDellaDemo)
 {
     Azienda a(Risorsa("demo/tipi_documento.sql"));
     TXElencoTipiDocContab contab(&a.db);
-    EXPECT_EQ(contab.Count(), 5);
+    EXPECT_EQ(contab.Count(), 6);
     const TXTipoDocumentoContab &nc = contab.GetTipoDocumento(3);
     EXPECT_EQ(nc.FlTipoDocumento, 3);
     EXPECT_EQ(nc.DsTipoDocumento, QStringLiteral("Nota di credito vendita"));

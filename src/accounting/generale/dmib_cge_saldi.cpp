@@ -19,7 +19,11 @@
 #include "ui/cursore_attesa.h"
 #include "ui/forms/messaggi.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -82,6 +86,13 @@ const QStringList ChiaveSaldi{QStringLiteral("IdContoTp"), QStringLiteral("IdCon
 const QStringList ChiaveProgr{QStringLiteral("IdContoTp"), QStringLiteral("IdConto"), QStringLiteral("Anno")};
 // The totals the rebuild compares.
 const char *const ColonneProgr[] = {"NumDocumenti", "Imponibile", "Iva", "NonImponibile", "Esenti"};
+// One account's and year's totals as the rebuild adds them up, in the order of ColonneProgr.
+struct TTotaleProgr {
+    QString IdContoTp;
+    QString IdConto;
+    int Anno = 0;
+    double Valori[5] = {};
+};
 } // namespace
 
 // --------------------------------------------------------------------------- account balances
@@ -275,12 +286,13 @@ int TDMIBCge::RicalcoloProgressiviCliFor(bool FlDef, TDataSet *TMovIva, TDataSet
                                  QStringLiteral(" ") + QString::number(Anno) + QStringLiteral(" in corso. Attendere..."),
                              temp->RecordCount());
         progresso = true;
-        const bool mesePrec = ConfigDitta && ConfigDitta->GetConfigVar(QStringLiteral("BCGE"), QStringLiteral("01"),
-                                                                       QStringLiteral("FlCompIvaAcqMesePrec"), false);
-        TDatiIva vuoto;
-        vuoto.InitValori(mesePrec);
-        // Every total the rebuild made: one the stored table lacks is a difference too.
-        QSet<QString> ricostruiti;
+        // The totals grow in memory, one per account and year in the order first met, and reach the
+        // caller's table once each at the end: a row costs no read or write of that table.
+        std::vector<TTotaleProgr> totali;
+        QHash<QString, qsizetype> posizioni;
+        // The list columns of each VAT code, read once per code.
+        QHash<QString, std::pair<int, int>> elenchi;
+        Apri(TAliquote);
         QString chiavePrec;
         int riga = 0;
         for (; !temp->Eof(); temp->Next()) {
@@ -289,42 +301,79 @@ int TDMIBCge::RicalcoloProgressiviCliFor(bool FlDef, TDataSet *TMovIva, TDataSet
                 throw EXError(QStringLiteral("Errore in lettura movimento Iva <%1>").arg(k));
             if (FlDef)
                 InModifica(TMovIva);
-            TDatiIva d;
-            d.InitValori(mesePrec);
-            d.Anno = InteroCampo(TMovIva, QStringLiteral("Anno"));
-            d.TipoRegistro = InteroCampo(TMovIva, QStringLiteral("TipoRegistro"));
-            d.NumRegistro = InteroCampo(TMovIva, QStringLiteral("NumRegistro"));
-            d.AnnoCompetenza = InteroCampo(TMovIva, QStringLiteral("AnnoCompetenza"));
-            d.MeseCompetenza = InteroCampo(TMovIva, QStringLiteral("MeseCompetenza"));
-            d.DataMovimento = DataCampo(TMovIva, QStringLiteral("DataMovimento"));
-            d.DataDocumento = DataCampo(TMovIva, QStringLiteral("DataDocumento"));
-            d.IdIva = TestoCampo(TMovIva, QStringLiteral("IdIva"));
-            d.Imponibile = NumeroCampo(TMovIva, QStringLiteral("Imponibile"));
-            d.Imposta = NumeroCampo(TMovIva, QStringLiteral("Imposta"));
-            d.IdDivisa = TestoCampo(TMovIva, QStringLiteral("IdDivisa"));
-            d.FlTipoDocumento = InteroCampo(TMovIva, QStringLiteral("FlTipoDocumento"));
-            d.FlFatturaCEE = InteroCampo(TMovIva, QStringLiteral("FlLibero01")) != 0;
-            d.IdConto = TestoCampo(TMovIva, QStringLiteral("IdConto"));
-            d.IdContoTp = TestoCampo(TMovIva, QStringLiteral("IdContoTp"));
-            d.KRegivaT = InteroCampo(TMovIva, QStringLiteral("KRegivaT"));
+            const int anno = InteroCampo(TMovIva, QStringLiteral("Anno"));
+            const int registro = InteroCampo(TMovIva, QStringLiteral("TipoRegistro"));
+            const QString idIva = TestoCampo(TMovIva, QStringLiteral("IdIva"));
+            const double imponibile = NumeroCampo(TMovIva, QStringLiteral("Imponibile"));
+            const double imposta = NumeroCampo(TMovIva, QStringLiteral("Imposta"));
+            const TXTipoDocumentoContab &tipo = TipoDocumento(InteroCampo(TMovIva, QStringLiteral("FlTipoDocumento")));
+            const bool cee = InteroCampo(TMovIva, QStringLiteral("FlLibero01")) != 0;
+            const QString conto = TestoCampo(TMovIva, QStringLiteral("IdConto"));
+            const QString tp = TestoCampo(TMovIva, QStringLiteral("IdContoTp"));
             const QString chiave = TestoCampo(temp, QStringLiteral("DataMovimento")) + QLatin1Char('#') +
                                    TestoCampo(temp, QStringLiteral("TipoRegistro")) + QLatin1Char('#') +
                                    TestoCampo(temp, QStringLiteral("NumRegistro")) + QLatin1Char('#') +
                                    TestoCampo(temp, QStringLiteral("NRegistrazione")) + QLatin1Char('#');
             const bool primoRigo = chiave != chiavePrec;
             chiavePrec = chiave;
-            if (!AggiornaProgrCliFor(TProgCliFor, TAliquote, vuoto, d, 0, primoRigo))
-                throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
-            const bool fuori = TipoDocumento(d.FlTipoDocumento).FlTrasformaIva || (d.TipoRegistro == 1 && d.FlFatturaCEE);
-            if (!fuori)
-                ricostruiti.insert(d.IdContoTp.toUpper() + QLatin1Char('#') + d.IdConto.toUpper() + QLatin1Char('#') +
-                                   QString::number(d.Anno));
+            // Documents that only change the VAT of another and EU sales stay out of the lists.
+            if (!tipo.FlTrasformaIva && !(registro == 1 && cee)) {
+                auto e = elenchi.constFind(idIva);
+                if (e == elenchi.constEnd()) {
+                    std::pair<int, int> colonne{0, 0};
+                    if (TAliquote->Locate(QStringLiteral("IdIva"), idIva, {}))
+                        colonne = {InteroCampo(TAliquote, QStringLiteral("AllegatoCli")),
+                                   InteroCampo(TAliquote, QStringLiteral("AllegatoFor"))};
+                    e = elenchi.insert(idIva, colonne);
+                }
+                const int elenco = registro == 4 || registro == 5 ? e->second : e->first;
+                const QString chiaveConto =
+                    tp.toUpper() + QLatin1Char('#') + conto.toUpper() + QLatin1Char('#') + QString::number(anno);
+                auto p = posizioni.constFind(chiaveConto);
+                if (p == posizioni.constEnd()) {
+                    p = posizioni.insert(chiaveConto, qsizetype(totali.size()));
+                    totali.push_back({tp, conto, anno});
+                }
+                TTotaleProgr &t = totali[size_t(*p)];
+                const double segno = double(tipo.FlSegno);
+                t.Valori[0] += primoRigo ? (tipo.FlStorno ? -1 : 1) : 0;
+                switch (elenco) {
+                case 1:
+                    t.Valori[1] += imponibile * segno;
+                    t.Valori[2] += imposta * segno;
+                    break;
+                case 2: t.Valori[3] += imponibile * segno; break;
+                case 3: t.Valori[4] += imponibile * segno; break;
+                default: break;
+                }
+            }
             if (FlDef) {
                 TMovIva->FieldByName(QStringLiteral("FlProgrCliFor"))->SetAsInteger(1);
                 TMovIva->Post();
             }
             Ui().ProgressoAvanza(++riga);
         }
+        for (const TTotaleProgr &t : totali) {
+            try {
+                TrovaOAccoda(TProgCliFor, ChiaveProgr, {t.IdContoTp, t.IdConto, t.Anno});
+                for (int c = 0; c < 5; ++c)
+                    Somma(TProgCliFor, ColonneProgr[c], t.Valori[c]);
+                TProgCliFor->Post();
+            } catch (const std::exception &e) {
+                if (TProgCliFor->State() == dsEdit || TProgCliFor->State() == dsInsert) {
+                    try {
+                        TProgCliFor->Cancel();
+                    } catch (const std::exception &) {
+                    }
+                }
+                MostraMessaggio(QStringLiteral("Errore in aggiornamento saldi cli/for. Errore: ") + TestoEccezione(e),
+                                mtWarning, mbOK);
+                throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
+            }
+        }
+        QSet<QString> ricostruiti;
+        for (auto i = posizioni.constBegin(); i != posizioni.constEnd(); ++i)
+            ricostruiti.insert(i.key());
         temp->Close();
         const int dec = Formati().GetDecimali(fnValoreIT);
         risultato = 1;
