@@ -390,6 +390,20 @@ TRecordValoriProgettiD TValorizzazioneProgetto::RecordDocumento(TXSQLDataSet *q,
 
 // --------------------------------------------------------------------------- forecast
 
+int TValorizzazioneProgetto::TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante,
+                                                      const QString &IdProgetto)
+{
+    TXSQLDataSet *q = FModulo.SQL(QStringLiteral("XSQLTrovaAlternativaProgetto"));
+    q->Close();
+    const auto testo = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+    q->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(testo(IdProdotto));
+    q->Params.ParamByName(QStringLiteral("IdVariante")).SetAsString(testo(IdVariante));
+    q->Params.ParamByName(QStringLiteral("IdProgetto")).SetAsString(testo(IdProgetto));
+    q->Open();
+    TChiudiQuery chiudi{q};
+    return q->Eof() ? 0 : InteroCampo(q, QStringLiteral("IdAlternativa"));
+}
+
 void TValorizzazioneProgetto::AggiungiCostoPreventivo(int Classe, const TRigaCostoPreventivo &Riga, const QString &IdUm,
                                                       double Quantita, double Prezzo, double Valore)
 {
@@ -401,7 +415,7 @@ void TValorizzazioneProgetto::AggiungiCostoPreventivo(int Classe, const TRigaCos
     TRecordValoriProgettiD r;
     r.FlCostoRic = 0;
     r.FlVoce = 3 * Classe;
-    r.NumOrdine = -1;
+    r.NumOrdine = ++FNumeroPreventivo;
     r.FlTipoDoc = Riga.FlTipoDoc;
     r.DataDoc = Riga.DataDocumento;
     r.IdProdotto = Riga.IdProdotto;
@@ -433,7 +447,8 @@ void TValorizzazioneProgetto::Preventivo()
                                scom ? scom->FlTipoValLavCP() : 0, scom ? scom->FlTipoValVarCP() : 0};
     const QString listino = scom ? scom->IdListinoPrev() : QString();
     const TValorizzaSchedaTecnica &scheda = ValorizzaSchedaTecnicaInstallata();
-    int numero = 0;
+    FNumeroPreventivo = 0;
+    int &numero = FNumeroPreventivo;
     {
         TXSQLDataSet *q = Query("qPrevCosti");
         q->Params.ParamByName(QStringLiteral("TipoOrigine"))

@@ -33,6 +33,9 @@ public:
     const QString &IdProgetto() const override { return FIdProgetto; }
     void AggiungiCostoPreventivo(int Classe, const TRigaCostoPreventivo &Riga, const QString &IdUm, double Quantita,
                                  double Prezzo, double Valore) override;
+    TXDatabase *Database() const override { return FDb; }
+    int TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante,
+                                 const QString &IdProgetto) override;
 
     // The blocks, in the order the run calls them.
     void Preventivo();
@@ -107,6 +110,8 @@ private:
     bool FDettagli;
     int FDecValore, FDecPrezzo, FDecQuantita;
     int FUltimoContatore = 0;
+    // The forecast block's numbering, which the technical sheets' costs continue.
+    int FNumeroPreventivo = 0;
     double FTotali[3][2][4] = {};
     double FFatturato = 0;
     // The numbering of the groups the actual block continues across its steps.
