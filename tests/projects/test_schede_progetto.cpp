@@ -169,7 +169,7 @@ TEST_F(SchedeProgetto, FoglioDistribuitoSulleClassi)
 }
 
 // What the costing run is asked for the row: the production order's alternative before the
-// request's, the detail quantity or else the ordered one converted to the first unit (a quantity that
+// request's, else the preferred sheet's, the detail quantity or else the ordered one converted to the first unit (a quantity that
 // converts to 0 counts 1), the kind 5 for semi-finished items of the project, the level-by-level run
 // when FlTipoValSL is above 0. A sheet without materials gives no materials row.
 TEST_F(SchedeProgetto, RichiestaAlCostoDellaScheda)
@@ -188,6 +188,7 @@ TEST_F(SchedeProgetto, RichiestaAlCostoDellaScheda)
         {"DELETE FROM PRDRichieste;DELETE FROM DettQtaDoc;UPDATE OfferteCliRighe SET QuantitaOrd = 0, FattConvProd = 1, "
          "IdUm = 'PZ' WHERE KOfferteCliR = 102",
          0, 1},
+        {"UPDATE PRDArticoliSchedeT SET IdAlternativa = 3", 3, 1},
     };
     for (const auto &c : casi) {
         for (const QString &s : QString::fromLatin1(c.modifica).split(QLatin1Char(';'), Qt::SkipEmptyParts))

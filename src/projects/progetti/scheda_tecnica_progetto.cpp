@@ -74,6 +74,22 @@ void TSchedaTecnicaProgetto::AggiungiCostoPreventivo(TTipoCostoScheda tipo, cons
     FValorizzazione.AggiungiCostoPreventivo(Classe(tipo), riga, IdUm, Quantita, Prezzo, Valore);
 }
 
+int TSchedaTecnicaProgetto::AlternativaPreferita(const TRigaCostoPreventivo &riga)
+{
+    TXQuery q;
+    q.SetDatabase(FValorizzazione.Database());
+    q.UsaDizionario = false;
+    q.SetSQL(QStringLiteral("SELECT IdAlternativa FROM PRDArticoliSchedeT WHERE IdProdotto = :IdProdotto AND IdVariante = "
+                            ":IdVariante AND FlAltPref = 1 AND :DataElab BETWEEN DataInizio AND DataFine ORDER BY IdAlternativa"));
+    q.ParamByName(QStringLiteral("IdProdotto"))->SetAsString(riga.IdProdotto.isNull() ? QStringLiteral("") : riga.IdProdotto);
+    q.ParamByName(QStringLiteral("IdVariante"))->SetAsString(riga.IdVariante.isNull() ? QStringLiteral("") : riga.IdVariante);
+    q.ParamByName(QStringLiteral("DataElab"))->SetAsDateTime(riga.DataDocumento);
+    q.Open();
+    const int alternativa = q.Eof() ? 0 : q.Fields().at(0)->AsInteger();
+    q.Close();
+    return alternativa;
+}
+
 bool TSchedaTecnicaProgetto::ValorizzaSchedaTecnica(const TRigaCostoPreventivo &riga)
 {
     if (!FLocale)
@@ -81,7 +97,11 @@ bool TSchedaTecnicaProgetto::ValorizzaSchedaTecnica(const TRigaCostoPreventivo &
     const int decQ = Formati().GetDecimali(fnQuantita);
     const int decP = Formati().GetDecimali(fnPrezzoIT);
     const int decV = Formati().GetDecimali(fnValoreIT);
-    const int alternativa = TrovaAlternativaProgetto(riga.IdProdotto, riga.IdVariante, FValorizzazione.IdProgetto());
+    int alternativa = TrovaAlternativaProgetto(riga.IdProdotto, riga.IdVariante, FValorizzazione.IdProgetto());
+    // A project that has no production order or request for the product yet is costed on the
+    // preferred sheet that made the row go this way, whatever its alternative's number.
+    if (alternativa == 0)
+        alternativa = AlternativaPreferita(riga);
 
     double quantita = ConfrontaValori(decQ, riga.Quantita, 0) != 0 ? riga.Quantita : riga.QuantitaOrd;
     IServiziMagazzino *magazzino = ServiziMagazzino();

@@ -36,6 +36,8 @@ public:
     // again and whose warning is shown. Never raises.
     bool SalvaValoriSchedaTecnica(const TValorizzaDB_Parametri &p);
     int TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante, const QString &IdProgetto);
+    // The alternative of the product's preferred technical sheet valid at the row's date; 0 when none.
+    int AlternativaPreferita(const TRigaCostoPreventivo &riga);
 
     // The forecast class (0..3) of a kind of sheet cost, by the SPRC01 keys; -1 for none.
     static int Classe(TTipoCostoScheda tipo);
