@@ -7,6 +7,7 @@
 #include "projects/progetti/valori_progetto.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TDataSet;
@@ -14,6 +15,7 @@ class TDMISCom;
 class TXDatabase;
 class TXElencoTipiDocFatture;
 class TXSQLDataSet;
+class QSqlQuery;
 
 // A date of a valuation row: a column the statement computes (the first date set of two) reaches
 // the embedded database's reader as text, which is read as the date it holds.
@@ -121,4 +123,7 @@ private:
     std::unique_ptr<TXElencoTipiDocFatture> FTipiPropri;
     TXElencoTipiDocFatture *FTipi = nullptr;
     bool FTipiLetti = false;
+    // The simulation's description statement, prepared once, and its parameters in order.
+    std::unique_ptr<QSqlQuery> FDescrizioni;
+    QStringList FNomiDescrizioni;
 };
