@@ -158,7 +158,7 @@ INSERT INTO OfferteCliRighe (KOfferteCliT, NumOrdine, TipoRigo, IdProdotto, Desc
 -- A pro-forma invoice of the project, two months old and not yet turned into an invoice: it moves no
 -- stock and is not posted.
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, KFattPFDef)
-SELECT 951001, 'PF', A, 9, (SELECT IFNULL(MAX(Numero), 0) + 1 FROM FattureCliTeste WHERE Anno = A AND Serie = 9),
+SELECT 951001, 'PF', A, 8, (SELECT IFNULL(MAX(Numero), 0) + 1 FROM FattureCliTeste WHERE Anno = A AND Serie = 8),
     D, 'CL', '00000001', 0
 FROM (SELECT date('now', 'localtime', '-60 days') || ' 00:00:00' AS D,
              CAST(strftime('%Y', date('now', 'localtime', '-60 days')) AS INTEGER) AS A);
