@@ -114,7 +114,9 @@ CREATE TABLE PRDRichieste (
     Quantita       FLOAT NOT NULL DEFAULT 0,
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
-    IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdLottoRientro VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAlternativa  INTEGER NOT NULL DEFAULT 0,
+    IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- Picking rows, fulfilled when a delivery note, an invoice or a packing list row takes them.

@@ -985,6 +985,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
+                            QStringLiteral("demo/progetti_magazzino.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                         },
                         [&a] {

@@ -1,15 +1,25 @@
-// The demo's projects valued on a copy of the demo company: every kind and every class has a value
-// for some project, and each source the demo gives its projects leaves detail rows.
+// The demo's projects valued on a copy of the demo company with production and subcontracting on:
+// every kind and every class has a value for some project, each source the demo gives its projects
+// leaves detail rows, and the boiler offered for its production order is costed through its
+// technical sheet, which is kept for the project.
 #include "context/dmi_base.h"
+#include "context/record_ditta.h"
 #include "data/connection.h"
+#include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "demo_condivisa.h"
+#include "documents/dmis_bas.h"
+#include "projects/costi/dmis_dba.h"
+#include "projects/distinta/espandi_distinta.h"
 #include "projects/progetti/dmis_com.h"
+#include "projects/progetti/scheda_tecnica_progetto.h"
 #include "ui_scriptata.h"
+#include "warehouse/cicli/dmi_bclv.h"
 #include "warehouse/stock/dmib_mag.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,8 +43,30 @@ TEST_F(ValoriProgettiDemo, OgniGenereEClasseEOgniFonte)
     magazzino->SetDatabase(&db);
     auto *progetti = CreaDataModule<TDMISCom>(&proprietario);
     progetti->SetDatabase(&db);
+    auto *cicli = CreaDataModule<TDMIBClv>(&proprietario);
+    cicli->SetDatabase(&db);
+    auto *documenti = CreaDataModule<TDMISBas>(&proprietario);
+    documenti->SetDatabase(&db);
+    QTemporaryDir lavoro;
+    CreaDatabaseSQLite(lavoro.filePath(QStringLiteral("locale.db")), QStringLiteral("PRAGMA user_version = 0;"));
+    TXDatabase locale;
+    locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
+    locale.SetTipoDataBase(tdbLocale);
+    locale.Params().SetValues(QStringLiteral("Database"), lavoro.filePath(QStringLiteral("locale.db")));
+    locale.SetPathDizionario(Demo->Dizionario);
+    locale.Open();
+    auto *costi = CreaDataModule<TDMISDba>(&proprietario);
+    costi->SetDatabase(&db);
+    costi->SetDatabaseLocale(&locale);
+    InstallaEspandiDistintaBase();
+    InstallaSchedeTecnicheProgetto();
     std::unique_ptr<TDMIBase> contesto(CreaDataModule<TDMIBase>(nullptr));
-    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("SCOM")});
+    // The demo company keeps its accounts in euro, as its start-up reads them.
+    const TApplConfig config0 = ApplConfig;
+    ApplConfig.FlMonetaConto = true;
+    ApplConfig.DivisaEuro = QStringLiteral("EUR");
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"), QStringLiteral("SCOM"),
+                                                      QStringLiteral("SCLV"), QStringLiteral("SPRB")});
 
     QSqlQuery vuota = db.Esegui(QStringLiteral("SELECT COUNT(*) FROM ValoriProgetti"));
     ASSERT_TRUE(vuota.next());
@@ -73,8 +105,9 @@ TEST_F(ValoriProgettiDemo, OgniGenereEClasseEOgniFonte)
     ASSERT_TRUE(f.next());
     EXPECT_GT(f.value(0).toDouble(), 0);
     // Offers, customer orders, invoices (a credit note among them), supplier orders and invoices,
-    // labour and manual movements.
-    for (int fonte : {4, 2, 1, 12, 11, 90, 91}) {
+    // labour and manual movements; warehouse movements, subcontracting orders and external phases,
+    // production deposits and the phase movement that left the chain.
+    for (int fonte : {4, 2, 1, 12, 11, 90, 91, 99, 22, 23, 32, 199}) {
         QSqlQuery c = db.Esegui(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlTipoDocumento = %1").arg(fonte));
         ASSERT_TRUE(c.next());
         EXPECT_GT(c.value(0).toInt(), 0) << "fonte " << fonte;
@@ -82,6 +115,26 @@ TEST_F(ValoriProgettiDemo, OgniGenereEClasseEOgniFonte)
     QSqlQuery nc = db.Esegui(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlVoce = 12 AND Valore < 0"));
     ASSERT_TRUE(nc.next());
     EXPECT_EQ(nc.value(0).toInt(), 1);
+    // A return from the site lowers the cost; the unconverted pro-forma is invoiced; the base copy of
+    // the phase movement is not counted twice.
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlTipoDocumento = 99 AND Valore < 0")).toInt(),
+              1);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlVoce = 12 AND KRigoDoc = 951001")).toInt(), 1);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD D INNER JOIN MovMagazzino M ON M.KMovMag = "
+                                          "D.KRigoDoc WHERE D.FlTipoDocumento = 99 AND M.FlTipoDocum = 199")).toInt(),
+              0);
+    // The boiler's offer row is costed through its preferred technical sheet (the project has no
+    // production request for it): its forecast costs come from the sheet, which is kept for the
+    // project with its rows. The demo's components carry no cost, so the sheet's figures are 0.
+    EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ValoriProgettiD WHERE FlTipoDocumento = 4 AND KRigoDoc = 951001 "
+                                          "AND FlCostoRicavo = 0")).toInt(),
+              0);
+    EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM PRDValoriSKProgettoT WHERE IdProgetto = 'PRJ-CASEIF' AND "
+                                          "IdProdotto = 'ZC-CAL24' AND IdAlternativa = 1 AND Quantita = 5")).toInt(),
+              1);
+    EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM PRDValoriSKProgettoD")).toInt(), 0);
+    InstallaValorizzaSchedaTecnica({});
+    ApplConfig = config0;
     contesto.reset();
     UtenteCorrente() = TUtenteCorrente();
 }

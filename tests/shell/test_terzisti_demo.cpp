@@ -88,7 +88,7 @@ TEST_F(TerzistiDemo, SaldiDiFaseComeIMovimenti)
               0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(IdProdotto || ' ' || IdLotto || ' ' || IdMagazzino || '=' || Esistenza, "
                                     "' ') FROM (SELECT * FROM CLVEsistenzeArtFase ORDER BY 1, 4, 6)")),
-              QStringLiteral("ZC-KITRAC KR-A 1=18.0 ZC-KITRAC KR-B 1=12.0 ZC-VALV12  1=-12.0 ZC-VALV12  3=12.0"));
+              QStringLiteral("ZC-KITRAC KR-A 1=18.0 ZC-KITRAC KR-B 1=12.0 ZC-VALV12  1=-12.0 ZC-VALV12  3=16.0"));
 }
 
 TEST_F(TerzistiDemo, OrdiniRientriEProtocolli)
@@ -107,7 +107,7 @@ TEST_F(TerzistiDemo, OrdiniRientriEProtocolli)
     EXPECT_EQ(Modulo->CheckRientroFatturato(3), 0);
     int protocollo = 0;
     EXPECT_TRUE(Modulo->SetProtocolloMagazzino(QDate::currentDate().year(), 0, protocollo));
-    EXPECT_EQ(protocollo, 3);
+    EXPECT_EQ(protocollo, 5);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QString>
 #include <functional>
 
+class TXDatabase;
+
 // One detail row of ValoriProgettiD being written.
 struct TRecordValoriProgettiD {
     int FlCostoRic = 0;  // 0 cost, 1 revenue
@@ -55,6 +57,12 @@ public:
     // others add nothing), unrounded, with its detail row for the forecast row.
     virtual void AggiungiCostoPreventivo(int Classe, const TRigaCostoPreventivo &Riga, const QString &IdUm,
                                          double Quantita, double Prezzo, double Valore) = 0;
+    // The company connection the valuation writes on (inside its transaction in the stored mode).
+    virtual TXDatabase *Database() const = 0;
+    // The alternative of the project's production order for the product and variant, else of its
+    // production request; 0 when neither names one.
+    virtual int TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante,
+                                         const QString &IdProgetto) = 0;
 };
 
 // Costs the row through its product's technical sheet; false leaves the row without value.

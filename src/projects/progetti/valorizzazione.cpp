@@ -20,6 +20,7 @@
 #include "data/utente_corrente.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/parametri.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
@@ -30,6 +31,8 @@
 #include "ui/forms/messaggi.h"
 
 #include <QCursor>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QGuiApplication>
 
 namespace
@@ -91,6 +94,13 @@ TDateTime DataRigaValori(TDataSet *ds, const QString &campo)
     TField *f = ds ? ds->FindField(campo) : nullptr;
     if (!f || f->IsNull())
         return 0;
+    // A date column is read as its day number: its value as a local date-time costs a time-zone look-up.
+    switch (f->DataType()) {
+    case ftDate:
+    case ftDateTime:
+    case ftTimeStamp: return f->AsDateTime();
+    default: break;
+    }
     const QVariant v = f->AsVariant();
     if (v.typeId() == QMetaType::QString) {
         const QString testo = v.toString().trimmed();
@@ -295,7 +305,6 @@ void TValorizzazioneProgetto::AggiungiDettaglioValore(TRecordValoriProgettiD &r)
         int numero = r.NumOrdine;
         const QString rif = ImpostaRiferimentoDoc(r.FlTipoDoc, r.IdCausale, r.DataDoc != 0 ? QDateTimeDaData(r.DataDoc).date().year() : 0,
                                                   r.Serie, r.Numero, r.RifDoc, true);
-        const QVariant data = r.DataDoc != 0 ? QVariant(QDateTimeDaData(r.DataDoc)) : QVariant();
         if (FSimulazione) {
             FDettaglio->Append();
             int contatore = InteroCampo(FDettaglio, QStringLiteral("Contatore"));
@@ -311,7 +320,13 @@ void TValorizzazioneProgetto::AggiungiDettaglioValore(TRecordValoriProgettiD &r)
             ImpostaCampo(FDettaglio, QStringLiteral("FlVoce"), r.FlVoce);
             ImpostaCampo(FDettaglio, QStringLiteral("NumOrdine"), numero);
             ImpostaCampo(FDettaglio, QStringLiteral("FlTipoDocumento"), r.FlTipoDoc);
-            ImpostaCampo(FDettaglio, QStringLiteral("DataDocumento"), data);
+            // Written as the day number it is: a trip through a local date-time costs a time-zone look-up.
+            if (TField *f = FDettaglio->FindField(QStringLiteral("DataDocumento"))) {
+                if (r.DataDoc != 0)
+                    f->SetAsDateTime(r.DataDoc);
+                else
+                    f->Clear();
+            }
             ImpostaCampo(FDettaglio, QStringLiteral("IdProdotto"), r.IdProdotto);
             ImpostaCampo(FDettaglio, QStringLiteral("IdUm"), r.IdUm);
             ImpostaCampo(FDettaglio, QStringLiteral("Quantita"), r.Qta);
@@ -320,18 +335,35 @@ void TValorizzazioneProgetto::AggiungiDettaglioValore(TRecordValoriProgettiD &r)
             ImpostaCampo(FDettaglio, QStringLiteral("KRigoDoc"), r.KRigoDoc);
             ImpostaCampo(FDettaglio, QStringLiteral("RifDocumento"), rif);
             ImpostaCampo(FDettaglio, QStringLiteral("KProgettoD"), contatore);
-            TXSQLDataSet *d = FModulo.SQL(QStringLiteral("XSQLLeggiValoriProgettiDDesc"));
-            d->Close();
-            d->Params.ParamByName(QStringLiteral("FlTipoDocumento")).SetAsInteger(r.FlTipoDoc);
-            d->Params.ParamByName(QStringLiteral("KRigoDoc")).SetAsInteger(r.KRigoDoc);
-            d->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(r.IdProdotto);
-            d->Open();
-            TChiudiQuery chiudi{d};
-            if (!d->Eof()) {
-                const QString dettaglio = TestoCampo(d, QStringLiteral("Descrizione"));
-                ImpostaCampo(FDettaglio, QStringLiteral("DsProdotto"),
-                        !dettaglio.isEmpty() ? dettaglio : TestoCampo(d, QStringLiteral("DsProdotto")));
+            // The description's statement is prepared once per run: parsing it (a view of one branch
+            // per source kind) for every row would cost more than the rest of the row.
+            if (!FDescrizioni) {
+                const TSQLParametrizzato p =
+                    AnalizzaParametri(FModulo.SQL(QStringLiteral("XSQLLeggiValoriProgettiDDesc"))->CommandText());
+                auto q = std::make_unique<QSqlQuery>(FDb->Connessione());
+                q->setForwardOnly(true);
+                if (!q->prepare(FDb->AdattaSQL(p.Testo)))
+                    throw EDatabaseError(FDb->MessaggioErrore(QStringLiteral("la preparazione del comando"), q->lastError()));
+                FNomiDescrizioni = p.Nomi;
+                FDescrizioni = std::move(q);
             }
+            for (int i = 0; i < FNomiDescrizioni.size(); ++i) {
+                const QString &nome = FNomiDescrizioni[i];
+                if (nome == QLatin1String("FlTipoDocumento"))
+                    FDescrizioni->bindValue(i, r.FlTipoDoc);
+                else if (nome == QLatin1String("KRigoDoc"))
+                    FDescrizioni->bindValue(i, r.KRigoDoc);
+                else
+                    FDescrizioni->bindValue(i, r.IdProdotto.isNull() ? QStringLiteral("") : r.IdProdotto);
+            }
+            if (!FDescrizioni->exec())
+                throw EDatabaseError(FDb->MessaggioErrore(QStringLiteral("la lettura della descrizione"), FDescrizioni->lastError()));
+            if (FDescrizioni->next()) {
+                const QString dettaglio = FDescrizioni->value(0).toString();
+                ImpostaCampo(FDettaglio, QStringLiteral("DsProdotto"),
+                             !dettaglio.isEmpty() ? dettaglio : FDescrizioni->value(1).toString());
+            }
+            FDescrizioni->finish();
             FDettaglio->Post();
             return;
         }
@@ -390,6 +422,20 @@ TRecordValoriProgettiD TValorizzazioneProgetto::RecordDocumento(TXSQLDataSet *q,
 
 // --------------------------------------------------------------------------- forecast
 
+int TValorizzazioneProgetto::TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante,
+                                                      const QString &IdProgetto)
+{
+    TXSQLDataSet *q = FModulo.SQL(QStringLiteral("XSQLTrovaAlternativaProgetto"));
+    q->Close();
+    const auto testo = [](const QString &v) { return v.isNull() ? QStringLiteral("") : v; };
+    q->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(testo(IdProdotto));
+    q->Params.ParamByName(QStringLiteral("IdVariante")).SetAsString(testo(IdVariante));
+    q->Params.ParamByName(QStringLiteral("IdProgetto")).SetAsString(testo(IdProgetto));
+    q->Open();
+    TChiudiQuery chiudi{q};
+    return q->Eof() ? 0 : InteroCampo(q, QStringLiteral("IdAlternativa"));
+}
+
 void TValorizzazioneProgetto::AggiungiCostoPreventivo(int Classe, const TRigaCostoPreventivo &Riga, const QString &IdUm,
                                                       double Quantita, double Prezzo, double Valore)
 {
@@ -401,7 +447,7 @@ void TValorizzazioneProgetto::AggiungiCostoPreventivo(int Classe, const TRigaCos
     TRecordValoriProgettiD r;
     r.FlCostoRic = 0;
     r.FlVoce = 3 * Classe;
-    r.NumOrdine = -1;
+    r.NumOrdine = ++FNumeroPreventivo;
     r.FlTipoDoc = Riga.FlTipoDoc;
     r.DataDoc = Riga.DataDocumento;
     r.IdProdotto = Riga.IdProdotto;
@@ -433,7 +479,8 @@ void TValorizzazioneProgetto::Preventivo()
                                scom ? scom->FlTipoValLavCP() : 0, scom ? scom->FlTipoValVarCP() : 0};
     const QString listino = scom ? scom->IdListinoPrev() : QString();
     const TValorizzaSchedaTecnica &scheda = ValorizzaSchedaTecnicaInstallata();
-    int numero = 0;
+    FNumeroPreventivo = 0;
+    int &numero = FNumeroPreventivo;
     {
         TXSQLDataSet *q = Query("qPrevCosti");
         q->Params.ParamByName(QStringLiteral("TipoOrigine"))

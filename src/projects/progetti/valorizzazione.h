@@ -7,6 +7,7 @@
 #include "projects/progetti/valori_progetto.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class TDataSet;
@@ -14,6 +15,7 @@ class TDMISCom;
 class TXDatabase;
 class TXElencoTipiDocFatture;
 class TXSQLDataSet;
+class QSqlQuery;
 
 // A date of a valuation row: a column the statement computes (the first date set of two) reaches
 // the embedded database's reader as text, which is read as the date it holds.
@@ -33,6 +35,9 @@ public:
     const QString &IdProgetto() const override { return FIdProgetto; }
     void AggiungiCostoPreventivo(int Classe, const TRigaCostoPreventivo &Riga, const QString &IdUm, double Quantita,
                                  double Prezzo, double Valore) override;
+    TXDatabase *Database() const override { return FDb; }
+    int TrovaAlternativaProgetto(const QString &IdProdotto, const QString &IdVariante,
+                                 const QString &IdProgetto) override;
 
     // The blocks, in the order the run calls them.
     void Preventivo();
@@ -107,6 +112,8 @@ private:
     bool FDettagli;
     int FDecValore, FDecPrezzo, FDecQuantita;
     int FUltimoContatore = 0;
+    // The forecast block's numbering, which the technical sheets' costs continue.
+    int FNumeroPreventivo = 0;
     double FTotali[3][2][4] = {};
     double FFatturato = 0;
     // The numbering of the groups the actual block continues across its steps.
@@ -116,4 +123,7 @@ private:
     std::unique_ptr<TXElencoTipiDocFatture> FTipiPropri;
     TXElencoTipiDocFatture *FTipi = nullptr;
     bool FTipiLetti = false;
+    // The simulation's description statement, prepared once, and its parameters in order.
+    std::unique_ptr<QSqlQuery> FDescrizioni;
+    QStringList FNomiDescrizioni;
 };
