@@ -130,6 +130,8 @@ CREATE TABLE Scadenze (
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);
+-- A bill and its re-issue rows by the bill's number.
+CREATE INDEX Scadenze_Effetto ON Scadenze (EsercizioEP, ProtocolloEP);
 
 -- The advances received on customer orders, one row per advance; the view the suite offers
 -- (vAnticipiOrdini: KOrdiniCliT, IncassatoNetto per advance) reads them.

@@ -11,6 +11,9 @@
 #include "base/tdatetime.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,6 +27,15 @@ class TXClientDataSet;
 class TXElencoTipiDocContab;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF();
+
+// Where the bills and the re-issue rows of the re-issue lists stand (record numbers): a bill by
+// its number, the re-issue rows of a bill in their order, a re-issue row by its key.
+struct TIndiciRiemissioni {
+    QHash<QPair<int, int>, int> Effetti;
+    QHash<QPair<int, int>, QList<int>> IncassiPerEffetto;
+    QHash<int, int> IncassiPerChiave;
+};
+TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi);
 
 // The state of an instalment from the sums of its rows (null sums read as 0): settled when debit
 // equals credit and no exposure is left, at 6 decimals.
@@ -138,6 +150,8 @@ private:
     void RinumeraRigo(TDataSet *Rigo);
     TXDatabase *FDatabase = nullptr;
     const TXElencoTipiDocContab *FTipiDocumento = nullptr;
+    // The lists' indexes while Riemissioni_Elabora runs.
+    const TIndiciRiemissioni *FIndiciRiemissioni = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
 

@@ -15,6 +15,8 @@
 #include "data/query.h"
 #include "ui/cursore_attesa.h"
 
+#include <QScopeGuard>
+
 namespace
 {
 // The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON 1 = 0"):
@@ -110,6 +112,21 @@ void DaiIstruzione(TXClientDataSet *cds, const char *sql, TXDatabase *db)
 }
 } // namespace
 
+TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi)
+{
+    TIndiciRiemissioni r;
+    for (cdsEffetti->First(); !cdsEffetti->Eof(); cdsEffetti->Next())
+        r.Effetti.insert(qMakePair(CampiRiga::Intero(cdsEffetti, "EsercizioEP"), CampiRiga::Intero(cdsEffetti, "ProtocolloEP")),
+                         cdsEffetti->RecNo());
+    for (cdsIncassi->First(); !cdsIncassi->Eof(); cdsIncassi->Next()) {
+        r.IncassiPerEffetto[qMakePair(CampiRiga::Intero(cdsIncassi, "EsercizioEP"),
+                                      CampiRiga::Intero(cdsIncassi, "ProtocolloEP"))]
+            .append(cdsIncassi->RecNo());
+        r.IncassiPerChiave.insert(CampiRiga::Intero(cdsIncassi, "KScadenze"), cdsIncassi->RecNo());
+    }
+    return r;
+}
+
 void TDMIBPCF::Riemissioni_ImpostaQuery(TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
                                         TXClientDataSet *cdsIncassi)
 {
@@ -140,6 +157,9 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
 
     cdsEffetti->Open();
     cdsIncassi->Open();
+    const TIndiciRiemissioni indici = IndiciRiemissioni(cdsEffetti, cdsIncassi);
+    FIndiciRiemissioni = &indici;
+    const auto fine = qScopeGuard([this] { FIndiciRiemissioni = nullptr; });
     for (cdsElenco->First(); !cdsElenco->Eof(); cdsElenco->Next()) {
         double importo = 0;
         TDateTime data = 0;
@@ -189,6 +209,13 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                                             TXClientDataSet *cdsEffetti, TXClientDataSet *cdsIncassi)
 {
     QStringList lista{ChiaveCatena(CampiRiga::Intero(Rigo, "EsercizioEP"), CampiRiga::Intero(Rigo, "ProtocolloEP"), CampiRiga::Intero(Rigo, "KScadenze"))};
+    // The bills and re-issue rows by their keys: read once per run of the whole list.
+    TIndiciRiemissioni propri;
+    const TIndiciRiemissioni *indici = FIndiciRiemissioni;
+    if (!indici) {
+        propri = IndiciRiemissioni(cdsEffetti, cdsIncassi);
+        indici = &propri;
+    }
     double totaleDiv = 0, totaleCvl = 0;
     DataSaldo = 0;
     ImportoSaldo = 0;
@@ -254,8 +281,9 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
             dettaglio->Close();
             double chiaveDiv = esitoDiv + incassatoDiv, chiaveCvl = esitoCvl + incassatoCvl;
 
-            if (cdsEffetti->Locate(QStringLiteral("EsercizioEP;ProtocolloEP"), QVariantList{esercizioEP, protocolloEP},
-                                   {})) {
+            const auto effetto = indici->Effetti.constFind(qMakePair(esercizioEP, protocolloEP));
+            if (effetto != indici->Effetti.constEnd()) {
+                cdsEffetti->SetRecNo(*effetto);
                 cdsEffetti->Edit();
                 cdsEffetti->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(chiaveDiv);
                 cdsEffetti->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(chiaveCvl);
@@ -265,11 +293,11 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
             }
 
             // The bill's collection over the re-issue rows that point at it, in their order.
-            cdsIncassi->SetFiltered(false);
-            cdsIncassi->SetFilter(QStringLiteral("EsercizioEP = %1 AND ProtocolloEP = %2").arg(esercizioEP).arg(protocolloEP));
-            cdsIncassi->SetFiltered(true);
             double restoDiv = chiaveDiv, restoCvl = chiaveCvl;
-            for (cdsIncassi->First(); !cdsIncassi->Eof() && ConfrontaValori(-1, restoDiv, 0) != 0; cdsIncassi->Next()) {
+            for (int riga : indici->IncassiPerEffetto.value(qMakePair(esercizioEP, protocolloEP))) {
+                if (ConfrontaValori(-1, restoDiv, 0) == 0)
+                    break;
+                cdsIncassi->SetRecNo(riga);
                 const double importo = CampiRiga::Numero(cdsIncassi, "Importo");
                 double quotaDiv = importo, quotaCvl = CampiRiga::Numero(cdsIncassi, "CValore");
                 if (importo > restoDiv) {
@@ -282,13 +310,14 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 cdsIncassi->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(quotaDiv);
                 cdsIncassi->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(quotaCvl);
                 ImpostaData(cdsIncassi, "DataIncasso", ultima);
-                cdsIncassi->FieldByName(QStringLiteral("FlTrattato"))->SetAsInteger(CampiRiga::Intero(cdsIncassi, "FlTrattato") + 1);
+                cdsIncassi->FieldByName(QStringLiteral("FlTrattato"))
+                    ->SetAsInteger(CampiRiga::Intero(cdsIncassi, "FlTrattato") + 1);
                 cdsIncassi->Post();
             }
-            cdsIncassi->SetFiltered(false);
-            cdsIncassi->SetFilter(QString());
 
-            if (cdsIncassi->Locate(QStringLiteral("KScadenze"), kScadenze, {})) {
+            if (const auto propria = indici->IncassiPerChiave.constFind(kScadenze);
+                propria != indici->IncassiPerChiave.constEnd()) {
+                cdsIncassi->SetRecNo(*propria);
                 chiaveDiv = CampiRiga::Numero(cdsIncassi, "ImportoInc");
                 chiaveCvl = CampiRiga::Numero(cdsIncassi, "CValoreInc");
             }
