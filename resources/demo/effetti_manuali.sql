@@ -103,3 +103,5 @@ UPDATE ProtPartite SET
                                                  AND S.Esercizio = ProtPartite.Esercizio), 0)),
     ProgrEffettoCli = MAX(ProgrEffettoCli, IFNULL((SELECT MAX(ProtocolloEP) FROM Scadenze S WHERE S.TipoScadenza = 1
                                                    AND S.EsercizioEP = ProtPartite.Esercizio), 0));
+-- The next instalment row a client appends takes a key past every row of the demo.
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore) SELECT 'Scadenze', IFNULL(MAX(KScadenze), 0) FROM Scadenze;

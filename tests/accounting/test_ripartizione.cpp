@@ -4,6 +4,7 @@
 // withholding links of suppliers and the statement as SQL Server receives it.
 #include "ditta_effetti.h"
 
+#include "context/tipi_documento.h"
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "ditta_sql_server_finta.h"
@@ -190,6 +191,51 @@ TEST_F(Ripartizione, FornitoreSpostaLeRitenuteConIlModulo)
               QStringLiteral("1|1\n2|"));
     EXPECT_EQ(Righe(QStringLiteral("SELECT DISTINCT NumRata, FlStato FROM Scadenze WHERE Protocollo = 20 ORDER BY 1")),
               QStringLiteral("1|1\n2|0"));
+}
+
+// A credit note and its invoice of different deferred-VAT kinds are not apportioned: the warning,
+// the note renumbered when it was a share; with both deferred, the codes must agree when the
+// company keeps deferred VAT on purchases.
+TEST_F(Ripartizione, NotaDiCreditoEFatturaDevonoConcordareSullIvaDifferita)
+{
+    Esegui(QStringLiteral(R"(
+CREATE VIEW vTipiDocumentoContab AS
+SELECT 11 AS FlTipoDocumento, 'Fattura acquisto' AS DsTipoDocumento, 1 AS FlFattura, 0 AS FlNotaCredito, 1 AS FlSegno,
+       1 AS FlDifferita, 0 AS FlSplitPay, 0 AS FlStorno, 0 AS FlTrasformaIva
+UNION ALL SELECT 12, 'Nota di credito acquisto', 0, 1, -1, 1, 0, 0, 0
+UNION ALL SELECT 13, 'Nota di credito immediata', 0, 1, -1, 0, 0, 0, 0;
+INSERT INTO MovContabili (KMovCon, KMovConT) VALUES (80, 800), (81, 810);
+INSERT INTO MovIvaT VALUES (1, 800, 11), (2, 810, 13);
+INSERT INTO MovIvaR VALUES (1, 1, '22'), (2, 1, '10'), (3, 2, '22');
+UPDATE Scadenze SET KMovCon = 80 WHERE KScadenze IN (1, 2, 3);
+UPDATE Scadenze SET KMovCon = 81, FlLibero01 = 1 WHERE KScadenze = 50;
+)"));
+    TXElencoTipiDocContab tipi(&Db);
+    Modulo->SetTipiDocumento(&tipi);
+    EXPECT_TRUE(Ripartisci(2));
+    EXPECT_EQ(Avvisi(), QStringList{QStringLiteral("La nota di credito n. <3> del 15/06/2024 non è coerente con la fattura "
+                                                   "a cui è stata associata (un documento è ad Iva differita, l'altro no)")});
+    EXPECT_EQ(Quote(), QStringLiteral("6|300|0|NC"));
+
+    // Both deferred, the note's codes 22 and 4 against the invoice's 10 and 22: told apart (under
+    // deferred VAT on purchases) by their first codes.
+    Esegui(QStringLiteral("UPDATE MovIvaT SET FlTipoDocumento = 12 WHERE KRegIvaT = 2; INSERT INTO MovIvaR VALUES (4, 2, "
+                          "'4'); UPDATE Scadenze SET NumRata = 5, FlLibero01 = 1 WHERE KScadenze = 50"));
+    Configura("BCGE", "01", "FlIvaDifferitaAcquisti=1");
+    Configura("BCGE", "02", "MaxVolumeAffari=1000000");
+    EXPECT_TRUE(Ripartisci(2));
+    EXPECT_EQ(Avvisi(), QStringList{QStringLiteral(
+                            "La nota di credito n. <3> del 15/06/2024 è soggetta ad Iva differita e non può essere "
+                            "associata alla fattura scelta in quanto ci sono differenze fra i codici Iva utilizzati per "
+                            "i due documenti. Si raccomanda di compensare i due documenti")});
+    EXPECT_EQ(Quote(), QStringLiteral("6|300|0|NC"));
+    // The same codes: apportioned.
+    Esegui(QStringLiteral("UPDATE MovIvaR SET IdIva = '10' WHERE KRegIvaR = 4; UPDATE Scadenze SET NumRata = 5 WHERE "
+                          "KScadenze = 50"));
+    EXPECT_TRUE(Ripartisci(2));
+    EXPECT_TRUE(Avvisi().isEmpty());
+    EXPECT_EQ(Quote(), QStringLiteral("1|100|1|A1\n2|100|1|A2\n3|100|1|A3"));
+    Modulo->SetTipiDocumento(nullptr);
 }
 
 TEST(RipartizioneSQLServer, SaldiDelleRateComeTesto)
