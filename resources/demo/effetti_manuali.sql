@@ -103,5 +103,15 @@ UPDATE ProtPartite SET
                                                  AND S.Esercizio = ProtPartite.Esercizio), 0)),
     ProgrEffettoCli = MAX(ProgrEffettoCli, IFNULL((SELECT MAX(ProtocolloEP) FROM Scadenze S WHERE S.TipoScadenza = 1
                                                    AND S.EsercizioEP = ProtPartite.Esercizio), 0));
+-- The two customers' balances as the analysis adds them up, with these rows.
+UPDATE SaldiCliFor SET
+    Scoperto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0) + IFNULL(S.Esposizione, 0)) FROM Scadenze S
+                       WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
+                         AND S.FlStato = 0 AND S.TipoScadenza = 1), 0),
+    Scaduto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0)) FROM Scadenze S
+                      WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
+                        AND S.FlStato = 0 AND S.TipoScadenza = 1 AND S.DataScadenza < datetime(date('now', 'localtime'))), 0)
+WHERE IdContoTp = 'CL' AND IdConto IN ('00000001', '00000002');
+
 -- The next instalment row a client appends takes a key past every row of the demo.
 INSERT OR REPLACE INTO Contatori (Tabella, Contatore) SELECT 'Scadenze', IFNULL(MAX(KScadenze), 0) FROM Scadenze;

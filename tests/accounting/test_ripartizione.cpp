@@ -120,18 +120,17 @@ TEST_F(Ripartizione, ProvvigioniDivisePerQuotaConArrotondamento)
         Importo(100);
         Esegui(QStringLiteral("UPDATE Scadenze SET FlGenProvv = 1 WHERE KScadenze = 50"));
         Esegui(QStringLiteral("INSERT INTO ProvvigioniT VALUES (1, 50, 'AG', 100, 10, 100, 10, 0, 10)"));
-        if (perRigo) {
+        if (perRigo)
             Esegui(QStringLiteral("INSERT INTO ProvvigioniR VALUES (1, 1, 50, 100, 10, 100, 10, 10)"));
-            Configura("BPRA", "01", "FlProvvRigo=1");
-        } else
-            Configura("BPRA", "01", "FlProvvRigo=0");
+        Configura("BPRA", "01", perRigo ? "FlProvvRigo=1" : "FlProvvRigo=0");
         ASSERT_TRUE(Ripartisci(1)) << perRigo;
         EXPECT_TRUE(Avvisi().isEmpty());
         const QString nuove = QStringLiteral("33.34|3.34|33.34|3.34\n33.33|3.33|33.33|3.33\n33.33|3.33|33.33|3.33");
         const QString colonne = QStringLiteral("SELECT Imponibile, Provvigioni, ImponibileDiv, ProvvigioniDiv FROM ");
         EXPECT_EQ(Righe(colonne + QStringLiteral("ProvvigioniT WHERE KScadenze <> 50 ORDER BY KProvviT")), nuove) << perRigo;
-        if (perRigo)
+        if (perRigo) {
             EXPECT_EQ(Righe(colonne + QStringLiteral("ProvvigioniR WHERE KScadenze <> 50 ORDER BY KProvviR")), nuove);
+        }
         // Each new record on its share's row; the note's own records gone with it.
         EXPECT_EQ(Righe(QStringLiteral("SELECT COUNT(*) FROM ProvvigioniT T INNER JOIN Scadenze S ON S.KScadenze = "
                                        "T.KScadenze AND S.IdTipoMovimento = 'NC' AND S.FlLibero01 = 1")),
