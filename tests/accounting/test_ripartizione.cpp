@@ -205,7 +205,7 @@ UNION ALL SELECT 12, 'Nota di credito acquisto', 0, 1, -1, 1, 0, 0, 0
 UNION ALL SELECT 13, 'Nota di credito immediata', 0, 1, -1, 0, 0, 0, 0;
 INSERT INTO MovContabili (KMovCon, KMovConT) VALUES (80, 800), (81, 810);
 INSERT INTO MovIvaT VALUES (1, 800, 11), (2, 810, 13);
-INSERT INTO MovIvaR VALUES (1, 1, '22'), (2, 1, '10'), (3, 2, '22');
+INSERT INTO MovIva VALUES (1, 1, '22'), (2, 1, '10'), (3, 2, '22');
 UPDATE Scadenze SET KMovCon = 80 WHERE KScadenze IN (1, 2, 3);
 UPDATE Scadenze SET KMovCon = 81, FlLibero01 = 1 WHERE KScadenze = 50;
 )"));
@@ -218,7 +218,7 @@ UPDATE Scadenze SET KMovCon = 81, FlLibero01 = 1 WHERE KScadenze = 50;
 
     // Both deferred, the note's codes 22 and 4 against the invoice's 10 and 22: told apart (under
     // deferred VAT on purchases) by their first codes.
-    Esegui(QStringLiteral("UPDATE MovIvaT SET FlTipoDocumento = 12 WHERE KRegIvaT = 2; INSERT INTO MovIvaR VALUES (4, 2, "
+    Esegui(QStringLiteral("UPDATE MovIvaT SET FlTipoDocumento = 12 WHERE KRegIvaT = 2; INSERT INTO MovIva VALUES (4, 2, "
                           "'4'); UPDATE Scadenze SET NumRata = 5, FlLibero01 = 1 WHERE KScadenze = 50"));
     Configura("BCGE", "01", "FlIvaDifferitaAcquisti=1");
     Configura("BCGE", "02", "MaxVolumeAffari=1000000");
@@ -229,7 +229,7 @@ UPDATE Scadenze SET KMovCon = 81, FlLibero01 = 1 WHERE KScadenze = 50;
                             "i due documenti. Si raccomanda di compensare i due documenti")});
     EXPECT_EQ(Quote(), QStringLiteral("6|300|0|NC"));
     // The same codes: apportioned.
-    Esegui(QStringLiteral("UPDATE MovIvaR SET IdIva = '10' WHERE KRegIvaR = 4; UPDATE Scadenze SET NumRata = 5 WHERE "
+    Esegui(QStringLiteral("UPDATE MovIva SET IdIva = '10' WHERE KRegiva = 4; UPDATE Scadenze SET NumRata = 5 WHERE "
                           "KScadenze = 50"));
     EXPECT_TRUE(Ripartisci(2));
     EXPECT_TRUE(Avvisi().isEmpty());

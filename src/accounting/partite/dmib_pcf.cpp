@@ -151,7 +151,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
          .Sql = "SELECT T.FlTipoDocumento, R.IdIva\n"
                 "FROM MovContabili M\n"
                 "INNER JOIN MovIvaT T ON T.KMovConT = M.KMovConT\n"
-                "INNER JOIN MovIvaR R ON R.KRegIvaT = T.KRegIvaT\n"
+                "INNER JOIN MovIva R ON R.KRegIvaT = T.KRegIvaT\n"
                 "WHERE M.KMovCon = :KMovCon\n"
                 "GROUP BY T.FlTipoDocumento, R.IdIva\n"
                 "ORDER BY R.IdIva"},
@@ -160,7 +160,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
          .Sql = "SELECT T.FlTipoDocumento, R.IdIva\n"
                 "FROM MovContabili M\n"
                 "INNER JOIN MovIvaT T ON T.KMovConT = M.KMovConT\n"
-                "INNER JOIN MovIvaR R ON R.KRegIvaT = T.KRegIvaT\n"
+                "INNER JOIN MovIva R ON R.KRegIvaT = T.KRegIvaT\n"
                 "WHERE M.KMovCon = ( SELECT MIN( S.KMovCon ) FROM Scadenze S\n"
                 "INNER JOIN TipiMovScadenze TS ON TS.IdTipoMovimento = S.IdTipoMovimento\n"
                 "WHERE S.TipoScadenza = :TipoScadenza AND S.Esercizio = :Esercizio AND S.Protocollo = :Protocollo\n"
