@@ -130,6 +130,8 @@ CREATE TABLE Scadenze (
 );
 CREATE INDEX Scadenze_Conto ON Scadenze (IdContoTp, IdConto, FlStato, TipoScadenza);
 CREATE INDEX Scadenze_Partita ON Scadenze (Esercizio, Protocollo, NumRata);
+-- A bill and its re-issue rows by the bill's number.
+CREATE INDEX Scadenze_Effetto ON Scadenze (EsercizioEP, ProtocolloEP);
 
 -- The advances received on customer orders, one row per advance; the view the suite offers
 -- (vAnticipiOrdini: KOrdiniCliT, IncassatoNetto per advance) reads them.
@@ -145,14 +147,19 @@ SELECT KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto FROM AnticipiOrdini
 
 -- The balance of each open instalment (Esercizio, Protocollo, NumRata, TipoScadenza): SaldoCvl is
 -- what is still owed in the direction of the item (Dare - Avere for customers, Avere - Dare for
--- suppliers), EsposCvl the exposure of presented bills (customers only), DataScadenza the due date
+-- suppliers), EsposCvl the exposure of presented bills (customers only), SaldoDiv and EsposDiv the
+-- same in the rows' currency, DataScadenza the due date
 -- of its first open row (a column of that row, so that it reads as a date).
 CREATE VIEW vSaldiRate AS
-SELECT S.Esercizio, S.Protocollo, S.NumRata, S.TipoScadenza, S.DataScadenza, G.SaldoCvl, G.EsposCvl
+SELECT S.Esercizio, S.Protocollo, S.NumRata, S.TipoScadenza, S.DataScadenza, G.SaldoCvl, G.EsposCvl,
+       G.SaldoDiv, G.EsposDiv
 FROM (SELECT MIN(KScadenze) AS KPrima,
              SUM(CASE WHEN TipoScadenza = 2 THEN IFNULL(Avere, 0) - IFNULL(Dare, 0)
                       ELSE IFNULL(Dare, 0) - IFNULL(Avere, 0) END) AS SaldoCvl,
-             SUM(CASE WHEN TipoScadenza = 2 THEN 0 ELSE IFNULL(Esposizione, 0) END) AS EsposCvl
+             SUM(CASE WHEN TipoScadenza = 2 THEN 0 ELSE IFNULL(Esposizione, 0) END) AS EsposCvl,
+             SUM(CASE WHEN TipoScadenza = 2 THEN IFNULL(AvereDiv, 0) - IFNULL(DareDiv, 0)
+                      ELSE IFNULL(DareDiv, 0) - IFNULL(AvereDiv, 0) END) AS SaldoDiv,
+             SUM(CASE WHEN TipoScadenza = 2 THEN 0 ELSE IFNULL(EsposizioneDiv, 0) END) AS EsposDiv
       FROM Scadenze
       WHERE FlStato = 0
       GROUP BY Esercizio, Protocollo, NumRata, TipoScadenza) G

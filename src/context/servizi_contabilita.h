@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class TDataSet;
+class TXClientDataSet;
 class TXlkTable;
 struct TDatiIva;
 struct TDatiProtCont;
@@ -101,6 +103,24 @@ public:
     // A dataset the module publishes ("lkvBancheCF", "lkProtPartite", "QMaxRata", ...); null for
     // another name.
     virtual TDataSet *DataSetPubblico(const QString &nome) = 0;
+    // Spreads the document row KScadenze of trsScadenze over the open instalments of its open item
+    // (TipoAss 1 equal shares, 2 in instalment order, 3 the amounts of VImporti by instalment
+    // number on the base open item), with its commissions and withholding links; the rows go into
+    // the caller's datasets inside the caller's transaction. False when the row is missing or a
+    // step failed.
+    virtual bool RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDataSet *trsScadenze,
+                                 TDataSet *trsScadenzeNew, TDataSet *trsProvvT, TDataSet *trsProvvR,
+                                 TDataSet *trsProvvTNew, TDataSet *trsProvvRNew, const std::vector<double> &VImporti,
+                                 int EsercizioBase, int ProtocolloBase, int NumRataBase) = 0;
+    // 0 when the customer bill has no re-issue rows, else their smallest FlOrigine + 1.
+    virtual int CheckRiemissione(int Esercizio, int Protocollo) = 0;
+    // The re-issue rows of the customers in the range with what was finally collected on each
+    // (IncassatoRS, DataIncassoRS of cdsElenco); the number of rows.
+    virtual int Riemissioni_Elabora(const QString &IdContoDa, const QString &IdContoA, TDateTime DataElaborazione,
+                                    TDateTime DataMinima, TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                                    TXClientDataSet *cdsIncassi, bool FlTrattaTutto) = 0;
+    virtual void Riemissioni_ImpostaQuery(TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                                          TXClientDataSet *cdsIncassi) = 0;
 };
 
 // The general-ledger module (`DMIBCge`): what the posting modules ask of it. The caller owns the

@@ -169,6 +169,12 @@ public:
     // The title of a document for reports and descriptions (its type's name and reference); empty
     // without registries.
     virtual QString GetTitoloReport(int /*FlTipoDoc*/, TDataSet * /*TabTesta*/) { return QString(); }
+    // An entry of the event log with who, when and where before the message; without the
+    // registries module, the message alone on the company connection.
+    virtual void RegistraLogEventiInfo(const QString &IdEvento, int FlStato, const QString &Messaggio)
+    {
+        RegistraLogEventi(IdEvento, FlStato, QStringList{Messaggio});
+    }
 };
 
 // Not owned; null removes them.

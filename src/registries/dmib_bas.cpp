@@ -184,6 +184,13 @@ public:
     {
         return FDMIBbas ? FDMIBbas->GetTitoloReport(FlTipoDoc, TabTesta) : QString();
     }
+    void RegistraLogEventiInfo(const QString &IdEvento, int FlStato, const QString &Messaggio) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RegistraLogEventiInfo(IdEvento, FlStato, Messaggio);
+        else
+            IServiziRegistri::RegistraLogEventiInfo(IdEvento, FlStato, Messaggio);
+    }
 };
 TServiziBbas ServiziBbas;
 }

@@ -986,6 +986,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
                             QStringLiteral("demo/progetti_magazzino.sql"),
+                            QStringLiteral("demo/effetti_manuali.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                         },
                         [&a] {

@@ -3,6 +3,7 @@
 #include "accounting/protocolli.h"
 #include "base/errori.h"
 #include "context/dmi_base.h"
+#include "context/tipi_documento.h"
 #include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
@@ -103,6 +104,79 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
         {.Nome = "QAggiornaStato", .Genere = G::Query},
         {.Nome = "qTotProvv", .Genere = G::Query},
         {.Nome = "QMaxRata", .Genere = G::Query},
+        // Exposure, manual bills and re-issues.
+        {.Nome = "qLeggiPartita", .Genere = G::Query},
+        {.Nome = "cdsScadenzeDaAss", .Genere = G::DatasetClient},
+        {.Nome = "cdsEffettiManuali", .Genere = G::DatasetClient},
+        {.Nome = "xsqlScadenze",
+         .Genere = G::SQL,
+         .Sql = "SELECT KScadenze, FlEffetto, KMovCon, Descrizione1, Descrizione2\n"
+                "FROM Scadenze\n"
+                "WHERE TipoScadenza = 1 AND EsercizioEP = :EsercizioEP AND ProtocolloEP = :ProtocolloEP\n"
+                "AND IdTipoMovimento <> 'RS'\n"
+                "ORDER BY FlEffetto DESC, KScadenze"},
+        {.Nome = "XSQLKEffetto",
+         .Genere = G::SQL,
+         .Sql = "SELECT DISTINCT TipoScadenza, Esercizio, Protocollo\n"
+                "FROM Scadenze\n"
+                "WHERE KEffetto = :KEffetto"},
+        {.Nome = "qCheckRiemissioni",
+         .Genere = G::SQL,
+         .Sql = "SELECT COUNT(*) AS NumRighe, MIN( FlOrigine ) AS MinOrigine\n"
+                "FROM Scadenze\n"
+                "WHERE TipoScadenza = 1 AND EsercizioEP = :EsercizioEP AND ProtocolloEP = :ProtocolloEP\n"
+                "AND IdTipoMovimento = 'RS'"},
+        // The rows of the instalments a bill covers, with their movement's kind.
+        {.Nome = "XSQLDettaglioRS",
+         .Genere = G::SQL,
+         .Sql = "SELECT S.KScadenze, S.IdTipoMovimento, S.EsercizioEP, S.ProtocolloEP, S.Dare, S.Avere, S.DareDiv, "
+                "S.AvereDiv, S.DataMovimento, S.DataScadenza, S.DataEsito, S.EsitoEffetto, S.FlEffetto, S.FlLibero01, "
+                "T.FlScadenza\n"
+                "FROM Scadenze S\n"
+                "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = S.IdTipoMovimento\n"
+                "WHERE EXISTS ( SELECT E.KScadenze FROM Scadenze E\n"
+                "INNER JOIN TipiMovScadenze TE ON TE.IdTipoMovimento = E.IdTipoMovimento\n"
+                "WHERE E.TipoScadenza = 1 AND E.EsercizioEP = :EsercizioEP AND E.ProtocolloEP = :ProtocolloEP\n"
+                "AND E.FlEffetto = 1 AND TE.FlScadenza = 1 AND S.TipoScadenza = E.TipoScadenza\n"
+                "AND S.Esercizio = E.Esercizio AND S.Protocollo = E.Protocollo AND S.NumRata = E.NumRata )\n"
+                "ORDER BY S.KScadenze"},
+        // Apportioning.
+        {.Nome = "qCalcolaSaldiRate", .Genere = G::Query},
+        {.Nome = "qSelProvv", .Genere = G::Query},
+        {.Nome = "qAggProvv", .Genere = G::Query},
+        {.Nome = "QTmp", .Genere = G::Query},
+        {.Nome = "lkDivise", .Genere = G::Lookup, .Tabella = "Divise"},
+        {.Nome = "qCheckNCIvaDiff",
+         .Genere = G::SQL,
+         .Sql = "SELECT T.FlTipoDocumento, R.IdIva\n"
+                "FROM MovContabili M\n"
+                "INNER JOIN MovIvaT T ON T.KMovConT = M.KMovConT\n"
+                "INNER JOIN MovIva R ON R.KRegIvaT = T.KRegIvaT\n"
+                "WHERE M.KMovCon = :KMovCon\n"
+                "GROUP BY T.FlTipoDocumento, R.IdIva\n"
+                "ORDER BY R.IdIva"},
+        {.Nome = "qCheckFTIvaDiff",
+         .Genere = G::SQL,
+         .Sql = "SELECT T.FlTipoDocumento, R.IdIva\n"
+                "FROM MovContabili M\n"
+                "INNER JOIN MovIvaT T ON T.KMovConT = M.KMovConT\n"
+                "INNER JOIN MovIva R ON R.KRegIvaT = T.KRegIvaT\n"
+                "WHERE M.KMovCon = ( SELECT MIN( S.KMovCon ) FROM Scadenze S\n"
+                "INNER JOIN TipiMovScadenze TS ON TS.IdTipoMovimento = S.IdTipoMovimento\n"
+                "WHERE S.TipoScadenza = :TipoScadenza AND S.Esercizio = :Esercizio AND S.Protocollo = :Protocollo\n"
+                "AND TS.FlScadenza = 1 AND S.FlEffetto = 0 AND S.KMovCon <> 0 )\n"
+                "GROUP BY T.FlTipoDocumento, R.IdIva\n"
+                "ORDER BY R.IdIva"},
+        {.Nome = "XSQLDatiScadenza",
+         .Genere = G::SQL,
+         .Sql = "SELECT IdAgente1, IdAgente2\n"
+                "FROM Scadenze\n"
+                "WHERE KScadenze = :KScadenze"},
+        {.Nome = "XSQLAggiornaRitenute",
+         .Genere = G::SQL,
+         .Sql = "UPDATE MovRitenute\n"
+                "SET KScadenze = :KScadenzeNew\n"
+                "WHERE KScadenze = :KScadenzeOld AND KMovCon = 0"},
     };
     return elenco;
 }
@@ -172,6 +246,13 @@ TDataSet *TDMIBPCF::DataSetPubblico(const QString &nome) { return Pubblicato(nom
 TXQuery *TDMIBPCF::QCalcolaStato() { return FDataSet->Query(QStringLiteral("QCalcolaStato")); }
 
 TXQuery *TDMIBPCF::QCalcolaSaldo() { return FDataSet->Query(QStringLiteral("QCalcolaSaldo")); }
+
+const TXElencoTipiDocContab *TDMIBPCF::TipiDocumento() const
+{
+    if (FTipiDocumento)
+        return FTipiDocumento;
+    return DMIBase ? DMIBase->XElencoTipiDocContab.get() : nullptr;
+}
 
 // --------------------------------------------------------------------------- statements
 

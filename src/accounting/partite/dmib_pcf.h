@@ -11,6 +11,9 @@
 #include "base/tdatetime.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,8 +23,19 @@ class TDataSet;
 class TXDatabase;
 class TXlkTable;
 class TXQuery;
+class TXClientDataSet;
+class TXElencoTipiDocContab;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF();
+
+// Where the bills and the re-issue rows of the re-issue lists stand (record numbers): a bill by
+// its number, the re-issue rows of a bill in their order, a re-issue row by its key.
+struct TIndiciRiemissioni {
+    QHash<QPair<int, int>, int> Effetti;
+    QHash<QPair<int, int>, QList<int>> IncassiPerEffetto;
+    QHash<int, int> IncassiPerChiave;
+};
+TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi);
 
 // The state of an instalment from the sums of its rows (null sums read as 0): settled when debit
 // equals credit and no exposure is left, at 6 decimals.
@@ -35,6 +49,10 @@ TStatoRata StatoDaTotali(double TotDare, double TotAvere, double TotEspos);
 // FlTipoConto: customer-like 1, supplier-like 2, any other 0.
 int TipoPartitaDaTipoConto(int FlTipoConto);
 
+// Clears Lista and adds each part of Testo between the separators, trimmed; the number of parts
+// (an empty text has none).
+int DividiInLista(const QString &Testo, const QString &Separatore, QStringList &Lista);
+
 class TDMIBPCF : public TXDataModule, public IDMIBPCF {
     Q_OBJECT
 
@@ -43,6 +61,10 @@ public:
     ~TDMIBPCF() override;
 
     // --- the operations, in slot order
+    // Gives the caller's three client datasets the statements of the module's re-issue lists
+    // (closed first; on the module's connection when they have none).
+    void Riemissioni_ImpostaQuery(TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                                  TXClientDataSet *cdsIncassi) override;
     int CalcolaProtPartita(TDataSet *Tab, int TipoPartita, int Esercizio) override;
     void SetImportiScadenze(TDataSet *TScad, TDataSet *TCfg, double ImportoCvl, double ImportoDiv) override;
     void CalcoloStatoRata(int TipoScadenza, int Esercizio, int Protocollo, int NumRata, int &FlStato,
@@ -53,10 +75,35 @@ public:
                             bool FlEsposizione) override;
     bool RaggruppaScadenze(int EsercizioNew, int ProtocolloNew, int RataNew, int TipoScadenza, int Esercizio,
                            int Protocollo, int NumRata) override;
+    bool RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDataSet *trsScadenze, TDataSet *trsScadenzeNew,
+                         TDataSet *trsProvvT, TDataSet *trsProvvR, TDataSet *trsProvvTNew, TDataSet *trsProvvRNew,
+                         const std::vector<double> &VImporti, int EsercizioBase, int ProtocolloBase,
+                         int NumRataBase) override;
+    // The exposure of an open item (NumRata 0: every instalment) in bills not settled, net of
+    // withholding: posted bills in EspCvl/EspDiv, with GesNoCont the unposted ones apart.
+    virtual void CalcolaEsposizione(int Esercizio, int Partita, int NumRata, TDateTime DataTest, TDateTime DataInizio,
+                                    TDateTime DataFine, double &EspCvl, double &EspDiv, double &EspCvlNoCont,
+                                    double &EspDivNoCont, bool GesNoCont, bool CalcoloAData);
+    int CheckRiemissione(int Esercizio, int Protocollo) override;
+    // Opens the open instalments of the customers listed ("|"-separated; keys ","-separated, none:
+    // every open instalment of theirs) and their manual bills; true when both have rows.
+    virtual bool EffettiManuali_LeggiScadenze(const QString &ListaClienti, const QString &ListaKScadenze);
+    // Links the manual bills read by EffettiManuali_LeggiScadenze to the instalments through
+    // re-issue rows appended to TScadenze (the caller's keyed table on Scadenze).
+    virtual bool EffettiManuali_SalvaAssegnazione(int FlSetting, TDataSet *TScadenze, const QString &ListaClienti,
+                                                  bool FlSelezioneManuale);
     // Opens XSQLInfoScadenza on the rows of a document's instalment (NumRata 0: every instalment);
     // true when it found one. The dataset stays open for the caller.
     virtual bool LeggiInfoScadenza(int TipoScadenza, const QString &Tipo, const QString &Codice,
                                    const QString &NumDocumento, TDateTime DataDocumento, int NumRata);
+    int Riemissioni_Elabora(const QString &IdContoDa, const QString &IdContoA, TDateTime DataElaborazione,
+                            TDateTime DataMinima, TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                            TXClientDataSet *cdsIncassi, bool FlTrattaTutto) override;
+    // Follows the re-issues of the current row of Elenco and spreads the collections found over
+    // cdsEffetti and cdsIncassi; true when something was collected.
+    virtual bool Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int TipoControlloDate,
+                                              TDateTime DataCalcolo, double &ImportoSaldo, TDateTime &DataSaldo,
+                                              TXClientDataSet *cdsEffetti, TXClientDataSet *cdsIncassi);
     bool IsEffetto(const QString &IdTipoMovimento) override;
 
     // The calculated FlStato and FlEsposizione of QCalcolaStato.
@@ -71,6 +118,10 @@ public:
     TDataSet *DataSet(const QString &nome);
     TXQuery *QCalcolaStato();
     TXQuery *QCalcolaSaldo();
+    // The document types the apportioning tells deferred VAT by: the ones given, else the
+    // company's; none (nothing deferred) without either.
+    void SetTipiDocumento(const TXElencoTipiDocContab *tipi) { FTipiDocumento = tipi; }
+    const TXElencoTipiDocContab *TipiDocumento() const;
 
     // --- the statements the operations write
     static QStringList SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo,
@@ -79,9 +130,28 @@ public:
                                        int FlEsposizione, int EsitoEffetto);
     static QStringList SQLRaggruppa(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio,
                                     int Protocollo);
+    // The conditions of the manual-bill datasets from the lists already split: keys as whole
+    // numbers, codes as Unicode literals.
+    static QString CondizioneScadenzeDaAss(const QList<qint64> &Chiavi, const QStringList &Clienti);
+    static QString CondizioneEffettiManuali(const QStringList &Clienti);
+    // The exposure statement's condition.
+    QString CondizioneEsposizione(int Esercizio, int Partita, int NumRata, TDateTime DataTest, TDateTime DataInizio,
+                                  TDateTime DataFine, bool CalcoloAData) const;
+    // The balance condition of the apportioning.
+    static QString CondizioneSaldiRate(int TipoScadenza, int Esercizio, int Protocollo, int KScadenze, int TipoAss,
+                                       int NumRataBase);
 
 private:
+    // The decimals of a currency's values (0 when the company does not know it).
+    int DecimaliDivisa(const QString &IdDivisa);
+    // Regroups the open item under the code and its journal rows with it; raises on failure.
+    void RaggruppaPartita(int EsercizioNew, int ProtocolloNew, int TipoScadenza, int Esercizio, int Protocollo);
+    // Puts the row on a new instalment of its own open item (the largest number + 1).
+    void RinumeraRigo(TDataSet *Rigo);
     TXDatabase *FDatabase = nullptr;
+    const TXElencoTipiDocContab *FTipiDocumento = nullptr;
+    // The lists' indexes while Riemissioni_Elabora runs.
+    const TIndiciRiemissioni *FIndiciRiemissioni = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
 

@@ -1,0 +1,332 @@
+// What was finally collected on each re-issue of a customer bill: the chain of re-issues of a row is
+// followed bill by bill, and each bill's collections and positive outcomes are spread over the
+// re-issue rows that point at it. Only reads the database; writes into the caller's client datasets.
+#include "accounting/partite/dmib_pcf.h"
+#include "accounting/partite/campi_riga.h"
+
+#include "base/errori.h"
+#include "context/dataset_modulo.h"
+#include "context/routine_numeriche.h"
+#include "context/servizi_registri.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/formati.h"
+#include "data/query.h"
+#include "ui/cursore_attesa.h"
+
+#include <QScopeGuard>
+
+namespace
+{
+// The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON 1 = 0"):
+// they read as dates on every server, where a bare NULL would have no type.
+
+void ImpostaData(TDataSet *ds, const char *campo, TDateTime d)
+{
+    TField *f = ds->FieldByName(QLatin1String(campo));
+    if (d > 0)
+        f->SetAsDateTime(d);
+    else
+        f->Clear();
+}
+
+QString ChiaveCatena(int EsercizioEP, int ProtocolloEP, int KScadenze)
+{
+    return QStringLiteral("%1#%2#%3#").arg(EsercizioEP).arg(ProtocolloEP).arg(KScadenze);
+}
+
+// The three numbers of a chain key; -1 for a part that cannot be read.
+void LeggiChiave(const QString &chiave, int &EsercizioEP, int &ProtocolloEP, int &KScadenze)
+{
+    const QStringList p = chiave.split(QLatin1Char('#'));
+    const auto parte = [&p](int i) {
+        bool ok = false;
+        const int n = i < p.size() ? p[i].toInt(&ok) : 0;
+        return ok ? n : -1;
+    };
+    EsercizioEP = parte(0);
+    ProtocolloEP = parte(1);
+    KScadenze = parte(2);
+}
+
+constexpr int MaxPassiRiemissioni = 100;
+
+// The re-issue rows whose instalment is closed, each with the due date of its bill (one row of it).
+constexpr const char *kSqlElencoRS =
+    "SELECT S1.IdConto, S2.DataScadenza, S1.KScadenze, S1.EsercizioEP, S1.ProtocolloEP, S1.AvereDiv, S1.DareDiv,\n"
+    "ISNULL( S1.AvereDiv, 0 ) - ISNULL( S1.DareDiv, 0 ) AS Importo, ISNULL( S1.Avere, 0 ) - ISNULL( S1.Dare, 0 ) AS "
+    "CValore,\n"
+    "0.0 AS IncassatoRS, SX.DataEsito AS DataIncassoRS\n"
+    "FROM Scadenze S1\n"
+    "INNER JOIN Scadenze S2 ON S2.TipoScadenza = S1.TipoScadenza AND S2.EsercizioEP = S1.EsercizioEP AND "
+    "S2.ProtocolloEP = S1.ProtocolloEP AND S2.FlEffetto = 1\n"
+    "LEFT OUTER JOIN vSaldiRate V ON V.TipoScadenza = S1.TipoScadenza AND V.Esercizio = S1.Esercizio AND "
+    "V.Protocollo = S1.Protocollo AND V.NumRata = S1.NumRata\n"
+    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "WHERE S1.TipoScadenza = 1 AND S1.IdTipoMovimento = 'RS'\n"
+    "AND ISNULL( V.SaldoDiv, 0 ) + ISNULL( V.EsposDiv, 0 ) = 0\n"
+    "AND S1.DataDocumento >= :DataMinima\n"
+    "AND S2.KScadenze = ( SELECT MIN( S3.KScadenze ) FROM Scadenze S3 WHERE S3.TipoScadenza = 1 AND "
+    "S3.EsercizioEP = S1.EsercizioEP AND S3.ProtocolloEP = S1.ProtocolloEP AND S3.FlEffetto = 1 )\n"
+    "AND S2.DataScadenza >= :DataMinima AND S2.DataScadenza <= :DataElab\n"
+    "AND ( S2.DataEsito IS NULL OR S2.DataEsito <= :DataElab )\n"
+    "AND ( ISNULL( :IdContoDa, '' ) = '' OR S1.IdConto >= :IdContoDa )\n"
+    "AND ( ISNULL( :IdContoA, '' ) = '' OR S1.IdConto <= :IdContoA )\n"
+    "ORDER BY S1.IdConto, S2.DataScadenza, S1.KScadenze";
+
+// The bills that re-issue rows point at, one row per bill.
+constexpr const char *kSqlEffettiDaRS =
+    "SELECT S.EsercizioEP, S.ProtocolloEP, SUM( ISNULL( S.AvereDiv, 0 ) - ISNULL( S.DareDiv, 0 ) ) AS Importo,\n"
+    "SUM( ISNULL( S.Avere, 0 ) - ISNULL( S.Dare, 0 ) ) AS CValore, S.IdConto, 0.0 AS ImportoInc, 0.0 AS CValoreInc,\n"
+    "SX.DataEsito AS DataIncasso, 0 AS FlTrattato\n"
+    "FROM Scadenze S\n"
+    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "WHERE S.TipoScadenza = 1 AND S.FlEffetto = 1\n"
+    "AND EXISTS ( SELECT R.KScadenze FROM Scadenze R WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND "
+    "R.IdConto = S.IdConto AND R.EsercizioEP = S.EsercizioEP AND R.ProtocolloEP = S.ProtocolloEP )\n"
+    "GROUP BY S.EsercizioEP, S.ProtocolloEP, S.IdConto, SX.DataEsito\n"
+    "ORDER BY S.EsercizioEP, S.ProtocolloEP";
+
+// Every customer re-issue row with the document row of its instalment.
+constexpr const char *kSqlIncassiSuRS =
+    "SELECT R.EsercizioEP, R.ProtocolloEP, R.KScadenze, ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) AS Importo,\n"
+    "ISNULL( R.Avere, 0 ) - ISNULL( R.Dare, 0 ) AS CValore, R.IdConto, D.NumDocumento, D.DataDocumento,\n"
+    "0.0 AS ImportoInc, 0.0 AS CValoreInc, SX.DataEsito AS DataIncasso, 0 AS FlTrattato\n"
+    "FROM Scadenze R\n"
+    "INNER JOIN Scadenze D ON D.TipoScadenza = R.TipoScadenza AND D.Esercizio = R.Esercizio AND "
+    "D.Protocollo = R.Protocollo AND D.NumRata = R.NumRata\n"
+    "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = D.IdTipoMovimento\n"
+    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND T.FlScadenza = 1 AND D.FlEffetto = 0\n"
+    "ORDER BY R.EsercizioEP, R.ProtocolloEP, D.DataDocumento, D.NumDocumento, R.KScadenze";
+
+void DaiIstruzione(TXClientDataSet *cds, const char *sql, TXDatabase *db)
+{
+    if (!cds)
+        return;
+    cds->Close();
+    if (!cds->DBConnection() && db)
+        cds->SetDBConnection(db);
+    cds->SetCommandText(QString::fromLatin1(sql));
+}
+} // namespace
+
+TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi)
+{
+    TIndiciRiemissioni r;
+    for (cdsEffetti->First(); !cdsEffetti->Eof(); cdsEffetti->Next())
+        r.Effetti.insert(qMakePair(CampiRiga::Intero(cdsEffetti, "EsercizioEP"), CampiRiga::Intero(cdsEffetti, "ProtocolloEP")),
+                         cdsEffetti->RecNo());
+    for (cdsIncassi->First(); !cdsIncassi->Eof(); cdsIncassi->Next()) {
+        r.IncassiPerEffetto[qMakePair(CampiRiga::Intero(cdsIncassi, "EsercizioEP"),
+                                      CampiRiga::Intero(cdsIncassi, "ProtocolloEP"))]
+            .append(cdsIncassi->RecNo());
+        r.IncassiPerChiave.insert(CampiRiga::Intero(cdsIncassi, "KScadenze"), cdsIncassi->RecNo());
+    }
+    return r;
+}
+
+void TDMIBPCF::Riemissioni_ImpostaQuery(TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                                        TXClientDataSet *cdsIncassi)
+{
+    DaiIstruzione(cdsElenco, kSqlElencoRS, Database());
+    DaiIstruzione(cdsEffetti, kSqlEffettiDaRS, Database());
+    DaiIstruzione(cdsIncassi, kSqlIncassiSuRS, Database());
+}
+
+int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdContoA, TDateTime DataElaborazione,
+                                  TDateTime DataMinima, TXClientDataSet *cdsElenco, TXClientDataSet *cdsEffetti,
+                                  TXClientDataSet *cdsIncassi, bool FlTrattaTutto)
+{
+    TCursoreAttesa clessidra;
+    Riemissioni_ImpostaQuery(cdsElenco, cdsEffetti, cdsIncassi);
+    const auto apri = [cdsElenco, DataMinima](TDateTime DataElab, const QString &Da, const QString &A) {
+        cdsElenco->Close();
+        cdsElenco->Params().ParamByName(QStringLiteral("DataElab")).SetAsDateTime(DataElab);
+        cdsElenco->Params().ParamByName(QStringLiteral("DataMinima")).SetAsDateTime(DataMinima);
+        cdsElenco->Params().ParamByName(QStringLiteral("IdContoDa")).SetAsString(Da);
+        cdsElenco->Params().ParamByName(QStringLiteral("IdContoA")).SetAsString(A);
+        cdsElenco->Open();
+    };
+    apri(DataElaborazione, IdContoDa, IdContoA);
+    if (cdsElenco->IsEmpty() && FlTrattaTutto)
+        apri(TDateTime(99999), QString(), QString());
+    if (cdsElenco->IsEmpty())
+        return 0;
+
+    cdsEffetti->Open();
+    cdsIncassi->Open();
+    const TIndiciRiemissioni indici = IndiciRiemissioni(cdsEffetti, cdsIncassi);
+    FIndiciRiemissioni = &indici;
+    const auto fine = qScopeGuard([this] { FIndiciRiemissioni = nullptr; });
+    for (cdsElenco->First(); !cdsElenco->Eof(); cdsElenco->Next()) {
+        double importo = 0;
+        TDateTime data = 0;
+        Riemissioni_CalcolaIncassato(cdsElenco, 0, 1, DataElaborazione, importo, data, cdsEffetti, cdsIncassi);
+        cdsElenco->Edit();
+        cdsElenco->FieldByName(QStringLiteral("IncassatoRS"))->SetAsFloat(importo);
+        ImpostaData(cdsElenco, "DataIncassoRS", data);
+        cdsElenco->Post();
+    }
+
+    // What a row was credited beyond its amount goes to the customer's next rows with a collection.
+    const int decimali = Formati().GetDecimali(fnValoreIT);
+    QString cliente;
+    double riporto = 0;
+    for (cdsElenco->First(); !cdsElenco->Eof(); cdsElenco->Next()) {
+        const QString conto = cdsElenco->FieldByName(QStringLiteral("IdConto"))->AsString();
+        if (conto != cliente) {
+            cliente = conto;
+            riporto = 0;
+        }
+        const bool incassata = CampiRiga::Data(cdsElenco, "DataIncassoRS") > 0;
+        double incassato = CampiRiga::Numero(cdsElenco, "IncassatoRS");
+        const double importo = CampiRiga::Numero(cdsElenco, "Importo");
+        bool cambiata = false;
+        if (ConfrontaValori(decimali, riporto, 0) != 0 && incassata && incassato < importo) {
+            incassato += riporto;
+            riporto = 0;
+            cambiata = true;
+        }
+        if (incassato > importo && incassata) {
+            riporto = incassato + riporto - importo;
+            incassato = importo;
+            cambiata = true;
+        }
+        if (cambiata) {
+            cdsElenco->Edit();
+            cdsElenco->FieldByName(QStringLiteral("IncassatoRS"))->SetAsFloat(incassato);
+            cdsElenco->Post();
+        }
+    }
+    cdsElenco->First();
+    return cdsElenco->RecordCount();
+}
+
+bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int TipoControlloDate,
+                                            TDateTime DataCalcolo, double &ImportoSaldo, TDateTime &DataSaldo,
+                                            TXClientDataSet *cdsEffetti, TXClientDataSet *cdsIncassi)
+{
+    QStringList lista{ChiaveCatena(CampiRiga::Intero(Rigo, "EsercizioEP"), CampiRiga::Intero(Rigo, "ProtocolloEP"), CampiRiga::Intero(Rigo, "KScadenze"))};
+    // The bills and re-issue rows by their keys: read once per run of the whole list.
+    TIndiciRiemissioni propri;
+    const TIndiciRiemissioni *indici = FIndiciRiemissioni;
+    if (!indici) {
+        propri = IndiciRiemissioni(cdsEffetti, cdsIncassi);
+        indici = &propri;
+    }
+    double totaleDiv = 0, totaleCvl = 0;
+    DataSaldo = 0;
+    ImportoSaldo = 0;
+    TXSQLDataSet *dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
+    int passi = 0;
+    while (!lista.isEmpty()) {
+        if (passi >= MaxPassiRiemissioni) {
+            // A re-issue on the instalment of its own bill would lead back here for ever.
+            const QString messaggio = QStringLiteral("Calcolo incassato riemissioni - E' stato trovato una riemissione "
+                                                     "sulla stessa rata dell'effetto a cui la riemissione si riferisce. "
+                                                     "Effetto: ") +
+                                      lista.join(QStringLiteral(" "));
+            if (IServiziRegistri *r = ServiziRegistri())
+                r->RegistraLogEventiInfo(QStringLiteral("CAIRS"), -1, messaggio);
+            break;
+        }
+        ++passi;
+        QStringList prossima;
+        for (const QString &chiave : lista) {
+            int esercizioEP = -1, protocolloEP = -1, kScadenze = -1;
+            LeggiChiave(chiave, esercizioEP, protocolloEP, kScadenze);
+            dettaglio->Close();
+            dettaglio->Params.ParamByName(QStringLiteral("EsercizioEP")).SetAsInteger(esercizioEP);
+            dettaglio->Params.ParamByName(QStringLiteral("ProtocolloEP")).SetAsInteger(protocolloEP);
+            dettaglio->Open();
+            double incassatoDiv = 0, incassatoCvl = 0, esitoDiv = 0, esitoCvl = 0;
+            TDateTime ultima = 0;
+            for (; !dettaglio->Eof(); dettaglio->Next()) {
+                const QString movimento = dettaglio->FieldByName(QStringLiteral("IdTipoMovimento"))->AsString().toUpper();
+                const double div = CampiRiga::Numero(dettaglio, "AvereDiv") - CampiRiga::Numero(dettaglio, "DareDiv");
+                const double cvl = CampiRiga::Numero(dettaglio, "Avere") - CampiRiga::Numero(dettaglio, "Dare");
+                if (movimento == QLatin1String("RS")) {
+                    prossima << ChiaveCatena(CampiRiga::Intero(dettaglio, "EsercizioEP"), CampiRiga::Intero(dettaglio, "ProtocolloEP"),
+                                             CampiRiga::Intero(dettaglio, "KScadenze"));
+                } else if (movimento == QLatin1String("AC")) {
+                    if (CampiRiga::Data(dettaglio, "DataMovimento") <= DataCalcolo) {
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
+                        ultima = std::max(ultima, CampiRiga::Data(dettaglio, "DataScadenza"));
+                    }
+                } else if (movimento == QLatin1String("SC")) {
+                    if (TipoCalcolo == 1) {
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
+                    }
+                } else {
+                    const int flScadenza = CampiRiga::Intero(dettaglio, "FlScadenza"), libero = CampiRiga::Intero(dettaglio, "FlLibero01");
+                    if ((flScadenza == 2 && libero == 1 && TipoCalcolo == 1) || (flScadenza == 3 && libero == 1)) {
+                        incassatoDiv += div;
+                        incassatoCvl += cvl;
+                    } else if (flScadenza != 5 && CampiRiga::Intero(dettaglio, "EsitoEffetto") == 1 &&
+                               CampiRiga::Intero(dettaglio, "FlEffetto") == 1) {
+                        const TDateTime esito = TipoControlloDate == 1 ? CampiRiga::Data(dettaglio, "DataEsito")
+                                                                       : CampiRiga::Data(dettaglio, "DataScadenza");
+                        if (esito <= DataCalcolo) {
+                            esitoDiv += div;
+                            esitoCvl += cvl;
+                            ultima = std::max(ultima, esito);
+                        }
+                    }
+                }
+            }
+            dettaglio->Close();
+            double chiaveDiv = esitoDiv + incassatoDiv, chiaveCvl = esitoCvl + incassatoCvl;
+
+            const auto effetto = indici->Effetti.constFind(qMakePair(esercizioEP, protocolloEP));
+            if (effetto != indici->Effetti.constEnd()) {
+                cdsEffetti->SetRecNo(*effetto);
+                cdsEffetti->Edit();
+                cdsEffetti->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(chiaveDiv);
+                cdsEffetti->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(chiaveCvl);
+                ImpostaData(cdsEffetti, "DataIncasso", ultima);
+                cdsEffetti->FieldByName(QStringLiteral("FlTrattato"))->SetAsInteger(CampiRiga::Intero(cdsEffetti, "FlTrattato") + 1);
+                cdsEffetti->Post();
+            }
+
+            // The bill's collection over the re-issue rows that point at it, in their order.
+            double restoDiv = chiaveDiv, restoCvl = chiaveCvl;
+            for (int riga : indici->IncassiPerEffetto.value(qMakePair(esercizioEP, protocolloEP))) {
+                if (ConfrontaValori(-1, restoDiv, 0) == 0)
+                    break;
+                cdsIncassi->SetRecNo(riga);
+                const double importo = CampiRiga::Numero(cdsIncassi, "Importo");
+                double quotaDiv = importo, quotaCvl = CampiRiga::Numero(cdsIncassi, "CValore");
+                if (importo > restoDiv) {
+                    quotaDiv = restoDiv;
+                    quotaCvl = restoCvl;
+                }
+                restoDiv -= quotaDiv;
+                restoCvl -= quotaCvl;
+                cdsIncassi->Edit();
+                cdsIncassi->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(quotaDiv);
+                cdsIncassi->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(quotaCvl);
+                ImpostaData(cdsIncassi, "DataIncasso", ultima);
+                cdsIncassi->FieldByName(QStringLiteral("FlTrattato"))
+                    ->SetAsInteger(CampiRiga::Intero(cdsIncassi, "FlTrattato") + 1);
+                cdsIncassi->Post();
+            }
+
+            if (const auto propria = indici->IncassiPerChiave.constFind(kScadenze);
+                propria != indici->IncassiPerChiave.constEnd()) {
+                cdsIncassi->SetRecNo(*propria);
+                chiaveDiv = CampiRiga::Numero(cdsIncassi, "ImportoInc");
+                chiaveCvl = CampiRiga::Numero(cdsIncassi, "CValoreInc");
+            }
+            totaleDiv += chiaveDiv;
+            totaleCvl += chiaveCvl;
+            DataSaldo = std::max(DataSaldo, ultima);
+        }
+        lista = prossima;
+    }
+    ImportoSaldo = totaleDiv;
+    return ConfrontaValori(-1, ImportoSaldo, 0) > 0;
+}
