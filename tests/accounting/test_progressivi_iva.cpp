@@ -165,6 +165,19 @@ TEST(ProgressiviIva, UnaLineaNeiSuoiMesi)
          "500.00 110.00 0.00 0.00 0.00 0.00", "-"},
         {"documento che trasforma l'Iva", DittaProgressivi::Linea(1, "22", GgProgr(2024, 3, 12), GgProgr(2024, 3, 10), 500, 110, 7),
          false, "0.00 0.00 0.00 0.00 500.00 110.00", "-"},
+        {"competenza senza mese: contano le date", [] {
+             TDatiIva l = DittaProgressivi::Linea(1, "22", GgProgr(2024, 3, 5), GgProgr(2024, 2, 27), 500, 110);
+             l.AnnoCompetenza = 2024;
+             return l;
+         }(),
+         false, "500.00 110.00 0.00 0.00 0.00 0.00", "0.00 0.00 0.00 0.00 500.00 110.00"},
+        {"competenza nel mese 13: contano le date", [] {
+             TDatiIva l = DittaProgressivi::Linea(1, "22", GgProgr(2024, 3, 5), GgProgr(2024, 3, 1), 500, 110);
+             l.AnnoCompetenza = 2024;
+             l.MeseCompetenza = 13;
+             return l;
+         }(),
+         false, "500.00 110.00 0.00 0.00 500.00 110.00", "-"},
         {"codice fuori liquidazione", DittaProgressivi::Linea(1, "FL0", GgProgr(2024, 3, 12), GgProgr(2024, 3, 10), 500, 110), false,
          "-", "-"},
         {"codice mancante", DittaProgressivi::Linea(1, "ZZ", GgProgr(2024, 3, 12), GgProgr(2024, 3, 10), 500, 110), false, "-", "-"},

@@ -177,22 +177,25 @@ double CalcolaPlafondDisponibile(TXDatabase *db, const TImpostazioniPlafond &imp
             return plafond;
         return plafond - PlafondUtilizzatoIndici(db, imp, IndiceMesePlafond(Anno, 1), IndiceMesePlafond(Anno, L), IdAttivitaIva);
     }
-    const double annuo = imp.PlafondAnno ? imp.PlafondAnno(Anno) : 0;
+    const auto annuo = [&] { return imp.PlafondAnno ? imp.PlafondAnno(Anno) : 0.0; };
     if (L <= 0)
-        return annuo;
+        return annuo();
     // The latest settlement up to L, the one of L itself first of all, holds what was left then.
     auto q = ApriPlafond(db,
                          {QStringLiteral("SELECT TOP 1 *"), QStringLiteral("FROM LiquidazioniIva"),
                           QStringLiteral("WHERE Anno = :Anno AND Mese <= :Mese"),
                           QStringLiteral("ORDER BY Anno DESC, Mese DESC")},
                          {{"Anno", Anno}, {"Mese", L}});
-    double residuo = annuo;
+    double residuo;
     int S = 0;
     if (!q->Eof()) {
         residuo = NumeroCampo(q.get(), QStringLiteral("PlafResiduo"));
         S = InteroCampo(q.get(), QStringLiteral("Mese"));
+        q.reset();
+    } else {
+        q.reset();
+        residuo = annuo();
     }
-    q.reset();
     if (S < L)
         residuo -= PlafondUtilizzatoIndici(db, imp, IndiceMesePlafond(Anno, S + 1), IndiceMesePlafond(Anno, L), QString());
     return residuo;

@@ -69,9 +69,10 @@ TXTipoDocumentoContab TipoDocProgrIva(const TRegoleProgressiviIva &R, int FlTipo
     return R.TipoDocumento ? R.TipoDocumento(FlTipoDocumento) : TXTipoDocumentoContab{};
 }
 
-bool EsclusoDifferitaProgrIva(const TRegoleProgressiviIva &R, const QString &IdIva, const TCodiceIvaProgr &c)
+bool EsclusoDifferitaProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d, const TCodiceIvaProgr &c)
 {
-    return R.IvaDifferitaIdIvaEscluso && R.IvaDifferitaIdIvaEscluso(IdIva, c.Aliquota, c.FlLiquidazione, c.Indetraibilita);
+    return R.IvaDifferitaIdIvaEscluso &&
+           R.IvaDifferitaIdIvaEscluso(d.IdIva, d.TipoRegistro, c.Aliquota, c.FlLiquidazione, c.Indetraibilita);
 }
 
 // VAT settled in the period of the line rather than at collection or by the customer.
@@ -79,7 +80,7 @@ bool EsigibileProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d, const 
 {
     if (d.TipoRegistro < 1 || d.TipoRegistro > 4)
         return false;
-    if (TipoDocProgrIva(R, d.FlTipoDocumento).FlDifferita && !EsclusoDifferitaProgrIva(R, d.IdIva, c))
+    if (TipoDocProgrIva(R, d.FlTipoDocumento).FlDifferita && !EsclusoDifferitaProgrIva(R, d, c))
         return false;
     return !(R.IsCodiceSplitPayment && R.IsCodiceSplitPayment(d, c.FlOmaggio, c.Aliquota, c.FlLiquidazione));
 }
@@ -218,7 +219,9 @@ TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool me
 
 TPeriodoIva PeriodoCompetenzaProgrIva(const TDatiIva &Dati)
 {
-    if (Dati.AnnoCompetenza != 0)
+    // A competence without a real month would make a record of a month that does not exist: the
+    // line's dates decide then.
+    if (Dati.AnnoCompetenza != 0 && Dati.MeseCompetenza >= 1 && Dati.MeseCompetenza <= 12)
         return {Dati.AnnoCompetenza, Dati.MeseCompetenza};
     if (Dati.TipoRegistro == 4 || Dati.FlFatturaCEE)
         return MeseDiDataProgrIva(Dati.DataMovimento);
@@ -245,10 +248,12 @@ TPeriodoIva PeriodoRegistrazioneProgrIva(const TRegoleProgressiviIva &R, const T
 
 bool IvaInLiquidazionePeriodica(const TDatiIva &Dati) { return !(Dati.TipoRegistro == 4 && Dati.FlDetrazioneIva > 1); }
 
-void AggiornaRecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
-                            const TDatiIva &Dati, bool FlSomma, bool FlCompetenza)
+namespace
 {
-    const TCodiceIvaProgr c = LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva);
+// The two record updates with the code's attributes already read: a line's update reads them once.
+void RecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati, const TCodiceIvaProgr &c,
+                    bool FlSomma, bool FlCompetenza)
+{
     double T = Dati.Imponibile, V = Dati.Imposta;
     // Only a record that holds the line's competence takes its non-deductible part off its
     // competence amounts: taking it off the registration record of a line counted elsewhere would
@@ -268,7 +273,7 @@ void AggiornaRecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
     T *= segno, V *= segno, TI *= segno, VI *= segno, TC *= segno, VC *= segno;
     if (tipo.FlTrasformaIva) {
         T = V = TI = VI = 0;
-        if (EsclusoDifferitaProgrIva(R, Dati.IdIva, c))
+        if (EsclusoDifferitaProgrIva(R, Dati, c))
             TC = VC = 0;
     }
     if (!IvaInLiquidazionePeriodica(Dati))
@@ -283,10 +288,9 @@ void AggiornaRecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
     SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
 }
 
-void AggiornaRecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
-                                const TDatiIva &Dati, bool FlSomma)
+void RecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati,
+                        const TCodiceIvaProgr &c, bool FlSomma)
 {
-    const TCodiceIvaProgr c = LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva);
     double TI, VI;
     QuotaIndetraibileProgrIva(R, Dati, c, TI, VI);
     double TC = Dati.Imponibile, VC = Dati.Imposta;
@@ -295,12 +299,25 @@ void AggiornaRecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgr
         VC -= VI;
     }
     const TXTipoDocumentoContab tipo = TipoDocProgrIva(R, Dati.FlTipoDocumento);
-    if ((tipo.FlTrasformaIva && EsclusoDifferitaProgrIva(R, Dati.IdIva, c)) || !IvaInLiquidazionePeriodica(Dati))
+    if ((tipo.FlTrasformaIva && EsclusoDifferitaProgrIva(R, Dati, c)) || !IvaInLiquidazionePeriodica(Dati))
         TC = VC = 0;
     const double verso = (FlSomma ? 1.0 : -1.0) * tipo.FlSegno;
     InModificaProgrIva(TProgrIva);
     SommaProgrIva(TProgrIva, "ImponibileComp", verso * TC);
     SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
+}
+} // namespace
+
+void AggiornaRecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                            const TDatiIva &Dati, bool FlSomma, bool FlCompetenza)
+{
+    RecordProgrIva(R, TProgrIva, Dati, LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva), FlSomma, FlCompetenza);
+}
+
+void AggiornaRecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                                const TDatiIva &Dati, bool FlSomma)
+{
+    RecordProgrIvaComp(R, TProgrIva, Dati, LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva), FlSomma);
 }
 
 bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
@@ -328,12 +345,12 @@ bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
         if (codOld.InLiquidazione() && (modo == 2 || (modo == 1 && cambiata))) {
             TrovaProgrIva(TProgrIva, regOld, DatiOld);
             if (centinaia != 1)
-                AggiornaRecordProgrIva(R, TProgrIva, TAliquoteIva, DatiOld, false, inPeriodoOld);
+                RecordProgrIva(R, TProgrIva, DatiOld, codOld, false, inPeriodoOld);
             TProgrIva->Post();
             if (esigOld && !inPeriodoOld) {
                 TrovaProgrIva(TProgrIva, compOld, DatiOld);
                 if (centinaia != 2)
-                    AggiornaRecordProgrIvaComp(R, TProgrIva, TAliquoteIva, DatiOld, false);
+                    RecordProgrIvaComp(R, TProgrIva, DatiOld, codOld, false);
                 TProgrIva->Post();
             }
         }
@@ -345,21 +362,21 @@ bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
             const bool stessoRecord = modo == 1 && !cambiata;
             TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, regNew, DatiNew, FlDatiAnagrafici);
             if (centinaia != 1) {
-                AggiornaRecordProgrIva(R, TProgrIva, TAliquoteIva, DatiNew, true, inPeriodoNew);
+                RecordProgrIva(R, TProgrIva, DatiNew, codNew, true, inPeriodoNew);
                 if (stessoRecord)
-                    AggiornaRecordProgrIva(R, TProgrIva, TAliquoteIva, DatiOld, false, inPeriodoOld);
+                    RecordProgrIva(R, TProgrIva, DatiOld, codOld, false, inPeriodoOld);
             }
             TProgrIva->Post();
             if (esigNew && !inPeriodoNew) {
                 TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, compNew, DatiNew, FlDatiAnagrafici);
                 if (centinaia != 2)
-                    AggiornaRecordProgrIvaComp(R, TProgrIva, TAliquoteIva, DatiNew, true);
+                    RecordProgrIvaComp(R, TProgrIva, DatiNew, codNew, true);
                 TProgrIva->Post();
             }
             if (stessoRecord && esigOld && !inPeriodoOld) {
                 TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, compOld, DatiOld, FlDatiAnagrafici);
                 if (centinaia != 2)
-                    AggiornaRecordProgrIvaComp(R, TProgrIva, TAliquoteIva, DatiOld, false);
+                    RecordProgrIvaComp(R, TProgrIva, DatiOld, codOld, false);
                 TProgrIva->Post();
             }
         }

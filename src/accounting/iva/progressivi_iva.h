@@ -37,7 +37,8 @@ struct TRegoleProgressiviIva {
     // The accounting document type of a code; the null type for a code missing from the list.
     std::function<TXTipoDocumentoContab(int FlTipoDocumento)> TipoDocumento;
     // Deferred VAT of a code that is settled at once all the same; false when not given.
-    std::function<bool(const QString &IdIva, double Aliquota, int FlLiquidazione, double Indetraibilita)>
+    std::function<bool(const QString &IdIva, int TipoRegistro, double Aliquota, int FlLiquidazione,
+                       double Indetraibilita)>
         IvaDifferitaIdIvaEscluso;
     // The line's VAT is paid by the customer (split payment); false when not given.
     std::function<bool(const TDatiIva &Dati, int FlOmaggio, double Aliquota, int FlLiquidazione)> IsCodiceSplitPayment;
@@ -54,8 +55,8 @@ struct TPeriodoIva {
     bool operator==(const TPeriodoIva &) const = default;
 };
 
-// The period the line's VAT belongs to: its own competence, else the registration month for the
-// purchases register and EU invoices, else the document's month.
+// The period the line's VAT belongs to: its own competence (a month 1-12), else the registration
+// month for the purchases register and EU invoices, else the document's month.
 TPeriodoIva PeriodoCompetenzaProgrIva(const TDatiIva &Dati);
 // The month the line is registered in: a purchase counted in the previous month takes its
 // competence period.
