@@ -7,6 +7,7 @@
 #include "context/dmi_base.h"
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
+#include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/lookup_table.h"
@@ -17,6 +18,7 @@
 #include "ui/forms/messaggi.h"
 
 #include <QDate>
+#include <QHash>
 
 namespace
 {
@@ -50,17 +52,30 @@ void ApriProgrIva(TDataSet *ds)
 }
 
 // The code's attributes with TAliquoteIva left on its record; a missing code has them all 0.
-TCodiceIvaProgr LeggiCodiceProgrIva(TDataSet *TAliquoteIva, const QString &IdIva)
+using TCodiciProgrIva = QHash<QString, TCodiceIvaProgr>;
+
+// With a cache (the rebuild's), each code is read once.
+TCodiceIvaProgr LeggiCodiceProgrIva(TDataSet *TAliquoteIva, const QString &IdIva, TCodiciProgrIva *letti = nullptr)
 {
+    if (letti) {
+        const auto i = letti->constFind(IdIva.toUpper());
+        if (i != letti->cend())
+            return *i;
+    }
     ApriProgrIva(TAliquoteIva);
     TCodiceIvaProgr c;
-    if (IdIva.isEmpty() || !TAliquoteIva->Locate(QStringLiteral("IdIva"), IdIva, {}))
+    if (IdIva.isEmpty() || !TAliquoteIva->Locate(QStringLiteral("IdIva"), IdIva, {})) {
+        if (letti)
+            letti->insert(IdIva.toUpper(), c);
         return c;
+    }
     c.Trovato = true;
     c.Aliquota = NumeroCampo(TAliquoteIva, QStringLiteral("Aliquota"));
     c.Indetraibilita = NumeroCampo(TAliquoteIva, QStringLiteral("Indetraibilita"));
     c.FlOmaggio = InteroCampo(TAliquoteIva, QStringLiteral("FlOmaggio"));
     c.FlLiquidazione = InteroCampo(TAliquoteIva, QStringLiteral("FlLiquidazione"));
+    if (letti)
+        letti->insert(IdIva.toUpper(), c);
     return c;
 }
 
@@ -215,6 +230,45 @@ TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool me
     return d;
 }
 
+// The month's totals kept in memory while its rows are read: one write per record at the end
+// instead of one per row.
+std::unique_ptr<TXCustomClientDataSet> TotaliInMemoriaProgrIva()
+{
+    auto m = std::make_unique<TXCustomClientDataSet>();
+    m->FieldDefs.Add(QStringLiteral("Anno"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("Mese"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("IdIva"), ftString, 10);
+    m->FieldDefs.Add(QStringLiteral("TipoRegistro"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("NumRegistro"), ftInteger);
+    for (const char *c : ImportiProgrIva)
+        m->FieldDefs.Add(QLatin1String(c), ftFloat);
+    m->CreateDataSet();
+    return m;
+}
+
+// Adds each total kept in memory to the caller's record of the same key, appended when missing.
+void ScriviTotaliProgrIva(TDataSet *memoria, TDataSet *T)
+{
+    const QStringList campi = ChiaveProgrIva.split(QLatin1Char(';'));
+    for (memoria->First(); !memoria->Eof(); memoria->Next()) {
+        QVariantList chiave;
+        for (const QString &c : campi)
+            chiave << memoria->FieldByName(c)->AsVariant();
+        if (T->Locate(ChiaveProgrIva, chiave, {})) {
+            T->Edit();
+        } else {
+            T->Append();
+            for (qsizetype i = 0; i < campi.size(); ++i)
+                T->FieldByName(campi[i])->SetAsVariant(chiave[i]);
+            for (const char *c : ImportiProgrIva)
+                T->FieldByName(QLatin1String(c))->SetAsFloat(0);
+        }
+        for (const char *c : ImportiProgrIva)
+            SommaProgrIva(T, c, NumeroCampo(memoria, QLatin1String(c)));
+        T->Post();
+    }
+}
+
 } // namespace
 
 TPeriodoIva PeriodoCompetenzaProgrIva(const TDatiIva &Dati)
@@ -320,9 +374,11 @@ void AggiornaRecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgr
     RecordProgrIvaComp(R, TProgrIva, Dati, LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva), FlSomma);
 }
 
-bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
-                            const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
-                            TDateTime AData, bool FlDatiAnagrafici)
+namespace
+{
+bool AggiornaProgressiviIvaCon(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                               const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
+                               TDateTime AData, bool FlDatiAnagrafici, TCodiciProgrIva *letti)
 {
     if (DaData != 0 && DateOf(DatiNew.DataMovimento) < DateOf(DaData))
         return true;
@@ -339,7 +395,7 @@ bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
                               DatiOld.IdIva.compare(DatiNew.IdIva, Qt::CaseInsensitive) != 0 ||
                               regOld.Mese != regNew.Mese || compOld.Mese != compNew.Mese;
 
-        const TCodiceIvaProgr codOld = LeggiCodiceProgrIva(TAliquoteIva, DatiOld.IdIva);
+        const TCodiceIvaProgr codOld = LeggiCodiceProgrIva(TAliquoteIva, DatiOld.IdIva, letti);
         const bool esigOld = EsigibileProgrIva(R, DatiOld, codOld);
         const bool inPeriodoOld = esigOld && compOld == regOld;
         if (codOld.InLiquidazione() && (modo == 2 || (modo == 1 && cambiata))) {
@@ -355,7 +411,7 @@ bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
             }
         }
 
-        const TCodiceIvaProgr codNew = LeggiCodiceProgrIva(TAliquoteIva, DatiNew.IdIva);
+        const TCodiceIvaProgr codNew = LeggiCodiceProgrIva(TAliquoteIva, DatiNew.IdIva, letti);
         if (codNew.InLiquidazione() && (modo == 0 || modo == 1)) {
             const bool esigNew = EsigibileProgrIva(R, DatiNew, codNew);
             const bool inPeriodoNew = esigNew && compNew == regNew;
@@ -390,6 +446,15 @@ bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva,
                         mbOK);
         return false;
     }
+}
+} // namespace
+
+bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                            const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
+                            TDateTime AData, bool FlDatiAnagrafici)
+{
+    return AggiornaProgressiviIvaCon(R, TProgrIva, TAliquoteIva, DatiOld, DatiNew, FlTipoAgg, DaData, AData,
+                                     FlDatiAnagrafici, nullptr);
 }
 
 QString SQLProgressiviIvaDaConfrontare(const TRegoleProgressiviIva &R, int Anno, int MeseDa, int MeseA)
@@ -461,6 +526,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
 
         TDatiIva vuoto;
         vuoto.InitValori(false);
+        TCodiciProgrIva codici;
         bool confronta = true;
         for (int mese = MeseDa; mese <= MeseA; ++mese) {
             const TDateTime primo = EncodeDate(Anno, mese, 1);
@@ -482,6 +548,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                                  temp.RecordCount());
             progresso = true;
             int riga = 0;
+            auto memoria = TotaliInMemoriaProgrIva();
             for (; !temp.Eof(); temp.Next()) {
                 const int k = InteroCampo(&temp, QStringLiteral("KRegiva"));
                 if (!TMovIva->Locate(QStringLiteral("KRegiva"), k, {}))
@@ -504,7 +571,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                     // when its registration period is this month, or they would count twice once
                     // their own month is rebuilt.
                     centinaia = reg == questo ? 0 : 100;
-                if (!AggiornaProgressiviIva(R, TProgIva, TAliquote, vuoto, d, centinaia, 0, 0, false))
+                if (!AggiornaProgressiviIvaCon(R, memoria.get(), TAliquote, vuoto, d, centinaia, 0, 0, false, &codici))
                     throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
                 if (FlDef) {
                     TMovIva->FieldByName(QStringLiteral("FlProgrIva"))->SetAsInteger(1);
@@ -513,6 +580,7 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
                 Ui().ProgressoAvanza(++riga);
             }
             temp.Close();
+            ScriviTotaliProgrIva(memoria.get(), TProgIva);
             if (confronta) {
                 for (check.First(); !check.Eof(); check.Next()) {
                     if (InteroCampo(&check, QStringLiteral("Mese")) != mese)
