@@ -63,6 +63,8 @@ TRegoleProgressiviIva TDMIBCge::RegoleProgressiviIva() const
     r.TipoRegistroLiq = InteroProgrIva("TipoRegistroLiq");
     r.DecimaliValore = Formati().GetDecimali(fnValoreIT);
     r.TipoDocumento = [this](int codice) { return TipoDocumento(codice); };
+    // The split-payment rule and the deferred-VAT exclusion are the module's document operations;
+    // until they are joined here a line is due at once unless its document type defers it.
     TXDatabase *db = Database();
     r.AttivitaIva = [db](int tipo, int numero) {
         return LeggiValoreProgrIva(db,
