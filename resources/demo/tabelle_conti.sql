@@ -126,7 +126,20 @@ CREATE TABLE AliquoteIVA (
     FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
     FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
     AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
-    AllegatoFor    SMALLINT NOT NULL DEFAULT 0
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
+    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
+    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
+    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
+    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
+    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
+    FlProRata      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
+    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);

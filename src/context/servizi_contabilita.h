@@ -159,6 +159,11 @@ public:
     virtual int ProssimoProtocolloContabile(int Esercizio) = 0;
     // The accounting causals by "IdCausale".
     virtual TXlkTable *lkCausaliCont() = 0;
+    // Keeps the monthly VAT totals in step with a VAT row inserted (0), changed (1) or deleted (2);
+    // a hundred of 1 leaves the registration amounts alone, of 2 the competence records.
+    virtual bool AggiornaProgressiviIva(TDataSet *TProgrIva, TDataSet *TDivise, TDataSet *TAliquoteIva,
+                                        const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg,
+                                        TDateTime DaData, TDateTime AData, bool FlDatiAnagrafici) = 0;
 };
 
 class IServiziContabilita {

@@ -12,6 +12,8 @@
 // on the caller's datasets, inside the caller's transaction. Amounts are doubles, stored as
 // computed.
 
+#include "accounting/iva/plafond_iva.h"
+#include "accounting/iva/progressivi_iva.h"
 #include "context/dataset_modulo.h"
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
@@ -91,6 +93,26 @@ public:
     virtual int GetEsercizioStampa(int Esercizio, TDateTime DataTestDa, TDateTime DataTestA, bool IsContabile);
     // Raises when the account has journal rows.
     virtual void BCGE_CheckContoMovimentato(const QString &AIdContoTP, const QString &AIdConto);
+    // The monthly VAT totals (ProgressiviIva) kept in step with a VAT line and rebuilt from the VAT
+    // rows, with the company's settings; TDivise takes no part.
+    bool AggiornaProgressiviIva(TDataSet *TProgrIva, TDataSet *TDivise, TDataSet *TAliquoteIva, const TDatiIva &DatiOld,
+                                const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData, TDateTime AData,
+                                bool FlDatiAnagrafici) override;
+    virtual void AggiornaRecordProgrIva(TDataSet *TProgrIva, TDataSet *TDivise, TDataSet *TAliquoteIva,
+                                        const TDatiIva &Dati, bool FlSomma, bool FlCompetenza);
+    virtual void AggiornaRecordProgrIvaComp(TDataSet *TProgrIva, TDataSet *TAliquoteIva, const TDatiIva &Dati,
+                                            bool FlSomma);
+    virtual bool IvaInLiquidazionePeriodica(const TDatiIva &Dati);
+    virtual int RicalcoloProgressiviIva(bool FlDef, TDataSet *TMovIva, TDataSet *TProgIva, TDataSet *TDivise,
+                                        TDataSet *TAliquote, int Anno, int MeseDa, int MeseA);
+    // The plafond, the volume of business and the VAT credit set aside, from the monthly totals.
+    virtual bool CalcolaPlafondParametri(int Anno, int Mese, int &TipoCalcolo, TDateTime &DataCalcolo);
+    virtual double CalcolaPlafondDisponibile(int Anno, int Mese, int &TipoCalcolo, const QString &IdAttivitaIva,
+                                             bool FlLiquidazione);
+    virtual double CalcolaPlafondUtilizzato(int Anno, int MeseDa, int MeseA, const QString &IdAttivitaIva);
+    virtual double CalcolaPlafondVendite(int AnnoDa, int MeseDa, int AnnoA, int MeseA, const QString &IdAttivitaIva);
+    virtual double CalcolaVolumeAffari(int AnnoDa, int MeseDa, int AnnoA, int MeseA);
+    virtual double CalcolaCreditoIvaEstromesso(int Anno, int MeseDa, int MeseA);
 
     // --- the module's own
     int ProssimoProtocolloContabile(int Esercizio) override;
@@ -102,6 +124,9 @@ public:
     // The document types the VAT totals read: the company context's unless one is given (tests).
     void SetTipiDocumento(const TXElencoTipiDocContab *tipi) { FTipiDocumento = tipi; }
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
+    // The company's settings the monthly VAT totals and the plafond read.
+    TRegoleProgressiviIva RegoleProgressiviIva() const;
+    TImpostazioniPlafond ImpostazioniPlafond() const;
 
 private:
     // The fiscal year of a date (or of a number) read into QCercaEsercizio; true when a row came.

@@ -1,0 +1,169 @@
+// The monthly VAT totals and the plafond as operations of the module: the rules of
+// accounting/iva with the company's settings, document types and lookups.
+#include "accounting/generale/dmib_cge.h"
+
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "data/formati.h"
+#include "data/parametri.h"
+#include "data/query.h"
+#include "data/utente_corrente.h"
+#include "data/valori_campo.h"
+
+#include <QHash>
+#include <memory>
+
+namespace
+{
+bool OpzioneProgrIva(const char *nome)
+{
+    return ConfigDitta && ConfigDitta->GetConfigVar(QStringLiteral("BCGE"), QStringLiteral("01"), QLatin1String(nome), 0) != 0;
+}
+int InteroProgrIva(const char *nome)
+{
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BCGE"), QStringLiteral("01"), QLatin1String(nome), 0) : 0;
+}
+
+// One value of the first row of a statement with one integer parameter; the default without a row.
+QVariant LeggiValoreProgrIva(TXDatabase *db, const QString &sql, const char *parametro, const QVariant &valore,
+                        const QString &campo)
+{
+    if (!db)
+        return {};
+    TXQuery q;
+    q.UsaDizionario = false;
+    q.SetDatabase(db);
+    q.SetSQL(sql);
+    if (TParam *p = q.ParamByName(QLatin1String(parametro))) {
+        if (valore.typeId() == QMetaType::QString)
+            p->SetAsString(valore.toString());
+        else
+            p->SetAsInteger(valore.toInt());
+    }
+    q.Open();
+    if (q.Eof())
+        return {};
+    TField *f = q.FindField(campo);
+    return f && !f->IsNull() ? f->AsVariant() : QVariant();
+}
+} // namespace
+
+TRegoleProgressiviIva TDMIBCge::RegoleProgressiviIva() const
+{
+    TRegoleProgressiviIva r;
+    r.FlCompIvaAcqMesePrec = OpzioneProgrIva("FlCompIvaAcqMesePrec");
+    r.LiquidazioneTrimestrale = InteroProgrIva("FlTipoLiqIva") == 1;
+    r.FlIvaDifferitaAcquisti = OpzioneProgrIva("FlIvaDifferitaAcquisti");
+    r.FlMultiAttIva = OpzioneProgrIva("FlMultiAttIva");
+    r.FlCorrVentilati = OpzioneProgrIva("FlCorrVentilati");
+    r.IvaEditoria = ParsIvaEditoria.NumCfg > 0;
+    r.FlTipoAziendaAgricola = OpzioneProgrIva("FlTipoAziendaAgricola");
+    r.IdIvaAgenzieViaggio = DMIBase ? LeggiContoFisso(QStringLiteral("IdIvaAgenzieViaggioL")) : QString();
+    r.FlRegimeMargine = OpzioneProgrIva("FlRegimeMargine");
+    r.TipoRegistroLiq = InteroProgrIva("TipoRegistroLiq");
+    r.DecimaliValore = Formati().GetDecimali(fnValoreIT);
+    r.TipoDocumento = [this](int codice) { return TipoDocumento(codice); };
+    // The split-payment rule and the deferred-VAT exclusion are the module's document operations;
+    // until they are joined here a line is due at once unless its document type defers it.
+    TXDatabase *db = Database();
+    r.AttivitaIva = [db](int tipo, int numero) {
+        return LeggiValoreProgrIva(db,
+                              QStringLiteral("SELECT IdAttivitaIva FROM AttivitaIvaD WHERE TipoRegistro = %1 AND "
+                                             "NumRegistro = :NumRegistro")
+                                  .arg(tipo),
+                              "NumRegistro", numero, QStringLiteral("IdAttivitaIva"))
+            .toString();
+    };
+    // Lines of a head share it: each head is read once.
+    auto teste = std::make_shared<QHash<int, int>>();
+    r.DetrazioneIvaTesta = [db, teste](int k) {
+        const auto i = teste->constFind(k);
+        if (i != teste->cend())
+            return *i;
+        const int v = LeggiValoreProgrIva(db, QStringLiteral("SELECT * FROM MovIvaT WHERE KRegIvaT = :KRegIvaT"), "KRegIvaT", k,
+                                     QStringLiteral("FlDetrazioneIva"))
+                          .toInt();
+        teste->insert(k, v);
+        return v;
+    };
+    return r;
+}
+
+TImpostazioniPlafond TDMIBCge::ImpostazioniPlafond() const
+{
+    TImpostazioniPlafond imp;
+    imp.FlPlafondTipoCalcolo = InteroProgrIva("FlPlafondTipoCalcolo");
+    imp.FlPlafondTipoData = OpzioneProgrIva("FlPlafondTipoData");
+    imp.LiquidazioneTrimestrale = InteroProgrIva("FlTipoLiqIva") == 1;
+    imp.FlRegimeMargine = OpzioneProgrIva("FlRegimeMargine");
+    imp.FlCreditoIvaCompDaDich = InteroProgrIva("FlCreditoIvaCompDaDich");
+    imp.DecimaliValore = Formati().GetDecimali(fnValoreIT);
+    imp.DataLavoro = UtenteCorrente().Data;
+    TXDatabase *db = Database();
+    imp.PlafondAnno = [db](int anno) {
+        return LeggiValoreProgrIva(db, QStringLiteral("SELECT Plafond FROM ProtIVABase WHERE Anno = :Anno"), "Anno", anno,
+                              QStringLiteral("Plafond"))
+            .toDouble();
+    };
+    return imp;
+}
+
+bool TDMIBCge::AggiornaProgressiviIva(TDataSet *TProgrIva, TDataSet * /*TDivise*/, TDataSet *TAliquoteIva,
+                                      const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
+                                      TDateTime AData, bool FlDatiAnagrafici)
+{
+    return ::AggiornaProgressiviIva(RegoleProgressiviIva(), TProgrIva, TAliquoteIva, DatiOld, DatiNew, FlTipoAgg, DaData,
+                                    AData, FlDatiAnagrafici);
+}
+
+void TDMIBCge::AggiornaRecordProgrIva(TDataSet *TProgrIva, TDataSet * /*TDivise*/, TDataSet *TAliquoteIva,
+                                      const TDatiIva &Dati, bool FlSomma, bool FlCompetenza)
+{
+    ::AggiornaRecordProgrIva(RegoleProgressiviIva(), TProgrIva, TAliquoteIva, Dati, FlSomma, FlCompetenza);
+}
+
+void TDMIBCge::AggiornaRecordProgrIvaComp(TDataSet *TProgrIva, TDataSet *TAliquoteIva, const TDatiIva &Dati, bool FlSomma)
+{
+    ::AggiornaRecordProgrIvaComp(RegoleProgressiviIva(), TProgrIva, TAliquoteIva, Dati, FlSomma);
+}
+
+bool TDMIBCge::IvaInLiquidazionePeriodica(const TDatiIva &Dati) { return ::IvaInLiquidazionePeriodica(Dati); }
+
+int TDMIBCge::RicalcoloProgressiviIva(bool FlDef, TDataSet *TMovIva, TDataSet *TProgIva, TDataSet * /*TDivise*/,
+                                      TDataSet *TAliquote, int Anno, int MeseDa, int MeseA)
+{
+    return ::RicalcoloProgressiviIva(RegoleProgressiviIva(), Database(), FlDef, TMovIva, TProgIva, TAliquote, Anno, MeseDa,
+                                     MeseA);
+}
+
+bool TDMIBCge::CalcolaPlafondParametri(int Anno, int Mese, int &TipoCalcolo, TDateTime &DataCalcolo)
+{
+    return ::CalcolaPlafondParametri(Database(), ImpostazioniPlafond(), Anno, Mese, TipoCalcolo, DataCalcolo);
+}
+
+double TDMIBCge::CalcolaPlafondDisponibile(int Anno, int Mese, int &TipoCalcolo, const QString &IdAttivitaIva,
+                                           bool FlLiquidazione)
+{
+    return ::CalcolaPlafondDisponibile(Database(), ImpostazioniPlafond(), Anno, Mese, TipoCalcolo, IdAttivitaIva,
+                                       FlLiquidazione);
+}
+
+double TDMIBCge::CalcolaPlafondUtilizzato(int Anno, int MeseDa, int MeseA, const QString &IdAttivitaIva)
+{
+    return ::CalcolaPlafondUtilizzato(Database(), ImpostazioniPlafond(), Anno, MeseDa, MeseA, IdAttivitaIva);
+}
+
+double TDMIBCge::CalcolaPlafondVendite(int AnnoDa, int MeseDa, int AnnoA, int MeseA, const QString &IdAttivitaIva)
+{
+    return ::CalcolaPlafondVendite(Database(), ImpostazioniPlafond(), AnnoDa, MeseDa, AnnoA, MeseA, IdAttivitaIva);
+}
+
+double TDMIBCge::CalcolaVolumeAffari(int AnnoDa, int MeseDa, int AnnoA, int MeseA)
+{
+    return ::CalcolaVolumeAffari(Database(), ImpostazioniPlafond(), AnnoDa, MeseDa, AnnoA, MeseA);
+}
+
+double TDMIBCge::CalcolaCreditoIvaEstromesso(int Anno, int MeseDa, int MeseA)
+{
+    return ::CalcolaCreditoIvaEstromesso(Database(), ImpostazioniPlafond(), Anno, MeseDa, MeseA);
+}

@@ -1,0 +1,624 @@
+#include "accounting/iva/progressivi_iva.h"
+
+#include "accounting/iva/date_iva.h"
+#include "base/errori.h"
+#include "base/formato.h"
+#include "base/ui_services.h"
+#include "context/dmi_base.h"
+#include "context/routine_numeriche.h"
+#include "data/campi.h"
+#include "data/client_dataset.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "data/sql_testo.h"
+#include "data/valori_campo.h"
+#include "ui/cursore_attesa.h"
+#include "ui/forms/messaggi.h"
+
+#include <QDate>
+#include <QHash>
+
+namespace
+{
+
+const QString ChiaveProgrIva = QStringLiteral("Anno;Mese;IdIva;TipoRegistro;NumRegistro");
+// The amounts the rebuild compares, in the table's order after the key.
+const char *const ImportiProgrIva[] = {"Imponibile", "Imposta", "ImponibileInd", "ImpostaInd", "ImponibileComp",
+                                       "ImpostaComp"};
+// The code's attributes a record keeps a copy of.
+const char *const AttributiProgrIva[] = {"DsIva",          "Aliquota",          "Indetraibilita",  "AllegatoCli",
+                                         "AllegatoFor",    "FlVentilazione",    "AliqVentilaz",    "FlOmaggio",
+                                         "FlTipoPlafond",  "FlLiquidazione",    "FlStImportOroArg", "FlStampaRegistro",
+                                         "FlVolumeAffari", "FlProRata",         "FlTipoEsportazione",
+                                         "FlTipoAcqAgricolo", "AliqCompensazione", "FlTrattamentoAgenziaViaggi"};
+
+struct TCodiceIvaProgr {
+    bool Trovato = false;
+    double Aliquota = 0;
+    double Indetraibilita = 0;
+    int FlOmaggio = 0;
+    int FlLiquidazione = 0;
+    bool InLiquidazione() const { return Trovato && FlLiquidazione != 0; }
+};
+
+void ApriProgrIva(TDataSet *ds)
+{
+    if (!ds)
+        throw EXError(QStringLiteral("Dataset non assegnato"));
+    if (!ds->Active())
+        ds->Open();
+}
+
+// The code's attributes with TAliquoteIva left on its record; a missing code has them all 0.
+using TCodiciProgrIva = QHash<QString, TCodiceIvaProgr>;
+
+// With a cache (the rebuild's), each code is read once.
+TCodiceIvaProgr LeggiCodiceProgrIva(TDataSet *TAliquoteIva, const QString &IdIva, TCodiciProgrIva *letti = nullptr)
+{
+    if (letti) {
+        const auto i = letti->constFind(IdIva.toUpper());
+        if (i != letti->cend())
+            return *i;
+    }
+    ApriProgrIva(TAliquoteIva);
+    TCodiceIvaProgr c;
+    if (IdIva.isEmpty() || !TAliquoteIva->Locate(QStringLiteral("IdIva"), IdIva, {})) {
+        if (letti)
+            letti->insert(IdIva.toUpper(), c);
+        return c;
+    }
+    c.Trovato = true;
+    c.Aliquota = NumeroCampo(TAliquoteIva, QStringLiteral("Aliquota"));
+    c.Indetraibilita = NumeroCampo(TAliquoteIva, QStringLiteral("Indetraibilita"));
+    c.FlOmaggio = InteroCampo(TAliquoteIva, QStringLiteral("FlOmaggio"));
+    c.FlLiquidazione = InteroCampo(TAliquoteIva, QStringLiteral("FlLiquidazione"));
+    if (letti)
+        letti->insert(IdIva.toUpper(), c);
+    return c;
+}
+
+TXTipoDocumentoContab TipoDocProgrIva(const TRegoleProgressiviIva &R, int FlTipoDocumento)
+{
+    return R.TipoDocumento ? R.TipoDocumento(FlTipoDocumento) : TXTipoDocumentoContab{};
+}
+
+bool EsclusoDifferitaProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d, const TCodiceIvaProgr &c)
+{
+    return R.IvaDifferitaIdIvaEscluso &&
+           R.IvaDifferitaIdIvaEscluso(d.IdIva, d.TipoRegistro, c.Aliquota, c.FlLiquidazione, c.Indetraibilita);
+}
+
+// VAT settled in the period of the line rather than at collection or by the customer.
+bool EsigibileProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d, const TCodiceIvaProgr &c)
+{
+    if (d.TipoRegistro < 1 || d.TipoRegistro > 4)
+        return false;
+    if (TipoDocProgrIva(R, d.FlTipoDocumento).FlDifferita && !EsclusoDifferitaProgrIva(R, d, c))
+        return false;
+    return !(R.IsCodiceSplitPayment && R.IsCodiceSplitPayment(d, c.FlOmaggio, c.Aliquota, c.FlLiquidazione));
+}
+
+TPeriodoIva MeseDiDataProgrIva(TDateTime d)
+{
+    const QDate q = QDateDaData(DateOf(d));
+    return q.isValid() ? TPeriodoIva{q.year(), q.month()} : TPeriodoIva{};
+}
+
+bool AcquistoProgrIva(const TDatiIva &d) { return d.TipoRegistro == 4 || d.TipoRegistro == 5; }
+bool VenditaProgrIva(const TDatiIva &d) { return d.TipoRegistro >= 1 && d.TipoRegistro <= 3; }
+
+// The register keeps competence amounts of its lines: sales always, purchases by the setting.
+bool RegistroConCompetenzaProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d)
+{
+    return VenditaProgrIva(d) || (AcquistoProgrIva(d) && R.FlIvaDifferitaAcquisti);
+}
+
+void QuotaIndetraibileProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &d, const TCodiceIvaProgr &c, double &TI,
+                       double &VI)
+{
+    TI = VI = 0;
+    if ((AcquistoProgrIva(d) || (VenditaProgrIva(d) && !d.FlFatturaCEE)) && c.Indetraibilita != 0) {
+        TI = Arrotonda(R.DecimaliValore, d.Imponibile * c.Indetraibilita / 100.0);
+        VI = Arrotonda(R.DecimaliValore, d.Imposta * c.Indetraibilita / 100.0);
+    }
+}
+
+void SommaProgrIva(TDataSet *ds, const char *campo, double valore)
+{
+    TField *f = ds->FieldByName(QLatin1String(campo));
+    f->SetAsFloat((f->IsNull() ? 0.0 : f->AsFloat()) + valore);
+}
+
+void InModificaProgrIva(TDataSet *ds)
+{
+    if (ds->State() != dsEdit && ds->State() != dsInsert)
+        ds->Edit();
+}
+
+QVariantList ValoriChiaveProgrIva(const TPeriodoIva &p, const TDatiIva &d)
+{
+    return {p.Anno, p.Mese, d.IdIva, d.TipoRegistro, d.NumRegistro};
+}
+
+struct TMancaProgrIva {};
+
+// Locates the record of the period, else raises TMancaProgrIva after telling it.
+void TrovaProgrIva(TDataSet *T, const TPeriodoIva &p, const TDatiIva &d)
+{
+    if (!T->Locate(ChiaveProgrIva, ValoriChiaveProgrIva(p, d), {})) {
+        MostraMessaggio(QStringLiteral("Errore in lettura progressivi mensili Iva: Anno <%1> Mese <%2> Tipo registro <%3> "
+                                       "Serie registro <%4> Codice Iva <%5>")
+                            .arg(p.Anno)
+                            .arg(p.Mese)
+                            .arg(d.TipoRegistro)
+                            .arg(d.NumRegistro)
+                            .arg(d.IdIva),
+                        mtWarning, mbOK);
+        throw TMancaProgrIva{};
+    }
+    T->Edit();
+}
+
+// Locates the record of the period or appends it with its key, its amounts at 0 and, when asked,
+// the code's attributes and the register's activity.
+void TrovaOAccodaProgrIva(const TRegoleProgressiviIva &R, TDataSet *T, TDataSet *TAliquoteIva, const TPeriodoIva &p,
+                          const TDatiIva &d, bool FlDatiAnagrafici)
+{
+    if (T->Locate(ChiaveProgrIva, ValoriChiaveProgrIva(p, d), {})) {
+        T->Edit();
+        return;
+    }
+    T->Append();
+    const QVariantList chiave = ValoriChiaveProgrIva(p, d);
+    const QStringList campi = ChiaveProgrIva.split(QLatin1Char(';'));
+    for (qsizetype i = 0; i < campi.size(); ++i)
+        T->FieldByName(campi[i])->SetAsVariant(chiave[i]);
+    for (const char *c : ImportiProgrIva)
+        T->FieldByName(QLatin1String(c))->SetAsFloat(0);
+    if (!FlDatiAnagrafici)
+        return;
+    if (TAliquoteIva->Locate(QStringLiteral("IdIva"), d.IdIva, {}))
+        for (const char *c : AttributiProgrIva) {
+            TField *da = TAliquoteIva->FindField(QLatin1String(c));
+            TField *a = T->FindField(QLatin1String(c));
+            if (da && a && !da->IsNull())
+                a->SetAsVariant(da->AsVariant());
+        }
+    if (R.FlMultiAttIva && R.AttivitaIva)
+        if (TField *a = T->FindField(QStringLiteral("IdAttivitaIva")))
+            a->SetAsString(R.AttivitaIva(d.TipoRegistro, d.NumRegistro));
+}
+
+void AnnullaProgrIva(TDataSet *ds)
+{
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+        try {
+            ds->Cancel();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool mesePrec)
+{
+    TDatiIva d;
+    d.InitValori(mesePrec);
+    d.Anno = InteroCampo(M, QStringLiteral("Anno"));
+    d.TipoRegistro = InteroCampo(M, QStringLiteral("TipoRegistro"));
+    d.NumRegistro = InteroCampo(M, QStringLiteral("NumRegistro"));
+    d.AnnoCompetenza = InteroCampo(M, QStringLiteral("AnnoCompetenza"));
+    d.MeseCompetenza = InteroCampo(M, QStringLiteral("MeseCompetenza"));
+    d.DataMovimento = DataCampo(M, QStringLiteral("DataMovimento"));
+    d.DataDocumento = DataCampo(M, QStringLiteral("DataDocumento"));
+    d.IdIva = TestoCampo(M, QStringLiteral("IdIva"));
+    d.Imponibile = NumeroCampo(M, QStringLiteral("Imponibile"));
+    d.Imposta = NumeroCampo(M, QStringLiteral("Imposta"));
+    d.IdDivisa = TestoCampo(M, QStringLiteral("IdDivisa"));
+    d.FlTipoDocumento = InteroCampo(M, QStringLiteral("FlTipoDocumento"));
+    d.FlFatturaCEE = InteroCampo(M, QStringLiteral("FlLibero01")) != 0;
+    d.IdConto = TestoCampo(M, QStringLiteral("IdConto"));
+    d.IdContoTp = TestoCampo(M, QStringLiteral("IdContoTp"));
+    d.IdCausale = TestoCampo(M, QStringLiteral("IdCausale"));
+    d.KRegivaT = InteroCampo(M, QStringLiteral("KRegivaT"));
+    if (d.TipoRegistro == 4 && R.DetrazioneIvaTesta) {
+        const TXTipoDocumentoContab tipo = TipoDocProgrIva(R, d.FlTipoDocumento);
+        if (!tipo.FlDifferita && !tipo.FlTrasformaIva)
+            d.FlDetrazioneIva = R.DetrazioneIvaTesta(d.KRegivaT);
+    }
+    return d;
+}
+
+// The month's totals kept in memory while its rows are read: one write per record at the end
+// instead of one per row.
+std::unique_ptr<TXCustomClientDataSet> TotaliInMemoriaProgrIva()
+{
+    auto m = std::make_unique<TXCustomClientDataSet>();
+    m->FieldDefs.Add(QStringLiteral("Anno"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("Mese"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("IdIva"), ftString, 10);
+    m->FieldDefs.Add(QStringLiteral("TipoRegistro"), ftInteger);
+    m->FieldDefs.Add(QStringLiteral("NumRegistro"), ftInteger);
+    for (const char *c : ImportiProgrIva)
+        m->FieldDefs.Add(QLatin1String(c), ftFloat);
+    m->CreateDataSet();
+    return m;
+}
+
+// Adds each total kept in memory to the caller's record of the same key, appended when missing.
+void ScriviTotaliProgrIva(TDataSet *memoria, TDataSet *T)
+{
+    const QStringList campi = ChiaveProgrIva.split(QLatin1Char(';'));
+    for (memoria->First(); !memoria->Eof(); memoria->Next()) {
+        QVariantList chiave;
+        for (const QString &c : campi)
+            chiave << memoria->FieldByName(c)->AsVariant();
+        if (T->Locate(ChiaveProgrIva, chiave, {})) {
+            T->Edit();
+        } else {
+            T->Append();
+            for (qsizetype i = 0; i < campi.size(); ++i)
+                T->FieldByName(campi[i])->SetAsVariant(chiave[i]);
+            for (const char *c : ImportiProgrIva)
+                T->FieldByName(QLatin1String(c))->SetAsFloat(0);
+        }
+        for (const char *c : ImportiProgrIva)
+            SommaProgrIva(T, c, NumeroCampo(memoria, QLatin1String(c)));
+        T->Post();
+    }
+}
+
+} // namespace
+
+TPeriodoIva PeriodoCompetenzaProgrIva(const TDatiIva &Dati)
+{
+    // A competence without a real month would make a record of a month that does not exist: the
+    // line's dates decide then.
+    if (Dati.AnnoCompetenza != 0 && Dati.MeseCompetenza >= 1 && Dati.MeseCompetenza <= 12)
+        return {Dati.AnnoCompetenza, Dati.MeseCompetenza};
+    if (Dati.TipoRegistro == 4 || Dati.FlFatturaCEE)
+        return MeseDiDataProgrIva(Dati.DataMovimento);
+    return MeseDiDataProgrIva(Dati.DataDocumento);
+}
+
+bool AcquistoMesePrecedenteProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &Dati)
+{
+    if (!AcquistoProgrIva(Dati) || !Dati.FlCompIvaAcqMesePrec || Dati.AnnoCompetenza == 0)
+        return false;
+    TRegoleDateIva date;
+    date.FlCompIvaAcqMesePrec = true;
+    date.LiquidazioneTrimestrale = R.LiquidazioneTrimestrale;
+    return TestAcquistoMesePrecedente(date, Dati.DataDocumento, Dati.DataMovimento, Dati.AnnoCompetenza,
+                                      Dati.MeseCompetenza, 0);
+}
+
+TPeriodoIva PeriodoRegistrazioneProgrIva(const TRegoleProgressiviIva &R, const TDatiIva &Dati)
+{
+    if (AcquistoMesePrecedenteProgrIva(R, Dati))
+        return PeriodoCompetenzaProgrIva(Dati);
+    return MeseDiDataProgrIva(Dati.DataMovimento);
+}
+
+bool IvaInLiquidazionePeriodica(const TDatiIva &Dati) { return !(Dati.TipoRegistro == 4 && Dati.FlDetrazioneIva > 1); }
+
+namespace
+{
+// The two record updates with the code's attributes already read: a line's update reads them once.
+void RecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati, const TCodiceIvaProgr &c,
+                    bool FlSomma, bool FlCompetenza)
+{
+    double T = Dati.Imponibile, V = Dati.Imposta;
+    // Only a record that holds the line's competence takes its non-deductible part off its
+    // competence amounts: taking it off the registration record of a line counted elsewhere would
+    // leave that part subtracted twice.
+    const bool competenza = RegistroConCompetenzaProgrIva(R, Dati) && FlCompetenza;
+    double TC = competenza ? T : 0, VC = competenza ? V : 0;
+    double TI, VI;
+    QuotaIndetraibileProgrIva(R, Dati, c, TI, VI);
+    T -= TI;
+    V -= VI;
+    if (competenza) {
+        TC -= TI;
+        VC -= VI;
+    }
+    const TXTipoDocumentoContab tipo = TipoDocProgrIva(R, Dati.FlTipoDocumento);
+    const double segno = tipo.FlSegno;
+    T *= segno, V *= segno, TI *= segno, VI *= segno, TC *= segno, VC *= segno;
+    if (tipo.FlTrasformaIva) {
+        T = V = TI = VI = 0;
+        if (EsclusoDifferitaProgrIva(R, Dati, c))
+            TC = VC = 0;
+    }
+    if (!IvaInLiquidazionePeriodica(Dati))
+        T = V = TI = VI = TC = VC = 0;
+    const double verso = FlSomma ? 1.0 : -1.0;
+    InModificaProgrIva(TProgrIva);
+    SommaProgrIva(TProgrIva, "Imponibile", verso * T);
+    SommaProgrIva(TProgrIva, "Imposta", verso * V);
+    SommaProgrIva(TProgrIva, "ImponibileInd", verso * TI);
+    SommaProgrIva(TProgrIva, "ImpostaInd", verso * VI);
+    SommaProgrIva(TProgrIva, "ImponibileComp", verso * TC);
+    SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
+}
+
+void RecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, const TDatiIva &Dati,
+                        const TCodiceIvaProgr &c, bool FlSomma)
+{
+    double TI, VI;
+    QuotaIndetraibileProgrIva(R, Dati, c, TI, VI);
+    double TC = Dati.Imponibile, VC = Dati.Imposta;
+    if (RegistroConCompetenzaProgrIva(R, Dati)) {
+        TC -= TI;
+        VC -= VI;
+    }
+    const TXTipoDocumentoContab tipo = TipoDocProgrIva(R, Dati.FlTipoDocumento);
+    if ((tipo.FlTrasformaIva && EsclusoDifferitaProgrIva(R, Dati, c)) || !IvaInLiquidazionePeriodica(Dati))
+        TC = VC = 0;
+    const double verso = (FlSomma ? 1.0 : -1.0) * tipo.FlSegno;
+    InModificaProgrIva(TProgrIva);
+    SommaProgrIva(TProgrIva, "ImponibileComp", verso * TC);
+    SommaProgrIva(TProgrIva, "ImpostaComp", verso * VC);
+}
+} // namespace
+
+void AggiornaRecordProgrIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                            const TDatiIva &Dati, bool FlSomma, bool FlCompetenza)
+{
+    RecordProgrIva(R, TProgrIva, Dati, LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva), FlSomma, FlCompetenza);
+}
+
+void AggiornaRecordProgrIvaComp(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                                const TDatiIva &Dati, bool FlSomma)
+{
+    RecordProgrIvaComp(R, TProgrIva, Dati, LeggiCodiceProgrIva(TAliquoteIva, Dati.IdIva), FlSomma);
+}
+
+namespace
+{
+bool AggiornaProgressiviIvaCon(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                               const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
+                               TDateTime AData, bool FlDatiAnagrafici, TCodiciProgrIva *letti)
+{
+    if (DaData != 0 && DateOf(DatiNew.DataMovimento) < DateOf(DaData))
+        return true;
+    if (AData != 0 && DateOf(DatiNew.DataMovimento) > DateOf(AData))
+        return true;
+    try {
+        const int modo = FlTipoAgg % 100;
+        const int centinaia = FlTipoAgg / 100;
+        ApriProgrIva(TProgrIva);
+        const TPeriodoIva compOld = PeriodoCompetenzaProgrIva(DatiOld), regOld = PeriodoRegistrazioneProgrIva(R, DatiOld);
+        const TPeriodoIva compNew = PeriodoCompetenzaProgrIva(DatiNew), regNew = PeriodoRegistrazioneProgrIva(R, DatiNew);
+        const bool cambiata = DatiOld.Anno != DatiNew.Anno || DatiOld.TipoRegistro != DatiNew.TipoRegistro ||
+                              DatiOld.NumRegistro != DatiNew.NumRegistro ||
+                              DatiOld.IdIva.compare(DatiNew.IdIva, Qt::CaseInsensitive) != 0 ||
+                              regOld.Mese != regNew.Mese || compOld.Mese != compNew.Mese;
+
+        const TCodiceIvaProgr codOld = LeggiCodiceProgrIva(TAliquoteIva, DatiOld.IdIva, letti);
+        const bool esigOld = EsigibileProgrIva(R, DatiOld, codOld);
+        const bool inPeriodoOld = esigOld && compOld == regOld;
+        if (codOld.InLiquidazione() && (modo == 2 || (modo == 1 && cambiata))) {
+            TrovaProgrIva(TProgrIva, regOld, DatiOld);
+            if (centinaia != 1)
+                RecordProgrIva(R, TProgrIva, DatiOld, codOld, false, inPeriodoOld);
+            TProgrIva->Post();
+            if (esigOld && !inPeriodoOld) {
+                TrovaProgrIva(TProgrIva, compOld, DatiOld);
+                if (centinaia != 2)
+                    RecordProgrIvaComp(R, TProgrIva, DatiOld, codOld, false);
+                TProgrIva->Post();
+            }
+        }
+
+        const TCodiceIvaProgr codNew = LeggiCodiceProgrIva(TAliquoteIva, DatiNew.IdIva, letti);
+        if (codNew.InLiquidazione() && (modo == 0 || modo == 1)) {
+            const bool esigNew = EsigibileProgrIva(R, DatiNew, codNew);
+            const bool inPeriodoNew = esigNew && compNew == regNew;
+            const bool stessoRecord = modo == 1 && !cambiata;
+            TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, regNew, DatiNew, FlDatiAnagrafici);
+            if (centinaia != 1) {
+                RecordProgrIva(R, TProgrIva, DatiNew, codNew, true, inPeriodoNew);
+                if (stessoRecord)
+                    RecordProgrIva(R, TProgrIva, DatiOld, codOld, false, inPeriodoOld);
+            }
+            TProgrIva->Post();
+            if (esigNew && !inPeriodoNew) {
+                TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, compNew, DatiNew, FlDatiAnagrafici);
+                if (centinaia != 2)
+                    RecordProgrIvaComp(R, TProgrIva, DatiNew, codNew, true);
+                TProgrIva->Post();
+            }
+            if (stessoRecord && esigOld && !inPeriodoOld) {
+                TrovaOAccodaProgrIva(R, TProgrIva, TAliquoteIva, compOld, DatiOld, FlDatiAnagrafici);
+                if (centinaia != 2)
+                    RecordProgrIvaComp(R, TProgrIva, DatiOld, codOld, false);
+                TProgrIva->Post();
+            }
+        }
+        return true;
+    } catch (const TMancaProgrIva &) {
+        AnnullaProgrIva(TProgrIva);
+        return false;
+    } catch (const std::exception &e) {
+        AnnullaProgrIva(TProgrIva);
+        MostraMessaggio(QStringLiteral("Errore in aggiornamento progressivi Iva. Errore: ") + TestoEccezione(e), mtWarning,
+                        mbOK);
+        return false;
+    }
+}
+} // namespace
+
+bool AggiornaProgressiviIva(const TRegoleProgressiviIva &R, TDataSet *TProgrIva, TDataSet *TAliquoteIva,
+                            const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg, TDateTime DaData,
+                            TDateTime AData, bool FlDatiAnagrafici)
+{
+    return AggiornaProgressiviIvaCon(R, TProgrIva, TAliquoteIva, DatiOld, DatiNew, FlTipoAgg, DaData, AData,
+                                     FlDatiAnagrafici, nullptr);
+}
+
+QString SQLProgressiviIvaDaConfrontare(const TRegoleProgressiviIva &R, int Anno, int MeseDa, int MeseA)
+{
+    QStringList sql{QStringLiteral("SELECT P.* FROM ProgressiviIva P"),
+                    QStringLiteral("INNER JOIN AliquoteIva A ON A.IdIva = P.IdIva"),
+                    QStringLiteral("WHERE P.Anno = ") + QString::number(Anno) + QStringLiteral(" AND P.Mese >= ") +
+                        QString::number(MeseDa) + QStringLiteral(" AND P.Mese <= ") + QString::number(MeseA)};
+    if (R.FlCorrVentilati)
+        sql << QStringLiteral(" AND NOT ( P.TipoRegistro = 3 AND P.NumRegistro = 0 )");
+    if (R.IvaEditoria)
+        sql << QStringLiteral(" AND NOT ( P.TipoRegistro = 1 AND P.NumRegistro = 0 AND P.IdIva IN ( SELECT IdIvaEditoriL "
+                              "FROM ParsIvaEditoria WHERE IdIvaEditoriL <> '' ))");
+    if (R.FlTipoAziendaAgricola)
+        sql << QStringLiteral(" AND NOT ( P.TipoRegistro = 4 AND A.AliqCompensazione <> 0 ) ");
+    if (!R.IdIvaAgenzieViaggio.isEmpty())
+        sql << QStringLiteral(" AND NOT ( P.TipoRegistro = 3 AND P.NumRegistro = 0 AND P.IdIva = ") +
+                   QuotedStrN(R.IdIvaAgenzieViaggio) + QStringLiteral(")");
+    if (R.FlRegimeMargine)
+        sql << QStringLiteral(" AND NOT ( P.TipoRegistro = ") + QString::number(R.TipoRegistroLiq) +
+                   QStringLiteral(" AND P.IdIva IN ( SELECT DISTINCT IdIvaMargine FROM AliquoteIva WHERE IdIvaMargine <> '' ))");
+    return sql.join(QLatin1Char('\n'));
+}
+
+int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool FlDef, TDataSet *TMovIva,
+                            TDataSet *TProgIva, TDataSet *TAliquote, int Anno, int MeseDa, int MeseA)
+{
+    int risultato = -1;
+    TCursoreAttesa clessidra;
+    bool progresso = false;
+    TXQuery check, temp;
+    check.UsaDizionario = false;
+    temp.UsaDizionario = false;
+    try {
+        if (Anno < 1900 || Anno > 9999)
+            throw EXError(QStringLiteral("Anno non valido per il controllo dei progressivi Iva <%1>").arg(Anno));
+        if (MeseDa < 1 || MeseDa > 12 || MeseA < 1 || MeseA > 12 || MeseDa > MeseA)
+            throw EXError(QStringLiteral("Mesi non validi per il controllo dei progressivi Iva <%1-%2>").arg(MeseDa).arg(MeseA));
+        if (!db)
+            throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
+        check.SetDatabase(db);
+        temp.SetDatabase(db);
+        check.SetSQL(SQLProgressiviIvaDaConfrontare(R, Anno, MeseDa, MeseA));
+        check.Open();
+        ApriProgrIva(TMovIva);
+        ApriProgrIva(TProgIva);
+        ApriProgrIva(TAliquote);
+        if (!FlDef) {
+            // A month that rebuilds to nothing must still show its stored totals as different.
+            for (check.First(); !check.Eof(); check.Next()) {
+                const QVariantList chiave{InteroCampo(&check, QStringLiteral("Anno")), InteroCampo(&check, QStringLiteral("Mese")),
+                                          TestoCampo(&check, QStringLiteral("IdIva")),
+                                          InteroCampo(&check, QStringLiteral("TipoRegistro")),
+                                          InteroCampo(&check, QStringLiteral("NumRegistro"))};
+                if (TProgIva->Locate(ChiaveProgrIva, chiave, {}))
+                    continue;
+                TProgIva->Append();
+                const QStringList campi = ChiaveProgrIva.split(QLatin1Char(';'));
+                for (qsizetype i = 0; i < campi.size(); ++i)
+                    TProgIva->FieldByName(campi[i])->SetAsVariant(chiave[i]);
+                for (const char *c : ImportiProgrIva)
+                    TProgIva->FieldByName(QLatin1String(c))->SetAsFloat(0);
+                TProgIva->Post();
+            }
+        }
+        if (DMIBase)
+            if (TXlkTable *lk = DMIBase->Lookup(QStringLiteral("lkAliquoteIva")))
+                lk->Close();
+
+        TDatiIva vuoto;
+        vuoto.InitValori(false);
+        TCodiciProgrIva codici;
+        bool confronta = true;
+        for (int mese = MeseDa; mese <= MeseA; ++mese) {
+            const TDateTime primo = EncodeDate(Anno, mese, 1);
+            const TDateTime ultimo = EncodeDate(Anno, mese, DaysInAMonth(Anno, mese));
+            const TPeriodoIva questo{Anno, mese};
+            temp.Close();
+            temp.SetSQL(QStringList{QStringLiteral("SELECT KRegiva FROM MovIva"),
+                                    QStringLiteral("WHERE ( DataMovimento >= ") + db->FormatDataSQL(primo) +
+                                        QStringLiteral(" AND DataMovimento <= ") + db->FormatDataSQL(ultimo) +
+                                        QStringLiteral(" ) "),
+                                    QStringLiteral("OR ( AnnoCompetenza = ") + QString::number(Anno) +
+                                        QStringLiteral(" AND MeseCompetenza = ") + QString::number(mese) +
+                                        QStringLiteral(" ) ")});
+            temp.Open();
+            if (progresso)
+                Ui().ProgressoFine();
+            Ui().ProgressoInizio(QStringLiteral("Controllo progressivi Iva ") + FormatDateTime(QStringLiteral("mmmm"), primo) +
+                                     QStringLiteral(" ") + QString::number(Anno) + QStringLiteral(" in corso. Attendere..."),
+                                 temp.RecordCount());
+            progresso = true;
+            int riga = 0;
+            auto memoria = TotaliInMemoriaProgrIva();
+            for (; !temp.Eof(); temp.Next()) {
+                const int k = InteroCampo(&temp, QStringLiteral("KRegiva"));
+                if (!TMovIva->Locate(QStringLiteral("KRegiva"), k, {}))
+                    throw EXError(QStringLiteral("Errore in lettura movimento Iva <%1>").arg(k));
+                if (FlDef)
+                    InModificaProgrIva(TMovIva);
+                TDatiIva d = LineaDaMovIvaProgr(R, TMovIva, R.FlCompIvaAcqMesePrec);
+                const TPeriodoIva reg = PeriodoRegistrazioneProgrIva(R, d);
+                const TPeriodoIva comp = PeriodoCompetenzaProgrIva(d);
+                // A purchase counted in the month before its registration is counted when its
+                // competence month is rebuilt, nowhere else.
+                if (AcquistoMesePrecedenteProgrIva(R, d) && !(d.AnnoCompetenza == Anno && d.MeseCompetenza == mese))
+                    d.Imponibile = d.Imposta = 0;
+                const TDateTime data = DateOf(d.DataMovimento);
+                int centinaia;
+                if (data >= primo && data <= ultimo)
+                    centinaia = comp == questo ? 0 : 200;
+                else
+                    // Selected by its competence alone: its registration amounts belong here only
+                    // when its registration period is this month, or they would count twice once
+                    // their own month is rebuilt.
+                    centinaia = reg == questo ? 0 : 100;
+                if (!AggiornaProgressiviIvaCon(R, memoria.get(), TAliquote, vuoto, d, centinaia, 0, 0, false, &codici))
+                    throw EXError(QStringLiteral("Errore in aggiornamento progressivi Iva"));
+                if (FlDef) {
+                    TMovIva->FieldByName(QStringLiteral("FlProgrIva"))->SetAsInteger(1);
+                    TMovIva->Post();
+                }
+                Ui().ProgressoAvanza(++riga);
+            }
+            temp.Close();
+            ScriviTotaliProgrIva(memoria.get(), TProgIva);
+            if (confronta) {
+                for (check.First(); !check.Eof(); check.Next()) {
+                    if (InteroCampo(&check, QStringLiteral("Mese")) != mese)
+                        continue;
+                    const QVariantList chiave{InteroCampo(&check, QStringLiteral("Anno")), mese,
+                                              TestoCampo(&check, QStringLiteral("IdIva")),
+                                              InteroCampo(&check, QStringLiteral("TipoRegistro")),
+                                              InteroCampo(&check, QStringLiteral("NumRegistro"))};
+                    bool uguale = TProgIva->Locate(ChiaveProgrIva, chiave, {});
+                    for (const char *c : ImportiProgrIva) {
+                        if (!uguale)
+                            break;
+                        uguale = ConfrontaValori(R.DecimaliValore, NumeroCampo(&check, QLatin1String(c)),
+                                                 NumeroCampo(TProgIva, QLatin1String(c))) == 0;
+                    }
+                    if (!uguale) {
+                        risultato = 0;
+                        confronta = false;
+                        break;
+                    }
+                }
+            }
+            if (risultato == -1)
+                risultato = 1;
+        }
+        check.Close();
+    } catch (const std::exception &e) {
+        // Months already found equal say nothing of the one that failed.
+        risultato = -1;
+        AnnullaProgrIva(TMovIva);
+        AnnullaProgrIva(TProgIva);
+        if (progresso) {
+            progresso = false;
+            Ui().ProgressoFine();
+        }
+        MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
+    }
+    if (progresso)
+        Ui().ProgressoFine();
+    return risultato;
+}
