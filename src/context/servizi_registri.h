@@ -169,6 +169,9 @@ public:
     // The title of a document for reports and descriptions (its type's name and reference); empty
     // without registries.
     virtual QString GetTitoloReport(int /*FlTipoDoc*/, TDataSet * /*TabTesta*/) { return QString(); }
+    // Whether the account exists in the chart of accounts (and, with ChkStato, is not blocked or
+    // its use confirmed); accepted without registries.
+    virtual bool TestCodiceConto(const QString & /*Tipo*/, const QString & /*Codice*/, bool /*ChkStato*/) { return true; }
 };
 
 // Not owned; null removes them.

@@ -184,6 +184,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->GetTitoloReport(FlTipoDoc, TabTesta) : QString();
     }
+    bool TestCodiceConto(const QString &Tipo, const QString &Codice, bool ChkStato) override
+    {
+        return FDMIBbas ? FDMIBbas->TestCodiceConto(Tipo, Codice, ChkStato) : true;
+    }
 };
 TServiziBbas ServiziBbas;
 }
