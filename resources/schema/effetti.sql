@@ -13,3 +13,28 @@ INNER JOIN Scadenze D ON D.TipoScadenza = E.TipoScadenza AND D.Esercizio = E.Ese
 INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = D.IdTipoMovimento AND T.FlScadenza = 1
 LEFT OUTER JOIN MovContabili M ON M.KMovCon = D.KMovCon AND D.KMovCon <> 0
 WHERE E.EsercizioEP <> 0 AND D.FlEffetto = 0;
+
+-- The bank lists customer bills are presented with (TipoDistinta 1) and supplier payments are sent
+-- with (2): year and number (ProtPartite's ProgrDistCli, ProgrDistFor), date, the presentation
+-- account, whether printed and posted. A bill row names its list in Scadenze.KDistinta.
+CREATE TABLE DistinteEffetti (
+    KDistinta        INTEGER NOT NULL PRIMARY KEY,
+    TipoDistinta     SMALLINT NOT NULL DEFAULT 1,
+    Esercizio        INTEGER NOT NULL DEFAULT 0,
+    Numero           INTEGER NOT NULL DEFAULT 0,
+    DataDistinta     DATETIME,
+    IdContoPres      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    Descrizione      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlStampata       SMALLINT NOT NULL DEFAULT 0,
+    FlContabilizzata SMALLINT NOT NULL DEFAULT 0
+);
+
+-- What a bill's posting reads of its causal: the side of the customer row (Segno "D" or "A"), the
+-- open-item kind of the rows (FlPartite), the suspended-entry flag, and, for cash-basis accounting,
+-- whether the causal moves transit amounts (FlMovTransitorio) and on which kind of item
+-- (FlMovPartite). The causals' table is the general ledger's (causali_contabili.sql).
+ALTER TABLE CausaliContab ADD COLUMN Segno VARCHAR(1) NOT NULL DEFAULT 'D';
+ALTER TABLE CausaliContab ADD COLUMN FlPartite SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE CausaliContab ADD COLUMN FlMovSospeso SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE CausaliContab ADD COLUMN FlMovTransitorio SMALLINT NOT NULL DEFAULT 0;
+ALTER TABLE CausaliContab ADD COLUMN FlMovPartite SMALLINT NOT NULL DEFAULT 0;

@@ -75,10 +75,6 @@ CREATE TABLE ContiSaldi (IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL, IdConto V
   Esercizio INTEGER NOT NULL, DareApertura FLOAT NOT NULL DEFAULT 0, AvereApertura FLOAT NOT NULL DEFAULT 0,
   DareCorrente FLOAT NOT NULL DEFAULT 0, AvereCorrente FLOAT NOT NULL DEFAULT 0, SaldoCorrente FLOAT NOT NULL DEFAULT 0,
   PRIMARY KEY (IdContoTp, IdConto, Esercizio));
-CREATE TABLE CausaliContab (IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY, DsCausale VARCHAR(40),
-  Segno VARCHAR(1) NOT NULL DEFAULT 'D', FlPartite SMALLINT NOT NULL DEFAULT 0, FlMovSospeso SMALLINT NOT NULL DEFAULT 0,
-  FormatoDsRigo VARCHAR(60) NOT NULL DEFAULT '', FlMovTransitorio SMALLINT NOT NULL DEFAULT 0,
-  FlMovPartite SMALLINT NOT NULL DEFAULT 0, FlTipoRegistro SMALLINT NOT NULL DEFAULT 0, Opzioni TEXT);
 CREATE TABLE TipiMovScadenze (IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsTipoMovimento VARCHAR(40),
   FlScadenza SMALLINT NOT NULL DEFAULT 0, FlTipoPagamento VARCHAR(2), FlEffetto SMALLINT NOT NULL DEFAULT 0,
   IdContoEffetti VARCHAR(10) NOT NULL DEFAULT '');
@@ -128,7 +124,8 @@ struct Ditta {
     {
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
         CreaDatabaseSQLite(file, Risorsa("/schema/saldi_conti.sql") + QLatin1Char('\n') + Risorsa("/schema/partite.sql") +
-                                     QLatin1Char('\n') + Risorsa("/schema/effetti.sql") + QLatin1Char('\n') +
+                                     QLatin1Char('\n') + Risorsa("/schema/causali_contabili.sql") + QLatin1Char('\n') +
+                                     Risorsa("/schema/effetti.sql") + QLatin1Char('\n') +
                                      QLatin1String(kSchema) + righe);
         const QString diz = Dir.filePath(QStringLiteral("diz"));
         QDir().mkpath(diz);

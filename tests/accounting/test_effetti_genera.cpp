@@ -168,3 +168,15 @@ TEST_F(GeneraEffetti, UnArrestoAMetaNonLasciaNulla)
     EXPECT_FALSE(D.Db.InTransaction());
     EXPECT_FALSE(D.Locale.InTransaction());
 }
+
+TEST_F(GeneraEffetti, NumeriDefinitiviDopoUnAltroClienteRestanoDistinti)
+{
+    // Provisional 15 (C1) and 16 (C2); meanwhile another client takes 15. Each bill keeps its rows.
+    ASSERT_TRUE(Prepara(0, QStringLiteral("RB"), QStringLiteral("S.Esercizio = 2024 AND S.Protocollo IN (10, 12)")));
+    D.Esegui(QStringLiteral("UPDATE ProtPartite SET ProgrEffettoCli = 15;"));
+    ASSERT_TRUE(D.Modulo->GeneraEffetti(EncodeDate(2024, 3, 15), 0));
+    EXPECT_EQ(D.Righe(QStringLiteral("SELECT IdConto, ProtocolloEP, COUNT(*) FROM Scadenze WHERE FlEffetto = 1 "
+                                     "GROUP BY IdConto, ProtocolloEP ORDER BY IdConto")),
+              (QStringList{QStringLiteral("C1 16 2"), QStringLiteral("C2 17 1")}));
+    EXPECT_EQ(Contatore(), 17);
+}

@@ -180,8 +180,10 @@ bool TDMIBPCF::ContabEffetto(const TContEffetti &EFF, int &KMovcon)
         if (!causale->Locate(QStringLiteral("IdCausale"), EFF.IdCausale, {}))
             throw TStop{QStringLiteral("Errore in lettura causale contabile <") + EFF.IdCausale + QLatin1Char('>')};
         TScrittura s(EFF, cge, causale);
-        const QString segno = TestoCampo(causale, QStringLiteral("Segno")) == QLatin1String("D") ? QStringLiteral("D")
-                                                                                               : QStringLiteral("A");
+        // Without a side the customer row could go either way: the causal is refused, not guessed.
+        const QString segno = TestoCampo(causale, QStringLiteral("Segno")).trimmed().toUpper();
+        if (segno != QLatin1String("D") && segno != QLatin1String("A"))
+            throw TStop{QStringLiteral("Segno non valido sulla causale contabile <") + EFF.IdCausale + QLatin1Char('>')};
         const QString altro = Opposto(segno);
 
         // 2. Fiscal year and journal number: taken before any row, given back only by the caller's rollback.
@@ -232,7 +234,7 @@ bool TDMIBPCF::ContabEffetto(const TContEffetti &EFF, int &KMovcon)
             differenza = valore - EFF.Importo;
         }
         const bool negativa = ConfrontaValori(6, differenza, 0) < 0;
-        const QString scadenza = FormatDateTime(QStringLiteral("dd/mm/yy"), EFF.DataScadenza);
+        const QString scadenza = EFF.DataScadenza > 0 ? FormatDateTime(QStringLiteral("dd/mm/yy"), EFF.DataScadenza) : QString();
         s.Descrizione2 = (EFF.FlEsitoEff ? QStringLiteral("ESITO EF.") : QStringLiteral("EFF. N. ")) +
                          QString::number(EFF.EsercizioEP) + QLatin1Char('-') + QString::number(EFF.ProtocolloEP) +
                          QStringLiteral(" SC.") + scadenza;
