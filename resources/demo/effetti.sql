@@ -126,4 +126,13 @@ UPDATE ProtPartite SET
                                                    AND S.EsercizioEP = ProtPartite.Esercizio), 0)),
     ProgrDistCli = MAX(ProgrDistCli, IFNULL((SELECT MAX(Numero) FROM DistinteEffetti D WHERE D.TipoDistinta = 1
                                              AND D.Esercizio = ProtPartite.Esercizio), 0));
+-- The customers' open balances as the analysis adds them up, with the new instalments.
+UPDATE SaldiCliFor SET
+    Scoperto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0) + IFNULL(S.Esposizione, 0)) FROM Scadenze S
+                       WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
+                         AND S.FlStato = 0 AND S.TipoScadenza = 1), 0),
+    Scaduto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0)) FROM Scadenze S
+                      WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
+                        AND S.FlStato = 0 AND S.TipoScadenza = 1 AND S.DataScadenza < datetime(date('now', 'localtime'))), 0)
+WHERE IdContoTp = 'CL' AND IdConto IN ('00000005', '00000007');
 DROP TABLE DemoEffDate;

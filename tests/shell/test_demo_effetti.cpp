@@ -1,13 +1,13 @@
 // The demo's customer bills as the open-items module reads them: the open bank receipts due next
 // month prepare into bills by each customer's grouping, the bill of last month covers both
 // instalments of its invoice with exposure, the settled one sits in its bank list, and the bills'
-// settings and fixed accounts are there. (The documents' list reads the journal rows' document type,
-// which the demo's journal tables bring.)
+// settings and fixed accounts are there.
 
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/partite/dmib_pcf.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "data/campi.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/tabella.h"
@@ -119,7 +119,12 @@ TEST_F(DemoEffetti, ScadenzePronteEdEffettiGenerati)
                     QStringLiteral("SELECT S.EsitoEffetto, S.FlEsito, S.FlStato, D.TipoDistinta, D.FlStampata FROM Scadenze S "
                                    "INNER JOIN DistinteEffetti D ON D.KDistinta = S.KDistinta WHERE S.ProtocolloEP = 102")),
               QStringList{QStringLiteral("1 1 1 1 1")});
+    // The documents behind bill 101: its invoice.
     const int anno = Valore(QStringLiteral("SELECT EsercizioEP FROM Scadenze WHERE ProtocolloEP = 101 LIMIT 1")).toInt();
+    ASSERT_TRUE(Modulo->ElencoDocumentiEffetto(anno, 101, 1));
+    EXPECT_EQ(Modulo->DataSet(QStringLiteral("qElencoDocEP"))->FieldByName(QStringLiteral("NumDocumento"))->AsString() +
+                  Modulo->DataSet(QStringLiteral("qElencoDocEP"))->FieldByName(QStringLiteral("_TipoDoc"))->AsString(),
+              QStringLiteral("E-5003Fattura"));
     // Counters past the demo's bills; the fixed codes and the causal's side.
     EXPECT_GE(Valore(QStringLiteral("SELECT ProgrEffettoCli FROM ProtPartite WHERE Esercizio = %1").arg(anno)).toInt(), 101);
     EXPECT_EQ(Valore(QStringLiteral("SELECT Segno FROM CausaliContab WHERE IdCausale = 'EFF'")).toString(), QStringLiteral("A"));
