@@ -175,6 +175,9 @@ public:
     {
         RegistraLogEventi(IdEvento, FlStato, QStringList{Messaggio});
     }
+    // Whether the account exists in the chart of accounts (and, with ChkStato, is not blocked or
+    // its use confirmed); accepted without registries.
+    virtual bool TestCodiceConto(const QString & /*Tipo*/, const QString & /*Codice*/, bool /*ChkStato*/) { return true; }
 };
 
 // Not owned; null removes them.

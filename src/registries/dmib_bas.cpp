@@ -191,6 +191,10 @@ public:
         else
             IServiziRegistri::RegistraLogEventiInfo(IdEvento, FlStato, Messaggio);
     }
+    bool TestCodiceConto(const QString &Tipo, const QString &Codice, bool ChkStato) override
+    {
+        return FDMIBbas ? FDMIBbas->TestCodiceConto(Tipo, Codice, ChkStato) : true;
+    }
 };
 TServiziBbas ServiziBbas;
 }

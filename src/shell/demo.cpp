@@ -938,6 +938,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/valori_progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/movimenti_contabili.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/effetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progressivi_iva.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
@@ -989,6 +990,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/progetti_magazzino.sql"),
                             QStringLiteral("demo/effetti_manuali.sql"),
                             QStringLiteral("demo/progressivi_iva.sql"),
+                            QStringLiteral("demo/effetti.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                         },
                         [&a] {

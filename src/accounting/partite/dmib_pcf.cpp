@@ -177,6 +177,62 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
          .Sql = "UPDATE MovRitenute\n"
                 "SET KScadenze = :KScadenzeNew\n"
                 "WHERE KScadenze = :KScadenzeOld AND KMovCon = 0"},
+        // --- bills: posting and generation
+        {.Nome = "lkTipiMovScad", .Genere = G::Lookup, .Tabella = "TipiMovScadenze"},
+        {.Nome = "lkClienti", .Genere = G::Lookup, .Tabella = "Clienti"},
+        {.Nome = "qIncassiMovimentiTransitori",
+         .Genere = G::SQL,
+         .Sql = "SELECT * \nFROM CSMovimentiTransitori\n"
+                "WHERE Esercizio=:Esercizio AND Protocollo=:Protocollo AND TipoPartita=:TipoPartita "},
+        {.Nome = "qGenEffetti", .Genere = G::Query},
+        {.Nome = "qTipiMovEffetti",
+         .Genere = G::Query,
+         .Sql = "SELECT IdTipoMovimento, FlScadenza, FlTipoPagamento, FlEffetto FROM TipiMovScadenze"},
+        {.Nome = "qCercaProtEffetti",
+         .Genere = G::Query,
+         .Sql = "SELECT EsercizioEP, ProtocolloEP\nFROM t_GenEffetti\nGROUP BY EsercizioEP, ProtocolloEP",
+         .Alias = "LocalDatabase"},
+        {.Nome = "qAssProtEffetti",
+         .Genere = G::SQL,
+         .Sql = "UPDATE t_GenEffetti\n SET ProtocolloEP = :NewProtEffetto\n"
+                "WHERE EsercizioEP = :Esercizio AND ProtocolloEP = :OldProtEffetto",
+         .Alias = "LocalDatabase"},
+        {.Nome = "QRaggEffetti",
+         .Genere = G::Query,
+         .Sql = "SELECT EsercizioEP, ProtocolloEP, IdContoTp, IdConto, IdDivisa, DataScadenza, IdBanca, IdAgenzia,\n"
+                "IdContoPres, IdTipoMovimento, FlScadVista,\n"
+                "SUM( DareDiv ) AS TotDareDiv, SUM( AvereDiv ) AS TotAvereDiv, SUM( Dare ) AS TotDare,\n"
+                "SUM( Avere ) AS TotAvere, SUM( ImportoRit ) AS TotRitDiv, SUM( CValoreRit ) AS TotRit\n"
+                "FROM t_GenEffetti\nWHERE ProtocolloEP <> 0\n"
+                "GROUP BY EsercizioEP, ProtocolloEP, IdContoTp, IdConto, IdDivisa, DataScadenza, IdBanca, IdAgenzia,\n"
+                "IdContoPres, IdTipoMovimento, FlScadVista\n"
+                "ORDER BY EsercizioEP, ProtocolloEP",
+         .Alias = "LocalDatabase"},
+        {.Nome = "QSelScadenze", .Genere = G::Query, .Alias = "LocalDatabase"},
+        // The work table's scratch statement: QTmp already names the company's.
+        {.Nome = "QTmpLocale", .Genere = G::Query, .Alias = "LocalDatabase"},
+        {.Nome = "TRSMovConT", .Genere = G::TabellaClient, .Tabella = "MovContabiliT", .Chiave = "KMovConT",
+         .FiltroVuoto = "KMovConT = -1"},
+        {.Nome = "TRSMovCon", .Genere = G::TabellaClient, .Tabella = "MovContabili", .Chiave = "KMovCon",
+         .FiltroVuoto = "KMovCon = -1"},
+        {.Nome = "TRSContiSaldi", .Genere = G::TabellaClient, .Tabella = "ContiSaldi",
+         .Chiave = "IdContoTp;IdConto;Esercizio", .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "TRSScadenze", .Genere = G::TabellaClient, .Tabella = "Scadenze", .Chiave = "KScadenze",
+         .FiltroVuoto = "KScadenze = -1"},
+        {.Nome = "qElencoDocEP",
+         .Genere = G::SQL,
+         .Sql = "SELECT DataDocumento, NumRegistro, NumDocumento, FlTipoDocumento\n"
+                "FROM vElencoDocumenti_EffPag\n"
+                "WHERE TipoScadenza = :TipoScadenza AND EsercizioEP = :Esercizio AND ProtocolloEP = :Protocollo\n"
+                "GROUP BY DataDocumento, NumRegistro, NumDocumento, FlTipoDocumento\n"
+                "ORDER BY DataDocumento, NumRegistro, NumDocumento, FlTipoDocumento"},
+        // The documents of a journal posting: the bill rows carry the posting's row in KMovCon.
+        {.Nome = "qElencoDocMC",
+         .Genere = G::SQL,
+         .Sql = "SELECT DataDocumento, NumRegistro, NumDocumento, MIN( KScadenze ) AS KScadenze\n"
+                "FROM Scadenze\nWHERE KMovCon = :KMovCon\n"
+                "GROUP BY DataDocumento, NumRegistro, NumDocumento\n"
+                "ORDER BY DataDocumento, NumRegistro, NumDocumento"},
     };
     return elenco;
 }
@@ -221,6 +277,21 @@ TDMIBPCF::TDMIBPCF(QObject *owner) : TXDataModule(owner)
         f->SetDataSet(stato);
     }
     stato->OnCalcFields = [this](TDataSet *ds) { QCalcolaStatoCalcFields(ds); };
+    TDataSet *ragg = FDataSet->DataSet(QStringLiteral("QRaggEffetti"));
+    for (const char *nome : {"TotEffetto", "TotEffettoDiv"}) {
+        auto *f = new TXNumericField(this);
+        f->SetFieldName(QLatin1String(nome));
+        f->SetTipoNumero(tnFloat);
+        f->SetFieldKind(fkCalculated);
+        f->SetDataSet(ragg);
+    }
+    ragg->OnCalcFields = [this](TDataSet *ds) { QRaggEffettiCalcFields(ds); };
+    TDataSet *docEP = FDataSet->DataSet(QStringLiteral("qElencoDocEP"));
+    CampoCalcolatoTesto(docEP, "_TipoDoc", 20);
+    docEP->OnCalcFields = [this](TDataSet *ds) { qElencoDocEPCalcFields(ds); };
+    TDataSet *docMC = FDataSet->DataSet(QStringLiteral("qElencoDocMC"));
+    CampoCalcolatoTesto(docMC, "_TipoDoc", 20);
+    docMC->OnCalcFields = [this](TDataSet *ds) { qElencoDocMCCalcFields(ds); };
     FDMIBPCF = this;
 }
 
@@ -253,6 +324,16 @@ const TXElencoTipiDocContab *TDMIBPCF::TipiDocumento() const
         return FTipiDocumento;
     return DMIBase ? DMIBase->XElencoTipiDocContab.get() : nullptr;
 }
+
+IDMIBCge *TDMIBPCF::Cge() const
+{
+    if (FCge)
+        return FCge;
+    IServiziContabilita *s = ServiziContabilita();
+    return s ? s->Cge() : nullptr;
+}
+
+TXDatabase *TDMIBPCF::DatabaseLocale() const { return FDataSet->Connessione(QStringLiteral("LocalDatabase")); }
 
 // --------------------------------------------------------------------------- statements
 

@@ -25,6 +25,8 @@ class TXlkTable;
 class TXQuery;
 class TXClientDataSet;
 class TXElencoTipiDocContab;
+class TXTable;
+struct TContEffetti;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF();
 
@@ -105,9 +107,34 @@ public:
                                               TDateTime DataCalcolo, double &ImportoSaldo, TDateTime &DataSaldo,
                                               TXClientDataSet *cdsEffetti, TXClientDataSet *cdsIncassi);
     bool IsEffetto(const QString &IdTipoMovimento) override;
+    // The journal entry of one bill at issue or at its outcome, into the record's tables inside the
+    // caller's transaction; KMovcon the first row written (0 for none). False after a warning: the
+    // rows already appended stay for the caller to roll back.
+    virtual bool ContabEffetto(const TContEffetti &EFF, int &KMovcon);
+    // True only under cash-basis accounting for a transit causal whose open-item kind is Tipo.
+    virtual bool IsCausaleTransitoria(const QString &IdCausale, int Tipo);
+    // Fills the local work table with the instalment rows of the condition (on "Scadenze S" and its
+    // joins, written by the screen) grouped into provisional bills; false after a warning.
+    virtual bool PreparaTempGenEff(const QString &IdTipoEffetto, const QString &XWHERE, TXTable *tDati,
+                                   int FlRaggruppaEff, TDateTime vDataReg);
+    // Turns the work table's bills into definitive bills: numbers, journal entries, bill rows and
+    // regrouping in one transaction, rolled back whole on any stop.
+    virtual bool GeneraEffetti(TDateTime DataMovimento, double ImportoMinimo);
+    // The descriptions, notes, value date and key of journal row KMovCon onto the current row of
+    // Scadenza; false when the row does not exist.
+    virtual bool CopiaDatiMovContabile(int KMovCon, TDataSet *Scadenza, TDataSet *Movimenti);
+    // The documents behind a bill or a payment, in qElencoDocEP.
+    virtual bool ElencoDocumentiEffetto(int Esercizio, int Protocollo, int TipoScadenza);
+    // The documents of a journal posting, in qElencoDocMC.
+    virtual bool ElencoDocumentiKMovCon(int KMovCon);
 
     // The calculated FlStato and FlEsposizione of QCalcolaStato.
     void QCalcolaStatoCalcFields(TDataSet *DataSet);
+    // The bills' totals net of withholding tax (TotEffetto, TotEffettoDiv).
+    void QRaggEffettiCalcFields(TDataSet *DataSet);
+    // "Nota di credito" or "Fattura" in _TipoDoc.
+    void qElencoDocEPCalcFields(TDataSet *DataSet);
+    void qElencoDocMCCalcFields(TDataSet *DataSet);
 
     // --- frame
     TXDatabase *Database() const;
@@ -122,6 +149,11 @@ public:
     // company's; none (nothing deferred) without either.
     void SetTipiDocumento(const TXElencoTipiDocContab *tipi) { FTipiDocumento = tipi; }
     const TXElencoTipiDocContab *TipiDocumento() const;
+    // The general ledger the bills post through: the installed one unless set.
+    void SetCge(IDMIBCge *cge) { FCge = cge; }
+    IDMIBCge *Cge() const;
+    // The local work database ("LocalDatabase").
+    TXDatabase *DatabaseLocale() const;
 
     // --- the statements the operations write
     static QStringList SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo,
@@ -140,6 +172,10 @@ public:
     // The balance condition of the apportioning.
     static QString CondizioneSaldiRate(int TipoScadenza, int Esercizio, int Protocollo, int KScadenze, int TipoAss,
                                        int NumRataBase);
+    // The instalment rows a bill generation reads (the screen's condition appended as it comes).
+    static QStringList SQLGenEffetti(const QString &XWHERE);
+    // The rows of one bill of the work table.
+    static QStringList SQLSelScadenze(int EsercizioEP, int ProtocolloEP);
 
 private:
     // The decimals of a currency's values (0 when the company does not know it).
@@ -153,6 +189,7 @@ private:
     // The lists' indexes while Riemissioni_Elabora runs.
     const TIndiciRiemissioni *FIndiciRiemissioni = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    IDMIBCge *FCge = nullptr;
 };
 
 // The process's module; null before it is made and after it is freed.
