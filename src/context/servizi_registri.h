@@ -169,6 +169,12 @@ public:
     // The title of a document for reports and descriptions (its type's name and reference); empty
     // without registries.
     virtual QString GetTitoloReport(int /*FlTipoDoc*/, TDataSet * /*TabTesta*/) { return QString(); }
+    // Whether the account is under split payment at that date; false without registries.
+    virtual bool CheckDataInSplitPayment(const QString & /*IdContoTp*/, const QString & /*IdConto*/,
+                                         TDateTime /*DataElab*/)
+    {
+        return false;
+    }
 };
 
 // Not owned; null removes them.

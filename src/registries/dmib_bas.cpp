@@ -184,6 +184,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->GetTitoloReport(FlTipoDoc, TabTesta) : QString();
     }
+    bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab) override
+    {
+        return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
+    }
 };
 TServiziBbas ServiziBbas;
 }
