@@ -985,6 +985,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
+                            QStringLiteral("demo/iva_regimi.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
