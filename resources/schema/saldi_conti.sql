@@ -148,11 +148,12 @@ SELECT KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto FROM AnticipiOrdini
 -- The balance of each open instalment (Esercizio, Protocollo, NumRata, TipoScadenza): SaldoCvl is
 -- what is still owed in the direction of the item (Dare - Avere for customers, Avere - Dare for
 -- suppliers), EsposCvl the exposure of presented bills (customers only), SaldoDiv and EsposDiv the
--- same in the rows' currency, DataScadenza the due date
--- of its first open row (a column of that row, so that it reads as a date).
+-- same in the rows' currency, DataScadenza the due date of its first open row (a column of that row,
+-- so that it reads as a date); NumDocumento and DataDocumento those of the document that opened it
+-- (its first row).
 CREATE VIEW vSaldiRate AS
 SELECT S.Esercizio, S.Protocollo, S.NumRata, S.TipoScadenza, S.DataScadenza, G.SaldoCvl, G.EsposCvl,
-       G.SaldoDiv, G.EsposDiv
+       G.SaldoDiv, G.EsposDiv, S.NumDocumento, S.DataDocumento
 FROM (SELECT MIN(KScadenze) AS KPrima,
              SUM(CASE WHEN TipoScadenza = 2 THEN IFNULL(Avere, 0) - IFNULL(Dare, 0)
                       ELSE IFNULL(Dare, 0) - IFNULL(Avere, 0) END) AS SaldoCvl,

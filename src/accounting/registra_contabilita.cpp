@@ -7,9 +7,29 @@
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/iva/dlg_sel_lett_intento.h"
 #include "context/servizi_contabilita.h"
+#include "ui/forms/registro_dialoghi.h"
+
+#include <QPointer>
 
 namespace
 {
+// The letter-of-intent dialog as the document services see it: made for the owner, freed with its
+// handle.
+class TSelezioneLettereIntento final : public ISelezioneLettereIntento {
+public:
+    explicit TSelezioneLettereIntento(QWidget *owner) : F(CreaDialogo<TfDlgSelLettIntento>(owner)) {}
+    ~TSelezioneLettereIntento() override { delete F.data(); }
+    int InitPars(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int Anno, int FlDogana) override
+    {
+        return F ? F->InitPars(IdContoTp, IdConto, vDataDoc, Anno, FlDogana) : 0;
+    }
+    bool Mostra() override { return F && F->exec() == QDialog::Accepted; }
+    int KLettera() const override { return F ? F->_KLettera : 0; }
+
+private:
+    QPointer<TfDlgSelLettIntento> F;
+};
+
 // Each accessor answers the module made at start-up, whichever class it is.
 class TServiziContabilita final : public IServiziContabilita {
 public:
@@ -18,6 +38,10 @@ public:
     IDMIEBAS *EBAS() override { return DMIEBAS(); }
     IDMIBPCF *PCF() override { return DMIBPCF(); }
     IDMIBCge *Cge() override { return DMIBCge(); }
+    std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget *owner) override
+    {
+        return std::make_unique<TSelezioneLettereIntento>(owner);
+    }
 };
 TServiziContabilita Servizi;
 } // namespace

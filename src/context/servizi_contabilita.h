@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <functional>
 #include <vector>
+#include <memory>
 
+class QWidget;
 class TDataSet;
 class TXClientDataSet;
 class TXlkTable;
@@ -164,6 +166,49 @@ public:
     virtual bool AggiornaProgressiviIva(TDataSet *TProgrIva, TDataSet *TDivise, TDataSet *TAliquoteIva,
                                         const TDatiIva &DatiOld, const TDatiIva &DatiNew, int FlTipoAgg,
                                         TDateTime DaData, TDateTime AData, bool FlDatiAnagrafici) = 0;
+    // The VAT date and protocol checks of a registration (TTabGen on ProtIVABase, TTabProt on ProtIVA).
+    virtual bool ControlloDataIva(TDataSet *TTabGen, TDataSet *TTabProt, TDateTime vvData, int Tipo, int Serie,
+                                  QString &Msg, bool FlRichieste) = 0;
+    virtual bool ControllaDataRegistrazioneIva(TDateTime DataReg, int TipoRegistro, int NumRegistro,
+                                               TDateTime &DataMax) = 0;
+    virtual int LeggiProtIva(TDataSet *TTabProt, TDateTime vvData, int Tipo, int Serie) = 0;
+    // The VAT competence of a head or row being written.
+    virtual void CalcolaDataCompetenzaIva(TDataSet *DataSet) = 0;
+    virtual void CalcolaPeriodoCompetenzaIva(TDataSet *DataSet, int AnnoD, int MeseD) = 0;
+    // The previous-period rules of purchases and the accounting competence dates.
+    virtual bool TestAcquistoMesePrecedente(TDateTime DataDocumento, TDateTime DataMovimento, int AAnnoCompetenza,
+                                            int AMeseCompetenza, int FlFatturaCEE) = 0;
+    virtual bool TestAcquistoTrimestrePrecedente(TDateTime DataDocumento, TDateTime DataMovimento,
+                                                 int AAnnoCompetenza, int AMeseCompetenza, int FlFatturaCEE) = 0;
+    virtual bool TestAcquistoAnnoPrecedente(TDateTime DataDocumento, TDateTime DataMovimento) = 0;
+    virtual TDateTime AssegnaDataCompetenzaAcquisti(TDateTime ADataDocumento, TDateTime ADataMovimento,
+                                                    int AAnnoCompetenza, int AMeseCompetenza, int AFlFatturaCEE) = 0;
+    virtual TDateTime AssegnaDataCompetenzaVendite(TDateTime ADataDocumento, TDateTime ADataMovimento,
+                                                   int AAnnoCompetenza, int AMeseCompetenza) = 0;
+    // Whether a VAT line of a document falls under split payment.
+    virtual bool IsCodiceSplitPayment(const QString &IdContoTP, const QString &IdConto, TDateTime DataDocumento,
+                                      const QString &IdCausaleFattura, const QString &IdCausaleContabile,
+                                      const QString &NumDocumento, int KRegIvaT, int FlTipoDoc, int FlTipoDocumento,
+                                      int FlOmaggio, double Aliquota, int FlLiquidazione) = 0;
+    // The non-deductible VAT of a document from its totals, spread over the caller's per-code rows.
+    virtual bool CalcolaIvaIndetraibileDocumento(int TipoDocumento, int DecValore, int ValoreChiave, int FlFatturaCEE,
+                                                 double &IVA_Ind, double &IVA_IndDiv, double &IVARC_Ind,
+                                                 double &IVARC_IndDiv, TDataSet *cdsTotaliIvaInd) = 0;
+};
+
+// The choice among an account's letters of intent valid at a document's date ("Selezione lettera di
+// intento"), for the document services.
+class ISelezioneLettereIntento {
+public:
+    virtual ~ISelezioneLettereIntento() = default;
+    // How many letters apply; with exactly one, KLettera is already that one. No account or no
+    // date: 0.
+    virtual int InitPars(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int Anno,
+                         int FlDogana) = 0;
+    // Shows the choice modally: true when a letter was chosen.
+    virtual bool Mostra() = 0;
+    // The chosen letter's key, 0 for none.
+    virtual int KLettera() const = 0;
 };
 
 class IServiziContabilita {
@@ -175,6 +220,8 @@ public:
     virtual IDMIEBAS *EBAS() = 0;
     virtual IDMIBPCF *PCF() = 0;
     virtual IDMIBCge *Cge() { return nullptr; }
+    // The letter-of-intent choice for a form of the owner; null while the dialog is not available.
+    virtual std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget * /*owner*/) { return nullptr; }
 };
 
 // Not owned; null removes them.

@@ -178,6 +178,12 @@ public:
     // Whether the account exists in the chart of accounts (and, with ChkStato, is not blocked or
     // its use confirmed); accepted without registries.
     virtual bool TestCodiceConto(const QString & /*Tipo*/, const QString & /*Codice*/, bool /*ChkStato*/) { return true; }
+    // Whether the account is under split payment at that date; false without registries.
+    virtual bool CheckDataInSplitPayment(const QString & /*IdContoTp*/, const QString & /*IdConto*/,
+                                         TDateTime /*DataElab*/)
+    {
+        return false;
+    }
 };
 
 // Not owned; null removes them.

@@ -195,6 +195,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->TestCodiceConto(Tipo, Codice, ChkStato) : true;
     }
+    bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab) override
+    {
+        return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
+    }
 };
 TServiziBbas ServiziBbas;
 }

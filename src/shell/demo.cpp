@@ -991,6 +991,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/effetti_manuali.sql"),
                             QStringLiteral("demo/progressivi_iva.sql"),
                             QStringLiteral("demo/effetti.sql"),
+                            QStringLiteral("demo/iva_regimi.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                         },
                         [&a] {

@@ -51,6 +51,12 @@ struct RegistriFinti final : IServiziRegistri {
         DateLette << vvData;
         return 77;
     }
+    // The customers under split payment, whatever the date.
+    QStringList ClientiSplitPayment;
+    bool CheckDataInSplitPayment(const QString &, const QString &IdConto, TDateTime) override
+    {
+        return ClientiSplitPayment.contains(IdConto);
+    }
 };
 
 inline const char *SchemaGenerale = R"(
