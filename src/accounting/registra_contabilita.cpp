@@ -6,6 +6,7 @@
 #include "accounting/web/dmie_bas.h"
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/iva/dlg_sel_lett_intento.h"
+#include "accounting/analitica/dmib_can.h"
 #include "context/servizi_contabilita.h"
 
 namespace
@@ -18,6 +19,7 @@ public:
     IDMIEBAS *EBAS() override { return DMIEBAS(); }
     IDMIBPCF *PCF() override { return DMIBPCF(); }
     IDMIBCge *Cge() override { return DMIBCge(); }
+    IDMIBCan *Can() override { return DMIBCan(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -29,6 +31,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCan"), TDMIBCan::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

@@ -938,6 +938,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/valori_progetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/movimenti_contabili.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/analitica.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -985,6 +986,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
+                            QStringLiteral("demo/analitica.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
