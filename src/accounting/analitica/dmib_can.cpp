@@ -4,6 +4,7 @@
 #include "accounting/protocolli.h"
 #include "base/errori.h"
 #include "base/formato.h"
+#include "context/config/config_bcan01.h"
 #include "context/config/config_ditta.h"
 #include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"

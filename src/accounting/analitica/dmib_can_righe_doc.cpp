@@ -5,6 +5,7 @@
 #include "accounting/analitica/dmib_can.h"
 
 #include "base/formato.h"
+#include "context/config/config_bcan01.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/lookup_table.h"
@@ -18,26 +19,27 @@ using namespace Analitica;
 
 namespace
 {
-bool Acquisto(int tipo) { return tipo == 10 || tipo == 11 || tipo == 13 || tipo == 21; }
+bool AcquistoAnalitica(int tipo) { return tipo == 10 || tipo == 11 || tipo == 13 || tipo == 21; }
 
 // The accrual period as the client filters read it: the program's own date format.
-QString FiltroPeriodo(TDateTime inizio, TDateTime fine)
+QString FiltroPeriodoAnalitica(TDateTime inizio, TDateTime fine)
 {
     return QStringLiteral("DataInizioComp = '") + DateToStr(inizio) + QStringLiteral("' AND DataFineComp = '") +
            DateToStr(fine) + QLatin1Char('\'');
 }
 
-void ImpostaParametro(TXQuery *q, const char *nome, const QVariant &valore)
+void ImpostaParametroRighe(TXQuery *q, const char *nome, const QVariant &valore)
 {
     TParam *p = q->ParamByName(QLatin1String(nome));
+    // An empty code is a blank, never NULL: "any account" is asked as ''.
     if (valore.metaType().id() == QMetaType::Int)
         p->SetAsInteger(valore.toInt());
     else
-        p->SetAsString(valore.toString());
+        p->SetAsString(valore.toString().isNull() ? QStringLiteral("") : valore.toString());
 }
 
 // Whether the code exists in its lookup and is still in use.
-bool Valido(TXlkTable *lk, const char *campo, const QString &codice)
+bool ValidoAnalitica(TXlkTable *lk, const char *campo, const QString &codice)
 {
     return lk->Locate(QLatin1String(campo), codice, {}) && InteroCampo(lk, QStringLiteral("FlUtilizzo")) != 1;
 }
@@ -63,12 +65,12 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
         switch (Param.TipoDoc) {
         case 11:
         case 13:
-        case 21: ImpostaParametro(q, "KFattForT", Param.KTesta); break;
-        case 1: ImpostaParametro(q, "KFattCliT", Param.KTesta); break;
+        case 21: ImpostaParametroRighe(q, "KFattForT", Param.KTesta); break;
+        case 1: ImpostaParametroRighe(q, "KFattCliT", Param.KTesta); break;
         case 0:
         case 10:
-            ImpostaParametro(q, "TipoDocumento", Param.TipoDoc);
-            ImpostaParametro(q, "KBolle", Param.KTesta);
+            ImpostaParametroRighe(q, "TipoDocumento", Param.TipoDoc);
+            ImpostaParametroRighe(q, "KBolle", Param.KTesta);
             etichetta = QStringLiteral("DDT: ");
             break;
         default: break;
@@ -89,10 +91,10 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
         const int modo = !omaggi.isEmpty() && Param.IdConto == omaggi         ? 1
                          : !ivaOmaggi.isEmpty() && Param.IdConto == ivaOmaggi ? 2
                                                                               : 0;
-        ImpostaParametro(q, "IdConto", modo == 0 ? Param.IdConto : QString());
-        ImpostaParametro(q, "FlNormali", modo == 0 ? 0 : -1);
-        ImpostaParametro(q, "FlOmaggioImp", modo == 2 ? -1 : 4);
-        ImpostaParametro(q, "FlOmaggioIva", 5);
+        ImpostaParametroRighe(q, "IdConto", modo == 0 ? Param.IdConto : QString());
+        ImpostaParametroRighe(q, "FlNormali", modo == 0 ? 0 : -1);
+        ImpostaParametroRighe(q, "FlOmaggioImp", modo == 2 ? -1 : 4);
+        ImpostaParametroRighe(q, "FlOmaggioIva", 5);
         const QString colonna = modo == 2         ? QStringLiteral("ImportoIva")
                                 : Param.Scorporo ? QStringLiteral("ImportoScorporato")
                                                  : QStringLiteral("Importo");
@@ -100,13 +102,13 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
         q->Open();
         const bool periodi = Param.GestioneDateComp != 0 && Param.DataInizioComp != 0;
         if (q->FindField(QStringLiteral("DataInizioComp"))) {
-            const QString filtro = periodi ? QLatin1Char(' ') + FiltroPeriodo(Param.DataInizioComp, Param.DataFineComp)
+            const QString filtro = periodi ? QLatin1Char(' ') + FiltroPeriodoAnalitica(Param.DataInizioComp, Param.DataFineComp)
                                            : QString();
             q->SetFilter(filtro);
             q->SetFiltered(!filtro.isEmpty());
         }
 
-        const bool ivaInd = (LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd")).isEmpty() && Acquisto(Param.TipoDoc)) ||
+        const bool ivaInd = (LeggiContoFisso(QStringLiteral("IdIvaAcquistiInd")).isEmpty() && AcquistoAnalitica(Param.TipoDoc)) ||
                             Param.TipoDoc == 0 || Param.TipoDoc == 1;
         TDataSet *totIva = Param.cdsTotIvaInd;
         if (ivaInd && totIva && !totIva->Active())
@@ -135,7 +137,7 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
                                  QStringLiteral(" AND IdVoceCR = ") + QuotedStr(voceRigo) +
                                  QStringLiteral(" AND IdCommessa = ") + QuotedStr(commessaRigo);
                 if (periodi)
-                    filtro += QStringLiteral(" AND ") + FiltroPeriodo(Param.DataInizioComp, Param.DataFineComp);
+                    filtro += QStringLiteral(" AND ") + FiltroPeriodoAnalitica(Param.DataInizioComp, Param.DataFineComp);
                 totIva->SetFilter(filtro);
                 totIva->SetFiltered(true);
                 double somma = 0;
@@ -184,13 +186,13 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
 
         if (gestione == 0 || gestione == 2) {
             for (const TDatiCDC &s : CDCRigo) {
-                if (!Valido(lkContiCCR(), "IdContoCCR", s.IdContoCCR))
+                if (!ValidoAnalitica(lkContiCCR(), "IdContoCCR", s.IdContoCCR))
                     Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice centro di ricavo <") + s.IdContoCCR +
                                            QStringLiteral("> non trovato o obsoleto"));
-                if (!s.IdVoceCR.isEmpty() && !Valido(lkVociCR(), "IdVoceCR", s.IdVoceCR))
+                if (!s.IdVoceCR.isEmpty() && !ValidoAnalitica(lkVociCR(), "IdVoceCR", s.IdVoceCR))
                     Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice voce di ricavo <") + s.IdVoceCR +
                                            QStringLiteral("> non trovato o obsoleto"));
-                if (!s.IdCommessa.isEmpty() && !Valido(lkCommesse(), "IdCommessa", s.IdCommessa))
+                if (!s.IdCommessa.isEmpty() && !ValidoAnalitica(lkCommesse(), "IdCommessa", s.IdCommessa))
                     Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice commessa <") + s.IdCommessa +
                                            QStringLiteral("> non trovato o obsoleto"));
             }

@@ -4,6 +4,7 @@
 #include "accounting/analitica/analitica_comune.h"
 #include "accounting/analitica/dmib_can.h"
 
+#include "context/config/config_bcan01.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/lookup_table.h"

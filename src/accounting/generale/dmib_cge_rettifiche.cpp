@@ -22,27 +22,27 @@
 namespace
 {
 // The four fixed accounts of accruals and deferrals.
-constexpr std::array<const char *, 4> NomiRatei{"IdRiscontiA", "IdRiscontiP", "IdRateiA", "IdRateiP"};
+constexpr std::array<const char *, 4> NomiRateiRettifiche{"IdRiscontiA", "IdRiscontiP", "IdRateiA", "IdRateiP"};
 
-struct TContiRatei {
+struct TContiRateiRettifiche {
     std::array<QString, 4> Causale;
     std::array<QString, 4> Ditta;
     // A company-wide accrual or deferral account becomes the causal's own, when both are set.
     QString Sostituisci(const QString &conto) const
     {
-        for (std::size_t i = 0; i < NomiRatei.size(); ++i)
+        for (std::size_t i = 0; i < NomiRateiRettifiche.size(); ++i)
             if (!Ditta[i].isEmpty() && !Causale[i].isEmpty() && conto == Ditta[i] && Ditta[i] != Causale[i])
                 return Causale[i];
         return conto;
     }
 };
 
-void Imposta(TDataSet *ds, const char *campo, const QVariant &valore)
+void ImpostaRettifica(TDataSet *ds, const char *campo, const QVariant &valore)
 {
     ds->FieldByName(QLatin1String(campo))->SetAsVariant(valore);
 }
 
-void Annulla(TDataSet *ds)
+void AnnullaRettifica(TDataSet *ds)
 {
     if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
         try {
@@ -52,7 +52,7 @@ void Annulla(TDataSet *ds)
     }
 }
 
-int Mese(TDateTime d)
+int MeseRettifica(TDateTime d)
 {
     if (d <= 0)
         return 0;
@@ -61,7 +61,7 @@ int Mese(TDateTime d)
     return m;
 }
 
-void Apri(TDataSet *ds)
+void ApriRettifica(TDataSet *ds)
 {
     if (!ds)
         throw EXError(QStringLiteral("Dataset non assegnato"));
@@ -103,12 +103,12 @@ void TDMIBCge::AggAnaliticaRettifiche(int KMovSim, int KmovCon, TDataSet *TRighe
                         mtInformation, mbOK);
     IServiziContabilita *servizi = ServiziContabilita();
     IDMIBCan *can = servizi ? servizi->Can() : nullptr;
-    Apri(TRSMovAnaliticaT);
-    Apri(TRSMovAnaliticaR);
+    ApriRettifica(TRSMovAnaliticaT);
+    ApriRettifica(TRSMovAnaliticaR);
     const int esercizio = InteroCampo(TRigheCont, QStringLiteral("Esercizio"));
     const int protocollo = InteroCampo(TRigheCont, QStringLiteral("Protocollo"));
     const QVariant data = TRigheCont->FieldByName(QStringLiteral("DataMovimento"))->AsVariant();
-    const int meseNuovo = Mese(DataCampo(TRigheCont, QStringLiteral("DataMovimento")));
+    const int meseNuovo = MeseRettifica(DataCampo(TRigheCont, QStringLiteral("DataMovimento")));
     TXSQLDataSet righe;
     righe.SetSQLConnection(db);
     righe.SetCommandText(QStringLiteral("SELECT R.*\nFROM MovAnaliticaR R\nWHERE R.KMovComT = :KMovComT"));
@@ -117,20 +117,20 @@ void TDMIBCge::AggAnaliticaRettifiche(int KMovSim, int KmovCon, TDataSet *TRighe
         int mesePrec = meseNuovo;
         int esercizioPrec = esercizio;
         if (TRSMovAnaliticaT->Locate(QStringLiteral("KMovComT"), chiaveSimulata, {})) {
-            mesePrec = Mese(DataCampo(TRSMovAnaliticaT, QStringLiteral("DataMovimento")));
+            mesePrec = MeseRettifica(DataCampo(TRSMovAnaliticaT, QStringLiteral("DataMovimento")));
             esercizioPrec = InteroCampo(TRSMovAnaliticaT, QStringLiteral("EsercizioComp"));
             TRSMovAnaliticaT->Delete();
         }
         TRSMovAnaliticaT->Append();
         CopiaCampiDataSet(*TRSMovAnaliticaT, teste, 0, 0, false);
-        Imposta(TRSMovAnaliticaT, "Esercizio", esercizio);
-        Imposta(TRSMovAnaliticaT, "EsercizioComp", esercizio);
-        Imposta(TRSMovAnaliticaT, "Protocollo", protocollo);
-        Imposta(TRSMovAnaliticaT, "DataMovimento", data);
-        Imposta(TRSMovAnaliticaT, "FlTipoMovimento", 0);
-        Imposta(TRSMovAnaliticaT, "FlTipo", 0);
-        Imposta(TRSMovAnaliticaT, "KMovCon", KmovCon);
-        Imposta(TRSMovAnaliticaT, "KMovSim", 0);
+        ImpostaRettifica(TRSMovAnaliticaT, "Esercizio", esercizio);
+        ImpostaRettifica(TRSMovAnaliticaT, "EsercizioComp", esercizio);
+        ImpostaRettifica(TRSMovAnaliticaT, "Protocollo", protocollo);
+        ImpostaRettifica(TRSMovAnaliticaT, "DataMovimento", data);
+        ImpostaRettifica(TRSMovAnaliticaT, "FlTipoMovimento", 0);
+        ImpostaRettifica(TRSMovAnaliticaT, "FlTipo", 0);
+        ImpostaRettifica(TRSMovAnaliticaT, "KMovCon", KmovCon);
+        ImpostaRettifica(TRSMovAnaliticaT, "KMovSim", 0);
         TRSMovAnaliticaT->Post();
         const int nuovaTesta = InteroCampo(TRSMovAnaliticaT, QStringLiteral("KMovComT"));
 
@@ -151,11 +151,11 @@ void TDMIBCge::AggAnaliticaRettifiche(int KMovSim, int KmovCon, TDataSet *TRighe
             }
             TRSMovAnaliticaR->Append();
             CopiaCampiDataSet(*TRSMovAnaliticaR, righe, 0, 0, false);
-            Imposta(TRSMovAnaliticaR, "KMovComT", nuovaTesta);
-            Imposta(TRSMovAnaliticaR, "KMovCon", KmovCon);
+            ImpostaRettifica(TRSMovAnaliticaR, "KMovComT", nuovaTesta);
+            ImpostaRettifica(TRSMovAnaliticaR, "KMovCon", KmovCon);
             // The row lies where its balance has just been moved: the journal's year and day.
-            Imposta(TRSMovAnaliticaR, "EsercizioComp", esercizio);
-            Imposta(TRSMovAnaliticaR, "DataMovimento", data);
+            ImpostaRettifica(TRSMovAnaliticaR, "EsercizioComp", esercizio);
+            ImpostaRettifica(TRSMovAnaliticaR, "DataMovimento", data);
             TRSMovAnaliticaR->Post();
         }
         righe.Close();
@@ -185,10 +185,10 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
             throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
         if (!lkCausaliCont()->Locate(QStringLiteral("IdCausale"), IdCausale, {}))
             throw EXError(QStringLiteral("Causale contabile <%1> non valida").arg(IdCausale));
-        TContiRatei ratei;
-        for (std::size_t i = 0; i < NomiRatei.size(); ++i) {
-            ratei.Causale[i] = LeggiContoFisso(QLatin1String(NomiRatei[i]), IdCausale);
-            ratei.Ditta[i] = LeggiContoFisso(QLatin1String(NomiRatei[i]));
+        TContiRateiRettifiche ratei;
+        for (std::size_t i = 0; i < NomiRateiRettifiche.size(); ++i) {
+            ratei.Causale[i] = LeggiContoFisso(QLatin1String(NomiRateiRettifiche[i]), IdCausale);
+            ratei.Ditta[i] = LeggiContoFisso(QLatin1String(NomiRateiRettifiche[i]));
         }
 
         // The key is a number: nothing from outside reaches the text.
@@ -220,7 +220,7 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         if (esercizio < 1)
             throw EXError(QStringLiteral("Data elaborazione <%1> non valida").arg(FormatDateTime(QStringLiteral("dd/mm/yyyy"), data)));
 
-        Apri(TRSProtCont);
+        ApriRettifica(TRSProtCont);
         if (!TRSProtCont->Locate(QStringLiteral("Esercizio"), esercizio, {}))
             throw EXError(QStringLiteral("Protocolli contabili non presenti per l'esercizio <%1>").arg(esercizio));
         // The number is drawn where it is stored (one statement), then shown in the caller's table.
@@ -256,8 +256,8 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
             return *c;
         };
 
-        Apri(MovConR);
-        Apri(MovConT);
+        ApriRettifica(MovConR);
+        ApriRettifica(MovConT);
         int testa = 0;
         QList<int> simulate;
         int posizione = 0;
@@ -267,30 +267,30 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
             const double avere = NumeroCampo(&sim, QStringLiteral("Avere"));
             const QString conto = TestoCampo(&sim, QStringLiteral("IdConto"));
             MovConR->Append();
-            Imposta(MovConR, "KMovconT", testa);
-            Imposta(MovConR, "Esercizio", esercizio);
-            Imposta(MovConR, "Protocollo", protocollo);
-            Imposta(MovConR, "NumOrdine", 1024 * ++posizione);
+            ImpostaRettifica(MovConR, "KMovconT", testa);
+            ImpostaRettifica(MovConR, "Esercizio", esercizio);
+            ImpostaRettifica(MovConR, "Protocollo", protocollo);
+            ImpostaRettifica(MovConR, "NumOrdine", 1024 * ++posizione);
             MovConR->FieldByName(QStringLiteral("DataMovimento"))->SetAsFloat(data);
-            Imposta(MovConR, "IdCausale", IdCausale);
+            ImpostaRettifica(MovConR, "IdCausale", IdCausale);
             for (const char *c : {"Descrizione1", "Descrizione2", "Note", "IdContoTp", "IdOperatore"})
                 CopiaCampoDataSet(QLatin1String(c), QString(), sim, *MovConR, false);
-            Imposta(MovConR, "Dare", dare);
-            Imposta(MovConR, "Avere", avere);
-            Imposta(MovConR, "DareDivisa", dare);
-            Imposta(MovConR, "AvereDivisa", avere);
-            Imposta(MovConR, "IdDivisa", divisa);
+            ImpostaRettifica(MovConR, "Dare", dare);
+            ImpostaRettifica(MovConR, "Avere", avere);
+            ImpostaRettifica(MovConR, "DareDivisa", dare);
+            ImpostaRettifica(MovConR, "AvereDivisa", avere);
+            ImpostaRettifica(MovConR, "IdDivisa", divisa);
             MovConR->FieldByName(QStringLiteral("DataCambio"))->SetAsFloat(data);
-            Imposta(MovConR, "Cambio", 1);
-            Imposta(MovConR, "IdConto", ratei2 ? ratei.Sostituisci(conto) : conto);
-            Imposta(MovConR, "EsercizioComp", competenza);
+            ImpostaRettifica(MovConR, "Cambio", 1);
+            ImpostaRettifica(MovConR, "IdConto", ratei2 ? ratei.Sostituisci(conto) : conto);
+            ImpostaRettifica(MovConR, "EsercizioComp", competenza);
             CopiaCampoDataSet(QStringLiteral("DataInizioComp"), QString(), sim, *MovConR, false);
             CopiaCampoDataSet(QStringLiteral("DataFineComp"), QString(), sim, *MovConR, false);
-            Imposta(MovConR, "FlRigoMod", 0);
-            Imposta(MovConR, "KMovSimT", -InteroCampo(&sim, QStringLiteral("KMovOrigine")));
+            ImpostaRettifica(MovConR, "FlRigoMod", 0);
+            ImpostaRettifica(MovConR, "KMovSimT", -InteroCampo(&sim, QStringLiteral("KMovOrigine")));
             const auto [tipoC, contoC] = contropartita(dare != 0);
-            Imposta(MovConR, "IdContropartitaTp", tipoC);
-            Imposta(MovConR, "IdContropartita", ratei2 && !tipoC.isEmpty() ? ratei.Sostituisci(contoC) : contoC);
+            ImpostaRettifica(MovConR, "IdContropartitaTp", tipoC);
+            ImpostaRettifica(MovConR, "IdContropartita", ratei2 && !tipoC.isEmpty() ? ratei.Sostituisci(contoC) : contoC);
             if (testa == 0) {
                 if (!CreaTestaMovimento(MovConT, MovConR))
                     throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
@@ -308,8 +308,8 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         }
         sim.Close();
 
-        Apri(RettificheR);
-        Apri(RettificheT);
+        ApriRettifica(RettificheR);
+        ApriRettifica(RettificheT);
         for (const int k : std::as_const(simulate)) {
             if (!RettificheR->Locate(QStringLiteral("KMovSim"), k, {}))
                 throw EXError(QStringLiteral("Errore in cancellazione rigo rettifica <%1>").arg(k));
@@ -321,7 +321,7 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         return true;
     } catch (const std::exception &e) {
         for (TDataSet *ds : {MovConR, MovConT, TRSMovAnaliticaR, TRSMovAnaliticaT, RettificheR, RettificheT})
-            Annulla(ds);
+            AnnullaRettifica(ds);
         if (!dynamic_cast<const EAbort *>(&e))
             MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;

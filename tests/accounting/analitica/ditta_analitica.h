@@ -9,6 +9,7 @@
 #include "accounting/analitica/dmib_can.h"
 #include "accounting/generale/dmib_cge.h"
 
+#include "base/formato.h"
 #include "base/string_list.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
@@ -17,10 +18,12 @@
 #include "data/client_dataset.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/formati.h"
 #include "data/query.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "ui/forms/registri_classi.h"
+#include "stampa_qt.h"
 #include "ui_scriptata.h"
 
 #include <QDir>
@@ -31,6 +34,15 @@
 #include <memory>
 
 inline TDateTime GiornoAn(int a, int m, int g) { return EncodeDate(a, m, g); }
+
+// The texts of the boxes shown, in order.
+inline QStringList AvvisiAnalitica(const UiScriptata &ui)
+{
+    QStringList t;
+    for (const auto &m : ui.MessaggiPersonalizzati)
+        t << m.testo;
+    return t;
+}
 
 // The fiscal year of a date as the registries read it: none outside every year, and with the
 // check none for a closed year.
@@ -202,6 +214,7 @@ struct DittaAnalitica {
     std::unique_ptr<TXKP7Config> Config;
     TContiFissi ContiPrima = ContiFissi;
     TApplConfig ApplPrima = ApplConfig;
+    int DecimaliPrima = Formati().GetDecimali(fnValoreIT);
 
     explicit DittaAnalitica(const QString &righe = QString())
     {
@@ -237,16 +250,20 @@ struct DittaAnalitica {
         FissiDitta({{"IdContoCCR", ""}, {"IdVoceCR", ""}, {"IdCommessa", ""}, {"IdRiscontiA", "01080001"}});
         ApplConfig.EsercizioEURO = 2002;
         ApplConfig.DivisaEuro = QStringLiteral("EUR");
+        // Amounts in euro and cents.
+        Formati().SetDecimali(fnValoreIT, 2);
     }
     ~DittaAnalitica()
     {
         Can.reset();
         Cge.reset();
-        Contesto.reset();
+        // The context frees the process's configuration store: ours is freed here.
         if (ConfigDitta == Config.get())
             ConfigDitta = nullptr;
+        Contesto.reset();
         ContiFissi = ContiPrima;
         ApplConfig = ApplPrima;
+        Formati().SetDecimali(fnValoreIT, DecimaliPrima);
         UtenteCorrente() = TUtenteCorrente();
     }
     // The company's fixed codes, replacing those set before.

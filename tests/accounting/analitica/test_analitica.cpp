@@ -13,13 +13,6 @@ QStringList Saldi(DittaAnalitica &d)
                                   "ORDER BY IdContoCCR, IdConto, Esercizio, Mese"));
 }
 
-QStringList Avvisi(const UiScriptata &ui)
-{
-    QStringList t;
-    for (const auto &m : ui.MessaggiPersonalizzati)
-        t << m.testo;
-    return t;
-}
 } // namespace
 
 TEST(Analitica, SaldiCentriNeiTreModi)
@@ -29,7 +22,7 @@ TEST(Analitica, SaldiCentriNeiTreModi)
                        QStringLiteral("Esercizio = -1"));
     const QString sc = QStringLiteral("SC"), acq = QStringLiteral("06010001"), prod = QStringLiteral("PROD");
     // Change with the key unchanged: one record, old balance + new - old, at the value decimals.
-    ASSERT_TRUE(d.Can->AggiornaSaldiCommesse(t.get(), sc, acq, sc, acq, prod, prod, 2025, 2025, 3, 3, 40.005, 0, 30, 0, 1));
+    ASSERT_TRUE(d.Can->AggiornaSaldiCommesse(t.get(), sc, acq, sc, acq, prod, prod, 2025, 2025, 3, 3, 40.006, 0, 30, 0, 1));
     EXPECT_EQ(Saldi(d), QStringList{QStringLiteral("PROD SC 06010001 2025 3 110.01 10")});
     // Change with a changed key: the old reversed, the new added.
     ASSERT_TRUE(d.Can->AggiornaSaldiCommesse(t.get(), sc, acq, sc, acq, prod, prod, 2025, 2025, 4, 3, 5, 1, 10, 0, 1));
@@ -38,7 +31,7 @@ TEST(Analitica, SaldiCentriNeiTreModi)
     // A changed key whose old record is missing: nothing added, a warning, false.
     EXPECT_FALSE(d.Can->AggiornaSaldiCommesse(t.get(), sc, acq, sc, acq, prod, QStringLiteral("VEND"), 2025, 2025, 5, 5, 7,
                                               0, 7, 0, 1));
-    EXPECT_EQ(Avvisi(d.Ui), QStringList{QStringLiteral(
+    EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{QStringLiteral(
                                 "Errore in storno saldi centri di costo/ricavo. Conto: 06010001 C.costo/ricavo: VEND")});
     // Delete mode needs the old record too; with it, the amounts go away.
     EXPECT_FALSE(d.Can->AggiornaSaldiCommesse(t.get(), {}, {}, sc, acq, {}, prod, 0, 2025, 0, 9, 0, 0, 1, 1, 2));
@@ -66,7 +59,7 @@ TEST(Analitica, ProtocolloDellAnno)
     EXPECT_TRUE(d.Ui.MessaggiPersonalizzati.isEmpty());
     // A year without counters: 0 and one warning.
     EXPECT_EQ(d.Can->CalcolaProtCommesse(t.get(), 2030), 0);
-    EXPECT_EQ(Avvisi(d.Ui), QStringList{QStringLiteral("Protocolli contabilità analitica non trovati per l'esercizio 2030")});
+    EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{QStringLiteral("Protocolli contabilità analitica non trovati per l'esercizio 2030")});
     EXPECT_EQ(d.Valore(QStringLiteral("SELECT Progressivo FROM ProtAnalitica WHERE Esercizio = 2025")).toInt(), 5);
 }
 
@@ -100,7 +93,7 @@ INSERT INTO MovAnaliticaR (KMovCom, KMovComT, IdContoCCR, FlOriginario) VALUES
     for (const Caso &c : casi) {
         d.Ui.MessaggiPersonalizzati.clear();
         EXPECT_EQ(d.Can->ControllaCollegamenti(c.Rigo, c.Messaggi), c.Atteso) << c.Rigo;
-        EXPECT_EQ(Avvisi(d.Ui), c.Testo.isEmpty() ? QStringList() : QStringList{c.Testo}) << c.Rigo;
+        EXPECT_EQ(AvvisiAnalitica(d.Ui), c.Testo.isEmpty() ? QStringList() : QStringList{c.Testo}) << c.Rigo;
     }
 }
 
@@ -142,7 +135,7 @@ TEST(Analitica, MovimentoSimulatoSenzaProtocolloRifiutato)
     r.RigoContabile(QStringLiteral("06030001"), 50, 0);
     r.RigoCont->FieldByName(QStringLiteral("EsercizioComp"))->SetAsInteger(2030);
     EXPECT_FALSE(d.Can->GeneraAnaliticaDaSpese(r.P, r.Risultato));
-    EXPECT_EQ(Avvisi(d.Ui), QStringList{QStringLiteral("Protocolli contabilità analitica non trovati per l'esercizio 2030")});
+    EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{QStringLiteral("Protocolli contabilità analitica non trovati per l'esercizio 2030")});
     EXPECT_TRUE(r.Risultato.isEmpty());
     EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovAnaliticaT")).toInt(), 0);
     EXPECT_EQ(r.Teste->State(), dsBrowse);

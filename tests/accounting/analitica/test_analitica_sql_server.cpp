@@ -37,10 +37,15 @@ TEST_F(AnaliticaSQLServer, RegoleECollegamenti)
                        {QStringLiteral("Protocollo"), TDS::tcIntero}, {QStringLiteral("FlOriginario"), TDS::tcIntero},
                        {QStringLiteral("IdContoCCR"), TDS::tcTesto}},
                       {{Il(2025, 4, 30), 2025, 9, 2, QStringLiteral("SERV")}}});
+    Server.Risultato(QStringLiteral("FROM ContiCCR"),
+                     {{{QStringLiteral("IdContoCCR"), TDS::tcTesto}, {QStringLiteral("FlTipo"), TDS::tcIntero},
+                       {QStringLiteral("FlTransitorio"), TDS::tcIntero}},
+                      {{QStringLiteral("PROD"), 0, 1}}});
     RichiestaAnalitica r(Ditta);
     r.RigoContabile(QStringLiteral("06020001"), 40, 0);
     ASSERT_TRUE(can.GeneraAnaliticaDaSpese(r.P, r.Risultato)) << r.Risultato.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Ditta.Righe(QStringLiteral("SELECT IdContoCCR, Dare FROM MovAnaliticaR")), QStringList{QStringLiteral("PROD 40")});
+    EXPECT_EQ(Ditta.Righe(QStringLiteral("SELECT IdContoCCR, Dare, FlRipartizione FROM MovAnaliticaR")),
+              QStringList{QStringLiteral("PROD 40 1")});
     const QList<TDS::TRichiesta> regole = Server.RichiesteUniformi(QStringLiteral("FROM RipContiCCR"));
     ASSERT_EQ(regole.size(), 1);
     EXPECT_EQ(regole[0].Testo, QStringLiteral("SELECT R.IdConto, R.IdPeriodo, R.IdContoCCR, R.IdVoceCR, R.Parametro, "

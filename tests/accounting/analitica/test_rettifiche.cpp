@@ -62,13 +62,6 @@ struct Finestra {
     }
 };
 
-QStringList Avvisi(const UiScriptata &ui)
-{
-    QStringList t;
-    for (const auto &m : ui.MessaggiPersonalizzati)
-        t << m.testo;
-    return t;
-}
 
 QStringList Giornale(DittaAnalitica &d)
 {
@@ -82,7 +75,7 @@ TEST(Rettifiche, ContabilizzataInUnMovimento)
 {
     DittaAnalitica d(QString::fromUtf8(Simulazione));
     Finestra f(d);
-    ASSERT_TRUE(f.Contabilizza(QStringLiteral("RR"))) << Avvisi(d.Ui).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(f.Contabilizza(QStringLiteral("RR"))) << AvvisiAnalitica(d.Ui).join(QLatin1Char('\n')).toStdString();
     // One protocol, rows by 1024; the company-wide deferral account becomes the causal's own, in
     // the row and in the counterparts; two accounts on the other side give "DIVERSI".
     EXPECT_EQ(Giornale(d),
@@ -162,7 +155,7 @@ TEST(Rettifiche, RifiutiELaFinestraAnnulla)
         DittaAnalitica d(QString::fromUtf8(Simulazione));
         Finestra f(d);
         EXPECT_FALSE(f.Contabilizza(c.Causale, c.Data, c.Chiave));
-        EXPECT_EQ(Avvisi(d.Ui), QStringList{c.Avviso});
+        EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{c.Avviso});
         EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovContabili")).toInt(), 0);
         EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovSimulazione")).toInt(), 3);
         EXPECT_EQ(d.Valore(QStringLiteral("SELECT Progressivo FROM ProtContabili WHERE Esercizio = 2025")).toInt(), 7);
@@ -183,7 +176,7 @@ TEST(Rettifiche, SimulazioneCancellataNelFrattempo)
                                    : QStringLiteral("SELECT * FROM MovSimulazione WHERE KMovSim <> 503"));
         lista.Open();
         EXPECT_FALSE(f.Contabilizza(QStringLiteral("RR"), 0, 50, testa ? &lista : nullptr, testa ? nullptr : &lista));
-        EXPECT_EQ(Avvisi(d.Ui), QStringList{testa ? QStringLiteral("Errore in cancellazione rettifica <50>")
+        EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{testa ? QStringLiteral("Errore in cancellazione rettifica <50>")
                                                   : QStringLiteral("Errore in cancellazione rigo rettifica <503>")});
         EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovContabili")).toInt(), 0);
         EXPECT_EQ(d.Valore(QStringLiteral("SELECT COUNT(*) FROM MovAnaliticaT")).toInt(), 2);
@@ -199,7 +192,7 @@ TEST(Rettifiche, UnSoloLatoECausaleSenzaAnalitica)
     // No row on the credit side: no counterpart for any row.
     EXPECT_EQ(d.Righe(QStringLiteral("SELECT DISTINCT IdContropartitaTp || '/' || IdContropartita FROM MovContabili")),
               QStringList{QStringLiteral("/DIVERSI")});
-    EXPECT_EQ(Avvisi(d.Ui), QStringList{QStringLiteral("Attenzione: verranno generati movimenti di analitica con causale "
+    EXPECT_EQ(AvvisiAnalitica(d.Ui), QStringList{QStringLiteral("Attenzione: verranno generati movimenti di analitica con causale "
                                                        "contabile che non gestisce la contabilità analitica")});
 }
 
