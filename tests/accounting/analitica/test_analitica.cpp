@@ -67,9 +67,10 @@ TEST(Analitica, CollegamentiDerivati)
 {
     DittaAnalitica d(QStringLiteral(R"(
 INSERT INTO MovAnaliticaT (KMovComT, Esercizio, Protocollo, DataMovimento, KMovComRif) VALUES
-  (1, 2025, 3, '2025-02-01 00:00:00', 0), (2, 2025, 9, '2025-04-30 00:00:00', 11), (3, 2025, 10, '2025-05-31 00:00:00', 12);
+  (1, 2025, 3, '2025-02-01 00:00:00', 0), (2, 2025, 9, '2025-04-30 00:00:00', 11), (3, 2025, 10, '2025-05-31 00:00:00', 12),
+  (4, 2025, 11, '2025-06-30 00:00:00', 14);
 INSERT INTO MovAnaliticaR (KMovCom, KMovComT, IdContoCCR, FlOriginario) VALUES
-  (11, 1, 'TRANS', 0), (12, 1, 'AMM', 0), (13, 1, 'PROD', 0), (21, 2, 'PROD', 1), (31, 3, 'VEND', 2);
+  (11, 1, 'TRANS', 0), (12, 1, 'AMM', 0), (13, 1, 'PROD', 0), (14, 1, 'VEND', 0), (21, 2, 'PROD', 1), (31, 3, 'VEND', 2);
 )"));
     struct Caso {
         int Rigo;
@@ -87,6 +88,8 @@ INSERT INTO MovAnaliticaR (KMovCom, KMovComT, IdContoCCR, FlOriginario) VALUES
         {11, false, true, {}},
         // No derived movement: false, nothing shown.
         {13, true, false, {}},
+        // A derived head whose rows were deleted.
+        {14, true, false, {}},
         // A row that does not exist.
         {99, true, false, {}},
     };

@@ -152,6 +152,32 @@ std::vector<Caso> Casi()
                      r.P.TotRicavo = 40;
                  },
                  true, {}, QStringLiteral("40 0"), {QStringLiteral("VEND|||40|0")}});
+    c.push_back({"periodo senza data d'inizio: tutti i righi", false,
+                 [](DittaAnalitica &d, RichiestaAnalitica &r) {
+                     d.Bcan(QStringLiteral("FlGesCommesse"), QStringLiteral("1"));
+                     Righe(d, QStringLiteral("(1, '06010001', 0, 'PROD', NULL, NULL, 60, 60, 0, '2025-01-01 00:00:00', "
+                                             "'2025-06-30 00:00:00'), (1, '06010001', 0, 'VEND', NULL, NULL, 40, 40, 0, "
+                                             "NULL, NULL)"));
+                     r.P.GestioneDateComp = 1;
+                     r.P.DataFineComp = GiornoAn(2025, 12, 31);
+                     r.P.TotRicavo = 100;
+                 },
+                 true, {}, QStringLiteral("100 0"), {QStringLiteral("PROD|||60|0"), QStringLiteral("VEND|||40|0")}});
+    c.push_back({"DDT con un reso per ultimo: le righe sull'altro lato", false,
+                 [](DittaAnalitica &d, RichiestaAnalitica &r) {
+                     d.Bcan(QStringLiteral("FlGesCommesse"), QStringLiteral("1"));
+                     d.Esegui(QStringLiteral("INSERT INTO RigheProva (KTesta, TipoDocumento, IdConto, FlClasse, IdContoCCR, "
+                                             "Importo, ImportoScorporato, ImportoIva) VALUES (1, 10, '06010001', 0, 'PROD', "
+                                             "50, 50, 0), (1, 10, '06010001', 0, 'VEND', -20, -20, 0)"));
+                     r.Documento.SetSQL(QStringLiteral(
+                         "SELECT IdContoCCR, IdVoceCR, IdCommessa, Importo, ImportoScorporato, ImportoIva FROM RigheProva "
+                         "WHERE KTesta = :KBolle AND TipoDocumento = :TipoDocumento AND (IdConto = :IdConto OR :IdConto = "
+                         "'') AND FlClasse IN (:FlNormali, :FlOmaggioImp, :FlOmaggioIva) ORDER BY rowid"));
+                     r.P.TipoDoc = 10;
+                     r.P.FlAvere = false;
+                     r.P.TotRicavo = 30;
+                 },
+                 true, {}, QStringLiteral("0 30"), {QStringLiteral("PROD|||50|0"), QStringLiteral("VEND|||0|20")}});
     c.push_back({"gestione commesse 4", false,
                  [](DittaAnalitica &d, RichiestaAnalitica &) { d.Bcan(QStringLiteral("FlGesCommesse"), QStringLiteral("4")); },
                  false, {Prefisso + QStringLiteral(" : Gestione commesse <4> non prevista")}, {}, {}});
