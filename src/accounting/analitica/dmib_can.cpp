@@ -208,10 +208,10 @@ bool TDMIBCan::EseguiAggiornaSaldiCommesse(TDataSet *T, QString TipoNew, QString
 {
     if (!T)
         throw EXError(QStringLiteral("Dataset non assegnato"));
-    // The company's tables are read again; a local work table is the caller's as it stands.
+    // A company table is read again; a keyed client table reads the stored row at each locate, so
+    // it is only opened when closed; a local work table is the caller's as it stands.
     const auto *tabella = dynamic_cast<TXTable *>(T);
-    if (dynamic_cast<TXClientTable *>(T) ||
-        (tabella && tabella->DatabaseName().compare(QLatin1String("GlobalDatabase"), Qt::CaseInsensitive) == 0))
+    if (tabella && tabella->DatabaseName().compare(QLatin1String("GlobalDatabase"), Qt::CaseInsensitive) == 0)
         ApriAggiornaDataSet(*T);
     else if (!T->Active())
         T->Open();
@@ -368,6 +368,22 @@ std::vector<TDMIBCan::TRegola> TDMIBCan::LeggiRipartizioni(const QString &Conto,
     return regole;
 }
 
+const TDMIBCan::TCentro &TDMIBCan::Centro(const QString &IdContoCCR)
+{
+    auto it = FCentri.find(IdContoCCR);
+    if (it != FCentri.end())
+        return it->second;
+    TCentro c;
+    TXlkTable *lk = lkContiCCR();
+    if (lk->Locate(QStringLiteral("IdContoCCR"), IdContoCCR, {})) {
+        c.Trovato = true;
+        c.FlTipo = InteroCampo(lk, QStringLiteral("FlTipo"));
+        c.FlTransitorio = InteroCampo(lk, QStringLiteral("FlTransitorio"));
+        c.FlUtilizzo = InteroCampo(lk, QStringLiteral("FlUtilizzo"));
+    }
+    return FCentri.emplace(IdContoCCR, c).first->second;
+}
+
 bool TDMIBCan::CompletaRigo(TParametriGenAnalitica &Param, TDataSet *Rigo)
 {
     if (ConfigDitta && ConfigDitta->BCAN01().FlGesCompetenza()) {
@@ -376,11 +392,11 @@ bool TDMIBCan::CompletaRigo(TParametriGenAnalitica &Param, TDataSet *Rigo)
             CopiaCampi(*fonte, *Rigo, {"DataInizioComp", "DataFineComp"});
     }
     const QString centro = TestoCampo(Rigo, QStringLiteral("IdContoCCR"));
-    TXlkTable *lk = lkContiCCR();
-    if (lk->Locate(QStringLiteral("IdContoCCR"), centro, {})) {
-        if (InteroCampo(lk, QStringLiteral("FlTipo")) > 0)
+    const TCentro &c = Centro(centro);
+    if (c.Trovato) {
+        if (c.FlTipo > 0)
             Rigo->FieldByName(QStringLiteral("FlRibaltamento"))->SetAsInteger(1);
-        Rigo->FieldByName(QStringLiteral("FlRipartizione"))->SetAsInteger(InteroCampo(lk, QStringLiteral("FlTransitorio")));
+        Rigo->FieldByName(QStringLiteral("FlRipartizione"))->SetAsInteger(c.FlTransitorio);
     }
     return AggiornaSaldiCommesse(Param.TRSSaldiCom, TestoCampo(Rigo, QStringLiteral("IdContoTp")),
                                  TestoCampo(Rigo, QStringLiteral("IdConto")), QString(), QString(), centro, QString(),

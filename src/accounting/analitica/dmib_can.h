@@ -15,6 +15,7 @@
 #include "base/tdatetime.h"
 #include "ui/forms/registri_classi.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -81,9 +82,18 @@ private:
     // The accrual dates, carry-over flags and balances of a row just filled; false when the
     // balance update failed.
     bool CompletaRigo(TParametriGenAnalitica &Param, TDataSet *Rigo);
+    // A centre's flags, read once per generation: the shares of a call name few centres many times.
+    struct TCentro {
+        bool Trovato = false;
+        int FlTipo = 0;
+        int FlTransitorio = 0;
+        int FlUtilizzo = 0;
+    };
+    const TCentro &Centro(const QString &IdContoCCR);
 
     TXDatabase *FDatabase = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
+    std::map<QString, TCentro> FCentri;
 };
 
 // The process's module; null before it is made and after it is freed.

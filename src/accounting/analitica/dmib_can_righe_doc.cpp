@@ -13,6 +13,7 @@
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
 
+#include <QSet>
 #include <cmath>
 
 using namespace Analitica;
@@ -52,6 +53,7 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
     try {
         SezioneComm = 1;
         CDCRigo.clear();
+        FCentri.clear();
         if (!ConfigDitta)
             throw EXError(QStringLiteral("Configurazione della ditta non disponibile"));
         const TXKP7ConfigBCAN01 &cfg = ConfigDitta->BCAN01();
@@ -185,16 +187,25 @@ bool TDMIBCan::GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Richiesta
         }
 
         if (gestione == 0 || gestione == 2) {
+            // Each code is looked up once: the shares repeat the rules' few centres.
+            QSet<QString> voci, commesse;
             for (const TDatiCDC &s : CDCRigo) {
-                if (!ValidoAnalitica(lkContiCCR(), "IdContoCCR", s.IdContoCCR))
+                const TCentro &centro = Centro(s.IdContoCCR);
+                if (!centro.Trovato || centro.FlUtilizzo == 1)
                     Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice centro di ricavo <") + s.IdContoCCR +
                                            QStringLiteral("> non trovato o obsoleto"));
-                if (!s.IdVoceCR.isEmpty() && !ValidoAnalitica(lkVociCR(), "IdVoceCR", s.IdVoceCR))
-                    Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice voce di ricavo <") + s.IdVoceCR +
-                                           QStringLiteral("> non trovato o obsoleto"));
-                if (!s.IdCommessa.isEmpty() && !ValidoAnalitica(lkCommesse(), "IdCommessa", s.IdCommessa))
-                    Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice commessa <") + s.IdCommessa +
-                                           QStringLiteral("> non trovato o obsoleto"));
+                if (!s.IdVoceCR.isEmpty() && !voci.contains(s.IdVoceCR)) {
+                    if (!ValidoAnalitica(lkVociCR(), "IdVoceCR", s.IdVoceCR))
+                        Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice voce di ricavo <") + s.IdVoceCR +
+                                               QStringLiteral("> non trovato o obsoleto"));
+                    voci.insert(s.IdVoceCR);
+                }
+                if (!s.IdCommessa.isEmpty() && !commesse.contains(s.IdCommessa)) {
+                    if (!ValidoAnalitica(lkCommesse(), "IdCommessa", s.IdCommessa))
+                        Rifiuta(Risultato, prefisso + QStringLiteral(" : Codice commessa <") + s.IdCommessa +
+                                               QStringLiteral("> non trovato o obsoleto"));
+                    commesse.insert(s.IdCommessa);
+                }
             }
         }
         if (!Param.FlDefinitiva || CDCRigo.empty())

@@ -46,6 +46,7 @@ bool TDMIBCan::GeneraAnaliticaDaSpese(TParametriGenAnalitica &Param, QStringList
 {
     try {
         SezioneComm = 1;
+        FCentri.clear();
         if (!ConfigDitta)
             throw EXError(QStringLiteral("Configurazione della ditta non disponibile"));
         TDataSet *cont = Param.TRigheCont;

@@ -16,6 +16,7 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QSet>
 #include <array>
 #include <optional>
 
@@ -256,6 +257,22 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
             return *c;
         };
 
+        // The simulated rows that have simulated analytic movements, read at once: the others have
+        // nothing to carry over.
+        QSet<int> conAnalitica;
+        {
+            TXSQLDataSet q;
+            q.SetSQLConnection(db);
+            q.SetCommandText(QStringLiteral("SELECT DISTINCT T.KMovSim\nFROM MovAnaliticaT T\n"
+                                            "INNER JOIN MovSimulazione R ON R.KMovSim = T.KMovSim\n"
+                                            "WHERE R.KMovSimT = :KMovSimT AND T.KMovComRif = 0"));
+            q.Params.ParamByName(QStringLiteral("KMovSimT")).SetAsInteger(KMovSimT);
+            q.Open();
+            for (; !q.Eof(); q.Next())
+                conAnalitica.insert(InteroCampo(&q, QStringLiteral("KMovSim")));
+            q.Close();
+        }
+
         ApriRettifica(MovConR);
         ApriRettifica(MovConT);
         int testa = 0;
@@ -301,8 +318,9 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
                                     dare, avere, 0, 0, 0))
                 throw EXError(QStringLiteral("Errore in aggiornamento saldi conti "));
             const int kMovSim = InteroCampo(&sim, QStringLiteral("KMovSim"));
-            AggAnaliticaRettifiche(kMovSim, InteroCampo(MovConR, QStringLiteral("KMovCon")), MovConR, TRSMovAnaliticaT,
-                                   TRSMovAnaliticaR, TRSSaldiCommesse);
+            if (conAnalitica.contains(kMovSim))
+                AggAnaliticaRettifiche(kMovSim, InteroCampo(MovConR, QStringLiteral("KMovCon")), MovConR,
+                                       TRSMovAnaliticaT, TRSMovAnaliticaR, TRSSaldiCommesse);
             MovConR->Post();
             simulate << kMovSim;
         }

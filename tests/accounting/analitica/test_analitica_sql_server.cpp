@@ -132,18 +132,20 @@ TEST_F(AnaliticaSQLServer, ContabilizzazioneDellaRettifica)
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("SELECT IdContoTp, IdConto FROM MovSimulazione")),
               (QStringList{QStringLiteral("SELECT IdContoTp, IdConto FROM MovSimulazione WHERE KMovsimT = 50 AND Dare = 0"),
                            QStringLiteral("SELECT IdContoTp, IdConto FROM MovSimulazione WHERE KMovsimT = 50 AND Avere = 0")}));
+    // The rows with simulated analytic heads read at once; then, for each, its heads and the final
+    // update of the derived ones.
     const QList<TDS::TRichiesta> teste = Server.RichiesteUniformi(QStringLiteral("FROM MovAnaliticaT T"));
-    // Per simulated row: its simulated heads, then the final update of the derived ones.
-    ASSERT_EQ(teste.size(), 4);
-    EXPECT_EQ(teste[0].Testo, QStringLiteral("SELECT T.* FROM MovAnaliticaT T WHERE T.KMovSim = ? AND T.KMovComRif = 0"));
-    EXPECT_EQ(teste[0].Parametri, QVariantList{501});
-    EXPECT_EQ(teste[1].Testo, QStringLiteral("UPDATE T SET T.FlTipo = 0 FROM MovAnaliticaT T WHERE T.KMovsim = ? AND "
+    ASSERT_EQ(teste.size(), 3);
+    EXPECT_EQ(teste[0].Testo, QStringLiteral("SELECT DISTINCT T.KMovSim FROM MovAnaliticaT T INNER JOIN MovSimulazione R ON "
+                                             "R.KMovSim = T.KMovSim WHERE R.KMovSimT = ? AND T.KMovComRif = 0"));
+    EXPECT_EQ(teste[0].Parametri, QVariantList{50});
+    EXPECT_EQ(teste[1].Testo, QStringLiteral("SELECT T.* FROM MovAnaliticaT T WHERE T.KMovSim = ? AND T.KMovComRif = 0"));
+    EXPECT_EQ(teste[1].Parametri, QVariantList{502});
+    EXPECT_EQ(teste[2].Testo, QStringLiteral("UPDATE T SET T.FlTipo = 0 FROM MovAnaliticaT T WHERE T.KMovsim = ? AND "
                                              "T.FlTipo = 1 AND T.KMovComRif <> 0"));
-    EXPECT_EQ(teste[1].Parametri, QVariantList{501});
     EXPECT_EQ(teste[2].Parametri, QVariantList{502});
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("FROM MovAnaliticaR R")),
-              (QStringList{QStringLiteral("SELECT R.* FROM MovAnaliticaR R WHERE R.KMovComT = ?"),
-                           QStringLiteral("SELECT R.* FROM MovAnaliticaR R WHERE R.KMovComT = ?")}));
+              QStringList{QStringLiteral("SELECT R.* FROM MovAnaliticaR R WHERE R.KMovComT = ?")});
     // The journal on the company: one entry, the causal's own deferral account, the counterpart read
     // from the server.
     EXPECT_EQ(Ditta.Righe(QStringLiteral("SELECT Protocollo, NumOrdine, IdConto, IdContropartita FROM MovContabili ORDER BY "
