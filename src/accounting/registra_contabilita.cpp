@@ -6,6 +6,7 @@
 #include "accounting/web/dmie_bas.h"
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/iva/dlg_sel_lett_intento.h"
+#include "accounting/analitica/dmib_can.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -42,6 +43,7 @@ public:
     {
         return std::make_unique<TSelezioneLettereIntento>(owner);
     }
+    IDMIBCan *Can() override { return DMIBCan(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -53,6 +55,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIEBAS"), TDMIEBAS::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCan"), TDMIBCan::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

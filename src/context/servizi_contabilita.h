@@ -18,6 +18,7 @@ class TXlkTable;
 struct TDatiIva;
 struct TDatiProtCont;
 struct TXOpzioniCausaleContab;
+class TXQuery;
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -211,6 +212,70 @@ public:
     virtual int KLettera() const = 0;
 };
 
+// One analytic share of an accounting amount: a centre, its item and project, the signed amount,
+// and the split rule's parameter and percentage (0 when no rule applied).
+struct TDatiCDC {
+    QString IdContoCCR;
+    QString IdVoceCR;
+    QString IdCommessa;
+    double Importo = 0;
+    double Parametro = 0;
+    double Percentuale = 0;
+};
+
+// The request of a generation of analytic movements. Document types are the suite's
+// FlTipoDocumento codes (0 sales DDT, 1 sales invoice, 2 customer order, 6 retail sale, 10 purchase
+// DDT, 11 purchase invoice, 13 self-invoice, 21 subcontracting invoice). An empty IdCausaleCont
+// means the accounting row is a simulation's.
+struct TParametriGenAnalitica {
+    int TipoDoc = 0;
+    int KTesta = 0;
+    int Anno = 0;
+    QString Causale;
+    int Numero = 0;
+    TDateTime DataDoc = 0;
+    int GestioneDateComp = 0;
+    QString IdCausaleCont;
+    QString IdConto;
+    TDateTime DataInizioComp = 0;
+    TDateTime DataFineComp = 0;
+    TXQuery *qDatiRighe = nullptr;    // the caller's document rows
+    TDataSet *TRigheCont = nullptr;   // the accounting row being analysed
+    TDataSet *TTesteCont = nullptr;   // its head
+    TDataSet *cdsTotIvaInd = nullptr; // the caller's non-deductible VAT totals
+    bool FlDefinitiva = false;
+    bool Scorporo = false;
+    bool FlAvere = false;
+    double TotRicavo = 0;
+    TDataSet *TRSSaldiCom = nullptr; // ContiCCRSaldi
+    TDataSet *TRSMovComm = nullptr;  // MovAnaliticaR
+    TDataSet *TRSMovComT = nullptr;  // MovAnaliticaT
+};
+
+// The analytic-accounting module (`DMIBCan`): what the postings and the documents ask of it. Like
+// the general ledger it writes only into the caller's datasets (and its own protocol counter), never
+// starting or ending a transaction.
+class IDMIBCan {
+public:
+    virtual ~IDMIBCan() = default;
+    // The analytic movement of the document rows posted to Param.IdConto; false after a refusal
+    // (its line appended to Risultato) or an error.
+    virtual bool GeneraAnaliticaDaRigheDocumenti(TParametriGenAnalitica &Param, QStringList &Risultato) = 0;
+    // The analytic movement of one accounting row without document rows behind it.
+    virtual bool GeneraAnaliticaDaSpese(TParametriGenAnalitica &Param, QStringList &Risultato) = 0;
+    // Keeps ContiCCRSaldi in step: FlTipoAgg 0 adds the new amounts, 1 replaces old by new, 2
+    // reverses the old.
+    virtual bool AggiornaSaldiCommesse(TDataSet *TSaldiCommesse, const QString &TipoNew, const QString &ContoNew,
+                                       const QString &TipoOld, const QString &ContoOld, const QString &ContoCCRNew,
+                                       const QString &ContoCCROld, int EsercizioNew, int EsercizioOld, int MeseNew,
+                                       int MeseOld, double DareNew, double AvereNew, double DareOld, double AvereOld,
+                                       int FlTipoAgg) = 0;
+    // The one-row lookups of centres, items and projects.
+    virtual TXlkTable *lkContiCCR() = 0;
+    virtual TXlkTable *lkVociCR() = 0;
+    virtual TXlkTable *lkCommesse() = 0;
+};
+
 class IServiziContabilita {
 public:
     virtual ~IServiziContabilita() = default;
@@ -222,6 +287,7 @@ public:
     virtual IDMIBCge *Cge() { return nullptr; }
     // The letter-of-intent choice for a form of the owner; null while the dialog is not available.
     virtual std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget * /*owner*/) { return nullptr; }
+    virtual IDMIBCan *Can() { return nullptr; }
 };
 
 // Not owned; null removes them.

@@ -939,6 +939,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/causali_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/movimenti_contabili.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/effetti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/analitica.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progressivi_iva.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
@@ -992,6 +993,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/progressivi_iva.sql"),
                             QStringLiteral("demo/effetti.sql"),
                             QStringLiteral("demo/iva_regimi.sql"),
+                            QStringLiteral("demo/analitica.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                         },
                         [&a] {

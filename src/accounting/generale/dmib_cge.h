@@ -181,6 +181,22 @@ public:
     virtual double CalcolaVolumeAffari(int AnnoDa, int MeseDa, int AnnoA, int MeseA);
     virtual double CalcolaCreditoIvaEstromesso(int Anno, int MeseDa, int MeseA);
     virtual bool GIEsisteCfg();
+    // Posts one simulated year-end adjustment (KMovSimT) as a journal entry with its analytic
+    // movements, then deletes the simulation; false after a warning. The caller owns the datasets
+    // and the transaction, and rolls back on false.
+    virtual bool ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProtCont, TDataSet *RettificheT,
+                                        TDataSet *RettificheR, TDataSet *MovConT, TDataSet *MovConR, int KMovSimT,
+                                        const QString &IdCausale, TDateTime DataElab, TDataSet *TRSMovAnaliticaT,
+                                        TDataSet *TRSMovAnaliticaR, TDataSet *TRSSaldiCommesse);
+    // The fiscal year an entry of the causal in that year is competent for; raises for a missing
+    // causal or year.
+    virtual int AssegnaEsercizioCompetenza(const QString &IdCausale, int Esercizio);
+    // The simulated analytic movements of a simulated row made real on the journal row KmovCon.
+    virtual void AggAnaliticaRettifiche(int KMovSim, int KmovCon, TDataSet *TRigheCont, TDataSet *TRSMovAnaliticaT,
+                                        TDataSet *TRSMovAnaliticaR, TDataSet *TRSSaldiComm);
+    // Clears the references to a simulated entry that goes away: 1 on journal rows, 2 on the
+    // simulated rows derived from it.
+    virtual void AzzeraRifSimulazioneOrigine(int FlTipoOrigine, int KMovSimT);
 
     // --- the module's own
     int ProssimoProtocolloContabile(int Esercizio) override;
