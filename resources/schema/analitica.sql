@@ -170,11 +170,3 @@ CREATE TABLE MovSimulazione (
     KMovSimOri    INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX MovSimulazione_Testa ON MovSimulazione (KMovSimT);
--- The causals' analytic flags (0: the causal does not handle analytic accounting) and the entries
--- competent for the previous fiscal year: the causals' table belongs to another file.
-ALTER TABLE CausaliContab ADD COLUMN FlContCosto SMALLINT NOT NULL DEFAULT 1;
-ALTER TABLE CausaliContab ADD COLUMN FlEsercizioPrec SMALLINT NOT NULL DEFAULT 0;
--- The centre, item and project the expenses of a purchase invoice of the causal go to.
-ALTER TABLE CausaliFattFor ADD COLUMN IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattFor ADD COLUMN IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattFor ADD COLUMN IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '';

@@ -897,7 +897,11 @@ CREATE TABLE CausaliFattFor (
     SerieRegistro SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- The centre, item and project the expenses of a purchase invoice of the causal go to.
+    IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

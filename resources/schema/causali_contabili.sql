@@ -7,5 +7,17 @@ CREATE TABLE CausaliContab (
     FlTipoRegistro SMALLINT NOT NULL DEFAULT 0,
     FormatoDsRigo  VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
     Opzioni        TEXT,
-    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    -- What a bill's posting reads: the side of the customer row ("D" or "A"), the open-item kind of
+    -- the rows, the suspended-entry flag and, under cash-basis accounting, whether the causal moves
+    -- transit amounts and on which kind of item.
+    Segno          VARCHAR(1) NOT NULL DEFAULT 'D',
+    FlPartite      SMALLINT NOT NULL DEFAULT 0,
+    FlMovSospeso   SMALLINT NOT NULL DEFAULT 0,
+    FlMovTransitorio SMALLINT NOT NULL DEFAULT 0,
+    FlMovPartite   SMALLINT NOT NULL DEFAULT 0,
+    -- Analytic accounting: 0 when the causal does not handle it; entries competent for the
+    -- previous fiscal year.
+    FlContCosto    SMALLINT NOT NULL DEFAULT 1,
+    FlEsercizioPrec SMALLINT NOT NULL DEFAULT 0
 );

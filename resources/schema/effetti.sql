@@ -29,13 +29,3 @@ CREATE TABLE DistinteEffetti (
     FlStampata       SMALLINT NOT NULL DEFAULT 0,
     FlContabilizzata SMALLINT NOT NULL DEFAULT 0
 );
-
--- What a bill's posting reads of its causal: the side of the customer row (Segno "D" or "A"), the
--- open-item kind of the rows (FlPartite), the suspended-entry flag, and, for cash-basis accounting,
--- whether the causal moves transit amounts (FlMovTransitorio) and on which kind of item
--- (FlMovPartite). The causals' table is the general ledger's (causali_contabili.sql).
-ALTER TABLE CausaliContab ADD COLUMN Segno VARCHAR(1) NOT NULL DEFAULT 'D';
-ALTER TABLE CausaliContab ADD COLUMN FlPartite SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliContab ADD COLUMN FlMovSospeso SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliContab ADD COLUMN FlMovTransitorio SMALLINT NOT NULL DEFAULT 0;
-ALTER TABLE CausaliContab ADD COLUMN FlMovPartite SMALLINT NOT NULL DEFAULT 0;

@@ -2,7 +2,7 @@
 // of an instalment, the regrouping code, the instalment information; the counter's statement as
 // text, and two clients drawing numbers from one file.
 #include "accounting/partite/dmib_pcf.h"
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "accounting/registra_contabilita.h"
 
 #include "base/errori.h"

@@ -1,7 +1,7 @@
 #include "accounting/analitica/dmib_can.h"
 
 #include "accounting/analitica/analitica_comune.h"
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "base/errori.h"
 #include "base/formato.h"
 #include "context/config/config_bcan01.h"

@@ -1,6 +1,6 @@
 #include "accounting/generale/dmib_cge.h"
 
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "accounting/sql_contabilita.h"
 #include "base/errori.h"
 #include "base/formato.h"

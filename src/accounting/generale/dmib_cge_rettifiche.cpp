@@ -3,7 +3,7 @@
 // new rows, and the simulation goes away.
 #include "accounting/generale/dmib_cge.h"
 
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "base/errori.h"
 #include "base/formato.h"
 #include "context/dmi_base.h"

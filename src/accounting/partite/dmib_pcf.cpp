@@ -1,6 +1,6 @@
 #include "accounting/partite/dmib_pcf.h"
 
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "base/errori.h"
 #include "context/dmi_base.h"
 #include "context/tipi_documento.h"
@@ -393,7 +393,7 @@ int TDMIBPCF::CalcolaProtPartita(TDataSet *Tab, int TipoPartita, int Esercizio)
         return 0;
     try {
         // The caller's table only shows the counter: the number is drawn where it is stored, so
-        // that two clients never draw the same one (see accounting/protocolli.h).
+        // that two clients never draw the same one (see context/contatori_protocollo.h).
         auto *x = dynamic_cast<TXDataSet *>(Tab);
         TXDatabase *db = x && x->Database() ? x->Database() : Database();
         if (!db)

@@ -3,7 +3,7 @@
 // open items regrouped in one transaction; the helpers the bill screens use around them.
 #include "accounting/partite/dmib_pcf.h"
 
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"

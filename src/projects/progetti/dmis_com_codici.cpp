@@ -5,6 +5,7 @@
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "context/contatori_protocollo.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_scom01.h"
 #include "context/routine_dataset.h"
@@ -211,14 +212,11 @@ bool TDMISCom::GeneraProgetto(const QString &IdProgetto, TDataSet *tTestaDoc, TD
             Scrivi(progetti, "DsProgetto", titolo + QStringLiteral(" - ") + TestoCampo(tRigoDoc, QStringLiteral("Descrizione")));
         }
         if (ConfigDitta && ConfigDitta->SCOM01().FlNumProgetto()) {
-            // One statement takes the number, so two orders saved at once never share it; the
-            // caller's transaction keeps it until the order is saved.
-            const int toccate = db->ExecuteDirect(
-                QStringLiteral("UPDATE ProtProgetti SET ProgProgetto = ProgProgetto + 1 WHERE Anno = %1").arg(anno));
-            QSqlQuery n = db->Esegui(QStringLiteral("SELECT ProgProgetto FROM ProtProgetti WHERE Anno = %1").arg(anno));
-            if (toccate == 0 || !n.next())
-                throw EXError(QStringLiteral("Protocolli progetti non presenti per l'anno <%1>").arg(anno));
-            progetti->FieldByName(QStringLiteral("Numero"))->SetAsInteger(n.value(0).toInt());
+            // The caller's transaction keeps the number until the order is saved.
+            progetti->FieldByName(QStringLiteral("Numero"))
+                ->SetAsInteger(IncrementaProtocollo(
+                    *db, QStringLiteral("ProtProgetti"), QStringLiteral("ProgProgetto"), QStringLiteral("Anno"), anno,
+                    QStringLiteral("Protocolli progetti non presenti per l'anno <%1>").arg(anno)));
         }
         if (FlRigo == 1 || FlRigo == 2) {
             const QString gruppo = FlRigo == 1 ? IdProgetto.left(std::max<qsizetype>(IdProgetto.size() - 4, 0))

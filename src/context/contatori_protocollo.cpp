@@ -1,4 +1,4 @@
-#include "accounting/protocolli.h"
+#include "context/contatori_protocollo.h"
 
 #include "base/errori.h"
 #include "context/routine_dataset.h"
