@@ -165,6 +165,7 @@ FROM (SELECT date('now', 'localtime', '-60 days') || ' 00:00:00' AS D,
 INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, KFattCliR, IdProdotto, Descrizione, Quantita, Prezzo,
     ControvaloreNN, IdProgetto) VALUES
 (951001, 1, 1, 951001, 'ORE-TEC', 'Acconto sul collaudo', 10, 48, 480, 'PRJ-CABINA');
+INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT Anno, 8, 'Italia' FROM FattureCliTeste WHERE KFattCliT = 951001;
 
 -- The boilers' deposit from the last phase of their production order: work and setup time and what
 -- the operators and the lathe cost.
