@@ -6,7 +6,6 @@
 
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/partite/dmib_pcf.h"
-#include "base/ui_services.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/query.h"
@@ -21,25 +20,6 @@
 
 namespace
 {
-struct UiMutaEffetti final : UiServices {
-    UiMutaEffetti() { InstallaUiServices(this); }
-    ~UiMutaEffetti() override { InstallaUiServices(nullptr); }
-    void Messaggio(const QString &, TTipoMessaggio) override {}
-    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi p) override { return p; }
-    void ScriviAppunti(const QString &) override {}
-    QString LeggiAppunti() override { return {}; }
-    bool ApriFile(const QString &) override { return false; }
-    bool ApriUrl(const QString &) override { return false; }
-    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
-    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &, int p) override
-    {
-        return p;
-    }
-    void ProgressoInizio(const QString &, int) override {}
-    bool ProgressoAvanza(int, const QString &) override { return true; }
-    void ProgressoFine() override {}
-};
-
 QString Schema(const char *nome)
 {
     QFile f(PercorsoProva(ppRisorse, nome));
@@ -49,7 +29,6 @@ QString Schema(const char *nome)
 
 void BM_Effetti_PreparaTempGenEff(benchmark::State &st)
 {
-    UiMutaEffetti ui;
     QTemporaryDir dir;
     QStringList righe, clienti;
     for (int c = 0; c < 500; ++c)

@@ -5,7 +5,6 @@
 #include "coppia_tempi.h"
 
 #include "accounting/generale/dmib_cge.h"
-#include "base/ui_services.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
@@ -18,26 +17,6 @@
 
 namespace
 {
-// Nothing shown, no progress drawn: the benchmark measures the work.
-struct UiMuta final : UiServices {
-    UiMuta() { InstallaUiServices(this); }
-    ~UiMuta() override { InstallaUiServices(nullptr); }
-    void Messaggio(const QString &, TTipoMessaggio) override {}
-    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi p) override { return p; }
-    void ScriviAppunti(const QString &) override {}
-    QString LeggiAppunti() override { return {}; }
-    bool ApriFile(const QString &) override { return false; }
-    bool ApriUrl(const QString &) override { return false; }
-    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
-    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &, int p) override
-    {
-        return p;
-    }
-    void ProgressoInizio(const QString &, int) override {}
-    bool ProgressoAvanza(int, const QString &) override { return true; }
-    void ProgressoFine() override {}
-};
-
 struct DittaBenchGenerale {
     QTemporaryDir Dir;
     TXDatabase Db;
@@ -92,7 +71,6 @@ QString Conto(int n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'
 
 void BM_Generale_AggiornaSaldiConti(benchmark::State &st)
 {
-    UiMuta ui;
     QStringList righe;
     for (int i = 0; i < 1000; ++i)
         righe << QStringLiteral("('SC', '%1', 2024, 0, 0, 0)").arg(Conto(i));
@@ -135,7 +113,6 @@ BENCHMARK(BM_Generale_AggiornaSaldiConti)->UseManualTime()->Unit(benchmark::kMil
 
 void BM_Generale_RicalcoloProgressiviCliFor(benchmark::State &st)
 {
-    UiMuta ui;
     // 50,000 rows of 2024: documents of two lines over 500 customers and suppliers.
     QStringList righe;
     const char *const iva[] = {"22", "N3", "E10"};

@@ -7,7 +7,6 @@
 
 #include "accounting/partite/dmib_pcf.h"
 #include "base/errori.h"
-#include "base/ui_services.h"
 #include "context/config/config_ditta.h"
 #include "context/record_ditta.h"
 #include "data/client_table.h"
@@ -25,26 +24,6 @@
 
 namespace
 {
-// Nothing shown: the benchmark measures the work.
-struct UiMutaPartite final : UiServices {
-    UiMutaPartite() { InstallaUiServices(this); }
-    ~UiMutaPartite() override { InstallaUiServices(nullptr); }
-    void Messaggio(const QString &, TTipoMessaggio) override {}
-    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi p) override { return p; }
-    void ScriviAppunti(const QString &) override {}
-    QString LeggiAppunti() override { return {}; }
-    bool ApriFile(const QString &) override { return false; }
-    bool ApriUrl(const QString &) override { return false; }
-    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
-    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &, int p) override
-    {
-        return p;
-    }
-    void ProgressoInizio(const QString &, int) override {}
-    bool ProgressoAvanza(int, const QString &) override { return true; }
-    void ProgressoFine() override {}
-};
-
 QString RisorsaPartite(const char *nome)
 {
     QFile f(PercorsoProva(ppRisorse, nome));
@@ -78,7 +57,6 @@ INSERT INTO Contatori VALUES ('Scadenze', 1000000), ('ProvvigioniT', 1000000), (
 )";
 
 struct DittaBenchPartite {
-    UiMutaPartite Ui;
     QTemporaryDir Dir;
     TXDatabase Db;
     std::unique_ptr<TDMIBPCF> Modulo;

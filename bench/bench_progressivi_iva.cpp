@@ -5,7 +5,6 @@
 #include "coppia_tempi.h"
 
 #include "accounting/generale/dmib_cge.h"
-#include "base/ui_services.h"
 #include "context/tipi_documento.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -18,25 +17,6 @@
 
 namespace
 {
-struct UiMutaProgrIva final : UiServices {
-    UiMutaProgrIva() { InstallaUiServices(this); }
-    ~UiMutaProgrIva() override { InstallaUiServices(nullptr); }
-    void Messaggio(const QString &, TTipoMessaggio) override {}
-    TRispostaUi Domanda(const QString &, TTipoMessaggio, unsigned, TRispostaUi p) override { return p; }
-    void ScriviAppunti(const QString &) override {}
-    QString LeggiAppunti() override { return {}; }
-    bool ApriFile(const QString &) override { return false; }
-    bool ApriUrl(const QString &) override { return false; }
-    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return {}; }
-    int MessaggioPersonalizzato(const QString &, const QString &, TTipoMessaggio, const QStringList &, int p) override
-    {
-        return p;
-    }
-    void ProgressoInizio(const QString &, int) override {}
-    bool ProgressoAvanza(int, const QString &) override { return true; }
-    void ProgressoFine() override {}
-};
-
 const char *const ColonneProgrIvaBench =
     "(Anno INTEGER NOT NULL, Mese SMALLINT NOT NULL, IdIva VARCHAR(4) COLLATE NOCASE NOT NULL, "
     "TipoRegistro SMALLINT NOT NULL, NumRegistro SMALLINT NOT NULL, Imponibile DECIMAL(18,2) NOT NULL DEFAULT 0, "
@@ -101,7 +81,6 @@ const QString ChiaveBench = QStringLiteral("Anno;Mese;IdIva;TipoRegistro;NumRegi
 
 void BM_ProgressiviIva_Aggiorna(benchmark::State &st)
 {
-    UiMutaProgrIva ui;
     DittaBenchProgrIva ditta(QString{});
     auto progr = ditta.Tabella(QStringLiteral("ProgressiviIva"), ChiaveBench, QStringLiteral("Anno = -1"));
     auto aliquote = ditta.Tabella(QStringLiteral("AliquoteIva"), QStringLiteral("IdIva"), QString());
@@ -162,7 +141,6 @@ BENCHMARK(BM_ProgressiviIva_Aggiorna)->UseManualTime()->Unit(benchmark::kMillise
 
 void BM_ProgressiviIva_Ricalcolo(benchmark::State &st)
 {
-    UiMutaProgrIva ui;
     // 20,000 rows of March 2024 over 4 codes and 2 registers of each side, a tenth with their
     // competence in February, documents of two lines.
     QStringList righe;
