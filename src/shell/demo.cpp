@@ -985,6 +985,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/magazzino_produzione.sql"),
                             QStringLiteral("demo/terzisti.sql"),
                             QStringLiteral("demo/costi_distinte.sql"),
+                            QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
