@@ -13,9 +13,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
 
 namespace
 {
@@ -112,6 +113,16 @@ bool FoglioSemplice(TDataSet &ds, const QString &file, QString &errore)
     return foglio.Chiudi(errore);
 }
 
+// One part of a workbook, empty when the file or the part cannot be read.
+QByteArray VoceFoglio(const QString &file, const QString &voce)
+{
+    QuaZip archivio(file);
+    if (!archivio.open(QuaZip::mdUnzip) || !archivio.setCurrentFile(voce))
+        return {};
+    QuaZipFile f(&archivio);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void BM_Export_EsportaInExcel(benchmark::State &st)
 {
     std::unique_ptr<TXCustomClientDataSet> motore = Righe(100000), semplice = Righe(100000);
@@ -125,10 +136,15 @@ void BM_Export_EsportaInExcel(benchmark::State &st)
         tempi.Misura(
             st, [&] { ok = TXNuvoExcelExport::EsportaInExcel(motore.get(), fileMotore, true, false) && ok; },
             [&] { ok = FoglioSemplice(*semplice, fileSemplice, errore) && ok; });
-    const bool stessaMisura = QFileInfo(fileMotore).size() == QFileInfo(fileSemplice).size();
+    // The cells are compared, not the files: a workbook carries the second it was written in its
+    // properties, and that text compresses to a length of its own, so two workbooks of the same
+    // cells closed either side of a second's turn differ in size.
+    const QString foglio = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QByteArray celleMotore = VoceFoglio(fileMotore, foglio);
+    const bool stesseCelle = !celleMotore.isEmpty() && celleMotore == VoceFoglio(fileSemplice, foglio);
     QFile::remove(fileMotore);
     QFile::remove(fileSemplice);
-    if (!ok || !stessaMisura)
+    if (!ok || !stesseCelle)
         st.SkipWithError(("fogli non scritti o diversi: " + errore.toStdString()).c_str());
     tempi.Pubblica(st, 100000);
 }
