@@ -90,6 +90,9 @@ SELECT ROW_NUMBER() OVER (ORDER BY Data, Lato, KDoc) AS K, D.*,
                          AND S.Protocollo = D.ProtocolloPart) THEN 1 ELSE 0 END AS ConPartita
 FROM DemoDoc D;
 DROP TABLE DemoDoc;
+-- The invoices and the open items below find their registration by key, not by reading them all.
+CREATE INDEX DemoReg_Doc ON DemoReg (Lato, KDoc);
+CREATE INDEX DemoReg_Partita ON DemoReg (Lato, EsercizioPart, ProtocolloPart);
 
 -- The heads: one entry per document, numbered later by date within its year.
 INSERT INTO MovContabiliT (KMovConT, Esercizio, Protocollo, DataMovimento, DataCompetenza, AnnoCompetenza, MeseCompetenza,
@@ -220,6 +223,8 @@ FROM MovIva M
 LEFT JOIN vTipiDocumentoContab T ON T.FlTipoDocumento = M.FlTipoDocumento
 LEFT JOIN AliquoteIVA A ON A.IdIva = M.IdIva
 WHERE IFNULL(T.FlTrasformaIva, 0) = 0 AND NOT (M.TipoRegistro = 1 AND M.FlLibero01 <> 0);
+-- Each line looks up its registration's first line: by key, or the totals grow with the square of the lines.
+CREATE INDEX DemoRigheIva_Registrazione ON DemoRigheIva (DataMovimento, TipoRegistro, NumRegistro, NRegistrazione, KRegiva);
 INSERT INTO ProgrCliFor (IdContoTp, IdConto, Anno, NumDocumenti, Imponibile, Iva, NonImponibile, Esenti)
 SELECT IdContoTp, IdConto, Anno,
        SUM(CASE WHEN KRegiva = (SELECT P.KRegiva FROM DemoRigheIva P WHERE P.DataMovimento = R.DataMovimento
