@@ -518,6 +518,9 @@ void ScriviCartelleCRM(const QString &file, const QString &cartella)
 {
     bool scritte = false;
     SuConnessioneDiretta(file, false, [&](QSqlDatabase &db) {
+        // The three updates in one commit: one wait for the disk instead of three.
+        if (!db.transaction())
+            return;
         QSqlQuery q(db);
         q.prepare(QStringLiteral("UPDATE Configurazioni SET Opzioni = REPLACE(Opzioni, '%CARTELLA_DEMO%', ?) "
                                  "WHERE Modulo = 'WLRA'"));
@@ -531,6 +534,8 @@ void ScriviCartelleCRM(const QString &file, const QString &cartella)
         q.prepare(QStringLiteral("UPDATE xcom_ImModelli SET Struttura = REPLACE(Struttura, '%CARTELLA_DEMO%', ?)"));
         q.addBindValue(cartella);
         scritte = scritte && q.exec();
+        q.finish();
+        scritte = scritte ? db.commit() : (db.rollback(), false);
     });
     if (!scritte)
         throw EXError(QStringLiteral("Impossibile scrivere le cartelle del CRM nel database '") + file +

@@ -90,6 +90,9 @@ void ScriviFileStoreDemo(const QString &cartella)
             if (errore.isEmpty() && q.exec(QStringLiteral("SELECT Contenuto FROM FsElenco WHERE IdDitta = 'DEMO'")))
                 while (q.next())
                     vecchi << q.value(0).toString();
+            // The index's rows change together: one commit, not one wait for the disk per document.
+            if (errore.isEmpty() && !db.transaction())
+                errore = SpiegaErroreSqlite(db.lastError().text());
             const QString schema[] = {
                 QStringLiteral("DELETE FROM FsElenco WHERE IdDitta = 'DEMO'"),
                 QStringLiteral("INSERT OR REPLACE INTO FsCategorie VALUES (0, 'Nessuna'), (1, 'Contratti'), (2, 'Offerte'), "
@@ -144,6 +147,10 @@ void ScriviFileStoreDemo(const QString &cartella)
                 if (!q.exec())
                     errore = SpiegaErroreSqlite(q.lastError().text());
             }
+            if (errore.isEmpty() && !db.commit())
+                errore = SpiegaErroreSqlite(db.lastError().text());
+            if (!errore.isEmpty())
+                db.rollback();
             if (errore.isEmpty())
                 for (const QString &v : std::as_const(vecchi))
                     if (!v.isEmpty() && !v.contains(QLatin1Char('/')))
