@@ -10,6 +10,7 @@
 #include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_contabilita.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
 #include "data/valori_campo.h"
@@ -68,6 +69,60 @@ void ApriRettifica(TDataSet *ds)
         throw EXError(QStringLiteral("Dataset non assegnato"));
     if (!ds->Active())
         ds->Open();
+}
+
+// A dataset's fields by name, each looked up once for a whole loop over its rows (the names are
+// literals: their addresses are the keys). A missing field is refused at its first use.
+class TCampiRettifica
+{
+  public:
+    explicit TCampiRettifica(TDataSet &ds) : FDs(ds) {}
+    TField *operator()(const char *nome)
+    {
+        TField *&f = FCampi[nome];
+        if (!f)
+            f = FDs.FieldByName(QLatin1String(nome));
+        return f;
+    }
+    // The field when the dataset has it, else null.
+    TField *Se(const char *nome)
+    {
+        const auto it = FCercati.constFind(nome);
+        if (it != FCercati.constEnd())
+            return *it;
+        return FCercati[nome] = FDs.FindField(QLatin1String(nome));
+    }
+
+  private:
+    TDataSet &FDs;
+    QHash<const char *, TField *> FCampi, FCercati;
+};
+
+// The posted simulated rows leave the caller's dataset one by one, each refused when it is no
+// longer there. The adjustments window's own table of them, which reaches each row by a keyed
+// read of the database, deletes them by key through one statement instead: a read per row before
+// its delete would cost more than posting the row.
+void EliminaRigheSimulate(TXDatabase *db, TDataSet *righe, const QList<int> &chiavi)
+{
+    const auto errore = [](int k) { return EXError(QStringLiteral("Errore in cancellazione rigo rettifica <%1>").arg(k)); };
+    auto *tabella = dynamic_cast<TXClientTable *>(righe);
+    if (tabella && tabella->Database() == db && tabella->CanDelete && !tabella->Options.testFlag(poDisableDeletes) &&
+        tabella->XTableName().compare(QLatin1String("MovSimulazione"), Qt::CaseInsensitive) == 0) {
+        TXSQLDataSet u;
+        u.SetSQLConnection(db);
+        u.SetCommandText(QStringLiteral("DELETE FROM MovSimulazione WHERE KMovSim = :KMovSim"));
+        for (const int k : chiavi) {
+            u.Params.ParamByName(QStringLiteral("KMovSim")).SetAsInteger(k);
+            if (u.ExecSQL() != 1)
+                throw errore(k);
+        }
+        return;
+    }
+    for (const int k : chiavi) {
+        if (!righe->Locate(QStringLiteral("KMovSim"), k, {}))
+            throw errore(k);
+        righe->Delete();
+    }
 }
 } // namespace
 
@@ -278,36 +333,51 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         int testa = 0;
         QList<int> simulate;
         int posizione = 0;
+        TCampiRettifica rigo(*MovConR), simulato(sim);
         for (; !sim.Eof(); sim.Next()) {
             const bool ratei2 = InteroCampo(&sim, QStringLiteral("FlOrigine")) == 2;
             const double dare = NumeroCampo(&sim, QStringLiteral("Dare"));
             const double avere = NumeroCampo(&sim, QStringLiteral("Avere"));
             const QString conto = TestoCampo(&sim, QStringLiteral("IdConto"));
             MovConR->Append();
-            ImpostaRettifica(MovConR, "KMovconT", testa);
-            ImpostaRettifica(MovConR, "Esercizio", esercizio);
-            ImpostaRettifica(MovConR, "Protocollo", protocollo);
-            ImpostaRettifica(MovConR, "NumOrdine", 1024 * ++posizione);
-            MovConR->FieldByName(QStringLiteral("DataMovimento"))->SetAsFloat(data);
-            ImpostaRettifica(MovConR, "IdCausale", IdCausale);
+            rigo("KMovconT")->SetAsVariant(testa);
+            rigo("Esercizio")->SetAsVariant(esercizio);
+            rigo("Protocollo")->SetAsVariant(protocollo);
+            rigo("NumOrdine")->SetAsVariant(1024 * ++posizione);
+            rigo("DataMovimento")->SetAsFloat(data);
+            rigo("IdCausale")->SetAsVariant(IdCausale);
+            // Copied as CopiaCampoDataSet copies: a field either side lacks, or that refuses the
+            // value, keeps its own.
+            const auto copia = [&](const char *nome) {
+                TField *a = rigo.Se(nome), *da = simulato.Se(nome);
+                if (!a || !da)
+                    return;
+                const bool solaLettura = a->ReadOnly();
+                a->SetReadOnly(false);
+                try {
+                    a->SetValue(da->Value());
+                } catch (const std::exception &) {
+                }
+                a->SetReadOnly(solaLettura);
+            };
             for (const char *c : {"Descrizione1", "Descrizione2", "Note", "IdContoTp", "IdOperatore"})
-                CopiaCampoDataSet(QLatin1String(c), QString(), sim, *MovConR, false);
-            ImpostaRettifica(MovConR, "Dare", dare);
-            ImpostaRettifica(MovConR, "Avere", avere);
-            ImpostaRettifica(MovConR, "DareDivisa", dare);
-            ImpostaRettifica(MovConR, "AvereDivisa", avere);
-            ImpostaRettifica(MovConR, "IdDivisa", divisa);
-            MovConR->FieldByName(QStringLiteral("DataCambio"))->SetAsFloat(data);
-            ImpostaRettifica(MovConR, "Cambio", 1);
-            ImpostaRettifica(MovConR, "IdConto", ratei2 ? ratei.Sostituisci(conto) : conto);
-            ImpostaRettifica(MovConR, "EsercizioComp", competenza);
-            CopiaCampoDataSet(QStringLiteral("DataInizioComp"), QString(), sim, *MovConR, false);
-            CopiaCampoDataSet(QStringLiteral("DataFineComp"), QString(), sim, *MovConR, false);
-            ImpostaRettifica(MovConR, "FlRigoMod", 0);
-            ImpostaRettifica(MovConR, "KMovSimT", -InteroCampo(&sim, QStringLiteral("KMovOrigine")));
+                copia(c);
+            rigo("Dare")->SetAsVariant(dare);
+            rigo("Avere")->SetAsVariant(avere);
+            rigo("DareDivisa")->SetAsVariant(dare);
+            rigo("AvereDivisa")->SetAsVariant(avere);
+            rigo("IdDivisa")->SetAsVariant(divisa);
+            rigo("DataCambio")->SetAsFloat(data);
+            rigo("Cambio")->SetAsVariant(1);
+            rigo("IdConto")->SetAsVariant(ratei2 ? ratei.Sostituisci(conto) : conto);
+            rigo("EsercizioComp")->SetAsVariant(competenza);
+            copia("DataInizioComp");
+            copia("DataFineComp");
+            rigo("FlRigoMod")->SetAsVariant(0);
+            rigo("KMovSimT")->SetAsVariant(-InteroCampo(&sim, QStringLiteral("KMovOrigine")));
             const auto [tipoC, contoC] = contropartita(dare != 0);
-            ImpostaRettifica(MovConR, "IdContropartitaTp", tipoC);
-            ImpostaRettifica(MovConR, "IdContropartita", ratei2 && !tipoC.isEmpty() ? ratei.Sostituisci(contoC) : contoC);
+            rigo("IdContropartitaTp")->SetAsVariant(tipoC);
+            rigo("IdContropartita")->SetAsVariant(ratei2 && !tipoC.isEmpty() ? ratei.Sostituisci(contoC) : contoC);
             if (testa == 0) {
                 if (!CreaTestaMovimento(MovConT, MovConR))
                     throw EXError(QStringLiteral("Errore in creazione testa movimento contabile"));
@@ -328,11 +398,7 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
 
         ApriRettifica(RettificheR);
         ApriRettifica(RettificheT);
-        for (const int k : std::as_const(simulate)) {
-            if (!RettificheR->Locate(QStringLiteral("KMovSim"), k, {}))
-                throw EXError(QStringLiteral("Errore in cancellazione rigo rettifica <%1>").arg(k));
-            RettificheR->Delete();
-        }
+        EliminaRigheSimulate(db, RettificheR, simulate);
         if (!RettificheT->Locate(QStringLiteral("KMovSimT"), KMovSimT, {}))
             throw EXError(QStringLiteral("Errore in cancellazione rettifica <%1>").arg(KMovSimT));
         RettificheT->Delete();
