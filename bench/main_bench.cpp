@@ -3,6 +3,7 @@
 #include "ambiente_bench.h"
 
 #include "base/errori.h"
+#include "base/fuso_orario_processo.h"
 #include "base/memoria_processo.h"
 
 #include <QApplication>
@@ -154,6 +155,11 @@ const TCoppia Coppie[] = {
      "BM_Barcode_CodiceLibero", 1.3},
     {"10.000 righe del terminale barcode dal driver: LeggiBarcodes / la routine chiamata direttamente",
      "BM_Barcode_LetturaTerminale", 1.2},
+    {"rettifica simulata di 500 righe: ContabilizzaRettifiche / righe del giornale e saldi accodati",
+     "BM_Analitica_ContabilizzaRettifiche", 1.3},
+    {"5.000 righe di riemissione: Riemissioni_Elabora / le sole query di dettaglio", "BM_RiemissioniElabora", 1.3},
+    {"nota di credito su 99 rate con provvigioni: RipartizioneDoc / le stesse righe accodate",
+     "BM_RipartizioneDoc", 1.3},
 };
 const char *const BenchMemoria = "BM_Memoria_TXDataSet";
 const double ObiettivoMemoria = 2.0;
@@ -261,6 +267,7 @@ int main(int argc, char **argv)
 {
     // The program's own allocator policy, so that what is measured is what the client does.
     ImpostaMemoriaProcesso();
+    ImpostaFusoOrarioProcesso();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // The navigator's benchmark builds a form: without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -2,6 +2,7 @@
 
 #include "accounting/registra_contabilita.h"
 
+#include "base/fuso_orario_processo.h"
 #include "base/memoria_processo.h"
 #include "crm/registra_crm.h"
 #include "platform/programmi.h"
@@ -52,6 +53,7 @@ struct TFineProcesso {
 int EseguiKP7Lirra(int &argc, char *argv[])
 {
     ImpostaMemoriaProcesso();
+    ImpostaFusoOrarioProcesso();
     TApplicazione app(argc, argv);
     ImpostaApplicazioneAvvio();
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
