@@ -126,7 +126,9 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
                 "FROM Scadenze\n"
                 "WHERE TipoScadenza = 1 AND EsercizioEP = :EsercizioEP AND ProtocolloEP = :ProtocolloEP\n"
                 "AND IdTipoMovimento = 'RS'"},
-        // The rows of the instalments a bill covers, with their movement's kind.
+        // The rows of the instalments a bill covers, with their movement's kind. The rows are found
+        // from the bill's own rows, by key: asked as "EXISTS" of each row, SQLite read the whole
+        // table at every bill.
         {.Nome = "XSQLDettaglioRS",
          .Genere = G::SQL,
          .Sql = "SELECT S.KScadenze, S.IdTipoMovimento, S.EsercizioEP, S.ProtocolloEP, S.Dare, S.Avere, S.DareDiv, "
@@ -134,11 +136,12 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
                 "T.FlScadenza\n"
                 "FROM Scadenze S\n"
                 "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = S.IdTipoMovimento\n"
-                "WHERE EXISTS ( SELECT E.KScadenze FROM Scadenze E\n"
+                "WHERE S.KScadenze IN ( SELECT R.KScadenze FROM Scadenze E\n"
                 "INNER JOIN TipiMovScadenze TE ON TE.IdTipoMovimento = E.IdTipoMovimento\n"
+                "INNER JOIN Scadenze R ON R.TipoScadenza = E.TipoScadenza AND R.Esercizio = E.Esercizio\n"
+                "AND R.Protocollo = E.Protocollo AND R.NumRata = E.NumRata\n"
                 "WHERE E.TipoScadenza = 1 AND E.EsercizioEP = :EsercizioEP AND E.ProtocolloEP = :ProtocolloEP\n"
-                "AND E.FlEffetto = 1 AND TE.FlScadenza = 1 AND S.TipoScadenza = E.TipoScadenza\n"
-                "AND S.Esercizio = E.Esercizio AND S.Protocollo = E.Protocollo AND S.NumRata = E.NumRata )\n"
+                "AND E.FlEffetto = 1 AND TE.FlScadenza = 1 )\n"
                 "ORDER BY S.KScadenze"},
         // Apportioning.
         {.Nome = "qCalcolaSaldiRate", .Genere = G::Query},

@@ -19,8 +19,10 @@
 
 namespace
 {
-// The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON 1 = 0"):
-// they read as dates on every server, where a bare NULL would have no type.
+// The lists' empty dates are a column of a row never found ("LEFT OUTER JOIN Scadenze SX ON
+// SX.KScadenze = 0 AND 1 = 0"): they read as dates on every server, where a bare NULL would have no
+// type. The key in the condition lets SQLite look for that row by key: with "ON 1 = 0" alone it read
+// the whole table again for every row of the list.
 
 void ImpostaData(TDataSet *ds, const char *campo, TDateTime d)
 {
@@ -53,6 +55,9 @@ void LeggiChiave(const QString &chiave, int &EsercizioEP, int &ProtocolloEP, int
 constexpr int MaxPassiRiemissioni = 100;
 
 // The re-issue rows whose instalment is closed, each with the due date of its bill (one row of it).
+// The instalment's open balance and exposure are added up as vSaldiRate adds them, for that one
+// instalment through its key: joined to the view, SQLite made the view's every group and read them
+// all again for every row of the list.
 constexpr const char *kSqlElencoRS =
     "SELECT S1.IdConto, S2.DataScadenza, S1.KScadenze, S1.EsercizioEP, S1.ProtocolloEP, S1.AvereDiv, S1.DareDiv,\n"
     "ISNULL( S1.AvereDiv, 0 ) - ISNULL( S1.DareDiv, 0 ) AS Importo, ISNULL( S1.Avere, 0 ) - ISNULL( S1.Dare, 0 ) AS "
@@ -61,11 +66,13 @@ constexpr const char *kSqlElencoRS =
     "FROM Scadenze S1\n"
     "INNER JOIN Scadenze S2 ON S2.TipoScadenza = S1.TipoScadenza AND S2.EsercizioEP = S1.EsercizioEP AND "
     "S2.ProtocolloEP = S1.ProtocolloEP AND S2.FlEffetto = 1\n"
-    "LEFT OUTER JOIN vSaldiRate V ON V.TipoScadenza = S1.TipoScadenza AND V.Esercizio = S1.Esercizio AND "
-    "V.Protocollo = S1.Protocollo AND V.NumRata = S1.NumRata\n"
-    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
     "WHERE S1.TipoScadenza = 1 AND S1.IdTipoMovimento = 'RS'\n"
-    "AND ISNULL( V.SaldoDiv, 0 ) + ISNULL( V.EsposDiv, 0 ) = 0\n"
+    "AND ISNULL( ( SELECT SUM( CASE WHEN R.TipoScadenza = 2 THEN ISNULL( R.AvereDiv, 0 ) - ISNULL( R.DareDiv, 0 ) "
+    "ELSE ISNULL( R.DareDiv, 0 ) - ISNULL( R.AvereDiv, 0 ) END ) + "
+    "SUM( CASE WHEN R.TipoScadenza = 2 THEN 0 ELSE ISNULL( R.EsposizioneDiv, 0 ) END )\n"
+    "FROM Scadenze R WHERE R.FlStato = 0 AND R.TipoScadenza = S1.TipoScadenza AND R.Esercizio = S1.Esercizio AND "
+    "R.Protocollo = S1.Protocollo AND R.NumRata = S1.NumRata ), 0 ) = 0\n"
     "AND S1.DataDocumento >= :DataMinima\n"
     "AND S2.KScadenze = ( SELECT MIN( S3.KScadenze ) FROM Scadenze S3 WHERE S3.TipoScadenza = 1 AND "
     "S3.EsercizioEP = S1.EsercizioEP AND S3.ProtocolloEP = S1.ProtocolloEP AND S3.FlEffetto = 1 )\n"
@@ -81,7 +88,7 @@ constexpr const char *kSqlEffettiDaRS =
     "SUM( ISNULL( S.Avere, 0 ) - ISNULL( S.Dare, 0 ) ) AS CValore, S.IdConto, 0.0 AS ImportoInc, 0.0 AS CValoreInc,\n"
     "SX.DataEsito AS DataIncasso, 0 AS FlTrattato\n"
     "FROM Scadenze S\n"
-    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
     "WHERE S.TipoScadenza = 1 AND S.FlEffetto = 1\n"
     "AND EXISTS ( SELECT R.KScadenze FROM Scadenze R WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND "
     "R.IdConto = S.IdConto AND R.EsercizioEP = S.EsercizioEP AND R.ProtocolloEP = S.ProtocolloEP )\n"
@@ -97,7 +104,7 @@ constexpr const char *kSqlIncassiSuRS =
     "INNER JOIN Scadenze D ON D.TipoScadenza = R.TipoScadenza AND D.Esercizio = R.Esercizio AND "
     "D.Protocollo = R.Protocollo AND D.NumRata = R.NumRata\n"
     "INNER JOIN TipiMovScadenze T ON T.IdTipoMovimento = D.IdTipoMovimento\n"
-    "LEFT OUTER JOIN Scadenze SX ON 1 = 0\n"
+    "LEFT OUTER JOIN Scadenze SX ON SX.KScadenze = 0 AND 1 = 0\n"
     "WHERE R.TipoScadenza = 1 AND R.IdTipoMovimento = 'RS' AND T.FlScadenza = 1 AND D.FlEffetto = 0\n"
     "ORDER BY R.EsercizioEP, R.ProtocolloEP, D.DataDocumento, D.NumDocumento, R.KScadenze";
 
