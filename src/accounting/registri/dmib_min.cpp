@@ -57,20 +57,23 @@ struct TChiaveConfig {
     const char *Nome;
     int (TXKP7ConfigBMIN01::*Leggi)() const;
 };
+// clang-format off
 #define CHIAVE(n) {#n, &TXKP7ConfigBMIN01::n}
 constexpr TChiaveConfig ChiaviConfig[] = {
-    CHIAVE(FlModoTrasportoCes), CHIAVE(FlRegimeCes),          CHIAVE(FlMassaCes),
-    CHIAVE(FlTransazioneCes),   CHIAVE(FlValoreStatCes),      CHIAVE(FlNomenclaturaCes),
-    CHIAVE(FlPaeseDestCes),     CHIAVE(FlProvvOrigineCes),    CHIAVE(FlPaeseOrigCes),
-    CHIAVE(FlModoTrasportoAcq), CHIAVE(FlRegimeAcq),          CHIAVE(FlMassaAcq),
-    CHIAVE(FlTransazioneAcq),   CHIAVE(FlValoreStatAcq),      CHIAVE(FlNomenclaturaAcq),
-    CHIAVE(FlPaeseOrigAcq),     CHIAVE(FlPaeseProvAcq),       CHIAVE(FlProvvDestAcq),
-    CHIAVE(FlImportoDivisaAcq), CHIAVE(FlRifFatturaServRes),  CHIAVE(FlCodServizioServRes),
-    CHIAVE(FlModErogazioneServRes), CHIAVE(FlModIncassoServRes), CHIAVE(FlPaesePagServRes),
+    CHIAVE(FlModoTrasportoCes), CHIAVE(FlRegimeCes), CHIAVE(FlMassaCes),
+    CHIAVE(FlTransazioneCes), CHIAVE(FlValoreStatCes), CHIAVE(FlNomenclaturaCes),
+    CHIAVE(FlPaeseDestCes), CHIAVE(FlProvvOrigineCes), CHIAVE(FlPaeseOrigCes),
+    CHIAVE(FlModoTrasportoAcq), CHIAVE(FlRegimeAcq), CHIAVE(FlMassaAcq),
+    CHIAVE(FlTransazioneAcq), CHIAVE(FlValoreStatAcq), CHIAVE(FlNomenclaturaAcq),
+    CHIAVE(FlPaeseOrigAcq), CHIAVE(FlPaeseProvAcq), CHIAVE(FlProvvDestAcq),
+    CHIAVE(FlImportoDivisaAcq),
+    CHIAVE(FlRifFatturaServRes), CHIAVE(FlCodServizioServRes), CHIAVE(FlModErogazioneServRes),
+    CHIAVE(FlModIncassoServRes), CHIAVE(FlPaesePagServRes),
     CHIAVE(FlRifFatturaServRic), CHIAVE(FlCodServizioServRic), CHIAVE(FlModErogazioneServRic),
-    CHIAVE(FlModIncassoServRic), CHIAVE(FlPaesePagServRic),   CHIAVE(FlImportoDivisaServRic),
+    CHIAVE(FlModIncassoServRic), CHIAVE(FlPaesePagServRic), CHIAVE(FlImportoDivisaServRic),
     CHIAVE(FlTipoUM),
 };
+// clang-format on
 #undef CHIAVE
 
 int Valore(const TValoriIntra &valori, const char *nome, int assente)
@@ -175,8 +178,12 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetMin()
         {.Nome = "qControllaNC", .Genere = TGenereDatasetModulo::Query, .Sql = TestoControllaNC},
         // The transaction types of the two rule sets and the details of the second.
         {.Nome = "lkTipiTransazioni", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "TipiTransazioni"},
-        {.Nome = "lkIntraTipiTransazioniT", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "IntraTipiTransazioniT"},
-        {.Nome = "lkIntraTipiTransazioniD", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "IntraTipiTransazioniD"},
+        {.Nome = "lkIntraTipiTransazioniT",
+         .Genere = TGenereDatasetModulo::Lookup,
+         .Tabella = "IntraTipiTransazioniT"},
+        {.Nome = "lkIntraTipiTransazioniD",
+         .Genere = TGenereDatasetModulo::Lookup,
+         .Tabella = "IntraTipiTransazioniD"},
     };
     return elenco;
 }
@@ -194,7 +201,10 @@ TDMIBMin::~TDMIBMin()
     FDataSet.reset();
 }
 
-void TDMIBMin::XDataModuleCreate() { FDMIBMin = this; }
+void TDMIBMin::XDataModuleCreate()
+{
+    FDMIBMin = this;
+}
 
 void TDMIBMin::XDataModuleDestroy()
 {
@@ -202,9 +212,15 @@ void TDMIBMin::XDataModuleDestroy()
         FDMIBMin = nullptr;
 }
 
-TXDatabase *TDMIBMin::Database() const { return DatabaseModulo(FDatabase); }
+TXDatabase *TDMIBMin::Database() const
+{
+    return DatabaseModulo(FDatabase);
+}
 
-void TDMIBMin::SetDatabase(TXDatabase *db) { FDatabase = db; }
+void TDMIBMin::SetDatabase(TXDatabase *db)
+{
+    FDatabase = db;
+}
 
 TXlkTable *TDMIBMin::Lookup(const QString &nome)
 {
@@ -225,7 +241,10 @@ TXQuery *TDMIBMin::qControllaNC()
     return q;
 }
 
-TDMIBMin *DMIBMin() { return FDMIBMin; }
+TDMIBMin *DMIBMin()
+{
+    return FDMIBMin;
+}
 
 TValoriIntra TDMIBMin::ConfigIntra() const
 {
@@ -244,14 +263,15 @@ bool TDMIBMin::IsIntra2022(TDateTime ADataCompetenza)
     return std::floor(ADataCompetenza) >= InizioIntra2022(configurata);
 }
 
-std::optional<TValoriIntra> TDMIBMin::ColonneTipoTransazione(const QString &codice, bool regole2022, bool cessioni)
+std::optional<TValoriIntra> TDMIBMin::ColonneTipoTransazione(const QString &codice, bool regole2022,
+                                                             bool cessioni)
 {
     if (codice.isEmpty())
         return std::nullopt;
     TXlkTable *lk = FDataSet->Lookup(regole2022 ? QStringLiteral("lkIntraTipiTransazioniT")
                                                 : QStringLiteral("lkTipiTransazioni"));
-    if (!lk->Locate(regole2022 ? QStringLiteral("IdTipoTransazioneT") : QStringLiteral("IdTipoTransazione"), codice,
-                    {}))
+    if (!lk->Locate(regole2022 ? QStringLiteral("IdTipoTransazioneT") : QStringLiteral("IdTipoTransazione"),
+                    codice, {}))
         return std::nullopt;
     TValoriIntra colonne;
     for (const TCampoBeni &c : CampiBeni)
@@ -276,7 +296,8 @@ void TDMIBMin::ImpostaCampiIntraBeniAcquisti(const TParamImpostaCampiIntra &APar
                                ColonneTipoTransazione(AParamImpostaCampiIntra.TipoTransazione, nuove, false));
 }
 
-void TDMIBMin::ImpostaCampiIntra(const TParamImpostaCampiIntra &AParamImpostaCampiIntra, TConfCampiIntra &Parametri)
+void TDMIBMin::ImpostaCampiIntra(const TParamImpostaCampiIntra &AParamImpostaCampiIntra,
+                                 TConfCampiIntra &Parametri)
 {
     const bool cessioni = AParamImpostaCampiIntra.TipoIntra == 1;
     if (AParamImpostaCampiIntra.TipoCodice == 0) {
@@ -313,7 +334,7 @@ void TDMIBMin::ValidaTipoTransazioneT(const QString &AIdTransazioneT, int AFlGes
 }
 
 void TDMIBMin::ValidaTipoTransazioneD(const QString &AIdTransazioneT, const QString &AIdTransazioneD,
-                                     int AFlGestioneCampo)
+                                      int AFlGestioneCampo)
 {
     if (AFlGestioneCampo == 0 || AIdTransazioneD.isEmpty())
         return;
@@ -323,5 +344,6 @@ void TDMIBMin::ValidaTipoTransazioneD(const QString &AIdTransazioneT, const QStr
         throw EXError(QStringLiteral("Dettaglio <%1> non valido per tipo transazione <%2>")
                           .arg(AIdTransazioneD, AIdTransazioneT));
     if (ColonnaTipo(lk, "FlUtilizzo") == 1)
-        throw EXError(QStringLiteral("Dettaglio tipo transazione <%1> obsoleto non utilizzabile").arg(AIdTransazioneD));
+        throw EXError(
+            QStringLiteral("Dettaglio tipo transazione <%1> obsoleto non utilizzabile").arg(AIdTransazioneD));
 }

@@ -49,10 +49,11 @@ double MassaNettaUMAlt(const QString &IdUm, int TipoConvMN, double QtaDoc, doubl
 // The first day of the rules of 2022: the configured date, or 1 January 2022 when none is set.
 TDateTime InizioIntra2022(TDateTime DataIntra2022);
 
-class TDMIBMin : public TXDataModule, public IDMIBMin {
+class TDMIBMin : public TXDataModule, public IDMIBMin
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TDMIBMin(QObject *owner = nullptr);
     ~TDMIBMin() override;
 
@@ -63,8 +64,8 @@ public:
                                                TConfCampiIntra &Parametri);
     void ImpostaCampiIntra(const TParamImpostaCampiIntra &AParamImpostaCampiIntra,
                            TConfCampiIntra &Parametri) override;
-    double CalcolaMassaNettaUMAlt(const QString &IdUm, int TipoConvMN, double QtaDoc, double MassaNetta, double TarFC,
-                                  double ArtFC) override;
+    double CalcolaMassaNettaUMAlt(const QString &IdUm, int TipoConvMN, double QtaDoc, double MassaNetta,
+                                  double TarFC, double ArtFC) override;
     // "EL" becomes "GR"; any other code is returned unchanged.
     QString ControllaPaeseOrigine(const QString &IdIso) override;
     // Nothing to check with management 0, or 2 and no code; otherwise the first-level type must
@@ -89,7 +90,7 @@ public:
     void XDataModuleCreate();
     void XDataModuleDestroy();
 
-private:
+  private:
     // The configuration's values of BMIN 01 (all 0 without a configuration store).
     TValoriIntra ConfigIntra() const;
     // The columns of the transaction type in the table of the rules in force; none when no code is

@@ -29,7 +29,10 @@ struct TCampiRiferimento {
     const char *ParolaDestinazione; // null for accounts: no destination
 };
 
-bool Acquisto(int TipoDoc) { return TipoDoc >= 10 && TipoDoc <= 13; }
+bool Acquisto(int TipoDoc)
+{
+    return TipoDoc >= 10 && TipoDoc <= 13;
+}
 
 const TCampiRiferimento *CampiRiferimento(int TipoDoc)
 {
@@ -75,8 +78,8 @@ bool GestioneRiferimenti(int TipoDoc)
 
 void Avviso(const QString &formato, const QString &IdRiferimento, const QString &parola = QString())
 {
-    MostraMessaggio(parola.isNull() ? formato.arg(IdRiferimento) : formato.arg(IdRiferimento, parola), mtWarning,
-                    mbOK);
+    MostraMessaggio(parola.isNull() ? formato.arg(IdRiferimento) : formato.arg(IdRiferimento, parola),
+                    mtWarning, mbOK);
 }
 
 void Informazione(const char *stato, const QString &IdRiferimento)
@@ -99,7 +102,8 @@ QString TestoRiferimentoCommessa(int FlTipoRif, const QString &CodiceCUP, const 
     }
 }
 
-QString CondizioneAutomezzi(const QString &IdClienteTp, const QString &IdCliente, const QString &IdSpedizioniere)
+QString CondizioneAutomezzi(const QString &IdClienteTp, const QString &IdCliente,
+                            const QString &IdSpedizioniere)
 {
     QString c = QStringLiteral("( FlTipo = 0 ) OR ( FlTipo = 1 AND IdContoTp = ") + QuotedStrN(IdClienteTp) +
                 QStringLiteral(" AND IdConto = ") + QuotedStrN(IdCliente) + QStringLiteral(" ) ");
@@ -113,8 +117,9 @@ QString TestoPropostaAutomezzo(const QString &condizione)
 {
     return QStringLiteral("SELECT TOP 1 Nominativo, Targa\nFROM NAMAutomezzi WHERE FlUtilizzo = 0 AND ( ") +
            condizione +
-           QStringLiteral(" )\nORDER BY FlTipo DESC, FlPreferenziale DESC, IdSpedizioniere, IdContoTp, IdConto, "
-                          "IdAutomezzo");
+           QStringLiteral(
+               " )\nORDER BY FlTipo DESC, FlPreferenziale DESC, IdSpedizioniere, IdContoTp, IdConto, "
+               "IdAutomezzo");
 }
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetNam()
@@ -141,7 +146,10 @@ TDMIBNam::~TDMIBNam()
     FDataSet.reset();
 }
 
-void TDMIBNam::XDataModuleCreate() { FDMIBNam = this; }
+void TDMIBNam::XDataModuleCreate()
+{
+    FDMIBNam = this;
+}
 
 void TDMIBNam::XDataModuleDestroy()
 {
@@ -149,15 +157,30 @@ void TDMIBNam::XDataModuleDestroy()
         FDMIBNam = nullptr;
 }
 
-TXDatabase *TDMIBNam::Database() const { return DatabaseModulo(FDatabase); }
+TXDatabase *TDMIBNam::Database() const
+{
+    return DatabaseModulo(FDatabase);
+}
 
-void TDMIBNam::SetDatabase(TXDatabase *db) { FDatabase = db; }
+void TDMIBNam::SetDatabase(TXDatabase *db)
+{
+    FDatabase = db;
+}
 
-TXlkTable *TDMIBNam::lkNAMRiferimenti() { return FDataSet->Lookup(QStringLiteral("lkNAMRiferimenti")); }
+TXlkTable *TDMIBNam::lkNAMRiferimenti()
+{
+    return FDataSet->Lookup(QStringLiteral("lkNAMRiferimenti"));
+}
 
-TXlkTable *TDMIBNam::lkNAMAutomezzi() { return FDataSet->Lookup(QStringLiteral("lkNAMAutomezzi")); }
+TXlkTable *TDMIBNam::lkNAMAutomezzi()
+{
+    return FDataSet->Lookup(QStringLiteral("lkNAMAutomezzi"));
+}
 
-TDMIBNam *DMIBNam() { return FDMIBNam; }
+TDMIBNam *DMIBNam()
+{
+    return FDMIBNam;
+}
 
 bool TDMIBNam::LocateRiferimento(const QString &IdRiferimento)
 {
@@ -197,7 +220,8 @@ void TDMIBNam::ProponiDatiAutomezzoDoc(TDataSet *tTesta)
     // A transport type that does not ship keeps the carrier's vehicles out; an unknown one does not.
     bool spedisce = true;
     if (TXlkTable *tipi = DMIBase ? DMIBase->Lookup(QStringLiteral("lkTipiTrasporto")) : nullptr)
-        if (tipi->Locate(QStringLiteral("IdTipoTrasporto"), InteroCampo(tTesta, QStringLiteral("IdTipoTrasporto")), {}))
+        if (tipi->Locate(QStringLiteral("IdTipoTrasporto"),
+                         InteroCampo(tTesta, QStringLiteral("IdTipoTrasporto")), {}))
             spedisce = InteroCampo(tipi, QStringLiteral("FlSpedizione")) != 0;
     QString vettore;
     if (spedisce) {
@@ -209,8 +233,9 @@ void TDMIBNam::ProponiDatiAutomezzoDoc(TDataSet *tTesta)
     TXSQLDataSet *q = Prepara(FDataSet->SQL(QStringLiteral("qAutomezzo")), "qAutomezzo");
     // The literals may hold colons: nothing in the text is a parameter.
     q->ParamCheck = false;
-    q->SetCommandText(TestoPropostaAutomezzo(CondizioneAutomezzi(
-        TestoCampo(tTesta, QStringLiteral("IdClienteTp")), TestoCampo(tTesta, QStringLiteral("IdCliente")), vettore)));
+    q->SetCommandText(TestoPropostaAutomezzo(
+        CondizioneAutomezzi(TestoCampo(tTesta, QStringLiteral("IdClienteTp")),
+                            TestoCampo(tTesta, QStringLiteral("IdCliente")), vettore)));
     q->Open();
     try {
         if (!q->Eof()) {
@@ -242,9 +267,11 @@ bool TDMIBNam::CheckRiferimento(int TipoDoc, const QString &IdRiferimento, TData
     const bool diCliente = (Acquisto(TipoDoc) || TipoDoc == 899) &&
                            rifContoTp.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0;
     if (!diCliente) {
-        if (!libero && (rifContoTp.compare(TestoCampo(tTabella, QLatin1String(campi->ContoTp)), Qt::CaseInsensitive) != 0 ||
-                        TestoCampo(rif, QStringLiteral("IdConto"))
-                                .compare(TestoCampo(tTabella, QLatin1String(campi->Conto)), Qt::CaseInsensitive) != 0)) {
+        if (!libero &&
+            (rifContoTp.compare(TestoCampo(tTabella, QLatin1String(campi->ContoTp)), Qt::CaseInsensitive) !=
+                 0 ||
+             TestoCampo(rif, QStringLiteral("IdConto"))
+                     .compare(TestoCampo(tTabella, QLatin1String(campi->Conto)), Qt::CaseInsensitive) != 0)) {
             Avviso(QStringLiteral("Riferimento commessa pubblica <%1> non valido per %2"), IdRiferimento,
                    QLatin1String(campi->Parola));
             return false;
@@ -253,9 +280,10 @@ bool TDMIBNam::CheckRiferimento(int TipoDoc, const QString &IdRiferimento, TData
         if (controllaDestinazione && (TipoDoc == 1 || TipoDoc == 102)) {
             // On invoices the destination matters only for causals that ask for a different one.
             TXlkTable *causali = DMIBase ? DMIBase->Lookup(QStringLiteral("lkCausFattCli")) : nullptr;
-            controllaDestinazione =
-                causali && causali->Locate(QStringLiteral("IdCausale"), TestoCampo(tTabella, QStringLiteral("IdCausale")), {}) &&
-                InteroCampo(causali, QStringLiteral("FlRichiediDestDiversa")) == 1;
+            controllaDestinazione = causali &&
+                                    causali->Locate(QStringLiteral("IdCausale"),
+                                                    TestoCampo(tTabella, QStringLiteral("IdCausale")), {}) &&
+                                    InteroCampo(causali, QStringLiteral("FlRichiediDestDiversa")) == 1;
         }
         if (controllaDestinazione) {
             const int destRif = InteroCampo(rif, QStringLiteral("IdDestinazione"));

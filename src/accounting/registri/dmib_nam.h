@@ -24,14 +24,16 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetNam();
 QString TestoRiferimentoCommessa(int FlTipoRif, const QString &CodiceCUP, const QString &CodiceCIG);
 // The vehicles a document may propose: the company's, the customer's and, when a carrier is given,
 // the carrier's; every value a quoted literal.
-QString CondizioneAutomezzi(const QString &IdClienteTp, const QString &IdCliente, const QString &IdSpedizioniere);
+QString CondizioneAutomezzi(const QString &IdClienteTp, const QString &IdCliente,
+                            const QString &IdSpedizioniere);
 // The statement that reads the vehicle to propose under that condition.
 QString TestoPropostaAutomezzo(const QString &condizione);
 
-class TDMIBNam : public TXDataModule, public IDMIBNam {
+class TDMIBNam : public TXDataModule, public IDMIBNam
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TDMIBNam(QObject *owner = nullptr);
     ~TDMIBNam() override;
 
@@ -57,7 +59,7 @@ public:
     void XDataModuleCreate();
     void XDataModuleDestroy();
 
-private:
+  private:
     // The reference of that code located in lkNAMRiferimenti; false for a code that is not a key.
     bool LocateRiferimento(const QString &IdRiferimento);
 

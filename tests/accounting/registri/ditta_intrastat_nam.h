@@ -60,7 +60,8 @@ struct Ditta {
     explicit Ditta(const QString &righe = QString())
     {
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
-        CreaDatabaseSQLite(file, Risorsa("/schema/intrastat_nam.sql") + QLatin1Char('\n') + QLatin1String(kSchema) + righe);
+        CreaDatabaseSQLite(file, Risorsa("/schema/intrastat_nam.sql") + QLatin1Char('\n') +
+                                     QLatin1String(kSchema) + righe);
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
@@ -115,9 +116,9 @@ struct Ditta {
     {
         QStringList r;
         for (const auto &m : Ui.MessaggiPersonalizzati)
-            r << (m.tipo == TTipoMessaggio::Informazione  ? QStringLiteral("I: ")
-                  : m.tipo == TTipoMessaggio::Avviso      ? QStringLiteral("A: ")
-                                                          : QStringLiteral("?: ")) +
+            r << (m.tipo == TTipoMessaggio::Informazione ? QStringLiteral("I: ")
+                  : m.tipo == TTipoMessaggio::Avviso     ? QStringLiteral("A: ")
+                                                         : QStringLiteral("?: ")) +
                      m.testo + (m.pulsanti.size() == 1 ? QString() : QStringLiteral(" (pulsanti)"));
         Ui.MessaggiPersonalizzati.clear();
         return r;

@@ -19,9 +19,10 @@ TEST(AutomezziSQLServer, PropostaComeTesto)
     ImpostaDittaSQLServer(db, server, QStringLiteral("DittaNamTDS"));
     TDMIBNam m;
     m.SetDatabase(&db);
-    server.Risultato(QStringLiteral("FROM NAMAutomezzi"),
-                     {{{QStringLiteral("Nominativo"), TDS::tcTesto, 60}, {QStringLiteral("Targa"), TDS::tcTesto, 15}},
-                      {{QStringLiteral("Mario Rossi"), QStringLiteral("AB123CD")}}});
+    server.Risultato(
+        QStringLiteral("FROM NAMAutomezzi"),
+        {{{QStringLiteral("Nominativo"), TDS::tcTesto, 60}, {QStringLiteral("Targa"), TDS::tcTesto, 15}},
+         {{QStringLiteral("Mario Rossi"), QStringLiteral("AB123CD")}}});
 
     auto t = d.Teste();
     t->Append();
@@ -32,10 +33,12 @@ TEST(AutomezziSQLServer, PropostaComeTesto)
     m.ProponiDatiAutomezzoDoc(t.get());
     EXPECT_EQ(t->FieldByName(QStringLiteral("NAMNominativo"))->AsString(), QStringLiteral("Mario Rossi"));
     EXPECT_EQ(t->FieldByName(QStringLiteral("NAMTarga"))->AsString(), QStringLiteral("AB123CD"));
-    EXPECT_EQ(server.TestiUniformi(QStringLiteral("NAMAutomezzi")),
-              QStringList{QStringLiteral(
-                  "SELECT TOP 1 Nominativo, Targa FROM NAMAutomezzi WHERE FlUtilizzo = 0 AND ( ( FlTipo = 0 ) OR ( "
-                  "FlTipo = 1 AND IdContoTp = N'CL' AND IdConto = N'00000001' ) OR ( FlTipo = 2 AND IdSpedizioniere "
-                  "= N'B''R' ) ) ORDER BY FlTipo DESC, FlPreferenziale DESC, IdSpedizioniere, IdContoTp, IdConto, "
-                  "IdAutomezzo")});
+    EXPECT_EQ(
+        server.TestiUniformi(QStringLiteral("NAMAutomezzi")),
+        QStringList{QStringLiteral(
+            "SELECT TOP 1 Nominativo, Targa FROM NAMAutomezzi WHERE FlUtilizzo = 0 AND ( ( FlTipo = 0 ) OR ( "
+            "FlTipo = 1 AND IdContoTp = N'CL' AND IdConto = N'00000001' ) OR ( FlTipo = 2 AND "
+            "IdSpedizioniere "
+            "= N'B''R' ) ) ORDER BY FlTipo DESC, FlPreferenziale DESC, IdSpedizioniere, IdContoTp, IdConto, "
+            "IdAutomezzo")});
 }

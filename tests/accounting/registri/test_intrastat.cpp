@@ -3,6 +3,8 @@
 // supplementary unit and the country code.
 #include "ditta_intrastat_nam.h"
 
+#include "accounting/registra_contabilita.h"
+#include "context/servizi_contabilita.h"
 #include "data/query.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +15,40 @@ namespace
 {
 std::string Testo(const TConfCampiIntra &c)
 {
-    return QStringLiteral("Trasp %1 Reg %2 Massa %3 Trans %4 TransT %5 ValStat %6 Nom %7 IsoDes %8 IsoProv %9 ")
-               .arg(c.FlModoTrasporto).arg(c.FlRegime).arg(c.FlMassa).arg(c.FlTransazione).arg(c.FlTransazioneT)
-               .arg(c.FlValoreStat).arg(c.FlNomenclatura).arg(c.FlIsoDes).arg(c.FlIsoProv)
+    return QStringLiteral(
+               "Trasp %1 Reg %2 Massa %3 Trans %4 TransT %5 ValStat %6 Nom %7 IsoDes %8 IsoProv %9 ")
+               .arg(c.FlModoTrasporto)
+               .arg(c.FlRegime)
+               .arg(c.FlMassa)
+               .arg(c.FlTransazione)
+               .arg(c.FlTransazioneT)
+               .arg(c.FlValoreStat)
+               .arg(c.FlNomenclatura)
+               .arg(c.FlIsoDes)
+               .arg(c.FlIsoProv)
                .toStdString() +
            QStringLiteral("Provv %1 Divisa %2 RifFatt %3 Erog %4 Incasso %5 IsoPag %6")
-               .arg(c.FlProvv).arg(c.FlImportoDivisa).arg(c.FlRifFattura).arg(c.FlModoErogazione).arg(c.FlModoIncasso)
+               .arg(c.FlProvv)
+               .arg(c.FlImportoDivisa)
+               .arg(c.FlRifFattura)
+               .arg(c.FlModoErogazione)
+               .arg(c.FlModoIncasso)
                .arg(c.FlIsoPagamento)
                .toStdString();
 }
 
 // Every key a value of its own where it can, so that a field read from the wrong key shows.
 const TValoriIntra ConfigProva = {
-    {"FlModoTrasportoCes", 1},  {"FlRegimeCes", 2},      {"FlMassaCes", 1},         {"FlTransazioneCes", 1},
-    {"FlValoreStatCes", 2},     {"FlNomenclaturaCes", 1}, {"FlPaeseDestCes", 1},    {"FlProvvOrigineCes", 2},
-    {"FlPaeseOrigCes", 1},      {"FlModoTrasportoAcq", 2}, {"FlRegimeAcq", 1},       {"FlMassaAcq", 2},
-    {"FlTransazioneAcq", 2},    {"FlValoreStatAcq", 1},   {"FlNomenclaturaAcq", 2}, {"FlPaeseOrigAcq", 1},
-    {"FlPaeseProvAcq", 2},      {"FlProvvDestAcq", 1},    {"FlImportoDivisaAcq", 2}, {"FlRifFatturaServRes", 1},
-    {"FlCodServizioServRes", 2}, {"FlModErogazioneServRes", 1}, {"FlModIncassoServRes", 2},
-    {"FlPaesePagServRes", 1},   {"FlRifFatturaServRic", 2}, {"FlCodServizioServRic", 1},
-    {"FlModErogazioneServRic", 2}, {"FlModIncassoServRic", 1}, {"FlPaesePagServRic", 2},
-    {"FlImportoDivisaServRic", 1},
+    {"FlModoTrasportoCes", 1},     {"FlRegimeCes", 2},          {"FlMassaCes", 1},
+    {"FlTransazioneCes", 1},       {"FlValoreStatCes", 2},      {"FlNomenclaturaCes", 1},
+    {"FlPaeseDestCes", 1},         {"FlProvvOrigineCes", 2},    {"FlPaeseOrigCes", 1},
+    {"FlModoTrasportoAcq", 2},     {"FlRegimeAcq", 1},          {"FlMassaAcq", 2},
+    {"FlTransazioneAcq", 2},       {"FlValoreStatAcq", 1},      {"FlNomenclaturaAcq", 2},
+    {"FlPaeseOrigAcq", 1},         {"FlPaeseProvAcq", 2},       {"FlProvvDestAcq", 1},
+    {"FlImportoDivisaAcq", 2},     {"FlRifFatturaServRes", 1},  {"FlCodServizioServRes", 2},
+    {"FlModErogazioneServRes", 1}, {"FlModIncassoServRes", 2},  {"FlPaesePagServRes", 1},
+    {"FlRifFatturaServRic", 2},    {"FlCodServizioServRic", 1}, {"FlModErogazioneServRic", 2},
+    {"FlModIncassoServRic", 1},    {"FlPaesePagServRic", 2},    {"FlImportoDivisaServRic", 1},
 };
 
 // Field order: Trasporto, Regime, Massa, Transazione, TransazioneT, ValoreStat, Nomenclatura,
@@ -41,9 +56,10 @@ const TValoriIntra ConfigProva = {
 TConfCampiIntra Campi(std::initializer_list<int> v)
 {
     TConfCampiIntra c;
-    int *campi[] = {&c.FlModoTrasporto, &c.FlRegime,    &c.FlMassa,        &c.FlTransazione,   &c.FlTransazioneT,
-                    &c.FlValoreStat,    &c.FlNomenclatura, &c.FlIsoDes,     &c.FlIsoProv,       &c.FlProvv,
-                    &c.FlImportoDivisa, &c.FlRifFattura, &c.FlModoErogazione, &c.FlModoIncasso, &c.FlIsoPagamento};
+    int *campi[] = {&c.FlModoTrasporto,  &c.FlRegime,      &c.FlMassa,         &c.FlTransazione,
+                    &c.FlTransazioneT,   &c.FlValoreStat,  &c.FlNomenclatura,  &c.FlIsoDes,
+                    &c.FlIsoProv,        &c.FlProvv,       &c.FlImportoDivisa, &c.FlRifFattura,
+                    &c.FlModoErogazione, &c.FlModoIncasso, &c.FlIsoPagamento};
     int i = 0;
     for (int x : v)
         *campi[i++] = x;
@@ -55,10 +71,10 @@ TEST(CampiIntra, BeniPerFlussoRegoleETipoTransazione)
 {
     // A type that keeps the mass (-1), turns the regime off (0), asks the transaction as optional
     // and the country of origin off; a purchase type likewise on its own columns.
-    const TValoriIntra tipoCes = {{"FlMassaCes", -1}, {"FlRegimeCes", 0}, {"FlTransazioneCes", 2},
-                                  {"FlPaeseOrigCes", 0}};
-    const TValoriIntra tipoAcq = {{"FlImportoDivisaAcq", 0}, {"FlPaeseProvAcq", -1}, {"FlTransazioneAcq", 1},
-                                  {"FlRegimeCes", 0}};
+    const TValoriIntra tipoCes = {
+        {"FlMassaCes", -1}, {"FlRegimeCes", 0}, {"FlTransazioneCes", 2}, {"FlPaeseOrigCes", 0}};
+    const TValoriIntra tipoAcq = {
+        {"FlImportoDivisaAcq", 0}, {"FlPaeseProvAcq", -1}, {"FlTransazioneAcq", 1}, {"FlRegimeCes", 0}};
     struct {
         bool cessioni, nuove;
         std::optional<TValoriIntra> tipo;
@@ -71,7 +87,8 @@ TEST(CampiIntra, BeniPerFlussoRegoleETipoTransazione)
         {false, true, std::nullopt, Campi({2, 1, 2, 0, 2, 1, 2, 1, 2, 1, 2})},
         {true, true, tipoCes, Campi({1, 0, 1, 0, 2, 2, 1, 1, 0, 2, 0})},
         // The country of origin's column counts only under the new rules.
-        {true, false, TValoriIntra{{"FlPaeseOrigCes", 2}, {"FlTransazioneCes", 0}}, Campi({1, 2, 1, 0, 0, 2, 1, 1, 0, 2, 0})},
+        {true, false, TValoriIntra{{"FlPaeseOrigCes", 2}, {"FlTransazioneCes", 0}},
+         Campi({1, 2, 1, 0, 0, 2, 1, 1, 0, 2, 0})},
         // A sales column never touches a purchase.
         {false, false, tipoAcq, Campi({2, 1, 2, 1, 0, 1, 2, 1, 2, 1, 0})},
         {false, true, tipoAcq, Campi({2, 1, 2, 0, 1, 1, 2, 1, 2, 1, 0})},
@@ -85,8 +102,10 @@ TEST(CampiIntra, BeniPerFlussoRegoleETipoTransazione)
 
 TEST(CampiIntra, ServiziSenzaCampiDeiBeni)
 {
-    EXPECT_EQ(Testo(CampiIntraServizi(true, ConfigProva)), Testo(Campi({0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 2, 1})));
-    EXPECT_EQ(Testo(CampiIntraServizi(false, ConfigProva)), Testo(Campi({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 2, 2, 1, 2})));
+    EXPECT_EQ(Testo(CampiIntraServizi(true, ConfigProva)),
+              Testo(Campi({0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 1, 2, 1})));
+    EXPECT_EQ(Testo(CampiIntraServizi(false, ConfigProva)),
+              Testo(Campi({0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 2, 2, 1, 2})));
 }
 
 TEST(CampiIntra, MassaNettaInUnitaSupplementare)
@@ -122,8 +141,9 @@ INSERT INTO IntraTipiTransazioniT (IdTipoTransazioneT, DsTipoTransazione, FlUtil
 INSERT INTO IntraTipiTransazioniD VALUES ('A', '1', 'Acquisto o vendita definitivi', 0), ('A', '2', 'Fornitura', 0),
   ('A', '3', 'Vecchio dettaglio', 1);
 )";
-const QString Bmin = QStringLiteral("FlTransazioneCes=1\nFlMassaCes=1\nFlPaeseOrigCes=1\nFlTransazioneAcq=1\n"
-                                    "FlMassaAcq=2\nFlRifFatturaServRes=1\nFlImportoDivisaServRic=1\nFlTipoUM=1");
+const QString Bmin =
+    QStringLiteral("FlTransazioneCes=1\nFlMassaCes=1\nFlPaeseOrigCes=1\nFlTransazioneAcq=1\n"
+                   "FlMassaAcq=2\nFlRifFatturaServRes=1\nFlImportoDivisaServRic=1\nFlTipoUM=1");
 } // namespace
 
 TEST(Intrastat, RegoleDaDataEDaTabellaDelPeriodo)
@@ -228,8 +248,9 @@ TEST(Intrastat, UnitaSupplementarePaeseELookup)
     EXPECT_NE(d.Min->Lookup(QStringLiteral("lkFrontespizi")), nullptr);
     EXPECT_EQ(d.Min->Lookup(QStringLiteral("lkIntraTipiTransazioniT")), nullptr);
     // The credit notes' query takes the caller's condition and starts from its base text again.
-    d.Esegui(QStringLiteral("INSERT INTO MovIntraT (KMovIntraT, FlRettifica) VALUES (1, 0), (2, 1);"
-                            "INSERT INTO MovIntraR (KMovIntraR, KMovIntraT) VALUES (10, 1), (20, 2), (21, 2);"));
+    d.Esegui(
+        QStringLiteral("INSERT INTO MovIntraT (KMovIntraT, FlRettifica) VALUES (1, 0), (2, 1);"
+                       "INSERT INTO MovIntraR (KMovIntraR, KMovIntraT) VALUES (10, 1), (20, 2), (21, 2);"));
     for (int giro = 0; giro < 2; ++giro) {
         TXQuery *q = d.Min->qControllaNC();
         q->AggiungiSQL(QStringLiteral("WHERE T.FlRettifica = 1"));
@@ -237,4 +258,21 @@ TEST(Intrastat, UnitaSupplementarePaeseELookup)
         EXPECT_EQ(q->RecordCount(), 2);
         q->Close();
     }
+}
+
+// The other folders reach both modules made at start-up through the context's services.
+TEST(Intrastat, ServiziDelContesto)
+{
+    RegistraClassiContabilita();
+    Ditta d;
+    ASSERT_NE(ServiziContabilita(), nullptr);
+    ASSERT_EQ(ServiziContabilita()->Min(), d.Min.get());
+    ASSERT_EQ(ServiziContabilita()->Nam(), d.Nam.get());
+    EXPECT_EQ(d.Min->objectName(), QStringLiteral("DMIBMin"));
+    EXPECT_EQ(d.Nam->objectName(), QStringLiteral("DMIBNam"));
+    EXPECT_EQ(ServiziContabilita()->Min()->ControllaPaeseOrigine(QStringLiteral("EL")), QStringLiteral("GR"));
+    d.Min.reset();
+    d.Nam.reset();
+    EXPECT_EQ(ServiziContabilita()->Min(), nullptr);
+    EXPECT_EQ(ServiziContabilita()->Nam(), nullptr);
 }

@@ -63,7 +63,8 @@ QString Proposta(TDataSet *t)
 TEST(RiferimentiNAM, TestoDelRiferimento)
 {
     Ditta d{QLatin1String(kRiferimenti)};
-    d.Esegui(QStringLiteral("INSERT INTO NAMRiferimenti (IdRiferimento, FlTipoRif, CodiceCUP) VALUES (10, 2, 'CUP10')"));
+    d.Esegui(QStringLiteral(
+        "INSERT INTO NAMRiferimenti (IdRiferimento, FlTipoRif, CodiceCUP) VALUES (10, 2, 'CUP10')"));
     // Without "FlGesNAM" no text at all.
     EXPECT_EQ(d.Nam->CreaRiferimentoCommessa(QStringLiteral("1"), nullptr), QString());
     d.Configura("BBAS", "00", QStringLiteral("FlGesNAM=1"));
@@ -82,7 +83,8 @@ TEST(RiferimentiNAM, TestoDelRiferimento)
         {"1 OR 1=1", ""},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(d.Nam->CreaRiferimentoCommessa(QLatin1String(c.id), nullptr), QLatin1String(c.testo)) << c.id;
+        EXPECT_EQ(d.Nam->CreaRiferimentoCommessa(QLatin1String(c.id), nullptr), QLatin1String(c.testo))
+            << c.id;
 
     // The caller's row wins over the code.
     TXClientDataSet rif;
@@ -90,7 +92,8 @@ TEST(RiferimentiNAM, TestoDelRiferimento)
     rif.UsaDizionario = false;
     rif.SetCommandText(QStringLiteral("SELECT * FROM NAMRiferimenti WHERE IdRiferimento = 3"));
     rif.Open();
-    EXPECT_EQ(d.Nam->CreaRiferimentoCommessa(QStringLiteral("1"), &rif), QStringLiteral("CUP: J11B22000000003 CIG: 7A1B2C3D4E"));
+    EXPECT_EQ(d.Nam->CreaRiferimentoCommessa(QStringLiteral("1"), &rif),
+              QStringLiteral("CUP: J11B22000000003 CIG: 7A1B2C3D4E"));
 }
 
 TEST(RiferimentiNAM, PropostaAutomezzo)
@@ -176,7 +179,8 @@ TEST(RiferimentiNAM, ControlloRiferimentoSuDocumentiEConti)
         // On invoices the destination counts only for a causal that asks for a different one.
         {1, "2", "CL", "00000001", 0, "FV", EncodeDate(2026, 3, 31), true, {}},
         {1, "2", "CL", "00000001", 0, "XX", EncodeDate(2026, 3, 31), true, {}},
-        {1, "2", "CL", "00000001", 0, "FD", EncodeDate(2026, 3, 31), false, nonValido.arg("2", "destinazione")},
+        {1, "2", "CL", "00000001", 0, "FD", EncodeDate(2026, 3, 31), false,
+         nonValido.arg("2", "destinazione")},
         // "NN": any account and destination; the state is still looked at.
         {1, "3", "CL", "00000005", 7, "FD", EncodeDate(2026, 3, 31), true, {}},
         {0, "4", "CL", "00000001", 0, "", EncodeDate(2026, 3, 31), true, stato.arg("4", "sospeso")},
@@ -206,8 +210,10 @@ TEST(RiferimentiNAM, ControlloRiferimentoSuDocumentiEConti)
         teste->FieldByName(QStringLiteral("IdDestinazione"))->SetAsInteger(c.destinazione);
         teste->FieldByName(QStringLiteral("IdCausale"))->SetAsString(QLatin1String(c.causale));
         teste->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(c.data);
-        EXPECT_EQ(d.Nam->CheckRiferimento(c.tipo, QLatin1String(c.rif), teste.get()), c.esito) << c.tipo << " " << c.rif;
-        EXPECT_EQ(d.Messaggi(), c.messaggio.isEmpty() ? QStringList() : QStringList{c.messaggio}) << c.tipo << " " << c.rif;
+        EXPECT_EQ(d.Nam->CheckRiferimento(c.tipo, QLatin1String(c.rif), teste.get()), c.esito)
+            << c.tipo << " " << c.rif;
+        EXPECT_EQ(d.Messaggi(), c.messaggio.isEmpty() ? QStringList() : QStringList{c.messaggio})
+            << c.tipo << " " << c.rif;
         teste->Cancel();
     }
 
@@ -239,7 +245,8 @@ TEST(RiferimentiNAM, ControlloRiferimentoSuDocumentiEConti)
         conti.Append();
         conti.FieldByName(QStringLiteral("IdContoTp"))->SetAsString(QLatin1String(c.contoTp));
         conti.FieldByName(QStringLiteral("IdConto"))->SetAsString(QLatin1String(c.conto));
-        EXPECT_EQ(d.Nam->CheckRiferimento(c.tipo, QLatin1String(c.rif), &conti), c.esito) << c.tipo << " " << c.rif;
+        EXPECT_EQ(d.Nam->CheckRiferimento(c.tipo, QLatin1String(c.rif), &conti), c.esito)
+            << c.tipo << " " << c.rif;
         EXPECT_EQ(d.Messaggi(), c.messaggio.isEmpty() ? QStringList() : QStringList{c.messaggio}) << c.tipo;
         conti.Cancel();
     }
