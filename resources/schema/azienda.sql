@@ -856,7 +856,10 @@ CREATE TABLE CausaliFattCli (
     IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlProforma    SMALLINT NOT NULL DEFAULT 0,
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- An invoice of the causal goes to a destination other than the account's own: a public-contract
+    -- reference quoted on it must be the destination's.
+    FlRichiediDestDiversa SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -276,6 +276,67 @@ public:
     virtual TXlkTable *lkCommesse() = 0;
 };
 
+// One Intrastat row as its field management sees it.
+struct TParamImpostaCampiIntra {
+    QString TipoTransazione;       // the transaction type's code, empty when none
+    int TipoIntra = 0;             // 1 sales, anything else purchases
+    int TipoCodice = 0;            // 0 goods, anything else services
+    TDateTime DataCompetenza = 0;  // the date of the period
+};
+
+// How each field of an Intrastat row is managed: 0 not used, 1 required, 2 optional.
+struct TConfCampiIntra {
+    int FlModoTrasporto = 0;
+    int FlRegime = 0;
+    int FlMassa = 0;
+    int FlTransazione = 0;
+    int FlTransazioneT = 0;
+    int FlValoreStat = 0;
+    int FlNomenclatura = 0;
+    int FlIsoDes = 0;
+    int FlIsoProv = 0;
+    int FlProvv = 0;
+    int FlImportoDivisa = 0;
+    int FlRifFattura = 0;
+    int FlModoErogazione = 0;
+    int FlModoIncasso = 0;
+    int FlIsoPagamento = 0;
+    bool operator==(const TConfCampiIntra &) const = default;
+};
+
+// The Intrastat module (`DMIBMin`): what the Intrastat rows of documents and forms ask of it.
+class IDMIBMin {
+public:
+    virtual ~IDMIBMin() = default;
+    // Whether a period of that date falls under the rules of 2022 (two-level transaction types).
+    virtual bool IsIntra2022(TDateTime ADataCompetenza) = 0;
+    virtual void ImpostaCampiIntra(const TParamImpostaCampiIntra &AParamImpostaCampiIntra,
+                                   TConfCampiIntra &Parametri) = 0;
+    // The quantity in the supplementary unit; 0 without a unit.
+    virtual double CalcolaMassaNettaUMAlt(const QString &IdUm, int TipoConvMN, double QtaDoc, double MassaNetta,
+                                          double TarFC, double ArtFC) = 0;
+    // The country code to declare.
+    virtual QString ControllaPaeseOrigine(const QString &IdIso) = 0;
+    // Raise with the reason when the code is not acceptable under that field management.
+    virtual void ValidaTipoTransazioneT(const QString &AIdTransazioneT, int AFlGestioneCampo) = 0;
+    virtual void ValidaTipoTransazioneD(const QString &AIdTransazioneT, const QString &AIdTransazioneD,
+                                        int AFlGestioneCampo) = 0;
+};
+
+// The vehicles and public-contract references module (`DMIBNam`), for the documents and accounts.
+class IDMIBNam {
+public:
+    virtual ~IDMIBNam() = default;
+    // The text of the reference to print on a document: the current row of dsTabRiferimenti when
+    // given, else the reference of that code; empty when references are not handled.
+    virtual QString CreaRiferimentoCommessa(const QString &IdRiferimento, TDataSet *dsTabRiferimenti) = 0;
+    // Driver and plate proposed on a document head being edited.
+    virtual void ProponiDatiAutomezzoDoc(TDataSet *tTesta) = 0;
+    // Whether the reference may be quoted on the current row of tTabella (a document head, or an
+    // account row for TipoDoc 799 customers and 899 suppliers); the reasons are shown.
+    virtual bool CheckRiferimento(int TipoDoc, const QString &IdRiferimento, TDataSet *tTabella) = 0;
+};
+
 class IServiziContabilita {
 public:
     virtual ~IServiziContabilita() = default;
@@ -288,6 +349,8 @@ public:
     // The letter-of-intent choice for a form of the owner; null while the dialog is not available.
     virtual std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget * /*owner*/) { return nullptr; }
     virtual IDMIBCan *Can() { return nullptr; }
+    virtual IDMIBMin *Min() { return nullptr; }
+    virtual IDMIBNam *Nam() { return nullptr; }
 };
 
 // Not owned; null removes them.
