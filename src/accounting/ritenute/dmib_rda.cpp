@@ -2,6 +2,7 @@
 
 #include "accounting/sql_contabilita.h"
 #include "base/errori.h"
+#include "context/config/config_bcge01.h"
 #include "context/config/config_ditta.h"
 #include "context/routine_dataset.h"
 #include "context/routine_date.h"
