@@ -99,6 +99,14 @@ TEST_F(DistintePagamento, AnticipiEdEnasarco)
     EXPECT_EQ(Ditta::Righe(D.Locale, QStringLiteral("SELECT Progressivo, TotaleImp, ImportoRDA, ImportoInpsC "
                                                     "FROM t_StDistintePag ORDER BY Progressivo")),
               (QStringList{QStringLiteral("0 40 10 0"), QStringLiteral("10000 0 0 0")}));
+
+    // A failure while the rows are written is a warning: false, the controls enabled again.
+    D.Pcf->SetRda(nullptr);
+    D.Servizi.RdaModulo = nullptr;
+    D.Ui.MessaggiPersonalizzati.clear();
+    EXPECT_FALSE(D.Pcf->LeggiPagamenti(2024, 10, QString(), QString(), -1, Lavoro.get()));
+    EXPECT_EQ(D.Messaggi(), QStringList{QStringLiteral("Modulo ritenute non disponibile")});
+    EXPECT_FALSE(Lavoro->ControlsDisabled());
 }
 
 TEST_F(DistintePagamento, DistinteMancantiOVuote)
