@@ -80,6 +80,8 @@ void BM_DistintePagamento_LeggiPagamenti(benchmark::State &st)
                 d.Locale.ExecuteDirect(QStringLiteral("DELETE FROM t_StDistintePag"));
                 lavoro->Close();
                 lavoro->Open();
+                // The same single transaction of the work file as the operation's.
+                d.Locale.StartTransaction();
                 Leggi(&q, {QStringLiteral("SELECT IdTipoMovimento, FlScadenza FROM TipiMovScadenze")});
                 Leggi(&q, TDMIBPCF::SQLDistintePagamento(2024, 7));
                 Leggi(&q, TDMIBPCF::SQLImportiDistinta(300, QString(), QString()));
@@ -110,6 +112,7 @@ void BM_DistintePagamento_LeggiPagamenti(benchmark::State &st)
                                                           "EsercizioEP = 2024 AND ProtocolloEP = %1")
                                                .arg(1000 + i));
                 }
+                d.Locale.Commit();
                 lavoro->Close();
                 lavoro->Open();
             });

@@ -273,10 +273,17 @@ bool TDMIBPCF::LeggiPagamenti(int EsercizioD, int NumeroD, const QString &ContoD
     bool risultato = false;
     TCursoreAttesa attesa;
     TDati->DisableControls();
+    TXDatabase *dbLavoro = TDati->Database() ? TDati->Database() : DatabaseLocale();
+    // The work rows are written in one transaction of the work file: a commit per row would make a
+    // long list wait on the disk at every row.
+    bool transazione = false;
     try {
-        TXDatabase *dbLavoro = TDati->Database() ? TDati->Database() : DatabaseLocale();
         if (!dbLavoro)
             throw EXError(QStringLiteral("Database locale non disponibile"));
+        if (!dbLavoro->InTransaction()) {
+            dbLavoro->StartTransaction();
+            transazione = true;
+        }
         const int dec = Formati().GetDecimali(fnValoreIT);
         const int split = ConfigDitta ? ConfigDitta->BCGE01().FlSplitPayment() : 0;
         const auto campo = [TDati](const char *nome) { return TDati->FieldByName(QLatin1String(nome)); };
@@ -450,6 +457,10 @@ bool TDMIBPCF::LeggiPagamenti(int EsercizioD, int NumeroD, const QString &ContoD
             }
         }
         distinte->Close();
+        if (transazione) {
+            transazione = false;
+            dbLavoro->Commit();
+        }
         TDati->Close();
         TDati->Open();
         risultato = !TDati->IsEmpty();
@@ -462,6 +473,8 @@ bool TDMIBPCF::LeggiPagamenti(int EsercizioD, int NumeroD, const QString &ContoD
             if (TDati->State() == dsInsert || TDati->State() == dsEdit)
                 TDati->Cancel();
             distinte->Close();
+            if (transazione)
+                dbLavoro->Rollback();
         } catch (const std::exception &) {
         }
         TDati->EnableControls();
