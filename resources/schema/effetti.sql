@@ -27,5 +27,7 @@ CREATE TABLE DistinteEffetti (
     IdContoPres      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     FlStampata       SMALLINT NOT NULL DEFAULT 0,
-    FlContabilizzata SMALLINT NOT NULL DEFAULT 0
+    FlContabilizzata SMALLINT NOT NULL DEFAULT 0,
+    -- Supplier lists: 1 payment of invoices, 3 payment of advances, others without withholding.
+    TipoDistintaPag  SMALLINT NOT NULL DEFAULT 0
 );

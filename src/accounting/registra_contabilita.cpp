@@ -9,6 +9,7 @@
 #include "accounting/analitica/dmib_can.h"
 #include "accounting/registri/dmib_min.h"
 #include "accounting/registri/dmib_nam.h"
+#include "accounting/ritenute/dmib_rda.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -48,6 +49,7 @@ public:
     IDMIBCan *Can() override { return DMIBCan(); }
     IDMIBMin *Min() override { return DMIBMin(); }
     IDMIBNam *Nam() override { return DMIBNam(); }
+    IDMIBrda *Rda() override { return DMIBrda(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -62,6 +64,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBCan"), TDMIBCan::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBMin"), TDMIBMin::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBNam"), TDMIBNam::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBrda"), TDMIBrda::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

@@ -335,6 +335,43 @@ public:
     // Whether the reference may be quoted on the current row of tTabella (a document head, or an
     // account row for TipoDoc 799 customers and 899 suppliers); the reasons are shown.
     virtual bool CheckRiferimento(int TipoDoc, const QString &IdRiferimento, TDataSet *tTabella) = 0;
+// A supplier document's amounts from its withholding movements (in and out of
+// IDMIBrda::CalcolaImportiDocumento).
+struct TDatiDocumentoRit {
+    QString IdFornitore;
+    QString NumDocumento;
+    TDateTime DataDocumento = 0;
+    int TipoLettura = -1; // -1 every movement, else only the movements of that FlTipoMovimento
+    double NettoDaPagare = 0;
+    double TotaleDocumento = 0;
+    double ImportoRDA = 0;
+    double ImportoInpsC = 0; // the movements' company INPS less the Enasarco posted on the supplier
+    double ImportoInailC = 0;
+    double EnasarcoC = 0; // Enasarco posted on the supplier's account
+    double EnasarcoA = 0; // Enasarco posted on accounts of kind 3
+    bool FlEnasarco = false;
+};
+
+// The withholding module (`DMIBrda`): payees' yearly progressives, the net amount of a fee invoice,
+// the Enasarco posted for a document and the minimum contribution's top-up. It starts and commits
+// no transaction.
+class IDMIBrda {
+public:
+    virtual ~IDMIBrda() = default;
+    // Adds (Segno 1) or removes (-1) the movement tMov to the payee's progressives in the caller's
+    // datasets on ProgrPercepente and ProgrINAIL; false after a warning.
+    virtual bool AggiornaProgPerc(int Segno, TDataSet *tMov, TDataSet *tProgPerc, TDataSet *tProgInail) = 0;
+    // The fees subject to contributions so far in the year of the movement tRighe stands on.
+    virtual double LeggiTotaleCompensi(TDataSet *tRighe) = 0;
+    // Fills the amounts of DatiDoc; true when the net amount to pay is not 0.
+    virtual bool CalcolaImportiDocumento(TDatiDocumentoRit &DatiDoc) = 0;
+    // The Enasarco posted for a supplier's document: on the supplier (EnasarcoC) and on the cost
+    // accounts (EnasarcoA); true when entries exist.
+    virtual bool CalcolaImportoEnasarco(const QString &IdFornitore, const QString &NumDocumento,
+                                        TDateTime DataDocumento, double &EnasarcoC, double &EnasarcoA) = 0;
+    // The contribution still due to reach the minimum of the period closed by Mese; 0 when none.
+    virtual double VerificaMinimale(const QString &IdConto, const QString &IdCodiceInps, int Anno, int Mese,
+                                    double Compenso, double ImportoInpsC, double ImportoInpsA) = 0;
 };
 
 class IServiziContabilita {
@@ -351,6 +388,7 @@ public:
     virtual IDMIBCan *Can() { return nullptr; }
     virtual IDMIBMin *Min() { return nullptr; }
     virtual IDMIBNam *Nam() { return nullptr; }
+    virtual IDMIBrda *Rda() { return nullptr; }
 };
 
 // Not owned; null removes them.

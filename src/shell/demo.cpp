@@ -947,6 +947,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/analitica.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progressivi_iva.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/intrastat_nam.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/ritenute.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -1003,6 +1004,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/analitica.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                             QStringLiteral("demo/intrastat_nam.sql"),
+                            QStringLiteral("demo/ritenute.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

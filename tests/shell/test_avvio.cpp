@@ -112,7 +112,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBCge"),
                                                QStringLiteral("DMIBPCF"),
-                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBCan"),
+                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBrda"),
+                                               QStringLiteral("DMIBCan"),
                                                QStringLiteral("DMIBPos"), QStringLiteral("DMIBMin"),
                                                QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
@@ -120,7 +121,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 32);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 31);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

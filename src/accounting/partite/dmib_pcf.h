@@ -55,6 +55,10 @@ int TipoPartitaDaTipoConto(int FlTipoConto);
 // (an empty text has none).
 int DividiInLista(const QString &Testo, const QString &Separatore, QStringList &Lista);
 
+// The share of an invoice's withholding a payment carries: paid (with the discount taken) over the
+// base less the company's Enasarco; 1 when the base or that divisor is 0 at 6 decimals.
+double RapportoRitenuta(double Pagato, double Base, double EnasarcoDitta);
+
 class TDMIBPCF : public TXDataModule, public IDMIBPCF {
     Q_OBJECT
 
@@ -127,6 +131,13 @@ public:
     virtual bool ElencoDocumentiEffetto(int Esercizio, int Protocollo, int TipoScadenza);
     // The documents of a journal posting, in qElencoDocMC.
     virtual bool ElencoDocumentiKMovCon(int KMovCon);
+    // Fills the caller's local work table with the payments of supplier payment list
+    // EsercizioD/NumeroD (suppliers ContoDa..ContoA, empty for open; FlStampa -1 any, else the
+    // required FlStDistintaEP); true when it has rows. Raises when the list does not exist.
+    virtual bool LeggiPagamenti(int EsercizioD, int NumeroD, const QString &ContoDa, const QString &ContoA,
+                                int FlStampa, TXTable *TDati);
+    // The split-payment VAT recorded on an open item (its "AC" rows at sight); 0 when none.
+    virtual double CalcolaIvaSplitPaymentDaScadenze(int ATipoScadenza, int AEsercizio, int AProtocollo);
 
     // The calculated FlStato and FlEsposizione of QCalcolaStato.
     void QCalcolaStatoCalcFields(TDataSet *DataSet);
@@ -154,6 +165,9 @@ public:
     IDMIBCge *Cge() const;
     // The local work database ("LocalDatabase").
     TXDatabase *DatabaseLocale() const;
+    // The withholding module the payment lists ask for the Enasarco: the installed one unless set.
+    void SetRda(IDMIBrda *rda) { FRda = rda; }
+    IDMIBrda *Rda() const;
 
     // --- the statements the operations write
     static QStringList SQLTotaliRata(bool ImportiDivisa, int TipoScadenza, int Esercizio, int Protocollo,
@@ -176,6 +190,15 @@ public:
     static QStringList SQLGenEffetti(const QString &XWHERE);
     // The rows of one bill of the work table.
     static QStringList SQLSelScadenze(int EsercizioEP, int ProtocolloEP);
+    // The statements of a supplier payment list: the list, its paid instalments, the related
+    // movements of the types listed, the payments' groups, the invoices' and the advances'
+    // withholding of one payment.
+    static QStringList SQLDistintePagamento(int Esercizio, int Numero);
+    static QStringList SQLScadenzeDistinta(int KDistinta, const QString &ContoDa, const QString &ContoA, int FlStampa);
+    static QStringList SQLSelNCDistinta(int KDistinta, const QString &ListaTipi);
+    static QStringList SQLImportiDistinta(int KDistinta, const QString &ContoDa, const QString &ContoA);
+    static QStringList SQLFatturePerc(int EsercizioEP, int ProtocolloEP);
+    static QStringList SQLAnticipiPerc(int EsercizioEP, int ProtocolloEP);
 
 private:
     // The decimals of a currency's values (0 when the company does not know it).
@@ -190,6 +213,13 @@ private:
     const TIndiciRiemissioni *FIndiciRiemissioni = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
     IDMIBCge *FCge = nullptr;
+    // The payment lists' datasets, made at their first use.
+    TDatasetModulo *DataSetDistinte();
+    // The withholding of one payment's row 0 by list type (1 in proportion, 3 as recorded).
+    void CalcolaRitenutePagamento(int TipoDistinta, int EsercizioEP, int ProtocolloEP, int FlSplitPayment,
+                                  int Decimali, double &RDA, double &INPS, double &INAIL);
+    std::unique_ptr<TDatasetModulo> FDataSetDistinte;
+    IDMIBrda *FRda = nullptr;
 };
 
 // The process's module; null before it is made and after it is freed.

@@ -4,6 +4,7 @@
 #include "accounting/partite/dmib_pcf.h"
 
 #include "context/contatori_protocollo.h"
+#include "context/dmi_base.h"
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
