@@ -9,6 +9,12 @@
 --   apportioned in instalment order: 300 on the first (settled), 150 on the second.
 -- Loaded after the open items (partite.sql): the counters are raised past these protocols.
 
+-- A re-issue row ("RS", not a bill row) stands for a bill on the customer's instalment: it credits the
+-- instalment and carries the bill as exposure until the outcome, as the rows below and those the
+-- manual bills' assignment writes do.
+UPDATE CfgMovScadenze SET FlDare = 0, FlAvere = 1, FlEsposizione = 1
+WHERE IdTipoPagamento = 'RS' AND TipoPartita = 1 AND FlEffetto = 0;
+
 -- A manual bill and the invoice it was linked to.
 INSERT INTO Scadenze (KScadenze, TipoScadenza, Esercizio, Protocollo, NumRata, IdContoTp, IdConto, IdTipoMovimento,
                       DataScadenza, DataDocumento, DataMovimento, NumDocumento, Descrizione1, Dare, Avere, Esposizione,

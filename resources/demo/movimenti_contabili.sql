@@ -52,6 +52,9 @@ WHERE Modulo = 'BBAS' AND NumConfig = '03';
 -- type of the purchases with the credit notes' sign.
 INSERT OR IGNORE INTO CausaliContab (IdCausale, DsCausale, FlTipoRegistro, FormatoDsRigo, Opzioni) VALUES
     ('NCA', 'Nota di credito da fornitore', 4, 'NC [NUMDOCUMENTO] DEL [DataDocumento]', '');
+-- The VAT document type each invoice causal posts; none of them keeps its sales out of split payment.
+UPDATE CausaliContab SET FlTipoDocumento = CASE IdCausale WHEN 'FV' THEN 1 WHEN 'NCV' THEN 3 WHEN 'FA' THEN 11 ELSE 12 END
+WHERE IdCausale IN ('FV', 'NCV', 'FA', 'NCA');
 
 -- The posted documents, in the order they were registered: sales (side 1) and purchases (side 2),
 -- each with its one VAT line (the demo's invoices are all at the ordinary rate, in euro), the
@@ -237,3 +240,63 @@ SELECT IdContoTp, IdConto, Anno,
        ROUND(SUM(CASE WHEN Elenco = 3 THEN Imponibile * Segno ELSE 0 END), 2)
 FROM DemoRigheIva R GROUP BY IdContoTp, IdConto, Anno;
 DROP TABLE DemoRigheIva;
+
+-- The monthly VAT totals, as keeping them line by line gives them: each line in its registration
+-- month (a purchase of the month before, registered by the 15th, in that month) and, when its VAT is
+-- due at once but its competence falls in another month, its competence amounts there; the
+-- non-deductible part apart and rounded, credit notes negative, purchases deducted in the annual
+-- return at 0.
+DELETE FROM ProgressiviIva;
+WITH L AS (
+  SELECT M.TipoRegistro, M.NumRegistro, M.IdIva, IFNULL(M.Imponibile, 0) AS T, IFNULL(M.Imposta, 0) AS V,
+    T.FlSegno AS Segno, T.FlTrasformaIva AS Trasforma,
+    M.TipoRegistro BETWEEN 1 AND 4 AND T.FlDifferita = 0 AS Esigibile,
+    M.TipoRegistro BETWEEN 1 AND 3 AS ConCompetenza,
+    CASE WHEN M.TipoRegistro = 4 AND T.FlDifferita = 0 AND T.FlTrasformaIva = 0 AND IFNULL(H.FlDetrazioneIva, 0) > 1
+         THEN 0 ELSE 1 END AS InLiquidazione,
+    CASE WHEN (M.TipoRegistro IN (4, 5) OR (M.TipoRegistro BETWEEN 1 AND 3 AND M.FlLibero01 = 0)) AND A.Indetraibilita <> 0
+         THEN A.Indetraibilita ELSE 0 END AS Ind,
+    CAST(strftime('%Y', M.DataMovimento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataMovimento) AS INTEGER) AS Reg,
+    CASE WHEN M.AnnoCompetenza <> 0 AND M.MeseCompetenza BETWEEN 1 AND 12 THEN M.AnnoCompetenza * 12 + M.MeseCompetenza
+         WHEN M.TipoRegistro = 4 OR M.FlLibero01 <> 0
+         THEN CAST(strftime('%Y', M.DataMovimento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataMovimento) AS INTEGER)
+         ELSE CAST(strftime('%Y', M.DataDocumento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataDocumento) AS INTEGER) END AS Comp,
+    M.TipoRegistro IN (4, 5) AND M.AnnoCompetenza <> 0 AND M.FlLibero01 = 0 AND date(M.DataMovimento) >= '2018-10-24'
+      AND strftime('%Y', M.DataDocumento) = strftime('%Y', M.DataMovimento)
+      AND CAST(strftime('%d', M.DataMovimento) AS INTEGER) <= 15
+      AND (CAST(strftime('%Y', M.DataMovimento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataMovimento) AS INTEGER) =
+             CAST(strftime('%Y', M.DataDocumento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataDocumento) AS INTEGER) + 1
+           OR (M.AnnoCompetenza = CAST(strftime('%Y', M.DataMovimento) AS INTEGER)
+               AND CAST(strftime('%Y', M.DataMovimento) AS INTEGER) * 12 + CAST(strftime('%m', M.DataMovimento) AS INTEGER) =
+                   M.AnnoCompetenza * 12 + M.MeseCompetenza + 1)) AS MesePrec
+  FROM MovIva M
+  INNER JOIN AliquoteIVA A ON A.IdIva = M.IdIva AND A.FlLiquidazione <> 0
+  INNER JOIN vTipiDocumentoContab T ON T.FlTipoDocumento = M.FlTipoDocumento
+  LEFT JOIN MovIvaT H ON H.KRegIvaT = M.KRegIvaT
+  WHERE M.DataMovimento IS NOT NULL
+), P AS (
+  SELECT *, CASE WHEN MesePrec THEN Comp ELSE Reg END AS Registrazione,
+    round(T * Ind / 100.0, 2) AS TI, round(V * Ind / 100.0, 2) AS VI FROM L
+), Q AS (
+  SELECT *, Esigibile AND Comp = Registrazione AS InPeriodo FROM P
+), R AS (
+  SELECT Registrazione AS Periodo, TipoRegistro, NumRegistro, IdIva,
+    InLiquidazione * Segno * (1 - Trasforma) * (T - TI) AS Imponibile,
+    InLiquidazione * Segno * (1 - Trasforma) * (V - VI) AS Imposta,
+    InLiquidazione * Segno * (1 - Trasforma) * TI AS ImponibileInd,
+    InLiquidazione * Segno * (1 - Trasforma) * VI AS ImpostaInd,
+    CASE WHEN InPeriodo AND ConCompetenza THEN InLiquidazione * Segno * (T - TI) ELSE 0 END AS ImponibileComp,
+    CASE WHEN InPeriodo AND ConCompetenza THEN InLiquidazione * Segno * (V - VI) ELSE 0 END AS ImpostaComp
+  FROM Q
+  UNION ALL
+  SELECT Comp, TipoRegistro, NumRegistro, IdIva, 0, 0, 0, 0,
+    InLiquidazione * Segno * (T - CASE WHEN ConCompetenza THEN TI ELSE 0 END),
+    InLiquidazione * Segno * (V - CASE WHEN ConCompetenza THEN VI ELSE 0 END)
+  FROM Q WHERE Esigibile AND NOT InPeriodo
+)
+INSERT INTO ProgressiviIva (Anno, Mese, IdIva, TipoRegistro, NumRegistro, Imponibile, Imposta, ImponibileInd, ImpostaInd,
+  ImponibileComp, ImpostaComp)
+SELECT (Periodo - 1) / 12, (Periodo - 1) % 12 + 1, IdIva, TipoRegistro, NumRegistro, round(SUM(Imponibile), 2),
+  round(SUM(Imposta), 2), round(SUM(ImponibileInd), 2), round(SUM(ImpostaInd), 2), round(SUM(ImponibileComp), 2),
+  round(SUM(ImpostaComp), 2)
+FROM R GROUP BY Periodo, TipoRegistro, NumRegistro, IdIva;

@@ -1,12 +1,16 @@
 -- The VAT codes' settlement and plafond attributes, the company's plafond settings, its single VAT
 -- activity over every register with a yearly plafond, the monthly settlements of last year and of
--- this year's first closed quarters with the plafond left after each, and no use of the VAT credit.
+-- this year's first closed quarters with the plafond left after each, no use of the VAT credit, and
+-- each year's general VAT dates (last settlement, plafond, margin registers printed up to it).
 
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, Indetraibilita, FlLiquidazione) VALUES
 ('4', 'Aliquota minima', 4, 0, 1), ('E10', 'Esente art. 10', 0, 0, 1),
 ('22I', 'Imponibile 22% indetraibile 40%', 22, 40, 1), ('22M', 'Iva del margine 22%', 22, 0, 1);
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlLiquidazione, IdIvaMargine) VALUES
 ('MRG', 'Regime del margine beni usati', 0, 1, '22M');
+-- Services whose VAT falls due 60 days after the operation.
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlLiquidazione, PerCompetenza) VALUES
+('22C', 'Imponibile 22% competenza a 60 giorni', 22, 1, 60);
 -- Every code of this company is settled here, but the other countries' and the obsolete one.
 UPDATE AliquoteIVA SET FlLiquidazione = CASE WHEN IdIva IN ('FR', 'FR5', 'DE', 'DE7', '20') THEN 0 ELSE 1 END;
 UPDATE AliquoteIVA SET FlVolumeAffari = 0 WHERE IdIva IN ('FR', 'FR5', 'DE', 'DE7', '22M');
@@ -35,3 +39,15 @@ WITH RECURSIVE M(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM M WHERE N < 12)
 INSERT INTO LiquidazioniIVA (Anno, Mese, IvaDebito, IvaCredito, PlafResiduo)
 SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), N, 5400 + N * 100, 3300 + N * 50, 150000 - N * 4000 FROM M
 WHERE N <= ((CAST(strftime('%m', 'now', 'localtime') AS INTEGER) - 1) / 3 - 1) * 3;
+
+-- The general VAT dates of last year and this year: settled (and the margin registers printed for
+-- good) up to the last settlement above, none yet in this year's first half.
+WITH A(Anno, Mesi) AS (
+  SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) - 1, 12
+  UNION ALL
+  SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER),
+         ((CAST(strftime('%m', 'now', 'localtime') AS INTEGER) - 1) / 3 - 1) * 3)
+INSERT INTO ProtIVABase (Anno, DataUltLiquid, Plafond, DataUltRegMargineCaricoScarico, DataUltRegMargineCarico,
+                         DataUltRegMargineScarico)
+SELECT Anno, D, 150000, D, D, D
+FROM (SELECT Anno, CASE WHEN Mesi > 0 THEN datetime(date(Anno || '-01-01', Mesi || ' months', '-1 day')) END AS D FROM A);

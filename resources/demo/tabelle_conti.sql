@@ -139,7 +139,8 @@ CREATE TABLE AliquoteIVA (
     FlProRata      SMALLINT NOT NULL DEFAULT 0,
     FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
     AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
+    PerCompetenza  SMALLINT NOT NULL DEFAULT 0
 );
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);

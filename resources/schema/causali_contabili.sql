@@ -19,5 +19,10 @@ CREATE TABLE CausaliContab (
     -- Analytic accounting: 0 when the causal does not handle it; entries competent for the
     -- previous fiscal year.
     FlContCosto    SMALLINT NOT NULL DEFAULT 1,
-    FlEsercizioPrec SMALLINT NOT NULL DEFAULT 0
+    FlEsercizioPrec SMALLINT NOT NULL DEFAULT 0,
+    -- VAT of a document: 1 keeps its sales out of split payment; the VAT document type it posts;
+    -- 1 for an EU invoice.
+    FlSplitPayment SMALLINT NOT NULL DEFAULT 0,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT 0,
+    FlFatturaCEE   SMALLINT NOT NULL DEFAULT 0
 );

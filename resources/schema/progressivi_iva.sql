@@ -1,6 +1,8 @@
 -- The monthly VAT totals per code and register (kept in step with the VAT rows), the VAT
 -- settlements with the plafond left after each, the plafond's way of computing by validity date, the
--- VAT activity of each register with its yearly plafond, and the uses of the VAT credit.
+-- VAT activity of each register with its yearly plafond, the uses of the VAT credit, and each year's
+-- general VAT dates: the last settlement made, the plafond, and how far the margin registers are
+-- printed for good.
 CREATE TABLE ProgressiviIva (
     Anno           INTEGER NOT NULL,
     Mese           SMALLINT NOT NULL,
@@ -66,4 +68,12 @@ CREATE TABLE CreditiIva (
     FlTipoUtilizzo SMALLINT NOT NULL DEFAULT 0,
     Importo        DECIMAL(18,2) NOT NULL DEFAULT 0,
     PRIMARY KEY (Anno, Mese, FlTipoUtilizzo)
+);
+CREATE TABLE ProtIVABase (
+    Anno                           INTEGER NOT NULL PRIMARY KEY,
+    DataUltLiquid                  DATETIME,
+    Plafond                        DECIMAL(18,2) NOT NULL DEFAULT 0,
+    DataUltRegMargineCaricoScarico DATETIME,
+    DataUltRegMargineCarico        DATETIME,
+    DataUltRegMargineScarico       DATETIME
 );

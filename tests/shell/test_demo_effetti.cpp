@@ -141,4 +141,18 @@ TEST_F(DemoEffetti, ScadenzePronteEdEffettiGenerati)
                   .toInt(),
               7);
 }
+
+TEST_F(DemoEffetti, RigheDiRiemissioneDalLatoDellaConfigurazione)
+{
+    // A re-issue row credits the customer's instalment and carries the bill as exposure: the demo's
+    // rows stand where the configuration puts the ones the manual bills' assignment writes.
+    EXPECT_EQ(Righe(*Connessioni->Azienda, QStringLiteral("SELECT FlDare, FlAvere, FlEsposizione FROM CfgMovScadenze WHERE "
+                                                          "IdTipoPagamento = 'RS' AND TipoPartita = 1 AND FlEffetto = 0")),
+              QStringList{QStringLiteral("0 1 1")});
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE IdTipoMovimento = 'RS' AND FlEffetto = 0")).toInt(), 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE IdTipoMovimento = 'RS' AND FlEffetto = 0 AND "
+                                    "(IFNULL(Dare, 0) <> 0 OR IFNULL(Avere, 0) <= 0)"))
+                  .toInt(),
+              0);
+}
 } // namespace

@@ -63,8 +63,34 @@ TRegoleProgressiviIva TDMIBCge::RegoleProgressiviIva() const
     r.TipoRegistroLiq = InteroProgrIva("TipoRegistroLiq");
     r.DecimaliValore = Formati().GetDecimali(fnValoreIT);
     r.TipoDocumento = [this](int codice) { return TipoDocumento(codice); };
-    // The split-payment rule and the deferred-VAT exclusion are the module's document operations;
-    // until they are joined here a line is due at once unless its document type defers it.
+    // A line's split payment and a code left out of the deferral are the module's document
+    // operations; each asks the database, and the lines of a registration share their answers, so
+    // each distinct question is asked once. Without the setting they are never asked.
+    // The operations only read: the rules keep the module as the caller gave it.
+    auto *modulo = const_cast<TDMIBCge *>(this);
+    if (ConfigDitta && ConfigDitta->BCGE01().FlSplitPayment() != 0) {
+        auto risposte = std::make_shared<QHash<QString, bool>>();
+        r.IsCodiceSplitPayment = [modulo, risposte](const TDatiIva &d, int FlOmaggio, double Aliquota, int FlLiquidazione) {
+            const QString chiave = QStringList{d.IdContoTp, d.IdConto, QString::number(d.DataDocumento, 'g', 17),
+                                               d.IdCausale, QString::number(d.KRegivaT),
+                                               QString::number(d.FlTipoDocumento), QString::number(FlOmaggio),
+                                               QString::number(Aliquota, 'g', 12), QString::number(FlLiquidazione)}
+                                       .join(QLatin1Char('|'));
+            const auto i = risposte->constFind(chiave);
+            if (i != risposte->cend())
+                return *i;
+            const bool split = modulo->IsCodiceSplitPayment(d.IdContoTp, d.IdConto, d.DataDocumento, QString(), d.IdCausale,
+                                                    QString(), d.KRegivaT, 0, d.FlTipoDocumento, FlOmaggio, Aliquota,
+                                                    FlLiquidazione);
+            risposte->insert(chiave, split);
+            return split;
+        };
+    }
+    if (ConfigDitta && ConfigDitta->BCGE01().FlIvaDifferitaAcquisti())
+        r.IvaDifferitaIdIvaEscluso = [modulo](const QString &IdIva, int TipoRegistro, double Aliquota, int FlLiquidazione,
+                                            double Indetraibilita) {
+            return modulo->IvaDifferitaIdIvaEscluso(IdIva, TipoRegistro, Aliquota, FlLiquidazione, Indetraibilita);
+        };
     TXDatabase *db = Database();
     r.AttivitaIva = [db](int tipo, int numero) {
         return LeggiValoreProgrIva(db,

@@ -64,7 +64,12 @@ TCodiceIvaProgr LeggiCodiceProgrIva(TDataSet *TAliquoteIva, const QString &IdIva
     }
     ApriProgrIva(TAliquoteIva);
     TCodiceIvaProgr c;
-    if (IdIva.isEmpty() || !TAliquoteIva->Locate(QStringLiteral("IdIva"), IdIva, {})) {
+    // The lines of a document mostly share their code: a table already on it is not searched again.
+    const auto suCodice = [&] {
+        TField *f = TAliquoteIva->IsEmpty() ? nullptr : TAliquoteIva->FindField(QStringLiteral("IdIva"));
+        return f && !f->IsNull() && f->AsString().compare(IdIva, Qt::CaseInsensitive) == 0;
+    };
+    if (IdIva.isEmpty() || (!suCodice() && !TAliquoteIva->Locate(QStringLiteral("IdIva"), IdIva, {}))) {
         if (letti)
             letti->insert(IdIva.toUpper(), c);
         return c;

@@ -220,3 +220,70 @@ TEST_F(IvaDocumento, IvaIndetraibileDelDocumento)
     ASSERT_TRUE(D.Modulo->CalcolaIvaIndetraibileDocumento(10, 2, 8, 0, ind, indDiv, rc, rcDiv, nullptr));
     EXPECT_DOUBLE_EQ(ind, 4.4);
 }
+
+TEST(IvaDocumentoProgressivi, SplitPaymentEIvaDifferitaNeiProgressivi)
+{
+    // The monthly totals through the module: a sale of 10 March registered 5 April counts its
+    // competence in March only when its VAT is due at once, which split payment and a deferred
+    // document type prevent, unless its code is left out of the deferral.
+    DittaIvaDocumento D(QStringLiteral(R"(
+CREATE TABLE ProgressiviIva (Anno INTEGER NOT NULL, Mese SMALLINT NOT NULL, IdIva VARCHAR(4) COLLATE NOCASE NOT NULL,
+  TipoRegistro SMALLINT NOT NULL, NumRegistro SMALLINT NOT NULL, Imponibile DOUBLE PRECISION NOT NULL DEFAULT 0,
+  Imposta DOUBLE PRECISION NOT NULL DEFAULT 0, ImponibileInd DOUBLE PRECISION NOT NULL DEFAULT 0,
+  ImpostaInd DOUBLE PRECISION NOT NULL DEFAULT 0, ImponibileComp DOUBLE PRECISION NOT NULL DEFAULT 0,
+  ImpostaComp DOUBLE PRECISION NOT NULL DEFAULT 0, PRIMARY KEY (Anno, Mese, IdIva, TipoRegistro, NumRegistro));
+UPDATE AliquoteIva SET FlLiquidazione = 1 WHERE IdIva IN ('22', '0');
+INSERT INTO vTipiDocumentoContab (FlTipoDocumento, DsTipoDocumento, FlSegno, FlFattura, FlDifferita)
+VALUES (8, 'Fattura a esigibilità differita senza giroconto', 1, 1, 1);
+)"));
+    D.Imposta(QStringLiteral("BCGE"), Base);
+    auto progr = D.Tabella(QStringLiteral("ProgressiviIva"), QStringLiteral("Anno;Mese;IdIva;TipoRegistro;NumRegistro"),
+                           QStringLiteral("Anno = -1"));
+    auto aliquote = D.Tabella(QStringLiteral("AliquoteIva"), QStringLiteral("IdIva"), QString());
+    struct Caso {
+        int Registro;
+        const char *Conto, *IdIva;
+        int FlTipoDocumento;
+    } casi[] = {
+        {1, "C1", "22", 1}, // the split-payment customer
+        {2, "C2", "22", 1}, // an ordinary customer
+        {3, "C2", "22", 8}, // a deferred document
+        {4, "C2", "0", 8},  // a deferred document on a code left out of the deferral
+    };
+    const auto registra = [&] {
+        D.Esegui(QStringLiteral("DELETE FROM ProgressiviIva"));
+        progr->Close();
+        progr->Open();
+        TDatiIva vuota;
+        vuota.InitValori(false);
+        for (const Caso &c : casi) {
+            TDatiIva d;
+            d.InitValori(false);
+            d.Anno = 2024;
+            d.TipoRegistro = 1;
+            d.NumRegistro = c.Registro;
+            d.DataDocumento = Giorno(2024, 3, 10);
+            d.DataMovimento = Giorno(2024, 4, 5);
+            d.IdIva = QLatin1String(c.IdIva);
+            d.Imponibile = 1000;
+            d.Imposta = c.IdIva == std::string_view("22") ? 220 : 0;
+            d.FlTipoDocumento = c.FlTipoDocumento;
+            d.IdContoTp = QStringLiteral("CL");
+            d.IdConto = QLatin1String(c.Conto);
+            d.IdCausale = QStringLiteral("FV");
+            EXPECT_TRUE(D.Modulo->AggiornaProgressiviIva(progr.get(), nullptr, aliquote.get(), vuota, d, 0, 0, 0, false));
+        }
+        return D.Righe(QStringLiteral("SELECT NumRegistro, Mese, Imponibile, Imposta, ImponibileComp, ImpostaComp "
+                                      "FROM ProgressiviIva ORDER BY NumRegistro, Mese"));
+    };
+    EXPECT_EQ(registra(), (QStringList{QStringLiteral("1 4 1000 220 0 0"), QStringLiteral("2 3 0 0 1000 220"),
+                                       QStringLiteral("2 4 1000 220 0 0"), QStringLiteral("3 4 1000 220 0 0"),
+                                       QStringLiteral("4 3 0 0 1000 0"), QStringLiteral("4 4 1000 0 0 0")}));
+    // Without the settings the customer's sale and the deferred code are due at once like the rest,
+    // and the deferred document still waits.
+    D.Imposta(QStringLiteral("BCGE"), QString());
+    EXPECT_EQ(registra(), (QStringList{QStringLiteral("1 3 0 0 1000 220"), QStringLiteral("1 4 1000 220 0 0"),
+                                       QStringLiteral("2 3 0 0 1000 220"), QStringLiteral("2 4 1000 220 0 0"),
+                                       QStringLiteral("3 4 1000 220 0 0"), QStringLiteral("4 4 1000 0 0 0")}));
+    EXPECT_TRUE(D.Ui.MessaggiPersonalizzati.isEmpty());
+}
