@@ -7,6 +7,8 @@
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/iva/dlg_sel_lett_intento.h"
 #include "accounting/analitica/dmib_can.h"
+#include "accounting/bilancio/dmib_abi.h"
+#include "accounting/registri/dmib_cor.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -44,6 +46,8 @@ public:
         return std::make_unique<TSelezioneLettereIntento>(owner);
     }
     IDMIBCan *Can() override { return DMIBCan(); }
+    IDMIBAbi *Abi() override { return DMIBAbi(); }
+    IDMIBCor *Cor() override { return DMIBCor(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -56,6 +60,8 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCan"), TDMIBCan::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBAbi"), TDMIBAbi::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCor"), TDMIBCor::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();
