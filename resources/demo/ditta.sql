@@ -141,9 +141,12 @@ CREATE TABLE Pagamenti (
     NumeroRate      SMALLINT NOT NULL DEFAULT 1,
     Periodicita     SMALLINT NOT NULL DEFAULT 0,
     Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
-    FlCivile        SMALLINT NOT NULL DEFAULT 0
+    FlCivile        SMALLINT NOT NULL DEFAULT 0,
+    -- The schedule movement type of the term, whose payment type tells a cash on delivery ("CR").
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
 );
-INSERT INTO Pagamenti VALUES ('RD', 'Rimessa diretta', 0, 0, 1, 0, 0, 0),
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, GiornoFisso, NumeroRate, Periodicita, Giorni1Scadenza,
+    FlCivile) VALUES ('RD', 'Rimessa diretta', 0, 0, 1, 0, 0, 0),
     ('RD30', 'Rimessa diretta 30 gg', 0, 0, 1, 0, 30, 0),
     ('RB', 'Ricevuta bancaria 30-60-90 gg', 0, 0, 3, 30, 30, 0),
     ('BB60', 'Bonifico 60 gg fine mese', 1, 0, 1, 0, 60, 0);

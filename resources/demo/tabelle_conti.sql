@@ -85,10 +85,12 @@ INSERT INTO ZoneConsegna VALUES ('G1', 'Giro del lunedì', 0), ('G2', 'Giro del 
 CREATE TABLE Spedizionieri (
     IdSpedizione VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsSpedizione VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0,
+    -- The carrier's operator kind: 1 the post office; its tariffs are those of that kind.
+    FlPosta      SMALLINT NOT NULL DEFAULT 0
 );
-INSERT INTO Spedizionieri VALUES ('BRT', 'Corriere Espresso Demo', 0), ('MIT', 'Mittente', 0),
-('DES', 'Destinatario', 0);
+INSERT INTO Spedizionieri (IdSpedizione, DsSpedizione, FlUtilizzo) VALUES ('BRT', 'Corriere Espresso Demo', 0),
+('MIT', 'Mittente', 0), ('DES', 'Destinatario', 0);
 
 CREATE TABLE Porti (
     IdPorto    VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -100,9 +102,12 @@ INSERT INTO Porti VALUES ('FR', 'Franco', 0), ('AS', 'Assegnato', 0);
 CREATE TABLE TipiTrasporto (
     IdTipoTrasporto SMALLINT NOT NULL PRIMARY KEY,
     DsTipoTrasporto VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0
+    FlUtilizzo      SMALLINT NOT NULL DEFAULT 0,
+    -- 1: the goods leave with a carrier, and the delivery note gets a courier movement.
+    FlSpedizione    SMALLINT NOT NULL DEFAULT 0
 );
-INSERT INTO TipiTrasporto VALUES (1, 'Strada', 0), (2, 'Ferrovia', 0), (3, 'Mare', 0);
+INSERT INTO TipiTrasporto (IdTipoTrasporto, DsTipoTrasporto, FlUtilizzo) VALUES (1, 'Strada', 0), (2, 'Ferrovia', 0),
+(3, 'Mare', 0);
 
 CREATE TABLE GruppiSocieta (
     IdGruppo   VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -300,6 +300,13 @@ CREATE TABLE BolleCliTeste (
     ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
     KLettera      INTEGER NOT NULL DEFAULT 0,
     IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The shipment: carrier, its tariff, transport type, gross weight, parcels, cash-on-delivery number.
+    IdSpedizione1   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTariffa       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoTrasporto SMALLINT NOT NULL DEFAULT 0,
+    PesoLordo       FLOAT NOT NULL DEFAULT 0,
+    NumeroColli     INTEGER NOT NULL DEFAULT 0,
+    NumContrassegno VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);

@@ -169,3 +169,19 @@ CREATE TABLE t_StDistintePag (
     ImportoInailC      FLOAT NOT NULL DEFAULT 0
 );
 CREATE INDEX t_StDistintePag_Pagamento ON t_StDistintePag (EsercizioEP, ProtocolloEP, Progressivo);
+-- The reclassified balance's print: one row per item with the selection's columns, the current
+-- period's amounts (Dare, Avere, Saldo) and the reference period's (DareP, AvereP, SaldoP).
+CREATE TABLE t_StBilancioRicl (
+    IdModello VARCHAR(10) NOT NULL DEFAULT '',
+    IdVoce    VARCHAR(15) NOT NULL PRIMARY KEY,
+    DsVoce    VARCHAR(60) NOT NULL DEFAULT '',
+    NumOrdine INTEGER NOT NULL DEFAULT 0,
+    Livello   SMALLINT NOT NULL DEFAULT 1,
+    IdPeriodo VARCHAR(10) NOT NULL DEFAULT '',
+    Dare      FLOAT NOT NULL DEFAULT 0,
+    Avere     FLOAT NOT NULL DEFAULT 0,
+    Saldo     FLOAT NOT NULL DEFAULT 0,
+    DareP     FLOAT NOT NULL DEFAULT 0,
+    AvereP    FLOAT NOT NULL DEFAULT 0,
+    SaldoP    FLOAT NOT NULL DEFAULT 0
+);

@@ -10,6 +10,8 @@
 #include "accounting/registri/dmib_min.h"
 #include "accounting/registri/dmib_nam.h"
 #include "accounting/ritenute/dmib_rda.h"
+#include "accounting/bilancio/dmib_abi.h"
+#include "accounting/registri/dmib_cor.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -50,6 +52,8 @@ public:
     IDMIBMin *Min() override { return DMIBMin(); }
     IDMIBNam *Nam() override { return DMIBNam(); }
     IDMIBrda *Rda() override { return DMIBrda(); }
+    IDMIBAbi *Abi() override { return DMIBAbi(); }
+    IDMIBCor *Cor() override { return DMIBCor(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -65,6 +69,8 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBMin"), TDMIBMin::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBNam"), TDMIBNam::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBrda"), TDMIBrda::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBAbi"), TDMIBAbi::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCor"), TDMIBCor::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

@@ -372,6 +372,33 @@ public:
     // The contribution still due to reach the minimum of the period closed by Mese; 0 when none.
     virtual double VerificaMinimale(const QString &IdConto, const QString &IdCodiceInps, int Anno, int Mese,
                                     double Compenso, double ImportoInpsC, double ImportoInpsA) = 0;
+// The reclassified-balance module (`DMIBAbi`): an index's value, a formula's item codes and the
+// print's work table.
+class IDMIBAbi {
+public:
+    virtual ~IDMIBAbi() = default;
+    // The codes between square brackets into the list; false after a warning without a list.
+    virtual bool LeggiCodiciFormula(const QString &Formula, QStringList *ListaCodici) = 0;
+    // Fills the local t_StBilancioRicl from a selection of item values and the print parameters;
+    // false on any error.
+    virtual bool PreparaStampaBilancio(int TipoST, TDataSet *tSelezione, TDataSet *tPars) = 0;
+    // The value of an index of the model for the period (TipoValore 0 Saldo, 1 SaldoRet, 2
+    // SaldoPre); 0 for an index that does not exist or cannot be evaluated.
+    virtual double CalcolaValoreIndice(const QString &IdModello, const QString &IdPeriodo, int TipoValore,
+                                       const QString &IdIndice) = 0;
+};
+
+// The courier module (`DMIBCor`): the courier movement of a delivery note. It writes into the
+// caller's movement dataset inside the caller's transaction; only the year's movement number is
+// drawn at once.
+class IDMIBCor {
+public:
+    virtual ~IDMIBCor() = default;
+    // Writes or updates the movement of the head's document; true also when none is due.
+    virtual bool AggiornaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDocumento, double Totale) = 0;
+    virtual bool EliminaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDocumento) = 0;
+    // 0 no movement, 1 one not yet collected, 2 a collected one.
+    virtual int TestMovCorrieri(int TipoDocumento, int Anno, int Serie, int Numero) = 0;
 };
 
 class IServiziContabilita {
@@ -389,6 +416,8 @@ public:
     virtual IDMIBMin *Min() { return nullptr; }
     virtual IDMIBNam *Nam() { return nullptr; }
     virtual IDMIBrda *Rda() { return nullptr; }
+    virtual IDMIBAbi *Abi() { return nullptr; }
+    virtual IDMIBCor *Cor() { return nullptr; }
 };
 
 // Not owned; null removes them.

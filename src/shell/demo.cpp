@@ -948,6 +948,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/progressivi_iva.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/intrastat_nam.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/ritenute.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/bilancio_riclassificato.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/corrieri.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -1005,6 +1007,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/movimenti_contabili.sql"),
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
+                            QStringLiteral("demo/bilancio_riclassificato.sql"),
+                            QStringLiteral("demo/corrieri.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -113,15 +113,15 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBCge"),
                                                QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBrda"),
-                                               QStringLiteral("DMIBCan"),
+                                               QStringLiteral("DMIBCan"), QStringLiteral("DMIBCor"),
                                                QStringLiteral("DMIBPos"), QStringLiteral("DMIBMin"),
-                                               QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
+                                               QStringLiteral("DMIBAbi"), QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 31);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 29);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
