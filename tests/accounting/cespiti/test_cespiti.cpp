@@ -3,6 +3,8 @@
 // checks made before a movement.
 #include "ditta_cespiti.h"
 
+#include "accounting/registra_contabilita.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -290,12 +292,18 @@ TEST(Cespiti, VenditaNelPeriodoDiUtilizzoConCreditoImposta)
     EXPECT_THROW(d.Ces->VenditaCespiteConCreditoImpostaAttivo(QStringLiteral("VEN"), 99, GiornoCes(2024, 1, 1)), EXError);
 }
 
-TEST(Cespiti, RegistratoERaggiuntoDaiServizi)
+// The other folders reach the module made at start-up through the context's services.
+TEST(Cespiti, RaggiuntoDaiServiziDelContesto)
 {
     DittaCespiti d;
-    EXPECT_EQ(DMIBCes(), d.Ces.get());
+    d.Scheda(1, QStringLiteral("FlStato|3"));
+    RegistraClassiContabilita();
     ASSERT_EQ(ServiziContabilita()->Ces(), static_cast<IDMIBCes *>(d.Ces.get()));
+    EXPECT_EQ(d.Ces->objectName(), QStringLiteral("DMIBCes"));
+    int stato = -1;
+    EXPECT_TRUE(ServiziContabilita()->Ces()->LeggiStatoCespite(2024, 1, stato));
+    EXPECT_EQ(stato, 2);
     d.Ces.reset();
-    EXPECT_EQ(DMIBCes(), nullptr);
+    EXPECT_EQ(ServiziContabilita()->Ces(), nullptr);
 }
 } // namespace
