@@ -12,6 +12,7 @@
 #include "accounting/ritenute/dmib_rda.h"
 #include "accounting/bilancio/dmib_abi.h"
 #include "accounting/registri/dmib_cor.h"
+#include "accounting/cespiti/dmib_ces.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -54,6 +55,7 @@ public:
     IDMIBrda *Rda() override { return DMIBrda(); }
     IDMIBAbi *Abi() override { return DMIBAbi(); }
     IDMIBCor *Cor() override { return DMIBCor(); }
+    IDMIBCes *Ces() override { return DMIBCes(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -71,6 +73,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBrda"), TDMIBrda::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBAbi"), TDMIBAbi::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCor"), TDMIBCor::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBCes"), TDMIBCes::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

@@ -7,7 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
+#include <map>
 #include <vector>
 #include <memory>
 
@@ -399,6 +401,44 @@ public:
     virtual bool EliminaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDocumento) = 0;
     // 0 no movement, 1 one not yet collected, 2 a collected one.
     virtual int TestMovCorrieri(int TipoDocumento, int Anno, int Serie, int Numero) = 0;
+// The twenty yearly totals of an asset card, Totale01 to Totale20 (fiscal or civil).
+using TXTotaliCespiti = std::array<double, 20>;
+// The revaluations still deferred, by card key.
+using TXRivalutazioniSchede = std::map<int, TXTotaliCespiti>;
+// One posting row of an asset's sale or disposal.
+struct TDatiVenScheda {
+    QString IdCausale;
+    double Importo = 0;  // fiscal
+    double ImportoC = 0; // civil
+};
+
+// The fixed-assets module (`DMIBCes`): what the asset forms and procedures ask of it. The datasets
+// handed in are the caller's, inside the caller's transaction.
+class IDMIBCes {
+public:
+    virtual ~IDMIBCes() = default;
+    // Posts (or with FlStorno reverses) the current movement of DsMovCes into its card's totals of
+    // the year and into the card; false after a warning.
+    virtual bool AggiornaTotaliSchede(bool FlStorno, TDataSet *DsMovCes, TDataSet *DsCausali, TDataSet *DsTotali,
+                                      TDataSet *DsSchede) = 0;
+    // The card's twenty totals summed over the years, civil with TipoCalcolo 1, else fiscal; false
+    // when the card has no totals in them.
+    virtual bool CalcolaTotali(int Scheda, int EsercizioDa, int EsercizioA, int TipoCalcolo,
+                               TXTotaliCespiti &Totali) = 0;
+    // The card's state in a fiscal year: 0 in use, 1 ceased in that year, 2 ceased before; false
+    // after a warning.
+    virtual bool LeggiStatoCespite(int EseCorr, int IdScheda, int &Stato) = 0;
+    // Raises, with the reason, when the movement of that causal may not be made on the card.
+    virtual void ControllaCausaleMovimentoCespite(const QString &AIdCausale, int AIdScheda,
+                                                  TDateTime ADataControllo) = 0;
+    // Whether a sale or disposal falls inside the required use of an asset bought with a tax credit.
+    virtual bool VenditaCespiteConCreditoImpostaAttivo(const QString &AIdCausale, int AIdScheda,
+                                                       TDateTime ADataControllo) = 0;
+    // The rows of a sale (TipoVen 2) or disposal (6): at most 8, their number returned; Valori is
+    // sized by the operation, a fund row of another TipoVen keeping the causal the caller put there.
+    virtual int CalcoloVendita(int IdScheda, int EsercizioDa, int EsercizioA, int TipoVen, bool FlParziale,
+                               double ValoreVen, double ValoreVenC, double ImportoVen,
+                               std::vector<TDatiVenScheda> &Valori) = 0;
 };
 
 class IServiziContabilita {
@@ -418,6 +458,7 @@ public:
     virtual IDMIBrda *Rda() { return nullptr; }
     virtual IDMIBAbi *Abi() { return nullptr; }
     virtual IDMIBCor *Cor() { return nullptr; }
+    virtual IDMIBCes *Ces() { return nullptr; }
 };
 
 // Not owned; null removes them.

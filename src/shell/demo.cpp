@@ -950,6 +950,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/ritenute.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/bilancio_riclassificato.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/corrieri.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/cespiti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -1009,6 +1010,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
                             QStringLiteral("demo/corrieri.sql"),
+                            QStringLiteral("demo/cespiti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -112,7 +112,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
     EXPECT_EQ(ModuliDatiCreati(), (QStringList{QStringLiteral("DMIDataBases"), QStringLiteral("DMIBase"),
                                                QStringLiteral("DMIBbas"), QStringLiteral("DMIBCge"),
                                                QStringLiteral("DMIBPCF"),
-                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBrda"),
+                                               QStringLiteral("DMIBMag"), QStringLiteral("DMIBCes"),
+                                               QStringLiteral("DMIBrda"),
                                                QStringLiteral("DMIBCan"), QStringLiteral("DMIBCor"),
                                                QStringLiteral("DMIBPos"), QStringLiteral("DMIBMin"),
                                                QStringLiteral("DMIBAbi"), QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
@@ -121,7 +122,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 29);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 28);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
