@@ -235,6 +235,16 @@ void AnnullaChiudiDataSet(TDataSet &ds)
         ds.Close();
 }
 
+void AnnullaModificheDataSet(TDataSet *ds)
+{
+    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
+        try {
+            ds->Cancel();
+        } catch (const std::exception &) {
+        }
+    }
+}
+
 void DescrizioneValoreCampo(TField &campo, QString &descrizione)
 {
     descrizione.clear();

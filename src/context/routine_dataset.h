@@ -44,6 +44,9 @@ bool SvuotaTabella(TXTable &tabella, bool inMemoria, bool riapri);
 void ApriAggiornaDataSet(TDataSet &ds);
 // Cancels an edit or insert; a keyed client table is then closed.
 void AnnullaChiudiDataSet(TDataSet &ds);
+// Cancels a pending edit or insert of ds (null allowed), swallowing a failure: for error paths,
+// where the error already caught is the one to report.
+void AnnullaModificheDataSet(TDataSet *ds);
 
 // The dictionary's description of the field's coded value; empty when there is none.
 void DescrizioneValoreCampo(TField &campo, QString &descrizione);

@@ -337,6 +337,8 @@ public:
     // Whether the reference may be quoted on the current row of tTabella (a document head, or an
     // account row for TipoDoc 799 customers and 899 suppliers); the reasons are shown.
     virtual bool CheckRiferimento(int TipoDoc, const QString &IdRiferimento, TDataSet *tTabella) = 0;
+};
+
 // A supplier document's amounts from its withholding movements (in and out of
 // IDMIBrda::CalcolaImportiDocumento).
 struct TDatiDocumentoRit {
@@ -374,6 +376,8 @@ public:
     // The contribution still due to reach the minimum of the period closed by Mese; 0 when none.
     virtual double VerificaMinimale(const QString &IdConto, const QString &IdCodiceInps, int Anno, int Mese,
                                     double Compenso, double ImportoInpsC, double ImportoInpsA) = 0;
+};
+
 // The reclassified-balance module (`DMIBAbi`): an index's value, a formula's item codes and the
 // print's work table.
 class IDMIBAbi {
@@ -401,6 +405,8 @@ public:
     virtual bool EliminaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDocumento) = 0;
     // 0 no movement, 1 one not yet collected, 2 a collected one.
     virtual int TestMovCorrieri(int TipoDocumento, int Anno, int Serie, int Numero) = 0;
+};
+
 // The twenty yearly totals of an asset card, Totale01 to Totale20 (fiscal or civil).
 using TXTotaliCespiti = std::array<double, 20>;
 // The revaluations still deferred, by card key.

@@ -50,16 +50,6 @@ void Apri(TDataSet *ds)
         ds->Open();
 }
 
-void AnnullaModifica(TDataSet *ds)
-{
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Cancel();
-        } catch (const std::exception &) {
-        }
-    }
-}
-
 bool StessoCodice(const QString &a, const QString &b) { return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // The lookup's row read again from the company: the caller's datasets may have changed it since
@@ -136,8 +126,8 @@ bool TDMIBCes::AggiornaTotaliSchede(bool FlStorno, TDataSet *DsMovCes, TDataSet 
         return EseguiAggiornaTotaliSchede(FlStorno, DsMovCes, DsCausali, DsTotali, DsSchede);
     } catch (const std::exception &e) {
         // Half a posting is never left pending in the caller's datasets.
-        AnnullaModifica(DsTotali);
-        AnnullaModifica(DsSchede);
+        AnnullaModificheDataSet(DsTotali);
+        AnnullaModificheDataSet(DsSchede);
         MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;
     }

@@ -44,16 +44,6 @@ void ImpostaRettifica(TDataSet *ds, const char *campo, const QVariant &valore)
     ds->FieldByName(QLatin1String(campo))->SetAsVariant(valore);
 }
 
-void AnnullaRettifica(TDataSet *ds)
-{
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Cancel();
-        } catch (const std::exception &) {
-        }
-    }
-}
-
 int MeseRettifica(TDateTime d)
 {
     if (d <= 0)
@@ -405,7 +395,7 @@ bool TDMIBCge::ContabilizzaRettifiche(TDataSet *TRSContiSaldi, TDataSet *TRSProt
         return true;
     } catch (const std::exception &e) {
         for (TDataSet *ds : {MovConR, MovConT, TRSMovAnaliticaR, TRSMovAnaliticaT, RettificheR, RettificheT})
-            AnnullaRettifica(ds);
+            AnnullaModificheDataSet(ds);
         if (!dynamic_cast<const EAbort *>(&e))
             MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;

@@ -1,5 +1,7 @@
 #include "accounting/iva/progressivi_iva.h"
 
+#include "context/routine_dataset.h"
+
 #include "accounting/iva/date_iva.h"
 #include "base/errori.h"
 #include "base/formato.h"
@@ -194,16 +196,6 @@ void TrovaOAccodaProgrIva(const TRegoleProgressiviIva &R, TDataSet *T, TDataSet 
     if (R.FlMultiAttIva && R.AttivitaIva)
         if (TField *a = T->FindField(QStringLiteral("IdAttivitaIva")))
             a->SetAsString(R.AttivitaIva(d.TipoRegistro, d.NumRegistro));
-}
-
-void AnnullaProgrIva(TDataSet *ds)
-{
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Cancel();
-        } catch (const std::exception &) {
-        }
-    }
 }
 
 TDatiIva LineaDaMovIvaProgr(const TRegoleProgressiviIva &R, TDataSet *M, bool mesePrec)
@@ -443,10 +435,10 @@ bool AggiornaProgressiviIvaCon(const TRegoleProgressiviIva &R, TDataSet *TProgrI
         }
         return true;
     } catch (const TMancaProgrIva &) {
-        AnnullaProgrIva(TProgrIva);
+        AnnullaModificheDataSet(TProgrIva);
         return false;
     } catch (const std::exception &e) {
-        AnnullaProgrIva(TProgrIva);
+        AnnullaModificheDataSet(TProgrIva);
         MostraMessaggio(QStringLiteral("Errore in aggiornamento progressivi Iva. Errore: ") + TestoEccezione(e), mtWarning,
                         mbOK);
         return false;
@@ -615,8 +607,8 @@ int RicalcoloProgressiviIva(const TRegoleProgressiviIva &R, TXDatabase *db, bool
     } catch (const std::exception &e) {
         // Months already found equal say nothing of the one that failed.
         risultato = -1;
-        AnnullaProgrIva(TMovIva);
-        AnnullaProgrIva(TProgIva);
+        AnnullaModificheDataSet(TMovIva);
+        AnnullaModificheDataSet(TProgIva);
         if (progresso) {
             progresso = false;
             Ui().ProgressoFine();

@@ -35,16 +35,6 @@ QVariantList ValoriDocumento(int TipoDocumento, TDataSet *TTesta)
             InteroCampo(TTesta, QStringLiteral("Numero"))};
 }
 
-void Annulla(TDataSet *ds)
-{
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Cancel();
-        } catch (const std::exception &) {
-        }
-    }
-}
-
 // The tariff query's text; its WHERE line is replaced at every use.
 QStringList SQLTrasporti()
 {
@@ -110,7 +100,7 @@ bool TDMIBCor::AggiornaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDoc
     try {
         return EseguiAggiornaMovCorrieri(TMov, TTesta, TipoDocumento, Totale);
     } catch (const std::exception &e) {
-        Annulla(TMov);
+        AnnullaModificheDataSet(TMov);
         MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;
     }
@@ -188,7 +178,7 @@ bool TDMIBCor::EseguiAggiornaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int T
         } catch (const EXError &e) {
             if (TestoEccezione(e) != ErroreProtocolli)
                 throw;
-            Annulla(TMov);
+            AnnullaModificheDataSet(TMov);
             MostraMessaggio(ErroreProtocolli, mtInformation, mbOK);
             return false;
         }
@@ -244,7 +234,7 @@ bool TDMIBCor::EliminaMovCorrieri(TDataSet *TMov, TDataSet *TTesta, int TipoDocu
         TMov->Delete();
         return true;
     } catch (const std::exception &e) {
-        Annulla(TMov);
+        AnnullaModificheDataSet(TMov);
         MostraMessaggio(TestoEccezione(e), mtInformation, mbOK);
         return false;
     }

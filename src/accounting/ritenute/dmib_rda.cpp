@@ -133,15 +133,6 @@ void PosizionaProgressivo(TDataSet *prog, TDataSet *mov, const QString &chiave, 
     }
 }
 
-void Annulla(TDataSet *ds)
-{
-    if (ds && (ds->State() == dsEdit || ds->State() == dsInsert)) {
-        try {
-            ds->Cancel();
-        } catch (const std::exception &) {
-        }
-    }
-}
 } // namespace RitenuteRda
 using namespace RitenuteRda;
 
@@ -267,7 +258,7 @@ bool TDMIBrda::AggiornaProgPerc(int Segno, TDataSet *tMov, TDataSet *tProgPerc, 
         }
         return true;
     } catch (const std::exception &e) {
-        Annulla(corrente);
+        AnnullaModificheDataSet(corrente);
         MostraMessaggio(TestoEccezione(e), mtWarning, mbOK);
         return false;
     }

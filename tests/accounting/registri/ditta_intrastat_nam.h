@@ -8,6 +8,7 @@
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/lookup_table.h"
 #include "data/script_sql.h"
@@ -48,7 +49,7 @@ CREATE TABLE TesteProva (KTesta INTEGER NOT NULL PRIMARY KEY, IdClienteTp VARCHA
 CREATE TABLE ContiProva (IdContoTp VARCHAR(2) NOT NULL, IdConto VARCHAR(8) NOT NULL, PRIMARY KEY (IdContoTp, IdConto));
 )";
 
-struct Ditta {
+struct DittaIntraNam {
     UiScriptata Ui;
     QTemporaryDir Dir;
     TXDatabase Db;
@@ -57,7 +58,7 @@ struct Ditta {
     std::unique_ptr<TDMIBNam> Nam;
     std::unique_ptr<TXKP7Config> Config;
 
-    explicit Ditta(const QString &righe = QString())
+    explicit DittaIntraNam(const QString &righe = QString())
     {
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
         CreaDatabaseSQLite(file, Risorsa("/schema/intrastat_nam.sql") + QLatin1Char('\n') +
@@ -74,7 +75,7 @@ struct Ditta {
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
     }
-    ~Ditta()
+    ~DittaIntraNam()
     {
         Min.reset();
         Nam.reset();

@@ -13,7 +13,7 @@ using namespace DittaIntrastatNam;
 TEST(AutomezziSQLServer, PropostaComeTesto)
 {
     using TDS = TServerTDSFinto;
-    Ditta d;
+    DittaIntraNam d;
     TDS server;
     TXDatabase db;
     ImpostaDittaSQLServer(db, server, QStringLiteral("DittaNamTDS"));

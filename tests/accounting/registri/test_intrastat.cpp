@@ -148,7 +148,7 @@ const QString Bmin =
 
 TEST(Intrastat, RegoleDaDataEDaTabellaDelPeriodo)
 {
-    Ditta d{QLatin1String(kTipi)};
+    DittaIntraNam d{QLatin1String(kTipi)};
     d.Configura("BMIN", "01", Bmin);
     const auto campi = [&d](const char *tipo, int intra, int codice, TDateTime data) {
         TConfCampiIntra c;
@@ -182,7 +182,7 @@ TEST(Intrastat, RegoleDaDataEDaTabellaDelPeriodo)
 
 TEST(Intrastat, ControlliTipoTransazioneEDettaglio)
 {
-    Ditta d{QLatin1String(kTipi)};
+    DittaIntraNam d{QLatin1String(kTipi)};
     struct {
         const char *tipo;
         int gestione;
@@ -235,7 +235,7 @@ TEST(Intrastat, ControlliTipoTransazioneEDettaglio)
 
 TEST(Intrastat, UnitaSupplementarePaeseELookup)
 {
-    Ditta d{QLatin1String(kTipi)};
+    DittaIntraNam d{QLatin1String(kTipi)};
     // Quantity 10, product factor 2, conversion 3: grams with FlTipoUM 1.
     d.Configura("BMIN", "01", QStringLiteral("FlTipoUM=1"));
     EXPECT_DOUBLE_EQ(d.Min->CalcolaMassaNettaUMAlt(QStringLiteral("NR"), 3, 10, 0, 0, 2), 0.02);
@@ -264,7 +264,7 @@ TEST(Intrastat, UnitaSupplementarePaeseELookup)
 TEST(Intrastat, ServiziDelContesto)
 {
     RegistraClassiContabilita();
-    Ditta d;
+    DittaIntraNam d;
     ASSERT_NE(ServiziContabilita(), nullptr);
     ASSERT_EQ(ServiziContabilita()->Min(), d.Min.get());
     ASSERT_EQ(ServiziContabilita()->Nam(), d.Nam.get());

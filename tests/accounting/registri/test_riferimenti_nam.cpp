@@ -32,7 +32,7 @@ INSERT INTO NAMAutomezzi VALUES ('V01', 'Autista ditta', 'AA001AA', 0, '', '', '
   ('V04', 'Corriere', 'DD004DD', 2, '', '', 'BRT', 0, 0),
   ('V05', 'Corriere dismesso', 'EE005EE', 2, '', '', 'SDA', 1, 1),
   ('V06', 'Altro cliente', 'FF006FF', 1, 'CL', '00000002', '', 1, 0),
-  ('V07', 'Ditta preferito', 'GG007GG', 0, '', '', '', 1, 0);
+  ('V07', 'DittaIntraNam preferito', 'GG007GG', 0, '', '', '', 1, 0);
 )";
 
 struct Testa {
@@ -62,7 +62,7 @@ QString Proposta(TDataSet *t)
 
 TEST(RiferimentiNAM, TestoDelRiferimento)
 {
-    Ditta d{QLatin1String(kRiferimenti)};
+    DittaIntraNam d{QLatin1String(kRiferimenti)};
     d.Esegui(QStringLiteral(
         "INSERT INTO NAMRiferimenti (IdRiferimento, FlTipoRif, CodiceCUP) VALUES (10, 2, 'CUP10')"));
     // Without "FlGesNAM" no text at all.
@@ -98,7 +98,7 @@ TEST(RiferimentiNAM, TestoDelRiferimento)
 
 TEST(RiferimentiNAM, PropostaAutomezzo)
 {
-    Ditta d{QLatin1String(kAutomezzi)};
+    DittaIntraNam d{QLatin1String(kAutomezzi)};
     auto t = d.Teste();
     struct {
         Testa testa;
@@ -145,7 +145,7 @@ TEST(RiferimentiNAM, PropostaAutomezzo)
 
 TEST(RiferimentiNAM, ControlloRiferimentoSuDocumentiEConti)
 {
-    Ditta d{QLatin1String(kRiferimenti)};
+    DittaIntraNam d{QLatin1String(kRiferimenti)};
     d.Configura("BNAM", "01", QStringLiteral("FlGesNAMSVEN=1\nFlGesNAMSACQ=1"));
     d.Configura("BBAS", "00", QStringLiteral("FlGesNAM=1"));
     auto teste = d.Teste();

@@ -66,7 +66,7 @@ public:
     IDMIBrda *Rda() override { return RdaModulo; }
 };
 
-struct Ditta {
+struct DittaRitenute {
     UiScriptata Ui;
     QTemporaryDir Dir;
     TXDatabase Db;
@@ -77,7 +77,7 @@ struct Ditta {
     TServizi Servizi;
     int DecimaliPrima = Formati().GetDecimali(fnValoreIT);
 
-    explicit Ditta(const QString &righe = QString())
+    explicit DittaRitenute(const QString &righe = QString())
     {
         Formati().SetDecimali(fnValoreIT, 2);
         const QString file = Dir.filePath(QStringLiteral("ditta.db"));
@@ -110,7 +110,7 @@ struct Ditta {
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
     }
-    ~Ditta()
+    ~DittaRitenute()
     {
         InstallaServiziContabilita(nullptr);
         Pcf.reset();

@@ -49,9 +49,9 @@ const QString kColonne = QStringLiteral(
     "SUBSTR(DataValuta, 1, 10) FROM t_StDistintePag ORDER BY ProtocolloEP, Progressivo");
 
 struct DistintePagamento : ::testing::Test {
-    Ditta D{QString::fromUtf8(kDistinte)};
+    DittaRitenute D{QString::fromUtf8(kDistinte)};
     std::unique_ptr<TXTable> Lavoro = D.TabellaLavoro();
-    QStringList Lette() { return Ditta::Righe(D.Locale, kColonne); }
+    QStringList Lette() { return DittaRitenute::Righe(D.Locale, kColonne); }
 };
 } // namespace
 
@@ -90,13 +90,13 @@ TEST_F(DistintePagamento, AnticipiEdEnasarco)
 {
     // An advance under Enasarco: the withholding as recorded, its INPS left out.
     ASSERT_TRUE(D.Pcf->LeggiPagamenti(2024, 9, QString(), QString(), -1, Lavoro.get()));
-    EXPECT_EQ(Ditta::Righe(D.Locale, QStringLiteral("SELECT Progressivo, TotaleImp, ImportoRDA, ImportoInpsC, ImportoInailC "
+    EXPECT_EQ(DittaRitenute::Righe(D.Locale, QStringLiteral("SELECT Progressivo, TotaleImp, ImportoRDA, ImportoInpsC, ImportoInailC "
                                                     "FROM t_StDistintePag ORDER BY Progressivo")),
               (QStringList{QStringLiteral("0 398 100 0 2"), QStringLiteral("10000 0 0 0 0")}));
     // The agent's invoice whose base the company's Enasarco cancels: the whole withholding, no
     // division by zero, and no INPS since the agents' contributions applied.
     ASSERT_TRUE(D.Pcf->LeggiPagamenti(2024, 10, QString(), QString(), -1, Lavoro.get()));
-    EXPECT_EQ(Ditta::Righe(D.Locale, QStringLiteral("SELECT Progressivo, TotaleImp, ImportoRDA, ImportoInpsC "
+    EXPECT_EQ(DittaRitenute::Righe(D.Locale, QStringLiteral("SELECT Progressivo, TotaleImp, ImportoRDA, ImportoInpsC "
                                                     "FROM t_StDistintePag ORDER BY Progressivo")),
               (QStringList{QStringLiteral("0 40 10 0"), QStringLiteral("10000 0 0 0")}));
 
@@ -122,7 +122,7 @@ TEST_F(DistintePagamento, DistinteMancantiOVuote)
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Distinta non trovata 2024/%1").arg(numero));
         }
     }
-    EXPECT_EQ(Ditta::Righe(D.Locale, QStringLiteral("SELECT CONTATORE FROM t_StDistintePag")), QStringList{QStringLiteral("99")});
+    EXPECT_EQ(DittaRitenute::Righe(D.Locale, QStringLiteral("SELECT CONTATORE FROM t_StDistintePag")), QStringList{QStringLiteral("99")});
 
     const struct {
         int Numero, FlStampa;
@@ -139,7 +139,7 @@ TEST_F(DistintePagamento, DistinteMancantiOVuote)
                                            Lavoro.get()));
         EXPECT_EQ(D.Messaggi(), QStringList{QString::fromUtf8(v.Messaggio)});
         EXPECT_FALSE(Lavoro->ControlsDisabled());
-        EXPECT_EQ(Ditta::Righe(D.Locale, QStringLiteral("SELECT COUNT(*) FROM t_StDistintePag")), QStringList{QStringLiteral("0")});
+        EXPECT_EQ(DittaRitenute::Righe(D.Locale, QStringLiteral("SELECT COUNT(*) FROM t_StDistintePag")), QStringList{QStringLiteral("0")});
     }
     // A supplier range written as text stays a literal.
     EXPECT_FALSE(D.Pcf->LeggiPagamenti(2024, 7, QStringLiteral("F1' OR '1'='1"), QStringLiteral("F1' OR '1'='1"), -1,
@@ -158,7 +158,7 @@ TEST(DistintePagamentoCalcoli, RapportoEIvaSplit)
     for (const auto &c : casi)
         EXPECT_DOUBLE_EQ(RapportoRitenuta(c.Pagato, c.Base, c.Enasarco), c.Atteso) << c.Pagato << " " << c.Base;
 
-    Ditta d{QString::fromUtf8(kDistinte)};
+    DittaRitenute d{QString::fromUtf8(kDistinte)};
     EXPECT_DOUBLE_EQ(d.Pcf->CalcolaIvaSplitPaymentDaScadenze(2, 2024, 11), 220);
     EXPECT_DOUBLE_EQ(d.Pcf->CalcolaIvaSplitPaymentDaScadenze(2, 2024, 10), 0);
     EXPECT_DOUBLE_EQ(d.Pcf->CalcolaIvaSplitPaymentDaScadenze(1, 2024, 11), 0);

@@ -14,7 +14,7 @@ using namespace Ritenute;
 namespace
 {
 // A movement as the posting hands it over: one row of MovRitenute read by its key.
-std::unique_ptr<TXQuery> Movimento(Ditta &d, int kMovRit)
+std::unique_ptr<TXQuery> Movimento(DittaRitenute &d, int kMovRit)
 {
     auto q = std::make_unique<TXQuery>();
     q->SetDatabase(&d.Db);
@@ -39,7 +39,7 @@ VALUES (1, 'F1', 2024, 'PRO', 'LA', 'A', 100, 20, 1000.004, 50, 1000.004, 200.00
 
 TEST(Ritenute, ProgressiviDelPercipiente)
 {
-    Ditta d(QString::fromUtf8(kMovimenti));
+    DittaRitenute d(QString::fromUtf8(kMovimenti));
     auto prog = d.Tabella(QStringLiteral("ProgrPercepente"), QStringLiteral("IdConto;Anno;IdTipoCollab"),
                           QStringLiteral("Anno = -1"));
     auto inail = d.Tabella(QStringLiteral("ProgrINAIL"),
@@ -84,7 +84,7 @@ TEST(Ritenute, TotaleCompensi)
 {
     // The agent's Enasarco fees of every collaboration type whose accrual ends in 2024; an advance
     // and a fee accrued in 2025 stay out. The professional reads the progressives.
-    Ditta d(QStringLiteral(R"(
+    DittaRitenute d(QStringLiteral(R"(
 INSERT INTO MovRitenute (KMovRit, IdConto, IdTipoCollab, IdCodiceInps, CompensoInps, DataDocumento, DataFineComp,
   FlTipoMovimento) VALUES
   (1, 'AG', 'AGE', 'ENA', 1000, '2024-02-10 00:00:00', '2024-01-31 00:00:00', 0),
@@ -116,7 +116,7 @@ INSERT INTO ProgrPercepente (IdConto, Anno, IdTipoCollab, SoggettoInps) VALUES (
 
 TEST(Ritenute, ImportiDocumento)
 {
-    Ditta d(QStringLiteral(R"(
+    DittaRitenute d(QStringLiteral(R"(
 INSERT INTO MovRitenute (KMovRit, IdConto, NumDocumento, DataDocumento, NettoDaPagare, TotaleDocumento, ImportoRda,
   ImportoInpsC, ImportoInailC, FlTipoMovimento) VALUES
   (1, 'F1', '10', '2024-03-01 00:00:00', 800, 1220, 200, 40, 5, 0),
@@ -190,7 +190,7 @@ TEST(Ritenute, Minimale)
 {
     // A yearly minimum of 100 by periodicity; 20 already paid in the first quarter (February), 7
     // in April; the bracket of fees up to 50,000.
-    Ditta d(QStringLiteral(R"(
+    DittaRitenute d(QStringLiteral(R"(
 INSERT INTO AliquoteInps (IdCodiceInps, Anno, ImportoDa, ImportoA, Minimale, PeriodicitaMinimale) VALUES
   ('ENA', 2024, 0, 50000, 100, 4), ('ENA', 2024, 50000.01, 999999, 0, 4),
   ('INPS', 2024, 0, 999999, 100, 12), ('P0', 2024, 0, 999999, 100, 0), ('P5', 2024, 0, 999999, 100, 5),
