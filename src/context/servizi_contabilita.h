@@ -19,6 +19,7 @@ struct TDatiIva;
 struct TDatiProtCont;
 struct TXOpzioniCausaleContab;
 class TXQuery;
+class IDMIBPra; // context/servizi_provvigioni.h
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -288,6 +289,7 @@ public:
     // The letter-of-intent choice for a form of the owner; null while the dialog is not available.
     virtual std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget * /*owner*/) { return nullptr; }
     virtual IDMIBCan *Can() { return nullptr; }
+    virtual IDMIBPra *Pra() { return nullptr; }
 };
 
 // Not owned; null removes them.

@@ -199,6 +199,10 @@ public:
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
     }
+    bool IsTipoRigoProvvisorio(int TipoDoc, int TipoRigo) override
+    {
+        return FDMIBbas && FDMIBbas->IsTipoRigoProvvisorio(TipoDoc, TipoRigo);
+    }
 };
 TServiziBbas ServiziBbas;
 }
