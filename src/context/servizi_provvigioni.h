@@ -66,24 +66,28 @@ struct TParamCtrlAgenteDoc {
     void Inizializza() { *this = TParamCtrlAgenteDoc(); }
 };
 
-class IDMIBPra {
-public:
+class IDMIBPra
+{
+  public:
     virtual ~IDMIBPra() = default;
     // Loads the first, second or third agent of ProvvInfo (ANumAgente 1 to 3), only when its code
     // changes (compared trimmed and in upper case).
     virtual void InizializzaProvvAgente(int ANumAgente, const QString &AIdAgente, TProvvInfo &ProvvInfo) = 0;
     // The three agents' percentages of the document row; PInfo is left as it was.
-    virtual void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &AParamCalcolaProvvDoc, const TProvvInfo &PInfo,
-                                             double &Provv1, double &Provv2, double &Provv3) = 0;
-    virtual void CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &AParamCalcoloProvv, double &Provv1,
-                                    double &Provv2, double &Provv3) = 0;
+    virtual void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &AParamCalcolaProvvDoc,
+                                             const TProvvInfo &PInfo, double &Provv1, double &Provv2,
+                                             double &Provv3) = 0;
+    virtual void CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &AParamCalcoloProvv,
+                                    double &Provv1, double &Provv2, double &Provv3) = 0;
     // The area managers of an agent: one line "level;agent;base;percentage" per agent of the chain,
     // the agent itself first at level "00". Always 0.
-    virtual int CalcoloCapoArea(const QString &AAgente, double APerc, TDateTime AData, QStringList &Lista) = 0;
+    virtual int CalcoloCapoArea(const QString &AAgente, double APerc, TDateTime AData,
+                                QStringList &Lista) = 0;
     // The agent the allocation table gives a customer's product in that band; empty when none or
     // no longer active at the document's date.
-    virtual QString CalcoloIdAgente(const QString &AIdCliente, const QString &AIdProdotto, int AIdDestinazione,
-                                    int AFascia, TDateTime ADataDoc, bool AFlProvvisorio) = 0;
+    virtual QString CalcoloIdAgente(const QString &AIdCliente, const QString &AIdProdotto,
+                                    int AIdDestinazione, int AFascia, TDateTime ADataDoc,
+                                    bool AFlProvvisorio) = 0;
     // Which discounts reduce the agent's commission; all 0 for an agent that does not exist.
     virtual void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta,
                                   int &FlScontiRigo) = 0;

@@ -17,8 +17,6 @@
 #include <QPointer>
 #include <array>
 
-using namespace Provvigioni;
-
 namespace
 {
 QPointer<TDMIBPra> FDMIBPra;
@@ -40,7 +38,10 @@ QString ChiavePra(const QStringList &valori)
     return k;
 }
 
-bool ZeroPra(double v) { return Arrotonda(2, v) == 0; }
+bool ZeroPra(double v)
+{
+    return Arrotonda(2, v) == 0;
+}
 } // namespace
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPra()
@@ -71,12 +72,15 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPra()
                 "     AND ( R.IdAgente = :Agente OR R.IdAgente = '' )\n"
                 "     AND ( D.IdProdotto = :Prodotto OR D.IdProdotto = '' )\n"
                 "     AND ( D.IdCategoriaP = :CatP OR D.IdCategoriaP = '' )\n"
-                "     ORDER BY R.IdConto DESC , R.IdZona DESC , R.IdAttivita DESC , R.IdAgente DESC, D.IdProdotto "
+                "     ORDER BY R.IdConto DESC , R.IdZona DESC , R.IdAttivita DESC , R.IdAgente DESC, "
+                "D.IdProdotto "
                 "DESC, D.IdCategoriaP DESC\n"
                 ")\n"
-                "AND (D.IdProdotto = :Prodotto OR D.IdProdotto = '') AND (D.IdCategoriaP = :CatP OR D.IdCategoriaP = "
+                "AND (D.IdProdotto = :Prodotto OR D.IdProdotto = '') AND (D.IdCategoriaP = :CatP OR "
+                "D.IdCategoriaP = "
                 "'')\n"
-                "AND ( ( Q.QuantitaMin IS NULL ) OR ( Q.QuantitaMin <= :Quantita AND Q.Quantita >= :Quantita ) )\n"
+                "AND ( ( Q.QuantitaMin IS NULL ) OR ( Q.QuantitaMin <= :Quantita AND Q.Quantita >= :Quantita "
+                ") )\n"
                 "ORDER BY D.IdProdotto DESC , D.IdCategoriaP DESC, Q.QuantitaMin"},
         {.Nome = "XSQLeggiArticolo",
          .Genere = G::SQL,
@@ -131,9 +135,15 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPra()
                 "AND DataInizio <= :DataElab\n"
                 "AND DataFine >= :DataElab"},
         // Offered to the other modules.
-        {.Nome = "tTesteProvv", .Genere = G::TabellaClient, .Tabella = "ProvvigioniT", .Chiave = "KProvviT",
+        {.Nome = "tTesteProvv",
+         .Genere = G::TabellaClient,
+         .Tabella = "ProvvigioniT",
+         .Chiave = "KProvviT",
          .FiltroVuoto = "KProvviT = -1"},
-        {.Nome = "tRigheProvv", .Genere = G::TabellaClient, .Tabella = "ProvvigioniR", .Chiave = "KProvviR",
+        {.Nome = "tRigheProvv",
+         .Genere = G::TabellaClient,
+         .Tabella = "ProvvigioniR",
+         .Chiave = "KProvviR",
          .FiltroVuoto = "KProvviR = -1"},
         {.Nome = "lkTesteProvv", .Genere = G::Lookup, .Tabella = "ProvvigioniT"},
         {.Nome = "lkBudgetAgenti", .Genere = G::Lookup, .Tabella = "BudgetAgenti"},
@@ -146,8 +156,8 @@ TDMIBPra::TDMIBPra(QObject *owner) : TXDataModule(owner)
     SetNameRuntime(QStringLiteral("DMIBPra"));
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetPra(), [this] { return Database(); });
     FDataSet->Query(QStringLiteral("QCalcProvv"))
-        ->SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM PercProvvigioni"), QStringLiteral("{WHERE XWHERE}"),
-                   QStringLiteral("{ORDER BY XORDERBY}")});
+        ->SetXSQL({QStringLiteral("SELECT *"), QStringLiteral("FROM PercProvvigioni"),
+                   QStringLiteral("{WHERE XWHERE}"), QStringLiteral("{ORDER BY XORDERBY}")});
     FDMIBPra = this;
 }
 
@@ -158,11 +168,20 @@ TDMIBPra::~TDMIBPra()
     FDataSet.reset();
 }
 
-TXDatabase *TDMIBPra::Database() const { return DatabaseModulo(FDatabase); }
+TXDatabase *TDMIBPra::Database() const
+{
+    return DatabaseModulo(FDatabase);
+}
 
-void TDMIBPra::SetDatabase(TXDatabase *db) { FDatabase = db; }
+void TDMIBPra::SetDatabase(TXDatabase *db)
+{
+    FDatabase = db;
+}
 
-TDMIBPra *DMIBPra() { return FDMIBPra; }
+TDMIBPra *DMIBPra()
+{
+    return FDMIBPra;
+}
 
 // --------------------------------------------------------------------------- the agents of a document
 
@@ -179,7 +198,8 @@ void TDMIBPra::InizializzaProvvAgente(int ANumAgente, const QString &AIdAgente, 
     if (!AIdAgente.trimmed().isEmpty()) {
         TXlkTable *agenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAgenti")) : nullptr;
         if (!agenti)
-            throw EXError(QStringLiteral("Tabella di ricerca lkAgenti non disponibile: nessuna ditta aperta."));
+            throw EXError(
+                QStringLiteral("Tabella di ricerca lkAgenti non disponibile: nessuna ditta aperta."));
         if (agenti->Locate(QStringLiteral("IdAgente"), AIdAgente, {})) {
             using CampiRiga::Intero;
             nuovo.LivNazione = qint16(Intero(agenti, "LivNazione"));
@@ -244,8 +264,8 @@ void TDMIBPra::CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &R, const TProv
 
 // --------------------------------------------------------------------------- the percentages of a row
 
-bool TDMIBPra::LeggiArticolo(const QString &IdProdotto, bool FlProvvisorio, QString &Categoria, QString &Gruppo,
-                             double &Provvigione)
+bool TDMIBPra::LeggiArticolo(const QString &IdProdotto, bool FlProvvisorio, QString &Categoria,
+                             QString &Gruppo, double &Provvigione)
 {
     const char *nome = FlProvvisorio ? "XSQLeggiArticoloProvv" : "XSQLeggiArticolo";
     TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QLatin1String(nome)), nome);
@@ -260,11 +280,12 @@ bool TDMIBPra::LeggiArticolo(const QString &IdProdotto, bool FlProvvisorio, QStr
     return true;
 }
 
-void TDMIBPra::LeggiConto(const QString &Tipo, const QString &Conto, int Dest, QString &Nazione, QString &Zona,
-                          QString &Attivita)
+void TDMIBPra::LeggiConto(const QString &Tipo, const QString &Conto, int Dest, QString &Nazione,
+                          QString &Zona, QString &Attivita)
 {
     {
-        TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiConto")), "XSQLLeggiConto");
+        TXSQLDataSet *q =
+            Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiConto")), "XSQLLeggiConto");
         Contabilita::Parametro(q, "IdContoTp", Tipo);
         Contabilita::Parametro(q, "IdConto", Conto);
         q->Open();
@@ -296,8 +317,8 @@ void TDMIBPra::LeggiConto(const QString &Tipo, const QString &Conto, int Dest, Q
     sostituisci("IdAttivita", Attivita);
 }
 
-double TDMIBPra::ProvvigioneContratto(const TParamCalcoloProvv &Param, const TInternalParamCalcoloProvv &Interni,
-                                      const QString &Agente)
+double TDMIBPra::ProvvigioneContratto(const TParamCalcoloProvv &Param,
+                                      const TInternalParamCalcoloProvv &Interni, const QString &Agente)
 {
     TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLContratti")), "XSQLContratti");
     Contabilita::Parametro(q, "Divisa", Param.Divisa);
@@ -324,8 +345,8 @@ double TDMIBPra::ProvvigioneContratto(const TParamCalcoloProvv &Param, const TIn
     return 0;
 }
 
-void TDMIBPra::CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &P, double &Provv1, double &Provv2,
-                                  double &Provv3)
+void TDMIBPra::CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &P, double &Provv1,
+                                  double &Provv2, double &Provv3)
 {
     Provv1 = Provv2 = Provv3 = 0;
     TProvvInfo info = PInfo;
@@ -355,9 +376,9 @@ void TDMIBPra::CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &P
         return;
 
     const int segno = ApplConfig.SegnoSconto;
-    const TScontiRiga sconti = CalcolaScontiRiga(P.Prezzo, {P.ScR1, P.ScR2, P.ScR3, P.ScR4, P.ScR5},
-                                                 {P.ScT1, P.ScT2, P.ScT3, P.ScT4, P.ScT5}, ApplConfig.NumScontiR,
-                                                 ApplConfig.NumScontiT, segno);
+    const Provvigioni::TScontiRiga sconti = Provvigioni::CalcolaScontiRiga(
+        P.Prezzo, {P.ScR1, P.ScR2, P.ScR3, P.ScR4, P.ScR5}, {P.ScT1, P.ScT2, P.ScT3, P.ScT4, P.ScT5},
+        ApplConfig.NumScontiR, ApplConfig.NumScontiT, segno);
     for (TAgenteInfo *a : agenti) {
         a->TotScR = sconti.TotScR;
         a->TotScT = sconti.TotScT;
@@ -391,7 +412,7 @@ void TDMIBPra::CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &P
         if (listino.TipoListino == 2 && listino.Prezzo != 0)
             for (TAgenteInfo *a : agenti)
                 if (suListino(a))
-                    ScontiSuListino(sconti, listino.Prezzo, segno, a->TotScR, a->TotScG);
+                    Provvigioni::ScontiSuListino(sconti, listino.Prezzo, segno, a->TotScR, a->TotScG);
     }
 
     for (size_t i = 0; i < agenti.size(); ++i) {
@@ -418,12 +439,13 @@ bool TDMIBPra::CercaPercProvvigione(const TAgenteInfo &Agente, const TParamCalco
 {
     Perc = 0;
     try {
-        const TRicercaTabella r = PreparaRicerca(Agente, Param, Interni);
+        const Provvigioni::TRicercaTabella r = Provvigioni::PreparaRicerca(Agente, Param, Interni);
         if (r.Nessuna)
             return false;
         return CercaInTabella(Agente.Codice, Interni.Fascia, Param.DataDoc, r.Condizioni, r.Colonne, r.Valori,
                               Perc) ||
-               CercaInTabella(QString(), Interni.Fascia, Param.DataDoc, r.Condizioni, r.Colonne, r.Valori, Perc);
+               CercaInTabella(QString(), Interni.Fascia, Param.DataDoc, r.Condizioni, r.Colonne, r.Valori,
+                              Perc);
     } catch (const std::exception &) {
         // A table that cannot be searched gives no percentage: the product's or the agent's applies.
         Perc = 0;
@@ -431,15 +453,16 @@ bool TDMIBPra::CercaPercProvvigione(const TAgenteInfo &Agente, const TParamCalco
     }
 }
 
-bool TDMIBPra::CercaInTabella(const QString &IdAgente, int Fascia, TDateTime DataDoc, const QString &Condizioni,
-                              const QStringList &Colonne, const QStringList &Valori, double &Perc)
+bool TDMIBPra::CercaInTabella(const QString &IdAgente, int Fascia, TDateTime DataDoc,
+                              const QString &Condizioni, const QStringList &Colonne,
+                              const QStringList &Valori, double &Perc)
 {
     TXQuery *q = FDataSet->Query(QStringLiteral("QCalcProvv"));
     TXDatabase *db = Database();
     if (!q || !db)
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
     q->Close();
-    q->ImpostaSQL(CondizioneTabella(IdAgente, Fascia, db->FormatDataSQL(DataDoc), Condizioni),
+    q->ImpostaSQL(Provvigioni::CondizioneTabella(IdAgente, Fascia, db->FormatDataSQL(DataDoc), Condizioni),
                   QStringLiteral("DataInizioVal DESC"));
     q->Open();
     TChiusuraPra chiudi{q};
@@ -459,7 +482,7 @@ bool TDMIBPra::CercaInTabella(const QString &IdAgente, int Fascia, TDateTime Dat
         if (campi.empty())
             break;
     }
-    for (const QStringList &schema : SchemiChiave(Valori)) {
+    for (const QStringList &schema : Provvigioni::SchemiChiave(Valori)) {
         const auto i = prime.constFind(ChiavePra(schema));
         if (i != prime.constEnd()) {
             Perc = *i;

@@ -19,24 +19,26 @@ struct TAgenteInfo;
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetPra();
 
-class TDMIBPra : public TXDataModule, public IDMIBPra {
+class TDMIBPra : public TXDataModule, public IDMIBPra
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TDMIBPra(QObject *owner = nullptr);
     ~TDMIBPra() override;
 
     // --- the rules, in slot order
     // The agent's percentage from its commission table (its own rows, then the rows of every
     // agent); false when no row applies or the search failed.
-    virtual bool CercaPercProvvigione(const TAgenteInfo &Agente, const TParamCalcoloProvv &Param, double &Perc,
-                                      const TInternalParamCalcoloProvv &Interni);
+    virtual bool CercaPercProvvigione(const TAgenteInfo &Agente, const TParamCalcoloProvv &Param,
+                                      double &Perc, const TInternalParamCalcoloProvv &Interni);
     void CalcolaProvvigioni(const TProvvInfo &PInfo, TParamCalcoloProvv &AParamCalcoloProvv, double &Provv1,
                             double &Provv2, double &Provv3) override;
     int CalcoloCapoArea(const QString &AAgente, double APerc, TDateTime AData, QStringList &Lista) override;
-    QString CalcoloIdAgente(const QString &AIdCliente, const QString &AIdProdotto, int AIdDestinazione, int AFascia,
-                            TDateTime ADataDoc, bool AFlProvvisorio) override;
-    void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta, int &FlScontiRigo) override;
+    QString CalcoloIdAgente(const QString &AIdCliente, const QString &AIdProdotto, int AIdDestinazione,
+                            int AFascia, TDateTime ADataDoc, bool AFlProvvisorio) override;
+    void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta,
+                          int &FlScontiRigo) override;
     QString AssegnaAgenteData(TParamCtrlAgenteDoc &ParamCtrlAgenteDoc) override;
     void InizializzaProvvAgente(int ANumAgente, const QString &AIdAgente, TProvvInfo &ProvvInfo) override;
     void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &AParamCalcolaProvvDoc, const TProvvInfo &PInfo,
@@ -47,7 +49,7 @@ public:
     void SetDatabase(TXDatabase *db);
     TDataSet *DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
 
-private:
+  private:
     // The first row of the table's query for the agent (empty: every agent) matching a key
     // pattern; false when none does.
     bool CercaInTabella(const QString &IdAgente, int Fascia, TDateTime DataDoc, const QString &Condizioni,

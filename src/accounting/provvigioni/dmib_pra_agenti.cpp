@@ -18,7 +18,10 @@ struct TChiusuraAgenti {
     ~TChiusuraAgenti() { Ds->Close(); }
 };
 
-QString CodiceAgenteCapoArea(const QString &codice) { return codice.trimmed().toUpper(); }
+QString CodiceAgenteCapoArea(const QString &codice)
+{
+    return codice.trimmed().toUpper();
+}
 } // namespace
 
 QString TDMIBPra::AssegnaAgenteData(TParamCtrlAgenteDoc &R)
@@ -28,8 +31,8 @@ QString TDMIBPra::AssegnaAgenteData(TParamCtrlAgenteDoc &R)
         const char *campo = R.TipoAgente == 1 ? "IdAgente1" : R.TipoAgente == 2 ? "IdAgente2" : nullptr;
         if (campo) {
             {
-                TXSQLDataSet *q =
-                    Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiCliente")), "XSQLLeggiCliente");
+                TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiCliente")),
+                                                       "XSQLLeggiCliente");
                 Contabilita::Parametro(q, "IdConto", R.IdCliente);
                 q->Open();
                 TChiusuraAgenti chiudi{q};
@@ -55,7 +58,8 @@ QString TDMIBPra::AssegnaAgenteData(TParamCtrlAgenteDoc &R)
     }
     if (agente.isEmpty())
         return agente;
-    TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiAgente")), "XSQLLeggiAgente");
+    TXSQLDataSet *q =
+        Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiAgente")), "XSQLLeggiAgente");
     Contabilita::Parametro(q, "IdAgente", agente);
     q->Open();
     TChiusuraAgenti chiudi{q};
@@ -82,7 +86,8 @@ QString TDMIBPra::CalcoloIdAgente(const QString &AIdCliente, const QString &AIdP
     }
     QString nazione, zona, attivita;
     {
-        TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiCliente")), "XSQLLeggiCliente");
+        TXSQLDataSet *q =
+            Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiCliente")), "XSQLLeggiCliente");
         Contabilita::Parametro(q, "IdConto", AIdCliente);
         q->Open();
         TChiusuraAgenti chiudi{q};
@@ -93,8 +98,8 @@ QString TDMIBPra::CalcoloIdAgente(const QString &AIdCliente, const QString &AIdP
         }
     }
     if (AIdDestinazione > 0) {
-        TXSQLDataSet *q =
-            Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiDestinazione")), "XSQLLeggiDestinazione");
+        TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiDestinazione")),
+                                               "XSQLLeggiDestinazione");
         Contabilita::Parametro(q, "IdContoTp", QStringLiteral("CL"));
         Contabilita::Parametro(q, "IdConto", AIdCliente);
         Contabilita::Parametro(q, "IdDestinazione", AIdDestinazione);
@@ -182,10 +187,12 @@ int TDMIBPra::CalcoloCapoArea(const QString &AAgente, double APerc, TDateTime AD
     return 0;
 }
 
-void TDMIBPra::AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta, int &FlScontiRigo)
+void TDMIBPra::AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta,
+                                int &FlScontiRigo)
 {
     FlScontoPag = FlScontiTesta = FlScontiRigo = 0;
-    TXSQLDataSet *q = Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiAgente")), "XSQLLeggiAgente");
+    TXSQLDataSet *q =
+        Contabilita::Prepara(FDataSet->SQL(QStringLiteral("XSQLLeggiAgente")), "XSQLLeggiAgente");
     Contabilita::Parametro(q, "IdAgente", AIdAgente);
     q->Open();
     TChiusuraAgenti chiudi{q};

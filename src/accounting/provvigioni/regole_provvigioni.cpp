@@ -24,7 +24,10 @@ double Cascata(double netto, const std::array<double, 5> &sconti, int quanti, in
 }
 
 // An amount or a discount as the table's conditions compare it: two decimals and a point.
-QString NumeroSQL(double v) { return VirgolaInPunto(FormatFloat(QStringLiteral("0.00"), v)); }
+QString NumeroSQL(double v)
+{
+    return VirgolaInPunto(FormatFloat(QStringLiteral("0.00"), v));
+}
 
 struct TCriterio {
     int Livello;
@@ -33,8 +36,9 @@ struct TCriterio {
 };
 } // namespace
 
-TScontiRiga CalcolaScontiRiga(double Prezzo, const std::array<double, 5> &ScR, const std::array<double, 5> &ScT,
-                              int NumScontiR, int NumScontiT, int SegnoSconto)
+TScontiRiga CalcolaScontiRiga(double Prezzo, const std::array<double, 5> &ScR,
+                              const std::array<double, 5> &ScT, int NumScontiR, int NumScontiT,
+                              int SegnoSconto)
 {
     TScontiRiga s;
     s.P0 = Arrotonda(6, Prezzo) == 0 ? 1.0 : Prezzo;
@@ -109,17 +113,17 @@ TRicercaTabella PreparaRicerca(const TAgenteInfo &Agente, const TParamCalcoloPro
         r.Condizioni += QStringLiteral(" AND (ImportoMin = 0 AND ImportoMax = 0)");
     else {
         const QString v = NumeroSQL(Param.ImpNN);
-        r.Condizioni += QStringLiteral(" AND ( ImportoMin <= ") + v + QStringLiteral(" AND ImportoMax >= ") + v +
-                        QStringLiteral(")");
+        r.Condizioni += QStringLiteral(" AND ( ImportoMin <= ") + v + QStringLiteral(" AND ImportoMax >= ") +
+                        v + QStringLiteral(")");
     }
     if (Agente.LivSconto > 0 || Agente.LivScontoT > 0) {
         const QString s = NumeroSQL(sconto);
         if (sconto >= 0)
-            r.Condizioni += QStringLiteral(" AND ( ScontoMin <= ") + s + QStringLiteral(" AND ScontoMax >= ") + s +
-                            QStringLiteral(")");
+            r.Condizioni += QStringLiteral(" AND ( ScontoMin <= ") + s +
+                            QStringLiteral(" AND ScontoMax >= ") + s + QStringLiteral(")");
         else
-            r.Condizioni += QStringLiteral(" AND ( ScontoMin >= ") + s + QStringLiteral(" AND ScontoMax <= ") + s +
-                            QStringLiteral(")");
+            r.Condizioni += QStringLiteral(" AND ( ScontoMin >= ") + s +
+                            QStringLiteral(" AND ScontoMax <= ") + s + QStringLiteral(")");
     } else
         r.Condizioni += QStringLiteral(" AND (ScontoMin = 0 AND ScontoMax = 0)");
     codice(listino);
@@ -139,11 +143,13 @@ TRicercaTabella PreparaRicerca(const TAgenteInfo &Agente, const TParamCalcoloPro
     return r;
 }
 
-QString CondizioneTabella(const QString &IdAgente, int Fascia, const QString &DataSQL, const QString &Condizioni)
+QString CondizioneTabella(const QString &IdAgente, int Fascia, const QString &DataSQL,
+                          const QString &Condizioni)
 {
-    return QStringLiteral("IdAgente = ") + (IdAgente.isEmpty() ? QStringLiteral("''") : QuotedStrN(IdAgente)) +
-           QStringLiteral(" AND Fascia = ") + QString::number(Fascia) + QStringLiteral(" AND DataInizioVal <= ") +
-           DataSQL + Condizioni;
+    return QStringLiteral("IdAgente = ") +
+           (IdAgente.isEmpty() ? QStringLiteral("''") : QuotedStrN(IdAgente)) +
+           QStringLiteral(" AND Fascia = ") + QString::number(Fascia) +
+           QStringLiteral(" AND DataInizioVal <= ") + DataSQL + Condizioni;
 }
 
 std::vector<QStringList> SchemiChiave(const QStringList &Valori)

@@ -26,8 +26,9 @@ struct TScontiRiga {
 
 // The row discounts beyond NumScontiR and the head discounts beyond NumScontiT count 0; each step
 // changes the net by SegnoSconto x net x discount / 100.
-TScontiRiga CalcolaScontiRiga(double Prezzo, const std::array<double, 5> &ScR, const std::array<double, 5> &ScT,
-                              int NumScontiR, int NumScontiT, int SegnoSconto);
+TScontiRiga CalcolaScontiRiga(double Prezzo, const std::array<double, 5> &ScR,
+                              const std::array<double, 5> &ScT, int NumScontiR, int NumScontiT,
+                              int SegnoSconto);
 
 // The row and overall discounts measured on a list price instead (never 0 there: the caller checks);
 // a negative result is 0 when SegnoSconto is negative.
@@ -36,9 +37,9 @@ void ScontiSuListino(const TScontiRiga &Sconti, double PrezzoListino, int SegnoS
 
 // What one agent's search of the commission table asks for.
 struct TRicercaTabella {
-    QString Condizioni;  // " AND ..." after the agent, band and date
-    QStringList Colonne; // the key columns, by rank, up to the first rank not used
-    QStringList Valori;  // the document's value of each
+    QString Condizioni;   // " AND ..." after the agent, band and date
+    QStringList Colonne;  // the key columns, by rank, up to the first rank not used
+    QStringList Valori;   // the document's value of each
     bool Nessuna = false; // no criterion ranked: the table is not searched
 };
 
@@ -50,7 +51,8 @@ TRicercaTabella PreparaRicerca(const TAgenteInfo &Agente, const TParamCalcoloPro
                                const TInternalParamCalcoloProvv &Interni);
 
 // The WHERE of the table's query for an agent (empty: the rows valid for every agent).
-QString CondizioneTabella(const QString &IdAgente, int Fascia, const QString &DataSQL, const QString &Condizioni);
+QString CondizioneTabella(const QString &IdAgente, int Fascia, const QString &DataSQL,
+                          const QString &Condizioni);
 
 // The key patterns in the order they are tried, each as many texts as Valori (empty = any row
 // without that criterion); a pattern already tried is not repeated. No key: one empty pattern,

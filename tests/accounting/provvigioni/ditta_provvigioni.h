@@ -20,7 +20,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-inline TDateTime GiornoPra(int a, int m, int g) { return EncodeDate(a, m, g); }
+inline TDateTime GiornoPra(int a, int m, int g)
+{
+    return EncodeDate(a, m, g);
+}
 
 // The registries as the commissions ask them: one special list price and one provisional row kind.
 struct RegistriProvvigioni final : IServiziRegistri {
@@ -232,7 +235,8 @@ struct DittaProvvigioni {
         return info;
     }
     // A row of customer 1 (or another) at 10 March 2025, at 100 each without discounts.
-    static TParamCalcoloProvv Riga(const QString &prodotto, const QString &cliente = QStringLiteral("00000001"))
+    static TParamCalcoloProvv Riga(const QString &prodotto,
+                                   const QString &cliente = QStringLiteral("00000001"))
     {
         TParamCalcoloProvv p;
         p.Tipo = QStringLiteral("CL");

@@ -92,8 +92,8 @@ TEST_F(AgentiProvvigioni, AgenteDallaTabellaDiAttribuzione)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(D.Pra->CalcoloIdAgente(QLatin1String(c.cliente), QLatin1String(c.prodotto), c.dest, c.fascia, c.data,
-                                         c.provvisorio),
+        EXPECT_EQ(D.Pra->CalcoloIdAgente(QLatin1String(c.cliente), QLatin1String(c.prodotto), c.dest,
+                                         c.fascia, c.data, c.provvisorio),
                   QLatin1String(c.atteso));
     }
 }

@@ -10,12 +10,12 @@
 
 namespace
 {
-struct Provvigioni : ::testing::Test {
+struct ProvvigioniRighe : ::testing::Test {
     DittaProvvigioni D;
 };
 } // namespace
 
-TEST_F(Provvigioni, AgenteCaricatoSoloAlCambioDiCodice)
+TEST_F(ProvvigioniRighe, AgenteCaricatoSoloAlCambioDiCodice)
 {
     TProvvInfo info;
     // The same code, whatever its case and blanks, leaves the entry as it is.
@@ -53,7 +53,7 @@ TEST_F(Provvigioni, AgenteCaricatoSoloAlCambioDiCodice)
     EXPECT_TRUE(info.Agente3.Codice.isEmpty());
 }
 
-TEST_F(Provvigioni, PercentualiPerAgenti)
+TEST_F(ProvvigioniRighe, PercentualiPerAgenti)
 {
     struct Caso {
         const char *nome;
@@ -114,7 +114,7 @@ TEST_F(Provvigioni, PercentualiPerAgenti)
     EXPECT_EQ(D.Calcola(D.Agenti(QStringLiteral("008")), p).P1, 52);
 }
 
-TEST_F(Provvigioni, NessunAgenteValidoNessunaLettura)
+TEST_F(ProvvigioniRighe, NessunAgenteValidoNessunaLettura)
 {
     // No valid agent with a code: all 0 at once, even the contract of agent 1 is not read.
     TProvvInfo info;
@@ -131,7 +131,7 @@ TEST_F(Provvigioni, NessunAgenteValidoNessunaLettura)
     EXPECT_EQ(caricato.Agente1.TotScR, 0);
 }
 
-TEST_F(Provvigioni, DestinazioneCambiaZonaENazione)
+TEST_F(ProvvigioniRighe, DestinazioneCambiaZonaENazione)
 {
     // Destination 1 has zone SUD: the equal-ranked agent 004 no longer finds NOR but the row
     // without a zone; the nation stays the customer's (the destination's is empty) and finds the
@@ -143,7 +143,7 @@ TEST_F(Provvigioni, DestinazioneCambiaZonaENazione)
     EXPECT_EQ(D.Calcola(D.Agenti(QStringLiteral("007")), p).P1, 41);
 }
 
-TEST_F(Provvigioni, ScontoMisuratoSulListinoSpeciale)
+TEST_F(ProvvigioniRighe, ScontoMisuratoSulListinoSpeciale)
 {
     TParamCalcoloProvv p = DittaProvvigioni::Riga(QStringLiteral("P3"));
     p.Listino = QStringLiteral("L1");
@@ -185,11 +185,13 @@ TEST_F(Provvigioni, ScontoMisuratoSulListinoSpeciale)
     EXPECT_EQ(D.Registri.Richieste, 0);
 }
 
-TEST_F(Provvigioni, TabellaMancanteNonFermaIlCalcolo)
+TEST_F(ProvvigioniRighe, TabellaMancanteNonFermaIlCalcolo)
 {
     // The table cannot be read: no table percentage, the product's applies.
     D.Esegui(QStringLiteral("DROP TABLE PercProvvigioni"));
-    EXPECT_EQ(D.Calcola(D.Agenti(QStringLiteral("001")), DittaProvvigioni::Riga(QStringLiteral("P3"), QStringLiteral("00000002"))).P1,
+    EXPECT_EQ(D.Calcola(D.Agenti(QStringLiteral("001")),
+                        DittaProvvigioni::Riga(QStringLiteral("P3"), QStringLiteral("00000002")))
+                  .P1,
               3);
 }
 
@@ -198,7 +200,8 @@ namespace
 // The module with the computation replaced: what a document row hands it.
 struct PraRichiesta : TDMIBPra {
     TParamCalcoloProvv Ultima;
-    void CalcolaProvvigioni(const TProvvInfo &, TParamCalcoloProvv &P, double &P1, double &P2, double &P3) override
+    void CalcolaProvvigioni(const TProvvInfo &, TParamCalcoloProvv &P, double &P1, double &P2,
+                            double &P3) override
     {
         Ultima = P;
         P1 = 1;
@@ -208,10 +211,11 @@ struct PraRichiesta : TDMIBPra {
 };
 } // namespace
 
-TEST_F(Provvigioni, CampiDellaRigaPerTipoDocumento)
+TEST_F(ProvvigioniRighe, CampiDellaRigaPerTipoDocumento)
 {
     D.Esegui(QStringLiteral(
-        "INSERT INTO TesteProva VALUES (1, 'CL', '00000001', 1, 4, 'LT', 'USD', 1, 2, 3, 4, 5, '2025-03-10 00:00:00');"
+        "INSERT INTO TesteProva VALUES (1, 'CL', '00000001', 1, 4, 'LT', 'USD', 1, 2, 3, 4, 5, '2025-03-10 "
+        "00:00:00');"
         "INSERT INTO RigheProva VALUES (1, 7, 'P1', 'LR', 10, 20, 30, 40, 50, 12.5, 3, 8, 'KG', 2.5);"));
     TXQuery testa, riga;
     testa.SetDatabase(&D.Db);
@@ -248,7 +252,8 @@ TEST_F(Provvigioni, CampiDellaRigaPerTipoDocumento)
         EXPECT_EQ(p.Prodotto, QStringLiteral("P1"));
         EXPECT_EQ(p.Listino, QLatin1String(c.listino));
         EXPECT_EQ(p.Divisa, QStringLiteral("USD"));
-        EXPECT_EQ((std::array<double, 5>{p.ScT1, p.ScT2, p.ScT3, p.ScT4, p.ScT5}), (std::array<double, 5>{1, 2, 3, 4, 5}));
+        EXPECT_EQ((std::array<double, 5>{p.ScT1, p.ScT2, p.ScT3, p.ScT4, p.ScT5}),
+                  (std::array<double, 5>{1, 2, 3, 4, 5}));
         EXPECT_EQ((std::array<double, 5>{p.ScR1, p.ScR2, p.ScR3, p.ScR4, p.ScR5}),
                   (std::array<double, 5>{10, 20, 30, 40, 50}));
         EXPECT_EQ(p.Prezzo, 12.5);
@@ -269,7 +274,7 @@ TEST_F(Provvigioni, CampiDellaRigaPerTipoDocumento)
     EXPECT_EQ(pra.Ultima.Dest, 0);
 }
 
-TEST_F(Provvigioni, ProdottoProvvisorioDaArticoliProvv)
+TEST_F(ProvvigioniRighe, ProdottoProvvisorioDaArticoliProvv)
 {
     // The provisional product's percentage comes from its own registry.
     TParamCalcoloProvv p = DittaProvvigioni::Riga(QStringLiteral("PP1"), QStringLiteral("00000002"));

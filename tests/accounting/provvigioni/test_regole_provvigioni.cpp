@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace Provvigioni;
-
 namespace
 {
 // Nations, zones, categories, products... each ranked as given (12 values in the order of the
@@ -87,7 +85,8 @@ TEST(RegoleProvvigioni, ScontiInCascata)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        const TScontiRiga s = CalcolaScontiRiga(c.prezzo, c.r, c.t, c.numR, c.numT, c.segno);
+        const Provvigioni::TScontiRiga s =
+            Provvigioni::CalcolaScontiRiga(c.prezzo, c.r, c.t, c.numR, c.numT, c.segno);
         EXPECT_NEAR(s.NR, c.nr, 1e-9);
         EXPECT_NEAR(s.NG, c.ng, 1e-9);
         EXPECT_NEAR(s.TotScR, c.totR, 1e-9);
@@ -98,22 +97,22 @@ TEST(RegoleProvvigioni, ScontiInCascata)
 
 TEST(RegoleProvvigioni, ScontiSulPrezzoDiListino)
 {
-    const TScontiRiga s = CalcolaScontiRiga(100, {}, {}, 3, 2, -1);
+    const Provvigioni::TScontiRiga s = Provvigioni::CalcolaScontiRiga(100, {}, {}, 3, 2, -1);
     double r = 0, g = 0;
     // 100 on a list price of 120: a discount of 16.67 percent.
-    ScontiSuListino(s, 120, -1, r, g);
+    Provvigioni::ScontiSuListino(s, 120, -1, r, g);
     EXPECT_NEAR(r, 100.0 / 6, 1e-9);
     EXPECT_NEAR(g, 100.0 / 6, 1e-9);
     // Above the list price: no discount rather than a negative one.
-    ScontiSuListino(s, 80, -1, r, g);
+    Provvigioni::ScontiSuListino(s, 80, -1, r, g);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(g, 0);
     // With the sign +1 the negative value stays.
-    ScontiSuListino(s, 80, 1, r, g);
+    Provvigioni::ScontiSuListino(s, 80, 1, r, g);
     EXPECT_NEAR(r, 25, 1e-9);
     // A list price of 0 changes nothing.
     r = g = 7;
-    ScontiSuListino(s, 0, -1, r, g);
+    Provvigioni::ScontiSuListino(s, 0, -1, r, g);
     EXPECT_EQ(r, 7);
 }
 
@@ -127,10 +126,11 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
         QString condizioni;
         bool nessuna;
     };
-    const QString zeri = QStringLiteral(" AND IdNazione = '' AND IdZona = '' AND IdCategoriaP = '' AND IdProdotto = ''"
-                                        " AND (ImportoMin = 0 AND ImportoMax = 0) AND (ScontoMin = 0 AND ScontoMax = 0)"
-                                        " AND IdListino = '' AND IdDivisa = '' AND IdConto = '' AND IdAttivita = ''"
-                                        " AND IdGruppoPrv = ''");
+    const QString zeri =
+        QStringLiteral(" AND IdNazione = '' AND IdZona = '' AND IdCategoriaP = '' AND IdProdotto = ''"
+                       " AND (ImportoMin = 0 AND ImportoMax = 0) AND (ScontoMin = 0 AND ScontoMax = 0)"
+                       " AND IdListino = '' AND IdDivisa = '' AND IdConto = '' AND IdAttivita = ''"
+                       " AND IdGruppoPrv = ''");
     const Caso casi[] = {
         {"nessun rango", {}, 0, 0, 0, {}, zeri, true},
         {"nazione e prodotto",
@@ -139,10 +139,11 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
          0,
          0,
          {QStringLiteral("IdNazione"), QStringLiteral("IdProdotto")},
-         QStringLiteral(" AND (IdNazione = N'IT' OR IdNazione = '') AND IdZona = '' AND IdCategoriaP = ''"
-                        " AND (IdProdotto = N'P''1' OR IdProdotto = '') AND (ImportoMin = 0 AND ImportoMax = 0)"
-                        " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
-                        " AND IdAttivita = '' AND IdGruppoPrv = ''"),
+         QStringLiteral(
+             " AND (IdNazione = N'IT' OR IdNazione = '') AND IdZona = '' AND IdCategoriaP = ''"
+             " AND (IdProdotto = N'P''1' OR IdProdotto = '') AND (ImportoMin = 0 AND ImportoMax = 0)"
+             " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
+             " AND IdAttivita = '' AND IdGruppoPrv = ''"),
          false},
         // Ranks 1 and 3: the key stops at the gap; the product still restricts the rows.
         {"ranghi 1 e 3",
@@ -151,10 +152,11 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
          0,
          0,
          {QStringLiteral("IdNazione")},
-         QStringLiteral(" AND (IdNazione = N'IT' OR IdNazione = '') AND IdZona = '' AND IdCategoriaP = ''"
-                        " AND (IdProdotto = N'P''1' OR IdProdotto = '') AND (ImportoMin = 0 AND ImportoMax = 0)"
-                        " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
-                        " AND IdAttivita = '' AND IdGruppoPrv = ''"),
+         QStringLiteral(
+             " AND (IdNazione = N'IT' OR IdNazione = '') AND IdZona = '' AND IdCategoriaP = ''"
+             " AND (IdProdotto = N'P''1' OR IdProdotto = '') AND (ImportoMin = 0 AND ImportoMax = 0)"
+             " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
+             " AND IdAttivita = '' AND IdGruppoPrv = ''"),
          false},
         // Two criteria ranked 1: the later one (the zone) takes the position.
         {"ranghi uguali",
@@ -163,10 +165,11 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
          0,
          0,
          {QStringLiteral("IdZona")},
-         QStringLiteral(" AND (IdNazione = N'IT' OR IdNazione = '') AND (IdZona = N'NOR' OR IdZona = '')"
-                        " AND IdCategoriaP = '' AND IdProdotto = '' AND (ImportoMin = 0 AND ImportoMax = 0)"
-                        " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
-                        " AND IdAttivita = '' AND IdGruppoPrv = ''"),
+         QStringLiteral(
+             " AND (IdNazione = N'IT' OR IdNazione = '') AND (IdZona = N'NOR' OR IdZona = '')"
+             " AND IdCategoriaP = '' AND IdProdotto = '' AND (ImportoMin = 0 AND ImportoMax = 0)"
+             " AND (ScontoMin = 0 AND ScontoMax = 0) AND IdListino = '' AND IdDivisa = '' AND IdConto = ''"
+             " AND IdAttivita = '' AND IdGruppoPrv = ''"),
          false},
         // Every code criterion in rank order, and the amount with two decimals and a point.
         {"tutti i codici",
@@ -177,33 +180,59 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
          {QStringLiteral("IdGruppoPrv"), QStringLiteral("IdAttivita"), QStringLiteral("IdConto"),
           QStringLiteral("IdDivisa"), QStringLiteral("IdListino"), QStringLiteral("IdProdotto"),
           QStringLiteral("IdCategoriaP"), QStringLiteral("IdZona"), QStringLiteral("IdNazione")},
-         QStringLiteral(" AND (IdNazione = N'IT' OR IdNazione = '') AND (IdZona = N'NOR' OR IdZona = '')"
-                        " AND (IdCategoriaP = N'CA' OR IdCategoriaP = '') AND (IdProdotto = N'P''1' OR IdProdotto = '')"
-                        " AND ( ImportoMin <= 1234.57 AND ImportoMax >= 1234.57) AND (ScontoMin = 0 AND ScontoMax = 0)"
-                        " AND (IdListino = N'L1' OR IdListino = '') AND (IdDivisa = N'EUR' OR IdDivisa = '')"
-                        " AND (IdConto = N'00000001' OR IdConto = '') AND (IdAttivita = N'COM' OR IdAttivita = '')"
-                        " AND (IdGruppoPrv = N'G1' OR IdGruppoPrv = '')"),
+         QStringLiteral(
+             " AND (IdNazione = N'IT' OR IdNazione = '') AND (IdZona = N'NOR' OR IdZona = '')"
+             " AND (IdCategoriaP = N'CA' OR IdCategoriaP = '') AND (IdProdotto = N'P''1' OR IdProdotto = '')"
+             " AND ( ImportoMin <= 1234.57 AND ImportoMax >= 1234.57) AND (ScontoMin = 0 AND ScontoMax = 0)"
+             " AND (IdListino = N'L1' OR IdListino = '') AND (IdDivisa = N'EUR' OR IdDivisa = '')"
+             " AND (IdConto = N'00000001' OR IdConto = '') AND (IdAttivita = N'COM' OR IdAttivita = '')"
+             " AND (IdGruppoPrv = N'G1' OR IdGruppoPrv = '')"),
          false},
         // Only the amount ranked: no key, but the table is searched.
-        {"solo importo", {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, {},
+        {"solo importo",
+         {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         0,
+         0,
+         {},
          QString(zeri).replace(QStringLiteral("(ImportoMin = 0 AND ImportoMax = 0)"),
                                QStringLiteral("( ImportoMin <= 1234.57 AND ImportoMax >= 1234.57)")),
          false},
         // Row and head discount both ranked: the overall discount, negative bands reversed.
-        {"sconto globale negativo", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2}, 5, 3, -50, {},
+        {"sconto globale negativo",
+         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2},
+         5,
+         3,
+         -50,
+         {},
          QString(zeri).replace(QStringLiteral("(ScontoMin = 0 AND ScontoMax = 0)"),
                                QStringLiteral("( ScontoMin >= -50.00 AND ScontoMax <= -50.00)")),
          false},
-        {"sconto di riga", {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, 14.5, 3, 20, {},
+        {"sconto di riga",
+         {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0},
+         14.5,
+         3,
+         20,
+         {},
          QString(zeri).replace(QStringLiteral("(ScontoMin = 0 AND ScontoMax = 0)"),
                                QStringLiteral("( ScontoMin <= 14.50 AND ScontoMax >= 14.50)")),
          false},
-        {"sconto di testa", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 14.5, 3, 20, {},
+        {"sconto di testa",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+         14.5,
+         3,
+         20,
+         {},
          QString(zeri).replace(QStringLiteral("(ScontoMin = 0 AND ScontoMax = 0)"),
                                QStringLiteral("( ScontoMin <= 3.00 AND ScontoMax >= 3.00)")),
          false},
         // A rank beyond twelve restricts the rows and takes no position; alone, nothing is searched.
-        {"rango oltre 12", {13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, {},
+        {"rango oltre 12",
+         {13, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         0,
+         0,
+         0,
+         {},
          QString(zeri).replace(QStringLiteral(" AND IdNazione = ''"),
                                QStringLiteral(" AND (IdNazione = N'IT' OR IdNazione = '')")),
          true},
@@ -216,15 +245,16 @@ TEST(RegoleProvvigioni, CondizioniEChiaveDaiRanghi)
         a.TotScR = c.scR;
         a.TotScT = c.scT;
         a.TotScG = c.scG;
-        const TRicercaTabella r = PreparaRicerca(a, RigaRegole(), InterniRegole());
+        const Provvigioni::TRicercaTabella r = Provvigioni::PreparaRicerca(a, RigaRegole(), InterniRegole());
         EXPECT_EQ(r.Condizioni, c.condizioni);
         EXPECT_EQ(r.Colonne, c.colonne);
         EXPECT_EQ(r.Valori.size(), c.colonne.size());
         EXPECT_EQ(r.Nessuna, c.nessuna);
     }
-    EXPECT_EQ(CondizioneTabella(QStringLiteral("0'1"), 2, QStringLiteral("'03/10/2025'"), QStringLiteral(" AND X")),
+    EXPECT_EQ(Provvigioni::CondizioneTabella(QStringLiteral("0'1"), 2, QStringLiteral("'03/10/2025'"),
+                                             QStringLiteral(" AND X")),
               QStringLiteral("IdAgente = N'0''1' AND Fascia = 2 AND DataInizioVal <= '03/10/2025' AND X"));
-    EXPECT_EQ(CondizioneTabella(QString(), 1, QStringLiteral("D"), QString()),
+    EXPECT_EQ(Provvigioni::CondizioneTabella(QString(), 1, QStringLiteral("D"), QString()),
               QStringLiteral("IdAgente = '' AND Fascia = 1 AND DataInizioVal <= D"));
 }
 
@@ -245,15 +275,14 @@ TEST(RegoleProvvigioni, OrdineDegliSchemiDiChiave)
         // Suffixes and prefixes of the valued run first, then the prefixes, then nothing.
         {"tre colonne",
          {"A", "B", "C"},
-         {L{"A", "B", "C"}, L{"A", "B", _}, L{"A", _, _}, L{_, "B", "C"}, L{_, "B", _}, L{_, _, "C"}, L{_, _, _}}},
+         {L{"A", "B", "C"}, L{"A", "B", _}, L{"A", _, _}, L{_, "B", "C"}, L{_, "B", _}, L{_, _, "C"},
+          L{_, _, _}}},
         // An empty value ends the inner walk where the valued run holds nothing else.
-        {"valore centrale vuoto",
-         {"A", _, "C"},
-         {L{"A", _, "C"}, L{"A", _, _}, L{_, _, "C"}, L{_, _, _}}},
+        {"valore centrale vuoto", {"A", _, "C"}, {L{"A", _, "C"}, L{"A", _, _}, L{_, _, "C"}, L{_, _, _}}},
         {"primo valore vuoto", {_, "B"}, {L{_, "B"}, L{_, _}}},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        EXPECT_EQ(SchemiChiave(c.valori), c.schemi);
+        EXPECT_EQ(Provvigioni::SchemiChiave(c.valori), c.schemi);
     }
 }
