@@ -941,6 +941,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/effetti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/analitica.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/progressivi_iva.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/provvigioni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -996,6 +997,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/iva_regimi.sql"),
                             QStringLiteral("demo/analitica.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
+                            QStringLiteral("demo/provvigioni.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
