@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDataSet;
 struct TProvvInfo;
@@ -95,3 +96,10 @@ class IDMIBPra
     // destination's; empty when none or no longer active at the control date.
     virtual QString AssegnaAgenteData(TParamCtrlAgenteDoc &ParamCtrlAgenteDoc) = 0;
 };
+
+// Whether a row kind of a document type holds a provisional product (read from ArticoliProvv): the
+// registries' rule, which they install at start-up. Without it no row is provisional.
+using TTestTipoRigoProvvisorio = std::function<bool(int TipoDoc, int TipoRigo)>;
+// An empty function removes it.
+void InstallaTestTipoRigoProvvisorio(TTestTipoRigoProvvisorio test);
+bool IsTipoRigoProvvisorioDoc(int TipoDoc, int TipoRigo);

@@ -184,9 +184,6 @@ public:
     {
         return false;
     }
-    // Whether a row kind of a document type holds a provisional product (read from ArticoliProvv);
-    // false without registries.
-    virtual bool IsTipoRigoProvvisorio(int /*TipoDoc*/, int /*TipoRigo*/) { return false; }
 };
 
 // Not owned; null removes them.

@@ -257,8 +257,7 @@ void TDMIBPra::CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &R, const TProv
     p.DataDoc = Data(t, "DataDocumento");
     p.IdUmDoc = Testo(r, "IdUm");
     p.FattConvProd = tipo == 101 ? 1.0 : Numero(r, "FattConvProd");
-    IServiziRegistri *registri = ServiziRegistri();
-    p.FlProvvisorio = registri && registri->IsTipoRigoProvvisorio(tipo, Intero(r, "TipoRigo"));
+    p.FlProvvisorio = IsTipoRigoProvvisorioDoc(tipo, Intero(r, "TipoRigo"));
     CalcolaProvvigioni(PInfo, p, Provv1, Provv2, Provv3);
 }
 

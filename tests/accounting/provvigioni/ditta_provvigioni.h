@@ -35,18 +35,20 @@ struct RegistriProvvigioni final : IServiziRegistri {
     {
         Listino.Inizializza();
         InstallaServiziRegistri(this);
+        InstallaTestTipoRigoProvvisorio(
+            [this](int TipoDoc, int TipoRigo) { return TipoDoc == 4 && TipoRigo == TipoRigoProvvisorio; });
     }
-    ~RegistriProvvigioni() override { InstallaServiziRegistri(nullptr); }
+    ~RegistriProvvigioni() override
+    {
+        InstallaServiziRegistri(nullptr);
+        InstallaTestTipoRigoProvvisorio({});
+    }
     bool MBASTestProdotto(int, const QString &) override { return false; }
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {
         ++Richieste;
         UltimaRichiesta = Richiesta;
         DatiListino = Listino;
-    }
-    bool IsTipoRigoProvvisorio(int TipoDoc, int TipoRigo) override
-    {
-        return TipoDoc == 4 && TipoRigo == TipoRigoProvvisorio;
     }
 };
 
