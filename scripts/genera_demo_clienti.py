@@ -517,6 +517,25 @@ TABELLE["Agenti"] = [
     col("DsAgente", "T", 50, "Agente", richiesto=True),
     col("FlTipoAgente", "S", 0, "Tipo agente"),
     col("FlUtilizzo", "S", 0, "Obsoleto"),
+    # What the agent's commission table is searched by (rank 1 the most significant, 0 unused), its
+    # default percentage, the discounts that reduce its commission and the day it stops.
+    col("LivNazione", "S", 0, "Livello nazione"),
+    col("LivZona", "S", 0, "Livello zona"),
+    col("LivCategoria", "S", 0, "Livello categoria prodotto"),
+    col("LivProdotto", "S", 0, "Livello prodotto"),
+    col("LivImporto", "S", 0, "Livello importo"),
+    col("LivSconto", "S", 0, "Livello sconto di riga"),
+    col("LivListino", "S", 0, "Livello listino"),
+    col("LivDivisa", "S", 0, "Livello divisa"),
+    col("LivCliente", "S", 0, "Livello cliente"),
+    col("LivAttivita", "S", 0, "Livello attività"),
+    col("LivGruppoPrv", "S", 0, "Livello gruppo provvigioni"),
+    col("LivScontoT", "S", 0, "Livello sconto di testa"),
+    col("PercProvvigione", "F", 0, "Percentuale provvigione"),
+    col("FlScontoPag", "S", 0, "Sconto pagamento"),
+    col("FlScontiTesta", "S", 0, "Sconti di testa"),
+    col("FlScontiRigo", "S", 0, "Sconti di riga"),
+    col("DataTermine", "D", 0, "Data termine"),
 ]
 TABELLE["StatoConti"] = [
     col("IdStato", "S", 0, "Stato conto"),

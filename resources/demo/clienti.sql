@@ -603,6 +603,23 @@ CREATE TABLE Agenti (
     DsAgente                 VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoAgente             SMALLINT NOT NULL DEFAULT 0,
     FlUtilizzo               SMALLINT NOT NULL DEFAULT 0,
+    LivNazione               SMALLINT NOT NULL DEFAULT 0,
+    LivZona                  SMALLINT NOT NULL DEFAULT 0,
+    LivCategoria             SMALLINT NOT NULL DEFAULT 0,
+    LivProdotto              SMALLINT NOT NULL DEFAULT 0,
+    LivImporto               SMALLINT NOT NULL DEFAULT 0,
+    LivSconto                SMALLINT NOT NULL DEFAULT 0,
+    LivListino               SMALLINT NOT NULL DEFAULT 0,
+    LivDivisa                SMALLINT NOT NULL DEFAULT 0,
+    LivCliente               SMALLINT NOT NULL DEFAULT 0,
+    LivAttivita              SMALLINT NOT NULL DEFAULT 0,
+    LivGruppoPrv             SMALLINT NOT NULL DEFAULT 0,
+    LivScontoT               SMALLINT NOT NULL DEFAULT 0,
+    PercProvvigione          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlScontoPag              SMALLINT NOT NULL DEFAULT 0,
+    FlScontiTesta            SMALLINT NOT NULL DEFAULT 0,
+    FlScontiRigo             SMALLINT NOT NULL DEFAULT 0,
+    DataTermine              DATETIME,
     PRIMARY KEY (IdAgente)
 );
 CREATE TABLE StatoConti (

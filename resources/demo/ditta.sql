@@ -185,6 +185,10 @@ CREATE TABLE PianoConti (
     FlContAnalitica    SMALLINT NOT NULL DEFAULT 0,
     EMail              VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     EMailPEC           VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- Where the account is, as the agents' commissions read it.
+    IdNazione          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZona             VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAttivita         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto)
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES

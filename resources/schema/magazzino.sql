@@ -586,7 +586,10 @@ CREATE TABLE Articoli (
     FlArticoloSoloCosto SMALLINT NOT NULL DEFAULT 0,
     CostoStandard DOUBLE PRECISION NOT NULL DEFAULT 0,
     RicaricoMin DOUBLE PRECISION NOT NULL DEFAULT 0,
-    RicaricoMax DOUBLE PRECISION NOT NULL DEFAULT 0
+    RicaricoMax DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The commission group the agents' table may rank, and the product's own commission.
+    IdGruppoPrv   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione   DOUBLE PRECISION NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

@@ -13,6 +13,7 @@
 #include "accounting/bilancio/dmib_abi.h"
 #include "accounting/registri/dmib_cor.h"
 #include "accounting/cespiti/dmib_ces.h"
+#include "accounting/provvigioni/dmib_pra.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -56,6 +57,7 @@ public:
     IDMIBAbi *Abi() override { return DMIBAbi(); }
     IDMIBCor *Cor() override { return DMIBCor(); }
     IDMIBCes *Ces() override { return DMIBCes(); }
+    IDMIBPra *Pra() override { return DMIBPra(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -74,6 +76,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBAbi"), TDMIBAbi::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCor"), TDMIBCor::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCes"), TDMIBCes::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBPra"), TDMIBPra::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

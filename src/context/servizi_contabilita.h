@@ -21,6 +21,7 @@ struct TDatiIva;
 struct TDatiProtCont;
 struct TXOpzioniCausaleContab;
 class TXQuery;
+class IDMIBPra; // context/servizi_provvigioni.h
 
 // A caller's test of a barcode it has already given away in data not yet saved: true skips it.
 using TXCheckUsatoLocale = std::function<bool(const QString &Barcode)>;
@@ -465,6 +466,7 @@ public:
     virtual IDMIBAbi *Abi() { return nullptr; }
     virtual IDMIBCor *Cor() { return nullptr; }
     virtual IDMIBCes *Ces() { return nullptr; }
+    virtual IDMIBPra *Pra() { return nullptr; }
 };
 
 // Not owned; null removes them.

@@ -20,6 +20,7 @@
 #include "context/record_ditta.h"
 #include "context/registro_eventi.h"
 #include "context/routine_dataset.h"
+#include "context/servizi_provvigioni.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_table.h"
@@ -457,6 +458,9 @@ TDMIBbas *InizializzaDMIBbas(QObject *owner)
         if (FDMIBbas)
             FDMIBbas->ScalaRichEdit(r);
     };
+    // The commissions read a row's product from the provisional registry by this module's rule.
+    InstallaTestTipoRigoProvvisorio(
+        [](int TipoDoc, int TipoRigo) { return FDMIBbas && FDMIBbas->IsTipoRigoProvvisorio(TipoDoc, TipoRigo); });
     return FDMIBbas;
 }
 

@@ -951,6 +951,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("schema/bilancio_riclassificato.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/corrieri.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("schema/cespiti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/provvigioni.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/clienti.sql")) + QLatin1Char('\n') +
                             // The CRM's objects from the same scripts its update runs.
                             RisorsaTesto(QStringLiteral("crm/DittaScript/SQLite/00_LIRRA_Tabelle.sql")) +
@@ -1011,6 +1012,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
                             QStringLiteral("demo/corrieri.sql"),
                             QStringLiteral("demo/cespiti.sql"),
+                            QStringLiteral("demo/provvigioni.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -114,7 +114,8 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBCes"),
                                                QStringLiteral("DMIBrda"),
-                                               QStringLiteral("DMIBCan"), QStringLiteral("DMIBCor"),
+                                               QStringLiteral("DMIBCan"), QStringLiteral("DMIBPra"),
+                                               QStringLiteral("DMIBCor"),
                                                QStringLiteral("DMIBPos"), QStringLiteral("DMIBMin"),
                                                QStringLiteral("DMIBAbi"), QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
@@ -122,7 +123,7 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 28);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 27);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
