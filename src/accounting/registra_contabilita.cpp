@@ -7,6 +7,7 @@
 #include "accounting/generale/dmib_cge.h"
 #include "accounting/iva/dlg_sel_lett_intento.h"
 #include "accounting/analitica/dmib_can.h"
+#include "accounting/cassa/dmib_bcs.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -44,6 +45,7 @@ public:
         return std::make_unique<TSelezioneLettereIntento>(owner);
     }
     IDMIBCan *Can() override { return DMIBCan(); }
+    IDMIBBcs *Bcs() override { return DMIBBcs(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -56,6 +58,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBPCF"), TDMIBPCF::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCge"), TDMIBCge::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCan"), TDMIBCan::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBBcs"), TDMIBBcs::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();
