@@ -117,6 +117,9 @@ TEST_F(Appalti, RiferimentoCreatoRiusatoEdEliminato)
     // A row not posted by a journal row, and a row of an entry not yet attached.
     EXPECT_FALSE(Modulo->NAP_ScadenzaBloccata(2));
     EXPECT_FALSE(Modulo->NAP_ScadenzaBloccata(3));
+    // The same entry attached again keeps its one detail (a second would break the details' key).
+    EXPECT_TRUE(Crea(0, "F1", 11, 500, 3, 30));
+    EXPECT_EQ(Dettagli(), QStringLiteral("1|999|30"));
 
     // A second invoice of the same month and contract reuses the head; April gets its own.
     EXPECT_TRUE(Crea(0, "F1", 11, 501, 3, 31));
