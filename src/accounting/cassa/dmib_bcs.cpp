@@ -183,6 +183,8 @@ TDMIBBcs::TDMIBBcs(QObject *owner) : TXDataModule(owner)
 {
     SetNameRuntime(QStringLiteral("DMIBBcs"));
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetBcs(), [this] { return Database(); });
+    // A work dataset of sums: the dictionary has nothing to say about its columns.
+    FDataSet->DatasetClient(QStringLiteral("cdsSpeseIns"))->UsaDizionario = false;
     FDMIBBcs = this;
 }
 
@@ -272,7 +274,11 @@ double TDMIBBcs::CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, 
 
     TXQuery *q = FDataSet->Query(QStringLiteral("qIncassiPart"));
     q->Close();
-    q->SetSQL(SQLIncassiPart(IsSQLiteBcs(Database())));
+    const int server = IsSQLiteBcs(Database()) ? 1 : 0;
+    if (FTestoIncassi != server) {
+        q->SetSQL(SQLIncassiPart(server == 1));
+        FTestoIncassi = server;
+    }
     q->ParamByName(QStringLiteral("DataFine"))->SetAsDateTime(DataIncassoA);
     q->ParamByName(QStringLiteral("Esercizio"))->SetAsInteger(EsercizioPart);
     q->ParamByName(QStringLiteral("Protocollo"))->SetAsInteger(ProtocolloPart);
@@ -363,7 +369,11 @@ double TDMIBBcs::CalcolaIncassatoFornitori(bool FlInDivisa, int EsercizioPart, i
     q->Close();
     if (!q->SQLConnection())
         throw EXError(QStringLiteral("Connessione alla ditta non disponibile!"));
-    q->SetCommandText(SQLPagamentiPart(IsSQLiteBcs(q->SQLConnection())));
+    const int server = IsSQLiteBcs(q->SQLConnection()) ? 1 : 0;
+    if (FTestoPagamenti != server) {
+        q->SetCommandText(SQLPagamentiPart(server == 1));
+        FTestoPagamenti = server;
+    }
     q->Params.ParamByName(QStringLiteral("DataFine")).SetAsDateTime(DataIncassoA);
     q->Params.ParamByName(QStringLiteral("Esercizio")).SetAsInteger(EsercizioPart);
     q->Params.ParamByName(QStringLiteral("Protocollo")).SetAsInteger(ProtocolloPart);

@@ -60,6 +60,10 @@ private:
     TXDatabase *FDatabase = nullptr;
     const TXElencoTipiDocContab *FTipiDocumento = nullptr;
     IDMIBPCF *FPCF = nullptr;
+    // The server the two statements were last written for (-1: not yet): a statement written again
+    // is prepared again, and a series of documents would pay it at every call.
+    int FTestoIncassi = -1;
+    int FTestoPagamenti = -1;
     std::unique_ptr<TDatasetModulo> FDataSet;
 };
 
