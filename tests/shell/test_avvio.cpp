@@ -114,12 +114,13 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBPCF"),
                                                QStringLiteral("DMIBMag"), QStringLiteral("DMIBCan"),
                                                QStringLiteral("DMIBPos"),
+                                               QStringLiteral("DMIBBcs"),
                                                QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 34);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 33);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
