@@ -14,6 +14,7 @@
 #include "accounting/registri/dmib_cor.h"
 #include "accounting/cespiti/dmib_ces.h"
 #include "accounting/provvigioni/dmib_pra.h"
+#include "accounting/cassa/dmib_bcs.h"
 #include "context/servizi_contabilita.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -58,6 +59,7 @@ public:
     IDMIBCor *Cor() override { return DMIBCor(); }
     IDMIBCes *Ces() override { return DMIBCes(); }
     IDMIBPra *Pra() override { return DMIBPra(); }
+    IDMIBBcs *Bcs() override { return DMIBBcs(); }
 };
 TServiziContabilita Servizi;
 } // namespace
@@ -77,6 +79,7 @@ void RegistraClassiContabilita()
     RegistraClasseDataModule(QStringLiteral("TDMIBCor"), TDMIBCor::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBCes"), TDMIBCes::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIBPra"), TDMIBPra::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMIBBcs"), TDMIBBcs::staticMetaObject, false, false);
     // "TDMIBMar" of the start-up's table has no rules of its own yet: it stays unregistered.
     InstallaServiziContabilita(&Servizi);
     RegistraDlgSelLettIntento();

@@ -448,6 +448,33 @@ public:
                                std::vector<TDatiVenScheda> &Valori) = 0;
 };
 
+// The cash-basis module (`DMIBBcs`): how much of a customer's or supplier's document was collected
+// or paid up to a date, in the document's currency (suppliers: or the company's) with the sign of
+// the document type. Reads only; the fee-invoice totals borrow its lookups and scratch datasets.
+class IDMIBBcs {
+public:
+    virtual ~IDMIBBcs() = default;
+    // The re-issue analysis of the customers in the range up to DataA, kept for the next
+    // CalcolaIncassatoClienti calls.
+    virtual void InitCalcoloIncassatoRS(const QString &IdClienteDa, const QString &IdClienteA, TDateTime DataA) = 0;
+    virtual double CalcolaIncassatoClienti(int EsercizioPart, int ProtocolloPart, int FlTipoDocumento,
+                                           TDateTime DataIncassoA, TDateTime DataDocumento,
+                                           const QString &NumDocumento) = 0;
+    virtual double CalcolaIncassatoFornitori(bool FlInDivisa, int EsercizioPart, int ProtocolloPart,
+                                             int FlTipoDocumento, TDateTime DataIncassoA, TDateTime DataDocumento,
+                                             const QString &NumDocumento) = 0;
+    // A dataset of the module ("lkDitta", "lkTipiPrestazioni", "tTipiPrestazioni", "qAppo",
+    // "qAppoTmp", "XSQLAppo", ...); null for a name it lacks.
+    virtual TDataSet *DataSet(const QString &nome) = 0;
+};
+
+// Simplified accounting run on a cash basis (BCSP 01: FlTipoCont 2 with FlSemplificataCassa 1).
+bool IsContabilitaSemplificataCassa();
+// Whether the accounting causal is a transitory movement of the open-item kind TipoPartita under
+// the company's cash-basis settings; never reads the causal when those settings exclude it (Flag
+// true excludes it under simplified accounting).
+bool IsCausaleMovTransitorio(const QString &IdCausale, int TipoPartita, bool Flag);
+
 class IServiziContabilita {
 public:
     virtual ~IServiziContabilita() = default;
@@ -467,6 +494,7 @@ public:
     virtual IDMIBCor *Cor() { return nullptr; }
     virtual IDMIBCes *Ces() { return nullptr; }
     virtual IDMIBPra *Pra() { return nullptr; }
+    virtual IDMIBBcs *Bcs() { return nullptr; }
 };
 
 // Not owned; null removes them.

@@ -964,7 +964,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             RisorsaTesto(QStringLiteral("demo/piano_conti.sql")) + QLatin1Char('\n') +
                             RisorsaTesto(QStringLiteral("demo/memorandum.sql")) + QLatin1Char('\n') +
                             EserciziDemo(QDate::currentDate()) + QLatin1Char('\n') +
-                            RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")),
+                            RisorsaTesto(QStringLiteral("demo/tabelle_conti.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/cassa.sql")) + QLatin1Char('\n') +
+                            RisorsaTesto(QStringLiteral("schema/appalti.sql")),
                         // The data scripts, in the order they run.
                         QStringList{
                             QStringLiteral("demo/crm.sql"),
@@ -1013,6 +1015,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/corrieri.sql"),
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
+                            QStringLiteral("demo/cassa_appalti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -117,13 +117,14 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBCan"), QStringLiteral("DMIBPra"),
                                                QStringLiteral("DMIBCor"),
                                                QStringLiteral("DMIBPos"), QStringLiteral("DMIBMin"),
-                                               QStringLiteral("DMIBAbi"), QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
+                                               QStringLiteral("DMIBAbi"), QStringLiteral("DMIBBcs"),
+                                               QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 27);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 26);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

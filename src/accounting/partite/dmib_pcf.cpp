@@ -236,6 +236,50 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetPCF()
                 "FROM Scadenze\nWHERE KMovCon = :KMovCon\n"
                 "GROUP BY DataDocumento, NumRegistro, NumDocumento\n"
                 "ORDER BY DataDocumento, NumRegistro, NumDocumento"},
+        // --- public-contract references (pcf_appalti.cpp)
+        {.Nome = "xsqlNAPTestCliFor",
+         .Genere = G::SQL,
+         .Sql = "SELECT FlCertificazione\n"
+                "FROM NAPCliFor\n"
+                "WHERE IdContoTp = :IdContoTP AND IdConto = :IdConto"},
+        // The block of the account's reference holding the entry of the row's journal row.
+        {.Nome = "xsqlNAPTestScadenze",
+         .Genere = G::SQL,
+         .Sql = "SELECT T.FlBloccato\n"
+                "FROM Scadenze S\n"
+                "INNER JOIN NAPCliFor C ON C.IdContoTp = S.IdContoTp AND C.IdConto = S.IdConto\n"
+                "INNER JOIN MovContabili M ON M.KMovCon = S.KMovCon\n"
+                "INNER JOIN NAPMovimentiD D ON D.FlTipoDocumento = 999 AND D.KTestaDoc = M.KMovConT\n"
+                "INNER JOIN NAPMovimentiT T ON T.KRifAppalto = D.KRifAppalto AND T.IdContoTP = S.IdContoTp AND "
+                "T.IdConto = S.IdConto\n"
+                "WHERE S.KScadenze = :KScadenze AND S.TipoScadenza = 2 AND C.FlCertificazione = 1\n"
+                "ORDER BY T.FlBloccato DESC"},
+        {.Nome = "xsqlNAPCercaRifAppalto",
+         .Genere = G::SQL,
+         .Sql = "SELECT T.KRifAppalto, T.FlBloccato\n"
+                "FROM NAPMovimentiD D\n"
+                "INNER JOIN NAPMovimentiT T ON T.KRifAppalto = D.KRifAppalto\n"
+                "WHERE D.FlTipoDocumento = :FlTipoDocumento AND D.KTestaDoc = :KTesta"},
+        // Written for the server in force (SQLNAPMovimentiDElimina, SQLNAPMovimentiTElimina).
+        {.Nome = "xsqlNAPMovimentiDElimina", .Genere = G::SQL},
+        {.Nome = "xsqlNAPMovimentiTElimina", .Genere = G::SQL},
+        // Every supplier row of the open items that a journal row of the entry posted.
+        {.Nome = "xsqlNAPBloccaScadenze",
+         .Genere = G::SQL,
+         .Sql = "UPDATE Scadenze SET FlPagSospeso = 2\n"
+                "WHERE TipoScadenza = 2 AND EXISTS ( SELECT 1 FROM Scadenze S2\n"
+                "INNER JOIN MovContabili M ON M.KMovCon = S2.KMovCon\n"
+                "WHERE M.KMovConT = :KMovConT AND S2.TipoScadenza = Scadenze.TipoScadenza AND "
+                "S2.Esercizio = Scadenze.Esercizio AND S2.Protocollo = Scadenze.Protocollo )"},
+        {.Nome = "XSQLNAPCercaContratto",
+         .Genere = G::SQL,
+         .Sql = "SELECT MIN( Progressivo ) AS Progressivo\n"
+                "FROM NAPContratti\n"
+                "WHERE IdContoTP = :IdContoTP AND IdConto = :IdConto AND FlUtilizzo = 0"},
+        {.Nome = "lkFattureForTeste", .Genere = G::Lookup, .Tabella = "FattureForTeste"},
+        {.Nome = "lkCLVFattureTeste", .Genere = G::Lookup, .Tabella = "CLVFattureTeste"},
+        {.Nome = "lkFattureAutTeste", .Genere = G::Lookup, .Tabella = "FattureAutTeste"},
+        {.Nome = "lkMovContabiliT", .Genere = G::Lookup, .Tabella = "MovContabiliT"},
     };
     return elenco;
 }

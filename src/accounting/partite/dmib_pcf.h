@@ -138,6 +138,29 @@ public:
                                 int FlStampa, TXTable *TDati);
     // The split-payment VAT recorded on an open item (its "AC" rows at sight); 0 when none.
     virtual double CalcolaIvaSplitPaymentDaScadenze(int ATipoScadenza, int AEsercizio, int AProtocollo);
+    // --- public-contract references (module BNAP): a supplier subject to certification has its
+    // posted invoices attached to a monthly reference, whose block stops the payment of their
+    // instalments until the certificate arrives. Without module BNAP every answer is immediate.
+    // True when the account must deliver a certificate (always without BNAP).
+    virtual bool NAP_IsCliFor(const QString &IdContoTP, const QString &IdConto);
+    // The reference of a document (0 and 0 when it has none); always true.
+    virtual bool NAP_CercaKRifAppalto(int FlTipoDocumento, int KTesta, int &KRifAppalto, int &FlBloccato);
+    // Attaches the journal entry KMovConT of a posted document (TipoChiamata 0 invoice, 1 journal
+    // entry) to the supplier's reference of the period, in the caller's datasets on NAPMovimentiT
+    // and NAPMovimentiD and inside the caller's transaction; blocks the entry's supplier instalments
+    // when configured. Only an exception tells a failure.
+    virtual bool NAP_CreaRiferimentiFor(int TipoChiamata, const QString &IdContoTP, const QString &IdConto,
+                                        int FlTipoDocumento, int KTesta, int Anno, int Mese, int KMovConT,
+                                        TDataSet *tMovimentiT, TDataSet *tMovimentiD);
+    // Detaches a document from its reference; the reference goes when nothing else is attached.
+    virtual bool NAP_EliminaRiferimentiFor(int FlTipoDocumento, int KTesta);
+    // Whether the supplier instalment row is blocked by its reference.
+    virtual bool NAP_ScadenzaBloccata(int KScadenze);
+    // The account's first contract not yet used; 0 for none.
+    virtual int CercaContratto(const QString &IdContoTP, const QString &IdConto);
+    // Replaces the accented letters, "&" and "\" the SEPA files do not take, in place; true when
+    // what is left holds only the SEPA set's characters.
+    virtual bool SEPATestStringaValida(QString &Stringa);
 
     // The calculated FlStato and FlEsposizione of QCalcolaStato.
     void QCalcolaStatoCalcFields(TDataSet *DataSet);
@@ -199,6 +222,9 @@ public:
     static QStringList SQLImportiDistinta(int KDistinta, const QString &ContoDa, const QString &ContoA);
     static QStringList SQLFatturePerc(int EsercizioEP, int ProtocolloEP);
     static QStringList SQLAnticipiPerc(int EsercizioEP, int ProtocolloEP);
+    // The deletions of a document's reference details and of a reference left without details.
+    static QString SQLNAPMovimentiDElimina(bool SQLite);
+    static QString SQLNAPMovimentiTElimina(bool SQLite);
 
 private:
     // The decimals of a currency's values (0 when the company does not know it).
