@@ -7,6 +7,7 @@
 
 #include "accounting/cassa/dmib_bcs.h"
 #include "context/tipi_documento.h"
+#include "data/lookup_table.h"
 #include "data/utente_corrente.h"
 
 namespace

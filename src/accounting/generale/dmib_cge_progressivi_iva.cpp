@@ -2,6 +2,7 @@
 // accounting/iva with the company's settings, document types and lookups.
 #include "accounting/generale/dmib_cge.h"
 
+#include "context/config/config_bcge01.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/formati.h"
