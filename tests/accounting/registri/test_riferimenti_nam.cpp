@@ -32,7 +32,7 @@ INSERT INTO NAMAutomezzi VALUES ('V01', 'Autista ditta', 'AA001AA', 0, '', '', '
   ('V04', 'Corriere', 'DD004DD', 2, '', '', 'BRT', 0, 0),
   ('V05', 'Corriere dismesso', 'EE005EE', 2, '', '', 'SDA', 1, 1),
   ('V06', 'Altro cliente', 'FF006FF', 1, 'CL', '00000002', '', 1, 0),
-  ('V07', 'DittaIntraNam preferito', 'GG007GG', 0, '', '', '', 1, 0);
+  ('V07', 'Ditta preferito', 'GG007GG', 0, '', '', '', 1, 0);
 )";
 
 struct Testa {
