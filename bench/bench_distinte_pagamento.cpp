@@ -63,7 +63,7 @@ void Leggi(TXQuery *q, const QStringList &sql)
 
 void BM_DistintePagamento_LeggiPagamenti(benchmark::State &st)
 {
-    Ritenute::Ditta d(DatiLista());
+    Ritenute::DittaRitenute d(DatiLista());
     auto lavoro = d.TabellaLavoro();
     TXQuery q;
     q.SetDatabase(&d.Db);
