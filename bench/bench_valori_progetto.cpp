@@ -125,6 +125,7 @@ struct DittaBenchValori {
         QString schema;
         for (const char *s : {"/schema/azienda.sql", "/schema/magazzino.sql", "/schema/progetti.sql", "/schema/cicli.sql",
                               "/schema/matricole.sql", "/schema/terzisti.sql", "/schema/valori_progetti.sql",
+                              "/schema/movimenti_contabili.sql",
                               "/demo/tipi_documento.sql"})
             schema += SchemaValori(s);
         CreaDatabaseSQLite(file, schema + DatiValori());
