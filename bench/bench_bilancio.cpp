@@ -96,7 +96,8 @@ INSERT INTO RBVoci (IdModello, IdVoce, DsVoce, NumOrdine, FlUtilizzo) VALUES )")
             },
             [&] {
                 lavoro.Close();
-                lavoro.CreaTabella();
+                // The module keeps its own handle on the work table open, as it does between runs.
+                locale.ExecuteDirect(QStringLiteral("DELETE FROM t_StBilancioRicl"));
                 lavoro.Open();
                 lettura.Close();
                 lettura.Open();
