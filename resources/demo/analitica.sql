@@ -12,7 +12,8 @@ FlDetCCR=0
 LimRiallinea=0.01
 FlGesCompetenza=1');
 
-INSERT INTO MastriCCR (IdMastroCCR, DsMastroCCR) VALUES ('PRD', 'Centri produttivi'), ('STR', 'Centri di struttura');
+INSERT INTO MastriCCR (IdMastroCCR, DsMastroCCR) VALUES ('PRD', 'Centri produttivi'), ('STR', 'Centri di struttura'),
+    ('COM', 'Aree commerciali');
 -- One transitory centre (its amounts are split on), one carrying over, one out of use.
 INSERT INTO ContiCCR (IdContoCCR, DsContoCCR, IdMastroCCR, FlTipo, FlTransitorio, FlUtilizzo) VALUES
     ('PROD', 'Produzione', 'PRD', 0, 0, 0),
@@ -20,7 +21,11 @@ INSERT INTO ContiCCR (IdContoCCR, DsContoCCR, IdMastroCCR, FlTipo, FlTransitorio
     ('AMM', 'Amministrazione', 'STR', 0, 0, 0),
     ('SERV', 'Servizi generali (transitorio)', 'STR', 0, 1, 0),
     ('RIB', 'Costi da ribaltare', 'STR', 1, 0, 0),
-    ('MAGV', 'Magazzino vecchio', 'PRD', 0, 0, 1);
+    ('MAGV', 'Magazzino vecchio', 'PRD', 0, 0, 1),
+    ('LOG', 'Logistica e magazzino', 'PRD', 0, 0, 0),
+    ('NORD', 'Area Nord', 'COM', 0, 0, 0),
+    ('CENTRO', 'Area Centro', 'COM', 0, 0, 0),
+    ('SUD', 'Area Sud e Isole', 'COM', 0, 0, 0);
 INSERT INTO TipiVociCR (IdTipoVoceCR, DsTipoVoceCR) VALUES ('C', 'Costi'), ('R', 'Ricavi');
 INSERT INTO VociCR (IdVoceCR, DsVoceCR, IdTipoVoceCR) VALUES
     ('MAT', 'Materiali', 'C'), ('SERV', 'Servizi', 'C'), ('AFF', 'Affitti', 'C'), ('VEN', 'Vendite', 'R');
@@ -37,6 +42,16 @@ FROM Conti C, PeriodiRip P,
      (SELECT 'PROD' AS IdContoCCR, 1 AS Parametro, 33.33 AS Percentuale UNION ALL
       SELECT 'COMM', 1, 33.33 UNION ALL SELECT 'AMM', 1, 33.34) R
 WHERE C.IdConto IN ('0701001', '0701002', '0701003', '0601001', '0601002', '0603001');
+-- The goods the posted invoices sell and buy (the ledger accounts movimenti_contabili.sql adds):
+-- the sales over the three commercial areas, the purchases over production, logistics and the
+-- commercial office.
+INSERT INTO RipContiCCR (IdConto, IdPeriodo, IdContoCCR, IdVoceCR, Parametro, Percentuale)
+SELECT R.IdConto, P.IdPeriodo, R.IdContoCCR, R.IdVoceCR, 1, R.Percentuale
+FROM PeriodiRip P,
+     (SELECT '04010001' AS IdConto, 'CENTRO' AS IdContoCCR, 'VEN' AS IdVoceCR, 33.33 AS Percentuale UNION ALL
+      SELECT '04010001', 'NORD', 'VEN', 33.33 UNION ALL SELECT '04010001', 'SUD', 'VEN', 33.34 UNION ALL
+      SELECT '03010001', 'COMM', 'MAT', 33.33 UNION ALL SELECT '03010001', 'LOG', 'MAT', 33.33 UNION ALL
+      SELECT '03010001', 'PROD', 'MAT', 33.34) R;
 -- The rent is split on by the general services.
 INSERT INTO Conti (IdConto, DsConto, IdMastro, FlTipoConto) VALUES
     ('0609001', 'Affitti passivi', '0600', 5), ('0110001', 'Risconti attivi', '0103', 1),

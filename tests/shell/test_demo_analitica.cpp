@@ -10,8 +10,12 @@
 #include "context/dmi_base.h"
 #include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
+#include "base/tdatetime.h"
+#include "data/client_dataset.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/formati.h"
+#include "data/query.h"
 #include "shell/demo.h"
 
 #include <QDate>
@@ -21,7 +25,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "stampa_qt.h"
 #include "ui_scriptata.h"
@@ -96,6 +102,59 @@ struct ServiziDemoAnalitica final : IServiziContabilita {
 QTemporaryDir *DemoAnalitica::Dir = nullptr;
 TAmbienteDemo *DemoAnalitica::Demo = nullptr;
 
+// The demo's keyed table on one table, read row by row as the postings hold them.
+std::unique_ptr<TXClientTable> TabellaDemoAnalitica(TXDatabase *db, const char *nome, const char *chiave, const char *vuoto)
+{
+    auto t = std::make_unique<TXClientTable>();
+    t->SetDBConnection(db);
+    t->SetXTableName(QLatin1String(nome));
+    t->SetIndexFieldNames(QLatin1String(chiave));
+    t->SetXWhereVuoto(QLatin1String(vuoto));
+    t->Open();
+    return t;
+}
+
+// The company context, its settings and fixed accounts, and the general and analytic modules as
+// start-up makes them on the demo; the process's settings, formats and fixed accounts as they
+// were after.
+struct ModuliDemoAnalitica {
+    RegistriDemoAnalitica Registri;
+    std::unique_ptr<TDMIBase> Contesto;
+    std::unique_ptr<TXKP7Config> Config;
+    TContiFissi Fissi = ContiFissi;
+    TApplConfig Appl = ApplConfig;
+    TKFormati Formati_;
+    std::unique_ptr<TDMIBCge> Cge;
+    std::unique_ptr<TDMIBCan> Can;
+    ServiziDemoAnalitica Servizi;
+
+    explicit ModuliDemoAnalitica(TXDatabase *db)
+    {
+        Registri.Db = db;
+        Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        Config = std::make_unique<TXKP7Config>(db);
+        ConfigDitta = Config.get();
+        // The company's amounts in cents, as the post-login initialisation reads them.
+        Formati_.Assegna(Formati());
+        Contesto->LeggiFormatiCampo(Contesto->DataSet(QStringLiteral("lkFormatiCampo")));
+        EXPECT_TRUE(Contesto->LeggiContiFissi(nullptr));
+        Cge = std::make_unique<TDMIBCge>();
+        Cge->SetDatabase(db);
+        Can = std::make_unique<TDMIBCan>();
+        Can->SetDatabase(db);
+        Servizi.Cge_ = Cge.get();
+        Servizi.Can_ = Can.get();
+    }
+    ~ModuliDemoAnalitica()
+    {
+        ContiFissi = Fissi;
+        ApplConfig = Appl;
+        Formati().Assegna(Formati_);
+        if (ConfigDitta == Config.get())
+            ConfigDitta = nullptr;
+    }
+};
+
 TEST_F(DemoAnalitica, SaldiDeiCentriUgualiAlleRighe)
 {
     const QStringList saldi = Righe(QStringLiteral(
@@ -103,8 +162,8 @@ TEST_F(DemoAnalitica, SaldiDeiCentriUgualiAlleRighe)
         "ORDER BY 1, 2, 3, 4, 5"));
     EXPECT_FALSE(saldi.isEmpty());
     EXPECT_EQ(saldi, Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', "
-                                          "DataMovimento) AS INTEGER), SUM(Dare), SUM(Avere) FROM MovAnaliticaR GROUP BY 1, "
-                                          "2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
+                                          "DataMovimento) AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR "
+                                          "GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
 }
 
 TEST_F(DemoAnalitica, RegoleEProtocolliPerOgniEsercizio)
@@ -147,38 +206,9 @@ TEST_F(DemoAnalitica, RisconteSimulatoProntoDaContabilizzare)
 TEST_F(DemoAnalitica, RisconteContabilizzatoConLaSuaAnalitica)
 {
     TXDatabase *db = Connessioni->Azienda.get();
-    RegistriDemoAnalitica registri;
-    registri.Db = db;
-    std::unique_ptr<TDMIBase> contesto(CreaDataModule<TDMIBase>(nullptr));
-    auto config = std::make_unique<TXKP7Config>(db);
-    ConfigDitta = config.get();
-    // The process's settings and fixed accounts as they were, before the context goes.
-    struct Ripristina {
-        TXKP7Config *Config;
-        TContiFissi Fissi;
-        ~Ripristina()
-        {
-            ContiFissi = Fissi;
-            if (ConfigDitta == Config)
-                ConfigDitta = nullptr;
-        }
-    } ripristina{config.get(), ContiFissi};
-    ASSERT_TRUE(contesto->LeggiContiFissi(nullptr));
-    auto cge = std::make_unique<TDMIBCge>();
-    cge->SetDatabase(db);
-    auto can = std::make_unique<TDMIBCan>();
-    can->SetDatabase(db);
-    ServiziDemoAnalitica servizi;
-    servizi.Cge_ = cge.get();
-    servizi.Can_ = can.get();
+    ModuliDemoAnalitica moduli(db);
     const auto tabella = [db](const char *nome, const char *chiave, const char *vuoto) {
-        auto t = std::make_unique<TXClientTable>();
-        t->SetDBConnection(db);
-        t->SetXTableName(QLatin1String(nome));
-        t->SetIndexFieldNames(QLatin1String(chiave));
-        t->SetXWhereVuoto(QLatin1String(vuoto));
-        t->Open();
-        return t;
+        return TabellaDemoAnalitica(db, nome, chiave, vuoto);
     };
     auto saldi = tabella("ContiSaldi", "IdContoTp;IdConto;Esercizio", "Esercizio = -1");
     auto prot = tabella("ProtContabili", "Esercizio", "Esercizio = -1");
@@ -199,7 +229,7 @@ TEST_F(DemoAnalitica, RisconteContabilizzatoConLaSuaAnalitica)
         TXDatabase *Db;
         ~Annulla() { Db->Rollback(); }
     } annulla{db};
-    const bool ok = cge->ContabilizzaRettifiche(saldi.get(), prot.get(), simT.get(), simR.get(), movT.get(), movR.get(), kSim,
+    const bool ok = moduli.Cge->ContabilizzaRettifiche(saldi.get(), prot.get(), simT.get(), simR.get(), movT.get(), movR.get(), kSim,
                                                 QStringLiteral("RAT"), 0, anT.get(), anR.get(), saldiCom.get());
     ASSERT_TRUE(ok) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
 
@@ -224,9 +254,154 @@ TEST_F(DemoAnalitica, RisconteContabilizzatoConLaSuaAnalitica)
     EXPECT_EQ(Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, Esercizio, Mese, Dare, Avere FROM ContiCCRSaldi "
                                    "WHERE Dare <> 0 OR Avere <> 0 ORDER BY 1, 2, 3, 4, 5")),
               Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', DataMovimento) "
-                                   "AS INTEGER), SUM(Dare), SUM(Avere) FROM MovAnaliticaR GROUP BY 1, 2, 3, 4, 5 "
+                                   "AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR GROUP BY 1, 2, 3, 4, 5 "
                                    "ORDER BY 1, 2, 3, 4, 5")));
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
 
+}
+TEST_F(DemoAnalitica, FattureContabilizzateConLAnaliticaDelGeneratore)
+{
+    // Every column of the invoices' analytic heads and rows but their keys, in the postings' order.
+    const QString movimenti = QStringLiteral(
+        "SELECT quote(T.Esercizio), quote(T.Protocollo), quote(T.DataMovimento), quote(T.DataDocumento), "
+        "quote(T.NumRegistro), quote(T.NumDocumento), quote(T.Descrizione1), quote(T.Descrizione2), quote(T.Note), "
+        "quote(T.IdContoTp), quote(T.IdConto), quote(T.IdContropartitaTp), quote(T.IdContropartita), quote(T.EsercizioComp), "
+        "quote(T.IdOperatore), quote(T.KMovCon), quote(T.KMovSim), quote(T.FlTipoMovimento), quote(T.FlTipo), T.Dare, "
+        "T.Avere, quote(T.KMovComRif), quote(R.NumOrdine), quote(R.DataMovimento), quote(R.DataCompetenza), "
+        "quote(R.IdContoTp), quote(R.IdConto), quote(R.Descrizione1), quote(R.Descrizione2), quote(R.Note), "
+        "quote(R.IdContropartitaTp), quote(R.IdContropartita), quote(R.EsercizioComp), quote(R.KMovCon), "
+        "quote(R.IdContoCCR), quote(R.IdVoceCR), quote(R.IdCommessa), R.Parametro, R.Percentuale, R.Dare, R.Avere, "
+        "quote(R.DataInizioComp), quote(R.DataFineComp), quote(R.FlRibaltamento), quote(R.FlRipartizione), "
+        "quote(R.FlOriginario) "
+        "FROM MovAnaliticaT T LEFT JOIN MovAnaliticaR R ON R.KMovComT = T.KMovComT WHERE T.KMovCon <> 0 "
+        "ORDER BY T.KMovCon, R.NumOrdine");
+    const QString saldi = QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, Esercizio, Mese, Dare, Avere FROM "
+                                         "ContiCCRSaldi WHERE Dare <> 0 OR Avere <> 0 ORDER BY 1, 2, 3, 4, 5");
+    // The goods row of each posted invoice (the second of its entry), with what the posting knows
+    // of its document.
+    const QString fatture = QStringLiteral(
+        "SELECT M.KMovCon, M.KMovConT, 1, F.KFattCliT, F.Anno, F.IdCausale, F.Numero, "
+        "CAST(strftime('%Y', F.DataDocumento) AS INTEGER), CAST(strftime('%m', F.DataDocumento) AS INTEGER), "
+        "CAST(strftime('%d', F.DataDocumento) AS INTEGER), M.IdCausale, M.IdConto, M.Dare, M.Avere "
+        "FROM FattureCliTeste F INNER JOIN MovContabili D ON D.KMovCon = F.KMovConDoc "
+        "INNER JOIN MovContabili M ON M.KMovConT = D.KMovConT AND M.NumOrdine = 2048 WHERE F.FlContab = 1 "
+        "UNION ALL "
+        "SELECT M.KMovCon, M.KMovConT, 11, F.KFattForT, F.Anno, F.IdCausale, F.Numero, "
+        "CAST(strftime('%Y', F.DataDocumento) AS INTEGER), CAST(strftime('%m', F.DataDocumento) AS INTEGER), "
+        "CAST(strftime('%d', F.DataDocumento) AS INTEGER), M.IdCausale, M.IdConto, M.Dare, M.Avere "
+        "FROM FattureForTeste F INNER JOIN MovContabili D ON D.KMovCon = F.KMovConDoc "
+        "INNER JOIN MovContabili M ON M.KMovConT = D.KMovConT AND M.NumOrdine = 2048 WHERE F.FlContab = 1 "
+        "ORDER BY 1");
+    const QStringList scritti = Righe(movimenti);
+    const QStringList saldiScritti = Righe(saldi);
+    // Every posted invoice has its movement, one row per rule of its goods account.
+    const int contabilizzate = Valore(QStringLiteral("SELECT (SELECT COUNT(*) FROM FattureCliTeste WHERE FlContab = 1) + "
+                                                     "(SELECT COUNT(*) FROM FattureForTeste WHERE FlContab = 1)"))
+                                   .toInt();
+    EXPECT_GT(contabilizzate, 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovAnaliticaT WHERE KMovCon <> 0")).toInt(), contabilizzate);
+    EXPECT_EQ(scritti.size(), 3 * contabilizzate);
+
+    // The stored movements and balances of the invoices are taken away and written again by the
+    // generator, as the postings call it, inside a transaction that is rolled back.
+    TXDatabase *db = Connessioni->Azienda.get();
+    ModuliDemoAnalitica moduli(db);
+    db->StartTransaction();
+    struct Annulla {
+        TXDatabase *Db;
+        ~Annulla() { Db->Rollback(); }
+    } annulla{db};
+    db->Esegui(QStringLiteral("DELETE FROM MovAnaliticaR WHERE KMovComT IN (SELECT KMovComT FROM MovAnaliticaT WHERE "
+                              "KMovCon <> 0)"));
+    db->Esegui(QStringLiteral("DELETE FROM MovAnaliticaT WHERE KMovCon <> 0"));
+    db->Esegui(QStringLiteral("DELETE FROM ContiCCRSaldi"));
+    db->Esegui(QStringLiteral("INSERT INTO ContiCCRSaldi (IdContoCCR, IdContoTp, IdConto, Esercizio, Mese, Dare, Avere) "
+                              "SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', DataMovimento) "
+                              "AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR GROUP BY 1, 2, 3, "
+                              "4, 5"));
+
+    auto rigo = TabellaDemoAnalitica(db, "MovContabili", "KMovCon", "KMovCon = -1");
+    auto testa = TabellaDemoAnalitica(db, "MovContabiliT", "KMovConT", "KMovConT = -1");
+    auto anT = TabellaDemoAnalitica(db, "MovAnaliticaT", "KMovComT", "KMovComT = -1");
+    auto anR = TabellaDemoAnalitica(db, "MovAnaliticaR", "KMovCom", "KMovCom = -1");
+    auto saldiCom = TabellaDemoAnalitica(db, "ContiCCRSaldi", "IdContoCCR;IdContoTp;IdConto;Esercizio;Mese", "Esercizio = -1");
+    // The rows of a document on its goods account, as the postings' queries deliver them: the demo's
+    // rows carry no analytic codes, and are all at the ordinary rate.
+    const auto righe = [db](const char *tabella, const char *chiave, const char *conto) {
+        auto q = std::make_unique<TXQuery>();
+        q->SetDatabase(db);
+        q->UsaDizionario = false;
+        q->SetSQL(QStringLiteral("SELECT '' AS IdContoCCR, '' AS IdVoceCR, '' AS IdCommessa, SUM(ControvaloreNN) AS "
+                                 "Importo, SUM(ControvaloreNN) AS ImportoScorporato, ROUND(SUM(ControvaloreNN) * 22 / 100, "
+                                 "2) AS ImportoIva FROM %1 WHERE %2 = :%2 AND :IdConto IN ('', '%3') AND 0 IN "
+                                 "(:FlNormali, :FlOmaggioImp, :FlOmaggioIva) GROUP BY %2")
+                      .arg(QLatin1String(tabella), QLatin1String(chiave), QLatin1String(conto)));
+        return q;
+    };
+    auto vendite = righe("FattureCliRighe", "KFattCliT", "04010001");
+    auto acquisti = righe("FattureForRighe", "KFattForT", "03010001");
+    // None of the demo's VAT is non-deductible.
+    TXClientDataSet ivaInd;
+    ivaInd.SetDBConnection(db);
+    ivaInd.UsaDizionario = false;
+    ivaInd.SetCommandText(QStringLiteral("SELECT '' AS IdConto, '' AS IdContoCCR, '' AS IdVoceCR, '' AS IdCommessa, NULL "
+                                         "AS DataInizioComp, NULL AS DataFineComp, 0.0 AS IVA_Ind WHERE 1 = 0"));
+
+    std::vector<QVariantList> elenco;
+    for (QSqlQuery q = db->Esegui(fatture); q.next();) {
+        QVariantList v;
+        for (int i = 0; i < q.record().count(); ++i)
+            v << q.value(i);
+        elenco.push_back(v);
+    }
+    ASSERT_EQ(int(elenco.size()), contabilizzate);
+    for (const QVariantList &f : elenco) {
+        ASSERT_TRUE(rigo->Locate(QStringLiteral("KMovCon"), f[0], {}));
+        ASSERT_TRUE(testa->Locate(QStringLiteral("KMovConT"), f[1], {}));
+        TParametriGenAnalitica p;
+        p.TipoDoc = f[2].toInt();
+        p.KTesta = f[3].toInt();
+        p.Anno = f[4].toInt();
+        p.Causale = f[5].toString();
+        p.Numero = f[6].toInt();
+        p.DataDoc = EncodeDate(f[7].toInt(), f[8].toInt(), f[9].toInt());
+        p.IdCausaleCont = f[10].toString();
+        p.IdConto = f[11].toString();
+        p.qDatiRighe = p.TipoDoc == 1 ? vendite.get() : acquisti.get();
+        p.TRigheCont = rigo.get();
+        p.TTesteCont = testa.get();
+        p.cdsTotIvaInd = &ivaInd;
+        p.FlDefinitiva = true;
+        // The goods row's side: purchases in debit, sales in credit, credit notes the other way.
+        p.FlAvere = f[12].toDouble() != 0;
+        p.TotRicavo = f[12].toDouble() + f[13].toDouble();
+        p.TRSSaldiCom = saldiCom.get();
+        p.TRSMovComm = anR.get();
+        p.TRSMovComT = anT.get();
+        QStringList risultato;
+        if (!moduli.Can->GeneraAnaliticaDaRigheDocumenti(p, risultato)) {
+            ADD_FAILURE() << "rigo " << f[0].toInt() << ": " << risultato.join(QLatin1Char('\n')).toStdString()
+                          << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
+            return;
+        }
+    }
+    EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
+
+    // The generator's movements are the stored ones, column by column, and so are the balances.
+    const QStringList generati = Righe(movimenti);
+    EXPECT_EQ(generati.size(), scritti.size());
+    for (qsizetype i = 0; i < std::min(generati.size(), scritti.size()); ++i)
+        if (generati[i] != scritti[i]) {
+            ADD_FAILURE() << "riga " << i << "\n generata: " << generati[i].toStdString() << "\n scritta:  "
+                          << scritti[i].toStdString();
+            break;
+        }
+    EXPECT_EQ(Righe(saldi), saldiScritti);
+    // The centres' balances are their rows, to the cent.
+    EXPECT_EQ(Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, Esercizio, Mese, ROUND(Dare, 2), ROUND(Avere, 2) "
+                                   "FROM ContiCCRSaldi WHERE Dare <> 0 OR Avere <> 0 ORDER BY 1, 2, 3, 4, 5")),
+              Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', DataMovimento) "
+                                   "AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR GROUP BY 1, "
+                                   "2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
 }
 } // namespace
