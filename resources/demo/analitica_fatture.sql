@@ -39,6 +39,8 @@ FROM DemoAnFatture A
 INNER JOIN MovContabili M ON M.KMovCon = A.KMovCon
 INNER JOIN RipContiCCR R ON R.IdConto = M.IdConto
 INNER JOIN PeriodiRip P ON P.IdPeriodo = R.IdPeriodo AND P.DataInizio <= A.DataDoc AND P.DataFine >= A.DataDoc;
+-- The shares of a row are read by the row: by key, or the remainder grows with the square of them.
+CREATE INDEX DemoAnQuote_Riga ON DemoAnQuote (KMovCon, Ordine);
 -- The last share takes the difference from the row's amount, unless the shares add up to nothing.
 UPDATE DemoAnQuote SET Centesimi = Riga - (SELECT IFNULL(SUM(Q.Centesimi), 0) FROM DemoAnQuote Q
                                            WHERE Q.KMovCon = DemoAnQuote.KMovCon AND Q.Ordine < DemoAnQuote.Ordine)
