@@ -6,11 +6,11 @@
 #include "accounting/analitica/dmib_can.h"
 #include "accounting/generale/dmib_cge.h"
 #include "base/formato.h"
+#include "base/tdatetime.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
-#include "base/tdatetime.h"
 #include "data/client_dataset.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -103,7 +103,8 @@ QTemporaryDir *DemoAnalitica::Dir = nullptr;
 TAmbienteDemo *DemoAnalitica::Demo = nullptr;
 
 // The demo's keyed table on one table, read row by row as the postings hold them.
-std::unique_ptr<TXClientTable> TabellaDemoAnalitica(TXDatabase *db, const char *nome, const char *chiave, const char *vuoto)
+std::unique_ptr<TXClientTable> TabellaDemoAnalitica(TXDatabase *db, const char *nome, const char *chiave,
+                                                    const char *vuoto)
 {
     auto t = std::make_unique<TXClientTable>();
     t->SetDBConnection(db);
@@ -162,8 +163,8 @@ TEST_F(DemoAnalitica, SaldiDeiCentriUgualiAlleRighe)
         "ORDER BY 1, 2, 3, 4, 5"));
     EXPECT_FALSE(saldi.isEmpty());
     EXPECT_EQ(saldi, Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', "
-                                          "DataMovimento) AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR "
-                                          "GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
+                                          "DataMovimento) AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM "
+                                          "MovAnaliticaR GROUP BY 1, 2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
 }
 
 TEST_F(DemoAnalitica, RegoleEProtocolliPerOgniEsercizio)
@@ -229,8 +230,9 @@ TEST_F(DemoAnalitica, RisconteContabilizzatoConLaSuaAnalitica)
         TXDatabase *Db;
         ~Annulla() { Db->Rollback(); }
     } annulla{db};
-    const bool ok = moduli.Cge->ContabilizzaRettifiche(saldi.get(), prot.get(), simT.get(), simR.get(), movT.get(), movR.get(), kSim,
-                                                QStringLiteral("RAT"), 0, anT.get(), anR.get(), saldiCom.get());
+    const bool ok = moduli.Cge->ContabilizzaRettifiche(saldi.get(), prot.get(), simT.get(), simR.get(), movT.get(),
+                                                       movR.get(), kSim, QStringLiteral("RAT"), 0, anT.get(), anR.get(),
+                                                       saldiCom.get());
     ASSERT_TRUE(ok) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
 
     // One new entry of two rows on the deferral causal, balanced, dated the simulation's day.
@@ -254,8 +256,8 @@ TEST_F(DemoAnalitica, RisconteContabilizzatoConLaSuaAnalitica)
     EXPECT_EQ(Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, Esercizio, Mese, Dare, Avere FROM ContiCCRSaldi "
                                    "WHERE Dare <> 0 OR Avere <> 0 ORDER BY 1, 2, 3, 4, 5")),
               Righe(QStringLiteral("SELECT IdContoCCR, IdContoTp, IdConto, EsercizioComp, CAST(strftime('%m', DataMovimento) "
-                                   "AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR GROUP BY 1, 2, 3, 4, 5 "
-                                   "ORDER BY 1, 2, 3, 4, 5")));
+                                   "AS INTEGER), ROUND(SUM(Dare), 2), ROUND(SUM(Avere), 2) FROM MovAnaliticaR GROUP BY 1, "
+                                   "2, 3, 4, 5 ORDER BY 1, 2, 3, 4, 5")));
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty()) << Ui.MessaggiPersonalizzati.value(0).testo.toStdString();
 
 }
