@@ -1009,6 +1009,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/iva_regimi.sql"),
                             QStringLiteral("demo/analitica.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
+                            QStringLiteral("demo/effetti_contabili.sql"),
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
