@@ -165,7 +165,9 @@ void EspandiXSQL(const QStringList &modello, QStringList &destinazione, const QS
     }
 }
 
-QString TestaSQL(const QString &sql)
+namespace
+{
+QString CalcolaTestaSQL(const QString &sql)
 {
     QString s = sql;
     for (QChar &c : s)
@@ -177,6 +179,28 @@ QString TestaSQL(const QString &sql)
     if (p >= 0)
         s.truncate(p);
     return s;
+}
+} // namespace
+
+QString TestaSQL(const QString &sql)
+{
+    // A client dataset asks for the head of its command at every change of a field and of its
+    // state, always of the same few texts: the last answers are kept, since working one out walks
+    // the whole text and a run editing thousands of rows spent most of its time here.
+    struct TVoce {
+        QString Sql, Testa;
+    };
+    constexpr int Voci = 8;
+    thread_local TVoce ultime[Voci];
+    thread_local int prossima = 0;
+    for (const TVoce &v : ultime)
+        if (!v.Sql.isNull() && v.Sql.size() == sql.size() && v.Sql == sql)
+            return v.Testa;
+    TVoce &v = ultime[prossima];
+    prossima = (prossima + 1) % Voci;
+    v.Sql = sql;
+    v.Testa = CalcolaTestaSQL(sql);
+    return v.Testa;
 }
 
 // --- AnalizzaSelect

@@ -1010,6 +1010,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/analitica.sql"),
                             QStringLiteral("demo/movimenti_contabili.sql"),
                             QStringLiteral("demo/analitica_fatture.sql"),
+                            QStringLiteral("demo/effetti_contabili.sql"),
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),

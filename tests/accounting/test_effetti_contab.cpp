@@ -200,6 +200,9 @@ TEST(ContabEffettiRifiuti, SenzaRighe)
              ContiFissi.VFConto[1].clear();
          },
          QStringLiteral("Conto di transito clienti c/effetti non specificato")},
+        // An outcome posted at issue without transit: its bills side would have no account.
+        {"esito senza conto", [](Ditta &, TContEffetti &e) { e.FlEsitoEff = true; },
+         QStringLiteral("Conto di transito clienti c/effetti non specificato")},
         {"cambio",
          [](Ditta &, TContEffetti &e) {
              e.IdDivisa = QStringLiteral("USD");

@@ -137,6 +137,13 @@ TEST(SqlTesto, TestaSQL)
     EXPECT_EQ(TestaSQL(QStringLiteral("select * from t where a = 1")), QStringLiteral("select * from t"));
     EXPECT_EQ(TestaSQL(QStringLiteral("SELECT * FROM T\tORDER BY B")), QStringLiteral("SELECT * FROM T"));
     EXPECT_EQ(TestaSQL(QStringLiteral("SELECT Dove\tFROM T")), QStringLiteral("SELECT Dove FROM T"));
+    // Answers kept for the texts asked last: more texts than are kept, asked in turn twice, and texts of
+    // one length, each keep their own head.
+    for (int giro = 0; giro < 2; ++giro)
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(TestaSQL(QStringLiteral("SELECT C%1 FROM T%1 WHERE X = %1").arg(i % 10)),
+                      QStringLiteral("SELECT C%1 FROM T%1").arg(i % 10))
+                << giro << ' ' << i;
 }
 
 TEST(SqlTesto, AnalizzaSelect)

@@ -244,6 +244,10 @@ bool TDMIBPCF::ContabEffetto(const TContEffetti &EFF, int &KMovcon)
         const TConto esito = presentazione ? TConto{QStringLiteral("SC"), EFF.IdContoPres} : transito;
         const TConto latoEffetti = EFF.FlEsitoEff ? esito : effetti;
         const bool transitoEmissione = !EFF.FlEsitoEff && flContoTransito;
+        // An outcome with neither the presentation nor the transit account would post its bills side
+        // on no account at all: refused, as a missing transit account is at issue.
+        if (EFF.FlContabEffetto && latoEffetti.Codice.isEmpty())
+            throw TStop{QStringLiteral("Conto di transito clienti c/effetti non specificato")};
 
         // 6. The bill rows.
         if (EFF.FlContabEffetto) {

@@ -24,15 +24,6 @@ namespace
 // type. The key in the condition lets SQLite look for that row by key: with "ON 1 = 0" alone it read
 // the whole table again for every row of the list.
 
-void ImpostaData(TDataSet *ds, const char *campo, TDateTime d)
-{
-    TField *f = ds->FieldByName(QLatin1String(campo));
-    if (d > 0)
-        f->SetAsDateTime(d);
-    else
-        f->Clear();
-}
-
 QString ChiaveCatena(int EsercizioEP, int ProtocolloEP, int KScadenze)
 {
     return QStringLiteral("%1#%2#%3#").arg(EsercizioEP).arg(ProtocolloEP).arg(KScadenze);
@@ -53,6 +44,46 @@ void LeggiChiave(const QString &chiave, int &EsercizioEP, int &ProtocolloEP, int
 }
 
 constexpr int MaxPassiRiemissioni = 100;
+
+// A field's value as the module reads them (see campi_riga.h), from a field found once.
+double Numero(const TField *f) { return f->IsNull() ? 0.0 : f->AsFloat(); }
+int Intero(const TField *f) { return f->IsNull() ? 0 : f->AsInteger(); }
+TDateTime Data(const TField *f) { return f->IsNull() ? TDateTime(0) : f->AsDateTime(); }
+
+void ImpostaData(TField *f, TDateTime d)
+{
+    if (d > 0)
+        f->SetAsDateTime(d);
+    else
+        f->Clear();
+}
+
+// The columns of a bill's detail, found once each time it is opened rather than once a row.
+struct TCampiDettaglio {
+    TField *IdTipoMovimento, *Dare, *Avere, *DareDiv, *AvereDiv, *EsercizioEP, *ProtocolloEP, *KScadenze,
+        *DataMovimento, *DataScadenza, *DataEsito, *FlScadenza, *FlLibero01, *EsitoEffetto, *FlEffetto;
+    explicit TCampiDettaglio(TDataSet *d)
+        : IdTipoMovimento(d->FieldByName(QStringLiteral("IdTipoMovimento"))), Dare(d->FieldByName(QStringLiteral("Dare"))),
+          Avere(d->FieldByName(QStringLiteral("Avere"))), DareDiv(d->FieldByName(QStringLiteral("DareDiv"))),
+          AvereDiv(d->FieldByName(QStringLiteral("AvereDiv"))), EsercizioEP(d->FieldByName(QStringLiteral("EsercizioEP"))),
+          ProtocolloEP(d->FieldByName(QStringLiteral("ProtocolloEP"))), KScadenze(d->FieldByName(QStringLiteral("KScadenze"))),
+          DataMovimento(d->FieldByName(QStringLiteral("DataMovimento"))),
+          DataScadenza(d->FieldByName(QStringLiteral("DataScadenza"))), DataEsito(d->FieldByName(QStringLiteral("DataEsito"))),
+          FlScadenza(d->FieldByName(QStringLiteral("FlScadenza"))), FlLibero01(d->FieldByName(QStringLiteral("FlLibero01"))),
+          EsitoEffetto(d->FieldByName(QStringLiteral("EsitoEffetto"))), FlEffetto(d->FieldByName(QStringLiteral("FlEffetto")))
+    {
+    }
+};
+
+// The columns the collected amounts are written into, in the bills' and the re-issue rows' lists.
+struct TCampiIncasso {
+    TField *ImportoInc, *CValoreInc, *DataIncasso, *FlTrattato;
+    explicit TCampiIncasso(TDataSet *d)
+        : ImportoInc(d->FieldByName(QStringLiteral("ImportoInc"))), CValoreInc(d->FieldByName(QStringLiteral("CValoreInc"))),
+          DataIncasso(d->FieldByName(QStringLiteral("DataIncasso"))), FlTrattato(d->FieldByName(QStringLiteral("FlTrattato")))
+    {
+    }
+};
 
 // The re-issue rows whose instalment is closed, each with the due date of its bill (one row of it).
 // The instalment's open balance and exposure are added up as vSaldiRate adds them, for that one
@@ -167,13 +198,18 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
     const TIndiciRiemissioni indici = IndiciRiemissioni(cdsEffetti, cdsIncassi);
     FIndiciRiemissioni = &indici;
     const auto fine = qScopeGuard([this] { FIndiciRiemissioni = nullptr; });
+    // The list's columns, found once for the run.
+    TField *incassatoRS = cdsElenco->FieldByName(QStringLiteral("IncassatoRS"));
+    TField *dataIncassoRS = cdsElenco->FieldByName(QStringLiteral("DataIncassoRS"));
+    TField *contoRS = cdsElenco->FieldByName(QStringLiteral("IdConto"));
+    TField *importoRS = cdsElenco->FieldByName(QStringLiteral("Importo"));
     for (cdsElenco->First(); !cdsElenco->Eof(); cdsElenco->Next()) {
         double importo = 0;
         TDateTime data = 0;
         Riemissioni_CalcolaIncassato(cdsElenco, 0, 1, DataElaborazione, importo, data, cdsEffetti, cdsIncassi);
         cdsElenco->Edit();
-        cdsElenco->FieldByName(QStringLiteral("IncassatoRS"))->SetAsFloat(importo);
-        ImpostaData(cdsElenco, "DataIncassoRS", data);
+        incassatoRS->SetAsFloat(importo);
+        ImpostaData(dataIncassoRS, data);
         cdsElenco->Post();
     }
 
@@ -182,14 +218,14 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
     QString cliente;
     double riporto = 0;
     for (cdsElenco->First(); !cdsElenco->Eof(); cdsElenco->Next()) {
-        const QString conto = cdsElenco->FieldByName(QStringLiteral("IdConto"))->AsString();
+        const QString conto = contoRS->AsString();
         if (conto != cliente) {
             cliente = conto;
             riporto = 0;
         }
-        const bool incassata = CampiRiga::Data(cdsElenco, "DataIncassoRS") > 0;
-        double incassato = CampiRiga::Numero(cdsElenco, "IncassatoRS");
-        const double importo = CampiRiga::Numero(cdsElenco, "Importo");
+        const bool incassata = Data(dataIncassoRS) > 0;
+        double incassato = Numero(incassatoRS);
+        const double importo = Numero(importoRS);
         bool cambiata = false;
         if (ConfrontaValori(decimali, riporto, 0) != 0 && incassata && incassato < importo) {
             incassato += riporto;
@@ -203,7 +239,7 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
         }
         if (cambiata) {
             cdsElenco->Edit();
-            cdsElenco->FieldByName(QStringLiteral("IncassatoRS"))->SetAsFloat(incassato);
+            incassatoRS->SetAsFloat(incassato);
             cdsElenco->Post();
         }
     }
@@ -227,6 +263,9 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
     DataSaldo = 0;
     ImportoSaldo = 0;
     TXSQLDataSet *dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
+    const TCampiIncasso effettoInc(cdsEffetti), rigaInc(cdsIncassi);
+    TField *importoRiga = cdsIncassi->FieldByName(QStringLiteral("Importo"));
+    TField *cvaloreRiga = cdsIncassi->FieldByName(QStringLiteral("CValore"));
     int passi = 0;
     while (!lista.isEmpty()) {
         if (passi >= MaxPassiRiemissioni) {
@@ -248,20 +287,20 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
             dettaglio->Params.ParamByName(QStringLiteral("EsercizioEP")).SetAsInteger(esercizioEP);
             dettaglio->Params.ParamByName(QStringLiteral("ProtocolloEP")).SetAsInteger(protocolloEP);
             dettaglio->Open();
+            const TCampiDettaglio c(dettaglio);
             double incassatoDiv = 0, incassatoCvl = 0, esitoDiv = 0, esitoCvl = 0;
             TDateTime ultima = 0;
             for (; !dettaglio->Eof(); dettaglio->Next()) {
-                const QString movimento = dettaglio->FieldByName(QStringLiteral("IdTipoMovimento"))->AsString().toUpper();
-                const double div = CampiRiga::Numero(dettaglio, "AvereDiv") - CampiRiga::Numero(dettaglio, "DareDiv");
-                const double cvl = CampiRiga::Numero(dettaglio, "Avere") - CampiRiga::Numero(dettaglio, "Dare");
+                const QString movimento = c.IdTipoMovimento->AsString().toUpper();
+                const double div = Numero(c.AvereDiv) - Numero(c.DareDiv);
+                const double cvl = Numero(c.Avere) - Numero(c.Dare);
                 if (movimento == QLatin1String("RS")) {
-                    prossima << ChiaveCatena(CampiRiga::Intero(dettaglio, "EsercizioEP"), CampiRiga::Intero(dettaglio, "ProtocolloEP"),
-                                             CampiRiga::Intero(dettaglio, "KScadenze"));
+                    prossima << ChiaveCatena(Intero(c.EsercizioEP), Intero(c.ProtocolloEP), Intero(c.KScadenze));
                 } else if (movimento == QLatin1String("AC")) {
-                    if (CampiRiga::Data(dettaglio, "DataMovimento") <= DataCalcolo) {
+                    if (Data(c.DataMovimento) <= DataCalcolo) {
                         incassatoDiv += div;
                         incassatoCvl += cvl;
-                        ultima = std::max(ultima, CampiRiga::Data(dettaglio, "DataScadenza"));
+                        ultima = std::max(ultima, Data(c.DataScadenza));
                     }
                 } else if (movimento == QLatin1String("SC")) {
                     if (TipoCalcolo == 1) {
@@ -269,14 +308,12 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                         incassatoCvl += cvl;
                     }
                 } else {
-                    const int flScadenza = CampiRiga::Intero(dettaglio, "FlScadenza"), libero = CampiRiga::Intero(dettaglio, "FlLibero01");
+                    const int flScadenza = Intero(c.FlScadenza), libero = Intero(c.FlLibero01);
                     if ((flScadenza == 2 && libero == 1 && TipoCalcolo == 1) || (flScadenza == 3 && libero == 1)) {
                         incassatoDiv += div;
                         incassatoCvl += cvl;
-                    } else if (flScadenza != 5 && CampiRiga::Intero(dettaglio, "EsitoEffetto") == 1 &&
-                               CampiRiga::Intero(dettaglio, "FlEffetto") == 1) {
-                        const TDateTime esito = TipoControlloDate == 1 ? CampiRiga::Data(dettaglio, "DataEsito")
-                                                                       : CampiRiga::Data(dettaglio, "DataScadenza");
+                    } else if (flScadenza != 5 && Intero(c.EsitoEffetto) == 1 && Intero(c.FlEffetto) == 1) {
+                        const TDateTime esito = TipoControlloDate == 1 ? Data(c.DataEsito) : Data(c.DataScadenza);
                         if (esito <= DataCalcolo) {
                             esitoDiv += div;
                             esitoCvl += cvl;
@@ -292,10 +329,10 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
             if (effetto != indici->Effetti.constEnd()) {
                 cdsEffetti->SetRecNo(*effetto);
                 cdsEffetti->Edit();
-                cdsEffetti->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(chiaveDiv);
-                cdsEffetti->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(chiaveCvl);
-                ImpostaData(cdsEffetti, "DataIncasso", ultima);
-                cdsEffetti->FieldByName(QStringLiteral("FlTrattato"))->SetAsInteger(CampiRiga::Intero(cdsEffetti, "FlTrattato") + 1);
+                effettoInc.ImportoInc->SetAsFloat(chiaveDiv);
+                effettoInc.CValoreInc->SetAsFloat(chiaveCvl);
+                ImpostaData(effettoInc.DataIncasso, ultima);
+                effettoInc.FlTrattato->SetAsInteger(Intero(effettoInc.FlTrattato) + 1);
                 cdsEffetti->Post();
             }
 
@@ -305,8 +342,8 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 if (ConfrontaValori(-1, restoDiv, 0) == 0)
                     break;
                 cdsIncassi->SetRecNo(riga);
-                const double importo = CampiRiga::Numero(cdsIncassi, "Importo");
-                double quotaDiv = importo, quotaCvl = CampiRiga::Numero(cdsIncassi, "CValore");
+                const double importo = Numero(importoRiga);
+                double quotaDiv = importo, quotaCvl = Numero(cvaloreRiga);
                 if (importo > restoDiv) {
                     quotaDiv = restoDiv;
                     quotaCvl = restoCvl;
@@ -314,19 +351,18 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 restoDiv -= quotaDiv;
                 restoCvl -= quotaCvl;
                 cdsIncassi->Edit();
-                cdsIncassi->FieldByName(QStringLiteral("ImportoInc"))->SetAsFloat(quotaDiv);
-                cdsIncassi->FieldByName(QStringLiteral("CValoreInc"))->SetAsFloat(quotaCvl);
-                ImpostaData(cdsIncassi, "DataIncasso", ultima);
-                cdsIncassi->FieldByName(QStringLiteral("FlTrattato"))
-                    ->SetAsInteger(CampiRiga::Intero(cdsIncassi, "FlTrattato") + 1);
+                rigaInc.ImportoInc->SetAsFloat(quotaDiv);
+                rigaInc.CValoreInc->SetAsFloat(quotaCvl);
+                ImpostaData(rigaInc.DataIncasso, ultima);
+                rigaInc.FlTrattato->SetAsInteger(Intero(rigaInc.FlTrattato) + 1);
                 cdsIncassi->Post();
             }
 
             if (const auto propria = indici->IncassiPerChiave.constFind(kScadenze);
                 propria != indici->IncassiPerChiave.constEnd()) {
                 cdsIncassi->SetRecNo(*propria);
-                chiaveDiv = CampiRiga::Numero(cdsIncassi, "ImportoInc");
-                chiaveCvl = CampiRiga::Numero(cdsIncassi, "CValoreInc");
+                chiaveDiv = Numero(rigaInc.ImportoInc);
+                chiaveCvl = Numero(rigaInc.CValoreInc);
             }
             totaleDiv += chiaveDiv;
             totaleCvl += chiaveCvl;

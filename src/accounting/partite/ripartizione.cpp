@@ -18,7 +18,9 @@
 #include "context/routine_numeriche.h"
 #include "context/tipi_documento.h"
 #include "data/campi.h"
+#include "data/client_table.h"
 #include "data/connection.h"
+#include "data/contatori.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/query.h"
@@ -28,10 +30,6 @@
 
 namespace
 {
-
-
-
-
 void ImpostaImporto(TDataSet *ds, const char *campo, double v) { ds->FieldByName(QLatin1String(campo))->SetAsFloat(v); }
 
 void Modifica(TDataSet *ds)
@@ -59,12 +57,88 @@ struct TRataAperta {
     int KScadenze = 0; // the instalment's first row, whose agents its share takes
 };
 
-// Every column but the first (the key), the row version and the counters.
-void CopiaTranneChiave(TDataSet &destinazione, TDataSet &origine)
+// Every column but the first (the key), the row version and the counters, copied by name as
+// CopiaCampiDataSet copies them; the pairs of columns are found once per run, since one run copies
+// the same two datasets once per share and looking names and counters up was most of the copy.
+class TCopiaTranneChiave {
+public:
+    void operator()(TDataSet &destinazione, TDataSet &origine)
+    {
+        // A dataset opened again may hold other columns: the pairs are found again.
+        if (&destinazione != FDestinazione || &origine != FOrigine || destinazione.FieldCount() != FCampiDestinazione ||
+            origine.FieldCount() != FCampiOrigine)
+            Trova(destinazione, origine);
+        for (const auto &[da, a] : FCoppie) {
+            TField &f = *destinazione.Fields().at(a);
+            const bool solaLettura = f.ReadOnly();
+            f.SetReadOnly(false);
+            try {
+                f.SetValue(origine.Fields().at(da)->Value());
+            } catch (...) {
+                f.SetReadOnly(solaLettura);
+                throw;
+            }
+            f.SetReadOnly(solaLettura);
+        }
+    }
+
+private:
+    void Trova(TDataSet &destinazione, TDataSet &origine)
+    {
+        FCoppie.clear();
+        FDestinazione = &destinazione;
+        FOrigine = &origine;
+        FCampiDestinazione = destinazione.FieldCount();
+        FCampiOrigine = origine.FieldCount();
+        for (int i = 1; i < origine.FieldCount(); ++i) {
+            const QString nome = origine.Fields().at(i)->FieldName();
+            if (nome.compare(QLatin1String("ZEVRowVersion"), Qt::CaseInsensitive) == 0)
+                continue;
+            TField *f = destinazione.FindField(nome);
+            if (!f || IsCampoContatore(&destinazione, f))
+                continue;
+            FCoppie.emplace_back(i, int(destinazione.Fields().indexOf(f)));
+        }
+    }
+
+    TDataSet *FDestinazione = nullptr;
+    TDataSet *FOrigine = nullptr;
+    int FCampiDestinazione = -1;
+    int FCampiOrigine = -1;
+    std::vector<std::pair<int, int>> FCoppie;
+};
+
+// The row of the key: read again only when the dataset is not already on it. The rows the
+// apportioning reads by key are rows it left alone or wrote itself through the same dataset, so
+// the row it stands on is the row the database holds.
+bool SuChiave(TDataSet *ds, const char *campo, int chiave)
 {
-    if (origine.FieldCount() > 1)
-        CopiaCampiDataSet(destinazione, origine, 1, origine.FieldCount() - 1, false);
+    if (ds->Active() && ds->State() == dsBrowse && !ds->IsEmpty() && CampiRiga::Intero(ds, campo) == chiave)
+        return true;
+    return ds->Locate(QLatin1String(campo), chiave, {});
 }
+
+// The numbers of the rows a run appends to a keyed table, asked for at once and what is left given
+// back at the end (see data/contatori.h): one counter statement for the run instead of one a row.
+class TRiservaContatori {
+public:
+    void Riserva(TDataSet *ds, int quanti)
+    {
+        auto *c = dynamic_cast<TXClientDataSet *>(ds);
+        if (!c || !c->DBConnection() || c->NomeTabella().isEmpty() || quanti < 2)
+            return;
+        RiservaContatori(*c->DBConnection(), c->NomeTabella(), quanti);
+        FRiservate.emplace_back(c->DBConnection(), c->NomeTabella());
+    }
+    ~TRiservaContatori()
+    {
+        for (const auto &[db, tabella] : FRiservate)
+            RilasciaContatori(*db, tabella);
+    }
+
+private:
+    std::vector<std::pair<TXDatabase *, QString>> FRiservate;
+};
 
 // One warning, then false: the caller cancels its transaction.
 bool Avviso(const QString &testo)
@@ -335,6 +409,14 @@ bool TDMIBPCF::RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDat
         }
 
         TXSQLDataSet *datiScadenza = FDataSet->SQL(QStringLiteral("XSQLDatiScadenza"));
+        TCopiaTranneChiave copiaRata, copiaTesta, copiaRigo;
+        TRiservaContatori contatori;
+        contatori.Riserva(trsScadenzeNew, int(aperte.size()));
+        if (!provv.empty()) {
+            contatori.Riserva(trsProvvTNew, int(aperte.size() * provv.size()));
+            if (provvPerRigo)
+                contatori.Riserva(trsProvvRNew, int(aperte.size() * provv.size()));
+        }
         const bool conRitenute = TipoPartita == 2 && movimento != QLatin1String("AN") && ModuloAttivo(QStringLiteral("BRDA"));
         std::map<std::pair<size_t, int>, int> testeNuove; // (entry, instalment) -> new head
         double residuo = daRipartire;
@@ -363,7 +445,7 @@ bool TDMIBPCF::RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDat
             if (ConfrontaValori(6, quota, 0) != 0) {
                 ripartito += quota;
                 trsScadenzeNew->Append();
-                CopiaTranneChiave(*trsScadenzeNew, *doc);
+                copiaRata(*trsScadenzeNew, *doc);
                 trsScadenzeNew->FieldByName(QStringLiteral("NumRata"))->SetAsInteger(r.NumRata);
                 if (TipoAss == 3 || ProtocolloBase != 0) {
                     trsScadenzeNew->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(EsercizioBase);
@@ -410,15 +492,15 @@ bool TDMIBPCF::RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDat
                     v.DaAssegnare.ImponibileDiv -= parte.ImponibileDiv;
                     v.DaAssegnare.ProvvigioniDiv -= parte.ProvvigioniDiv;
                     if (provvPerRigo) {
-                        if (!trsProvvR->Locate(QStringLiteral("KProvviR"), v.Chiave, {}))
+                        if (!SuChiave(trsProvvR, "KProvviR", v.Chiave))
                             return Avviso(QStringLiteral("Errore in lettura rigo provvigioni da riprartire"));
                         const auto chiaveTesta = std::make_pair(k, r.NumRata);
                         auto testa = testeNuove.find(chiaveTesta);
                         if (testa == testeNuove.end()) {
-                            if (!trsProvvT->Locate(QStringLiteral("KProvviT"), v.KProvviT, {}))
+                            if (!SuChiave(trsProvvT, "KProvviT", v.KProvviT))
                                 return Avviso(QStringLiteral("Errore in lettura testa provvigione da duplicare"));
                             trsProvvTNew->Append();
-                            CopiaTranneChiave(*trsProvvTNew, *trsProvvT);
+                            copiaTesta(*trsProvvTNew, *trsProvvT);
                             ScriviImporti(trsProvvTNew, {});
                             ImpostaImporto(trsProvvTNew, "ImpRecupero", 0);
                             trsProvvTNew->FieldByName(QStringLiteral("KScadenze"))->SetAsInteger(kNuova);
@@ -426,20 +508,20 @@ bool TDMIBPCF::RipartizioneDoc(int KScadenze, int TipoPartita, int TipoAss, TDat
                             testa = testeNuove.emplace(chiaveTesta, CampiRiga::Intero(trsProvvTNew, "KProvviT")).first;
                         }
                         trsProvvRNew->Append();
-                        CopiaTranneChiave(*trsProvvRNew, *trsProvvR);
+                        copiaRigo(*trsProvvRNew, *trsProvvR);
                         trsProvvRNew->FieldByName(QStringLiteral("KProvviT"))->SetAsInteger(testa->second);
                         trsProvvRNew->FieldByName(QStringLiteral("KScadenze"))->SetAsInteger(kNuova);
                         ScriviImporti(trsProvvRNew, parte);
                         trsProvvRNew->Post();
                         if (v.PrimoNuovo == 0)
                             v.PrimoNuovo = CampiRiga::Intero(trsProvvRNew, "KProvviR");
-                        if (!trsProvvTNew->Locate(QStringLiteral("KProvviT"), testa->second, {}))
+                        if (!SuChiave(trsProvvTNew, "KProvviT", testa->second))
                             return Avviso(QStringLiteral("Errore in lettura testa provvigione da aggiornare"));
                         AggiungiImporti(trsProvvTNew, parte);
                         trsProvvTNew->Post();
-                    } else if (trsProvvT->Locate(QStringLiteral("KProvviT"), v.Chiave, {})) {
+                    } else if (SuChiave(trsProvvT, "KProvviT", v.Chiave)) {
                         trsProvvTNew->Append();
-                        CopiaTranneChiave(*trsProvvTNew, *trsProvvT);
+                        copiaTesta(*trsProvvTNew, *trsProvvT);
                         trsProvvTNew->FieldByName(QStringLiteral("KScadenze"))->SetAsInteger(kNuova);
                         ScriviImporti(trsProvvTNew, parte);
                         trsProvvTNew->Post();
