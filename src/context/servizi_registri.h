@@ -13,6 +13,7 @@ class QWidget;
 class TDataSet;
 class TXDatabase;
 struct TDatiListino;
+struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
@@ -184,6 +185,14 @@ public:
     {
         return false;
     }
+    // totals engine
+    // Whether the document type is a sales document; false without registries.
+    virtual bool CheckIsDocumentoVendita(int /*FlTipoDocumento*/) { return false; }
+    // The OSS regime of a document's head (0 none, 1 OSS, 2 IOSS); 0 without registries.
+    virtual int GetTipoRegimeOSSDocumento(int /*TipoDocumento*/, TDataSet * /*DsTestaDoc*/) { return 0; }
+    // The VAT code a private EU customer's country takes in place of IdIva; unchanged without
+    // registries.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*Parametri*/, QString & /*IdIva*/) {}
 };
 
 // Not owned; null removes them.

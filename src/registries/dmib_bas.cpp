@@ -200,6 +200,20 @@ public:
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
     }
+    // totals engine
+    bool CheckIsDocumentoVendita(int FlTipoDocumento) override
+    {
+        return FDMIBbas && FDMIBbas->CheckIsDocumentoVendita(FlTipoDocumento);
+    }
+    int GetTipoRegimeOSSDocumento(int TipoDocumento, TDataSet *DsTestaDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTipoRegimeOSSDocumento(TipoDocumento, DsTestaDoc) : 0;
+    }
+    void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &Parametri, QString &IdIva) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaIdIvaClientePrivatoUE(Parametri, IdIva);
+    }
 };
 TServiziBbas ServiziBbas;
 }
