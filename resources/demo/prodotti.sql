@@ -148,9 +148,7 @@ CREATE TABLE FEFattureXML (
 CREATE INDEX FEFattureXML_Fattura ON FEFattureXML (KFattCliT, FlOrigine);
 INSERT INTO FEFattureXML VALUES (1, 1, 0, 0, 0, 0), (2, 2, 0, 0, 0, 1), (3, 3, 0, 0, 1, 1), (4, 4, 0, 0, 2, 1),
 (5, 5, 0, 1, 3, 1), (6, 6, 0, 1, 4, 1), (7, 7, 0, 1, 5, 1), (8, 8, 0, 1, 6, 1), (9, 9, 0, 1, 7, 1), (10, 1, 1, 0, 2, 1);
-CREATE TABLE FELFattureTeste (KFattXML INTEGER NOT NULL, KFattCliT INTEGER NOT NULL, PRIMARY KEY (KFattXML, KFattCliT)
-);
-INSERT INTO FELFattureTeste VALUES (4, 900001);
+INSERT INTO FELFattureTeste (KFatturaT, KFattXML, KFattCliT) VALUES (1, 4, 900001);
 CREATE TABLE FEFattureCTXML (
     KFattAutT      INTEGER NOT NULL PRIMARY KEY,
     FlStatoFattura SMALLINT NOT NULL DEFAULT 0,

@@ -281,6 +281,119 @@ CREATE TABLE ProtDocumenti (
     PRIMARY KEY (FlTipoDocumento, Anno, Serie)
 );
 
+-- The sales invoices' VAT series of a year: the series' description and the last numbers issued.
+CREATE TABLE ProtIva (
+    Anno            INTEGER NOT NULL,
+    Serie           SMALLINT NOT NULL,
+    DsSerie         VARCHAR(40) COLLATE NOCASE,
+    NumUltFattura   INTEGER NOT NULL DEFAULT 0,
+    NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Anno, Serie)
+);
+
+-- The schedule movement types: FlScadenza 1 makes due dates, FlTipoPagamento tells the payment type
+-- ("TR" a bill of exchange, "CR" cash on delivery, ...), FlSpeseIncasso 1 the instalments that bear
+-- the term's collection expenses.
+CREATE TABLE TipiMovScadenze (
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoMovimento VARCHAR(40) COLLATE NOCASE,
+    FlScadenza      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPagamento VARCHAR(2) COLLATE NOCASE,
+    FlEffetto       SMALLINT NOT NULL DEFAULT 0,
+    IdContoEffetti  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSpeseIncasso  SMALLINT NOT NULL DEFAULT 0
+);
+
+-- Payment terms. The due dates come from the term's kind, fixed day, instalments, period and first
+-- due date; IdTipoMovimento is the schedule movement type of its instalments. The totals read the
+-- VAT treatment (FlTrattamIva 2: the first instalment carries the VAT alone), the collection
+-- expenses per instalment in the term's currency, the alternative term (IdPagamentoAlt) a sales
+-- invoice takes up to ValoreMinimo, and the payment discount.
+CREATE TABLE Pagamenti (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsPagamento     VARCHAR(40) COLLATE NOCASE,
+    FlTipoScadenza  SMALLINT NOT NULL DEFAULT 0,
+    GiornoFisso     SMALLINT NOT NULL DEFAULT 0,
+    NumeroRate      SMALLINT NOT NULL DEFAULT 1,
+    Periodicita     SMALLINT NOT NULL DEFAULT 0,
+    Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
+    FlCivile        SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTrattamIva    SMALLINT NOT NULL DEFAULT 0,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    ValoreMinimo    FLOAT NOT NULL DEFAULT 0,
+    IdPagamentoAlt  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0
+);
+-- The instalments of a term, read in key order: the days from the previous due date (Decorrenza), the
+-- instalment's movement type and its share of the amount.
+CREATE TABLE PagamentiD (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NumeroRata      SMALLINT NOT NULL,
+    Decorrenza      SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdPagamento, NumeroRata)
+);
+
+-- The stamp duty on documents exempt from VAT from a date on: the duty and the amount from which it
+-- is due (configuration SVEN 01 gives them when no row applies).
+CREATE TABLE SpeseBolli (
+    DataInizio  DATETIME NOT NULL PRIMARY KEY,
+    ImpBollo    FLOAT NOT NULL DEFAULT 0,
+    MinimoBollo FLOAT NOT NULL DEFAULT 0
+);
+
+-- Retail sales' takings: the kinds of taking (FlBuonoPasto 1 the meal vouchers) and the takings of a
+-- sale by kind.
+CREATE TABLE VDTipiIncasso (
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoIncasso VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlBuonoPasto  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE VenditeDettInc (
+    KVenditaDettT INTEGER NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoTIKN   FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KVenditaDettT, Progressivo)
+);
+
+-- The e-invoice hub's invoices as sent (FEL: sales, a hub invoice per sales invoice KFattCliT and XML
+-- file KFattXML) and as received (FEA: purchases), each with its VAT summary per rate.
+CREATE TABLE FELFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattXML  INTEGER NOT NULL DEFAULT 0,
+    KFattCliT INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX FELFattureTeste_Fattura ON FELFattureTeste (KFattCliT);
+CREATE INDEX FELFattureTeste_XML ON FELFattureTeste (KFattXML);
+CREATE TABLE FELFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
+);
+CREATE TABLE FEAFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattForT INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE FEAFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
+);
+
 -- The heads of the suite's documents, with the columns the CRM reads of them: the reference
 -- (causal, year, series, number, date) and the counterpart account.
 CREATE TABLE BolleCliTeste (
