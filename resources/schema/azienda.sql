@@ -221,6 +221,53 @@ CREATE TABLE Configurazioni (
     PRIMARY KEY (Modulo, NumConfig)
 );
 
+-- The VAT codes. AliqVentilaz, when not 0, is the rate at which a VAT-inclusive amount is split
+-- (ventilated takings); FlOmaggio is the gift kind (2: the seller bears the gift's VAT);
+-- FlStDicOmaggi 1 prints the gift wording; FlBollo not 0: rows and exemptions under the code bear
+-- stamp duty; Indetraibilita is the non-deductible percentage of purchases.
+CREATE TABLE AliquoteIVA (
+    IdIva      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsIva      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
+    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
+    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
+    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
+    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
+    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
+    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
+    FlProRata      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
+    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
+    PerCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    FlStDicOmaggi  SMALLINT NOT NULL DEFAULT 0,
+    FlBollo        SMALLINT NOT NULL DEFAULT 0,
+    IdTestoEsportazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The fixed VAT codes by the date from which they hold: a document takes the latest row not after
+-- its date, one column per code name.
+CREATE TABLE CodiciIvaFissi (
+    DataValidita         DATETIME NOT NULL PRIMARY KEY,
+    IdIvaSpeseIncasso    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseTrasporto  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseImballo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseVarie      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaRidottaRistr    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaCassaPrevidenza VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- Post-it memos: one row per memo, shown to IdUtente, written or sent by IdUtenteDa. Ora is the
 -- time of day as hh.mm; Colore a $00BBGGRR colour; FlCollegata 1 when a record carries its key.
 CREATE TABLE PostIN (

@@ -47,6 +47,9 @@ public:
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}
+    // Whether a row kind is kept out of the header discounts for withholdings (only while the
+    // company withholds on documents); false without registries.
+    virtual bool RitDocsTRScontiTesta(int /*TipoRigo*/) { return false; }
     // The rate of a currency at a date (TipoRic 0: that day's row only); both 0 without registries.
     virtual void LeggiCambio(const QString & /*IdDivisa*/, TDateTime /*DataTest*/, int /*TipoRic*/,
                              TDateTime &DataCambio, double &Cambio)

@@ -64,6 +64,7 @@ public:
         if (FDMIBbas)
             FDMIBbas->SvuotaListaTRRitDocs();
     }
+    bool RitDocsTRScontiTesta(int TipoRigo) override { return FDMIBbas && FDMIBbas->RitDocsTRScontiTesta(TipoRigo); }
     void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
                      double &Cambio) override
     {
