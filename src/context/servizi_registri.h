@@ -184,6 +184,14 @@ public:
     {
         return false;
     }
+    // --- totals: header reading
+    // The e-invoice recipient code of an account's destination valid at the date; empty when there
+    // is none, and without registries.
+    virtual QString GetRecapitoPA(const QString & /*IdContoTp*/, const QString & /*IdConto*/, int /*IdDestinazione*/,
+                                  TDateTime /*DataDocumento*/)
+    {
+        return QString();
+    }
 };
 
 // Not owned; null removes them.
@@ -224,3 +232,5 @@ bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);
+// Empty when no registries are installed.
+QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione, TDateTime DataDocumento);
