@@ -196,6 +196,14 @@ public:
     // The VAT code a private EU customer's country takes in place of IdIva; unchanged without
     // registries.
     virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*Parametri*/, QString & /*IdIva*/) {}
+    // --- totals: header reading
+    // The e-invoice recipient code of an account's destination valid at the date; empty when there
+    // is none, and without registries.
+    virtual QString GetRecapitoPA(const QString & /*IdContoTp*/, const QString & /*IdConto*/, int /*IdDestinazione*/,
+                                  TDateTime /*DataDocumento*/)
+    {
+        return QString();
+    }
 };
 
 // Not owned; null removes them.
@@ -236,3 +244,5 @@ bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);
+// Empty when no registries are installed.
+QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione, TDateTime DataDocumento);

@@ -112,6 +112,11 @@ public:
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
     }
+    QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione,
+                          TDateTime DataDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento) : QString();
+    }
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {
         if (FDMIBbas)
