@@ -437,13 +437,20 @@ void TDMICalcoloTotaliDocs::CalcolaIvaSpeseScorporo(const TXParam_TotaliDocs &P)
         d.SpeseIncasso = IdIvaSpeseIncasso.isEmpty() ? Arrotonda(n, d.SpeseIncasso * q / 100)
                                                      : ScorporaImportoIva(IdIvaSpeseIncasso, n, d.SpeseIncasso);
         d.SpeseIncassoNR = ScorporaImportoIva(IdIvaSpeseIncasso, n, d.SpeseIncassoNR);
+        // What A holds beyond the goods is the net of the spread expenses only: an expense under its
+        // own code is net already and left out of the rounding difference, which goes to the first
+        // spread one.
+        double ripartite = IdIvaSpeseIncasso.isEmpty() ? d.SpeseIncasso : 0;
+        for (const auto &s : spese)
+            if (s.Codice.isEmpty())
+                ripartite += s.Risultato;
         d.SpeseVarie += d.SpeseIncasso;
         d.TotaleSpese = d.SpeseTrasporto + d.SpeseImballo + d.SpeseVarie;
-        const double resto = a - d.TotaleSpese;
+        const double resto = a - ripartite;
         if (ConfrontaValori(n, resto, 0) != 0) {
-            if (d.SpeseTrasporto != 0)
+            if (IdIvaSpeseTrasporto.isEmpty() && d.SpeseTrasporto != 0)
                 d.SpeseTrasporto += resto;
-            else if (ConfrontaValori(-1, d.SpeseImballo, 0) != 0)
+            else if (IdIvaSpeseImballo.isEmpty() && ConfrontaValori(-1, d.SpeseImballo, 0) != 0)
                 d.SpeseImballo += resto;
             else
                 d.SpeseVarie += resto;
