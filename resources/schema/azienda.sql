@@ -1024,7 +1024,10 @@ CREATE TABLE CausaliFattFor (
     -- The centre, item and project the expenses of a purchase invoice of the causal go to.
     IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The accounting causal a purchase invoice of the causal is posted with (its EU-invoice flag
+    -- classifies the supplier's delivery notes and orders).
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

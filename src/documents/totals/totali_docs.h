@@ -445,6 +445,11 @@ public:
 
     // The capacity warning of a table: shown, kept in vMessaggio and logged.
     void AvvisoCapacita(TTabellaTotali Tabella);
+
+    // payment terms, withholding, counter-values
+    // Whether the last reading of the term found a usable one: without it no due dates are asked
+    // for, so that a missing term is reported once.
+    bool PagamentoTrovato = false;
 };
 
 // The labour total of the header's document.
