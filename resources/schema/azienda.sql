@@ -1386,8 +1386,9 @@ CREATE TABLE CausaliFattFor (
     IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
-    IdCausaleCont VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    -- The accounting causal a purchase invoice of the causal is posted with (its EU-invoice flag
+    -- classifies the supplier's delivery notes and orders).
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -128,6 +128,22 @@ public:
     // The balance recalculation of an account: its result (0 or more done, -1 failed after a
     // message); nothing is recomputed without registries.
     virtual int CalcolaSaldiCF(const TCalcolaSaldiCF & /*Parametri*/, int /*TipoCFG*/) { return 0; }
+    // totals: withholding
+    // The withholding parameters of a kind (1 base, 2 additional) valid at a date: share and rate as
+    // percentages; ceiling, its kind and its date stay as the caller set them when no dated row
+    // applies. Without registries nothing is changed.
+    virtual void RDAAttivaLeggiParametri(TDateTime /*DataRicerca*/, int /*TipoRicerca*/, double & /*PercAss*/,
+                                         double & /*PercRit*/, double & /*Massimale*/, int & /*TipoCalcoloMassimale*/,
+                                         TDateTime & /*DataMassimale*/)
+    {
+    }
+    // Lowers a withholding base to what the year's ceiling leaves after the invoices already issued
+    // (0 when nothing is left); unchanged without registries.
+    virtual void RDACalcolaImponibile(int /*TipoRDA*/, double /*Massimale*/, int /*NumDec*/, int /*FlTipoCalcMassimale*/,
+                                      TDataSet * /*DsTestaDoc*/, double & /*TotaleImponibileRDA*/, int /*FlSoggettoRda*/,
+                                      int /*FlTipoRda*/, TDateTime /*DataMassimale*/)
+    {
+    }
     // Whether a VAT code is an export exemption of the kind: 1 needs a letter of intent, 2 the
     // intra-community kind; none without registries.
     virtual bool CheckTipoEsportazione(const QString & /*IdIva*/, int /*FlTipo*/) { return false; }

@@ -174,6 +174,21 @@ public:
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
     }
+    void RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, double &PercAss, double &PercRit,
+                                 double &Massimale, int &TipoCalcoloMassimale, TDateTime &DataMassimale) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RDAAttivaLeggiParametri(DataRicerca, TipoRicerca, PercAss, PercRit, Massimale,
+                                              TipoCalcoloMassimale, DataMassimale);
+    }
+    void RDACalcolaImponibile(int TipoRDA, double Massimale, int NumDec, int FlTipoCalcMassimale, TDataSet *DsTestaDoc,
+                              double &TotaleImponibileRDA, int FlSoggettoRda, int FlTipoRda,
+                              TDateTime DataMassimale) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RDACalcolaImponibile(TipoRDA, Massimale, NumDec, FlTipoCalcMassimale, DsTestaDoc,
+                                           TotaleImponibileRDA, FlSoggettoRda, FlTipoRda, DataMassimale);
+    }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
