@@ -393,6 +393,7 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     Esegui(QStringLiteral("INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, "
                           "IdIvaSpeseImballo, IdIvaSpeseVarie) VALUES ('2026-01-01', '15', '22', '22', '22')"));
     DueAliquote();
+    P.FlTipoIvaSpese = 1;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_EQ(Totali->ContoCRDef, QStringLiteral("0701099"));
     EXPECT_EQ(Totali->ContoOmaggi, QStringLiteral("0799001"));
@@ -401,18 +402,16 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     EXPECT_EQ(Totali->IdIvaSpeseIncasso, QStringLiteral("15"));
     EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("22"));
     EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("10R"));
-    ASSERT_EQ(Registri.RichiesteUE.size(), 2);
+    ASSERT_EQ(Registri.RichiesteUE.size(), 5);
     EXPECT_EQ(Registri.RichiesteUE[0].IdCliente, QStringLiteral("00000001"));
     EXPECT_EQ(Registri.RichiesteUE[0].DataDocumento, P.DataDoc);
 
-    // A private customer of another EU country: the codes of its country, the goods expenses'
-    // only when they take their own code.
+    // A private customer of another EU country: the codes of its country.
     Registri.CodiciUE = {{QStringLiteral("15"), QStringLiteral("FR15")},
                          {QStringLiteral("22"), QStringLiteral("FR20")},
                          {QStringLiteral("10R"), QStringLiteral("FR10")}};
     Registri.RegimeOSS = 1;
     Registri.RichiesteUE.clear();
-    P.FlTipoIvaSpese = 1;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("FR20"));
     EXPECT_EQ(Totali->IdIvaSpeseVarie, QStringLiteral("FR20"));
@@ -420,10 +419,13 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("FR10"));
     ASSERT_EQ(Registri.RichiesteUE.size(), 5);
     EXPECT_EQ(Registri.RichiesteUE[0].FlTipoRegimeOSS, 1);
+    // Goods expenses that follow the goods' VAT ask only for the collection and renovation codes.
+    Registri.RichiesteUE.clear();
     P.FlTipoIvaSpese = 0;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
-    EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("22"));
+    EXPECT_EQ(Registri.RichiesteUE.size(), 2);
     EXPECT_EQ(Totali->IdIvaSpeseIncasso, QStringLiteral("FR15"));
+    EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("FR10"));
 
     // A supplier, or a purchase document, asks nothing; the purchase side takes its own accounts.
     Registri.RichiesteUE.clear();

@@ -121,9 +121,9 @@ const QString TestoCalcoloInCorso =
     QStringLiteral("TDMICalcoloTotaliDocs: un calcolo dei totali è già in corso, non se ne può avviare un altro");
 const QString EventoTotali = QStringLiteral("CTOTD");
 
-bool LatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
+bool DocLatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
 
-bool InModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
+bool TestaInModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
 // Clears the running mark however the calculation ends.
 struct TGuardiaCalcolo {
@@ -341,7 +341,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
 
     // 24. The header's collection expenses; the Tag tells the header's own handlers that the
     // engine, not the user, is writing.
-    if (tipo != 11 && tipo != 21 && InModifica(P.DST)) {
+    if (tipo != 11 && tipo != 21 && TestaInModifica(P.DST)) {
         const int tag = P.DST->Tag;
         P.DST->Tag = -90;
         try {
@@ -372,7 +372,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
 
 double TDMICalcoloTotaliDocs::IvaDocumento(const TXParam_TotaliDocs &P) const
 {
-    return (LatoAcquisti(P.FlTipoDocumento) && P.FlFattCEE != 0) ? CDati.TotaleIvaRC : CDati.TotaleIva;
+    return (DocLatoAcquisti(P.FlTipoDocumento) && P.FlFattCEE != 0) ? CDati.TotaleIvaRC : CDati.TotaleIva;
 }
 
 void TDMICalcoloTotaliDocs::AllineaIvaFatturaElettronica(const TXParam_TotaliDocs &P, TKIva_TotaliDocs &Iva)
