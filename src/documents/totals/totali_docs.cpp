@@ -141,7 +141,6 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     if (FInCalcolo)
         throw EXError(TestoCalcoloInCorso);
     TGuardiaCalcolo guardia(FInCalcolo);
-    const int dec = P.DecDivisa;
     TKDati_TotaliDocs &d = CDati;
 
     // 1. Header.
@@ -149,6 +148,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     RifDocumento.clear();
     LeggiDatiTesta(P);
     const int tipo = P.FlTipoDocumento;
+    const int dec = P.DecDivisa;
 
     // 2.
     MovimentoInDivisa = !IsMonetaConto(P.IdDivisa, 0);
