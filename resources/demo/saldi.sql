@@ -1,5 +1,6 @@
 -- The demo's balances and last sales, written by scripts/genera_demo_saldi.py: do not edit.
 -- The articles of the documents, with their extra descriptions and base unit; the dollar.
+ALTER TABLE Articoli ADD COLUMN IdUm1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ';
 INSERT OR IGNORE INTO Articoli (IdProdotto, DsProdotto) SELECT DISTINCT IdProdotto, Descrizione FROM FattureCliRighe WHERE IdProdotto <> '';
 UPDATE Articoli SET DsProdotto1 = 'Sezione 1,5 mmq', DsProdotto2 = 'Matassa da 100 m', IdUm1 = 'MT' WHERE IdProdotto = 'CAV-0150';
 UPDATE Articoli SET DsProdotto1 = 'Sezione 2,5 mmq', DsProdotto2 = 'Matassa da 100 m', IdUm1 = 'MT' WHERE IdProdotto = 'CAV-0250';
@@ -131,6 +132,23 @@ WHERE F.FlContab = 1 AND F.DataDocumento >= datetime(date('now', 'localtime', '-
 -- A bill presented and not yet due is credited to the customer and stays as his exposure.
 UPDATE Scadenze SET Avere = Dare, Esposizione = Dare WHERE TipoScadenza = 1 AND FlStato = 0 AND EsitoEffetto = 2;
 DROP TABLE DemoRate;
+-- What the totals read of these documents.
+UPDATE BolleCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE BolleCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE FattureCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OrdiniCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OfferteCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE BolleForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE BolleForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE FattureForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OrdiniForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OfferteForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
 -- The customers' balances as the analysis adds them up.
 UPDATE SaldiCliFor SET
     MonteOrdini = IFNULL((SELECT SUM(R.Controvalore1) FROM OrdiniCliTeste T INNER JOIN OrdiniCliTot R
