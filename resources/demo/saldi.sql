@@ -1,6 +1,5 @@
 -- The demo's balances and last sales, written by scripts/genera_demo_saldi.py: do not edit.
 -- The articles of the documents, with their extra descriptions and base unit; the dollar.
-ALTER TABLE Articoli ADD COLUMN IdUm1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ';
 INSERT OR IGNORE INTO Articoli (IdProdotto, DsProdotto) SELECT DISTINCT IdProdotto, Descrizione FROM FattureCliRighe WHERE IdProdotto <> '';
 UPDATE Articoli SET DsProdotto1 = 'Sezione 1,5 mmq', DsProdotto2 = 'Matassa da 100 m', IdUm1 = 'MT' WHERE IdProdotto = 'CAV-0150';
 UPDATE Articoli SET DsProdotto1 = 'Sezione 2,5 mmq', DsProdotto2 = 'Matassa da 100 m', IdUm1 = 'MT' WHERE IdProdotto = 'CAV-0250';
