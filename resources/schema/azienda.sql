@@ -221,6 +221,53 @@ CREATE TABLE Configurazioni (
     PRIMARY KEY (Modulo, NumConfig)
 );
 
+-- The VAT codes. AliqVentilaz, when not 0, is the rate at which a VAT-inclusive amount is split
+-- (ventilated takings); FlOmaggio is the gift kind (2: the seller bears the gift's VAT);
+-- FlStDicOmaggi 1 prints the gift wording; FlBollo not 0: rows and exemptions under the code bear
+-- stamp duty; Indetraibilita is the non-deductible percentage of purchases.
+CREATE TABLE AliquoteIVA (
+    IdIva      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsIva      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
+    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
+    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
+    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
+    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
+    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
+    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
+    FlProRata      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
+    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
+    PerCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    FlStDicOmaggi  SMALLINT NOT NULL DEFAULT 0,
+    FlBollo        SMALLINT NOT NULL DEFAULT 0,
+    IdTestoEsportazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The fixed VAT codes by the date from which they hold: a document takes the latest row not after
+-- its date, one column per code name.
+CREATE TABLE CodiciIvaFissi (
+    DataValidita         DATETIME NOT NULL PRIMARY KEY,
+    IdIvaSpeseIncasso    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseTrasporto  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseImballo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseVarie      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaRidottaRistr    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaCassaPrevidenza VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- Post-it memos: one row per memo, shown to IdUtente, written or sent by IdUtenteDa. Ora is the
 -- time of day as hh.mm; Colore a $00BBGGRR colour; FlCollegata 1 when a record carries its key.
 CREATE TABLE PostIN (
@@ -279,6 +326,119 @@ CREATE TABLE ProtDocumenti (
     Progressivo     INTEGER NOT NULL DEFAULT 0,
     DataUltDocum    DATETIME,
     PRIMARY KEY (FlTipoDocumento, Anno, Serie)
+);
+
+-- The sales invoices' VAT series of a year: the series' description and the last numbers issued.
+CREATE TABLE ProtIva (
+    Anno            INTEGER NOT NULL,
+    Serie           SMALLINT NOT NULL,
+    DsSerie         VARCHAR(40) COLLATE NOCASE,
+    NumUltFattura   INTEGER NOT NULL DEFAULT 0,
+    NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Anno, Serie)
+);
+
+-- The schedule movement types: FlScadenza 1 makes due dates, FlTipoPagamento tells the payment type
+-- ("TR" a bill of exchange, "CR" cash on delivery, ...), FlSpeseIncasso 1 the instalments that bear
+-- the term's collection expenses.
+CREATE TABLE TipiMovScadenze (
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoMovimento VARCHAR(40) COLLATE NOCASE,
+    FlScadenza      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPagamento VARCHAR(2) COLLATE NOCASE,
+    FlEffetto       SMALLINT NOT NULL DEFAULT 0,
+    IdContoEffetti  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSpeseIncasso  SMALLINT NOT NULL DEFAULT 0
+);
+
+-- Payment terms. The due dates come from the term's kind, fixed day, instalments, period and first
+-- due date; IdTipoMovimento is the schedule movement type of its instalments. The totals read the
+-- VAT treatment (FlTrattamIva 2: the first instalment carries the VAT alone), the collection
+-- expenses per instalment in the term's currency, the alternative term (IdPagamentoAlt) a sales
+-- invoice takes up to ValoreMinimo, and the payment discount.
+CREATE TABLE Pagamenti (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsPagamento     VARCHAR(40) COLLATE NOCASE,
+    FlTipoScadenza  SMALLINT NOT NULL DEFAULT 0,
+    GiornoFisso     SMALLINT NOT NULL DEFAULT 0,
+    NumeroRate      SMALLINT NOT NULL DEFAULT 1,
+    Periodicita     SMALLINT NOT NULL DEFAULT 0,
+    Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
+    FlCivile        SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTrattamIva    SMALLINT NOT NULL DEFAULT 0,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    ValoreMinimo    FLOAT NOT NULL DEFAULT 0,
+    IdPagamentoAlt  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0
+);
+-- The instalments of a term, read in key order: the days from the previous due date (Decorrenza), the
+-- instalment's movement type and its share of the amount.
+CREATE TABLE PagamentiD (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NumeroRata      SMALLINT NOT NULL,
+    Decorrenza      SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdPagamento, NumeroRata)
+);
+
+-- The stamp duty on documents exempt from VAT from a date on: the duty and the amount from which it
+-- is due (configuration SVEN 01 gives them when no row applies).
+CREATE TABLE SpeseBolli (
+    DataInizio  DATETIME NOT NULL PRIMARY KEY,
+    ImpBollo    FLOAT NOT NULL DEFAULT 0,
+    MinimoBollo FLOAT NOT NULL DEFAULT 0
+);
+
+-- Retail sales' takings: the kinds of taking (FlBuonoPasto 1 the meal vouchers) and the takings of a
+-- sale by kind.
+CREATE TABLE VDTipiIncasso (
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoIncasso VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlBuonoPasto  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE VenditeDettInc (
+    KVenditaDettT INTEGER NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoTIKN   FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KVenditaDettT, Progressivo)
+);
+
+-- The e-invoice hub's invoices as sent (FEL: sales, a hub invoice per sales invoice KFattCliT and XML
+-- file KFattXML) and as received (FEA: purchases), each with its VAT summary per rate.
+CREATE TABLE FELFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattXML  INTEGER NOT NULL DEFAULT 0,
+    KFattCliT INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX FELFattureTeste_Fattura ON FELFattureTeste (KFattCliT);
+CREATE INDEX FELFattureTeste_XML ON FELFattureTeste (KFattXML);
+CREATE TABLE FELFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
+);
+CREATE TABLE FEAFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattForT INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE FEAFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
 );
 
 -- The heads of the suite's documents, with the columns the CRM reads of them: the reference
@@ -1226,8 +1386,9 @@ CREATE TABLE CausaliFattFor (
     IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
-    IdCausaleCont VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    -- The accounting causal a purchase invoice of the causal is posted with (its EU-invoice flag
+    -- classifies the supplier's delivery notes and orders).
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

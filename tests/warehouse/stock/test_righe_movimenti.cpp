@@ -24,9 +24,7 @@ INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga)
 CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsDivisa VARCHAR(30),
     DecValore SMALLINT NOT NULL DEFAULT 2, DecPrezzo SMALLINT NOT NULL DEFAULT 2);
 INSERT INTO Divise VALUES ('EUR', 'Euro', 2, 2);
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0);
-INSERT INTO AliquoteIVA VALUES ('22', 'Ordinaria', 22);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Ordinaria', 22);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BMAG', '01', 'FlGesPartite=2'),
     ('SFVB', '01', 'TipoRigoResoMerce=7');
 CREATE TABLE TestaDoc (KTesta INTEGER PRIMARY KEY, KBolleCliT INTEGER, KVenditaDettT INTEGER, ProtMagazzino INTEGER,
