@@ -176,22 +176,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES
     ('G', '0101', 'Cassa'), ('G', '0501', 'IVA su vendite'), ('G', '0502', 'IVA su acquisti');
 
 -- Row types of the documents.
-CREATE TABLE TipiRigo (
-    TipoRigo   SMALLINT NOT NULL PRIMARY KEY,
-    DsTipoRigo VARCHAR(40) COLLATE NOCASE
-);
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Spesa'), (4, 'Omaggio');
 
-CREATE TABLE TipiRigoCfg (
-    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
-    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
-    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
-    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
-    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
-    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
-    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
-    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
-    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
-);
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlEsportaFat, FlProdotto, FlQuantita, FlProvvigioni)
 VALUES (1, 1, 0, 1, 1, 1, 1), (1, 2, 2, 0, 0, 0, 0), (1, 3, 0, 0, 0, 0, 0), (1, 4, 1, 0, 1, 1, 0);

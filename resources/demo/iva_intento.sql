@@ -12,6 +12,9 @@ INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlUtilizzo, FlTipoEsportazione,
 ('FR', 'TVA France 20%', 20, 0, 0, 0), ('FR5', 'TVA France 5,5%', 5.5, 0, 0, 0),
 ('DE', 'MwSt Deutschland 19%', 19, 0, 0, 0), ('DE7', 'MwSt Deutschland 7%', 7, 0, 0, 0);
 UPDATE AliquoteIVA SET IdIvaOmaggioImp = 'OM', IdIvaOmaggioImpIva = 'OMR' WHERE IdIva = '22';
+-- Gifts print their wording; without recharge the seller bears the gift's VAT.
+UPDATE AliquoteIVA SET FlOmaggio = 2, FlStDicOmaggi = 1 WHERE IdIva = 'OM';
+UPDATE AliquoteIVA SET FlOmaggio = 1, FlStDicOmaggi = 1 WHERE IdIva = 'OMR';
 
 -- Two private customers of other EU countries; the German one also has a destination in Italy.
 UPDATE Clienti SET IdNazione = 'FR', IdIso = 'FR', Localita = 'Lyon', IdProvincia = '', IdCap = '69002'

@@ -221,6 +221,53 @@ CREATE TABLE Configurazioni (
     PRIMARY KEY (Modulo, NumConfig)
 );
 
+-- The VAT codes. AliqVentilaz, when not 0, is the rate at which a VAT-inclusive amount is split
+-- (ventilated takings); FlOmaggio is the gift kind (2: the seller bears the gift's VAT);
+-- FlStDicOmaggi 1 prints the gift wording; FlBollo not 0: rows and exemptions under the code bear
+-- stamp duty; Indetraibilita is the non-deductible percentage of purchases.
+CREATE TABLE AliquoteIVA (
+    IdIva      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsIva      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
+    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
+    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
+    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
+    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
+    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
+    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
+    FlProRata      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
+    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
+    PerCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    FlStDicOmaggi  SMALLINT NOT NULL DEFAULT 0,
+    FlBollo        SMALLINT NOT NULL DEFAULT 0,
+    IdTestoEsportazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The fixed VAT codes by the date from which they hold: a document takes the latest row not after
+-- its date, one column per code name.
+CREATE TABLE CodiciIvaFissi (
+    DataValidita         DATETIME NOT NULL PRIMARY KEY,
+    IdIvaSpeseIncasso    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseTrasporto  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseImballo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseVarie      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaRidottaRistr    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaCassaPrevidenza VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- Post-it memos: one row per memo, shown to IdUtente, written or sent by IdUtenteDa. Ora is the
 -- time of day as hh.mm; Colore a $00BBGGRR colour; FlCollegata 1 when a record carries its key.
 CREATE TABLE PostIN (
@@ -420,6 +467,35 @@ CREATE TABLE BolleCliTeste (
     PesoLordo       FLOAT NOT NULL DEFAULT 0,
     NumeroColli     INTEGER NOT NULL DEFAULT 0,
     NumContrassegno VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie       FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    Acconto          FLOAT NOT NULL DEFAULT 0,
+    Abbuono          FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse  SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate    SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1     FLOAT NOT NULL DEFAULT 0,
+    IdAgente2        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2     FLOAT NOT NULL DEFAULT 0,
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp   DATETIME,
+    DataFineComp     DATETIME,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -443,6 +519,39 @@ CREATE TABLE FattureCliTeste (
     KFattPFDef    INTEGER NOT NULL DEFAULT 0,
     -- The customer's row of the journal entry that posted the invoice.
     KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio            FLOAT NOT NULL DEFAULT 1,
+    DataPagamento     DATETIME,
+    Sconto1           FLOAT NOT NULL DEFAULT 0,
+    Sconto2           FLOAT NOT NULL DEFAULT 0,
+    Sconto3           FLOAT NOT NULL DEFAULT 0,
+    Sconto4           FLOAT NOT NULL DEFAULT 0,
+    Sconto5           FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento   FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto    FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo      FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie        FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15        FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso      FLOAT NOT NULL DEFAULT 0,
+    Acconto           FLOAT NOT NULL DEFAULT 0,
+    Abbuono           FLOAT NOT NULL DEFAULT 0,
+    ValoreContributo  FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso    SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli      SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse   SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate     SMALLINT NOT NULL DEFAULT 0,
+    IdListino         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1      FLOAT NOT NULL DEFAULT 0,
+    IdAgente2         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2      FLOAT NOT NULL DEFAULT 0,
+    FlDurata          SMALLINT NOT NULL DEFAULT 0,
+    IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0,
+    TotaleManodopera  FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp    DATETIME,
+    DataFineComp      DATETIME,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -465,6 +574,34 @@ CREATE TABLE OrdiniCliTeste (
     -- The project of the whole order; a suspended order (1) makes its projects suspended.
     IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlSospeso     SMALLINT NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie       FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    Acconto          FLOAT NOT NULL DEFAULT 0,
+    Abbuono          FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse  SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate    SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1     FLOAT NOT NULL DEFAULT 0,
+    IdAgente2        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2     FLOAT NOT NULL DEFAULT 0,
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -492,6 +629,25 @@ CREATE TABLE OfferteCliTeste (
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -512,7 +668,24 @@ CREATE TABLE BolleForTeste (
     KLettera      INTEGER NOT NULL DEFAULT 0,
     IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The date of the supplier's own document.
-    DataDocEsterno DATETIME
+    DataDocEsterno DATETIME,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    IdClienteFatt   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX BolleForTeste_Conto ON BolleForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureForTeste (
@@ -532,7 +705,27 @@ CREATE TABLE FattureForTeste (
     -- The date of the supplier's own document.
     DataDocEsterno DATETIME,
     -- The supplier's row of the journal entry that posted the invoice.
-    KMovConDoc    INTEGER NOT NULL DEFAULT 0
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp  DATETIME,
+    DataFineComp    DATETIME
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
@@ -549,6 +742,22 @@ CREATE TABLE OrdiniForTeste (
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlStato       SMALLINT NOT NULL DEFAULT 0,
     KLettera      INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    IdClienteFatt   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -564,6 +773,20 @@ CREATE TABLE OfferteForTeste (
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    IdListino       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteForTeste_Conto ON OfferteForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -603,6 +826,25 @@ CREATE TABLE BolleCliRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
+    DataFineComp       DATETIME,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -629,6 +871,22 @@ CREATE TABLE FattureCliRighe (
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The project the row is for.
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSospFattura      SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
+    DataFineComp       DATETIME,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -658,6 +916,22 @@ CREATE TABLE OrdiniCliRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -682,6 +956,20 @@ CREATE TABLE OfferteCliRighe (
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
     IdVariante     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    QuantitaSal        DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
@@ -703,6 +991,18 @@ CREATE TABLE BolleForRighe (
     KBolleForR     INTEGER NOT NULL DEFAULT 0,
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -729,6 +1029,16 @@ CREATE TABLE FattureForRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     DataFineComp   DATETIME,
     KMovManodoperaR INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    FlSospFattura      SMALLINT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -758,6 +1068,17 @@ CREATE TABLE OrdiniForRighe (
     -- The project the row is for and the unit of its quantity.
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (
@@ -778,6 +1099,16 @@ CREATE TABLE OfferteForRighe (
     KRDARifR      INTEGER NOT NULL DEFAULT 0,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
 
@@ -962,6 +1293,25 @@ CREATE TABLE OfferteForTot (
     PRIMARY KEY (KOfferteForT, TipoRecord, Progressivo)
 );
 
+-- The row types of the documents and their configuration per document type (an empty causal: every
+-- causal of the type). FlClasseRigo: 0 valued row, 1, 4 and 5 kinds of gift, 2 descriptive, 3 transfer;
+-- FlEscludiImporto 1: the row's value stays out of the totals, its commission base does not.
+CREATE TABLE TipiRigo (
+    TipoRigo   SMALLINT NOT NULL PRIMARY KEY,
+    DsTipoRigo VARCHAR(40) COLLATE NOCASE
+);
+CREATE TABLE TipiRigoCfg (
+    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
+    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
+    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
+    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
+    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
+    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
+    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
+);
+
 -- The causals of the documents. FlTipoDocumento: the kind of invoice (1 invoice, 3 credit note, 12
 -- credit note of a fee; on the suppliers' side 1 invoice, 3 credit note, other kinds debit notes);
 -- FlGesRettifiche 1 on a delivery note's causal: it adjusts quantities delivered before; FlMinOrdine
@@ -979,7 +1329,12 @@ CREATE TABLE CausaliFattCli (
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
     -- An invoice of the causal goes to a destination other than the account's own: a public-contract
     -- reference quoted on it must be the destination's.
-    FlRichiediDestDiversa SMALLINT NOT NULL DEFAULT 0
+    FlRichiediDestDiversa SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleCont   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoEmissione SMALLINT NOT NULL DEFAULT 0,
+    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -990,7 +1345,9 @@ CREATE TABLE CausaliBolleCli (
     IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
     Serie         SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -1001,7 +1358,9 @@ CREATE TABLE CausaliOrdCli (
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlTipoEvasione SMALLINT NOT NULL DEFAULT 0,
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
-    FlAperto      SMALLINT NOT NULL DEFAULT 1
+    FlAperto      SMALLINT NOT NULL DEFAULT 1,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -1010,7 +1369,9 @@ CREATE TABLE CausaliOffCli (
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliFattFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -13,6 +13,7 @@ class QWidget;
 class TDataSet;
 class TXDatabase;
 struct TDatiListino;
+struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
@@ -46,6 +47,9 @@ public:
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}
+    // Whether a row kind is kept out of the header discounts for withholdings (only while the
+    // company withholds on documents); false without registries.
+    virtual bool RitDocsTRScontiTesta(int /*TipoRigo*/) { return false; }
     // The rate of a currency at a date (TipoRic 0: that day's row only); both 0 without registries.
     virtual void LeggiCambio(const QString & /*IdDivisa*/, TDateTime /*DataTest*/, int /*TipoRic*/,
                              TDateTime &DataCambio, double &Cambio)
@@ -200,6 +204,22 @@ public:
     {
         return false;
     }
+    // totals engine
+    // Whether the document type is a sales document; false without registries.
+    virtual bool CheckIsDocumentoVendita(int /*FlTipoDocumento*/) { return false; }
+    // The OSS regime of a document's head (0 none, 1 OSS, 2 IOSS); 0 without registries.
+    virtual int GetTipoRegimeOSSDocumento(int /*TipoDocumento*/, TDataSet * /*DsTestaDoc*/) { return 0; }
+    // The VAT code a private EU customer's country takes in place of IdIva; unchanged without
+    // registries.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*Parametri*/, QString & /*IdIva*/) {}
+    // --- totals: header reading
+    // The e-invoice recipient code of an account's destination valid at the date; empty when there
+    // is none, and without registries.
+    virtual QString GetRecapitoPA(const QString & /*IdContoTp*/, const QString & /*IdConto*/, int /*IdDestinazione*/,
+                                  TDateTime /*DataDocumento*/)
+    {
+        return QString();
+    }
 };
 
 // Not owned; null removes them.
@@ -240,3 +260,5 @@ bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);
+// Empty when no registries are installed.
+QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione, TDateTime DataDocumento);

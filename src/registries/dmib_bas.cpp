@@ -64,6 +64,7 @@ public:
         if (FDMIBbas)
             FDMIBbas->SvuotaListaTRRitDocs();
     }
+    bool RitDocsTRScontiTesta(int TipoRigo) override { return FDMIBbas && FDMIBbas->RitDocsTRScontiTesta(TipoRigo); }
     void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
                      double &Cambio) override
     {
@@ -110,6 +111,11 @@ public:
     {
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
+    }
+    QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione,
+                          TDateTime DataDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento) : QString();
     }
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {
@@ -214,6 +220,20 @@ public:
     bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab) override
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
+    }
+    // totals engine
+    bool CheckIsDocumentoVendita(int FlTipoDocumento) override
+    {
+        return FDMIBbas && FDMIBbas->CheckIsDocumentoVendita(FlTipoDocumento);
+    }
+    int GetTipoRegimeOSSDocumento(int TipoDocumento, TDataSet *DsTestaDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTipoRegimeOSSDocumento(TipoDocumento, DsTestaDoc) : 0;
+    }
+    void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &Parametri, QString &IdIva) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaIdIvaClientePrivatoUE(Parametri, IdIva);
     }
 };
 TServiziBbas ServiziBbas;

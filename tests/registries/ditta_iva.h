@@ -14,11 +14,6 @@ inline const char *SchemaIva = R"(
 UPDATE Nazioni SET FlMembroCEE = FlCEE;
 INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE, IdIso, FlMembroCEE, FlUtilizzo)
     VALUES ('BE', 'Belgio', 'BE', 1, 'BE', 1, 1);
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0, IdIvaOmaggioImp VARCHAR(3) NOT NULL DEFAULT '',
-    IdIvaOmaggioImpIva VARCHAR(3) NOT NULL DEFAULT '', FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
-    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0, FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
-    FlLiquidazione SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO AliquoteIVA (IdIva, Aliquota, IdIvaOmaggioImp, IdIvaOmaggioImpIva, FlUtilizzo, FlTipoEsportazione,
     FlTipoPlafond, FlLiquidazione) VALUES
 ('22', 22, '22O', '', 0, 0, 0, 0), ('10', 10, '', '10X', 0, 0, 0, 0), ('4', 4, '', '', 0, 0, 0, 0),

@@ -446,6 +446,11 @@ public:
     // The capacity warning of a table: shown, kept in vMessaggio and logged.
     void AvvisoCapacita(TTabellaTotali Tabella);
 
+    // The document's VAT: the reverse-charge VAT for an EU purchase, else the VAT.
+    double IvaDocumento(const TXParam_TotaliDocs &P) const;
+    // The VAT of one entry brought to the e-invoice hub's summary when they differ by a rounding.
+    void AllineaIvaFatturaElettronica(const TXParam_TotaliDocs &P, TKIva_TotaliDocs &Iva);
+
     // payment terms, withholding, counter-values
     // Whether the last reading of the term found a usable one: without it no due dates are asked
     // for, so that a missing term is reported once.

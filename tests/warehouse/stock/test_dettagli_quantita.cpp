@@ -288,8 +288,8 @@ TEST_F(DettagliQuantita, ControlloDelleRighe)
 
 TEST_F(DettagliQuantita, ControlloOrdiniDaClienti)
 {
-    Esegui(QStringLiteral("CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY);\n"
-                          "CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL "
+    Esegui(QStringLiteral("CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY);\n"
+                          "CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL "
                           "DEFAULT '', TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa "
                           "SMALLINT NOT NULL DEFAULT 1, FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT "
                           "NULL DEFAULT 0, FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT "
