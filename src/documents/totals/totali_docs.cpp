@@ -369,7 +369,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     // 26. Header totals, when the totals are not stored.
     if (P.DSTotDoc && !P.DSTotali)
         ScriviTotaliTesta(P);
-    return true;
+    return MemorizzaTotali(P, Flag);
 }
 
 double TDMICalcoloTotaliDocs::IvaDocumento(const TXParam_TotaliDocs &P) const
@@ -488,13 +488,7 @@ void TDMICalcoloTotaliDocs::RegistraEventoTotali(const QString &Testo)
 
 // The totals table's operations: stored totals, instalment text, rounding realignment and the
 // professional-fee totals are not written yet.
-bool TDMICalcoloTotaliDocs::LeggiScadenzeTotali(int, int, TXQuery *, TDataSet *, TXParam_TotaliDocs &) { return true; }
-void TDMICalcoloTotaliDocs::CreaScadenzario(TDataSet *) {}
-int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *, TXParam_TotaliDocs &) { return 0; }
 void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &) {}
-bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &, bool) { return true; }
-bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &, const TKRigoTotali &, bool, bool) { return true; }
-bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &) { return true; }
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTOA(QString &, const TXParam_TotaliDocs &) { return true; }
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTCP(QString &, const TXParam_TotaliDocs &) { return true; }
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTRA(QString &, const TXParam_TotaliDocs &) { return true; }

@@ -455,6 +455,14 @@ public:
     // Whether the last reading of the term found a usable one: without it no due dates are asked
     // for, so that a missing term is reported once.
     bool PagamentoTrovato = false;
+
+    // totals table, instalment text
+    // Step 27: the totals stored (in one transaction unless the caller holds one) and the fee
+    // alignment; false when a record could not be written, and then none is.
+    bool MemorizzaTotali(TXParam_TotaliDocs &P, bool Flag);
+    // The article-15 expenses and exempt-document duty into their fixed VAT code's entry; false
+    // after the capacity warning when a new entry does not fit.
+    bool MemorizzaIvaArt15();
 };
 
 // The labour total of the header's document.
