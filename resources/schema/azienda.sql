@@ -1292,6 +1292,68 @@ CREATE TABLE OfferteForTot (
     NumRata       INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, TipoRecord, Progressivo)
 );
+CREATE TABLE VenditeDettTot (
+    KVenditaDettT INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KVenditaDettT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVBolleTot (
+    KBolleTT      INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KBolleTT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVFattureTot (
+    KFattureTT    INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KFattureTT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVOrdiniTot (
+    KOrdTT        INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdTT, TipoRecord, Progressivo)
+);
 
 -- The row types of the documents and their configuration per document type (an empty causal: every
 -- causal of the type). FlClasseRigo: 0 valued row, 1, 4 and 5 kinds of gift, 2 descriptive, 3 transfer;
