@@ -220,6 +220,10 @@ public:
     {
         return QString();
     }
+    // --- totals: fee invoices
+    // A fixed text of the documents in the language (the base text when the language has none);
+    // empty without registries.
+    virtual QString LeggiVoce(int /*Voce*/, int /*Lingua*/) { return QString(); }
 };
 
 // Not owned; null removes them.

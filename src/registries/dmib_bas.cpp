@@ -117,6 +117,7 @@ public:
     {
         return FDMIBbas ? FDMIBbas->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento) : QString();
     }
+    QString LeggiVoce(int Voce, int Lingua) override { return FDMIBbas ? FDMIBbas->LeggiVoce(Voce, Lingua) : QString(); }
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {
         if (FDMIBbas)

@@ -489,16 +489,6 @@ void TDMICalcoloTotaliDocs::RegistraEventoTotali(const QString &Testo)
 // The totals table's operations: stored totals, instalment text, rounding realignment and the
 // professional-fee totals are not written yet.
 void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &) {}
-bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTOA(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTCP(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTRA(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTNP(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_CreaRigoPNS(const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_LeggiCodiciIva(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_AllineaTotImponibile(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_AllineaScadenze(QString &, const TXParam_TotaliDocs &) { return true; }
-bool TDMICalcoloTotaliDocs::SPAR_AllineaTotali(TXParam_TotaliDocs &) { return true; }
-double TDMICalcoloTotaliDocs::SPAR_CalcolaImportoNN(const TXParam_TotaliDocs &) { return 0; }
 
 TDMICalcoloTotaliDocs *IstanzaTotali()
 {

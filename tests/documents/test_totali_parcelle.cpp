@@ -1,0 +1,251 @@
+#include "ditta_totali_parcelle.h"
+
+#include "base/formato.h"
+#include "context/record_ditta.h"
+#include "data/lookup_table.h"
+
+// Contribution 4 % on fees of 1,000.00 with withholding 20 % on the fees and the contribution, the
+// contribution bearing VAT at 22 %: every fee record and the ordinary totals realigned.
+TEST_F(DittaTotaliParcelle, ContributoRitenutaERiallineamento)
+{
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    RigaParc(2, QStringLiteral("TRASFERTA"), 30);
+    RigaParc(3, QStringLiteral("BOLLI"), 16);
+    TotaliOrdinari();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(Totali->ImportoCP, 40);
+    EXPECT_EQ(Record(QStringLiteral("TOA TCP TRA SCN TII IVA TDC TNP SCD PNS")),
+              QStringList({"IVA 1 [22] 1040 228.8 0 | 1040 228.8 0", "SCD 1 1268.8 0 1268.8 | 1268.8 0 1268.8 #1",
+                           "SCN 1 208 0 0 | 208 0 0 #1", "TCP 1 40 0 0 | 40 0 0", "TDC 1 1270.8 0 0 | 1270.8 0 0",
+                           "TII 1 1040 228.8 0 | 1040 228.8 0", "TNP 1 1062.8 0 0 | 1062.8 0 0",
+                           "TOA 1 1000 30 16 | 1000 30 16", "TRA 1 1040 208 0 | 1040 208 0"}));
+}
+
+// The contribution's VAT code at another rate than the document's: the taxable grows, the VAT and
+// the VAT entry stay; without the contribution in the withholding base the withholding is on the
+// fees alone.
+TEST_F(DittaTotaliParcelle, ContributoAdAltraAliquotaESenzaRitenutaSulContributo)
+{
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"),
+           QStringLiteral("FlParcellazione=1\nPercAssogCassaPrevidenza=100\nAliquotaCassaPrevidenza=4\n"
+                          "FlCPSoggettaRA=0\nFlCPSoggettaIVA=1\nIdIva=10\nPercAssogRA=100\nAliquotaRA=20"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    TotaliOrdinari();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TII IVA TDC TRA")),
+              QStringList({"IVA 1 [22] 1000 220 0 | 1000 220 0", "TDC 1 1262 0 0 | 1262 0 0",
+                           "TII 1 1040 220 0 | 1040 220 0", "TRA 1 1000 200 0 | 1000 200 0"}));
+}
+
+// The customer's own contribution rate at the document's date wins over the configured one; a
+// customer excluded from the contribution gets a TCP of 0 and the totals stay as they were.
+TEST_F(DittaTotaliParcelle, AliquotaDelClienteEClienteEscluso)
+{
+    Esegui(QStringLiteral("INSERT INTO PAAliquoteCPCli VALUES ('00000001', '2025-01-01 00:00:00', 0, 2),"
+                          " ('00000001', '2026-01-01 00:00:00', 1, 5), ('00000001', '2027-01-01 00:00:00', 0, 6);"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    TotaliOrdinari();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TCP TII")), QStringList({"TCP 1 20 0 0 | 20 0 0", "TII 1 1020 224.4 0 | 1020 224.4 0"}));
+
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot; UPDATE Clienti SET FlNoAddCassaPrev = 1;"));
+    // The lookup reads the customer again.
+    if (DMIBase)
+        if (TDataSet *lk = DMIBase->DataSet(QStringLiteral("lkClienti")))
+            lk->Close();
+    TotaliOrdinari();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TCP TII TRA")),
+              QStringList({"TCP 1 0 0 0 | 0 0 0", "TII 1 1000 220 0 | 1000 220 0", "TRA 1 1000 200 0 | 1000 200 0"}));
+}
+
+// The withholding over three instalments: the shares add up with the remainder on the first, and
+// an SCN left by an earlier calculation beyond them goes; a customer not subject has shares of 0.
+TEST_F(DittaTotaliParcelle, QuoteRitenutaSulleRate)
+{
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"),
+           QStringLiteral("FlParcellazione=1\nPercAssogRA=100\nAliquotaRA=20"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 500);
+    RecordParc(QStringLiteral("SCN"), 4, 9);
+    D().MaxRate = 3;
+    Totali->VTPerc[0] = Totali->VTPerc[1] = Totali->VTPerc[2] = 100.0 / 3;
+    QString m;
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTRA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("SCN TRA")),
+              QStringList({"SCN 1 33.34 0 0 | 33.34 0 0 #1", "SCN 2 33.33 0 0 | 33.33 0 0 #2",
+                           "SCN 3 33.33 0 0 | 33.33 0 0 #3", "TRA 1 500 100 0 | 500 100 0"}));
+
+    P.FlSoggettoRDA = 0;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTRA(m, P));
+    EXPECT_EQ(Record(QStringLiteral("SCN TRA")),
+              QStringList({"SCN 1 0 0 0 | 0 0 0 #1", "SCN 2 0 0 0 | 0 0 0 #2", "SCN 3 0 0 0 | 0 0 0 #3",
+                           "TRA 1 0 0 0 | 0 0 0"}));
+}
+
+// The VAT codes check: three codes, two non-zero rates, an unknown code of the header totals. The
+// driver shows each refusal, writes the fees record and stops there.
+TEST_F(DittaTotaliParcelle, ControlloCodiciIva)
+{
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    RecordParc(QStringLiteral("IVA"), 1, 1000, 220, 0, QStringLiteral("22"));
+    RecordParc(QStringLiteral("IVA"), 2, 100, 0, 0, QStringLiteral("E15"));
+    ASSERT_TRUE(Totali->SPAR_LeggiCodiciIva(m, P)) << m.toStdString();
+    EXPECT_EQ(Totali->IdIva1, QStringLiteral("22"));
+    EXPECT_EQ(Totali->Aliquota1, 22);
+    EXPECT_EQ(Totali->ImponibileIva2, 100);
+
+    RecordParc(QStringLiteral("IVA"), 3, 50, 5, 0, QStringLiteral("10"));
+    EXPECT_FALSE(Totali->SPAR_LeggiCodiciIva(m, P));
+    EXPECT_EQ(m, QStringLiteral("Errore in <CalcolaTotaliDocs>:Documento con 3 diversi codici iva, numero massimo di "
+                                "codici iva gestiti: 2!"));
+
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot WHERE Codice = 'E15';"));
+    EXPECT_FALSE(Totali->SPAR_LeggiCodiciIva(m, P));
+    EXPECT_EQ(m, QStringLiteral("Errore in <CalcolaTotaliDocs>: trovate due diverse aliquote iva: 22,00 e 10,00 !"));
+
+    // The header totals' columns: 01 and 03 filled, the second unknown (rate -1).
+    TXCustomClientDataSet tot;
+    for (int i = 1; i <= 5; ++i) {
+        const QString n = QString::number(i).rightJustified(2, QLatin1Char('0'));
+        tot.FieldDefs.Add(QStringLiteral("IdIva") + n, ftString, 5);
+        tot.FieldDefs.Add(QStringLiteral("Imponibile") + n, ftFloat);
+        tot.FieldDefs.Add(QStringLiteral("Iva") + n, ftFloat);
+    }
+    tot.CreateDataSet();
+    tot.Append();
+    tot.FieldByName(QStringLiteral("IdIva01"))->SetAsString(QStringLiteral("22"));
+    tot.FieldByName(QStringLiteral("IdIva03"))->SetAsString(QStringLiteral("XX"));
+    tot.FieldByName(QStringLiteral("Imponibile03"))->SetAsFloat(7);
+    tot.Post();
+    TXParam_TotaliDocs h = P;
+    h.QAppo = nullptr;
+    h.DSTotDoc = &tot;
+    EXPECT_FALSE(Totali->SPAR_LeggiCodiciIva(m, h));
+    EXPECT_EQ(m, QStringLiteral("Errore in <CalcolaTotaliDocs>: trovate due diverse aliquote iva: 22,00 e -1,00 !"));
+    EXPECT_EQ(Totali->IdIva2, QStringLiteral("XX"));
+    EXPECT_EQ(Totali->ImponibileIva2, 7);
+
+    // Through the driver: one message, the fees written, nothing else.
+    Messaggi();
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    EXPECT_FALSE(Totali->SPAR_AllineaTotali(P));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Errore in <CalcolaTotaliDocs>: trovate due diverse aliquote iva: 22,00 e "
+                                         "10,00 !\r\nI totali non sono stati allineati"));
+    EXPECT_EQ(Chiavi(), QStringList({"IVA 1", "IVA 3", "TOA 1"}));
+}
+
+// A product without a service type: the fees record refuses the document, the driver stops.
+TEST_F(DittaTotaliParcelle, PrestazioneSenzaTipo)
+{
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    RigaParc(2, QStringLiteral("LIBRO"), 20);
+    TotaliOrdinari();
+    EXPECT_FALSE(Totali->SPAR_AllineaTotali(P));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Prestazione <LIBRO> con tipo non valido!\n\r\nI totali non sono stati allineati"));
+    EXPECT_EQ(Chiavi(), QStringList({"IVA 1", "SCD 1", "TDC 1", "TII 1"}));
+}
+
+// The net to pay needs the total and the withholding records.
+TEST_F(DittaTotaliParcelle, NettoAPagare)
+{
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    EXPECT_FALSE(Totali->SPAR_CreaRigoTNP(m, P));
+    EXPECT_EQ(m, QStringLiteral("Errore interno in <SPAR_CreaRigoTNP>: Rigo <TDC> con riferimento <345 non trovato!"));
+    RecordParc(QStringLiteral("TDC"), 1, 1270.8);
+    RecordParc(QStringLiteral("TRA"), 1, 1040, 208);
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTNP(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TNP")), QStringList({"TNP 1 1062.8 0 0 | 1062.8 0 0"}));
+
+    // No totals dataset: nothing to read, nothing done.
+    TXParam_TotaliDocs senza = P;
+    senza.DSTotali = nullptr;
+    EXPECT_TRUE(Totali->SPAR_CreaRigoTNP(m, senza));
+    EXPECT_TRUE(Totali->SPAR_AllineaTotImponibile(m, senza));
+    EXPECT_TRUE(Totali->SPAR_AllineaScadenze(m, senza));
+}
+
+// Simplified cash-basis accounting: an ordinary invoice gets the suspended revenue alone, without
+// the fee setting; without the account configured the step says so.
+TEST_F(DittaTotaliParcelle, RicavoSospesoInContabilitaSemplificataCassa)
+{
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"), QString());
+    Config(QStringLiteral("BCSP"), QStringLiteral("01"), QStringLiteral("FlTipoCont=2\nFlSemplificataCassa=1"));
+    P.FlTipoDoc = 0;
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    RecordParc(QStringLiteral("TII"), 1, 1000, 220, 10);
+    RecordParc(QStringLiteral("TDC"), 1, 1232);
+    EXPECT_FALSE(Totali->SPAR_AllineaTotali(P));
+    EXPECT_EQ(Messaggi(),
+              QStringLiteral("Errore in <SPAR_CreaRigoPNS>: \r\nRicavo sospeso non presente nella configurazione moduli!"));
+
+    Config(QStringLiteral("BCSP"), QStringLiteral("01"),
+           QStringLiteral("FlTipoCont=2\nFlSemplificataCassa=1\nIdRicavoSospeso=0799999"));
+    EXPECT_FALSE(Totali->SPAR_AllineaTotali(P));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Errore in <SPAR_CreaRigoPNS>: \r\nRicavo sospeso <0799999> inesistente!"));
+
+    Config(QStringLiteral("BCSP"), QStringLiteral("01"),
+           QStringLiteral("FlTipoCont=2\nFlSemplificataCassa=1\nIdRicavoSospeso=0703001"));
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(Chiavi(), QStringList({"PNS 1", "TDC 1", "TII 1"}));
+    EXPECT_EQ(Record(QStringLiteral("PNS")), QStringList({"PNS 1 [0703001] 1002 0 0 | 1002 0 0"}));
+}
+
+// Without the fee setting and cash-basis accounting nothing is written.
+TEST_F(DittaTotaliParcelle, SenzaParcellazioneNienteScritto)
+{
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"), QStringLiteral("FlParcellazione=0"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    TotaliOrdinari();
+    Scritture();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    EXPECT_EQ(Scritture(), QStringLiteral("I0 U0 D0"));
+}
+
+// The instalments split again on the realigned totals: the VAT as an instalment of its own, more
+// records than instalments get 0.
+TEST_F(DittaTotaliParcelle, RateRipartiteDiNuovo)
+{
+    Esegui(QStringLiteral("INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento, FlTrattamIva) "
+                          "VALUES ('R3', 'IVA e due rate', 3, 'RD', 2);"));
+    P.IdPagamento = QStringLiteral("R3");
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    RecordParc(QStringLiteral("TII"), 1, 1040, 228.8);
+    for (int i = 1; i <= 4; ++i)
+        RecordParc(QStringLiteral("SCD"), i, 100, 10, 90);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_AllineaScadenze(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("SCD")),
+              QStringList({"SCD 1 228.8 10 218.8 | 228.8 10 218.8 #1", "SCD 2 520 10 510 | 520 10 510 #2",
+                           "SCD 3 520 10 510 | 520 10 510 #3", "SCD 4 0 10 -10 | 0 10 -10 #4"}));
+}
+
+// The row's net amount of a fee note: 100 less 10 % and 5 % is 85.50; an ordinary document 0.
+TEST_F(DittaTotaliParcelle, ImportoNettoDelRigo)
+{
+    const TApplConfig salvata = ApplConfig;
+    ApplConfig.NumScontiR = 2;
+    ApplConfig.NumScontiT = 0;
+    ApplConfig.SegnoSconto = -1;
+    TXQuery riga;
+    riga.SetDatabase(&Db);
+    riga.SetSQL(QStringLiteral("SELECT 1 AS QuantitaOrd, 2 AS Quantita, 100 AS Prezzo, 10 AS Sconto1, 5 AS Sconto2, "
+                               "50 AS Sconto3"));
+    riga.Open();
+    P.DSR = &riga;
+    Totali->FlTipoTotaliProForma = 1;
+    EXPECT_DOUBLE_EQ(Totali->SPAR_CalcolaImportoNN(P), 85.5);
+    Totali->FlTipoTotaliProForma = 2;
+    EXPECT_DOUBLE_EQ(Totali->SPAR_CalcolaImportoNN(P), 171);
+    Totali->FlTipoTotaliProForma = 0;
+    EXPECT_DOUBLE_EQ(Totali->SPAR_CalcolaImportoNN(P), 0);
+    ApplConfig = salvata;
+}
