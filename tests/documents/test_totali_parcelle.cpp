@@ -249,3 +249,48 @@ TEST_F(DittaTotaliParcelle, ImportoNettoDelRigo)
     EXPECT_DOUBLE_EQ(Totali->SPAR_CalcolaImportoNN(P), 0);
     ApplConfig = salvata;
 }
+
+// Without a work query the results are the header totals' columns, the labels in the customer's
+// language when the fixed texts have it.
+TEST_F(DittaTotaliParcelle, ColonneDeiTotaliDiTestata)
+{
+    RegistriParcelleProva registri;
+    registri.Voci.insert(QStringLiteral("48/4"), QStringLiteral("VAT"));
+    registri.Voci.insert(QStringLiteral("124/4"), QStringLiteral("Withholding tax"));
+    InstallaServiziRegistri(&registri);
+    Esegui(QStringLiteral("UPDATE Clienti SET IdLingua = 4;"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    RigaParc(2, QStringLiteral("BOLLI"), 16);
+    TXCustomClientDataSet tot;
+    for (const char *c : {"Onorari", "Spese", "Anticipazioni", "Bollo", "CP", "TotRA", "NettoPagare", "TotImponibile",
+                          "TotIVA", "TotDocumento", "Imponibile01", "Iva01", "Rata01", "Rata02"})
+        tot.FieldDefs.Add(QLatin1String(c), ftFloat);
+    for (const char *c : {"DsCP", "DsRA", "DsIVA"})
+        tot.FieldDefs.Add(QLatin1String(c), ftString, 80);
+    for (int i = 1; i <= 5; ++i)
+        tot.FieldDefs.Add(QStringLiteral("IdIva%1").arg(i, 2, 10, QLatin1Char('0')), ftString, 5);
+    tot.CreateDataSet();
+    tot.Append();
+    tot.FieldByName(QStringLiteral("IdIva01"))->SetAsString(QStringLiteral("22"));
+    tot.FieldByName(QStringLiteral("Imponibile01"))->SetAsFloat(1000);
+    tot.FieldByName(QStringLiteral("Iva01"))->SetAsFloat(220);
+    tot.FieldByName(QStringLiteral("TotImponibile"))->SetAsFloat(1000);
+    tot.FieldByName(QStringLiteral("TotIVA"))->SetAsFloat(220);
+    tot.Post();
+    P.QAppo = nullptr;
+    P.DSTotali = nullptr;
+    P.DSTotDoc = &tot;
+    D().BolloEsenzione = 2;
+    Totali->ImponibileIva1 = 0;
+    const bool esito = Totali->SPAR_AllineaTotali(P);
+    InstallaServiziRegistri(&Registri);
+    ASSERT_TRUE(esito) << Messaggi().toStdString();
+    QStringList r;
+    for (const char *c : {"Onorari", "Spese", "Anticipazioni", "Bollo", "CP", "DsCP", "TotRA", "DsRA", "TotImponibile",
+                          "TotIVA", "TotDocumento", "DsIVA", "NettoPagare", "Rata01"})
+        r << QLatin1String(c) + QLatin1Char('=') + tot.FieldByName(QLatin1String(c))->AsString();
+    EXPECT_EQ(r.join(QLatin1Char('\n')).toStdString(),
+              std::string("Onorari=1000\nSpese=0\nAnticipazioni=16\nBollo=2\nCP=40\nDsCP=Cassa previdenza 4% :\n"
+                             "TotRA=208\nDsRA=Withholding tax del 20% su 1.040,00 :\nTotImponibile=1040\n"
+                             "TotIVA=228,8\nTotDocumento=1270,8\nDsIVA=VAT 22% :\nNettoPagare=1062,8\nRata01=1270,8"));
+}
