@@ -294,3 +294,46 @@ TEST_F(DittaTotaliParcelle, ColonneDeiTotaliDiTestata)
                              "TotRA=208\nDsRA=Withholding tax del 20% su 1.040,00 :\nTotImponibile=1040\n"
                              "TotIVA=228,8\nTotDocumento=1270,8\nDsIVA=VAT 22% :\nNettoPagare=1062,8\nRata01=1270,8"));
 }
+
+// The rows of a document in work: the local table, made on first use; rows marked deleted (Stato 3)
+// count only in a provisional generation, whose rows are in a table of their own.
+TEST_F(DittaTotaliParcelle, RigheDelLavoroLocale)
+{
+    const QString file = Dir.filePath(QStringLiteral("locale.db"));
+    CreaDatabaseSQLite(file, QString());
+    TXDatabase locale;
+    locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
+    locale.SetTipoDataBase(tdbLocale);
+    locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
+    locale.Params().SetValues(QStringLiteral("Database"), file);
+    locale.Open();
+    TXQuery righe;
+    righe.SetDatabase(&locale);
+    P.DSR = &righe;
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+
+    // Nothing in work yet: the tables are made, the fees are 0.
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 0 0 0 | 0 0 0"}));
+    for (const char *sql : {"INSERT INTO t_RigheFattCli (KFattCliT, NumOrdine, IdProdotto, ImportoNetto, Stato) "
+                            "VALUES (345, 1, 'CONSULENZA', 1000, 0), (345, 2, 'CONSULENZA', 300, 3), "
+                            "(345, 3, '', 50, 0), (346, 1, 'CONSULENZA', 70, 0)"})
+        locale.ExecuteDirect(QLatin1String(sql));
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 1000 0 0 | 1000 0 0"}));
+
+    righe.Tag = 2;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 0 0 0 | 0 0 0"}));
+    locale.ExecuteDirect(QStringLiteral("INSERT INTO t_FattureCliR (KFattCliT, NumOrdine, IdProdotto, ImportoNetto, "
+                                        "Stato) VALUES (345, 1, 'CONSULENZA', 1000, 0), (345, 2, 'TRASFERTA', 300, 3)"));
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 1000 300 0 | 1000 300 0"}));
+    EXPECT_EQ(Messaggi(), QString());
+    P.DSR = nullptr;
+    // The engine's work query lets go of the local database before it closes.
+    Totali->QAppoProv()->Close();
+    Totali->QAppoProv()->SetDatabase(nullptr);
+}

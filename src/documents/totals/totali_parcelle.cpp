@@ -19,6 +19,8 @@
 #include "data/parametri.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "data/tabella.h"
+#include "data/tipi_database.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
@@ -279,6 +281,25 @@ QString NomeDatabaseParc(TDataSet *ds)
     return x->Database() ? x->Database()->DatabaseName() : QString();
 }
 
+// A work table of the local database is made from the dictionary the first time it is read, so
+// that a document with nothing in work reads no rows rather than failing.
+void AssicuraTabellaLavoro(TXQuery *q, const QString &tabella)
+{
+    TXDatabase *db = q ? q->Database() : nullptr;
+    if (!db || db->TipoDataBase() != tdbLocale)
+        return;
+    try {
+        db->ExecuteDirect(QStringLiteral("SELECT 1 FROM ") + tabella + QStringLiteral(" WHERE 1 = 0"));
+        return;
+    } catch (const std::exception &) {
+        // not made yet
+    }
+    TXTable t;
+    t.SetDatabase(db);
+    t.SetTableName(tabella);
+    t.CreaTabella();
+}
+
 int TagRighe(const TXParam_TotaliDocs &P) { return P.DSR ? P.DSR->Tag : 0; }
 
 void ApriSeChiuso(TDataSet *ds)
@@ -335,6 +356,8 @@ bool LeggiRighePrestazioni(TDMICalcoloTotaliDocs &E, const TXParam_TotaliDocs &P
         sql << QStringLiteral("AND Stato <> 3");
     const QString importo = locale ? QStringLiteral("ImportoNetto") : QStringLiteral("ImportoNN");
     q->Close();
+    if (locale)
+        AssicuraTabellaLavoro(q, lavoro);
     q->SetSQL(sql);
     q->Open();
     try {
@@ -637,6 +660,8 @@ bool TDMICalcoloTotaliDocs::SPAR_CreaRigoPNS(const TXParam_TotaliDocs &P)
         }
         const int kdoc = InteroCampo(P.DST, chiave);
         const QString valore = QString::number(kdoc);
+        if (lavoro)
+            AssicuraTabellaLavoro(q, tabella);
         const auto leggi = [&](const QString &select, const QString &codice) {
             q->Close();
             q->SetSQL(QStringList{select, QStringLiteral("FROM ") + tabella,
@@ -709,6 +734,8 @@ bool TDMICalcoloTotaliDocs::SPAR_LeggiCodiciIva(QString &Messaggio, const TXPara
                     << QStringLiteral("FROM ") + NomeTabellaTotaliTmp + QStringLiteral(" T");
             sql << QStringLiteral("WHERE TipoRecord = 'IVA' AND ") + NomeRifTeste + QStringLiteral(" = ") + chiave;
             q->Close();
+            if (!ditta)
+                AssicuraTabellaLavoro(q, NomeTabellaTotaliTmp);
             q->SetSQL(sql);
             q->Open();
             int righe = 0;
@@ -973,6 +1000,8 @@ bool TDMICalcoloTotaliDocs::SPAR_AllineaScadenze(QString &Messaggio, const TXPar
                                 : P.FlTipoDocumento == 101 ? QStringLiteral("t_PAParcelleTotali")
                                                            : QStringLiteral("t_FattureCliTot");
         q->Close();
+        if (lavoro)
+            AssicuraTabellaLavoro(q, tabella);
         q->SetSQL(QStringList{QStringLiteral("SELECT * FROM ") + tabella,
                               QStringLiteral("WHERE ") + NomeRifTeste + QStringLiteral(" = ") + rif +
                                   QStringLiteral(" AND TipoRecord = 'SCD'")});
