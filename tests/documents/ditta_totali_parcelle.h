@@ -79,6 +79,15 @@ struct DittaTotaliParcelle : DittaTotaliTabella {
         TestaParc.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
         TestaParc.FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
         TestaParc.FieldDefs.Add(QStringLiteral("IdEsenzione"), ftString, 5);
+        // What the ordinary totals write back to the header.
+        TestaParc.FieldDefs.Add(QStringLiteral("SpeseIncasso"), ftFloat);
+        TestaParc.FieldDefs.Add(QStringLiteral("Scadenzario"), ftMemo);
+        for (int i = 1; i <= 12; ++i) {
+            const QString n = QString::number(i).rightJustified(2, QLatin1Char('0'));
+            TestaParc.FieldDefs.Add(QStringLiteral("Scadenza") + n, ftDateTime);
+            TestaParc.FieldDefs.Add(QStringLiteral("Rata") + n, ftFloat);
+            TestaParc.FieldDefs.Add(QStringLiteral("IdTipoMov") + n, ftString, 3);
+        }
         TestaParc.CreateDataSet();
         TestaParc.Append();
         TestaParc.FieldByName(QStringLiteral("KFattCliT"))->SetAsInteger(345);

@@ -337,3 +337,30 @@ TEST_F(DittaTotaliParcelle, RigheDelLavoroLocale)
     Totali->QAppoProv()->Close();
     Totali->QAppoProv()->SetDatabase(nullptr);
 }
+
+// A fee invoice through the whole calculation: the ordinary records, then the fee records and the
+// realigned totals, stored together; a second calculation leaves the same records.
+TEST_F(DittaTotaliParcelle, FatturaParcellaAttraversoIlCalcolo)
+{
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    Totali->Righe = 1;
+    Totali->Totalizza = [this] {
+        Iva(QStringLiteral("22"), 1000, 22);
+        Ricavo(QStringLiteral("0701001"), 1000);
+        D().TotaleMerce = 1000;
+        return true;
+    };
+    const QStringList attesi({"IVA 1 [22] 1040 228.8 0 | 1040 228.8 0", "TCP 1 40 0 0 | 40 0 0",
+                              "TDC 1 1268.8 0 0 | 1268.8 0 0", "TII 1 1040 228.8 0 | 1040 228.8 0",
+                              "TNP 1 1060.8 0 0 | 1060.8 0 0", "TOA 1 1000 0 0 | 1000 0 0",
+                              "TRA 1 1040 208 0 | 1040 208 0"});
+    for (int volta = 0; volta < 2; ++volta) {
+        ASSERT_TRUE(Totali->CalcolaTotali(P, false)) << Messaggi().toStdString();
+        EXPECT_EQ(Messaggi(), QString());
+        EXPECT_EQ(Record(QStringLiteral("TOA TCP TRA TII IVA TDC TNP")), attesi);
+        const QStringList scd = Record(QStringLiteral("SCD SCN"));
+        ASSERT_EQ(scd.size(), 2);
+        EXPECT_TRUE(scd[0].startsWith(QStringLiteral("SCD 1 [RD] 1268.8 0 1268.8 |"))) << scd[0].toStdString();
+        EXPECT_EQ(scd[1], QStringLiteral("SCN 1 208 0 0 | 208 0 0 #1"));
+    }
+}
