@@ -364,3 +364,78 @@ TEST_F(DittaTotaliParcelle, FatturaParcellaAttraversoIlCalcolo)
         EXPECT_EQ(scd[1], QStringLiteral("SCN 1 208 0 0 | 208 0 0 #1"));
     }
 }
+
+// An exempt document whose exemption is its first VAT code: the contribution joins that code's
+// taxable without VAT; split payment: the new VAT spread again over the instalments that had a share.
+TEST_F(DittaTotaliParcelle, EsenzioneESplitPayment)
+{
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    TestaParc.Edit();
+    TestaParc.FieldByName(QStringLiteral("IdEsenzione"))->SetAsString(QStringLiteral("E15"));
+    TestaParc.Post();
+    RecordParc(QStringLiteral("TCP"), 1, 40);
+    RecordParc(QStringLiteral("IVA"), 1, 1000, 0, 0, QStringLiteral("E15"));
+    RecordParc(QStringLiteral("TII"), 1, 1000, 0);
+    RecordParc(QStringLiteral("TDC"), 1, 1000);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_LeggiCodiciIva(m, P)) << m.toStdString();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotImponibile(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("IVA TII TDC")),
+              QStringList({"IVA 1 [E15] 1040 0 0 | 1040 0 0", "TDC 1 1040 0 0 | 1040 0 0", "TII 1 1040 0 0 | 1040 0 0"}));
+
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot;"));
+    TestaParc.Edit();
+    TestaParc.FieldByName(QStringLiteral("IdEsenzione"))->SetAsString(QString());
+    TestaParc.Post();
+    RecordParc(QStringLiteral("TCP"), 1, 40);
+    RecordParc(QStringLiteral("IVA"), 1, 1000, 220, 0, QStringLiteral("22"));
+    RecordParc(QStringLiteral("TII"), 1, 1000, 220);
+    RecordParc(QStringLiteral("TDC"), 1, 1220);
+    RecordParc(QStringLiteral("SCS"), 1, 110);
+    RecordParc(QStringLiteral("SCS"), 2, 110);
+    RecordParc(QStringLiteral("SCD"), 1, 610, 0, 610);
+    D().TotaleIvaSplit = 220;
+    D().VRateSplit[0] = D().VRateSplit[1] = 110;
+    Totali->VTPerc[0] = Totali->VTPerc[1] = 50;
+    ASSERT_TRUE(Totali->SPAR_LeggiCodiciIva(m, P)) << m.toStdString();
+    ASSERT_TRUE(Totali->SPAR_AllineaTotImponibile(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("SCS SCD TDC")),
+              QStringList({"SCD 1 610 0 610 | 570 0 570 #1", "SCS 1 114.4 0 0 | 114.4 0 0",
+                           "SCS 2 114.4 0 0 | 114.4 0 0", "TDC 1 1268.8 0 0 | 1268.8 0 0"}));
+}
+
+// A document in another currency: the counter-values at the header's exchange rate.
+TEST_F(DittaTotaliParcelle, ControvaloriInDivisa)
+{
+    Esegui(QStringLiteral("INSERT INTO Divise (IdDivisa, DsDivisa, DecValore) VALUES ('USD', 'Dollaro', 2);"));
+    // The document's year kept in euro.
+    struct RipristinoProtParc {
+        std::array<TDatiProtCont, 101> Dati = DatiProtCont;
+        int Num = NumDatiProtCont;
+        ~RipristinoProtParc()
+        {
+            DatiProtCont = Dati;
+            NumDatiProtCont = Num;
+        }
+    } ripristino;
+    DatiProtCont[0] = TDatiProtCont();
+    DatiProtCont[0].Esercizio = 2026;
+    DatiProtCont[0].DataInizio = EncodeDate(2026, 1, 1);
+    DatiProtCont[0].DataFine = EncodeDate(2026, 12, 31);
+    DatiProtCont[0].IdDivisa = QStringLiteral("EUR");
+    NumDatiProtCont = 1;
+    TestaParc.Edit();
+    TestaParc.FieldByName(QStringLiteral("IdDivisa"))->SetAsString(QStringLiteral("USD"));
+    TestaParc.FieldByName(QStringLiteral("Cambio"))->SetAsFloat(1.25);
+    TestaParc.Post();
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    RigaParc(2, QStringLiteral("TRASFERTA"), 50);
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTCP(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA TCP")),
+              QStringList({"TCP 1 40 0 0 | 32 0 0", "TOA 1 1000 50 0 | 800 40 0"}));
+}
