@@ -439,3 +439,46 @@ TEST_F(DittaTotaliParcelle, ControvaloriInDivisa)
     EXPECT_EQ(Record(QStringLiteral("TOA TCP")),
               QStringList({"TCP 1 40 0 0 | 32 0 0", "TOA 1 1000 50 0 | 800 40 0"}));
 }
+
+// A withholding share that cannot be written fails the step with the writer's message, and the
+// driver shows it; with hand-varied instalments the instalments are not split again.
+TEST_F(DittaTotaliParcelle, QuotaNonScrittaERateVariate)
+{
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    TotaliOrdinari();
+    Esegui(QStringLiteral("CREATE TRIGGER NoSCNParc BEFORE INSERT ON FattureCliTot WHEN NEW.TipoRecord = 'SCN' "
+                          "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END;"));
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    EXPECT_FALSE(Totali->SPAR_CreaRigoTRA(m, P));
+    EXPECT_EQ(m, QStringLiteral("Errore in scrittura rigo totali \"SCN\""));
+    Messaggi();
+
+    Esegui(QStringLiteral("DROP TRIGGER NoSCNParc;"));
+    P.FlScadenzeVariabili = true;
+    P.FlScadVariate = 1;
+    ASSERT_TRUE(Totali->SPAR_AllineaTotali(P)) << Messaggi().toStdString();
+    // Only the first instalment's counter-values lose the contribution's.
+    EXPECT_EQ(Record(QStringLiteral("SCD TDC")),
+              QStringList({"SCD 1 1222 0 1222 | 1182 0 1182 #1", "TDC 1 1270.8 0 0 | 1270.8 0 0"}));
+}
+
+// A fee note has its own rows and totals tables; a type without fee rows is refused.
+TEST_F(DittaTotaliParcelle, NotaProFormaETipoNonGestito)
+{
+    Esegui(QStringLiteral("INSERT INTO PAParcelleRighe (KParcellaT, NumRiga, IdProdotto, ImportoNN) VALUES "
+                          "(345, 1, 'CONSULENZA', 700), (345, 2, 'BOLLI', 10), (999, 1, 'CONSULENZA', 5);"));
+    ApriTotali("PAParcelleTot", "KParcellaT");
+    P.FlTipoDocumento = 101;
+    Totali->FlTipoTotaliProForma = 1;
+    Totali->Testa(P);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA"), "PAParcelleTot"), QStringList({"TOA 1 700 0 10 | 700 0 10"}));
+
+    P.FlTipoDocumento = 5;
+    EXPECT_FALSE(Totali->SPAR_CreaRigoTCP(m, P));
+    EXPECT_EQ(m, QString());
+    EXPECT_EQ(Messaggi(), QStringLiteral("ERRORE INTERNO in <SPAR_CreaRigoTCP>: Tipo documento <5> non gestito!"));
+}
