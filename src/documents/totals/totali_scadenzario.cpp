@@ -122,9 +122,13 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
     bool pagati = false;
     bool tipi = false;
 
+    // A header without the instalment columns (a document kept without its schedule) has its
+    // list aligned all the same: what it lacks is neither read nor written.
+    TField *campoTesto = Testa ? Testa->FindField(QStringLiteral("Scadenzario")) : nullptr;
+    auto campoTesta = [Testa](const QString &nome) { return Testa ? Testa->FindField(nome) : nullptr; };
     TStringList vecchio;
-    if (Testa)
-        vecchio.SetText(Testa->FieldByName(QStringLiteral("Scadenzario"))->AsString());
+    if (campoTesto)
+        vecchio.SetText(campoTesto->AsString());
     if (P.FlScadenzeVariabili) {
         for (int i = 0; i < vecchio.Count(); ++i) {
             const QString riga = vecchio[i];
@@ -175,8 +179,12 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
         const QString nomeScadenza = QStringLiteral("Scadenza") + n;
         if (!date) {
             e.Scadenza = usata ? d.VRate[k].Scadenza : 0;
-            if (testa)
-                ScriviDataTesta(Testa, nomeScadenza, e.Scadenza);
+            if (TField *f = testa ? campoTesta(nomeScadenza) : nullptr) {
+                if (e.Scadenza == 0)
+                    f->Clear();
+                else
+                    f->SetAsDateTime(e.Scadenza);
+            }
             nuovo.Add(nomeScadenza + QLatin1Char('=') + DataTesto(e.Scadenza));
         } else {
             rigaVecchia(nomeScadenza, DataTesto(e.Scadenza));
@@ -185,8 +193,8 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
         const QString nomeRata = QStringLiteral("Rata") + n;
         if (!importi) {
             e.Rata = usata ? d.VRate[k].Importo : 0;
-            if (testa)
-                Testa->FieldByName(nomeRata)->SetAsFloat(e.Rata);
+            if (TField *f = testa ? campoTesta(nomeRata) : nullptr)
+                f->SetAsFloat(e.Rata);
             nuovo.Add(nomeRata + QLatin1Char('=') + NumeroTesto(e.Rata));
         } else {
             rigaVecchia(nomeRata, NumeroTesto(e.Rata));
@@ -203,8 +211,8 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
         const QString nomeTipo = QStringLiteral("IdTipoMov") + n;
         if (!tipi) {
             e.IdTipoMov = usata ? VTTipi[k] : QString();
-            if (testa)
-                Testa->FieldByName(nomeTipo)->SetAsString(e.IdTipoMov);
+            if (TField *f = testa ? campoTesta(nomeTipo) : nullptr)
+                f->SetAsString(e.IdTipoMov);
             nuovo.Add(nomeTipo + QLatin1Char('=') + e.IdTipoMov);
         } else {
             rigaVecchia(nomeTipo, e.IdTipoMov);
@@ -212,8 +220,8 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
 
         e.Netto = Arrotonda(P.DecDivisa, e.Rata - e.Acconto);
     }
-    if (Testa)
-        Testa->FieldByName(QStringLiteral("Scadenzario"))->SetAsString(nuovo.Text());
+    if (campoTesto)
+        campoTesto->SetAsString(nuovo.Text());
     return (tipi ? 10 : 0) + (date ? 100 : 0) + (importi ? 1000 : 0) + (pagati ? 10000 : 0);
 }
 

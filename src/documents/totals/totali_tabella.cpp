@@ -18,6 +18,7 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QHash>
 #include <QVariant>
 #include <algorithm>
 #include <vector>
@@ -108,6 +109,96 @@ TDateTime FineMeseTabella(TDateTime data)
     DecodeDate(data, anno, mese, giorno);
     return EncodeDate(anno, mese, DaysInAMonth(anno, mese));
 }
+
+// The records of one document in its totals table, as the writer found them and left them.
+struct TRecordMemorizzati {
+    bool Attivo = false;
+    bool Competenza = false;
+    QHash<QString, TKRigoTotali> Righe;
+
+    static QString Chiave(const QString &tipo, int progressivo)
+    {
+        // The code column ignores case, as the table's key does.
+        return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
+    }
+
+    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
+    {
+        Competenza = t.Competenza;
+        q.Close();
+        q.SetSQL(QStringList{QStringLiteral("SELECT * FROM ") + tabella,
+                             QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
+        q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TKRigoTotali r;
+            r.TipoRecord = q.FieldByName(QStringLiteral("TipoRecord"))->AsString();
+            r.Progressivo = q.FieldByName(QStringLiteral("Progressivo"))->AsInteger();
+            r.Codice = q.FieldByName(QStringLiteral("Codice"))->AsString();
+            r.Importo1 = NumeroTot(&q, "Importo1");
+            r.Importo2 = NumeroTot(&q, "Importo2");
+            r.Importo3 = NumeroTot(&q, "Importo3");
+            r.Controvalore1 = NumeroTot(&q, "Controvalore1");
+            r.Controvalore2 = NumeroTot(&q, "Controvalore2");
+            r.Controvalore3 = NumeroTot(&q, "Controvalore3");
+            r.Data = DataTot(&q, "Data");
+            r.NumRata = int(NumeroTot(&q, "NumRata"));
+            if (Competenza) {
+                r.DataInizio = DataTot(&q, "DataInizio");
+                r.DataFine = DataTot(&q, "DataFine");
+            }
+            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+        }
+        q.Close();
+        Attivo = true;
+    }
+
+    // True when writing the record would change nothing.
+    bool Inutile(const TKRigoTotali &r, bool elimina) const
+    {
+        if (!Attivo)
+            return false;
+        const auto i = Righe.constFind(Chiave(r.TipoRecord, r.Progressivo));
+        if (i == Righe.constEnd())
+            return elimina;
+        if (elimina)
+            return false;
+        const TKRigoTotali &m = *i;
+        return m.Codice == r.Codice && m.Importo1 == r.Importo1 && m.Importo2 == r.Importo2 &&
+               m.Importo3 == r.Importo3 && m.Controvalore1 == r.Controvalore1 && m.Controvalore2 == r.Controvalore2 &&
+               m.Controvalore3 == r.Controvalore3 && m.Data == r.Data && m.NumRata == r.NumRata &&
+               (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
+    }
+
+    void Scritto(const TKRigoTotali &r, bool elimina)
+    {
+        if (!Attivo)
+            return;
+        if (elimina)
+            Righe.remove(Chiave(r.TipoRecord, r.Progressivo));
+        else
+            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+    }
+
+    bool EsisteDa(const QString &tipo, int progressivo) const
+    {
+        for (const TKRigoTotali &r : Righe)
+            if (r.Progressivo >= progressivo && r.TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void EliminatiDa(const QString &tipo, int progressivo)
+    {
+        if (!Attivo)
+            return;
+        for (auto i = Righe.begin(); i != Righe.end();)
+            if (i->Progressivo >= progressivo && i->TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+                i = Righe.erase(i);
+            else
+                ++i;
+    }
+};
 
 } // namespace
 
@@ -256,9 +347,29 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         InizializzaRigoTotali(P, r, QLatin1String(codice), progressivo);
         return r;
     };
-    auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) { return ScriviRigoTotali(P, r, elimina, false); };
+    // The document's records as stored, read once: a record found equal, a removal of what is not
+    // there and a deletion with nothing beyond it need no statement each.
+    TRecordMemorizzati presenti;
+    const TTabellaTotaliDoc *tabella = TabellaTotaliDoc(tipo);
+    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && P.QAppo && tabella) {
+        const int kdoc = rigo("TDC", 1).KDoc;
+        presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+    }
+    auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) {
+        if (presenti.Inutile(r, elimina))
+            return true;
+        if (!ScriviRigoTotali(P, r, elimina, false))
+            return false;
+        presenti.Scritto(r, elimina);
+        return true;
+    };
     auto eliminaDa = [&](const char *codice, int progressivo) {
-        return ScriviRigoTotali(P, rigo(codice, progressivo), false, true);
+        if (presenti.Attivo && !presenti.EsisteDa(QLatin1String(codice), progressivo))
+            return true;
+        if (!ScriviRigoTotali(P, rigo(codice, progressivo), false, true))
+            return false;
+        presenti.EliminatiDa(QLatin1String(codice), progressivo);
+        return true;
     };
     // Rule C: the counter-value converted at the document's rate.
     auto cv = [&](double importo) { return MovimentoInDivisa ? Arrotonda(P.DecLire, importo * P.Cambio) : importo; };
