@@ -482,3 +482,31 @@ TEST_F(DittaTotaliParcelle, NotaProFormaETipoNonGestito)
     EXPECT_EQ(m, QString());
     EXPECT_EQ(Messaggi(), QStringLiteral("ERRORE INTERNO in <SPAR_CreaRigoTCP>: Tipo documento <5> non gestito!"));
 }
+
+// Subject percentages of 0 in the settings: each step warns and goes on with nothing subject; an
+// unknown customer bears no contribution.
+TEST_F(DittaTotaliParcelle, PercentualiAZeroEClienteSconosciuto)
+{
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"),
+           QStringLiteral("FlParcellazione=1\nPercAssogCassaPrevidenza=0\nAliquotaCassaPrevidenza=4\n"
+                          "PercAssogRA=0\nAliquotaRA=20"));
+    RigaParc(1, QStringLiteral("CONSULENZA"), 1000);
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTCP(m, P)) << m.toStdString();
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTRA(m, P)) << m.toStdString();
+    EXPECT_EQ(Messaggi(), QStringLiteral("ATTENZIONE: Gestione cassa previdenza attiva ma % assoggettamento uguale a "
+                                         "zero o non valida!\nATTENZIONE: Gestione ritenuta d'acconto attiva ma % "
+                                         "assoggettamento uguale a zero o non valida!"));
+    EXPECT_EQ(Record(QStringLiteral("TCP TRA")), QStringList({"TCP 1 0 0 0 | 0 0 0", "TRA 1 0 0 0 | 0 0 0"}));
+
+    TestaParc.Edit();
+    TestaParc.FieldByName(QStringLiteral("IdCliente"))->SetAsString(QStringLiteral("99999999"));
+    TestaParc.Post();
+    Config(QStringLiteral("SPAR"), QStringLiteral("01"),
+           QStringLiteral("FlParcellazione=1\nPercAssogCassaPrevidenza=100\nAliquotaCassaPrevidenza=4"));
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTCP(m, P)) << m.toStdString();
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(Record(QStringLiteral("TCP")), QStringList({"TCP 1 0 0 0 | 0 0 0"}));
+}
