@@ -510,3 +510,17 @@ TEST_F(DittaTotaliParcelle, PercentualiAZeroEClienteSconosciuto)
     EXPECT_EQ(Messaggi(), QString());
     EXPECT_EQ(Record(QStringLiteral("TCP")), QStringList({"TCP 1 0 0 0 | 0 0 0"}));
 }
+
+// A product code with a quote reaches the service-type query as a literal and matches exactly.
+TEST_F(DittaTotaliParcelle, CodiceProdottoConApice)
+{
+    Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, IdTipoPrestazione) VALUES ('D''ONOFRIO', 'SP'), "
+                          "('D', 'AN');"));
+    RigaParc(1, QStringLiteral("D''ONOFRIO"), 25);
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    QString m;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString();
+    EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 0 25 0 | 0 25 0"}));
+    EXPECT_EQ(Bcs.qAppo.SQL().value(2), QStringLiteral("WHERE art.IdProdotto = N'D''ONOFRIO' "));
+}
