@@ -524,3 +524,41 @@ TEST_F(DittaTotaliParcelle, CodiceProdottoConApice)
     EXPECT_EQ(Record(QStringLiteral("TOA")), QStringList({"TOA 1 0 25 0 | 0 25 0"}));
     EXPECT_EQ(Bcs.qAppo.SQL().value(2), QStringLiteral("WHERE art.IdProdotto = N'D''ONOFRIO' "));
 }
+
+// A provisional generation (rows dataset tagged 1): the rows and stored instalments of the work
+// tables, no suspended revenue.
+TEST_F(DittaTotaliParcelle, GenerazioneProvvisoria)
+{
+    const QString file = Dir.filePath(QStringLiteral("provvisoria.db"));
+    CreaDatabaseSQLite(file, QString());
+    TXDatabase locale;
+    locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
+    locale.SetTipoDataBase(tdbLocale);
+    locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
+    locale.Params().SetValues(QStringLiteral("Database"), file);
+    locale.Open();
+    TXQuery righe;
+    righe.SetDatabase(&locale);
+    righe.Tag = 1;
+    P.DSR = &righe;
+    Config(QStringLiteral("BCSP"), QStringLiteral("01"), QStringLiteral("FlTipoCont=1\nIdRicavoSospeso=0703001"));
+    QString m;
+    Totali->FlTipoTotaliProForma = 2;
+    Totali->Testa(P);
+    Totali->FlGenProvvisoria = true;
+    ASSERT_TRUE(Totali->SPAR_CreaRigoTOA(m, P)) << m.toStdString(); // makes the work table
+    locale.ExecuteDirect(QStringLiteral("INSERT INTO t_FattureCliR (KFattCliT, NumOrdine, IdProdotto, ImportoNetto, "
+                                        "Stato) VALUES (345, 1, 'CONSULENZA', 1000, 3)"));
+    TotaliOrdinari();
+    const bool esito = Totali->SPAR_AllineaTotali(P);
+    Totali->QAppoProv()->Close();
+    Totali->QAppoProv()->SetDatabase(nullptr);
+    Totali->QFunzioniTMP()->Close();
+    Totali->QFunzioniTMP()->SetDatabase(nullptr);
+    P.DSR = nullptr;
+    ASSERT_TRUE(esito) << Messaggi().toStdString();
+    EXPECT_TRUE(Totali->FlGenProvvisoria);
+    EXPECT_EQ(Chiavi(), QStringList({"IVA 1", "SCD 1", "SCN 1", "TCP 1", "TDC 1", "TII 1", "TNP 1", "TOA 1", "TRA 1"}));
+    EXPECT_EQ(Record(QStringLiteral("TOA SCD")),
+              QStringList({"SCD 1 1222 0 1222 | 1182 0 1182 #1", "TOA 1 1000 0 0 | 1000 0 0"}));
+}
