@@ -1,9 +1,12 @@
 #include "ditta_totali_tabella.h"
 
+#include "accounting/generale/dmib_cge.h"
+#include "context/servizi_contabilita.h"
 #include "data/client_dataset.h"
 #include "documents/totals/totali_docs.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -410,4 +413,48 @@ TEST_F(DittaTotaliTabella, ScritturaDiUnRecord)
     Totali->InizializzaRigoTotali(P, r, QStringLiteral("SPT"), 1);
     EXPECT_TRUE(Totali->ScriviRigoTotali(P, r, true, false));
     EXPECT_EQ(locale.RecordCount(), 3);
+}
+
+namespace
+{
+// The general ledger's rules as the other folders reach them, for the VAT competence date.
+struct ContabilitaTabella : IServiziContabilita {
+    std::unique_ptr<TDMIBCge> Generale;
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return nullptr; }
+    IDMIBCge *Cge() override { return Generale.get(); }
+};
+} // namespace
+
+// With the sales competence setting the expenses carry the period of the VAT competence date: the
+// date and the last day of its month; an order's table has no period to write.
+TEST_F(DittaTotaliTabella, PeriodoDiCompetenzaDelleSpese)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("03"), QStringLiteral("IdSpTrasporto=") + ContoTrasportoTab);
+    Contesto->LeggiContiFissi(nullptr);
+    Config(QStringLiteral("SVEN"), QStringLiteral("01"), QStringLiteral("FlDateComp=1"));
+    ContabilitaTabella contabilita;
+    contabilita.Generale.reset(CreaDataModule<TDMIBCge>(nullptr));
+    contabilita.Generale->SetDatabase(&Db);
+    InstallaServiziContabilita(&contabilita);
+    FatturaSemplice();
+    D().SpeseTrasporto = D().CVSpeseTrasporto = 12;
+    const bool esito = Totali->ScriviTotali(P, false);
+    QTot.SetSQL(QStringLiteral("SELECT DataInizio, DataFine FROM FattureCliTot WHERE TipoRecord = 'SPT'"));
+    QTot.Open();
+    const TDateTime inizio = QTot.FieldByName(QStringLiteral("DataInizio"))->AsDateTime();
+    const TDateTime fine = QTot.FieldByName(QStringLiteral("DataFine"))->AsDateTime();
+    QTot.Close();
+
+    ApriTotali("OrdiniCliTot", "KOrdiniCliT");
+    P.FlTipoDocumento = 2;
+    const bool esitoOrdine = Totali->ScriviTotali(P, false);
+    InstallaServiziContabilita(nullptr);
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(inizio, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(fine, EncodeDate(2026, 3, 31));
+    EXPECT_TRUE(esitoOrdine);
+    EXPECT_EQ(Record(QStringLiteral("SPT"), "OrdiniCliTot"), QStringList({"SPT 1 [0702010] 12 0 0 | 12 0 0"}));
 }
