@@ -399,11 +399,18 @@ TEST_F(TotaliTesta, IncassoBuoniPastoSommaOgniRiga)
     Esegui(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS VDTipiIncasso (IdTipoIncasso VARCHAR(3) NOT NULL PRIMARY KEY, "
         "FlBuonoPasto SMALLINT NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, Progressivo INTEGER NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, NumRiga INTEGER NOT NULL, "
         "IdTipoIncasso VARCHAR(3) NOT NULL DEFAULT '', IncassoTIKN FLOAT NOT NULL DEFAULT 0);"
-        "INSERT INTO VDTipiIncasso (IdTipoIncasso, FlBuonoPasto) VALUES ('TK1', 1), ('TK2', 1), ('CON', 0);"
-        "INSERT INTO VenditeDettInc (KVenditaDettT, Progressivo, IdTipoIncasso, IncassoTIKN) VALUES "
-        "(5, 1, 'TK1', 30), (5, 2, 'TK2', 20.5), (5, 3, 'CON', 100), (6, 1, 'TK1', 7);"));
+        "INSERT INTO VDTipiIncasso (IdTipoIncasso, FlBuonoPasto) VALUES ('TK1', 1), ('TK2', 1), ('CON', 0);"));
+    // The takings' line number, whatever the schema calls it.
+    QSqlQuery info = Db.Esegui(QStringLiteral("PRAGMA table_info(VenditeDettInc)"));
+    QString riga = QStringLiteral("NumRiga");
+    while (info.next())
+        if (info.value(1).toString().compare(QStringLiteral("Progressivo"), Qt::CaseInsensitive) == 0)
+            riga = QStringLiteral("Progressivo");
+    Esegui(QStringLiteral("INSERT INTO VenditeDettInc (KVenditaDettT, %1, IdTipoIncasso, IncassoTIKN) VALUES "
+                          "(5, 1, 'TK1', 30), (5, 2, 'TK2', 20.5), (5, 3, 'CON', 100), (6, 1, 'TK1', 7);")
+               .arg(riga));
     TXQuery t;
     t.SetDatabase(&Db);
     t.SetSQL(QStringLiteral("SELECT 5 AS KVenditaDettT"));
