@@ -400,6 +400,7 @@ TABELLE["Fornitori"] = (chiave("FO", "Codice fornitore") + anagrafica(30) + PERS
     col("IdCausaleDT", "T", 3, "Causale documento di trasferimento"),
     col("NumCopieOT", "S", 0, "Copie ordine di trasferimento"),
     col("NumCopieDT", "S", 0, "Copie documento di trasferimento"),
+    col("IdCausaleFT", "T", 3, "Causale fattura conto lavoro"),
 ] + COMMERCIALE + CONTABILE + INTENTO + COLLEGAMENTI)
 TABELLE["ClientiProvv"] = (chiave("CP", "Codice cliente provvisorio") + anagrafica(30) + COMMERCIALE + CONTABILE +
                            INTENTO + COLLEGAMENTI + [

@@ -179,6 +179,7 @@ CREATE TABLE Fornitori (
     IdCausaleDT              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     NumCopieOT               SMALLINT NOT NULL DEFAULT 0,
     NumCopieDT               SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleFT              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdLingua                 SMALLINT NOT NULL DEFAULT 0,
     IdBanca                  INTEGER NOT NULL DEFAULT 0,
     IdAgenzia                INTEGER NOT NULL DEFAULT 0,

@@ -401,10 +401,10 @@ CREATE TABLE VDTipiIncasso (
 );
 CREATE TABLE VenditeDettInc (
     KVenditaDettT INTEGER NOT NULL,
-    Progressivo   INTEGER NOT NULL,
+    NumRiga       INTEGER NOT NULL DEFAULT 0,
     IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IncassoTIKN   FLOAT NOT NULL DEFAULT 0,
-    PRIMARY KEY (KVenditaDettT, Progressivo)
+    PRIMARY KEY (KVenditaDettT, NumRiga)
 );
 
 -- The e-invoice hub's invoices as sent (FEL: sales, a hub invoice per sales invoice KFattCliT and XML

@@ -193,6 +193,8 @@ TEST_F(TotaliControvalori, ProvvigioniDegliAgentiDiTesta)
 {
     ContabilitaControvalori contabilita;
     InstallaServiziContabilita(&contabilita);
+    // Header discounts ignored: the goods total, whatever the payment-discount flag.
+    contabilita.Agenti.Flag[QStringLiteral("A1")] = {1, 0, 0};
     contabilita.Agenti.Flag[QStringLiteral("A2")] = {0, 1, 0};
     contabilita.Agenti.Flag[QStringLiteral("A3")] = {1, 1, 1};
     TXParam_TotaliDocs p = Parametri();

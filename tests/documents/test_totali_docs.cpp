@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // A replacement registered under the engine's key is the class the process's engine is made of.
@@ -241,6 +242,22 @@ TEST_F(DittaTotaliDocs, IncassoBuoniPasto)
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_DOUBLE_EQ(D().TotaleDocumentoTIK, 0.0);
     EXPECT_DOUBLE_EQ(D().VIva[0].ImponibileTIK, 0.0);
+
+    // Gifts only: the VAT shares round above the takings, the taxable share goes below 0 and there
+    // is no taxable to divide it by; the accounts then count whole, every amount finite.
+    Totali->Testa = [this](TXParam_TotaliDocs &) { D().IncassoTicket = 1.01; };
+    Totali->Totalizza = [this] {
+        Iva(QStringLiteral("22"), 0, 22).Omaggio = 10;
+        Iva(QStringLiteral("22B"), 0, 22).Omaggio = 10;
+        Ricavo(QStringLiteral("0701001"), 0);
+        return true;
+    };
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_NEAR(D().VIva[0].ImportoIvaTIK, 0.51, 1e-9);
+    EXPECT_NEAR(D().VIva[0].ImponibileTIK, -0.01, 1e-9);
+    EXPECT_NEAR(D().TotaleImponibileTIK, -0.01, 1e-9);
+    EXPECT_TRUE(std::isfinite(D().VRicavi[0].ImportoTIK));
+    EXPECT_NEAR(D().VRicavi[0].ImportoTIK, -0.01, 1e-9);
 }
 
 // The header's Tag is -90 exactly while its collection expenses are written, and has its value back

@@ -246,6 +246,20 @@ TEST_F(TotaliScadenze, TermineMancanteSenzaSecondoMessaggio)
     EXPECT_EQ(Messaggi(), QString());
     EXPECT_EQ(Importi(), QStringList{QStringLiteral("122.00")});
     EXPECT_EQ(Motore->CDati.VRate[0].Scadenza, 0);
+
+    // A term of no instalments: nothing to split, deductions included.
+    p = ParametriScadenze(1, QStringLiteral("R0"));
+    p.FlTipoRipartizione = 2;
+    p.Acconto = 50;
+    Azzera();
+    EXPECT_TRUE(Motore->LeggiPagamento(p));
+    Motore->CDati.TotaleImponibile = 100;
+    Motore->CDati.TotaleDocumento = 100;
+    Motore->CalcolaScadenzeBolli(p);
+    EXPECT_EQ(Motore->CDati.MaxRate, 0);
+    EXPECT_DOUBLE_EQ(Motore->CDati.VRate[0].Importo, 0);
+    EXPECT_DOUBLE_EQ(Motore->CDati.VRate[0].Acconto, 0);
+    EXPECT_EQ(Messaggi(), QString());
 }
 
 TEST_F(TotaliScadenze, IvaSullaPrimaRataEDeduzioniPerRata)

@@ -19,19 +19,19 @@ namespace
 bool LatoAcquistiCV(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
 
 // Enables the controls of the header-totals dataset however the writing ends, as often as needed.
-struct TRiabilitaControlli {
+struct TRiabilitaControlliCV {
     TDataSet *Ds;
-    ~TRiabilitaControlli()
+    ~TRiabilitaControlliCV()
     {
         while (Ds->ControlsDisabled())
             Ds->EnableControls();
     }
 };
 
-void ScriviNumero(TDataSet *ds, const QString &campo, double valore) { ds->FieldByName(campo)->SetAsFloat(valore); }
+void ScriviNumeroCV(TDataSet *ds, const QString &campo, double valore) { ds->FieldByName(campo)->SetAsFloat(valore); }
 
 // The goods part subject to header discounts taken through the six discounts, plus the part kept out.
-double DopoScontiTesta(const TXParam_TotaliDocs &P, double totale, double totaleNoSCT)
+double DopoScontiTestaCV(const TXParam_TotaliDocs &P, double totale, double totaleNoSCT)
 {
     const std::array<double, 6> perc = {P.Sconto1, P.Sconto2, P.Sconto3, P.Sconto4, P.Sconto5, P.ScontoPag};
     bool sconti = false;
@@ -272,23 +272,23 @@ void TDMICalcoloTotaliDocs::ScriviTotaliTesta(TXParam_TotaliDocs &P)
         return;
     const TKDati_TotaliDocs &D = CDati;
     ds->DisableControls();
-    const TRiabilitaControlli riabilita{ds};
+    const TRiabilitaControlliCV riabilita{ds};
     if (ds->State() != dsEdit && ds->State() != dsInsert)
         ds->Edit();
 
-    ScriviNumero(ds, QStringLiteral("TotMerceLordo"), P.Scorporo ? D.TotaleMerceLordo : D.TotaleMerce);
-    ScriviNumero(ds, QStringLiteral("TotMerceNetto1"), P.Scorporo ? D.ImpLordo[0] : D.ImpNetto[0]);
-    ScriviNumero(ds, QStringLiteral("TotMerceNetto2"), P.Scorporo ? D.ImpLordo[1] : D.ImpNetto[1]);
-    ScriviNumero(ds, QStringLiteral("TotMerceNetto3"), P.Scorporo ? D.ImpLordo[5] : D.ImpNetto[5]);
-    ScriviNumero(ds, QStringLiteral("TotDocumento"), D.TotaleDocumento);
-    ScriviNumero(ds, QStringLiteral("TotImponibile"), D.TotaleImponibile);
-    ScriviNumero(ds, QStringLiteral("CvlDocumento"), D.CVTotaleDocumento);
-    ScriviNumero(ds, QStringLiteral("CvlImponibile"), D.CVTotaleImponibile);
-    ScriviNumero(ds, QStringLiteral("CVLIva"), D.CVTotaleIva);
-    ScriviNumero(ds, QStringLiteral("TotSconto"), D.TotaleMerce - D.ImpNetto[5]);
-    ScriviNumero(ds, QStringLiteral("TotIva"), D.TotaleIva);
-    ScriviNumero(ds, QStringLiteral("TotProdotti"), DopoScontiTesta(P, D.TotaleProdotti, D.TotaleProdottiNoSCT));
-    ScriviNumero(ds, QStringLiteral("TotRicavi"), DopoScontiTesta(P, D.TotaleNoProdotti, D.TotaleNoProdottiNoSCT));
+    ScriviNumeroCV(ds, QStringLiteral("TotMerceLordo"), P.Scorporo ? D.TotaleMerceLordo : D.TotaleMerce);
+    ScriviNumeroCV(ds, QStringLiteral("TotMerceNetto1"), P.Scorporo ? D.ImpLordo[0] : D.ImpNetto[0]);
+    ScriviNumeroCV(ds, QStringLiteral("TotMerceNetto2"), P.Scorporo ? D.ImpLordo[1] : D.ImpNetto[1]);
+    ScriviNumeroCV(ds, QStringLiteral("TotMerceNetto3"), P.Scorporo ? D.ImpLordo[5] : D.ImpNetto[5]);
+    ScriviNumeroCV(ds, QStringLiteral("TotDocumento"), D.TotaleDocumento);
+    ScriviNumeroCV(ds, QStringLiteral("TotImponibile"), D.TotaleImponibile);
+    ScriviNumeroCV(ds, QStringLiteral("CvlDocumento"), D.CVTotaleDocumento);
+    ScriviNumeroCV(ds, QStringLiteral("CvlImponibile"), D.CVTotaleImponibile);
+    ScriviNumeroCV(ds, QStringLiteral("CVLIva"), D.CVTotaleIva);
+    ScriviNumeroCV(ds, QStringLiteral("TotSconto"), D.TotaleMerce - D.ImpNetto[5]);
+    ScriviNumeroCV(ds, QStringLiteral("TotIva"), D.TotaleIva);
+    ScriviNumeroCV(ds, QStringLiteral("TotProdotti"), DopoScontiTestaCV(P, D.TotaleProdotti, D.TotaleProdottiNoSCT));
+    ScriviNumeroCV(ds, QStringLiteral("TotRicavi"), DopoScontiTestaCV(P, D.TotaleNoProdotti, D.TotaleNoProdottiNoSCT));
 
     if (P.DST && (P.DST->State() == dsEdit || P.DST->State() == dsInsert))
         AllineaScadenzario(ds, P);
@@ -298,34 +298,34 @@ void TDMICalcoloTotaliDocs::ScriviTotaliTesta(TXParam_TotaliDocs &P)
         const bool usata = i < D.MaxIva;
         const TKIva_TotaliDocs &v = D.VIva[i];
         ds->FieldByName(QStringLiteral("IdIva") + n)->SetAsString(usata ? v.IdIva : QString());
-        ScriviNumero(ds, QStringLiteral("Imponibile") + n, usata ? v.Imponibile + v.Omaggio : 0);
-        ScriviNumero(ds, QStringLiteral("Iva") + n, usata ? v.ImportoIva : 0);
+        ScriviNumeroCV(ds, QStringLiteral("Imponibile") + n, usata ? v.Imponibile + v.Omaggio : 0);
+        ScriviNumeroCV(ds, QStringLiteral("Iva") + n, usata ? v.ImportoIva : 0);
     }
     if (ds->FindField(QStringLiteral("TotRA")))
-        ScriviNumero(ds, QStringLiteral("TotRA"), D.TotaleRda);
+        ScriviNumeroCV(ds, QStringLiteral("TotRA"), D.TotaleRda);
     if (ds->FindField(QStringLiteral("NettoPagare")))
-        ScriviNumero(ds, QStringLiteral("NettoPagare"), D.TotaleDocumento - D.TotaleRda);
+        ScriviNumeroCV(ds, QStringLiteral("NettoPagare"), D.TotaleDocumento - D.TotaleRda);
     if (P.FlTipoDocumento == 1)
-        ScriviNumero(ds, QStringLiteral("Bollo"), D.BolloEsenzione);
+        ScriviNumeroCV(ds, QStringLiteral("Bollo"), D.BolloEsenzione);
 
     // The expense group exists only in some headers: its first failing field ends it.
     if (!ds->FindField(QStringLiteral("TotRigheRAE")))
         return;
     try {
-        ScriviNumero(ds, QStringLiteral("TotRigheRAE"), D.TotaleProdottiNoSCT + D.TotaleNoProdottiNoSCT);
-        ScriviNumero(ds, QStringLiteral("CVLImponibile"), D.CVTotaleImponibile);
-        ScriviNumero(ds, QStringLiteral("CVLIva"), D.CVTotaleIva);
-        ScriviNumero(ds, QStringLiteral("TotMerceNettoSC3"), P.Scorporo ? D.ImpLordo[2] : D.ImpNetto[2]);
-        ScriviNumero(ds, QStringLiteral("TotMerceNettoSC4"), P.Scorporo ? D.ImpLordo[3] : D.ImpNetto[3]);
-        ScriviNumero(ds, QStringLiteral("TotMerceNettoSC5"), P.Scorporo ? D.ImpLordo[4] : D.ImpNetto[4]);
-        ScriviNumero(ds, QStringLiteral("SpeseTrasporto"), D.SpeseTrasporto);
-        ScriviNumero(ds, QStringLiteral("CVLSpeseTrasporto"), D.CVSpeseTrasporto);
-        ScriviNumero(ds, QStringLiteral("SpeseImballo"), D.SpeseImballo);
-        ScriviNumero(ds, QStringLiteral("CVLSpeseImballo"), D.CVSpeseImballo);
-        ScriviNumero(ds, QStringLiteral("SpeseVarie"), D.SpeseVarie + D.SpeseIncassoNR);
-        ScriviNumero(ds, QStringLiteral("CVLSpeseVarie"), D.CVSpeseVarie + D.CVSpeseIncassoNR);
-        ScriviNumero(ds, QStringLiteral("SpeseEsenti"), D.SpeseArt15 + D.BolloEsenzione);
-        ScriviNumero(ds, QStringLiteral("CVLSpeseEsenti"), D.CVSpeseArt15 + D.CVBolloEsenzione);
+        ScriviNumeroCV(ds, QStringLiteral("TotRigheRAE"), D.TotaleProdottiNoSCT + D.TotaleNoProdottiNoSCT);
+        ScriviNumeroCV(ds, QStringLiteral("CVLImponibile"), D.CVTotaleImponibile);
+        ScriviNumeroCV(ds, QStringLiteral("CVLIva"), D.CVTotaleIva);
+        ScriviNumeroCV(ds, QStringLiteral("TotMerceNettoSC3"), P.Scorporo ? D.ImpLordo[2] : D.ImpNetto[2]);
+        ScriviNumeroCV(ds, QStringLiteral("TotMerceNettoSC4"), P.Scorporo ? D.ImpLordo[3] : D.ImpNetto[3]);
+        ScriviNumeroCV(ds, QStringLiteral("TotMerceNettoSC5"), P.Scorporo ? D.ImpLordo[4] : D.ImpNetto[4]);
+        ScriviNumeroCV(ds, QStringLiteral("SpeseTrasporto"), D.SpeseTrasporto);
+        ScriviNumeroCV(ds, QStringLiteral("CVLSpeseTrasporto"), D.CVSpeseTrasporto);
+        ScriviNumeroCV(ds, QStringLiteral("SpeseImballo"), D.SpeseImballo);
+        ScriviNumeroCV(ds, QStringLiteral("CVLSpeseImballo"), D.CVSpeseImballo);
+        ScriviNumeroCV(ds, QStringLiteral("SpeseVarie"), D.SpeseVarie + D.SpeseIncassoNR);
+        ScriviNumeroCV(ds, QStringLiteral("CVLSpeseVarie"), D.CVSpeseVarie + D.CVSpeseIncassoNR);
+        ScriviNumeroCV(ds, QStringLiteral("SpeseEsenti"), D.SpeseArt15 + D.BolloEsenzione);
+        ScriviNumeroCV(ds, QStringLiteral("CVLSpeseEsenti"), D.CVSpeseArt15 + D.CVBolloEsenzione);
     } catch (const std::exception &) {
     }
 }

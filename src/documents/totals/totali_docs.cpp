@@ -303,7 +303,9 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     for (int i = 0; i < d.MaxRicavi; ++i)
         d.TotaleRicavi += d.VRicavi[i].Importo;
     if (tipo == 6 && d.TotaleImponibileTIK != 0) {
-        const double r = ConfrontaValori(dec, d.TotaleImponibileTIK, d.TotaleImponibile) < 0
+        // A taxable of 0 (a document of gifts only) gives no share to divide by: the whole counts.
+        const double r = ConfrontaValori(dec, d.TotaleImponibileTIK, d.TotaleImponibile) < 0 &&
+                                 ConfrontaValori(dec, d.TotaleImponibile, 0) != 0
                              ? d.TotaleImponibileTIK / d.TotaleImponibile
                              : 1.0;
         double somma = 0;
@@ -336,8 +338,8 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
         CalcolaProvvigioniTesta(P);
     if (!CalcolaIvaOmaggi(P))
         return false;
-    if (tipo == 11 || tipo == 13 || tipo == 21)
-        CalcolaIvaIndetraibile(P);
+    // Every type passes through: the step clears what a previous purchase invoice left.
+    CalcolaIvaIndetraibile(P);
 
     // 24. The header's collection expenses; the Tag tells the header's own handlers that the
     // engine, not the user, is writing.

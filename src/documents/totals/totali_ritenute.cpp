@@ -24,7 +24,7 @@ namespace
 
 // One kind of withholding parameters; the ceiling's year runs from the start of the document's year
 // unless a dated row says otherwise.
-struct TParametriRitenuta {
+struct TParametriRitenutaRit {
     double Quota = 0;    // share of the amount subject to withholding
     double Aliquota = 0; // withholding rate
     double Massimale = 0;
@@ -32,9 +32,9 @@ struct TParametriRitenuta {
     TDateTime DataMassimale = 0;
 };
 
-TParametriRitenuta LeggiParametriRitenuta(int tipo, TDateTime data)
+TParametriRitenutaRit LeggiParametriRitenutaRit(int tipo, TDateTime data)
 {
-    TParametriRitenuta r;
+    TParametriRitenutaRit r;
     int anno, mese, giorno;
     DecodeDate(data, anno, mese, giorno);
     r.DataMassimale = IsValidDate(anno, 1, 1) ? EncodeDate(anno, 1, 1) : 0;
@@ -46,9 +46,9 @@ TParametriRitenuta LeggiParametriRitenuta(int tipo, TDateTime data)
 }
 
 // A discount percentage of the header; an absent or empty field counts as no discount.
-double ScontoTesta(TDataSet *testa, const QString &campo) { return NumeroCampo(testa, campo); }
+double ScontoTestaRit(TDataSet *testa, const QString &campo) { return NumeroCampo(testa, campo); }
 
-void RipartisciSuRate(int numRate, int decimali, double importo, const std::array<double, CapacitaRateTotali + 1> &perc,
+void RipartisciSuRateRit(int numRate, int decimali, double importo, const std::array<double, CapacitaRateTotali + 1> &perc,
                       std::array<double, CapacitaRateTotali + 1> &destinazione)
 {
     TImportiRate percentuali{}, importi{};
@@ -69,17 +69,17 @@ void TDMICalcoloTotaliDocs::CalcolaRitenutaAcconto(const TXParam_TotaliDocs &P, 
     double r = D.TotaleRigheRDA;
     const int sconti = std::clamp(ApplConfig.NumScontiT, 0, 5);
     for (int k = 1; k <= sconti; ++k)
-        r += r * (ScontoTesta(P.DST, QStringLiteral("Sconto") + QString::number(k)) * ApplConfig.SegnoSconto) / 100;
-    r += r * (ScontoTesta(P.DST, QStringLiteral("ScontoPagamento")) * ApplConfig.SegnoSconto) / 100;
+        r += r * (ScontoTestaRit(P.DST, QStringLiteral("Sconto") + QString::number(k)) * ApplConfig.SegnoSconto) / 100;
+    r += r * (ScontoTestaRit(P.DST, QStringLiteral("ScontoPagamento")) * ApplConfig.SegnoSconto) / 100;
     r = Arrotonda(Formati().GetDecimali(fnValoreES), r);
     D.TotaleRigheRDA = r;
 
-    TParametriRitenuta base, aggiuntiva;
+    TParametriRitenutaRit base, aggiuntiva;
     if (P.FlTipoRdA == 0) {
-        base = LeggiParametriRitenuta(1, P.DataDoc);
-        aggiuntiva = LeggiParametriRitenuta(2, P.DataDoc);
+        base = LeggiParametriRitenutaRit(1, P.DataDoc);
+        aggiuntiva = LeggiParametriRitenutaRit(2, P.DataDoc);
     } else {
-        base = LeggiParametriRitenuta(P.FlTipoRdA, P.DataDoc);
+        base = LeggiParametriRitenutaRit(P.FlTipoRdA, P.DataDoc);
     }
 
     // A credit note's base follows the invoice it refers to.
@@ -103,7 +103,7 @@ void TDMICalcoloTotaliDocs::CalcolaRitenutaAcconto(const TXParam_TotaliDocs &P, 
 
     // One part: its taxable share, the ceiling (a credit note's in proportion to its invoice), the
     // withholding.
-    const auto parte = [&](int tipo, const TParametriRitenuta &par, double imponibileRifFattura, double &imponibile,
+    const auto parte = [&](int tipo, const TParametriRitenutaRit &par, double imponibileRifFattura, double &imponibile,
                            double &ritenuta) {
         imponibile = Arrotonda(P.DecDivisa, r * par.Quota);
         if (P.FlTipoDocumento == 1 && par.Massimale != 0) {
@@ -128,7 +128,7 @@ void TDMICalcoloTotaliDocs::CalcolaRitenutaAcconto(const TXParam_TotaliDocs &P, 
 
     D.TotaleImponibileRDA = D.TotaleImponibileRDABase + D.TotaleImponibileRDAAgg;
     D.TotaleRda = D.TotaleRdaBase + D.TotaleRdaAgg;
-    RipartisciSuRate(NumRate, P.DecDivisa, D.TotaleRda, VTPerc, D.VRateRDA);
+    RipartisciSuRateRit(NumRate, P.DecDivisa, D.TotaleRda, VTPerc, D.VRateRDA);
 }
 
 void TDMICalcoloTotaliDocs::CalcolaSplitPayment(const TXParam_TotaliDocs &P, int NumRate)
@@ -141,8 +141,8 @@ void TDMICalcoloTotaliDocs::CalcolaSplitPayment(const TXParam_TotaliDocs &P, int
         D.CVTotaleIvaSplit = D.TotaleIvaSplit;
     if (ConfrontaValori(P.DecDivisa, D.TotaleIvaSplit, 0) == 0)
         return;
-    RipartisciSuRate(NumRate, P.DecDivisa, D.TotaleIvaSplit, VTPerc, D.VRateSplit);
-    RipartisciSuRate(NumRate, P.DecLire, D.CVTotaleIvaSplit, VTPerc, D.VRateSplitCV);
+    RipartisciSuRateRit(NumRate, P.DecDivisa, D.TotaleIvaSplit, VTPerc, D.VRateSplit);
+    RipartisciSuRateRit(NumRate, P.DecLire, D.CVTotaleIvaSplit, VTPerc, D.VRateSplitCV);
 }
 
 int TDMICalcoloTotaliDocs::LeggiDatiFornitoreUE(const QString &IdFornitore, const QString &IdIva, int FlTipoDocumento)

@@ -29,32 +29,32 @@ const struct {
     const char *TroppeRate = "Il pagamento <%1> prevede %2 rate: il numero di rate deve essere compreso tra 0 e %3";
 } TestiScadenze;
 
-const QString TipoPagamentoTratta = QStringLiteral("TR");
-const QString TipoPagamentoContrassegno = QStringLiteral("CR");
+const QString TipoPagamentoTrattaScad = QStringLiteral("TR");
+const QString TipoPagamentoContrassegnoScad = QStringLiteral("CR");
 
-TDMIBase &ContestoDitta()
+TDMIBase &ContestoDittaScad()
 {
     if (!DMIBase)
         throw EXError(QStringLiteral("Contesto della ditta non disponibile"));
     return *DMIBase;
 }
 
-TDataSet &DatasetDitta(const char *nome)
+TDataSet &DatasetDittaScad(const char *nome)
 {
-    TDataSet *ds = ContestoDitta().DataSet(QLatin1String(nome));
+    TDataSet *ds = ContestoDittaScad().DataSet(QLatin1String(nome));
     if (!ds)
         throw EXError(QStringLiteral("Dataset <%1> del contesto della ditta non disponibile").arg(QLatin1String(nome)));
     return *ds;
 }
 
-bool LatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
+bool LatoAcquistiScad(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
 
-double Deduzioni(const TXParam_TotaliDocs &P)
+double DeduzioniScad(const TXParam_TotaliDocs &P)
 {
     return P.Acconto + P.Abbuono + P.ValoreVoucher + P.Arrotondamenti + P.ScontoAPagare + P.ValoreContributo;
 }
 
-bool DeduzioniPresenti(const TXParam_TotaliDocs &P)
+bool DeduzioniPresentiScad(const TXParam_TotaliDocs &P)
 {
     for (double d : {P.Acconto, P.Abbuono, P.ValoreVoucher, P.Arrotondamenti, P.ScontoAPagare, P.ValoreContributo})
         if (ConfrontaValori(P.DecDivisa, d, 0) != 0)
@@ -63,12 +63,12 @@ bool DeduzioniPresenti(const TXParam_TotaliDocs &P)
 }
 
 // The VAT the instalments carry: the reverse-charge VAT for purchase-side EU invoices.
-double IvaRate(const TXParam_TotaliDocs &P, const TKDati_TotaliDocs &D)
+double IvaRateScad(const TXParam_TotaliDocs &P, const TKDati_TotaliDocs &D)
 {
-    return LatoAcquisti(P.FlTipoDocumento) && P.FlFattCEE != 0 ? D.TotaleIvaRC : D.TotaleIva;
+    return LatoAcquistiScad(P.FlTipoDocumento) && P.FlFattCEE != 0 ? D.TotaleIvaRC : D.TotaleIva;
 }
 
-void DaTabellaRate(const std::array<double, CapacitaRateTotali + 1> &origine, TImportiRate &destinazione)
+void DaTabellaRateScad(const std::array<double, CapacitaRateTotali + 1> &origine, TImportiRate &destinazione)
 {
     std::copy(origine.begin(), origine.end(), destinazione.begin());
 }
@@ -77,7 +77,7 @@ void DaTabellaRate(const std::array<double, CapacitaRateTotali + 1> &origine, TI
 
 bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
 {
-    TXlkTable &pagamenti = *ContestoDitta().Lookup(QStringLiteral("lkPagamenti"));
+    TXlkTable &pagamenti = *ContestoDittaScad().Lookup(QStringLiteral("lkPagamenti"));
     if (!pagamenti.Active())
         pagamenti.Open();
     bool trovato = pagamenti.Locate(QStringLiteral("IdPagamento"), P.IdPagamento, {});
@@ -98,7 +98,7 @@ bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
 
     // The rows in the order the due-date routine reads them, so that share, type and due date of an
     // instalment come from the same row.
-    TXQuery &rateD = *ContestoDitta().Query(QStringLiteral("QRateD"));
+    TXQuery &rateD = *ContestoDittaScad().Query(QStringLiteral("QRateD"));
     rateD.Close();
     rateD.SetSQL(QStringList{QStringLiteral("SELECT Decorrenza, IdTipoMovimento, Percentuale"),
                              QStringLiteral("FROM PagamentiD"),
@@ -161,7 +161,7 @@ bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
 
 bool TDMICalcoloTotaliDocs::TipoMovConSpeseIncasso(const QString &IdTipoMovimento)
 {
-    TDataSet &tipi = DatasetDitta("lkTipiMovScad");
+    TDataSet &tipi = DatasetDittaScad("lkTipiMovScad");
     if (!tipi.Active())
         tipi.Open();
     // Codes compare without regard to case, as the database compares them.
@@ -240,10 +240,10 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
     TKDati_TotaliDocs &D = CDati;
     const int numeroRate = Pagamento.NumeroRate;
     const int maxRate = std::clamp(D.MaxRate, 0, CapacitaRateTotali);
-    const double iva = IvaRate(P, D);
-    const double deduzioni = Deduzioni(P);
+    const double iva = IvaRateScad(P, D);
+    const double deduzioni = DeduzioniScad(P);
     TImportiRate percentuali{}, importi{};
-    DaTabellaRate(VTPerc, percentuali);
+    DaTabellaRateScad(VTPerc, percentuali);
 
     // Stamp duty on bills: per bill instalment, on the instalment net of the deductions.
     double bolli = 0;
@@ -253,7 +253,7 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
         for (int i = 0; i < maxRate; ++i)
             D.VRate[i].Importo = importi[i];
         for (int i = 0; i < numeroRate && i < CapacitaRateTotali; ++i) {
-            if (TipoPagamentoMovimento(VTTipi[i]) != TipoPagamentoTratta)
+            if (TipoPagamentoMovimento(VTTipi[i]) != TipoPagamentoTrattaScad)
                 continue;
             double bollo = 0;
             if (!MovimentoInDivisa) {
@@ -272,7 +272,7 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
     const int tipo = P.FlTipoDocumento;
     const bool tipoConBollo =
         tipo == 1 || tipo == 2 || tipo == 101 ||
-        (tipo == 0 && TipoPagamentoMovimento(Pagamento.IdTipoMovimento) == TipoPagamentoContrassegno &&
+        (tipo == 0 && TipoPagamentoMovimento(Pagamento.IdTipoMovimento) == TipoPagamentoContrassegnoScad &&
          P.FlRaggFattura == 0);
     D.BolloEsenzione = 0;
     if (P.FlSpeseBolliEse && tipoConBollo && ConfrontaValori(P.DecDivisa, P.MinBolloEsenzione, D.TotaleRigheBollo) <= 0)
@@ -285,7 +285,7 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
     // one a second time.
     TDateRate scadenze{};
     if (PagamentoTrovato) {
-        TDMIBase &ditta = ContestoDitta();
+        TDMIBase &ditta = ContestoDittaScad();
         const int modo = P.FlDurata > 0 ? P.TipoEmissione + 1 : 0;
         CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
                                  *ditta.Lookup(QStringLiteral("lkPagamentiEscl")), *ditta.Query(QStringLiteral("QRateD")),
@@ -304,7 +304,7 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
         D.VRate[i].Importo = importi[i];
 
     // Deductions per instalment: proportional, or from the first instalment on.
-    if (!DeduzioniPresenti(P))
+    if (!DeduzioniPresentiScad(P))
         return;
     TImportiRate quote{};
     if (P.FlTipoRipartizione == 0 || P.FlTipoRipartizione == 1) {
@@ -334,7 +334,7 @@ bool TDMICalcoloTotaliDocs::VerificaScadenzeVariate(TDataSet *Testa, TXParam_Tot
         return false;
     try {
         const double totale = Testa->FieldByName(QStringLiteral("TotDocumento"))->AsFloat();
-        const double deduzioni = Deduzioni(P);
+        const double deduzioni = DeduzioniScad(P);
         double rate = 0, acconti = 0;
         for (const TElencoScadenze &s : P.ElencoScadenze) {
             if (s.IdTipoMov.isEmpty() || s.Scadenza <= 0 || ConfrontaValori(6, s.Rata, 0) == 0)
