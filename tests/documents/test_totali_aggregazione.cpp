@@ -134,6 +134,29 @@ TEST_F(AggregazioneTotali, ScorporoDegliImportiIvaInclusa)
     }
 }
 
+// VAT-inclusive in a foreign currency: the commission base is net at the code's rate, the part kept
+// out of the discounts is split and itself brought through the accounting currency.
+TEST_F(AggregazioneTotali, ProvvigioniEParteFuoriScontiIvaInclusaInDivisa)
+{
+    P.Scorporo = true;
+    P.FlProvvigioniRigo = true;
+    P.Cambio = 0.333333;
+    Totali->MovimentoInDivisa = true;
+    TKRigheCalc &r = Rigo(36, QStringLiteral("22"), 122);
+    r.IdAgente1 = QStringLiteral("AG1");
+    r.PercProvv1 = 10;
+    ASSERT_TRUE(Totalizza());
+    const TKIva_TotaliDocs &e = D().VIva[0];
+    EXPECT_NEAR(e.NettoIva, 100.01, 1e-9);
+    EXPECT_NEAR(e.NettoIvaNoSCT, 100.01, 1e-9);
+    // 122 -> 40.67 in the accounting currency -> 122.01 back.
+    EXPECT_NEAR(e.ImportoNoSCT, 122.01, 1e-9);
+    EXPECT_NEAR(D().TotaleMerceNoSCT, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].Imponibile, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].ImportoNoSCT, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].Provvigioni, 10, 1e-9);
+}
+
 // A row with a key joins only its own entry, also after an entry with an empty key.
 TEST_F(AggregazioneTotali, UnaChiaveVuotaNonPrendeLeRigheDiAltri)
 {
