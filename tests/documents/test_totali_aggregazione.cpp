@@ -197,18 +197,20 @@ TEST_F(AggregazioneTotali, CapacitaDelleTabelle)
         P.FlProvvigioniRigo = c.Tabella == TTabellaTotali::Provvigioni;
         for (int i = 0; i < c.Righe; ++i) {
             const QString n = QString::number(i);
-            TKRigheCalc &r = Rigo(1, c.Tabella == TTabellaTotali::Iva ? QStringLiteral("C") + n : QStringLiteral("22"), 1,
-                                  c.Tabella == TTabellaTotali::Ricavi ? QStringLiteral("07") + n : QStringLiteral("0701001"),
-                                  QStringLiteral("CC") + n);
+            TKRigheCalc &r = Rigo(
+                1, c.Tabella == TTabellaTotali::Iva ? QStringLiteral("C") + n : QStringLiteral("22"), 1,
+                c.Tabella == TTabellaTotali::Ricavi ? QStringLiteral("07") + n : QStringLiteral("0701001"),
+                QStringLiteral("CC") + n);
             r.IdAgente1 = QStringLiteral("AG1");
             r.PercProvv1 = 1 + i / 100.0;
         }
         EXPECT_FALSE(Totalizza());
-        const QString atteso = QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più "
-                                              "di ") +
-                               QString::fromUtf8(c.Testo) +
-                               QStringLiteral(". I totali calcolati NON sono corretti. Contattare il servizio di "
-                                              "assistenza");
+        const QString atteso =
+            QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più "
+                           "di ") +
+            QString::fromUtf8(c.Testo) +
+            QStringLiteral(". I totali calcolati NON sono corretti. Contattare il servizio di "
+                           "assistenza");
         ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
         EXPECT_EQ(Ui.MessaggiPersonalizzati.at(0).tipo, TTipoMessaggio::Informazione);
         EXPECT_EQ(Ui.MessaggiPersonalizzati.at(0).pulsanti.size(), 1);
