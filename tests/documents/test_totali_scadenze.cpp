@@ -91,6 +91,8 @@ TEST_F(TotaliScadenze, PagamentoOltreLeOttantaRateRifiutato)
     for (const char *codice : {"81", "R81"}) {
         p = ParametriScadenze(1, QString::fromLatin1(codice));
         EXPECT_FALSE(Motore->LeggiPagamento(p)) << codice;
+        ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+        EXPECT_EQ(Ui.MessaggiPersonalizzati[0].tipo, TTipoMessaggio::Avviso);
         EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 1: Il pagamento <%1> prevede 81 rate: il numero di rate deve essere "
                                              "compreso tra 0 e 80")
                                   .arg(QLatin1String(codice)));
