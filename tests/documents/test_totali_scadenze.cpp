@@ -2,6 +2,7 @@
 
 #include "context/routine_numeriche.h"
 #include "data/dataset.h"
+#include "data/query.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -72,7 +73,15 @@ TEST_F(TotaliScadenze, LetturaPagamentoPercentualiETipiDelleRate)
     }
     EXPECT_EQ(Messaggi(), QString());
 
-    TXParam_TotaliDocs p = ParametriScadenze(1, QStringLiteral("R3"));
+    // The code reaches the SQL as a Unicode literal; the rows come in the due-date routine's order.
+    TXParam_TotaliDocs p = ParametriScadenze(1, QStringLiteral("O'K"));
+    Motore->LeggiPagamento(p);
+    EXPECT_EQ(Contesto->Query(QStringLiteral("QRateD"))->SQL(),
+              (QStringList{QStringLiteral("SELECT Decorrenza, IdTipoMovimento, Percentuale"), QStringLiteral("FROM PagamentiD"),
+                           QStringLiteral("WHERE IdPagamento = N'O''K'"),
+                           QStringLiteral("ORDER BY IdPagamento, NumeroRata")}));
+
+    p = ParametriScadenze(1, QStringLiteral("R3"));
     ASSERT_TRUE(Motore->LeggiPagamento(p));
     EXPECT_DOUBLE_EQ(Motore->Pagamento.SpeseIncasso, 2.5);
     EXPECT_EQ(Motore->Pagamento.IdTipoMovimento, QStringLiteral("RB"));
@@ -88,7 +97,8 @@ TEST_F(TotaliScadenze, PagamentoOltreLeOttantaRateRifiutato)
     EXPECT_EQ(Motore->CDati.MaxRate, 80);
     EXPECT_EQ(Messaggi(), QString());
 
-    for (const char *codice : {"81", "R81"}) {
+    // Rows of a term that is not there are refused all the same.
+    for (const char *codice : {"81", "R81", "GHO"}) {
         p = ParametriScadenze(1, QString::fromLatin1(codice));
         EXPECT_FALSE(Motore->LeggiPagamento(p)) << codice;
         ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
