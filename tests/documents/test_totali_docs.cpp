@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <cmath>
 #include <gtest/gtest.h>
 
 // A replacement registered under the engine's key is the class the process's engine is made of.
@@ -241,6 +242,22 @@ TEST_F(DittaTotaliDocs, IncassoBuoniPasto)
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_DOUBLE_EQ(D().TotaleDocumentoTIK, 0.0);
     EXPECT_DOUBLE_EQ(D().VIva[0].ImponibileTIK, 0.0);
+
+    // Gifts only: the VAT shares round above the takings, the taxable share goes below 0 and there
+    // is no taxable to divide it by; the accounts then count whole, every amount finite.
+    Totali->Testa = [this](TXParam_TotaliDocs &) { D().IncassoTicket = 1.01; };
+    Totali->Totalizza = [this] {
+        Iva(QStringLiteral("22"), 0, 22).Omaggio = 10;
+        Iva(QStringLiteral("22B"), 0, 22).Omaggio = 10;
+        Ricavo(QStringLiteral("0701001"), 0);
+        return true;
+    };
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_NEAR(D().VIva[0].ImportoIvaTIK, 0.51, 1e-9);
+    EXPECT_NEAR(D().VIva[0].ImponibileTIK, -0.01, 1e-9);
+    EXPECT_NEAR(D().TotaleImponibileTIK, -0.01, 1e-9);
+    EXPECT_TRUE(std::isfinite(D().VRicavi[0].ImportoTIK));
+    EXPECT_NEAR(D().VRicavi[0].ImportoTIK, -0.01, 1e-9);
 }
 
 // The header's Tag is -90 exactly while its collection expenses are written, and has its value back
@@ -393,6 +410,7 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     Esegui(QStringLiteral("INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, "
                           "IdIvaSpeseImballo, IdIvaSpeseVarie) VALUES ('2026-01-01', '15', '22', '22', '22')"));
     DueAliquote();
+    P.FlTipoIvaSpese = 1;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_EQ(Totali->ContoCRDef, QStringLiteral("0701099"));
     EXPECT_EQ(Totali->ContoOmaggi, QStringLiteral("0799001"));
@@ -401,18 +419,16 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     EXPECT_EQ(Totali->IdIvaSpeseIncasso, QStringLiteral("15"));
     EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("22"));
     EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("10R"));
-    ASSERT_EQ(Registri.RichiesteUE.size(), 2);
+    ASSERT_EQ(Registri.RichiesteUE.size(), 5);
     EXPECT_EQ(Registri.RichiesteUE[0].IdCliente, QStringLiteral("00000001"));
     EXPECT_EQ(Registri.RichiesteUE[0].DataDocumento, P.DataDoc);
 
-    // A private customer of another EU country: the codes of its country, the goods expenses'
-    // only when they take their own code.
+    // A private customer of another EU country: the codes of its country.
     Registri.CodiciUE = {{QStringLiteral("15"), QStringLiteral("FR15")},
                          {QStringLiteral("22"), QStringLiteral("FR20")},
                          {QStringLiteral("10R"), QStringLiteral("FR10")}};
     Registri.RegimeOSS = 1;
     Registri.RichiesteUE.clear();
-    P.FlTipoIvaSpese = 1;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("FR20"));
     EXPECT_EQ(Totali->IdIvaSpeseVarie, QStringLiteral("FR20"));
@@ -420,10 +436,13 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
     EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("FR10"));
     ASSERT_EQ(Registri.RichiesteUE.size(), 5);
     EXPECT_EQ(Registri.RichiesteUE[0].FlTipoRegimeOSS, 1);
+    // Goods expenses that follow the goods' VAT ask only for the collection and renovation codes.
+    Registri.RichiesteUE.clear();
     P.FlTipoIvaSpese = 0;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
-    EXPECT_EQ(Totali->IdIvaSpeseTrasporto, QStringLiteral("22"));
+    EXPECT_EQ(Registri.RichiesteUE.size(), 2);
     EXPECT_EQ(Totali->IdIvaSpeseIncasso, QStringLiteral("FR15"));
+    EXPECT_EQ(Totali->IdIvaRidottaRistr, QStringLiteral("FR10"));
 
     // A supplier, or a purchase document, asks nothing; the purchase side takes its own accounts.
     Registri.RichiesteUE.clear();

@@ -399,10 +399,10 @@ TEST_F(TotaliTesta, IncassoBuoniPastoSommaOgniRiga)
     Esegui(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS VDTipiIncasso (IdTipoIncasso VARCHAR(3) NOT NULL PRIMARY KEY, "
         "FlBuonoPasto SMALLINT NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, NumRiga INTEGER NOT NULL DEFAULT 0, "
+        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, Progressivo INTEGER NOT NULL, "
         "IdTipoIncasso VARCHAR(3) NOT NULL DEFAULT '', IncassoTIKN FLOAT NOT NULL DEFAULT 0);"
         "INSERT INTO VDTipiIncasso (IdTipoIncasso, FlBuonoPasto) VALUES ('TK1', 1), ('TK2', 1), ('CON', 0);"
-        "INSERT INTO VenditeDettInc (KVenditaDettT, NumRiga, IdTipoIncasso, IncassoTIKN) VALUES "
+        "INSERT INTO VenditeDettInc (KVenditaDettT, Progressivo, IdTipoIncasso, IncassoTIKN) VALUES "
         "(5, 1, 'TK1', 30), (5, 2, 'TK2', 20.5), (5, 3, 'CON', 100), (6, 1, 'TK1', 7);"));
     TXQuery t;
     t.SetDatabase(&Db);
@@ -419,4 +419,42 @@ TEST_F(TotaliTesta, IncassoBuoniPastoSommaOgniRiga)
     // Takings the caller already knows are taken as they are.
     P.IncassoTicket = 12;
     EXPECT_DOUBLE_EQ(Motore->LeggiIncassoBuoniPasto(P), 12);
+}
+
+namespace
+{
+// Records which supplier the EU classification is asked about.
+class TotMotoreFornitoreUE : public TDMICalcoloTotaliDocs {
+public:
+    QStringList Chiamate;
+    int LeggiDatiFornitoreUE(const QString &IdFornitore, const QString &IdIva, int FlTipoDocumento) override
+    {
+        Chiamate << QStringLiteral("%1|%2|%3").arg(IdFornitore, IdIva).arg(FlTipoDocumento);
+        return 2;
+    }
+};
+} // namespace
+
+TEST_F(TotaliTesta, ClassificazioneUEDelFornitoreDiFatturazione)
+{
+    Esegui(QStringLiteral(
+        "INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Numero, IdFornitore, IdClienteFatt, IdEsenzione) VALUES "
+        "(1, 'OA', 1, 'F1', 'F9', 'N3'), (2, 'OA', 2, 'F1', '', '');"
+        "INSERT INTO OfferteForTeste (KOfferteForT, IdCausale, Numero, IdFornitore) VALUES (1, 'QF', 1, 'F1');"));
+    TotMotoreFornitoreUE m;
+    m.SetDatabase(&Db);
+    const struct {
+        const char *testa, *chiave;
+        int k, tipo;
+    } casi[] = {{"OrdiniForTeste", "KOrdiniForT", 1, 12},
+                {"OrdiniForTeste", "KOrdiniForT", 2, 12},
+                {"OfferteForTeste", "KOfferteForT", 1, 14}};
+    for (const auto &c : casi) {
+        ApriDocumento(QLatin1String(c.testa), QLatin1String(c.chiave), c.k, QString());
+        TXParam_TotaliDocs P = Parametri(c.tipo);
+        m.LeggiDatiTesta(P);
+        EXPECT_EQ(P.FlFattCEE, 2) << c.k;
+    }
+    // The invoicing supplier when the header names one, else the order's own.
+    EXPECT_EQ(m.Chiamate, (QStringList{QStringLiteral("F9|N3|12"), QStringLiteral("F1||12"), QStringLiteral("F1||14")}));
 }

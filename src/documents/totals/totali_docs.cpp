@@ -121,9 +121,9 @@ const QString TestoCalcoloInCorso =
     QStringLiteral("TDMICalcoloTotaliDocs: un calcolo dei totali è già in corso, non se ne può avviare un altro");
 const QString EventoTotali = QStringLiteral("CTOTD");
 
-bool LatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
+bool DocLatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 20 && tipo <= 22); }
 
-bool InModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
+bool TestaInModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
 // Clears the running mark however the calculation ends.
 struct TGuardiaCalcolo {
@@ -141,7 +141,6 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     if (FInCalcolo)
         throw EXError(TestoCalcoloInCorso);
     TGuardiaCalcolo guardia(FInCalcolo);
-    const int dec = P.DecDivisa;
     TKDati_TotaliDocs &d = CDati;
 
     // 1. Header.
@@ -149,6 +148,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     RifDocumento.clear();
     LeggiDatiTesta(P);
     const int tipo = P.FlTipoDocumento;
+    const int dec = P.DecDivisa;
 
     // 2.
     MovimentoInDivisa = !IsMonetaConto(P.IdDivisa, 0);
@@ -303,7 +303,9 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     for (int i = 0; i < d.MaxRicavi; ++i)
         d.TotaleRicavi += d.VRicavi[i].Importo;
     if (tipo == 6 && d.TotaleImponibileTIK != 0) {
-        const double r = ConfrontaValori(dec, d.TotaleImponibileTIK, d.TotaleImponibile) < 0
+        // A taxable of 0 (a document of gifts only) gives no share to divide by: the whole counts.
+        const double r = ConfrontaValori(dec, d.TotaleImponibileTIK, d.TotaleImponibile) < 0 &&
+                                 ConfrontaValori(dec, d.TotaleImponibile, 0) != 0
                              ? d.TotaleImponibileTIK / d.TotaleImponibile
                              : 1.0;
         double somma = 0;
@@ -336,12 +338,12 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
         CalcolaProvvigioniTesta(P);
     if (!CalcolaIvaOmaggi(P))
         return false;
-    if (tipo == 11 || tipo == 13 || tipo == 21)
-        CalcolaIvaIndetraibile(P);
+    // Every type passes through: the step clears what a previous purchase invoice left.
+    CalcolaIvaIndetraibile(P);
 
     // 24. The header's collection expenses; the Tag tells the header's own handlers that the
     // engine, not the user, is writing.
-    if (tipo != 11 && tipo != 21 && InModifica(P.DST)) {
+    if (tipo != 11 && tipo != 21 && TestaInModifica(P.DST)) {
         const int tag = P.DST->Tag;
         P.DST->Tag = -90;
         try {
@@ -372,7 +374,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
 
 double TDMICalcoloTotaliDocs::IvaDocumento(const TXParam_TotaliDocs &P) const
 {
-    return (LatoAcquisti(P.FlTipoDocumento) && P.FlFattCEE != 0) ? CDati.TotaleIvaRC : CDati.TotaleIva;
+    return (DocLatoAcquisti(P.FlTipoDocumento) && P.FlFattCEE != 0) ? CDati.TotaleIvaRC : CDati.TotaleIva;
 }
 
 void TDMICalcoloTotaliDocs::AllineaIvaFatturaElettronica(const TXParam_TotaliDocs &P, TKIva_TotaliDocs &Iva)

@@ -297,7 +297,7 @@ TEST_F(DettagliQuantita, ControlloOrdiniDaClienti)
                           "SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0, FlProvvigioni SMALLINT NOT "
                           "NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0, BandaStampa SMALLINT NOT NULL "
                           "DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT);\n"
-                          "INSERT INTO TipiRigo VALUES (1), (2);\n"
+                          "INSERT INTO TipiRigo (TipoRigo) VALUES (1), (2);\n"
                           "INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlProdotto) VALUES (12, 1, 1), (12, 2, 0);"));
     InizializzaCacheTipiRigoDoc();
     Locali(QStringLiteral("INSERT INTO Righe (KTesta, Contatore, TipoRigo, IdProdotto, IdMagazzino, QuantitaOrd, Stato) "
