@@ -1,3 +1,4 @@
+#include "ditta_totali_docs.h"
 #include "ditta_totali_scadenze.h"
 
 #include "context/routine_numeriche.h"
@@ -398,4 +399,57 @@ TEST_F(TotaliScadenze, VerificaDelleScadenzeVariateAMano)
     auto senza = RecordTotaliScadenze({QStringLiteral("Altro:f")});
     EXPECT_FALSE(Motore->VerificaScadenzeVariate(senza.get(), p));
     EXPECT_FALSE(Motore->VerificaScadenzeVariate(nullptr, p));
+}
+
+namespace
+{
+
+// The whole calculation over a document of two VAT rates (177.00 in all), for the payment term's
+// faults that only show across its steps.
+struct TotaliScadenzeCalcolo : DittaTotaliDocs {
+    TotaliScadenzeCalcolo()
+    {
+        Esegui(QStringLiteral(R"(
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, Periodicita, Giorni1Scadenza, IdTipoMovimento) VALUES
+    ('81', 'Troppe rate', 81, 30, 30, 'RD'), ('O''K', 'Con apice', 2, 30, 30, 'RD');
+INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) VALUES
+    ('O''K', 2, 30, 'RD', 75), ('O''K', 1, 30, 'RD', 25);
+)"));
+        DueAliquote(100, 50);
+    }
+};
+
+} // namespace
+
+TEST_F(TotaliScadenzeCalcolo, TermineMancanteSegnalatoUnaVolta)
+{
+    P.IdPagamento = QStringLiteral("NONE");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 7/2026 del 10/03/2026: Errore in lettura pagamento <NONE>"));
+    ASSERT_EQ(D().MaxRate, 1);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 177);
+    EXPECT_EQ(D().VRate[0].Scadenza, 0);
+}
+
+TEST_F(TotaliScadenzeCalcolo, TermineDiTroppeRateComeMancante)
+{
+    P.IdPagamento = QStringLiteral("81");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 7/2026 del 10/03/2026: Il pagamento <81> prevede 81 rate: il numero di "
+                                         "rate deve essere compreso tra 0 e 80\n"
+                                         "Fattura 7/2026 del 10/03/2026: Errore in lettura pagamento <81>"));
+    ASSERT_EQ(D().MaxRate, 1);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 177);
+}
+
+TEST_F(TotaliScadenzeCalcolo, RateDelTermineConApiceNelLoroOrdine)
+{
+    P.IdPagamento = QStringLiteral("O'K");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QString());
+    ASSERT_EQ(D().MaxRate, 2);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 44.25);
+    EXPECT_DOUBLE_EQ(D().VRate[1].Importo, 132.75);
+    EXPECT_EQ(D().VRate[0].Scadenza, EncodeDate(2026, 4, 10));
+    EXPECT_EQ(D().VRate[1].Scadenza, EncodeDate(2026, 5, 10));
 }
