@@ -412,6 +412,8 @@ struct TotaliScadenzeCalcolo : DittaTotaliDocs {
         Esegui(QStringLiteral(R"(
 INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, Periodicita, Giorni1Scadenza, IdTipoMovimento) VALUES
     ('81', 'Troppe rate', 81, 30, 30, 'RD'), ('O''K', 'Con apice', 2, 30, 30, 'RD');
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, Giorni1Scadenza, IdTipoMovimento, ValoreMinimo, IdPagamentoAlt)
+    VALUES ('PIC', 'Fino a 177', 1, 60, 'RB', 177, 'O''K');
 INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) VALUES
     ('O''K', 2, 30, 'RD', 75), ('O''K', 1, 30, 'RD', 25);
 )"));
@@ -452,4 +454,34 @@ TEST_F(TotaliScadenzeCalcolo, RateDelTermineConApiceNelLoroOrdine)
     EXPECT_DOUBLE_EQ(D().VRate[1].Importo, 132.75);
     EXPECT_EQ(D().VRate[0].Scadenza, EncodeDate(2026, 4, 10));
     EXPECT_EQ(D().VRate[1].Scadenza, EncodeDate(2026, 5, 10));
+}
+
+TEST_F(TotaliScadenzeCalcolo, FatturaPiccolaSulPagamentoAlternativo)
+{
+    auto testa = RecordTotaliScadenze({QStringLiteral("KFattCliT:i"), QStringLiteral("SpeseIncasso:f"),
+                                       QStringLiteral("IdPagamento"), QStringLiteral("ScontoPagamento:f")});
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("IdPagamento"))->SetAsString(QStringLiteral("PIC"));
+    P.DST = testa.get();
+    P.IdPagamento = QStringLiteral("PIC");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(P.IdPagamento, QStringLiteral("O'K"));
+    EXPECT_EQ(testa->FieldByName(QStringLiteral("IdPagamento"))->AsString(), QStringLiteral("O'K"));
+    ASSERT_EQ(D().MaxRate, 2);
+    EXPECT_DOUBLE_EQ(D().VRate[1].Importo, 132.75);
+
+    // One cent above the minimum keeps the document's own term.
+    Totali->Totalizza = [this] {
+        Iva(QStringLiteral("22"), 100.01, 22);
+        Iva(QStringLiteral("10"), 50, 10);
+        Ricavo(QStringLiteral("0701001"), 150.01);
+        return true;
+    };
+    testa->FieldByName(QStringLiteral("IdPagamento"))->SetAsString(QStringLiteral("PIC"));
+    P.IdPagamento = QStringLiteral("PIC");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_DOUBLE_EQ(D().TotaleDocumento, 177.01);
+    EXPECT_EQ(P.IdPagamento, QStringLiteral("PIC"));
+    ASSERT_EQ(D().MaxRate, 1);
 }
