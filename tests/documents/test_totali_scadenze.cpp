@@ -485,3 +485,23 @@ TEST_F(TotaliScadenzeCalcolo, FatturaPiccolaSulPagamentoAlternativo)
     EXPECT_EQ(P.IdPagamento, QStringLiteral("PIC"));
     ASSERT_EQ(D().MaxRate, 1);
 }
+
+TEST_F(TotaliScadenzeCalcolo, ControvaloriInDivisaDallaBasePresaConLeRate)
+{
+    ApplConfig.FlMonetaConto = true;
+    ApplConfig.DivisaEuro = QStringLiteral("EUR");
+    DueAliquote(100.01, 50.01);
+    P.IdDivisa = QStringLiteral("USD");
+    P.Cambio = 0.5;
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_TRUE(Totali->MovimentoInDivisa);
+    EXPECT_DOUBLE_EQ(D().TotaleDocumento, 177.02);
+    // 150.02 converted is 75.01; the entries' 50.01 + 25.01 give the cent back on the first.
+    EXPECT_DOUBLE_EQ(Totali->BaseControvalore, 75.01);
+    EXPECT_DOUBLE_EQ(D().CVTotaleImponibile, 75.01);
+    EXPECT_DOUBLE_EQ(D().VIva[0].CVImponibile, 50);
+    EXPECT_DOUBLE_EQ(D().CVTotaleDocumento, 88.51);
+    EXPECT_DOUBLE_EQ(D().VRate[0].CVImporto, 88.51);
+    EXPECT_DOUBLE_EQ(D().VRicavi[0].CValore, 50);
+    EXPECT_DOUBLE_EQ(D().VRicavi[1].CValore, 25.01);
+}
