@@ -1,6 +1,7 @@
 #include "ditta_totali_tabella.h"
 
 #include "base/string_list.h"
+#include "data/utente_corrente.h"
 #include "documents/totals/totali_docs.h"
 
 #include <gtest/gtest.h>
@@ -254,4 +255,43 @@ TEST_F(DittaScadenzarioTot, ProvvigioniSulleRateVariate)
     EXPECT_EQ(Record(QStringLiteral("PRV")),
               QStringList({"PRV 1 [A02] 100 2 2 | 100 2 0 #2", "PRV 2 [A02] 150 3 2 | 150 3 0 #3",
                            "PRV 3 [A01] 250 2.5 1 | 250 2.5 0 #2"}));
+}
+
+// With the commissions module the agents come from the stored commission records, grouped by agent
+// and rate; more groups than the commission table holds are refused with the capacity warning.
+TEST_F(DittaScadenzarioTot, ProvvigioniMemorizzateRaggruppate)
+{
+    const TStringList moduliPrima = UtenteCorrente().Moduli;
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BPRA")});
+    Esegui(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Agenti (IdAgente VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+        "IdConto VARCHAR(8) NOT NULL DEFAULT '', FlTipoProvvig SMALLINT NOT NULL DEFAULT 0);\n"
+        "INSERT INTO Agenti VALUES ('A01', '0401001', 0), ('A02', '0401002', 2);"));
+    TotaliMemorizzati(300, 300, 0);
+    Esegui(QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1, Importo2, "
+                          "Importo3, NumRata) VALUES (345, 'PRV', 1, 'A01', 100, 5, 5, 1), (345, 'PRV', 2, 'A01', 200, "
+                          "10, 5, 2), (345, 'PRV', 3, 'A02', 300, 6, 2, 1)"));
+    Rata(0, "RD", EncodeDate(2026, 4, 30), 300);
+    D().MaxProvv = 0;
+    const bool esito = Totali->ScriviScadenzeVariate(P);
+    const QStringList prv = Record(QStringLiteral("PRV"));
+
+    // Beyond the commission table: 102 groups.
+    QString sql = QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1) VALUES ");
+    QStringList valori;
+    for (int i = 0; i < CapacitaProvvTotali + 2; ++i)
+        valori << QStringLiteral("(345, 'PRV', %1, 'G%1', 1)").arg(10 + i);
+    Esegui(sql + valori.join(QLatin1Char(',')));
+    Registri.Eventi.clear();
+    const bool esitoPieno = Totali->ScriviScadenzeVariate(P);
+    UtenteCorrente().Moduli = moduliPrima;
+
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(D().MaxProvv, CapacitaProvvTotali + 1);
+    // The fixture's stored record without an agent is a group of its own.
+    EXPECT_EQ(prv, QStringList({"PRV 1 5 0 0 | 5 0 0 #1", "PRV 2 [A01] 300 15 5 | 300 15 0 #1",
+                                "PRV 3 [A02] 300 6 2 | 300 6 0 #1"}));
+    EXPECT_FALSE(esitoPieno);
+    EXPECT_FALSE(Messaggi().isEmpty());
+    EXPECT_EQ(Registri.Eventi.size(), 1);
 }
