@@ -35,6 +35,7 @@ const struct {
     const char *TotaleDocumento = "Errore in lettura totale documento";
     const char *RataDocumento = "Errore in lettura rata documento";
     const char *RataNetto = "Errore in lettura rata documento (netto)";
+    const char *SenzaQuery = "Query di appoggio dei totali non disponibile";
 } TestiScadenzario;
 
 constexpr int RateScadenzario = 81;
@@ -327,6 +328,8 @@ bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &Para
     // The commissions as stored, grouped by agent and rate.
     if (ModuloAttivo(QStringLiteral("BPRA"))) {
         TXQuery *q = P.QAppo;
+        if (!q)
+            throw EXError(QString::fromUtf8(TestiScadenzario.SenzaQuery));
         q->Close();
         q->SetSQL(QStringList{
             QStringLiteral("SELECT "),
