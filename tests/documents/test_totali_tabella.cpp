@@ -458,3 +458,59 @@ TEST_F(DittaTotaliTabella, PeriodoDiCompetenzaDelleSpese)
     EXPECT_TRUE(esitoOrdine);
     EXPECT_EQ(Record(QStringLiteral("SPT"), "OrdiniCliTot"), QStringList({"SPT 1 [0702010] 12 0 0 | 12 0 0"}));
 }
+
+namespace
+{
+// The engine with the realignment and the fee alignment given by the test.
+class TotaliTabellaPassi : public TotaliDocsProva {
+public:
+    int Riallineamenti = 0;
+    int Allineamenti = 0;
+    bool EsitoParcelle = true;
+    void RiallineaImporti(const TXParam_TotaliDocs &) override { ++Riallineamenti; }
+    bool SPAR_AllineaTotali(TXParam_TotaliDocs &) override
+    {
+        ++Allineamenti;
+        return EsitoParcelle;
+    }
+};
+} // namespace
+
+// The storing step: the realignment and the fee alignment only for the whole document, the fee
+// alignment also without a totals table; a failed fee alignment takes the records back with it.
+TEST_F(DittaTotaliTabella, PassoDiMemorizzazione)
+{
+    auto *passi = new TotaliTabellaPassi;
+    Totali.reset(passi);
+    Totali->SetDatabase(&Db);
+    DueAliquote(100, 50);
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(passi->Riallineamenti, 1);
+    EXPECT_EQ(passi->Allineamenti, 1);
+    EXPECT_FALSE(Record().isEmpty());
+
+    P.FlTipoDocumento = 2;
+    P.TipoOperazione = 1;
+    ApriTotali("OrdiniCliTot", "KOrdiniCliT");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, true));
+    EXPECT_EQ(passi->Riallineamenti, 1);
+    EXPECT_EQ(passi->Allineamenti, 1);
+    // What remains to be delivered only.
+    const QStringList ordine = Chiavi("OrdiniCliTot");
+    EXPECT_FALSE(ordine.isEmpty());
+    for (const QString &k : ordine)
+        EXPECT_GE(k.section(QLatin1Char(' '), 1).toInt(), 101) << k.toStdString();
+
+    P.DSTotali = nullptr;
+    passi->EsitoParcelle = false;
+    EXPECT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(passi->Allineamenti, 2);
+
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot"));
+    P.FlTipoDocumento = 1;
+    P.TipoOperazione = 0;
+    ApriTotali("FattureCliTot", "KFattCliT");
+    EXPECT_FALSE(Totali->CalcolaTotali(P, false));
+    EXPECT_TRUE(Record().isEmpty());
+    EXPECT_FALSE(Db.InTransaction());
+}
