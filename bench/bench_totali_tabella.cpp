@@ -75,8 +75,9 @@ INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocu
                      .arg(2 * (5 + r % 7))
                      .arg(QLatin1String(r % 3 ? "22" : "10"))
                      .arg(r, 2, 10, QLatin1Char('0'));
-    s += QStringLiteral("INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, "
-                        "Quantita, Prezzo, ImportoNetto, ImportoLordo, IdIva, IdConto) VALUES ") +
+    s += QStringLiteral(
+             "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, "
+             "Quantita, Prezzo, ImportoNetto, ImportoLordo, IdIva, IdConto) VALUES ") +
          righe.join(QLatin1Char(',')) + QStringLiteral(";\n");
     return s;
 }
@@ -177,6 +178,9 @@ void BM_TotaliTabella_MilleRicalcoliInvariati(benchmark::State &st)
     }
     tempi.Pubblica(st, 10);
 }
-BENCHMARK(BM_TotaliTabella_MilleRicalcoliInvariati)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TotaliTabella_MilleRicalcoliInvariati)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -19,8 +19,8 @@ struct DittaTotaliTabella : DittaTotaliDocs {
 
     DittaTotaliTabella()
     {
-        for (const char *k : {"KBolleCliT", "KOrdiniCliT", "KOfferteCliT", "KVenditaDettT", "KFattForT", "KBolleForT",
-                              "KOrdiniForT", "KFattAutT"})
+        for (const char *k : {"KBolleCliT", "KOrdiniCliT", "KOfferteCliT", "KVenditaDettT", "KFattForT",
+                              "KBolleForT", "KOrdiniForT", "KFattAutT"})
             TestaTab.FieldDefs.Add(QLatin1String(k), ftInteger);
         TestaTab.FieldDefs.Add(QStringLiteral("KFattCliT"), ftInteger);
         TestaTab.FieldDefs.Add(QStringLiteral("SpeseIncasso"), ftFloat);
@@ -66,8 +66,9 @@ struct DittaTotaliTabella : DittaTotaliDocs {
     QString Scritture()
     {
         QTot.Close();
-        QTot.SetSQL(QStringLiteral("SELECT SUM(Azione = 'I') AS I, SUM(Azione = 'U') AS U, SUM(Azione = 'D') AS D "
-                                   "FROM Scritture"));
+        QTot.SetSQL(
+            QStringLiteral("SELECT SUM(Azione = 'I') AS I, SUM(Azione = 'U') AS U, SUM(Azione = 'D') AS D "
+                           "FROM Scritture"));
         QTot.Open();
         const QString r = QStringLiteral("I%1 U%2 D%3")
                               .arg(QTot.FieldByName(QStringLiteral("I"))->AsInteger())
@@ -85,7 +86,8 @@ struct DittaTotaliTabella : DittaTotaliDocs {
         QTot.Close();
         QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(tabella));
         if (!codici.isEmpty())
-            sql += QStringLiteral(" WHERE TipoRecord IN ('%1')").arg(codici.split(QLatin1Char(' ')).join(QStringLiteral("', '")));
+            sql += QStringLiteral(" WHERE TipoRecord IN ('%1')")
+                       .arg(codici.split(QLatin1Char(' ')).join(QStringLiteral("', '")));
         QTot.SetSQL(sql + QStringLiteral(" ORDER BY TipoRecord, Progressivo"));
         QTot.Open();
         QStringList r;
@@ -99,9 +101,10 @@ struct DittaTotaliTabella : DittaTotaliDocs {
             const QString codice = QTot.FieldByName(QStringLiteral("Codice"))->AsString();
             if (!codice.isEmpty())
                 s += QStringLiteral(" [") + codice + QLatin1Char(']');
-            s += QLatin1Char(' ') + n("Importo1") + QLatin1Char(' ') + n("Importo2") + QLatin1Char(' ') + n("Importo3");
-            s += QStringLiteral(" | ") + n("Controvalore1") + QLatin1Char(' ') + n("Controvalore2") + QLatin1Char(' ') +
-                 n("Controvalore3");
+            s += QLatin1Char(' ') + n("Importo1") + QLatin1Char(' ') + n("Importo2") + QLatin1Char(' ') +
+                 n("Importo3");
+            s += QStringLiteral(" | ") + n("Controvalore1") + QLatin1Char(' ') + n("Controvalore2") +
+                 QLatin1Char(' ') + n("Controvalore3");
             const int rata = QTot.FieldByName(QStringLiteral("NumRata"))->AsInteger();
             if (rata != 0)
                 s += QStringLiteral(" #") + QString::number(rata);

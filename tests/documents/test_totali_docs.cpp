@@ -33,7 +33,10 @@ TEST(TotaliIstanza, UnaSolaIstanzaDellaClasseRegistrata)
     RegistraClasseKP7DataModule(QStringLiteral("TDMICalcoloTotaliDocs"), TDMICalcoloTotaliDocsProva::staticMetaObject);
     EXPECT_STREQ(IstanzaTotali()->metaObject()->className(), "TDMICalcoloTotaliDocsProva");
     LiberaTotali();
-    RegistraClassiTotali();
+    // The start-up's registration of the documents' classes registers the engine under its key.
+    RegistraClassiDocumenti();
+    EXPECT_STREQ(IstanzaTotali()->metaObject()->className(), "TDMICalcoloTotaliDocs");
+    LiberaTotali();
 }
 
 

@@ -1,6 +1,7 @@
 #include "ditta_totali_tabella.h"
 
 #include "base/string_list.h"
+#include "data/utente_corrente.h"
 #include "documents/totals/totali_docs.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,14 @@ struct DittaScadenzarioTot : DittaTotaliTabella {
     // The stored totals of a document of 300.00 with 100.00 of withholding.
     void TotaliMemorizzati(double totale = 300, double totaleCV = 300, double ritenuta = 100)
     {
-        Esegui(QStringLiteral("DELETE FROM FattureCliTot;\n"
-                              "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Controvalore1) "
-                              "VALUES (345, 'TDC', 1, %1, %2);\n"
-                              "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo2, Controvalore2) "
-                              "VALUES (345, 'TDN', 1, %3, %3);\n"
-                              "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, NumRata) "
-                              "VALUES (345, 'SCD', 9, 5, 9), (345, 'SCN', 9, 5, 9), (345, 'PRV', 4, 5, 1);")
+        Esegui(QStringLiteral(
+                   "DELETE FROM FattureCliTot;\n"
+                   "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Controvalore1) "
+                   "VALUES (345, 'TDC', 1, %1, %2);\n"
+                   "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo2, Controvalore2) "
+                   "VALUES (345, 'TDN', 1, %3, %3);\n"
+                   "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, NumRata) "
+                   "VALUES (345, 'SCD', 9, 5, 9), (345, 'SCN', 9, 5, 9), (345, 'PRV', 4, 5, 1);")
                    .arg(totale)
                    .arg(totaleCV)
                    .arg(ritenuta));
@@ -70,8 +72,8 @@ TEST_F(DittaScadenzarioTot, TestoDelleRateCalcolate)
     ASSERT_EQ(t.Count(), 81 * 4);
     EXPECT_EQ(QStringList({t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11]}),
               QStringList({"Scadenza01=30/04/2026", "Rata01=100,5", "IdTipoMov01=RB", "Pagato01=0",
-                           "Scadenza02=31/05/2026", "Rata02=76,5", "IdTipoMov02=RD", "Pagato02=20", "Scadenza03=",
-                           "Rata03=0", "IdTipoMov03=", "Pagato03=0"}));
+                           "Scadenza02=31/05/2026", "Rata02=76,5", "IdTipoMov02=RD", "Pagato02=20",
+                           "Scadenza03=", "Rata03=0", "IdTipoMov03=", "Pagato03=0"}));
     EXPECT_EQ(t[323], QStringLiteral("Pagato81=0"));
     EXPECT_TRUE(Testo().contains(QStringLiteral("\r\n")));
 }
@@ -148,7 +150,8 @@ TEST_F(DittaScadenzarioTot, TestoConRigheAnomale)
 
     // The old text lacks instalment 3's date line: it comes from the list.
     P.ElencoScadenze[2].Scadenza = EncodeDate(2026, 6, 30);
-    ImpostaTesto(QStringLiteral("Scadenza01=30/04/2026\r\nScadenza02=31/05/2026\r\nScadenza03=01/01/2026\r\n"));
+    ImpostaTesto(
+        QStringLiteral("Scadenza01=30/04/2026\r\nScadenza02=31/05/2026\r\nScadenza03=01/01/2026\r\n"));
     EXPECT_EQ(Totali->AllineaScadenzario(&TestaTab, P) % 1000, 100);
     ImpostaTesto(QStringLiteral("Scadenza01=30/04/2026\r\nScadenza02=01/01/2026\r\n"));
     P.ElencoScadenze[1].Scadenza = EncodeDate(2026, 6, 1);
@@ -167,16 +170,18 @@ TEST_F(DittaScadenzarioTot, LetturaDelleRateMemorizzate)
     ASSERT_TRUE(Totali->LeggiScadenzeTotali(1, 345, &QTot, &TestaTab, P));
     EXPECT_DOUBLE_EQ(Numero("Rata01"), 5);
 
-    QString sql = QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1, "
-                                 "Importo2, Importo3, Data, NumRata) VALUES ");
+    QString sql =
+        QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1, "
+                       "Importo2, Importo3, Data, NumRata) VALUES ");
     for (int n = 1; n <= 14; ++n)
         sql += QStringLiteral("(345, 'SCD', %1, 'RD', %2, 1, %3, '2026-%4-10', %1), ")
                    .arg(n)
                    .arg(n * 10)
                    .arg(n * 10 - 1)
                    .arg(QString::number(n % 12 + 1).rightJustified(2, QLatin1Char('0')));
-    sql += QStringLiteral("(345, 'SCD', 20, 'RD', 1, 0, 0, NULL, 0), (345, 'SCD', 82, 'RD', 1, 0, 0, NULL, 82), "
-                          "(345, 'SCD', 21, 'RD', 1, 0, 0, NULL, -3), (346, 'SCD', 1, 'XX', 1, 0, 0, NULL, 1)");
+    sql +=
+        QStringLiteral("(345, 'SCD', 20, 'RD', 1, 0, 0, NULL, 0), (345, 'SCD', 82, 'RD', 1, 0, 0, NULL, 82), "
+                       "(345, 'SCD', 21, 'RD', 1, 0, 0, NULL, -3), (346, 'SCD', 1, 'XX', 1, 0, 0, NULL, 1)");
     Esegui(sql);
     ASSERT_TRUE(Totali->LeggiScadenzeTotali(1, 345, &QTot, &TestaTab, P));
     EXPECT_DOUBLE_EQ(Numero("Rata01"), 10);
@@ -222,8 +227,10 @@ TEST_F(DittaScadenzarioTot, RateVariateRiscritte)
     P.Cambio = 0.7;
     P.Acconto = 0;
     ASSERT_TRUE(Totali->ScriviScadenzeVariate(P));
-    EXPECT_EQ(Record(QStringLiteral("SCD")).first(), QStringLiteral("SCD 1 [RD] 100 0 100 | 70.01 0 70.01 #1"));
-    EXPECT_TRUE(Record(QStringLiteral("SCN")).isEmpty() || Record(QStringLiteral("SCN")).first().startsWith("SCN 1 0 "));
+    EXPECT_EQ(Record(QStringLiteral("SCD")).first(),
+              QStringLiteral("SCD 1 [RD] 100 0 100 | 70.01 0 70.01 #1"));
+    EXPECT_TRUE(Record(QStringLiteral("SCN")).isEmpty() ||
+                Record(QStringLiteral("SCN")).first().startsWith("SCN 1 0 "));
 
     // The document total missing: the message, and false.
     Esegui(QStringLiteral("DELETE FROM FattureCliTot WHERE TipoRecord = 'TDC'"));
@@ -235,11 +242,13 @@ TEST_F(DittaScadenzarioTot, RateVariateRiscritte)
 // total, and the commission is split over the instalments after the first.
 TEST_F(DittaScadenzarioTot, ProvvigioniSulleRateVariate)
 {
-    Esegui(QStringLiteral("INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento, FlTrattamIva) "
-                          "VALUES ('R3', 'IVA e due rate', 3, 'RD', 2)"));
+    Esegui(QStringLiteral(
+        "INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento, FlTrattamIva) "
+        "VALUES ('R3', 'IVA e due rate', 3, 'RD', 2)"));
     TotaliMemorizzati(300, 300, 0);
-    Esegui(QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Importo2, "
-                          "Controvalore1, Controvalore2) VALUES (345, 'TII', 1, 250, 50, 250, 50)"));
+    Esegui(
+        QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Importo2, "
+                       "Controvalore1, Controvalore2) VALUES (345, 'TII', 1, 250, 50, 250, 50)"));
     Rata(0, "RD", EncodeDate(2026, 4, 30), 50);
     Rata(1, "RD", EncodeDate(2026, 5, 31), 100);
     Rata(2, "RD", EncodeDate(2026, 6, 30), 150);
@@ -248,10 +257,53 @@ TEST_F(DittaScadenzarioTot, ProvvigioniSulleRateVariate)
     P.FlScadenzeVariabili = false;
     P.DSTotDoc = &TestaTab;
     D().MaxProvv = 2;
-    D().VProvv[0] = {.IdAgente = QStringLiteral("A02"), .TipoProvv = 1, .Perc = 2, .Imponibile = 250, .Provvigioni = 5};
-    D().VProvv[1] = {.IdAgente = QStringLiteral("A01"), .TipoProvv = 0, .Perc = 1, .Imponibile = 250, .Provvigioni = 2.5};
+    D().VProvv[0] = {
+        .IdAgente = QStringLiteral("A02"), .TipoProvv = 1, .Perc = 2, .Imponibile = 250, .Provvigioni = 5};
+    D().VProvv[1] = {
+        .IdAgente = QStringLiteral("A01"), .TipoProvv = 0, .Perc = 1, .Imponibile = 250, .Provvigioni = 2.5};
     ASSERT_TRUE(Totali->ScriviScadenzeVariate(P));
     EXPECT_EQ(Record(QStringLiteral("PRV")),
               QStringList({"PRV 1 [A02] 100 2 2 | 100 2 0 #2", "PRV 2 [A02] 150 3 2 | 150 3 0 #3",
                            "PRV 3 [A01] 250 2.5 1 | 250 2.5 0 #2"}));
+}
+
+// With the commissions module the agents come from the stored commission records, grouped by agent
+// and rate; more groups than the commission table holds are refused with the capacity warning.
+TEST_F(DittaScadenzarioTot, ProvvigioniMemorizzateRaggruppate)
+{
+    const TStringList moduliPrima = UtenteCorrente().Moduli;
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BPRA")});
+    Esegui(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS Agenti (IdAgente VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+        "IdConto VARCHAR(8) NOT NULL DEFAULT '', FlTipoProvvig SMALLINT NOT NULL DEFAULT 0);\n"
+        "INSERT INTO Agenti VALUES ('A01', '0401001', 0), ('A02', '0401002', 2);"));
+    TotaliMemorizzati(300, 300, 0);
+    Esegui(QStringLiteral(
+        "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1, Importo2, "
+        "Importo3, NumRata) VALUES (345, 'PRV', 1, 'A01', 100, 5, 5, 1), (345, 'PRV', 2, 'A01', 200, "
+        "10, 5, 2), (345, 'PRV', 3, 'A02', 300, 6, 2, 1)"));
+    Rata(0, "RD", EncodeDate(2026, 4, 30), 300);
+    D().MaxProvv = 0;
+    const bool esito = Totali->ScriviScadenzeVariate(P);
+    const QStringList prv = Record(QStringLiteral("PRV"));
+
+    // Beyond the commission table: 102 groups.
+    QString sql = QStringLiteral(
+        "INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1) VALUES ");
+    QStringList valori;
+    for (int i = 0; i < CapacitaProvvTotali + 2; ++i)
+        valori << QStringLiteral("(345, 'PRV', %1, 'G%1', 1)").arg(10 + i);
+    Esegui(sql + valori.join(QLatin1Char(',')));
+    Registri.Eventi.clear();
+    const bool esitoPieno = Totali->ScriviScadenzeVariate(P);
+    UtenteCorrente().Moduli = moduliPrima;
+
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(D().MaxProvv, CapacitaProvvTotali + 1);
+    // The fixture's stored record without an agent is a group of its own.
+    EXPECT_EQ(prv, QStringList({"PRV 1 5 0 0 | 5 0 0 #1", "PRV 2 [A01] 300 15 5 | 300 15 0 #1",
+                                "PRV 3 [A02] 300 6 2 | 300 6 0 #1"}));
+    EXPECT_FALSE(esitoPieno);
+    EXPECT_FALSE(Messaggi().isEmpty());
+    EXPECT_EQ(Registri.Eventi.size(), 1);
 }

@@ -1,9 +1,12 @@
 #include "ditta_totali_tabella.h"
 
+#include "accounting/generale/dmib_cge.h"
+#include "context/servizi_contabilita.h"
 #include "data/client_dataset.h"
 #include "documents/totals/totali_docs.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace
 {
@@ -29,9 +32,10 @@ TEST_F(DittaTotaliTabella, FatturaRecordCompletiESecondoCalcoloSenzaScritture)
     DueAliquote(100, 50);
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
     EXPECT_EQ(Messaggi(), QString());
-    EXPECT_EQ(Chiavi(), QStringList({"IVA 1", "IVA 2", "IVS 1", "IVS 2", "PNC 1", "PNC 2", "SCD 1", "SCN 1", "TDC 1",
-                                     "TDN 1", "TDN 2", "TDN 3", "TIC 1", "TII 1", "TMF 1", "TMF 11", "TML 1", "TML 11",
-                                     "TMN 1", "TMN 11", "TPA 1", "TVD 1"}));
+    EXPECT_EQ(Chiavi(),
+              QStringList({"IVA 1", "IVA 2",  "IVS 1", "IVS 2",  "PNC 1", "PNC 2", "SCD 1", "SCN 1",
+                           "TDC 1", "TDN 1",  "TDN 2", "TDN 3",  "TIC 1", "TII 1", "TMF 1", "TMF 11",
+                           "TML 1", "TML 11", "TMN 1", "TMN 11", "TPA 1", "TVD 1"}));
     EXPECT_EQ(Record(QStringLiteral("TDC TII IVA PNC TDN")),
               QStringList({"IVA 1 [22] 100 22 0 | 100 22 0", "IVA 2 [10] 50 5 0 | 50 5 0",
                            "PNC 1 [0701001] 100 0 0 | 100 0 0", "PNC 2 [0701002] 50 0 0 | 50 0 0",
@@ -39,7 +43,8 @@ TEST_F(DittaTotaliTabella, FatturaRecordCompletiESecondoCalcoloSenzaScritture)
                            "TDN 3 0 0 0 | 0 0 0", "TII 1 150 27 0 | 150 27 0"}));
     const QStringList scd = Record(QStringLiteral("SCD"));
     ASSERT_EQ(scd.size(), 1);
-    EXPECT_TRUE(scd[0].startsWith(QStringLiteral("SCD 1 [RD] 177 0 177 | 177 0 177 #1"))) << scd[0].toStdString();
+    EXPECT_TRUE(scd[0].startsWith(QStringLiteral("SCD 1 [RD] 177 0 177 | 177 0 177 #1")))
+        << scd[0].toStdString();
     EXPECT_EQ(D().VRicavi[1].NRigo, 2);
     EXPECT_EQ(Scritture(), QStringLiteral("I22 U0 D0"));
 
@@ -49,7 +54,8 @@ TEST_F(DittaTotaliTabella, FatturaRecordCompletiESecondoCalcoloSenzaScritture)
     // One amount changed: its records are edited in place, nothing else is touched.
     DueAliquote(100, 60);
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));
-    EXPECT_EQ(Record(QStringLiteral("IVA")), QStringList({"IVA 1 [22] 100 22 0 | 100 22 0", "IVA 2 [10] 60 6 0 | 60 6 0"}));
+    EXPECT_EQ(Record(QStringLiteral("IVA")),
+              QStringList({"IVA 1 [22] 100 22 0 | 100 22 0", "IVA 2 [10] 60 6 0 | 60 6 0"}));
     EXPECT_EQ(Scritture().left(3), QStringLiteral("I0 "));
 }
 
@@ -57,7 +63,8 @@ TEST_F(DittaTotaliTabella, FatturaRecordCompletiESecondoCalcoloSenzaScritture)
 // count of VAT codes, accounts, agents and instalments go.
 TEST_F(DittaTotaliTabella, RimozioniEEliminazioniOltreIlConteggio)
 {
-    Config(QStringLiteral("BBAS"), QStringLiteral("03"), QStringLiteral("IdSpTrasporto=") + ContoTrasportoTab);
+    Config(QStringLiteral("BBAS"), QStringLiteral("03"),
+           QStringLiteral("IdSpTrasporto=") + ContoTrasportoTab);
     Contesto->LeggiContiFissi(nullptr);
     AgentiTabella(*this);
     FatturaSemplice();
@@ -75,13 +82,15 @@ TEST_F(DittaTotaliTabella, RimozioniEEliminazioniOltreIlConteggio)
     d.VRateRDA[1] = 0;
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
     EXPECT_EQ(Record(QStringLiteral("SPT")), QStringList({"SPT 1 [0702010] 12 0 0 | 12 0 0"}));
-    for (const char *k : {"IVA 3", "IVS 3", "PNC 3", "TAA 1", "TAR 1", "TCO 1", "TIP 1", "PRV 1", "SCD 2", "SCN 2"})
+    for (const char *k :
+         {"IVA 3", "IVS 3", "PNC 3", "TAA 1", "TAR 1", "TCO 1", "TIP 1", "PRV 1", "SCD 2", "SCN 2"})
         EXPECT_TRUE(Chiavi().contains(QLatin1String(k))) << k;
 
     FatturaSemplice();
     Scritture();
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
-    for (const char *k : {"SPT 1", "IVA 3", "IVS 3", "PNC 3", "TAA 1", "TAR 1", "TCO 1", "TIP 1", "PRV 1", "SCD 2", "SCN 2"})
+    for (const char *k :
+         {"SPT 1", "IVA 3", "IVS 3", "PNC 3", "TAA 1", "TAR 1", "TCO 1", "TIP 1", "PRV 1", "SCD 2", "SCN 2"})
         EXPECT_FALSE(Chiavi().contains(QLatin1String(k))) << k;
     EXPECT_EQ(Scritture(), QStringLiteral("I0 U0 D11"));
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
@@ -158,8 +167,8 @@ TEST_F(DittaTotaliTabella, ControvaloriInDivisaENellaMonetaDiConto)
     Totali->MovimentoInDivisa = true;
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
     EXPECT_EQ(Record(QStringLiteral("TML TDC SCN")),
-              QStringList({"SCN 1 10 0 0 | 8 0 0 #1", "TDC 1 177 0 0 | 141.61 0 0", "TML 1 150 0 150 | 120 0 120",
-                           "TML 11 150 0 150 | 120 0 120"}));
+              QStringList({"SCN 1 10 0 0 | 8 0 0 #1", "TDC 1 177 0 0 | 141.61 0 0",
+                           "TML 1 150 0 150 | 120 0 120", "TML 11 150 0 150 | 120 0 120"}));
     EXPECT_EQ(Record(QStringLiteral("IVA PNC")).first(), QStringLiteral("IVA 1 [22] 100 22 0 | 80.01 22 0"));
     EXPECT_TRUE(Record(QStringLiteral("PNC")).first().endsWith(QStringLiteral("| 79.99 0 0")));
 
@@ -183,8 +192,9 @@ TEST_F(DittaTotaliTabella, CentesimoDellaRitenutaSullaPrimaQuota)
     P.Cambio = 1.5;
     Totali->MovimentoInDivisa = true;
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
-    EXPECT_EQ(Record(QStringLiteral("SCN")), QStringList({"SCN 1 33.33 0 0 | 49.99 0 0 #1", "SCN 2 33.33 0 0 | 50 0 0 #2",
-                                                          "SCN 3 33.34 0 0 | 50.01 0 0 #3"}));
+    EXPECT_EQ(Record(QStringLiteral("SCN")),
+              QStringList({"SCN 1 33.33 0 0 | 49.99 0 0 #1", "SCN 2 33.33 0 0 | 50 0 0 #2",
+                           "SCN 3 33.34 0 0 | 50.01 0 0 #3"}));
 }
 
 // A retail sale paid partly with meal vouchers: the voucher share as negative records from 201;
@@ -238,7 +248,8 @@ TEST_F(DittaTotaliTabella, ProvvigioniPerAgenteEPerRata)
                            "PRV 3 [A02] 75 1.5 2 | 75 1.5 0 #3", "TIP 1 [0401001] 150 7.5 5 | 150 7.5 0",
                            "TIP 2 [0401002] 150 3 2 | 150 3 0"}));
     EXPECT_EQ(D().VProvv[1].TipoProvv, 1);
-    QTot.SetSQL(QStringLiteral("SELECT Data FROM FattureCliTot WHERE TipoRecord = 'PRV' ORDER BY Progressivo"));
+    QTot.SetSQL(
+        QStringLiteral("SELECT Data FROM FattureCliTot WHERE TipoRecord = 'PRV' ORDER BY Progressivo"));
     QTot.Open();
     EXPECT_EQ(QTot.FieldByName(QStringLiteral("Data"))->AsDateTime(), P.DataDoc);
     QTot.Next();
@@ -259,8 +270,12 @@ TEST_F(DittaTotaliTabella, CommesseEScissionePagamenti)
     FatturaSemplice();
     TKDati_TotaliDocs &d = D();
     d.MaxCommesse = 3;
-    d.VCommesse[0] = {.IdConto = QStringLiteral("0701002"), .IdContoCCR = QStringLiteral("CC1"), .Importo = 50, .CValore = 50};
-    d.VCommesse[1] = {.IdConto = QStringLiteral("0701009"), .IdContoCCR = QStringLiteral("CC2"), .Importo = 5};
+    d.VCommesse[0] = {.IdConto = QStringLiteral("0701002"),
+                      .IdContoCCR = QStringLiteral("CC1"),
+                      .Importo = 50,
+                      .CValore = 50};
+    d.VCommesse[1] = {
+        .IdConto = QStringLiteral("0701009"), .IdContoCCR = QStringLiteral("CC2"), .Importo = 5};
     d.VRicavi[0].Conto = QStringLiteral("ab01");
     d.VCommesse[2] = {.IdConto = QStringLiteral("AB01"), .IdContoCCR = QStringLiteral("CC3"), .Importo = 5};
     d.TotaleIvaSplit = 27;
@@ -285,7 +300,7 @@ TEST_F(DittaTotaliTabella, ContoFissoDelleSpeseMancante)
     D().SpeseImballo = D().CVSpeseImballo = 10;
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
     EXPECT_EQ(Messaggi(), Totali->RifDocumento + QStringLiteral("\r\nNon è stato definito il conto fisso di "
-                                                                 "riferimento per le spese di imballo"));
+                                                                "riferimento per le spese di imballo"));
     EXPECT_EQ(Record(QStringLiteral("SPI"), "FattureForTot"), QStringList({"SPI 1 10 0 0 | 10 0 0"}));
 
     ApriTotali("OrdiniCliTot", "KOrdiniCliT");
@@ -298,8 +313,9 @@ TEST_F(DittaTotaliTabella, ContoFissoDelleSpeseMancante)
     P.FlTipoDocumento = 1;
     D().VIva[1].IdIva.clear();
     ASSERT_TRUE(Totali->ScriviTotali(P, false));
-    EXPECT_TRUE(Messaggi().endsWith(QStringLiteral("\r\nAttenzione è presente un codice IVA vuoto: controllare codice "
-                                                   "IVA spese Art. 15 nei codici fissi")));
+    EXPECT_TRUE(Messaggi().endsWith(
+        QStringLiteral("\r\nAttenzione è presente un codice IVA vuoto: controllare codice "
+                       "IVA spese Art. 15 nei codici fissi")));
     EXPECT_EQ(Record(QStringLiteral("IVA")).last(), QStringLiteral("IVA 2 50 5 0 | 50 5 0"));
 }
 
@@ -307,8 +323,9 @@ TEST_F(DittaTotaliTabella, ContoFissoDelleSpeseMancante)
 // records stored, since the storing step runs in one transaction.
 TEST_F(DittaTotaliTabella, ScritturaRifiutataNonLasciaRecordAMeta)
 {
-    Esegui(QStringLiteral("CREATE TRIGGER RifiutaIvs BEFORE INSERT ON FattureCliTot WHEN NEW.TipoRecord = 'IVS' "
-                          "BEGIN SELECT RAISE(ABORT, 'rigo rifiutato'); END;"));
+    Esegui(
+        QStringLiteral("CREATE TRIGGER RifiutaIvs BEFORE INSERT ON FattureCliTot WHEN NEW.TipoRecord = 'IVS' "
+                       "BEGIN SELECT RAISE(ABORT, 'rigo rifiutato'); END;"));
     DueAliquote(100, 50);
     EXPECT_FALSE(Totali->CalcolaTotali(P, false));
     const QString m = Messaggi();
@@ -359,15 +376,17 @@ TEST_F(DittaTotaliTabella, ScritturaDiUnRecord)
     TKRigoTotali r;
     r.FlTipoDocumento = 3;
     EXPECT_FALSE(Totali->ScriviRigoTotali(P, r, false, false));
-    EXPECT_EQ(Messaggi(), Totali->RifDocumento + QStringLiteral("Documento non valido in funzione calcolo totali"));
+    EXPECT_EQ(Messaggi(),
+              Totali->RifDocumento + QStringLiteral("Documento non valido in funzione calcolo totali"));
 
     Esegui(QStringLiteral("INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo) VALUES "
                           "(345, 'X''Y', 1), (345, 'X''Y', 2), (345, 'XY', 2), (346, 'X''Y', 2)"));
     Totali->InizializzaRigoTotali(P, r, QStringLiteral("X'Y"), 2);
     EXPECT_TRUE(Totali->ScriviRigoTotali(P, r, false, true));
     EXPECT_EQ(QTot.RowsAffected(), 1);
-    EXPECT_EQ(QTot.SQL().join(QLatin1Char('\n')), QStringLiteral("DELETE FROM FattureCliTot\nWHERE KFattCliT = 345\n"
-                                                                 "AND TipoRecord = N'X''Y'\nAND Progressivo >= 2"));
+    EXPECT_EQ(QTot.SQL().join(QLatin1Char('\n')),
+              QStringLiteral("DELETE FROM FattureCliTot\nWHERE KFattCliT = 345\n"
+                             "AND TipoRecord = N'X''Y'\nAND Progressivo >= 2"));
     // Another document's record stays.
     EXPECT_EQ(Chiavi(), QStringList({"X'Y 1", "X'Y 2", "XY 2"}));
 
@@ -377,7 +396,8 @@ TEST_F(DittaTotaliTabella, ScritturaDiUnRecord)
     locale.FieldDefs.Add(QStringLiteral("TipoRecord"), ftString, 3);
     locale.FieldDefs.Add(QStringLiteral("Progressivo"), ftInteger);
     locale.FieldDefs.Add(QStringLiteral("Codice"), ftString, 20);
-    for (const char *c : {"Importo1", "Importo2", "Importo3", "Controvalore1", "Controvalore2", "Controvalore3"})
+    for (const char *c :
+         {"Importo1", "Importo2", "Importo3", "Controvalore1", "Controvalore2", "Controvalore3"})
         locale.FieldDefs.Add(QLatin1String(c), ftFloat);
     for (const char *c : {"Data", "DataInizio", "DataFine"})
         locale.FieldDefs.Add(QLatin1String(c), ftDateTime);
@@ -410,4 +430,107 @@ TEST_F(DittaTotaliTabella, ScritturaDiUnRecord)
     Totali->InizializzaRigoTotali(P, r, QStringLiteral("SPT"), 1);
     EXPECT_TRUE(Totali->ScriviRigoTotali(P, r, true, false));
     EXPECT_EQ(locale.RecordCount(), 3);
+}
+
+namespace
+{
+// The general ledger's rules as the other folders reach them, for the VAT competence date.
+struct ContabilitaTabella : IServiziContabilita {
+    std::unique_ptr<TDMIBCge> Generale;
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return nullptr; }
+    IDMIBCge *Cge() override { return Generale.get(); }
+};
+} // namespace
+
+// With the sales competence setting the expenses carry the period of the VAT competence date: the
+// date and the last day of its month; an order's table has no period to write.
+TEST_F(DittaTotaliTabella, PeriodoDiCompetenzaDelleSpese)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("03"),
+           QStringLiteral("IdSpTrasporto=") + ContoTrasportoTab);
+    Contesto->LeggiContiFissi(nullptr);
+    Config(QStringLiteral("SVEN"), QStringLiteral("01"), QStringLiteral("FlDateComp=1"));
+    ContabilitaTabella contabilita;
+    contabilita.Generale.reset(CreaDataModule<TDMIBCge>(nullptr));
+    contabilita.Generale->SetDatabase(&Db);
+    InstallaServiziContabilita(&contabilita);
+    FatturaSemplice();
+    D().SpeseTrasporto = D().CVSpeseTrasporto = 12;
+    const bool esito = Totali->ScriviTotali(P, false);
+    QTot.SetSQL(QStringLiteral("SELECT DataInizio, DataFine FROM FattureCliTot WHERE TipoRecord = 'SPT'"));
+    QTot.Open();
+    const TDateTime inizio = QTot.FieldByName(QStringLiteral("DataInizio"))->AsDateTime();
+    const TDateTime fine = QTot.FieldByName(QStringLiteral("DataFine"))->AsDateTime();
+    QTot.Close();
+
+    ApriTotali("OrdiniCliTot", "KOrdiniCliT");
+    P.FlTipoDocumento = 2;
+    const bool esitoOrdine = Totali->ScriviTotali(P, false);
+    InstallaServiziContabilita(nullptr);
+    ASSERT_TRUE(esito);
+    EXPECT_EQ(inizio, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(fine, EncodeDate(2026, 3, 31));
+    EXPECT_TRUE(esitoOrdine);
+    EXPECT_EQ(Record(QStringLiteral("SPT"), "OrdiniCliTot"),
+              QStringList({"SPT 1 [0702010] 12 0 0 | 12 0 0"}));
+}
+
+namespace
+{
+// The engine with the realignment and the fee alignment given by the test.
+class TotaliTabellaPassi : public TotaliDocsProva
+{
+  public:
+    int Riallineamenti = 0;
+    int Allineamenti = 0;
+    bool EsitoParcelle = true;
+    void RiallineaImporti(const TXParam_TotaliDocs &) override { ++Riallineamenti; }
+    bool SPAR_AllineaTotali(TXParam_TotaliDocs &) override
+    {
+        ++Allineamenti;
+        return EsitoParcelle;
+    }
+};
+} // namespace
+
+// The storing step: the realignment and the fee alignment only for the whole document, the fee
+// alignment also without a totals table; a failed fee alignment takes the records back with it.
+TEST_F(DittaTotaliTabella, PassoDiMemorizzazione)
+{
+    auto *passi = new TotaliTabellaPassi;
+    Totali.reset(passi);
+    Totali->SetDatabase(&Db);
+    DueAliquote(100, 50);
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(passi->Riallineamenti, 1);
+    EXPECT_EQ(passi->Allineamenti, 1);
+    EXPECT_FALSE(Record().isEmpty());
+
+    P.FlTipoDocumento = 2;
+    P.TipoOperazione = 1;
+    ApriTotali("OrdiniCliTot", "KOrdiniCliT");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, true));
+    EXPECT_EQ(passi->Riallineamenti, 1);
+    EXPECT_EQ(passi->Allineamenti, 1);
+    // What remains to be delivered only.
+    const QStringList ordine = Chiavi("OrdiniCliTot");
+    EXPECT_FALSE(ordine.isEmpty());
+    for (const QString &k : ordine)
+        EXPECT_GE(k.section(QLatin1Char(' '), 1).toInt(), 101) << k.toStdString();
+
+    P.DSTotali = nullptr;
+    passi->EsitoParcelle = false;
+    EXPECT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(passi->Allineamenti, 2);
+
+    Esegui(QStringLiteral("DELETE FROM FattureCliTot"));
+    P.FlTipoDocumento = 1;
+    P.TipoOperazione = 0;
+    ApriTotali("FattureCliTot", "KFattCliT");
+    EXPECT_FALSE(Totali->CalcolaTotali(P, false));
+    EXPECT_TRUE(Record().isEmpty());
+    EXPECT_FALSE(Db.InTransaction());
 }

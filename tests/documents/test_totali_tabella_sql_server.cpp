@@ -61,20 +61,22 @@ TEST_F(TotaliTabellaSQLServer, EliminazioneDaProgressivoELetturaRate)
               QStringList({"DELETE FROM FattureCliTot WHERE KFattCliT = 345 AND TipoRecord = N'X''Y' AND "
                            "Progressivo >= 2"}));
 
-    Server.Risultato(QStringLiteral("TipoRecord = 'SCD'"),
-                     {{{QStringLiteral("NumRata"), TServerTDSFinto::tcIntero},
-                       {QStringLiteral("Codice"), TServerTDSFinto::tcTesto},
-                       {QStringLiteral("Importo1"), TServerTDSFinto::tcDecimale},
-                       {QStringLiteral("Data"), TServerTDSFinto::tcDataOra},
-                       {QStringLiteral("Importo2"), TServerTDSFinto::tcDecimale},
-                       {QStringLiteral("Importo3"), TServerTDSFinto::tcDecimale}},
-                      {{2, QStringLiteral("RB"), QStringLiteral("120.50"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)),
-                        QStringLiteral("0.00"), QStringLiteral("120.50")}}});
+    Server.Risultato(
+        QStringLiteral("TipoRecord = 'SCD'"),
+        {{{QStringLiteral("NumRata"), TServerTDSFinto::tcIntero},
+          {QStringLiteral("Codice"), TServerTDSFinto::tcTesto},
+          {QStringLiteral("Importo1"), TServerTDSFinto::tcDecimale},
+          {QStringLiteral("Data"), TServerTDSFinto::tcDataOra},
+          {QStringLiteral("Importo2"), TServerTDSFinto::tcDecimale},
+          {QStringLiteral("Importo3"), TServerTDSFinto::tcDecimale}},
+         {{2, QStringLiteral("RB"), QStringLiteral("120.50"), QDateTime(QDate(2026, 5, 31), QTime(0, 0)),
+           QStringLiteral("0.00"), QStringLiteral("120.50")}}});
     ASSERT_TRUE(Totali->LeggiScadenzeTotali(1, 345, &Q, &Testa, P));
     const QStringList testi = Server.TestiUniformi(QStringLiteral("TipoRecord = 'SCD'"));
     ASSERT_EQ(testi.size(), 1);
-    EXPECT_TRUE(testi[0].startsWith(QStringLiteral("SELECT NumRata, Codice, Importo1, Data, Importo2, Importo3 FROM "
-                                                   "FattureCliTot WHERE KFattCliT = ")))
+    EXPECT_TRUE(
+        testi[0].startsWith(QStringLiteral("SELECT NumRata, Codice, Importo1, Data, Importo2, Importo3 FROM "
+                                           "FattureCliTot WHERE KFattCliT = ")))
         << testi[0].toStdString();
     EXPECT_FALSE(testi[0].contains(QStringLiteral("345"))) << testi[0].toStdString();
     EXPECT_DOUBLE_EQ(Testa.FieldByName(QStringLiteral("Rata02"))->AsFloat(), 120.5);

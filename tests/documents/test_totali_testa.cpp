@@ -399,11 +399,18 @@ TEST_F(TotaliTesta, IncassoBuoniPastoSommaOgniRiga)
     Esegui(QStringLiteral(
         "CREATE TABLE IF NOT EXISTS VDTipiIncasso (IdTipoIncasso VARCHAR(3) NOT NULL PRIMARY KEY, "
         "FlBuonoPasto SMALLINT NOT NULL DEFAULT 0);"
-        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, Progressivo INTEGER NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS VenditeDettInc (KVenditaDettT INTEGER NOT NULL, NumRiga INTEGER NOT NULL, "
         "IdTipoIncasso VARCHAR(3) NOT NULL DEFAULT '', IncassoTIKN FLOAT NOT NULL DEFAULT 0);"
-        "INSERT INTO VDTipiIncasso (IdTipoIncasso, FlBuonoPasto) VALUES ('TK1', 1), ('TK2', 1), ('CON', 0);"
-        "INSERT INTO VenditeDettInc (KVenditaDettT, Progressivo, IdTipoIncasso, IncassoTIKN) VALUES "
-        "(5, 1, 'TK1', 30), (5, 2, 'TK2', 20.5), (5, 3, 'CON', 100), (6, 1, 'TK1', 7);"));
+        "INSERT INTO VDTipiIncasso (IdTipoIncasso, FlBuonoPasto) VALUES ('TK1', 1), ('TK2', 1), ('CON', 0);"));
+    // The takings' line number, whatever the schema calls it.
+    QSqlQuery info = Db.Esegui(QStringLiteral("PRAGMA table_info(VenditeDettInc)"));
+    QString riga = QStringLiteral("NumRiga");
+    while (info.next())
+        if (info.value(1).toString().compare(QStringLiteral("Progressivo"), Qt::CaseInsensitive) == 0)
+            riga = QStringLiteral("Progressivo");
+    Esegui(QStringLiteral("INSERT INTO VenditeDettInc (KVenditaDettT, %1, IdTipoIncasso, IncassoTIKN) VALUES "
+                          "(5, 1, 'TK1', 30), (5, 2, 'TK2', 20.5), (5, 3, 'CON', 100), (6, 1, 'TK1', 7);")
+               .arg(riga));
     TXQuery t;
     t.SetDatabase(&Db);
     t.SetSQL(QStringLiteral("SELECT 5 AS KVenditaDettT"));
@@ -457,4 +464,76 @@ TEST_F(TotaliTesta, ClassificazioneUEDelFornitoreDiFatturazione)
     }
     // The invoicing supplier when the header names one, else the order's own.
     EXPECT_EQ(m.Chiamate, (QStringList{QStringLiteral("F9|N3|12"), QStringLiteral("F1||12"), QStringLiteral("F1||14")}));
+}
+
+TEST_F(TotaliTesta, TipiSenzaTabellaDellaDitta)
+{
+    // Retail sales, self-invoices, subcontracting and fee notes: their heads as a query gives them.
+    Esegui(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS CausaliVendita (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+        "FlScorporo SMALLINT NOT NULL DEFAULT 0, IdCausaleCont VARCHAR(3) NOT NULL DEFAULT '');"
+        "INSERT INTO CausaliVendita (IdCausale, FlScorporo, IdCausaleCont) VALUES ('VD', 1, 'CO');"
+        "CREATE TABLE IF NOT EXISTS CausaliFattAut (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, "
+        "FlScorporo SMALLINT NOT NULL DEFAULT 0, IdCausaleCont VARCHAR(3) NOT NULL DEFAULT '');"
+        "INSERT INTO CausaliFattAut (IdCausale, FlScorporo, IdCausaleCont) VALUES ('AF', 0, 'RC');"));
+    Configura(QStringLiteral("SVED"), QStringLiteral("01"), QStringLiteral("FlScontiTSuLordo=1\nFlArrotScontiS=1"));
+    Esegui(QStringLiteral(
+        "CREATE TABLE TesteProvaTotali (IdCausale VARCHAR(3), Anno INTEGER, Serie INTEGER, Numero INTEGER, "
+        "DataDocumento DATETIME, DataDocEsterno DATETIME, DataPagamento DATETIME, IdClienteTp VARCHAR(2), "
+        "IdCliente VARCHAR(8), IdFornitoreTp VARCHAR(2), IdFornitore VARCHAR(8), IdDestinazione SMALLINT, "
+        "IdPagamento VARCHAR(4), IdDivisa VARCHAR(3), Cambio FLOAT, Sconto1 FLOAT, Sconto2 FLOAT, Sconto3 FLOAT, "
+        "Sconto4 FLOAT, Sconto5 FLOAT, ScontoPagamento FLOAT, SpeseTrasporto FLOAT, SpeseImballo FLOAT, "
+        "SpeseVarie FLOAT, SpeseArt15 FLOAT, SpeseIncasso FLOAT, Acconto FLOAT, Abbuono FLOAT, "
+        "FlSpeseIncasso SMALLINT, FlSpeseBolli SMALLINT, FlSpeseBolliEse SMALLINT, FlScadVariate SMALLINT, "
+        "IdListino VARCHAR(3), IdAgente1 VARCHAR(3), Provvigione1 FLOAT, IdAgente2 VARCHAR(3), Provvigione2 FLOAT, "
+        "IdAgenteAddetto VARCHAR(3), ProvvigioneAddetto FLOAT, ValoreVoucher FLOAT, Arrotondamento FLOAT, "
+        "ScontoAPagare FLOAT, IdEsclusione VARCHAR(3), IdEsenzione VARCHAR(3), KVenditaDettT INTEGER);"
+        "INSERT INTO TesteProvaTotali VALUES ('', 2026, 1, 9, '2026-04-20 00:00:00', '2026-04-18 00:00:00', "
+        "'2026-04-30 00:00:00', 'CL', 'C2', 'FO', 'F1', 0, 'RD', 'EUR', 1, 10, 0, 0, 0, 0, 0, 11, 12, 13, 14, 15, 16, "
+        "17, 1, 1, 1, 1, 'L1', '001', 5, '', 0, '009', 2, 3, 0.02, 4, '', '', 77);"));
+    const struct {
+        int tipo;
+        const char *causale;
+        const char *atteso;
+    } casi[] = {
+        {6, "VD", "Mov. vendita VD-9|CL:C2 20/4 20/4|001 009 2|0 0 0 0 0|16 17 3 0.02 4|000 L1|sv 1 11|CO"},
+        {13, "AF", "Autofattura AF-9|FO:F1 18/4 18/4|  0|11 12 13 14 0|16 17 0 0 0|000 -|sv 0 00|RC"},
+        {20, "XX", "DDT XX-9|FO:F1 20/4 20/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
+        {21, "XX", "Fattura terzista XX-9|FO:F1 18/4 18/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
+        {22, "XX", "Ordine terzista XX-9|FO:F1 20/4 20/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
+        {101, "PA", "Parcella PA-9|CL:C2 20/4 20/4|001  0|11 12 13 14 15|0 0 0 0 0|111 L1|sv 0 00|"},
+    };
+    for (const auto &c : casi) {
+        Esegui(QStringLiteral("UPDATE TesteProvaTotali SET IdCausale = '%1';").arg(QLatin1String(c.causale)));
+        Testa = std::make_unique<TXQuery>();
+        Testa->SetDatabase(&Db);
+        Testa->SetSQL(QStringLiteral("SELECT * FROM TesteProvaTotali"));
+        Testa->Open();
+        TXParam_TotaliDocs P = Parametri(c.tipo);
+        Motore->LeggiDatiTesta(P);
+        const QString r =
+            QStringLiteral("%1|%2:%3 %4 %5|%6 %7 %8|%9 %10 %11 %12 %13|%14 %15 %16 %17 %18|%19%20%21 %22|sv %23 %24%25|%26")
+                .arg(Motore->RifDocumento.section(QStringLiteral(" del "), 0, 0), P.IdClienteTp, P.IdCliente,
+                     TotTestaData(P.DataDoc), TotTestaData(P.DataRicerca), P.IdAgente1, P.IdAgente3)
+                .arg(P.ProvvAgente3)
+                .arg(P.SpeseTrasporto)
+                .arg(P.SpeseImballo)
+                .arg(P.SpeseVarie)
+                .arg(P.SpeseArt15)
+                .arg(P.SpeseIncasso)
+                .arg(P.Acconto)
+                .arg(P.Abbuono)
+                .arg(P.ValoreVoucher)
+                .arg(P.Arrotondamenti)
+                .arg(P.ScontoAPagare)
+                .arg(P.FlSpeseIncasso)
+                .arg(P.FlSpeseBolli)
+                .arg(P.FlSpeseBolliEse)
+                .arg(P.IdListino.isEmpty() ? QStringLiteral("-") : P.IdListino)
+                .arg(P.Scorporo)
+                .arg(P.CalcolaScontoSuImportoLordo)
+                .arg(P.ArrotondaImportoScontoTesta)
+                .arg(P.IdCausaleCont);
+        EXPECT_EQ(r, QLatin1String(c.atteso)) << c.tipo;
+    }
 }

@@ -384,7 +384,7 @@ void TDMICalcoloTotaliDocs::AllineaIvaFatturaElettronica(const TXParam_TotaliDoc
     if (!parametri)
         return;
     TXSQLDataSet *q = nullptr;
-    if (tipo == 1 && parametri->TorvaFattureVersione >= 141) {
+    if (tipo == 1 && P.DST && parametri->TorvaFattureVersione >= 141) {
         q = XSQLTotaliFatturaFE();
         q->Close();
         q->Params.ParamByName(QStringLiteral("KFattCliT"))

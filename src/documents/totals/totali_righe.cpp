@@ -33,18 +33,104 @@ bool RigheTipoIn(int tipo, std::initializer_list<int> tipi)
     return false;
 }
 
-TField *CampoRiga(const TDataSet &ds, const char *nome) { return ds.FieldByName(QLatin1String(nome)); }
-QString TestoRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsString(); }
-int InteroRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsInteger(); }
-double RealeRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsFloat(); }
-TDateTime DataRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsDateTime(); }
-
 int ConfigRigheIntero(const char *modulo, const char *numero, const char *chiave, int predefinito)
 {
     return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero), QLatin1String(chiave),
                                                    predefinito)
                        : predefinito;
 }
+
+// The settings the row valuation reads.
+struct TImpostazioniRighe {
+    int TipoRigoConai = 36;
+    int TipoRigoConaiSA = 37;
+    int TipoRigoRAE = 0;
+    int FlGesCommesse = 0;
+    int TipoRigoPSC = 0;
+    bool Ristrutturazioni = false;
+    int DecQuantita = 0;
+
+    void Leggi()
+    {
+        TipoRigoConai = ConfigRigheIntero("SCON", "01", "TipoRigoConai", 36);
+        TipoRigoConaiSA = ConfigRigheIntero("SCON", "01", "TipoRigoConaiSA", 37);
+        TipoRigoRAE = ConfigRigheIntero("BBAS", "08", "TipoRigoRAE", 0);
+        FlGesCommesse = ConfigRigheIntero("BCAN", "01", "FlGesCommesse", 0);
+        TipoRigoPSC = ConfigRigheIntero("SBAS", "01", "TipoRigoPSC", 0);
+        Ristrutturazioni = ConfigRigheIntero("BBAS", "00", "FlGesIvaRistrutturazioni", 0) != 0;
+        DecQuantita = Formati().GetDecimali(fnQuantita);
+    }
+};
+
+// What a VAT code tells the row valuation.
+struct TIvaRiga {
+    QString IdIva;
+    bool Trovata = false;
+    int FlStDicOmaggi = 0;
+    int FlBollo = 0;
+    double Aliquota = 0;
+};
+
+// A pass over the rows reads the settings once, each field by name once and each VAT code once:
+// a document of thousands of rows would otherwise spend more on the lookups than on its rows.
+// Outside a pass (a row valued on its own) everything is read at each use.
+struct TPassaggioRighe {
+    bool Attivo = false;
+    TImpostazioniRighe Impostazioni;
+    struct TCampoLetto {
+        const TDataSet *DataSet;
+        const char *Nome;
+        TField *Campo;
+    };
+    std::array<TCampoLetto, 128> Campi{};
+    int NumCampi = 0;
+    QList<TIvaRiga> Iva;
+};
+TPassaggioRighe Passaggio;
+
+class TGuardiaPassaggio {
+public:
+    TGuardiaPassaggio()
+    {
+        Passaggio.Attivo = true;
+        Passaggio.Impostazioni.Leggi();
+        Passaggio.NumCampi = 0;
+        Passaggio.Iva.clear();
+    }
+    ~TGuardiaPassaggio()
+    {
+        Passaggio.Attivo = false;
+        Passaggio.NumCampi = 0;
+        Passaggio.Iva.clear();
+    }
+};
+
+TImpostazioniRighe ImpostazioniRighe()
+{
+    if (Passaggio.Attivo)
+        return Passaggio.Impostazioni;
+    TImpostazioniRighe i;
+    i.Leggi();
+    return i;
+}
+
+// The field by name; a column the dataset lacks raises the dataset's own error. The names are the
+// literals of this unit, so within a pass their addresses identify them.
+TField *CampoRiga(const TDataSet &ds, const char *nome)
+{
+    if (Passaggio.Attivo)
+        for (int i = 0; i < Passaggio.NumCampi; ++i)
+            if (Passaggio.Campi[i].Nome == nome && Passaggio.Campi[i].DataSet == &ds)
+                return Passaggio.Campi[i].Campo;
+    TField *f = ds.FieldByName(QLatin1String(nome));
+    if (Passaggio.Attivo && Passaggio.NumCampi < int(Passaggio.Campi.size()))
+        Passaggio.Campi[Passaggio.NumCampi++] = {&ds, nome, f};
+    return f;
+}
+QString TestoRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsString(); }
+int InteroRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsInteger(); }
+double RealeRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsFloat(); }
+TDateTime DataRiga(const TDataSet &ds, const char *nome) { return CampoRiga(ds, nome)->AsDateTime(); }
 
 TXlkTable *LookupRighe(const char *nome)
 {
@@ -54,23 +140,36 @@ TXlkTable *LookupRighe(const char *nome)
     return lk;
 }
 
-// The VAT code positioned in the company's VAT codes; null when it is not there.
-TXlkTable *CodiceIvaRiga(const QString &idIva)
+// The VAT code as the company's VAT codes give it; not found when it is not there.
+TIvaRiga CodiceIvaRiga(const QString &idIva)
 {
+    if (Passaggio.Attivo)
+        for (const TIvaRiga &i : Passaggio.Iva)
+            if (i.IdIva.compare(idIva, Qt::CaseInsensitive) == 0)
+                return i;
+    TIvaRiga r;
+    r.IdIva = idIva;
     TXlkTable *lk = LookupRighe("lkAliquoteIva");
-    return lk && lk->Locate(QStringLiteral("IdIva"), idIva, {}) ? lk : nullptr;
+    if (lk && lk->Locate(QStringLiteral("IdIva"), idIva, {})) {
+        r.Trovata = true;
+        r.FlStDicOmaggi = lk->FieldByName(QStringLiteral("FlStDicOmaggi"))->AsInteger();
+        r.FlBollo = lk->FieldByName(QStringLiteral("FlBollo"))->AsInteger();
+        r.Aliquota = lk->FieldByName(QStringLiteral("Aliquota"))->AsFloat();
+    }
+    if (Passaggio.Attivo)
+        Passaggio.Iva.append(r);
+    return r;
 }
 
 // Packaging-contribution rows are valued on their quantity lowered by their first discount.
-bool RigoConai(int tipoRigo)
+bool RigoConai(const TImpostazioniRighe &imp, int tipoRigo)
 {
-    return tipoRigo == ConfigRigheIntero("SCON", "01", "TipoRigoConai", 36) ||
-           tipoRigo == ConfigRigheIntero("SCON", "01", "TipoRigoConaiSA", 37);
+    return tipoRigo == imp.TipoRigoConai || tipoRigo == imp.TipoRigoConaiSA;
 }
 
-double QuantitaConai(double q, double sconto1)
+double QuantitaConai(const TImpostazioniRighe &imp, double q, double sconto1)
 {
-    return Arrotonda(Formati().GetDecimali(fnQuantita), q + q * ApplConfig.SegnoSconto * sconto1 / 100);
+    return Arrotonda(imp.DecQuantita, q + q * ApplConfig.SegnoSconto * sconto1 / 100);
 }
 
 const QString TestoTroppeRighe = QStringLiteral(
@@ -86,6 +185,8 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
     int numero = 0;
     CDati.TotaleMerceLordo = 0;
     try {
+        TGuardiaPassaggio passaggio;
+        const TImpostazioniRighe &imp = Passaggio.Impostazioni;
         TXDataSet &R = *P.DSR;
         if (!R.Active())
             R.Open();
@@ -122,21 +223,17 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                         CDati.TotaleMerceLordo += imponibile;
                     const QString idIva = TestoRiga(R, "IdIva");
                     if (classe == 1 || classe == 3 || classe == 4 || classe == 5) {
-                        TXlkTable *iva = CodiceIvaRiga(idIva);
-                        if (iva && InteroRiga(*iva, "FlStDicOmaggi") == 1) {
+                        if (CodiceIvaRiga(idIva).FlStDicOmaggi == 1) {
                             if (classe == 3)
                                 CDati.TotaleCessioni += RealeRiga(R, "ImportoNN");
                             else
                                 CDati.TotaleOmaggi += imponibile;
                         }
                     }
-                    if (classe != 2 && RigheTipoIn(tipo, {0, 1, 13, 101})) {
-                        TXlkTable *iva = CodiceIvaRiga(idIva);
-                        if (iva && InteroRiga(*iva, "FlBollo") != 0)
-                            CDati.TotaleRigheBollo += imponibile;
-                    }
+                    if (classe != 2 && RigheTipoIn(tipo, {0, 1, 13, 101}) && CodiceIvaRiga(idIva).FlBollo != 0)
+                        CDati.TotaleRigheBollo += imponibile;
                     if (classe != 2 && RigheTipoIn(tipo, {0, 1, 2, 4}) && P.FlSoggettoRDA != 0) {
-                        bool conta = tipoRigo == ConfigRigheIntero("SBAS", "01", "TipoRigoPSC", 0);
+                        bool conta = tipoRigo == imp.TipoRigoPSC;
                         if (!conta) {
                             TXlkTable *articoli = LookupRighe("lkArticoli");
                             conta = articoli &&
@@ -144,12 +241,12 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                                     InteroRiga(*articoli, "FlApplicaRdA") == 1;
                         }
                         if (conta) {
+                            const TIvaRiga iva = P.Scorporo ? CodiceIvaRiga(idIva) : TIvaRiga();
                             if (!P.Scorporo) {
                                 CDati.TotaleRigheRDA += imponibile;
-                            } else if (TXlkTable *iva = CodiceIvaRiga(idIva)) {
+                            } else if (iva.Trovata) {
                                 double netto = 0, imposta = 0;
-                                ScorporaIvaImporto(P.DecDivisa, netto, imposta, imponibile,
-                                                   RealeRiga(*iva, "Aliquota"));
+                                ScorporaIvaImporto(P.DecDivisa, netto, imposta, imponibile, iva.Aliquota);
                                 CDati.TotaleRigheRDA += netto;
                             }
                         }
@@ -181,9 +278,9 @@ bool TDMICalcoloTotaliDocs::CalcolaRigo(const TXParam_TotaliDocs &P, int &NumRig
     // 3-4. The value, and the commission value which excluded rows keep.
     const double valoreProvv = Flag && RigheTipoIn(tipo, {2, 4, 12}) ? ValoreResiduoRigo(P) : ValoreRigo(P, true);
     double valore = valoreProvv;
-    const int tipoRigoRAE = ConfigRigheIntero("BBAS", "08", "TipoRigoRAE", 0);
+    const TImpostazioniRighe imp = ImpostazioniRighe();
     if (tr->FlClasseRigo == 3 || tr->FlEsclusioneValore ||
-        (tipoRigo == tipoRigoRAE && InteroRiga(R, "FlTipoCostituzione") == 2))
+        (tipoRigo == imp.TipoRigoRAE && InteroRiga(R, "FlTipoCostituzione") == 2))
         valore = 0;
 
     // 5-6. Entry by document type.
@@ -201,7 +298,7 @@ bool TDMICalcoloTotaliDocs::CalcolaRigo(const TXParam_TotaliDocs &P, int &NumRig
         e.IdContoRC = TestoRiga(R, "IdConto");
         if (e.IdContoRC.isEmpty())
             e.IdContoRC = ContoCRDef;
-        const int commesse = ConfigRigheIntero("BCAN", "01", "FlGesCommesse", 0);
+        const int commesse = imp.FlGesCommesse;
         if (commesse == 2) {
             e.IdContoCCR = TestoRiga(R, "IdCommessa");
             if (e.IdContoCCR.isEmpty())
@@ -321,7 +418,7 @@ bool TDMICalcoloTotaliDocs::CalcolaRigo(const TXParam_TotaliDocs &P, int &NumRig
     // 12. Renovation labour: as much of the row as twice the labour still unassigned goes to the
     // reduced VAT code, half of it being labour.
     if (RigheTipoIn(tipo, {0, 1, 2, 4}) && P.FlIvaManodopera &&
-        ConfigRigheIntero("BBAS", "00", "FlGesIvaRistrutturazioni", 0) != 0 &&
+        imp.Ristrutturazioni &&
         ConfrontaValori(P.DecDivisa, P.TotaleManodopera, CDati.TotaleManodoperaAss) > 0 &&
         TestoRiga(*P.DST, "IdEsenzione").isEmpty()) {
         TKRigheCalc &prec = VCalc[NumRighe - 1];
@@ -358,11 +455,12 @@ double TDMICalcoloTotaliDocs::ValoreRigo(const TXParam_TotaliDocs &P, bool Netto
 {
     const TDataSet &R = *P.DSR;
     double importo = RealeRiga(R, Netto ? "ImportoNetto" : "ImportoLordo");
-    if (RigoConai(InteroRiga(R, "TipoRigo"))) {
+    const TImpostazioniRighe imp = ImpostazioniRighe();
+    if (RigoConai(imp, InteroRiga(R, "TipoRigo"))) {
         const double sconto1 = RealeRiga(R, "Sconto1");
         if (ConfrontaValori(6, sconto1, 0) != 0) {
             const bool ordinato = RigheTipoIn(P.FlTipoDocumento, {2, 4, 12, 14, 22, 101});
-            const double q = QuantitaConai(RealeRiga(R, ordinato ? "QuantitaOrd" : "Quantita"), sconto1);
+            const double q = QuantitaConai(imp, RealeRiga(R, ordinato ? "QuantitaOrd" : "Quantita"), sconto1);
             importo = Arrotonda(P.DecDivisa, q * RealeRiga(R, "Prezzo"));
         }
     }
@@ -374,11 +472,11 @@ double TDMICalcoloTotaliDocs::ValoreResiduoRigo(const TXParam_TotaliDocs &P)
     const int tipo = P.FlTipoDocumento;
     const TDataSet &R = *P.DSR;
     const TDataSet &T = *P.DST;
+    const TImpostazioniRighe imp = ImpostazioniRighe();
     // Offers cancel nothing: what was not taken stays offered.
     const double annullata = tipo == 4 ? 0 : RealeRiga(R, "QuantitaAnn");
-    const double residuo =
-        Arrotonda(Formati().GetDecimali(fnQuantita), RealeRiga(R, "QuantitaOrd") - RealeRiga(R, "QuantitaSpe") -
-                                                         annullata - RealeRiga(R, "QuantitaSal"));
+    const double residuo = Arrotonda(imp.DecQuantita, RealeRiga(R, "QuantitaOrd") - RealeRiga(R, "QuantitaSpe") -
+                                                          annullata - RealeRiga(R, "QuantitaSal"));
     TKRigoDoc rigo;
     rigo.Quantita = residuo;
     rigo.Prezzo = RealeRiga(R, "Prezzo");
@@ -387,8 +485,8 @@ double TDMICalcoloTotaliDocs::ValoreResiduoRigo(const TXParam_TotaliDocs &P)
     rigo.Sconto3R = RealeRiga(R, "Sconto3");
     rigo.Sconto4R = RealeRiga(R, "Sconto4");
     rigo.Sconto5R = RealeRiga(R, "Sconto5");
-    if (RigoConai(InteroRiga(R, "TipoRigo")) && ConfrontaValori(6, rigo.Sconto1R, 0) != 0) {
-        rigo.Quantita = QuantitaConai(residuo, rigo.Sconto1R);
+    if (RigoConai(imp, InteroRiga(R, "TipoRigo")) && ConfrontaValori(6, rigo.Sconto1R, 0) != 0) {
+        rigo.Quantita = QuantitaConai(imp, residuo, rigo.Sconto1R);
         rigo.Sconto1R = rigo.Sconto2R = rigo.Sconto3R = rigo.Sconto4R = rigo.Sconto5R = 0;
     }
     rigo.Sconto1T = RealeRiga(T, "Sconto1");

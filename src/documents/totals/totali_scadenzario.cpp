@@ -35,16 +35,26 @@ const struct {
     const char *TotaleDocumento = "Errore in lettura totale documento";
     const char *RataDocumento = "Errore in lettura rata documento";
     const char *RataNetto = "Errore in lettura rata documento (netto)";
+    const char *SenzaQuery = "Query di appoggio dei totali non disponibile";
 } TestiScadenzario;
 
 constexpr int RateScadenzario = 81;
 constexpr int RateTesta = 12;
 
-QString NumeroRataTesto(int nn) { return QString::number(nn).rightJustified(2, QLatin1Char('0')); }
+QString NumeroRataTesto(int nn)
+{
+    return QString::number(nn).rightJustified(2, QLatin1Char('0'));
+}
 
-QString NumeroTesto(double valore) { return FloatToStr(valore, FormatSettingsIT()); }
+QString NumeroTesto(double valore)
+{
+    return FloatToStr(valore, FormatSettingsIT());
+}
 
-QString DataTesto(TDateTime valore) { return DateToStr(valore, FormatSettingsIT()); }
+QString DataTesto(TDateTime valore)
+{
+    return DateToStr(valore, FormatSettingsIT());
+}
 
 double NumeroDaTesto(const QString &testo)
 {
@@ -73,7 +83,10 @@ void ScriviDataTesta(TDataSet *ds, const QString &nome, TDateTime valore)
         f->SetAsDateTime(valore);
 }
 
-void AvvisoScadenzario(const QString &testo) { MostraMessaggio(testo, mtWarning, mbOK); }
+void AvvisoScadenzario(const QString &testo)
+{
+    MostraMessaggio(testo, mtWarning, mbOK);
+}
 
 struct TRataScritta {
     int Numero = 0;
@@ -101,7 +114,8 @@ void TDMICalcoloTotaliDocs::CreaScadenzario(TDataSet *Testa)
         const int k = nn - 1;
         const QString n = NumeroRataTesto(nn);
         const bool usata = k < d.MaxRate;
-        testo.Add(QStringLiteral("Scadenza") + n + QLatin1Char('=') + (usata ? DataTesto(d.VRate[k].Scadenza) : QString()));
+        testo.Add(QStringLiteral("Scadenza") + n + QLatin1Char('=') +
+                  (usata ? DataTesto(d.VRate[k].Scadenza) : QString()));
         testo.Add(QStringLiteral("Rata") + n + QLatin1Char('=') +
                   (usata ? NumeroTesto(d.VRate[k].Importo) : QStringLiteral("0")));
         testo.Add(QStringLiteral("IdTipoMov") + n + QLatin1Char('=') + (usata ? VTTipi[k] : QString()));
@@ -225,8 +239,8 @@ int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *Testa, TXParam_TotaliDoc
     return (tipi ? 10 : 0) + (date ? 100 : 0) + (importi ? 1000 : 0) + (pagati ? 10000 : 0);
 }
 
-bool TDMICalcoloTotaliDocs::LeggiScadenzeTotali(int FlTipoDocumento, int KDoc, TXQuery *Query, TDataSet *Testa,
-                                                TXParam_TotaliDocs &P)
+bool TDMICalcoloTotaliDocs::LeggiScadenzeTotali(int FlTipoDocumento, int KDoc, TXQuery *Query,
+                                                TDataSet *Testa, TXParam_TotaliDocs &P)
 {
     const TTabellaTotaliDoc *t = TabellaTotaliDoc(FlTipoDocumento);
     if (!t) {
@@ -327,6 +341,8 @@ bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &Para
     // The commissions as stored, grouped by agent and rate.
     if (ModuloAttivo(QStringLiteral("BPRA"))) {
         TXQuery *q = P.QAppo;
+        if (!q)
+            throw EXError(QString::fromUtf8(TestiScadenzario.SenzaQuery));
         q->Close();
         q->SetSQL(QStringList{
             QStringLiteral("SELECT "),
@@ -431,7 +447,8 @@ bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &Para
     }
 
     // The instalments' counter-values add up to the document's.
-    if (ConfrontaValori(P.DecLire, sommaCV1, totaleCV) != 0 || ConfrontaValori(P.DecLire, sommaCV2, deduzioniCV) != 0) {
+    if (ConfrontaValori(P.DecLire, sommaCV1, totaleCV) != 0 ||
+        ConfrontaValori(P.DecLire, sommaCV2, deduzioniCV) != 0) {
         if (!trova("SCD")) {
             AvvisoScadenzario(RifDocumento + QString::fromUtf8(TestiScadenzario.RataDocumento));
             return false;
@@ -459,7 +476,9 @@ bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &Para
 
     // Commission instalments.
     const bool monetaConto = IsMonetaConto(P.IdDivisa, 0);
-    auto cv = [&](double importo) { return monetaConto ? importo : Arrotonda(P.DecLire, importo * P.Cambio); };
+    auto cv = [&](double importo) {
+        return monetaConto ? importo : Arrotonda(P.DecLire, importo * P.Cambio);
+    };
     int progressivo = 0;
     int offset = 0;
     bool ivaValutata = false;

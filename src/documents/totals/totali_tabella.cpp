@@ -1,5 +1,5 @@
-#include "documents/totals/totali_docs.h"
 #include "documents/totals/totali_tabella.h"
+#include "documents/totals/totali_docs.h"
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
@@ -32,18 +32,19 @@ namespace
 {
 
 const TTabellaTotaliDoc TabelleTotaliDoc[] = {
-    {0, "BolleCliTot", "KBolleCliT", true},       {1, "FattureCliTot", "KFattCliT", true},
-    {2, "OrdiniCliTot", "KOrdiniCliT", false},    {4, "OfferteCliTot", "KOfferteCliT", false},
+    {0, "BolleCliTot", "KBolleCliT", true},        {1, "FattureCliTot", "KFattCliT", true},
+    {2, "OrdiniCliTot", "KOrdiniCliT", false},     {4, "OfferteCliTot", "KOfferteCliT", false},
     {6, "VenditeDettTot", "KVenditaDettT", false}, {10, "BolleForTot", "KBolleForT", true},
-    {11, "FattureForTot", "KFattForT", true},     {12, "OrdiniForTot", "KOrdiniForT", false},
-    {13, "FattureAutTot", "KFattAutT", false},    {14, "OfferteForTot", "KOfferteForT", false},
-    {20, "CLVBolleTot", "KBolleTT", false},       {21, "CLVFattureTot", "KFattureTT", true},
-    {22, "CLVOrdiniTot", "KOrdTT", false},        {101, "PAParcelleTot", "KParcellaT", false},
+    {11, "FattureForTot", "KFattForT", true},      {12, "OrdiniForTot", "KOrdiniForT", false},
+    {13, "FattureAutTot", "KFattAutT", false},     {14, "OfferteForTot", "KOfferteForT", false},
+    {20, "CLVBolleTot", "KBolleTT", false},        {21, "CLVFattureTot", "KFattureTT", true},
+    {22, "CLVOrdiniTot", "KOrdTT", false},         {101, "PAParcelleTot", "KParcellaT", false},
 };
 
 const struct {
     const char *TipoNonValido = "Documento non valido in funzione calcolo totali";
-    const char *SpeseTrasporto = "Non è stato definito il conto fisso di riferimento per le spese di trasporto";
+    const char *SpeseTrasporto =
+        "Non è stato definito il conto fisso di riferimento per le spese di trasporto";
     const char *SpeseImballo = "Non è stato definito il conto fisso di riferimento per le spese di imballo";
     const char *SpeseIncasso = "Non è stato definito il conto fisso di riferimento per le spese di incasso";
     const char *SpeseArt15 = "Non è stato definito il conto fisso di riferimento per le spese articolo 15";
@@ -55,9 +56,15 @@ const struct {
 
 const QString CRLF = QStringLiteral("\r\n");
 
-void AvvisoTabella(const QString &testo) { MostraMessaggio(testo, mtWarning, mbOK); }
+void AvvisoTabella(const QString &testo)
+{
+    MostraMessaggio(testo, mtWarning, mbOK);
+}
 
-bool LatoAcquistiTabella(int tipo) { return tipo == 10 || tipo == 11 || tipo == 13 || tipo == 21; }
+bool LatoAcquistiTabella(int tipo)
+{
+    return tipo == 10 || tipo == 11 || tipo == 13 || tipo == 21;
+}
 
 int ConfigTabella(const char *modulo, const char *numero, const char *chiave)
 {
@@ -126,8 +133,9 @@ struct TRecordMemorizzati {
     {
         Competenza = t.Competenza;
         q.Close();
-        q.SetSQL(QStringList{QStringLiteral("SELECT * FROM ") + tabella,
-                             QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
+        q.SetSQL(
+            QStringList{QStringLiteral("SELECT * FROM ") + tabella,
+                        QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
         q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
@@ -165,8 +173,9 @@ struct TRecordMemorizzati {
             return false;
         const TKRigoTotali &m = *i;
         return m.Codice == r.Codice && m.Importo1 == r.Importo1 && m.Importo2 == r.Importo2 &&
-               m.Importo3 == r.Importo3 && m.Controvalore1 == r.Controvalore1 && m.Controvalore2 == r.Controvalore2 &&
-               m.Controvalore3 == r.Controvalore3 && m.Data == r.Data && m.NumRata == r.NumRata &&
+               m.Importo3 == r.Importo3 && m.Controvalore1 == r.Controvalore1 &&
+               m.Controvalore2 == r.Controvalore2 && m.Controvalore3 == r.Controvalore3 && m.Data == r.Data &&
+               m.NumRata == r.NumRata &&
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
@@ -271,14 +280,16 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
         }
         if (trovato) {
             bool uguale = ds->FieldByName(QStringLiteral("Codice"))->AsString() == Rigo.Codice &&
-                          NumeroTot(ds, "Importo1") == Rigo.Importo1 && NumeroTot(ds, "Importo2") == Rigo.Importo2 &&
+                          NumeroTot(ds, "Importo1") == Rigo.Importo1 &&
+                          NumeroTot(ds, "Importo2") == Rigo.Importo2 &&
                           NumeroTot(ds, "Importo3") == Rigo.Importo3 &&
                           NumeroTot(ds, "Controvalore1") == Rigo.Controvalore1 &&
                           NumeroTot(ds, "Controvalore2") == Rigo.Controvalore2 &&
-                          NumeroTot(ds, "Controvalore3") == Rigo.Controvalore3 && DataTot(ds, "Data") == Rigo.Data &&
-                          NumeroTot(ds, "NumRata") == Rigo.NumRata;
+                          NumeroTot(ds, "Controvalore3") == Rigo.Controvalore3 &&
+                          DataTot(ds, "Data") == Rigo.Data && NumeroTot(ds, "NumRata") == Rigo.NumRata;
             if (uguale && t->Competenza)
-                uguale = DataTot(ds, "DataInizio") == Rigo.DataInizio && DataTot(ds, "DataFine") == Rigo.DataFine;
+                uguale =
+                    DataTot(ds, "DataInizio") == Rigo.DataInizio && DataTot(ds, "DataFine") == Rigo.DataFine;
             if (uguale)
                 return true;
             ds->Edit();
@@ -334,11 +345,12 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         if ((tipo == 0 || tipo == 1) && ConfigTabella("SVEN", "01", "FlDateComp") != 0) {
             if (cge)
                 dataComp = cge->AssegnaDataCompetenzaVendite(P.DataDoc, P.DataDoc, anno, mese);
-        } else if (((tipo == 10 || tipo == 11 || tipo == 13) && ConfigTabella("SACQ", "01", "FlDateComp") != 0) ||
+        } else if (((tipo == 10 || tipo == 11 || tipo == 13) &&
+                    ConfigTabella("SACQ", "01", "FlDateComp") != 0) ||
                    (tipo == 21 && ConfigTabella("SCLV", "01", "FlDateComp") != 0)) {
             if (cge)
-                dataComp = cge->AssegnaDataCompetenzaAcquisti(P.DataDoc, DataTestaTabella(P.DST, "DataDocumento"),
-                                                              anno, mese, P.FlFattCEE);
+                dataComp = cge->AssegnaDataCompetenzaAcquisti(
+                    P.DataDoc, DataTestaTabella(P.DST, "DataDocumento"), anno, mese, P.FlFattCEE);
         }
     }
 
@@ -372,9 +384,13 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         return true;
     };
     // Rule C: the counter-value converted at the document's rate.
-    auto cv = [&](double importo) { return MovimentoInDivisa ? Arrotonda(P.DecLire, importo * P.Cambio) : importo; };
+    auto cv = [&](double importo) {
+        return MovimentoInDivisa ? Arrotonda(P.DecLire, importo * P.Cambio) : importo;
+    };
     // Rule D: the stored counter-value only for a foreign-currency document.
-    auto cvd = [&](double importo, double controvalore) { return MovimentoInDivisa ? controvalore : importo; };
+    auto cvd = [&](double importo, double controvalore) {
+        return MovimentoInDivisa ? controvalore : importo;
+    };
     auto tre = [&](TKRigoTotali &r, double a, double b, double c) {
         r.Importo1 = a;
         r.Importo2 = b;
@@ -432,7 +448,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     };
 
     // Residual block: what remains to be delivered; with the Flag nothing else is written.
-    if ((tipo == 0 || tipo == 2 || tipo == 4 || tipo == 10 || tipo == 12) && (P.TipoOperazione == 0 || Flag)) {
+    if ((tipo == 0 || tipo == 2 || tipo == 4 || tipo == 10 || tipo == 12) &&
+        (P.TipoOperazione == 0 || Flag)) {
         if (!totaleDocumento(101) || !totaleImponibile(101) || !merce(101))
             return false;
         for (int i = 0; i < d.MaxIva; ++i)
@@ -458,7 +475,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         }
     };
     auto spesa = [&](TKRigoTotali &r, const char *conto, const char *testo) {
-        r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()), P.IdCausaleCont);
+        r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
+                                   P.IdCausaleCont);
         if ((tipo == 1 || acquisti) && r.Codice.isEmpty() && ConfrontaValori(dec, r.Importo1, 0) != 0)
             AvvisoTabella(RifDocumento + CRLF + QString::fromUtf8(testo));
         competenza(r);
@@ -519,7 +537,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     const bool ritenuta = tipo == 0 || tipo == 1 || tipo == 2 || tipo == 4 || tipo == 101;
     if (ritenuta) {
         const double cvRitenuta = cv(d.TotaleRda);
-        if (!scriviTre("TDN", 1, d.TotaleImponibileRDA, d.TotaleRda, Arrotonda(dec, d.TotaleDocumento - d.TotaleRda)))
+        if (!scriviTre("TDN", 1, d.TotaleImponibileRDA, d.TotaleRda,
+                       Arrotonda(dec, d.TotaleDocumento - d.TotaleRda)))
             return false;
         // The shares' counter-values add up to the withholding's: the cent goes on the first.
         std::vector<double> quoteCV(std::max(d.MaxRate, 0));
@@ -755,7 +774,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         int nrigo = 0;
         for (int k = 0; k < d.MaxRicavi; ++k) {
             const TKRicavi_TotaliDocs &ricavo = d.VRicavi[k];
-            if (ricavo.Conto == v.IdConto && ricavo.DataInizio == v.DataInizio && ricavo.DataFine == v.DataFine) {
+            if (ricavo.Conto == v.IdConto && ricavo.DataInizio == v.DataInizio &&
+                ricavo.DataFine == v.DataFine) {
                 nrigo = ricavo.NRigo;
                 break;
             }
