@@ -50,9 +50,9 @@ INSERT INTO Articoli (IdProdotto, DsProdotto, IdUm1, QtaMinAcquistabile) SELECT 
 INSERT INTO FornitoriPrefArt (IdProdotto, IdFornitore, IdCategoria, QtaMinAcquistabile)
     SELECT IdProdotto, 'F1', '', 5 FROM Articoli WHERE CAST(substr(IdProdotto, 2) AS INTEGER) % 2 = 0;
 INSERT INTO CausaliOrdFor (IdCausale, DsCausale, FlMinAcquisto) VALUES ('A1', 'Ordine', 1);
-CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto');
-CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL DEFAULT '',
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL DEFAULT '',
     TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
     FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
     FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,

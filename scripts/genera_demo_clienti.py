@@ -353,7 +353,7 @@ CONTABILE = [
     ("FlStProdotto", "Stampa prodotto"), ("FlSpeseIncasso", "Spese d'incasso"), ("FlSpeseBolli", "Spese bolli"),
     ("FlSpeseBolliEse", "Spese bolli esenti"), ("FlRipartizione", "Ripartizione"),
     ("FlStatoTrf", "Stato trasferimento"), ("FlRaggFattura", "Raggruppa in fattura"),
-    ("FlAttivaBlocco", "Blocco attivo")]]
+    ("FlAttivaBlocco", "Blocco attivo"), ("FlSoggettoRdA", "Soggetto a ritenuta")]]
 
 INTENTO = [
     col("DataLettIntento", "D", 0, "Data lettera d'intento"),
@@ -400,6 +400,7 @@ TABELLE["Fornitori"] = (chiave("FO", "Codice fornitore") + anagrafica(30) + PERS
     col("IdCausaleDT", "T", 3, "Causale documento di trasferimento"),
     col("NumCopieOT", "S", 0, "Copie ordine di trasferimento"),
     col("NumCopieDT", "S", 0, "Copie documento di trasferimento"),
+    col("IdCausaleFT", "T", 3, "Causale fattura conto lavoro"),
 ] + COMMERCIALE + CONTABILE + INTENTO + COLLEGAMENTI)
 TABELLE["ClientiProvv"] = (chiave("CP", "Codice cliente provvisorio") + anagrafica(30) + COMMERCIALE + CONTABILE +
                            INTENTO + COLLEGAMENTI + [
@@ -1226,6 +1227,10 @@ def script(a):
     out.append(inserimenti("StatoConti", ["IdStato", "DsStato", "Messaggio", "FlContoAlter"],
                            [dict(IdStato=i, DsStato=d, Messaggio=m, FlContoAlter=f) for i, d, m, f in STATI]))
     out.append(inserimenti("Clienti", COLONNE["Clienti"], righe_conti(a.clienti, "CL")))
+    out.append("-- Two professional customers whose invoices bear withholding tax: on the products subject to it (1)\n"
+               "-- and on every row (3).\n")
+    out.append("UPDATE Clienti SET FlSoggettoRdA = 1 WHERE IdConto = '00000004';\n"
+               "UPDATE Clienti SET FlSoggettoRdA = 3 WHERE IdConto = '00000005';\n")
     out.append(inserimenti("Fornitori", COLONNE["Fornitori"], righe_conti(a.fornitori, "FO")))
     out.append(inserimenti("ClientiProvv", COLONNE["ClientiProvv"], righe_conti(a.clienti_provv, "CP")))
     out.append(inserimenti("FornitoriProvv", COLONNE["FornitoriProvv"], righe_conti(a.fornitori_provv, "FP")))

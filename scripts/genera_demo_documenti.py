@@ -310,6 +310,10 @@ class Documenti:
                         "DELETE FROM {r} WHERE {k} NOT IN (SELECT {k} FROM {t});\n"
                         "DELETE FROM {tot} WHERE {k} NOT IN (SELECT {k} FROM {t});").format(
                 t=testa, r=righe, tot=totali, k=chiave))
+            # What the totals engine reads, as the totals above assume it: every row at 22 %, its
+            # gross amount its net one (no row discount), the payment term running from the date.
+            out.append(("UPDATE {r} SET IdIva = '22', ImportoLordo = ImportoNetto;\n"
+                        "UPDATE {t} SET DataPagamento = DataDocumento;").format(t=testa, r=righe))
             if tipo == 4:
                 out.append("UPDATE OfferteCliRighe SET IdClienteTp = (SELECT T.IdClienteTp FROM OfferteCliTeste T WHERE "
                            "T.KOfferteCliT = OfferteCliRighe.KOfferteCliT), IdCliente = (SELECT T.IdCliente FROM "

@@ -95,11 +95,27 @@ def script():
     for tabella, colonne, righe in RIGHE:
         out.append("INSERT INTO %s (%s) VALUES\n%s;" % (
             tabella, ", ".join(colonne), ",\n".join("(" + ", ".join(valore(v) for v in r) + ")" for r in righe)))
+    out.append("-- What the totals read of these documents.")
+    out.append(colonne_totali())
     out.append("-- The VAT register of series 9 in the years of these invoices, as the other series have theirs.")
     out.append("INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT DISTINCT Anno, %d, 'Italia' FROM "
                "FattureCliTeste WHERE Serie = %d UNION SELECT Anno, %d, 'Italia' FROM FattureForTeste WHERE Serie = %d;"
                % (SERIE, SERIE, SERIE, SERIE))
     return "\n".join(out) + "\n"
+
+
+# What the totals engine reads of the documents written here, as their totals assume it: every row
+# at 22 %, its gross amount its net one, the payment term running from the document's date.
+DOCUMENTI_TOTALI = [("BolleCliTeste", "BolleCliRighe"), ("FattureCliTeste", "FattureCliRighe"),
+                    ("OrdiniCliTeste", "OrdiniCliRighe"), ("OfferteCliTeste", "OfferteCliRighe"),
+                    ("BolleForTeste", "BolleForRighe"), ("FattureForTeste", "FattureForRighe"),
+                    ("OrdiniForTeste", "OrdiniForRighe"), ("OfferteForTeste", "OfferteForRighe")]
+
+
+def colonne_totali():
+    return "\n".join("UPDATE %s SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';\n"
+                     "UPDATE %s SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;" % (r, t)
+                     for t, r in DOCUMENTI_TOTALI)
 
 
 def main():

@@ -107,6 +107,9 @@ def script():
                "Instalments due more than a fortnight ago are paid, but every fifth invoice's.")
     out.append(SCADENZE)
 
+    out.append("-- What the totals read of these documents.")
+    out.append(colonne_totali())
+
     out.append("-- The customers' balances as the analysis adds them up.")
     out.append(SALDI)
     return "\n".join(out) + "\n"
@@ -233,6 +236,20 @@ SALDI = """UPDATE SaldiCliFor SET
                       WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
                         AND S.FlStato = 0 AND S.TipoScadenza = 1 AND S.DataScadenza < datetime(date('now', 'localtime'))), 0)
 WHERE IdContoTp = 'CL';"""
+
+
+# What the totals engine reads of the documents written here, as their totals assume it: every row
+# at 22 %, its gross amount its net one, the payment term running from the document's date.
+DOCUMENTI_TOTALI = [("BolleCliTeste", "BolleCliRighe"), ("FattureCliTeste", "FattureCliRighe"),
+                    ("OrdiniCliTeste", "OrdiniCliRighe"), ("OfferteCliTeste", "OfferteCliRighe"),
+                    ("BolleForTeste", "BolleForRighe"), ("FattureForTeste", "FattureForRighe"),
+                    ("OrdiniForTeste", "OrdiniForRighe"), ("OfferteForTeste", "OfferteForRighe")]
+
+
+def colonne_totali():
+    return "\n".join("UPDATE %s SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';\n"
+                     "UPDATE %s SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;" % (r, t)
+                     for t, r in DOCUMENTI_TOTALI)
 
 
 def main():

@@ -116,6 +116,7 @@ CREATE TABLE Clienti (
     FlStatoTrf               SMALLINT NOT NULL DEFAULT 0,
     FlRaggFattura            SMALLINT NOT NULL DEFAULT 0,
     FlAttivaBlocco           SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoRdA            SMALLINT NOT NULL DEFAULT 0,
     DataLettIntento          DATETIME,
     NumLettIntento           VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     DataProtIntento          DATETIME,
@@ -178,6 +179,7 @@ CREATE TABLE Fornitori (
     IdCausaleDT              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     NumCopieOT               SMALLINT NOT NULL DEFAULT 0,
     NumCopieDT               SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleFT              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdLingua                 SMALLINT NOT NULL DEFAULT 0,
     IdBanca                  INTEGER NOT NULL DEFAULT 0,
     IdAgenzia                INTEGER NOT NULL DEFAULT 0,
@@ -247,6 +249,7 @@ CREATE TABLE Fornitori (
     FlStatoTrf               SMALLINT NOT NULL DEFAULT 0,
     FlRaggFattura            SMALLINT NOT NULL DEFAULT 0,
     FlAttivaBlocco           SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoRdA            SMALLINT NOT NULL DEFAULT 0,
     DataLettIntento          DATETIME,
     NumLettIntento           VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     DataProtIntento          DATETIME,
@@ -358,6 +361,7 @@ CREATE TABLE ClientiProvv (
     FlStatoTrf               SMALLINT NOT NULL DEFAULT 0,
     FlRaggFattura            SMALLINT NOT NULL DEFAULT 0,
     FlAttivaBlocco           SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoRdA            SMALLINT NOT NULL DEFAULT 0,
     DataLettIntento          DATETIME,
     NumLettIntento           VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     DataProtIntento          DATETIME,
@@ -471,6 +475,7 @@ CREATE TABLE FornitoriProvv (
     FlStatoTrf               SMALLINT NOT NULL DEFAULT 0,
     FlRaggFattura            SMALLINT NOT NULL DEFAULT 0,
     FlAttivaBlocco           SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoRdA            SMALLINT NOT NULL DEFAULT 0,
     DataLettIntento          DATETIME,
     NumLettIntento           VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     DataProtIntento          DATETIME,
@@ -3691,6 +3696,10 @@ INSERT INTO Clienti (IdContoTp, IdConto, RagioneSociale, DatiAggiuntivi, Indiriz
 ('CL', '00002998', 'Zanella Anna', 'Ufficio acquisti', 'Viale Gramsci, 21', '89127', 'Reggio Calabria', 'RC', 'IT', 'IT', '', 'ZNLNNA52E52L736X', '0965 102184', '', '', '', 'anna.zanella@posta.demo.it', '', 0, 5, NULL, '', '', 'RD', 'EUR', '007', '', 2.5, 0, NULL, 1, 'F', '1952-05-12 00:00:00', 'Venezia', 'VE', 0, 0, 5, ''),
 ('CL', '00002999', 'Tessuti Palumbo S.r.l.', '', 'Largo Venezia, 188', '20900', 'Monza', 'MB', 'IT', 'IT', '15179490915', '15179490915', '039 6229591', '', '', '', 'info@tessutipalumbo.demo.it', 'www.tessutipalumbo.demo.it', 0, 1, NULL, '', '', 'RD', 'EUR', '001', '', 0, 0, NULL, 0, '', NULL, '', '', 0, 0, 0, ''),
 ('CL', '00003000', 'Azienda Servizi Municipalizzati Milano', 'Magazzino merci', 'Via Oberdan, 78', '20121', 'Milano', 'MI', 'IT', 'IT', '89541220540', '89541220540', '02 43393210', '02 31240621', '', '', 'info@aziendaservizi.demo.it', '', 0, 1, NULL, '', '', 'RD', 'EUR', '', '', 5, 1, NULL, 0, '', NULL, '', '', 0, 0, 0, 'aziendaservizimunicipali6@pec.aziendaservizi.demo.it');
+-- Two professional customers whose invoices bear withholding tax: on the products subject to it (1)
+-- and on every row (3).
+UPDATE Clienti SET FlSoggettoRdA = 1 WHERE IdConto = '00000004';
+UPDATE Clienti SET FlSoggettoRdA = 3 WHERE IdConto = '00000005';
 INSERT INTO Fornitori (IdContoTp, IdConto, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita, IdProvincia, IdNazione, IdIso, PartitaIVA, CodiceFiscale, Telefono1, Telefono2, TelCellulare, TelFax, EMail, IndirizzoWEB, IdStato, DataCreazione, DataObsoleto, IdContoAlter, IdContoRif, IdPagamento, IdDivisa, IdAgente1, IdAgente2, Sconto1, FlEntePubblico, Note01, DataModifica, EMailPEC) VALUES
 ('FO', '00000001', 'Martinelli & Ferri S.r.l.s.', '', 'Via dell''Industria, 132', '19121', 'La Spezia', 'SP', 'IT', 'IT', '04385220951', '04385220951', '0187 387552', '', '', '', 'fornitori@martinelli.demo.it', '', 0, 5835, NULL, '', '00000283', 'RB', 'EUR', '', '', 0, 0, NULL, 4908, 'martinelliferrisrls2@pec.martinelli.demo.it'),
 ('FO', '00000002', 'Cavi Elettrici Gallo S.r.l.', '', 'Viale Mazzini, 73', '06121', 'Perugia', 'PG', 'IT', 'IT', '92948190308', '92948190308', '075 3617604', '', '', '', 'info@cavielettricigallo.demo.it', '', 0, 5824, NULL, '', '', 'RB', 'EUR', '', '', 0, 0, NULL, 5802, 'cavielettricigallosrl@pec.cavielettricigallo.demo.it'),

@@ -69,29 +69,14 @@ CREATE TABLE ProtContabili (
     Progressivo    INTEGER NOT NULL DEFAULT 0
 );
 
-CREATE TABLE TipiMovScadenze (
-    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsTipoMovimento VARCHAR(40) COLLATE NOCASE,
-    FlScadenza      SMALLINT NOT NULL DEFAULT 0,
-    FlTipoPagamento VARCHAR(2) COLLATE NOCASE,
-    FlEffetto       SMALLINT NOT NULL DEFAULT 0,
-    IdContoEffetti  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
-);
-INSERT INTO TipiMovScadenze (IdTipoMovimento, DsTipoMovimento, FlScadenza, FlTipoPagamento) VALUES
-    ('RB', 'Ricevuta bancaria', 1, 'RB'), ('RD', 'Rimessa diretta', 1, 'RD'),
-    ('BB', 'Bonifico bancario', 1, 'BB'), ('CO', 'Contanti', 0, 'CO');
+-- Bank receipts and bills bear the term's collection expenses.
+INSERT INTO TipiMovScadenze (IdTipoMovimento, DsTipoMovimento, FlScadenza, FlTipoPagamento, FlSpeseIncasso) VALUES
+    ('RB', 'Ricevuta bancaria', 1, 'RB', 1), ('RD', 'Rimessa diretta', 1, 'RD', 0),
+    ('BB', 'Bonifico bancario', 1, 'BB', 0), ('CO', 'Contanti', 0, 'CO', 0),
+    ('TR', 'Tratta', 1, 'TR', 1);
 
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, SerieRegistro, FlRicFiscale) VALUES
     ('FV', 'Fattura di vendita', 1, 1, 0), ('NC', 'Nota di credito', 3, 1, 0);
-
-CREATE TABLE ProtIva (
-    Anno            INTEGER NOT NULL,
-    Serie           SMALLINT NOT NULL,
-    DsSerie         VARCHAR(40) COLLATE NOCASE,
-    NumUltFattura   INTEGER NOT NULL DEFAULT 0,
-    NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (Anno, Serie)
-);
 
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES
     ('BBAS', '01', 'FlMonetaConto=1
@@ -106,10 +91,10 @@ FlScadVariabili=0
 FlGesSaldiCliFor=1
 FlConferma=1
 FlBaseSconti=0
-PercBolloItalia=0
-MinBolloItalia=77,47
-PercBolloEstero=0
-MinBolloEstero=0'),
+PercBolloItalia=12
+MinBolloItalia=1,5
+PercBolloEstero=12
+MinBolloEstero=1'),
     ('BBAS', '02', 'IdDivisa=EUR
 IdNazione=IT'),
     ('BBAS', '03', 'IdDivisaLire=LIT
@@ -130,33 +115,29 @@ FlTipoBarcode=0'),
     ('BAFS', '01', 'NomeServer=127.0.0.1
 Port=7331
 FlCompressione=1
-FlScanInPdf=1');
+FlScanInPdf=1'),
+    -- The stamp duty on invoices exempt from VAT and the amount from which it is due.
+    ('SVEN', '01', 'ImpBolloEuro=2
+MinimoBolloEuro=77,47');
+-- The same duty by date, as the stamp-duty table keeps it.
+INSERT INTO SpeseBolli (DataInizio, ImpBollo, MinimoBollo) VALUES ('2013-01-01 00:00:00', 2, 77.47);
 
--- Payment terms: the due-date routine reads the instalment rows in key order (IdPagamento, NumeroRata).
-CREATE TABLE Pagamenti (
-    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsPagamento     VARCHAR(40) COLLATE NOCASE,
-    FlTipoScadenza  SMALLINT NOT NULL DEFAULT 0,
-    GiornoFisso     SMALLINT NOT NULL DEFAULT 0,
-    NumeroRate      SMALLINT NOT NULL DEFAULT 1,
-    Periodicita     SMALLINT NOT NULL DEFAULT 0,
-    Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
-    FlCivile        SMALLINT NOT NULL DEFAULT 0,
-    -- The schedule movement type of the term, whose payment type tells a cash on delivery ("CR").
-    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
-);
+-- Payment terms. "RB" splits 30/30/40 by its instalment rows, "RB3" in equal thirds, "RBIV" puts the
+-- VAT on a first instalment of its own, "TR2" is paid by two bills, and "RB60" turns into a direct
+-- remittance for invoices up to 100.00.
 INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, GiornoFisso, NumeroRate, Periodicita, Giorni1Scadenza,
-    FlCivile) VALUES ('RD', 'Rimessa diretta', 0, 0, 1, 0, 0, 0),
-    ('RD30', 'Rimessa diretta 30 gg', 0, 0, 1, 0, 30, 0),
-    ('RB', 'Ricevuta bancaria 30-60-90 gg', 0, 0, 3, 30, 30, 0),
-    ('BB60', 'Bonifico 60 gg fine mese', 1, 0, 1, 0, 60, 0);
-
-CREATE TABLE PagamentiD (
-    IdPagamento VARCHAR(4) COLLATE NOCASE NOT NULL,
-    NumeroRata  SMALLINT NOT NULL,
-    Decorrenza  SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdPagamento, NumeroRata)
-);
+    FlCivile, IdTipoMovimento, FlTrattamIva, SpeseIncasso, ValoreMinimo, IdPagamentoAlt) VALUES
+    ('RD', 'Rimessa diretta', 0, 0, 1, 0, 0, 0, 'RD', 0, 0, 0, ''),
+    ('RD30', 'Rimessa diretta 30 gg', 0, 0, 1, 0, 30, 0, 'RD', 0, 0, 0, ''),
+    ('RB', 'Ricevuta bancaria 30-60-90 gg', 0, 0, 3, 30, 30, 0, 'RB', 0, 2.5, 0, ''),
+    ('BB60', 'Bonifico 60 gg fine mese', 1, 0, 1, 0, 60, 0, 'BB', 0, 0, 0, ''),
+    ('RB3', 'Ricevuta bancaria 3 rate uguali', 0, 0, 3, 30, 30, 0, 'RB', 0, 2.5, 0, ''),
+    ('RBIV', 'Ricevuta bancaria IVA a vista', 0, 0, 3, 30, 0, 0, 'RB', 2, 2.5, 0, ''),
+    ('TR2', 'Tratta 30-60 gg', 0, 0, 2, 30, 30, 0, 'TR', 0, 0, 0, ''),
+    ('RB60', 'Ricevuta bancaria 60 gg', 0, 0, 1, 0, 60, 0, 'RB', 0, 2.5, 100, 'RD');
+INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) VALUES
+    ('RB', 1, 30, 'RB', 30), ('RB', 2, 30, 'RB', 30), ('RB', 3, 30, 'RB', 40),
+    ('TR2', 1, 30, 'TR', 50), ('TR2', 2, 30, 'TR', 50);
 
 CREATE TABLE PagamentiEscl (
     IdEsclusione VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY, TipoEscl01 SMALLINT NOT NULL DEFAULT 0, GiornoEscl01 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza01 SMALLINT NOT NULL DEFAULT 0, TipoEscl02 SMALLINT NOT NULL DEFAULT 0, GiornoEscl02 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza02 SMALLINT NOT NULL DEFAULT 0, TipoEscl03 SMALLINT NOT NULL DEFAULT 0, GiornoEscl03 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza03 SMALLINT NOT NULL DEFAULT 0, TipoEscl04 SMALLINT NOT NULL DEFAULT 0, GiornoEscl04 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza04 SMALLINT NOT NULL DEFAULT 0, TipoEscl05 SMALLINT NOT NULL DEFAULT 0, GiornoEscl05 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza05 SMALLINT NOT NULL DEFAULT 0, TipoEscl06 SMALLINT NOT NULL DEFAULT 0, GiornoEscl06 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza06 SMALLINT NOT NULL DEFAULT 0, TipoEscl07 SMALLINT NOT NULL DEFAULT 0, GiornoEscl07 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza07 SMALLINT NOT NULL DEFAULT 0, TipoEscl08 SMALLINT NOT NULL DEFAULT 0, GiornoEscl08 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza08 SMALLINT NOT NULL DEFAULT 0, TipoEscl09 SMALLINT NOT NULL DEFAULT 0, GiornoEscl09 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza09 SMALLINT NOT NULL DEFAULT 0, TipoEscl10 SMALLINT NOT NULL DEFAULT 0, GiornoEscl10 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza10 SMALLINT NOT NULL DEFAULT 0, TipoEscl11 SMALLINT NOT NULL DEFAULT 0, GiornoEscl11 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza11 SMALLINT NOT NULL DEFAULT 0, TipoEscl12 SMALLINT NOT NULL DEFAULT 0, GiornoEscl12 SMALLINT NOT NULL DEFAULT 0, FlControlloScadenza12 SMALLINT NOT NULL DEFAULT 0
@@ -195,22 +176,7 @@ INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES
     ('G', '0101', 'Cassa'), ('G', '0501', 'IVA su vendite'), ('G', '0502', 'IVA su acquisti');
 
 -- Row types of the documents.
-CREATE TABLE TipiRigo (
-    TipoRigo   SMALLINT NOT NULL PRIMARY KEY,
-    DsTipoRigo VARCHAR(40) COLLATE NOCASE
-);
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Spesa'), (4, 'Omaggio');
 
-CREATE TABLE TipiRigoCfg (
-    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
-    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
-    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
-    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
-    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
-    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
-    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
-    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
-    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
-);
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlEsportaFat, FlProdotto, FlQuantita, FlProvvigioni)
 VALUES (1, 1, 0, 1, 1, 1, 1), (1, 2, 2, 0, 0, 0, 0), (1, 3, 0, 0, 0, 0, 0), (1, 4, 1, 0, 1, 1, 0);

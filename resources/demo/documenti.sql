@@ -3554,6 +3554,8 @@ UPDATE BolleCliTeste SET DataDocumento = datetime(date('now', 'localtime', 'star
 DELETE FROM BolleCliTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM BolleCliRighe WHERE KBolleCliT NOT IN (SELECT KBolleCliT FROM BolleCliTeste);
 DELETE FROM BolleCliTot WHERE KBolleCliT NOT IN (SELECT KBolleCliT FROM BolleCliTeste);
+UPDATE BolleCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE BolleCliTeste SET DataPagamento = DataDocumento;
 -- FattureCliTeste
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdDestinazione, IdPagamento, FlTipoDoc) VALUES
 (1, 'NC', 0, 1, 4, 4, 'CL', '00000001', 0, 'RD30', 0),
@@ -10220,6 +10222,8 @@ UPDATE FattureCliTeste SET DataDocumento = datetime(date('now', 'localtime', 'st
 DELETE FROM FattureCliTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM FattureCliRighe WHERE KFattCliT NOT IN (SELECT KFattCliT FROM FattureCliTeste);
 DELETE FROM FattureCliTot WHERE KFattCliT NOT IN (SELECT KFattCliT FROM FattureCliTeste);
+UPDATE FattureCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE FattureCliTeste SET DataPagamento = DataDocumento;
 -- OrdiniCliTeste
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdDestinazione, IdPagamento, FlStato) VALUES
 (1, 'OW', 0, 1, 94, 169, 'CL', '00000001', 0, 'RB', 2),
@@ -13562,6 +13566,8 @@ UPDATE OrdiniCliTeste SET DataDocumento = datetime(date('now', 'localtime', 'sta
 DELETE FROM OrdiniCliTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM OrdiniCliRighe WHERE KOrdiniCliT NOT IN (SELECT KOrdiniCliT FROM OrdiniCliTeste);
 DELETE FROM OrdiniCliTot WHERE KOrdiniCliT NOT IN (SELECT KOrdiniCliT FROM OrdiniCliTeste);
+UPDATE OrdiniCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE OrdiniCliTeste SET DataPagamento = DataDocumento;
 UPDATE OrdiniCliRighe SET DataConsegna = (SELECT datetime(T.DataDocumento, '+' || OrdiniCliRighe.DataConsegna || ' days') FROM OrdiniCliTeste T WHERE T.KOrdiniCliT = OrdiniCliRighe.KOrdiniCliT);
 -- OfferteCliTeste
 -- The customer offers' row types and their descriptions.
@@ -16319,6 +16325,8 @@ UPDATE OfferteCliTeste SET DataDocumento = datetime(date('now', 'localtime', 'st
 DELETE FROM OfferteCliTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM OfferteCliRighe WHERE KOfferteCliT NOT IN (SELECT KOfferteCliT FROM OfferteCliTeste);
 DELETE FROM OfferteCliTot WHERE KOfferteCliT NOT IN (SELECT KOfferteCliT FROM OfferteCliTeste);
+UPDATE OfferteCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE OfferteCliTeste SET DataPagamento = DataDocumento;
 UPDATE OfferteCliRighe SET IdClienteTp = (SELECT T.IdClienteTp FROM OfferteCliTeste T WHERE T.KOfferteCliT = OfferteCliRighe.KOfferteCliT), IdCliente = (SELECT T.IdCliente FROM OfferteCliTeste T WHERE T.KOfferteCliT = OfferteCliRighe.KOfferteCliT);
 UPDATE OfferteCliRighe SET DataConsegna = (SELECT datetime(T.DataDocumento, '+' || OfferteCliRighe.DataConsegna || ' days') FROM OfferteCliTeste T WHERE T.KOfferteCliT = OfferteCliRighe.KOfferteCliT);
 -- BolleForTeste
@@ -17160,6 +17168,8 @@ UPDATE BolleForTeste SET DataDocumento = datetime(date('now', 'localtime', 'star
 DELETE FROM BolleForTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM BolleForRighe WHERE KBolleForT NOT IN (SELECT KBolleForT FROM BolleForTeste);
 DELETE FROM BolleForTot WHERE KBolleForT NOT IN (SELECT KBolleForT FROM BolleForTeste);
+UPDATE BolleForRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE BolleForTeste SET DataPagamento = DataDocumento;
 -- FattureForTeste
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, IdDestinazione, IdPagamento) VALUES
 (1, 'FA', 0, 1, 13, 90, 'FO', '00000280', 0, 'BB60'),
@@ -18537,6 +18547,8 @@ UPDATE FattureForTeste SET DataDocumento = datetime(date('now', 'localtime', 'st
 DELETE FROM FattureForTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM FattureForRighe WHERE KFattForT NOT IN (SELECT KFattForT FROM FattureForTeste);
 DELETE FROM FattureForTot WHERE KFattForT NOT IN (SELECT KFattForT FROM FattureForTeste);
+UPDATE FattureForRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE FattureForTeste SET DataPagamento = DataDocumento;
 -- OrdiniForTeste
 INSERT INTO OrdiniForTeste (KOrdiniForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, IdDestinazione, IdPagamento, FlStato) VALUES
 (1, 'OA', 0, 1, 20, 170, 'FO', '00000280', 0, 'RB', 0),
@@ -19187,6 +19199,8 @@ UPDATE OrdiniForTeste SET DataDocumento = datetime(date('now', 'localtime', 'sta
 DELETE FROM OrdiniForTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM OrdiniForRighe WHERE KOrdiniForT NOT IN (SELECT KOrdiniForT FROM OrdiniForTeste);
 DELETE FROM OrdiniForTot WHERE KOrdiniForT NOT IN (SELECT KOrdiniForT FROM OrdiniForTeste);
+UPDATE OrdiniForRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE OrdiniForTeste SET DataPagamento = DataDocumento;
 UPDATE OrdiniForRighe SET DataConsegna = (SELECT datetime(T.DataDocumento, '+' || OrdiniForRighe.DataConsegna || ' days') FROM OrdiniForTeste T WHERE T.KOrdiniForT = OrdiniForRighe.KOrdiniForT);
 -- OfferteForTeste
 INSERT INTO OfferteForTeste (KOfferteForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, IdDestinazione, IdPagamento) VALUES
@@ -19750,6 +19764,8 @@ UPDATE OfferteForTeste SET DataDocumento = datetime(date('now', 'localtime', 'st
 DELETE FROM OfferteForTeste WHERE DataDocumento > datetime(date('now', 'localtime'));
 DELETE FROM OfferteForRighe WHERE KOfferteForT NOT IN (SELECT KOfferteForT FROM OfferteForTeste);
 DELETE FROM OfferteForTot WHERE KOfferteForT NOT IN (SELECT KOfferteForT FROM OfferteForTeste);
+UPDATE OfferteForRighe SET IdIva = '22', ImportoLordo = ImportoNetto;
+UPDATE OfferteForTeste SET DataPagamento = DataDocumento;
 UPDATE OfferteForRighe SET DataConsegna = (SELECT datetime(T.DataDocumento, '+' || OfferteForRighe.DataConsegna || ' days') FROM OfferteForTeste T WHERE T.KOfferteForT = OfferteForRighe.KOfferteForT);
 -- Some activity movements refer to the latest document of their account before them.
 INSERT OR IGNORE INTO xcom_MovimentiDoc (KMovimenti, FlTipoDocumento, KTestaDoc)

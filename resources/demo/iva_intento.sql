@@ -12,6 +12,9 @@ INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlUtilizzo, FlTipoEsportazione,
 ('FR', 'TVA France 20%', 20, 0, 0, 0), ('FR5', 'TVA France 5,5%', 5.5, 0, 0, 0),
 ('DE', 'MwSt Deutschland 19%', 19, 0, 0, 0), ('DE7', 'MwSt Deutschland 7%', 7, 0, 0, 0);
 UPDATE AliquoteIVA SET IdIvaOmaggioImp = 'OM', IdIvaOmaggioImpIva = 'OMR' WHERE IdIva = '22';
+-- Gifts print their wording; without recharge the seller bears the gift's VAT.
+UPDATE AliquoteIVA SET FlOmaggio = 2, FlStDicOmaggi = 1 WHERE IdIva = 'OM';
+UPDATE AliquoteIVA SET FlOmaggio = 1, FlStDicOmaggi = 1 WHERE IdIva = 'OMR';
 
 -- Two private customers of other EU countries; the German one also has a destination in Italy.
 UPDATE Clienti SET IdNazione = 'FR', IdIso = 'FR', Localita = 'Lyon', IdProvincia = '', IdCap = '69002'
@@ -72,14 +75,6 @@ CREATE TABLE CLVFattureTeste (
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlContab      SMALLINT NOT NULL DEFAULT 0,
     KMovConDoc    INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE CLVFattureTot (
-    KFattureTT    INTEGER NOT NULL,
-    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
-    Progressivo   INTEGER NOT NULL,
-    Codice        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    Controvalore1 DOUBLE PRECISION NOT NULL DEFAULT 0,
-    PRIMARY KEY (KFattureTT, TipoRecord, Progressivo)
 );
 CREATE TABLE CausaliContabCF (
     IdCausale   VARCHAR(4) COLLATE NOCASE NOT NULL,

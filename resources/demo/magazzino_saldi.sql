@@ -4,8 +4,9 @@
 -- project; the stock balances move with them as the causals' flags say, and the batch and project
 -- balances are those of every movement of the company. Read after the stock movements.
 
-INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni)
-    SELECT 'SVEN', '01', 'IdCostoMerce=MERCE' WHERE NOT EXISTS (SELECT 1 FROM Configurazioni WHERE Modulo = 'SVEN' AND NumConfig = '01');
+INSERT OR IGNORE INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SVEN', '01', 'IdCostoMerce=MERCE');
+UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'IdCostoMerce=MERCE'
+WHERE Modulo = 'SVEN' AND NumConfig = '01' AND Opzioni NOT LIKE '%IdCostoMerce=%';
 
 -- The year, the first key and protocol free, the day and the product: the main warehouse's
 -- best-stocked product of the year that is kept without lots or details.

@@ -6,6 +6,8 @@
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, Indetraibilita, FlLiquidazione) VALUES
 ('4', 'Aliquota minima', 4, 0, 1), ('E10', 'Esente art. 10', 0, 0, 1),
 ('22I', 'Imponibile 22% indetraibile 40%', 22, 40, 1), ('22M', 'Iva del margine 22%', 22, 0, 1);
+-- An exempt invoice bears stamp duty.
+UPDATE AliquoteIVA SET FlBollo = 1 WHERE IdIva = 'E10';
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlLiquidazione, IdIvaMargine) VALUES
 ('MRG', 'Regime del margine beni usati', 0, 1, '22M');
 -- Services whose VAT falls due 60 days after the operation.

@@ -23,6 +23,17 @@ INSERT INTO Conti (IdConto, DsConto, IdMastro, FlTipoConto) VALUES
 ('0702001', 'Ricavi per prestazioni di servizi', '0700', 6),
 ('0699001', 'Abbuoni e costi forfettari', '0600', 5),
 ('0799001', 'Ricavi forfettari', '0700', 6),
+('0799002', 'Omaggi a clienti', '0700', 6),
+('0799003', 'Rimborso spese di trasporto', '0700', 6),
+('0799004', 'Rimborso spese di imballo', '0700', 6),
+('0799005', 'Rimborso spese di incasso', '0700', 6),
+('0799006', 'Spese anticipate in nome del cliente (art. 15)', '0700', 6),
+('0799007', 'Rimborso imposta di bollo', '0700', 6),
+('0699002', 'Iva su omaggi', '0600', 5),
+('0699003', 'Spese di trasporto su acquisti', '0600', 5),
+('0699004', 'Spese di imballo su acquisti', '0600', 5),
+('0699005', 'Spese di incasso su acquisti', '0600', 5),
+('0699006', 'Spese anticipate dai fornitori (art. 15)', '0600', 5),
 ('0603001', 'Acquisti di materiali di consumo', '0600', 5),
 ('0603002', 'Acquisti di consumo per il magazzino di sede', '0600', 5),
 ('0603003', 'Acquisti di consumo dall''industria', '0600', 5),
@@ -147,6 +158,15 @@ INSERT INTO ConfigContiCR VALUES (-1, '', 1, 2, 3, 4), (1, '', 1, 3, 2, 4);
 -- The fixed codes the last source gives.
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'IdRicavoForfait=0799001' || char(13) ||
 char(10) || 'IdCostoForfait=0699001' WHERE Modulo = 'BBAS' AND NumConfig = '03';
+-- The accounts of gifts and expenses the document totals post to (the "F" ones on the purchase
+-- side), the VAT code of the amounts excluded from VAT and the account of virtual stamp duty.
+UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'IdContoOmaggi=0799002' || char(13) ||
+char(10) || 'IdIvaOmaggi=0699002' || char(13) || char(10) || 'IdSpTrasporto=0799003' || char(13) || char(10) ||
+'IdSpImballo=0799004' || char(13) || char(10) || 'IdSpIncasso=0799005' || char(13) || char(10) ||
+'IdSpArt15=0799006' || char(13) || char(10) || 'IdIvaArt15=E15' || char(13) || char(10) ||
+'IdSpBolliVirtuali=0799007' || char(13) || char(10) || 'IdSpTrasportoF=0699003' || char(13) || char(10) ||
+'IdSpImballoF=0699004' || char(13) || char(10) || 'IdSpIncassoF=0699005' || char(13) || char(10) ||
+'IdSpArt15F=0699006' WHERE Modulo = 'BBAS' AND NumConfig = '03';
 
 -- The phases of the subcontractors' work, with the cost account of each.
 CREATE TABLE CLVFasi (

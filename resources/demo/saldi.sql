@@ -131,6 +131,23 @@ WHERE F.FlContab = 1 AND F.DataDocumento >= datetime(date('now', 'localtime', '-
 -- A bill presented and not yet due is credited to the customer and stays as his exposure.
 UPDATE Scadenze SET Avere = Dare, Esposizione = Dare WHERE TipoScadenza = 1 AND FlStato = 0 AND EsitoEffetto = 2;
 DROP TABLE DemoRate;
+-- What the totals read of these documents.
+UPDATE BolleCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE BolleCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE FattureCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OrdiniCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OfferteCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE BolleForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE BolleForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE FattureForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OrdiniForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
+UPDATE OfferteForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
 -- The customers' balances as the analysis adds them up.
 UPDATE SaldiCliFor SET
     MonteOrdini = IFNULL((SELECT SUM(R.Controvalore1) FROM OrdiniCliTeste T INNER JOIN OrdiniCliTot R

@@ -120,37 +120,21 @@ INSERT INTO GruppiSocieta VALUES ('GR1', 'Gruppo Demo Holding', 0);
 INSERT OR IGNORE INTO TipiListino VALUES ('L1', 'Listino vendita base', 'V', 0), ('L2', 'Listino vendita rivenditori', 'V', 0),
 ('A1', 'Listino acquisto', 'A', 0);
 
-CREATE TABLE AliquoteIVA (
-    IdIva      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsIva      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
-    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
-    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
-    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
-    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
-    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
-    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
-    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
-    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
-    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
-    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
-    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
-    FlProRata      SMALLINT NOT NULL DEFAULT 0,
-    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
-    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
-    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
-    PerCompetenza  SMALLINT NOT NULL DEFAULT 0
-);
+-- The VAT codes (the company schema makes the table).
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Aliquota ordinaria', 22), ('10', 'Aliquota ridotta', 10),
 ('N1', 'Non imponibile', 0);
 INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlTipoEsportazione) VALUES
 ('N8', 'Non imponibile art. 8 c.2 (lettera d''intento)', 0, 1), ('N41', 'Non imponibile art. 41', 0, 2);
+-- Retail takings split at the purchases' average rate, and the amounts excluded from VAT (art. 15)
+-- that documents charge beside their goods.
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota, FlVentilazione, AliqVentilaz) VALUES
+('VEN', 'Corrispettivi in ventilazione', 22, 1, 10);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('E15', 'Escluso art. 15', 0);
+-- The fixed VAT codes of expenses since the ordinary rate of 22%: every expense at 22%, renovation
+-- at the reduced rate.
+INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, IdIvaSpeseImballo, IdIvaSpeseVarie,
+                            IdIvaRidottaRistr, IdIvaCassaPrevidenza)
+VALUES ('2013-10-01 00:00:00', '22', '22', '22', '22', '10', '22');
 
 CREATE TABLE Attivita (
     IdAttivita VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

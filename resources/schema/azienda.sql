@@ -221,6 +221,53 @@ CREATE TABLE Configurazioni (
     PRIMARY KEY (Modulo, NumConfig)
 );
 
+-- The VAT codes. AliqVentilaz, when not 0, is the rate at which a VAT-inclusive amount is split
+-- (ventilated takings); FlOmaggio is the gift kind (2: the seller bears the gift's VAT);
+-- FlStDicOmaggi 1 prints the gift wording; FlBollo not 0: rows and exemptions under the code bear
+-- stamp duty; Indetraibilita is the non-deductible percentage of purchases.
+CREATE TABLE AliquoteIVA (
+    IdIva      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsIva      VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    Aliquota   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIvaOmaggioImp    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
+    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
+    AllegatoCli    SMALLINT NOT NULL DEFAULT 0,
+    AllegatoFor    SMALLINT NOT NULL DEFAULT 0,
+    Indetraibilita DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlOmaggio      SMALLINT NOT NULL DEFAULT 0,
+    FlCalcoloPlafond SMALLINT NOT NULL DEFAULT 0,
+    FlVolumeAffari SMALLINT NOT NULL DEFAULT 1,
+    FlStampaRegistro SMALLINT NOT NULL DEFAULT 1,
+    IdIvaMargine   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlVentilazione SMALLINT NOT NULL DEFAULT 0,
+    AliqVentilaz   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlStImportOroArg SMALLINT NOT NULL DEFAULT 0,
+    FlProRata      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoAcqAgricolo SMALLINT NOT NULL DEFAULT 0,
+    AliqCompensazione DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlTrattamentoAgenziaViaggi SMALLINT NOT NULL DEFAULT 0,
+    PerCompetenza  SMALLINT NOT NULL DEFAULT 0,
+    FlStDicOmaggi  SMALLINT NOT NULL DEFAULT 0,
+    FlBollo        SMALLINT NOT NULL DEFAULT 0,
+    IdTestoEsportazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The fixed VAT codes by the date from which they hold: a document takes the latest row not after
+-- its date, one column per code name.
+CREATE TABLE CodiciIvaFissi (
+    DataValidita         DATETIME NOT NULL PRIMARY KEY,
+    IdIvaSpeseIncasso    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseTrasporto  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseImballo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaSpeseVarie      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaRidottaRistr    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaCassaPrevidenza VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- Post-it memos: one row per memo, shown to IdUtente, written or sent by IdUtenteDa. Ora is the
 -- time of day as hh.mm; Colore a $00BBGGRR colour; FlCollegata 1 when a record carries its key.
 CREATE TABLE PostIN (
@@ -281,6 +328,119 @@ CREATE TABLE ProtDocumenti (
     PRIMARY KEY (FlTipoDocumento, Anno, Serie)
 );
 
+-- The sales invoices' VAT series of a year: the series' description and the last numbers issued.
+CREATE TABLE ProtIva (
+    Anno            INTEGER NOT NULL,
+    Serie           SMALLINT NOT NULL,
+    DsSerie         VARCHAR(40) COLLATE NOCASE,
+    NumUltFattura   INTEGER NOT NULL DEFAULT 0,
+    NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (Anno, Serie)
+);
+
+-- The schedule movement types: FlScadenza 1 makes due dates, FlTipoPagamento tells the payment type
+-- ("TR" a bill of exchange, "CR" cash on delivery, ...), FlSpeseIncasso 1 the instalments that bear
+-- the term's collection expenses.
+CREATE TABLE TipiMovScadenze (
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoMovimento VARCHAR(40) COLLATE NOCASE,
+    FlScadenza      SMALLINT NOT NULL DEFAULT 0,
+    FlTipoPagamento VARCHAR(2) COLLATE NOCASE,
+    FlEffetto       SMALLINT NOT NULL DEFAULT 0,
+    IdContoEffetti  VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSpeseIncasso  SMALLINT NOT NULL DEFAULT 0
+);
+
+-- Payment terms. The due dates come from the term's kind, fixed day, instalments, period and first
+-- due date; IdTipoMovimento is the schedule movement type of its instalments. The totals read the
+-- VAT treatment (FlTrattamIva 2: the first instalment carries the VAT alone), the collection
+-- expenses per instalment in the term's currency, the alternative term (IdPagamentoAlt) a sales
+-- invoice takes up to ValoreMinimo, and the payment discount.
+CREATE TABLE Pagamenti (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsPagamento     VARCHAR(40) COLLATE NOCASE,
+    FlTipoScadenza  SMALLINT NOT NULL DEFAULT 0,
+    GiornoFisso     SMALLINT NOT NULL DEFAULT 0,
+    NumeroRate      SMALLINT NOT NULL DEFAULT 1,
+    Periodicita     SMALLINT NOT NULL DEFAULT 0,
+    Giorni1Scadenza SMALLINT NOT NULL DEFAULT 0,
+    FlCivile        SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTrattamIva    SMALLINT NOT NULL DEFAULT 0,
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    ValoreMinimo    FLOAT NOT NULL DEFAULT 0,
+    IdPagamentoAlt  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0
+);
+-- The instalments of a term, read in key order: the days from the previous due date (Decorrenza), the
+-- instalment's movement type and its share of the amount.
+CREATE TABLE PagamentiD (
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NumeroRata      SMALLINT NOT NULL,
+    Decorrenza      SMALLINT NOT NULL DEFAULT 0,
+    IdTipoMovimento VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdPagamento, NumeroRata)
+);
+
+-- The stamp duty on documents exempt from VAT from a date on: the duty and the amount from which it
+-- is due (configuration SVEN 01 gives them when no row applies).
+CREATE TABLE SpeseBolli (
+    DataInizio  DATETIME NOT NULL PRIMARY KEY,
+    ImpBollo    FLOAT NOT NULL DEFAULT 0,
+    MinimoBollo FLOAT NOT NULL DEFAULT 0
+);
+
+-- Retail sales' takings: the kinds of taking (FlBuonoPasto 1 the meal vouchers) and the takings of a
+-- sale by kind.
+CREATE TABLE VDTipiIncasso (
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoIncasso VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlBuonoPasto  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE VenditeDettInc (
+    KVenditaDettT INTEGER NOT NULL,
+    NumRiga       INTEGER NOT NULL DEFAULT 0,
+    IdTipoIncasso VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IncassoTIKN   FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KVenditaDettT, NumRiga)
+);
+
+-- The e-invoice hub's invoices as sent (FEL: sales, a hub invoice per sales invoice KFattCliT and XML
+-- file KFattXML) and as received (FEA: purchases), each with its VAT summary per rate.
+CREATE TABLE FELFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattXML  INTEGER NOT NULL DEFAULT 0,
+    KFattCliT INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX FELFattureTeste_Fattura ON FELFattureTeste (KFattCliT);
+CREATE INDEX FELFattureTeste_XML ON FELFattureTeste (KFattXML);
+CREATE TABLE FELFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
+);
+CREATE TABLE FEAFattureTeste (
+    KFatturaT INTEGER NOT NULL PRIMARY KEY,
+    KFattForT INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE FEAFattRiepilogoIva (
+    KFatturaT      INTEGER NOT NULL,
+    Progressivo    INTEGER NOT NULL,
+    AliquotaIva    FLOAT NOT NULL DEFAULT 0,
+    Natura         VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile     FLOAT NOT NULL DEFAULT 0,
+    Imposta        FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KFatturaT, Progressivo)
+);
+
 -- The heads of the suite's documents, with the columns the CRM reads of them: the reference
 -- (causal, year, series, number, date) and the counterpart account.
 CREATE TABLE BolleCliTeste (
@@ -307,6 +467,35 @@ CREATE TABLE BolleCliTeste (
     PesoLordo       FLOAT NOT NULL DEFAULT 0,
     NumeroColli     INTEGER NOT NULL DEFAULT 0,
     NumContrassegno VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie       FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    Acconto          FLOAT NOT NULL DEFAULT 0,
+    Abbuono          FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse  SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate    SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1     FLOAT NOT NULL DEFAULT 0,
+    IdAgente2        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2     FLOAT NOT NULL DEFAULT 0,
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp   DATETIME,
+    DataFineComp     DATETIME,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -330,6 +519,39 @@ CREATE TABLE FattureCliTeste (
     KFattPFDef    INTEGER NOT NULL DEFAULT 0,
     -- The customer's row of the journal entry that posted the invoice.
     KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio            FLOAT NOT NULL DEFAULT 1,
+    DataPagamento     DATETIME,
+    Sconto1           FLOAT NOT NULL DEFAULT 0,
+    Sconto2           FLOAT NOT NULL DEFAULT 0,
+    Sconto3           FLOAT NOT NULL DEFAULT 0,
+    Sconto4           FLOAT NOT NULL DEFAULT 0,
+    Sconto5           FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento   FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto    FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo      FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie        FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15        FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso      FLOAT NOT NULL DEFAULT 0,
+    Acconto           FLOAT NOT NULL DEFAULT 0,
+    Abbuono           FLOAT NOT NULL DEFAULT 0,
+    ValoreContributo  FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso    SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli      SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse   SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate     SMALLINT NOT NULL DEFAULT 0,
+    IdListino         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1      FLOAT NOT NULL DEFAULT 0,
+    IdAgente2         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2      FLOAT NOT NULL DEFAULT 0,
+    FlDurata          SMALLINT NOT NULL DEFAULT 0,
+    IdDestinazioneAmm SMALLINT NOT NULL DEFAULT 0,
+    TotaleManodopera  FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp    DATETIME,
+    DataFineComp      DATETIME,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX FattureCliTeste_Conto ON FattureCliTeste (IdClienteTp, IdCliente, Anno);
@@ -352,6 +574,34 @@ CREATE TABLE OrdiniCliTeste (
     -- The project of the whole order; a suspended order (1) makes its projects suspended.
     IdProgetto    VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlSospeso     SMALLINT NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie       FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    Acconto          FLOAT NOT NULL DEFAULT 0,
+    Abbuono          FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolliEse  SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate    SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1     FLOAT NOT NULL DEFAULT 0,
+    IdAgente2        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2     FLOAT NOT NULL DEFAULT 0,
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -379,6 +629,25 @@ CREATE TABLE OfferteCliTeste (
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio           FLOAT NOT NULL DEFAULT 1,
+    DataPagamento    DATETIME,
+    Sconto1          FLOAT NOT NULL DEFAULT 0,
+    Sconto2          FLOAT NOT NULL DEFAULT 0,
+    Sconto3          FLOAT NOT NULL DEFAULT 0,
+    Sconto4          FLOAT NOT NULL DEFAULT 0,
+    Sconto5          FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo     FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15       FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
+    FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
+    FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
+    IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -399,7 +668,24 @@ CREATE TABLE BolleForTeste (
     KLettera      INTEGER NOT NULL DEFAULT 0,
     IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The date of the supplier's own document.
-    DataDocEsterno DATETIME
+    DataDocEsterno DATETIME,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    IdClienteFatt   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE INDEX BolleForTeste_Conto ON BolleForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureForTeste (
@@ -419,7 +705,27 @@ CREATE TABLE FattureForTeste (
     -- The date of the supplier's own document.
     DataDocEsterno DATETIME,
     -- The supplier's row of the journal entry that posted the invoice.
-    KMovConDoc    INTEGER NOT NULL DEFAULT 0
+    KMovConDoc    INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp  DATETIME,
+    DataFineComp    DATETIME
 );
 CREATE INDEX FattureForTeste_Conto ON FattureForTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE OrdiniForTeste (
@@ -436,6 +742,22 @@ CREATE TABLE OrdiniForTeste (
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
     FlStato       SMALLINT NOT NULL DEFAULT 0,
     KLettera      INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    IdClienteFatt   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniForTeste_Conto ON OrdiniForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -451,6 +773,20 @@ CREATE TABLE OfferteForTeste (
     IdDestinazione SMALLINT NOT NULL DEFAULT 0,
     IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
+    -- What the totals read of the head: exchange rate, payment start, discounts, expenses, agents, flags.
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    IdListino       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteForTeste_Conto ON OfferteForTeste (IdFornitoreTp, IdFornitore, Anno);
@@ -490,6 +826,25 @@ CREATE TABLE BolleCliRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
+    DataFineComp       DATETIME,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -516,6 +871,22 @@ CREATE TABLE FattureCliRighe (
     QuantitaSaldo DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The project the row is for.
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdListino          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlSospFattura      SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
+    DataFineComp       DATETIME,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -545,6 +916,22 @@ CREATE TABLE OrdiniCliRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    IdAgente1          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1       FLOAT NOT NULL DEFAULT 0,
+    IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione2       FLOAT NOT NULL DEFAULT 0,
+    FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -569,6 +956,20 @@ CREATE TABLE OfferteCliRighe (
     FattConvProd   FLOAT NOT NULL DEFAULT 1,
     IdVariante     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    QuantitaSal        DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
@@ -590,6 +991,18 @@ CREATE TABLE BolleForRighe (
     KBolleForR     INTEGER NOT NULL DEFAULT 0,
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -616,6 +1029,16 @@ CREATE TABLE FattureForRighe (
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     DataFineComp   DATETIME,
     KMovManodoperaR INTEGER NOT NULL DEFAULT 0,
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    FlSospFattura      SMALLINT NOT NULL DEFAULT 0,
+    DataInizioComp     DATETIME,
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -645,6 +1068,17 @@ CREATE TABLE OrdiniForRighe (
     -- The project the row is for and the unit of its quantity.
     IdProgetto     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    IdConto            VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (
@@ -665,6 +1099,16 @@ CREATE TABLE OfferteForRighe (
     KRDARifR      INTEGER NOT NULL DEFAULT 0,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the totals read of the row: VAT code, gross amount, discounts, account, centre, agents.
+    IdIva              VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo       FLOAT NOT NULL DEFAULT 0,
+    ImportoNN          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1            FLOAT NOT NULL DEFAULT 0,
+    Sconto2            FLOAT NOT NULL DEFAULT 0,
+    Sconto3            FLOAT NOT NULL DEFAULT 0,
+    Sconto4            FLOAT NOT NULL DEFAULT 0,
+    Sconto5            FLOAT NOT NULL DEFAULT 0,
+    FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, NumOrdine)
 );
 
@@ -848,6 +1292,87 @@ CREATE TABLE OfferteForTot (
     NumRata       INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteForT, TipoRecord, Progressivo)
 );
+CREATE TABLE VenditeDettTot (
+    KVenditaDettT INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KVenditaDettT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVBolleTot (
+    KBolleTT      INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KBolleTT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVFattureTot (
+    KFattureTT    INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    PRIMARY KEY (KFattureTT, TipoRecord, Progressivo)
+);
+CREATE TABLE CLVOrdiniTot (
+    KOrdTT        INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KOrdTT, TipoRecord, Progressivo)
+);
+
+-- The row types of the documents and their configuration per document type (an empty causal: every
+-- causal of the type). FlClasseRigo: 0 valued row, 1, 4 and 5 kinds of gift, 2 descriptive, 3 transfer;
+-- FlEscludiImporto 1: the row's value stays out of the totals, its commission base does not.
+CREATE TABLE TipiRigo (
+    TipoRigo   SMALLINT NOT NULL PRIMARY KEY,
+    DsTipoRigo VARCHAR(40) COLLATE NOCASE
+);
+CREATE TABLE TipiRigoCfg (
+    FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
+    FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
+    FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,
+    FlDistinta SMALLINT NOT NULL DEFAULT 0, FlProdotto SMALLINT NOT NULL DEFAULT 0,
+    FlVociRecSpesa SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0,
+    FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0,
+    BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT,
+    PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo)
+);
 
 -- The causals of the documents. FlTipoDocumento: the kind of invoice (1 invoice, 3 credit note, 12
 -- credit note of a fee; on the suppliers' side 1 invoice, 3 credit note, other kinds debit notes);
@@ -866,7 +1391,12 @@ CREATE TABLE CausaliFattCli (
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
     -- An invoice of the causal goes to a destination other than the account's own: a public-contract
     -- reference quoted on it must be the destination's.
-    FlRichiediDestDiversa SMALLINT NOT NULL DEFAULT 0
+    FlRichiediDestDiversa SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleCont   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoEmissione SMALLINT NOT NULL DEFAULT 0,
+    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -877,7 +1407,9 @@ CREATE TABLE CausaliBolleCli (
     IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
     Serie         SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -888,7 +1420,9 @@ CREATE TABLE CausaliOrdCli (
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlTipoEvasione SMALLINT NOT NULL DEFAULT 0,
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
-    FlAperto      SMALLINT NOT NULL DEFAULT 1
+    FlAperto      SMALLINT NOT NULL DEFAULT 1,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -897,7 +1431,9 @@ CREATE TABLE CausaliOffCli (
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     Serie         SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
-    FlScorporo    SMALLINT NOT NULL DEFAULT 0
+    FlScorporo    SMALLINT NOT NULL DEFAULT 0,
+    -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
 );
 CREATE TABLE CausaliFattFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -911,7 +1447,10 @@ CREATE TABLE CausaliFattFor (
     -- The centre, item and project the expenses of a purchase invoice of the causal go to.
     IdContoCCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdVoceCR VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdCommessa VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The accounting causal a purchase invoice of the causal is posted with (its EU-invoice flag
+    -- classifies the supplier's delivery notes and orders).
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleFor (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -976,6 +1515,113 @@ CREATE TABLE VMCollezioni (
     FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
     kPostIN        INTEGER NOT NULL DEFAULT 0,
     kTrasferimento INTEGER NOT NULL DEFAULT 0
+);
+
+-- Professional-fee invoicing: the service types (0 fee, 1 expense, 2 advance) the products are,
+-- the customers' social-security fund rates by date, and the fee notes with their rows and totals.
+CREATE TABLE PATipiPrestazioni (
+    IdTipoPrestazione VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoPrestazione VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlClasse          SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoRA      SMALLINT NOT NULL DEFAULT 0,
+    FlSoggettoCP      SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE PAAliquoteCPCli (
+    IdConto      VARCHAR(10) COLLATE NOCASE NOT NULL,
+    DataValidita DATETIME NOT NULL,
+    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0,
+    Aliquota     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdConto, DataValidita)
+);
+CREATE TABLE PAParcelleTeste (
+    KParcellaT      INTEGER NOT NULL PRIMARY KEY,
+    Anno            SMALLINT NOT NULL DEFAULT 0,
+    Numero          INTEGER NOT NULL DEFAULT 0,
+    DataDocumento   DATETIME,
+    IdClienteTp     VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente       VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Cambio          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdPagamento     VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Sconto1         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto2         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto3         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto4         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto5         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ScontoPagamento DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva01       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile01  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Iva01         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva02       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile02  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Iva02         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva03       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile03  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Iva03         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva04       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile04  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Iva04         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva05       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Imponibile05  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Iva05         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    TotImponibile   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    TotIVA          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    TotDocumento    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Onorari         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Spese           DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Anticipazioni   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Bollo           DOUBLE PRECISION NOT NULL DEFAULT 0,
+    CP              DOUBLE PRECISION NOT NULL DEFAULT 0,
+    DsCP            VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    TotRA           DOUBLE PRECISION NOT NULL DEFAULT 0,
+    DsRA            VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsIVA           VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    NettoPagare     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata01        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata02        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata03        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata04        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata05        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata06        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata07        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata08        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata09        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata10        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata11        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Rata12        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Scadenzario     TEXT
+);
+CREATE TABLE PAParcelleRighe (
+    KParcellaT  INTEGER NOT NULL,
+    NumRiga     INTEGER NOT NULL,
+    IdProdotto  VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto  VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    QuantitaOrd DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Prezzo      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto1     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto2     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto3     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto4     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Sconto5     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva       VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoNN   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (KParcellaT, NumRiga)
+);
+CREATE TABLE PAParcelleTot (
+    KParcellaT    INTEGER NOT NULL,
+    TipoRecord    VARCHAR(3) COLLATE NOCASE NOT NULL,
+    Progressivo   INTEGER NOT NULL,
+    Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
+    Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (KParcellaT, TipoRecord, Progressivo)
 );
 
 -- The application event log: the event codes and their entries.

@@ -589,7 +589,11 @@ CREATE TABLE Articoli (
     RicaricoMax DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The commission group the agents' table may rank, and the product's own commission.
     IdGruppoPrv   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Provvigione   DOUBLE PRECISION NOT NULL DEFAULT 0
+    Provvigione   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- 1: the product's sales bear withholding tax for customers subject to it.
+    FlApplicaRdA  SMALLINT NOT NULL DEFAULT 0,
+    -- The professional service type a fee invoice's row of the product is (PATipiPrestazioni).
+    IdTipoPrestazione VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

@@ -40,7 +40,13 @@ CREATE TABLE FattureAutTot (
     Progressivo   INTEGER NOT NULL,
     Codice        VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Importo1      FLOAT NOT NULL DEFAULT 0,
+    Importo2      FLOAT NOT NULL DEFAULT 0,
+    Importo3      FLOAT NOT NULL DEFAULT 0,
     Controvalore1 FLOAT NOT NULL DEFAULT 0,
+    Controvalore2 FLOAT NOT NULL DEFAULT 0,
+    Controvalore3 FLOAT NOT NULL DEFAULT 0,
+    Data          DATETIME,
+    NumRata       INTEGER NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattAutT, TipoRecord, Progressivo)
 );
 CREATE TABLE CausaliFattAut (

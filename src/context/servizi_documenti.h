@@ -1,15 +1,127 @@
 #pragma once
-// What the document-services module (the suite's "DMISBas") answers the business folders that
-// stand beside it. The module installs itself when it is created and takes itself away when
-// destroyed; until then ServiziDocumenti() is null and the callers do without.
+// What the documents library answers the business folders that stand beside it: the variants'
+// lookup of the document-services module and the document totals engine. The document-services
+// module installs itself when it is created and takes itself away when destroyed; until then
+// ServiziDocumenti() is null and the callers do without.
 
+#include "base/tdatetime.h"
+
+#include <QString>
+#include <array>
+
+class TDataSet;
+class TXDataSet;
 class TXlkTable;
+class TXQuery;
+// The VAT summary a document brings to be compared with the computed one.
+class TXDatiIvaTotDoc;
+
+// One instalment entered by hand.
+struct TElencoScadenze {
+    QString IdTipoMov; // schedule movement type
+    TDateTime Scadenza = 0;
+    double Rata = 0;
+    double Acconto = 0; // its share of the deductions
+    double Netto = 0;
+};
+
+// What a caller hands the totals engine: the first seven fields are the caller's (with
+// FlScadenzeVariabili, ElencoScadenze and DatiIvaDocumento, which it may preset); the engine's
+// header reading fills the others from the header.
+struct TXParam_TotaliDocs {
+    int FlTipoDocumento = 0;
+    TDataSet *DST = nullptr;      // header, positioned on the document
+    TXDataSet *DSR = nullptr;     // rows of the document
+    TDataSet *DSTotDoc = nullptr; // receives the header totals; null when none
+    TDataSet *DSTotali = nullptr; // the document's totals table; null when the totals are not stored
+    TXQuery *QAppo = nullptr;
+    int TipoOperazione = 0;
+
+    QString IdClienteTp;
+    QString IdCliente;
+    int IdDestinazione = 0;
+    QString IdCausale;
+    QString IdDivisa;
+    double Cambio = 0;    // document currency to accounting currency
+    double CambioDoc = 0; // as written in the header
+    TDateTime DataDoc = 0;
+    TDateTime DataDiv = 0; // the payment term runs from here
+    QString IdPagamento;
+    QString IdAgente1;
+    double ProvvAgente1 = 0;
+    QString IdAgente2;
+    double ProvvAgente2 = 0;
+    QString IdAgente3;
+    double ProvvAgente3 = 0;
+    // Percentages already carrying the company's discount sign.
+    double Sconto1 = 0;
+    double Sconto2 = 0;
+    double Sconto3 = 0;
+    double Sconto4 = 0;
+    double Sconto5 = 0;
+    double ScontoPag = 0;
+    double SpeseTrasporto = 0;
+    double SpeseImballo = 0;
+    double SpeseVarie = 0;
+    double SpeseArt15 = 0;
+    double SpeseIncasso = 0;
+    double Acconto = 0;
+    double Abbuono = 0;
+    double ValoreVoucher = 0;
+    double Arrotondamenti = 0;
+    double ScontoAPagare = 0;
+    double ValoreContributo = 0;
+    bool FlSpeseBolli = false;
+    bool FlSpeseIncasso = false;
+    bool FlSpeseBolliEse = false;
+    QString IdListino;
+    int FlTipoDoc = 0;
+    int FlScadVariate = 0;
+    double TotaleManodopera = 0;
+    TDateTime DataRicerca = 0; // fixed codes are looked up at this date
+    int FlDurata = 0;
+    int FlTipoRdA = 0;
+    double IncassoTicket = 0;
+    int DecDivisa = 0;
+    int DecLire = 0;
+    bool FlProvvigioniRigo = false;
+    bool FlAgentiRigo = false;
+    bool FlScontoProvv = false;
+    int TipoCalcoloProvv = 0;
+    bool FlScadenzeVariabili = false;
+    int FlTipoRipartizione = 0;
+    int FlGesDateCompetenza = 0;
+    int FlTipoIvaSpese = 0;
+    double BolloEsenzione = 0;
+    double MinBolloEsenzione = 0;
+    bool Scorporo = false; // prices include VAT
+    QString IdCausaleCont;
+    bool FlIvaManodopera = false;
+    bool FlNotaCredito = false;
+    int TipoEmissione = 0;
+    bool FlFatturaXML = false;
+    bool CalcolaScontoSuImportoLordo = false;
+    bool ArrotondaImportoScontoTesta = false;
+    int FlFattCEE = 0; // 2 reverse charge
+    QString IdEsclusione;
+    QString IdRicavoCliente;
+    int FlSoggettoRDA = 0;
+    int FlRaggFattura = 0;
+    std::array<TElencoScadenze, 81> ElencoScadenze{};
+    int KFatturaXML = 0;
+    TXDatiIvaTotDoc *DatiIvaDocumento = nullptr; // not owned
+};
 
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
     // The one-row lookup of the product variants by IdVariante (DsVariante among its columns).
     virtual TXlkTable *LkVarianti() = 0;
+    // The totals of a document (Flag: of what remains to be delivered); errors are raised. False
+    // when the rows did not fit the engine's tables or the totals were not stored.
+    virtual bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) = 0;
+    // The header's instalment text brought in line with the instalments; answers the change code.
+    virtual int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) = 0;
 };
 
 // Not owned; null removes them.

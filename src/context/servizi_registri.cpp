@@ -126,3 +126,9 @@ int CalcolaSaldiCF(const TCalcolaSaldiCF &Parametri, int TipoCFG)
 {
     return ServiziRegistri() ? ServiziRegistri()->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
 }
+
+QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione, TDateTime DataDocumento)
+{
+    return InstallatiRegistri ? InstallatiRegistri->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento)
+                              : QString();
+}

@@ -13,6 +13,7 @@ class QWidget;
 class TDataSet;
 class TXDatabase;
 struct TDatiListino;
+struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
@@ -46,6 +47,9 @@ public:
     // The row kinds without head discounts for withholdings, read for the company first asked:
     // emptied at each company initialisation.
     virtual void SvuotaListaTRRitDocs() {}
+    // Whether a row kind is kept out of the header discounts for withholdings (only while the
+    // company withholds on documents); false without registries.
+    virtual bool RitDocsTRScontiTesta(int /*TipoRigo*/) { return false; }
     // The rate of a currency at a date (TipoRic 0: that day's row only); both 0 without registries.
     virtual void LeggiCambio(const QString & /*IdDivisa*/, TDateTime /*DataTest*/, int /*TipoRic*/,
                              TDateTime &DataCambio, double &Cambio)
@@ -124,6 +128,22 @@ public:
     // The balance recalculation of an account: its result (0 or more done, -1 failed after a
     // message); nothing is recomputed without registries.
     virtual int CalcolaSaldiCF(const TCalcolaSaldiCF & /*Parametri*/, int /*TipoCFG*/) { return 0; }
+    // totals: withholding
+    // The withholding parameters of a kind (1 base, 2 additional) valid at a date: share and rate as
+    // percentages; ceiling, its kind and its date stay as the caller set them when no dated row
+    // applies. Without registries nothing is changed.
+    virtual void RDAAttivaLeggiParametri(TDateTime /*DataRicerca*/, int /*TipoRicerca*/, double & /*PercAss*/,
+                                         double & /*PercRit*/, double & /*Massimale*/, int & /*TipoCalcoloMassimale*/,
+                                         TDateTime & /*DataMassimale*/)
+    {
+    }
+    // Lowers a withholding base to what the year's ceiling leaves after the invoices already issued
+    // (0 when nothing is left); unchanged without registries.
+    virtual void RDACalcolaImponibile(int /*TipoRDA*/, double /*Massimale*/, int /*NumDec*/, int /*FlTipoCalcMassimale*/,
+                                      TDataSet * /*DsTestaDoc*/, double & /*TotaleImponibileRDA*/, int /*FlSoggettoRda*/,
+                                      int /*FlTipoRda*/, TDateTime /*DataMassimale*/)
+    {
+    }
     // Whether a VAT code is an export exemption of the kind: 1 needs a letter of intent, 2 the
     // intra-community kind; none without registries.
     virtual bool CheckTipoEsportazione(const QString & /*IdIva*/, int /*FlTipo*/) { return false; }
@@ -184,6 +204,26 @@ public:
     {
         return false;
     }
+    // totals engine
+    // Whether the document type is a sales document; false without registries.
+    virtual bool CheckIsDocumentoVendita(int /*FlTipoDocumento*/) { return false; }
+    // The OSS regime of a document's head (0 none, 1 OSS, 2 IOSS); 0 without registries.
+    virtual int GetTipoRegimeOSSDocumento(int /*TipoDocumento*/, TDataSet * /*DsTestaDoc*/) { return 0; }
+    // The VAT code a private EU customer's country takes in place of IdIva; unchanged without
+    // registries.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*Parametri*/, QString & /*IdIva*/) {}
+    // --- totals: header reading
+    // The e-invoice recipient code of an account's destination valid at the date; empty when there
+    // is none, and without registries.
+    virtual QString GetRecapitoPA(const QString & /*IdContoTp*/, const QString & /*IdConto*/, int /*IdDestinazione*/,
+                                  TDateTime /*DataDocumento*/)
+    {
+        return QString();
+    }
+    // --- totals: fee invoices
+    // A fixed text of the documents in the language (the base text when the language has none);
+    // empty without registries.
+    virtual QString LeggiVoce(int /*Voce*/, int /*Lingua*/) { return QString(); }
 };
 
 // Not owned; null removes them.
@@ -224,3 +264,5 @@ bool TestUbicazione(const QString &IdProdotto, int IdMagazzino, int FlArt);
 // Nothing happens when no registries are installed.
 void EseguiGestioneOrdiniClienti(qint64 KTesta);
 void EseguiGestioneDdtClienti(qint64 KTesta);
+// Empty when no registries are installed.
+QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione, TDateTime DataDocumento);

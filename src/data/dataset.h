@@ -117,6 +117,10 @@ public:
     explicit TDataSet(QObject *owner = nullptr);
     ~TDataSet() override;
 
+    // The component's free number: a writer marks with it what its change handlers should know
+    // (the totals engine sets -90 while it writes a header's collection expenses).
+    int Tag = 0;
+
     // --- fields
     const QList<TField *> &Fields() const { return FFields; }
     int FieldCount() const { return FFields.size(); }

@@ -1,6 +1,7 @@
 #include "documents/dmis_bas.h"
 
 #include "data/lookup_table.h"
+#include "documents/totals/totali_docs.h"
 
 #include <QPointer>
 
@@ -46,7 +47,15 @@ TXlkTable *TDMISBas::LkVarianti()
     return lk;
 }
 
+bool TDMISBas::CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) { return ::CalcolaTotaliDocs(Param, Flag); }
+
+int TDMISBas::ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param)
+{
+    return ::ImpostaScadenzario(Dataset, Param);
+}
+
 void RegistraClassiDocumenti()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISBas"), TDMISBas::staticMetaObject, false, false);
+    RegistraClassiTotali();
 }

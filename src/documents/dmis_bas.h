@@ -21,6 +21,9 @@ public:
 
     // Bound to the company connection on first use, opened when it is not.
     TXlkTable *LkVarianti() override;
+    // The process's totals engine.
+    bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) override;
+    int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) override;
 
     // The company connection: the one given, else the connections module's, else the context's.
     TXDatabase *Database() const;

@@ -64,6 +64,7 @@ public:
         if (FDMIBbas)
             FDMIBbas->SvuotaListaTRRitDocs();
     }
+    bool RitDocsTRScontiTesta(int TipoRigo) override { return FDMIBbas && FDMIBbas->RitDocsTRScontiTesta(TipoRigo); }
     void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio,
                      double &Cambio) override
     {
@@ -111,6 +112,12 @@ public:
         return FDMIBbas ? FDMIBbas->ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo)
                         : IServiziRegistri::ConvPrezzoProdotto(Prezzo, OldFatt, NewFatt, DecPrezzo);
     }
+    QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDestinazione,
+                          TDateTime DataDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento) : QString();
+    }
+    QString LeggiVoce(int Voce, int Lingua) override { return FDMIBbas ? FDMIBbas->LeggiVoce(Voce, Lingua) : QString(); }
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {
         if (FDMIBbas)
@@ -168,6 +175,21 @@ public:
     {
         return FDMIBbas ? FDMIBbas->CalcolaSaldiCF(Parametri, TipoCFG) : 0;
     }
+    void RDAAttivaLeggiParametri(TDateTime DataRicerca, int TipoRicerca, double &PercAss, double &PercRit,
+                                 double &Massimale, int &TipoCalcoloMassimale, TDateTime &DataMassimale) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RDAAttivaLeggiParametri(DataRicerca, TipoRicerca, PercAss, PercRit, Massimale,
+                                              TipoCalcoloMassimale, DataMassimale);
+    }
+    void RDACalcolaImponibile(int TipoRDA, double Massimale, int NumDec, int FlTipoCalcMassimale, TDataSet *DsTestaDoc,
+                              double &TotaleImponibileRDA, int FlSoggettoRda, int FlTipoRda,
+                              TDateTime DataMassimale) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->RDACalcolaImponibile(TipoRDA, Massimale, NumDec, FlTipoCalcMassimale, DsTestaDoc,
+                                           TotaleImponibileRDA, FlSoggettoRda, FlTipoRda, DataMassimale);
+    }
     bool Safe_SalvaDocumento(QWidget *F, const TXSalvaDocumento &SalvaDocumento) override
     {
         return FDMIBbas ? FDMIBbas->Safe_SalvaDocumento(F, SalvaDocumento)
@@ -199,6 +221,20 @@ public:
     bool CheckDataInSplitPayment(const QString &IdContoTp, const QString &IdConto, TDateTime DataElab) override
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
+    }
+    // totals engine
+    bool CheckIsDocumentoVendita(int FlTipoDocumento) override
+    {
+        return FDMIBbas && FDMIBbas->CheckIsDocumentoVendita(FlTipoDocumento);
+    }
+    int GetTipoRegimeOSSDocumento(int TipoDocumento, TDataSet *DsTestaDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTipoRegimeOSSDocumento(TipoDocumento, DsTestaDoc) : 0;
+    }
+    void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &Parametri, QString &IdIva) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaIdIvaClientePrivatoUE(Parametri, IdIva);
     }
 };
 TServiziBbas ServiziBbas;

@@ -5,6 +5,7 @@
 #include "base/fuso_orario_processo.h"
 #include "base/memoria_processo.h"
 #include "crm/registra_crm.h"
+#include "documents/totals/totali_docs.h"
 #include "platform/programmi.h"
 #include "reports/engine/componenti_report.h"
 #include "reports/engine/funzioni_report.h"
@@ -120,6 +121,8 @@ int EseguiKP7Lirra(int &argc, char *argv[])
     if (esito != TEsitoAvvio::Pronto)
         return esito == TEsitoAvvio::LoginRifiutato ? 0 : 1;
     const int codice = app.exec();
+    // The totals engine's datasets live on the company connection: it goes before the connections.
+    LiberaTotali();
     DimenticaModuliDati();
     return codice;
 }

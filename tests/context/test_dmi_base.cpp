@@ -198,7 +198,7 @@ TEST_F(Contesto, InitDatiDittaRiempieIRecordDellaDitta)
     EXPECT_EQ(servizi.Esercizio, QStringLiteral("2024"));
     EXPECT_TRUE(ApplConfig.FlMonetaConto);
     EXPECT_EQ(ApplConfig.NumScontiR, 3);
-    EXPECT_DOUBLE_EQ(ApplConfig.MinBolloItalia, 77.47);
+    EXPECT_DOUBLE_EQ(ApplConfig.MinBolloItalia, 1.5);
     EXPECT_EQ(ApplConfig.MaxRecordApertura, 500);
     EXPECT_EQ(ApplConfig.DivisaLire, QStringLiteral("LIT"));
     EXPECT_EQ(ApplConfig.DivisaEuro, QStringLiteral("EUR"));

@@ -34,10 +34,10 @@ class RigheDocumento : public ::testing::Test, public IContestoRigheDoc
     void SetUp() override
     {
         const QString file = CreaAziendaDiProva(dir, QStringLiteral(R"(
-CREATE TABLE TipiRigo (TipoRigo INTEGER NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo INTEGER NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Spesa'), (4, 'Omaggio'), (5, 'Non codificato'),
   (6, 'Prodotto bis');
-CREATE TABLE TipiRigoCfg (FlTipoDocumento INTEGER, IdCausale VARCHAR(4), TipoRigo INTEGER, FlClasseRigo INTEGER,
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento INTEGER, IdCausale VARCHAR(4), TipoRigo INTEGER, FlClasseRigo INTEGER,
   FlStampa INTEGER, FlEsportaOrd INTEGER, FlEsportaBol INTEGER, FlEsportaFat INTEGER, FlEsportaPak INTEGER,
   FlDistinta INTEGER, FlProdotto INTEGER, FlVociRecSpesa INTEGER, FlQuantita INTEGER, FlProvvigioni INTEGER,
   FlEscludiImporto INTEGER, BandaStampa INTEGER, TipoRigoD INTEGER, GestioneCampi TEXT);

@@ -227,7 +227,11 @@ class ScadenzePagamento : public ::testing::Test
   protected:
     void SetUp() override
     {
+        // The schema's terms give way to tables of the routine's columns alone, which may hold NULLs
+        // as a company of the suite may.
         QString sql = QStringLiteral(R"(
+DROP TABLE Pagamenti;
+DROP TABLE PagamentiD;
 CREATE TABLE Pagamenti (IdPagamento VARCHAR(4) NOT NULL PRIMARY KEY, DsPagamento VARCHAR(40),
   FlTipoScadenza INTEGER, GiornoFisso INTEGER, NumeroRate INTEGER, Periodicita INTEGER,
   Giorni1Scadenza INTEGER, FlCivile INTEGER);

@@ -7,10 +7,8 @@
 inline const char *const SQLDocumentiProva = R"(
 CREATE TABLE Divise (IdDivisa VARCHAR(3) NOT NULL PRIMARY KEY, DsDivisa VARCHAR(30));
 INSERT INTO Divise VALUES ('EUR', 'Euro'), ('USD', 'Dollaro USA');
-CREATE TABLE Pagamenti (IdPagamento VARCHAR(4) NOT NULL PRIMARY KEY, DsPagamento VARCHAR(40));
-INSERT INTO Pagamenti VALUES ('RD', 'Rimessa diretta'), ('RB', 'Ricevuta bancaria');
-CREATE TABLE ProtIva (Anno INTEGER NOT NULL, Serie SMALLINT NOT NULL, DsSerie VARCHAR(40), PRIMARY KEY (Anno, Serie));
-INSERT INTO ProtIva VALUES (2024, 1, 'Italia'), (2024, 2, '');
+INSERT INTO Pagamenti (IdPagamento, DsPagamento) VALUES ('RD', 'Rimessa diretta'), ('RB', 'Ricevuta bancaria');
+INSERT INTO ProtIva (Anno, Serie, DsSerie) VALUES (2024, 1, 'Italia'), (2024, 2, '');
 INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (0, 2024, 1, 'Sede'), (2, 2024, 1, 'Ordini');
 
 INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('C1', 'Rossi S.r.l.'), ('C2', 'Bianchi S.p.A.');

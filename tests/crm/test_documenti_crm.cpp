@@ -18,8 +18,7 @@ namespace
 // The suite's documents of a company: one head per type, the formats of their references and the
 // series' descriptions.
 const char *const SQLDocumenti = R"(
-CREATE TABLE ProtIva (Anno INTEGER NOT NULL, Serie SMALLINT NOT NULL, DsSerie VARCHAR(40), PRIMARY KEY (Anno, Serie));
-INSERT INTO ProtIva VALUES (2025, 1, 'Italia');
+INSERT INTO ProtIva (Anno, Serie, DsSerie) VALUES (2025, 1, 'Italia');
 INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (0, 2025, 2, 'Nord');
 INSERT INTO CfgRifDocs VALUES (1, 'FV', 2);
 INSERT INTO CfgRifDocs VALUES (0, '', 3);

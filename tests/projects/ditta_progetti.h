@@ -90,7 +90,7 @@ CREATE TABLE Clienti (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CL', IdConto VARCHA
     RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', IdStato SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO Clienti (IdConto, RagioneSociale, IdStato) VALUES ('C1', 'Rossi', 0), ('C2', 'Bianchi', 10), ('C3', 'Verdi', 3);
 -- What the demo company's own scripts make: the line types and the subcontractors' invoice heads.
-CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     TipoRigo SMALLINT NOT NULL, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0, PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo));
 CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DecValore SMALLINT NOT NULL DEFAULT 2,
     DecPrezzo SMALLINT NOT NULL DEFAULT 2);

@@ -79,10 +79,10 @@ INSERT INTO CausaliOrdFor (IdCausale, DsCausale, FlMinAcquisto) VALUES ('A1', 'S
     ('A2', 'Vincolante', 2);
 INSERT INTO CausaliOffFor (IdCausale, DsCausale, FlMinAcquisto) VALUES ('Q2', 'Offerta vincolante', 2);
 
-CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Recupero spese'), (5, 'Prodotto provvisorio'),
     (7, 'Omaggio'), (36, 'Contributo CONAI');
-CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL DEFAULT '',
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL DEFAULT '',
     TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
     FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
     FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0,

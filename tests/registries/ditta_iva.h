@@ -14,11 +14,6 @@ inline const char *SchemaIva = R"(
 UPDATE Nazioni SET FlMembroCEE = FlCEE;
 INSERT INTO Nazioni (IdNazione, Descrizione, CodiceISO, FlCEE, IdIso, FlMembroCEE, FlUtilizzo)
     VALUES ('BE', 'Belgio', 'BE', 1, 'BE', 1, 1);
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0, IdIvaOmaggioImp VARCHAR(3) NOT NULL DEFAULT '',
-    IdIvaOmaggioImpIva VARCHAR(3) NOT NULL DEFAULT '', FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
-    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0, FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
-    FlLiquidazione SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO AliquoteIVA (IdIva, Aliquota, IdIvaOmaggioImp, IdIvaOmaggioImpIva, FlUtilizzo, FlTipoEsportazione,
     FlTipoPlafond, FlLiquidazione) VALUES
 ('22', 22, '22O', '', 0, 0, 0, 0), ('10', 10, '', '10X', 0, 0, 0, 0), ('4', 4, '', '', 0, 0, 0, 0),
@@ -95,8 +90,6 @@ CREATE TABLE FattureAutTot (KFattAutT INTEGER NOT NULL, TipoRecord VARCHAR(3) NO
     Codice VARCHAR(8) NOT NULL DEFAULT '', Controvalore1 DECIMAL(18,2) NOT NULL DEFAULT 0);
 CREATE TABLE CLVFattureTeste (KFattureTT INTEGER NOT NULL PRIMARY KEY, IdCausale VARCHAR(3) NOT NULL DEFAULT '',
     FlContab SMALLINT NOT NULL DEFAULT 0);
-CREATE TABLE CLVFattureTot (KFattureTT INTEGER NOT NULL, TipoRecord VARCHAR(3) NOT NULL, Progressivo INTEGER NOT NULL,
-    Codice VARCHAR(8) NOT NULL DEFAULT '', Controvalore1 DECIMAL(18,2) NOT NULL DEFAULT 0);
 CREATE TABLE MovIvaT (KRegivaT INTEGER NOT NULL PRIMARY KEY, FlTipoDocumento SMALLINT NOT NULL DEFAULT 1);
 CREATE VIEW vTipiDocumentoFatture AS SELECT 1 AS FlTipoDocumento UNION ALL SELECT 3 UNION ALL SELECT 11
     UNION ALL SELECT 13 UNION ALL SELECT 21 UNION ALL SELECT 101;

@@ -48,9 +48,7 @@ CREATE TABLE ListiniCambi (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL, Data DAT
 INSERT INTO ListiniCambi VALUES ('USD', '2026-01-01 00:00:00', 1.08);
 CREATE TABLE OfferteSpeciali (IdProdotto VARCHAR(22) NOT NULL, DataInizio DATETIME NOT NULL, DataFine DATETIME NOT NULL);
 INSERT INTO OfferteSpeciali VALUES ('P2', '2026-03-01 00:00:00', '2026-03-31 00:00:00');
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0);
-INSERT INTO AliquoteIVA VALUES ('22', 'Ordinaria', 22), ('10', 'Ridotta', 10), ('N1', 'Non imponibile', 0);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Ordinaria', 22), ('10', 'Ridotta', 10), ('N1', 'Non imponibile', 0);
 CREATE TABLE TipiListino (IdListino VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsListino VARCHAR(50) NOT NULL DEFAULT '', FlTipoListino VARCHAR(1) NOT NULL DEFAULT 'V');
 INSERT INTO TipiListino VALUES ('L1', 'Vendita', 'V'), ('A1', 'Acquisto', 'A'), ('D1', 'Derivato', 'V'),

@@ -1,6 +1,7 @@
 // Accounts, counterparts and counters of the base-registries rules on a temporary company.
 #include "ditta_registri.h"
 
+#include "context/servizi_registri.h"
 #include "data/procedure_sqlite.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/controls/regole_tk.h"
@@ -181,6 +182,9 @@ TEST_F(ContiRegistri, EsercizioDellaDataEVociFisse)
     EXPECT_EQ(Modulo->LeggiVoce(2, 4), QStringLiteral("Pagina"));
     // A translation of a text that does not exist is no text.
     EXPECT_EQ(Modulo->LeggiVoce(3, 4), QString());
+    // The other folders read them through the registries' services.
+    ASSERT_NE(ServiziRegistri(), nullptr);
+    EXPECT_EQ(ServiziRegistri()->LeggiVoce(1, 4), QStringLiteral("Invoice"));
 }
 
 TEST_F(ContiRegistri, TipoDelContoUnoNessunoOScelto)

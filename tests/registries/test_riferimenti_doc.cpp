@@ -36,10 +36,8 @@ struct DittaDocumenti : ::testing::Test {
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, Schema() + QStringLiteral(R"(
-CREATE TABLE ProtIva (Anno INTEGER NOT NULL, Serie SMALLINT NOT NULL, DsSerie VARCHAR(40),
-                      PRIMARY KEY (Anno, Serie));
-INSERT INTO ProtIva VALUES (2025, 1, 'Italia');
-INSERT INTO ProtIva VALUES (2025, 2, '');
+INSERT INTO ProtIva (Anno, Serie, DsSerie) VALUES (2025, 1, 'Italia');
+INSERT INTO ProtIva (Anno, Serie, DsSerie) VALUES (2025, 2, '');
 INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (0, 2025, 1, 'Nord');
 INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, DsSerie) VALUES (1, 2025, 1, 'Non questa');
 )"));

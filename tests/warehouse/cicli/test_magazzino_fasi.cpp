@@ -771,7 +771,7 @@ namespace
 {
 
 const char *DatiOrdini = R"(
-CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT, IdCausale VARCHAR(3) NOT NULL DEFAULT '', TipoRigo SMALLINT,
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT, IdCausale VARCHAR(3) NOT NULL DEFAULT '', TipoRigo SMALLINT,
     FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,
     FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlEsportaBol) VALUES (22, 1, 0, 0), (22, 2, 2, 0),

@@ -350,7 +350,7 @@ TEST_F(ControlloMatricole, IlReportSulloSchermo)
 TEST_F(ControlloMatricole, PulsanteMatricole)
 {
     Esegui(QStringLiteral(
-        "CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL "
+        "CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL "
         "DEFAULT '', TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL "
         "DEFAULT 1, FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0, FlEsportaFat "
         "SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT 0, FlDistinta SMALLINT NOT NULL DEFAULT 0, "
@@ -358,7 +358,7 @@ TEST_F(ControlloMatricole, PulsanteMatricole)
         "NULL DEFAULT 0, FlProvvigioni SMALLINT NOT NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0, "
         "BandaStampa SMALLINT NOT NULL DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT, PRIMARY "
         "KEY (FlTipoDocumento, IdCausale, TipoRigo));"
-        "CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));"
+        "CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));"
         "INSERT INTO TipiRigo (TipoRigo) VALUES (1), (2), (3), (4), (5);"
         "INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlVociRecSpesa, FlQuantita) "
         "VALUES (0, 1, 0, 1, 0, 1), (0, 2, 2, 1, 0, 1), (0, 3, 0, 1, 1, 1), (0, 4, 0, 1, 0, 0), (0, 5, 0, 0, 0, 1);"

@@ -288,8 +288,8 @@ TEST_F(DettagliQuantita, ControlloDelleRighe)
 
 TEST_F(DettagliQuantita, ControlloOrdiniDaClienti)
 {
-    Esegui(QStringLiteral("CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY);\n"
-                          "CREATE TABLE TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL "
+    Esegui(QStringLiteral("CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY);\n"
+                          "CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) NOT NULL "
                           "DEFAULT '', TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa "
                           "SMALLINT NOT NULL DEFAULT 1, FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT "
                           "NULL DEFAULT 0, FlEsportaFat SMALLINT NOT NULL DEFAULT 0, FlEsportaPak SMALLINT NOT NULL DEFAULT "
@@ -297,7 +297,7 @@ TEST_F(DettagliQuantita, ControlloOrdiniDaClienti)
                           "SMALLINT NOT NULL DEFAULT 0, FlQuantita SMALLINT NOT NULL DEFAULT 0, FlProvvigioni SMALLINT NOT "
                           "NULL DEFAULT 0, FlEscludiImporto SMALLINT NOT NULL DEFAULT 0, BandaStampa SMALLINT NOT NULL "
                           "DEFAULT 0, TipoRigoD SMALLINT NOT NULL DEFAULT 0, GestioneCampi TEXT);\n"
-                          "INSERT INTO TipiRigo VALUES (1), (2);\n"
+                          "INSERT INTO TipiRigo (TipoRigo) VALUES (1), (2);\n"
                           "INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlProdotto) VALUES (12, 1, 1), (12, 2, 0);"));
     InizializzaCacheTipiRigoDoc();
     Locali(QStringLiteral("INSERT INTO Righe (KTesta, Contatore, TipoRigo, IdProdotto, IdMagazzino, QuantitaOrd, Stato) "

@@ -55,9 +55,9 @@ INSERT INTO MovImpegno (FlTipoDoc, KTestaDoc, KRigoDoc, IdProdotto, IdMagazzino,
 INSERT INTO LottiSaldi (IdProdotto, Variante, Gruppo, IdLotto, IdDimensioneD, Esercizio, IdMagazzino, Esistenza) VALUES
 ('BULL', 'V1', '', 'L1', '', 2026, 1, 0), ('BULL', 'V2', '', '', '', 2026, 5, 10), ('BULL', 'V3', '', '', '', 2026, 5, 10);
 INSERT INTO CLVEsistenzeArtFase (IdProdotto, IdFase, IdMagazzino, Esercizio, Esistenza) VALUES ('BULL', 'F1', 1, 2026, 4);
-CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione');
-CREATE TABLE TipiRigoCfg (
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (
     FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
     FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,

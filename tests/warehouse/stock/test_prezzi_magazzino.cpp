@@ -63,9 +63,7 @@ struct PrezziMagazzino : DittaMagazzino {
 CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsDivisa VARCHAR(30),
     DecValore SMALLINT NOT NULL DEFAULT 2, DecPrezzo SMALLINT NOT NULL DEFAULT 2);
 INSERT INTO Divise VALUES ('EUR', 'Euro', 2, 2), ('USD', 'Dollaro USA', 2, 3);
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0);
-INSERT INTO AliquoteIVA VALUES ('22', 'Ordinaria', 22), ('N1', 'Non imponibile', 0);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Ordinaria', 22), ('N1', 'Non imponibile', 0);
 INSERT INTO Magazzini (IdMagazzino, DsMagazzino, FlTipoMagazzino) VALUES (1, 'Sede', 0), (2, 'Filiale', 0),
     (9, 'Conto lavoro', 1);
 INSERT INTO Articoli (IdProdotto, DsProdotto) VALUES ('ABITO', 'Abito a taglie');

@@ -24,9 +24,7 @@ INSERT INTO CausaliMagScar (FlTipoDocumento, IdCausale, TipoRigo, IdCausaleMaga)
 CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsDivisa VARCHAR(30),
     DecValore SMALLINT NOT NULL DEFAULT 2, DecPrezzo SMALLINT NOT NULL DEFAULT 2);
 INSERT INTO Divise VALUES ('EUR', 'Euro', 2, 2);
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    Aliquota DOUBLE PRECISION NOT NULL DEFAULT 0);
-INSERT INTO AliquoteIVA VALUES ('22', 'Ordinaria', 22);
+INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Ordinaria', 22);
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BMAG', '01', 'FlGesPartite=2'),
     ('SFVB', '01', 'TipoRigoResoMerce=7');
 CREATE TABLE TestaDoc (KTesta INTEGER PRIMARY KEY, KBolleCliT INTEGER, KVenditaDettT INTEGER, ProtMagazzino INTEGER,
@@ -224,9 +222,9 @@ TEST_F(RigheMovimenti, MendeDelleRighe)
 TEST_F(RigheMovimenti, TipoRigoSenzaQuantita)
 {
     Esegui(QStringLiteral(R"(
-CREATE TABLE TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
+CREATE TABLE IF NOT EXISTS TipiRigo (TipoRigo SMALLINT NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (8, 'Addebito');
-CREATE TABLE TipiRigoCfg (
+CREATE TABLE IF NOT EXISTS TipiRigoCfg (
     FlTipoDocumento SMALLINT NOT NULL, IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     TipoRigo SMALLINT NOT NULL, FlClasseRigo SMALLINT NOT NULL DEFAULT 0, FlStampa SMALLINT NOT NULL DEFAULT 1,
     FlEsportaOrd SMALLINT NOT NULL DEFAULT 0, FlEsportaBol SMALLINT NOT NULL DEFAULT 0,

@@ -1,0 +1,877 @@
+#include "documents/totals/totali_tabella.h"
+#include "documents/totals/totali_docs.h"
+
+#include "base/errori.h"
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "context/routine_numeriche.h"
+#include "context/scadenze_pagamento.h"
+#include "context/servizi_contabilita.h"
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "data/lookup_table.h"
+#include "data/query.h"
+#include "data/sql_testo.h"
+#include "data/valori_campo.h"
+#include "data/xdataset.h"
+#include "ui/forms/messaggi.h"
+
+#include <QHash>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+// The totals table of a document: the single-record writer (write, update when changed, delete,
+// delete from a sequence number on), the writer of every record of a calculation, and the storing
+// step of the calculation, which runs in one transaction so that a failure never leaves half the
+// records of a document.
+
+namespace
+{
+
+const TTabellaTotaliDoc TabelleTotaliDoc[] = {
+    {0, "BolleCliTot", "KBolleCliT", true},        {1, "FattureCliTot", "KFattCliT", true},
+    {2, "OrdiniCliTot", "KOrdiniCliT", false},     {4, "OfferteCliTot", "KOfferteCliT", false},
+    {6, "VenditeDettTot", "KVenditaDettT", false}, {10, "BolleForTot", "KBolleForT", true},
+    {11, "FattureForTot", "KFattForT", true},      {12, "OrdiniForTot", "KOrdiniForT", false},
+    {13, "FattureAutTot", "KFattAutT", false},     {14, "OfferteForTot", "KOfferteForT", false},
+    {20, "CLVBolleTot", "KBolleTT", false},        {21, "CLVFattureTot", "KFattureTT", true},
+    {22, "CLVOrdiniTot", "KOrdTT", false},         {101, "PAParcelleTot", "KParcellaT", false},
+};
+
+const struct {
+    const char *TipoNonValido = "Documento non valido in funzione calcolo totali";
+    const char *SpeseTrasporto =
+        "Non è stato definito il conto fisso di riferimento per le spese di trasporto";
+    const char *SpeseImballo = "Non è stato definito il conto fisso di riferimento per le spese di imballo";
+    const char *SpeseIncasso = "Non è stato definito il conto fisso di riferimento per le spese di incasso";
+    const char *SpeseArt15 = "Non è stato definito il conto fisso di riferimento per le spese articolo 15";
+    const char *IvaVuota =
+        "Attenzione è presente un codice IVA vuoto: controllare codice IVA spese Art. 15 nei codici fissi";
+    const char *SenzaTabella = "Tabella dei totali non disponibile";
+    const char *SenzaQuery = "Query di appoggio dei totali non disponibile";
+} TestiTabella;
+
+const QString CRLF = QStringLiteral("\r\n");
+
+void AvvisoTabella(const QString &testo)
+{
+    MostraMessaggio(testo, mtWarning, mbOK);
+}
+
+bool LatoAcquistiTabella(int tipo)
+{
+    return tipo == 10 || tipo == 11 || tipo == 13 || tipo == 21;
+}
+
+int ConfigTabella(const char *modulo, const char *numero, const char *chiave)
+{
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
+                                                   QLatin1String(chiave), 0)
+                       : 0;
+}
+
+int InteroTestaTabella(TDataSet *ds, const char *nome)
+{
+    const TField *f = ds ? ds->FindField(QLatin1String(nome)) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+TDateTime DataTestaTabella(TDataSet *ds, const char *nome)
+{
+    const TField *f = ds ? ds->FindField(QLatin1String(nome)) : nullptr;
+    return f && !f->IsNull() ? f->AsDateTime() : 0;
+}
+
+double NumeroTot(const TDataSet *ds, const char *nome)
+{
+    const TField *f = ds->FieldByName(QLatin1String(nome));
+    return f->IsNull() ? 0 : f->AsFloat();
+}
+
+TDateTime DataTot(const TDataSet *ds, const char *nome)
+{
+    const TField *f = ds->FieldByName(QLatin1String(nome));
+    return f->IsNull() ? 0 : f->AsDateTime();
+}
+
+void ScriviDataTot(TDataSet *ds, const char *nome, TDateTime valore)
+{
+    TField *f = ds->FieldByName(QLatin1String(nome));
+    // A record without a date keeps the column empty, as the suite's programs leave it.
+    if (valore == 0)
+        f->Clear();
+    else
+        f->SetAsDateTime(valore);
+}
+
+// The last day of the date's month.
+TDateTime FineMeseTabella(TDateTime data)
+{
+    if (data == 0)
+        return 0;
+    int anno = 0, mese = 0, giorno = 0;
+    DecodeDate(data, anno, mese, giorno);
+    return EncodeDate(anno, mese, DaysInAMonth(anno, mese));
+}
+
+// The records of one document in its totals table, as the writer found them and left them.
+struct TRecordMemorizzati {
+    bool Attivo = false;
+    bool Competenza = false;
+    QHash<QString, TKRigoTotali> Righe;
+
+    static QString Chiave(const QString &tipo, int progressivo)
+    {
+        // The code column ignores case, as the table's key does.
+        return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
+    }
+
+    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
+    {
+        Competenza = t.Competenza;
+        q.Close();
+        q.SetSQL(
+            QStringList{QStringLiteral("SELECT * FROM ") + tabella,
+                        QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
+        q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            TKRigoTotali r;
+            r.TipoRecord = q.FieldByName(QStringLiteral("TipoRecord"))->AsString();
+            r.Progressivo = q.FieldByName(QStringLiteral("Progressivo"))->AsInteger();
+            r.Codice = q.FieldByName(QStringLiteral("Codice"))->AsString();
+            r.Importo1 = NumeroTot(&q, "Importo1");
+            r.Importo2 = NumeroTot(&q, "Importo2");
+            r.Importo3 = NumeroTot(&q, "Importo3");
+            r.Controvalore1 = NumeroTot(&q, "Controvalore1");
+            r.Controvalore2 = NumeroTot(&q, "Controvalore2");
+            r.Controvalore3 = NumeroTot(&q, "Controvalore3");
+            r.Data = DataTot(&q, "Data");
+            r.NumRata = int(NumeroTot(&q, "NumRata"));
+            if (Competenza) {
+                r.DataInizio = DataTot(&q, "DataInizio");
+                r.DataFine = DataTot(&q, "DataFine");
+            }
+            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+        }
+        q.Close();
+        Attivo = true;
+    }
+
+    // True when writing the record would change nothing.
+    bool Inutile(const TKRigoTotali &r, bool elimina) const
+    {
+        if (!Attivo)
+            return false;
+        const auto i = Righe.constFind(Chiave(r.TipoRecord, r.Progressivo));
+        if (i == Righe.constEnd())
+            return elimina;
+        if (elimina)
+            return false;
+        const TKRigoTotali &m = *i;
+        return m.Codice == r.Codice && m.Importo1 == r.Importo1 && m.Importo2 == r.Importo2 &&
+               m.Importo3 == r.Importo3 && m.Controvalore1 == r.Controvalore1 &&
+               m.Controvalore2 == r.Controvalore2 && m.Controvalore3 == r.Controvalore3 && m.Data == r.Data &&
+               m.NumRata == r.NumRata &&
+               (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
+    }
+
+    void Scritto(const TKRigoTotali &r, bool elimina)
+    {
+        if (!Attivo)
+            return;
+        if (elimina)
+            Righe.remove(Chiave(r.TipoRecord, r.Progressivo));
+        else
+            Righe.insert(Chiave(r.TipoRecord, r.Progressivo), r);
+    }
+
+    bool EsisteDa(const QString &tipo, int progressivo) const
+    {
+        for (const TKRigoTotali &r : Righe)
+            if (r.Progressivo >= progressivo && r.TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    void EliminatiDa(const QString &tipo, int progressivo)
+    {
+        if (!Attivo)
+            return;
+        for (auto i = Righe.begin(); i != Righe.end();)
+            if (i->Progressivo >= progressivo && i->TipoRecord.compare(tipo, Qt::CaseInsensitive) == 0)
+                i = Righe.erase(i);
+            else
+                ++i;
+    }
+};
+
+} // namespace
+
+const TTabellaTotaliDoc *TabellaTotaliDoc(int FlTipoDocumento)
+{
+    for (const TTabellaTotaliDoc &t : TabelleTotaliDoc)
+        if (t.FlTipoDocumento == FlTipoDocumento)
+            return &t;
+    return nullptr;
+}
+
+QString ChiaveLocateTotali(const TTabellaTotaliDoc &t)
+{
+    return QLatin1String(t.Chiave) + QStringLiteral(";TipoRecord;Progressivo");
+}
+
+bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &Rigo,
+                                             bool EliminaRecord, bool EliminaDaProgressivo)
+{
+    const TTabellaTotaliDoc *t = TabellaTotaliDoc(Rigo.FlTipoDocumento);
+    if (!t) {
+        AvvisoTabella(RifDocumento + QString::fromUtf8(TestiTabella.TipoNonValido));
+        return false;
+    }
+    TDataSet *ds = P.DSTotali;
+    const QString chiave = QLatin1String(t->Chiave);
+    try {
+        if (!ds)
+            throw EXError(QString::fromUtf8(TestiTabella.SenzaTabella));
+        if (EliminaDaProgressivo) {
+            if (auto *ct = dynamic_cast<TXClientTable *>(ds)) {
+                TXQuery *q = P.QAppo;
+                if (!q)
+                    throw EXError(QString::fromUtf8(TestiTabella.SenzaQuery));
+                q->Close();
+                q->SetSQL(QStringList{
+                    QStringLiteral("DELETE FROM ") + ct->XTableName(),
+                    QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(Rigo.KDoc),
+                    QStringLiteral("AND TipoRecord = ") + QuotedStrN(Rigo.TipoRecord),
+                    QStringLiteral("AND Progressivo >= ") + QString::number(Rigo.Progressivo),
+                });
+                q->ExecSQL();
+            } else {
+                QString codice = Rigo.TipoRecord;
+                codice.replace(QLatin1Char('\''), QStringLiteral("''"));
+                ds->SetFilter(chiave + QStringLiteral(" = ") + QString::number(Rigo.KDoc) +
+                              QStringLiteral(" AND TipoRecord = '") + codice +
+                              QStringLiteral("' AND Progressivo >= ") + QString::number(Rigo.Progressivo));
+                ds->SetFiltered(true);
+                try {
+                    while (!ds->IsEmpty()) {
+                        ds->First();
+                        ds->Delete();
+                    }
+                } catch (...) {
+                    ds->SetFiltered(false);
+                    throw;
+                }
+                ds->SetFiltered(false);
+            }
+            return true;
+        }
+
+        const bool trovato = ds->Locate(ChiaveLocateTotali(*t),
+                                        QVariantList{Rigo.KDoc, Rigo.TipoRecord, Rigo.Progressivo}, {});
+        if (EliminaRecord) {
+            if (trovato)
+                ds->Delete();
+            return true;
+        }
+        if (trovato) {
+            bool uguale = ds->FieldByName(QStringLiteral("Codice"))->AsString() == Rigo.Codice &&
+                          NumeroTot(ds, "Importo1") == Rigo.Importo1 &&
+                          NumeroTot(ds, "Importo2") == Rigo.Importo2 &&
+                          NumeroTot(ds, "Importo3") == Rigo.Importo3 &&
+                          NumeroTot(ds, "Controvalore1") == Rigo.Controvalore1 &&
+                          NumeroTot(ds, "Controvalore2") == Rigo.Controvalore2 &&
+                          NumeroTot(ds, "Controvalore3") == Rigo.Controvalore3 &&
+                          DataTot(ds, "Data") == Rigo.Data && NumeroTot(ds, "NumRata") == Rigo.NumRata;
+            if (uguale && t->Competenza)
+                uguale =
+                    DataTot(ds, "DataInizio") == Rigo.DataInizio && DataTot(ds, "DataFine") == Rigo.DataFine;
+            if (uguale)
+                return true;
+            ds->Edit();
+        } else {
+            ds->Append();
+            ds->FieldByName(chiave)->SetAsInteger(Rigo.KDoc);
+            ds->FieldByName(QStringLiteral("TipoRecord"))->SetAsString(Rigo.TipoRecord);
+            ds->FieldByName(QStringLiteral("Progressivo"))->SetAsInteger(Rigo.Progressivo);
+        }
+        ds->FieldByName(QStringLiteral("Codice"))->SetAsString(Rigo.Codice);
+        ds->FieldByName(QStringLiteral("Importo1"))->SetAsFloat(Rigo.Importo1);
+        ds->FieldByName(QStringLiteral("Importo2"))->SetAsFloat(Rigo.Importo2);
+        ds->FieldByName(QStringLiteral("Importo3"))->SetAsFloat(Rigo.Importo3);
+        ds->FieldByName(QStringLiteral("Controvalore1"))->SetAsFloat(Rigo.Controvalore1);
+        ds->FieldByName(QStringLiteral("Controvalore2"))->SetAsFloat(Rigo.Controvalore2);
+        ds->FieldByName(QStringLiteral("Controvalore3"))->SetAsFloat(Rigo.Controvalore3);
+        ScriviDataTot(ds, "Data", Rigo.Data);
+        ds->FieldByName(QStringLiteral("NumRata"))->SetAsInteger(Rigo.NumRata);
+        if (t->Competenza) {
+            ScriviDataTot(ds, "DataInizio", Rigo.DataInizio);
+            ScriviDataTot(ds, "DataFine", Rigo.DataFine);
+        }
+        ds->Post();
+        return true;
+    } catch (const std::exception &e) {
+        // A pending edit would be posted by whoever touches the dataset next.
+        try {
+            if (ds && (ds->State() == dsEdit || ds->State() == dsInsert))
+                ds->Cancel();
+        } catch (...) {
+        }
+        AvvisoTabella(RifDocumento + TestoEccezione(e));
+        return false;
+    }
+}
+
+bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool Flag)
+{
+    TXParam_TotaliDocs P = Param;
+    if (P.TipoOperazione == 2)
+        return true;
+    const int tipo = P.FlTipoDocumento;
+    const int dec = P.DecDivisa;
+    TKDati_TotaliDocs &d = CDati;
+
+    // The VAT competence date, which dates the expenses' competence periods.
+    TDateTime dataComp = 0;
+    {
+        IServiziContabilita *contabilita = ServiziContabilita();
+        IDMIBCge *cge = contabilita ? contabilita->Cge() : nullptr;
+        const int anno = InteroTestaTabella(P.DST, "AnnoCompIva");
+        const int mese = InteroTestaTabella(P.DST, "MeseCompIva");
+        if ((tipo == 0 || tipo == 1) && ConfigTabella("SVEN", "01", "FlDateComp") != 0) {
+            if (cge)
+                dataComp = cge->AssegnaDataCompetenzaVendite(P.DataDoc, P.DataDoc, anno, mese);
+        } else if (((tipo == 10 || tipo == 11 || tipo == 13) &&
+                    ConfigTabella("SACQ", "01", "FlDateComp") != 0) ||
+                   (tipo == 21 && ConfigTabella("SCLV", "01", "FlDateComp") != 0)) {
+            if (cge)
+                dataComp = cge->AssegnaDataCompetenzaAcquisti(
+                    P.DataDoc, DataTestaTabella(P.DST, "DataDocumento"), anno, mese, P.FlFattCEE);
+        }
+    }
+
+    auto rigo = [&](const char *codice, int progressivo) {
+        TKRigoTotali r;
+        InizializzaRigoTotali(P, r, QLatin1String(codice), progressivo);
+        return r;
+    };
+    // The document's records as stored, read once: a record found equal, a removal of what is not
+    // there and a deletion with nothing beyond it need no statement each.
+    TRecordMemorizzati presenti;
+    const TTabellaTotaliDoc *tabella = TabellaTotaliDoc(tipo);
+    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && P.QAppo && tabella) {
+        const int kdoc = rigo("TDC", 1).KDoc;
+        presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+    }
+    auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) {
+        if (presenti.Inutile(r, elimina))
+            return true;
+        if (!ScriviRigoTotali(P, r, elimina, false))
+            return false;
+        presenti.Scritto(r, elimina);
+        return true;
+    };
+    auto eliminaDa = [&](const char *codice, int progressivo) {
+        if (presenti.Attivo && !presenti.EsisteDa(QLatin1String(codice), progressivo))
+            return true;
+        if (!ScriviRigoTotali(P, rigo(codice, progressivo), false, true))
+            return false;
+        presenti.EliminatiDa(QLatin1String(codice), progressivo);
+        return true;
+    };
+    // Rule C: the counter-value converted at the document's rate.
+    auto cv = [&](double importo) {
+        return MovimentoInDivisa ? Arrotonda(P.DecLire, importo * P.Cambio) : importo;
+    };
+    // Rule D: the stored counter-value only for a foreign-currency document.
+    auto cvd = [&](double importo, double controvalore) {
+        return MovimentoInDivisa ? controvalore : importo;
+    };
+    auto tre = [&](TKRigoTotali &r, double a, double b, double c) {
+        r.Importo1 = a;
+        r.Importo2 = b;
+        r.Importo3 = c;
+        r.Controvalore1 = cv(a);
+        r.Controvalore2 = cv(b);
+        r.Controvalore3 = cv(c);
+    };
+    auto scriviTre = [&](const char *codice, int progressivo, double a, double b, double c) {
+        TKRigoTotali r = rigo(codice, progressivo);
+        tre(r, a, b, c);
+        return scrivi(r);
+    };
+    auto merce = [&](int base) {
+        const double lordo = P.Scorporo ? d.TotaleMerceLordo : d.TotaleMerce;
+        if (!scriviTre("TML", base, d.TotaleMerce, d.TotaleMerceNoSCT, d.TotaleMerce - d.TotaleMerceNoSCT) ||
+            !scriviTre("TML", base + 10, lordo, d.TotaleMerceNoSCT, lordo - d.TotaleMerceNoSCT))
+            return false;
+        for (int gruppo = 0; gruppo < 2; ++gruppo) {
+            const char *codice = gruppo == 0 ? "TMN" : "TMF";
+            const int k = gruppo * 3;
+            const auto &lordi = P.Scorporo ? d.ImpLordo : d.ImpNetto;
+            if (!scriviTre(codice, base, d.ImpNetto[k], d.ImpNetto[k + 1], d.ImpNetto[k + 2]) ||
+                !scriviTre(codice, base + 10, lordi[k], lordi[k + 1], lordi[k + 2]))
+                return false;
+        }
+        return true;
+    };
+    auto totaleDocumento = [&](int progressivo) {
+        TKRigoTotali r = rigo("TDC", progressivo);
+        r.Importo1 = d.TotaleDocumento;
+        r.Controvalore1 = d.CVTotaleDocumento;
+        return scrivi(r);
+    };
+    auto totaleImponibile = [&](int progressivo) {
+        TKRigoTotali r = rigo("TII", progressivo);
+        r.Importo1 = d.TotaleImponibile;
+        r.Importo2 = d.TotaleIva;
+        r.Importo3 = d.TotaleIvaOmaggi;
+        r.Controvalore1 = d.CVTotaleImponibile;
+        r.Controvalore2 = d.CVTotaleIva;
+        r.Controvalore3 = d.CVTotaleIvaOmaggi;
+        return scrivi(r);
+    };
+    auto iva = [&](const char *codice, int progressivo, const TKIva_TotaliDocs &v) {
+        TKRigoTotali r = rigo(codice, progressivo);
+        r.Codice = v.IdIva;
+        r.Importo1 = v.Imponibile;
+        r.Importo2 = v.ImportoIva;
+        r.Importo3 = v.Omaggio;
+        r.Controvalore1 = cvd(v.Imponibile, v.CVImponibile);
+        r.Controvalore2 = cvd(v.ImportoIva, v.CVIva);
+        r.Controvalore3 = cvd(v.Omaggio, v.CVOmaggi);
+        return scrivi(r);
+    };
+
+    // Residual block: what remains to be delivered; with the Flag nothing else is written.
+    if ((tipo == 0 || tipo == 2 || tipo == 4 || tipo == 10 || tipo == 12) &&
+        (P.TipoOperazione == 0 || Flag)) {
+        if (!totaleDocumento(101) || !totaleImponibile(101) || !merce(101))
+            return false;
+        for (int i = 0; i < d.MaxIva; ++i)
+            if (!iva("IVD", 101 + i, d.VIva[i]))
+                return false;
+        if (!eliminaDa("IVD", 101 + d.MaxIva))
+            return false;
+        if (Flag)
+            return true;
+    }
+
+    // Document block.
+    if (!scriviTre("TVD", 1, d.TotaleRigheBollo, d.TotaleOmaggi, d.TotaleCessioni) || !merce(1) ||
+        !scriviTre("TPA", 1, d.TotaleProdotti, d.TotaleNoProdotti, 0))
+        return false;
+
+    const bool acquisti = LatoAcquistiTabella(tipo);
+    const bool bolliVirtuali = tipo == 1 && P.FlFatturaXML && !ContoBolliVirtuali.isEmpty();
+    auto competenza = [&](TKRigoTotali &r) {
+        if (dataComp > 0) {
+            r.DataInizio = dataComp;
+            r.DataFine = FineMeseTabella(dataComp);
+        }
+    };
+    auto spesa = [&](TKRigoTotali &r, const char *conto, const char *testo) {
+        r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
+                                   P.IdCausaleCont);
+        if ((tipo == 1 || acquisti) && r.Codice.isEmpty() && ConfrontaValori(dec, r.Importo1, 0) != 0)
+            AvvisoTabella(RifDocumento + CRLF + QString::fromUtf8(testo));
+        competenza(r);
+        return scrivi(r, r.Importo1 == 0);
+    };
+    {
+        TKRigoTotali r = rigo("SPT", 1);
+        r.Importo1 = d.SpeseTrasporto;
+        r.Importo2 = d.SpeseTrasporto_IvaInd;
+        r.Controvalore1 = d.CVSpeseTrasporto;
+        r.Controvalore2 = d.CVSpeseTrasporto_IvaInd;
+        if (!spesa(r, "IdSpTrasporto", TestiTabella.SpeseTrasporto))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("SPI", 1);
+        r.Importo1 = d.SpeseImballo;
+        r.Importo2 = d.SpeseImballo_IvaInd;
+        r.Controvalore1 = d.CVSpeseImballo;
+        r.Controvalore2 = d.CVSpeseImballo_IvaInd;
+        if (!spesa(r, "IdSpImballo", TestiTabella.SpeseImballo))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("SPV", 1);
+        r.Importo1 = d.SpeseVarie + d.SpeseIncassoNR;
+        r.Importo2 = d.SpeseVarie_IvaInd + d.SpeseIncasso_IvaInd;
+        r.Controvalore1 = d.CVSpeseVarie + d.CVSpeseIncassoNR;
+        r.Controvalore2 = d.CVSpeseVarie_IvaInd + d.CVSpeseIncasso_IvaInd;
+        if (!spesa(r, "IdSpIncasso", TestiTabella.SpeseIncasso))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("SPE", 1);
+        r.Importo1 = d.SpeseArt15 + d.BolloEsenzione;
+        r.Controvalore1 = d.CVSpeseArt15 + d.CVBolloEsenzione;
+        if (bolliVirtuali) {
+            r.Importo2 = d.SpeseArt15;
+            r.Importo3 = d.BolloEsenzione;
+            r.Controvalore2 = d.CVSpeseArt15;
+            r.Controvalore3 = d.CVBolloEsenzione;
+        }
+        if (!spesa(r, "IdSpArt15", TestiTabella.SpeseArt15))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("SPX", 1);
+        if (bolliVirtuali) {
+            r.Codice = ContoBolliVirtuali;
+            r.Importo1 = d.BolloEsenzione;
+            r.Controvalore1 = d.CVBolloEsenzione;
+            competenza(r);
+        }
+        if (!scrivi(r, r.Importo1 == 0))
+            return false;
+    }
+
+    const bool ritenuta = tipo == 0 || tipo == 1 || tipo == 2 || tipo == 4 || tipo == 101;
+    if (ritenuta) {
+        const double cvRitenuta = cv(d.TotaleRda);
+        if (!scriviTre("TDN", 1, d.TotaleImponibileRDA, d.TotaleRda,
+                       Arrotonda(dec, d.TotaleDocumento - d.TotaleRda)))
+            return false;
+        // The shares' counter-values add up to the withholding's: the cent goes on the first.
+        std::vector<double> quoteCV(std::max(d.MaxRate, 0));
+        double somma = 0;
+        for (int i = 0; i < d.MaxRate; ++i) {
+            quoteCV[i] = cv(d.VRateRDA[i]);
+            somma += quoteCV[i];
+        }
+        if (d.MaxRate > 0 && ConfrontaValori(P.DecLire, somma, cvRitenuta) != 0)
+            quoteCV[0] += cvRitenuta - somma;
+        for (int i = 0; i < d.MaxRate; ++i) {
+            TKRigoTotali r = rigo("SCN", i + 1);
+            r.Importo1 = d.VRateRDA[i];
+            r.Controvalore1 = quoteCV[i];
+            r.NumRata = i + 1;
+            if (!scrivi(r))
+                return false;
+        }
+        if (!eliminaDa("SCN", d.MaxRate + 1) ||
+            !scriviTre("TDN", 2, d.TotaleImponibileRDABase, d.TotaleRdaBase, 0) ||
+            !scriviTre("TDN", 3, d.TotaleImponibileRDAAgg, d.TotaleRdaAgg, 0))
+            return false;
+    }
+
+    if (!totaleImponibile(1))
+        return false;
+    if (tipo == 6 && !scriviTre("TII", 201, -d.TotaleImponibileTIK, -d.TotaleIvaTIK, 0))
+        return false;
+    {
+        TKRigoTotali r = rigo("TIC", 1);
+        r.Importo1 = d.TotaleIvaRC;
+        r.Controvalore1 = d.CVTotaleIvaRC;
+        if (!scrivi(r))
+            return false;
+    }
+
+    // Agents: the account and the commission kind come from the agent's registry.
+    TXlkTable *agenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAgenti")) : nullptr;
+    for (int i = 0; i < d.MaxProvv; ++i) {
+        TKProvv_TotaliDocs &v = d.VProvv[i];
+        TKRigoTotali r = rigo("TIP", i + 1);
+        if (agenti) {
+            if (!agenti->Active())
+                agenti->Open();
+            if (agenti->Locate(QStringLiteral("IdAgente"), v.IdAgente, {})) {
+                r.Codice = TestoCampo(agenti, QStringLiteral("IdConto"));
+                if (agenti->FindField(QStringLiteral("FlTipoProvvig")))
+                    v.TipoProvv = InteroCampo(agenti, QStringLiteral("FlTipoProvvig"));
+            }
+        }
+        r.Importo1 = v.Imponibile;
+        r.Importo2 = v.Provvigioni;
+        r.Importo3 = v.Perc;
+        r.Controvalore1 = cv(v.Imponibile);
+        r.Controvalore2 = cv(v.Provvigioni);
+        if (!scrivi(r))
+            return false;
+    }
+    if (!eliminaDa("TIP", d.MaxProvv + 1))
+        return false;
+
+    {
+        TKRigoTotali r = rigo("TAA", 1);
+        r.Importo1 = d.TotaleAcconti - d.TotaleAbbuoni - d.TotValoreVoucher;
+        r.Importo2 = d.TotaleAbbuoni;
+        r.Importo3 = d.TotValoreVoucher;
+        r.Controvalore1 = d.CVTotaleAcconti - d.CVTotaleAbbuoni - d.CVTotValoreVoucher;
+        r.Controvalore2 = d.CVTotaleAbbuoni;
+        r.Controvalore3 = d.CVTotValoreVoucher;
+        if (!scrivi(r, r.Importo1 == 0 && r.Importo2 == 0 && r.Importo3 == 0))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("TAR", 1);
+        r.Importo1 = d.TotValoreArrotondamenti;
+        r.Importo2 = d.TotValoreScontoAPagare;
+        r.Controvalore1 = d.CVTotValoreArrotondamenti;
+        r.Controvalore2 = d.CVTotValoreScontoAPagare;
+        if (!scrivi(r, r.Importo1 == 0 && r.Importo2 == 0))
+            return false;
+    }
+    {
+        TKRigoTotali r = rigo("TCO", 1);
+        r.Importo1 = d.TotValoreContributo;
+        r.Controvalore1 = d.CVTotValoreContributo;
+        if (!scrivi(r, r.Importo1 == 0))
+            return false;
+    }
+    if (!totaleDocumento(1))
+        return false;
+    if (tipo == 6 && !scriviTre("TDC", 201, -d.TotaleDocumentoTIK, 0, 0))
+        return false;
+
+    for (int i = 0; i < d.MaxIva; ++i) {
+        const TKIva_TotaliDocs &v = d.VIva[i];
+        if ((tipo == 1 || tipo == 11 || tipo == 21) && v.IdIva.isEmpty())
+            AvvisoTabella(RifDocumento + CRLF + QString::fromUtf8(TestiTabella.IvaVuota));
+        if (!iva("IVA", i + 1, v))
+            return false;
+        TKRigoTotali r = rigo("IVS", i + 1);
+        r.Codice = v.IdIva;
+        const double spese = P.Scorporo ? ScorporaImportoIva(v.IdIva, dec, v.ImportoSpese) : v.ImportoSpese;
+        tre(r, d.VSpeseImp[i] + spese, 0, 0);
+        if (!scrivi(r))
+            return false;
+    }
+    if (!eliminaDa("IVA", d.MaxIva + 1) || !eliminaDa("IVS", d.MaxIva + 1))
+        return false;
+    if (tipo == 6) {
+        if (!eliminaDa("IVA", 201))
+            return false;
+        for (int i = 0; i < d.MaxIva; ++i) {
+            const TKIva_TotaliDocs &v = d.VIva[i];
+            if (ConfrontaValori(dec, v.ImponibileTIK, 0) == 0)
+                continue;
+            TKRigoTotali r = rigo("IVA", 201 + i);
+            r.Codice = v.IdIva;
+            tre(r, -v.ImponibileTIK, -v.ImportoIvaTIK, 0);
+            if (!scrivi(r))
+                return false;
+        }
+    }
+
+    for (int i = 0; i < d.MaxRicavi; ++i) {
+        TKRicavi_TotaliDocs &v = d.VRicavi[i];
+        TKRigoTotali r = rigo("PNC", i + 1);
+        r.Codice = v.Conto;
+        r.Importo1 = v.Importo;
+        r.Controvalore1 = cvd(v.Importo, v.CValore);
+        r.DataInizio = v.DataInizio;
+        r.DataFine = v.DataFine;
+        if (!scrivi(r))
+            return false;
+        v.NRigo = i + 1;
+    }
+    if (!eliminaDa("PNC", d.MaxRicavi + 1))
+        return false;
+    if (tipo == 6) {
+        if (!eliminaDa("PNC", 201))
+            return false;
+        if (ConfrontaValori(dec, d.TotaleImponibileTIK, 0) != 0) {
+            for (int i = 0; i < d.MaxRicavi; ++i) {
+                TKRicavi_TotaliDocs &v = d.VRicavi[i];
+                TKRigoTotali r = rigo("PNC", 201 + i);
+                r.Codice = v.Conto;
+                tre(r, -v.ImportoTIK, 0, 0);
+                r.DataInizio = v.DataInizio;
+                r.DataFine = v.DataFine;
+                if (!scrivi(r))
+                    return false;
+                v.NRigo = 201 + i;
+            }
+        }
+    }
+
+    // Instalments: those varied by hand are written from the hand-entered list below.
+    const bool variate = P.FlScadenzeVariabili && P.FlScadVariate != 0;
+    if (variate) {
+        if (!eliminaDa("SCD", 1))
+            return false;
+    } else {
+        for (int i = 0; i < d.MaxRate; ++i) {
+            const TKRata_TotaliDocs &v = d.VRate[i];
+            TKRigoTotali r = rigo("SCD", i + 1);
+            r.Codice = VTTipi[i];
+            r.Importo1 = v.Importo;
+            r.Importo2 = v.Acconto;
+            r.Importo3 = v.Importo - v.Acconto;
+            r.Controvalore1 = cvd(v.Importo, v.CVImporto);
+            r.Controvalore2 = cvd(v.Acconto, v.CVAcconto);
+            r.Controvalore3 = cvd(v.Importo - v.Acconto, v.CVImporto - v.CVAcconto);
+            r.Data = v.Scadenza;
+            r.NumRata = i + 1;
+            if (!scrivi(r))
+                return false;
+        }
+        if (!eliminaDa("SCD", d.MaxRate + 1))
+            return false;
+    }
+
+    // Commission of each agent per instalment, numbered across the agents.
+    if (!eliminaDa("PRV", 1))
+        return false;
+    {
+        int offset = 0;
+        TXlkTable *pagamenti = DMIBase ? DMIBase->Lookup(QStringLiteral("lkPagamenti")) : nullptr;
+        if (pagamenti) {
+            if (!pagamenti->Active())
+                pagamenti->Open();
+            if (pagamenti->Locate(QStringLiteral("IdPagamento"), P.IdPagamento, {}) &&
+                InteroCampo(pagamenti, QStringLiteral("FlTrattamIva")) == 2)
+                offset = 1;
+        }
+        int numero = 0;
+        for (int i = 0; i < d.MaxProvv; ++i) {
+            const TKProvv_TotaliDocs &v = d.VProvv[i];
+            int rate = 0;
+            if (v.TipoProvv == 0 || v.TipoProvv == 2) {
+                rate = 1;
+                VProvvImponibile[0] = v.Imponibile;
+                VProvvImporto[0] = v.Provvigioni;
+            } else if (v.TipoProvv == 1 || v.TipoProvv == 3) {
+                rate = std::max(d.MaxRate - offset, 0);
+                TImportiRate percentuali{};
+                TImportiRate quote{};
+                std::copy(VTPerc.begin(), VTPerc.end(), percentuali.begin());
+                RipartisciImportoRate(rate, 0, dec, v.Imponibile, 0, percentuali, quote);
+                std::copy(quote.begin(), quote.end(), VProvvImponibile.begin());
+                RipartisciImportoRate(rate, 0, dec, v.Provvigioni, 0, percentuali, quote);
+                std::copy(quote.begin(), quote.end(), VProvvImporto.begin());
+            }
+            for (int j = 0; j < rate; ++j) {
+                TKRigoTotali r = rigo("PRV", ++numero);
+                r.Codice = v.IdAgente;
+                r.NumRata = j + 1 + offset;
+                r.Importo1 = VProvvImponibile[j];
+                r.Importo2 = VProvvImporto[j];
+                r.Importo3 = v.Perc;
+                r.Controvalore1 = cv(r.Importo1);
+                r.Controvalore2 = cv(r.Importo2);
+                r.Data = (v.TipoProvv == 0 || v.TipoProvv == 2) ? P.DataDoc : d.VRate[r.NumRata - 1].Scadenza;
+                if (!scrivi(r))
+                    return false;
+            }
+        }
+    }
+
+    // Cost centres, tied to the account record they share account and period with.
+    if (!eliminaDa("COM", 1))
+        return false;
+    for (int i = 0; i < d.MaxCommesse; ++i) {
+        const TKCommesse_TotaliDocs &v = d.VCommesse[i];
+        int nrigo = 0;
+        for (int k = 0; k < d.MaxRicavi; ++k) {
+            const TKRicavi_TotaliDocs &ricavo = d.VRicavi[k];
+            if (ricavo.Conto == v.IdConto && ricavo.DataInizio == v.DataInizio &&
+                ricavo.DataFine == v.DataFine) {
+                nrigo = ricavo.NRigo;
+                break;
+            }
+        }
+        if (nrigo <= 0)
+            continue;
+        TKRigoTotali r = rigo("COM", i + 1);
+        r.Codice = v.IdContoCCR;
+        r.Importo1 = v.Importo;
+        r.Controvalore1 = cvd(v.Importo, v.CValore);
+        r.DataInizio = v.DataInizio;
+        r.DataFine = v.DataFine;
+        r.NumRata = nrigo;
+        if (!scrivi(r))
+            return false;
+    }
+
+    // Split-payment VAT of each instalment.
+    if (!eliminaDa("SCS", 1))
+        return false;
+    if (ConfrontaValori(dec, d.TotaleIvaSplit, 0) != 0) {
+        for (int i = 0; i < d.MaxRate; ++i) {
+            TKRigoTotali r = rigo("SCS", i + 1);
+            r.Importo1 = d.VRateSplit[i];
+            r.Controvalore1 = d.VRateSplitCV[i];
+            r.NumRata = i + 1;
+            if (!scrivi(r))
+                return false;
+        }
+        if (!eliminaDa("SCS", d.MaxRate + 1))
+            return false;
+    }
+
+    if (P.FlScadenzeVariabili && (P.FlScadVariate != 0 || tipo >= 3))
+        return ScriviScadenzeVariate(P);
+    return true;
+}
+
+bool TDMICalcoloTotaliDocs::MemorizzaTotali(TXParam_TotaliDocs &P, bool Flag)
+{
+    if (!P.DSTotali) {
+        SPAR_AllineaTotali(P);
+        return true;
+    }
+
+    // One transaction of our own unless the caller holds one: a failed write leaves nothing.
+    auto *xds = dynamic_cast<TXDataSet *>(P.DSTotali);
+    TXDatabase *db = xds ? xds->Database() : nullptr;
+    const bool propria = db && db->Connected() && !db->InTransaction();
+    if (propria)
+        db->StartTransaction();
+    bool esito = false;
+    try {
+        if (!Flag)
+            RiallineaImporti(P);
+        esito = MemorizzaIvaArt15();
+        if (esito)
+            esito = ScriviTotali(P, Flag);
+        if (esito && !Flag)
+            esito = SPAR_AllineaTotali(P);
+    } catch (...) {
+        if (propria && db->InTransaction())
+            db->Rollback();
+        throw;
+    }
+    if (propria) {
+        if (esito)
+            db->Commit();
+        else if (db->InTransaction())
+            db->Rollback();
+    }
+    return esito;
+}
+
+bool TDMICalcoloTotaliDocs::MemorizzaIvaArt15()
+{
+    TKDati_TotaliDocs &d = CDati;
+    if (d.SpeseArt15 == 0 && d.BolloEsenzione == 0)
+        return true;
+    const QString codice = LeggiContoFisso(QStringLiteral("IdIvaArt15"), QString());
+    for (int i = 0; i < d.MaxIva; ++i) {
+        if (d.VIva[i].IdIva == codice) {
+            d.VIva[i].Imponibile += d.SpeseArt15 + d.BolloEsenzione;
+            d.VIva[i].CVImponibile += d.CVSpeseArt15 + d.CVBolloEsenzione;
+            return true;
+        }
+    }
+    // The VAT table full: the entry has nowhere to go, and the records would lack it.
+    if (d.MaxIva >= CapacitaIvaTotali) {
+        AvvisoCapacita(TTabellaTotali::Iva);
+        return false;
+    }
+    TKIva_TotaliDocs &v = d.VIva[d.MaxIva++];
+    v = TKIva_TotaliDocs{};
+    v.IdIva = codice;
+    v.Imponibile = d.SpeseArt15 + d.BolloEsenzione;
+    v.CVImponibile = d.CVSpeseArt15 + d.CVBolloEsenzione;
+    return true;
+}
