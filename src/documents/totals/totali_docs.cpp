@@ -255,6 +255,9 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
         d.CVSpeseVarie = d.SpeseVarie;
     }
 
+    // 14. The document's own VAT summary.
+    ConfrontaRiepilogoIva(P);
+
     // 15. Document totals.
     d.TotaleImponibile = 0;
     d.TotaleIvaOmaggi = 0;
@@ -491,7 +494,6 @@ void TDMICalcoloTotaliDocs::RegistraEventoTotali(const QString &Testo)
 bool TDMICalcoloTotaliDocs::LeggiScadenzeTotali(int, int, TXQuery *, TDataSet *, TXParam_TotaliDocs &) { return true; }
 void TDMICalcoloTotaliDocs::CreaScadenzario(TDataSet *) {}
 int TDMICalcoloTotaliDocs::AllineaScadenzario(TDataSet *, TXParam_TotaliDocs &) { return 0; }
-void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &) {}
 bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &, bool) { return true; }
 bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &, const TKRigoTotali &, bool, bool) { return true; }
 bool TDMICalcoloTotaliDocs::ScriviScadenzeVariate(const TXParam_TotaliDocs &) { return true; }

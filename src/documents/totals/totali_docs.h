@@ -455,6 +455,10 @@ public:
     // Whether the last reading of the term found a usable one: without it no due dates are asked
     // for, so that a missing term is reported once.
     bool PagamentoTrovato = false;
+
+    // VAT summary
+    // The VAT summary the caller brought puts its figures into the computed entries where they differ.
+    void ConfrontaRiepilogoIva(const TXParam_TotaliDocs &P);
 };
 
 // The labour total of the header's document.
