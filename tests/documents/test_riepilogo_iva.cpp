@@ -8,7 +8,11 @@
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "documents/totals/riepilogo_iva.h"
+#include "data/connection.h"
+#include "ditta_sql_server_finta.h"
 #include "documents/totals/totali_docs.h"
+#include "server_tds_finto.h"
+#include "ui_scriptata.h"
 #include "ui/forms/factory.h"
 
 #include <gtest/gtest.h>
@@ -335,4 +339,58 @@ TEST_F(DittaRiepilogoIva, PassoDelCalcolo)
     Totali->ConfrontaRiepilogoIva(P);
     EXPECT_DOUBLE_EQ(D().VIva[0].ImportoIva, 22.01);
     P.DSTotali = nullptr;
+}
+
+namespace
+{
+
+struct RiepilogoIvaSQLServer : ::testing::Test {
+    UiScriptata Ui;
+    TServerTDSFinto Server;
+    TXDatabase Db;
+
+    RiepilogoIvaSQLServer() { ImpostaDittaSQLServer(Db, Server, QStringLiteral("GlobalDatabase")); }
+};
+
+TServerTDSFinto::TColonna RiepilogoIvaColD(const char *nome)
+{
+    return {QLatin1String(nome), TServerTDSFinto::tcDecimale, 20, 18, 2};
+}
+
+} // namespace
+
+TEST_F(RiepilogoIvaSQLServer, LetturaDeiTotaliRegistratiConLaChiaveLegata)
+{
+    Server.Risultato(QStringLiteral("TipoRecord = 'IVA'"),
+                     {{{QStringLiteral("IdIva"), TServerTDSFinto::tcTesto, 20}, RiepilogoIvaColD("Imponibile"),
+                       RiepilogoIvaColD("Imposta")},
+                      {{QStringLiteral("22"), QStringLiteral("100.00"), QStringLiteral("22.00")}}});
+    Server.Risultato(QStringLiteral("TipoRecord = 'TII'"),
+                     {{RiepilogoIvaColD("Imponibile"), RiepilogoIvaColD("Imposta")},
+                      {{QStringLiteral("100.00"), QStringLiteral("22.00")}}});
+    TXCustomClientDataSet testa;
+    testa.FieldDefs.Add(QStringLiteral("KFattureTT"), ftInteger);
+    testa.CreateDataSet();
+    testa.Append();
+    testa.FieldByName(QStringLiteral("KFattureTT"))->SetAsInteger(4321);
+    testa.Post();
+    TXDatiIvaTotDoc dati;
+    dati.SetDatabase(&Db);
+    dati.LeggiDatiDB(21, &testa);
+    ASSERT_EQ(dati.FDatiIvaOld->GetNumAliquote(), 1);
+    EXPECT_EQ(dati.FDatiIvaOld->GetAliquotaDoc(0)->FImponibile, 100);
+    EXPECT_EQ(dati.FDatiIvaOld->FTotImposta, 22);
+    QStringList testi;
+    for (const TServerTDSFinto::TRichiesta &q : Server.RichiesteUniformi(QStringLiteral("FROM CLVFattureTot"))) {
+        QStringList valori;
+        for (const QVariant &v : q.Parametri)
+            valori << v.toString();
+        testi << q.Testo + QStringLiteral(" [") + valori.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    EXPECT_EQ(testi, (QStringList{
+                         QStringLiteral("SELECT Codice AS IdIva, ( Importo1 + Importo3 ) AS Imponibile, Importo2 AS "
+                                        "Imposta FROM CLVFattureTot WHERE TipoRecord = 'IVA' AND KFattureTT = ? [4321]"),
+                         QStringLiteral("SELECT Importo1 AS Imponibile, Importo2 AS Imposta FROM CLVFattureTot WHERE "
+                                        "TipoRecord = 'TII' AND Progressivo = 1 AND KFattureTT = ? [4321]"),
+                     }));
 }

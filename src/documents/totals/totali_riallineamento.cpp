@@ -98,6 +98,8 @@ void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &P)
         MostraMessaggio(RifDocumento + QString::fromUtf8(TestiRiallineamento.TipoNonValido), mtWarning, mbOK);
         return;
     }
+    if (!P.DST)
+        return; // no header: no stored rows to find
     const QString chiaveTesta = QLatin1String(t->ChiaveTesta);
     const QString chiaveRigo = QLatin1String(t->ChiaveRigo);
     const QString tabella = QLatin1String(t->Tabella);
