@@ -255,6 +255,9 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
         d.CVSpeseVarie = d.SpeseVarie;
     }
 
+    // 14. The document's own VAT summary.
+    ConfrontaRiepilogoIva(P);
+
     // 15. Document totals.
     d.TotaleImponibile = 0;
     d.TotaleIvaOmaggi = 0;
@@ -486,9 +489,6 @@ void TDMICalcoloTotaliDocs::RegistraEventoTotali(const QString &Testo)
     RegistraLogEventi(EventoTotali, -1, righe, Database());
 }
 
-// The totals table's operations: stored totals, instalment text, rounding realignment and the
-// professional-fee totals are not written yet.
-void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &) {}
 
 TDMICalcoloTotaliDocs *IstanzaTotali()
 {
