@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -208,22 +207,19 @@ void TFwlra0051f_002::LeggiArticoli()
     // One read for every article of the list rather than one per row: the rows' descriptions are
     // asked at every painting.
     QStringList codici;
-    QSet<QString> visti;
     TDataSet *ds = spUltimiMov;
     // The walk needs no calculated field: they come when the rows are shown.
     const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
     ds->DisableControls();
     try {
+        // The procedure gives each article once, and its rows come by article: a code like the
+        // last one is skipped, and one met again further on only repeats a value of the list.
         TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
+        codici.reserve(ds->RecordCount());
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QString c = prodotto->AsString();
-            if (c.isEmpty())
-                continue;
-            QString chiave = c.toUpper();
-            if (!visti.contains(chiave)) {
-                visti.insert(std::move(chiave));
-                codici << c;
-            }
+            QString c = prodotto->AsString();
+            if (!c.isEmpty() && (codici.isEmpty() || c.compare(codici.constLast(), Qt::CaseInsensitive) != 0))
+                codici << std::move(c);
         }
         ds->OnCalcFields = calcolo;
         ds->First();
@@ -319,8 +315,9 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
     FCampi.DecValore->SetAsInteger(decValore);
     if (const std::optional<double> prezzo = reale(FCampi.Prezzo)) {
         const double base = PrezzoUnitaBase(*prezzo, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
+        // Only the discounts the company applies take part in the net price.
         std::array<std::optional<double>, 5> sconti;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < std::min(ApplConfig.NumScontiR, 5); ++i)
             sconti[i] = reale(FCampi.Sconti[i]);
         FCampi._Prezzo->SetAsFloat(base);
         FCampi._PrezzoNetto->SetAsFloat(
