@@ -238,6 +238,40 @@ void TFwlra0051f_002::LeggiArticoli()
     // written into the text nor parsed again at each group. Read forward once into the map, on the
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
+    FArticoli.reserve(codici.size());
+    if (IsSQLite(db->TipoDataBase())) {
+        // The embedded engine takes the whole list as one JSON array and looks each code up in the
+        // articles' key: no temporary index of every group's codes, one value bound.
+        QString lista;
+        lista.reserve(codici.size() * 12 + 2);
+        lista += QLatin1Char('[');
+        for (const QString &c : codici) {
+            if (lista.size() > 1)
+                lista += QLatin1Char(',');
+            lista += QLatin1Char('"');
+            for (const QChar ch : c) {
+                if (ch == u'"' || ch == u'\\') {
+                    lista += QLatin1Char('\\');
+                    lista += ch;
+                } else if (ch.unicode() < 0x20) {
+                    lista += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                } else {
+                    lista += ch;
+                }
+            }
+            lista += QLatin1Char('"');
+        }
+        lista += QLatin1Char(']');
+        TXLetturaRighe q(*db,
+                         QStringLiteral("SELECT A.IdProdotto, A.DsProdotto1, A.DsProdotto2 FROM json_each(?) J "
+                                        "INNER JOIN Articoli A ON A.IdProdotto = J.value"),
+                         TXLetturaRighe::TPreparata{});
+        q.Lega(0, lista);
+        q.Esegui();
+        while (q.Prossima())
+            FArticoli.insert(q.Testo(0).toUpper(), {q.Testo(1), q.Testo(2)});
+        return;
+    }
     constexpr qsizetype Gruppo = 500;
     const auto testo = [](qsizetype n) -> QString {
         QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
@@ -247,7 +281,6 @@ void TFwlra0051f_002::LeggiArticoli()
     };
     std::unique_ptr<TXLetturaRighe> q;
     qsizetype preparati = 0;
-    FArticoli.reserve(codici.size());
     for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
         const qsizetype n = std::min(Gruppo, codici.size() - i);
         if (n != preparati) {
