@@ -249,14 +249,18 @@ void TFwlra0051f_002::LeggiArticoli()
             if (lista.size() > 1)
                 lista += QLatin1Char(',');
             lista += QLatin1Char('"');
-            for (const QChar ch : c) {
-                if (ch == u'"' || ch == u'\\') {
-                    lista += QLatin1Char('\\');
-                    lista += ch;
-                } else if (ch.unicode() < 0x20) {
-                    lista += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
-                } else {
-                    lista += ch;
+            const auto speciale = [](QChar ch) { return ch == u'"' || ch == u'\\' || ch.unicode() < 0x20; };
+            if (std::none_of(c.cbegin(), c.cend(), speciale)) {
+                lista += c;
+            } else {
+                for (const QChar ch : c) {
+                    if (ch.unicode() < 0x20) {
+                        lista += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                    } else {
+                        if (speciale(ch))
+                            lista += QLatin1Char('\\');
+                        lista += ch;
+                    }
                 }
             }
             lista += QLatin1Char('"');
