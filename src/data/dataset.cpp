@@ -197,7 +197,7 @@ TField *TDataSet::FindField(const QString &nome) const
     // Names that differ in length never match (the comparison folds one code unit at a time): the
     // length is looked at before the folding, since rules look fields up row after row.
     for (TField *f : FFields) {
-        const QString &n = f->FieldName();
+        const QString &n = f->FFieldName;
         if (n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0)
             return f;
     }
