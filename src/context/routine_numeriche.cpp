@@ -47,6 +47,37 @@ double Controllato(const char *operazione, double valore)
     return valore;
 }
 
+// The first 15 significant digits of `v` (positive and finite) correctly rounded, as the text
+// conversion gives them, where one exact scaling settles them: 10^k is exact up to 10^22, so the
+// scaled value (below 2^50) lies within a sixteenth of a unit of the true one, and away from a half
+// its nearest integer is the digits. False near a half and outside the amounts' magnitudes: the
+// text decides those.
+bool Cifre15(double v, std::int64_t &mantissa, int &esponente)
+{
+    if (!(v >= 1e-8 && v < 1e15))
+        return false;
+    // The candidate exponent, 10^e <= v < 10^(e+1); the scaled value's range confirms it.
+    int e = 0;
+    if (v >= 1) {
+        while (e < 14 && v >= PotenzeDouble[e + 1])
+            ++e;
+    } else {
+        e = -1;
+        while (e > -8 && v * PotenzeDouble[-e] < 1)
+            --e;
+    }
+    const double y = v * PotenzeDouble[14 - e];
+    if (!(y >= 1e14 && y < 1e15 - 1))
+        return false;
+    const double intera = std::floor(y);
+    const double frazione = y - intera;
+    if (frazione > 0.375 && frazione < 0.625)
+        return false;
+    mantissa = std::int64_t(intera) + (frazione >= 0.625 ? 1 : 0);
+    esponente = e;
+    return true;
+}
+
 // The value rounded half away from zero to `decimali` decimals of its first 15 significant digits,
 // as the amount shows in a mask, and then the double nearest that decimal. The digits come from the
 // correctly rounded conversion to 15 digits; the rest is integer work, since this runs for every
@@ -57,15 +88,18 @@ double Ripassa(const char *operazione, int decimali, double valore)
     if (valore == 0)
         return 0.0;
     decimali = std::max(decimali, 0);
-    char buf[32];
-    // d.dddddddddddddde±XX: 15 significant digits.
-    const char *fine =
-        std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, 14).ptr;
-    std::int64_t mantissa = buf[0] - '0';
-    for (int i = 2; i < 16; ++i)
-        mantissa = mantissa * 10 + (buf[i] - '0');
+    std::int64_t mantissa = 0;
     int esponente = 0;
-    std::from_chars(buf + 17 + (buf[17] == '+'), fine, esponente);
+    if (!Cifre15(std::fabs(valore), mantissa, esponente)) {
+        char buf[32];
+        // d.dddddddddddddde±XX: 15 significant digits.
+        const char *fine =
+            std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, 14).ptr;
+        mantissa = buf[0] - '0';
+        for (int i = 2; i < 16; ++i)
+            mantissa = mantissa * 10 + (buf[i] - '0');
+        std::from_chars(buf + 17 + (buf[17] == '+'), fine, esponente);
+    }
     // mantissa x 10^(esponente - 14); `scarto` digits fall beyond the decimals kept.
     const int scarto = 14 - esponente - decimali;
     int potenza = esponente - 14; // the result is mantissa x 10^potenza

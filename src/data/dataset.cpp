@@ -194,9 +194,13 @@ TDataSet::~TDataSet()
 
 TField *TDataSet::FindField(const QString &nome) const
 {
-    for (TField *f : FFields)
-        if (f->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
+    // Names that differ in length never match (the comparison folds one code unit at a time): the
+    // length is looked at before the folding, since rules look fields up row after row.
+    for (TField *f : FFields) {
+        const QString &n = f->FFieldName;
+        if (n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0)
             return f;
+    }
     return nullptr;
 }
 

@@ -323,6 +323,29 @@ TEST_F(UltimeVenditeGui, PrezziPerUnitaBaseScontiEDivisa)
     EXPECT_TRUE(Ui.Messaggi.isEmpty()) << Ui.Messaggi.value(0).testo.toStdString();
 }
 
+// The articles' descriptions found whatever the case of the rows' codes, and for codes carrying
+// quotes and backslashes.
+TEST_F(UltimeVenditeGui, DescrizioniDiCodiciInMaiuscoloEConSegni)
+{
+    RegistraProceduraUltimiMovSQLite();
+    Ditta.Esegui(QStringLiteral(
+        "INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, DsProdotto2, IdUm1) VALUES "
+        "('Q\"1\\x', 'Segni', 'Con virgolette', 'E barra', 'PZ'), ('b''2', 'Apice', 'Con apice', '', 'PZ');"
+        "INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, IdDivisa) "
+        "VALUES (70, 'FV', 2024, 1, 70, '2024-03-02 00:00:00', 'C7', 'EUR');"
+        "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, "
+        "IdUm) VALUES (70, 1, 'a1', 'Uno', 1, 1, 1, 'PZ'), (70, 2, 'q\"1\\X', 'Segni', 1, 1, 1, 'PZ'), "
+        "(70, 3, 'B''2', 'Apice', 1, 1, 1, 'PZ');"));
+    std::unique_ptr<TFwlra0051f_002> d(Apri(0, QStringLiteral("C7"), QStringLiteral("Segni")));
+    TDataSet *ds = d->spUltimiMov;
+    QStringList letti;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        letti << ds->FieldByName(QStringLiteral("IdProdotto"))->AsString() + QLatin1Char('=') +
+                     ds->FieldByName(QStringLiteral("_DsProdotto1"))->AsString();
+    EXPECT_EQ(letti, (QStringList{QStringLiteral("a1=Uno bis"), QStringLiteral("B'2=Con apice"),
+                                  QStringLiteral("q\"1\\X=Con virgolette")}));
+}
+
 // A failing procedure: its message as information, an empty list, "&Stampa" disabled.
 TEST_F(UltimeVenditeGui, ProceduraCheFallisce)
 {

@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -208,22 +207,19 @@ void TFwlra0051f_002::LeggiArticoli()
     // One read for every article of the list rather than one per row: the rows' descriptions are
     // asked at every painting.
     QStringList codici;
-    QSet<QString> visti;
     TDataSet *ds = spUltimiMov;
     // The walk needs no calculated field: they come when the rows are shown.
     const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
     ds->DisableControls();
     try {
+        // The procedure gives each article once, and its rows come by article: a code like the
+        // last one is skipped, and one met again further on only repeats a value of the list.
         TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
+        codici.reserve(ds->RecordCount());
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QString c = prodotto->AsString();
-            if (c.isEmpty())
-                continue;
-            QString chiave = c.toUpper();
-            if (!visti.contains(chiave)) {
-                visti.insert(std::move(chiave));
-                codici << c;
-            }
+            QString c = prodotto->AsString();
+            if (!c.isEmpty() && (codici.isEmpty() || c.compare(codici.constLast(), Qt::CaseInsensitive) != 0))
+                codici << std::move(c);
         }
         ds->OnCalcFields = calcolo;
         ds->First();
@@ -242,6 +238,44 @@ void TFwlra0051f_002::LeggiArticoli()
     // written into the text nor parsed again at each group. Read forward once into the map, on the
     // embedded company straight from the engine: a dataset would keep a copy of every row besides
     // it, and the driver makes a variant of every value and checks every parameter's name.
+    FArticoli.reserve(codici.size());
+    if (IsSQLite(db->TipoDataBase())) {
+        // The embedded engine takes the whole list as one JSON array and looks each code up in the
+        // articles' key: no temporary index of every group's codes, one value bound.
+        QString lista;
+        lista.reserve(codici.size() * 12 + 2);
+        lista += QLatin1Char('[');
+        for (const QString &c : codici) {
+            if (lista.size() > 1)
+                lista += QLatin1Char(',');
+            lista += QLatin1Char('"');
+            const auto speciale = [](QChar ch) { return ch == u'"' || ch == u'\\' || ch.unicode() < 0x20; };
+            if (std::none_of(c.cbegin(), c.cend(), speciale)) {
+                lista += c;
+            } else {
+                for (const QChar ch : c) {
+                    if (ch.unicode() < 0x20) {
+                        lista += QStringLiteral("\\u%1").arg(ch.unicode(), 4, 16, QLatin1Char('0'));
+                    } else {
+                        if (speciale(ch))
+                            lista += QLatin1Char('\\');
+                        lista += ch;
+                    }
+                }
+            }
+            lista += QLatin1Char('"');
+        }
+        lista += QLatin1Char(']');
+        TXLetturaRighe q(*db,
+                         QStringLiteral("SELECT A.IdProdotto, A.DsProdotto1, A.DsProdotto2 FROM json_each(?) J "
+                                        "INNER JOIN Articoli A ON A.IdProdotto = J.value"),
+                         TXLetturaRighe::TPreparata{});
+        q.Lega(0, lista);
+        q.Esegui();
+        while (q.Prossima())
+            FArticoli.insert(q.Testo(0).toUpper(), {q.Testo(1), q.Testo(2)});
+        return;
+    }
     constexpr qsizetype Gruppo = 500;
     const auto testo = [](qsizetype n) -> QString {
         QString sql = QStringLiteral("SELECT IdProdotto, DsProdotto1, DsProdotto2 FROM Articoli WHERE IdProdotto IN (?");
@@ -251,7 +285,6 @@ void TFwlra0051f_002::LeggiArticoli()
     };
     std::unique_ptr<TXLetturaRighe> q;
     qsizetype preparati = 0;
-    FArticoli.reserve(codici.size());
     for (qsizetype i = 0; i < codici.size(); i += Gruppo) {
         const qsizetype n = std::min(Gruppo, codici.size() - i);
         if (n != preparati) {
@@ -319,8 +352,9 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
     FCampi.DecValore->SetAsInteger(decValore);
     if (const std::optional<double> prezzo = reale(FCampi.Prezzo)) {
         const double base = PrezzoUnitaBase(*prezzo, reale(FCampi.FattConvProd).value_or(0), decPrezzo);
+        // Only the discounts the company applies take part in the net price.
         std::array<std::optional<double>, 5> sconti;
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < std::min(ApplConfig.NumScontiR, 5); ++i)
             sconti[i] = reale(FCampi.Sconti[i]);
         FCampi._Prezzo->SetAsFloat(base);
         FCampi._PrezzoNetto->SetAsFloat(
