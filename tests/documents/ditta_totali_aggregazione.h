@@ -60,8 +60,9 @@ VALUES ('22', 'Ordinaria', 22, 0, 0, 1, 0, 0), ('10', 'Ridotta', 10, 0, 0, 1, 0,
 }
 
 // The agents' discount flags (payment, header, row) by agent; none for an unknown agent.
-class ProvvigioniTotaliProva final : public IDMIBPra, public IServiziContabilita {
-public:
+class ProvvigioniTotaliProva final : public IDMIBPra, public IServiziContabilita
+{
+  public:
     QHash<QString, std::array<int, 3>> Flag;
 
     IDMIBPos *Pos() override { return nullptr; }
@@ -71,11 +72,20 @@ public:
     IDMIBPra *Pra() override { return this; }
 
     void InizializzaProvvAgente(int, const QString &, TProvvInfo &) override {}
-    void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &, const TProvvInfo &, double &, double &, double &) override {}
-    void CalcolaProvvigioni(const TProvvInfo &, TParamCalcoloProvv &, double &, double &, double &) override {}
+    void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &, const TProvvInfo &, double &, double &,
+                                     double &) override
+    {
+    }
+    void CalcolaProvvigioni(const TProvvInfo &, TParamCalcoloProvv &, double &, double &, double &) override
+    {
+    }
     int CalcoloCapoArea(const QString &, double, TDateTime, QStringList &) override { return 0; }
-    QString CalcoloIdAgente(const QString &, const QString &, int, int, TDateTime, bool) override { return QString(); }
-    void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta, int &FlScontiRigo) override
+    QString CalcoloIdAgente(const QString &, const QString &, int, int, TDateTime, bool) override
+    {
+        return QString();
+    }
+    void AgenteTipoSconti(const QString &AIdAgente, int &FlScontoPag, int &FlScontiTesta,
+                          int &FlScontiRigo) override
     {
         const std::array<int, 3> f = Flag.value(AIdAgente, {0, 0, 0});
         FlScontoPag = f[0];
@@ -86,16 +96,18 @@ public:
 };
 
 // The registries' answer for the row kinds kept out of the header discounts for withholdings.
-class RegistriTotaliProva final : public IServiziRegistri {
-public:
+class RegistriTotaliProva final : public IServiziRegistri
+{
+  public:
     QSet<int> TipiRigoRitenute;
     bool MBASTestProdotto(int, const QString &) override { return false; }
     bool RitDocsTRScontiTesta(int TipoRigo) override { return TipiRigoRitenute.contains(TipoRigo); }
 };
 
 // The engine with its event log recorded.
-class TotaliAggregazioneProva : public TDMICalcoloTotaliDocs {
-public:
+class TotaliAggregazioneProva : public TDMICalcoloTotaliDocs
+{
+  public:
     QStringList Eventi;
     void RegistraEventoTotali(const QString &Testo) override { Eventi << Testo; }
 };
@@ -166,8 +178,8 @@ struct DittaTotaliAggregazione : ::testing::Test {
 
     // Appends a valued row: type, VAT code, value, account, cost centre; the value is also the
     // account amount and both commission bases.
-    TKRigheCalc &Rigo(short tipo, const QString &iva, double valore, const QString &conto = QStringLiteral("0701001"),
-                      const QString &ccr = QString())
+    TKRigheCalc &Rigo(short tipo, const QString &iva, double valore,
+                      const QString &conto = QStringLiteral("0701001"), const QString &ccr = QString())
     {
         TKRigheCalc &r = Totali->VCalc[NumRighe++];
         r = TKRigheCalc();

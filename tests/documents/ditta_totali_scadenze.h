@@ -69,7 +69,8 @@ INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Pe
     ('TR2', 1, 30, 'TR', 50), ('TR2', 2, 30, 'TR', 50),
     ('MIX', 1, 30, 'TR', 50), ('MIX', 2, 30, 'RD', 50);
 WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 81)
-INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) SELECT 'R81', I, 30, 'RD', 1 FROM N;
+INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale)
+    SELECT T.Id, I, 30, 'RD', 1 FROM N CROSS JOIN (SELECT 'R81' AS Id UNION ALL SELECT 'GHO') T;
 INSERT INTO AliquoteIVA (IdIva, Aliquota, FlLiquidazione) VALUES ('22', 22, 0), ('RC', 22, 2);
 INSERT INTO CausaliContab (IdCausale, FlFatturaCEE) VALUES ('FCEE', 1), ('FTR', 2), ('FNAZ', 0);
 INSERT INTO CausaliFattFor (IdCausale, DsCausale, IdCausaleCont) VALUES ('FAE', 'Acquisti UE', 'FCEE'), ('FAN', 'Acquisti', '');

@@ -134,6 +134,29 @@ TEST_F(AggregazioneTotali, ScorporoDegliImportiIvaInclusa)
     }
 }
 
+// VAT-inclusive in a foreign currency: the commission base is net at the code's rate, the part kept
+// out of the discounts is split and itself brought through the accounting currency.
+TEST_F(AggregazioneTotali, ProvvigioniEParteFuoriScontiIvaInclusaInDivisa)
+{
+    P.Scorporo = true;
+    P.FlProvvigioniRigo = true;
+    P.Cambio = 0.333333;
+    Totali->MovimentoInDivisa = true;
+    TKRigheCalc &r = Rigo(36, QStringLiteral("22"), 122);
+    r.IdAgente1 = QStringLiteral("AG1");
+    r.PercProvv1 = 10;
+    ASSERT_TRUE(Totalizza());
+    const TKIva_TotaliDocs &e = D().VIva[0];
+    EXPECT_NEAR(e.NettoIva, 100.01, 1e-9);
+    EXPECT_NEAR(e.NettoIvaNoSCT, 100.01, 1e-9);
+    // 122 -> 40.67 in the accounting currency -> 122.01 back.
+    EXPECT_NEAR(e.ImportoNoSCT, 122.01, 1e-9);
+    EXPECT_NEAR(D().TotaleMerceNoSCT, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].Imponibile, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].ImportoNoSCT, 100.01, 1e-9);
+    EXPECT_NEAR(D().VProvv[0].Provvigioni, 10, 1e-9);
+}
+
 // A row with a key joins only its own entry, also after an entry with an empty key.
 TEST_F(AggregazioneTotali, UnaChiaveVuotaNonPrendeLeRigheDiAltri)
 {
@@ -174,18 +197,20 @@ TEST_F(AggregazioneTotali, CapacitaDelleTabelle)
         P.FlProvvigioniRigo = c.Tabella == TTabellaTotali::Provvigioni;
         for (int i = 0; i < c.Righe; ++i) {
             const QString n = QString::number(i);
-            TKRigheCalc &r = Rigo(1, c.Tabella == TTabellaTotali::Iva ? QStringLiteral("C") + n : QStringLiteral("22"), 1,
-                                  c.Tabella == TTabellaTotali::Ricavi ? QStringLiteral("07") + n : QStringLiteral("0701001"),
-                                  QStringLiteral("CC") + n);
+            TKRigheCalc &r = Rigo(
+                1, c.Tabella == TTabellaTotali::Iva ? QStringLiteral("C") + n : QStringLiteral("22"), 1,
+                c.Tabella == TTabellaTotali::Ricavi ? QStringLiteral("07") + n : QStringLiteral("0701001"),
+                QStringLiteral("CC") + n);
             r.IdAgente1 = QStringLiteral("AG1");
             r.PercProvv1 = 1 + i / 100.0;
         }
         EXPECT_FALSE(Totalizza());
-        const QString atteso = QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più "
-                                              "di ") +
-                               QString::fromUtf8(c.Testo) +
-                               QStringLiteral(". I totali calcolati NON sono corretti. Contattare il servizio di "
-                                              "assistenza");
+        const QString atteso =
+            QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più "
+                           "di ") +
+            QString::fromUtf8(c.Testo) +
+            QStringLiteral(". I totali calcolati NON sono corretti. Contattare il servizio di "
+                           "assistenza");
         ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
         EXPECT_EQ(Ui.MessaggiPersonalizzati.at(0).tipo, TTipoMessaggio::Informazione);
         EXPECT_EQ(Ui.MessaggiPersonalizzati.at(0).pulsanti.size(), 1);

@@ -1,7 +1,9 @@
+#include "ditta_totali_docs.h"
 #include "ditta_totali_scadenze.h"
 
 #include "context/routine_numeriche.h"
 #include "data/dataset.h"
+#include "data/query.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -72,7 +74,15 @@ TEST_F(TotaliScadenze, LetturaPagamentoPercentualiETipiDelleRate)
     }
     EXPECT_EQ(Messaggi(), QString());
 
-    TXParam_TotaliDocs p = ParametriScadenze(1, QStringLiteral("R3"));
+    // The code reaches the SQL as a Unicode literal; the rows come in the due-date routine's order.
+    TXParam_TotaliDocs p = ParametriScadenze(1, QStringLiteral("O'K"));
+    Motore->LeggiPagamento(p);
+    EXPECT_EQ(Contesto->Query(QStringLiteral("QRateD"))->SQL(),
+              (QStringList{QStringLiteral("SELECT Decorrenza, IdTipoMovimento, Percentuale"), QStringLiteral("FROM PagamentiD"),
+                           QStringLiteral("WHERE IdPagamento = N'O''K'"),
+                           QStringLiteral("ORDER BY IdPagamento, NumeroRata")}));
+
+    p = ParametriScadenze(1, QStringLiteral("R3"));
     ASSERT_TRUE(Motore->LeggiPagamento(p));
     EXPECT_DOUBLE_EQ(Motore->Pagamento.SpeseIncasso, 2.5);
     EXPECT_EQ(Motore->Pagamento.IdTipoMovimento, QStringLiteral("RB"));
@@ -88,9 +98,12 @@ TEST_F(TotaliScadenze, PagamentoOltreLeOttantaRateRifiutato)
     EXPECT_EQ(Motore->CDati.MaxRate, 80);
     EXPECT_EQ(Messaggi(), QString());
 
-    for (const char *codice : {"81", "R81"}) {
+    // Rows of a term that is not there are refused all the same.
+    for (const char *codice : {"81", "R81", "GHO"}) {
         p = ParametriScadenze(1, QString::fromLatin1(codice));
         EXPECT_FALSE(Motore->LeggiPagamento(p)) << codice;
+        ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+        EXPECT_EQ(Ui.MessaggiPersonalizzati[0].tipo, TTipoMessaggio::Avviso);
         EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 1: Il pagamento <%1> prevede 81 rate: il numero di rate deve essere "
                                              "compreso tra 0 e 80")
                                   .arg(QLatin1String(codice)));
@@ -386,4 +399,109 @@ TEST_F(TotaliScadenze, VerificaDelleScadenzeVariateAMano)
     auto senza = RecordTotaliScadenze({QStringLiteral("Altro:f")});
     EXPECT_FALSE(Motore->VerificaScadenzeVariate(senza.get(), p));
     EXPECT_FALSE(Motore->VerificaScadenzeVariate(nullptr, p));
+}
+
+namespace
+{
+
+// The whole calculation over a document of two VAT rates (177.00 in all), for the payment term's
+// faults that only show across its steps.
+struct TotaliScadenzeCalcolo : DittaTotaliDocs {
+    TotaliScadenzeCalcolo()
+    {
+        Esegui(QStringLiteral(R"(
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, Periodicita, Giorni1Scadenza, IdTipoMovimento) VALUES
+    ('81', 'Troppe rate', 81, 30, 30, 'RD'), ('O''K', 'Con apice', 2, 30, 30, 'RD');
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, Giorni1Scadenza, IdTipoMovimento, ValoreMinimo, IdPagamentoAlt)
+    VALUES ('PIC', 'Fino a 177', 1, 60, 'RB', 177, 'O''K');
+INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) VALUES
+    ('O''K', 2, 30, 'RD', 75), ('O''K', 1, 30, 'RD', 25);
+)"));
+        DueAliquote(100, 50);
+    }
+};
+
+} // namespace
+
+TEST_F(TotaliScadenzeCalcolo, TermineMancanteSegnalatoUnaVolta)
+{
+    P.IdPagamento = QStringLiteral("NONE");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 7/2026 del 10/03/2026: Errore in lettura pagamento <NONE>"));
+    ASSERT_EQ(D().MaxRate, 1);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 177);
+    EXPECT_EQ(D().VRate[0].Scadenza, 0);
+}
+
+TEST_F(TotaliScadenzeCalcolo, TermineDiTroppeRateComeMancante)
+{
+    P.IdPagamento = QStringLiteral("81");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QStringLiteral("Fattura 7/2026 del 10/03/2026: Il pagamento <81> prevede 81 rate: il numero di "
+                                         "rate deve essere compreso tra 0 e 80\n"
+                                         "Fattura 7/2026 del 10/03/2026: Errore in lettura pagamento <81>"));
+    ASSERT_EQ(D().MaxRate, 1);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 177);
+}
+
+TEST_F(TotaliScadenzeCalcolo, RateDelTermineConApiceNelLoroOrdine)
+{
+    P.IdPagamento = QStringLiteral("O'K");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QString());
+    ASSERT_EQ(D().MaxRate, 2);
+    EXPECT_DOUBLE_EQ(D().VRate[0].Importo, 44.25);
+    EXPECT_DOUBLE_EQ(D().VRate[1].Importo, 132.75);
+    EXPECT_EQ(D().VRate[0].Scadenza, EncodeDate(2026, 4, 10));
+    EXPECT_EQ(D().VRate[1].Scadenza, EncodeDate(2026, 5, 10));
+}
+
+TEST_F(TotaliScadenzeCalcolo, FatturaPiccolaSulPagamentoAlternativo)
+{
+    auto testa = RecordTotaliScadenze({QStringLiteral("KFattCliT:i"), QStringLiteral("SpeseIncasso:f"),
+                                       QStringLiteral("IdPagamento"), QStringLiteral("ScontoPagamento:f")});
+    testa->Edit();
+    testa->FieldByName(QStringLiteral("IdPagamento"))->SetAsString(QStringLiteral("PIC"));
+    P.DST = testa.get();
+    P.IdPagamento = QStringLiteral("PIC");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(P.IdPagamento, QStringLiteral("O'K"));
+    EXPECT_EQ(testa->FieldByName(QStringLiteral("IdPagamento"))->AsString(), QStringLiteral("O'K"));
+    ASSERT_EQ(D().MaxRate, 2);
+    EXPECT_DOUBLE_EQ(D().VRate[1].Importo, 132.75);
+
+    // One cent above the minimum keeps the document's own term.
+    Totali->Totalizza = [this] {
+        Iva(QStringLiteral("22"), 100.01, 22);
+        Iva(QStringLiteral("10"), 50, 10);
+        Ricavo(QStringLiteral("0701001"), 150.01);
+        return true;
+    };
+    testa->FieldByName(QStringLiteral("IdPagamento"))->SetAsString(QStringLiteral("PIC"));
+    P.IdPagamento = QStringLiteral("PIC");
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_DOUBLE_EQ(D().TotaleDocumento, 177.01);
+    EXPECT_EQ(P.IdPagamento, QStringLiteral("PIC"));
+    ASSERT_EQ(D().MaxRate, 1);
+}
+
+TEST_F(TotaliScadenzeCalcolo, ControvaloriInDivisaDallaBasePresaConLeRate)
+{
+    ApplConfig.FlMonetaConto = true;
+    ApplConfig.DivisaEuro = QStringLiteral("EUR");
+    DueAliquote(100.01, 50.01);
+    P.IdDivisa = QStringLiteral("USD");
+    P.Cambio = 0.5;
+    ASSERT_TRUE(Totali->CalcolaTotali(P, false));
+    EXPECT_TRUE(Totali->MovimentoInDivisa);
+    EXPECT_DOUBLE_EQ(D().TotaleDocumento, 177.02);
+    // 150.02 converted is 75.01; the entries' 50.01 + 25.01 give the cent back on the first.
+    EXPECT_DOUBLE_EQ(Totali->BaseControvalore, 75.01);
+    EXPECT_DOUBLE_EQ(D().CVTotaleImponibile, 75.01);
+    EXPECT_DOUBLE_EQ(D().VIva[0].CVImponibile, 50);
+    EXPECT_DOUBLE_EQ(D().CVTotaleDocumento, 88.51);
+    EXPECT_DOUBLE_EQ(D().VRate[0].CVImporto, 88.51);
+    EXPECT_DOUBLE_EQ(D().VRicavi[0].CValore, 50);
+    EXPECT_DOUBLE_EQ(D().VRicavi[1].CValore, 25.01);
 }

@@ -189,13 +189,9 @@ TEST_F(ScontiTotali, CodiciIvaFissiDelleSpese)
         bool Bollo;
     };
     const Caso casi[] = {
-        {"", 0, 110, "1000", false},
-        {"", 0, 10.004, "1111", false}, // only expenses
-        {"", 1, 110, "1111", false},
-        {"N1", 1, 110, "0000", false},
-        {"E10", 1, 110, "0000", true},
-        {"22", 1, 110, "1111", false},
-        {"ZZ", 1, 110, "1111", false},
+        {"", 0, 110, "1000", false},   {"", 0, 10.004, "1111", false}, // only expenses
+        {"", 1, 110, "1111", false},   {"N1", 1, 110, "0000", false},  {"E10", 1, 110, "0000", true},
+        {"22", 1, 110, "1111", false}, {"ZZ", 1, 110, "1111", false},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::string(c.Esenzione) + " " + std::to_string(c.Stimato));
@@ -210,8 +206,8 @@ TEST_F(ScontiTotali, CodiciIvaFissiDelleSpese)
         P.SpeseTrasporto = 10;
         ASSERT_TRUE(Totali->CalcolaSpeseIvaFissa(P, false));
         QString codici;
-        for (const QString *s : {&Totali->IdIvaSpeseIncasso, &Totali->IdIvaSpeseTrasporto, &Totali->IdIvaSpeseImballo,
-                                 &Totali->IdIvaSpeseVarie})
+        for (const QString *s : {&Totali->IdIvaSpeseIncasso, &Totali->IdIvaSpeseTrasporto,
+                                 &Totali->IdIvaSpeseImballo, &Totali->IdIvaSpeseVarie})
             codici += s->isEmpty() ? QLatin1Char('0') : QLatin1Char('1');
         EXPECT_EQ(codici, QLatin1String(c.Codici));
         EXPECT_EQ(Totali->FlDocSoggettoBollo, c.Bollo);
@@ -269,8 +265,8 @@ TEST_F(ScontiTotali, CodiceIvaDiUnaSpesaInesistente)
     P.FlTipoIvaSpese = 1;
     for (const Caso &c : casi) {
         D() = TKDati_TotaliDocs();
-        QString *codici[] = {&Totali->IdIvaSpeseIncasso, &Totali->IdIvaSpeseTrasporto, &Totali->IdIvaSpeseImballo,
-                             &Totali->IdIvaSpeseVarie};
+        QString *codici[] = {&Totali->IdIvaSpeseIncasso, &Totali->IdIvaSpeseTrasporto,
+                             &Totali->IdIvaSpeseImballo, &Totali->IdIvaSpeseVarie};
         double *importi[] = {&P.SpeseIncasso, &P.SpeseTrasporto, &P.SpeseImballo, &P.SpeseVarie};
         for (int k = 0; k < 4; ++k) {
             *codici[k] = k == c.Spesa ? QStringLiteral("ZZ") : QString();
@@ -290,9 +286,10 @@ TEST_F(ScontiTotali, SpesaOltreLaCapacitaDelleVociIva)
     P.SpeseTrasporto = 10;
     EXPECT_FALSE(Totali->CalcolaSpeseIvaFissa(P, false));
     EXPECT_EQ(D().MaxIva, CapacitaIvaTotali);
-    EXPECT_EQ(Messaggi(), QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più di 50 "
-                                         "codici Iva. I totali calcolati NON sono corretti. Contattare il servizio di "
-                                         "assistenza"));
+    EXPECT_EQ(Messaggi(),
+              QStringLiteral("Attenzione: il documento <Fattura 12/2026 del 02/03/2026: > contiene più di 50 "
+                             "codici Iva. I totali calcolati NON sono corretti. Contattare il servizio di "
+                             "assistenza"));
     EXPECT_EQ(Totali->Eventi.size(), 1);
 }
 
@@ -310,12 +307,9 @@ TEST_F(ScontiTotali, SpeseDiIncassoConCodiceProprio)
         double Atteso;
     };
     const Caso casi[] = {
-        {1, false, true, 2, "EUR", false, 4},
-        {1, true, true, 2, "EUR", false, 6},
-        {1, true, true, 2, "USD", false, 3},
-        {1, true, false, 2, "EUR", false, 4},
-        {1, true, true, 0, "EUR", false, 0},
-        {11, true, true, 2, "EUR", false, 4},
+        {1, false, true, 2, "EUR", false, 4}, {1, true, true, 2, "EUR", false, 6},
+        {1, true, true, 2, "USD", false, 3},  {1, true, false, 2, "EUR", false, 4},
+        {1, true, true, 0, "EUR", false, 0},  {11, true, true, 2, "EUR", false, 4},
         {1, false, true, 2, "EUR", true, 0},
     };
     Totali->Pagamento.NumeroRate = 3;
@@ -402,8 +396,8 @@ TEST_F(ScontiTotali, ScorporoDiUnImportoAlCodiceIva)
         double Importo, Netto;
     };
     const Caso casi[] = {
-        {"", 2, 122, 122},   {"ZZ", 2, 122, 122}, {"22", 2, 122, 100},
-        {"VEN", 2, 110, 100}, {"X", 2, 122, 122}, {"22", 0, 100, 81}, // VAT 18.03 up to 19
+        {"", 2, 122, 122},    {"ZZ", 2, 122, 122}, {"22", 2, 122, 100},
+        {"VEN", 2, 110, 100}, {"X", 2, 122, 122},  {"22", 0, 100, 81}, // VAT 18.03 up to 19
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.Iva);
@@ -422,11 +416,13 @@ TEST_F(ScontiTotali, TipiRigoFuoriDagliScontiDiTestata)
         int TipoRigo, Modo;
         bool Atteso;
     };
-    const Caso casi[] = {{9, 0, true}, {36, 0, true}, {1, 0, false}, {-3, 1, true}, {-3, 0, false}, {5, 0, true}};
+    const Caso casi[] = {{9, 0, true},  {36, 0, true},  {1, 0, false},
+                         {-3, 1, true}, {-3, 0, false}, {5, 0, true}};
     for (const Caso &c : casi)
         EXPECT_EQ(Totali->TipoRigoNoScontiTesta(c.TipoRigo, c.Modo), c.Atteso) << c.TipoRigo << " " << c.Modo;
     // With the contribution's header discounts managed its rows take them.
-    Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SCON', '01', 'FlGesScT=1')"));
+    Esegui(QStringLiteral(
+        "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SCON', '01', 'FlGesScT=1')"));
     EXPECT_FALSE(Totali->TipoRigoNoScontiTesta(36, 0));
     InstallaServiziRegistri(nullptr);
 }

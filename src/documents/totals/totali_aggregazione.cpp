@@ -21,9 +21,10 @@ namespace
 struct TTestiAggregazione {
     const char *InizioCapacita = "Attenzione: il documento <";
     const char *MezzoCapacita = "> contiene più di ";
-    const char *CapacitaIva = " codici Iva. I totali calcolati NON sono corretti. Contattare il servizio di assistenza";
-    const char *CapacitaRicavi =
-        " sottoconti di costo/ricavo. I totali calcolati NON sono corretti. Contattare il servizio di assistenza";
+    const char *CapacitaIva =
+        " codici Iva. I totali calcolati NON sono corretti. Contattare il servizio di assistenza";
+    const char *CapacitaRicavi = " sottoconti di costo/ricavo. I totali calcolati NON sono corretti. "
+                                 "Contattare il servizio di assistenza";
     const char *CapacitaCommesse =
         " centri di costo/ricavo. I totali calcolati NON sono corretti. Contattare il servizio di assistenza";
     const char *CapacitaProvvigioni =
@@ -39,9 +40,9 @@ struct TChiaveTestaTotali {
     const char *Campo;
 };
 constexpr TChiaveTestaTotali ChiaviTestaTotali[] = {
-    {0, "KBolleCliT"},    {1, "KFattCliT"},      {2, "KOrdiniCliT"}, {4, "KOfferteCliT"}, {6, "KVenditaDettT"},
-    {10, "KBolleForT"},   {11, "KFattForT"},     {12, "KOrdiniForT"}, {13, "KFattAutT"},   {14, "KOfferteForT"},
-    {20, "KBolleTT"},     {21, "KFattureTT"},    {22, "KOrdTT"},      {101, "KParcellaT"},
+    {0, "KBolleCliT"},  {1, "KFattCliT"},   {2, "KOrdiniCliT"},  {4, "KOfferteCliT"}, {6, "KVenditaDettT"},
+    {10, "KBolleForT"}, {11, "KFattForT"},  {12, "KOrdiniForT"}, {13, "KFattAutT"},   {14, "KOfferteForT"},
+    {20, "KBolleTT"},   {21, "KFattureTT"}, {22, "KOrdTT"},      {101, "KParcellaT"},
 };
 
 TXlkTable *LkAliquoteAggregazione()
@@ -78,12 +79,16 @@ double AliquotaScorporoAggregazione()
     return ventilazione != 0 ? ventilazione : NumeroIvaAggregazione("Aliquota");
 }
 
-bool ZeroAggregazione(double v) { return ConfrontaValori(-1, v, 0) == 0; }
+bool ZeroAggregazione(double v)
+{
+    return ConfrontaValori(-1, v, 0) == 0;
+}
 
 // The net part of a VAT-inclusive amount: split in the accounting currency and brought back, the
 // rounding difference kept on the net so that net and VAT still make the amount. A rate that
 // cannot split (-100) leaves the whole amount as net.
-double NettoScorporoRighe(const TDMICalcoloTotaliDocs &t, const TXParam_TotaliDocs &P, double Importo, double Aliquota)
+double NettoScorporoRighe(const TDMICalcoloTotaliDocs &t, const TXParam_TotaliDocs &P, double Importo,
+                          double Aliquota)
 {
     // An exchange factor of 0 cannot bring the amount back: the split stays in the document currency.
     const bool divisa = t.MovimentoInDivisa && P.Cambio != 0;
@@ -107,8 +112,8 @@ double NettoScorporoRighe(const TDMICalcoloTotaliDocs &t, const TXParam_TotaliDo
 
 // Adds to the account entry of the row's competence period, made when missing; false after the
 // capacity warning.
-bool AggiungiRicavoRigo(TDMICalcoloTotaliDocs &t, const QString &Conto, const TKRigheCalc &Rigo, double Importo,
-                    bool NoSconti)
+bool AggiungiRicavoRigo(TDMICalcoloTotaliDocs &t, const QString &Conto, const TKRigheCalc &Rigo,
+                        double Importo, bool NoSconti)
 {
     TKDati_TotaliDocs &d = t.CDati;
     int k = 0;
@@ -133,8 +138,8 @@ bool AggiungiRicavoRigo(TDMICalcoloTotaliDocs &t, const QString &Conto, const TK
 }
 
 // The same for the cost-centre entry of the account and the row's cost centre.
-bool AggiungiCommessaRigo(TDMICalcoloTotaliDocs &t, const QString &Conto, const TKRigheCalc &Rigo, double Importo,
-                      bool NoSconti, bool SempreNuova)
+bool AggiungiCommessaRigo(TDMICalcoloTotaliDocs &t, const QString &Conto, const TKRigheCalc &Rigo,
+                          double Importo, bool NoSconti, bool SempreNuova)
 {
     TKDati_TotaliDocs &d = t.CDati;
     int k = 0;
@@ -305,11 +310,13 @@ bool TDMICalcoloTotaliDocs::TotalizzaRighe(const TXParam_TotaliDocs &P, int &Num
         TKIva_TotaliDocs &e = d.VIva[i];
         e.NettoIva = e.Imponibile;
         e.NettoIvaNoSCT = e.ImportoNoSCT;
-        if (P.Scorporo && (!ZeroAggregazione(e.Imponibile) || !ZeroAggregazione(e.Omaggio)) && !ZeroAggregazione(e.AliquotaScorporo)) {
+        if (P.Scorporo && (!ZeroAggregazione(e.Imponibile) || !ZeroAggregazione(e.Omaggio)) &&
+            !ZeroAggregazione(e.AliquotaScorporo)) {
             e.NettoIva = NettoScorporoRighe(*this, P, e.Imponibile, e.AliquotaScorporo);
             e.NettoIvaNoSCT = NettoScorporoRighe(*this, P, e.ImportoNoSCT, e.AliquotaScorporo);
             if (MovimentoInDivisa && P.Cambio != 0)
-                e.ImportoNoSCT = Arrotonda(P.DecDivisa, Arrotonda(P.DecLire, e.ImportoNoSCT * P.Cambio) / P.Cambio);
+                e.ImportoNoSCT =
+                    Arrotonda(P.DecDivisa, Arrotonda(P.DecLire, e.ImportoNoSCT * P.Cambio) / P.Cambio);
         }
     }
 

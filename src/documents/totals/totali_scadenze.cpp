@@ -117,7 +117,7 @@ bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
     // A term the instalment tables cannot hold is refused as the due-date routine refuses it, and
     // the calculation goes on as for a missing term.
     const int rate = righe > 0 ? righe : Pagamento.NumeroRate;
-    if (trovato && (rate < 0 || rate > CapacitaRateTotali)) {
+    if (rate < 0 || rate > CapacitaRateTotali) {
         MostraMessaggio(RifDocumento + QString::fromUtf8(TestiScadenze.TroppeRate)
                                            .arg(P.IdPagamento)
                                            .arg(rate)

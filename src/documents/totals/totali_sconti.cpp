@@ -135,7 +135,8 @@ bool TDMICalcoloTotaliDocs::TipoRigoNoScontiTesta(int TipoRigo, int Modo)
 {
     if (TipoRigo == ConfigSconti("BBAS", "08", "TipoRigoRAE", 0))
         return true;
-    if (TipoRigo == ConfigSconti("SCON", "01", "TipoRigoConai", 36) && ConfigSconti("SCON", "01", "FlGesScT", 0) == 0)
+    if (TipoRigo == ConfigSconti("SCON", "01", "TipoRigoConai", 36) &&
+        ConfigSconti("SCON", "01", "FlGesScT", 0) == 0)
         return true;
     if (Modo == 1 && TipoRigo < 0)
         return true;
@@ -159,7 +160,8 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
     }
     FlDocSoggettoBollo = esenzioneTrovata && InteroAliquotaSconti("FlBollo") == 1;
     if (P.FlTipoIvaSpese == 0 &&
-        ConfrontaValori(P.DecDivisa, TotaleStimato - P.SpeseTrasporto - P.SpeseImballo - P.SpeseVarie, 0) != 0) {
+        ConfrontaValori(P.DecDivisa, TotaleStimato - P.SpeseTrasporto - P.SpeseImballo - P.SpeseVarie, 0) !=
+            0) {
         IdIvaSpeseTrasporto.clear();
         IdIvaSpeseImballo.clear();
         IdIvaSpeseVarie.clear();
@@ -221,7 +223,8 @@ void TDMICalcoloTotaliDocs::CalcolaScontiTesta(const TXParam_TotaliDocs &P)
     const bool arrotonda = P.ArrotondaImportoScontoTesta;
     const int n = P.DecDivisa;
 
-    if (P.Sconto1 == 0 && P.Sconto2 == 0 && P.Sconto3 == 0 && P.Sconto4 == 0 && P.Sconto5 == 0 && P.ScontoPag == 0) {
+    if (P.Sconto1 == 0 && P.Sconto2 == 0 && P.Sconto3 == 0 && P.Sconto4 == 0 && P.Sconto5 == 0 &&
+        P.ScontoPag == 0) {
         d.ImpNetto.fill(d.TotaleMerce);
         d.ImpNettoIvaEsclusa.fill(d.TotaleMerceIvaEsclusa);
         d.ImpLordo.fill(d.TotaleMerceLordo);
@@ -232,11 +235,13 @@ void TDMICalcoloTotaliDocs::CalcolaScontiTesta(const TXParam_TotaliDocs &P)
     for (int i = 0; i < d.MaxIva; ++i) {
         TKIva_TotaliDocs &e = d.VIva[i];
         if (e.Imponibile != 0) {
-            e.Imponibile = Arrotonda(n, sc.Pagamento(sc.Sconta(e.Imponibile - e.ImportoNoSCT, arrotonda))) + e.ImportoNoSCT;
+            e.Imponibile = Arrotonda(n, sc.Pagamento(sc.Sconta(e.Imponibile - e.ImportoNoSCT, arrotonda))) +
+                           e.ImportoNoSCT;
             sommaIva += e.Imponibile;
         }
         if (ConfrontaValori(-1, e.Omaggio, 0) != 0)
-            e.Omaggio = Arrotonda(n, sc.Pagamento(sc.Sconta(e.Omaggio - e.ImportoNoSCT, arrotonda))) + e.ImportoNoSCT;
+            e.Omaggio =
+                Arrotonda(n, sc.Pagamento(sc.Sconta(e.Omaggio - e.ImportoNoSCT, arrotonda))) + e.ImportoNoSCT;
     }
 
     // Accounts and cost centres are discounted without rounding the steps.
@@ -244,7 +249,8 @@ void TDMICalcoloTotaliDocs::CalcolaScontiTesta(const TXParam_TotaliDocs &P)
     for (int i = 0; i < d.MaxRicavi; ++i) {
         TKRicavi_TotaliDocs &e = d.VRicavi[i];
         if (ConfrontaValori(-1, e.Importo, 0) != 0) {
-            e.Importo = Arrotonda(n, sc.Pagamento(sc.Sconta(e.Importo - e.ImportoNoSCT, false))) + e.ImportoNoSCT;
+            e.Importo =
+                Arrotonda(n, sc.Pagamento(sc.Sconta(e.Importo - e.ImportoNoSCT, false))) + e.ImportoNoSCT;
             sommaRicavi += e.Importo;
         }
     }
@@ -274,7 +280,8 @@ void TDMICalcoloTotaliDocs::CalcolaScontiTesta(const TXParam_TotaliDocs &P)
     for (int i = 0; i < d.MaxCommesse; ++i) {
         TKCommesse_TotaliDocs &e = d.VCommesse[i];
         if (ConfrontaValori(-1, e.Importo, 0) != 0) {
-            e.Importo = Arrotonda(n, sc.Pagamento(sc.Sconta(e.Importo - e.ImportoNoSCT, false))) + e.ImportoNoSCT;
+            e.Importo =
+                Arrotonda(n, sc.Pagamento(sc.Sconta(e.Importo - e.ImportoNoSCT, false))) + e.ImportoNoSCT;
             sommaCommesse += e.Importo;
         }
     }
@@ -331,7 +338,8 @@ void TDMICalcoloTotaliDocs::RipartisciSpese(TXParam_TotaliDocs &P)
         if (imponibili != 0)
             for (int i = 0; i < d.MaxIva; ++i)
                 if (d.VIva[i].Imponibile != 0) {
-                    d.VSpeseImp[i] = Arrotonda(P.DecDivisa, d.TotaleSpese * d.VIva[i].Imponibile / imponibili);
+                    d.VSpeseImp[i] =
+                        Arrotonda(P.DecDivisa, d.TotaleSpese * d.VIva[i].Imponibile / imponibili);
                     ripartito += d.VSpeseImp[i];
                 }
         if (ripartito != d.TotaleSpese) {
@@ -434,8 +442,9 @@ void TDMICalcoloTotaliDocs::CalcolaIvaSpeseScorporo(const TXParam_TotaliDocs &P)
         for (const auto &s : spese)
             s.Risultato = s.Codice.isEmpty() ? Arrotonda(n, s.Parametro * q / 100)
                                              : ScorporaImportoIva(s.Codice, n, s.Parametro);
-        d.SpeseIncasso = IdIvaSpeseIncasso.isEmpty() ? Arrotonda(n, d.SpeseIncasso * q / 100)
-                                                     : ScorporaImportoIva(IdIvaSpeseIncasso, n, d.SpeseIncasso);
+        d.SpeseIncasso = IdIvaSpeseIncasso.isEmpty()
+                             ? Arrotonda(n, d.SpeseIncasso * q / 100)
+                             : ScorporaImportoIva(IdIvaSpeseIncasso, n, d.SpeseIncasso);
         d.SpeseIncassoNR = ScorporaImportoIva(IdIvaSpeseIncasso, n, d.SpeseIncassoNR);
         // What A holds beyond the goods is the net of the spread expenses only: an expense under its
         // own code is net already and left out of the rounding difference, which goes to the first
