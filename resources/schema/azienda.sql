@@ -860,6 +860,7 @@ CREATE TABLE CausaliFattCli (
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     SerieRegistro SMALLINT NOT NULL DEFAULT 1,
     FlRicFiscale  SMALLINT NOT NULL DEFAULT 0,
+    FlTipoRegistro SMALLINT NOT NULL DEFAULT 1, -- the VAT register kind the invoices go to (3: receipts)
     IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlProforma    SMALLINT NOT NULL DEFAULT 0,

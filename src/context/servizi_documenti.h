@@ -3,6 +3,9 @@
 // stand beside it. The module installs itself when it is created and takes itself away when
 // destroyed; until then ServiziDocumenti() is null and the callers do without.
 
+#include "base/tdatetime.h"
+
+class TDataSet;
 class TXlkTable;
 
 class IServiziDocumenti {
@@ -10,6 +13,17 @@ public:
     virtual ~IServiziDocumenti() = default;
     // The one-row lookup of the product variants by IdVariante (DsVariante among its columns).
     virtual TXlkTable *LkVarianti() = 0;
+
+    // --- document services
+    // The competence date of a document date: kind 0 the date, any other the end of its month.
+    virtual TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc, TDataSet *Tabella) = 0;
+    // The next number of a document type, year and series over a dataset of ProtDocumenti: 0 when
+    // the numbering row is missing, -1 on an error (shown).
+    virtual int GetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie) = 0;
+    // Stores a registered number (TipoAgg 0) or the cancellation of the last one (TipoAgg 1), in
+    // the caller's transaction; false after a warning.
+    virtual bool SetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie, int Numero, int TipoAgg,
+                                  TDateTime DataDoc, bool FlControllaData) = 0;
 };
 
 // Not owned; null removes them.

@@ -184,6 +184,21 @@ public:
     {
         return false;
     }
+
+    // --- document services
+    // The competence date of a document date: kind 0 the date, any other the last day of its
+    // month; the registries' standard rule without registries.
+    virtual TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc);
+    // The empty competence dates of the row being edited, from the head (FlGestione 1) or from the
+    // accounting competence date (2, the head's date when none); any other kind clears them. The
+    // registries' standard rule without registries.
+    virtual void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                              TDateTime ADataCompetenzaContabile);
+    // The credit state of an account; -1 (not applicable) without registries.
+    virtual int TestStatoAmm(const QString & /*IdContoTp*/, const QString & /*IdConto*/, double /*ValoreAggiuntivo*/)
+    {
+        return -1;
+    }
 };
 
 // Not owned; null removes them.

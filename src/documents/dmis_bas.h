@@ -1,16 +1,53 @@
 #pragma once
-// The document-services module (the suite's "DMISBas"). Of its many services the program so far
-// needs only the variants' lookup, which the costing of bills of materials reads descriptions
-// through. The process-wide instance is made at start-up in the documents group and installs
-// itself as IServiziDocumenti while it exists.
+// The document-services module (the suite's "DMISBas"): the rules a document module calls while a
+// document is edited or generated. It holds no document of its own: every operation works on the
+// datasets, keys and values its caller passes and reads the company through the module's own
+// datasets. Every operation is virtual, so that a class registered under "TDMISBas" replaces any of
+// them. The process-wide instance is made at start-up in the documents group and installs itself as
+// IServiziDocumenti while it exists.
 
+#include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_documenti.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QString>
 #include <memory>
 
+class TDataSet;
 class TXDatabase;
+class TXTable;
+
+// A letter of intent as read for a document.
+struct tLetteraIntento {
+    TDateTime DataTest = 0;
+    QString IdContoTp;
+    QString IdConto;
+    int KLettera = 0;
+    QString NumLettIntento;
+    double NumProtIntento = 0;
+    TDateTime DataLettIntento = 0;
+    TDateTime DataProtIntento = 0;
+    QString ProtTelematico;
+    QString ProtDocumento;
+    TDateTime DataRicevuta = 0;
+
+    void Inizializza() { *this = tLetteraIntento(); }
+};
+
+// A free delivery address of a document, kept in the head's ConsegnaMerce text.
+struct tConsegnaMerce {
+    QString RagioneSociale;
+    QString DatiAggiuntivi;
+    QString Indirizzo;
+    QString Nazione;
+    QString IdCAP;
+    QString Localita;
+    QString IdProvincia;
+    QString Indirizzo2;
+
+    void Inizializza() { *this = tConsegnaMerce(); }
+};
 
 class TDMISBas : public TXDataModule, public IServiziDocumenti {
     Q_OBJECT
@@ -26,10 +63,48 @@ public:
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db) { FDatabase = db; }
 
+    // The module's datasets by name (null for a name it does not have); bound to their connection.
+    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+
+    // --- numbering and competence dates
+
+    // The competence date of a document date: kind 0 the date itself, any other the last day of
+    // its month. Tabella is not read.
+    TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc, TDataSet *Tabella) override;
+    // Fills the empty competence dates of the row being edited (from the head with FlGestione 1,
+    // from the accounting competence date with 2) or clears them (any other FlGestione).
+    virtual void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                              TDateTime ADataCompetenzaContabile);
+    // The date check of a new delivery note (0), invoice (1) or fee invoice (2) against the last one
+    // issued; true when the document may be saved with its date.
+    virtual bool CheckDataDDTFAT(int TipoDoc, TDataSet *tTestaDoc);
+    // The next number of a type, year and series: 0 when the numbering row is missing, -1 after a
+    // warning on any other error.
+    int GetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie) override;
+    // The description of the series; empty when the numbering row is missing.
+    virtual QString GetDescrizioneSerieDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie);
+    // Stores a registered number (TipoAgg 0) or gives back the last one cancelled (TipoAgg 1); false
+    // after a warning, with the numbering row left as it was.
+    bool SetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie, int Numero, int TipoAgg,
+                          TDateTime DataDoc, bool FlControllaData) override;
+    // The credit state of an account (-1 not applicable, 0 within the limit, 1 no limit, 2 limit
+    // exceeded, 3 no exposure). FlForzaLettura is accepted for the callers and not used.
+    virtual int TestStatoAmm(const QString &IdContoTp, const QString &IdConto, double ValoreAggiuntivo,
+                             bool FlForzaLettura);
+    // Moves the competence period of every row that lies within one month to the month of the
+    // accounting competence date.
+    virtual void ImpostaCompetenzaRigheDocumento(TDataSet *ATesta, TDataSet *ARighe, TDataSet *ARigheNC,
+                                                 TDateTime ADataCompetenzaContabile);
+    // Numbers the rows from 1, leaving out those to be deleted; false after a message on a failure.
+    virtual bool RicalcoloNumeroRighe(TXTable *ATable);
+
 private:
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
 };
+
+// The datasets of the module as one table of facts.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti();
 
 // The process's module; null before it is created and after it is destroyed.
 TDMISBas *DMISBas();

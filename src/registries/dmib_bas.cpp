@@ -200,6 +200,23 @@ public:
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
     }
+    TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->BBAS_DataCompetenzaDoc(TipoData, DataDoc, nullptr)
+                        : IServiziRegistri::DataCompetenzaDoc(TipoData, DataDoc);
+    }
+    void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                      TDateTime ADataCompetenzaContabile) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->BBAS_AssegnaDateCompetenzaRigoDoc(FlGestione, tTesta, tRighe, ADataCompetenzaContabile);
+        else
+            IServiziRegistri::AssegnaDateCompetenzaRigoDoc(FlGestione, tTesta, tRighe, ADataCompetenzaContabile);
+    }
+    int TestStatoAmm(const QString &IdContoTp, const QString &IdConto, double ValoreAggiuntivo) override
+    {
+        return FDMIBbas ? FDMIBbas->TestStatoAmm(IdContoTp, IdConto, ValoreAggiuntivo) : -1;
+    }
 };
 TServiziBbas ServiziBbas;
 }
