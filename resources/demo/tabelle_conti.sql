@@ -128,6 +128,8 @@ CREATE TABLE AliquoteIVA (
     IdIvaOmaggioImpIva VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlUtilizzo SMALLINT NOT NULL DEFAULT 0,
     FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0,
+    IdTestoEsportazione INTEGER NOT NULL DEFAULT 0, -- the print text of the exemption's wording
+    FlRiservatoOSS SMALLINT NOT NULL DEFAULT 0, -- 0 ordinary, 1 OSS, 2 IOSS
     FlTipoPlafond SMALLINT NOT NULL DEFAULT 0,
     FlLiquidazione SMALLINT NOT NULL DEFAULT 0,
     AllegatoCli    SMALLINT NOT NULL DEFAULT 0,

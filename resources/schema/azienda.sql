@@ -951,6 +951,16 @@ CREATE TABLE TestiFissi (
     FlUtilizzo INTEGER NOT NULL DEFAULT 0
 );
 
+-- The print texts of the documents by code and language (0 the base text); an exemption's wording
+-- on the documents is its head note.
+CREATE TABLE TestiStampe (
+    CodStampa  INTEGER NOT NULL,
+    IdLingua   INTEGER NOT NULL DEFAULT 0,
+    DsTesto    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    NoteTesta  TEXT COLLATE NOCASE,
+    PRIMARY KEY (CodStampa, IdLingua)
+);
+
 -- The suite's brands, shared by its articles and the CRM's competitor products.
 CREATE TABLE Marchi (
     IdMarchio      VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -5,6 +5,8 @@
 
 #include "base/tdatetime.h"
 
+#include <QString>
+
 class TDataSet;
 class TXlkTable;
 
@@ -24,6 +26,15 @@ public:
     // the caller's transaction; false after a warning.
     virtual bool SetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie, int Numero, int TipoAgg,
                                   TDateTime DataDoc, bool FlControllaData) = 0;
+    // The VAT code of a document row (a product's dataset, or its code, or neither).
+    virtual QString GetIdIvaRigoDoc(int AFlTipoDocumento, int ATipoRigo, TDataSet *ADsTestaDoc, TDataSet *ADsArticolo,
+                                    const QString &AIdProdotto, bool AFlProvvisorio) = 0;
+    // The VAT code for a row kind (gift rows take the code's gift codes).
+    virtual QString AssegnaCodiceIva(const QString &IdIva, int TipoRigo, int TipoDoc) = 0;
+    // The accounts of the row being edited; false when they cannot be computed.
+    virtual bool ImpostaContiRigoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe) = 0;
+    // The head's exemption from its account, letter of intent, destination and causal.
+    virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
 };
 
 // Not owned; null removes them.

@@ -164,3 +164,25 @@ void IServiziRegistri::AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tT
         tRighe->FieldByName(fine)->Clear();
     }
 }
+
+bool IServiziRegistri::CheckIsDocumentoVendita(int AFlTipoDocumento)
+{
+    switch (AFlTipoDocumento) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 101:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int IServiziRegistri::GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc)
+{
+    if (ATipoDocumento != 1 && ATipoDocumento != 6)
+        return -1;
+    return InteroCampo(ADsTestaDoc, QStringLiteral("FlTipoRegimeOSS"));
+}

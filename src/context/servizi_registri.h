@@ -13,6 +13,7 @@ class QWidget;
 class TDataSet;
 class TXDatabase;
 struct TDatiListino;
+struct TParamAssegnaIdIvaClienteUE;
 struct TXParamLeggiPrezzoListino;
 
 // A form's save, run by Safe_SalvaDocumento; true when it saved.
@@ -199,6 +200,41 @@ public:
     {
         return -1;
     }
+    // Whether the type is one of the sales documents (0, 1, 2, 4, 6, 101).
+    virtual bool CheckIsDocumentoVendita(int AFlTipoDocumento);
+    // The head's OSS regime for sales invoices and retail sales (types 1 and 6); -1 for any other.
+    virtual int GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc);
+    // The code of a gift row in place of IdIva; the code itself without registries.
+    virtual QString AssegnaIdIvaBase(const QString &IdIva, int /*TipoRigo*/, int /*TipoDoc*/) { return IdIva; }
+    // The VAT code of an exempt row from the exemption and the product; the exemption itself
+    // without registries.
+    virtual QString AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QString & /*IdProdotto*/, int /*TipoRigo*/,
+                                           int /*TipoDoc*/)
+    {
+        return IdEsenzione;
+    }
+    // The code of the EU private customer's country in place of AIdIva; left without registries.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*AParametri*/, QString & /*AIdIva*/) {}
+    // The accounts of the current row of a document; false (none computed) without registries.
+    virtual bool CalcolaContiRigo(int /*TipoDoc*/, TDataSet * /*tTesta*/, TDataSet * /*tRighe*/, QString & /*IdConto*/,
+                                  QString & /*IdContoCCR*/, QString & /*IdVoceCR*/, QString & /*IdCommessa*/)
+    {
+        return false;
+    }
+    // The head's exemption from its account, letter, destination and causal; nothing without
+    // registries.
+    virtual void ImpostaIdEsenzione(int /*FlTipoAnagrafica*/, TDataSet * /*Testa*/, TDateTime /*vvData*/,
+                                    int /*FlTipoDocumento*/)
+    {
+    }
+    // The number of the account's letters of intent valid at the date; 0 without registries.
+    virtual int CheckMultiEsenzione(const QString & /*IdContoTp*/, const QString & /*IdConto*/, TDateTime /*vDataDoc*/,
+                                    int /*FlDogana*/)
+    {
+        return 0;
+    }
+    // A fixed text in a language; empty without registries.
+    virtual QString LeggiVoce(int /*Voce*/, int /*Lingua*/) { return QString(); }
 };
 
 // Not owned; null removes them.

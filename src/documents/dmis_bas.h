@@ -98,6 +98,39 @@ public:
     // Numbers the rows from 1, leaving out those to be deleted; false after a message on a failure.
     virtual bool RicalcoloNumeroRighe(TXTable *ATable);
 
+    // --- VAT codes, exemptions and row accounts
+
+    // The VAT code of a row: the product's or the exemption's, then purchase and sale reverse
+    // charge, then the EU private customers' rule (which runs also when an earlier step failed).
+    QString GetIdIvaRigoDoc(int AFlTipoDocumento, int ATipoRigo, TDataSet *ADsTestaDoc, TDataSet *ADsArticolo,
+                            const QString &AIdProdotto, bool AFlProvvisorio) override;
+    // The VAT code for the row kind (gift rows take the code's gift codes).
+    QString AssegnaCodiceIva(const QString &IdIva, int TipoRigo, int TipoDoc) override;
+    // The VAT code of an exempt row.
+    virtual QString AssegnaCodiceEsenzione(const QString &IdEsenzione, const QString &IdProdotto, int TipoRigo,
+                                           int TipoDoc);
+    // The VAT code of a row without product of a sales document.
+    virtual QString AssegnaCodiceIvaRigoNoProdDocVendita(const QString &AIdIva, int ATipoDocumento, int ATipoRigo,
+                                                         TDataSet *ADsTesta);
+    // Whether all VAT codes of the document (and of its expenses) belong to one OSS regime, the
+    // head's; false with the reason in AErrMsg. The rows' filter and position are kept.
+    virtual bool ControllaCoerenzaAliquoteIva(int ATipoDocumento, int ATipoRegimeOSS, TDataSet *ADsTestaDoc,
+                                              TDataSet *ADsRigheDoc, QString &AErrMsg);
+    // The accounts of the row being edited; true with nothing changed when it is not being edited,
+    // false with the row unchanged when they cannot be computed.
+    bool ImpostaContiRigoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe) override;
+    // The head's exemption from its account, letter of intent, destination and causal.
+    void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) override;
+    // The number of the account's letters of intent valid at the date.
+    virtual int CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc);
+    // The exemption's wording for the prints, with the letter of intent's reference when asked.
+    virtual QString CalcolaDsEsenzione(const QString &IdIva, int IdLingua, const QString &NumLett, int NumProt,
+                                       TDateTime DataLett, TDateTime DataProt);
+    // The exchange date and rate of a purchase document's head after a change of registration date
+    // (FlTipoCampo 0), document date (1) or currency (2).
+    virtual void AssegnaCambioDocAcq(int FlTipoOp, int FlTipoCampo, const QString &IdDivisa, TDateTime DataReg,
+                                     TDateTime DataDoc, TDataSet *dsTestaDoc);
+
 private:
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
