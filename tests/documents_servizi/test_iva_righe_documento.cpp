@@ -3,8 +3,10 @@
 // that records what the module asks.
 #include "ditta_documenti_servizi.h"
 
+#include "base/formato.h"
 #include "context/config/config_ditta.h"
 #include "context/record_condivisi.h"
+#include "context/record_ditta.h"
 #include "context/righe_documento.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
@@ -75,9 +77,20 @@ public:
         return true;
     }
     QString LeggiVoce(int Voce, int Lingua) override { return QStringLiteral("[%1.%2]").arg(Voce).arg(Lingua); }
+    void LeggiCambio(const QString &IdDivisa, TDateTime DataTest, int TipoRic, TDateTime &DataCambio, double &Cambio) override
+    {
+        Cambi << QStringLiteral("%1 %2 %3").arg(IdDivisa, FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataTest)).arg(TipoRic);
+        DataCambio = DataTest - 1;
+        Cambio = 1.0842;
+    }
+    int CheckMultiEsenzione(const QString &, const QString &IdConto, TDateTime, int FlDogana) override
+    {
+        return IdConto == QLatin1String("C1") && FlDogana == 0 ? 2 : 0;
+    }
 
     std::vector<TParamAssegnaIdIvaClienteUE> Richieste;
     bool ContiTrovati = true;
+    QStringList Cambi;
 };
 
 std::unique_ptr<TXCustomClientDataSet> DatasetIvaRighe(const QStringList &colonne)
@@ -367,5 +380,57 @@ TEST_F(IvaRigheDocumento, ContiDelRigoSoloInModifica)
     EXPECT_EQ(TestoCampo(riga.get(), QStringLiteral("IdVoceCR")), QStringLiteral("V1"));
     EXPECT_EQ(TestoCampo(riga.get(), QStringLiteral("IdCommessa")), QStringLiteral("COM1"));
     riga->Post();
+}
+TEST_F(IvaRigheDocumento, CambioDelDocumentoDAcquisto)
+{
+    const QString euro = ApplConfig.DivisaEuro;
+    ApplConfig.DivisaEuro = QStringLiteral("EUR");
+    auto testa = DatasetIvaRighe({QStringLiteral("DataCambio:d"), QStringLiteral("Cambio:f")});
+    testa->Append();
+    testa->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(7);
+    testa->Post();
+    const TDateTime reg = EncodeDate(2026, 3, 10), doc = EncodeDate(2026, 3, 5);
+    const auto cambio = [&] { return NumeroCampo(testa.get(), QStringLiteral("Cambio")); };
+    const auto data = [&] { return DataCampo(testa.get(), QStringLiteral("DataCambio")); };
+    // Not being edited, no currency, a field other than the setting's: nothing.
+    Modulo->AssegnaCambioDocAcq(0, 2, QStringLiteral("USD"), reg, doc, testa.get());
+    testa->Edit();
+    Modulo->AssegnaCambioDocAcq(0, 2, QString(), reg, doc, testa.get());
+    Modulo->AssegnaCambioDocAcq(0, 1, QStringLiteral("USD"), reg, doc, testa.get());
+    EXPECT_EQ(cambio(), 7);
+    EXPECT_TRUE(Registri.Cambi.isEmpty());
+    // The home currency after a change of currency: the registration date and rate 1.
+    Modulo->AssegnaCambioDocAcq(0, 2, QStringLiteral("EUR"), reg, doc, testa.get());
+    EXPECT_EQ(data(), reg);
+    EXPECT_EQ(cambio(), 1);
+    // A foreign currency, FlTipoOp 1: asked (Yes the default); No leaves both.
+    testa->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(7);
+    Ui.RispondiIndice(1);
+    Modulo->AssegnaCambioDocAcq(1, 0, QStringLiteral("USD"), reg, doc, testa.get());
+    EXPECT_EQ(cambio(), 7);
+    ASSERT_EQ(Ui.MessaggiPersonalizzati.size(), 1);
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].testo, QStringLiteral("Ricalcolo cambio ?"));
+    EXPECT_EQ(Ui.MessaggiPersonalizzati[0].predefinito, 0);
+    Ui.RispondiIndice(0);
+    Modulo->AssegnaCambioDocAcq(1, 0, QStringLiteral("USD"), reg, doc, testa.get());
+    EXPECT_EQ(Registri.Cambi, QStringList{QStringLiteral("USD 10/03/2026 1")});
+    EXPECT_EQ(data(), reg - 1);
+    EXPECT_DOUBLE_EQ(cambio(), 1.0842);
+    // With the document date as the setting, the document date is the rate's; FlTipoOp 2 changes nothing.
+    Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlDataCambioAcq=1"));
+    Registri.Cambi.clear();
+    Modulo->AssegnaCambioDocAcq(0, 1, QStringLiteral("USD"), reg, doc, testa.get());
+    EXPECT_EQ(Registri.Cambi, QStringList{QStringLiteral("USD 05/03/2026 1")});
+    testa->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(7);
+    Modulo->AssegnaCambioDocAcq(2, 1, QStringLiteral("USD"), reg, doc, testa.get());
+    EXPECT_EQ(cambio(), 7);
+    testa->Post();
+    ApplConfig.DivisaEuro = euro;
+}
+
+TEST_F(IvaRigheDocumento, LettereValideDelConto)
+{
+    EXPECT_EQ(Modulo->CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), EncodeDate(2026, 3, 1)), 2);
+    EXPECT_EQ(Modulo->CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("D'Angelo"), EncodeDate(2026, 3, 1)), 0);
 }
 } // namespace
