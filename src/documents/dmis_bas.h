@@ -123,6 +123,9 @@ public:
     void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) override;
     // The number of the account's letters of intent valid at the date.
     virtual int CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc);
+    // The letter of intent the user picks among the account's valid ones (the only one without
+    // asking); 0 for none, or without the letters' history.
+    virtual int SelMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int Anno);
     // The exemption's wording for the prints, with the letter of intent's reference when asked.
     virtual QString CalcolaDsEsenzione(const QString &IdIva, int IdLingua, const QString &NumLett, int NumProt,
                                        TDateTime DataLett, TDateTime DataProt);

@@ -13,6 +13,7 @@
 #include "context/record_condivisi.h"
 #include "context/righe_documento.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/dataset.h"
@@ -301,6 +302,21 @@ void TDMISBas::ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTi
 int TDMISBas::CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc)
 {
     return RegoleIva().CheckMultiEsenzione(IdContoTp, IdConto, vDataDoc, 0);
+}
+
+int TDMISBas::SelMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int Anno)
+{
+    if (ConfigDitta && !ConfigDitta->BBAS05().FlStoricoLettIntento())
+        return 0;
+    IServiziContabilita *contabilita = ServiziContabilita();
+    std::unique_ptr<ISelezioneLettereIntento> scelta =
+        contabilita ? contabilita->CreaSelezioneLettereIntento(nullptr) : nullptr;
+    if (!scelta)
+        return 0;
+    // With one letter the loading has already taken it.
+    if (scelta->InitPars(IdContoTp, IdConto, vDataDoc, Anno, 0) > 1)
+        scelta->Mostra();
+    return scelta->KLettera();
 }
 
 QString TDMISBas::CalcolaDsEsenzione(const QString &IdIva, int IdLingua, const QString &NumLett, int NumProt,

@@ -8,6 +8,7 @@
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "context/servizi_contabilita.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -426,6 +427,65 @@ TEST_F(IvaRigheDocumento, CambioDelDocumentoDAcquisto)
     EXPECT_EQ(cambio(), 7);
     testa->Post();
     ApplConfig.DivisaEuro = euro;
+}
+
+// The letters' choice as a script: how many letters an account has, which one the user picks.
+class SceltaLettereProva : public ISelezioneLettereIntento {
+public:
+    SceltaLettereProva(int trovate, int scelta, QStringList &log) : FTrovate(trovate), FScelta(scelta), FLog(log) {}
+    int InitPars(const QString &IdContoTp, const QString &IdConto, TDateTime, int Anno, int FlDogana) override
+    {
+        FLog << QStringLiteral("InitPars %1 %2 %3 %4").arg(IdContoTp, IdConto).arg(Anno).arg(FlDogana);
+        FChiave = FTrovate == 1 ? 71 : 0;
+        return FTrovate;
+    }
+    bool Mostra() override
+    {
+        FLog << QStringLiteral("Mostra");
+        FChiave = FScelta;
+        return FScelta != 0;
+    }
+    int KLettera() const override { return FChiave; }
+
+private:
+    int FTrovate, FScelta, FChiave = 0;
+    QStringList &FLog;
+};
+
+class ContabilitaLettereProva : public IServiziContabilita {
+public:
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return nullptr; }
+    std::unique_ptr<ISelezioneLettereIntento> CreaSelezioneLettereIntento(QWidget *) override
+    {
+        return std::make_unique<SceltaLettereProva>(Trovate, Scelta, Log);
+    }
+    int Trovate = 0, Scelta = 0;
+    QStringList Log;
+};
+
+TEST_F(IvaRigheDocumento, SceltaFraPiuLettere)
+{
+    const TDateTime data = EncodeDate(2026, 3, 1);
+    // Without the accounting modules there is nothing to choose from.
+    EXPECT_EQ(Modulo->SelMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), data, -1), 0);
+    ContabilitaLettereProva contabilita;
+    InstallaServiziContabilita(&contabilita);
+    struct Caso {
+        int trovate, scelta, atteso;
+        bool mostrata;
+    };
+    for (const Caso &c : {Caso{0, 0, 0, false}, Caso{1, 0, 71, false}, Caso{3, 12, 12, true}, Caso{2, 0, 0, true}}) {
+        contabilita.Trovate = c.trovate;
+        contabilita.Scelta = c.scelta;
+        contabilita.Log.clear();
+        EXPECT_EQ(Modulo->SelMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"), data, -1), c.atteso) << c.trovate;
+        EXPECT_EQ(contabilita.Log.contains(QStringLiteral("Mostra")), c.mostrata) << c.trovate;
+        EXPECT_EQ(contabilita.Log.first(), QStringLiteral("InitPars CL C1 -1 0"));
+    }
+    InstallaServiziContabilita(nullptr);
 }
 
 TEST_F(IvaRigheDocumento, LettereValideDelConto)

@@ -30,8 +30,6 @@ struct ModuloDocumenti : DittaDocumentiServizi {
         : DittaDocumentiServizi(QStringLiteral(
               "CREATE TABLE Varianti (IdVariante VARCHAR(10) NOT NULL PRIMARY KEY, DsVariante VARCHAR(40));\n"
               "INSERT INTO Varianti VALUES ('ROS', 'Rosso');\n"
-              "CREATE TABLE ProtIva (Anno INTEGER, Serie INTEGER, DataUltFatturaV DATETIME, DataUltFatturaS DATETIME, "
-              "DataUltFatturaCR DATETIME);\n"
               "CREATE TABLE RigheSito (KRigo INTEGER PRIMARY KEY, Stato INTEGER, DataInizioComp DATETIME, "
               "DataFineComp DATETIME);\n"
               "INSERT INTO RigheSito VALUES (1, 0, '2026-03-02 00:00:00', '2026-03-20 00:00:00');\n"))
