@@ -17,6 +17,7 @@
 class TDataSet;
 class TXDatabase;
 class TXTable;
+class TXSQLDataSet;
 
 // A letter of intent as read for a document.
 struct tLetteraIntento {
@@ -133,6 +134,24 @@ public:
     // (FlTipoCampo 0), document date (1) or currency (2).
     virtual void AssegnaCambioDocAcq(int FlTipoOp, int FlTipoCampo, const QString &IdDivisa, TDateTime DataReg,
                                      TDateTime DataDoc, TDataSet *dsTestaDoc);
+
+
+    // --- weights, volumes and labour
+
+    // The packages, volume and weights of the row being computed (TipoCalcolo -1 all, 0 gross
+    // weight, 1 net weight, 2 volume, 3 packages) from dsArticoli, or from the product read by
+    // code when it is null. The row is left in edit for the caller to post.
+    virtual void CalcolaPesiVolumeRigoDoc(TDataSet *TRighe, TDataSet *dsArticoli, int TipoCalcolo, int TipoDocumento,
+                                          bool ArticoliProvv);
+    // The head's packages, weights and volume from its rows (Temp: the work copy) and the packing
+    // lists behind them; a new document's empty totals are filled silently, different ones are
+    // replaced only on the user's Yes (with Messaggio). The head is left in edit.
+    virtual void CalcolaPesiVolumeTestaDoc(TDataSet *TTesta, int TipoOp, int TipoDocumento, bool Temp, bool Messaggio);
+    // The head's labour total from the rows' labour percentage of their net value.
+    virtual void CalcolaManodoperaTestaDoc(TDataSet *TTesta, int TipoOp, int TipoDocumento, int DecPrezzo, int DecValore,
+                                           bool Temp, bool Messaggio);
+    // The rows with a labour percentage, opened; the caller closes it.
+    virtual TXSQLDataSet *XSQLTotManodopera(int TipoDocumento, TDataSet *TTesta, bool Temp);
 
 private:
     std::unique_ptr<TDatasetModulo> FDataSet;
