@@ -35,6 +35,8 @@ public:
     virtual bool ImpostaContiRigoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe) = 0;
     // The head's exemption from its account, letter of intent, destination and causal.
     virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
+    // The reference as a row's description, its part beyond 60 characters also in the type's notes.
+    virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
 };
 
 // Not owned; null removes them.

@@ -235,6 +235,11 @@ public:
     }
     // A fixed text in a language; empty without registries.
     virtual QString LeggiVoce(int /*Voce*/, int /*Lingua*/) { return QString(); }
+    // The translation of a coded table's description in a language; empty without registries.
+    virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)
+    {
+        return QString();
+    }
 };
 
 // Not owned; null removes them.

@@ -153,6 +153,38 @@ public:
     // The rows with a labour percentage, opened; the caller closes it.
     virtual TXSQLDataSet *XSQLTotManodopera(int TipoDocumento, TDataSet *TTesta, bool Temp);
 
+
+    // --- addresses, notes and document texts
+
+    // The address the printed documents of the print query's one account go to; empty when the
+    // rows name more than one account, and on any error.
+    virtual QString GetEMailAddressDaStampaDocs(TDataSet *Q, const QString &IdContoTp, const QString &IdConto,
+                                                int FlTipoDocumento);
+    // The carbon-copy addresses of the same; empty as above.
+    virtual QString GetEMailAddressCCDaStampaDocs(TDataSet *Q, const QString &IdContoTp, const QString &IdConto,
+                                                  int FlTipoDocumento);
+    // The wording of the head's destination: TipoOp 0 short, 1 full (lines); empty for none.
+    virtual QString LeggiDatiDestinazioneDoc(int TipoOp, const QString &CodContoTp, const QString &CodConto, TDataSet *dsDati,
+                                             const QString &NomeCampoRagioneSocialeDest);
+    // The free-address text of the head's ConsegnaMerce.
+    virtual QString SetConsegnaMerce(const tConsegnaMerce &AParamConsegnaMerce);
+    // Whether to go on with no destination chosen for an account that has some in use at the date.
+    virtual bool ControllaDestinazioni(const QString &IdContoTp, const QString &IdConto, TDateTime DataCtrl);
+    // Raises when the account has a country but neither VAT number nor tax code.
+    virtual void CheckCodicePerFatturazione(const QString &ATipoConto, const QString &AConto);
+    virtual bool CheckCodicePerFatturazione(const QString &ATipoConto, const QString &AConto, QString &AErrore);
+    // The print notes of the document type and causal at the date, after NoteStampa.
+    virtual QString LeggiNoteDocumento(int FlTipoDocumento, const QString &IdCausale, TDateTime DataStampa,
+                                       const QString &NoteStampa);
+    // The notes a product carries into the document that delivers it, in the language when it has them.
+    virtual QString LeggiNoteDaProdottoEvaso(const QString &AIdProdotto, int AIdLingua);
+    // The description of an expense-recovery item, in the language when translated.
+    virtual QString LeggiDsVoceRecupero(const QString &IdVoce, int IdLingua, const QString &DsVoceBase);
+    // The reference as the row's description, its part beyond 60 characters also in the type's notes.
+    void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) override;
+    // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
+    static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
+
 private:
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;

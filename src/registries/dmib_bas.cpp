@@ -256,6 +256,10 @@ public:
         return FDMIBbas ? FDMIBbas->BBAS_CheckMultiEsenzione(IdContoTp, IdConto, vDataDoc, FlDogana) : 0;
     }
     QString LeggiVoce(int Voce, int Lingua) override { return FDMIBbas ? FDMIBbas->LeggiVoce(Voce, Lingua) : QString(); }
+    QString LeggiDescrizioneLingua(const QString &Tabella, const QString &Codice, int IdLingua) override
+    {
+        return FDMIBbas ? FDMIBbas->LeggiDescrizioneLingua(Tabella, Codice, IdLingua) : QString();
+    }
 };
 TServiziBbas ServiziBbas;
 }
