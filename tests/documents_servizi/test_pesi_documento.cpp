@@ -35,6 +35,14 @@ INSERT INTO Articoli (IdProdotto, PesoLordo, PesoNetto, UmVolume, Volume) VALUES
 INSERT INTO PackingTeste (KPackingT, Anno, Serie, Numero, NumeroColli, PesoLordo, PesoNetto, TotaleVolume) VALUES
   (5, 2026, 1, 5, 4, 80.5, 75, 1.25);
 INSERT INTO PackingRighe (KPackingT, NumOrdine, KPackingR) VALUES (5, 1, 51), (5, 2, 52);
+ALTER TABLE BolleCliRighe ADD NumeroImballi FLOAT;
+ALTER TABLE BolleCliRighe ADD PesoLordo FLOAT;
+ALTER TABLE BolleCliRighe ADD PesoNetto FLOAT;
+ALTER TABLE BolleCliRighe ADD UmVolume VARCHAR(3);
+ALTER TABLE BolleCliRighe ADD Volume FLOAT;
+INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, KBolleCliR, TipoRigo, KPackingR, NumeroImballi, PesoLordo, PesoNetto, UmVolume,
+  Volume) VALUES (7, 1, 71, 1, 0, 2, 20, 18, 'MC', 1.5), (7, 2, 72, 1, 51, 5, 50, 50, 'MC', 5), (7, 3, 73, 1, 0, 1, 1.25, 1, 'CMC', 250000),
+  (8, 1, 81, 1, 0, 9, 9, 9, 'MC', 9);
 )";
 
 const char *SchemaPesiLocale = R"(
@@ -335,6 +343,24 @@ TEST_F(PesiDocumento, TotaliDiTestataDaRigheEPackingList)
     EXPECT_DOUBLE_EQ(N(Testa.get(), "NumeroColli"), 4);
     EXPECT_DOUBLE_EQ(N(Testa.get(), "TotaleVolume"), 2.5);
     Testa->Post();
+}
+
+TEST_F(PesiDocumento, TotaliDiTestataDalleRigheDellaDitta)
+{
+    // A stored delivery note: its rows by the head's key, those from a packing list left out and
+    // the packing list itself not read outside the work copy.
+    UtenteCorrente().Moduli.Add(QStringLiteral("SPKG"));
+    auto testa = DatasetPesi({QStringLiteral("KBolleCliT:i"), QStringLiteral("NumeroColli:f"), QStringLiteral("PesoLordo:f"),
+                              QStringLiteral("PesoNetto:f"), QStringLiteral("TotaleVolume:f")});
+    testa->Append();
+    testa->FieldByName(QStringLiteral("KBolleCliT"))->SetAsInteger(7);
+    testa->Post();
+    Modulo->CalcolaPesiVolumeTestaDoc(testa.get(), 0, 0, false, true);
+    EXPECT_DOUBLE_EQ(N(testa.get(), "NumeroColli"), 3);
+    EXPECT_DOUBLE_EQ(N(testa.get(), "PesoLordo"), 21.25);
+    EXPECT_DOUBLE_EQ(N(testa.get(), "PesoNetto"), 19);
+    EXPECT_DOUBLE_EQ(N(testa.get(), "TotaleVolume"), 1.75);
+    EXPECT_TRUE(Mostrati().isEmpty());
 }
 
 TEST_F(PesiDocumento, TotaliDelPrelievoEVuoti)
