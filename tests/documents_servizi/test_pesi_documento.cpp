@@ -281,6 +281,16 @@ TEST_F(PesiDocumento, TipoCalcoloRigoDescrittivoEDatiDalDataset)
     EXPECT_DOUBLE_EQ(N(r, "PesoNetto"), 2);
     EXPECT_DOUBLE_EQ(N(r, "Volume"), 0.006);
     EXPECT_EQ(TestoCampo(r, QStringLiteral("UmVolume")), QStringLiteral("MC"));
+    Rigo->Post();
+
+    // With package weights managed, the package's weight from the company context's packages.
+    Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlGestPesiVolMod=1"));
+    r = RigoPesi({"IdImballo=SC", "QtaImballo=3", "NumeroImballi=9"});
+    Modulo->CalcolaPesiVolumeRigoDoc(r, articolo.get(), -1, 0, false);
+    // 4 pieces by 3: 2 packages of 2 kg over the net weight (kilograms now).
+    EXPECT_DOUBLE_EQ(N(r, "NumeroImballi"), 2);
+    EXPECT_DOUBLE_EQ(N(r, "PesoLordo"), 200 * 4 * 2.5 + 2 * 2);
+    EXPECT_DOUBLE_EQ(N(r, "PesoNetto"), 2000);
 }
 
 TEST_F(PesiDocumento, TotaliDiTestataDaRigheEPackingList)
