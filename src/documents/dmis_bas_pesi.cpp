@@ -84,6 +84,17 @@ TXDatabase *DatabaseAziendaPesi(TXDatabase *db)
     return db;
 }
 
+// Arrotonda at six decimals, with the common case of a sum already on six decimals answered
+// without going through the decimal digits (the result is the same grid value).
+double Arrotonda6(double v)
+{
+    const double scalato = v * 1e6;
+    const double intero = std::round(scalato);
+    if (std::abs(scalato - intero) < 1e-7 && std::abs(scalato) < 1e15)
+        return intero / 1e6;
+    return Arrotonda(6, v);
+}
+
 bool Conferma(const QString &domanda) { return MostraMessaggio(domanda, mtConfirmation, mbYes | mbNo, 0) == mrYes; }
 } // namespace
 
@@ -229,11 +240,12 @@ void TDMISBas::CalcolaPesiVolumeTestaDoc(TDataSet *TTesta, int TipoOp, int TipoD
     {
         QSqlQuery q = db->Esegui(QStringLiteral("SELECT UmVolume, Volume FROM ") + tabella + condizioni);
         while (q.next()) {
+            const QString um = q.value(0).toString();
             // Cubic metres whatever the case the unit was typed in.
-            if (q.value(0).toString().trimmed().compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0)
-                volumeMC = Arrotonda(6, volumeMC + Numero(q.value(1)));
+            if (QStringView(um).trimmed().compare(u"MC", Qt::CaseInsensitive) == 0)
+                volumeMC = Arrotonda6(volumeMC + Numero(q.value(1)));
             else
-                volumeAltri = Arrotonda(6, volumeAltri + Numero(q.value(1)));
+                volumeAltri = Arrotonda6(volumeAltri + Numero(q.value(1)));
         }
     }
     double volume = Arrotonda(6, volumeMC + Arrotonda(6, volumeAltri / 1000000.0));
