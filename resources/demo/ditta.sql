@@ -90,6 +90,11 @@ CREATE TABLE ProtIva (
     DsSerie         VARCHAR(40) COLLATE NOCASE,
     NumUltFattura   INTEGER NOT NULL DEFAULT 0,
     NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    -- The dates of the last invoice of each register kind and of the last receipt: a new invoice
+    -- is not dated before them.
+    DataUltFatturaV  DATETIME,
+    DataUltFatturaS  DATETIME,
+    DataUltFatturaCR DATETIME,
     PRIMARY KEY (Anno, Serie)
 );
 

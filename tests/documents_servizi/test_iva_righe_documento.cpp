@@ -94,6 +94,17 @@ public:
     QStringList Cambi;
 };
 
+// The credit state comes from the registries' rule with the additional value; its forcing flag is not used.
+class RegistriProvaFido : public RegistriProvaIva {
+public:
+    int TestStatoAmm(const QString &IdContoTp, const QString &IdConto, double ValoreAggiuntivo) override
+    {
+        Richiesta = IdContoTp + QLatin1Char(' ') + IdConto + QLatin1Char(' ') + QString::number(ValoreAggiuntivo);
+        return 2;
+    }
+    QString Richiesta;
+};
+
 std::unique_ptr<TXCustomClientDataSet> DatasetIvaRighe(const QStringList &colonne)
 {
     auto ds = std::make_unique<TXCustomClientDataSet>();
@@ -486,6 +497,15 @@ TEST_F(IvaRigheDocumento, SceltaFraPiuLettere)
         EXPECT_EQ(contabilita.Log.first(), QStringLiteral("InitPars CL C1 -1 0"));
     }
     InstallaServiziContabilita(nullptr);
+}
+
+TEST_F(IvaRigheDocumento, StatoAmministrativoDaiRegistri)
+{
+    RegistriProvaFido fido;
+    InstallaServiziRegistri(&fido);
+    EXPECT_EQ(Modulo->TestStatoAmm(QStringLiteral("CL"), QStringLiteral("O'K"), 1500.5, false), 2);
+    EXPECT_EQ(fido.Richiesta, QStringLiteral("CL O'K 1500.5"));
+    InstallaServiziRegistri(&Registri);
 }
 
 TEST_F(IvaRigheDocumento, LettereValideDelConto)
