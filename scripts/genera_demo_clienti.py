@@ -592,6 +592,10 @@ TABELLE["IDMTestiInvio"] = [
 # before it stay where they were.
 for _nome in ("Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destinazioni", "Contatti"):
     TABELLE[_nome] = TABELLE[_nome] + [col("EMailPEC", "T", 80, "E-mail PEC")]
+# Whether sales to a customer fall under reverse charge, after the certified address for the same
+# reason.
+for _nome in ("Clienti", "ClientiProvv"):
+    TABELLE[_nome] = TABELLE[_nome] + [col("FlIvaRC", "S", 0, "Reverse charge")]
 
 CHIAVI = {
     "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],

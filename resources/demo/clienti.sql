@@ -127,6 +127,7 @@ CREATE TABLE Clienti (
     kPostIN                  INTEGER NOT NULL DEFAULT 0,
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlIvaRC                  SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Clienti_IdConto ON Clienti (IdConto);
@@ -374,6 +375,7 @@ CREATE TABLE ClientiProvv (
     IdCliente                VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     DataDefStato             DATETIME,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlIvaRC                  SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX ClientiProvv_IdConto ON ClientiProvv (IdConto);

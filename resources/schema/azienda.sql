@@ -253,7 +253,8 @@ CREATE TABLE AliquoteIVA (
     PerCompetenza  SMALLINT NOT NULL DEFAULT 0,
     FlStDicOmaggi  SMALLINT NOT NULL DEFAULT 0,
     FlBollo        SMALLINT NOT NULL DEFAULT 0,
-    IdTestoEsportazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdTestoEsportazione INTEGER NOT NULL DEFAULT 0, -- the print text of the exemption's wording
+    FlRiservatoOSS SMALLINT NOT NULL DEFAULT 0 -- 0 ordinary, 1 OSS, 2 IOSS
 );
 
 -- The fixed VAT codes by the date from which they hold: a document takes the latest row not after
@@ -335,6 +336,11 @@ CREATE TABLE ProtIva (
     DsSerie         VARCHAR(40) COLLATE NOCASE,
     NumUltFattura   INTEGER NOT NULL DEFAULT 0,
     NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    -- The dates of the last invoice of each register kind and of the last receipt: a new invoice
+    -- is not dated before them.
+    DataUltFatturaV  DATETIME,
+    DataUltFatturaS  DATETIME,
+    DataUltFatturaCR DATETIME,
     PRIMARY KEY (Anno, Serie)
 );
 
@@ -1385,6 +1391,7 @@ CREATE TABLE CausaliFattCli (
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     SerieRegistro SMALLINT NOT NULL DEFAULT 1,
     FlRicFiscale  SMALLINT NOT NULL DEFAULT 0,
+    FlTipoRegistro SMALLINT NOT NULL DEFAULT 1, -- the VAT register kind the invoices go to (3: receipts)
     IdCausaleMaga VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', -- the warehouse causal the stock moves by (empty: none)
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlProforma    SMALLINT NOT NULL DEFAULT 0,
@@ -1487,6 +1494,16 @@ CREATE TABLE TestiFissi (
     DsTesto    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
     Testo      TEXT COLLATE NOCASE,
     FlUtilizzo INTEGER NOT NULL DEFAULT 0
+);
+
+-- The print texts of the documents by code and language (0 the base text); an exemption's wording
+-- on the documents is its head note.
+CREATE TABLE TestiStampe (
+    CodStampa  INTEGER NOT NULL,
+    IdLingua   INTEGER NOT NULL DEFAULT 0,
+    DsTesto    VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    NoteTesta  TEXT COLLATE NOCASE,
+    PRIMARY KEY (CodStampa, IdLingua)
 );
 
 -- The suite's brands, shared by its articles and the CRM's competitor products.

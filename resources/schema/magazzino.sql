@@ -571,6 +571,12 @@ CREATE TABLE Articoli (
     Sconto4       DOUBLE PRECISION NOT NULL DEFAULT 0,
     Sconto5       DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '22',
+    -- Reverse charge: whether the product is subject to it and the codes of purchases and sales
+    -- under it; the customs tariff the EU private customers' rates go by.
+    FlIvaRC       SMALLINT NOT NULL DEFAULT 0,
+    IdIvaRCAcq    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIvaRCVen    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTariffa     VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCategoriaP  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCategoria   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',

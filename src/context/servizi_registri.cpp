@@ -3,6 +3,9 @@
 #include "context/record_condivisi.h"
 
 #include "context/routine_numeriche.h"
+#include "data/campi.h"
+#include "data/dataset.h"
+#include "data/valori_campo.h"
 
 namespace
 {
@@ -131,4 +134,59 @@ QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDe
 {
     return InstallatiRegistri ? InstallatiRegistri->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento)
                               : QString();
+TDateTime IServiziRegistri::DataCompetenzaDoc(int TipoData, TDateTime DataDoc)
+{
+    // No date has no month to end.
+    if (DataDoc == 0 || TipoData == 0)
+        return DataDoc;
+    int anno = 0, mese = 0, giorno = 0;
+    DecodeDate(DataDoc, anno, mese, giorno);
+    return EncodeDate(anno, mese, DaysInAMonth(anno, mese));
+}
+
+void IServiziRegistri::AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                                    TDateTime ADataCompetenzaContabile)
+{
+    if (!tRighe || (tRighe->State() != dsEdit && tRighe->State() != dsInsert))
+        return;
+    const QString inizio = QStringLiteral("DataInizioComp");
+    const QString fine = QStringLiteral("DataFineComp");
+    if (FlGestione == 1) {
+        if (DataCampo(tRighe, inizio) == 0)
+            tRighe->FieldByName(inizio)->SetAsDateTime(DataCampo(tTesta, inizio));
+        if (DataCampo(tRighe, fine) == 0)
+            tRighe->FieldByName(fine)->SetAsDateTime(DataCampo(tTesta, fine));
+    } else if (FlGestione == 2) {
+        const TDateTime riferimento = ADataCompetenzaContabile != 0 ? ADataCompetenzaContabile
+                                                                    : DataCampo(tTesta, QStringLiteral("DataDocumento"));
+        if (DataCampo(tRighe, inizio) == 0)
+            tRighe->FieldByName(inizio)->SetAsDateTime(DataCompetenzaDoc(0, riferimento));
+        if (DataCampo(tRighe, fine) == 0)
+            tRighe->FieldByName(fine)->SetAsDateTime(DataCompetenzaDoc(1, riferimento));
+    } else {
+        tRighe->FieldByName(inizio)->Clear();
+        tRighe->FieldByName(fine)->Clear();
+    }
+}
+
+bool IServiziRegistri::CheckIsDocumentoVendita(int AFlTipoDocumento)
+{
+    switch (AFlTipoDocumento) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 6:
+    case 101:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int IServiziRegistri::GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc)
+{
+    if (ATipoDocumento != 1 && ATipoDocumento != 6)
+        return -1;
+    return InteroCampo(ADsTestaDoc, QStringLiteral("FlTipoRegimeOSS"));
 }

@@ -204,14 +204,6 @@ public:
     {
         return false;
     }
-    // totals engine
-    // Whether the document type is a sales document; false without registries.
-    virtual bool CheckIsDocumentoVendita(int /*FlTipoDocumento*/) { return false; }
-    // The OSS regime of a document's head (0 none, 1 OSS, 2 IOSS); 0 without registries.
-    virtual int GetTipoRegimeOSSDocumento(int /*TipoDocumento*/, TDataSet * /*DsTestaDoc*/) { return 0; }
-    // The VAT code a private EU customer's country takes in place of IdIva; unchanged without
-    // registries.
-    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*Parametri*/, QString & /*IdIva*/) {}
     // --- totals: header reading
     // The e-invoice recipient code of an account's destination valid at the date; empty when there
     // is none, and without registries.
@@ -224,6 +216,59 @@ public:
     // A fixed text of the documents in the language (the base text when the language has none);
     // empty without registries.
     virtual QString LeggiVoce(int /*Voce*/, int /*Lingua*/) { return QString(); }
+
+    // --- document services
+    // The competence date of a document date: kind 0 the date, any other the last day of its
+    // month; the registries' standard rule without registries.
+    virtual TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc);
+    // The empty competence dates of the row being edited, from the head (FlGestione 1) or from the
+    // accounting competence date (2, the head's date when none); any other kind clears them. The
+    // registries' standard rule without registries.
+    virtual void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                              TDateTime ADataCompetenzaContabile);
+    // The credit state of an account; -1 (not applicable) without registries.
+    virtual int TestStatoAmm(const QString & /*IdContoTp*/, const QString & /*IdConto*/, double /*ValoreAggiuntivo*/)
+    {
+        return -1;
+    }
+    // Whether the type is one of the sales documents (0, 1, 2, 4, 6, 101).
+    virtual bool CheckIsDocumentoVendita(int AFlTipoDocumento);
+    // The head's OSS regime for sales invoices and retail sales (types 1 and 6); -1 for any other.
+    virtual int GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc);
+    // The code of a gift row in place of IdIva; the code itself without registries.
+    virtual QString AssegnaIdIvaBase(const QString &IdIva, int /*TipoRigo*/, int /*TipoDoc*/) { return IdIva; }
+    // The VAT code of an exempt row from the exemption and the product; the exemption itself
+    // without registries.
+    virtual QString AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QString & /*IdProdotto*/, int /*TipoRigo*/,
+                                           int /*TipoDoc*/)
+    {
+        return IdEsenzione;
+    }
+    // The code of the EU private customer's country in place of AIdIva; left without registries.
+    virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*AParametri*/, QString & /*AIdIva*/) {}
+    // The accounts of the current row of a document; false (none computed) without registries.
+    virtual bool CalcolaContiRigo(int /*TipoDoc*/, TDataSet * /*tTesta*/, TDataSet * /*tRighe*/, QString & /*IdConto*/,
+                                  QString & /*IdContoCCR*/, QString & /*IdVoceCR*/, QString & /*IdCommessa*/)
+    {
+        return false;
+    }
+    // The head's exemption from its account, letter, destination and causal; nothing without
+    // registries.
+    virtual void ImpostaIdEsenzione(int /*FlTipoAnagrafica*/, TDataSet * /*Testa*/, TDateTime /*vvData*/,
+                                    int /*FlTipoDocumento*/)
+    {
+    }
+    // The number of the account's letters of intent valid at the date; 0 without registries.
+    virtual int CheckMultiEsenzione(const QString & /*IdContoTp*/, const QString & /*IdConto*/, TDateTime /*vDataDoc*/,
+                                    int /*FlDogana*/)
+    {
+        return 0;
+    }
+    // The translation of a coded table's description in a language; empty without registries.
+    virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)
+    {
+        return QString();
+    }
 };
 
 // Not owned; null removes them.

@@ -8,14 +8,6 @@
 namespace
 {
 QPointer<TDMISBas> FDMISBas;
-
-const std::vector<TDefDatasetModulo> &Definizioni()
-{
-    static const std::vector<TDefDatasetModulo> elenco = {
-        {.Nome = "lkVarianti", .Genere = TGenereDatasetModulo::Lookup, .Tabella = "Varianti"},
-    };
-    return elenco;
-}
 } // namespace
 
 TDMISBas *DMISBas() { return FDMISBas; }
@@ -23,7 +15,7 @@ TDMISBas *DMISBas() { return FDMISBas; }
 TDMISBas::TDMISBas(QObject *owner) : TXDataModule(owner)
 {
     SetNameRuntime(QStringLiteral("DMISBas"));
-    FDataSet = std::make_unique<TDatasetModulo>(this, Definizioni(), [this] { return Database(); });
+    FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetDocumenti(), [this] { return Database(); });
     FDMISBas = this;
     InstallaServiziDocumenti(this);
 }

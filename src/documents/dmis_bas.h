@@ -1,16 +1,54 @@
 #pragma once
-// The document-services module (the suite's "DMISBas"). Of its many services the program so far
-// needs only the variants' lookup, which the costing of bills of materials reads descriptions
-// through. The process-wide instance is made at start-up in the documents group and installs
-// itself as IServiziDocumenti while it exists.
+// The document-services module (the suite's "DMISBas"): the rules a document module calls while a
+// document is edited or generated. It holds no document of its own: every operation works on the
+// datasets, keys and values its caller passes and reads the company through the module's own
+// datasets. Every operation is virtual, so that a class registered under "TDMISBas" replaces any of
+// them. The process-wide instance is made at start-up in the documents group and installs itself as
+// IServiziDocumenti while it exists.
 
+#include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_documenti.h"
 #include "ui/forms/registri_classi.h"
 
+#include <QString>
 #include <memory>
 
+class TDataSet;
 class TXDatabase;
+class TXTable;
+class TXSQLDataSet;
+
+// A letter of intent as read for a document.
+struct tLetteraIntento {
+    TDateTime DataTest = 0;
+    QString IdContoTp;
+    QString IdConto;
+    int KLettera = 0;
+    QString NumLettIntento;
+    double NumProtIntento = 0;
+    TDateTime DataLettIntento = 0;
+    TDateTime DataProtIntento = 0;
+    QString ProtTelematico;
+    QString ProtDocumento;
+    TDateTime DataRicevuta = 0;
+
+    void Inizializza() { *this = tLetteraIntento(); }
+};
+
+// A free delivery address of a document, kept in the head's ConsegnaMerce text.
+struct tConsegnaMerce {
+    QString RagioneSociale;
+    QString DatiAggiuntivi;
+    QString Indirizzo;
+    QString Nazione;
+    QString IdCAP;
+    QString Localita;
+    QString IdProvincia;
+    QString Indirizzo2;
+
+    void Inizializza() { *this = tConsegnaMerce(); }
+};
 
 class TDMISBas : public TXDataModule, public IServiziDocumenti {
     Q_OBJECT
@@ -29,10 +67,134 @@ public:
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db) { FDatabase = db; }
 
+    // The module's datasets by name (null for a name it does not have); bound to their connection.
+    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+
+    // --- numbering and competence dates
+
+    // The competence date of a document date: kind 0 the date itself, any other the last day of
+    // its month. Tabella is not read.
+    TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc, TDataSet *Tabella) override;
+    // Fills the empty competence dates of the row being edited (from the head with FlGestione 1,
+    // from the accounting competence date with 2) or clears them (any other FlGestione).
+    virtual void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                              TDateTime ADataCompetenzaContabile);
+    // The date check of a new delivery note (0), invoice (1) or fee invoice (2) against the last one
+    // issued; true when the document may be saved with its date.
+    virtual bool CheckDataDDTFAT(int TipoDoc, TDataSet *tTestaDoc);
+    // The next number of a type, year and series: 0 when the numbering row is missing, -1 after a
+    // warning on any other error.
+    int GetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie) override;
+    // The description of the series; empty when the numbering row is missing.
+    virtual QString GetDescrizioneSerieDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie);
+    // Stores a registered number (TipoAgg 0) or gives back the last one cancelled (TipoAgg 1); false
+    // after a warning, with the numbering row left as it was.
+    bool SetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie, int Numero, int TipoAgg,
+                          TDateTime DataDoc, bool FlControllaData) override;
+    // The credit state of an account (-1 not applicable, 0 within the limit, 1 no limit, 2 limit
+    // exceeded, 3 no exposure). FlForzaLettura is accepted for the callers and not used.
+    virtual int TestStatoAmm(const QString &IdContoTp, const QString &IdConto, double ValoreAggiuntivo,
+                             bool FlForzaLettura);
+    // Moves the competence period of every row that lies within one month to the month of the
+    // accounting competence date.
+    virtual void ImpostaCompetenzaRigheDocumento(TDataSet *ATesta, TDataSet *ARighe, TDataSet *ARigheNC,
+                                                 TDateTime ADataCompetenzaContabile);
+    // Numbers the rows from 1, leaving out those to be deleted; false after a message on a failure.
+    virtual bool RicalcoloNumeroRighe(TXTable *ATable);
+
+    // --- VAT codes, exemptions and row accounts
+
+    // The VAT code of a row: the product's or the exemption's, then purchase and sale reverse
+    // charge, then the EU private customers' rule (which runs also when an earlier step failed).
+    QString GetIdIvaRigoDoc(int AFlTipoDocumento, int ATipoRigo, TDataSet *ADsTestaDoc, TDataSet *ADsArticolo,
+                            const QString &AIdProdotto, bool AFlProvvisorio) override;
+    // The VAT code for the row kind (gift rows take the code's gift codes).
+    QString AssegnaCodiceIva(const QString &IdIva, int TipoRigo, int TipoDoc) override;
+    // The VAT code of an exempt row.
+    virtual QString AssegnaCodiceEsenzione(const QString &IdEsenzione, const QString &IdProdotto, int TipoRigo,
+                                           int TipoDoc);
+    // The VAT code of a row without product of a sales document.
+    virtual QString AssegnaCodiceIvaRigoNoProdDocVendita(const QString &AIdIva, int ATipoDocumento, int ATipoRigo,
+                                                         TDataSet *ADsTesta);
+    // Whether all VAT codes of the document (and of its expenses) belong to one OSS regime, the
+    // head's; false with the reason in AErrMsg. The rows' filter and position are kept.
+    virtual bool ControllaCoerenzaAliquoteIva(int ATipoDocumento, int ATipoRegimeOSS, TDataSet *ADsTestaDoc,
+                                              TDataSet *ADsRigheDoc, QString &AErrMsg);
+    // The accounts of the row being edited; true with nothing changed when it is not being edited,
+    // false with the row unchanged when they cannot be computed.
+    bool ImpostaContiRigoDoc(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe) override;
+    // The head's exemption from its account, letter of intent, destination and causal.
+    void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) override;
+    // The number of the account's letters of intent valid at the date.
+    virtual int CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc);
+    // The letter of intent the user picks among the account's valid ones (the only one without
+    // asking); 0 for none, or without the letters' history.
+    virtual int SelMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int Anno);
+    // The exemption's wording for the prints, with the letter of intent's reference when asked.
+    virtual QString CalcolaDsEsenzione(const QString &IdIva, int IdLingua, const QString &NumLett, int NumProt,
+                                       TDateTime DataLett, TDateTime DataProt);
+    // The exchange date and rate of a purchase document's head after a change of registration date
+    // (FlTipoCampo 0), document date (1) or currency (2).
+    virtual void AssegnaCambioDocAcq(int FlTipoOp, int FlTipoCampo, const QString &IdDivisa, TDateTime DataReg,
+                                     TDateTime DataDoc, TDataSet *dsTestaDoc);
+
+
+    // --- weights, volumes and labour
+
+    // The packages, volume and weights of the row being computed (TipoCalcolo -1 all, 0 gross
+    // weight, 1 net weight, 2 volume, 3 packages) from dsArticoli, or from the product read by
+    // code when it is null. The row is left in edit for the caller to post.
+    virtual void CalcolaPesiVolumeRigoDoc(TDataSet *TRighe, TDataSet *dsArticoli, int TipoCalcolo, int TipoDocumento,
+                                          bool ArticoliProvv);
+    // The head's packages, weights and volume from its rows (Temp: the work copy) and the packing
+    // lists behind them; a new document's empty totals are filled silently, different ones are
+    // replaced only on the user's Yes (with Messaggio). The head is left in edit.
+    virtual void CalcolaPesiVolumeTestaDoc(TDataSet *TTesta, int TipoOp, int TipoDocumento, bool Temp, bool Messaggio);
+    // The head's labour total from the rows' labour percentage of their net value.
+    virtual void CalcolaManodoperaTestaDoc(TDataSet *TTesta, int TipoOp, int TipoDocumento, int DecPrezzo, int DecValore,
+                                           bool Temp, bool Messaggio);
+    // The rows with a labour percentage, opened; the caller closes it.
+    virtual TXSQLDataSet *XSQLTotManodopera(int TipoDocumento, TDataSet *TTesta, bool Temp);
+
+
+    // --- addresses, notes and document texts
+
+    // The address the printed documents of the print query's one account go to; empty when the
+    // rows name more than one account, and on any error.
+    virtual QString GetEMailAddressDaStampaDocs(TDataSet *Q, const QString &IdContoTp, const QString &IdConto,
+                                                int FlTipoDocumento);
+    // The carbon-copy addresses of the same; empty as above.
+    virtual QString GetEMailAddressCCDaStampaDocs(TDataSet *Q, const QString &IdContoTp, const QString &IdConto,
+                                                  int FlTipoDocumento);
+    // The wording of the head's destination: TipoOp 0 short, 1 full (lines); empty for none.
+    virtual QString LeggiDatiDestinazioneDoc(int TipoOp, const QString &CodContoTp, const QString &CodConto, TDataSet *dsDati,
+                                             const QString &NomeCampoRagioneSocialeDest);
+    // The free-address text of the head's ConsegnaMerce.
+    virtual QString SetConsegnaMerce(const tConsegnaMerce &AParamConsegnaMerce);
+    // Whether to go on with no destination chosen for an account that has some in use at the date.
+    virtual bool ControllaDestinazioni(const QString &IdContoTp, const QString &IdConto, TDateTime DataCtrl);
+    // Raises when the account has a country but neither VAT number nor tax code.
+    virtual void CheckCodicePerFatturazione(const QString &ATipoConto, const QString &AConto);
+    virtual bool CheckCodicePerFatturazione(const QString &ATipoConto, const QString &AConto, QString &AErrore);
+    // The print notes of the document type and causal at the date, after NoteStampa.
+    virtual QString LeggiNoteDocumento(int FlTipoDocumento, const QString &IdCausale, TDateTime DataStampa,
+                                       const QString &NoteStampa);
+    // The notes a product carries into the document that delivers it, in the language when it has them.
+    virtual QString LeggiNoteDaProdottoEvaso(const QString &AIdProdotto, int AIdLingua);
+    // The description of an expense-recovery item, in the language when translated.
+    virtual QString LeggiDsVoceRecupero(const QString &IdVoce, int IdLingua, const QString &DsVoceBase);
+    // The reference as the row's description, its part beyond 60 characters also in the type's notes.
+    void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) override;
+    // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
+    static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
+
 private:
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
 };
+
+// The datasets of the module as one table of facts.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti();
 
 // The process's module; null before it is created and after it is destroyed.
 TDMISBas *DMISBas();

@@ -222,19 +222,64 @@ public:
     {
         return FDMIBbas && FDMIBbas->CheckDataInSplitPayment(IdContoTp, IdConto, DataElab);
     }
-    // totals engine
-    bool CheckIsDocumentoVendita(int FlTipoDocumento) override
+    TDateTime DataCompetenzaDoc(int TipoData, TDateTime DataDoc) override
     {
-        return FDMIBbas && FDMIBbas->CheckIsDocumentoVendita(FlTipoDocumento);
+        return FDMIBbas ? FDMIBbas->BBAS_DataCompetenzaDoc(TipoData, DataDoc, nullptr)
+                        : IServiziRegistri::DataCompetenzaDoc(TipoData, DataDoc);
     }
-    int GetTipoRegimeOSSDocumento(int TipoDocumento, TDataSet *DsTestaDoc) override
-    {
-        return FDMIBbas ? FDMIBbas->GetTipoRegimeOSSDocumento(TipoDocumento, DsTestaDoc) : 0;
-    }
-    void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &Parametri, QString &IdIva) override
+    void AssegnaDateCompetenzaRigoDoc(int FlGestione, TDataSet *tTesta, TDataSet *tRighe,
+                                      TDateTime ADataCompetenzaContabile) override
     {
         if (FDMIBbas)
-            FDMIBbas->AssegnaIdIvaClientePrivatoUE(Parametri, IdIva);
+            FDMIBbas->BBAS_AssegnaDateCompetenzaRigoDoc(FlGestione, tTesta, tRighe, ADataCompetenzaContabile);
+        else
+            IServiziRegistri::AssegnaDateCompetenzaRigoDoc(FlGestione, tTesta, tRighe, ADataCompetenzaContabile);
+    }
+    int TestStatoAmm(const QString &IdContoTp, const QString &IdConto, double ValoreAggiuntivo) override
+    {
+        return FDMIBbas ? FDMIBbas->TestStatoAmm(IdContoTp, IdConto, ValoreAggiuntivo) : -1;
+    }
+    bool CheckIsDocumentoVendita(int AFlTipoDocumento) override
+    {
+        return FDMIBbas ? FDMIBbas->CheckIsDocumentoVendita(AFlTipoDocumento)
+                        : IServiziRegistri::CheckIsDocumentoVendita(AFlTipoDocumento);
+    }
+    int GetTipoRegimeOSSDocumento(int ATipoDocumento, TDataSet *ADsTestaDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->GetTipoRegimeOSSDocumento(ATipoDocumento, ADsTestaDoc)
+                        : IServiziRegistri::GetTipoRegimeOSSDocumento(ATipoDocumento, ADsTestaDoc);
+    }
+    QString AssegnaIdIvaBase(const QString &IdIva, int TipoRigo, int TipoDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->AssegnaIdIvaBase(IdIva, TipoRigo, TipoDoc) : IdIva;
+    }
+    QString AssegnaIdEsenzioneBase(const QString &IdEsenzione, const QString &IdProdotto, int TipoRigo,
+                                   int TipoDoc) override
+    {
+        return FDMIBbas ? FDMIBbas->AssegnaIdEsenzioneBase(IdEsenzione, IdProdotto, TipoRigo, TipoDoc) : IdEsenzione;
+    }
+    void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE &AParametri, QString &AIdIva) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaIdIvaClientePrivatoUE(AParametri, AIdIva);
+    }
+    bool CalcolaContiRigo(int TipoDoc, TDataSet *tTesta, TDataSet *tRighe, QString &IdConto, QString &IdContoCCR,
+                          QString &IdVoceCR, QString &IdCommessa) override
+    {
+        return FDMIBbas && FDMIBbas->CalcolaContiRigo(TipoDoc, tTesta, tRighe, IdConto, IdContoCCR, IdVoceCR, IdCommessa);
+    }
+    void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->BBAS_ImpostaIdEsenzione(FlTipoAnagrafica, Testa, vvData, FlTipoDocumento);
+    }
+    int CheckMultiEsenzione(const QString &IdContoTp, const QString &IdConto, TDateTime vDataDoc, int FlDogana) override
+    {
+        return FDMIBbas ? FDMIBbas->BBAS_CheckMultiEsenzione(IdContoTp, IdConto, vDataDoc, FlDogana) : 0;
+    }
+    QString LeggiDescrizioneLingua(const QString &Tabella, const QString &Codice, int IdLingua) override
+    {
+        return FDMIBbas ? FDMIBbas->LeggiDescrizioneLingua(Tabella, Codice, IdLingua) : QString();
     }
 };
 TServiziBbas ServiziBbas;

@@ -1,0 +1,105 @@
+// The datasets of the document services, as one table: the lookups, the keyed tables and the
+// statements, in the order of the module's description. The statements left empty are written by
+// their operations at run time.
+
+#include "documents/dmis_bas.h"
+
+namespace
+{
+constexpr TGenereDatasetModulo LK = TGenereDatasetModulo::Lookup;
+constexpr TGenereDatasetModulo QY = TGenereDatasetModulo::Query;
+constexpr TGenereDatasetModulo SQ = TGenereDatasetModulo::SQL;
+constexpr TGenereDatasetModulo CT = TGenereDatasetModulo::TabellaClient;
+
+// The commitments of one kind summed by what identifies a stock balance.
+#define KP7_SOMMA_IMPEGNI(tipo, escludi)                                                                          \
+    "SELECT IdProdotto, IdVariante, Gruppo, IdLotto, IdDimensioneD, IdMagazzino, IdUm1, "                     \
+    "SUM( Quantita1 ) AS Quantita FROM MovImpegno WHERE TipoRec = " tipo escludi                              \
+    " GROUP BY IdProdotto, IdVariante, Gruppo, IdLotto, IdDimensioneD, IdMagazzino, IdUm1"
+} // namespace
+
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
+{
+    static const std::vector<TDefDatasetModulo> elenco = {
+        {.Nome = "lkTestiFissi", .Genere = LK, .Tabella = "TestiFissi"},
+        {.Nome = "lkVociRecupero", .Genere = LK, .Tabella = "VociRecupero"},
+        {.Nome = "lkLotti", .Genere = LK, .Tabella = "Lotti"},
+        {.Nome = "lkMarche", .Genere = LK, .Tabella = "Marche"},
+        {.Nome = "lkVarianti", .Genere = LK, .Tabella = "Varianti"},
+        {.Nome = "qOrdCli", .Genere = QY, .Sql = KP7_SOMMA_IMPEGNI("0", "")},
+        {.Nome = "qOrdFor", .Genere = QY, .Sql = KP7_SOMMA_IMPEGNI("1", "")},
+        {.Nome = "QOrdProd", .Genere = QY, .Sql = KP7_SOMMA_IMPEGNI("3", " AND FlTipoDocumento <> 22")},
+        {.Nome = "QImpProd", .Genere = QY, .Sql = KP7_SOMMA_IMPEGNI("2", " AND FlTipoDocumento <> 22")},
+        {.Nome = "TRSLottiSaldi",
+         .Genere = CT,
+         .Tabella = "LottiSaldi",
+         .Chiave = "Esercizio;IdProdotto;IdVariante;Gruppo;IdLotto;IdMagazzino;IdDimensioneD",
+         .FiltroVuoto = "Esercizio = -1"},
+        {.Nome = "lkGiacenze", .Genere = LK, .Tabella = "LottiSaldi"},
+        {.Nome = "qSelGiacenze",
+         .Genere = QY,
+         .Sql = "SELECT S.*, A.DsProdotto, M.DsMagazzino FROM LottiSaldi S LEFT JOIN Articoli A ON A.IdProdotto = "
+                "S.IdProdotto LEFT JOIN Magazzini M ON M.IdMagazzino = S.IdMagazzino WHERE S.Esercizio = -1"},
+        {.Nome = "QAggiorna", .Genere = QY},
+        {.Nome = "qLeggiUltFattura",
+         .Genere = QY,
+         .Sql = "SELECT MAX( Numero ) AS Numero FROM FattureCliTeste WHERE Anno = :Anno AND Serie = :Serie"},
+        {.Nome = "lkLettereIntento", .Genere = LK, .Tabella = "LettereIntento"},
+        {.Nome = "qRAETasse", .Genere = QY},
+        {.Nome = "qRAECreaRif", .Genere = QY},
+        {.Nome = "qLeggiNumOrdini", .Genere = QY, .Alias = "LocalDatabase"},
+        {.Nome = "LkClientiProvv", .Genere = LK, .Tabella = "ClientiProvv"},
+        {.Nome = "lkFornitoriProvv", .Genere = LK, .Tabella = "FornitoriProvv"},
+        {.Nome = "LkArticoliProvv", .Genere = LK, .Tabella = "ArticoliProvv"},
+        {.Nome = "LkArticoliOff", .Genere = LK, .Tabella = "vArticoliOff"},
+        {.Nome = "TRSQAppo", .Genere = QY},
+        {.Nome = "TRSOrdiniCTot", .Genere = CT, .Tabella = "OrdiniCliTot", .FiltroVuoto = "1 = 0"},
+        {.Nome = "TRSOrdiniFTot", .Genere = CT, .Tabella = "OrdiniForTot", .FiltroVuoto = "1 = 0"},
+        {.Nome = "TRSBolleCTot", .Genere = CT, .Tabella = "BolleCliTot", .FiltroVuoto = "1 = 0"},
+        {.Nome = "TRSBolleFTot", .Genere = CT, .Tabella = "BolleForTot", .FiltroVuoto = "1 = 0"},
+        {.Nome = "TRSOfferteCTot", .Genere = CT, .Tabella = "OfferteCliTot", .FiltroVuoto = "1 = 0"},
+        {.Nome = "XSQLTotManodopera", .Genere = SQ},
+        {.Nome = "TRSProtDocumenti",
+         .Genere = CT,
+         .Tabella = "ProtDocumenti",
+         .Chiave = "FlTipoDocumento;Anno;Serie",
+         .FiltroVuoto = "FlTipoDocumento = -1"},
+        {.Nome = "XSQLLeggiNoteDoc", .Genere = SQ},
+        // The VAT registers' last dates, newest year first: only the first row counts.
+        {.Nome = "XSQLProtIva",
+         .Genere = SQ,
+         .Sql = "SELECT Anno, Serie, DataUltFatturaV, DataUltFatturaS, DataUltFatturaCR FROM ProtIva WHERE Anno >= "
+                ":AnnoDa AND Anno <= :AnnoA AND Serie = :Serie ORDER BY Anno DESC"},
+        {.Nome = "XSQLLeggiArtCliFor", .Genere = SQ},
+        {.Nome = "XSQLTestArtCliFor", .Genere = SQ},
+        {.Nome = "XSQLCheckLisMin", .Genere = SQ},
+        {.Nome = "XSQLeggiCliRC", .Genere = SQ, .Sql = "SELECT FlIvaRC FROM Clienti WHERE IdConto = :IdConto"},
+        {.Nome = "XSQLeggiCliRCP", .Genere = SQ, .Sql = "SELECT FlIvaRC FROM ClientiProvv WHERE IdConto = :IdConto"},
+        {.Nome = "XSQLLeggiArtRC",
+         .Genere = SQ,
+         .Sql = "SELECT FlIvaRC, IdIva, IdIvaRCAcq, IdIvaRCVen, IdTariffa FROM Articoli WHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLLeggiArtRCP",
+         .Genere = SQ,
+         .Sql = "SELECT FlIvaRC, IdIva, IdIvaRCAcq, IdIvaRCVen FROM ArticoliProvv WHERE IdProdotto = :IdProdotto"},
+        {.Nome = "XSQLCheckLettIntento", .Genere = SQ},
+        {.Nome = "XSQLLeggiNoteProdotto", .Genere = SQ},
+        {.Nome = "XSQLLeggiNoteProdottoLingua", .Genere = SQ},
+        {.Nome = "XSQLCheckAnnOrdini", .Genere = SQ},
+        {.Nome = "XSQLCheckDestinazioni", .Genere = SQ},
+        {.Nome = "XSQLLeggiDettQtaTmp", .Genere = SQ, .Alias = "LocalDatabase"},
+        {.Nome = "XSQLCheckDocAcquisito", .Genere = SQ},
+        {.Nome = "XSQLCheckContoRitenuteDocs", .Genere = SQ},
+        {.Nome = "XSQLGetTipoRigoRitDocsCF", .Genere = SQ},
+        {.Nome = "XSQLGetInfoRitDocs", .Genere = SQ},
+        {.Nome = "lkSPECfgSpese", .Genere = LK, .Tabella = "SPECfgSpese"},
+        {.Nome = "XSQLLeggiSpeseAss", .Genere = SQ},
+        {.Nome = "XSQLLeggiCfgSpese", .Genere = SQ},
+        {.Nome = "XSQLLeggiCfgSpeseD", .Genere = SQ},
+        {.Nome = "XSQLLeggiFlSpIncDaConti", .Genere = SQ},
+        {.Nome = "XSQLCheckCodicePerFatturazione", .Genere = SQ},
+        {.Nome = "qLeggiIvaRegimeOSS", .Genere = QY, .Sql = "SELECT IdIva, FlRiservatoOSS FROM AliquoteIva"},
+    };
+    return elenco;
+}
+
+#undef KP7_SOMMA_IMPEGNI
