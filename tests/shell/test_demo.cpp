@@ -103,6 +103,41 @@ TEST(AmbienteDemo, ClientiDemoEVersione)
     EXPECT_EQ(VersioneDatabaseDemo(dir.filePath(QStringLiteral("nessuno.db"))), 0);
 }
 
+// The numbering of the demo's delivery notes, orders and offers follows their heads: each series'
+// last number and date are its heads' latest, so the next document takes the number after them.
+TEST(AmbienteDemo, NumerazioneDocumentiAllUltimoNumero)
+{
+    QTemporaryDir dir;
+    ImpostazioniIn(dir);
+    const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    TXDatabase azienda;
+    azienda.SetTipoDataBase(tdbSQLite);
+    azienda.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
+    azienda.Open();
+    for (const auto &[tipo, testa] : {std::pair{0, "BolleCliTeste"}, {2, "OrdiniCliTeste"}, {4, "OfferteCliTeste"}}) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ProtDocumenti P WHERE P.FlTipoDocumento = %1 AND "
+                                           "(P.Progressivo <> COALESCE((SELECT MAX(H.Numero) FROM %2 H WHERE H.Anno = "
+                                           "P.Anno AND H.Serie = P.Serie), 0) OR EXISTS (SELECT 1 FROM %2 H WHERE H.Anno = "
+                                           "P.Anno AND H.Serie = P.Serie AND H.DataDocumento > P.DataUltDocum))")
+                                .arg(tipo)
+                                .arg(QLatin1String(testa));
+        EXPECT_EQ(azienda.ValoreSQL(sql).toInt(), 0) << testa;
+        EXPECT_GT(azienda.ValoreSQL(QStringLiteral("SELECT MAX(Progressivo) FROM ProtDocumenti WHERE FlTipoDocumento = %1")
+                                        .arg(tipo))
+                      .toInt(),
+                  0)
+            << testa;
+        EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Anno, Serie FROM %1) H WHERE NOT "
+                                                   "EXISTS (SELECT 1 FROM ProtDocumenti P WHERE P.FlTipoDocumento = %2 AND "
+                                                   "P.Anno = H.Anno AND P.Serie = H.Serie)")
+                                        .arg(QLatin1String(testa))
+                                        .arg(tipo))
+                      .toInt(),
+                  0)
+            << testa;
+    }
+}
+
 #include "base/errori.h"
 #include "shell/gestore_errori.h"
 
