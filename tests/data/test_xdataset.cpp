@@ -376,6 +376,41 @@ TEST_F(AziendaProva, ApplicaModificheConGuastoAdOgniIstruzione)
     }
 }
 
+TEST_F(AziendaProva, PreparazioneMantenutaRilettaConAltriValoriTestiEConnessioni)
+{
+    TXDataSet ds;
+    ds.SetDatabaseName(QStringLiteral("AziendaProva"));
+    ds.InternalDataSet()->MantieniPreparazione = true;
+    const auto leggi = [&ds](const QString &da) {
+        ds.Close();
+        ds.Params().ParamByName(QStringLiteral("Da")).SetAsString(da);
+        ds.Open();
+        QStringList r;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r << ds.Fields()[0]->AsString();
+        return r.join(QLatin1Char(','));
+    };
+    ds.SetCommandText(QStringLiteral("SELECT IdConto FROM Clienti WHERE IdConto >= :Da ORDER BY IdConto"));
+    EXPECT_EQ(leggi(QStringLiteral("C2")), QStringLiteral("C2,C3"));
+    EXPECT_EQ(leggi(QStringLiteral("C1")), QStringLiteral("C1,C2,C3"));
+    // The kept statement holds no lock: another connection writes between the readings.
+    TXDatabase altra;
+    altra.SetDatabaseName(QStringLiteral("AziendaProvaAltra"));
+    altra.SetTipoDataBase(tdbSQLite);
+    altra.Params().SetValues(QStringLiteral("Database"), file);
+    altra.Open();
+    altra.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('C4', 'Neri')"));
+    EXPECT_EQ(leggi(QStringLiteral("C3")), QStringLiteral("C3,C4"));
+    // Another text, and a connection closed and opened again in between, are prepared anew.
+    ds.Close();
+    ds.SetCommandText(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto >= :Da ORDER BY IdConto"));
+    EXPECT_EQ(leggi(QStringLiteral("C3")), QStringLiteral("Verdi,Neri"));
+    ds.Close();
+    db.Close();
+    db.Open();
+    EXPECT_EQ(leggi(QStringLiteral("C4")), QStringLiteral("Neri"));
+}
+
 TEST(TXDataSetConnessione, ConnessioneDistruttaPrimaDelDataset)
 {
     auto ds = std::make_unique<TXDataSet>();
