@@ -6,6 +6,7 @@
 #include "data/data_events.h"
 #include "data/errori_db.h"
 #include "data/filtri_griglia.h"
+#include "data/handle_sqlite.h"
 #include "data/sql_testo.h"
 
 #include <QHash>
@@ -318,8 +319,10 @@ QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
     // The driver finalizes its statements when the connection closes: one closed meanwhile, or
     // left for another connection, is prepared again.
     TPreparazione *p = FPreparazione.get();
-    const bool valida = p && p->Comando == FCommandText && p->Connessione == FConnessione &&
-                        p->Query.driver() == FConnessione->Connessione().driver() && IstruzioneSQLite(p->Query);
+    sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
+    const bool valida = istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
+                        p->Query.driver() == FConnessione->Connessione().driver() &&
+                        sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
     if (!valida) {
         FPreparazione.reset();
         auto nuova = std::make_unique<TPreparazione>();
