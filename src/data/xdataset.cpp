@@ -95,8 +95,10 @@ QVariant ValoreSQLite(sqlite3_stmt *s, int i)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
     default: {
-        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, i));
-        return QString(t, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar)));
+        // The company's texts are stored in UTF-8: taken as stored, they spare the engine a buffer
+        // and a conversion of its own for every value before Qt's (the same text as the driver's).
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        return QString::fromUtf8(t, sqlite3_column_bytes(s, i));
     }
     }
 }

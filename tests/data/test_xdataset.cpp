@@ -411,6 +411,27 @@ TEST_F(AziendaProva, PreparazioneMantenutaRilettaConAltriValoriTestiEConnessioni
     EXPECT_EQ(leggi(QStringLiteral("C4")), QStringLiteral("Neri"));
 }
 
+TEST_F(AziendaProva, TestiNonAsciiLettiUgualiDallaPrimaEDalleRigheSeguenti)
+{
+    // The first row comes through the driver, the others straight from the engine: the same texts.
+    const QStringList testi{QStringLiteral("Caffè & Co. – «più»"), QStringLiteral("Ä ß € \u2615 \U0001D11E"),
+                            QStringLiteral(""), QStringLiteral("Città")};
+    for (int i = 0; i < testi.size(); ++i) {
+        QSqlQuery q(db.Connessione());
+        q.prepare(QStringLiteral("INSERT INTO Contatti (IdConto, Riga, Nome) VALUES ('T', ?, ?)"));
+        q.addBindValue(i);
+        q.addBindValue(testi[i]);
+        ASSERT_TRUE(q.exec());
+    }
+    for (int primo = 0; primo < testi.size(); ++primo) {
+        auto ds = Apri(QStringLiteral("SELECT Nome FROM Contatti WHERE IdConto = 'T' AND Riga >= %1 ORDER BY Riga").arg(primo));
+        QStringList letti;
+        for (; !ds->Eof(); ds->Next())
+            letti << ds->Fields()[0]->AsString();
+        EXPECT_EQ(letti, testi.mid(primo));
+    }
+}
+
 TEST(TXDataSetConnessione, ConnessioneDistruttaPrimaDelDataset)
 {
     auto ds = std::make_unique<TXDataSet>();
