@@ -937,6 +937,10 @@ void TXDatabase::Connetti()
             const QString file = FParams.Values(QStringLiteral("Database"));
             if (file != QLatin1String(":memory:"))
                 VerificaContenutoSQLite(FDb, file);
+            // The engine's default cache (2 MB) is smaller than a company with years of
+            // activities: after a form has walked the large tables, the small ones every form reads
+            // would be read from the file again. Pages are taken only as they are read.
+            QSqlQuery(FDb).exec(QStringLiteral("PRAGMA cache_size=-65536"));
             if (!FSolaLetturaSupporto) {
                 ImpostaWALSQLite(FDb, 10000);
                 QSqlQuery(FDb).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));

@@ -6,6 +6,7 @@
 #include "data/data_events.h"
 #include "data/errori_db.h"
 #include "data/filtri_griglia.h"
+#include "data/handle_sqlite.h"
 #include "data/sql_testo.h"
 
 #include <QHash>
@@ -94,8 +95,10 @@ QVariant ValoreSQLite(sqlite3_stmt *s, int i)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
     default: {
-        const auto *t = static_cast<const QChar *>(sqlite3_column_text16(s, i));
-        return QString(t, sqlite3_column_bytes16(s, i) / qsizetype(sizeof(QChar)));
+        // The company's texts are stored in UTF-8: taken as stored, they spare the engine a buffer
+        // and a conversion of its own for every value before Qt's (the same text as the driver's).
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+        return QString::fromUtf8(t, sqlite3_column_bytes(s, i));
     }
     }
 }
@@ -284,17 +287,61 @@ QSqlQuery TXSQLDataSet::Prepara()
     q.setForwardOnly(true);
     if (!q.prepare(FConnessione->AdattaSQL(p.Testo)))
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), q.lastError()));
-    const bool sqlite = IsSQLite(FConnessione->TipoDataBase());
-    for (const QString &nome : p.Nomi) {
+    LegaParametri(q, p.Nomi, IsSQLite(FConnessione->TipoDataBase()));
+    return q;
+}
+
+void TXSQLDataSet::LegaParametri(QSqlQuery &q, const QStringList &nomi, bool sqlite)
+{
+    for (int i = 0; i < nomi.size(); ++i) {
+        const QString &nome = nomi[i];
         const TParam *par = Params.FindParam(nome);
         if (!par || !par->Bound)
             throw EDatabaseError(NomeDs(this) + QStringLiteral("No value for parameter '%1'").arg(nome));
         TFieldType tipo = par->DataType;
         if (par->Value().typeId() == QMetaType::QDateTime || par->Value().typeId() == QMetaType::QDate)
             tipo = ftTimeStamp;
-        q.addBindValue(ValorePerServer(par->Value(), tipo, sqlite, nome));
+        q.bindValue(i, ValorePerServer(par->Value(), tipo, sqlite, nome));
     }
-    return q;
+}
+
+struct TXSQLDataSet::TPreparazione {
+    QString Comando;  // the text it was made from, before the parameters were read out of it
+    QStringList Nomi;
+    QPointer<TXDatabase> Connessione;
+    QSqlQuery Query;
+};
+
+QSqlQuery &TXSQLDataSet::PreparazioneMantenuta()
+{
+    if (!FConnessione)
+        throw EDatabaseError(NomeDs(this) + QStringLiteral("Missing SQLConnection property"));
+    if (!FConnessione->Connected())
+        FConnessione->Open();
+    // The driver finalizes its statements when the connection closes: one closed meanwhile, or
+    // left for another connection, is prepared again.
+    TPreparazione *p = FPreparazione.get();
+    sqlite3_stmt *istruzione = p ? IstruzioneSQLite(p->Query) : nullptr;
+    const bool valida = istruzione && p->Comando == FCommandText && p->Connessione == FConnessione &&
+                        p->Query.driver() == FConnessione->Connessione().driver() &&
+                        sqlite3_db_handle(istruzione) == HandleSQLite(FConnessione->Connessione());
+    if (!valida) {
+        FPreparazione.reset();
+        auto nuova = std::make_unique<TPreparazione>();
+        const TSQLParametrizzato analisi = AnalizzaParametri(FCommandText);
+        nuova->Comando = FCommandText;
+        nuova->Nomi = analisi.Nomi;
+        nuova->Connessione = FConnessione;
+        nuova->Query = QSqlQuery(FConnessione->Connessione());
+        nuova->Query.setForwardOnly(true);
+        if (!nuova->Query.prepare(FConnessione->AdattaSQL(analisi.Testo)))
+            throw EDatabaseError(
+                FConnessione->MessaggioErrore(QStringLiteral("la preparazione del comando"), nuova->Query.lastError()));
+        FPreparazione = std::move(nuova);
+        p = FPreparazione.get();
+    }
+    LegaParametri(p->Query, p->Nomi, true);
+    return p->Query;
 }
 
 void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
@@ -348,7 +395,21 @@ void TXSQLDataSet::DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs)
 
 void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga)
 {
-    QSqlQuery q = Prepara();
+    const bool mantieni = MantieniPreparazione && FConnessione && IsSQLite(FConnessione->TipoDataBase());
+    QSqlQuery propria;
+    if (!mantieni)
+        propria = Prepara();
+    QSqlQuery &q = mantieni ? PreparazioneMantenuta() : propria;
+    // A kept statement is reset however the reading ends: a statement left half-read would keep
+    // the connection's read lock.
+    struct TFineLettura {
+        QSqlQuery *Mantenuta;
+        ~TFineLettura()
+        {
+            if (Mantenuta)
+                Mantenuta->finish();
+        }
+    } fine{mantieni ? &q : nullptr};
     if (!q.exec())
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("la lettura dei dati"), q.lastError()));
     DefinizioniDaQuery(q, defs);

@@ -112,6 +112,10 @@ public:
     const QList<TIndexDef> &IndiciTabella();
     // Runs the SQL and hands every row to the callback, with the definitions filled first.
     void Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga);
+    // A statement read again and again with other values (a module's read per document) keeps its
+    // preparation for the next reading while its text and its connection stay the same; on the
+    // embedded engine only, where a closed connection takes the statement with it.
+    bool MantieniPreparazione = false;
     int ExecSQL();
     // The SQL as the server receives it, with the parameters in order.
     QSqlQuery Prepara();
@@ -144,6 +148,10 @@ protected:
     void DoAfterRefresh() override;
 
 private:
+    struct TPreparazione;
+    // The kept statement, prepared anew when the text or the connection changed.
+    QSqlQuery &PreparazioneMantenuta();
+    void LegaParametri(QSqlQuery &q, const QStringList &nomi, bool sqlite);
     void DefinizioniDaQuery(const QSqlQuery &q, TFieldDefs &defs);
     bool LeggiRiga();
     QPointer<TXDatabase> FConnessione;  // a connection destroyed first leaves no dangling pointer
@@ -154,6 +162,7 @@ private:
     int FNumeroRiga = 0;
     QList<TIndexDef> FInternalIndexDefs;
     QVector<TFieldType> FTipiColonne;
+    std::unique_ptr<TPreparazione> FPreparazione;
 };
 
 // The client dataset over the database.

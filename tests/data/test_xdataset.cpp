@@ -376,6 +376,62 @@ TEST_F(AziendaProva, ApplicaModificheConGuastoAdOgniIstruzione)
     }
 }
 
+TEST_F(AziendaProva, PreparazioneMantenutaRilettaConAltriValoriTestiEConnessioni)
+{
+    TXDataSet ds;
+    ds.SetDatabaseName(QStringLiteral("AziendaProva"));
+    ds.InternalDataSet()->MantieniPreparazione = true;
+    const auto leggi = [&ds](const QString &da) {
+        ds.Close();
+        ds.Params().ParamByName(QStringLiteral("Da")).SetAsString(da);
+        ds.Open();
+        QStringList r;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            r << ds.Fields()[0]->AsString();
+        return r.join(QLatin1Char(','));
+    };
+    ds.SetCommandText(QStringLiteral("SELECT IdConto FROM Clienti WHERE IdConto >= :Da ORDER BY IdConto"));
+    EXPECT_EQ(leggi(QStringLiteral("C2")), QStringLiteral("C2,C3"));
+    EXPECT_EQ(leggi(QStringLiteral("C1")), QStringLiteral("C1,C2,C3"));
+    // The kept statement holds no lock: another connection writes between the readings.
+    TXDatabase altra;
+    altra.SetDatabaseName(QStringLiteral("AziendaProvaAltra"));
+    altra.SetTipoDataBase(tdbSQLite);
+    altra.Params().SetValues(QStringLiteral("Database"), file);
+    altra.Open();
+    altra.ExecuteDirect(QStringLiteral("INSERT INTO Clienti (IdConto, RagioneSociale) VALUES ('C4', 'Neri')"));
+    EXPECT_EQ(leggi(QStringLiteral("C3")), QStringLiteral("C3,C4"));
+    // Another text, and a connection closed and opened again in between, are prepared anew.
+    ds.Close();
+    ds.SetCommandText(QStringLiteral("SELECT RagioneSociale FROM Clienti WHERE IdConto >= :Da ORDER BY IdConto"));
+    EXPECT_EQ(leggi(QStringLiteral("C3")), QStringLiteral("Verdi,Neri"));
+    ds.Close();
+    db.Close();
+    db.Open();
+    EXPECT_EQ(leggi(QStringLiteral("C4")), QStringLiteral("Neri"));
+}
+
+TEST_F(AziendaProva, TestiNonAsciiLettiUgualiDallaPrimaEDalleRigheSeguenti)
+{
+    // The first row comes through the driver, the others straight from the engine: the same texts.
+    const QStringList testi{QStringLiteral("Caffè & Co. – «più»"), QStringLiteral("Ä ß € \u2615 \U0001D11E"),
+                            QStringLiteral(""), QStringLiteral("Città")};
+    for (int i = 0; i < testi.size(); ++i) {
+        QSqlQuery q(db.Connessione());
+        q.prepare(QStringLiteral("INSERT INTO Contatti (IdConto, Riga, Nome) VALUES ('T', ?, ?)"));
+        q.addBindValue(i);
+        q.addBindValue(testi[i]);
+        ASSERT_TRUE(q.exec());
+    }
+    for (int primo = 0; primo < testi.size(); ++primo) {
+        auto ds = Apri(QStringLiteral("SELECT Nome FROM Contatti WHERE IdConto = 'T' AND Riga >= %1 ORDER BY Riga").arg(primo));
+        QStringList letti;
+        for (; !ds->Eof(); ds->Next())
+            letti << ds->Fields()[0]->AsString();
+        EXPECT_EQ(letti, testi.mid(primo));
+    }
+}
+
 TEST(TXDataSetConnessione, ConnessioneDistruttaPrimaDelDataset)
 {
     auto ds = std::make_unique<TXDataSet>();

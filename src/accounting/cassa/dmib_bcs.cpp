@@ -183,8 +183,11 @@ TDMIBBcs::TDMIBBcs(QObject *owner) : TXDataModule(owner)
 {
     SetNameRuntime(QStringLiteral("DMIBBcs"));
     FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetBcs(), [this] { return Database(); });
-    // A work dataset of sums: the dictionary has nothing to say about its columns.
-    FDataSet->DatasetClient(QStringLiteral("cdsSpeseIns"))->UsaDizionario = false;
+    // A work dataset of sums: the dictionary has nothing to say about its columns. It is read
+    // afresh for every document of a series, always with the same text: prepared once.
+    TXClientDataSet *spese = FDataSet->DatasetClient(QStringLiteral("cdsSpeseIns"));
+    spese->UsaDizionario = false;
+    spese->InternalDataSet()->MantieniPreparazione = true;
     FDMIBBcs = this;
 }
 

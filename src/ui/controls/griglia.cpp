@@ -535,24 +535,10 @@ TKDBGriglia::TKDBGriglia(QWidget *parent) : QTableView(parent)
     connect(FIntestazione, &QHeaderView::sectionResized, this,
             [this](int l, int v, int n) { ColonnaRidimensionata(l, v, n); });
 
-    // The corner menu: six commands in the order the users know.
-    FMenu = new QMenu(this);
-    const auto comando = [this](const QString &testo, std::function<void()> f) {
-        QAction *a = FMenu->addAction(testo);
-        connect(a, &QAction::triggered, this, [f = std::move(f)] { ProteggiEvento(f); });
-    };
-    comando(QStringLiteral("Esporta su excel"), [this] { CopiaInExcel(true); });
-    comando(QStringLiteral("Copia in appunti"), [this] { CopiaInAppunti(true); });
-    FMenu->addSeparator();
-    comando(QStringLiteral("Filtra dati..."), [this] { FiltraDati(); });
-    comando(QStringLiteral("Rimuovi filtri dati"), [this] { RimuoviFiltriDati(); });
-    FMenu->addSeparator();
-    comando(QStringLiteral("Nascondi o scopri colonne..."), [this] { NascondiScopri(); });
-    comando(QStringLiteral("Ripristina colonne predefinite"), [this] { RipristinaColonnePredefinite(); });
-
     FPulsanteMenu = new QToolButton(this);
     FPulsanteMenu->setObjectName(QStringLiteral("PulsanteMenu"));
-    FPulsanteMenu->setIcon(QIcon(IconaMenu()));
+    static const QIcon iconaMenu(IconaMenu());
+    FPulsanteMenu->setIcon(iconaMenu);
     FPulsanteMenu->setAutoRaise(true);
     FPulsanteMenu->setFocusPolicy(Qt::NoFocus);
     connect(FPulsanteMenu, &QToolButton::pressed, this, [this] {
@@ -838,9 +824,30 @@ void TKDBGriglia::updateGeometries()
     }
 }
 
+QMenu *TKDBGriglia::Menu()
+{
+    if (FMenu)
+        return FMenu;
+    // Six commands in the order the users know.
+    FMenu = new QMenu(this);
+    const auto comando = [this](const QString &testo, std::function<void()> f) {
+        QAction *a = FMenu->addAction(testo);
+        connect(a, &QAction::triggered, this, [f = std::move(f)] { ProteggiEvento(f); });
+    };
+    comando(QStringLiteral("Esporta su excel"), [this] { CopiaInExcel(true); });
+    comando(QStringLiteral("Copia in appunti"), [this] { CopiaInAppunti(true); });
+    FMenu->addSeparator();
+    comando(QStringLiteral("Filtra dati..."), [this] { FiltraDati(); });
+    comando(QStringLiteral("Rimuovi filtri dati"), [this] { RimuoviFiltriDati(); });
+    FMenu->addSeparator();
+    comando(QStringLiteral("Nascondi o scopri colonne..."), [this] { NascondiScopri(); });
+    comando(QStringLiteral("Ripristina colonne predefinite"), [this] { RipristinaColonnePredefinite(); });
+    return FMenu;
+}
+
 void TKDBGriglia::AggiornaMenu()
 {
-    const QList<QAction *> a = FMenu->actions();
+    const QList<QAction *> a = Menu()->actions();
     const bool xds = IsXDataSetAttivo();
     const bool filtro = FOpzioni.testFlag(ogFiltro) && xds;
     const bool nascondi = FOpzioni.testFlag(ogNascondiScopri) && DataSet();
@@ -855,7 +862,7 @@ void TKDBGriglia::AggiornaMenu()
 void TKDBGriglia::ApriMenu(const QPoint &pos)
 {
     AggiornaMenu();
-    FMenu->popup(pos);
+    Menu()->popup(pos);
 }
 
 void TKDBGriglia::FiltraDati()

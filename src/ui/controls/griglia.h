@@ -127,8 +127,8 @@ public:
     void ImpostaColonna(int indice, int larghezza, bool visibile) override;
     void SpostaColonna(int da, int a) override;
 
-    // The corner menu, built once; its items in order.
-    QMenu *Menu() const { return FMenu; }
+    // The corner menu, built at its first use (most grids never open it); its items in order.
+    QMenu *Menu();
     void AggiornaMenu();
     QToolButton *PulsanteMenu() const { return FPulsanteMenu; }
     // The find of the selected column (F9); the dialog while it is open.
