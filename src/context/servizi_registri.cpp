@@ -134,6 +134,8 @@ QString GetRecapitoPA(const QString &IdContoTp, const QString &IdConto, int IdDe
 {
     return InstallatiRegistri ? InstallatiRegistri->GetRecapitoPA(IdContoTp, IdConto, IdDestinazione, DataDocumento)
                               : QString();
+}
+
 TDateTime IServiziRegistri::DataCompetenzaDoc(int TipoData, TDateTime DataDoc)
 {
     // No date has no month to end.

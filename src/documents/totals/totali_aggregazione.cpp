@@ -3,6 +3,8 @@
 
 #include "documents/totals/totali_docs.h"
 
+#include "documents/totals/aliquote_totali.h"
+
 #include "base/errori.h"
 #include "context/dmi_base.h"
 #include "context/righe_documento.h"
@@ -45,38 +47,10 @@ constexpr TChiaveTestaTotali ChiaviTestaTotali[] = {
     {20, "KBolleTT"},   {21, "KFattureTT"}, {22, "KOrdTT"},      {101, "KParcellaT"},
 };
 
-TXlkTable *LkAliquoteAggregazione()
-{
-    TXlkTable *lk = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAliquoteIva")) : nullptr;
-    if (!lk)
-        throw EXError(QStringLiteral("Tabella delle aliquote Iva non disponibile: nessuna ditta aperta."));
-    if (!lk->Active())
-        lk->Open();
-    return lk;
-}
-
-// Row of the code in the VAT-code lookup; false for an empty or unknown code.
-bool TrovaIvaAggregazione(const QString &idIva)
-{
-    return !idIva.isEmpty() && LkAliquoteAggregazione()->Locate(QStringLiteral("IdIva"), idIva, {});
-}
-
-double NumeroIvaAggregazione(const char *campo)
-{
-    TField *f = LkAliquoteAggregazione()->FindField(QLatin1String(campo));
-    return f ? f->AsFloat() : 0;
-}
-
-int InteroIvaAggregazione(const char *campo)
-{
-    TField *f = LkAliquoteAggregazione()->FindField(QLatin1String(campo));
-    return f ? f->AsInteger() : 0;
-}
-
 double AliquotaScorporoAggregazione()
 {
-    const double ventilazione = NumeroIvaAggregazione("AliqVentilaz");
-    return ventilazione != 0 ? ventilazione : NumeroIvaAggregazione("Aliquota");
+    const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
+    return ventilazione != 0 ? ventilazione : NumeroAliquotaTotali("Aliquota");
 }
 
 bool ZeroAggregazione(double v)
@@ -218,11 +192,11 @@ bool TDMICalcoloTotaliDocs::TotalizzaRighe(const TXParam_TotaliDocs &P, int &Num
             }
             TKIva_TotaliDocs &e = d.VIva[iva];
             e.IdIva = r.IdIva;
-            if (TrovaIvaAggregazione(r.IdIva)) {
-                e.Aliquota = NumeroIvaAggregazione("Aliquota");
-                e.FlOmaggio = InteroIvaAggregazione("FlOmaggio");
-                e.FlLiquidazione = InteroIvaAggregazione("FlLiquidazione");
-                e.Indetraibilita = NumeroIvaAggregazione("Indetraibilita");
+            if (TrovaAliquotaTotali(r.IdIva)) {
+                e.Aliquota = NumeroAliquotaTotali("Aliquota");
+                e.FlOmaggio = InteroAliquotaTotali("FlOmaggio");
+                e.FlLiquidazione = InteroAliquotaTotali("FlLiquidazione");
+                e.Indetraibilita = NumeroAliquotaTotali("Indetraibilita");
                 e.AliquotaScorporo = AliquotaScorporoAggregazione();
             }
         }
@@ -295,7 +269,7 @@ bool TDMICalcoloTotaliDocs::TotalizzaRighe(const TXParam_TotaliDocs &P, int &Num
                 }
                 TKProvv_TotaliDocs &e = d.VProvv[k];
                 double base = e.FlScontiRigo != 0 ? r.ImponibilePR : r.ImponibilePRL;
-                if (P.Scorporo && TrovaIvaAggregazione(r.IdIva))
+                if (P.Scorporo && TrovaAliquotaTotali(r.IdIva))
                     base = NettoScorporoRighe(*this, P, base, AliquotaScorporoAggregazione());
                 e.Imponibile += base;
                 if (noSconti)

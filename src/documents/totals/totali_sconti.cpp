@@ -3,6 +3,8 @@
 
 #include "documents/totals/totali_docs.h"
 
+#include "documents/totals/aliquote_totali.h"
+
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
@@ -27,33 +29,6 @@ struct TTestiSconti {
     const char *NonEsistente = "> non esistente";
 };
 constexpr TTestiSconti TestiSconti;
-
-TXlkTable *AliquoteIvaSconti()
-{
-    TXlkTable *lk = DMIBase ? DMIBase->Lookup(QStringLiteral("lkAliquoteIva")) : nullptr;
-    if (!lk)
-        throw EXError(QStringLiteral("Tabella delle aliquote Iva non disponibile: nessuna ditta aperta."));
-    if (!lk->Active())
-        lk->Open();
-    return lk;
-}
-
-bool TrovaAliquotaSconti(const QString &idIva)
-{
-    return !idIva.isEmpty() && AliquoteIvaSconti()->Locate(QStringLiteral("IdIva"), idIva, {});
-}
-
-double NumeroAliquotaSconti(const char *campo)
-{
-    TField *f = AliquoteIvaSconti()->FindField(QLatin1String(campo));
-    return f ? f->AsFloat() : 0;
-}
-
-int InteroAliquotaSconti(const char *campo)
-{
-    TField *f = AliquoteIvaSconti()->FindField(QLatin1String(campo));
-    return f ? f->AsInteger() : 0;
-}
 
 int ConfigSconti(const char *modulo, const char *numero, const char *chiave, int predefinito)
 {
@@ -116,10 +91,10 @@ double SpeseIncassoDocumento(const TDMICalcoloTotaliDocs &t, const TXParam_Total
 
 double TDMICalcoloTotaliDocs::ScorporaImportoIva(const QString &IdIva, int Decimali, double Importo)
 {
-    if (!TrovaAliquotaSconti(IdIva))
+    if (!TrovaAliquotaTotali(IdIva))
         return Importo;
-    const double ventilazione = NumeroAliquotaSconti("AliqVentilaz");
-    const double aliquota = ventilazione != 0 ? ventilazione : NumeroAliquotaSconti("Aliquota");
+    const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
+    const double aliquota = ventilazione != 0 ? ventilazione : NumeroAliquotaTotali("Aliquota");
     double netto = Importo;
     double iva = 0;
     try {
@@ -151,14 +126,14 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
     // Expense codes: none on a document exempt at rate 0; with the goods deciding the VAT of
     // transport, packing and sundry expenses those follow the goods, unless there are no goods.
     const QString esenzione = TestoCampo(P.DST, QStringLiteral("IdEsenzione"));
-    const bool esenzioneTrovata = TrovaAliquotaSconti(esenzione);
-    if (esenzioneTrovata && ConfrontaValori(6, NumeroAliquotaSconti("Aliquota"), 0) == 0) {
+    const bool esenzioneTrovata = TrovaAliquotaTotali(esenzione);
+    if (esenzioneTrovata && ConfrontaValori(6, NumeroAliquotaTotali("Aliquota"), 0) == 0) {
         IdIvaSpeseIncasso.clear();
         IdIvaSpeseTrasporto.clear();
         IdIvaSpeseImballo.clear();
         IdIvaSpeseVarie.clear();
     }
-    FlDocSoggettoBollo = esenzioneTrovata && InteroAliquotaSconti("FlBollo") == 1;
+    FlDocSoggettoBollo = esenzioneTrovata && InteroAliquotaTotali("FlBollo") == 1;
     if (P.FlTipoIvaSpese == 0 &&
         ConfrontaValori(P.DecDivisa, TotaleStimato - P.SpeseTrasporto - P.SpeseImballo - P.SpeseVarie, 0) !=
             0) {
@@ -196,7 +171,7 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
             d.VIva[i].ImportoSpese += s.Importo;
             continue;
         }
-        if (!TrovaAliquotaSconti(s.Codice))
+        if (!TrovaAliquotaTotali(s.Codice))
             throw EXError(RifDocumento + QString::fromUtf8(s.Testo) + s.Codice +
                           QString::fromUtf8(TestiSconti.NonEsistente));
         if (d.MaxIva >= CapacitaIvaTotali) {
@@ -206,10 +181,10 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
         TKIva_TotaliDocs &e = d.VIva[d.MaxIva];
         e.IdIva = s.Codice;
         e.ImportoSpese = s.Importo;
-        e.Aliquota = NumeroAliquotaSconti("Aliquota");
-        e.FlOmaggio = InteroAliquotaSconti("FlOmaggio");
-        e.FlLiquidazione = InteroAliquotaSconti("FlLiquidazione");
-        const double ventilazione = NumeroAliquotaSconti("AliqVentilaz");
+        e.Aliquota = NumeroAliquotaTotali("Aliquota");
+        e.FlOmaggio = InteroAliquotaTotali("FlOmaggio");
+        e.FlLiquidazione = InteroAliquotaTotali("FlLiquidazione");
+        const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
         e.AliquotaScorporo = ventilazione != 0 ? ventilazione : e.Aliquota;
         ++d.MaxIva;
     }
