@@ -255,6 +255,9 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
         d.CVSpeseVarie = d.SpeseVarie;
     }
 
+    // 14. The document's own VAT summary.
+    ConfrontaRiepilogoIva(P);
+
     // 15. Document totals.
     d.TotaleImponibile = 0;
     d.TotaleIvaOmaggi = 0;
@@ -488,7 +491,6 @@ void TDMICalcoloTotaliDocs::RegistraEventoTotali(const QString &Testo)
 
 // The totals table's operations: stored totals, instalment text, rounding realignment and the
 // professional-fee totals are not written yet.
-void TDMICalcoloTotaliDocs::RiallineaImporti(const TXParam_TotaliDocs &) {}
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTOA(QString &, const TXParam_TotaliDocs &) { return true; }
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTCP(QString &, const TXParam_TotaliDocs &) { return true; }
 bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTRA(QString &, const TXParam_TotaliDocs &) { return true; }

@@ -463,6 +463,10 @@ public:
     // The article-15 expenses and exempt-document duty into their fixed VAT code's entry; false
     // after the capacity warning when a new entry does not fit.
     bool MemorizzaIvaArt15();
+
+    // VAT summary
+    // The VAT summary the caller brought puts its figures into the computed entries where they differ.
+    void ConfrontaRiepilogoIva(const TXParam_TotaliDocs &P);
 };
 
 // The labour total of the header's document.
