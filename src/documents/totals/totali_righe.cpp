@@ -236,9 +236,13 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                         bool conta = tipoRigo == imp.TipoRigoPSC;
                         if (!conta) {
                             TXlkTable *articoli = LookupRighe("lkArticoli");
+                            // Read afresh: the lookup's fields may be made again by its search,
+                            // and a field kept from an earlier row would be gone.
+                            const TField *rda = nullptr;
                             conta = articoli &&
                                     articoli->Locate(QStringLiteral("IdProdotto"), TestoRiga(R, "IdProdotto"), {}) &&
-                                    InteroRiga(*articoli, "FlApplicaRdA") == 1;
+                                    (rda = articoli->FindField(QStringLiteral("FlApplicaRdA"))) != nullptr &&
+                                    rda->AsInteger() == 1;
                         }
                         if (conta) {
                             const TIvaRiga iva = P.Scorporo ? CodiceIvaRiga(idIva) : TIvaRiga();
