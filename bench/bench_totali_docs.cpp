@@ -80,8 +80,9 @@ INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocu
                          .arg(2 * (5 + r % 7))
                          .arg(QLatin1String(r % 3 ? "22" : "10"))
                          .arg(r % 10, 2, 10, QLatin1Char('0'));
-        s += QStringLiteral("INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, "
-                            "Quantita, Prezzo, ImportoNetto, ImportoLordo, IdIva, IdConto) VALUES ") +
+        s += QStringLiteral(
+                 "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, "
+                 "Quantita, Prezzo, ImportoNetto, ImportoLordo, IdIva, IdConto) VALUES ") +
              righe.join(QLatin1Char(',')) + QStringLiteral(";\n");
     }
     return s;
@@ -99,8 +100,8 @@ struct DittaBenchTotali {
     DittaBenchTotali()
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, SchemaBenchTotali("/schema/azienda.sql") + SchemaBenchTotali("/demo/tipi_documento.sql") +
-                                     DatiBenchTotali());
+        CreaDatabaseSQLite(file, SchemaBenchTotali("/schema/azienda.sql") +
+                                     SchemaBenchTotali("/demo/tipi_documento.sql") + DatiBenchTotali());
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);
@@ -135,7 +136,8 @@ struct DittaBenchTotali {
         Testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste WHERE KFattCliT = %1").arg(k));
         Testa.Open();
         Righe.Close();
-        Righe.SetSQL(QStringLiteral("SELECT * FROM FattureCliRighe WHERE KFattCliT = %1 ORDER BY NumOrdine").arg(k));
+        Righe.SetSQL(
+            QStringLiteral("SELECT * FROM FattureCliRighe WHERE KFattCliT = %1 ORDER BY NumOrdine").arg(k));
     }
     // One calculation: the rows read afresh from the company.
     double Calcola()
@@ -174,7 +176,8 @@ void BM_TotaliDocs_Fattura3999Righe(benchmark::State &st)
     TCoppiaTempi tempi;
     for (auto _ : st) {
         double totale = 0;
-        tempi.Misura(st, [&] { totale = ditta.Calcola(); }, [&] { ditta.SoloRighe(); });
+        tempi.Misura(
+            st, [&] { totale = ditta.Calcola(); }, [&] { ditta.SoloRighe(); });
         if (totale <= 0)
             st.SkipWithError("totali non calcolati");
     }
@@ -208,6 +211,9 @@ void BM_TotaliDocs_MilleFattureDieciRighe(benchmark::State &st)
     }
     tempi.Pubblica(st, 10);
 }
-BENCHMARK(BM_TotaliDocs_MilleFattureDieciRighe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TotaliDocs_MilleFattureDieciRighe)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

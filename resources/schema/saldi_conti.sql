@@ -55,7 +55,10 @@ CREATE TABLE CausaliFattAut (
     FlTipoDocumento SMALLINT NOT NULL DEFAULT 1,
     SerieRegistro   SMALLINT NOT NULL DEFAULT 1,
     FlUtilizzo      SMALLINT NOT NULL DEFAULT 0,
-    IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the document totals read of the causal: VAT-inclusive prices, the accounting causal.
+    FlScorporo      SMALLINT NOT NULL DEFAULT 0,
+    IdCausaleCont   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 
 -- The instalments of the open items of customers (TipoScadenza 1), suppliers (2) and general-ledger

@@ -45,8 +45,9 @@ INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento) VA
 
 // What the registries answer the engine: the event log recorded, the sales types, and the VAT
 // code of a private customer's country by the code it replaces.
-class RegistriTotaliDocsProva final : public IServiziRegistri {
-public:
+class RegistriTotaliDocsProva final : public IServiziRegistri
+{
+  public:
     struct Evento {
         QString IdEvento;
         int FlStato = 0;
@@ -76,10 +77,11 @@ public:
 };
 
 // The engine with the document's header, rows and aggregation given by the test.
-class TotaliDocsProva : public TDMICalcoloTotaliDocs {
+class TotaliDocsProva : public TDMICalcoloTotaliDocs
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TotaliDocsProva(QObject *owner = nullptr) : TDMICalcoloTotaliDocs(owner) {}
 
     std::function<void(TXParam_TotaliDocs &)> Testa;
@@ -173,8 +175,9 @@ struct DittaTotaliDocs : ::testing::Test {
     // The options of a configuration (name=value lines).
     void Config(const QString &modulo, const QString &numero, const QString &opzioni)
     {
-        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2';\n"
-                              "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3');")
+        Esegui(QStringLiteral(
+                   "DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '%2';\n"
+                   "INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '%2', '%3');")
                    .arg(modulo, numero, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
     }
 

@@ -1,9 +1,9 @@
+#include "data/utente_corrente.h"
+#include "data/xdataset.h"
 #include "ditta_totali_docs.h"
 #include "documents/dmis_bas.h"
 #include "documents/totals/totali_docs.h"
-#include "data/xdataset.h"
 #include "platform/cartelle_speciali.h"
-#include "data/utente_corrente.h"
 #include "ui/forms/factory.h"
 
 #include <QRegularExpression>
@@ -12,11 +12,14 @@
 #include <gtest/gtest.h>
 
 // A replacement registered under the engine's key is the class the process's engine is made of.
-class TDMICalcoloTotaliDocsProva : public TDMICalcoloTotaliDocs {
+class TDMICalcoloTotaliDocsProva : public TDMICalcoloTotaliDocs
+{
     Q_OBJECT
 
-public:
-    Q_INVOKABLE explicit TDMICalcoloTotaliDocsProva(QObject *owner = nullptr) : TDMICalcoloTotaliDocs(owner) {}
+  public:
+    Q_INVOKABLE explicit TDMICalcoloTotaliDocsProva(QObject *owner = nullptr) : TDMICalcoloTotaliDocs(owner)
+    {
+    }
 };
 
 TEST(TotaliIstanza, UnaSolaIstanzaDellaClasseRegistrata)
@@ -30,7 +33,8 @@ TEST(TotaliIstanza, UnaSolaIstanzaDellaClasseRegistrata)
     EXPECT_EQ(t->parent(), QCoreApplication::instance());
     LiberaTotali();
 
-    RegistraClasseKP7DataModule(QStringLiteral("TDMICalcoloTotaliDocs"), TDMICalcoloTotaliDocsProva::staticMetaObject);
+    RegistraClasseKP7DataModule(QStringLiteral("TDMICalcoloTotaliDocs"),
+                                TDMICalcoloTotaliDocsProva::staticMetaObject);
     EXPECT_STREQ(IstanzaTotali()->metaObject()->className(), "TDMICalcoloTotaliDocsProva");
     LiberaTotali();
     // The start-up's registration of the documents' classes registers the engine under its key.
@@ -38,7 +42,6 @@ TEST(TotaliIstanza, UnaSolaIstanzaDellaClasseRegistrata)
     EXPECT_STREQ(IstanzaTotali()->metaObject()->className(), "TDMICalcoloTotaliDocs");
     LiberaTotali();
 }
-
 
 TEST_F(DittaTotaliDocs, TotaliDelDocumentoConDueAliquote)
 {
@@ -115,10 +118,11 @@ TEST_F(DittaTotaliDocs, IvaInversioneContabileDegliAcquistiUE)
 // than one unit; purchases from version 117 by the stored e-invoice's key.
 TEST_F(DittaTotaliDocs, AllineamentoIvaFatturaElettronica)
 {
-    Esegui(QStringLiteral("INSERT INTO FELFattureTeste (KFatturaT, KFattCliT) VALUES (1, 345), (2, 999);\n"
-                          "INSERT INTO FEAFattureTeste (KFatturaT) VALUES (9);\n"
-                          "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) VALUES "
-                          "(2, 1, 22, 22.50), (2, 2, 10, 5.50);"));
+    Esegui(QStringLiteral(
+        "INSERT INTO FELFattureTeste (KFatturaT, KFattCliT) VALUES (1, 345), (2, 999);\n"
+        "INSERT INTO FEAFattureTeste (KFatturaT) VALUES (9);\n"
+        "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) VALUES "
+        "(2, 1, 22, 22.50), (2, 2, 10, 5.50);"));
     struct Caso {
         int tipo;
         int versione;
@@ -127,8 +131,8 @@ TEST_F(DittaTotaliDocs, AllineamentoIvaFatturaElettronica)
         double atteso;
     };
     const Caso casi[] = {
-        {1, 140, 200, 22.99, 22.00}, {1, 141, 0, 22.99, 22.99}, {1, 141, 0, 23.00, 22.00},
-        {1, 141, 0, 21.01, 21.01},   {1, 141, 0, 21.00, 22.00}, {1, 141, 0, -1, 22.00},
+        {1, 140, 200, 22.99, 22.00},  {1, 141, 0, 22.99, 22.99},  {1, 141, 0, 23.00, 22.00},
+        {1, 141, 0, 21.01, 21.01},    {1, 141, 0, 21.00, 22.00},  {1, 141, 0, -1, 22.00},
         {11, 200, 116, 22.99, 22.00}, {11, 0, 117, 22.99, 22.99}, {21, 0, 117, 23.00, 22.00},
         {0, 200, 200, 22.50, 22.00},
     };
@@ -142,10 +146,11 @@ TEST_F(DittaTotaliDocs, AllineamentoIvaFatturaElettronica)
         Esegui(QStringLiteral("DELETE FROM FELFattRiepilogoIva WHERE KFatturaT IN (1, 9);\n"
                               "DELETE FROM FEAFattRiepilogoIva;"));
         if (c.imposta >= 0)
-            Esegui(QStringLiteral("INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
-                                  "VALUES (1, 1, 12, 20), (1, 2, 22, %1);\n"
-                                  "INSERT INTO FEAFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
-                                  "VALUES (9, 1, 22, %1);")
+            Esegui(QStringLiteral(
+                       "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
+                       "VALUES (1, 1, 12, 20), (1, 2, 22, %1);\n"
+                       "INSERT INTO FEAFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
+                       "VALUES (9, 1, 22, %1);")
                        .arg(c.imposta, 0, 'f', 2));
         Contesto->ParametriConfigAuto->TorvaFattureVersione = c.versione;
         Contesto->ParametriConfigAuto->TorvaFattureAcquistiVersione = c.versioneAcquisti;
@@ -171,9 +176,10 @@ TEST_F(DittaTotaliDocs, RiepilogoIvaSenzaRigheNonRispondeNulla)
     q->Open();
     EXPECT_TRUE(q->IsEmpty());
     q->Close();
-    Esegui(QStringLiteral("INSERT INTO FELFattureTeste (KFatturaT, KFattCliT) VALUES (1, 345);\n"
-                          "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta, Imponibile) "
-                          "VALUES (1, 1, 22, 11, 50), (1, 2, 22, 11.5, 52);"));
+    Esegui(QStringLiteral(
+        "INSERT INTO FELFattureTeste (KFatturaT, KFattCliT) VALUES (1, 345);\n"
+        "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta, Imponibile) "
+        "VALUES (1, 1, 22, 11, 50), (1, 2, 22, 11.5, 52);"));
     q->Open();
     ASSERT_FALSE(q->IsEmpty());
     EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("Imposta"))->AsFloat(), 22.5);
@@ -291,7 +297,8 @@ TEST_F(DittaTotaliDocs, FinestraTagSpeseIncasso)
         tagVisti << Testa.Tag;
         throw EXError(QStringLiteral("Spese non modificabili"));
     };
-    EXPECT_EQ(ErroreTotaliDocs([&] { Totali->CalcolaTotali(P, false); }), QStringLiteral("Spese non modificabili"));
+    EXPECT_EQ(ErroreTotaliDocs([&] { Totali->CalcolaTotali(P, false); }),
+              QStringLiteral("Spese non modificabili"));
     EXPECT_EQ(tagVisti, QList<int>{-90});
     EXPECT_EQ(Testa.Tag, 7);
     Testa.Cancel();
@@ -366,7 +373,8 @@ TEST_F(DittaTotaliDocs, CalcoloDentroUnAltroRifiutato)
     EXPECT_FALSE(Totali->InCalcolo());
     // An exception leaves the engine free for the next calculation.
     Totali->Totalizza = []() -> bool { throw EXError(QStringLiteral("Errore di lettura")); };
-    EXPECT_EQ(ErroreTotaliDocs([&] { Totali->CalcolaTotali(P, false); }), QStringLiteral("Errore di lettura"));
+    EXPECT_EQ(ErroreTotaliDocs([&] { Totali->CalcolaTotali(P, false); }),
+              QStringLiteral("Errore di lettura"));
     EXPECT_FALSE(Totali->InCalcolo());
 }
 
@@ -410,8 +418,9 @@ TEST_F(DittaTotaliDocs, ContiECodiciFissi)
                           "IdContoOmaggiFor=0699001\nIdIvaOmaggi=0799002\nIdSpBolliVirtuali=0702001"));
     Contesto->LeggiContiFissi(nullptr);
     Config(QStringLiteral("SBAS"), QStringLiteral("03"), QStringLiteral("IdIvaRidottaRistr= 10R "));
-    Esegui(QStringLiteral("INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, "
-                          "IdIvaSpeseImballo, IdIvaSpeseVarie) VALUES ('2026-01-01', '15', '22', '22', '22')"));
+    Esegui(
+        QStringLiteral("INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, "
+                       "IdIvaSpeseImballo, IdIvaSpeseVarie) VALUES ('2026-01-01', '15', '22', '22', '22')"));
     DueAliquote();
     P.FlTipoIvaSpese = 1;
     ASSERT_TRUE(Totali->CalcolaTotali(P, false));

@@ -45,13 +45,14 @@ INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descriz
     (345, 3072, 1, 'TUBO', 'Raccordi', 4, 12.5, 50, 50, '10', '0701002');
 )"));
         QStringList campi;
-        for (const char *n : {"TotMerceLordo", "TotMerceNetto1", "TotMerceNetto2", "TotMerceNetto3", "TotDocumento",
-                              "TotImponibile", "CvlDocumento", "CvlImponibile", "CVLIva", "TotSconto", "TotIva",
-                              "TotProdotti", "TotRicavi", "Bollo"})
+        for (const char *n : {"TotMerceLordo", "TotMerceNetto1", "TotMerceNetto2", "TotMerceNetto3",
+                              "TotDocumento", "TotImponibile", "CvlDocumento", "CvlImponibile", "CVLIva",
+                              "TotSconto", "TotIva", "TotProdotti", "TotRicavi", "Bollo"})
             campi << QLatin1String(n);
         for (int i = 1; i <= 10; ++i) {
             const QString n = QString::number(i).rightJustified(2, QLatin1Char('0'));
-            campi << QStringLiteral("IdIva") + n << QStringLiteral("Imponibile") + n << QStringLiteral("Iva") + n;
+            campi << QStringLiteral("IdIva") + n << QStringLiteral("Imponibile") + n
+                  << QStringLiteral("Iva") + n;
         }
         TotDoc = std::make_unique<TXCustomClientDataSet>();
         for (const QString &c : campi)
@@ -139,10 +140,11 @@ TEST_F(TotaliIntegrati, AllineamentoAllaFatturaElettronica)
     for (const Caso &c : {Caso{140, "28.15", 27.16}, Caso{141, "28.15", 28.15}, Caso{141, "28.16", 27.16},
                           Caso{141, "26.17", 26.17}, Caso{141, "26.16", 27.16}}) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.versione).arg(QLatin1String(c.imposta)).toStdString());
-        Esegui(QStringLiteral("DELETE FROM FELFattRiepilogoIva;\n"
-                              "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
-                              "VALUES (1, 1, 22, %1), (1, 2, 10, 5);")
-                   .arg(QLatin1String(c.imposta)));
+        Esegui(
+            QStringLiteral("DELETE FROM FELFattRiepilogoIva;\n"
+                           "INSERT INTO FELFattRiepilogoIva (KFatturaT, Progressivo, AliquotaIva, Imposta) "
+                           "VALUES (1, 1, 22, %1), (1, 2, 10, 5);")
+                .arg(QLatin1String(c.imposta)));
         Contesto->ParametriConfigAuto->TorvaFattureVersione = c.versione;
         TXParam_TotaliDocs p = Fattura();
         ASSERT_TRUE(Motore->CalcolaTotali(p, false));
@@ -178,12 +180,16 @@ TEST_F(TotaliIntegrati, FinestraTagDellaTesta)
 TEST_F(TotaliIntegrati, OrdineEvasoSenzaSpese)
 {
     Esegui(QStringLiteral(
-        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Numero, DataDocumento, IdCliente, IdPagamento, "
-        "IdDivisa, Cambio, SpeseTrasporto, SpeseImballo) VALUES (8, 'OC', 2026, 8, '2026-03-02 00:00:00', 'C2', 'RD', "
+        "INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Numero, DataDocumento, IdCliente, "
+        "IdPagamento, "
+        "IdDivisa, Cambio, SpeseTrasporto, SpeseImballo) VALUES (8, 'OC', 2026, 8, '2026-03-02 00:00:00', "
+        "'C2', 'RD', "
         "'EUR', 1, 10, 5);\n"
-        "INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, TipoRigo, QuantitaOrd, Prezzo, ImportoNetto, "
+        "INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, TipoRigo, QuantitaOrd, Prezzo, "
+        "ImportoNetto, "
         "IdIva, IdConto, FlStato) VALUES (8, 1024, 801, 1, 10, 10, 100, '22', '0701001', 2);"));
-    ApriDocumento(QStringLiteral("OrdiniCliTeste"), QStringLiteral("KOrdiniCliT"), 8, QStringLiteral("OrdiniCliRighe"));
+    ApriDocumento(QStringLiteral("OrdiniCliTeste"), QStringLiteral("KOrdiniCliT"), 8,
+                  QStringLiteral("OrdiniCliRighe"));
     TXParam_TotaliDocs p = Parametri(2);
     ASSERT_TRUE(Motore->CalcolaTotali(p, false));
     // The order's prices include VAT: its expenses are taken net.
@@ -214,8 +220,9 @@ TEST_F(TotaliIntegrati, PagamentoMancanteSegnalatoUnaVolta)
 // A row of a type the configuration lacks stops the calculation: no totals, no header totals.
 TEST_F(TotaliIntegrati, RigoNonValidoSenzaTotali)
 {
-    Esegui(QStringLiteral("INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdIva) VALUES "
-                          "(345, 4096, 99, 10, '22');"));
+    Esegui(QStringLiteral(
+        "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdIva) VALUES "
+        "(345, 4096, 99, 10, '22');"));
     TXParam_TotaliDocs p = Fattura();
     bool esito = true;
     try {
@@ -235,13 +242,17 @@ TEST_F(TotaliIntegrati, IvaPienaAllaSpesaConCodiceProprio)
     QStringList aliquote, righe;
     for (int i = 0; i < CapacitaIvaTotali; ++i) {
         aliquote << QStringLiteral("('V%1', 'Aliquota %1', %2)").arg(i).arg(i % 2 ? 22 : 10);
-        righe << QStringLiteral("(345, %1, 1, 1, '0701%2', 'V%3')").arg(5000 + i).arg(i, 3, 10, QLatin1Char('0')).arg(i);
+        righe << QStringLiteral("(345, %1, 1, 1, '0701%2', 'V%3')")
+                     .arg(5000 + i)
+                     .arg(i, 3, 10, QLatin1Char('0'))
+                     .arg(i);
     }
-    Esegui(QStringLiteral("INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES %1;\n"
-                          "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdConto, IdIva) "
-                          "VALUES %2;\n"
-                          "INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseTrasporto) VALUES ('2020-01-01', '10');\n"
-                          "UPDATE FattureCliTeste SET SpeseTrasporto = 20 WHERE KFattCliT = 345;")
+    Esegui(QStringLiteral(
+               "INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES %1;\n"
+               "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdConto, IdIva) "
+               "VALUES %2;\n"
+               "INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseTrasporto) VALUES ('2020-01-01', '10');\n"
+               "UPDATE FattureCliTeste SET SpeseTrasporto = 20 WHERE KFattCliT = 345;")
                .arg(aliquote.join(QStringLiteral(", ")), righe.join(QStringLiteral(", "))));
     // Sales expenses take their own VAT code.
     Configura(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlTipoIvaSpeseAtt=1"));
@@ -268,10 +279,13 @@ TEST_F(TotaliIntegrati, ContiPieniAllIvaOmaggi)
     QStringList righe;
     // With the invoice's two accounts, 200.
     for (int i = 0; i < CapacitaRicaviTotali - 2; ++i)
-        righe << QStringLiteral("(345, %1, 1, 1, '0702%2', '22')").arg(5000 + i).arg(i, 3, 10, QLatin1Char('0'));
-    Esegui(QStringLiteral("UPDATE AliquoteIVA SET FlOmaggio = 2 WHERE IdIva = 'OM';\n"
-                          "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdConto, IdIva) "
-                          "VALUES %1, (345, 9000, 4, 100, '', 'OM');")
+        righe << QStringLiteral("(345, %1, 1, 1, '0702%2', '22')")
+                     .arg(5000 + i)
+                     .arg(i, 3, 10, QLatin1Char('0'));
+    Esegui(QStringLiteral(
+               "UPDATE AliquoteIVA SET FlOmaggio = 2 WHERE IdIva = 'OM';\n"
+               "INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, ImportoNetto, IdConto, IdIva) "
+               "VALUES %1, (345, 9000, 4, 100, '', 'OM');")
                .arg(righe.join(QStringLiteral(", "))));
     Configura(QStringLiteral("BBAS"), QStringLiteral("03"),
               QStringLiteral("IdRicavoForfait=0799001\nIdIvaOmaggi=0799009"));

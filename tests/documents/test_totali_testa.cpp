@@ -499,7 +499,7 @@ TEST_F(TotaliTesta, TipiSenzaTabellaDellaDitta)
         {6, "VD", "Mov. vendita VD-9|CL:C2 20/4 20/4|001 009 2|0 0 0 0 0|16 17 3 0.02 4|000 L1|sv 1 11|CO"},
         {13, "AF", "Autofattura AF-9|FO:F1 18/4 18/4|  0|11 12 13 14 0|16 17 0 0 0|000 -|sv 0 00|RC"},
         {20, "XX", "DDT XX-9|FO:F1 20/4 20/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
-        {21, "XX", "Fattura terzista XX-9|FO:F1 18/4 18/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
+        {21, "CT", "Fattura terzista CT-9|FO:F1 18/4 18/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 1 00|RC"},
         {22, "XX", "Ordine terzista XX-9|FO:F1 20/4 20/4|  0|11 12 13 14 15|0 0 0 0 0|000 -|sv 0 00|"},
         {101, "PA", "Parcella PA-9|CL:C2 20/4 20/4|001  0|11 12 13 14 15|0 0 0 0 0|111 L1|sv 0 00|"},
     };
@@ -535,5 +535,7 @@ TEST_F(TotaliTesta, TipiSenzaTabellaDellaDitta)
                 .arg(P.ArrotondaImportoScontoTesta)
                 .arg(P.IdCausaleCont);
         EXPECT_EQ(r, QLatin1String(c.atteso)) << c.tipo;
+        // Self-invoices and subcontractor invoices take the EU kind of their accounting causal.
+        EXPECT_EQ(P.FlFattCEE, c.tipo == 13 || c.tipo == 21 ? 2 : 0) << c.tipo;
     }
 }

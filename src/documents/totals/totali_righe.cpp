@@ -115,7 +115,8 @@ TImpostazioniRighe ImpostazioniRighe()
 }
 
 // The field by name; a column the dataset lacks raises the dataset's own error. The names are the
-// literals of this unit, so within a pass their addresses identify them.
+// literals of this unit, so within a pass their addresses identify them. Only for the document's own
+// datasets, which keep their fields for the pass: a lookup makes its fields anew at each search.
 TField *CampoRiga(const TDataSet &ds, const char *nome)
 {
     if (Passaggio.Attivo)
@@ -236,13 +237,10 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                         bool conta = tipoRigo == imp.TipoRigoPSC;
                         if (!conta) {
                             TXlkTable *articoli = LookupRighe("lkArticoli");
-                            // Read afresh: the lookup's fields may be made again by its search,
-                            // and a field kept from an earlier row would be gone.
-                            const TField *rda = nullptr;
                             conta = articoli &&
                                     articoli->Locate(QStringLiteral("IdProdotto"), TestoRiga(R, "IdProdotto"), {}) &&
-                                    (rda = articoli->FindField(QStringLiteral("FlApplicaRdA"))) != nullptr &&
-                                    rda->AsInteger() == 1;
+                                    // A lookup makes its fields anew at each search: never kept.
+                                    articoli->FieldByName(QStringLiteral("FlApplicaRdA"))->AsInteger() == 1;
                         }
                         if (conta) {
                             const TIvaRiga iva = P.Scorporo ? CodiceIvaRiga(idIva) : TIvaRiga();
