@@ -1,0 +1,19 @@
+#pragma once
+// The totals of many documents of one type computed and stored in one pass, with the header, rows
+// and totals datasets prepared once for all of them.
+
+#include <QString>
+
+class TXDatabase;
+
+struct TEsitoTotaliDocumenti {
+    int Calcolati = 0; // documents whose totals were computed and stored
+    int Rifiutati = 0; // documents the calculation or the storing refused
+};
+
+// Every document of `FlTipoDocumento` whose header satisfies `Condizione` (a WHERE clause over the
+// header table, empty for all of them; the program's own text, never the user's), in key order.
+// With `Flag` only the records of what remains to be delivered (101 and up) are stored. Runs in the
+// caller's transaction, or in one of its own that a refused document rolls back.
+TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione = QString(),
+                                             bool Flag = false);

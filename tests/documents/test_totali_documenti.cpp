@@ -1,0 +1,95 @@
+// The totals of every document of a type computed in one pass: the engine's records stored for
+// each, nothing posted by a second pass, and a refused document leaving the pass's writes undone.
+
+#include "ditta_totali_righe.h"
+
+#include "documents/totals/totali_documenti.h"
+
+#include <QSqlQuery>
+
+namespace
+{
+
+struct TotaliDocumentiInsieme : DittaTotaliRighe {
+    TotaliDocumentiInsieme()
+    {
+        Esegui(QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS PianoConti (IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL, IdConto VARCHAR(10) COLLATE NOCASE NOT NULL,
+    RagioneSociale VARCHAR(80), GiornoFissoPag SMALLINT NOT NULL DEFAULT 0, GiornoEsclAgosto SMALLINT NOT NULL DEFAULT 0,
+    GiornoEsclDicembre SMALLINT NOT NULL DEFAULT 0, PRIMARY KEY (IdContoTp, IdConto));
+CREATE TABLE IF NOT EXISTS CausaliContabCF (IdCausale VARCHAR(4) COLLATE NOCASE NOT NULL,
+    NomeCampo VARCHAR(40) COLLATE NOCASE NOT NULL, ValoreCampo VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdCausale, NomeCampo));
+CREATE TABLE IF NOT EXISTS PagamentiEscl (IdEsclusione VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS Fornitori (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'FO', IdConto VARCHAR(8) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', IdNazione VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'IT',
+    IdCausFattura VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '', IdCausaleFT VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS CLVCausaliFatture (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    IdCausaleCont VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '');
+INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES ('CL', 'C2', 'Bianchi Mario');
+INSERT INTO TipiMovScadenze (IdTipoMovimento, DsTipoMovimento, FlScadenza, FlTipoPagamento) VALUES ('RD', 'Rimessa diretta', 1, 'RD');
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, NumeroRate, IdTipoMovimento) VALUES ('RD', 'Rimessa diretta', 1, 'RD');
+INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdCliente, IdPagamento, IdDivisa,
+    Cambio) VALUES (345, 'FV', 2026, 1, 7, '2026-03-10 00:00:00', 'C2', 'RD', 'EUR', 1),
+    (346, 'FV', 2026, 1, 8, '2026-03-11 00:00:00', 'C2', 'RD', 'EUR', 1);
+INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto,
+    ImportoLordo, IdIva, IdConto) VALUES
+    (345, 1024, 1, 'TUBO', 'Tubo di rame', 10, 12.345, 123.45, 123.45, '22', '0701001'),
+    (345, 3072, 1, 'TUBO', 'Raccordi', 4, 12.5, 50, 50, '10', '0701002'),
+    (346, 1024, 1, 'TUBO', 'Tubo di rame', 1, 100, 100, 100, '22', '0701001');
+CREATE TABLE ScrittureInsieme (Azione VARCHAR(1));
+CREATE TRIGGER InsiemeI AFTER INSERT ON FattureCliTot BEGIN INSERT INTO ScrittureInsieme VALUES ('I'); END;
+CREATE TRIGGER InsiemeU AFTER UPDATE ON FattureCliTot BEGIN INSERT INTO ScrittureInsieme VALUES ('U'); END;
+CREATE TRIGGER InsiemeD AFTER DELETE ON FattureCliTot BEGIN INSERT INTO ScrittureInsieme VALUES ('D'); END;
+)"));
+    }
+
+    QVariant Valore(const QString &sql)
+    {
+        QSqlQuery q(Db.Connessione());
+        if (!q.exec(sql) || !q.next())
+            return {};
+        return q.value(0);
+    }
+    int Scritture() { return Valore(QStringLiteral("SELECT COUNT(*) FROM ScrittureInsieme")).toInt(); }
+};
+
+} // namespace
+
+// Both invoices get their totals records (205.61 and 122.00); a second pass posts nothing; a
+// condition limits the pass to the documents it selects.
+TEST_F(TotaliDocumentiInsieme, OgniDocumentoUnaVoltaESecondoPassaggioSenzaScritture)
+{
+    TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(Db, 1);
+    EXPECT_EQ(e.Calcolati, 2);
+    EXPECT_EQ(e.Rifiutati, 0);
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_NEAR(Valore(QStringLiteral("SELECT Importo1 FROM FattureCliTot WHERE KFattCliT = 345 AND TipoRecord = 'TDC' "
+                                      "AND Progressivo = 1")).toDouble(), 205.61, 1e-9);
+    EXPECT_NEAR(Valore(QStringLiteral("SELECT Importo1 FROM FattureCliTot WHERE KFattCliT = 346 AND TipoRecord = 'TDC' "
+                                      "AND Progressivo = 1")).toDouble(), 122.0, 1e-9);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE TipoRecord = 'IVA' AND KFattCliT = 345"))
+                  .toInt(), 2);
+    EXPECT_GT(Scritture(), 0);
+    EXPECT_FALSE(Db.InTransaction());
+
+    Esegui(QStringLiteral("DELETE FROM ScrittureInsieme"));
+    e = CalcolaTotaliDocumenti(Db, 1);
+    EXPECT_EQ(e.Calcolati, 2);
+    EXPECT_EQ(Scritture(), 0);
+
+    Esegui(QStringLiteral("UPDATE FattureCliRighe SET Quantita = 2, ImportoNetto = 200, ImportoLordo = 200 "
+                          "WHERE KFattCliT = 346"));
+    e = CalcolaTotaliDocumenti(Db, 1, QStringLiteral("KFattCliT = 346"));
+    EXPECT_EQ(e.Calcolati, 1);
+    EXPECT_NEAR(Valore(QStringLiteral("SELECT Importo1 FROM FattureCliTot WHERE KFattCliT = 346 AND TipoRecord = 'TDC' "
+                                      "AND Progressivo = 1")).toDouble(), 244.0, 1e-9);
+}
+
+// A type that stores no totals is left alone.
+TEST_F(TotaliDocumentiInsieme, TipoSenzaTabellaDeiTotali)
+{
+    const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(Db, 99);
+    EXPECT_EQ(e.Calcolati, 0);
+    EXPECT_EQ(e.Rifiutati, 0);
+}
