@@ -1,6 +1,5 @@
 #pragma once
-// A temporary company for the document services: the embedded company and warehouse schema, the VAT registers'
-// last dates, a table of document rows, the company context (configuration and causals' lookups)
+// A temporary company for the document services: the embedded company and warehouse schema, a table of document rows, the company context (configuration and causals' lookups)
 // and the module over the company connection.
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
@@ -38,9 +37,6 @@ struct DittaDocumentiServizi : ::testing::Test {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, RisorsaDocumentiServizi("/schema/azienda.sql") + QLatin1Char('\n') +
                                      RisorsaDocumentiServizi("/schema/magazzino.sql") + QStringLiteral(R"(
-CREATE TABLE ProtIva (Anno INTEGER NOT NULL, Serie SMALLINT NOT NULL, DsSerie VARCHAR(40) COLLATE NOCASE,
-    NumUltFattura INTEGER NOT NULL DEFAULT 0, NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
-    DataUltFatturaV DATETIME, DataUltFatturaS DATETIME, DataUltFatturaCR DATETIME, PRIMARY KEY (Anno, Serie));
 CREATE TABLE RigheDocProva (KRigo INTEGER NOT NULL PRIMARY KEY, NumeroRigo INTEGER NOT NULL DEFAULT 0,
     Stato SMALLINT NOT NULL DEFAULT 0, DataInizioComp DATETIME, DataFineComp DATETIME);
 )") + altro);
