@@ -38,9 +38,6 @@ struct DittaDocumentiServizi : ::testing::Test {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
         CreaDatabaseSQLite(file, RisorsaDocumentiServizi("/schema/azienda.sql") + QLatin1Char('\n') +
                                      RisorsaDocumentiServizi("/schema/magazzino.sql") + QStringLiteral(R"(
-CREATE TABLE ProtIva (Anno INTEGER NOT NULL, Serie SMALLINT NOT NULL, DsSerie VARCHAR(40) COLLATE NOCASE,
-    NumUltFattura INTEGER NOT NULL DEFAULT 0, NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
-    DataUltFatturaV DATETIME, DataUltFatturaS DATETIME, DataUltFatturaCR DATETIME, PRIMARY KEY (Anno, Serie));
 CREATE TABLE RigheDocProva (KRigo INTEGER NOT NULL PRIMARY KEY, NumeroRigo INTEGER NOT NULL DEFAULT 0,
     Stato SMALLINT NOT NULL DEFAULT 0, DataInizioComp DATETIME, DataFineComp DATETIME);
 )") + altro);
