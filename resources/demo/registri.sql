@@ -206,14 +206,7 @@ INSERT INTO VociFisseLingua VALUES (1, 4, 'Invoice'), (2, 4, 'Credit note'), (3,
 (2, 2, 'Avoir'), (6, 2, 'Page');
 
 -- Descriptions of codes in the customers' languages.
-CREATE TABLE DescrLingua (
-    Tabella     VARCHAR(30) COLLATE NOCASE NOT NULL,
-    Codice      VARCHAR(22) COLLATE NOCASE NOT NULL,
-    IdLingua    SMALLINT NOT NULL,
-    Descrizione VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
-    PRIMARY KEY (Tabella, Codice, IdLingua)
-);
-INSERT INTO DescrLingua VALUES ('Pagamenti', 'RD', 4, 'Direct remittance'),
+INSERT INTO DescrLingua (Tabella, Codice, IdLingua, Descrizione) VALUES ('Pagamenti', 'RD', 4, 'Direct remittance'),
 ('Pagamenti', 'RD30', 4, 'Direct remittance 30 days'), ('Pagamenti', 'RB', 4, 'Bank receipt 30-60-90 days'),
 ('Pagamenti', 'BB60', 4, 'Bank transfer 60 days end of month'), ('Pagamenti', 'RD', 2, 'Remise directe'),
 ('Porti', 'FR', 4, 'Carriage paid'), ('Porti', 'AS', 4, 'Carriage forward'), ('Attivita', 'ING', 4, 'Wholesale'),

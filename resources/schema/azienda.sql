@@ -621,6 +621,11 @@ CREATE TABLE PackingTeste (
     IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     FlGeneraDoc   SMALLINT NOT NULL DEFAULT 0,
+    -- The totals of the packing list, added once to each document that takes its rows.
+    NumeroColli   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    TotaleVolume  DOUBLE PRECISION NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE TABLE OfferteCliTeste (
@@ -851,6 +856,17 @@ CREATE TABLE BolleCliRighe (
     Provvigione2       FLOAT NOT NULL DEFAULT 0,
     DataInizioComp     DATETIME,
     DataFineComp       DATETIME,
+    -- Packages, weights and volume of the row, as the document totals its head from them.
+    IdImballo          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaImballo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    NumeroImballi      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    UmVolume           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The labour share of the row's value the head totals.
+    PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -893,6 +909,17 @@ CREATE TABLE FattureCliRighe (
     Provvigione2       FLOAT NOT NULL DEFAULT 0,
     DataInizioComp     DATETIME,
     DataFineComp       DATETIME,
+    -- Packages, weights and volume of the row, as the document totals its head from them.
+    IdImballo          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaImballo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    NumeroImballi      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    UmVolume           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The labour share of the row's value the head totals.
+    PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -938,6 +965,16 @@ CREATE TABLE OrdiniCliRighe (
     IdAgente2          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     Provvigione2       FLOAT NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- Packages, weights and volume of the row, as the document totals its head from them.
+    IdImballo          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaImballo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    NumeroImballi      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    UmVolume           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The labour share of the row's value the head totals.
+    PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -976,6 +1013,17 @@ CREATE TABLE OfferteCliRighe (
     IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     QuantitaSal        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- Packages, weights and volume of the row, as the document totals its head from them.
+    IdImballo          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaImballo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    NumeroImballi      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    UmVolume           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- The labour share of the row's value the head totals.
+    PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
@@ -1652,4 +1700,35 @@ CREATE TABLE EventiLog (
     FlStato    SMALLINT NOT NULL DEFAULT 0,
     Log        TEXT,
     DataOra    TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+
+-- Packages: the empty package's weight goes into a row's gross weight.
+CREATE TABLE Imballi (
+    IdImballo  VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsImballo  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    Peso       DOUBLE PRECISION NOT NULL DEFAULT 0
+);
+-- Notes printed on documents: per type (-1 every type) and causal ('' every causal), within a period.
+CREATE TABLE CfgNoteStampaDocs (
+    FlTipoDocumento INTEGER NOT NULL,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio      DATETIME NOT NULL,
+    DataFine        DATETIME NOT NULL,
+    Progressivo     INTEGER NOT NULL DEFAULT 0,
+    Note            TEXT,
+    PRIMARY KEY (FlTipoDocumento, IdCausale, DataInizio, Progressivo)
+);
+-- Expense-recovery items the expense rows of a document name.
+CREATE TABLE VociRecupero (
+    IdVoceRecupero VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsVoceRecupero VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+-- Descriptions of codes in the customers' languages, and a product's print notes in them.
+CREATE TABLE DescrLingua (
+    Tabella     VARCHAR(30) COLLATE NOCASE NOT NULL,
+    Codice      VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdLingua    SMALLINT NOT NULL,
+    Descrizione VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note        TEXT,
+    PRIMARY KEY (Tabella, Codice, IdLingua)
 );

@@ -599,7 +599,14 @@ CREATE TABLE Articoli (
     -- 1: the product's sales bear withholding tax for customers subject to it.
     FlApplicaRdA  SMALLINT NOT NULL DEFAULT 0,
     -- The professional service type a fee invoice's row of the product is (PATipiPrestazioni).
-    IdTipoPrestazione VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT ''
+    IdTipoPrestazione VARCHAR(10) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- Unit weights and volume (NULL while unknown), the print notes and whether they are fixed.
+    PesoLordo     DOUBLE PRECISION,
+    PesoNetto     DOUBLE PRECISION,
+    UmVolume      VARCHAR(3) COLLATE NOCASE,
+    Volume        DOUBLE PRECISION,
+    Note          TEXT,
+    FlNoteFisse   SMALLINT NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

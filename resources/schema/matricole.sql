@@ -123,11 +123,20 @@ CREATE TABLE PRDRichieste (
 CREATE TABLE LPRPrelieviR (
     KPrelieviR   INTEGER NOT NULL PRIMARY KEY,
     KPrelieviT   INTEGER NOT NULL DEFAULT 0,
+    TipoRigo     INTEGER NOT NULL DEFAULT 1,
     IdProdotto   VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
     Quantita     FLOAT NOT NULL DEFAULT 0,
     KBolleCliR   INTEGER NOT NULL DEFAULT 0,
     KFattureCliR INTEGER NOT NULL DEFAULT 0,
-    KPackingR    INTEGER NOT NULL DEFAULT 0
+    KPackingR    INTEGER NOT NULL DEFAULT 0,
+    -- Packages, weights and volume of the row, as the document totals its head from them.
+    IdImballo          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    QtaImballo         DOUBLE PRECISION NOT NULL DEFAULT 0,
+    NumeroImballi      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoLordo          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PesoNetto          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    UmVolume           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Volume             DOUBLE PRECISION NOT NULL DEFAULT 0
 );
 
 -- Production estimates: rows (FlStato 0 open) and their components (QuantitaRie 0 not yet returned).

@@ -23,20 +23,6 @@ CREATE TABLE ClientiProvv (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CP', IdConto V
     FlIvaRC SMALLINT NOT NULL DEFAULT 0);
 CREATE TABLE ArticoliProvv (IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY, IdIva VARCHAR(3) NOT NULL DEFAULT '22',
     FlIvaRC SMALLINT NOT NULL DEFAULT 0, IdIvaRCAcq VARCHAR(3) NOT NULL DEFAULT '', IdIvaRCVen VARCHAR(3) NOT NULL DEFAULT '');
-DROP TABLE IF EXISTS AliquoteIVA;
-CREATE TABLE AliquoteIVA (IdIva VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsIva VARCHAR(50) NOT NULL DEFAULT '',
-    FlTipoEsportazione SMALLINT NOT NULL DEFAULT 0, IdTestoEsportazione INTEGER NOT NULL DEFAULT 0,
-    FlRiservatoOSS SMALLINT NOT NULL DEFAULT 0);
-DROP TABLE IF EXISTS CodiciIvaFissi;
-CREATE TABLE CodiciIvaFissi (DataValidita DATETIME NOT NULL, IdIvaSpeseIncasso VARCHAR(3), IdIvaSpeseTrasporto VARCHAR(3),
-    IdIvaSpeseImballo VARCHAR(3), IdIvaSpeseVarie VARCHAR(3));
-DROP TABLE IF EXISTS TipiRigo;
-CREATE TABLE TipiRigo (TipoRigo INTEGER NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
-DROP TABLE IF EXISTS TipiRigoCfg;
-CREATE TABLE TipiRigoCfg (FlTipoDocumento INTEGER, IdCausale VARCHAR(4), TipoRigo INTEGER, FlClasseRigo INTEGER,
-  FlStampa INTEGER, FlEsportaOrd INTEGER, FlEsportaBol INTEGER, FlEsportaFat INTEGER, FlEsportaPak INTEGER,
-  FlDistinta INTEGER, FlProdotto INTEGER, FlVociRecSpesa INTEGER, FlQuantita INTEGER, FlProvvigioni INTEGER,
-  FlEscludiImporto INTEGER, BandaStampa INTEGER, TipoRigoD INTEGER, GestioneCampi TEXT);
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione');
 INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo) VALUES (1, '', 1, 0), (1, '', 2, 2), (2, '', 1, 0),
   (6, '', 1, 0);
@@ -333,7 +319,8 @@ TEST_F(CoerenzaOSS, RegimiDelleRigheEDellaTesta)
 
 TEST_F(CoerenzaOSS, SpeseSoloConLImpostazione)
 {
-    Esegui(QStringLiteral("INSERT INTO CodiciIvaFissi VALUES ('2020-01-01 00:00:00', '22', 'O1', '', '22')"));
+    Esegui(QStringLiteral("INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseIncasso, IdIvaSpeseTrasporto, IdIvaSpeseImballo, "
+           "IdIvaSpeseVarie) VALUES ('2020-01-01 00:00:00', '22', 'O1', '', '22')"));
     TDataSet *testa = TestaIva(QString(), QStringLiteral("CL"), QStringLiteral("C0"), 1);
     Testa->Edit();
     Testa->FieldByName(QStringLiteral("SpeseIncasso"))->SetAsFloat(2);

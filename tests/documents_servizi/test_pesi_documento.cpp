@@ -6,27 +6,12 @@
 #include "context/righe_documento.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "data/tabella.h"
 #include "data/valori_campo.h"
 
 namespace
 {
 const char *SchemaPesiDocumento = R"(
-ALTER TABLE Articoli ADD PesoLordo FLOAT;
-ALTER TABLE Articoli ADD PesoNetto FLOAT;
-ALTER TABLE Articoli ADD UmVolume VARCHAR(3);
-ALTER TABLE Articoli ADD Volume FLOAT;
-ALTER TABLE PackingTeste ADD NumeroColli FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE PackingTeste ADD PesoLordo FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE PackingTeste ADD PesoNetto FLOAT NOT NULL DEFAULT 0;
-ALTER TABLE PackingTeste ADD TotaleVolume FLOAT NOT NULL DEFAULT 0;
-CREATE TABLE Imballi (IdImballo VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsImballo VARCHAR(40), Peso FLOAT);
-DROP TABLE IF EXISTS TipiRigo;
-CREATE TABLE TipiRigo (TipoRigo INTEGER NOT NULL PRIMARY KEY, DsTipoRigo VARCHAR(40));
-DROP TABLE IF EXISTS TipiRigoCfg;
-CREATE TABLE TipiRigoCfg (FlTipoDocumento INTEGER, IdCausale VARCHAR(4), TipoRigo INTEGER, FlClasseRigo INTEGER,
-  FlStampa INTEGER, FlEsportaOrd INTEGER, FlEsportaBol INTEGER, FlEsportaFat INTEGER, FlEsportaPak INTEGER,
-  FlDistinta INTEGER, FlProdotto INTEGER, FlVociRecSpesa INTEGER, FlQuantita INTEGER, FlProvvigioni INTEGER,
-  FlEscludiImporto INTEGER, BandaStampa INTEGER, TipoRigoD INTEGER, GestioneCampi TEXT);
 INSERT INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione');
 INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo, FlProdotto) VALUES
   (0, '', 1, 0, 1), (0, '', 2, 2, 0), (2, '', 1, 0, 1), (16, '', 1, 0, 1);
@@ -37,25 +22,9 @@ INSERT INTO Articoli (IdProdotto, PesoLordo, PesoNetto, UmVolume, Volume) VALUES
 INSERT INTO PackingTeste (KPackingT, Anno, Serie, Numero, NumeroColli, PesoLordo, PesoNetto, TotaleVolume) VALUES
   (5, 2026, 1, 5, 4, 80.5, 75, 1.25);
 INSERT INTO PackingRighe (KPackingT, NumOrdine, KPackingR) VALUES (5, 1, 51), (5, 2, 52);
-ALTER TABLE BolleCliRighe ADD NumeroImballi FLOAT;
-ALTER TABLE BolleCliRighe ADD PesoLordo FLOAT;
-ALTER TABLE BolleCliRighe ADD PesoNetto FLOAT;
-ALTER TABLE BolleCliRighe ADD UmVolume VARCHAR(3);
-ALTER TABLE BolleCliRighe ADD Volume FLOAT;
 INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, KBolleCliR, TipoRigo, KPackingR, NumeroImballi, PesoLordo, PesoNetto, UmVolume,
   Volume) VALUES (7, 1, 71, 1, 0, 2, 20, 18, 'MC', 1.5), (7, 2, 72, 1, 51, 5, 50, 50, 'MC', 5), (7, 3, 73, 1, 0, 1, 1.25, 1, 'CMC', 250000),
   (8, 1, 81, 1, 0, 9, 9, 9, 'MC', 9);
-)";
-
-const char *SchemaPesiLocale = R"(
-CREATE TABLE t_RigheBolleCli (KBolleCliR INTEGER PRIMARY KEY, Stato SMALLINT NOT NULL DEFAULT 0, TipoRigo INTEGER NOT NULL DEFAULT 1,
-  KPackingR INTEGER NOT NULL DEFAULT 0, NumeroImballi FLOAT, PesoLordo FLOAT, PesoNetto FLOAT, UmVolume VARCHAR(3), Volume FLOAT);
-CREATE TABLE t_LPRPrelieviR (KPrelieviR INTEGER PRIMARY KEY, Stato SMALLINT NOT NULL DEFAULT 0, TipoRigo INTEGER NOT NULL DEFAULT 1,
-  NumeroImballi FLOAT, PesoLordo FLOAT, PesoNetto FLOAT, UmVolume VARCHAR(3), Volume FLOAT);
-CREATE TABLE t_RigheFattCli (KFattCliR INTEGER PRIMARY KEY, KFattCliT INTEGER NOT NULL DEFAULT 1, Stato SMALLINT NOT NULL DEFAULT 0,
-  IdProdotto VARCHAR(22) NOT NULL DEFAULT '', Quantita FLOAT, Prezzo FLOAT, Sconto1 FLOAT NOT NULL DEFAULT 0,
-  Sconto2 FLOAT NOT NULL DEFAULT 0, Sconto3 FLOAT NOT NULL DEFAULT 0, Sconto4 FLOAT NOT NULL DEFAULT 0,
-  Sconto5 FLOAT NOT NULL DEFAULT 0, PercManodopera FLOAT NOT NULL DEFAULT 0, FlPrezzoForf SMALLINT NOT NULL DEFAULT 0);
 )";
 
 std::unique_ptr<TXCustomClientDataSet> DatasetPesi(const QStringList &colonne)
@@ -85,12 +54,19 @@ struct PesiDocumento : DittaDocumentiServizi {
     PesiDocumento() : DittaDocumentiServizi(QLatin1String(SchemaPesiDocumento))
     {
         const QString file = Dir.filePath(QStringLiteral("locale.db"));
-        CreaDatabaseSQLite(file, QLatin1String(SchemaPesiLocale));
+        CreaDatabaseSQLite(file, QString());
         Locale.SetDatabaseName(QStringLiteral("LocalDatabase"));
         Locale.SetTipoDataBase(tdbLocale);
         Locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Locale.Params().SetValues(QStringLiteral("Database"), file);
         Locale.Open();
+        // The work copies of the rows as the document modules make them, from the dictionary.
+        for (const char *nome : {"t_RigheBolleCli", "t_LPRPrelieviR", "t_RigheFattCli"}) {
+            TXTable lavoro;
+            lavoro.SetDatabase(&Locale);
+            lavoro.SetTableName(QLatin1String(nome));
+            lavoro.CreaTabella();
+        }
         InizializzaCacheTipiRigoDoc();
         Rigo = DatasetPesi({QStringLiteral("IdProdotto"), QStringLiteral("IdImballo"), QStringLiteral("QtaImballo:f"),
                             QStringLiteral("NumeroImballi:f"), QStringLiteral("Quantita:f"), QStringLiteral("QuantitaOrd:f"),
@@ -384,8 +360,8 @@ TEST_F(PesiDocumento, TotaliDelPrelievoEVuoti)
     EXPECT_TRUE(Mostrati().isEmpty());
 
     // A picking without the question is always updated.
-    EseguiLocale(QStringLiteral("INSERT INTO t_LPRPrelieviR (KPrelieviR, Stato, NumeroImballi, PesoLordo, PesoNetto, UmVolume, Volume) "
-                                "VALUES (1, 0, 2, 12.3456, 11, 'MC', 0.1234567)"));
+    EseguiLocale(QStringLiteral("INSERT INTO t_LPRPrelieviR (KPrelieviR, Stato, TipoRigo, NumeroImballi, PesoLordo, PesoNetto, UmVolume, "
+                                "Volume) VALUES (1, 0, 1, 2, 12.3456, 11, 'MC', 0.1234567)"));
     Modulo->CalcolaPesiVolumeTestaDoc(Testa.get(), 1, 16, true, false);
     EXPECT_TRUE(Mostrati().isEmpty());
     EXPECT_DOUBLE_EQ(N(Testa.get(), "NumeroColli"), 2);
@@ -401,9 +377,11 @@ TEST_F(PesiDocumento, TotaliDelPrelievoEVuoti)
 TEST_F(PesiDocumento, TotaleManodoperaDalValoreNettoDeiRighi)
 {
     EseguiLocale(QStringLiteral(
-        "INSERT INTO t_RigheFattCli (KFattCliR, Stato, IdProdotto, Quantita, Prezzo, Sconto1, PercManodopera, FlPrezzoForf) VALUES "
-        "(1, 1, 'A', 2, 100, 0, 30, 0), (2, 2, 'B', 3, 50, 0, 10, 1), (3, 3, 'C', 1, 1000, 0, 50, 0),"
-        "(4, 1, 'D', 5, 1000, 0, 0, 0), (5, 1, 'E', 3, 3.33, 0, 33.333, 0)"));
+        "INSERT INTO t_RigheFattCli (KFattCliT, NumOrdine, KFattCliR, Stato, TipoRigo, IdProdotto, Quantita, Prezzo, Sconto1, "
+        "Sconto2, Sconto3, Sconto4, Sconto5, PercManodopera, FlPrezzoForf) VALUES "
+        "(1, 1, 1, 1, 1, 'A', 2, 100, 0, 0, 0, 0, 0, 30, 0), (1, 2, 2, 2, 1, 'B', 3, 50, 0, 0, 0, 0, 0, 10, 1),"
+        "(1, 3, 3, 3, 1, 'C', 1, 1000, 0, 0, 0, 0, 0, 50, 0), (1, 4, 4, 1, 1, 'D', 5, 1000, 0, 0, 0, 0, 0, 0, 0),"
+        "(1, 5, 5, 1, 1, 'E', 3, 3.33, 0, 0, 0, 0, 0, 33.333, 0)"));
     // 200 x 30% = 60; lump sum 50 x 10% = 5; 9.99 x 33.333% = 3.33; deleted and zero-percent rows out.
     Modulo->CalcolaManodoperaTestaDoc(Testa.get(), 0, 1, 2, 2, true, true);
     EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char('\n')).toStdString();

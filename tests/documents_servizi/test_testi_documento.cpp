@@ -19,12 +19,6 @@ CREATE TABLE Destinazioni (IdContoTp VARCHAR(2) COLLATE NOCASE NOT NULL, IdConto
   RagioneSociale VARCHAR(80) NOT NULL DEFAULT '', DatiAggiuntivi VARCHAR(80) NOT NULL DEFAULT '',
   Indirizzo VARCHAR(80) NOT NULL DEFAULT '', IdCap VARCHAR(10) NOT NULL DEFAULT '', Localita VARCHAR(60) NOT NULL DEFAULT '',
   IdProvincia VARCHAR(2) NOT NULL DEFAULT '', PRIMARY KEY (IdContoTp, IdConto, IdDestinazione));
-CREATE TABLE CfgNoteStampaDocs (FlTipoDocumento INTEGER NOT NULL, IdCausale VARCHAR(3) NOT NULL DEFAULT '',
-  DataInizio DATETIME NOT NULL, DataFine DATETIME NOT NULL, Progressivo INTEGER NOT NULL, Note TEXT);
-ALTER TABLE Articoli ADD Note TEXT;
-ALTER TABLE Articoli ADD FlNoteFisse SMALLINT NOT NULL DEFAULT 0;
-CREATE TABLE DescrLingua (Tabella VARCHAR(30) NOT NULL, Codice VARCHAR(30) NOT NULL, IdLingua INTEGER NOT NULL, Note TEXT);
-CREATE TABLE VociRecupero (IdVoceRecupero VARCHAR(6) NOT NULL PRIMARY KEY, DsVoceRecupero VARCHAR(60) NOT NULL DEFAULT '');
 CREATE TABLE ClientiProvv (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CP', IdConto VARCHAR(8) NOT NULL PRIMARY KEY,
   EMail VARCHAR(50) NOT NULL DEFAULT '', EMailPEC VARCHAR(80) NOT NULL DEFAULT '');
 CREATE TABLE FornitoriProvv (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'FP', IdConto VARCHAR(8) NOT NULL PRIMARY KEY,
@@ -51,7 +45,7 @@ INSERT INTO CfgNoteStampaDocs VALUES
   (1, '', '2027-01-01 00:00:00', '2027-12-31 00:00:00', 1, 'Futura');
 INSERT INTO Articoli (IdProdotto, Note, FlNoteFisse) VALUES ('NOTE', 'Maneggiare con cura', 0), ('FISSE', 'Nota fissa', 1),
   ('O''K', 'Con apice', 0);
-INSERT INTO DescrLingua VALUES ('Articoli', 'NOTE', 2, 'Handle with care'), ('Articoli', 'NOTE', 3, '');
+INSERT INTO DescrLingua (Tabella, Codice, IdLingua, Note) VALUES ('Articoli', 'NOTE', 2, 'Handle with care'), ('Articoli', 'NOTE', 3, '');
 INSERT INTO VociRecupero VALUES ('TRA', 'Spese di trasporto'), ('IMB', 'Imballo');
 INSERT INTO ClientiProvv (IdConto, EMail, EMailPEC) VALUES ('P1', 'ordini@bianchi.it', 'bianchi@pec.it'), ('P2', '', 'verdi@pec.it');
 INSERT INTO FornitoriProvv (IdConto, EMail, EMailPEC) VALUES ('FP1', 'vendite@neri.it', '');

@@ -189,9 +189,7 @@ INSERT INTO TariffeDogana VALUES ('85444993', 'Conduttori elettrici', 0);
 CREATE TABLE Agenti (IdAgente VARCHAR(3) NOT NULL PRIMARY KEY, DsAgente VARCHAR(50) NOT NULL DEFAULT '',
     FlTipoAgente SMALLINT NOT NULL DEFAULT 0, FlUtilizzo SMALLINT NOT NULL DEFAULT 0);
 INSERT INTO Agenti VALUES ('001', 'Colombo Alberto', 1, 0), ('011', 'Rinaldi Fabio', 2, 0);
-CREATE TABLE DescrLingua (Tabella VARCHAR(30) NOT NULL, Codice VARCHAR(22) NOT NULL, IdLingua SMALLINT NOT NULL,
-    Descrizione VARCHAR(100) NOT NULL DEFAULT '', PRIMARY KEY (Tabella, Codice, IdLingua));
-INSERT INTO DescrLingua VALUES ('Pagamenti', 'RD', 4, 'Direct remittance'), ('Porti', 'D''A', 4, 'Quoted');
+INSERT INTO DescrLingua (Tabella, Codice, IdLingua, Descrizione) VALUES ('Pagamenti', 'RD', 4, 'Direct remittance'), ('Porti', 'D''A', 4, 'Quoted');
 CREATE TABLE SaldiCliFor (IdContoTp VARCHAR(2) NOT NULL, IdConto VARCHAR(8) NOT NULL,
     Fido DECIMAL(18,2) NOT NULL DEFAULT 0, MonteOrdini DECIMAL(18,2) NOT NULL DEFAULT 0,
     DaFatturare DECIMAL(18,2) NOT NULL DEFAULT 0, Fatturato DECIMAL(18,2) NOT NULL DEFAULT 0,
