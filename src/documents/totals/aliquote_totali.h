@@ -1,8 +1,11 @@
 #pragma once
 // The company's VAT codes as the totals steps read them: each code's facts at once, by code.
 
+#include "base/tdatetime.h"
+
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TXlkTable;
 
@@ -23,6 +26,10 @@ struct TAliquotaTotali {
 
 // The open lookup; raises when no company is open.
 TXlkTable *LkAliquoteTotali();
+
+// The fixed VAT codes of the date, in the order of the names, in one read of their table; a code the
+// table leaves empty is the fixed account of that name, as for one code read alone.
+QStringList LeggiCodiciIvaFissiTotali(const QStringList &NomiCampi, TDateTime Data);
 
 // The codes a calculation has read. A document moves between a few codes hundreds of times, and
 // each search of the lookup is a query: within a calculation each code is read once. Outside one

@@ -169,11 +169,15 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
                                  P.IdCausaleCont);
     ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
     IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
-    IdIvaSpeseIncasso = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseIncasso"), P.DataRicerca);
-    IdIvaSpeseTrasporto = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseTrasporto"), P.DataRicerca);
-    IdIvaSpeseImballo = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseImballo"), P.DataRicerca);
-    IdIvaSpeseVarie = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseVarie"), P.DataRicerca);
-    IdIvaRidottaRistr = LeggiCodiceIvaFisso(QStringLiteral("IdIvaRidottaRistr"), P.DataRicerca);
+    const QStringList codiciFissi = LeggiCodiciIvaFissiTotali(
+        {QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"), QStringLiteral("IdIvaSpeseImballo"),
+         QStringLiteral("IdIvaSpeseVarie"), QStringLiteral("IdIvaRidottaRistr")},
+        P.DataRicerca);
+    IdIvaSpeseIncasso = codiciFissi.value(0);
+    IdIvaSpeseTrasporto = codiciFissi.value(1);
+    IdIvaSpeseImballo = codiciFissi.value(2);
+    IdIvaSpeseVarie = codiciFissi.value(3);
+    IdIvaRidottaRistr = codiciFissi.value(4);
     ContoBolliVirtuali = LeggiContoFisso(QStringLiteral("IdSpBolliVirtuali"), P.IdCausaleCont);
     if (IdIvaRidottaRistr.isEmpty() && ConfigDitta)
         IdIvaRidottaRistr = ConfigDitta->SBAS03().IdIvaRidottaRistr().trimmed();
