@@ -127,6 +127,30 @@ TEST_F(TotaliIntegrati, FatturaDiDueAliquoteEUnRigoDescrittivo)
     EXPECT_EQ(Motore->CDati.MaxIva, 2);
 }
 
+// Each calculation reads the VAT codes afresh: a rate changed between two calculations is the new
+// one in the second, in the rows' entry and in its VAT (123.45 at 20 % is 24.69).
+TEST_F(TotaliIntegrati, AliquotaCambiataTraDueCalcoli)
+{
+    TXParam_TotaliDocs p = Fattura();
+    ASSERT_TRUE(Motore->CalcolaTotali(p, false));
+    ASSERT_EQ(Motore->CDati.MaxIva, 2);
+    EXPECT_DOUBLE_EQ(Motore->CDati.VIva[0].ImportoIva, 27.16);
+
+    Esegui(QStringLiteral("UPDATE AliquoteIVA SET Aliquota = 20 WHERE IdIva = '22';\n"));
+    p = Fattura();
+    ASSERT_TRUE(Motore->CalcolaTotali(p, false));
+    const TKDati_TotaliDocs &d = Motore->CDati;
+    ASSERT_EQ(d.MaxIva, 2);
+    EXPECT_EQ(d.VIva[0].IdIva, QStringLiteral("22"));
+    EXPECT_DOUBLE_EQ(d.VIva[0].Aliquota, 20.0);
+    EXPECT_DOUBLE_EQ(d.VIva[0].ImportoIva, 24.69);
+    EXPECT_DOUBLE_EQ(d.VIva[1].ImportoIva, 5.0);
+    EXPECT_NEAR(d.TotaleDocumento, 203.14, 1e-9);
+    // Outside a calculation a code is read where it stands.
+    EXPECT_DOUBLE_EQ(Motore->Aliquote.Leggi(QStringLiteral("22")).Aliquota, 20.0);
+    EXPECT_FALSE(Motore->Aliquote.Leggi(QStringLiteral("99")).Trovata);
+}
+
 // From hub version 141 the VAT of a rate follows the stored e-invoice's summary when it differs by
 // less than one unit (0.99 yes, 1.00 no); at 140 it never does.
 TEST_F(TotaliIntegrati, AllineamentoAllaFatturaElettronica)

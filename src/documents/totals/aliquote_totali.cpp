@@ -3,7 +3,12 @@
 #include "base/errori.h"
 #include "context/dmi_base.h"
 #include "data/campi.h"
+#include "data/connection.h"
 #include "data/lookup_table.h"
+#include "data/xdataset.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 TXlkTable *LkAliquoteTotali()
 {
@@ -15,19 +20,93 @@ TXlkTable *LkAliquoteTotali()
     return lk;
 }
 
-bool TrovaAliquotaTotali(const QString &idIva)
+namespace
 {
-    return !idIva.isEmpty() && LkAliquoteTotali()->Locate(QStringLiteral("IdIva"), idIva, {});
-}
-
-double NumeroAliquotaTotali(const char *campo)
+// A lookup makes its fields anew at each search: they are read right after it. A column the
+// company's table lacks reads as 0.
+double NumeroAliquota(TXlkTable *lk, const char *campo)
 {
-    TField *f = LkAliquoteTotali()->FindField(QLatin1String(campo));
+    TField *f = lk->FindField(QLatin1String(campo));
     return f ? f->AsFloat() : 0;
 }
 
-int InteroAliquotaTotali(const char *campo)
+int InteroAliquota(TXlkTable *lk, const char *campo)
 {
-    TField *f = LkAliquoteTotali()->FindField(QLatin1String(campo));
+    TField *f = lk->FindField(QLatin1String(campo));
     return f ? f->AsInteger() : 0;
+}
+
+TAliquotaTotali CercaAliquotaTotali(const QString &idIva)
+{
+    TAliquotaTotali a;
+    if (idIva.isEmpty())
+        return a;
+    TXlkTable *lk = LkAliquoteTotali();
+    if (!lk->Locate(QStringLiteral("IdIva"), idIva, {}))
+        return a;
+    a.Trovata = true;
+    a.Aliquota = NumeroAliquota(lk, "Aliquota");
+    a.AliqVentilaz = NumeroAliquota(lk, "AliqVentilaz");
+    a.Indetraibilita = NumeroAliquota(lk, "Indetraibilita");
+    a.FlOmaggio = InteroAliquota(lk, "FlOmaggio");
+    a.FlLiquidazione = InteroAliquota(lk, "FlLiquidazione");
+    a.FlBollo = InteroAliquota(lk, "FlBollo");
+    a.FlStDicOmaggi = InteroAliquota(lk, "FlStDicOmaggi");
+    return a;
+}
+} // namespace
+
+void TAliquoteTotali::Apri()
+{
+    FCodici.clear();
+    FAperta = true;
+}
+
+void TAliquoteTotali::Chiudi()
+{
+    FCodici.clear();
+    FAperta = false;
+}
+
+TAliquotaTotali TAliquoteTotali::Leggi(const QString &idIva)
+{
+    if (idIva.isEmpty())
+        return {};
+    if (!FAperta)
+        return CercaAliquotaTotali(idIva);
+    // Keyed on the code exactly as given: the lookup decides what matches it.
+    auto it = FCodici.constFind(idIva);
+    if (it != FCodici.constEnd())
+        return it.value();
+    const TAliquotaTotali a = CercaAliquotaTotali(idIva);
+    FCodici.insert(idIva, a);
+    return a;
+}
+
+QStringList LeggiCodiciIvaFissiTotali(const QStringList &NomiCampi, TDateTime Data)
+{
+    // The names are columns of CodiciIvaFissi: only plain identifiers reach the SQL.
+    static const QRegularExpression identificatore(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    QStringList v;
+    for (int i = 0; i < NomiCampi.size(); ++i)
+        v << QString();
+    bool validi = DMIBase && !NomiCampi.isEmpty();
+    for (const QString &n : NomiCampi)
+        validi = validi && identificatore.match(n).hasMatch();
+    if (validi) {
+        TXDatabase *db = DMIBase->DatabaseAzienda();
+        TXSQLDataSet q;
+        q.SetSQLConnection(db);
+        q.SetCommandText(QStringLiteral("SELECT TOP 1 ") + NomiCampi.join(QStringLiteral(", ")) +
+                         QStringLiteral(" FROM CodiciIvaFissi WHERE DataValidita <= ") +
+                         db->FormatDataSQL(std::floor(Data)) + QStringLiteral(" ORDER BY DataValidita DESC "));
+        q.Open();
+        if (!q.Eof())
+            for (int i = 0; i < NomiCampi.size() && i < q.Fields().count(); ++i)
+                v[i] = q.Fields().at(i)->AsString();
+    }
+    for (int i = 0; i < NomiCampi.size(); ++i)
+        if (v[i].isEmpty())
+            v[i] = LeggiContoFisso(NomiCampi[i]);
+    return v;
 }

@@ -47,12 +47,6 @@ constexpr TChiaveTestaTotali ChiaviTestaTotali[] = {
     {20, "KBolleTT"},   {21, "KFattureTT"}, {22, "KOrdTT"},      {101, "KParcellaT"},
 };
 
-double AliquotaScorporoAggregazione()
-{
-    const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
-    return ventilazione != 0 ? ventilazione : NumeroAliquotaTotali("Aliquota");
-}
-
 bool ZeroAggregazione(double v)
 {
     return ConfrontaValori(-1, v, 0) == 0;
@@ -192,12 +186,13 @@ bool TDMICalcoloTotaliDocs::TotalizzaRighe(const TXParam_TotaliDocs &P, int &Num
             }
             TKIva_TotaliDocs &e = d.VIva[iva];
             e.IdIva = r.IdIva;
-            if (TrovaAliquotaTotali(r.IdIva)) {
-                e.Aliquota = NumeroAliquotaTotali("Aliquota");
-                e.FlOmaggio = InteroAliquotaTotali("FlOmaggio");
-                e.FlLiquidazione = InteroAliquotaTotali("FlLiquidazione");
-                e.Indetraibilita = NumeroAliquotaTotali("Indetraibilita");
-                e.AliquotaScorporo = AliquotaScorporoAggregazione();
+            const TAliquotaTotali a = Aliquote.Leggi(r.IdIva);
+            if (a.Trovata) {
+                e.Aliquota = a.Aliquota;
+                e.FlOmaggio = a.FlOmaggio;
+                e.FlLiquidazione = a.FlLiquidazione;
+                e.Indetraibilita = a.Indetraibilita;
+                e.AliquotaScorporo = a.AliquotaScorporo();
             }
         }
         TKIva_TotaliDocs &voceIva = d.VIva[iva];
@@ -269,8 +264,11 @@ bool TDMICalcoloTotaliDocs::TotalizzaRighe(const TXParam_TotaliDocs &P, int &Num
                 }
                 TKProvv_TotaliDocs &e = d.VProvv[k];
                 double base = e.FlScontiRigo != 0 ? r.ImponibilePR : r.ImponibilePRL;
-                if (P.Scorporo && TrovaAliquotaTotali(r.IdIva))
-                    base = NettoScorporoRighe(*this, P, base, AliquotaScorporoAggregazione());
+                if (P.Scorporo) {
+                    const TAliquotaTotali a = Aliquote.Leggi(r.IdIva);
+                    if (a.Trovata)
+                        base = NettoScorporoRighe(*this, P, base, a.AliquotaScorporo());
+                }
                 e.Imponibile += base;
                 if (noSconti)
                     e.ImportoNoSCT += base;

@@ -125,11 +125,21 @@ bool DocLatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 2
 
 bool TestaInModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
-// Clears the running mark however the calculation ends.
+// Clears the running mark and the VAT codes read however the calculation ends: the next one reads
+// them afresh, so a code changed in between is never taken stale.
 struct TGuardiaCalcolo {
     bool &Flag;
-    explicit TGuardiaCalcolo(bool &f) : Flag(f) { Flag = true; }
-    ~TGuardiaCalcolo() { Flag = false; }
+    TAliquoteTotali &Aliquote;
+    TGuardiaCalcolo(bool &f, TAliquoteTotali &a) : Flag(f), Aliquote(a)
+    {
+        Flag = true;
+        Aliquote.Apri();
+    }
+    ~TGuardiaCalcolo()
+    {
+        Aliquote.Chiudi();
+        Flag = false;
+    }
     TGuardiaCalcolo(const TGuardiaCalcolo &) = delete;
     TGuardiaCalcolo &operator=(const TGuardiaCalcolo &) = delete;
 };
@@ -140,7 +150,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     // A second calculation would overwrite the results the first is still building.
     if (FInCalcolo)
         throw EXError(TestoCalcoloInCorso);
-    TGuardiaCalcolo guardia(FInCalcolo);
+    TGuardiaCalcolo guardia(FInCalcolo, Aliquote);
     TKDati_TotaliDocs &d = CDati;
 
     // 1. Header.
@@ -159,11 +169,15 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
                                  P.IdCausaleCont);
     ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
     IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
-    IdIvaSpeseIncasso = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseIncasso"), P.DataRicerca);
-    IdIvaSpeseTrasporto = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseTrasporto"), P.DataRicerca);
-    IdIvaSpeseImballo = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseImballo"), P.DataRicerca);
-    IdIvaSpeseVarie = LeggiCodiceIvaFisso(QStringLiteral("IdIvaSpeseVarie"), P.DataRicerca);
-    IdIvaRidottaRistr = LeggiCodiceIvaFisso(QStringLiteral("IdIvaRidottaRistr"), P.DataRicerca);
+    const QStringList codiciFissi = LeggiCodiciIvaFissiTotali(
+        {QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"), QStringLiteral("IdIvaSpeseImballo"),
+         QStringLiteral("IdIvaSpeseVarie"), QStringLiteral("IdIvaRidottaRistr")},
+        P.DataRicerca);
+    IdIvaSpeseIncasso = codiciFissi.value(0);
+    IdIvaSpeseTrasporto = codiciFissi.value(1);
+    IdIvaSpeseImballo = codiciFissi.value(2);
+    IdIvaSpeseVarie = codiciFissi.value(3);
+    IdIvaRidottaRistr = codiciFissi.value(4);
     ContoBolliVirtuali = LeggiContoFisso(QStringLiteral("IdSpBolliVirtuali"), P.IdCausaleCont);
     if (IdIvaRidottaRistr.isEmpty() && ConfigDitta)
         IdIvaRidottaRistr = ConfigDitta->SBAS03().IdIvaRidottaRistr().trimmed();

@@ -12,6 +12,7 @@
 
 #include "base/tdatetime.h"
 #include "context/servizi_documenti.h"
+#include "documents/totals/aliquote_totali.h"
 #include "ui/forms/factory.h"
 
 #include <QString>
@@ -408,6 +409,7 @@ public:
     TDatiPagamentoTotali Pagamento;
     double TotaleStimato = 0;      // the estimate of the alternative-term step
     double BaseControvalore = 0;   // taxable, article-15 and exempt duty converted, taken with the instalments
+    TAliquoteTotali Aliquote;      // the VAT codes read, each once per calculation
 
     // True while a calculation runs: a second one would overwrite the results.
     bool InCalcolo() const { return FInCalcolo; }

@@ -18,6 +18,7 @@
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
+#include "documents/totals/aliquote_totali.h"
 #include "ui/forms/messaggi.h"
 
 #include <initializer_list>
@@ -62,18 +63,9 @@ struct TImpostazioniRighe {
     }
 };
 
-// What a VAT code tells the row valuation.
-struct TIvaRiga {
-    QString IdIva;
-    bool Trovata = false;
-    int FlStDicOmaggi = 0;
-    int FlBollo = 0;
-    double Aliquota = 0;
-};
-
-// A pass over the rows reads the settings once, each field by name once and each VAT code once:
-// a document of thousands of rows would otherwise spend more on the lookups than on its rows.
-// Outside a pass (a row valued on its own) everything is read at each use.
+// A pass over the rows reads the settings once and each field by name once: a document of thousands
+// of rows would otherwise spend more on the lookups than on its rows (the VAT codes are the engine's
+// to keep). Outside a pass (a row valued on its own) everything is read at each use.
 struct TPassaggioRighe {
     bool Attivo = false;
     TImpostazioniRighe Impostazioni;
@@ -84,7 +76,6 @@ struct TPassaggioRighe {
     };
     std::array<TCampoLetto, 128> Campi{};
     int NumCampi = 0;
-    QList<TIvaRiga> Iva;
 };
 TPassaggioRighe Passaggio;
 
@@ -95,13 +86,11 @@ public:
         Passaggio.Attivo = true;
         Passaggio.Impostazioni.Leggi();
         Passaggio.NumCampi = 0;
-        Passaggio.Iva.clear();
     }
     ~TGuardiaPassaggio()
     {
         Passaggio.Attivo = false;
         Passaggio.NumCampi = 0;
-        Passaggio.Iva.clear();
     }
 };
 
@@ -139,27 +128,6 @@ TXlkTable *LookupRighe(const char *nome)
     if (lk && !lk->Active())
         lk->Open();
     return lk;
-}
-
-// The VAT code as the company's VAT codes give it; not found when it is not there.
-TIvaRiga CodiceIvaRiga(const QString &idIva)
-{
-    if (Passaggio.Attivo)
-        for (const TIvaRiga &i : Passaggio.Iva)
-            if (i.IdIva.compare(idIva, Qt::CaseInsensitive) == 0)
-                return i;
-    TIvaRiga r;
-    r.IdIva = idIva;
-    TXlkTable *lk = LookupRighe("lkAliquoteIva");
-    if (lk && lk->Locate(QStringLiteral("IdIva"), idIva, {})) {
-        r.Trovata = true;
-        r.FlStDicOmaggi = lk->FieldByName(QStringLiteral("FlStDicOmaggi"))->AsInteger();
-        r.FlBollo = lk->FieldByName(QStringLiteral("FlBollo"))->AsInteger();
-        r.Aliquota = lk->FieldByName(QStringLiteral("Aliquota"))->AsFloat();
-    }
-    if (Passaggio.Attivo)
-        Passaggio.Iva.append(r);
-    return r;
 }
 
 // Packaging-contribution rows are valued on their quantity lowered by their first discount.
@@ -224,14 +192,14 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                         CDati.TotaleMerceLordo += imponibile;
                     const QString idIva = TestoRiga(R, "IdIva");
                     if (classe == 1 || classe == 3 || classe == 4 || classe == 5) {
-                        if (CodiceIvaRiga(idIva).FlStDicOmaggi == 1) {
+                        if (Aliquote.Leggi(idIva).FlStDicOmaggi == 1) {
                             if (classe == 3)
                                 CDati.TotaleCessioni += RealeRiga(R, "ImportoNN");
                             else
                                 CDati.TotaleOmaggi += imponibile;
                         }
                     }
-                    if (classe != 2 && RigheTipoIn(tipo, {0, 1, 13, 101}) && CodiceIvaRiga(idIva).FlBollo != 0)
+                    if (classe != 2 && RigheTipoIn(tipo, {0, 1, 13, 101}) && Aliquote.Leggi(idIva).FlBollo != 0)
                         CDati.TotaleRigheBollo += imponibile;
                     if (classe != 2 && RigheTipoIn(tipo, {0, 1, 2, 4}) && P.FlSoggettoRDA != 0) {
                         bool conta = tipoRigo == imp.TipoRigoPSC;
@@ -243,7 +211,7 @@ int TDMICalcoloTotaliDocs::CalcolaRighe(const TXParam_TotaliDocs &P, bool Flag)
                                     articoli->FieldByName(QStringLiteral("FlApplicaRdA"))->AsInteger() == 1;
                         }
                         if (conta) {
-                            const TIvaRiga iva = P.Scorporo ? CodiceIvaRiga(idIva) : TIvaRiga();
+                            const TAliquotaTotali iva = P.Scorporo ? Aliquote.Leggi(idIva) : TAliquotaTotali();
                             if (!P.Scorporo) {
                                 CDati.TotaleRigheRDA += imponibile;
                             } else if (iva.Trovata) {

@@ -91,10 +91,10 @@ double SpeseIncassoDocumento(const TDMICalcoloTotaliDocs &t, const TXParam_Total
 
 double TDMICalcoloTotaliDocs::ScorporaImportoIva(const QString &IdIva, int Decimali, double Importo)
 {
-    if (!TrovaAliquotaTotali(IdIva))
+    const TAliquotaTotali a = Aliquote.Leggi(IdIva);
+    if (!a.Trovata)
         return Importo;
-    const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
-    const double aliquota = ventilazione != 0 ? ventilazione : NumeroAliquotaTotali("Aliquota");
+    const double aliquota = a.AliquotaScorporo();
     double netto = Importo;
     double iva = 0;
     try {
@@ -126,14 +126,15 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
     // Expense codes: none on a document exempt at rate 0; with the goods deciding the VAT of
     // transport, packing and sundry expenses those follow the goods, unless there are no goods.
     const QString esenzione = TestoCampo(P.DST, QStringLiteral("IdEsenzione"));
-    const bool esenzioneTrovata = TrovaAliquotaTotali(esenzione);
-    if (esenzioneTrovata && ConfrontaValori(6, NumeroAliquotaTotali("Aliquota"), 0) == 0) {
+    const TAliquotaTotali aliquotaEsenzione = Aliquote.Leggi(esenzione);
+    const bool esenzioneTrovata = aliquotaEsenzione.Trovata;
+    if (esenzioneTrovata && ConfrontaValori(6, aliquotaEsenzione.Aliquota, 0) == 0) {
         IdIvaSpeseIncasso.clear();
         IdIvaSpeseTrasporto.clear();
         IdIvaSpeseImballo.clear();
         IdIvaSpeseVarie.clear();
     }
-    FlDocSoggettoBollo = esenzioneTrovata && InteroAliquotaTotali("FlBollo") == 1;
+    FlDocSoggettoBollo = esenzioneTrovata && aliquotaEsenzione.FlBollo == 1;
     if (P.FlTipoIvaSpese == 0 &&
         ConfrontaValori(P.DecDivisa, TotaleStimato - P.SpeseTrasporto - P.SpeseImballo - P.SpeseVarie, 0) !=
             0) {
@@ -171,7 +172,8 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
             d.VIva[i].ImportoSpese += s.Importo;
             continue;
         }
-        if (!TrovaAliquotaTotali(s.Codice))
+        const TAliquotaTotali a = Aliquote.Leggi(s.Codice);
+        if (!a.Trovata)
             throw EXError(RifDocumento + QString::fromUtf8(s.Testo) + s.Codice +
                           QString::fromUtf8(TestiSconti.NonEsistente));
         if (d.MaxIva >= CapacitaIvaTotali) {
@@ -181,11 +183,10 @@ bool TDMICalcoloTotaliDocs::CalcolaSpeseIvaFissa(TXParam_TotaliDocs &P, bool Fla
         TKIva_TotaliDocs &e = d.VIva[d.MaxIva];
         e.IdIva = s.Codice;
         e.ImportoSpese = s.Importo;
-        e.Aliquota = NumeroAliquotaTotali("Aliquota");
-        e.FlOmaggio = InteroAliquotaTotali("FlOmaggio");
-        e.FlLiquidazione = InteroAliquotaTotali("FlLiquidazione");
-        const double ventilazione = NumeroAliquotaTotali("AliqVentilaz");
-        e.AliquotaScorporo = ventilazione != 0 ? ventilazione : e.Aliquota;
+        e.Aliquota = a.Aliquota;
+        e.FlOmaggio = a.FlOmaggio;
+        e.FlLiquidazione = a.FlLiquidazione;
+        e.AliquotaScorporo = a.AliquotaScorporo();
         ++d.MaxIva;
     }
     return true;
