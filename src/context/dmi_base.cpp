@@ -1023,23 +1023,37 @@ QString LeggiContoFissoDoc(const QString &NomeCampo, const QString &IdCausale, i
     return LeggiContoFisso(NomeCampo, IdCausale);
 }
 
-QString LeggiCodiceIvaFisso(const QString &NomeCampo, TDateTime Data)
+QStringList LeggiCodiciIvaFissi(const QStringList &NomiCampi, TDateTime Data)
 {
-    // The name is a column of CodiciIvaFissi: only a plain identifier reaches the SQL.
+    // The names are columns of CodiciIvaFissi: only plain identifiers reach the SQL.
     static const QRegularExpression identificatore(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QString v;
-    if (DMIBase && identificatore.match(NomeCampo).hasMatch()) {
+    QStringList v;
+    for (int i = 0; i < NomiCampi.size(); ++i)
+        v << QString();
+    bool validi = DMIBase && !NomiCampi.isEmpty();
+    for (const QString &n : NomiCampi)
+        validi = validi && identificatore.match(n).hasMatch();
+    if (validi) {
         TXDatabase *db = DMIBase->DatabaseAzienda();
         TXSQLDataSet q;
         q.SetSQLConnection(db);
-        q.SetCommandText(QStringLiteral("SELECT TOP 1 ") + NomeCampo +
+        q.SetCommandText(QStringLiteral("SELECT TOP 1 ") + NomiCampi.join(QStringLiteral(", ")) +
                          QStringLiteral(" FROM CodiciIvaFissi WHERE DataValidita <= ") +
                          db->FormatDataSQL(std::floor(Data)) + QStringLiteral(" ORDER BY DataValidita DESC "));
         q.Open();
         if (!q.Eof())
-            v = q.Fields().at(0)->AsString();
+            for (int i = 0; i < NomiCampi.size() && i < q.Fields().count(); ++i)
+                v[i] = q.Fields().at(i)->AsString();
     }
-    return v.isEmpty() ? LeggiContoFisso(NomeCampo) : v;
+    for (int i = 0; i < NomiCampi.size(); ++i)
+        if (v[i].isEmpty())
+            v[i] = LeggiContoFisso(NomiCampi[i]);
+    return v;
+}
+
+QString LeggiCodiceIvaFisso(const QString &NomeCampo, TDateTime Data)
+{
+    return LeggiCodiciIvaFissi({NomeCampo}, Data).constFirst();
 }
 
 void LeggiSpeseBollo(double &Importo, double &Minimo, TDateTime Data)

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -188,5 +189,8 @@ QString FormattaVersione(int N);
 QString LeggiContoFisso(const QString &NomeCampo, const QString &IdCausale = QString());
 QString LeggiContoFissoDoc(const QString &NomeCampo, const QString &IdCausale, int Area, int FlTipoDocumento);
 QString LeggiCodiceIvaFisso(const QString &NomeCampo, TDateTime Data);
+// Several fixed VAT codes of one date in one reading, in the order of the names; each empty one
+// falls back to the fixed account of its name, as LeggiCodiceIvaFisso does.
+QStringList LeggiCodiciIvaFissi(const QStringList &NomiCampi, TDateTime Data);
 void LeggiSpeseBollo(double &Importo, double &Minimo, TDateTime Data);
 QString TipoPagamentoMovimento(const QString &IdTipoMovimento);

@@ -82,31 +82,3 @@ TAliquotaTotali TAliquoteTotali::Leggi(const QString &idIva)
     FCodici.insert(idIva, a);
     return a;
 }
-
-QStringList LeggiCodiciIvaFissiTotali(const QStringList &NomiCampi, TDateTime Data)
-{
-    // The names are columns of CodiciIvaFissi: only plain identifiers reach the SQL.
-    static const QRegularExpression identificatore(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList v;
-    for (int i = 0; i < NomiCampi.size(); ++i)
-        v << QString();
-    bool validi = DMIBase && !NomiCampi.isEmpty();
-    for (const QString &n : NomiCampi)
-        validi = validi && identificatore.match(n).hasMatch();
-    if (validi) {
-        TXDatabase *db = DMIBase->DatabaseAzienda();
-        TXSQLDataSet q;
-        q.SetSQLConnection(db);
-        q.SetCommandText(QStringLiteral("SELECT TOP 1 ") + NomiCampi.join(QStringLiteral(", ")) +
-                         QStringLiteral(" FROM CodiciIvaFissi WHERE DataValidita <= ") +
-                         db->FormatDataSQL(std::floor(Data)) + QStringLiteral(" ORDER BY DataValidita DESC "));
-        q.Open();
-        if (!q.Eof())
-            for (int i = 0; i < NomiCampi.size() && i < q.Fields().count(); ++i)
-                v[i] = q.Fields().at(i)->AsString();
-    }
-    for (int i = 0; i < NomiCampi.size(); ++i)
-        if (v[i].isEmpty())
-            v[i] = LeggiContoFisso(NomiCampi[i]);
-    return v;
-}

@@ -27,10 +27,6 @@ struct TAliquotaTotali {
 // The open lookup; raises when no company is open.
 TXlkTable *LkAliquoteTotali();
 
-// The fixed VAT codes of the date, in the order of the names, in one read of their table; a code the
-// table leaves empty is the fixed account of that name, as for one code read alone.
-QStringList LeggiCodiciIvaFissiTotali(const QStringList &NomiCampi, TDateTime Data);
-
 // The codes a calculation has read. A document moves between a few codes hundreds of times, and
 // each search of the lookup is a query: within a calculation each code is read once. Outside one
 // (a step run on its own) every read goes to the lookup, so nothing read earlier can be stale.

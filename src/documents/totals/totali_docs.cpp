@@ -169,7 +169,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
                                  P.IdCausaleCont);
     ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
     IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
-    const QStringList codiciFissi = LeggiCodiciIvaFissiTotali(
+    const QStringList codiciFissi = LeggiCodiciIvaFissi(
         {QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"), QStringLiteral("IdIvaSpeseImballo"),
          QStringLiteral("IdIvaSpeseVarie"), QStringLiteral("IdIvaRidottaRistr")},
         P.DataRicerca);
