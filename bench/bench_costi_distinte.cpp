@@ -13,7 +13,7 @@
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 #include "projects/costi/dmis_dba.h"
 #include "projects/distinta/espandi_distinta.h"

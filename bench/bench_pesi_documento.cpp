@@ -7,7 +7,7 @@
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include <QSqlQuery>
 #include <QTemporaryDir>

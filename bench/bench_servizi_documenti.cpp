@@ -13,7 +13,7 @@
 #include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/valori_campo.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 
 #include <QFile>

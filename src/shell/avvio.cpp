@@ -10,7 +10,7 @@
 #include "platform/sessioni.h"
 #include "registries/dmib_bas.h"
 #include "projects/registra_progetti.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
 #include "reports/archiving/archiviazione_documentale.h"

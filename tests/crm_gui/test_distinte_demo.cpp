@@ -9,7 +9,7 @@
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "demo_condivisa.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "projects/costi/dmis_dba.h"
 #include "projects/distinta/espandi_distinta.h"
 #include "registries/dmib_bas.h"

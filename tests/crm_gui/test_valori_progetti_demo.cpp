@@ -8,7 +8,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "demo_condivisa.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "projects/costi/dmis_dba.h"
 #include "projects/distinta/espandi_distinta.h"
 #include "projects/progetti/dmis_com.h"

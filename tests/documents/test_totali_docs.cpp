@@ -1,7 +1,7 @@
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "ditta_totali_docs.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "documents/totals/totali_docs.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/forms/factory.h"

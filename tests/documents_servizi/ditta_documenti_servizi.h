@@ -7,7 +7,7 @@
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 #include "ui_scriptata.h"
 

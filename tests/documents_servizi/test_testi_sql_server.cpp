@@ -1,7 +1,7 @@
 // The document services' statements as SQL Server receives them, through the tests' TDS stand-in:
 // the print notes as their batch with bound parameters, the product's weights with its codes as
 // Unicode literals.
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "data/campi.h"
 #include "data/client_dataset.h"

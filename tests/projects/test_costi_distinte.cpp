@@ -5,7 +5,7 @@
 
 #include "data/query.h"
 #include "data/tabella.h"
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 #include "warehouse/cicli/dmi_bclv.h"
 #include "projects/costi/dmis_dba.h"
 

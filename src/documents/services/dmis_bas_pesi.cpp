@@ -2,7 +2,7 @@
 // packaging, the header totals from the rows and the packing lists behind them, and the labour
 // total from the rows' labour percentage. The header totals ask before overwriting values the user
 // may have typed.
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "base/errori.h"
 #include "base/formato.h"

@@ -2,7 +2,7 @@
 // statements, in the order of the module's description. The statements left empty are written by
 // their operations at run time.
 
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // coherence of a document, the head's exemption and its printed wording, the rows' accounts and
 // the exchange rate of purchase documents. The VAT rules themselves are the registries'; this
 // module combines them in a fixed order.
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "base/errori.h"
 #include "base/formato.h"

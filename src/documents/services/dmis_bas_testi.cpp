@@ -2,7 +2,7 @@
 // and of a free delivery address, the print notes of the document and of a delivered product, the
 // description of an expense-recovery item, a reference placed on a row, and the two checks on the
 // document's account (destinations, VAT number or tax code for invoicing).
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "base/errori.h"
 #include "context/config/config_ditta.h"

@@ -1,4 +1,4 @@
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "data/lookup_table.h"
 #include "documents/totals/totali_docs.h"

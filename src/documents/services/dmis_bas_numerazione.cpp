@@ -2,7 +2,7 @@
 // and invoices, the competence dates of the rows, the rows' renumbering and the credit-state test.
 // The numbering runs in the caller's transaction: the proposal reads the row, the storage reads it
 // again before raising it, and the heads' unique (Anno, Serie, Numero) refuses a number taken twice.
-#include "documents/dmis_bas.h"
+#include "documents/services/dmis_bas.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
