@@ -112,6 +112,23 @@ struct TXParam_TotaliDocs {
     TXDatiIvaTotDoc *DatiIvaDocumento = nullptr; // not owned
 };
 
+// A letter of intent as read for a document.
+struct tLetteraIntento {
+    TDateTime DataTest = 0;
+    QString IdContoTp;
+    QString IdConto;
+    int KLettera = 0;
+    QString NumLettIntento;
+    double NumProtIntento = 0;
+    TDateTime DataLettIntento = 0;
+    TDateTime DataProtIntento = 0;
+    QString ProtTelematico;
+    QString ProtDocumento;
+    TDateTime DataRicevuta = 0;
+
+    void Inizializza() { *this = tLetteraIntento(); }
+};
+
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
@@ -144,6 +161,9 @@ public:
     virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
     // The reference as a row's description, its part beyond 60 characters also in the type's notes.
     virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
+    // The letter of intent of a document: by its key, else (dates up to 28 February 2017, or while
+    // documents are generated) the account's first letter valid at DataTest; false when none.
+    virtual bool LeggiLettIntento(tLetteraIntento &LetteraIntento, bool FlGenerazione) = 0;
 };
 
 // Not owned; null removes them.

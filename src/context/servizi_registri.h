@@ -264,6 +264,29 @@ public:
     {
         return 0;
     }
+    // --- document services: letters of intent
+    // Whether the account row DsCli is positioned on needs no letter or has one valid at DataTest;
+    // accepted without registries.
+    virtual bool LettIntentoValida(TDateTime /*DataTest*/, TDataSet * /*DsCli*/, int /*FlTipoAnagrafica*/,
+                                   int /*FlDogana*/)
+    {
+        return true;
+    }
+    // The key of the account's first letter valid at the date ("CL" customers, "FO" suppliers
+    // without customs letters); 0 for none, and without registries.
+    virtual int LetteraIntentoValida(const QString & /*IdContoTp*/, const QString & /*IdConto*/, TDateTime /*Data*/)
+    {
+        return 0;
+    }
+    // The letter's FlTipoOperazione; -1 when there is no such letter, and without registries.
+    virtual int TestTipoLetteraIntento(int /*KLettera*/) { return -1; }
+    // Whether the document's value and what other documents used stay within the letter (with
+    // FlMessaggi the registries' warning or question beyond it); accepted without registries.
+    virtual bool TestLetteraIntentoImporto(int /*TipoDoc*/, int /*KLettera*/, int /*KTestaDoc*/,
+                                           const QString & /*IdCliFor*/, double /*CvlDocumento*/, bool /*FlMessaggi*/)
+    {
+        return true;
+    }
     // The translation of a coded table's description in a language; empty without registries.
     virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)
     {

@@ -277,6 +277,24 @@ public:
     {
         return FDMIBbas ? FDMIBbas->BBAS_CheckMultiEsenzione(IdContoTp, IdConto, vDataDoc, FlDogana) : 0;
     }
+    bool LettIntentoValida(TDateTime DataTest, TDataSet *DsCli, int FlTipoAnagrafica, int FlDogana) override
+    {
+        return !FDMIBbas || FDMIBbas->BBAS_LettIntentoValida(DataTest, DsCli, FlTipoAnagrafica, FlDogana);
+    }
+    int LetteraIntentoValida(const QString &IdContoTp, const QString &IdConto, TDateTime Data) override
+    {
+        return FDMIBbas ? FDMIBbas->BBAS_LetteraIntentoValida(IdContoTp, IdConto, Data) : 0;
+    }
+    int TestTipoLetteraIntento(int KLettera) override
+    {
+        return FDMIBbas ? FDMIBbas->BBAS_TestTipoLetteraIntento(KLettera) : -1;
+    }
+    bool TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor,
+                                   double CvlDocumento, bool FlMessaggi) override
+    {
+        return !FDMIBbas ||
+               FDMIBbas->BBAS_TestLetteraIntentoImporto(TipoDoc, KLettera, KTestaDoc, IdCliFor, CvlDocumento, FlMessaggi);
+    }
     QString LeggiDescrizioneLingua(const QString &Tabella, const QString &Codice, int IdLingua) override
     {
         return FDMIBbas ? FDMIBbas->LeggiDescrizioneLingua(Tabella, Codice, IdLingua) : QString();

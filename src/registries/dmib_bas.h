@@ -387,6 +387,9 @@ public:
     virtual double CalcolaTotLettIntento(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliFor);
     // The letter's FlTipoOperazione; -1 when there is no such letter.
     virtual int BBAS_TestTipoLetteraIntento(int KLettera);
+    // The key of the account's first letter valid at the date, in the order of its letters: "CL"
+    // customers, "FO" suppliers (without customs letters); 0 for none or another kind.
+    virtual int BBAS_LetteraIntentoValida(const QString &IdContoTp, const QString &IdConto, TDateTime DataTest);
 
     // Runs a form's save with the form disabled: the focused control loses the focus first (so
     // that its pending edit is validated and posted), and gets it back afterwards (or the control

@@ -225,6 +225,27 @@ int TDMIBbas::BBAS_CheckMultiEsenzione(const QString &IdContoTp, const QString &
     return n;
 }
 
+int TDMIBbas::BBAS_LetteraIntentoValida(const QString &IdContoTp, const QString &IdConto, TDateTime DataTest)
+{
+    const QString tp = IdContoTp.trimmed();
+    TXSQLDataSet *q = nullptr;
+    if (tp.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0) {
+        q = SQL(QStringLiteral("qControllaLettIntentoCli"));
+        Apri(*q, {VS(QStringLiteral("IdConto"), IdConto), VD(QStringLiteral("Data"), DataTest)});
+    } else if (tp.compare(QLatin1String("FO"), Qt::CaseInsensitive) == 0) {
+        q = SQL(QStringLiteral("qControllaLettIntentoFor"));
+        Apri(*q,
+             {VS(QStringLiteral("IdConto"), IdConto), VD(QStringLiteral("Data"), DataTest),
+              VI(QStringLiteral("FlDogana"), 0)},
+             TestoConVariabili(q->SQLConnection(), DichControllaFor, QLatin1String(SelectControllaFor)));
+    } else {
+        return 0;
+    }
+    const int chiave = q->Eof() ? 0 : Intero(q, QStringLiteral("KLettera"));
+    q->Close();
+    return chiave;
+}
+
 int TDMIBbas::BBAS_TestTipoLetteraIntento(int KLettera)
 {
     TXSQLDataSet &q = *SQL(QStringLiteral("XSQLLettIntento"));

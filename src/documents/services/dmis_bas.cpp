@@ -1,5 +1,7 @@
 #include "documents/services/dmis_bas.h"
 
+#include "documents/services/dlg_seleziona_lettere_intento.h"
+
 #include "data/lookup_table.h"
 #include "documents/totals/totali_docs.h"
 
@@ -50,4 +52,5 @@ void RegistraClassiDocumenti()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISBas"), TDMISBas::staticMetaObject, false, false);
     RegistraClassiTotali();
+    RegistraDlgSelezionaLettereIntentoImporto();
 }

@@ -8,6 +8,7 @@
 
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
+#include "context/record_condivisi.h"
 #include "context/servizi_documenti.h"
 #include "ui/forms/registri_classi.h"
 
@@ -18,23 +19,6 @@ class TDataSet;
 class TXDatabase;
 class TXTable;
 class TXSQLDataSet;
-
-// A letter of intent as read for a document.
-struct tLetteraIntento {
-    TDateTime DataTest = 0;
-    QString IdContoTp;
-    QString IdConto;
-    int KLettera = 0;
-    QString NumLettIntento;
-    double NumProtIntento = 0;
-    TDateTime DataLettIntento = 0;
-    TDateTime DataProtIntento = 0;
-    QString ProtTelematico;
-    QString ProtDocumento;
-    TDateTime DataRicevuta = 0;
-
-    void Inizializza() { *this = tLetteraIntento(); }
-};
 
 // A free delivery address of a document, kept in the head's ConsegnaMerce text.
 struct tConsegnaMerce {
@@ -138,6 +122,29 @@ public:
     virtual void AssegnaCambioDocAcq(int FlTipoOp, int FlTipoCampo, const QString &IdDivisa, TDateTime DataReg,
                                      TDateTime DataDoc, TDataSet *dsTestaDoc);
 
+    // --- letters of intent
+
+    // Warns, when the company counts days before a letter's end (BBAS 05 "NumDayScad"), that the
+    // account's latest letter ended within that many days before the document date.
+    virtual void CheckDataScadIntento(const QString &IdContoTp, const QString &IdConto, TDateTime DataDoc);
+    // The letter's FlTipoOperazione; -1 when there is no such letter.
+    virtual int TestTipoLetteraIntento(int KLettera);
+    // Whether the document's value fits what is left of the letter (the registries' warning or
+    // question beyond it).
+    virtual bool TestLetteraIntentoImporto(int TipoDoc, int KLettera, int KTestaDoc, const QString &IdCliente,
+                                           double CvlDocumento);
+    // Whether the letter exists for the year of DataCtrl and is not revoked on or before it.
+    virtual bool CheckLettIntentoAttiva(int KLettera, TDateTime DataCtrl);
+    // The telematic protocol of a letter worded for the prints of a letter-of-intent exemption;
+    // empty for any other code.
+    virtual QString CalcolaDsProtTelematicoIntenti(const QString &IdIva, int IdLingua, const QString &ProtTelematico,
+                                                   const QString &ProtDocumento, TDateTime DataRicevuta);
+    // The document's value spread over the account's letters by the allocation dialog (shown only
+    // when the user must choose); true when the allocation stands.
+    virtual bool SelezionaLettereIntentoImporto(tParamSelLettereIntento ParamSelLettereIntento);
+    // Whether the account needs no letter or has one valid at the date.
+    virtual bool LettIntentoValida(TDateTime DataTest, TDataSet *DsCli, int FlTipoAnagrafica);
+    bool LeggiLettIntento(tLetteraIntento &LetteraIntento, bool FlGenerazione) override;
 
     // --- weights, volumes and labour
 

@@ -81,7 +81,11 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
         {.Nome = "XSQLLeggiArtRCP",
          .Genere = SQ,
          .Sql = "SELECT FlIvaRC, IdIva, IdIvaRCAcq, IdIvaRCVen FROM ArticoliProvv WHERE IdProdotto = :IdProdotto"},
-        {.Nome = "XSQLCheckLettIntento", .Genere = SQ},
+        // The letter, of the year, not revoked on or before the date.
+        {.Nome = "XSQLCheckLettIntento",
+         .Genere = SQ,
+         .Sql = "SELECT COUNT( * ) AS Numero FROM LettereIntento WHERE KLettera = :KLettera AND Anno = :Anno AND ( "
+                "DataRevIntento IS NULL OR DataRevIntento > :DataCtrl )"},
         {.Nome = "XSQLLeggiNoteProdotto", .Genere = SQ},
         {.Nome = "XSQLLeggiNoteProdottoLingua", .Genere = SQ},
         {.Nome = "XSQLCheckAnnOrdini", .Genere = SQ},

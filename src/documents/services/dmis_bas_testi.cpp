@@ -25,7 +25,7 @@
 
 namespace
 {
-const QString CRLF = QStringLiteral("\r\n");
+const QString CRLFTesti = QStringLiteral("\r\n");
 
 // The statement of the query a print runs on, and its connection; false when it has none.
 bool SQLStampa(TDataSet *Q, TXDatabase *&db, QString &sql, TParams *&params)
@@ -93,7 +93,7 @@ IDMIBIdm *RecapitiEMail()
 // The free address's lines by name (the value after the first "=").
 QString RigaConsegna(const QString &testo, const QString &nome)
 {
-    const QStringList righe = QString(testo).replace(CRLF, QStringLiteral("\n")).split(QLatin1Char('\n'));
+    const QStringList righe = QString(testo).replace(CRLFTesti, QStringLiteral("\n")).split(QLatin1Char('\n'));
     for (const QString &r : righe) {
         const int uguale = r.indexOf(QLatin1Char('='));
         if (uguale > 0 && r.left(uguale).compare(nome, Qt::CaseInsensitive) == 0)
@@ -106,7 +106,7 @@ QString RigaConsegna(const QString &testo, const QString &nome)
 QString ValoreConsegna(const QString &v)
 {
     QString r = v;
-    r.replace(CRLF, QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    r.replace(CRLFTesti, QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return r;
 }
 
@@ -225,7 +225,7 @@ QString TDMISBas::SetConsegnaMerce(const tConsegnaMerce &AParamConsegnaMerce)
         QStringLiteral("Nazione=") + ValoreConsegna(c.Nazione),
         QStringLiteral("Indirizzo2=") + ValoreConsegna(c.Indirizzo2),
     };
-    return righe.join(CRLF);
+    return righe.join(CRLFTesti);
 }
 
 bool TDMISBas::ControllaDestinazioni(const QString &IdContoTp, const QString &IdConto, TDateTime DataCtrl)
@@ -312,7 +312,7 @@ QString TDMISBas::LeggiNoteDocumento(int FlTipoDocumento, const QString &IdCausa
         if (n.isEmpty())
             continue;
         if (!note.isEmpty())
-            note += CRLF;
+            note += CRLFTesti;
         note += n;
     }
     return note;
