@@ -437,3 +437,148 @@ TEST_F(LettereIntentoDocumento, LettereEsauriteInRossoEImportoNullo)
 }
 
 } // namespace
+
+// --------------------------------------------------------------------------- the dialog
+
+
+#include "data/formati.h"
+#include "ui/controls/griglia.h"
+#include "ui/controls/griglia_colonne.h"
+#include "ui/forms/registro_dialoghi.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+struct DialogoAssegnazioneIntenti : LettereIntentoDocumento {
+    std::unique_ptr<TfDlgSelezionaLettereIntentoImporto> D;
+
+    int Apri(const tParamSelLettereIntento &p)
+    {
+        D.reset(CreaDialogo<TfDlgSelezionaLettereIntentoImporto>(nullptr));
+        D->SetDatabase(&Db);
+        const int esito = D->InitPars(p);
+        D->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(D.get()));
+        return esito;
+    }
+    QPoint CentroRiga(int riga) const
+    {
+        TKDBGriglia *g = D->grSelLettIntento;
+        return g->visualRect(g->model()->index(riga, 1)).center();
+    }
+    // An amount as the dialog shows it (the company's value format).
+    static QString Valore(double v) { return FormatFloat(Formati().GetDisplay(fnValoreIT), v); }
+    double Assegnato(int i) const { return D->Modello().Lettere()[i].AssegnatoDoc; }
+    void Digita(const QString &testo)
+    {
+        D->edAssegnato->setFocus();
+        D->edAssegnato->selectAll();
+        QTest::keyClicks(D->edAssegnato, testo);
+        QTest::keyClick(D->edAssegnato, Qt::Key_Return);
+    }
+};
+
+TEST_F(DialogoAssegnazioneIntenti, SelezioniImportiSalvataggioEAnnullamento)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("05"), QStringLiteral("FlStoricoLettIntento=1\nFlAssegnaMulti=1"));
+    Registri.Usato[1] = 9000;
+    Riga(2, 10);
+    ASSERT_EQ(Apri(Parametri(3500)), 1);
+    TKDBGriglia *g = D->grSelLettIntento;
+    EXPECT_EQ(D->edTotale->text(), Valore(0));
+    EXPECT_FALSE(D->grSelLettIntento->Colonna(QStringLiteral("TotImportoLDI"))->Visible);
+    ASSERT_EQ(Assegnato(0), 500);
+
+    // F11 on the first letter clears it; a double click takes it again.
+    g->setFocus();
+    D->cdsSelLettIntento->First();
+    QTest::keyClick(g, Qt::Key_F11);
+    EXPECT_EQ(Assegnato(0), 0);
+    EXPECT_EQ(D->edTotale->text(), Valore(500));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, CentroRiga(0));
+    EXPECT_EQ(Assegnato(0), 500);
+    EXPECT_EQ(D->edAssegnato->text(), Valore(500));
+
+    // Everything cleared from the menu, then F12 selects every letter in turn.
+    D->mnuAnnullaSelezioni->trigger();
+    EXPECT_EQ(D->edTotale->text(), Valore(3500));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F12);
+    EXPECT_EQ(Assegnato(0), 1000);
+    EXPECT_EQ(Assegnato(1), 2500);
+    EXPECT_TRUE(Mostrati().isEmpty());
+
+    // A typed amount above the document is refused and dropped.
+    D->cdsSelLettIntento->First();
+    Digita(QStringLiteral("4000"));
+    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("L'importo eccede il totale documento da assegnare")});
+    EXPECT_EQ(Assegnato(0), 1000);
+    EXPECT_EQ(D->edAssegnato->text(), Valore(1000));
+
+    // Save refused with nothing, then with part of the value; accepted with all of it.
+    Dimentica();
+    D->mnuAnnullaSelezioni->trigger();
+    QTest::mouseClick(D->btOk, Qt::LeftButton);
+    D->cdsSelLettIntento->First();
+    Digita(QStringLiteral("1000"));
+    QTest::mouseClick(D->btOk, Qt::LeftButton);
+    EXPECT_EQ(Mostrati(), (QStringList{QStringLiteral("Non è stata selezionata nessuna lettera di intento, impossibile salvare"),
+                                       QStringLiteral("Non è stato assegnato il valore totale del documento, impossibile salvare")}));
+    EXPECT_TRUE(D->isVisible());
+    EXPECT_EQ(RigheTesto(), QStringList{QStringLiteral("2:10")});
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F12);
+    QTest::mouseClick(D->btOk, Qt::LeftButton);
+    EXPECT_EQ(D->result(), int(QDialog::Accepted));
+    EXPECT_EQ(RigheTesto(), (QStringList{QStringLiteral("1:1000"), QStringLiteral("2:2500")}));
+
+    // "&Annulla" puts back the rows of the start, whatever was changed.
+    ASSERT_EQ(Apri(Parametri(3500)), 1);
+    D->mnuAnnullaSelezioni->trigger();
+    D->ScriviAssegnazioni();
+    EXPECT_TRUE(RigheTesto().isEmpty());
+    QTest::mouseClick(D->btAnnulla, Qt::LeftButton);
+    EXPECT_EQ(D->result(), int(QDialog::Rejected));
+    EXPECT_EQ(RigheTesto(), (QStringList{QStringLiteral("1:1000"), QStringLiteral("2:2500")}));
+}
+
+TEST_F(DialogoAssegnazioneIntenti, LetteraEsauritaInRossoERigheFisse)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("05"), QStringLiteral("FlStoricoLettIntento=1\nFlAssegnaMulti=1"));
+    Registri.Usato[2] = 3000;
+    Riga(1, 10);
+    ASSERT_EQ(Apri(Parametri(1200)), 1);
+    TKDBGriglia *g = D->grSelLettIntento;
+    ASSERT_EQ(D->cdsSelLettIntento->RecordCount(), 2);
+    // Inserting and deleting letters do nothing.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Insert);
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(D->cdsSelLettIntento->RecordCount(), 2);
+    EXPECT_TRUE(Mostrati().isEmpty());
+
+    // Letter 2 has nothing left: its text is red; letter 1, partly taken, is not.
+    D->cdsSelLettIntento->First();
+    g->viewport()->repaint();
+    const QImage foto = g->viewport()->grab().toImage();
+    const auto rossi = [&](int riga) {
+        const QRect r = g->visualRect(g->model()->index(riga, 0)).united(g->visualRect(g->model()->index(riga, 4)));
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = foto.pixelColor(x * foto.width() / g->viewport()->width(), y * foto.height() / g->viewport()->height());
+                n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return n;
+    };
+    EXPECT_GT(rossi(1), 0);
+    EXPECT_EQ(rossi(0), 0);
+    EXPECT_EQ(D->Modello().Stato(0), TStatoLetteraAssegnabile::ParzialmenteSelezionata);
+    EXPECT_EQ(D->Modello().Stato(1), TStatoLetteraAssegnabile::Esaurita);
+}
+} // namespace
