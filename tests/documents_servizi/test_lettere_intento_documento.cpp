@@ -447,6 +447,8 @@ TEST_F(LettereIntentoDocumento, LettereEsauriteInRossoEImportoNullo)
 #include "ui/forms/registro_dialoghi.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -580,5 +582,28 @@ TEST_F(DialogoAssegnazioneIntenti, LetteraEsauritaInRossoERigheFisse)
     EXPECT_EQ(rossi(0), 0);
     EXPECT_EQ(D->Modello().Stato(0), TStatoLetteraAssegnabile::ParzialmenteSelezionata);
     EXPECT_EQ(D->Modello().Stato(1), TStatoLetteraAssegnabile::Esaurita);
+}
+
+TEST_F(DialogoAssegnazioneIntenti, IlModuloMostraIlDialogoSoloPerScegliere)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("05"), QStringLiteral("FlStoricoLettIntento=1\nFlAssegnaMulti=1"));
+    Riga(2, 10);
+    // The user saves what the dialog proposes: letter 2, which had the row, takes all of it.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TfDlgSelezionaLettereIntentoImporto *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(d->btOk, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Modulo->SelezionaLettereIntentoImporto(Parametri(2500)));
+    EXPECT_EQ(RigheTesto(), QStringList{QStringLiteral("2:2500")});
+    // Cancelled: false, the rows as they were.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TfDlgSelezionaLettereIntentoImporto *>(QApplication::activeModalWidget())) {
+            d->Modello().ImpostaSelezioni(false);
+            QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
+        }
+    });
+    EXPECT_FALSE(Modulo->SelezionaLettereIntentoImporto(Parametri(2500)));
+    EXPECT_EQ(RigheTesto(), QStringList{QStringLiteral("2:2500")});
+    EXPECT_TRUE(Mostrati().isEmpty());
 }
 } // namespace

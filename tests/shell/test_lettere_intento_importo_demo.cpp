@@ -206,6 +206,9 @@ TEST_F(AssegnazioneIntentiDemo, DialogoSulleDueLettereDiVerniciGatti)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
     EXPECT_EQ(d->edTotale->text(), FormatFloat(Formati().GetDisplay(fnValoreIT), 0));
 
+    // The second letter current, so that the first shows in the colours of a partial allocation.
+    d->cdsSelLettIntento->Last();
+    EXPECT_EQ(d->edAssegnato->text(), FormatFloat(Formati().GetDisplay(fnValoreIT), 0));
     const QString foto = qEnvironmentVariable("KP7_IMMAGINE_ASSEGNAZIONE_INTENTI");
     if (!foto.isEmpty()) {
         QTest::qWait(300);

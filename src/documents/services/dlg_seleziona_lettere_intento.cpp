@@ -36,7 +36,7 @@ struct TColonnaAssegnazione {
 const TColonnaAssegnazione ColonneAssegnazione[] = {
     {"NumLettIntento", "Num. lettera", 82, false},   {"DataLettIntento", "Data lettera", 80, false},
     {"NumProtIntento", "Protocollo", 72, false},     {"DataProtIntento", "Data prot.", 80, false},
-    {"Descrizione", "Descrizione", 220, false},      {"Importo", "Importo", 90, true},
+    {"Descrizione", "Descrizione", 270, false},      {"Importo", "Importo", 90, true},
     {"TotImportoLDI", "Ass. fattura", 90, true},     {"Residuo", "Residuo", 90, true},
     {"AssegnatoDoc", "Assegnato", 90, true},
 };
@@ -71,7 +71,7 @@ TfDlgSelezionaLettereIntentoImporto::TfDlgSelezionaLettereIntentoImporto(QWidget
 {
     setObjectName(QStringLiteral("fDlgSelezionaLettereIntentoImporto"));
     setWindowTitle(QStringLiteral("Assegnazione lettere di intento"));
-    resize(860, 360);
+    resize(920, 360);
 
     cdsSelLettIntento = CreaDatasetLettere(this, "cdsSelLettIntento");
     cdsSelLettIntentoNC = CreaDatasetLettere(this, "cdsSelLettIntentoNC");
