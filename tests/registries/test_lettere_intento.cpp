@@ -193,6 +193,19 @@ TEST_F(LettereIntento, ValiditaConStorico)
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(3), 2);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(7), 0);
     EXPECT_EQ(Modulo->BBAS_TestTipoLetteraIntento(999), -1);
+    // The first letter valid at the date, as a document without its letter's key reads it.
+    struct Prima {
+        const char *tipo, *conto;
+        TDateTime data;
+        int lettera;
+    } prime[] = {{"CL", "C1", EncodeDate(2026, 1, 11), 0}, {"CL", "C1", EncodeDate(2026, 3, 3), 1},
+                 {"CL", "C2", EncodeDate(2026, 2, 14), 4}, {"CL", "C2", EncodeDate(2026, 2, 15), 0},
+                 {"CL", "D'Angelo", EncodeDate(2026, 2, 10), 3}, {"FO", "F1", EncodeDate(2026, 1, 5), 5},
+                 {"FO", "F1", EncodeDate(2026, 1, 4), 0}, {"XX", "C1", EncodeDate(2026, 3, 3), 0},
+                 {"CL", "C'1", EncodeDate(2026, 3, 3), 0}};
+    for (const Prima &c : prime)
+        EXPECT_EQ(Modulo->BBAS_LetteraIntentoValida(QLatin1String(c.tipo), QString::fromUtf8(c.conto), c.data), c.lettera)
+            << c.conto << " " << c.data;
     SenzaStorico();
     EXPECT_EQ(Modulo->BBAS_CheckMultiEsenzione(QStringLiteral("CL"), QStringLiteral("C1"),
                                                EncodeDate(2026, 3, 2), 0),
