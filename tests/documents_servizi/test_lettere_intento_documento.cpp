@@ -438,6 +438,27 @@ TEST_F(LettereIntentoDocumento, LettereEsauriteInRossoEImportoNullo)
 
 } // namespace
 
+TEST_F(LettereIntentoDocumento, ValoreDelDocumentoNulloONegativo)
+{
+    Config(QStringLiteral("BBAS"), QStringLiteral("05"), QStringLiteral("FlStoricoLettIntento=1\nFlAssegnaMulti=1"));
+    TAssegnazioneIntenti a(&Db);
+    for (const double valore : {0.0, -100.0}) {
+        Righe.EmptyDataSet();
+        Righe.AppendRecord({1, 1, 57, QVariant()}); // a row without amount
+        Righe.AppendRecord({2, 1, 57, -5.0});
+        ASSERT_EQ(a.InitPars(Parametri(valore)), 1);
+        EXPECT_EQ(a.TotaleAssegnato(), 0);
+        EXPECT_FALSE(a.CambiaSelezione(0)); // nothing to allocate
+        EXPECT_FALSE(a.ImpostaAssegnato(0, 10, true));
+        EXPECT_FALSE(a.Salva());
+        a.Annulla();
+        EXPECT_EQ(RigheTesto(), (QStringList{QStringLiteral("1:0"), QStringLiteral("2:-5")}));
+        EXPECT_TRUE(Righe.FieldByName(QStringLiteral("Importo"))->AsFloat() == -5.0);
+    }
+    Righe.First();
+    EXPECT_TRUE(Righe.FieldByName(QStringLiteral("Importo"))->IsNull()); // restored as it was
+}
+
 // --------------------------------------------------------------------------- the dialog
 
 
