@@ -556,8 +556,9 @@ TEST_F(DialogoAssegnazioneIntenti, SelezioniImportiSalvataggioEAnnullamento)
     EXPECT_EQ(RigheTesto(), QStringList{QStringLiteral("2:10")});
     g->setFocus();
     QTest::keyClick(g, Qt::Key_F12);
-    QTest::mouseClick(D->btOk, Qt::LeftButton);
+    QTest::keyClick(g, Qt::Key_F10); // "&Salva"
     EXPECT_EQ(D->result(), int(QDialog::Accepted));
+    EXPECT_FALSE(D->isVisible());
     EXPECT_EQ(RigheTesto(), (QStringList{QStringLiteral("1:1000"), QStringLiteral("2:2500")}));
 
     // "&Annulla" puts back the rows of the start, whatever was changed.
