@@ -144,6 +144,9 @@ public:
     virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
     // The reference as a row's description, its part beyond 60 characters also in the type's notes.
     virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
+    // Whether a customer is an Italian one: its country (IdIsoCli, read from the customer when it is
+    // "XX") is "IT".
+    virtual bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) = 0;
 };
 
 // Not owned; null removes them.
