@@ -1,6 +1,6 @@
 // The single-choice dialog of the document services over the demo's three codes of the office chair
 // for Caseificio D'Angelo, photographed under Xvfb for the documentation (no menu reaches it):
-//   scelta_singola_esempio <cartella> <file.png>
+//   scelta_singola_esempio <cartella> <file.png> [XResources]
 // A demo is made in the folder and the codes are offered as a document row would offer them, with
 // the code already on the row current.
 #include "context/dmi_base.h"
@@ -8,12 +8,16 @@
 #include "data/client_dataset.h"
 #include "data/connection.h"
 #include "documents/services/dmis_bas.h"
+#include "shell/avvio.h"
 #include "shell/demo.h"
+#include "ui/controls/risorse_immagini.h"
 #include "ui/ui_services_widget.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLocale>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,6 +31,11 @@ int main(int argc, char **argv)
     }
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QApplication app(argc, argv);
+    ImpostaApplicazioneAvvio();
+    // The program's icon, shown by the dialog beside its list, from the build's look packages.
+    if (argc > 3)
+        NewLook().SetResourceFolder(QString::fromLocal8Bit(argv[3]));
+    ImpostaIconaProgramma();
     UiServicesWidget ui(QStringLiteral("KP7 Lirra"));
     InstallaUiServices(&ui);
     const QString file = QString::fromLocal8Bit(argv[2]);
@@ -51,7 +60,15 @@ int main(int argc, char **argv)
         // The dialog is modal: photographed once shown, then closed with its choice.
         QTimer::singleShot(1500, [&] {
             if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                esito = d->grab().save(file) ? 0 : 1;
+                // With its frame and caption, as the user sees it.
+                QPixmap immagine;
+                if (QScreen *schermo = d->screen()) {
+                    const QRect r = d->frameGeometry();
+                    immagine = schermo->grabWindow(0, r.x(), r.y(), r.width(), r.height());
+                }
+                if (immagine.isNull())
+                    immagine = d->grab();
+                esito = immagine.save(file) ? 0 : 1;
                 d->accept();
             }
         });
