@@ -30,9 +30,7 @@ TFDlgSingleSel::TFDlgSingleSel(QWidget *owner) : TfdlgBaseICO(owner)
     lvSelezione->setSelectionMode(QAbstractItemView::SingleSelection);
     lvSelezione->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvSelezione->viewport()->setCursor(CursoreSchermo(crKDitino, Qt::PointingHandCursor));
-    btOk->setText(QStringLiteral("&OK"));
     btOk->setGeometry(254, 228, 77, 25);
-    btAnnulla->setText(QStringLiteral("&Annulla"));
     btAnnulla->setGeometry(335, 228, 77, 25);
     connect(lvSelezione, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
         ProteggiEvento([this, item] {
