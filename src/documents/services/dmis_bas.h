@@ -144,14 +144,15 @@ public:
 
     // The header discounts of the discount rules (TipoOp 0 new document, 1 change, 2 nothing;
     // CliFor 0 customer, otherwise supplier): written silently on a new document without discounts,
-    // on the user's Yes otherwise, only when the rules found some (FlTrovato 0).
+    // on the user's Yes otherwise, only when the rules found some (FlTrovato 0). A head written is
+    // left in edit for the caller to post.
     virtual void ApplicaScontiSI(int TipoOp, int CliFor, TDataSet *dsTesta, double TotMerce, int DecValore);
     // The account's row discounts on a row without product or of an expense-recovery item (SBAS 01
     // "FlAppScRigoClFo"); never on a description row.
     virtual void AssegnaScontiCliForRigoNoProd(const TTipoRigoDoc &TR, const QString &IdContoTp,
                                                const QString &IdConto, TDataSet *dsRighe);
     // Whether the account has its own codes for the product; with several the user picks one, whose
-    // code and description go to the row.
+    // own code and description go to the row (left in edit); one code, or none chosen, writes nothing.
     virtual bool SelArticoloCliForDoc(TDataSet *dsDati, const QString &IdContoTp, const QString &IdConto,
                                       const QString &IdProdotto, const QString &DsCodProdotto);
     // The account's item code in use on the row being edited (the typed one, else the product's
