@@ -164,6 +164,9 @@ public:
     // The letter of intent of a document: by its key, else (dates up to 28 February 2017, or while
     // documents are generated) the account's first letter valid at DataTest; false when none.
     virtual bool LeggiLettIntento(tLetteraIntento &LetteraIntento, bool FlGenerazione) = 0;
+    // Whether a customer is an Italian one: its country (IdIsoCli, read from the customer when it is
+    // "XX") is "IT".
+    virtual bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) = 0;
 };
 
 // Not owned; null removes them.

@@ -125,6 +125,17 @@ public:
     // Whether a price-list code may be used: TipoLis 0 refuses purchase lists, 1 sales lists
     // (with the registries' own warnings); accepted without registries.
     virtual bool TestCodiceListino(const QString & /*Codice*/, int /*TipoLis*/, bool /*AccettaNullo*/) { return true; }
+    // The discounts of the discount rules for an account (or its business activity), a currency, a
+    // date and an amount: five discounts and FlTrovato (0 when found); five zeros and FlTrovato -1
+    // without registries.
+    virtual void LeggiScontiSI(const QString & /*IdAttivita*/, const QString & /*IdContoTp*/,
+                               const QString & /*IdConto*/, const QString & /*IdDivisa*/, TDateTime /*DataTest*/,
+                               double /*Valore*/, int /*Decimali*/, double &Sconto1, double &Sconto2,
+                               double &Sconto3, double &Sconto4, double &Sconto5, int &FlTrovato)
+    {
+        Sconto1 = Sconto2 = Sconto3 = Sconto4 = Sconto5 = 0;
+        FlTrovato = -1;
+    }
     // The balance recalculation of an account: its result (0 or more done, -1 failed after a
     // message); nothing is recomputed without registries.
     virtual int CalcolaSaldiCF(const TCalcolaSaldiCF & /*Parametri*/, int /*TipoCFG*/) { return 0; }

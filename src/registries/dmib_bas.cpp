@@ -131,6 +131,17 @@ public:
         if (FDMIBbas)
             FDMIBbas->AssegnaSconti(DS, Prefisso, Sconto1, Sconto2, Sconto3, Sconto4, Sconto5, FlTesta);
     }
+    void LeggiScontiSI(const QString &IdAttivita, const QString &IdContoTp, const QString &IdConto,
+                       const QString &IdDivisa, TDateTime DataTest, double Valore, int Decimali, double &Sconto1,
+                       double &Sconto2, double &Sconto3, double &Sconto4, double &Sconto5, int &FlTrovato) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->LeggiScontiSI(IdAttivita, IdContoTp, IdConto, IdDivisa, DataTest, Valore, Decimali, Sconto1,
+                                    Sconto2, Sconto3, Sconto4, Sconto5, FlTrovato);
+        else
+            IServiziRegistri::LeggiScontiSI(IdAttivita, IdContoTp, IdConto, IdDivisa, DataTest, Valore, Decimali,
+                                            Sconto1, Sconto2, Sconto3, Sconto4, Sconto5, FlTrovato);
+    }
     void EseguiGestioneOrdiniClienti(qint64 KTesta) override
     {
         if (FDMIBbas)

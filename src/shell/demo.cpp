@@ -1019,6 +1019,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
+                            QStringLiteral("demo/prezzi_documenti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -210,7 +210,7 @@ TEST_F(FormClientiDemo, LePagineApronoISoliLoroDati)
     EXPECT_FALSE(f->QContratti->Active());
     mostra(f->tsArticoli);
     EXPECT_TRUE(f->qProdotti->Active());
-    EXPECT_EQ(f->qProdotti->RecordCount(), 5);
+    EXPECT_EQ(f->qProdotti->RecordCount(), 7);
     EXPECT_FALSE(f->lkSaldi->Active());
     mostra(f->tsContatti);
     EXPECT_TRUE(f->TRSContatti->Active());

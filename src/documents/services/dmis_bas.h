@@ -9,6 +9,7 @@
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/record_condivisi.h"
+#include "context/righe_documento.h"
 #include "context/servizi_documenti.h"
 #include "ui/forms/registri_classi.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 
 class TDataSet;
+class TKFormati;
 class TXDatabase;
 class TXTable;
 class TXSQLDataSet;
@@ -145,6 +147,47 @@ public:
     // Whether the account needs no letter or has one valid at the date.
     virtual bool LettIntentoValida(TDateTime DataTest, TDataSet *DsCli, int FlTipoAnagrafica);
     bool LeggiLettIntento(tLetteraIntento &LetteraIntento, bool FlGenerazione) override;
+    // --- row prices, discounts and item codes
+
+    // The header discounts of the discount rules (TipoOp 0 new document, 1 change, 2 nothing;
+    // CliFor 0 customer, otherwise supplier): written silently on a new document without discounts,
+    // on the user's Yes otherwise, only when the rules found some (FlTrovato 0). A head written is
+    // left in edit for the caller to post.
+    virtual void ApplicaScontiSI(int TipoOp, int CliFor, TDataSet *dsTesta, double TotMerce, int DecValore);
+    // The account's row discounts on a row without product or of an expense-recovery item (SBAS 01
+    // "FlAppScRigoClFo"); never on a description row.
+    virtual void AssegnaScontiCliForRigoNoProd(const TTipoRigoDoc &TR, const QString &IdContoTp,
+                                               const QString &IdConto, TDataSet *dsRighe);
+    // Whether the account has its own codes for the product; with several the user picks one, whose
+    // own code and description go to the row (left in edit); one code, or none chosen, writes nothing.
+    virtual bool SelArticoloCliForDoc(TDataSet *dsDati, const QString &IdContoTp, const QString &IdConto,
+                                      const QString &IdProdotto, const QString &DsCodProdotto);
+    // The account's item code in use on the row being edited (the typed one, else the product's
+    // first), with its unit when barcodes are bound to units; none clears the row's code.
+    virtual void AssegnaArticoloCliForDoc(TDataSet *dsRigheDoc, const QString &IdContoTp, const QString &IdConto,
+                                          const QString &IdProdotto, const QString &DsCodProdotto);
+    // Whether the price may stand against the minimum price list (SBAS 03 "IdListinoMinimo"): false
+    // only below the minimum with "FlBloccoLisMin"; the warning with FlVisMsg. LFormati null: the
+    // company's formats.
+    virtual bool CheckPrezzoListinoMinimo(const QString &IdDivisa, const QString &IdProdotto, const QString &IdUm,
+                                          TDateTime DataElab, double Prezzo, double Cambio, double FattConvProd,
+                                          TKFormati *LFormati, bool VisPrezzo, bool FlVisMsg);
+    // Whether a row's zero price is to be signalled, by document type and its settings.
+    virtual bool DocsControllaPrezzo(short TipoDocumento, const QString &IdProdotto, bool Controlla, double Prezzo);
+    // The row's net and net-net unit prices (_PrezzoNetto, _PrezzoNN) from the named amounts and
+    // quantity; both 0 with no quantity.
+    virtual void CalcolaPrezzi(TDataSet *ADataSet, const QString &AImportoNetto, const QString &AImportoNettissimo,
+                               const QString &AQuantita, int ANumDecP);
+    // Whether the customer is an Italian one; its country is read when IdIsoCli is "XX".
+    // IdDestinazione is not read.
+    bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) override;
+    // Whether rows of the kind are the provisional products of an offer.
+    virtual bool IsTipoRigoProvvisorio(int ATipoDocumento, int ATipoRigo);
+    // The statement of the minimum price list: a batch on SQL Server, plain parameters elsewhere.
+    static QString TestoXSQLCheckLisMin(bool SQLServer);
+    // The provisional customers and suppliers by IdConto, opened on first use and left open.
+    TXlkTable *LkClientiProvv();
+    TXlkTable *lkFornitoriProvv();
 
     // --- weights, volumes and labour
 

@@ -70,7 +70,11 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
          .Genere = SQ,
          .Sql = "SELECT Anno, Serie, DataUltFatturaV, DataUltFatturaS, DataUltFatturaCR FROM ProtIva WHERE Anno >= "
                 ":AnnoDa AND Anno <= :AnnoA AND Serie = :Serie ORDER BY Anno DESC"},
-        {.Nome = "XSQLLeggiArtCliFor", .Genere = SQ},
+        // The accounts' own description of a product is DsProdottoCF in the company schema.
+        {.Nome = "XSQLLeggiArtCliFor",
+         .Genere = SQ,
+         .Sql = "SELECT DsCodProdotto, DsProdottoCF AS DsProdotto\nFROM ArticoliCliFor\nWHERE IdContoTp = :IdContoTp\n"
+                " AND IdConto = :IdConto\n AND IdProdotto = :IdProdotto\nORDER BY DsCodProdotto"},
         {.Nome = "XSQLTestArtCliFor", .Genere = SQ},
         {.Nome = "XSQLCheckLisMin", .Genere = SQ},
         {.Nome = "XSQLeggiCliRC", .Genere = SQ, .Sql = "SELECT FlIvaRC FROM Clienti WHERE IdConto = :IdConto"},
