@@ -867,18 +867,6 @@ CREATE TABLE BolleCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
-    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
-    -- recovery item of an expense row, the packaging weight of the contribution.
-    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
-    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
-    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
-    Note02             TEXT,
-    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -932,18 +920,6 @@ CREATE TABLE FattureCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
-    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
-    -- recovery item of an expense row, the packaging weight of the contribution.
-    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
-    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
-    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
-    Note02             TEXT,
-    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -999,17 +975,6 @@ CREATE TABLE OrdiniCliRighe (
     Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
-    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
-    -- recovery item of an expense row, the packaging weight of the contribution.
-    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
-    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
-    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note02             TEXT,
-    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1059,18 +1024,6 @@ CREATE TABLE OfferteCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
-    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
-    -- recovery item of an expense row, the packaging weight of the contribution.
-    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
-    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
-    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
-    Note02             TEXT,
-    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
-    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 CREATE TABLE BolleForRighe (
