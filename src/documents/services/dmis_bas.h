@@ -18,6 +18,7 @@ class TDataSet;
 class TXDatabase;
 class TXTable;
 class TXSQLDataSet;
+class TXQuery;
 
 // A letter of intent as read for a document.
 struct tLetteraIntento {
@@ -188,6 +189,15 @@ public:
     // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
     static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
 
+    // --- generated rows: the shared frame (righe_generate.h)
+
+    // Values the current row of dsRighe, which is being edited, for a sales invoice (TipoDoc 1):
+    // gross, net and their counter-values, net of head discounts too when FlScontiTesta (else those
+    // equal the net ones). For any other kind nothing is written.
+    virtual void CalcolaImportiRigo(TDataSet *dsTesta, TDataSet *dsRighe, int TipoDoc, const QString &CampoKTesta,
+                                    const QString &CampoKRigo, bool FlScontiTesta);
+    // The module's reader of the NumOrdine in use in a work table (on the local work database).
+    TXQuery *QLeggiNumOrdini();
 
     // --- generated rows: eco-tax
 
