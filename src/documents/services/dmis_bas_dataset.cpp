@@ -45,7 +45,14 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
          .Genere = QY,
          .Sql = "SELECT MAX( Numero ) AS Numero FROM FattureCliTeste WHERE Anno = :Anno AND Serie = :Serie"},
         {.Nome = "lkLettereIntento", .Genere = LK, .Tabella = "LettereIntento"},
-        {.Nome = "qRAETasse", .Genere = QY},
+        // The taxes of a product subject to the eco-tax, named as the fields of the tax row they fill.
+        {.Nome = "qRAETasse",
+         .Genere = QY,
+         .Sql = "SELECT T.IdTassa AS DsCodProdotto, T.DsTassa AS Descrizione, T.ImpTassa AS Prezzo, T.IdIva, "
+                "T.IdContoRicavoTp, T.IdContoRicavo, T.IdTipoRicavo, T.IdContoCostoTp, T.IdContoCosto, T.IdTipoCosto, "
+                "D.Quantita, A.FlGesRAE AS FlTipoCostituzione\nFROM RAEArticoliTasse D\nINNER JOIN RAETasse T ON T.IdTassa = "
+                "D.IdTassa\nINNER JOIN Articoli A ON A.IdProdotto = D.IdProdotto\nWHERE D.IdProdotto = :IdProdotto AND "
+                "A.FlGesRAE <> 0\nORDER BY T.IdTassa"},
         {.Nome = "qRAECreaRif", .Genere = QY},
         {.Nome = "qLeggiNumOrdini", .Genere = QY, .Alias = "LocalDatabase"},
         {.Nome = "LkClientiProvv", .Genere = LK, .Tabella = "ClientiProvv"},
@@ -96,9 +103,22 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
         {.Nome = "XSQLCheckDestinazioni", .Genere = SQ},
         {.Nome = "XSQLLeggiDettQtaTmp", .Genere = SQ, .Alias = "LocalDatabase"},
         {.Nome = "XSQLCheckDocAcquisito", .Genere = SQ},
-        {.Nome = "XSQLCheckContoRitenuteDocs", .Genere = SQ},
-        {.Nome = "XSQLGetTipoRigoRitDocsCF", .Genere = SQ},
-        {.Nome = "XSQLGetInfoRitDocs", .Genere = SQ},
+        // An account's withholding rates valid at a date.
+        {.Nome = "XSQLCheckContoRitenuteDocs",
+         .Genere = SQ,
+         .Sql = "SELECT IdAliqDocs\nFROM AliquoteDocsCF\nWHERE IdContoTp = :IdContoTp AND IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN DataInizio AND DataFine"},
+        {.Nome = "XSQLGetTipoRigoRitDocsCF",
+         .Genere = SQ,
+         .Sql = "SELECT A.TipoRigoAliqDocs\nFROM AliquoteDocsCF C\nINNER JOIN AliquoteDocs A ON A.IdAliqDocs = C.IdAliqDocs\n"
+                "WHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN C.DataInizio AND C.DataFine"},
+        {.Nome = "XSQLGetInfoRitDocs",
+         .Genere = SQ,
+         .Sql = "SELECT A.DsAliqDocs, A.AliquotaRitDocs, A.PercSoggettoAliqDocs, A.IdVoceRecuperoAliqDocs, A.FlNoScontiTesta\n"
+                "FROM AliquoteDocsCF C\nINNER JOIN AliquoteDocs A ON A.IdAliqDocs = C.IdAliqDocs\n"
+                "WHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN C.DataInizio AND C.DataFine"},
         {.Nome = "lkSPECfgSpese", .Genere = LK, .Tabella = "SPECfgSpese"},
         {.Nome = "XSQLLeggiSpeseAss", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpese", .Genere = SQ},
