@@ -825,6 +825,9 @@ CREATE TABLE RDATeste (
 CREATE TABLE BolleCliRighe (
     KBolleCliT    INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
+    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
+    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -887,6 +890,9 @@ CREATE TABLE BolleCliRighe (
 CREATE TABLE FattureCliRighe (
     KFattCliT     INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
+    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
+    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -948,6 +954,9 @@ CREATE TABLE FattureCliRighe (
 CREATE TABLE OrdiniCliRighe (
     KOrdiniCliT   INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
+    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
+    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -1011,6 +1020,9 @@ CREATE TABLE OrdiniCliRighe (
 CREATE TABLE OfferteCliRighe (
     KOfferteCliT  INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
+    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
+    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
