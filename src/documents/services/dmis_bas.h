@@ -9,6 +9,7 @@
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_documenti.h"
+#include "documents/services/righe_generate.h"
 #include "documents/services/spese_doc.h"
 #include "ui/forms/registri_classi.h"
 
