@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "demo_condivisa.h"
+#include "stato_ditta.h"
 #include "ui_scriptata.h"
 
 namespace
@@ -27,6 +28,7 @@ class SpeseDemo : public ProvaSuDemo<SpeseDemo> {
 protected:
     void SetUp() override
     {
+        Stato = std::make_unique<StatoDittaSalvato>();
         Connessioni = ApriConnessioniDemo(*Demo);
         ImpostaUtenteDemo(*Demo, *Connessioni->Azienda);
         Contesto = CreaContestoDitta();
@@ -39,6 +41,7 @@ protected:
         Modulo.reset();
         Contesto.reset();
         Connessioni.reset();
+        Stato.reset();
         UtenteCorrente() = TUtenteCorrente();
     }
     QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
@@ -68,6 +71,7 @@ protected:
     }
 
     UiScriptata Ui;
+    std::unique_ptr<StatoDittaSalvato> Stato; // the context's initialisation fills process-wide tables
     std::unique_ptr<TConnessioniDemo> Connessioni;
     std::unique_ptr<TDMIBase> Contesto;
     std::unique_ptr<TDMISBas> Modulo;
