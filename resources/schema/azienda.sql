@@ -825,9 +825,6 @@ CREATE TABLE RDATeste (
 CREATE TABLE BolleCliRighe (
     KBolleCliT    INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
-    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
-    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -877,22 +874,23 @@ CREATE TABLE BolleCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
     KFattCliT     INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
-    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
-    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -941,22 +939,23 @@ CREATE TABLE FattureCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
     KOrdiniCliT   INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
-    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
-    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -1007,22 +1006,23 @@ CREATE TABLE OrdiniCliRighe (
     Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
     KOfferteCliT  INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
-    -- The generated rows' revenue type (counterpart accounts) and the part of a description beyond its field.
-    IdTipoRicavo  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
-    Note02        TEXT,
     TipoRigo      SMALLINT NOT NULL DEFAULT 1,
     IdProdotto    VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     Descrizione   VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -1067,16 +1067,20 @@ CREATE TABLE OfferteCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpedito     FLOAT NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 
@@ -1534,7 +1538,12 @@ CREATE TABLE CausaliFattCli (
     FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     IdCausaleCont   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoEmissione SMALLINT NOT NULL DEFAULT 0,
-    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0
+    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0,
+    -- The accounts a generated withholding row of an invoice of the causal goes to.
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
