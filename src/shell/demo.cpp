@@ -1013,6 +1013,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/effetti_contabili.sql"),
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
+                            QStringLiteral("demo/righe_generate.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
                             QStringLiteral("demo/corrieri.sql"),
                             QStringLiteral("demo/spese_documento.sql"),
