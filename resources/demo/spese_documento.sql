@@ -1,12 +1,9 @@
 -- The expenses of the sales documents: the courier's transport (shipping mode BRT) at 8.50 plus
 -- 1.5 % of the net goods and 4.00 more for shipments of up to 5 parcels, a flat transport of 12.00
 -- for every other shipment, and a document handling fee of 2.50 billed on invoices as a row of the
--- recovery item "SPE" (row type 62, configured on the four sales documents).
+-- recovery item "SPE" (row type 62, configured with the other generated rows' types).
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'TipoRigoSPE=62'
     WHERE Modulo = 'SBAS' AND NumConfig = '01' AND Opzioni NOT LIKE '%TipoRigoSPE=%';
-INSERT INTO TipiRigo VALUES (62, 'Spese documento');
-INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlVociRecSpesa) VALUES
-    (0, 62, 0, 1), (1, 62, 0, 1), (2, 62, 0, 1), (4, 62, 0, 1);
 INSERT INTO VociRecupero (IdVoceRecupero, DsVoceRecupero, IdIva, IdTipoRicavo, IdConto, IdContoCCR, IdVoceCR, IdCommessa)
 VALUES ('SPE', 'Spese di gestione documento', '22', 'SER', '0702001', 'COMM', 'VEN', '');
 
