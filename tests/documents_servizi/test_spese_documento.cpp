@@ -281,6 +281,13 @@ TEST_F(SpeseDocumento, SpeseDelDocumentoDallaPiuSpecifica)
     EXPECT_THROW(elenco->GetSpesaDoc(3), std::exception);
     elenco->Delete(0);
     EXPECT_EQ(elenco->GetSpesaDoc(0)->FIdSpesa, QStringLiteral("TR-GEN"));
+
+    // The module's lookup of the expenses reads the same table.
+    TDataSet *lk = Modulo->DataSetModulo(QStringLiteral("lkSPECfgSpese"));
+    ASSERT_NE(lk, nullptr);
+    lk->Open();
+    ASSERT_TRUE(lk->Locate(QStringLiteral("IdSpesa"), QStringLiteral("RIGA"), {}));
+    EXPECT_EQ(TestoCampo(lk, QStringLiteral("IdVoceSpesaGen")), QStringLiteral("SPE"));
 }
 
 TEST_F(SpeseDocumento, ValoreDaImportoPercentualeEScaglioni)
