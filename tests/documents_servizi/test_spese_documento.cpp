@@ -414,6 +414,12 @@ TEST_F(SpeseDocumento, RigheSpeseNelDocumento)
     EXPECT_DOUBLE_EQ(ValoreLocale(QStringLiteral("SELECT ControvaloreNN FROM t_RigheFattCli")).toDouble(), 7.5);
     auto nessuna = ElencoDi({{"RIGA-ZERO", 9, "SPE", false, false}, {"TR-GEN", 0, "", false, false}});
     EXPECT_FALSE(Modulo->GeneraRigheSpese(nessuna.get(), p, Testa.get(), righe, {}));
+
+    // Rows that cannot hold an expense row: the failure reaches the caller with no row left behind.
+    auto scarna = DatasetSpese({"KFattCliT:i", "NumOrdine:i"});
+    EXPECT_THROW(Modulo->GeneraRigheSpese(una.get(), p, Testa.get(), scarna.get(), {}), std::exception);
+    EXPECT_EQ(scarna->State(), dsBrowse);
+    EXPECT_EQ(scarna->RecordCount(), 0);
 }
 
 TEST_F(SpeseDocumento, RigheSpeseDiOrdineConMeseDiConsegna)

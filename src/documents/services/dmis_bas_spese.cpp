@@ -352,49 +352,56 @@ bool TDMISBas::GeneraRigheSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalco
             continue;
 
         ADsRighe->Append();
-        const QString campoTesta = QLatin1String(chiavi.CampoKTesta);
-        ADsRighe->FieldByName(campoTesta)->SetAsInteger(InteroCampo(ADsTesta, campoTesta));
-        ADsRighe->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(DataCampo(ADsTesta, QStringLiteral("DataDocumento")));
-        const QString contoTp = TestoCampo(ADsTesta, QStringLiteral("IdClienteTp"));
-        ADsRighe->FieldByName(QStringLiteral("IdClienteTp"))->SetAsString(contoTp);
-        ADsRighe->FieldByName(QStringLiteral("IdCliente"))->SetAsString(TestoCampo(ADsTesta, QStringLiteral("IdCliente")));
-        ADsRighe->FieldByName(QStringLiteral("IdDestinazione"))
-            ->SetAsInteger(InteroCampo(ADsTesta, QStringLiteral("IdDestinazione")));
-        if (numOrdine != 0) {
-            numOrdine += 1024;
-            ADsRighe->FieldByName(QStringLiteral("NumOrdine"))->SetAsInteger(numOrdine);
-        }
-        ADsRighe->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(tipoRigo);
-        ScriviTestoSpese(ADsRighe, QStringLiteral("DsCodProdotto"), s->FIdVoceSpesaGen);
-        ScriviTestoSpese(ADsRighe, QStringLiteral("Descrizione"),
-                         LeggiDsVoceRecupero(s->FIdVoceSpesaGen, InteroCampo(ADsTesta, QStringLiteral("IdLingua")),
-                                             TestoCampo(voci, QStringLiteral("DsVoceRecupero"))));
-        const QString ivaVoce = TestoCampo(voci, QStringLiteral("IdIva"));
-        QString iva;
-        if (contoTp == QLatin1String("CL"))
-            iva = AssegnaCodiceIvaRigoNoProdDocVendita(ivaVoce, tipo, tipoRigo, ADsTesta);
-        else if (const QString esenzione = TestoCampo(ADsTesta, QStringLiteral("IdEsenzione")); !esenzione.isEmpty())
-            iva = esenzione;
-        else
-            iva = ivaVoce;
-        ADsRighe->FieldByName(QStringLiteral("IdIva"))->SetAsString(iva);
-        for (const char *campo : {"IdTipoRicavo", "IdConto", "IdContoCCR", "IdVoceCR", "IdCommessa"})
-            ADsRighe->FieldByName(QLatin1String(campo))->SetAsString(TestoCampo(voci, QLatin1String(campo)));
-        ADsRighe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(valore);
-        ADsRighe->FieldByName(QLatin1String(chiavi.CampoQuantita))->SetAsFloat(1);
-        if (ordine) {
-            // Without a delivery date the row has no delivery period to carry.
-            if (TField *consegna = ADsRighe->FieldByName(QStringLiteral("DataConsegna")); !consegna->IsNull()) {
-                const QDate data = QDateDaData(consegna->AsDateTime());
-                ADsRighe->FieldByName(QStringLiteral("AnnoConsegna"))->SetAsInteger(data.year());
-                ADsRighe->FieldByName(QStringLiteral("MeseConsegna"))->SetAsInteger(data.month());
+        // A failure leaves no half-written row behind in the caller's dataset.
+        try {
+            const QString campoTesta = QLatin1String(chiavi.CampoKTesta);
+            ADsRighe->FieldByName(campoTesta)->SetAsInteger(InteroCampo(ADsTesta, campoTesta));
+            ADsRighe->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(DataCampo(ADsTesta, QStringLiteral("DataDocumento")));
+            const QString contoTp = TestoCampo(ADsTesta, QStringLiteral("IdClienteTp"));
+            ADsRighe->FieldByName(QStringLiteral("IdClienteTp"))->SetAsString(contoTp);
+            ADsRighe->FieldByName(QStringLiteral("IdCliente"))->SetAsString(TestoCampo(ADsTesta, QStringLiteral("IdCliente")));
+            ADsRighe->FieldByName(QStringLiteral("IdDestinazione"))
+                ->SetAsInteger(InteroCampo(ADsTesta, QStringLiteral("IdDestinazione")));
+            if (numOrdine != 0) {
+                numOrdine += 1024;
+                ADsRighe->FieldByName(QStringLiteral("NumOrdine"))->SetAsInteger(numOrdine);
             }
+            ADsRighe->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(tipoRigo);
+            ScriviTestoSpese(ADsRighe, QStringLiteral("DsCodProdotto"), s->FIdVoceSpesaGen);
+            ScriviTestoSpese(ADsRighe, QStringLiteral("Descrizione"),
+                             LeggiDsVoceRecupero(s->FIdVoceSpesaGen, InteroCampo(ADsTesta, QStringLiteral("IdLingua")),
+                                                 TestoCampo(voci, QStringLiteral("DsVoceRecupero"))));
+            const QString ivaVoce = TestoCampo(voci, QStringLiteral("IdIva"));
+            QString iva;
+            if (contoTp.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0)
+                iva = AssegnaCodiceIvaRigoNoProdDocVendita(ivaVoce, tipo, tipoRigo, ADsTesta);
+            else if (const QString esenzione = TestoCampo(ADsTesta, QStringLiteral("IdEsenzione")); !esenzione.isEmpty())
+                iva = esenzione;
+            else
+                iva = ivaVoce;
+            ADsRighe->FieldByName(QStringLiteral("IdIva"))->SetAsString(iva);
+            for (const char *campo : {"IdTipoRicavo", "IdConto", "IdContoCCR", "IdVoceCR", "IdCommessa"})
+                ADsRighe->FieldByName(QLatin1String(campo))->SetAsString(TestoCampo(voci, QLatin1String(campo)));
+            ADsRighe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(valore);
+            ADsRighe->FieldByName(QLatin1String(chiavi.CampoQuantita))->SetAsFloat(1);
+            if (ordine) {
+                // Without a delivery date the row has no delivery period to carry.
+                if (TField *consegna = ADsRighe->FieldByName(QStringLiteral("DataConsegna")); !consegna->IsNull()) {
+                    const QDate data = QDateDaData(consegna->AsDateTime());
+                    ADsRighe->FieldByName(QStringLiteral("AnnoConsegna"))->SetAsInteger(data.year());
+                    ADsRighe->FieldByName(QStringLiteral("MeseConsegna"))->SetAsInteger(data.month());
+                }
+            }
+            if (AfnCalcolaImportiRighe)
+                AfnCalcolaImportiRighe(ADsTesta, ADsRighe, false);
+            else
+                ValutaRigoGenerato(TFamigliaRigheGenerate::Spese, tipo, ADsTesta, ADsRighe);
+            ADsRighe->Post();
+        } catch (...) {
+            if (ADsRighe->State() == dsInsert)
+                ADsRighe->Cancel();
+            throw;
         }
-        if (AfnCalcolaImportiRighe)
-            AfnCalcolaImportiRighe(ADsTesta, ADsRighe, false);
-        else
-            ValutaRigoGenerato(TFamigliaRigheGenerate::Spese, tipo, ADsTesta, ADsRighe);
-        ADsRighe->Post();
         aggiunte = true;
     }
     return aggiunte;
