@@ -282,6 +282,13 @@ TEST_F(SpeseDocumento, SpeseDelDocumentoDallaPiuSpecifica)
     elenco->Delete(0);
     EXPECT_EQ(elenco->GetSpesaDoc(0)->FIdSpesa, QStringLiteral("TR-GEN"));
 
+    // A causal counts only on an association for one kind: for any kind it applies whatever the causal.
+    Esegui(QStringLiteral("INSERT INTO SPEAssSpese (IdSpesa, IdContoTp, FlTipoDocumento, IdCausale, DataInizio, DataFine) "
+                          "VALUES ('INCASSO', 'CL', -1, 'ZZ', '2026-01-01 00:00:00', '2026-12-31 00:00:00')"));
+    ImpostaTesta(QStringLiteral("IdCausale"), QStringLiteral("FX"));
+    EXPECT_EQ(Elenco(Parametri(0)), (QStringList{QStringLiteral("IMBALLO"), QStringLiteral("INCASSO"), QStringLiteral("TR-GEN"),
+                                                 QStringLiteral("RIGA")}));
+
     // The module's lookup of the expenses reads the same table.
     TDataSet *lk = Modulo->DataSetModulo(QStringLiteral("lkSPECfgSpese"));
     ASSERT_NE(lk, nullptr);
