@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class TDataSet;
 class TXDataSet;
@@ -112,6 +113,14 @@ struct TXParam_TotaliDocs {
     TXDatiIvaTotDoc *DatiIvaDocumento = nullptr; // not owned
 };
 
+// The callbacks a caller hands the generation of document rows (an empty function: not supplied):
+// the row check before each post, the row valuation in place of the default one, the goods total
+// recomputed when a generation ends, the new-record event of the dataset receiving the rows.
+using TXControllaRigheDoc = std::function<bool(TDataSet *DataSet, bool FlCheck, bool CtrlBlk)>;
+using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet *dsTRighe, bool FlDaCalcField)>;
+using TXCalcolaTotMerceDoc = std::function<void()>;
+using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
+
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
@@ -144,6 +153,19 @@ public:
     virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
     // The reference as a row's description, its part beyond 60 characters also in the type's notes.
     virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
+
+    // --- generated rows: eco-tax
+    // Generates again the eco-tax rows of a document (FlGenera: straight into the company tables);
+    // false after a warning.
+    virtual bool RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                                  TDataSet *cdsRAEDati, TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                  const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                                  const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                                  const TDataSetNotifyEvent &EventoNewRecord) = 0;
+    // Carries the fulfilment state of a product row over to its stored tax rows: the rows written,
+    // 0 without the eco-tax, -1 after a warning.
+    virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                                      double ImpSpe, double CValSpe, double QtaSal) = 0;
 };
 
 // Not owned; null removes them.
