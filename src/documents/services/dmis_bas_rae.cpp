@@ -185,7 +185,7 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
                                 QStringLiteral("FROM ") + tabella,
                                 QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(KRigo)});
         q->Open();
-        if (!q->IsEmpty()) {
+        if (!q->Eof()) {
             qtaProdotto = NumeroCampo(q, QStringLiteral("QuantitaOrd"));
             importoProdotto = NumeroCampo(q, QStringLiteral("ImportoNN"));
             controvaloreProdotto = NumeroCampo(q, QStringLiteral("ControValoreNN"));
@@ -322,7 +322,7 @@ bool TDMISBas::TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRi
         tasse->Close();
         tasse->ParamByName(QStringLiteral("IdProdotto"))->SetAsString(TestoCampo(tRigheDoc, QStringLiteral("IdProdotto")));
         tasse->Open();
-        const bool conTasse = !tasse->IsEmpty();
+        const bool conTasse = !tasse->Eof();
         tasse->Close();
         if (conTasse)
             return true;
@@ -482,7 +482,7 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
         tasse->Close();
         tasse->ParamByName(QStringLiteral("IdProdotto"))->SetAsString(prodotto);
         tasse->Open();
-        if (tasse->IsEmpty()) {
+        if (tasse->Eof()) {
             tasse->Close();
             continue;
         }
