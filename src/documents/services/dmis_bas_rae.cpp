@@ -416,6 +416,8 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
 {
     TCorniceRigheGenerate cornice(FlGenera, TipoDoc, tRigheDoc, tRigheApp, fnCalcolaTotMerce, EventoNewRecord);
     const TTipoDocRigheGenerate &tipo = TipoDocRAE(TipoDoc);
+    if (!ConfigDitta)
+        throw EXError(QStringLiteral("Configurazione della ditta non disponibile"));
     const QString campoTesta = QLatin1String(tipo.CampoKTesta);
     const QString campoRigo = QLatin1String(tipo.CampoKRigo);
     const QString campoQuantita = QLatin1String(tipo.CampoQuantita);
