@@ -230,6 +230,9 @@ public:
     static QStringList TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRigo, const QString &CampoStato,
                                              int ValoreStato);
     static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
+    // The script of qRAECreaRif (SQL Server): the links of one head, or of every head of a kind
+    // (KTestaDoc -1), rebuilt from the order of its rows.
+    static QString TestoQRAECreaRif();
 
     // --- generated rows: document expenses
 
