@@ -123,8 +123,10 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
                 link.First();
                 link.Delete();
             }
-            app.Close();
-            app.Open();
+            for (TXTable *t : {&righe, &app}) {
+                t->Close();
+                t->Open();
+            }
         };
         // What the generation writes on a tax row, from the product row and the tax.
         struct TTassaBench {
@@ -157,8 +159,6 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
                 }
             }
             app.OnNewRecord = nullptr;
-            righe.Close();
-            righe.Open();
         };
         TCoppiaTempi tempi;
         for (auto _ : st) {
