@@ -1,11 +1,10 @@
 -- The eco-tax on electrical equipment (RAEE): on for sales delivery notes, invoices, orders and offers,
--- with its rows of type 40. Two taxes, both charged on the uninterruptible power supply: the
--- collective-scheme contribution for small appliances and the one for the batteries it carries.
+-- with its rows of type 40 (configured in righe_generate.sql). Two taxes, both charged on the
+-- uninterruptible power supply: the collective scheme's contribution for small appliances and the
+-- one for the batteries it carries.
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES
     ('BBAS', '08', 'FlGesRae=1' || char(13) || char(10) || 'FlGesRaeSVEN=1' || char(13) || char(10) || 'FlGesRaeSORC=1' ||
      char(13) || char(10) || 'FlGesRaeSOFC=1' || char(13) || char(10) || 'TipoRigoRAE=40');
-INSERT INTO TipiRigo VALUES (40, 'Contributo RAEE');
-INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo) VALUES (0, 40, 0), (1, 40, 0), (2, 40, 0), (4, 40, 0);
 INSERT INTO RAETasse (IdTassa, DsTassa, ImpTassa, IdIva, IdContoRicavoTp, IdContoRicavo) VALUES
     ('RAEE-R4', 'Eco-contributo RAEE R4 piccoli elettrodomestici', 2.44, '22', 'SC', '0701001'),
     ('RAEE-PA', 'Eco-contributo pile e accumulatori', 0.35, '22', 'SC', '0701001');
