@@ -204,3 +204,46 @@ TEST_F(GestioneRAE, NumeriFinitiEOggettiSbagliati)
                                        "Tipo documento 3 non gestito"}));
 }
 } // namespace
+
+namespace
+{
+TEST_F(GestioneRAE, ContiCompetenzeEDivisa)
+{
+    Esegui(QStringLiteral("UPDATE CausaliFattCli SET IdConto = '0701005', IdContoCCR = 'VEN' WHERE IdCausale = 'FV'"));
+    EseguiLocale(QStringLiteral("INSERT INTO t_RigheFattCli (Contatore, KFattCliT, NumOrdine, KFattCliR, TipoRigo, IdProdotto, Quantita, "
+                                "Stato, DataInizioComp, DataFineComp) VALUES (5001, 1, 1024, 1, 1, 'FRIGO', 1, 2, "
+                                "'2026-01-01 00:00:00', '2026-06-30 00:00:00')"));
+    auto righe = Lavoro("t_RigheFattCli");
+    auto app = Lavoro("t_RigheFattCli");
+    const auto tasse = [&](const char *colonne) {
+        QStringList r;
+        QSqlQuery q = Locale.Esegui(QStringLiteral("SELECT %1 FROM t_RigheFattCli WHERE TipoRigo = 40 ORDER BY NumOrdine")
+                                        .arg(QLatin1String(colonne)));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i).toString();
+            r << v.join(QLatin1Char(':'));
+        }
+        return UniscRAE(r);
+    };
+    // The tax's own account where it has one, else the causal's; the competence of the document's
+    // date (its day and the end of its month).
+    ASSERT_TRUE(Genera(righe.get(), app.get())) << UniscRAE(Mostrati());
+    EXPECT_EQ(tasse("DsCodProdotto, IdContoTp, IdConto, IdContoCCR, DataInizioComp, DataFineComp"),
+              "R1:RI:70010:VEN:2026-12-01 00:00:00:2026-12-31 00:00:00 | R2::0701005:VEN:2026-12-01 00:00:00:2026-12-31 00:00:00");
+    // The competence of the product row; a document in dollars at 2 per euro.
+    ConfigRAE(QStringLiteral("FlGesRae=1\nFlGesRaeSVEN=1\nTipoRigoRAE=40\nFlCompDaProd=1"));
+    Imposta("IdDivisa", QStringLiteral("USD"));
+    Imposta("Cambio", 2.0);
+    ASSERT_TRUE(Genera(righe.get(), app.get())) << UniscRAE(Mostrati());
+    EXPECT_EQ(tasse("DsCodProdotto, Prezzo, DataInizioComp, DataFineComp"),
+              "R1:24.4:2026-01-01 00:00:00:2026-06-30 00:00:00 | R2:1:2026-01-01 00:00:00:2026-06-30 00:00:00");
+    // A rate that cannot convert leaves the taxes' prices as they are (the caller values the rows).
+    Imposta("Cambio", 0.0);
+    ASSERT_TRUE(Modulo->RAEGestioneTasse(false, 1, Testa.get(), righe.get(), Link.get(), app.get(), {},
+                                         [](TDataSet *, TDataSet *, bool) {}, {}, NuovoRigo("KFattCliT", "KFattCliR")))
+        << UniscRAE(Mostrati());
+    EXPECT_EQ(tasse("DsCodProdotto, Prezzo"), "R1:12.2 | R2:0.5");
+}
+} // namespace
