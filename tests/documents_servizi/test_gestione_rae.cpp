@@ -6,6 +6,9 @@
 
 #include <QSqlRecord>
 
+#include "context/servizi_registri.h"
+#include "context/tipi_documento.h"
+
 namespace
 {
 std::string UniscRAE(const QStringList &l) { return l.join(QStringLiteral(" | ")).toStdString(); }
@@ -245,5 +248,59 @@ TEST_F(GestioneRAE, ContiCompetenzeEDivisa)
                                          [](TDataSet *, TDataSet *, bool) {}, {}, NuovoRigo("KFattCliT", "KFattCliR")))
         << UniscRAE(Mostrati());
     EXPECT_EQ(tasse("DsCodProdotto, Prezzo"), "R1:12.2 | R2:0.5");
+}
+} // namespace
+
+namespace
+{
+// The counterpart the registries give a row type: the reversal's for a credit note.
+class RegistriContropartitaRAE : public IServiziRegistri {
+public:
+    QStringList Richieste;
+    bool MBASTestProdotto(int, const QString &) override { return false; }
+    bool TrovaContropartita(const QString &TipoRicavo, const QString &ContoTp, const QString &Conto, int, QString &Ricavo,
+                            QString &ContoCCR, QString &, QString &, int FlCR, bool FlStorno) override
+    {
+        Richieste << QStringLiteral("%1:%2:%3:%4:%5").arg(TipoRicavo, ContoTp, Conto).arg(FlCR).arg(FlStorno);
+        Ricavo = FlStorno ? QStringLiteral("0701901") : QStringLiteral("0701005");
+        ContoCCR = QStringLiteral("VEN");
+        return true;
+    }
+};
+
+TEST_F(GestioneRAE, ContropartitaENotaDiCredito)
+{
+    RegistriContropartitaRAE registri;
+    InstallaServiziRegistri(&registri);
+    struct Togli {
+        ~Togli() { InstallaServiziRegistri(nullptr); }
+    } togli;
+    Esegui(QStringLiteral("CREATE VIEW vTipiDocumentoFatture AS SELECT 1 AS FlTipoDocumento, 'Fattura' AS DsTipoDocumento, "
+                          "1 AS FlFattura, 0 AS FlNotaCredito, 0 AS FlNotaDebito, 1 AS FlSegno, 0 AS FlDifferita UNION ALL "
+                          "SELECT 3, 'Nota di credito', 0, 1, 0, -1, 0"));
+    Contesto->XElencoTipiDocFatture = std::make_unique<TXElencoTipiDocFatture>(&Db);
+    Config(QStringLiteral("SVEN"), QStringLiteral("01"), QStringLiteral("FlGesContropart=1"));
+    Esegui(QStringLiteral("UPDATE RAETasse SET IdTipoRicavo = 'RAE'"));
+    Esegui(QStringLiteral("INSERT INTO CausaliFattCli (IdCausale, FlTipoDocumento) VALUES ('NC', 3)"));
+    EseguiLocale(QStringLiteral("INSERT INTO t_RigheFattCli (Contatore, KFattCliT, NumOrdine, KFattCliR, TipoRigo, IdProdotto, Quantita, "
+                                "Stato) VALUES (5001, 1, 1024, 1, 1, 'LAVATR', 1, 2)"));
+    auto righe = Lavoro("t_RigheFattCli");
+    auto app = Lavoro("t_RigheFattCli");
+    const auto conto = [&] {
+        return ValoreLocale(QStringLiteral("SELECT IdContoTp || ':' || IdConto || ':' || IdContoCCR FROM t_RigheFattCli WHERE "
+                                           "TipoRigo = 40"))
+            .toString()
+            .toStdString();
+    };
+    // The tax's own account gives way to the counterpart of its revenue type.
+    const bool fattura = Genera(righe.get(), app.get());
+    const std::string contoFattura = conto();
+    Imposta("IdCausale", QStringLiteral("NC"));
+    const bool nota = Genera(righe.get(), app.get());
+    const std::string contoNota = conto();
+    ASSERT_TRUE(fattura && nota) << UniscRAE(Mostrati());
+    EXPECT_EQ(contoFattura, "SC:0701005:VEN");
+    EXPECT_EQ(contoNota, "SC:0701901:VEN");
+    EXPECT_EQ(UniscRAE(registri.Richieste), UniscRAE(QStringList{"RAE:CL:C1:0:0", "RAE:CL:C1:0:1"}));
 }
 } // namespace

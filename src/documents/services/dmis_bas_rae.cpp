@@ -14,6 +14,7 @@
 #include "context/servizi_contabilita.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
+#include "context/tipi_documento.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/routine_dataset.h"
@@ -360,6 +361,10 @@ TCausaleRAE LeggiCausaleRAE(int tipo, TDataSet *testa)
     if (!lk || !testa->FindField(QStringLiteral("IdCausale")) ||
         !lk->Locate(QStringLiteral("IdCausale"), TestoCampo(testa, QStringLiteral("IdCausale")), {}))
         return c;
+    if ((tipo == 1 || tipo == 11) && DMIBase && DMIBase->XElencoTipiDocFatture && lk->FindField(QStringLiteral("FlTipoDocumento")))
+        c.Conti.Storno = DMIBase->XElencoTipiDocFatture
+                             ->GetTipoDocumento(InteroCampo(lk, QStringLiteral("FlTipoDocumento")))
+                             .FlNotaCredito;
     if (tipo != 12 && lk->FindField(QStringLiteral("FlScorporo")))
         c.Scorporo = InteroCampo(lk, QStringLiteral("FlScorporo")) == 1;
     if (tipo == 0 || tipo == 1 || tipo == 6 || tipo == 11) {
