@@ -1,6 +1,6 @@
 // The eco-tax on a copy of the logged-in demo, as the demo's documents step runs it: every document
-// with the uninterruptible power supply gets its two tax rows and their links generated straight
-// into the company tables, the fulfilment state reaches them, and the clean-up finds no orphan.
+// with the warm LED strip gets its two tax rows and their links generated straight into the company
+// tables, the fulfilment state reaches them, and the clean-up finds no orphan.
 
 #include "context/config/config_bbas08.h"
 #include "context/config/config_ditta.h"
@@ -22,7 +22,7 @@
 #include "stato_ditta.h"
 #include "ui_scriptata.h"
 
-TEST(DemoRigheRAE, DocumentiConGruppoDiContinuitaGeneranoLeLoroTasse)
+TEST(DemoRigheRAE, DocumentiConStrisciaLedGeneranoLeLoroTasse)
 {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
@@ -41,17 +41,17 @@ TEST(DemoRigheRAE, DocumentiConGruppoDiContinuitaGeneranoLeLoroTasse)
         modulo->SetDatabase(&db);
 
         const auto intero = [&](const QString &sql) { return db.ValoreSQL(sql).toInt(); };
-        const int prodotti = intero(QStringLiteral("SELECT (SELECT COUNT(*) FROM BolleCliRighe WHERE IdProdotto = 'UPS-1000') + "
-                                                   "(SELECT COUNT(*) FROM FattureCliRighe WHERE IdProdotto = 'UPS-1000') + "
-                                                   "(SELECT COUNT(*) FROM OrdiniCliRighe WHERE IdProdotto = 'UPS-1000') + "
-                                                   "(SELECT COUNT(*) FROM OfferteCliRighe WHERE IdProdotto = 'UPS-1000')"));
+        const int prodotti = intero(QStringLiteral("SELECT (SELECT COUNT(*) FROM BolleCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                                                   "(SELECT COUNT(*) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                                                   "(SELECT COUNT(*) FROM OrdiniCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                                                   "(SELECT COUNT(*) FROM OfferteCliRighe WHERE IdProdotto = 'LED-STR5')"));
         ASSERT_GT(prodotti, 0);
         GeneraTasseRAEDemo(db);
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc")), 2 * prodotti);
-        const int testa = intero(QStringLiteral("SELECT MIN(KFattCliT) FROM FattureCliRighe WHERE IdProdotto = 'UPS-1000'"));
+        const int testa = intero(QStringLiteral("SELECT MIN(KFattCliT) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5'"));
         const double quantita = db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                            "IdProdotto = 'UPS-1000'")
+                                                            "IdProdotto = 'LED-STR5'")
                                                  .arg(testa))
                                     .toDouble();
         EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
@@ -60,10 +60,10 @@ TEST(DemoRigheRAE, DocumentiConGruppoDiContinuitaGeneranoLeLoroTasse)
                         .toDouble(),
                     quantita, 1e-9);
         EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT SUM(ImportoLordo) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                "DsCodProdotto = 'RAEE-PA'")
+                                                "DsCodProdotto = 'RAEE-R5'")
                                      .arg(testa))
                         .toDouble(),
-                    quantita * 2 * 0.35, 1e-9);
+                    quantita * 2 * 0.2, 1e-9);
         // Every tax row after its product within 1024, on its own number, with its own key.
         struct Tipo {
             int tipo;
@@ -88,7 +88,7 @@ TEST(DemoRigheRAE, DocumentiConGruppoDiContinuitaGeneranoLeLoroTasse)
             EXPECT_EQ(modulo->RAEPulisciRifDoc(t.tipo), 0);
         }
         const int prodotto = db.ValoreSQL(QStringLiteral("SELECT MIN(KFattCliR) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                         "IdProdotto = 'UPS-1000'")
+                                                         "IdProdotto = 'LED-STR5'")
                                               .arg(testa))
                                  .toInt();
         EXPECT_EQ(modulo->RAEAggiornaRigheTasse(1, prodotto, QStringLiteral("FlSospFattura"), 1, 0, 0, 0, 0), 2);
