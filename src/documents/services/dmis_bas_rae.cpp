@@ -7,18 +7,18 @@
 #include "base/errori.h"
 #include "context/config/config_bbas08.h"
 #include "context/config/config_bbas11.h"
+#include "context/config/config_ditta.h"
 #include "context/config/config_sacq01.h"
 #include "context/config/config_sven01.h"
+#include "context/dmi_base.h"
 #include "context/record_condivisi.h"
+#include "context/routine_dataset.h"
 #include "context/routine_date.h"
+#include "context/routine_numeriche.h"
 #include "context/servizi_contabilita.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
 #include "context/tipi_documento.h"
-#include "context/config/config_ditta.h"
-#include "context/dmi_base.h"
-#include "context/routine_dataset.h"
-#include "context/routine_numeriche.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -32,8 +32,8 @@
 #include "ui/forms/messaggi.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QVariant>
+#include <algorithm>
 
 namespace
 {
@@ -70,7 +70,7 @@ double Quota(double valoreTassa, double parametro, double valoreProdotto, int de
     return Arrotonda(decimali, valoreTassa * parametro / valoreProdotto);
 }
 
-void EseguiAggiornamento(TXQuery *q, const QStringList &sql)
+void PreparaQueryRAE(TXQuery *q, const QStringList &sql)
 {
     q->Close();
     q->SetSQL(sql);
@@ -178,11 +178,11 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
         const QString chiave = QLatin1String(t.CampoKRigo);
         const QString campo = CampoStatoValido(CampoStato);
         if (!OrdineOfferta(TipoDoc)) {
-            EseguiAggiornamento(q, TestoRAEAggiornaStato(SQLServer(Database()), TipoDoc, KRigo, campo, ValoreStato));
+            PreparaQueryRAE(q, TestoRAEAggiornaStato(SQLServer(Database()), TipoDoc, KRigo, campo, ValoreStato));
             return q->ExecSQL();
         }
         double qtaProdotto = 0, importoProdotto = 0, controvaloreProdotto = 0;
-        EseguiAggiornamento(q, {QStringLiteral("SELECT QuantitaOrd, ImportoNN, ControValoreNN"),
+        PreparaQueryRAE(q, {QStringLiteral("SELECT QuantitaOrd, ImportoNN, ControValoreNN"),
                                 QStringLiteral("FROM ") + tabella,
                                 QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(KRigo)});
         q->Open();
@@ -197,7 +197,7 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
             double Quantita, Importo, Controvalore;
         };
         std::vector<TRigoTassa> tasse;
-        EseguiAggiornamento(q, {QStringLiteral("SELECT R.") + chiave + QStringLiteral(", R.QuantitaOrd, R.ImportoNN, R.ControValoreNN"),
+        PreparaQueryRAE(q, {QStringLiteral("SELECT R.") + chiave + QStringLiteral(", R.QuantitaOrd, R.ImportoNN, R.ControValoreNN"),
                                 QStringLiteral("FROM RAEDatiDoc D"),
                                 QStringLiteral("INNER JOIN ") + tabella + QStringLiteral(" R ON R.") + chiave +
                                     QStringLiteral(" = D.KRigoRAE"),
@@ -217,7 +217,7 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
             const double importo = Quota(r.Importo, ImpSpe, importoProdotto, decValore);
             const double controvalore = Quota(r.Controvalore, CValSpe, controvaloreProdotto, decConto);
             // The shares travel as bound values, whatever the decimal separator of the session.
-            EseguiAggiornamento(q, {QStringLiteral("UPDATE ") + tabella,
+            PreparaQueryRAE(q, {QStringLiteral("UPDATE ") + tabella,
                                     QStringLiteral("SET ") + campo + QStringLiteral("=") + QString::number(ValoreStato) +
                                         QStringLiteral(", QuantitaSpe = :QuantitaSpe, ImportoSpedito = :ImportoSpedito, "
                                                        "ControvSpedito = :ControvSpedito, QuantitaSal = :QuantitaSal"),
@@ -245,7 +245,7 @@ int TDMISBas::RAEPulisciRifDoc(int TipoDoc)
         return 0;
     TXQuery *q = FDataSet->Query(QStringLiteral("QAggiorna"));
     try {
-        EseguiAggiornamento(q, TestoRAEPulisciRifDoc(SQLServer(Database()), TipoDoc));
+        PreparaQueryRAE(q, TestoRAEPulisciRifDoc(SQLServer(Database()), TipoDoc));
         return q->ExecSQL();
     } catch (const std::exception &e) {
         q->Close();
