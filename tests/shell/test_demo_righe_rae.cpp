@@ -25,7 +25,8 @@
 TEST(DemoRigheRAE, DocumentiConStrisciaLedGeneranoLeLoroTasse)
 {
     QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       dir.filePath(QStringLiteral("impostazioni")));
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
     {
         StatoDittaSalvato statoDitta;
@@ -41,26 +42,31 @@ TEST(DemoRigheRAE, DocumentiConStrisciaLedGeneranoLeLoroTasse)
         modulo->SetDatabase(&db);
 
         const auto intero = [&](const QString &sql) { return db.ValoreSQL(sql).toInt(); };
-        const int prodotti = intero(QStringLiteral("SELECT (SELECT COUNT(*) FROM BolleCliRighe WHERE IdProdotto = 'LED-STR5') + "
-                                                   "(SELECT COUNT(*) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5') + "
-                                                   "(SELECT COUNT(*) FROM OrdiniCliRighe WHERE IdProdotto = 'LED-STR5') + "
-                                                   "(SELECT COUNT(*) FROM OfferteCliRighe WHERE IdProdotto = 'LED-STR5')"));
+        const int prodotti = intero(
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM BolleCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                           "(SELECT COUNT(*) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                           "(SELECT COUNT(*) FROM OrdiniCliRighe WHERE IdProdotto = 'LED-STR5') + "
+                           "(SELECT COUNT(*) FROM OfferteCliRighe WHERE IdProdotto = 'LED-STR5')"));
         ASSERT_GT(prodotti, 0);
         GeneraTasseRAEDemo(db);
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc")), 2 * prodotti);
-        const int testa = intero(QStringLiteral("SELECT MIN(KFattCliT) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5'"));
-        const double quantita = db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                            "IdProdotto = 'LED-STR5'")
-                                                 .arg(testa))
-                                    .toDouble();
-        EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                "DsCodProdotto = 'RAEE-R4' AND TipoRigo = 40")
-                                     .arg(testa))
-                        .toDouble(),
-                    quantita, 1e-9);
-        EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT SUM(ImportoLordo) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                "DsCodProdotto = 'RAEE-R5'")
+        const int testa = intero(
+            QStringLiteral("SELECT MIN(KFattCliT) FROM FattureCliRighe WHERE IdProdotto = 'LED-STR5'"));
+        const double quantita =
+            db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
+                                        "IdProdotto = 'LED-STR5'")
+                             .arg(testa))
+                .toDouble();
+        EXPECT_NEAR(
+            db.ValoreSQL(QStringLiteral("SELECT SUM(Quantita) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
+                                        "DsCodProdotto = 'RAEE-R4' AND TipoRigo = 40")
+                             .arg(testa))
+                .toDouble(),
+            quantita, 1e-9);
+        EXPECT_NEAR(db.ValoreSQL(QStringLiteral(
+                                     "SELECT SUM(ImportoLordo) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
+                                     "DsCodProdotto = 'RAEE-R5'")
                                      .arg(testa))
                         .toDouble(),
                     quantita * 2 * 0.2, 1e-9);
@@ -69,29 +75,39 @@ TEST(DemoRigheRAE, DocumentiConStrisciaLedGeneranoLeLoroTasse)
             int tipo;
             const char *righe, *testa, *rigo;
         };
-        for (const Tipo &t : {Tipo{0, "BolleCliRighe", "KBolleCliT", "KBolleCliR"}, Tipo{1, "FattureCliRighe", "KFattCliT", "KFattCliR"},
+        for (const Tipo &t : {Tipo{0, "BolleCliRighe", "KBolleCliT", "KBolleCliR"},
+                              Tipo{1, "FattureCliRighe", "KFattCliT", "KFattCliR"},
                               Tipo{2, "OrdiniCliRighe", "KOrdiniCliT", "KOrdiniCliR"},
                               Tipo{4, "OfferteCliRighe", "KOfferteCliT", "KOfferteCliR"}}) {
             const QString r = QLatin1String(t.righe), h = QLatin1String(t.testa), k = QLatin1String(t.rigo);
-            EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc D JOIN %1 P ON P.%3 = D.KRigoDoc JOIN %1 T ON T.%3 = "
-                                            "D.KRigoRAE WHERE D.FlTipoDocumento = %4 AND (T.NumOrdine <= P.NumOrdine OR "
-                                            "T.NumOrdine > P.NumOrdine + 1024 OR T.%2 <> P.%2 OR D.KTestaDoc <> P.%2)")
-                             .arg(r, h, k)
-                             .arg(t.tipo)),
+            EXPECT_EQ(intero(QStringLiteral(
+                                 "SELECT COUNT(*) FROM RAEDatiDoc D JOIN %1 P ON P.%3 = D.KRigoDoc JOIN %1 T "
+                                 "ON T.%3 = "
+                                 "D.KRigoRAE WHERE D.FlTipoDocumento = %4 AND (T.NumOrdine <= P.NumOrdine OR "
+                                 "T.NumOrdine > P.NumOrdine + 1024 OR T.%2 <> P.%2 OR D.KTestaDoc <> P.%2)")
+                                 .arg(r, h, k)
+                                 .arg(t.tipo)),
                       0)
                 << t.righe;
-            EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1)").arg(k, r)), 0)
+            EXPECT_EQ(intero(QStringLiteral(
+                                 "SELECT COUNT(*) FROM (SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1)")
+                                 .arg(k, r)),
+                      0)
                 << t.righe;
-            EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TipoRigo = 40").arg(r)),
-                      intero(QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc WHERE FlTipoDocumento = %1").arg(t.tipo)))
+            EXPECT_EQ(
+                intero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TipoRigo = 40").arg(r)),
+                intero(
+                    QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc WHERE FlTipoDocumento = %1").arg(t.tipo)))
                 << t.righe;
             EXPECT_EQ(modulo->RAEPulisciRifDoc(t.tipo), 0);
         }
-        const int prodotto = db.ValoreSQL(QStringLiteral("SELECT MIN(KFattCliR) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
-                                                         "IdProdotto = 'LED-STR5'")
-                                              .arg(testa))
-                                 .toInt();
-        EXPECT_EQ(modulo->RAEAggiornaRigheTasse(1, prodotto, QStringLiteral("FlSospFattura"), 1, 0, 0, 0, 0), 2);
+        const int prodotto =
+            db.ValoreSQL(QStringLiteral("SELECT MIN(KFattCliR) FROM FattureCliRighe WHERE KFattCliT = %1 AND "
+                                        "IdProdotto = 'LED-STR5'")
+                             .arg(testa))
+                .toInt();
+        EXPECT_EQ(modulo->RAEAggiornaRigheTasse(1, prodotto, QStringLiteral("FlSospFattura"), 1, 0, 0, 0, 0),
+                  2);
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         modulo.reset();
         m.reset();
