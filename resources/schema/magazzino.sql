@@ -606,7 +606,11 @@ CREATE TABLE Articoli (
     UmVolume      VARCHAR(3) COLLATE NOCASE,
     Volume        DOUBLE PRECISION,
     Note          TEXT,
-    FlNoteFisse   SMALLINT NOT NULL DEFAULT 0
+    FlNoteFisse   SMALLINT NOT NULL DEFAULT 0,
+    -- Subject to the packaging contribution; FlTipoImballaggio 1: the whole packaging weight is
+    -- charged on its first material.
+    FlGesConai        SMALLINT NOT NULL DEFAULT 0,
+    FlTipoImballaggio SMALLINT NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima
