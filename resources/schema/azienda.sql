@@ -867,6 +867,14 @@ CREATE TABLE BolleCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
+    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -923,6 +931,14 @@ CREATE TABLE FattureCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
+    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -981,6 +997,14 @@ CREATE TABLE OrdiniCliRighe (
     Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
+    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -1033,11 +1057,51 @@ CREATE TABLE OfferteCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
+    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpedito     FLOAT NOT NULL DEFAULT 0,
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     -- Packaging weight per unit and packaging kind the contribution rows are computed from.
     PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
+
+-- The eco-tax on electrical and electronic equipment: the taxes with their amount per unit, VAT code
+-- and accounts, the taxes of each product with the tax units per unit of the product, and the links
+-- of every tax row of a document to the product row it was generated from.
+CREATE TABLE RAETasse (
+    IdTassa         VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTassa         VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImpTassa        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCostoTp  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCosto    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE RAEArticoliTasse (
+    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdTassa    VARCHAR(20) COLLATE NOCASE NOT NULL,
+    Quantita   DOUBLE PRECISION NOT NULL DEFAULT 1,
+    PRIMARY KEY (IdProdotto, IdTassa)
+);
+CREATE TABLE RAEDatiDoc (
+    FlTipoDocumento SMALLINT NOT NULL,
+    KRigoDoc        INTEGER NOT NULL,
+    KRigoRAE        INTEGER NOT NULL,
+    KTestaDoc       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, KRigoRAE)
+);
+CREATE INDEX RAEDatiDoc_Rigo ON RAEDatiDoc (FlTipoDocumento, KRigoDoc);
 CREATE TABLE BolleForRighe (
     KBolleForT    INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,

@@ -607,6 +607,8 @@ CREATE TABLE Articoli (
     Volume        DOUBLE PRECISION,
     Note          TEXT,
     FlNoteFisse   SMALLINT NOT NULL DEFAULT 0,
+    -- The eco-tax on electrical equipment: 0 none, otherwise the constitution kind its tax rows carry.
+    FlGesRAE      SMALLINT NOT NULL DEFAULT 0,
     -- Subject to the packaging contribution; FlTipoImballaggio 1: the whole packaging weight is
     -- charged on its first material.
     FlGesConai        SMALLINT NOT NULL DEFAULT 0,
