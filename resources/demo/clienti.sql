@@ -128,9 +128,9 @@ CREATE TABLE Clienti (
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     FlIvaRC                  SMALLINT NOT NULL DEFAULT 0,
-    -- Packaging contribution: charged on the documents (else rows without contribution), excluded.
     FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
     FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
+    FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Clienti_IdConto ON Clienti (IdConto);
@@ -264,9 +264,9 @@ CREATE TABLE Fornitori (
     kPostIN                  INTEGER NOT NULL DEFAULT 0,
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- Packaging contribution: charged on the documents (else rows without contribution), excluded.
     FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
     FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
+    FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Fornitori_IdConto ON Fornitori (IdConto);
