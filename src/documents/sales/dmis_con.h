@@ -5,6 +5,7 @@
 // virtual, so that a class registered under "TDMISCon" replaces any of them; the process-wide
 // instance is made at start-up in the documents group.
 
+#include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "ui/forms/registri_classi.h"
 

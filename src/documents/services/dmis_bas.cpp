@@ -1,6 +1,7 @@
 #include "documents/services/dmis_bas.h"
 
 #include "data/lookup_table.h"
+#include "documents/sales/dmis_con.h"
 #include "documents/totals/totali_docs.h"
 
 #include <QPointer>
@@ -50,4 +51,5 @@ void RegistraClassiDocumenti()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISBas"), TDMISBas::staticMetaObject, false, false);
     RegistraClassiTotali();
+    RegistraClassiCONAI();
 }
