@@ -867,16 +867,18 @@ CREATE TABLE BolleCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
-    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
@@ -931,16 +933,18 @@ CREATE TABLE FattureCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
-    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
@@ -997,17 +1001,19 @@ CREATE TABLE OrdiniCliRighe (
     Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
-    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1057,19 +1063,21 @@ CREATE TABLE OfferteCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
-    -- What the generated rows (eco-tax, contribution, expenses) write besides the others: the
-    -- account kind, the code of the tax or item, the counter-values, the warehouse, what was shipped.
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsCodProdotto      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    ControvaloreL      DOUBLE PRECISION NOT NULL DEFAULT 0,
-    ControvaloreN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpedito     FLOAT NOT NULL DEFAULT 0,
-    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
-    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
-    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
-    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
-    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 

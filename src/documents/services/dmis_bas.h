@@ -18,6 +18,7 @@ class TDataSet;
 class TXDatabase;
 class TXTable;
 class TXSQLDataSet;
+class TXQuery;
 
 // A letter of intent as read for a document.
 struct tLetteraIntento {
@@ -188,7 +189,41 @@ public:
     // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
     static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
 
+    // --- generated rows: the shared frame (righe_generate.h)
+
+    // Values the current row of dsRighe, which is being edited, for a sales invoice (TipoDoc 1):
+    // gross, net and their counter-values, net of head discounts too when FlScontiTesta (else those
+    // equal the net ones). For any other kind nothing is written.
+    virtual void CalcolaImportiRigo(TDataSet *dsTesta, TDataSet *dsRighe, int TipoDoc, const QString &CampoKTesta,
+                                    const QString &CampoKRigo, bool FlScontiTesta);
+    // The module's reader of the NumOrdine in use in a work table (on the local work database).
+    TXQuery *QLeggiNumOrdini();
+
+    // --- generated rows: eco-tax
+
+    // Moves the links of cdsRAEDati from row OldRigo to NewRigo: of the tax row (TipoAgg) or of the
+    // product row. True with nothing to do when the two keys are the same; false after a warning.
+    virtual bool RAEAggiornaRiferimenti(TDataSet *cdsRAEDati, int OldRigo, int NewRigo, bool TipoAgg);
+    // The amounts of the current tax row without discounts: net values equal to the gross ones.
+    virtual void RAESistemaRigheDoc(TDataSet *TRighe, TDataSet *TTesta, int TipoDocumento);
+    // Carries the fulfilment state of product row KRigo over to its stored tax rows (orders and
+    // offers also their shipped share): the rows written, 0 without the eco-tax, -1 after a warning.
+    virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                                      double ImpSpe, double CValSpe, double QtaSal);
+    // Deletes the links of a kind whose tax row no longer exists: the links deleted, 0 without the
+    // eco-tax, -1 after a warning.
+    virtual int RAEPulisciRifDoc(int TipoDoc);
+    // Whether the document's party is subject to the eco-tax and a row added since the document
+    // was opened has taxes (also true when no row was looked at).
+    virtual bool RAETestRigheNuove(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
+    // The statements of the stored links, as each server takes them.
+    static QStringList TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRigo, const QString &CampoStato,
+                                             int ValoreStato);
+    static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
+
 private:
+    bool TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
+
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
 };

@@ -45,7 +45,14 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
          .Genere = QY,
          .Sql = "SELECT MAX( Numero ) AS Numero FROM FattureCliTeste WHERE Anno = :Anno AND Serie = :Serie"},
         {.Nome = "lkLettereIntento", .Genere = LK, .Tabella = "LettereIntento"},
-        {.Nome = "qRAETasse", .Genere = QY},
+        // The taxes of a product subject to the eco-tax, named as the fields of the tax row they fill.
+        {.Nome = "qRAETasse",
+         .Genere = QY,
+         .Sql = "SELECT T.IdTassa AS DsCodProdotto, T.DsTassa AS Descrizione, T.ImpTassa AS Prezzo, T.IdIva, "
+                "T.IdContoRicavoTp, T.IdContoRicavo, T.IdTipoRicavo, T.IdContoCostoTp, T.IdContoCosto, T.IdTipoCosto, "
+                "D.Quantita, A.FlGesRAE AS FlTipoCostituzione\nFROM RAEArticoliTasse D\nINNER JOIN RAETasse T ON T.IdTassa = "
+                "D.IdTassa\nINNER JOIN Articoli A ON A.IdProdotto = D.IdProdotto\nWHERE D.IdProdotto = :IdProdotto AND "
+                "A.FlGesRAE <> 0\nORDER BY T.IdTassa"},
         {.Nome = "qRAECreaRif", .Genere = QY},
         {.Nome = "qLeggiNumOrdini", .Genere = QY, .Alias = "LocalDatabase"},
         {.Nome = "LkClientiProvv", .Genere = LK, .Tabella = "ClientiProvv"},
