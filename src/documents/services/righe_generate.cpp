@@ -48,13 +48,13 @@ void ScriviTestoGenerato(TDataSet *ds, const char *campo, const QString &valore)
 
 bool RigoGeneratoInModifica(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
-// The rows as they are now: a keyed client table reads its selection again, a dataset of the data
-// layer reads its rows again keeping its place.
+// The rows as they are now: the tables read their rows again (the walk that follows starts from
+// the first), other datasets refresh in place.
 void RinfrescaRigheGenerate(TDataSet *ds)
 {
     if (!ds)
         return;
-    if (dynamic_cast<TXClientTable *>(ds) || !ds->Active()) {
+    if (dynamic_cast<TXClientTable *>(ds) || dynamic_cast<TXTable *>(ds) || !ds->Active()) {
         ds->Close();
         ds->Open();
         return;
