@@ -8,8 +8,10 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class TDataSet;
+class TKFormati;
 class TXDataSet;
 class TXlkTable;
 class TXQuery;
@@ -112,6 +114,14 @@ struct TXParam_TotaliDocs {
     TXDatiIvaTotDoc *DatiIvaDocumento = nullptr; // not owned
 };
 
+// The callbacks a caller hands the generation of document rows (an empty function: not supplied):
+// the row check before each post, the row valuation in place of the default one, the goods total
+// recomputed when a generation ends, the new-record event of the dataset receiving the rows.
+using TXControllaRigheDoc = std::function<bool(TDataSet *DataSet, bool FlCheck, bool CtrlBlk)>;
+using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet *dsTRighe, bool FlDaCalcField)>;
+using TXCalcolaTotMerceDoc = std::function<void()>;
+using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
+
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
@@ -144,6 +154,20 @@ public:
     virtual void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) = 0;
     // The reference as a row's description, its part beyond 60 characters also in the type's notes.
     virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
+
+    // --- generated rows: packaging contribution
+    // Generates again the contribution rows of a document (FlGenera: straight into the company
+    // tables); errors are raised as "Errore in creazione righe CONAI: " + their text. True with
+    // nothing done while the contribution module does not exist.
+    virtual bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                               TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati *LocalFormati,
+                               const TXControllaRigheDoc &fnControllaRighe,
+                               const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                               const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord) = 0;
+    // Carries the fulfilment state of a stored row to its contribution rows: the rows written, 0
+    // without the contribution (or its module), -1 with the reason in ErrMsg.
+    virtual int CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
+                                   double QtaSpe, double ImpSpe, double CValSpe, double QtaSal) = 0;
 };
 
 // Not owned; null removes them.

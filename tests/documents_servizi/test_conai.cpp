@@ -6,6 +6,7 @@
 #include "data/dataset.h"
 #include "data/formati.h"
 #include "data/lookup_table.h"
+#include "stampa_qt.h"
 #include "ditta_sql_server_finta.h"
 #include "server_tds_finto.h"
 

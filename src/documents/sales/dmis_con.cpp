@@ -17,6 +17,7 @@
 #include "data/lookup_table.h"
 #include "data/parametri.h"
 #include "data/query.h"
+#include "documents/services/dmis_bas.h"
 
 #include <QPointer>
 
@@ -569,4 +570,25 @@ QString CONAICampoNote(int TipoDoc)
 void RegistraClassiCONAI()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISCon"), TDMISCon::staticMetaObject, false, false);
+}
+
+// The contribution module stands beside the document services: the other folders reach it through
+// their interface.
+bool TDMISBas::CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                             TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati *LocalFormati,
+                             const TXControllaRigheDoc &fnControllaRighe,
+                             const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                             const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord)
+{
+    TDMISCon *con = DMISCon();
+    return !con || con->CONAIGestione(FlGenera, TipoDoc, tTestaDoc, tRigheDoc, cdsCONAIDati, tRigheApp, LocalFormati,
+                                      fnControllaRighe, fnCalcolaImportiRighe, fnCalcolaTotMerce, EventoNewRecord);
+}
+
+int TDMISBas::CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
+                                 double QtaSpe, double ImpSpe, double CValSpe, double QtaSal)
+{
+    TDMISCon *con = DMISCon();
+    return con ? con->CONAIAggiornaRighe(TipoDoc, KRigo, CampoStato, ValoreStato, ErrMsg, QtaSpe, ImpSpe, CValSpe, QtaSal)
+               : 0;
 }

@@ -7,6 +7,7 @@
 
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
+#include "documents/services/righe_generate.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
@@ -65,6 +66,15 @@ public:
     virtual bool ValidaIdTipoImballaggio(bool AccettaNullo, TField *Campo);
     // Whether the declarations of the year were exported (false for a year of 0 or less).
     virtual bool EsisteCPExportProgressivi(int Anno);
+    // Generates again the contribution rows of a document (FlGenera: straight into the company
+    // tables): the causal's configuration first, then the frame of the generated rows. Errors are
+    // raised as "Errore in creazione righe CONAI: " + their text, after the frame's end steps.
+    // LocalFormati: the document's number formats (null: the company's).
+    virtual bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                               TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati *LocalFormati,
+                               const TXControllaRigheDoc &fnControllaRighe,
+                               const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                               const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord);
     // Moves the links of a row (TipoAgg: of a contribution row, else of a source row) to its new
     // key; false with the reason in ErrMsg.
     virtual bool CONAIAggiornaRiferimenti(TDataSet *cdsCONAIDati, int OldRigo, int NewRigo, bool TipoAgg,
@@ -101,6 +111,27 @@ public:
     static QString TestoPulisciRifDocSQLServer(const TTipoDocCONAI &t, int TipoDoc);
 
 private:
+    // The party of the head and whether it is charged the contribution.
+    struct TPartitaConai {
+        QString Tipo, Conto;
+        bool Addebitata = true;
+    };
+    TPartitaConai PartitaConai(int TipoDoc, TDataSet *tTestaDoc);
+    void RimuoviRigheConai(int TipoDoc, TDataSet *cdsCONAIDati, TDataSet *tRigheApp);
+    void GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                          TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati &formati, TNumeriOrdineRighe &numeri,
+                          TDizionarioRighiRaggruppati &gruppi, const TXControllaRigheDoc &fnControllaRighe,
+                          const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe);
+    void GeneraRigheRaggruppate(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                                TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati &formati,
+                                const TDizionarioRighiRaggruppati &gruppi, const TXControllaRigheDoc &fnControllaRighe,
+                                const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe);
+    // The contribution's default valuation: the exemption acts on the quantity.
+    static void ValutaRigoConai(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigo, const TKFormati &formati);
+    static void AssegnaIvaOSSConai(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigo);
+    static void AssegnaCompetenzaConai(TDataSet *tTestaDoc, TDataSet *tSorgente, TDataSet *tRigo);
+    // Orders and offers: the source's fulfilment state and its delivered share.
+    static void ProporzionaEvasoConai(TDataSet *tSorgente, TDataSet *tRigo);
     bool Valida(const char *lookup, bool AccettaNullo, TField *Campo);
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;

@@ -221,6 +221,14 @@ public:
                                              int ValoreStato);
     static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
 
+    // --- generated rows: packaging contribution (the contribution module's, for the other folders)
+    bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsCONAIDati,
+                       TDataSet *tRigheApp, const TKFormati *LocalFormati, const TXControllaRigheDoc &fnControllaRighe,
+                       const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                       const TDataSetNotifyEvent &EventoNewRecord) override;
+    int CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
+                           double QtaSpe, double ImpSpe, double CValSpe, double QtaSal) override;
+
 private:
     bool TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
 
