@@ -466,6 +466,7 @@ CREATE TABLE BolleCliTeste (
     ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
     KLettera      INTEGER NOT NULL DEFAULT 0,
     IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The shipment: carrier, its tariff, transport type, gross weight, parcels, cash-on-delivery number.
     IdSpedizione1   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdTariffa       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -536,6 +537,8 @@ CREATE TABLE FattureCliTeste (
     ScontoPagamento   FLOAT NOT NULL DEFAULT 0,
     IdEsclusione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto    FLOAT NOT NULL DEFAULT 0,
     SpeseImballo      FLOAT NOT NULL DEFAULT 0,
     SpeseVarie        FLOAT NOT NULL DEFAULT 0,
@@ -591,6 +594,8 @@ CREATE TABLE OrdiniCliTeste (
     ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
     IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
     SpeseImballo     FLOAT NOT NULL DEFAULT 0,
     SpeseVarie       FLOAT NOT NULL DEFAULT 0,
@@ -651,6 +656,8 @@ CREATE TABLE OfferteCliTeste (
     ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
     IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
     SpeseImballo     FLOAT NOT NULL DEFAULT 0,
     SpeseArt15       FLOAT NOT NULL DEFAULT 0,
@@ -1814,7 +1821,68 @@ CREATE TABLE CfgNoteStampaDocs (
 -- Expense-recovery items the expense rows of a document name.
 CREATE TABLE VociRecupero (
     IdVoceRecupero VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsVoceRecupero VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT ''
+    DsVoceRecupero VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What an expense row of the item carries: VAT code, revenue type, account, centre, item, job.
+    IdIva          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+-- The expenses billed on sales documents. FlTipoSpesa: 0 transport, 1 packing, 2 collection (head
+-- fields), 9 a row of the recovery item IdVoceSpesaGen. FlApplPerc, the total a percentage applies to:
+-- 0 document, 1 taxable, 2 gross goods, 3 net goods.
+CREATE TABLE SPECfgSpese (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsSpesa         VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoSpesa     SMALLINT NOT NULL DEFAULT 0,
+    IdVoceSpesaGen  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo         FLOAT NOT NULL DEFAULT 0,
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    FlApplPerc      SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf      SMALLINT NOT NULL DEFAULT 0,
+    kPostIN         INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento  INTEGER NOT NULL DEFAULT 0,
+    ZEVRowVersion   BLOB,
+    FlForzaCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    FlDocDaEvasione SMALLINT NOT NULL DEFAULT 0
+);
+-- The bands of an expense: each whose measure (FlTipoScaglione: 0-3 the document's counter-values of
+-- total, taxable, gross and net goods, 4 gross and 5 net weight, 6 parcels, 7 volume) lies above
+-- ValoreMin and up to ValoreMax adds its amount and percentage.
+CREATE TABLE SPECfgSpeseD (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL,
+    FlTipoScaglione SMALLINT NOT NULL DEFAULT 0,
+    ValoreMin       FLOAT NOT NULL DEFAULT 0,
+    ValoreMax       FLOAT NOT NULL DEFAULT 0,
+    Importo         FLOAT NOT NULL DEFAULT 0,
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    FlApplPerc      SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf      SMALLINT NOT NULL DEFAULT 0,
+    kPostIN         INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento  INTEGER NOT NULL DEFAULT 0,
+    ZEVRowVersion   BLOB,
+    PRIMARY KEY (IdSpesa, FlTipoScaglione, ValoreMin, ValoreMax)
+);
+-- Which documents an expense applies to: an empty code, destination 0 and kind -1 stand for any; a
+-- causal counts only with a kind. Valid from DataInizio to DataFine, both included.
+CREATE TABLE SPEAssSpese (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdSpedizione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione  INTEGER NOT NULL DEFAULT 0,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT -1,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio      DATETIME NOT NULL,
+    DataFine        DATETIME NOT NULL,
+    NumOrdine       INTEGER NOT NULL DEFAULT 0,
+    FlForzaCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    FlDocDaEvasione SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdSpesa, IdSpedizione, IdZonaConsegna, IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, IdCausale,
+                 DataInizio)
 );
 -- Descriptions of codes in the customers' languages, and a product's print notes in them.
 CREATE TABLE DescrLingua (

@@ -9,6 +9,7 @@
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_documenti.h"
+#include "documents/services/spese_doc.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
@@ -220,6 +221,37 @@ public:
     static QStringList TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRigo, const QString &CampoStato,
                                              int ValoreStato);
     static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
+
+    // --- generated rows: document expenses
+
+    // The expenses associated with the document, most specific first, one head expense per type;
+    // expense rows without their row type or recovery item are left out.
+    virtual void LeggiSpeseDocumenti(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese);
+    // The expense's value for the document: amount, percentage and every band that applies, at the
+    // document currency's decimals; 0 for an expense not configured.
+    virtual double GetValoreSpesa(const QString &AIdSpesa, const tParamCalcolaSpese &ParCalcolaSpese);
+    // Removes the generated expense rows (of one recovery item, or all) from the kind's work table:
+    // new ones deleted, stored ones marked for deletion, rows from other documents kept. Nothing for
+    // a kind without expense rows.
+    virtual void EliminaRigheSpese(int ATipoDocumento, const QString &AIdVoceSpesaGen);
+    // Keeps in the list only the expenses to recompute on a document made by fulfilment; true when
+    // the head or the rows changed.
+    virtual bool ControllaSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                TDataSet *ADsTesta);
+    // Appends and values a row per expense row of the list; true when one was added.
+    virtual bool GeneraRigheSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                  TDataSet *ADsTesta, TDataSet *ADsRighe,
+                                  const TXCalcolaImportiRigoDoc &AfnCalcolaImportiRighe);
+    // Writes the non-zero head expenses into the head, left in edit.
+    virtual void GeneraSpeseTesta(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                  TDataSet *ADsTesta);
+    // Percentuale of the document total FlApplPerc names, unrounded; 0 without either.
+    virtual double CalcolaPercentualeSpesa(const tParamCalcolaSpese &Par, int FlApplPerc, double Percentuale);
+    // The packages of a fulfilled row, rounded up; 0 when the divisor is 0.
+    virtual double RicalcoloImballi(double AQuantita, double AQuantitaImballo, double ANumeroImballi,
+                                    double AQuantitaOrd, double AQuantitaSel, bool AFlRigoEvasoTotalmente);
+    // The two statements of EliminaRigheSpese (empty for a kind without expense rows).
+    static QStringList TestiEliminaRigheSpese(int ATipoDocumento, const QString &AIdVoceSpesaGen);
 
     // --- generated rows: packaging contribution (the contribution module's, for the other folders)
     bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsCONAIDati,
