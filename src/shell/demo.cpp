@@ -920,7 +920,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/matricole_login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")) + QLatin1Char('\n') +
-                                       RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")))) {
+                                       RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/conai_login.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
@@ -1019,6 +1020,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
+                            QStringLiteral("demo/conai.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
