@@ -24,6 +24,7 @@ struct ConaiGestione : DittaConai {
     std::unique_ptr<TXCustomClientDataSet> Link;
     int ChiaveNuova = -1;
     int TotaliMerce = 0;
+    TKFormati FormatiPrima;
 
     ConaiGestione()
     {
@@ -39,7 +40,9 @@ struct ConaiGestione : DittaConai {
             t->SetTableName(QStringLiteral("t_RigheFattCli"));
         }
         Righe.CreaTabella();
+        FormatiPrima.Assegna(Formati());
         Formati().SetDecimali(fnQuantita, 3);
+        Formati().SetDecimali(fnValoreIT, 2);
 
         Testa = std::make_unique<TXCustomClientDataSet>();
         Testa->FieldDefs.Add(QStringLiteral("KFattCliT"), ftInteger);
@@ -65,6 +68,8 @@ struct ConaiGestione : DittaConai {
             Link->FieldDefs.Add(QLatin1String(c), ftInteger);
         Link->CreateDataSet();
     }
+
+    ~ConaiGestione() override { Formati().Assegna(FormatiPrima); }
 
     void Conto(const QString &conto)
     {
@@ -223,4 +228,46 @@ TEST_F(ConaiGestione, ErroriDellaGenerazioneSollevati)
     EXPECT_EQ(TotaliMerce, 1);
     EXPECT_TRUE(Mostrati().isEmpty());
     EXPECT_THROW(Genera(5), EXError);
+}
+
+// An order's contribution rows take the source row's fulfilment state and its delivered share of
+// quantity and values; a row without packaging weight gets none.
+TEST_F(ConaiGestione, OrdineConLoStatoELaQuotaEvasa)
+{
+    TXTable righe, app;
+    for (TXTable *t : {&righe, &app}) {
+        t->SetDatabase(&Locale);
+        t->SetTableName(QStringLiteral("t_RigheOrdCli"));
+    }
+    righe.CreaTabella();
+    Locale.ExecuteDirect(QStringLiteral(
+        "INSERT INTO t_RigheOrdCli (CONTATORE, KOrdiniCliT, NumOrdine, KOrdiniCliR, TipoRigo, IdProdotto, QuantitaOrd, QuantitaSpe, "
+        "ImportoNN, ImportoSpedito, ControvaloreNN, ControvSpedito, FlStato, PesoConai, Stato) VALUES "
+        "(1010, 7, 1024, 10, 1, 'ART7030', 10, 4, 0, 50, 200, 80, 1, 0.5, 0), (1011, 7, 2048, 11, 1, 'ART7030', 3, 0, 0, 0, 0, 0, 0, NULL, 0)"));
+    auto testa = std::make_unique<TXCustomClientDataSet>();
+    testa->FieldDefs.Add(QStringLiteral("KOrdiniCliT"), ftInteger);
+    for (const char *c : {"IdDivisa", "IdClienteTp", "IdCliente", "IdCausale"})
+        testa->FieldDefs.Add(QLatin1String(c), ftWideString, 10);
+    testa->FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
+    testa->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+    testa->CreateDataSet();
+    testa->AppendRecord({7, QStringLiteral("EUR"), QStringLiteral("CL"), QStringLiteral("C1"), QString(), 1.0,
+                         EncodeDate(2026, 6, 15)});
+    righe.Open();
+    ASSERT_TRUE(Con->CONAIGestione(false, 2, testa.get(), &righe, Link.get(), &app, nullptr, {}, {}, {}, [this](TDataSet *ds) {
+        ds->FieldByName(QStringLiteral("KOrdiniCliT"))->SetAsInteger(7);
+        ds->FieldByName(QStringLiteral("KOrdiniCliR"))->SetAsInteger(ChiaveNuova--);
+        ds->FieldByName(QStringLiteral("Stato"))->SetAsInteger(2);
+    }));
+    QStringList r;
+    QSqlQuery q = Locale.Esegui(QStringLiteral("SELECT NumOrdine, QuantitaOrd, FlStato, QuantitaSpe, ImportoSpedito, "
+                                               "ControvSpedito, ControvaloreNN FROM t_RigheOrdCli WHERE TipoRigo = 36 ORDER BY NumOrdine"));
+    while (q.next()) {
+        QStringList v;
+        for (int i = 0; i < 7; ++i)
+            v << q.value(i).toString();
+        r << v.join(QLatin1Char(':'));
+    }
+    // 10 units of 0.5 kg: 3.5 kg of plastic and 1.5 of paper; 4 of 10 shipped, no amount to share.
+    EXPECT_EQ(r, (QStringList{QStringLiteral("1025:3.5:1:1.4:0:2.1:5.25"), QStringLiteral("1026:1.5:1:0.6:0:0.3:0.75")}));
 }
