@@ -63,6 +63,18 @@ TEST_F(ConaiRegole, ModuloConISuoiDatasetChiusiERegistratoPerLAvvio)
         EXPECT_NE(Con->DataSetModulo(QLatin1String(n)), nullptr) << n;
     RegistraClassiDocumenti();
     EXPECT_NE(ClasseDataModuleRegistrata(QStringLiteral("TDMISCon")), nullptr);
+
+    // The other folders reach it through the document services, which do without it.
+    Esegui(QStringLiteral("INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, KFattCliR) VALUES (1, 1025, 11)"));
+    Esegui(QStringLiteral("INSERT INTO CPConaiDatiDoc VALUES (1, 10, 11, 1)"));
+    QString errore;
+    ASSERT_NE(ServiziDocumenti(), nullptr);
+    EXPECT_EQ(ServiziDocumenti()->CONAIAggiornaRighe(1, 10, QStringLiteral("TipoRigo"), 5, errore, 0, 0, 0, 0), 1);
+    Con.reset();
+    EXPECT_EQ(DMISCon(), nullptr);
+    EXPECT_EQ(ServiziDocumenti()->CONAIAggiornaRighe(1, 10, QStringLiteral("TipoRigo"), 6, errore, 0, 0, 0, 0), 0);
+    EXPECT_TRUE(ServiziDocumenti()->CONAIGestione(false, 1, nullptr, nullptr, nullptr, nullptr, nullptr, {}, {}, {}, {}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT TipoRigo FROM FattureCliRighe WHERE KFattCliR = 11")).toInt(), 5);
 }
 
 TEST_F(ConaiRegole, QuantitaDelMaterialeEQuantitaNettaDellEsenzione)
