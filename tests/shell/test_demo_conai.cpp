@@ -15,6 +15,7 @@
 #include "data/utente_corrente.h"
 #include "documents/sales/dmis_con.h"
 #include "shell/avvio_ditta.h"
+#include "shell/demo_conai.h"
 #include "shell/demo.h"
 
 #include <QSettings>
@@ -28,34 +29,8 @@
 
 namespace
 {
-// The contribution rows of one demo invoice, generated straight into FattureCliRighe; the source
-// rows get their keys first (the demo writes none).
-QStringList GeneraConaiFatturaDemo(TXDatabase &db, TDMISCon &con, int fattura, int &chiave)
+QStringList RigheConaiDemo(TXDatabase &db, int fattura)
 {
-    db.ExecuteDirect(QStringLiteral("UPDATE FattureCliRighe SET KFattCliR = %1 * 100 + NumOrdine WHERE KFattCliT = %2 AND "
-                                    "KFattCliR IS NULL")
-                         .arg(900000 + fattura)
-                         .arg(fattura));
-    TXQuery testa;
-    testa.SetDatabase(&db);
-    testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste WHERE KFattCliT = %1").arg(fattura));
-    testa.Open();
-    TXQuery righe;
-    righe.SetDatabase(&db);
-    righe.SetSQL(QStringLiteral("SELECT * FROM FattureCliRighe WHERE KFattCliT = %1 ORDER BY NumOrdine").arg(fattura));
-    righe.Open();
-    TXTable app;
-    app.SetDatabase(&db);
-    app.SetTableName(QStringLiteral("FattureCliRighe"));
-    app.Open();
-    TXCustomClientDataSet link;
-    for (const char *c : {"FlTipoDocumento", "KRigoDoc", "KRigoCONAI", "KTestaDoc"})
-        link.FieldDefs.Add(QLatin1String(c), ftInteger);
-    link.CreateDataSet();
-    EXPECT_TRUE(con.CONAIGestione(true, 1, &testa, &righe, &link, &app, nullptr, {}, {}, {}, [&](TDataSet *ds) {
-        ds->FieldByName(QStringLiteral("KFattCliT"))->SetAsInteger(fattura);
-        ds->FieldByName(QStringLiteral("KFattCliR"))->SetAsInteger(++chiave);
-    }));
     QStringList r;
     QSqlQuery q = db.Esegui(QStringLiteral("SELECT NumOrdine, TipoRigo, DsCodProdotto, Quantita, Prezzo, ImportoNetto, IdConto "
                                            "FROM FattureCliRighe WHERE KFattCliT = %1 AND TipoRigo IN (36, 37) ORDER BY NumOrdine")
@@ -66,7 +41,6 @@ QStringList GeneraConaiFatturaDemo(TXDatabase &db, TDMISCon &con, int fattura, i
             v << q.value(i).toString();
         r << v.join(QLatin1Char('|'));
     }
-    r << QString::number(link.RecordCount());
     return r;
 }
 } // namespace
@@ -91,36 +65,44 @@ TEST(DemoConai, ImpostazioniERigheDelleFattureDemo)
         EXPECT_TRUE(ConfigDitta->SCON01().FlGenRigoRag());
         EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FattureCliRighe WHERE PesoConai > 0")).toInt() > 0, true);
 
-        std::unique_ptr<TDMISCon> con(CreaDataModule<TDMISCon>(nullptr));
-        con->SetDatabase(&db);
-        int chiave = db.ValoreSQL(QStringLiteral("SELECT MAX(KFattCliR) FROM FattureCliRighe")).toInt() + 1000;
+        ContributiConaiDemo(db);
         // 50 power supplies of 1.2 kg: 42 kg of cardboard at 0.055 and 18 kg of film at 0.15, both
         // summed into the grouped rows after the invoice's last row.
-        EXPECT_EQ(GeneraConaiFatturaDemo(db, *con, 16, chiave),
-                  (QStringList{QStringLiteral("2|37|CA-ONDA|42|0.055|2.31|0799004"),
-                               QStringLiteral("3|37|PL-FILM|18|0.15|2.7|0799004"),
-                               QStringLiteral("1027|36||42|0.055|2.31|0799004"),
-                               QStringLiteral("2051|36||18|0.15|2.7|0799004"), QStringLiteral("4")}));
-        // A customer not charged: rows without charge and no grouped row.
-        const int nonAddebitata =
-            db.ValoreSQL(QStringLiteral("SELECT MIN(T.KFattCliT) FROM FattureCliTeste T JOIN FattureCliRighe R ON "
-                                        "R.KFattCliT = T.KFattCliT WHERE T.IdCliente = '00002269' AND T.IdCausale = 'FV' "
-                                        "AND R.IdProdotto IN ('UPS-1000', 'LED-P60')"))
-                .toInt();
-        if (nonAddebitata > 0) {
-            const QStringList r = GeneraConaiFatturaDemo(db, *con, nonAddebitata, chiave);
-            EXPECT_GT(r.size(), 1);
-            for (const QString &s : r.mid(0, r.size() - 1))
-                EXPECT_EQ(s.section(QLatin1Char('|'), 1, 1), QStringLiteral("37")) << s.toStdString();
+        EXPECT_EQ(RigheConaiDemo(db, 16), (QStringList{QStringLiteral("2|37|CA-ONDA|42|0.055|2.31|0799004"),
+                                                      QStringLiteral("3|37|PL-FILM|18|0.15|2.7|0799004"),
+                                                      QStringLiteral("1027|36||42|0.055|2.31|0799004"),
+                                                      QStringLiteral("2051|36||18|0.15|2.7|0799004")}));
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM CPConaiDatiDoc WHERE FlTipoDocumento = 1 AND KTestaDoc = 16 "
+                                              "AND KRigoDoc = (SELECT KFattCliR FROM FattureCliRighe WHERE KFattCliT = 16 AND "
+                                              "NumOrdine = 1)"))
+                      .toInt(),
+                  2);
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM CPConaiDatiDoc WHERE KTestaDoc = 16 AND KRigoDoc = -1")).toInt(),
+                  2);
+        // A customer not charged: rows without charge and no grouped row; the credit notes are left out.
+        EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FattureCliRighe R JOIN FattureCliTeste T ON T.KFattCliT = "
+                                              "R.KFattCliT WHERE T.IdCliente = '00002269' AND R.TipoRigo = 37"))
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FattureCliRighe R JOIN FattureCliTeste T ON T.KFattCliT = "
+                                              "R.KFattCliT WHERE (T.IdCliente = '00002269' AND R.TipoRigo = 36) OR "
+                                              "(T.IdCausale = 'NC' AND R.TipoRigo IN (36, 37))"))
+                      .toInt(),
+                  0);
+        // Orders carry their contribution rows too; no two rows share a key (the scripts leave 0 where
+        // they write none).
+        EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliRighe WHERE TipoRigo = 36")).toInt(), 0);
+        for (const char *t : {"BolleCliRighe|KBolleCliR", "FattureCliRighe|KFattCliR", "OrdiniCliRighe|KOrdiniCliR",
+                              "OfferteCliRighe|KOfferteCliR"}) {
+            const QStringList p = QString::fromLatin1(t).split(QLatin1Char('|'));
+            EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT %2) FROM %1 WHERE %2 <> 0").arg(p[0], p[1]))
+                          .toInt(),
+                      0)
+                << t;
+            EXPECT_GE(db.ValoreSQL(QStringLiteral("SELECT Contatore FROM Contatori WHERE Tabella = '%1'").arg(p[0])).toInt(),
+                      db.ValoreSQL(QStringLiteral("SELECT MAX(%2) FROM %1").arg(p[0], p[1])).toInt())
+                << t;
         }
-        // The credit notes are switched off: nothing is written.
-        const int notaCredito = db.ValoreSQL(QStringLiteral("SELECT MIN(T.KFattCliT) FROM FattureCliTeste T JOIN "
-                                                            "FattureCliRighe R ON R.KFattCliT = T.KFattCliT WHERE "
-                                                            "T.IdCausale = 'NC' AND R.PesoConai > 0"))
-                                    .toInt();
-        ASSERT_GT(notaCredito, 0);
-        EXPECT_EQ(GeneraConaiFatturaDemo(db, *con, notaCredito, chiave), QStringList{QStringLiteral("0")});
-        con.reset();
         m.reset();
     }
     UtenteCorrente() = TUtenteCorrente();
