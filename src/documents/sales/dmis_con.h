@@ -117,10 +117,13 @@ private:
         bool Addebitata = true;
     };
     TPartitaConai PartitaConai(int TipoDoc, TDataSet *tTestaDoc);
+    // What one generation reads once: the materials of each product, the contribution and the
+    // exemption of each material type for the document's party and date.
+    struct TLettureConai;
     void RimuoviRigheConai(int TipoDoc, TDataSet *cdsCONAIDati, TDataSet *tRigheApp);
     void GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
                           TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati &formati, TNumeriOrdineRighe &numeri,
-                          TDizionarioRighiRaggruppati &gruppi, const TXControllaRigheDoc &fnControllaRighe,
+                          TDizionarioRighiRaggruppati &gruppi, TLettureConai &letture, const TXControllaRigheDoc &fnControllaRighe,
                           const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe);
     void GeneraRigheRaggruppate(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
                                 TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati &formati,

@@ -31,6 +31,8 @@
 
 #include <QSqlQuery>
 #include <array>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -42,6 +44,16 @@ struct TMaterialeConai {
     bool TuttoSulPrimo = false;
 };
 
+} // namespace
+
+struct TDMISCon::TLettureConai {
+    std::map<QString, std::vector<TMaterialeConai>> Materiali;
+    std::map<QString, double> Contributi;
+    std::map<QString, std::pair<bool, double>> Esenzioni;
+};
+
+namespace
+{
 QString ConTesto(TDataSet *ds, const QString &nome)
 {
     TField *f = ds->FindField(nome);
@@ -139,9 +151,10 @@ bool TDMISCon::CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TD
             RimuoviRigheConai(TipoDoc, cdsCONAIDati, tRigheApp);
         numeri.Leggi(FlGenera, TipoDoc, tTestaDoc, tRigheDoc, tRigheApp, FDataSet->Query(QStringLiteral("qLeggiNumOrdini")));
         const TPartitaConai partita = PartitaConai(TipoDoc, tTestaDoc);
+        TLettureConai letture;
         for (tRigheDoc->First(); !tRigheDoc->Eof(); tRigheDoc->Next())
             GeneraRigheConai(TipoDoc, partita, tTestaDoc, tRigheDoc, cdsCONAIDati, tRigheApp, formati, numeri, gruppi,
-                             fnControllaRighe, fnCalcolaImportiRighe);
+                             letture, fnControllaRighe, fnCalcolaImportiRighe);
         if (!gruppi.empty())
             GeneraRigheRaggruppate(FlGenera, TipoDoc, tTestaDoc, tRigheDoc, cdsCONAIDati, tRigheApp, formati, gruppi,
                                    fnControllaRighe, fnCalcolaImportiRighe);
@@ -190,15 +203,16 @@ TDMISCon::TPartitaConai TDMISCon::PartitaConai(int TipoDoc, TDataSet *tTestaDoc)
 
 void TDMISCon::GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
                                 TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati &formati,
-                                TNumeriOrdineRighe &numeri, TDizionarioRighiRaggruppati &gruppi,
+                                TNumeriOrdineRighe &numeri, TDizionarioRighiRaggruppati &gruppi, TLettureConai &letture,
                                 const TXControllaRigheDoc &fnControllaRighe,
                                 const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe)
 {
     const QString prodotto = ConTesto(tRigheDoc, QStringLiteral("IdProdotto"));
     if (prodotto.trimmed().isEmpty())
         return;
-    std::vector<TMaterialeConai> materiali;
-    {
+    auto letti = letture.Materiali.find(prodotto.toUpper());
+    if (letti == letture.Materiali.end()) {
+        std::vector<TMaterialeConai> materiali;
         TXQuery *q = FDataSet->Query(QStringLiteral("qCONAIMateriali"));
         q->Close();
         q->ParamByName(QStringLiteral("IdProdotto"))->SetValue(prodotto);
@@ -221,7 +235,9 @@ void TDMISCon::GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TData
             materiali.push_back(m);
         }
         q->Close();
+        letti = letture.Materiali.emplace(prodotto.toUpper(), std::move(materiali)).first;
     }
+    const std::vector<TMaterialeConai> &materiali = letti->second;
     if (materiali.empty())
         return;
 
@@ -246,10 +262,16 @@ void TDMISCon::GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TData
     }
 
     for (const TMaterialeConai &m : materiali) {
-        const double contributo =
-            CONAIContributo(TipoDoc, partita.Tipo, partita.Conto, ConIntero(tTestaDoc, QStringLiteral("IdDestinazione")),
-                            ConTesto(tTestaDoc, QStringLiteral("IdDivisa")), ConNumero(tTestaDoc, QStringLiteral("Cambio")),
-                            m.IdTipoMateriale, data, formati);
+        auto letto = letture.Contributi.find(m.IdTipoMateriale.toUpper());
+        if (letto == letture.Contributi.end())
+            letto = letture.Contributi
+                        .emplace(m.IdTipoMateriale.toUpper(),
+                                 CONAIContributo(TipoDoc, partita.Tipo, partita.Conto,
+                                                 ConIntero(tTestaDoc, QStringLiteral("IdDestinazione")),
+                                                 ConTesto(tTestaDoc, QStringLiteral("IdDivisa")),
+                                                 ConNumero(tTestaDoc, QStringLiteral("Cambio")), m.IdTipoMateriale, data, formati))
+                        .first;
+        const double contributo = letto->second;
         if (ConfrontaValori(6, contributo, 0) == 0 || ConfrontaValori(6, pesoConai, 0) == 0)
             continue;
         const double quantita =
@@ -274,9 +296,14 @@ void TDMISCon::GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TData
             ConScriviVariante(tRigheApp, QStringLiteral("IdMagazzino"), ConIntero(tRigheDoc, QStringLiteral("IdMagazzino")));
             ScriviDescrizioneConai(tRigheApp, DescrizioneConai(m.DsTipoMateriale));
             ConScriviNumero(tRigheApp, QStringLiteral("Prezzo"), contributo);
-            double esenzione = 0;
-            if (CONAIEsenzione(partita.Tipo, partita.Conto, m.IdTipoMateriale, data, esenzione))
-                ConScriviNumero(tRigheApp, QStringLiteral("Sconto1"), esenzione);
+            auto esente = letture.Esenzioni.find(m.IdTipoMateriale.toUpper());
+            if (esente == letture.Esenzioni.end()) {
+                double perc = 0;
+                const bool trovata = CONAIEsenzione(partita.Tipo, partita.Conto, m.IdTipoMateriale, data, perc);
+                esente = letture.Esenzioni.emplace(m.IdTipoMateriale.toUpper(), std::make_pair(trovata, perc)).first;
+            }
+            if (esente->second.first)
+                ConScriviNumero(tRigheApp, QStringLiteral("Sconto1"), esente->second.second);
             const double sconto1 = ConNumero(tRigheApp, QStringLiteral("Sconto1"));
             const double netta = CONAIQuantitaNetta(quantita, sconto1, ApplConfig.SegnoSconto, decQta);
             ConScriviTesto(tRigheApp, CONAICampoNote(TipoDoc),
