@@ -251,6 +251,9 @@ TEST_F(ConaiRegole, StatoDelRigoPortatoSulleRigheContributo)
 
     EXPECT_EQ(Con->CONAIAggiornaRighe(5, 30, QStringLiteral("FlStato"), 1, errore, 0, 0, 0, 0), -1);
     EXPECT_FALSE(errore.isEmpty());
+    errore.clear();
+    EXPECT_EQ(Con->CONAIAggiornaRighe(0, 10, QStringLiteral("TipoRigo = 0, Prezzo"), 1, errore, 0, 0, 0, 0), -1);
+    EXPECT_FALSE(errore.isEmpty());
     Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("FlGesConai=0"));
     EXPECT_EQ(Con->CONAIAggiornaRighe(0, 10, QStringLiteral("TipoRigo"), 0, errore, 0, 0, 0, 0), 0);
 }

@@ -179,7 +179,13 @@ TEST_F(ConaiGestione, RigheRaggruppateDellaFattura)
            QStringLiteral("FlGesConai=1\nFlGesConaiSVEN=1\nFlGenRigoRag=1\nIdUm=KG"));
     Rigo(1024, 10, "ART7030", 2, 1.5);
     Rigo(2048, 11, "ART7030", 4, 1.5);
+    Locale.ExecuteDirect(QStringLiteral("UPDATE t_RigheFattCli SET DataInizioComp = '2026-05-01 00:00:00', "
+                                        "DataFineComp = '2026-05-31 00:00:00' WHERE KFattCliR = 11"));
     ASSERT_TRUE(Genera());
+    // The single rows' period from the document date, the grouped ones' from the last row walked.
+    const QStringList periodi = RigheLavoro("NumOrdine, substr(DataInizioComp, 1, 10), substr(DataFineComp, 1, 10)");
+    EXPECT_EQ(periodi.at(1), QStringLiteral("1025:2026-06-15:2026-06-30"));
+    EXPECT_EQ(periodi.at(6), QStringLiteral("3074:2026-05-01:2026-05-31"));
     EXPECT_EQ(RigheLavoro("NumOrdine, TipoRigo, Quantita, Prezzo, IdUm, IdConto"),
               (QStringList{QStringLiteral("1024:1:2:::"), QStringLiteral("1025:37:2.1:1.5:KG:58010001"),
                            QStringLiteral("1026:37:0.9:0.5:KG:58010002"), QStringLiteral("2048:1:4:::"),

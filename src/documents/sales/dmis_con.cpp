@@ -20,6 +20,7 @@
 #include "documents/services/dmis_bas.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 
 namespace
 {
@@ -247,6 +248,10 @@ int TDMISCon::CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoSta
         const TTipoDocCONAI t = TipoDocCONAI(TipoDoc);
         if (!t.Valido())
             throw EXError(QStringLiteral("Tipo documento non gestito: ") + QString::number(TipoDoc));
+        // The state field goes into the statement as a name: only a plain column name is taken.
+        static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!nome.match(CampoStato).hasMatch())
+            throw EXError(QStringLiteral("Campo stato non valido: ") + CampoStato);
         TXDatabase *db = Database();
         TXQuery *q = FDataSet->Query(QStringLiteral("QAggiorna"));
         if (TipoDoc == 2 || TipoDoc == 4 || TipoDoc == 12) {

@@ -399,8 +399,11 @@ void TDMISCon::GeneraRigheRaggruppate(bool FlGenera, int TipoDoc, TDataSet *tTes
                 ConScriviTesto(tRigheApp, QStringLiteral("IdContoTp"), g->FIdContoRicavoTp);
                 ConScriviTesto(tRigheApp, QStringLiteral("IdConto"), g->FIdContoRicavo);
             }
+            // A grouped row has no source of its own: it takes the period of the row the walk ended on.
             if (CompetenzaConai(TipoDoc))
-                AssegnaCompetenzaConai(tTestaDoc, tRigheDoc, tRigheApp);
+                for (const QString campo : {QStringLiteral("DataInizioComp"), QStringLiteral("DataFineComp")})
+                    if (tRigheDoc->FindField(campo))
+                        ConScriviVariante(tRigheApp, campo, tRigheDoc->FieldByName(campo)->AsVariant());
             CompletaRigoGenerato(::DMISBas(), TipoDoc, tTestaDoc, tRigheApp, conti, fnCalcolaImportiRighe,
                                  [&] { ValutaRigoConai(TipoDoc, tTestaDoc, tRigheApp, formati); }, fnControllaRighe);
         } catch (...) {
