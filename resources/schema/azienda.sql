@@ -1551,7 +1551,12 @@ CREATE TABLE CausaliFattCli (
     FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     IdCausaleCont   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoEmissione SMALLINT NOT NULL DEFAULT 0,
-    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0
+    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0,
+    -- The accounts a generated withholding row of an invoice of the causal goes to.
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -1001,6 +1001,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/costi_distinte.sql"),
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
+                            QStringLiteral("demo/righe_generate.sql"),
+                            QStringLiteral("demo/conai.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
                             QStringLiteral("demo/progetti_magazzino.sql"),
@@ -1020,7 +1022,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
-                            QStringLiteral("demo/conai.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -13,6 +13,7 @@
 #include "data/query.h"
 #include "data/tabella.h"
 #include "data/valori_campo.h"
+#include "stampa_qt.h"
 #include "documents/services/righe_generate.h"
 
 namespace

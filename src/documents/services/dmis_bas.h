@@ -9,6 +9,7 @@
 #include "base/tdatetime.h"
 #include "context/dataset_modulo.h"
 #include "context/servizi_documenti.h"
+#include "documents/services/righe_generate.h"
 #include "documents/services/spese_doc.h"
 #include "ui/forms/registri_classi.h"
 
@@ -252,6 +253,36 @@ public:
                                     double AQuantitaOrd, double AQuantitaSel, bool AFlRigoEvasoTotalmente);
     // The two statements of EliminaRigheSpese (empty for a kind without expense rows).
     static QStringList TestiEliminaRigheSpese(int ATipoDocumento, const QString &AIdVoceSpesaGen);
+
+    // --- generated rows: withholding (dmis_bas_ritenute.cpp)
+
+    // Whether the account has a withholding rate at the date; false while the company keeps none
+    // (FlRitenuteDocs of BBAS 00).
+    virtual bool CheckContoRitDocs(const QString &AIdContoTP, const QString &AIdConto, TDateTime ADataTest);
+    // The row type of the account's withholding rate at the date; -1 without one, whatever the
+    // company setting.
+    virtual int GetTipoRigoRitDocsConto(const QString &AIdContoTP, const QString &AIdConto, TDateTime ADataTest);
+    // Whether a sales invoice of a customer with a rate needs its withholding row again: a row other
+    // than the withholding's added since the document was opened, or no such row at all.
+    virtual bool RitDocsTestRigheNuove(int ATipoRigo, int ATipoDoc, TDataSet *AtRigheDoc);
+    // Removes the invoice's withholding rows by the row-state rule and appends the new one after all
+    // rows when the rows bearing it sum to something; false after a warning.
+    virtual bool RitDocsGestione(bool AFlGenera, int ATipoDoc, int ATipoRigo, TDataSet *AtTestaDoc, TDataSet *AtRigheDoc,
+                                 TDataSet *AtRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                 const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord);
+    // The condition naming the row types that bear the withholding ("(TipoRigo = 1 OR ...)"); empty
+    // for none.
+    virtual QString RitDocsListaTR(int ATipoDoc, int ATipoRigo);
+    // The withholding row's net-of-head-discount values equal to its net ones (invoices only).
+    virtual void RitDocsSistemaRigheDoc(TDataSet *ATRighe, int ATipoDoc);
+    // Appends and values the withholding row: the second generated-row operation.
+    virtual void GeneraRigoRitDocs(int TipoDoc, int TipoRigo, int IdMagazzino, int NumOrdine, double ImportoNNDoc,
+                                   double ImportoNettoDoc, TDataSet *tTesta, TDataSet *tRighe,
+                                   const TXControllaRigheDoc &fnControllaRighe, const TDataSetNotifyEvent &EventoNewRecord);
+    // The statement of the row types (before the dialect's rewrite).
+    static QString TestoRitDocsListaTR(int ATipoDoc, int ATipoRigo);
+    // The row's wording: "<rate's wording> del 20% su 50% dell'imponibile.", numbers as the locale writes them.
+    static QString DescrizioneRitDocs(const QString &DsAliqDocs, double Aliquota, double PercSoggetto);
 
     // --- generated rows: packaging contribution (the contribution module's, for the other folders)
     bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsCONAIDati,

@@ -95,9 +95,22 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
         {.Nome = "XSQLCheckDestinazioni", .Genere = SQ},
         {.Nome = "XSQLLeggiDettQtaTmp", .Genere = SQ, .Alias = "LocalDatabase"},
         {.Nome = "XSQLCheckDocAcquisito", .Genere = SQ},
-        {.Nome = "XSQLCheckContoRitenuteDocs", .Genere = SQ},
-        {.Nome = "XSQLGetTipoRigoRitDocsCF", .Genere = SQ},
-        {.Nome = "XSQLGetInfoRitDocs", .Genere = SQ},
+        // An account's withholding rates valid at a date.
+        {.Nome = "XSQLCheckContoRitenuteDocs",
+         .Genere = SQ,
+         .Sql = "SELECT IdAliqDocs\nFROM AliquoteDocsCF\nWHERE IdContoTp = :IdContoTp AND IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN DataInizio AND DataFine"},
+        {.Nome = "XSQLGetTipoRigoRitDocsCF",
+         .Genere = SQ,
+         .Sql = "SELECT A.TipoRigoAliqDocs\nFROM AliquoteDocsCF C\nINNER JOIN AliquoteDocs A ON A.IdAliqDocs = C.IdAliqDocs\n"
+                "WHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN C.DataInizio AND C.DataFine"},
+        {.Nome = "XSQLGetInfoRitDocs",
+         .Genere = SQ,
+         .Sql = "SELECT A.DsAliqDocs, A.AliquotaRitDocs, A.PercSoggettoAliqDocs, A.IdVoceRecuperoAliqDocs, A.FlNoScontiTesta\n"
+                "FROM AliquoteDocsCF C\nINNER JOIN AliquoteDocs A ON A.IdAliqDocs = C.IdAliqDocs\n"
+                "WHERE C.IdContoTp = :IdContoTp AND C.IdConto = :IdConto\n"
+                " AND :DataDocumento BETWEEN C.DataInizio AND C.DataFine"},
         {.Nome = "lkSPECfgSpese", .Genere = LK, .Tabella = "SPECfgSpese"},
         {.Nome = "XSQLLeggiSpeseAss", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpese", .Genere = SQ},
