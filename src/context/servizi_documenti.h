@@ -155,6 +155,19 @@ public:
     // The reference as a row's description, its part beyond 60 characters also in the type's notes.
     virtual void AssegnaRiferimentoARigoDocumento(short TipoDoc, TDataSet *Righe, const QString &Riferimento) = 0;
 
+    // --- generated rows: eco-tax
+    // Generates again the eco-tax rows of a document (FlGenera: straight into the company tables);
+    // false after a warning.
+    virtual bool RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                                  TDataSet *cdsRAEDati, TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                  const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                                  const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                                  const TDataSetNotifyEvent &EventoNewRecord) = 0;
+    // Carries the fulfilment state of a product row over to its stored tax rows: the rows written,
+    // 0 without the eco-tax, -1 after a warning.
+    virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                                      double ImpSpe, double CValSpe, double QtaSal) = 0;
+
     // --- generated rows: packaging contribution
     // Generates again the contribution rows of a document (FlGenera: straight into the company
     // tables); errors are raised as "Errore in creazione righe CONAI: " + their text. True with

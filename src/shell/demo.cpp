@@ -1002,6 +1002,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/righe_generate.sql"),
+                            QStringLiteral("demo/righe_rae.sql"),
                             QStringLiteral("demo/conai.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),

@@ -3,6 +3,8 @@
 // test that tells a document needs its tax rows.
 #include "ditta_righe_rae.h"
 
+#include "data/query.h"
+
 namespace
 {
 struct LinkRigheRAE : DittaRigheRAE {
@@ -262,5 +264,21 @@ TEST_F(TestRigheNuoveRAE, ParteSoggettaPerTipoDocumento)
     Parte(QStringLiteral("CL"), QStringLiteral("C1"));
     EXPECT_FALSE(Modulo->RAETestRigheNuove(1, Testa.get(), fatture.get()));
     EXPECT_TRUE(Mostrati().isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(DittaRigheRAE, ScriptDeiRiferimentiDichiaratoPerOgniTipo)
+{
+    auto *q = dynamic_cast<TXQuery *>(Modulo->DataSetModulo(QStringLiteral("qRAECreaRif")));
+    ASSERT_TRUE(q);
+    const QString sql = q->SQL().join(QLatin1Char('\n'));
+    for (const char *p : {"FlTipoDoc", "KTestaDoc", "FlElimina", "TipoRigoRAE"})
+        EXPECT_TRUE(q->ParamByName(QLatin1String(p))) << p;
+    for (const char *t : {"BolleCliRighe", "FattureCliRighe", "OrdiniCliRighe", "OfferteCliRighe", "VenditeDettR", "BolleForRighe",
+                          "FattureForRighe", "OrdiniForRighe"})
+        EXPECT_TRUE(sql.contains(QStringLiteral("FROM %1 R CROSS APPLY").arg(QLatin1String(t)))) << t;
+    EXPECT_TRUE(sql.contains(QStringLiteral("SELECT 4, P.KOfferteCliR, R.KOfferteCliR, R.KOfferteCliT FROM OfferteCliRighe R")));
 }
 } // namespace
