@@ -386,3 +386,34 @@ TEST_F(ConaiSQLServer, AggiornamentoEPuliziaConIlJoin)
                                           "D.KRigoCONAI WHERE D.KRigoDoc <> - 1 AND D.FlTipoDocumento = 21 AND "
                                           "R.KFattureTR IS NULL")}));
 }
+
+// The contribution's queries are one text for both servers: SQL Server gets it as written, with
+// its parameters bound.
+TEST_F(ConaiSQLServer, QueryDiEsenzioneEContributoComeScritte)
+{
+    Server.Risultato(QStringLiteral("FROM CPEsenzioniConai"),
+                     {{{QStringLiteral("PercEsenzione"), TServerTDSFinto::tcDecimale}}, {{QStringLiteral("40.00")}}});
+    double perc = 0;
+    EXPECT_TRUE(Con->CONAIEsenzione(QStringLiteral("CL"), QStringLiteral("O'K"), QStringLiteral("PL"),
+                                    EncodeDate(2026, 6, 15), perc));
+    EXPECT_DOUBLE_EQ(perc, 40);
+    const QList<TServerTDSFinto::TRichiesta> r = Server.RichiesteUniformi(QStringLiteral("FROM CPEsenzioniConai"));
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].Testo, QStringLiteral("SELECT PercEsenzione FROM CPEsenzioniConai WHERE IdContoTp = ? AND IdConto = ? AND "
+                                         "( IdTipoMateriale = ? OR IdTipoMateriale = '' ) AND DATEADD( day, GiorniProroga, "
+                                         "DataScadenza ) >= ? ORDER BY CASE WHEN IdTipoMateriale = '' THEN 1 ELSE 0 END, "
+                                         "DataScadenza"));
+    ASSERT_EQ(r[0].Parametri.size(), 4);
+    EXPECT_EQ(r[0].Parametri[1].toString(), QStringLiteral("O'K"));
+
+    Server.Risultato(QStringLiteral("FROM CPContributiNazione"),
+                     {{{QStringLiteral("Contributo"), TServerTDSFinto::tcDecimale}}, {{QStringLiteral("0.15")}}});
+    TKFormati formati;
+    EXPECT_DOUBLE_EQ(Con->CONAIContributo(1, QStringLiteral("CL"), QStringLiteral("C1"), 3, QStringLiteral("EUR"), 1,
+                                          QStringLiteral("PL"), EncodeDate(2026, 6, 15), formati),
+                     0.15);
+    const QStringList c = Server.TestiUniformi(QStringLiteral("FROM CPContributiNazione"));
+    ASSERT_EQ(c.size(), 1);
+    EXPECT_TRUE(c[0].contains(QStringLiteral("C.IdNazione = COALESCE( ( SELECT NULLIF( D.IdNazione, '' ) FROM Destinazioni D")))
+        << c[0].toStdString();
+}
