@@ -67,19 +67,11 @@ void ConParametro(TXQuery *q, const char *nome, const QVariant &valore)
 
 TTipoDocCONAI TipoDocCONAI(int TipoDoc)
 {
-    switch (TipoDoc) {
-    case 0: return {"BolleCliRighe", "KBolleCliR", "KBolleCliT", "Quantita", false};
-    case 1: return {"FattureCliRighe", "KFattCliR", "KFattCliT", "Quantita", false};
-    case 2: return {"OrdiniCliRighe", "KOrdiniCliR", "KOrdiniCliT", "QuantitaOrd", false};
-    case 4: return {"OfferteCliRighe", "KOfferteCliR", "KOfferteCliT", "QuantitaOrd", false};
-    case 6: return {"VenditeDettR", "KVenditaDettR", "KVenditaDettT", "Quantita", false};
-    case 10: return {"BolleForRighe", "KBolleForR", "KBolleForT", "Quantita", true};
-    case 11: return {"FattureForRighe", "KFattForR", "KFattForT", "Quantita", true};
-    case 12: return {"OrdiniForRighe", "KOrdiniForR", "KOrdiniForT", "QuantitaOrd", true};
-    case 13: return {"FattureAutRighe", "KFattAutR", "KFattAutT", "Quantita", true};
-    case 21: return {"CLVFattureRighe", "KFattureTR", "KFattureTT", "Quantita", true};
-    default: return {};
-    }
+    const TTipoDocRigheGenerate *t = TipoDocRigheGenerate(TipoDoc);
+    if (!t)
+        return {};
+    return {QLatin1String(t->TabellaRighe), QLatin1String(t->CampoKRigo), QLatin1String(t->CampoKTesta),
+            QLatin1String(t->CampoQuantita), !TipoDocVenditaRigheGenerate(TipoDoc)};
 }
 
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetCONAI()

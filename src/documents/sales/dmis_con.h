@@ -36,8 +36,8 @@ public:
 // The groups of one generation by IdTipoMateriale, owning their values.
 using TDizionarioRighiRaggruppati = std::map<QString, std::unique_ptr<TXDatiRigoRaggruppato>>;
 
-// What a document kind names for the contribution: its rows table, the row and head keys and the
-// quantity field; empty for a kind the contribution does not serve.
+// What a document kind names for the contribution (the generated rows' table of kinds): its rows
+// table, the row and head keys and the quantity field; empty for a kind the contribution does not serve.
 struct TTipoDocCONAI {
     QString Tabella;
     QString CampoKRigo;
