@@ -70,10 +70,12 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
         lavoro.SetTableName(QStringLiteral("t_RigheFattCli"));
         lavoro.CreaTabella();
     }
-    locale.ExecuteDirect(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) INSERT INTO t_RigheFattCli (Contatore, "
-        "KFattCliT, NumOrdine, KFattCliR, TipoRigo, IdProdotto, Quantita, Prezzo, Stato) SELECT 1000000 + i, 1, i * 1024, i, 1, "
-        "'P' || (i % 10), 1 + i % 5, 100, 0 FROM n").arg(RigheProdottoRAE));
+    locale.ExecuteDirect(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                        "WHERE i < %1) INSERT INTO t_RigheFattCli (Contatore, "
+                                        "KFattCliT, NumOrdine, KFattCliR, TipoRigo, IdProdotto, Quantita, "
+                                        "Prezzo, Stato) SELECT 1000000 + i, 1, i * 1024, i, 1, "
+                                        "'P' || (i % 10), 1 + i % 5, 100, 0 FROM n")
+                             .arg(RigheProdottoRAE));
 
     const auto applPrima = ApplConfig;
     const auto protPrima = DatiProtCont;
@@ -99,8 +101,8 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
         testa.FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
         testa.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
         testa.CreateDataSet();
-        testa.AppendRecord({1, QStringLiteral("CL"), QStringLiteral("C1"), QString(), QStringLiteral("EUR"), QString(), 1,
-                            EncodeDate(2026, 12, 1)});
+        testa.AppendRecord({1, QStringLiteral("CL"), QStringLiteral("C1"), QString(), QStringLiteral("EUR"),
+                            QString(), 1, EncodeDate(2026, 12, 1)});
         TXCustomClientDataSet link;
         for (const char *c : {"FlTipoDocumento", "KRigoDoc", "KRigoRAE", "KTestaDoc"})
             link.FieldDefs.Add(QLatin1String(c), ftInteger);
@@ -133,7 +135,8 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
             const char *Codice, *Descrizione;
             double Prezzo, Unita;
         };
-        const TTassaBench tasse[] = {{"R1", "Contributo RAEE R1", 12.2, 1}, {"R2", "Contributo RAEE R2", 0.5, 2}};
+        const TTassaBench tasse[] = {{"R1", "Contributo RAEE R1", 12.2, 1},
+                                     {"R2", "Contributo RAEE R2", 0.5, 2}};
         const auto diretta = [&] {
             app.OnNewRecord = nuovo;
             for (righe.First(); !righe.Eof(); righe.Next()) {
@@ -150,8 +153,8 @@ INSERT INTO RAEArticoliTasse (IdProdotto, IdTassa, Quantita) SELECT IdProdotto, 
                     app.FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(40);
                     app.FieldByName(QStringLiteral("Quantita"))->SetAsFloat(quantita * t.Unita);
                     app.FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(t.Prezzo);
-                    for (const char *c : {"ImportoLordo", "ImportoNetto", "ImportoNN", "ControvaloreL", "ControvaloreN",
-                                          "ControvaloreNN"})
+                    for (const char *c : {"ImportoLordo", "ImportoNetto", "ImportoNN", "ControvaloreL",
+                                          "ControvaloreN", "ControvaloreNN"})
                         app.FieldByName(QLatin1String(c))->SetAsFloat(quantita * t.Unita * t.Prezzo);
                     app.Post();
                     link.AppendRecord({1, InteroCampo(&righe, QStringLiteral("KFattCliR")),

@@ -42,10 +42,11 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         const QString rigo = QLatin1String(t->CampoKRigo);
         const QList<int> documenti = [&] {
             QList<int> r;
-            QSqlQuery q = Azienda.Esegui(QStringLiteral("SELECT DISTINCT R.%1 FROM %2 R INNER JOIN Articoli A ON A.IdProdotto = "
-                                                        "R.IdProdotto AND A.FlGesRAE <> 0 WHERE EXISTS (SELECT 1 FROM "
-                                                        "RAEArticoliTasse X WHERE X.IdProdotto = R.IdProdotto) ORDER BY 1")
-                                             .arg(testa, righe));
+            QSqlQuery q = Azienda.Esegui(
+                QStringLiteral("SELECT DISTINCT R.%1 FROM %2 R INNER JOIN Articoli A ON A.IdProdotto = "
+                               "R.IdProdotto AND A.FlGesRAE <> 0 WHERE EXISTS (SELECT 1 FROM "
+                               "RAEArticoliTasse X WHERE X.IdProdotto = R.IdProdotto) ORDER BY 1")
+                    .arg(testa, righe));
             while (q.next())
                 r << q.value(0).toInt();
             return r;
@@ -53,11 +54,13 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         if (documenti.isEmpty())
             continue;
         // The links name the rows by their key: the scripts leave it out.
-        const int massimo = InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
+        const int massimo =
+            InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
         Azienda.ExecuteDirect(QStringLiteral("UPDATE %1 SET %2 = %3 + rowid WHERE %2 IS NULL OR %2 = 0")
                                   .arg(righe, rigo)
                                   .arg(massimo));
-        int nuovo = InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
+        int nuovo =
+            InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
 
         auto app = std::make_unique<TXClientTable>();
         app->SetDBConnection(&Azienda);
@@ -74,16 +77,21 @@ void GeneraTasseRAEDemo(TXDatabase &Azienda)
         for (int documento : documenti) {
             TXQuery t;
             t.SetDatabase(&Azienda);
-            t.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(QLatin1String(d.Testa), testa).arg(documento));
+            t.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
+                         .arg(QLatin1String(d.Testa), testa)
+                         .arg(documento));
             t.Open();
             TXQuery r;
             r.SetDatabase(&Azienda);
-            r.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY NumOrdine").arg(righe, testa).arg(documento));
+            r.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY NumOrdine")
+                         .arg(righe, testa)
+                         .arg(documento));
             r.Open();
-            modulo->RAEGestioneTasse(true, d.Tipo, &t, &r, link.get(), app.get(), {}, {}, {}, [&](TDataSet *ds) {
-                ds->FieldByName(testa)->SetAsInteger(documento);
-                ds->FieldByName(rigo)->SetAsInteger(++nuovo);
-            });
+            modulo->RAEGestioneTasse(true, d.Tipo, &t, &r, link.get(), app.get(), {}, {}, {},
+                                     [&](TDataSet *ds) {
+                                         ds->FieldByName(testa)->SetAsInteger(documento);
+                                         ds->FieldByName(rigo)->SetAsInteger(++nuovo);
+                                     });
         }
     }
 }

@@ -44,7 +44,8 @@ inline std::unique_ptr<TXCustomClientDataSet> LinkRAE()
 struct DittaRigheRAE : DittaDocumentiServizi {
     TXDatabase Locale;
 
-    explicit DittaRigheRAE(const QString &altro = QString()) : DittaDocumentiServizi(QLatin1String(SchemaRigheRAE) + altro)
+    explicit DittaRigheRAE(const QString &altro = QString())
+        : DittaDocumentiServizi(QLatin1String(SchemaRigheRAE) + altro)
     {
         const QString file = Dir.filePath(QStringLiteral("locale.db"));
         CreaDatabaseSQLite(file, QString());
@@ -53,7 +54,8 @@ struct DittaRigheRAE : DittaDocumentiServizi {
         Locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Locale.Params().SetValues(QStringLiteral("Database"), file);
         Locale.Open();
-        for (const char *nome : {"t_RigheBolleCli", "t_RigheFattCli", "t_RigheOrdCli", "t_RigheOffCli", "t_RAEDatiDoc"}) {
+        for (const char *nome :
+             {"t_RigheBolleCli", "t_RigheFattCli", "t_RigheOrdCli", "t_RigheOffCli", "t_RAEDatiDoc"}) {
             TXTable lavoro;
             lavoro.SetDatabase(&Locale);
             lavoro.SetTableName(QLatin1String(nome));
@@ -78,7 +80,8 @@ struct DittaRigheRAE : DittaDocumentiServizi {
             DatiProtCont[i].IdDivisa = QStringLiteral("EUR");
         }
         NumDatiProtCont = 2;
-        ConfigRAE(QStringLiteral("FlGesRae=1\nFlGesRaeSVEN=1\nFlGesRaeSORC=1\nFlGesRaeSOFC=1\nFlGesRaeSACQ=1\nTipoRigoRAE=40"));
+        ConfigRAE(QStringLiteral(
+            "FlGesRae=1\nFlGesRaeSVEN=1\nFlGesRaeSORC=1\nFlGesRaeSOFC=1\nFlGesRaeSACQ=1\nTipoRigoRAE=40"));
     }
     ~DittaRigheRAE() override
     {

@@ -14,7 +14,8 @@
 
 namespace
 {
-TServerTDSFinto::TColonna ColonnaRAE(const char *nome, TServerTDSFinto::TTipoColonna tipo = TServerTDSFinto::tcTesto)
+TServerTDSFinto::TColonna ColonnaRAE(const char *nome,
+                                     TServerTDSFinto::TTipoColonna tipo = TServerTDSFinto::tcTesto)
 {
     TServerTDSFinto::TColonna c;
     c.Nome = QLatin1String(nome);
@@ -34,7 +35,8 @@ struct RigheRAESQLServer : ::testing::Test {
         ImpostaDittaSQLServer(Db, Server, QStringLiteral("DittaRAETDS"));
         Server.Risultato(QStringLiteral("FROM Configurazioni"),
                          {{ColonnaRAE("Modulo"), ColonnaRAE("NumConfig"), ColonnaRAE("Opzioni")},
-                          {{QStringLiteral("BBAS"), QStringLiteral("08"), QStringLiteral("FlGesRae=1\r\nTipoRigoRAE=40")}}});
+                          {{QStringLiteral("BBAS"), QStringLiteral("08"),
+                            QStringLiteral("FlGesRae=1\r\nTipoRigoRAE=40")}}});
         Config = std::make_unique<TXKP7Config>(&Db);
         ConfigDitta = Config.get();
         Modulo.reset(CreaDataModule<TDMISBas>(nullptr));
@@ -60,31 +62,38 @@ TEST_F(RigheRAESQLServer, StatoEPuliziaConLeJoin)
 {
     Modulo->RAEAggiornaRigheTasse(0, 71, QStringLiteral("FlGenFattura"), 1, 0, 0, 0, 0);
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("UPDATE R")),
-              QStringList{QStringLiteral("UPDATE R SET R.FlGenFattura=1 FROM RAEDatiDoc D INNER JOIN BolleCliRighe R ON "
-                                         "R.KBolleCliR = D.KRigoRAE WHERE D.FlTipoDocumento = 0 AND D.KRigoDoc = 71")});
+              QStringList{QStringLiteral(
+                  "UPDATE R SET R.FlGenFattura=1 FROM RAEDatiDoc D INNER JOIN BolleCliRighe R ON "
+                  "R.KBolleCliR = D.KRigoRAE WHERE D.FlTipoDocumento = 0 AND D.KRigoDoc = 71")});
     Modulo->RAEPulisciRifDoc(1);
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("DELETE D")),
-              QStringList{QStringLiteral("DELETE D FROM RAEDatiDoc D LEFT JOIN FattureCliRighe R ON R.KFattCliR = D.KRigoRAE "
-                                         "WHERE D.FlTipoDocumento = 1 AND R.KFattCliR IS NULL")});
+              QStringList{QStringLiteral(
+                  "DELETE D FROM RAEDatiDoc D LEFT JOIN FattureCliRighe R ON R.KFattCliR = D.KRigoRAE "
+                  "WHERE D.FlTipoDocumento = 1 AND R.KFattCliR IS NULL")});
     EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(RigheRAESQLServer, QuoteDelSpeditoComeValoriLegati)
 {
     Server.Risultato(QStringLiteral("WHERE KOrdiniCliR = 1"),
-                     {{ColonnaRAE("QuantitaOrd", TServerTDSFinto::tcDecimale), ColonnaRAE("ImportoNN", TServerTDSFinto::tcDecimale),
+                     {{ColonnaRAE("QuantitaOrd", TServerTDSFinto::tcDecimale),
+                       ColonnaRAE("ImportoNN", TServerTDSFinto::tcDecimale),
                        ColonnaRAE("ControValoreNN", TServerTDSFinto::tcDecimale)},
                       {{10.0, 100.0, 200.0}}});
     Server.Risultato(QStringLiteral("INNER JOIN OrdiniCliRighe R"),
-                     {{ColonnaRAE("KOrdiniCliR", TServerTDSFinto::tcIntero), ColonnaRAE("QuantitaOrd", TServerTDSFinto::tcDecimale),
-                       ColonnaRAE("ImportoNN", TServerTDSFinto::tcDecimale), ColonnaRAE("ControValoreNN", TServerTDSFinto::tcDecimale)},
+                     {{ColonnaRAE("KOrdiniCliR", TServerTDSFinto::tcIntero),
+                       ColonnaRAE("QuantitaOrd", TServerTDSFinto::tcDecimale),
+                       ColonnaRAE("ImportoNN", TServerTDSFinto::tcDecimale),
+                       ColonnaRAE("ControValoreNN", TServerTDSFinto::tcDecimale)},
                       {{2, 20.0, 40.0, 80.0}}});
     Modulo->RAEAggiornaRigheTasse(2, 1, QStringLiteral("FlStato"), 1, 4, 40, 80, 6.5);
     EXPECT_EQ(Server.TestiUniformi(QStringLiteral("INNER JOIN OrdiniCliRighe R")),
-              QStringList{QStringLiteral("SELECT R.KOrdiniCliR, R.QuantitaOrd, R.ImportoNN, R.ControValoreNN FROM RAEDatiDoc D "
-                                         "INNER JOIN OrdiniCliRighe R ON R.KOrdiniCliR = D.KRigoRAE WHERE D.FlTipoDocumento = 2 "
-                                         "AND D.KRigoDoc = 1")});
-    const QList<TServerTDSFinto::TRichiesta> r = Server.RichiesteUniformi(QStringLiteral("UPDATE OrdiniCliRighe"));
+              QStringList{QStringLiteral(
+                  "SELECT R.KOrdiniCliR, R.QuantitaOrd, R.ImportoNN, R.ControValoreNN FROM RAEDatiDoc D "
+                  "INNER JOIN OrdiniCliRighe R ON R.KOrdiniCliR = D.KRigoRAE WHERE D.FlTipoDocumento = 2 "
+                  "AND D.KRigoDoc = 1")});
+    const QList<TServerTDSFinto::TRichiesta> r =
+        Server.RichiesteUniformi(QStringLiteral("UPDATE OrdiniCliRighe"));
     ASSERT_EQ(r.size(), 1);
     EXPECT_TRUE(r[0].Testo.startsWith(QStringLiteral("UPDATE OrdiniCliRighe SET FlStato=1, QuantitaSpe = ")));
     EXPECT_TRUE(r[0].Testo.endsWith(QStringLiteral("WHERE KOrdiniCliR=2")));

@@ -7,18 +7,18 @@
 #include "base/errori.h"
 #include "context/config/config_bbas08.h"
 #include "context/config/config_bbas11.h"
+#include "context/config/config_ditta.h"
 #include "context/config/config_sacq01.h"
 #include "context/config/config_sven01.h"
+#include "context/dmi_base.h"
 #include "context/record_condivisi.h"
+#include "context/routine_dataset.h"
 #include "context/routine_date.h"
+#include "context/routine_numeriche.h"
 #include "context/servizi_contabilita.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
 #include "context/tipi_documento.h"
-#include "context/config/config_ditta.h"
-#include "context/dmi_base.h"
-#include "context/routine_dataset.h"
-#include "context/routine_numeriche.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -32,8 +32,8 @@
 #include "ui/forms/messaggi.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 #include <QVariant>
+#include <algorithm>
 
 namespace
 {
@@ -47,9 +47,15 @@ const TTipoDocRigheGenerate &TipoDocRAE(int tipo)
     return *t;
 }
 
-bool OrdineOfferta(int tipo) { return tipo == 2 || tipo == 4 || tipo == 12; }
+bool OrdineOfferta(int tipo)
+{
+    return tipo == 2 || tipo == 4 || tipo == 12;
+}
 
-bool GestioneRAE() { return ConfigDitta && ConfigDitta->BBAS08().FlGesRae(); }
+bool GestioneRAE()
+{
+    return ConfigDitta && ConfigDitta->BBAS08().FlGesRae();
+}
 
 // The state field named by the caller goes into the statement as it stands: only a plain name.
 const QString &CampoStatoValido(const QString &campo)
@@ -60,7 +66,10 @@ const QString &CampoStatoValido(const QString &campo)
     return campo;
 }
 
-bool SQLServer(TXDatabase *db) { return db && db->TipoDataBase() == tdbSQLServer; }
+bool SQLServer(TXDatabase *db)
+{
+    return db && db->TipoDataBase() == tdbSQLServer;
+}
 
 // The share of a tax row in what was shipped of its product row: 0 on a product value of 0.
 double Quota(double valoreTassa, double parametro, double valoreProdotto, int decimali)
@@ -70,7 +79,7 @@ double Quota(double valoreTassa, double parametro, double valoreProdotto, int de
     return Arrotonda(decimali, valoreTassa * parametro / valoreProdotto);
 }
 
-void EseguiAggiornamento(TXQuery *q, const QStringList &sql)
+void PreparaQueryRAE(TXQuery *q, const QStringList &sql)
 {
     q->Close();
     q->SetSQL(sql);
@@ -98,7 +107,8 @@ bool TDMISBas::RAEAggiornaRiferimenti(TDataSet *cdsRAEDati, int OldRigo, int New
         }
     } catch (const std::exception &e) {
         AnnullaModificheDataSet(cdsRAEDati);
-        MostraMessaggio(QStringLiteral("Errore in aggiornamento dati riferimenti ") + TestoEccezione(e), mtWarning, mbOK);
+        MostraMessaggio(QStringLiteral("Errore in aggiornamento dati riferimenti ") + TestoEccezione(e),
+                        mtWarning, mbOK);
         esito = false;
     }
     try {
@@ -135,8 +145,8 @@ QStringList TDMISBas::TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRi
         return {QStringLiteral("UPDATE R"),
                 QStringLiteral("SET R.") + campo + QStringLiteral("=") + QString::number(ValoreStato),
                 QStringLiteral("FROM RAEDatiDoc D"),
-                QStringLiteral("INNER JOIN ") + QLatin1String(t.TabellaRighe) + QStringLiteral(" R ON R.") + chiave +
-                    QStringLiteral(" = D.KRigoRAE"),
+                QStringLiteral("INNER JOIN ") + QLatin1String(t.TabellaRighe) + QStringLiteral(" R ON R.") +
+                    chiave + QStringLiteral(" = D.KRigoRAE"),
                 QStringLiteral("WHERE D.FlTipoDocumento = ") + QString::number(TipoDoc) +
                     QStringLiteral(" AND D.KRigoDoc = ") + QString::number(KRigo)};
     // SQLite has no UPDATE with a join: the tax rows are those the links name.
@@ -154,19 +164,19 @@ QStringList TDMISBas::TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc)
     const QString chiave = QLatin1String(t.CampoKRigo);
     if (SQLServer)
         return {QStringLiteral("DELETE D"), QStringLiteral("FROM RAEDatiDoc D"),
-                QStringLiteral("LEFT JOIN ") + QLatin1String(t.TabellaRighe) + QStringLiteral(" R ON R.") + chiave +
-                    QStringLiteral(" = D.KRigoRAE"),
-                QStringLiteral("WHERE D.FlTipoDocumento = ") + QString::number(TipoDoc) + QStringLiteral(" AND R.") +
-                    chiave + QStringLiteral(" IS NULL")};
+                QStringLiteral("LEFT JOIN ") + QLatin1String(t.TabellaRighe) + QStringLiteral(" R ON R.") +
+                    chiave + QStringLiteral(" = D.KRigoRAE"),
+                QStringLiteral("WHERE D.FlTipoDocumento = ") + QString::number(TipoDoc) +
+                    QStringLiteral(" AND R.") + chiave + QStringLiteral(" IS NULL")};
     // SQLite deletes from one table only: the orphans are the links without their row.
     return {QStringLiteral("DELETE FROM RAEDatiDoc"),
             QStringLiteral("WHERE FlTipoDocumento = ") + QString::number(TipoDoc) +
-                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + QLatin1String(t.TabellaRighe) + QStringLiteral(" R WHERE R.") +
-                chiave + QStringLiteral(" = RAEDatiDoc.KRigoRAE)")};
+                QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + QLatin1String(t.TabellaRighe) +
+                QStringLiteral(" R WHERE R.") + chiave + QStringLiteral(" = RAEDatiDoc.KRigoRAE)")};
 }
 
-int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
-                                    double ImpSpe, double CValSpe, double QtaSal)
+int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato,
+                                    double QtaSpe, double ImpSpe, double CValSpe, double QtaSal)
 {
     if (!GestioneRAE())
         return 0;
@@ -178,13 +188,15 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
         const QString chiave = QLatin1String(t.CampoKRigo);
         const QString campo = CampoStatoValido(CampoStato);
         if (!OrdineOfferta(TipoDoc)) {
-            EseguiAggiornamento(q, TestoRAEAggiornaStato(SQLServer(Database()), TipoDoc, KRigo, campo, ValoreStato));
+            PreparaQueryRAE(q,
+                            TestoRAEAggiornaStato(SQLServer(Database()), TipoDoc, KRigo, campo, ValoreStato));
             return q->ExecSQL();
         }
         double qtaProdotto = 0, importoProdotto = 0, controvaloreProdotto = 0;
-        EseguiAggiornamento(q, {QStringLiteral("SELECT QuantitaOrd, ImportoNN, ControValoreNN"),
-                                QStringLiteral("FROM ") + tabella,
-                                QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(KRigo)});
+        PreparaQueryRAE(q,
+                        {QStringLiteral("SELECT QuantitaOrd, ImportoNN, ControValoreNN"),
+                         QStringLiteral("FROM ") + tabella,
+                         QStringLiteral("WHERE ") + chiave + QStringLiteral(" = ") + QString::number(KRigo)});
         q->Open();
         if (!q->Eof()) {
             qtaProdotto = NumeroCampo(q, QStringLiteral("QuantitaOrd"));
@@ -197,16 +209,18 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
             double Quantita, Importo, Controvalore;
         };
         std::vector<TRigoTassa> tasse;
-        EseguiAggiornamento(q, {QStringLiteral("SELECT R.") + chiave + QStringLiteral(", R.QuantitaOrd, R.ImportoNN, R.ControValoreNN"),
-                                QStringLiteral("FROM RAEDatiDoc D"),
-                                QStringLiteral("INNER JOIN ") + tabella + QStringLiteral(" R ON R.") + chiave +
-                                    QStringLiteral(" = D.KRigoRAE"),
-                                QStringLiteral("WHERE D.FlTipoDocumento = ") + QString::number(TipoDoc) +
-                                    QStringLiteral(" AND D.KRigoDoc = ") + QString::number(KRigo)});
+        PreparaQueryRAE(q, {QStringLiteral("SELECT R.") + chiave +
+                                QStringLiteral(", R.QuantitaOrd, R.ImportoNN, R.ControValoreNN"),
+                            QStringLiteral("FROM RAEDatiDoc D"),
+                            QStringLiteral("INNER JOIN ") + tabella + QStringLiteral(" R ON R.") + chiave +
+                                QStringLiteral(" = D.KRigoRAE"),
+                            QStringLiteral("WHERE D.FlTipoDocumento = ") + QString::number(TipoDoc) +
+                                QStringLiteral(" AND D.KRigoDoc = ") + QString::number(KRigo)});
         q->Open();
         for (q->First(); !q->Eof(); q->Next())
             tasse.push_back({InteroCampo(q, chiave), NumeroCampo(q, QStringLiteral("QuantitaOrd")),
-                             NumeroCampo(q, QStringLiteral("ImportoNN")), NumeroCampo(q, QStringLiteral("ControValoreNN"))});
+                             NumeroCampo(q, QStringLiteral("ImportoNN")),
+                             NumeroCampo(q, QStringLiteral("ControValoreNN"))});
         q->Close();
         const int decQta = Formati().GetDecimali(fnQuantita);
         const int decValore = Formati().GetDecimali(fnValoreES);
@@ -217,11 +231,12 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
             const double importo = Quota(r.Importo, ImpSpe, importoProdotto, decValore);
             const double controvalore = Quota(r.Controvalore, CValSpe, controvaloreProdotto, decConto);
             // The shares travel as bound values, whatever the decimal separator of the session.
-            EseguiAggiornamento(q, {QStringLiteral("UPDATE ") + tabella,
-                                    QStringLiteral("SET ") + campo + QStringLiteral("=") + QString::number(ValoreStato) +
-                                        QStringLiteral(", QuantitaSpe = :QuantitaSpe, ImportoSpedito = :ImportoSpedito, "
-                                                       "ControvSpedito = :ControvSpedito, QuantitaSal = :QuantitaSal"),
-                                    QStringLiteral("WHERE ") + chiave + QStringLiteral("=") + QString::number(r.Chiave)});
+            PreparaQueryRAE(
+                q, {QStringLiteral("UPDATE ") + tabella,
+                    QStringLiteral("SET ") + campo + QStringLiteral("=") + QString::number(ValoreStato) +
+                        QStringLiteral(", QuantitaSpe = :QuantitaSpe, ImportoSpedito = :ImportoSpedito, "
+                                       "ControvSpedito = :ControvSpedito, QuantitaSal = :QuantitaSal"),
+                    QStringLiteral("WHERE ") + chiave + QStringLiteral("=") + QString::number(r.Chiave)});
             q->ParamByName(QStringLiteral("QuantitaSpe"))->SetAsFloat(qta);
             q->ParamByName(QStringLiteral("ImportoSpedito"))->SetAsFloat(importo);
             q->ParamByName(QStringLiteral("ControvSpedito"))->SetAsFloat(controvalore);
@@ -232,7 +247,8 @@ int TDMISBas::RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &Campo
         }
     } catch (const std::exception &e) {
         q->Close();
-        MostraMessaggio(QStringLiteral("Errore in aggiornamento righe tasse RAEE collegati. Errore: ") + TestoEccezione(e),
+        MostraMessaggio(QStringLiteral("Errore in aggiornamento righe tasse RAEE collegati. Errore: ") +
+                            TestoEccezione(e),
                         mtWarning, mbOK);
         return -1;
     }
@@ -245,11 +261,12 @@ int TDMISBas::RAEPulisciRifDoc(int TipoDoc)
         return 0;
     TXQuery *q = FDataSet->Query(QStringLiteral("QAggiorna"));
     try {
-        EseguiAggiornamento(q, TestoRAEPulisciRifDoc(SQLServer(Database()), TipoDoc));
+        PreparaQueryRAE(q, TestoRAEPulisciRifDoc(SQLServer(Database()), TipoDoc));
         return q->ExecSQL();
     } catch (const std::exception &e) {
         q->Close();
-        MostraMessaggio(QStringLiteral("Errore in pulizia righe riferimenti RAEE collegati. Errore: ") + TestoEccezione(e),
+        MostraMessaggio(QStringLiteral("Errore in pulizia righe riferimenti RAEE collegati. Errore: ") +
+                            TestoEccezione(e),
                         mtWarning, mbOK);
         return -1;
     }
@@ -298,13 +315,13 @@ bool TDMISBas::TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRi
         fornitore = true;
         conto = TestoCampo(tTestaDoc, QStringLiteral("IdFornitore"));
         break;
-    default:
-        return false;
+    default: return false;
     }
     if (!attivo)
         return false;
-    TXlkTable *conti = DMIBase ? DMIBase->Lookup(fornitore ? QStringLiteral("lkFornitori") : QStringLiteral("lkClienti"))
-                               : nullptr;
+    TXlkTable *conti =
+        DMIBase ? DMIBase->Lookup(fornitore ? QStringLiteral("lkFornitori") : QStringLiteral("lkClienti"))
+                : nullptr;
     if (!conti || !conti->Locate(QStringLiteral("IdConto"), conto, {}) ||
         InteroCampo(conti, QStringLiteral("FlGesRae")) != 1)
         return false;
@@ -321,7 +338,8 @@ bool TDMISBas::TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRi
         if (InteroCampo(tRigheDoc, QStringLiteral("Stato")) != 2)
             continue;
         tasse->Close();
-        tasse->ParamByName(QStringLiteral("IdProdotto"))->SetAsString(TestoCampo(tRigheDoc, QStringLiteral("IdProdotto")));
+        tasse->ParamByName(QStringLiteral("IdProdotto"))
+            ->SetAsString(TestoCampo(tRigheDoc, QStringLiteral("IdProdotto")));
         tasse->Open();
         const bool conTasse = !tasse->Eof();
         tasse->Close();
@@ -361,7 +379,8 @@ TCausaleRAE LeggiCausaleRAE(int tipo, TDataSet *testa)
     if (!lk || !testa->FindField(QStringLiteral("IdCausale")) ||
         !lk->Locate(QStringLiteral("IdCausale"), TestoCampo(testa, QStringLiteral("IdCausale")), {}))
         return c;
-    if ((tipo == 1 || tipo == 11) && DMIBase && DMIBase->XElencoTipiDocFatture && lk->FindField(QStringLiteral("FlTipoDocumento")))
+    if ((tipo == 1 || tipo == 11) && DMIBase && DMIBase->XElencoTipiDocFatture &&
+        lk->FindField(QStringLiteral("FlTipoDocumento")))
         c.Conti.Storno = DMIBase->XElencoTipiDocFatture
                              ->GetTipoDocumento(InteroCampo(lk, QStringLiteral("FlTipoDocumento")))
                              .FlNotaCredito;
@@ -386,8 +405,9 @@ void ScriviRAE(TDataSet *ds, const QString &campo, const QVariant &valore)
 }
 
 // The registries' standard rules, for a program without the registries module.
-class TRegoleRAEStandard : public IServiziRegistri {
-public:
+class TRegoleRAEStandard : public IServiziRegistri
+{
+  public:
     bool MBASTestProdotto(int, const QString &) override { return false; }
 };
 
@@ -400,9 +420,11 @@ IServiziRegistri &RegoleRAE()
 } // namespace
 
 bool TDMISBas::RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
-                                TDataSet *cdsRAEDati, TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                TDataSet *cdsRAEDati, TDataSet *tRigheApp,
+                                const TXControllaRigheDoc &fnControllaRighe,
                                 const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
-                                const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord)
+                                const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                                const TDataSetNotifyEvent &EventoNewRecord)
 {
     try {
         GeneraTasseRAE(FlGenera, TipoDoc, tTestaDoc, tRigheDoc, cdsRAEDati, tRigheApp, fnControllaRighe,
@@ -415,11 +437,14 @@ bool TDMISBas::RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc,
 }
 
 void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
-                              TDataSet *cdsRAEDati, TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                              TDataSet *cdsRAEDati, TDataSet *tRigheApp,
+                              const TXControllaRigheDoc &fnControllaRighe,
                               const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
-                              const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord)
+                              const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                              const TDataSetNotifyEvent &EventoNewRecord)
 {
-    TCorniceRigheGenerate cornice(FlGenera, TipoDoc, tRigheDoc, tRigheApp, fnCalcolaTotMerce, EventoNewRecord);
+    TCorniceRigheGenerate cornice(FlGenera, TipoDoc, tRigheDoc, tRigheApp, fnCalcolaTotMerce,
+                                  EventoNewRecord);
     const TTipoDocRigheGenerate &tipo = TipoDocRAE(TipoDoc);
     if (!ConfigDitta)
         throw EXError(QStringLiteral("Configurazione della ditta non disponibile"));
@@ -455,21 +480,23 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
     if (estera || allineaIva) {
         int decValore = 0;
         TDataSet *divise = DMIBase ? DMIBase->DataSet(QStringLiteral("lkDivise")) : nullptr;
-        if (!divise || !LeggiDecimaliDivisa(*divise, divisa.isEmpty() ? IdMonetaConto(0) : divisa, decValore, decPrezzo))
+        if (!divise ||
+            !LeggiDecimaliDivisa(*divise, divisa.isEmpty() ? IdMonetaConto(0) : divisa, decValore, decPrezzo))
             decPrezzo = 6;
     }
     const int decQuantita = Formati().GetDecimali(fnQuantita);
     const bool vendita = RegoleRAE().CheckIsDocumentoVendita(TipoDoc) &&
-                         TestoCampo(tTestaDoc, QStringLiteral("IdClienteTp")).trimmed().compare(QLatin1String("CL"),
-                                                                                              Qt::CaseInsensitive) == 0;
+                         TestoCampo(tTestaDoc, QStringLiteral("IdClienteTp"))
+                                 .trimmed()
+                                 .compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0;
     const bool competenza = TipoDoc == 0 || TipoDoc == 1 || TipoDoc == 10 || TipoDoc == 11;
     TDateTime inizioComp = 0, fineComp = 0;
     if (competenza && !cfg.FlCompDaProd()) {
         IDMIBCge *contabilita = ServiziContabilita() ? ServiziContabilita()->Cge() : nullptr;
         if (ConfigDitta->BBAS11().FlCompetenzaContDaIVAVen() && contabilita) {
-            inizioComp = contabilita->AssegnaDataCompetenzaVendite(dataDoc, dataDoc,
-                                                                   InteroCampo(tTestaDoc, QStringLiteral("Anno")),
-                                                                   InteroCampo(tTestaDoc, QStringLiteral("Mese")));
+            inizioComp = contabilita->AssegnaDataCompetenzaVendite(
+                dataDoc, dataDoc, InteroCampo(tTestaDoc, QStringLiteral("Anno")),
+                InteroCampo(tTestaDoc, QStringLiteral("Mese")));
             fineComp = UltimoGiornoMese(inizioComp);
         } else {
             inizioComp = DataCompetenzaDoc(0, dataDoc, tTestaDoc);
@@ -499,7 +526,8 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
         double quantitaBase = NumeroCampo(tRigheDoc, campoQuantita);
         if (IServiziMagazzino *magazzino = ServiziMagazzino())
             magazzino->ConvQuantitaProdotto(prodotto, TestoCampo(tRigheDoc, QStringLiteral("IdUm")),
-                                            NumeroCampo(tRigheDoc, QStringLiteral("FattConvProd")), quantitaBase, false);
+                                            NumeroCampo(tRigheDoc, QStringLiteral("FattConvProd")),
+                                            quantitaBase, false);
         for (tasse->First(); !tasse->Eof(); tasse->Next()) {
             tRigheApp->Append();
             CopiaCampiDataSet(*tRigheApp, *tasse, 0, 0, false);
@@ -515,7 +543,8 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
                 RegoleRAE().AssegnaIdIvaClientePrivatoUE(p, iva);
                 ScriviRAE(tRigheApp, QStringLiteral("IdIva"), iva);
             }
-            if (cfg.DataIntTasse() > dataDoc && InteroCampo(tRigheApp, QStringLiteral("FlTipoCostituzione")) == 2)
+            if (cfg.DataIntTasse() > dataDoc &&
+                InteroCampo(tRigheApp, QStringLiteral("FlTipoCostituzione")) == 2)
                 ScriviRAE(tRigheApp, QStringLiteral("FlTipoCostituzione"), 1);
             double prezzo = NumeroCampo(tRigheApp, QStringLiteral("Prezzo"));
             if (estera) {
@@ -548,7 +577,8 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
                 ScriviRAE(tRigheApp, QStringLiteral("IdIva"),
                           AssegnaCodiceEsenzione(esenzione, QString(), cfg.TipoRigoRAE(), TipoDoc));
             if (allineaIva && aliquote &&
-                aliquote->Locate(QStringLiteral("IdIva"), TestoCampo(tRigheApp, QStringLiteral("IdIva")), {})) {
+                aliquote->Locate(QStringLiteral("IdIva"), TestoCampo(tRigheApp, QStringLiteral("IdIva")),
+                                 {})) {
                 const double aliquota = Arrotonda(2, NumeroCampo(aliquote, QStringLiteral("Aliquota")));
                 if (ConfrontaValori(2, aliquota, 0) != 0) {
                     if (causale.Scorporo) {
@@ -564,8 +594,10 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
             }
             ScriviRAE(tRigheApp, QStringLiteral("Prezzo"), prezzo);
             if (!contropartita) {
-                const QString tp = TestoCampo(tasse, acquisto ? QStringLiteral("IdContoCostoTp") : QStringLiteral("IdContoRicavoTp"));
-                const QString conto = TestoCampo(tasse, acquisto ? QStringLiteral("IdContoCosto") : QStringLiteral("IdContoRicavo"));
+                const QString tp = TestoCampo(tasse, acquisto ? QStringLiteral("IdContoCostoTp")
+                                                              : QStringLiteral("IdContoRicavoTp"));
+                const QString conto = TestoCampo(tasse, acquisto ? QStringLiteral("IdContoCosto")
+                                                                 : QStringLiteral("IdContoRicavo"));
                 if (!conto.isEmpty()) {
                     ScriviRAE(tRigheApp, QStringLiteral("IdContoTp"), tp);
                     conti.IdConto = conto;
@@ -583,31 +615,36 @@ void TDMISBas::GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, T
                     throw EXError(ErroreNumOrdineRAE());
                 ScriviRAE(rigo, QStringLiteral("NumOrdine"), numero);
                 if (OrdineOfferta(TipoDoc)) {
-                    ScriviRAE(rigo, QStringLiteral("FlStato"), InteroCampo(tRigheDoc, QStringLiteral("FlStato")));
+                    ScriviRAE(rigo, QStringLiteral("FlStato"),
+                              InteroCampo(tRigheDoc, QStringLiteral("FlStato")));
                     // Each share is skipped when it cannot be made (a source value of 0).
-                    const auto quota = [&](const char *campo, const char *valoreTassa, const char *valoreProdotto, int dec) {
+                    const auto quota = [&](const char *campo, const char *valoreTassa,
+                                           const char *valoreProdotto, int dec) {
                         try {
                             const double base = NumeroCampo(tRigheDoc, QLatin1String(valoreProdotto));
                             if (ConfrontaValori(6, base, 0) == 0)
                                 return;
                             ScriviRAE(rigo, QLatin1String(campo),
                                       Arrotonda(dec, NumeroCampo(tRigheDoc, QLatin1String(campo)) *
-                                                         NumeroCampo(rigo, QLatin1String(valoreTassa)) / base));
+                                                         NumeroCampo(rigo, QLatin1String(valoreTassa)) /
+                                                         base));
                         } catch (const std::exception &) {
                         }
                     };
                     quota("QuantitaSpe", "QuantitaOrd", "QuantitaOrd", decQuantita);
                     quota("ImportoSpedito", "ImportoNN", "ImportoNN", Formati().GetDecimali(fnValoreES));
-                    quota("ControvSpedito", "ControvaloreNN", "ControvaloreNN", Formati().GetDecimali(fnValoreIT));
+                    quota("ControvSpedito", "ControvaloreNN", "ControvaloreNN",
+                          Formati().GetDecimali(fnValoreIT));
                 }
                 return true;
             };
-            CompletaRigoGenerato(this, TipoDoc, tTestaDoc, tRigheApp, conti, fnCalcolaImportiRighe,
-                                 [&] { ValutaRigoGenerato(TFamigliaRigheGenerate::RAE, TipoDoc, tTestaDoc, tRigheApp); },
-                                 controllo);
+            CompletaRigoGenerato(
+                this, TipoDoc, tTestaDoc, tRigheApp, conti, fnCalcolaImportiRighe,
+                [&] { ValutaRigoGenerato(TFamigliaRigheGenerate::RAE, TipoDoc, tTestaDoc, tRigheApp); },
+                controllo);
             AggiungiLinkRigoGenerato(cdsRAEDati, QStringLiteral("KRigoRAE"),
-                                     {TipoDoc, InteroCampo(tRigheDoc, campoRigo), InteroCampo(tRigheApp, campoRigo),
-                                      InteroCampo(tTestaDoc, campoTesta)});
+                                     {TipoDoc, InteroCampo(tRigheDoc, campoRigo),
+                                      InteroCampo(tRigheApp, campoRigo), InteroCampo(tTestaDoc, campoTesta)});
         }
         tasse->Close();
     }
