@@ -3,7 +3,8 @@
 -- each, charged on the packaging-refund revenue account; the Italian contributions in euro per
 -- kilogram; a power supply packed 70 % in cardboard and 30 % in film, a LED panel in cardboard and
 -- film, a wall cabinet delivered on a pallet whose whole weight counts as wood; the packaging weight
--- per unit on the rows of those products in the documents of three customers. Customer 00001777 is
+-- per unit on the rows of those products in the documents of three customers (not in the documents
+-- written by hand, keys from 900000, whose totals stay as written). Customer 00001777 is
 -- exempt for 40 % until the end of next month, customer 00002269 is not charged (its rows carry the
 -- contribution without charge), and the credit notes get no contribution rows.
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SCON', '01',
@@ -34,19 +35,19 @@ UPDATE Articoli SET FlTipoImballaggio = 1 WHERE IdProdotto = 'QDR-0412';
 UPDATE BolleCliRighe SET PesoConai = CASE IdProdotto WHEN 'UPS-1000' THEN 1.2 WHEN 'LED-P60' THEN 0.45 ELSE 8.5 END,
     IdTipoImballaggio = CASE IdProdotto WHEN 'QDR-0412' THEN 'PAL' ELSE 'SCA' END
 WHERE IdProdotto IN ('UPS-1000', 'LED-P60', 'QDR-0412')
-    AND KBolleCliT IN (SELECT KBolleCliT FROM BolleCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
+    AND KBolleCliT < 900000 AND KBolleCliT IN (SELECT KBolleCliT FROM BolleCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
 UPDATE FattureCliRighe SET PesoConai = CASE IdProdotto WHEN 'UPS-1000' THEN 1.2 WHEN 'LED-P60' THEN 0.45 ELSE 8.5 END,
     IdTipoImballaggio = CASE IdProdotto WHEN 'QDR-0412' THEN 'PAL' ELSE 'SCA' END
 WHERE IdProdotto IN ('UPS-1000', 'LED-P60', 'QDR-0412')
-    AND KFattCliT IN (SELECT KFattCliT FROM FattureCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
+    AND KFattCliT < 900000 AND KFattCliT IN (SELECT KFattCliT FROM FattureCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
 UPDATE OrdiniCliRighe SET PesoConai = CASE IdProdotto WHEN 'UPS-1000' THEN 1.2 WHEN 'LED-P60' THEN 0.45 ELSE 8.5 END,
     IdTipoImballaggio = CASE IdProdotto WHEN 'QDR-0412' THEN 'PAL' ELSE 'SCA' END
 WHERE IdProdotto IN ('UPS-1000', 'LED-P60', 'QDR-0412')
-    AND KOrdiniCliT IN (SELECT KOrdiniCliT FROM OrdiniCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
+    AND KOrdiniCliT < 900000 AND KOrdiniCliT IN (SELECT KOrdiniCliT FROM OrdiniCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
 UPDATE OfferteCliRighe SET PesoConai = CASE IdProdotto WHEN 'UPS-1000' THEN 1.2 WHEN 'LED-P60' THEN 0.45 ELSE 8.5 END,
     IdTipoImballaggio = CASE IdProdotto WHEN 'QDR-0412' THEN 'PAL' ELSE 'SCA' END
 WHERE IdProdotto IN ('UPS-1000', 'LED-P60', 'QDR-0412')
-    AND KOfferteCliT IN (SELECT KOfferteCliT FROM OfferteCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
+    AND KOfferteCliT < 900000 AND KOfferteCliT IN (SELECT KOfferteCliT FROM OfferteCliTeste WHERE IdCliente IN ('00000001', '00001777', '00002269'));
 
 INSERT INTO CPEsenzioniConai (IdContoTp, IdConto, IdTipoMateriale, DataScadenza, GiorniProroga, PercEsenzione)
 VALUES ('CL', '00001777', '', date('now', 'localtime', 'start of month', '+2 months', '-1 day') || ' 00:00:00', 0, 40);
