@@ -4,6 +4,7 @@
 // regeneration by row state and the errors that stop it.
 #include "ditta_conai.h"
 
+#include "context/servizi_registri.h"
 #include "data/dataset.h"
 #include "data/formati.h"
 #include "data/query.h"
@@ -16,6 +17,21 @@
 
 namespace
 {
+// The registries' counterpart of a row's revenue type.
+class RegistriConaiGestione : public IServiziRegistri {
+public:
+    bool MBASTestProdotto(int, const QString &) override { return false; }
+    bool TrovaContropartita(const QString &TipoRicavo, const QString &, const QString &Conto, int, QString &Ricavo,
+                            QString &, QString &, QString &, int FlCR, bool FlStorno) override
+    {
+        Richieste << TipoRicavo + QLatin1Char('/') + Conto + QLatin1Char('/') + QString::number(FlCR) +
+                         QLatin1Char('/') + QString::number(FlStorno);
+        Ricavo = QStringLiteral("0799004");
+        return true;
+    }
+    QStringList Richieste;
+};
+
 struct ConaiGestione : DittaConai {
     TXDatabase Locale;
     TXTable Righe; // tRigheDoc
@@ -276,4 +292,23 @@ TEST_F(ConaiGestione, OrdineConLoStatoELaQuotaEvasa)
     }
     // 10 units of 0.5 kg: 3.5 kg of plastic and 1.5 of paper; 4 of 10 shipped, no amount to share.
     EXPECT_EQ(r, (QStringList{QStringLiteral("1025:3.5:1:1.4:0:2.1:5.25"), QStringLiteral("1026:1.5:1:0.6:0:0.3:0.75")}));
+}
+
+// With the sales counterpart setting the rows take the counterpart of their revenue type, the
+// grouped ones too.
+TEST_F(ConaiGestione, ContropartitaDelTipoDiRicavo)
+{
+    RegistriConaiGestione registri;
+    InstallaServiziRegistri(&registri);
+    Esegui(QStringLiteral("UPDATE CPMaterialiD SET IdTipoRicavo = 'CON'"));
+    Config(QStringLiteral("SVEN"), QStringLiteral("01"), QStringLiteral("FlGesContropart=1"));
+    Config(QStringLiteral("SCON"), QStringLiteral("01"), QStringLiteral("FlGesConai=1\nFlGesConaiSVEN=1\nFlGenRigoRag=1"));
+    Rigo(1024, 10, "ARTPAL", 2, 1.5);
+    const bool generato = Genera();
+    InstallaServiziRegistri(nullptr);
+    ASSERT_TRUE(generato);
+    EXPECT_EQ(RigheLavoro("NumOrdine, TipoRigo, IdContoTp, IdConto, IdTipoRicavo"),
+              (QStringList{QStringLiteral("1024:1:::"), QStringLiteral("1025:37:SC:0799004:CON"),
+                           QStringLiteral("2049:36:SC:0799004:CON")}));
+    EXPECT_EQ(registri.Richieste, (QStringList{QStringLiteral("CON/C1/0/0"), QStringLiteral("CON/C1/0/0")}));
 }

@@ -12,6 +12,7 @@
 #include "context/config/config_sclv01.h"
 #include "context/config/config_scon01.h"
 #include "context/config/config_sven01.h"
+#include "context/dmi_base.h"
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
@@ -20,10 +21,12 @@
 #include "context/servizi_contabilita.h"
 #include "context/servizi_magazzino.h"
 #include "context/servizi_registri.h"
+#include "context/tipi_documento.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "data/formati.h"
+#include "data/lookup_table.h"
 #include "data/parametri.h"
 #include "data/query.h"
 #include "documents/services/dmis_bas.h"
@@ -107,6 +110,20 @@ bool ContropartitaConai(int TipoDoc)
     case 21: return ConfigDitta->SCLV01().FlGesContropart();
     default: return false;
     }
+}
+
+// Whether the head's causal makes the invoice a credit note, whose counterpart is the reversal's;
+// the subcontractor invoices' causals belong to a module this program does not have.
+bool NotaCreditoConai(int TipoDoc, TDataSet *tTestaDoc)
+{
+    const char *nome = TipoDoc == 1 ? "lkCausFattCli" : TipoDoc == 11 ? "lkCausFattFor" : TipoDoc == 13 ? "lkCausFattAut" : "";
+    TXlkTable *lk = *nome && DMIBase ? DMIBase->Lookup(QLatin1String(nome)) : nullptr;
+    TField *causale = tTestaDoc->FindField(QStringLiteral("IdCausale"));
+    if (!lk || !causale || !DMIBase->XElencoTipiDocFatture || !lk->FindField(QStringLiteral("FlTipoDocumento")) ||
+        !lk->Locate(QStringLiteral("IdCausale"), causale->AsString(), {}))
+        return false;
+    return DMIBase->XElencoTipiDocFatture->GetTipoDocumento(lk->FieldByName(QStringLiteral("FlTipoDocumento"))->AsInteger())
+        .FlNotaCredito;
 }
 
 bool CompetenzaConai(int TipoDoc) { return TipoDoc == 0 || TipoDoc == 1 || TipoDoc == 10 || TipoDoc == 11 || TipoDoc == 21; }
@@ -311,6 +328,7 @@ void TDMISCon::GeneraRigheConai(int TipoDoc, const TPartitaConai &partita, TData
                                          formati.GetDisplay(fnQuantita)));
             TContiRigoGenerato conti;
             conti.Contropartita = ContropartitaConai(TipoDoc);
+            conti.Storno = conti.Contropartita && NotaCreditoConai(TipoDoc, tTestaDoc);
             if (!conti.Contropartita) {
                 // The material's accounts, written even when empty.
                 ConScriviTesto(tRigheApp, QStringLiteral("IdContoTp"), vendita ? m.IdContoRicavoTp : m.IdContoCostoTp);
@@ -395,6 +413,7 @@ void TDMISCon::GeneraRigheRaggruppate(bool FlGenera, int TipoDoc, TDataSet *tTes
             ConScriviTesto(tRigheApp, QStringLiteral("IdTipoRicavo"), g->FIdTipoRicavo);
             TContiRigoGenerato conti;
             conti.Contropartita = ContropartitaConai(TipoDoc);
+            conti.Storno = conti.Contropartita && NotaCreditoConai(TipoDoc, tTestaDoc);
             if (!conti.Contropartita) {
                 ConScriviTesto(tRigheApp, QStringLiteral("IdContoTp"), g->FIdContoRicavoTp);
                 ConScriviTesto(tRigheApp, QStringLiteral("IdConto"), g->FIdContoRicavo);
