@@ -1019,6 +1019,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
                             QStringLiteral("demo/corrieri.sql"),
+                            QStringLiteral("demo/spese_documento.sql"),
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),

@@ -150,7 +150,11 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
         {.Nome = "XSQLLeggiSpeseAss", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpese", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpeseD", .Genere = SQ},
-        {.Nome = "XSQLLeggiFlSpIncDaConti", .Genere = SQ},
+        // Whether an account bears collection charges; declared for the document modules, which read it
+        // themselves.
+        {.Nome = "XSQLLeggiFlSpIncDaConti",
+         .Genere = SQ,
+         .Sql = "SELECT FlSpeseIncasso FROM Pianoconti WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto"},
         {.Nome = "XSQLCheckCodicePerFatturazione", .Genere = SQ},
         {.Nome = "qLeggiIvaRegimeOSS", .Genere = QY, .Sql = "SELECT IdIva, FlRiservatoOSS FROM AliquoteIva"},
     };
