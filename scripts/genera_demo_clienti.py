@@ -596,6 +596,12 @@ for _nome in ("Clienti", "Fornitori", "ClientiProvv", "FornitoriProvv", "Destina
 # reason.
 for _nome in ("Clienti", "ClientiProvv"):
     TABELLE[_nome] = TABELLE[_nome] + [col("FlIvaRC", "S", 0, "Reverse charge")]
+# Whether a customer or supplier is charged the packaging contribution (else its rows carry it
+# without charge), excluded from it, and subject to the eco-tax; last for the same reason.
+for _nome in ("Clienti", "Fornitori"):
+    TABELLE[_nome] = TABELLE[_nome] + [col("FlAddebitoConai", "S", 0, "Addebito CONAI", default="1"),
+                                       col("FlEsclusioneConai", "S", 0, "Esclusione CONAI"),
+                                       col("FlGesRae", "S", 0, "Gestione RAEE")]
 
 CHIAVI = {
     "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],

@@ -128,6 +128,9 @@ CREATE TABLE Clienti (
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     FlIvaRC                  SMALLINT NOT NULL DEFAULT 0,
+    FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
+    FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
+    FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Clienti_IdConto ON Clienti (IdConto);
@@ -261,6 +264,9 @@ CREATE TABLE Fornitori (
     kPostIN                  INTEGER NOT NULL DEFAULT 0,
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
+    FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
+    FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Fornitori_IdConto ON Fornitori (IdConto);

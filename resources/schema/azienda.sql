@@ -892,6 +892,7 @@ CREATE TABLE BolleCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -957,6 +958,7 @@ CREATE TABLE FattureCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -1023,6 +1025,7 @@ CREATE TABLE OrdiniCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
@@ -1085,6 +1088,7 @@ CREATE TABLE OfferteCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpedito     FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
@@ -1150,6 +1154,9 @@ CREATE TABLE BolleForRighe (
     IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
+    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KBolleForT, NumOrdine)
 );
 CREATE TABLE FattureForRighe (
@@ -1186,6 +1193,9 @@ CREATE TABLE FattureForRighe (
     FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
     FlSospFattura      SMALLINT NOT NULL DEFAULT 0,
     DataInizioComp     DATETIME,
+    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
+    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KFattForT, NumOrdine)
 );
 CREATE TABLE OrdiniForRighe (
@@ -1226,6 +1236,9 @@ CREATE TABLE OrdiniForRighe (
     IdContoCCR         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa         VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoCostituzione SMALLINT NOT NULL DEFAULT 0,
+    -- Packaging weight per unit and packaging kind the contribution rows are computed from.
+    PesoConai          DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
 CREATE TABLE OfferteForRighe (
@@ -1895,4 +1908,74 @@ CREATE TABLE DescrLingua (
     Descrizione VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
     Note        TEXT,
     PRIMARY KEY (Tabella, Codice, IdLingua)
+);
+-- Packaging contribution: packaging kinds, material types and their materials with the accounts
+-- their rows take, the materials of a product with their share of its packaging weight.
+CREATE TABLE CPTipiImballaggi (
+    IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoImballaggio  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE CPMaterialiT (
+    IdTipoMateriale  VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoMateriale  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE CPMaterialiD (
+    IdMateriale      VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsMateriale      VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoMateriale  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdIva            VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavoTp  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCostoTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCosto     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE CPArticoliConai (
+    IdProdotto   VARCHAR(20) COLLATE NOCASE NOT NULL,
+    IdMateriale  VARCHAR(10) COLLATE NOCASE NOT NULL,
+    Percentuale  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlUtilizzo   SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdMateriale)
+);
+-- The contribution per weight unit of a material type in a country and currency, over a period.
+CREATE TABLE CPContributiNazione (
+    IdNazione        VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdDivisa         VARCHAR(3) COLLATE NOCASE NOT NULL,
+    IdTipoMateriale  VARCHAR(3) COLLATE NOCASE NOT NULL,
+    DataInizio       DATETIME NOT NULL,
+    DataFine         DATETIME NOT NULL,
+    Contributo       DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdNazione, IdDivisa, IdTipoMateriale, DataInizio)
+);
+-- An account's exemption for a material type ('' every type), until its expiry plus the extension.
+CREATE TABLE CPEsenzioniConai (
+    IdContoTp        VARCHAR(2) COLLATE NOCASE NOT NULL,
+    IdConto          VARCHAR(8) COLLATE NOCASE NOT NULL,
+    IdTipoMateriale  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataScadenza     DATETIME,
+    GiorniProroga    INTEGER NOT NULL DEFAULT 0,
+    PercEsenzione    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdContoTp, IdConto, IdTipoMateriale)
+);
+-- Whether a document kind (-1 every kind) with a causal ('' every causal) gets contribution rows.
+CREATE TABLE CPConfigCausali (
+    FlTipoDocumento   INTEGER NOT NULL,
+    IdCausale         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlAttivaGestione  SMALLINT NOT NULL DEFAULT 1,
+    PRIMARY KEY (FlTipoDocumento, IdCausale)
+);
+-- The link of a contribution row to the row it came from (KRigoDoc -1: a grouped row).
+CREATE TABLE CPConaiDatiDoc (
+    FlTipoDocumento  INTEGER NOT NULL,
+    KRigoDoc         INTEGER NOT NULL,
+    KRigoCONAI       INTEGER NOT NULL,
+    KTestaDoc        INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, KRigoCONAI)
+);
+CREATE INDEX CPConaiDatiDoc_Rigo ON CPConaiDatiDoc (FlTipoDocumento, KRigoDoc);
+-- The years whose contribution declarations were exported.
+CREATE TABLE CPExportProgressivi (
+    Anno         INTEGER NOT NULL PRIMARY KEY,
+    DataExport   DATETIME
 );

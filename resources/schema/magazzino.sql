@@ -608,7 +608,11 @@ CREATE TABLE Articoli (
     Note          TEXT,
     FlNoteFisse   SMALLINT NOT NULL DEFAULT 0,
     -- The eco-tax on electrical equipment: 0 none, otherwise the constitution kind its tax rows carry.
-    FlGesRAE      SMALLINT NOT NULL DEFAULT 0
+    FlGesRAE      SMALLINT NOT NULL DEFAULT 0,
+    -- Subject to the packaging contribution; FlTipoImballaggio 1: the whole packaging weight is
+    -- charged on its first material.
+    FlGesConai        SMALLINT NOT NULL DEFAULT 0,
+    FlTipoImballaggio SMALLINT NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

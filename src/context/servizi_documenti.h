@@ -11,6 +11,7 @@
 #include <functional>
 
 class TDataSet;
+class TKFormati;
 class TXDataSet;
 class TXlkTable;
 class TXQuery;
@@ -189,6 +190,20 @@ public:
     // 0 without the eco-tax, -1 after a warning.
     virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
                                       double ImpSpe, double CValSpe, double QtaSal) = 0;
+
+    // --- generated rows: packaging contribution
+    // Generates again the contribution rows of a document (FlGenera: straight into the company
+    // tables); errors are raised as "Errore in creazione righe CONAI: " + their text. True with
+    // nothing done while the contribution module does not exist.
+    virtual bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                               TDataSet *cdsCONAIDati, TDataSet *tRigheApp, const TKFormati *LocalFormati,
+                               const TXControllaRigheDoc &fnControllaRighe,
+                               const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                               const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord) = 0;
+    // Carries the fulfilment state of a stored row to its contribution rows: the rows written, 0
+    // without the contribution (or its module), -1 with the reason in ErrMsg.
+    virtual int CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
+                                   double QtaSpe, double ImpSpe, double CValSpe, double QtaSal) = 0;
 };
 
 // Not owned; null removes them.

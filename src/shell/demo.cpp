@@ -920,7 +920,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                                        RisorsaTesto(QStringLiteral("demo/login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/matricole_login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")) + QLatin1Char('\n') +
-                                       RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")))) {
+                                       RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/conai_login.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
@@ -1002,6 +1003,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/righe_generate.sql"),
                             QStringLiteral("demo/righe_rae.sql"),
+                            QStringLiteral("demo/conai.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/partite.sql"),
                             QStringLiteral("demo/progetti_magazzino.sql"),

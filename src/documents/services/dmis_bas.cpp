@@ -3,6 +3,7 @@
 #include "documents/services/dlg_seleziona_lettere_intento.h"
 
 #include "data/lookup_table.h"
+#include "documents/sales/dmis_con.h"
 #include "documents/totals/totali_docs.h"
 
 #include <QPointer>
@@ -53,4 +54,5 @@ void RegistraClassiDocumenti()
     RegistraClasseDataModule(QStringLiteral("TDMISBas"), TDMISBas::staticMetaObject, false, false);
     RegistraClassiTotali();
     RegistraDlgSelezionaLettereIntentoImporto();
+    RegistraClassiCONAI();
 }

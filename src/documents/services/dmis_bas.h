@@ -346,6 +346,14 @@ public:
     // The row's wording: "<rate's wording> del 20% su 50% dell'imponibile.", numbers as the locale writes them.
     static QString DescrizioneRitDocs(const QString &DsAliqDocs, double Aliquota, double PercSoggetto);
 
+    // --- generated rows: packaging contribution (the contribution module's, for the other folders)
+    bool CONAIGestione(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsCONAIDati,
+                       TDataSet *tRigheApp, const TKFormati *LocalFormati, const TXControllaRigheDoc &fnControllaRighe,
+                       const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                       const TDataSetNotifyEvent &EventoNewRecord) override;
+    int CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
+                           double QtaSpe, double ImpSpe, double CValSpe, double QtaSal) override;
+
 private:
     void GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsRAEDati,
                         TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
