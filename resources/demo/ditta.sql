@@ -170,6 +170,10 @@ CREATE TABLE PianoConti (
     IdNazione          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdZona             VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdAttivita         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- The country and the codes an invoice to the account needs (a foreign account may lack both).
+    IdISO              VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    PartitaIVA         VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    CodiceFiscale      VARCHAR(16) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (IdContoTp, IdConto)
 );
 INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES

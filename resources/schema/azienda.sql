@@ -336,6 +336,12 @@ CREATE TABLE ProtIva (
     DsSerie         VARCHAR(40) COLLATE NOCASE,
     NumUltFattura   INTEGER NOT NULL DEFAULT 0,
     NumUltFatturaCR INTEGER NOT NULL DEFAULT 0,
+    -- The last numbers of the sales register's invoices, of the second register kind's and the
+    -- register protocols of the sales invoices and of the receipts.
+    NumUltFatturaV  INTEGER NOT NULL DEFAULT 0,
+    NumUltFatturaC  INTEGER NOT NULL DEFAULT 0,
+    NUltFTRegistroV INTEGER NOT NULL DEFAULT 0,
+    NumUltCorr      INTEGER NOT NULL DEFAULT 0,
     -- The dates of the last invoice of each register kind and of the last receipt: a new invoice
     -- is not dated before them.
     DataUltFatturaV  DATETIME,

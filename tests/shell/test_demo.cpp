@@ -103,8 +103,9 @@ TEST(AmbienteDemo, ClientiDemoEVersione)
     EXPECT_EQ(VersioneDatabaseDemo(dir.filePath(QStringLiteral("nessuno.db"))), 0);
 }
 
-// The numbering of the demo's delivery notes, orders and offers follows their heads: each series'
-// last number and date are its heads' latest, so the next document takes the number after them.
+// The numbering of the demo's documents follows their heads: each series' last number and date are
+// its heads' latest, so the next document takes the number after them, and each series has a row in
+// each of the last three years. The sales invoices' VAT series hold their last numbers and dates.
 TEST(AmbienteDemo, NumerazioneDocumentiAllUltimoNumero)
 {
     QTemporaryDir dir;
@@ -114,11 +115,14 @@ TEST(AmbienteDemo, NumerazioneDocumentiAllUltimoNumero)
     azienda.SetTipoDataBase(tdbSQLite);
     azienda.Params().SetValues(QStringLiteral("Database"), a.DBAzienda);
     azienda.Open();
-    for (const auto &[tipo, testa] : {std::pair{0, "BolleCliTeste"}, {2, "OrdiniCliTeste"}, {4, "OfferteCliTeste"}}) {
+    const int anno = QDate::currentDate().year();
+    for (const auto &[tipo, testa] :
+         {std::pair{0, "BolleCliTeste"}, {2, "OrdiniCliTeste"}, {3, "PackingTeste"}, {4, "OfferteCliTeste"}, {10, "BolleForTeste"},
+          {11, "FattureForTeste"}, {12, "OrdiniForTeste"}, {13, "FattureAutTeste"}, {14, "OfferteForTeste"}, {15, "RDATeste"}}) {
         const QString sql = QStringLiteral("SELECT COUNT(*) FROM ProtDocumenti P WHERE P.FlTipoDocumento = %1 AND "
                                            "(P.Progressivo <> COALESCE((SELECT MAX(H.Numero) FROM %2 H WHERE H.Anno = "
                                            "P.Anno AND H.Serie = P.Serie), 0) OR EXISTS (SELECT 1 FROM %2 H WHERE H.Anno = "
-                                           "P.Anno AND H.Serie = P.Serie AND H.DataDocumento > P.DataUltDocum))")
+                                           "P.Anno AND H.Serie = P.Serie AND H.DataDocumento > P.DataUltDocum) OR P.DsSerie = '')")
                                 .arg(tipo)
                                 .arg(QLatin1String(testa));
         EXPECT_EQ(azienda.ValoreSQL(sql).toInt(), 0) << testa;
@@ -127,15 +131,38 @@ TEST(AmbienteDemo, NumerazioneDocumentiAllUltimoNumero)
                       .toInt(),
                   0)
             << testa;
-        EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Anno, Serie FROM %1) H WHERE NOT "
-                                                   "EXISTS (SELECT 1 FROM ProtDocumenti P WHERE P.FlTipoDocumento = %2 AND "
-                                                   "P.Anno = H.Anno AND P.Serie = H.Serie)")
+        EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Anno, Serie FROM %1 WHERE Serie > 0) H "
+                                                   "WHERE NOT EXISTS (SELECT 1 FROM ProtDocumenti P WHERE P.FlTipoDocumento = %2 "
+                                                   "AND P.Anno = H.Anno AND P.Serie = H.Serie)")
                                         .arg(QLatin1String(testa))
                                         .arg(tipo))
                       .toInt(),
                   0)
             << testa;
+        EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT Serie FROM %1 WHERE Serie > 0) S WHERE "
+                                                   "(SELECT COUNT(*) FROM ProtDocumenti P WHERE P.FlTipoDocumento = %2 AND P.Serie "
+                                                   "= S.Serie AND P.Anno BETWEEN %3 AND %4) <> 3")
+                                        .arg(QLatin1String(testa))
+                                        .arg(tipo)
+                                        .arg(anno - 2)
+                                        .arg(anno))
+                      .toInt(),
+                  0)
+            << testa;
     }
+    // Sales invoices are not numbered by type; their VAT series are, by register kind.
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ProtDocumenti WHERE FlTipoDocumento = 1")).toInt(), 0);
+    EXPECT_EQ(azienda.ValoreSQL(QStringLiteral(
+                                    "SELECT COUNT(*) FROM ProtIva P WHERE P.NumUltFatturaV <> COALESCE((SELECT MAX(F.Numero) FROM "
+                                    "FattureCliTeste F WHERE F.Anno = P.Anno AND F.Serie = P.Serie), 0) OR P.NUltFTRegistroV <> "
+                                    "P.NumUltFatturaV OR P.NumUltCorr <> P.NumUltFatturaCR OR EXISTS (SELECT 1 FROM FattureCliTeste F "
+                                    "WHERE F.Anno = P.Anno AND F.Serie = P.Serie AND (F.DataDocumento > P.DataUltFatturaV OR "
+                                    "(F.FlTipoDoc = 1 AND F.DataDocumento > P.DataUltFatturaCR)))"))
+                  .toInt(),
+              0);
+    EXPECT_GT(azienda.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ProtIva WHERE NumUltFatturaCR > 0 AND "
+                                               "DataUltFatturaCR IS NOT NULL")).toInt(),
+              0);
 }
 
 #include "base/errori.h"
