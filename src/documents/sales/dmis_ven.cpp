@@ -100,8 +100,10 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetSVen()
          .Sql = "SELECT PathFileAllegati, PrefAllegato FROM FEConfigurazione WHERE KConfigurazione = 1"},
         {.Nome = "XSQLGetMaxDataDdtFatturati",
          .Genere = SQ,
-         .Sql = "SELECT MAX(RB.DataDocumento) FROM BolleCliRighe RB INNER JOIN FattureCliRighe RF ON (RF.KFattCliR = "
-                "RB.KFatturaR) WHERE RF.KFattCliT = :KFattCliT"},
+         // The delivery notes' rows carry no date of their own here: the heads give it.
+         .Sql = "SELECT MAX(TB.DataDocumento) FROM BolleCliRighe RB INNER JOIN BolleCliTeste TB ON (TB.KBolleCliT = "
+                "RB.KBolleCliT) INNER JOIN FattureCliRighe RF ON (RF.KFattCliR = RB.KFatturaR) WHERE RF.KFattCliT = "
+                ":KFattCliT"},
     };
     return elenco;
 }
