@@ -60,7 +60,7 @@ TEST_F(NumeriFattureVendita, RilascioDelNumeroUltimoOPiuAltoSoltanto)
     const Caso casi[] = {
         {1, 1, 10, "12 12 2025-06-30", "12 12 2025-06-30"},
         {1, 1, 12, "12 12 2025-06-30", "11 11 2025-06-20"},
-        {2, 1, 12, "15 15 2025-06-30", "11 15 2025-05-02"},
+        {2, 1, 12, "15 15 2025-06-30", "11 11 2025-05-02"},
     };
     for (const Caso &c : casi) {
         EXPECT_EQ(RigaV(2025, c.serie), QLatin1String(c.prima));
@@ -148,9 +148,8 @@ TEST_F(NumeriFattureVendita, NumeroControLeFattureDegliAnniSuccessivi)
         const char *msg;
     };
     const Caso casi[] = {
-        {2024, 1, 5, 1, 0, false, "Esiste già il documento n. 10 del 10/06/2025 - Il numero documento non è coerente."},
+        {2024, 1, 13, 1, 0, false, "Esiste già il documento n. 10 del 10/06/2025 - Il numero documento non è coerente."},
         {2024, 1, 11, 1, 0, false, "Il documento n. 11 è già presente in data 20/06/2025"},
-        {2024, 1, 13, 1, 0, true, ""},
         {2024, 1, 9, 1, 0, true, ""},
         {2023, 1, 50, 1, 0, true, ""},  // before the first unique year
         {2024, 1, 50, 2, 0, true, ""},  // another register

@@ -11,12 +11,33 @@
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace
 {
+
+// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
+TDateTime DataAllegatiVen(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return DataDaQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
+        return dt.isValid() ? DataDaQDateTime(dt) : 0;
+    }
+    return v.toDouble();
+}
+
 const TXParametriConfigAuto *ParametriRilevati() { return DMIBase ? DMIBase->ParametriConfigAuto.get() : nullptr; }
 
 bool FatturaElettronicaAttiva()
@@ -128,8 +149,8 @@ TDateTime TDMISVen::GetMaxDataDDtFatturati(int AKFattCliT)
     q->Params.ParamByName(QStringLiteral("KFattCliT")).SetAsInteger(AKFattCliT);
     q->Open();
     TDateTime data = 0;
-    if (!q->Eof() && !q->Fields().at(0)->IsNull())
-        data = q->Fields().at(0)->AsDateTime();
+    if (!q->Eof())
+        data = DataAllegatiVen(q->Fields().at(0)->AsVariant());
     q->Close();
     return data;
 }

@@ -12,8 +12,30 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QDateTime>
+
 namespace
 {
+
+// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
+TDateTime DataNumerazioneVen(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return DataDaQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
+        return dt.isValid() ? DataDaQDateTime(dt) : 0;
+    }
+    return v.toDouble();
+}
+
 int ConfigVendite(const QString &modulo, const QString &chiave)
 {
     return ConfigDitta ? ConfigDitta->GetConfigVar(modulo, QStringLiteral("01"), chiave, 0) : 0;
@@ -97,7 +119,7 @@ bool TDMISVen::RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int
         qData->ParamByName(QStringLiteral("Serie"))->SetAsInteger(Serie);
         qData->ParamByName(QStringLiteral("Numero"))->SetAsInteger(Progressivo);
         qData->Open();
-        const TDateTime ultimaData = qData->Eof() ? 0 : DataCampo(qData, QStringLiteral("Data"));
+        const TDateTime ultimaData = qData->Eof() ? 0 : DataNumerazioneVen(qData->Fields().at(0)->AsVariant());
         qData->Close();
 
         Tabella->Edit();
@@ -194,7 +216,7 @@ bool TDMISVen::TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int
     if (!q->Eof()) {
         Msg = QStringLiteral("Il documento n. %1 è già presente in data %2")
                   .arg(Numero)
-                  .arg(FormatDateTime(formatoData, DataCampo(q, QStringLiteral("DataDocumento"))));
+                  .arg(FormatDateTime(formatoData, DataNumerazioneVen(q->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
         q->Close();
         return false;
     }
@@ -209,7 +231,7 @@ bool TDMISVen::TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int
         if (successivo < Numero) {
             Msg = QStringLiteral("Esiste già il documento n. %1 del %2 - Il numero documento non è coerente.")
                       .arg(successivo)
-                      .arg(FormatDateTime(formatoData, DataCampo(s, QStringLiteral("DataDocumento"))));
+                      .arg(FormatDateTime(formatoData, DataNumerazioneVen(s->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
             s->Close();
             return false;
         }

@@ -20,11 +20,31 @@
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 
 namespace
 {
+// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
+TDateTime DataOrdiniVen(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return DataDaQDateTime(v.toDateTime());
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return 0;
+        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
+        return dt.isValid() ? DataDaQDateTime(dt) : 0;
+    }
+    return v.toDouble();
+}
+
 int DecValoreIT() { return Formati().GetDecimali(fnValoreIT); }
 int DecQuantita() { return Formati().GetDecimali(fnQuantita); }
 
@@ -277,8 +297,7 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
                     MostraMessaggio(QStringLiteral("Ordine: ") + TestoCampo(qOrdiniTmp, QStringLiteral("IdCausale")) +
                                         QLatin1Char('-') + QString::number(InteroCampo(qOrdiniTmp, QStringLiteral("Numero"))) +
                                         QStringLiteral(" del ") +
-                                        FormatDateTime(QStringLiteral("dd/mm/yyyy"),
-                                                       DataCampo(qOrdiniTmp, QStringLiteral("DataDocumento"))) +
+                                        FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataOrdiniVen(qOrdiniTmp->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())) +
                                         QStringLiteral(" in uso da altro utente"),
                                     mtInformation, mbOK);
                     continue;
