@@ -21,6 +21,7 @@
 #include "ui/forms/messaggi.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -145,6 +146,15 @@ double QuotaRigheCollegate(TXSQLDataSet *q, int KRigo, double controvaloreDoc, d
     if (ConfrontaValori(dec, controvaloreOrd, 0) == 0)
         return 0;
     return Arrotonda(dec, somma * controvaloreDoc / controvaloreOrd);
+}
+
+// A quantity of the barcode split's lines as the suite writes a number; whole quantities, the
+// usual case, without going through the number formatting.
+QString TestoQuantitaBC(double q)
+{
+    if (q == std::trunc(q) && std::fabs(q) < 1e15)
+        return QString::number(static_cast<qint64>(q));
+    return FloatToStr(q);
 }
 
 int ConfigBPOS(const QString &chiave)
@@ -288,16 +298,21 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
 
     TXDatabase *db = ElencoTeste ? Database() : nullptr;
     const QString programma = ProgrammaPrenotazioneBC(FlTipoDocumento);
+    // The columns are found once: the walk may cover thousands of selected rows.
+    TField *fRigo = qOrdiniTmp->FieldByName(QStringLiteral("KOrdiniCliR"));
+    TField *fDaSpedire = qOrdiniTmp->FieldByName(QStringLiteral("QtaDaSpedire"));
+    TField *fTesta = ElencoTeste ? qOrdiniTmp->FieldByName(QStringLiteral("KOrdiniCliT")) : nullptr;
     double resto = QtaEva;
     for (; !qOrdiniTmp->Eof(); qOrdiniTmp->Next()) {
         if (ElencoTeste) {
-            const QString chiave = QString::number(InteroCampo(qOrdiniTmp, QStringLiteral("KOrdiniCliT")));
+            const QString chiave = QString::number(fTesta->AsInteger());
             if (!ElencoTeste->contains(chiave)) {
                 if (!db || !db->Prenota(QStringLiteral("OrdiniCliTeste"), programma, chiave)) {
                     MostraMessaggio(QStringLiteral("Ordine: ") + TestoCampo(qOrdiniTmp, QStringLiteral("IdCausale")) +
                                         QLatin1Char('-') + QString::number(InteroCampo(qOrdiniTmp, QStringLiteral("Numero"))) +
                                         QStringLiteral(" del ") +
-                                        FormatDateTime(QStringLiteral("dd/mm/yyyy"), DataOrdiniVen(qOrdiniTmp->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())) +
+                                        FormatDateTime(QStringLiteral("dd/mm/yyyy"),
+                                                       DataOrdiniVen(qOrdiniTmp->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())) +
                                         QStringLiteral(" in uso da altro utente"),
                                     mtInformation, mbOK);
                     continue;
@@ -305,23 +320,21 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
                 ElencoTeste->append(chiave);
             }
         }
-        const double daSpedire = NumeroCampo(qOrdiniTmp, QStringLiteral("QtaDaSpedire"));
+        const double daSpedire = fDaSpedire->IsNull() ? 0 : fDaSpedire->AsFloat();
         double presa = daSpedire;
-        int segno = 2;
+        QChar segno = QLatin1Char('2');
         if (ConfrontaValori(decQ, resto, daSpedire) < 0) {
             presa = resto;
-            segno = 1;
+            segno = QLatin1Char('1');
         }
         resto = Arrotonda(decQ, resto - presa);
-        ElencoRigheOrdini << QStringLiteral("%1#%2#%3")
-                                 .arg(InteroCampo(qOrdiniTmp, QStringLiteral("KOrdiniCliR")))
-                                 .arg(FloatToStr(presa))
-                                 .arg(segno);
+        ElencoRigheOrdini << QString::number(fRigo->AsInteger()) + QLatin1Char('#') + TestoQuantitaBC(presa) +
+                                 QLatin1Char('#') + segno;
         if (ConfrontaValori(decQ, resto, 0) <= 0)
             break;
     }
     if (ConfrontaValori(decQ, resto, 0) > 0)
-        ElencoRigheOrdini << QStringLiteral("0#%1#0").arg(FloatToStr(resto));
+        ElencoRigheOrdini << QStringLiteral("0#") + TestoQuantitaBC(resto) + QStringLiteral("#0");
     return true;
 }
 
