@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,10 +41,11 @@ struct TParAssContributoDoc {
 // The module's datasets in the order they are made.
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetSVen();
 
-class TDMISVen : public TXDataModule {
+class TDMISVen : public TXDataModule
+{
     Q_OBJECT
 
-public:
+  public:
     Q_INVOKABLE explicit TDMISVen(QObject *owner = nullptr);
     ~TDMISVen() override;
 
@@ -58,15 +60,16 @@ public:
     // The base-currency value of the ordered goods the rows of DsDocR fulfil (TipoEvasione 0 by
     // quantity, otherwise by value), with the order's VAT for VAT-exclusive causals. False with
     // Valore -1 after an information message.
-    virtual bool CalcolaTotaleValoreOrdini(TDataSet *DsDocR, TDataSet *DsOrdR, int TipoEvasione, double &Valore);
+    virtual bool CalcolaTotaleValoreOrdini(TDataSet *DsDocR, TDataSet *DsOrdR, int TipoEvasione,
+                                           double &Valore);
     // The same value for the orders under the letter of intent, with each order's expenses once and
     // its CONAI and RAEE shares; 0 after an information message.
     virtual double CalcolaTotaleValoreOrdiniIntento(int KLettera, TDataSet *DsDocR, TDataSet *DsOrdR,
                                                     int TipoEvasione);
     // Gives back the number of an invoice withdrawn when it is the register's last or the highest
     // issued (true also when it is neither); false after a warning, with nothing posted.
-    virtual bool RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int TipoRegistro, int Progressivo,
-                                       TDateTime DataDoc);
+    virtual bool RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int TipoRegistro,
+                                       int Progressivo, TDateTime DataDoc);
     // Spreads a barcode-read quantity over the selected open order rows of the product, reserving
     // their orders into ElencoTeste (when given): lines "KOrdiniCliR#quantity#flag", the remainder
     // as "0#quantity#0". False when nothing was read or no row matches.
@@ -78,11 +81,12 @@ public:
     virtual void CalcolaTotaleIncassiDDT(int KFattura, const QStringList *ElencoDdtT, double &Acconto,
                                          double &Abbuono, double &AccontoORD, double &AbbuonoORD);
     // The down payments and allowances of the orders a document fulfils.
-    virtual void CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QString &NomeTabTmpRighe, int FLTipoOp,
-                                         double &Acconto, double &Abbuono);
+    virtual void CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QString &NomeTabTmpRighe,
+                                         int FLTipoOp, double &Acconto, double &Abbuono);
     // Whether a retail sale generated the document (kinds 0 to 3; any other answers false).
     virtual bool CheckCollegamentoSVED(int TipoDoc, int KTesta);
-    virtual bool AggiornaRigoDDT(int TipoOp, TDataSet *DsDocR, TDataSet *DsDdtR, double QtaOld, double QtaSaldoOld);
+    virtual bool AggiornaRigoDDT(int TipoOp, TDataSet *DsDocR, TDataSet *DsDdtR, double QtaOld,
+                                 double QtaSaldoOld);
     virtual bool AggiornaDettaglioRigoDDT(int TipoOp, TDataSet *DsDdtR, TDataSet *DsDocR, TDataSet *DsTDet);
     virtual bool AggiornaStatoTestaDDT(int KDdtT, TDataSet *DsDdtT, bool FlDocOrigine);
     virtual int ProdottiAA_LeggiDurata(const QString &IdProdotto);
@@ -91,19 +95,20 @@ public:
                                        QString &Messaggio);
     // The number to give the first invoice of a year that carries the previous year's numbering
     // on; -1 nothing done, 0 the user declined.
-    virtual int AllineaProtocolliFatture(TDataSet *TProtIva, int Anno, int Serie, int TipoRegistro, int FlTipoDoc,
-                                         bool FlRichiesta);
+    virtual int AllineaProtocolliFatture(TDataSet *TProtIva, int Anno, int Serie, int TipoRegistro,
+                                         int FlTipoDoc, bool FlRichiesta);
     // Whether the number fits the invoices of later years of the series; false with Msg.
-    virtual bool TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int TipoRegistro, int FlTipoDoc,
-                                              TDateTime DataDocumento, QString &Msg);
+    virtual bool TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int TipoRegistro,
+                                              int FlTipoDoc, TDateTime DataDocumento, QString &Msg);
     virtual bool StornoFattAnticipo(TDataSet *tTestaFat, TDataSet *TAssOrdFat, int KRigoOrd, int NumDec,
                                     double Quantita, QStringList &ListaAnticipi);
     virtual bool GeneraStornoAnticipi(int FlDefinitivo, TDataSet *tTestaFat, TDataSet *tRigheFat,
                                       TDataSet *TAssOrdFatD, const QStringList &ListaAnticipi, int NumDec,
-                                      TProvvInfo &ProvvInfo, TXGetMaxNumOrdine GetMaxNumOrdine, QString &ErrMsg);
+                                      TProvvInfo &ProvvInfo, TXGetMaxNumOrdine GetMaxNumOrdine,
+                                      QString &ErrMsg);
     virtual double ValoreScorporatoIva(double AValore, TDataSet *DsRighe, int ADecimali);
-    virtual double CalcolaValoreContributo(TDataSet *ADsRighe, double ACambio, int ANumDec, double APercContributo,
-                                           double ATotDocumento);
+    virtual double CalcolaValoreContributo(TDataSet *ADsRighe, double ACambio, int ANumDec,
+                                           double APercContributo, double ATotDocumento);
     virtual QString CalcolaTestoContributo(int AKFatturaT, int ALingua);
     virtual void AggiornaValoreContributo(TDataSet *ADsTesta, TDataSet *ADsRighe);
     virtual void AssegnaValoreContributoDocumenti(const TParAssContributoDoc &AParAssContributoDoc);
@@ -123,8 +128,10 @@ public:
     static QString ProgrammaPrenotazioneBC(int FlTipoDocumento);
     // The retail link's statement for a kind; empty for kinds without one.
     static QString TestoCollegamentoSVED(int TipoDoc, int KTesta);
+    // A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
+    static TDateTime DataDaValoreSQL(const QVariant &v);
 
-private:
+  private:
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
 };

@@ -19,26 +19,10 @@
 namespace
 {
 
-// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
-TDateTime DataAllegatiVen(const QVariant &v)
+const TXParametriConfigAuto *ParametriRilevati()
 {
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return DataDaQDateTime(v.toDateTime());
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
-        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
-        return dt.isValid() ? DataDaQDateTime(dt) : 0;
-    }
-    return v.toDouble();
+    return DMIBase ? DMIBase->ParametriConfigAuto.get() : nullptr;
 }
-
-const TXParametriConfigAuto *ParametriRilevati() { return DMIBase ? DMIBase->ParametriConfigAuto.get() : nullptr; }
 
 bool FatturaElettronicaAttiva()
 {
@@ -132,10 +116,13 @@ QString TDMISVen::GetCartellaAllegati(const QString &APathAllegati, TDateTime AD
         return QString();
     QString cartella = APathAllegati;
     const TXParametriConfigAuto *p = ParametriRilevati();
-    if (cartella.isEmpty() || !FatturaElettronicaAttiva() || !p || !p->TorvaFattVAllegatiXAnno || ADataDoc == 0)
+    if (cartella.isEmpty() || !FatturaElettronicaAttiva() || !p || !p->TorvaFattVAllegatiXAnno ||
+        ADataDoc == 0)
         return cartella;
     const QDate giorno = QDateDaData(ADataDoc);
-    cartella += QStringLiteral("%1\\%2\\").arg(giorno.year(), 4, 10, QLatin1Char('0')).arg(giorno.month(), 2, 10, QLatin1Char('0'));
+    cartella += QStringLiteral("%1\\%2\\")
+                    .arg(giorno.year(), 4, 10, QLatin1Char('0'))
+                    .arg(giorno.month(), 2, 10, QLatin1Char('0'));
     const QString locale = QString(cartella).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (CartellaLocaleAssoluta(locale) && !QDir(locale).exists())
         QDir().mkpath(locale);
@@ -150,7 +137,7 @@ TDateTime TDMISVen::GetMaxDataDDtFatturati(int AKFattCliT)
     q->Open();
     TDateTime data = 0;
     if (!q->Eof())
-        data = DataAllegatiVen(q->Fields().at(0)->AsVariant());
+        data = TDMISVen::DataDaValoreSQL(q->Fields().at(0)->AsVariant());
     q->Close();
     return data;
 }

@@ -1,8 +1,8 @@
 // The fulfilment of delivery notes: the rows, their quantity details and the heads' states.
 #include "documents/sales/dmis_ven.h"
 
-bool TDMISVen::AggiornaRigoDDT(int /*TipoOp*/, TDataSet * /*DsDocR*/, TDataSet * /*DsDdtR*/, double /*QtaOld*/,
-                               double /*QtaSaldoOld*/)
+bool TDMISVen::AggiornaRigoDDT(int /*TipoOp*/, TDataSet * /*DsDocR*/, TDataSet * /*DsDdtR*/,
+                               double /*QtaOld*/, double /*QtaSaldoOld*/)
 {
     return false;
 }
@@ -13,4 +13,7 @@ bool TDMISVen::AggiornaDettaglioRigoDDT(int /*TipoOp*/, TDataSet * /*DsDdtR*/, T
     return false;
 }
 
-bool TDMISVen::AggiornaStatoTestaDDT(int /*KDdtT*/, TDataSet * /*DsDdtT*/, bool /*FlDocOrigine*/) { return false; }
+bool TDMISVen::AggiornaStatoTestaDDT(int /*KDdtT*/, TDataSet * /*DsDdtT*/, bool /*FlDocOrigine*/)
+{
+    return false;
+}

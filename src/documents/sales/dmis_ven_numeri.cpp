@@ -17,31 +17,15 @@
 namespace
 {
 
-// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
-TDateTime DataNumerazioneVen(const QVariant &v)
-{
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return DataDaQDateTime(v.toDateTime());
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
-        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
-        return dt.isValid() ? DataDaQDateTime(dt) : 0;
-    }
-    return v.toDouble();
-}
-
 int ConfigVendite(const QString &modulo, const QString &chiave)
 {
     return ConfigDitta ? ConfigDitta->GetConfigVar(modulo, QStringLiteral("01"), chiave, 0) : 0;
 }
 
-bool InModifica(TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
+bool InModifica(TDataSet *ds)
+{
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
 
 // The first year from which invoices (0) or fee invoices (2) are numbered across years; 0 when the
 // company does not, or for other kinds.
@@ -66,8 +50,8 @@ int LeggiUltimaFatturaV(TXSQLDataSet *q, int Anno, int Serie)
 }
 } // namespace
 
-bool TDMISVen::RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int TipoRegistro, int Progressivo,
-                                     TDateTime /*DataDoc*/)
+bool TDMISVen::RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int TipoRegistro,
+                                     int Progressivo, TDateTime /*DataDoc*/)
 {
     try {
         if (!Tabella)
@@ -119,11 +103,13 @@ bool TDMISVen::RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int
         qData->ParamByName(QStringLiteral("Serie"))->SetAsInteger(Serie);
         qData->ParamByName(QStringLiteral("Numero"))->SetAsInteger(Progressivo);
         qData->Open();
-        const TDateTime ultimaData = qData->Eof() ? 0 : DataNumerazioneVen(qData->Fields().at(0)->AsVariant());
+        const TDateTime ultimaData =
+            qData->Eof() ? 0 : TDMISVen::DataDaValoreSQL(qData->Fields().at(0)->AsVariant());
         qData->Close();
 
         Tabella->Edit();
-        if (!registro.isEmpty() && ConfigVendite(QStringLiteral("BCGE"), QStringLiteral("FlNumFatture")) == 1 &&
+        if (!registro.isEmpty() &&
+            ConfigVendite(QStringLiteral("BCGE"), QStringLiteral("FlNumFatture")) == 1 &&
             InteroCampo(Tabella, registro) == ultimo)
             Tabella->FieldByName(registro)->SetAsInteger(Progressivo - 1);
         Tabella->FieldByName(numero)->SetAsInteger(Progressivo - 1);
@@ -141,14 +127,14 @@ bool TDMISVen::RilasciaNumeroFattura(TDataSet *Tabella, int Anno, int Serie, int
                 Tabella->Cancel();
         } catch (const std::exception &) {
         }
-        MostraMessaggio(QStringLiteral("Protocolli Iva non aggiornati correttamente: ") + TestoEccezione(e), mtWarning,
-                        mbOK);
+        MostraMessaggio(QStringLiteral("Protocolli Iva non aggiornati correttamente: ") + TestoEccezione(e),
+                        mtWarning, mbOK);
         return false;
     }
 }
 
-int TDMISVen::AllineaProtocolliFatture(TDataSet *TProtIva, int Anno, int Serie, int TipoRegistro, int FlTipoDoc,
-                                       bool FlRichiesta)
+int TDMISVen::AllineaProtocolliFatture(TDataSet *TProtIva, int Anno, int Serie, int TipoRegistro,
+                                       int FlTipoDoc, bool FlRichiesta)
 {
     if (TipoRegistro != 1)
         return -1;
@@ -168,12 +154,15 @@ int TDMISVen::AllineaProtocolliFatture(TDataSet *TProtIva, int Anno, int Serie, 
     const QString testa = QStringLiteral("Il numero dell'ultimo documento emesso per l'anno precedente è ") +
                           QString::number(precedente) + QStringLiteral(". \n\r");
     if (FlRichiesta) {
-        if (MostraMessaggio(testa + QStringLiteral("Si intende utilizzare il numero successivo per il nuovo anno ? "),
-                            mtConfirmation, mbYes | mbNo, 0) != mrYes)
+        if (MostraMessaggio(
+                testa + QStringLiteral("Si intende utilizzare il numero successivo per il nuovo anno ? "),
+                mtConfirmation, mbYes | mbNo, 0) != mrYes)
             return 0;
     } else {
-        MostraMessaggio(testa + QStringLiteral("Verrà utilizzato il numero successivo come primo numero dell'anno corrente"),
-                        mtWarning, mbOK);
+        MostraMessaggio(
+            testa +
+                QStringLiteral("Verrà utilizzato il numero successivo come primo numero dell'anno corrente"),
+            mtWarning, mbOK);
     }
     if (!TProtIva)
         return -1;
@@ -216,7 +205,9 @@ bool TDMISVen::TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int
     if (!q->Eof()) {
         Msg = QStringLiteral("Il documento n. %1 è già presente in data %2")
                   .arg(Numero)
-                  .arg(FormatDateTime(formatoData, DataNumerazioneVen(q->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
+                  .arg(FormatDateTime(formatoData,
+                                      TDMISVen::DataDaValoreSQL(
+                                          q->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
         q->Close();
         return false;
     }
@@ -231,7 +222,9 @@ bool TDMISVen::TestNumeroFatturaSequenziale(int Anno, int Serie, int Numero, int
         if (successivo < Numero) {
             Msg = QStringLiteral("Esiste già il documento n. %1 del %2 - Il numero documento non è coerente.")
                       .arg(successivo)
-                      .arg(FormatDateTime(formatoData, DataNumerazioneVen(s->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
+                      .arg(FormatDateTime(formatoData,
+                                          TDMISVen::DataDaValoreSQL(
+                                              s->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())));
             s->Close();
             return false;
         }

@@ -21,33 +21,20 @@
 #include "ui/forms/messaggi.h"
 
 #include <QDateTime>
-#include <cmath>
 #include <QSet>
 #include <QSqlQuery>
+#include <cmath>
 
 namespace
 {
-// A date column as the engines return it: a date, or on SQLite the text of one; 0 for none.
-TDateTime DataOrdiniVen(const QVariant &v)
+int DecValoreIT()
 {
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-        return DataDaQDateTime(v.toDateTime());
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return 0;
-        QDateTime dt = QDateTime::fromString(QString(t).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(t.left(10), Qt::ISODate), QTime(0, 0));
-        return dt.isValid() ? DataDaQDateTime(dt) : 0;
-    }
-    return v.toDouble();
+    return Formati().GetDecimali(fnValoreIT);
 }
-
-int DecValoreIT() { return Formati().GetDecimali(fnValoreIT); }
-int DecQuantita() { return Formati().GetDecimali(fnQuantita); }
+int DecQuantita()
+{
+    return Formati().GetDecimali(fnQuantita);
+}
 
 void ApriSeChiuso(TDataSet *ds)
 {
@@ -77,7 +64,8 @@ double ValoreRigoOrdine(TDataSet *DsDocR, TDataSet *DsOrdR, int TipoEvasione)
         return controvalore;
     }
     const int decQ = DecQuantita();
-    const double evasa = NumeroCampo(DsDocR, QStringLiteral("Quantita")) + NumeroCampo(DsDocR, QStringLiteral("QuantitaSaldo"));
+    const double evasa = NumeroCampo(DsDocR, QStringLiteral("Quantita")) +
+                         NumeroCampo(DsDocR, QStringLiteral("QuantitaSaldo"));
     const double ordinata = NumeroCampo(DsOrdR, QStringLiteral("QuantitaOrd"));
     const double aperta = ordinata - NumeroCampo(DsOrdR, QStringLiteral("QuantitaAnn"));
     if (ConfrontaValori(decQ, evasa, aperta) >= 0)
@@ -109,7 +97,10 @@ TTestaOrdine LeggiTestaOrdine(TXSQLDataSet *q, int KOrdineT)
 }
 
 // The company's VAT codes; null when the company context is not there.
-TXlkTable *AliquoteIva() { return DMIBase ? DMIBase->Lookup(QStringLiteral("lkAliquoteIva")) : nullptr; }
+TXlkTable *AliquoteIva()
+{
+    return DMIBase ? DMIBase->Lookup(QStringLiteral("lkAliquoteIva")) : nullptr;
+}
 
 bool LocalizzaIva(const QString &IdIva)
 {
@@ -159,7 +150,8 @@ QString TestoQuantitaBC(double q)
 
 int ConfigBPOS(const QString &chiave)
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BPOS"), QStringLiteral("01"), chiave, 0) : 0;
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BPOS"), QStringLiteral("01"), chiave, 0)
+                       : 0;
 }
 } // namespace
 
@@ -176,7 +168,8 @@ bool TDMISVen::CalcolaTotaleValoreOrdini(TDataSet *DsDocR, TDataSet *DsOrdR, int
                 continue;
             LocalizzaRigoOrdine(DsOrdR, kOrdineR);
             double valore = ValoreRigoOrdine(DsDocR, DsOrdR, TipoEvasione);
-            const TTestaOrdine testa = LeggiTestaOrdine(teste, InteroCampo(DsOrdR, QStringLiteral("KOrdiniCliT")));
+            const TTestaOrdine testa =
+                LeggiTestaOrdine(teste, InteroCampo(DsOrdR, QStringLiteral("KOrdiniCliT")));
             if (testa.Trovata && testa.FlScorporo == 0)
                 valore += IvaRigoOrdine(DsOrdR, valore);
             Valore += valore;
@@ -189,7 +182,8 @@ bool TDMISVen::CalcolaTotaleValoreOrdini(TDataSet *DsDocR, TDataSet *DsOrdR, int
     }
 }
 
-double TDMISVen::CalcolaTotaleValoreOrdiniIntento(int KLettera, TDataSet *DsDocR, TDataSet *DsOrdR, int TipoEvasione)
+double TDMISVen::CalcolaTotaleValoreOrdiniIntento(int KLettera, TDataSet *DsDocR, TDataSet *DsOrdR,
+                                                  int TipoEvasione)
 {
     try {
         ApriSeChiuso(DsOrdR);
@@ -200,10 +194,10 @@ double TDMISVen::CalcolaTotaleValoreOrdiniIntento(int KLettera, TDataSet *DsDocR
         auto *teste = FDataSet->SQL(QStringLiteral("qTesteOrdini"));
         auto *conai = FDataSet->SQL(QStringLiteral("XSQLLeggiRigheOrdiniCONAI"));
         auto *raee = FDataSet->SQL(QStringLiteral("XSQLLeggiRigheOrdiniRAEE"));
-        const int trConaiSA =
-            ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("SCON"), QStringLiteral("01"),
-                                                    QStringLiteral("TipoRigoConaiSA"), 0)
-                        : 0;
+        const int trConaiSA = ConfigDitta
+                                  ? ConfigDitta->GetConfigVar(QStringLiteral("SCON"), QStringLiteral("01"),
+                                                              QStringLiteral("TipoRigoConaiSA"), 0)
+                                  : 0;
         IServiziRegistri *registri = ServiziRegistri();
         QSet<int> ordiniContati;
         double totale = 0;
@@ -248,7 +242,8 @@ QString TDMISVen::OrdinamentoOrdiniBC()
     QStringList parti;
     for (int i = 1; i <= 3; ++i) {
         const int criterio = ConfigBPOS(QStringLiteral("FlRicOrdine%1").arg(i));
-        const QString d = ConfigBPOS(QStringLiteral("FlOrdRicOrdine%1").arg(i)) == 1 ? QStringLiteral(" DESC") : QString();
+        const QString d =
+            ConfigBPOS(QStringLiteral("FlOrdRicOrdine%1").arg(i)) == 1 ? QStringLiteral(" DESC") : QString();
         if (criterio == 1)
             parti << QStringLiteral("T.DataConsegna") + d;
         else if (criterio == 2)
@@ -280,9 +275,10 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
     const bool packing = FlTipoDocumento == 3;
     const QString righe = packing ? QStringLiteral("t_SelOrdCliPacR") : QStringLiteral("t_SelOrdCliBR");
     const QString teste = packing ? QStringLiteral("t_SelOrdCliPacT") : QStringLiteral("t_SelOrdCliBT");
-    QStringList sql{QStringLiteral("SELECT R.*, T.*"), QStringLiteral("FROM ") + righe + QStringLiteral(" R"),
-                    QStringLiteral("INNER JOIN ") + teste + QStringLiteral(" T ON( T.KOrdiniCliT = R.KOrdiniCliT )"),
-                    QStringLiteral("WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStrN(IdProdotto)};
+    QStringList sql{
+        QStringLiteral("SELECT R.*, T.*"), QStringLiteral("FROM ") + righe + QStringLiteral(" R"),
+        QStringLiteral("INNER JOIN ") + teste + QStringLiteral(" T ON( T.KOrdiniCliT = R.KOrdiniCliT )"),
+        QStringLiteral("WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStrN(IdProdotto)};
     const QString ordine = OrdinamentoOrdiniBC();
     if (!ordine.isEmpty())
         sql << QStringLiteral("ORDER BY ") + ordine;
@@ -308,13 +304,17 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
             const QString chiave = QString::number(fTesta->AsInteger());
             if (!ElencoTeste->contains(chiave)) {
                 if (!db || !db->Prenota(QStringLiteral("OrdiniCliTeste"), programma, chiave)) {
-                    MostraMessaggio(QStringLiteral("Ordine: ") + TestoCampo(qOrdiniTmp, QStringLiteral("IdCausale")) +
-                                        QLatin1Char('-') + QString::number(InteroCampo(qOrdiniTmp, QStringLiteral("Numero"))) +
-                                        QStringLiteral(" del ") +
-                                        FormatDateTime(QStringLiteral("dd/mm/yyyy"),
-                                                       DataOrdiniVen(qOrdiniTmp->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())) +
-                                        QStringLiteral(" in uso da altro utente"),
-                                    mtInformation, mbOK);
+                    MostraMessaggio(
+                        QStringLiteral("Ordine: ") + TestoCampo(qOrdiniTmp, QStringLiteral("IdCausale")) +
+                            QLatin1Char('-') +
+                            QString::number(InteroCampo(qOrdiniTmp, QStringLiteral("Numero"))) +
+                            QStringLiteral(" del ") +
+                            FormatDateTime(
+                                QStringLiteral("dd/mm/yyyy"),
+                                TDMISVen::DataDaValoreSQL(
+                                    qOrdiniTmp->FieldByName(QStringLiteral("DataDocumento"))->AsVariant())) +
+                            QStringLiteral(" in uso da altro utente"),
+                        mtInformation, mbOK);
                     continue;
                 }
                 ElencoTeste->append(chiave);
@@ -338,8 +338,8 @@ bool TDMISVen::CheckOrdiniBC(const QString &IdProdotto, double QtaEva, QStringLi
     return true;
 }
 
-void TDMISVen::CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QString &NomeTabTmpRighe, int FLTipoOp,
-                                       double &Acconto, double &Abbuono)
+void TDMISVen::CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QString &NomeTabTmpRighe,
+                                       int FLTipoOp, double &Acconto, double &Abbuono)
 {
     Acconto = 0;
     Abbuono = 0;
@@ -354,20 +354,25 @@ void TDMISVen::CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QStri
         while (q.next())
             chiavi << QString::number(q.value(0).toLongLong());
         const QString elenco = chiavi.isEmpty() ? QStringLiteral("-1") : chiavi.join(QStringLiteral(", "));
-        testo = QStringLiteral("SELECT OT.KOrdiniCliT FROM OrdiniCliRighe RO INNER JOIN OrdiniCliTeste OT ON ( "
-                               "OT.KOrdiniCliT = RO.KOrdiniCliT  ) ");
+        testo =
+            QStringLiteral("SELECT OT.KOrdiniCliT FROM OrdiniCliRighe RO INNER JOIN OrdiniCliTeste OT ON ( "
+                           "OT.KOrdiniCliT = RO.KOrdiniCliT  ) ");
         if (FLTipoOp != 0)
-            testo += QStringLiteral("WHERE ( OT.FlContab = 1 OR OT.FlNoContabAcconto = 1 OR OT.FlNoContabAbbuono = 1 ) ");
+            testo += QStringLiteral(
+                "WHERE ( OT.FlContab = 1 OR OT.FlNoContabAcconto = 1 OR OT.FlNoContabAbbuono = 1 ) ");
         else
-            testo += QStringLiteral("WHERE ( OT.KBolleCliT = 0 AND OT.KFattCliT = 0 ) AND ( OT.FlContab = 1 OR "
-                                    "OT.FlNoContabAcconto = 1 OR OT.FlNoContabAbbuono = 1 ) ");
-        testo += QStringLiteral(" AND RO.KOrdiniCliR IN ( ") + elenco + QStringLiteral(" ) GROUP BY OT.KOrdiniCliT");
+            testo +=
+                QStringLiteral("WHERE ( OT.KBolleCliT = 0 AND OT.KFattCliT = 0 ) AND ( OT.FlContab = 1 OR "
+                               "OT.FlNoContabAcconto = 1 OR OT.FlNoContabAbbuono = 1 ) ");
+        testo += QStringLiteral(" AND RO.KOrdiniCliR IN ( ") + elenco +
+                 QStringLiteral(" ) GROUP BY OT.KOrdiniCliT");
     } else {
-        testo = QStringLiteral("SELECT KOrdiniCliT FROM OrdiniCliTeste WHERE ") +
-                (FlTipoDoc != 0 ? QStringLiteral("KFattCliT = ") : QStringLiteral("KBolleCliT = ")) +
-                QString::number(KTestaDoc) +
-                QStringLiteral(" AND ( FlContab = 1 OR FlNoContabAcconto = 1 OR FlNoContabAbbuono = 1 ) GROUP BY "
-                               "KOrdiniCliT");
+        testo =
+            QStringLiteral("SELECT KOrdiniCliT FROM OrdiniCliTeste WHERE ") +
+            (FlTipoDoc != 0 ? QStringLiteral("KFattCliT = ") : QStringLiteral("KBolleCliT = ")) +
+            QString::number(KTestaDoc) +
+            QStringLiteral(" AND ( FlContab = 1 OR FlNoContabAcconto = 1 OR FlNoContabAbbuono = 1 ) GROUP BY "
+                           "KOrdiniCliT");
     }
     auto *check = FDataSet->SQL(QStringLiteral("XSQLCheckAcconti"));
     check->Close();
@@ -393,8 +398,8 @@ void TDMISVen::CalcolaTotaleIncassiORD(int FlTipoDoc, int KTestaDoc, const QStri
     }
 }
 
-void TDMISVen::CalcolaTotaleIncassiDDT(int KFattura, const QStringList *ElencoDdtT, double &Acconto, double &Abbuono,
-                                       double &AccontoORD, double &AbbuonoORD)
+void TDMISVen::CalcolaTotaleIncassiDDT(int KFattura, const QStringList *ElencoDdtT, double &Acconto,
+                                       double &Abbuono, double &AccontoORD, double &AbbuonoORD)
 {
     Acconto = 0;
     Abbuono = 0;
