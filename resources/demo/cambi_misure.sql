@@ -65,14 +65,10 @@ AliquotaRdA=20
 PercSoggettoRdAAgg=50
 AliquotaRdAAgg=23');
 
--- The rates of the documents' rows: expense rows (kind 3) ignore the head discounts.
-CREATE TABLE AliquoteDocs (
-    TipoRigoAliqDocs SMALLINT NOT NULL PRIMARY KEY,
-    DsAliquota       VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlNoScontiTesta  SMALLINT NOT NULL DEFAULT 0
-);
-INSERT INTO AliquoteDocs (TipoRigoAliqDocs, DsAliquota, FlNoScontiTesta) VALUES
-    (1, 'Righe prodotto', 0), (3, 'Spese', 1), (4, 'Sconti', 0);
+-- The documents' withholding rates by row type: expense rows (kind 3) ignore the head discounts.
+-- No account has these rates: they only tell the totals how their row types treat head discounts.
+INSERT INTO AliquoteDocs (IdAliqDocs, DsAliqDocs, FlNoScontiTesta, TipoRigoAliqDocs) VALUES
+    ('TR1', 'Righe prodotto', 0, 1), ('TR3', 'Spese', 1, 3), ('TR4', 'Sconti', 0, 4);
 
 -- Special offers: two running this month, one of last spring.
 CREATE TABLE OfferteSpeciali (

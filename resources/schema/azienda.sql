@@ -472,6 +472,7 @@ CREATE TABLE BolleCliTeste (
     ProtMagazzino INTEGER NOT NULL DEFAULT 0, -- the protocol of the stock movement
     KLettera      INTEGER NOT NULL DEFAULT 0,
     IdEsenzione   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     -- The shipment: carrier, its tariff, transport type, gross weight, parcels, cash-on-delivery number.
     IdSpedizione1   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdTariffa       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
@@ -547,6 +548,8 @@ CREATE TABLE FattureCliTeste (
     ScontoPagamento   FLOAT NOT NULL DEFAULT 0,
     IdEsclusione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto    FLOAT NOT NULL DEFAULT 0,
     SpeseImballo      FLOAT NOT NULL DEFAULT 0,
     SpeseVarie        FLOAT NOT NULL DEFAULT 0,
@@ -602,6 +605,8 @@ CREATE TABLE OrdiniCliTeste (
     ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
     IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
     SpeseImballo     FLOAT NOT NULL DEFAULT 0,
     SpeseVarie       FLOAT NOT NULL DEFAULT 0,
@@ -669,6 +674,8 @@ CREATE TABLE OfferteCliTeste (
     ScontoPagamento  FLOAT NOT NULL DEFAULT 0,
     IdEsclusione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     IdEsenzione      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdSpedizione1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     SpeseTrasporto   FLOAT NOT NULL DEFAULT 0,
     SpeseImballo     FLOAT NOT NULL DEFAULT 0,
     SpeseArt15       FLOAT NOT NULL DEFAULT 0,
@@ -885,6 +892,18 @@ CREATE TABLE BolleCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -938,6 +957,18 @@ CREATE TABLE FattureCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -993,6 +1024,18 @@ CREATE TABLE OrdiniCliRighe (
     Volume             DOUBLE PRECISION NOT NULL DEFAULT 0,
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1042,8 +1085,52 @@ CREATE TABLE OfferteCliRighe (
     -- The labour share of the row's value the head totals.
     PercManodopera     DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlPrezzoForf       SMALLINT NOT NULL DEFAULT 0,
+    -- What the generated rows (eco-tax, contribution, withholding, expenses) write besides the amounts:
+    -- counter-values, revenue type and accounts, warehouse, the description's overflow, the
+    -- recovery item of an expense row, the packaging weight of the contribution.
+    ControvaloreL      FLOAT NOT NULL DEFAULT 0,
+    ControvaloreN      FLOAT NOT NULL DEFAULT 0,
+    IdTipoRicavo       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp          VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR           VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino        INTEGER NOT NULL DEFAULT 0,
+    Note02             TEXT,
+    DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    PesoConai          DOUBLE PRECISION,
+    ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpedito     FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
+
+-- The eco-tax on electrical and electronic equipment: the taxes with their amount per unit, VAT code
+-- and accounts, the taxes of each product with the tax units per unit of the product, and the links
+-- of every tax row of a document to the product row it was generated from.
+CREATE TABLE RAETasse (
+    IdTassa         VARCHAR(20) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTassa         VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImpTassa        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdIva           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCostoTp  VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCosto    VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoCosto     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE RAEArticoliTasse (
+    IdProdotto VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdTassa    VARCHAR(20) COLLATE NOCASE NOT NULL,
+    Quantita   DOUBLE PRECISION NOT NULL DEFAULT 1,
+    PRIMARY KEY (IdProdotto, IdTassa)
+);
+CREATE TABLE RAEDatiDoc (
+    FlTipoDocumento SMALLINT NOT NULL,
+    KRigoDoc        INTEGER NOT NULL,
+    KRigoRAE        INTEGER NOT NULL,
+    KTestaDoc       INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (FlTipoDocumento, KRigoRAE)
+);
+CREATE INDEX RAEDatiDoc_Rigo ON RAEDatiDoc (FlTipoDocumento, KRigoDoc);
 CREATE TABLE BolleForRighe (
     KBolleForT    INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,
@@ -1469,7 +1556,12 @@ CREATE TABLE CausaliFattCli (
     FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     IdCausaleCont   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlTipoEmissione SMALLINT NOT NULL DEFAULT 0,
-    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0
+    FlFatturaXML    SMALLINT NOT NULL DEFAULT 0,
+    -- The accounts a generated withholding row of an invoice of the causal goes to.
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliBolleCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -1482,7 +1574,12 @@ CREATE TABLE CausaliBolleCli (
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
     -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
-    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
+    -- The accounts a generated eco-tax row of a delivery note of the causal goes to.
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -1739,7 +1836,68 @@ CREATE TABLE CfgNoteStampaDocs (
 -- Expense-recovery items the expense rows of a document name.
 CREATE TABLE VociRecupero (
     IdVoceRecupero VARCHAR(6) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsVoceRecupero VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT ''
+    DsVoceRecupero VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What an expense row of the item carries: VAT code, revenue type, account, centre, item, job.
+    IdIva          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+-- The expenses billed on sales documents. FlTipoSpesa: 0 transport, 1 packing, 2 collection (head
+-- fields), 9 a row of the recovery item IdVoceSpesaGen. FlApplPerc, the total a percentage applies to:
+-- 0 document, 1 taxable, 2 gross goods, 3 net goods.
+CREATE TABLE SPECfgSpese (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsSpesa         VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoSpesa     SMALLINT NOT NULL DEFAULT 0,
+    IdVoceSpesaGen  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Importo         FLOAT NOT NULL DEFAULT 0,
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    FlApplPerc      SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf      SMALLINT NOT NULL DEFAULT 0,
+    kPostIN         INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento  INTEGER NOT NULL DEFAULT 0,
+    ZEVRowVersion   BLOB,
+    FlForzaCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    FlDocDaEvasione SMALLINT NOT NULL DEFAULT 0
+);
+-- The bands of an expense: each whose measure (FlTipoScaglione: 0-3 the document's counter-values of
+-- total, taxable, gross and net goods, 4 gross and 5 net weight, 6 parcels, 7 volume) lies above
+-- ValoreMin and up to ValoreMax adds its amount and percentage.
+CREATE TABLE SPECfgSpeseD (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL,
+    FlTipoScaglione SMALLINT NOT NULL DEFAULT 0,
+    ValoreMin       FLOAT NOT NULL DEFAULT 0,
+    ValoreMax       FLOAT NOT NULL DEFAULT 0,
+    Importo         FLOAT NOT NULL DEFAULT 0,
+    Percentuale     FLOAT NOT NULL DEFAULT 0,
+    FlApplPerc      SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf      SMALLINT NOT NULL DEFAULT 0,
+    kPostIN         INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento  INTEGER NOT NULL DEFAULT 0,
+    ZEVRowVersion   BLOB,
+    PRIMARY KEY (IdSpesa, FlTipoScaglione, ValoreMin, ValoreMax)
+);
+-- Which documents an expense applies to: an empty code, destination 0 and kind -1 stand for any; a
+-- causal counts only with a kind. Valid from DataInizio to DataFine, both included.
+CREATE TABLE SPEAssSpese (
+    IdSpesa         VARCHAR(10) COLLATE NOCASE NOT NULL,
+    IdSpedizione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdZonaConsegna  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoTp       VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione  INTEGER NOT NULL DEFAULT 0,
+    FlTipoDocumento SMALLINT NOT NULL DEFAULT -1,
+    IdCausale       VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio      DATETIME NOT NULL,
+    DataFine        DATETIME NOT NULL,
+    NumOrdine       INTEGER NOT NULL DEFAULT 0,
+    FlForzaCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    FlDocDaEvasione SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdSpesa, IdSpedizione, IdZonaConsegna, IdContoTp, IdConto, IdDestinazione, FlTipoDocumento, IdCausale,
+                 DataInizio)
 );
 -- Descriptions of codes in the customers' languages, and a product's print notes in them.
 CREATE TABLE DescrLingua (

@@ -606,7 +606,9 @@ CREATE TABLE Articoli (
     UmVolume      VARCHAR(3) COLLATE NOCASE,
     Volume        DOUBLE PRECISION,
     Note          TEXT,
-    FlNoteFisse   SMALLINT NOT NULL DEFAULT 0
+    FlNoteFisse   SMALLINT NOT NULL DEFAULT 0,
+    -- The eco-tax on electrical equipment: 0 none, otherwise the constitution kind its tax rows carry.
+    FlGesRAE      SMALLINT NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

@@ -120,3 +120,26 @@ CREATE TABLE ProgrINAIL (
     ImportoInailA   FLOAT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdConto, Anno, IdTipoCollab, IdPosInail, IdCodiceInail)
 );
+
+-- The withholding some customers are subject to on their sales invoices: a rate on a share of the
+-- invoice's taxable amount, its wording, the recovery item that gives the row its VAT code and
+-- accounts, whether the base is taken before the head discounts, and the row type of the
+-- withholding row; and the rate each account has in a period (both ends included).
+CREATE TABLE AliquoteDocs (
+    IdAliqDocs             VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsAliqDocs             VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    AliquotaRitDocs        FLOAT NOT NULL DEFAULT 0,
+    PercSoggettoAliqDocs   FLOAT NOT NULL DEFAULT 0,
+    IdVoceRecuperoAliqDocs VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlNoScontiTesta        SMALLINT NOT NULL DEFAULT 0,
+    TipoRigoAliqDocs       SMALLINT NOT NULL DEFAULT 0
+);
+
+CREATE TABLE AliquoteDocsCF (
+    IdAliqDocs VARCHAR(5) COLLATE NOCASE NOT NULL,
+    IdContoTp  VARCHAR(2) COLLATE NOCASE NOT NULL,
+    IdConto    VARCHAR(8) COLLATE NOCASE NOT NULL,
+    DataInizio DATETIME NOT NULL,
+    DataFine   DATETIME NOT NULL,
+    PRIMARY KEY (IdAliqDocs, IdContoTp, IdConto, DataInizio)
+);

@@ -260,6 +260,15 @@ public:
     }
     // The code of the EU private customer's country in place of AIdIva; left without registries.
     virtual void AssegnaIdIvaClientePrivatoUE(const TParamAssegnaIdIvaClienteUE & /*AParametri*/, QString & /*AIdIva*/) {}
+    // The revenue (FlCR 0) or cost (FlCR 1) counterpart of a row type for the account and warehouse;
+    // false (none) without registries.
+    virtual bool TrovaContropartita(const QString & /*TipoRicavo*/, const QString & /*ContoTp*/,
+                                    const QString & /*Conto*/, int /*Magazzino*/, QString & /*Ricavo*/,
+                                    QString & /*ContoCCR*/, QString & /*VoceCR*/, QString & /*Commessa*/,
+                                    int /*FlCR*/, bool /*FlStorno*/)
+    {
+        return false;
+    }
     // The accounts of the current row of a document; false (none computed) without registries.
     virtual bool CalcolaContiRigo(int /*TipoDoc*/, TDataSet * /*tTesta*/, TDataSet * /*tRighe*/, QString & /*IdConto*/,
                                   QString & /*IdContoCCR*/, QString & /*IdVoceCR*/, QString & /*IdCommessa*/)

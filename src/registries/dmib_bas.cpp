@@ -283,6 +283,13 @@ public:
     {
         return FDMIBbas && FDMIBbas->CalcolaContiRigo(TipoDoc, tTesta, tRighe, IdConto, IdContoCCR, IdVoceCR, IdCommessa);
     }
+    bool TrovaContropartita(const QString &TipoRicavo, const QString &ContoTp, const QString &Conto, int Magazzino,
+                            QString &Ricavo, QString &ContoCCR, QString &VoceCR, QString &Commessa, int FlCR,
+                            bool FlStorno) override
+    {
+        return FDMIBbas && FDMIBbas->TrovaContropartita(TipoRicavo, ContoTp, Conto, Magazzino, Ricavo, ContoCCR,
+                                                        VoceCR, Commessa, FlCR, FlStorno);
+    }
     void ImpostaIdEsenzione(int FlTipoAnagrafica, TDataSet *Testa, TDateTime vvData, int FlTipoDocumento) override
     {
         if (FDMIBbas)

@@ -46,7 +46,7 @@ INSERT INTO CfgNoteStampaDocs VALUES
 INSERT INTO Articoli (IdProdotto, Note, FlNoteFisse) VALUES ('NOTE', 'Maneggiare con cura', 0), ('FISSE', 'Nota fissa', 1),
   ('O''K', 'Con apice', 0);
 INSERT INTO DescrLingua (Tabella, Codice, IdLingua, Note) VALUES ('Articoli', 'NOTE', 2, 'Handle with care'), ('Articoli', 'NOTE', 3, '');
-INSERT INTO VociRecupero VALUES ('TRA', 'Spese di trasporto'), ('IMB', 'Imballo');
+INSERT INTO VociRecupero (IdVoceRecupero, DsVoceRecupero) VALUES ('TRA', 'Spese di trasporto'), ('IMB', 'Imballo');
 INSERT INTO ClientiProvv (IdConto, EMail, EMailPEC) VALUES ('P1', 'ordini@bianchi.it', 'bianchi@pec.it'), ('P2', '', 'verdi@pec.it');
 INSERT INTO FornitoriProvv (IdConto, EMail, EMailPEC) VALUES ('FP1', 'vendite@neri.it', '');
 INSERT INTO StampaDocProva VALUES (1, 'CL', 'C1', 1, 2), (1, 'CL', 'C1', 1, 2), (2, 'CL', 'C1', 1, 0), (2, 'CL', 'C2', 1, 0),

@@ -160,10 +160,6 @@ CREATE TABLE IF NOT EXISTS TipiRigoCfg (FlTipoDocumento SMALLINT NOT NULL, IdCau
     PRIMARY KEY (FlTipoDocumento, IdCausale, TipoRigo));
 INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto) VALUES
 (1, 1, 0, 1), (1, 2, 2, 0), (1, 3, 0, 0), (4, 1, 0, 1), (4, 5, 0, 1), (4, 6, 1, 1), (21, 1, 0, 1);
-ALTER TABLE CausaliFattCli ADD COLUMN IdConto VARCHAR(8) NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattCli ADD COLUMN IdContoCCR VARCHAR(8) NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattCli ADD COLUMN IdVoceCR VARCHAR(8) NOT NULL DEFAULT '';
-ALTER TABLE CausaliFattCli ADD COLUMN IdCommessa VARCHAR(10) NOT NULL DEFAULT '';
 INSERT INTO CausaliFattCli (IdCausale, DsCausale, FlTipoDocumento, IdConto, IdContoCCR, IdVoceCR, IdCommessa)
     VALUES ('FV', 'Fattura di vendita', 1, '0701001', 'CCR-C', 'V-C', 'J-C');
 CREATE TABLE CLVCausaliFatture (IdCausale VARCHAR(3) NOT NULL PRIMARY KEY, FlTipoDocumento SMALLINT NOT NULL DEFAULT 21,

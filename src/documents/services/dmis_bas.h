@@ -11,6 +11,8 @@
 #include "context/record_condivisi.h"
 #include "context/righe_documento.h"
 #include "context/servizi_documenti.h"
+#include "documents/services/righe_generate.h"
+#include "documents/services/spese_doc.h"
 #include "ui/forms/registri_classi.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ class TKFormati;
 class TXDatabase;
 class TXTable;
 class TXSQLDataSet;
+class TXQuery;
 
 // A free delivery address of a document, kept in the head's ConsegnaMerce text.
 struct tConsegnaMerce {
@@ -238,7 +241,118 @@ public:
     // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
     static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
 
+    // --- generated rows: the shared frame (righe_generate.h)
+
+    // Values the current row of dsRighe, which is being edited, for a sales invoice (TipoDoc 1):
+    // gross, net and their counter-values, net of head discounts too when FlScontiTesta (else those
+    // equal the net ones). For any other kind nothing is written.
+    virtual void CalcolaImportiRigo(TDataSet *dsTesta, TDataSet *dsRighe, int TipoDoc, const QString &CampoKTesta,
+                                    const QString &CampoKRigo, bool FlScontiTesta);
+    // The module's reader of the NumOrdine in use in a work table (on the local work database).
+    TXQuery *QLeggiNumOrdini();
+
+    // --- generated rows: eco-tax
+
+    // Generates again the eco-tax rows of a document of kind 0, 1, 2, 4, 6, 10, 11 or 12: while it
+    // is edited (FlGenera false) the rows of its links are removed by their state first; then
+    // every row of tRigheDoc whose product has taxes gets one row per tax in tRigheApp, placed
+    // right after it, and a link in cdsRAEDati. False after a warning.
+    bool RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsRAEDati,
+                          TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                          const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                          const TDataSetNotifyEvent &EventoNewRecord) override;
+
+    // Moves the links of cdsRAEDati from row OldRigo to NewRigo: of the tax row (TipoAgg) or of the
+    // product row. True with nothing to do when the two keys are the same; false after a warning.
+    virtual bool RAEAggiornaRiferimenti(TDataSet *cdsRAEDati, int OldRigo, int NewRigo, bool TipoAgg);
+    // The amounts of the current tax row without discounts: net values equal to the gross ones.
+    virtual void RAESistemaRigheDoc(TDataSet *TRighe, TDataSet *TTesta, int TipoDocumento);
+    // Carries the fulfilment state of product row KRigo over to its stored tax rows (orders and
+    // offers also their shipped share): the rows written, 0 without the eco-tax, -1 after a warning.
+    int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                              double ImpSpe, double CValSpe, double QtaSal) override;
+    // Deletes the links of a kind whose tax row no longer exists: the links deleted, 0 without the
+    // eco-tax, -1 after a warning.
+    virtual int RAEPulisciRifDoc(int TipoDoc);
+    // Whether the document's party is subject to the eco-tax and a row added since the document
+    // was opened has taxes (also true when no row was looked at).
+    virtual bool RAETestRigheNuove(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
+    // The statements of the stored links, as each server takes them.
+    static QStringList TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRigo, const QString &CampoStato,
+                                             int ValoreStato);
+    static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
+    // The script of qRAECreaRif (SQL Server): the links of one head, or of every head of a kind
+    // (KTestaDoc -1), rebuilt from the order of its rows.
+    static QString TestoQRAECreaRif();
+
+    // --- generated rows: document expenses
+
+    // The expenses associated with the document, most specific first, one head expense per type;
+    // expense rows without their row type or recovery item are left out.
+    virtual void LeggiSpeseDocumenti(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese);
+    // The expense's value for the document: amount, percentage and every band that applies, at the
+    // document currency's decimals; 0 for an expense not configured.
+    virtual double GetValoreSpesa(const QString &AIdSpesa, const tParamCalcolaSpese &ParCalcolaSpese);
+    // Removes the generated expense rows (of one recovery item, or all) from the kind's work table:
+    // new ones deleted, stored ones marked for deletion, rows from other documents kept. Nothing for
+    // a kind without expense rows.
+    virtual void EliminaRigheSpese(int ATipoDocumento, const QString &AIdVoceSpesaGen);
+    // Keeps in the list only the expenses to recompute on a document made by fulfilment; true when
+    // the head or the rows changed.
+    virtual bool ControllaSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                TDataSet *ADsTesta);
+    // Appends and values a row per expense row of the list; true when one was added.
+    virtual bool GeneraRigheSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                  TDataSet *ADsTesta, TDataSet *ADsRighe,
+                                  const TXCalcolaImportiRigoDoc &AfnCalcolaImportiRighe);
+    // Writes the non-zero head expenses into the head, left in edit.
+    virtual void GeneraSpeseTesta(TXElencoSpeseDoc *ElencoSpese, const tParamCalcolaSpese &AParCalcolaSpese,
+                                  TDataSet *ADsTesta);
+    // Percentuale of the document total FlApplPerc names, unrounded; 0 without either.
+    virtual double CalcolaPercentualeSpesa(const tParamCalcolaSpese &Par, int FlApplPerc, double Percentuale);
+    // The packages of a fulfilled row, rounded up; 0 when the divisor is 0.
+    virtual double RicalcoloImballi(double AQuantita, double AQuantitaImballo, double ANumeroImballi,
+                                    double AQuantitaOrd, double AQuantitaSel, bool AFlRigoEvasoTotalmente);
+    // The two statements of EliminaRigheSpese (empty for a kind without expense rows).
+    static QStringList TestiEliminaRigheSpese(int ATipoDocumento, const QString &AIdVoceSpesaGen);
+
+    // --- generated rows: withholding (dmis_bas_ritenute.cpp)
+
+    // Whether the account has a withholding rate at the date; false while the company keeps none
+    // (FlRitenuteDocs of BBAS 00).
+    virtual bool CheckContoRitDocs(const QString &AIdContoTP, const QString &AIdConto, TDateTime ADataTest);
+    // The row type of the account's withholding rate at the date; -1 without one, whatever the
+    // company setting.
+    virtual int GetTipoRigoRitDocsConto(const QString &AIdContoTP, const QString &AIdConto, TDateTime ADataTest);
+    // Whether a sales invoice of a customer with a rate needs its withholding row again: a row other
+    // than the withholding's added since the document was opened, or no such row at all.
+    virtual bool RitDocsTestRigheNuove(int ATipoRigo, int ATipoDoc, TDataSet *AtRigheDoc);
+    // Removes the invoice's withholding rows by the row-state rule and appends the new one after all
+    // rows when the rows bearing it sum to something; false after a warning.
+    virtual bool RitDocsGestione(bool AFlGenera, int ATipoDoc, int ATipoRigo, TDataSet *AtTestaDoc, TDataSet *AtRigheDoc,
+                                 TDataSet *AtRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                 const TXCalcolaTotMerceDoc &fnCalcolaTotMerce, const TDataSetNotifyEvent &EventoNewRecord);
+    // The condition naming the row types that bear the withholding ("(TipoRigo = 1 OR ...)"); empty
+    // for none.
+    virtual QString RitDocsListaTR(int ATipoDoc, int ATipoRigo);
+    // The withholding row's net-of-head-discount values equal to its net ones (invoices only).
+    virtual void RitDocsSistemaRigheDoc(TDataSet *ATRighe, int ATipoDoc);
+    // Appends and values the withholding row: the second generated-row operation.
+    virtual void GeneraRigoRitDocs(int TipoDoc, int TipoRigo, int IdMagazzino, int NumOrdine, double ImportoNNDoc,
+                                   double ImportoNettoDoc, TDataSet *tTesta, TDataSet *tRighe,
+                                   const TXControllaRigheDoc &fnControllaRighe, const TDataSetNotifyEvent &EventoNewRecord);
+    // The statement of the row types (before the dialect's rewrite).
+    static QString TestoRitDocsListaTR(int ATipoDoc, int ATipoRigo);
+    // The row's wording: "<rate's wording> del 20% su 50% dell'imponibile.", numbers as the locale writes them.
+    static QString DescrizioneRitDocs(const QString &DsAliqDocs, double Aliquota, double PercSoggetto);
+
 private:
+    void GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsRAEDati,
+                        TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                        const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                        const TDataSetNotifyEvent &EventoNewRecord);
+    bool TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
+
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
 };

@@ -38,7 +38,7 @@
 namespace
 {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString CRLFParcelle = QStringLiteral("\r\n");
 
 const struct {
     const char *NonAllineati = "I totali non sono stati allineati";
@@ -452,7 +452,7 @@ bool TDMICalcoloTotaliDocs::SPAR_CreaRigoTOA(QString &Messaggio, const TXParam_T
             }
         }
     } catch (const std::exception &e) {
-        Messaggio = Testo(TestiParcelle.PrefissoTOA) + CRLF + TestoEccezione(e);
+        Messaggio = Testo(TestiParcelle.PrefissoTOA) + CRLFParcelle + TestoEccezione(e);
         return false;
     }
     return true;
@@ -643,7 +643,7 @@ bool TDMICalcoloTotaliDocs::SPAR_CreaRigoPNS(const TXParam_TotaliDocs &P)
                 errore = Testo(TestiParcelle.RicavoInesistente).arg(conto);
         }
         if (!errore.isEmpty())
-            throw EXError(Testo(TestiParcelle.ErrorePNS) + CRLF + errore);
+            throw EXError(Testo(TestiParcelle.ErrorePNS) + CRLFParcelle + errore);
 
         const bool lavoro = TagRighe(P) == 2;
         QString tabella, chiave;
@@ -1059,7 +1059,7 @@ bool TDMICalcoloTotaliDocs::SPAR_AllineaTotali(TXParam_TotaliDocs &P)
         if (f(messaggio))
             return true;
         esito = false;
-        InformaParcelle(messaggio + CRLF + Testo(TestiParcelle.NonAllineati));
+        InformaParcelle(messaggio + CRLFParcelle + Testo(TestiParcelle.NonAllineati));
         return false;
     };
     passo([&](QString &m) { return SPAR_LeggiCodiciIva(m, P); });

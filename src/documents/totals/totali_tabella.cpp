@@ -54,7 +54,7 @@ const struct {
     const char *SenzaQuery = "Query di appoggio dei totali non disponibile";
 } TestiTabella;
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString CRLFTabella = QStringLiteral("\r\n");
 
 void AvvisoTabella(const QString &testo)
 {
@@ -478,7 +478,7 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         r.Codice = LeggiContoFisso(QLatin1String(conto) + (acquisti ? QStringLiteral("F") : QString()),
                                    P.IdCausaleCont);
         if ((tipo == 1 || acquisti) && r.Codice.isEmpty() && ConfrontaValori(dec, r.Importo1, 0) != 0)
-            AvvisoTabella(RifDocumento + CRLF + QString::fromUtf8(testo));
+            AvvisoTabella(RifDocumento + CRLFTabella + QString::fromUtf8(testo));
         competenza(r);
         return scrivi(r, r.Importo1 == 0);
     };
@@ -635,7 +635,7 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     for (int i = 0; i < d.MaxIva; ++i) {
         const TKIva_TotaliDocs &v = d.VIva[i];
         if ((tipo == 1 || tipo == 11 || tipo == 21) && v.IdIva.isEmpty())
-            AvvisoTabella(RifDocumento + CRLF + QString::fromUtf8(TestiTabella.IvaVuota));
+            AvvisoTabella(RifDocumento + CRLFTabella + QString::fromUtf8(TestiTabella.IvaVuota));
         if (!iva("IVA", i + 1, v))
             return false;
         TKRigoTotali r = rigo("IVS", i + 1);
