@@ -2,8 +2,10 @@
 #include "base/errori.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 TFormatSettings::TFormatSettings()
@@ -767,3 +769,114 @@ TDateTime StrToDate(const QString &testo, const TFormatSettings &fs)
         throw EConvertError(QLatin1Char('\'') + testo + QStringLiteral("' non è una data valida"));
     return v;
 }
+
+namespace
+{
+constexpr std::int64_t Potenze10[16] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000};
+constexpr double PotenzeDouble[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The first 15 significant digits of `v` (positive and finite) correctly rounded, as the text
+// conversion gives them, where one exact scaling settles them: 10^k is exact up to 10^22, so the
+// scaled value (below 2^50) lies within a sixteenth of a unit of the true one, and away from a half
+// its nearest integer is the digits. False near a half and outside the amounts' magnitudes: the
+// text decides those.
+bool Cifre15(double v, std::int64_t &mantissa, int &esponente)
+{
+    if (!(v >= 1e-8 && v < 1e15))
+        return false;
+    // The candidate exponent, 10^e <= v < 10^(e+1); the scaled value's range confirms it.
+    int e = 0;
+    if (v >= 1) {
+        while (e < 14 && v >= PotenzeDouble[e + 1])
+            ++e;
+    } else {
+        e = -1;
+        while (e > -8 && v * PotenzeDouble[-e] < 1)
+            --e;
+    }
+    const double y = v * PotenzeDouble[14 - e];
+    if (!(y >= 1e14 && y < 1e15 - 1))
+        return false;
+    const double intera = std::floor(y);
+    const double frazione = y - intera;
+    if (frazione > 0.375 && frazione < 0.625)
+        return false;
+    mantissa = std::int64_t(intera) + (frazione >= 0.625 ? 1 : 0);
+    esponente = e;
+    return true;
+}
+
+} // namespace
+
+// The digits come from the correctly rounded conversion to 15 digits; the rest is integer work,
+// since this runs for every amount of a grid.
+bool ArrotondaCifre15(int decimali, double valore, double &risultato)
+{
+    risultato = 0.0;
+    if (!std::isfinite(valore))
+        return false;
+    if (valore == 0)
+        return true;
+    decimali = std::max(decimali, 0);
+    std::int64_t mantissa = 0;
+    int esponente = 0;
+    if (!Cifre15(std::fabs(valore), mantissa, esponente)) {
+        char buf[32];
+        // d.dddddddddddddde±XX: 15 significant digits.
+        const char *fine =
+            std::to_chars(buf, buf + sizeof buf, std::fabs(valore), std::chars_format::scientific, 14).ptr;
+        mantissa = buf[0] - '0';
+        for (int i = 2; i < 16; ++i)
+            mantissa = mantissa * 10 + (buf[i] - '0');
+        std::from_chars(buf + 17 + (buf[17] == '+'), fine, esponente);
+    }
+    // mantissa x 10^(esponente - 14); `scarto` digits fall beyond the decimals kept.
+    const int scarto = 14 - esponente - decimali;
+    int potenza = esponente - 14; // the result is mantissa x 10^potenza
+    if (scarto > 15) {
+        return true;
+    } else if (scarto > 0) {
+        const std::int64_t p = Potenze10[scarto];
+        const std::int64_t resto = mantissa % p;
+        mantissa = mantissa / p + (resto * 2 >= p ? 1 : 0);
+        if (mantissa == 0)
+            return true;
+        potenza = -decimali;
+    }
+    // The mantissa is below 2^53 and the power of ten exact up to 10^22: one correctly rounded
+    // operation gives the nearest double, as reading the text would.
+    double r;
+    if (potenza >= 0 && potenza <= 22) {
+        r = double(mantissa) * PotenzeDouble[potenza];
+    } else if (potenza < 0 && potenza >= -22) {
+        r = double(mantissa) / PotenzeDouble[-potenza];
+    } else {
+        // At most 16 digits, "e" and a sign with three: the buffer always holds them.
+        char testo[48];
+        char *t = std::to_chars(testo, testo + 20, mantissa).ptr;
+        *t++ = 'e';
+        t = std::to_chars(t, testo + sizeof testo, potenza).ptr;
+        std::from_chars(testo, t, r);
+    }
+    if (!std::isfinite(r))
+        return false;
+    risultato = valore < 0 ? -r : r;
+    return true;
+}
+

@@ -44,6 +44,12 @@ QString FormatFloat(const QString &formato, double valore, const TFormatSettings
 // As FormatFloat on the value held as a currency (four decimals).
 QString FormatCurr(const QString &formato, double valore, const TFormatSettings &fs = FormatSettingsIT());
 
+// The value rounded half away from zero to `decimali` decimals (none below 0) of its first 15
+// significant digits, then the double nearest that decimal: what writing it with that many decimals
+// and reading the text back gives, without the text. False for NaN or infinity, and for a result
+// beyond the doubles' range.
+bool ArrotondaCifre15(int decimali, double valore, double &risultato);
+
 // General format: up to 15 significant digits, scientific below 1E-4 and from 1E15 on.
 QString FloatToStr(double valore, const TFormatSettings &fs = FormatSettingsIT());
 // The general format with the given significant digits (FloatToStr uses 15).

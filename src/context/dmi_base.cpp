@@ -28,6 +28,7 @@
 #include "data/sql_testo.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
+#include "data/xdataset.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/controls/controlli_comuni.h"
 #include "ui/forms/finestra_principale.h"
@@ -161,6 +162,23 @@ int Intero(TDataSet *ds, const char *campo) { return Intero(Campo(ds, campo)); }
 double Numero(TDataSet *ds, const char *campo) { return Numero(Campo(ds, campo)); }
 TDateTime Data(TDataSet *ds, const char *campo) { return Data(Campo(ds, campo)); }
 
+// The readers of a row read straight from a statement, as the fields above read: a missing column
+// or a NULL reads empty.
+QString TestoLetto(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+double NumeroLetto(const TFieldDefs &colonne, const QVariant *riga, const char *nome)
+{
+    for (int i = 0; i < colonne.Count(); ++i)
+        if (colonne[i].Name.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) {
+            if (riga[i].isNull())
+                return 0;
+            bool ok = false;
+            const double v = riga[i].toDouble(&ok);
+            return ok ? v : 0;
+        }
+    return 0;
+}
+
 TStringList RigaConfig(const char *modulo, const char *numero)
 {
     TStringList l;
@@ -240,6 +258,8 @@ TDMIBase::~TDMIBase()
         delete ds;
     FDataSet.clear();
     FDataSetPerNome.clear();
+    qDeleteAll(FLetture);
+    FLetture.clear();
     if (DMIBase == this)
         DMIBase = nullptr;
 }
@@ -309,6 +329,10 @@ void TDMIBase::CreaDataSet()
         FDataSet.push_back(ds);
         FDataSetPerNome.insert(ds->objectName().toLower(), ds);
     }
+    // A payment term's rows are read for every document calculated, mostly of the same few terms:
+    // each text stays prepared between readings.
+    if (TXQuery *rateD = Query(QStringLiteral("QRateD")))
+        rateD->InternalDataSet()->MantieniPreparazione = true;
 }
 
 TDataSet *TDMIBase::DataSet(const QString &nome) const
@@ -331,6 +355,19 @@ TXDatabase *TDMIBase::DatabaseAzienda() const
     if (DMIDataBases && DMIDataBases->KDBBase)
         return DMIDataBases->KDBBase;
     return ZEVSession().GetDatabase(AliasAzienda);
+}
+
+TXSQLDataSet *TDMIBase::IstruzioneLettura(const QString &testo)
+{
+    TXSQLDataSet *&s = FLetture[testo];
+    if (!s) {
+        s = new TXSQLDataSet;
+        s->MantieniPreparazione = true;
+        s->SetCommandText(testo);
+    }
+    // A company opened again, or another one, brings its own connection: the statement follows it.
+    s->SetSQLConnection(DatabaseAzienda());
+    return s;
 }
 
 // --------------------------------------------------------------------------- the operations
@@ -1034,16 +1071,19 @@ QStringList LeggiCodiciIvaFissi(const QStringList &NomiCampi, TDateTime Data)
     for (const QString &n : NomiCampi)
         validi = validi && identificatore.match(n).hasMatch();
     if (validi) {
-        TXDatabase *db = DMIBase->DatabaseAzienda();
-        TXSQLDataSet q;
-        q.SetSQLConnection(db);
-        q.SetCommandText(QStringLiteral("SELECT TOP 1 ") + NomiCampi.join(QStringLiteral(", ")) +
-                         QStringLiteral(" FROM CodiciIvaFissi WHERE DataValidita <= ") +
-                         db->FormatDataSQL(std::floor(Data)) + QStringLiteral(" ORDER BY DataValidita DESC "));
-        q.Open();
-        if (!q.Eof())
-            for (int i = 0; i < NomiCampi.size() && i < q.Fields().count(); ++i)
-                v[i] = q.Fields().at(i)->AsString();
+        TXSQLDataSet *q = DMIBase->IstruzioneLettura(QStringLiteral("SELECT TOP 1 ") + NomiCampi.join(QStringLiteral(", ")) +
+                                                     QStringLiteral(" FROM CodiciIvaFissi WHERE DataValidita <= :Data "
+                                                                    "ORDER BY DataValidita DESC "));
+        q->Params.ParamByName(QStringLiteral("Data")).SetAsDateTime(std::floor(Data));
+        TFieldDefs colonne;
+        bool prima = true;
+        q->Leggi(colonne, [&](const QVariant *riga) {
+            if (!prima)
+                return;
+            prima = false;
+            for (int i = 0; i < NomiCampi.size() && i < colonne.Count(); ++i)
+                v[i] = TestoLetto(riga[i]);
+        });
     }
     for (int i = 0; i < NomiCampi.size(); ++i)
         if (v[i].isEmpty())
@@ -1063,16 +1103,18 @@ void LeggiSpeseBollo(double &Importo, double &Minimo, TDateTime Data)
     Minimo = ConfigNumero(s, "MinimoBolloEuro", 0);
     if (!DMIBase)
         return;
-    TXDatabase *db = DMIBase->DatabaseAzienda();
-    TXSQLDataSet q;
-    q.SetSQLConnection(db);
-    q.SetCommandText(QStringLiteral("SELECT TOP 1 * FROM SpeseBolli WHERE DataInizio <= ") +
-                     db->FormatDataSQL(std::floor(Data)) + QStringLiteral(" ORDER BY DataInizio DESC "));
-    q.Open();
-    if (!q.Eof()) {
-        Importo = Numero(&q, "ImpBollo");
-        Minimo = Numero(&q, "MinimoBollo");
-    }
+    TXSQLDataSet *q = DMIBase->IstruzioneLettura(
+        QStringLiteral("SELECT TOP 1 * FROM SpeseBolli WHERE DataInizio <= :Data ORDER BY DataInizio DESC "));
+    q->Params.ParamByName(QStringLiteral("Data")).SetAsDateTime(std::floor(Data));
+    TFieldDefs colonne;
+    bool prima = true;
+    q->Leggi(colonne, [&](const QVariant *riga) {
+        if (!prima)
+            return;
+        prima = false;
+        Importo = NumeroLetto(colonne, riga, "ImpBollo");
+        Minimo = NumeroLetto(colonne, riga, "MinimoBollo");
+    });
 }
 
 QString TipoPagamentoMovimento(const QString &IdTipoMovimento)

@@ -26,6 +26,7 @@ class TXElencoTipiDocFatture;
 class TXParametriConfigAuto;
 class TXComandiParametriSalvati;
 class TXQuery;
+class TXSQLDataSet;
 class TXTable;
 class TXlkTable;
 
@@ -149,6 +150,10 @@ public:
 
     // The company connection the datasets use.
     TXDatabase *DatabaseAzienda() const;
+    // The statement of one of the context's own readers (the fixed VAT codes, the stamp duty), by its
+    // text, on the company connection: every document's calculation runs them, so on the embedded
+    // engine each stays prepared between readings. Values go in as parameters, never in the text.
+    TXSQLDataSet *IstruzioneLettura(const QString &testo);
 
     // Sets Visibilita and TipoAccesso from the access row that applies to the user and program;
     // none: TipoAccesso 3 (no access) and Visibilita 0.
@@ -170,6 +175,7 @@ private:
     void AggiungiValoreForzatoConfig(const QString &Modulo, const QString &Config, const QString &Chiave,
                                      const QString &Valore);
     std::vector<TDataSet *> FDataSet;
+    QHash<QString, TXSQLDataSet *> FLetture;
     // The same datasets by lower-case name: other modules and forms ask for them by name all the time.
     QHash<QString, TDataSet *> FDataSetPerNome;
     bool FCalendari = false;

@@ -9,6 +9,7 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -294,11 +295,24 @@ void RipartisciImportoRate(int numeroRate, int modo, int decimali, double imponi
         importi[0] = iva;
 }
 
-int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, TXQuery &qRateD,
-                             TDataSet &pianoConti, TDateTime primaData, TDateTime secondaData,
-                             const QString &idPagamento, const QString &idEsclusione,
-                             const QString &idContoTp, const QString &idConto, TDateRate &scadenze,
-                             int modoInizio)
+namespace
+{
+// The term's intervals, in instalment order; false after the warning when there are too many.
+using TLetturaDecorrenze = std::function<bool(TIntervalliRate &intervalli, int &righe)>;
+
+bool DecorrenzeTroppe(const QString &idPagamento)
+{
+    MostraAvviso(QStringLiteral("Il pagamento <%1> ha più di %2 decorrenze: il pagamento non può "
+                                "essere utilizzato")
+                     .arg(idPagamento)
+                     .arg(DimensioneTabellaRate));
+    return false;
+}
+
+int ScadenzeDelPagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, const TLetturaDecorrenze &leggiDecorrenze,
+                         TDataSet &pianoConti, TDateTime primaData, TDateTime secondaData,
+                         const QString &idPagamento, const QString &idEsclusione, const QString &idContoTp,
+                         const QString &idConto, TDateRate &scadenze, int modoInizio)
 {
     if (!pagamenti.Active())
         pagamenti.Open();
@@ -322,26 +336,10 @@ int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, TXQue
         return -1;
     }
 
-    // In key order, so that the same term always gives the same schedule.
-    qRateD.Close();
-    qRateD.SetSQL(QStringList{QStringLiteral("SELECT Decorrenza FROM PagamentiD "),
-                              QStringLiteral("WHERE IdPagamento = ") + QuotedStrN(idPagamento),
-                              QStringLiteral("ORDER BY IdPagamento, NumeroRata")});
-    qRateD.Open();
     TIntervalliRate intervalli{};
     int righe = 0;
-    for (qRateD.First(); !qRateD.Eof(); qRateD.Next()) {
-        if (righe == DimensioneTabellaRate) {
-            qRateD.Close();
-            MostraAvviso(QStringLiteral("Il pagamento <%1> ha più di %2 decorrenze: il pagamento non può "
-                                        "essere utilizzato")
-                             .arg(idPagamento)
-                             .arg(DimensioneTabellaRate));
-            return -1;
-        }
-        intervalli[righe++] = ValoreIntero(qRateD, QStringLiteral("Decorrenza"));
-    }
-    qRateD.Close();
+    if (!leggiDecorrenze(intervalli, righe))
+        return -1;
     if (righe > 0)
         giorni1 = intervalli[0];
     else
@@ -389,4 +387,48 @@ int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, TXQue
     CalcolaDateScadenze(numeroRate, giorni1, inizio, intervalli, giornoFisso, fineMese, tipoEscl, giornoEscl,
                         distanza, scadenze, modoInizio, civile);
     return numeroRate;
+}
+} // namespace
+
+int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, TXQuery &qRateD,
+                             TDataSet &pianoConti, TDateTime primaData, TDateTime secondaData,
+                             const QString &idPagamento, const QString &idEsclusione,
+                             const QString &idContoTp, const QString &idConto, TDateRate &scadenze,
+                             int modoInizio)
+{
+    const auto leggi = [&](TIntervalliRate &intervalli, int &righe) {
+        // In key order, so that the same term always gives the same schedule.
+        qRateD.Close();
+        qRateD.SetSQL(QStringList{QStringLiteral("SELECT Decorrenza FROM PagamentiD "),
+                                  QStringLiteral("WHERE IdPagamento = ") + QuotedStrN(idPagamento),
+                                  QStringLiteral("ORDER BY IdPagamento, NumeroRata")});
+        qRateD.Open();
+        for (qRateD.First(); !qRateD.Eof(); qRateD.Next()) {
+            if (righe == DimensioneTabellaRate) {
+                qRateD.Close();
+                return DecorrenzeTroppe(idPagamento);
+            }
+            intervalli[righe++] = ValoreIntero(qRateD, QStringLiteral("Decorrenza"));
+        }
+        qRateD.Close();
+        return true;
+    };
+    return ScadenzeDelPagamento(pagamenti, pagamentiEscl, leggi, pianoConti, primaData, secondaData, idPagamento,
+                                idEsclusione, idContoTp, idConto, scadenze, modoInizio);
+}
+
+int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, const TIntervalliRate &decorrenze,
+                             int righeDecorrenze, TDataSet &pianoConti, TDateTime primaData, TDateTime secondaData,
+                             const QString &idPagamento, const QString &idEsclusione, const QString &idContoTp,
+                             const QString &idConto, TDateRate &scadenze, int modoInizio)
+{
+    const auto date = [&](TIntervalliRate &intervalli, int &righe) {
+        if (righeDecorrenze > DimensioneTabellaRate)
+            return DecorrenzeTroppe(idPagamento);
+        righe = std::max(righeDecorrenze, 0);
+        std::copy_n(decorrenze.begin(), righe, intervalli.begin());
+        return true;
+    };
+    return ScadenzeDelPagamento(pagamenti, pagamentiEscl, date, pianoConti, primaData, secondaData, idPagamento,
+                                idEsclusione, idContoTp, idConto, scadenze, modoInizio);
 }

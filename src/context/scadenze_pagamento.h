@@ -30,6 +30,12 @@ int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, TXQue
                              const QString &idPagamento, const QString &idEsclusione,
                              const QString &idContoTp, const QString &idConto, TDateRate &scadenze,
                              int modoInizio);
+// The same with the term's rows already read by the caller (their Decorrenza in instalment order,
+// righeDecorrenze of them): for a caller that has just read those rows for their shares.
+int CalcolaScadenzePagamento(TDataSet &pagamenti, TDataSet &pagamentiEscl, const TIntervalliRate &decorrenze,
+                             int righeDecorrenze, TDataSet &pianoConti, TDateTime primaData, TDateTime secondaData,
+                             const QString &idPagamento, const QString &idEsclusione, const QString &idContoTp,
+                             const QString &idConto, TDateRate &scadenze, int modoInizio);
 
 // The dates of numeroRate instalments (at most 80 are written). intervalli[0] is the first
 // interval, intervalli[i] the days from instalment i-1 to i. giornoFisso 0: none. Per month:

@@ -1005,6 +1005,18 @@ void TXCustomClientDataSet::InternalPost()
                  ? FVista.begin() + FPos
                  : std::find(FVista.begin(), FVista.end(), riga);
     const int posPrecedente = it == FVista.end() ? -1 : static_cast<int>(it - FVista.begin());
+    // An edited row of a view without an order stays where it was when the filter still takes it:
+    // taking it out and putting it back would move the whole rest of the view twice, at every post.
+    if (posPrecedente >= 0 && !ChiaveAttiva().Valido()) {
+        if (Accetta(riga)) {
+            FPos = posPrecedente;
+        } else {
+            FVista.erase(it);
+            FPos = std::min<int>(posPrecedente, static_cast<int>(FVista.size()) - 1);
+        }
+        FVersioneVista = FStore->Versione;
+        return;
+    }
     if (it != FVista.end())
         FVista.erase(it);
     if (Accetta(riga)) {

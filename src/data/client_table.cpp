@@ -452,6 +452,12 @@ void TXClientDataSet::NormalizzaValore(TField *campo, QVariant &valore)
 {
     if (campo->FieldKind() != fkData)
         return;
+    // Only a text takes anything from its column's entry (format, capitals, quotes): a number or a
+    // date is normalised by its field alone, without looking the entry up at every value written.
+    if (!dynamic_cast<TXStringField *>(campo)) {
+        NormalizzaValoreDizionario(campo, valore, nullptr, FDBUsaMaiuscole, DisableStringTrim);
+        return;
+    }
     NormalizzaValoreDizionario(campo, valore, VoceDizionario(campo->FieldNo(), campo->FieldName()).Rigo,
                                FDBUsaMaiuscole, DisableStringTrim);
 }

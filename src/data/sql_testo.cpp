@@ -5,6 +5,7 @@
 #include "data/connection.h"
 
 #include <QList>
+#include <cmath>
 #include <limits>
 
 QString QuotedStr(const QString &testo)
@@ -98,8 +99,43 @@ int IntDaCifre(const QString &testo, int predefinito)
     return static_cast<int>(v);
 }
 
+namespace
+{
+// The decimals of a plain picture ("0.00", "#,##0.###": digits, thousands commas, one point, at
+// least one '0' before it), which always writes a number; -1 for any other picture (sections,
+// literals, exponents, or one that may write nothing), which only the text can round.
+int DecimaliFormatoSemplice(const QString &formato)
+{
+    int decimali = 0;
+    bool punto = false, zeroIntero = false;
+    for (const QChar c : formato) {
+        if (c == QLatin1Char(','))
+            continue;
+        if (c == QLatin1Char('.')) {
+            if (punto)
+                return -1;
+            punto = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (punto)
+                ++decimali;
+            else if (c == QLatin1Char('0'))
+                zeroIntero = true;
+        } else {
+            return -1;
+        }
+    }
+    return zeroIntero ? decimali : -1;
+}
+} // namespace
+
 double ArrotondaAlFormato(const QString &formato, double valore)
 {
+    // Every value written into a client dataset's field comes through here: a plain picture's
+    // rounding is worked out without writing and reading the text, to the same double.
+    const int decimali = formato.isEmpty() ? 6 : DecimaliFormatoSemplice(formato);
+    double arrotondato = 0;
+    if (decimali >= 0 && std::fabs(valore) < 1e15 && ArrotondaCifre15(decimali, valore, arrotondato))
+        return arrotondato;
     QString f = formato.isEmpty() ? QStringLiteral("0.000000") : formato;
     f.remove(QLatin1Char(','));
     QString s = FormatFloat(f, valore);

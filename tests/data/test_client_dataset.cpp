@@ -254,6 +254,24 @@ TEST(ClientDataSet, FiltroEspressioneEventoEDoFilterRecordInOrdine)
     EXPECT_EQ(ds.RecordCount(), 5);
 }
 
+// Without an order an edited row keeps its place and stays current, in the middle as at the ends.
+TEST(ClientDataSet, RigaModificataRestaAlSuoPostoSenzaOrdine)
+{
+    auto ds = Tabella({{1, "A", 1}, {2, "B", 2}, {3, "C", 3}, {4, "D", 4}});
+    for (int recNo : {2, 1, 4}) {
+        ds->SetRecNo(recNo);
+        ds->Edit();
+        ds->FieldByName(QStringLiteral("Qta"))->SetAsFloat(10 * recNo);
+        ds->Post();
+        EXPECT_EQ(ds->RecNo(), recNo);
+        EXPECT_DOUBLE_EQ(ds->FieldByName(QStringLiteral("Qta"))->AsFloat(), 10.0 * recNo);
+    }
+    EXPECT_EQ(Nomi(*ds), (QStringList{"A", "B", "C", "D"}));
+    ds->Last();
+    ds->Prior();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("C"));
+}
+
 TEST(ClientDataSet, ErroreNelFiltroMostratoEFiltroContinua)
 {
     UiScriptata ui;

@@ -1,9 +1,15 @@
+#include "base/errori.h"
+#include "base/formato.h"
 #include "base/string_list.h"
 #include "data/connection.h"
 #include "data/sql_testo.h"
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 TEST(SqlTesto, QuotedStrN)
 {
@@ -88,6 +94,57 @@ TEST(SqlTesto, ArrotondaAlFormato)
     EXPECT_DOUBLE_EQ(ArrotondaAlFormato(QStringLiteral("0"), 2.5), 3.0);
     EXPECT_DOUBLE_EQ(ArrotondaAlFormato(QStringLiteral("#,###"), 0.0), 0.0); // shows as nothing
     EXPECT_DOUBLE_EQ(ArrotondaAlFormato(QStringLiteral("#,##0.###"), -0.0004), 0.0);
+}
+
+// A plain picture is rounded without its text: the same double as writing the value with the picture
+// and reading it back, on halves at every digit, negatives, large and tiny amounts and random ones;
+// pictures with literals, sections or nothing before the point still go through the text.
+TEST(SqlTesto, ArrotondaAlFormatoComeIlTesto)
+{
+    const auto perTesto = [](const QString &formato, double v) {
+        QString f = formato.isEmpty() ? QStringLiteral("0.000000") : formato;
+        f.remove(QLatin1Char(','));
+        QString s = FormatFloat(f, v);
+        if (s.isEmpty() && v == 0)
+            s = QStringLiteral("0");
+        return StrToFloat(s);
+    };
+    const QStringList formati{QString(), QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("#,##0.00"),
+                              QStringLiteral("#,##0.###"), QStringLiteral("0.0000"), QStringLiteral("#0.00000"),
+                              QStringLiteral("0.0,0"), QStringLiteral("0."), QStringLiteral("0.000000000000")};
+    std::vector<double> valori{0.0,       -0.0,       0.5,         1.005,        2.675,     1.115,       -2.675,
+                               0.125,     -0.0049,    0.0050,      123456.785,   1e-9,      5e-7,        999999.995,
+                               1.45e-5,   -33.3333335, 12345678901234.5, 99999999999999.95, 4.35, 0.285, 1e15 - 0.5};
+    for (int cifre = 1; cifre <= 14; ++cifre)
+        for (double base : {1.0, 7.0, 123.0}) {
+            const double mezzo = (base + 0.5) / std::pow(10.0, cifre);
+            valori.push_back(mezzo);
+            valori.push_back(-mezzo);
+            valori.push_back(std::nextafter(mezzo, 0.0));
+            valori.push_back(std::nextafter(mezzo, 1.0));
+        }
+    std::mt19937_64 caso(95);
+    std::uniform_real_distribution<double> importi(-1e7, 1e7);
+    for (int i = 0; i < 5000; ++i) {
+        const double v = importi(caso);
+        valori.push_back(v);
+        valori.push_back(std::round(v * 1000) / 1000 + 0.0005);
+    }
+    for (const QString &f : formati)
+        for (double v : valori) {
+            const double atteso = perTesto(f, v);
+            const double ottenuto = ArrotondaAlFormato(f, v);
+            ASSERT_EQ(std::memcmp(&atteso, &ottenuto, sizeof(double)) == 0 || (atteso == 0 && ottenuto == 0), true)
+                << f.toStdString() << " " << v << ": " << atteso << " / " << ottenuto;
+        }
+
+    // Pictures the text alone can round: a literal, two sections, nothing before the point.
+    EXPECT_DOUBLE_EQ(ArrotondaAlFormato(QStringLiteral("#.##"), 0.3), 0.3);
+    EXPECT_THROW(ArrotondaAlFormato(QStringLiteral("#.##"), 0.001), EConvertError);
+    EXPECT_THROW(ArrotondaAlFormato(QStringLiteral("0.00 EUR"), 1.5), EConvertError);
+    // The negative section writes no sign of its own.
+    EXPECT_DOUBLE_EQ(ArrotondaAlFormato(QStringLiteral("0.00;0.0"), -1.26), 1.3);
+    EXPECT_THROW(ArrotondaAlFormato(QStringLiteral("0.00"), std::nan("")), EConvertError);
 }
 
 TEST(SqlTesto, EspandiMacroXSQL)

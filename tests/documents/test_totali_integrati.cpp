@@ -4,9 +4,11 @@
 
 #include "ditta_totali_righe.h"
 
+#include "context/scadenze_pagamento.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
 #include "data/dataset.h"
+#include "data/lookup_table.h"
 
 #include <QSqlQuery>
 
@@ -149,6 +151,50 @@ TEST_F(TotaliIntegrati, AliquotaCambiataTraDueCalcoli)
     // Outside a calculation a code is read where it stands.
     EXPECT_DOUBLE_EQ(Motore->Aliquote.Leggi(QStringLiteral("22")).Aliquota, 20.0);
     EXPECT_FALSE(Motore->Aliquote.Leggi(QStringLiteral("99")).Trovata);
+}
+
+// The due dates come from the term's rows the calculation read for the shares: the same dates the
+// due-date routine reads for itself, and rows changed between two calculations are the new ones.
+TEST_F(TotaliIntegrati, RateDelPagamentoCambiateTraDueCalcoli)
+{
+    const auto scadenzeDellaRoutine = [this](const TXParam_TotaliDocs &p) {
+        TDateRate date{};
+        EXPECT_EQ(CalcolaScadenzePagamento(*Contesto->Lookup(QStringLiteral("lkPagamenti")),
+                                           *Contesto->Lookup(QStringLiteral("lkPagamentiEscl")),
+                                           *Contesto->Query(QStringLiteral("QRateD")),
+                                           *Contesto->Lookup(QStringLiteral("lkPianoConti")), p.DataDoc, p.DataDiv,
+                                           p.IdPagamento, p.IdEsclusione, p.IdClienteTp, p.IdCliente, date, 0),
+                  Motore->CDati.MaxRate);
+        return date;
+    };
+    TXParam_TotaliDocs p = Fattura();
+    ASSERT_TRUE(Motore->CalcolaTotali(p, false));
+    ASSERT_EQ(Motore->CDati.MaxRate, 1);
+    EXPECT_EQ(Motore->CDati.VRate[0].Scadenza, EncodeDate(2026, 3, 10));
+
+    Esegui(QStringLiteral("UPDATE Pagamenti SET NumeroRate = 2 WHERE IdPagamento = 'RD';\n"
+                          "INSERT INTO PagamentiD (IdPagamento, NumeroRata, Decorrenza, IdTipoMovimento, Percentuale) "
+                          "VALUES ('RD', 1, 30, 'RD', 40), ('RD', 2, 45, 'RD', 60);\n"));
+    Contesto->Lookup(QStringLiteral("lkPagamenti"))->Close();
+    p = Fattura();
+    ASSERT_TRUE(Motore->CalcolaTotali(p, false));
+    ASSERT_EQ(Motore->CDati.MaxRate, 2);
+    EXPECT_NEAR(Motore->CDati.VRate[0].Importo, 82.24, 1e-9);
+    EXPECT_NEAR(Motore->CDati.VRate[1].Importo, 123.37, 1e-9);
+    const TDateRate attese = scadenzeDellaRoutine(p);
+    EXPECT_GT(attese[0], EncodeDate(2026, 3, 10));
+    EXPECT_GT(attese[1], attese[0]);
+    EXPECT_EQ(Motore->CDati.VRate[0].Scadenza, attese[0]);
+    EXPECT_EQ(Motore->CDati.VRate[1].Scadenza, attese[1]);
+
+    Esegui(QStringLiteral("UPDATE PagamentiD SET Decorrenza = 60 WHERE IdPagamento = 'RD' AND NumeroRata = 2;\n"));
+    p = Fattura();
+    ASSERT_TRUE(Motore->CalcolaTotali(p, false));
+    const TDateRate nuove = scadenzeDellaRoutine(p);
+    EXPECT_GT(nuove[1], attese[1]);
+    EXPECT_EQ(Motore->CDati.VRate[0].Scadenza, nuove[0]);
+    EXPECT_EQ(Motore->CDati.VRate[1].Scadenza, nuove[1]);
+    EXPECT_EQ(Messaggi(), QString());
 }
 
 // From hub version 141 the VAT of a rate follows the stored e-invoice's summary when it differs by

@@ -20,6 +20,7 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 class TXDatabase;
 class TXlkTable;
 class TXQuery;
@@ -38,6 +39,15 @@ struct TIndiciRiemissioni {
     QHash<int, int> IncassiPerChiave;
 };
 TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi);
+// The columns of the bills' and the re-issue rows' lists the collected amounts are written into,
+// and the re-issue rows' amounts.
+struct TCampiListeRiemissioni {
+    TDataSet *Effetti = nullptr, *Incassi = nullptr;
+    TField *ImportoIncEffetto = nullptr, *CValoreIncEffetto = nullptr, *DataIncassoEffetto = nullptr,
+           *FlTrattatoEffetto = nullptr;
+    TField *ImportoIncRiga = nullptr, *CValoreIncRiga = nullptr, *DataIncassoRiga = nullptr, *FlTrattatoRiga = nullptr,
+           *ImportoRiga = nullptr, *CValoreRiga = nullptr;
+};
 
 // The state of an instalment from the sums of its rows (null sums read as 0): settled when debit
 // equals credit and no exposure is left, at 6 decimals.
@@ -237,6 +247,8 @@ private:
     const TXElencoTipiDocContab *FTipiDocumento = nullptr;
     // The lists' indexes while Riemissioni_Elabora runs.
     const TIndiciRiemissioni *FIndiciRiemissioni = nullptr;
+    // The lists' columns, found once while it runs.
+    const TCampiListeRiemissioni *FCampiRiemissioni = nullptr;
     std::unique_ptr<TDatasetModulo> FDataSet;
     IDMIBCge *FCge = nullptr;
     // The payment lists' datasets, made at their first use.

@@ -75,15 +75,23 @@ struct TCampiDettaglio {
     }
 };
 
-// The columns the collected amounts are written into, in the bills' and the re-issue rows' lists.
-struct TCampiIncasso {
-    TField *ImportoInc, *CValoreInc, *DataIncasso, *FlTrattato;
-    explicit TCampiIncasso(TDataSet *d)
-        : ImportoInc(d->FieldByName(QStringLiteral("ImportoInc"))), CValoreInc(d->FieldByName(QStringLiteral("CValoreInc"))),
-          DataIncasso(d->FieldByName(QStringLiteral("DataIncasso"))), FlTrattato(d->FieldByName(QStringLiteral("FlTrattato")))
-    {
-    }
-};
+// The columns the collected amounts are written into, in the bills' and the re-issue rows' lists,
+// and the re-issue rows' amounts.
+void TrovaCampiListe(TDataSet *effetti, TDataSet *incassi, TCampiListeRiemissioni &c)
+{
+    c.Effetti = effetti;
+    c.Incassi = incassi;
+    c.ImportoIncEffetto = effetti->FieldByName(QStringLiteral("ImportoInc"));
+    c.CValoreIncEffetto = effetti->FieldByName(QStringLiteral("CValoreInc"));
+    c.DataIncassoEffetto = effetti->FieldByName(QStringLiteral("DataIncasso"));
+    c.FlTrattatoEffetto = effetti->FieldByName(QStringLiteral("FlTrattato"));
+    c.ImportoIncRiga = incassi->FieldByName(QStringLiteral("ImportoInc"));
+    c.CValoreIncRiga = incassi->FieldByName(QStringLiteral("CValoreInc"));
+    c.DataIncassoRiga = incassi->FieldByName(QStringLiteral("DataIncasso"));
+    c.FlTrattatoRiga = incassi->FieldByName(QStringLiteral("FlTrattato"));
+    c.ImportoRiga = incassi->FieldByName(QStringLiteral("Importo"));
+    c.CValoreRiga = incassi->FieldByName(QStringLiteral("CValore"));
+}
 
 // The re-issue rows whose instalment is closed, each with the due date of its bill (one row of it).
 // The instalment's open balance and exposure are added up as vSaldiRate adds them, for that one
@@ -153,14 +161,23 @@ void DaiIstruzione(TXClientDataSet *cds, const char *sql, TXDatabase *db)
 TIndiciRiemissioni IndiciRiemissioni(TDataSet *cdsEffetti, TDataSet *cdsIncassi)
 {
     TIndiciRiemissioni r;
-    for (cdsEffetti->First(); !cdsEffetti->Eof(); cdsEffetti->Next())
-        r.Effetti.insert(qMakePair(CampiRiga::Intero(cdsEffetti, "EsercizioEP"), CampiRiga::Intero(cdsEffetti, "ProtocolloEP")),
-                         cdsEffetti->RecNo());
-    for (cdsIncassi->First(); !cdsIncassi->Eof(); cdsIncassi->Next()) {
-        r.IncassiPerEffetto[qMakePair(CampiRiga::Intero(cdsIncassi, "EsercizioEP"),
-                                      CampiRiga::Intero(cdsIncassi, "ProtocolloEP"))]
-            .append(cdsIncassi->RecNo());
-        r.IncassiPerChiave.insert(CampiRiga::Intero(cdsIncassi, "KScadenze"), cdsIncassi->RecNo());
+    // The key columns found once for each list (a list's fields stay while it is open), at its first row.
+    cdsEffetti->First();
+    if (!cdsEffetti->Eof()) {
+        TField *esercizio = cdsEffetti->FieldByName(QStringLiteral("EsercizioEP"));
+        TField *protocollo = cdsEffetti->FieldByName(QStringLiteral("ProtocolloEP"));
+        for (; !cdsEffetti->Eof(); cdsEffetti->Next())
+            r.Effetti.insert(qMakePair(Intero(esercizio), Intero(protocollo)), cdsEffetti->RecNo());
+    }
+    cdsIncassi->First();
+    if (!cdsIncassi->Eof()) {
+        TField *esercizio = cdsIncassi->FieldByName(QStringLiteral("EsercizioEP"));
+        TField *protocollo = cdsIncassi->FieldByName(QStringLiteral("ProtocolloEP"));
+        TField *chiave = cdsIncassi->FieldByName(QStringLiteral("KScadenze"));
+        for (; !cdsIncassi->Eof(); cdsIncassi->Next()) {
+            r.IncassiPerEffetto[qMakePair(Intero(esercizio), Intero(protocollo))].append(cdsIncassi->RecNo());
+            r.IncassiPerChiave.insert(Intero(chiave), cdsIncassi->RecNo());
+        }
     }
     return r;
 }
@@ -196,8 +213,14 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
     cdsEffetti->Open();
     cdsIncassi->Open();
     const TIndiciRiemissioni indici = IndiciRiemissioni(cdsEffetti, cdsIncassi);
+    TCampiListeRiemissioni campi;
+    TrovaCampiListe(cdsEffetti, cdsIncassi, campi);
     FIndiciRiemissioni = &indici;
-    const auto fine = qScopeGuard([this] { FIndiciRiemissioni = nullptr; });
+    FCampiRiemissioni = &campi;
+    const auto fine = qScopeGuard([this] {
+        FIndiciRiemissioni = nullptr;
+        FCampiRiemissioni = nullptr;
+    });
     // The list's columns, found once for the run.
     TField *incassatoRS = cdsElenco->FieldByName(QStringLiteral("IncassatoRS"));
     TField *dataIncassoRS = cdsElenco->FieldByName(QStringLiteral("DataIncassoRS"));
@@ -263,9 +286,12 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
     DataSaldo = 0;
     ImportoSaldo = 0;
     TXSQLDataSet *dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
-    const TCampiIncasso effettoInc(cdsEffetti), rigaInc(cdsIncassi);
-    TField *importoRiga = cdsIncassi->FieldByName(QStringLiteral("Importo"));
-    TField *cvaloreRiga = cdsIncassi->FieldByName(QStringLiteral("CValore"));
+    TCampiListeRiemissioni propriCampi;
+    const TCampiListeRiemissioni *campi = FCampiRiemissioni;
+    if (!campi || campi->Effetti != cdsEffetti || campi->Incassi != cdsIncassi) {
+        TrovaCampiListe(cdsEffetti, cdsIncassi, propriCampi);
+        campi = &propriCampi;
+    }
     int passi = 0;
     while (!lista.isEmpty()) {
         if (passi >= MaxPassiRiemissioni) {
@@ -329,10 +355,10 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
             if (effetto != indici->Effetti.constEnd()) {
                 cdsEffetti->SetRecNo(*effetto);
                 cdsEffetti->Edit();
-                effettoInc.ImportoInc->SetAsFloat(chiaveDiv);
-                effettoInc.CValoreInc->SetAsFloat(chiaveCvl);
-                ImpostaData(effettoInc.DataIncasso, ultima);
-                effettoInc.FlTrattato->SetAsInteger(Intero(effettoInc.FlTrattato) + 1);
+                campi->ImportoIncEffetto->SetAsFloat(chiaveDiv);
+                campi->CValoreIncEffetto->SetAsFloat(chiaveCvl);
+                ImpostaData(campi->DataIncassoEffetto, ultima);
+                campi->FlTrattatoEffetto->SetAsInteger(Intero(campi->FlTrattatoEffetto) + 1);
                 cdsEffetti->Post();
             }
 
@@ -342,8 +368,8 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 if (ConfrontaValori(-1, restoDiv, 0) == 0)
                     break;
                 cdsIncassi->SetRecNo(riga);
-                const double importo = Numero(importoRiga);
-                double quotaDiv = importo, quotaCvl = Numero(cvaloreRiga);
+                const double importo = Numero(campi->ImportoRiga);
+                double quotaDiv = importo, quotaCvl = Numero(campi->CValoreRiga);
                 if (importo > restoDiv) {
                     quotaDiv = restoDiv;
                     quotaCvl = restoCvl;
@@ -351,18 +377,18 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                 restoDiv -= quotaDiv;
                 restoCvl -= quotaCvl;
                 cdsIncassi->Edit();
-                rigaInc.ImportoInc->SetAsFloat(quotaDiv);
-                rigaInc.CValoreInc->SetAsFloat(quotaCvl);
-                ImpostaData(rigaInc.DataIncasso, ultima);
-                rigaInc.FlTrattato->SetAsInteger(Intero(rigaInc.FlTrattato) + 1);
+                campi->ImportoIncRiga->SetAsFloat(quotaDiv);
+                campi->CValoreIncRiga->SetAsFloat(quotaCvl);
+                ImpostaData(campi->DataIncassoRiga, ultima);
+                campi->FlTrattatoRiga->SetAsInteger(Intero(campi->FlTrattatoRiga) + 1);
                 cdsIncassi->Post();
             }
 
             if (const auto propria = indici->IncassiPerChiave.constFind(kScadenze);
                 propria != indici->IncassiPerChiave.constEnd()) {
                 cdsIncassi->SetRecNo(*propria);
-                chiaveDiv = Numero(rigaInc.ImportoInc);
-                chiaveCvl = Numero(rigaInc.CValoreInc);
+                chiaveDiv = Numero(campi->ImportoIncRiga);
+                chiaveCvl = Numero(campi->CValoreIncRiga);
             }
             totaleDiv += chiaveDiv;
             totaleCvl += chiaveCvl;

@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TXlkTable;
+class TXSQLDataSet;
 
 // What a VAT code tells the totals; all zero when the code is not there.
 struct TAliquotaTotali {
@@ -28,10 +30,15 @@ struct TAliquotaTotali {
 TXlkTable *LkAliquoteTotali();
 
 // The codes a calculation has read. A document moves between a few codes hundreds of times, and
-// each search of the lookup is a query: within a calculation each code is read once. Outside one
-// (a step run on its own) every read goes to the lookup, so nothing read earlier can be stale.
+// each search is a query: within a calculation each code is read once. Outside one (a step run on
+// its own) every read goes to the database, so nothing read earlier can be stale.
 class TAliquoteTotali {
 public:
+    TAliquoteTotali();
+    ~TAliquoteTotali();
+    TAliquoteTotali(const TAliquoteTotali &) = delete;
+    TAliquoteTotali &operator=(const TAliquoteTotali &) = delete;
+
     // Starts and ends a calculation: the codes read so far are forgotten either way.
     void Apri();
     void Chiudi();
@@ -39,6 +46,11 @@ public:
     TAliquotaTotali Leggi(const QString &idIva);
 
 private:
+    // On the embedded engine a code is read by one statement kept prepared with the code bound: the
+    // lookup's search prepares a statement of its own for every code, and keeps the row it holds.
+    TAliquotaTotali LeggiConIstruzione(const QString &idIva);
+
     bool FAperta = false;
     QHash<QString, TAliquotaTotali> FCodici;
+    std::unique_ptr<TXSQLDataSet> FLettura;
 };

@@ -125,18 +125,22 @@ bool DocLatoAcquisti(int tipo) { return (tipo >= 10 && tipo <= 14) || (tipo >= 2
 
 bool TestaInModifica(const TDataSet *ds) { return ds && (ds->State() == dsEdit || ds->State() == dsInsert); }
 
-// Clears the running mark and the VAT codes read however the calculation ends: the next one reads
-// them afresh, so a code changed in between is never taken stale.
+// Clears the running mark, the VAT codes and the term's rows read however the calculation ends: the
+// next one reads them afresh, so a code or a term changed in between is never taken stale.
 struct TGuardiaCalcolo {
     bool &Flag;
     TAliquoteTotali &Aliquote;
-    TGuardiaCalcolo(bool &f, TAliquoteTotali &a) : Flag(f), Aliquote(a)
+    TDMICalcoloTotaliDocs::TDecorrenzeTotali &Decorrenze;
+    TGuardiaCalcolo(bool &f, TAliquoteTotali &a, TDMICalcoloTotaliDocs::TDecorrenzeTotali &d)
+        : Flag(f), Aliquote(a), Decorrenze(d)
     {
         Flag = true;
         Aliquote.Apri();
+        Decorrenze = {};
     }
     ~TGuardiaCalcolo()
     {
+        Decorrenze = {};
         Aliquote.Chiudi();
         Flag = false;
     }
@@ -150,7 +154,7 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     // A second calculation would overwrite the results the first is still building.
     if (FInCalcolo)
         throw EXError(TestoCalcoloInCorso);
-    TGuardiaCalcolo guardia(FInCalcolo, Aliquote);
+    TGuardiaCalcolo guardia(FInCalcolo, Aliquote, Decorrenze);
     TKDati_TotaliDocs &d = CDati;
 
     // 1. Header.

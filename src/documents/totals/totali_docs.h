@@ -11,6 +11,7 @@
 // to change it), so the caller never sees what they do to it.
 
 #include "base/tdatetime.h"
+#include "context/scadenze_pagamento.h"
 #include "context/servizi_documenti.h"
 #include "documents/totals/aliquote_totali.h"
 #include "ui/forms/factory.h"
@@ -457,6 +458,14 @@ public:
     // Whether the last reading of the term found a usable one: without it no due dates are asked
     // for, so that a missing term is reported once.
     bool PagamentoTrovato = false;
+    // The intervals of the term's rows as the last reading of the term found them, for the due
+    // dates of the same calculation; forgotten at the start and end of every calculation.
+    struct TDecorrenzeTotali {
+        bool Lette = false;
+        QString IdPagamento;
+        int Righe = 0;
+        TIntervalliRate Giorni{};
+    } Decorrenze;
 
     // totals table, instalment text
     // Step 27: the totals stored (in one transaction unless the caller holds one) and the fee

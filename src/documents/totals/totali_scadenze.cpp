@@ -106,13 +106,21 @@ bool TDMICalcoloTotaliDocs::LeggiPagamento(const TXParam_TotaliDocs &P)
                              QStringLiteral("ORDER BY IdPagamento, NumeroRata")});
     rateD.Open();
     int righe = 0;
+    // Within a calculation the due dates are worked out from these same rows: their intervals are
+    // kept for it rather than read a second time.
+    Decorrenze = {};
+    Decorrenze.Lette = InCalcolo();
+    Decorrenze.IdPagamento = P.IdPagamento;
     for (rateD.First(); !rateD.Eof(); rateD.Next()) {
         if (righe < CapacitaRateTotali) {
             VTPerc[righe] = NumeroCampo(&rateD, QStringLiteral("Percentuale"));
             VTTipi[righe] = TestoCampo(&rateD, QStringLiteral("IdTipoMovimento"));
         }
+        if (righe < DimensioneTabellaRate)
+            Decorrenze.Giorni[righe] = rateD.FieldByName(QStringLiteral("Decorrenza"))->AsInteger();
         ++righe;
     }
+    Decorrenze.Righe = righe;
 
     // A term the instalment tables cannot hold is refused as the due-date routine refuses it, and
     // the calculation goes on as for a missing term.
@@ -287,10 +295,18 @@ void TDMICalcoloTotaliDocs::CalcolaScadenzeBolli(const TXParam_TotaliDocs &P)
     if (PagamentoTrovato) {
         TDMIBase &ditta = ContestoDittaScad();
         const int modo = P.FlDurata > 0 ? P.TipoEmissione + 1 : 0;
-        CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
-                                 *ditta.Lookup(QStringLiteral("lkPagamentiEscl")), *ditta.Query(QStringLiteral("QRateD")),
-                                 *ditta.Lookup(QStringLiteral("lkPianoConti")), P.DataDoc, P.DataDiv, P.IdPagamento,
-                                 P.IdEsclusione, P.IdClienteTp, P.IdCliente, scadenze, modo);
+        if (Decorrenze.Lette && InCalcolo() && Decorrenze.IdPagamento == P.IdPagamento)
+            CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
+                                     *ditta.Lookup(QStringLiteral("lkPagamentiEscl")), Decorrenze.Giorni,
+                                     Decorrenze.Righe, *ditta.Lookup(QStringLiteral("lkPianoConti")), P.DataDoc,
+                                     P.DataDiv, P.IdPagamento, P.IdEsclusione, P.IdClienteTp, P.IdCliente, scadenze,
+                                     modo);
+        else
+            CalcolaScadenzePagamento(*ditta.Lookup(QStringLiteral("lkPagamenti")),
+                                     *ditta.Lookup(QStringLiteral("lkPagamentiEscl")),
+                                     *ditta.Query(QStringLiteral("QRateD")), *ditta.Lookup(QStringLiteral("lkPianoConti")),
+                                     P.DataDoc, P.DataDiv, P.IdPagamento, P.IdEsclusione, P.IdClienteTp, P.IdCliente,
+                                     scadenze, modo);
     }
     for (int i = 0; i < maxRate; ++i)
         D.VRate[i].Scadenza = scadenze[i];
