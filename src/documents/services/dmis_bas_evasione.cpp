@@ -46,12 +46,13 @@ QString ConfigTestoEvasione(const char *modulo, const char *numero, const char *
                        : QString();
 }
 
-// The quantities travel in the lists as plain numbers: whole ones without decimals.
+// The quantities travel in the lists as the sales module writes them: whole ones without decimals,
+// others with the Italian decimal comma.
 QString TestoQtaEvasione(double q)
 {
     if (q == std::trunc(q) && std::fabs(q) < 1e15)
         return QString::number(static_cast<qint64>(q));
-    return QString::number(q, 'g', 15);
+    return FloatToStr(q);
 }
 
 struct TChiudiEvasione {
@@ -318,11 +319,11 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
                                                   NumeroCampo(q.get(), QStringLiteral("QuantitaSal")));
         if (ConfrontaValori(decQ, aperta, 0) == 0)
             continue;
-        if (ElencoTeste) {
+        // A type without program code has nothing to reserve under: its rows are placed unreserved.
+        if (ElencoTeste && !programma.isEmpty()) {
             const QString chiave = QString::number(InteroCampo(q.get(), campoTesta));
             if (!ElencoTeste->contains(chiave)) {
-                // A type without program code reserves nothing: the order counts as held.
-                if (programma.isEmpty() || !azienda || !azienda->Prenota(tabellaTeste, programma, chiave)) {
+                if (!azienda || !azienda->Prenota(tabellaTeste, programma, chiave)) {
                     MostraMessaggio(QStringLiteral("Ordine: ") + TestoCampo(q.get(), QStringLiteral("IdCausale")) +
                                         QLatin1Char('-') + TestoCampo(q.get(), QStringLiteral("Numero")) +
                                         QStringLiteral(" del ") +
