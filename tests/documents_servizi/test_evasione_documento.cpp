@@ -13,6 +13,8 @@
 #include "data/utente_corrente.h"
 #include "data/valori_campo.h"
 
+#include <QProcess>
+
 namespace
 {
 const char *SchemaEvasioneDocumento = R"(
@@ -52,6 +54,12 @@ CREATE TABLE t_SelOrdCliBT (KOrdiniCliT INTEGER, FlSelez SMALLINT, DataDocumento
   Anno INTEGER, Serie INTEGER, Numero INTEGER, IdCausale VARCHAR(3));
 CREATE TABLE t_SelOrdCliBR (KOrdiniCliT INTEGER, KOrdiniCliR INTEGER, FlStato SMALLINT, IdProdotto VARCHAR(20));
 CREATE TABLE T_SelOrdCliDet (Contatore INTEGER, KDettQta INTEGER, KTestaDoc INTEGER, KRigoDoc INTEGER,
+  IdVariante VARCHAR(10) DEFAULT '', Gruppo VARCHAR(10) DEFAULT '', IdLotto VARCHAR(20) DEFAULT '',
+  Quantita FLOAT DEFAULT 0, QuantitaSpe FLOAT DEFAULT 0, QuantitaSal FLOAT DEFAULT 0);
+CREATE TABLE t_SelOrdForBT (KOrdiniForT INTEGER, FlSelez SMALLINT, DataDocumento DATETIME, DataConsegna DATETIME,
+  Anno INTEGER, Serie INTEGER, Numero INTEGER, IdCausale VARCHAR(3));
+CREATE TABLE t_SelOrdForBR (KOrdiniForT INTEGER, KOrdiniForR INTEGER, FlStato SMALLINT, IdProdotto VARCHAR(20));
+CREATE TABLE T_SelOrdForDet (Contatore INTEGER, KDettQta INTEGER, KTestaDoc INTEGER, KRigoDoc INTEGER,
   IdVariante VARCHAR(10) DEFAULT '', Gruppo VARCHAR(10) DEFAULT '', IdLotto VARCHAR(20) DEFAULT '',
   Quantita FLOAT DEFAULT 0, QuantitaSpe FLOAT DEFAULT 0, QuantitaSal FLOAT DEFAULT 0);
 CREATE TABLE t_OrdCliDet (KDettQta INTEGER, KTestaDoc INTEGER, KRigoDoc INTEGER, IdVariante VARCHAR(10) DEFAULT '',
@@ -284,6 +292,43 @@ TEST_F(EvasioneDocumento, OrdinePrenotatoAltroveSaltatoEResto)
     EXPECT_EQ(datiFattura, QStringList({"901#6#5011"}));
     EXPECT_EQ(testeFattura, QStringList({"501"}));
     altro.Rilascia(QString(), QString(), QString());
+}
+
+// Supplier orders held by another process: refused while it holds them, taken once it lets go.
+TEST_F(EvasioneDocumento, OrdiniFornitorePrenotatiDaAltroProcesso)
+{
+    EseguiLocale(QStringLiteral("INSERT INTO t_SelOrdForBT VALUES (601, 1, '2026-02-10', '2026-02-20', 2026, 1, 8, 'OF'), "
+                                "(602, 1, '2026-02-11', '2026-02-21', 2026, 1, 9, 'OF')"));
+    EseguiLocale(QStringLiteral("INSERT INTO t_SelOrdForBR VALUES (601, 6011, 0, 'VITE'), (602, 6021, 0, 'VITE')"));
+    EseguiLocale(QStringLiteral("INSERT INTO T_SelOrdForDet (Contatore, KDettQta, KTestaDoc, KRigoDoc, Quantita) VALUES "
+                                "(1, 801, 601, 6011, 4), (2, 802, 602, 6021, 4)"));
+    QProcess altro;
+    const auto riga = [&altro]() -> QString {
+        while (!altro.canReadLine())
+            if (!altro.waitForReadyRead(10000))
+                return QString();
+        return QString::fromUtf8(altro.readLine()).trimmed();
+    };
+    altro.start(PercorsoProva(ppContatoriWorker),
+                {QStringLiteral("prenota"), Db.Params().Values(QStringLiteral("Database")), QStringLiteral("OrdiniForTeste"),
+                 QStringLiteral("SORF0013F"), QStringLiteral("601")});
+    ASSERT_TRUE(altro.waitForStarted(10000));
+    ASSERT_EQ(riga(), QStringLiteral("SI"));
+    QStringList dati, teste;
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6, dati, &teste));
+    EXPECT_EQ(dati, QStringList({"802#4#6021", "0#2#0"}));
+    EXPECT_EQ(teste, QStringList{"602"});
+    EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Ordine: OF-8 del 10/02/2026 in uso da altro utente")});
+    Dimentica();
+    altro.write("rilascia\n");
+    ASSERT_EQ(riga(), QStringLiteral("RILASCIATO"));
+    dati.clear();
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6, dati, &teste));
+    EXPECT_EQ(dati, QStringList({"801#4#6011", "802#2#6021"}));
+    EXPECT_EQ(teste, QStringList({"602", "601"}));
+    EXPECT_TRUE(Mostrati().isEmpty());
+    altro.closeWriteChannel();
+    EXPECT_TRUE(altro.waitForFinished(10000));
 }
 
 TEST_F(EvasioneDocumento, OrdineDiLetturaDaConfigurazione)
