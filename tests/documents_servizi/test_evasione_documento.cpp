@@ -86,8 +86,9 @@ std::unique_ptr<TXCustomClientDataSet> DatasetEvasione(const QStringList &colonn
 }
 
 // The module with the engine's call recorded instead of run.
-class TDMISBasSpiaTotali : public TDMISBas {
-public:
+class TDMISBasSpiaTotali : public TDMISBas
+{
+  public:
     using TDMISBas::TDMISBas;
     bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) override
     {
@@ -135,12 +136,16 @@ struct EvasioneDocumento : DittaDocumentiServizi {
     {
         EseguiLocale(QStringLiteral(
             "INSERT INTO t_SelOrdCliBT VALUES (501, 1, '2026-03-02', '2026-04-10', 2026, 1, 15, 'OC'), "
-            "(502, 1, '2026-03-05', '2026-03-20', 2026, 1, 16, 'OC'), (503, 0, '2026-03-06', '2026-03-06', 2026, 1, 17, 'OC')"));
-        EseguiLocale(QStringLiteral("INSERT INTO t_SelOrdCliBR VALUES (501, 5011, 0, 'VITE'), (501, 5012, 1, 'VITE'), "
-                                    "(502, 5021, 0, 'VITE'), (503, 5031, 0, 'VITE'), (502, 5022, 2, 'VITE')"));
+            "(502, 1, '2026-03-05', '2026-03-20', 2026, 1, 16, 'OC'), (503, 0, '2026-03-06', '2026-03-06', "
+            "2026, 1, 17, 'OC')"));
+        EseguiLocale(
+            QStringLiteral("INSERT INTO t_SelOrdCliBR VALUES (501, 5011, 0, 'VITE'), (501, 5012, 1, 'VITE'), "
+                           "(502, 5021, 0, 'VITE'), (503, 5031, 0, 'VITE'), (502, 5022, 2, 'VITE')"));
         EseguiLocale(QStringLiteral(
-            "INSERT INTO T_SelOrdCliDet (Contatore, KDettQta, KTestaDoc, KRigoDoc, Quantita, QuantitaSpe, QuantitaSal) "
-            "VALUES (1, 901, 501, 5011, 10, 4, 0), (2, 902, 501, 5012, 8, 0, 0), (3, 903, 502, 5021, 5, 0, 0), "
+            "INSERT INTO T_SelOrdCliDet (Contatore, KDettQta, KTestaDoc, KRigoDoc, Quantita, QuantitaSpe, "
+            "QuantitaSal) "
+            "VALUES (1, 901, 501, 5011, 10, 4, 0), (2, 902, 501, 5012, 8, 0, 0), (3, 903, 502, 5021, 5, 0, "
+            "0), "
             "(4, 904, 503, 5031, 50, 0, 0), (5, 905, 502, 5022, 50, 0, 0), (6, 906, 502, 5021, 3, 2, 1)"));
     }
 };
@@ -153,7 +158,8 @@ TEST_F(EvasioneDocumento, TotaliResiduiConOperazioneUnoPerOgniTipo)
     Modulo.reset();
     auto spia = std::make_unique<TDMISBasSpiaTotali>(nullptr);
     spia->SetDatabase(&Db);
-    auto testa = DatasetEvasione({"KOrdiniCliT:i", "KBolleCliT:i", "KOfferteCliT:i", "KBolleForT:i", "KOrdiniForT:i"});
+    auto testa =
+        DatasetEvasione({"KOrdiniCliT:i", "KBolleCliT:i", "KOfferteCliT:i", "KBolleForT:i", "KOrdiniForT:i"});
     testa->Append();
     for (const char *c : {"KOrdiniCliT", "KBolleCliT", "KOfferteCliT", "KBolleForT", "KOrdiniForT"})
         testa->FieldByName(QLatin1String(c))->SetAsInteger(501);
@@ -165,26 +171,31 @@ TEST_F(EvasioneDocumento, TotaliResiduiConOperazioneUnoPerOgniTipo)
     ApplConfig.FlScadVariabili = prima;
     EXPECT_TRUE(spia->TotaliAperti);
     // Offers keep no variable instalments; invoices and unknown types are left alone.
-    EXPECT_EQ(spia->Chiamate,
-              QStringList({"0 BolleCliTot op1 scad1 flag1 righe0 totdoc0 appo1", "2 OrdiniCliTot op1 scad1 flag1 righe2 totdoc0 appo1",
-                           "4 OfferteCliTot op1 scad0 flag1 righe0 totdoc0 appo1", "10 BolleForTot op1 scad1 flag1 righe0 totdoc0 appo1",
-                           "12 OrdiniForTot op1 scad1 flag1 righe0 totdoc0 appo1"}));
+    EXPECT_EQ(spia->Chiamate, QStringList({"0 BolleCliTot op1 scad1 flag1 righe0 totdoc0 appo1",
+                                           "2 OrdiniCliTot op1 scad1 flag1 righe2 totdoc0 appo1",
+                                           "4 OfferteCliTot op1 scad0 flag1 righe0 totdoc0 appo1",
+                                           "10 BolleForTot op1 scad1 flag1 righe0 totdoc0 appo1",
+                                           "12 OrdiniForTot op1 scad1 flag1 righe0 totdoc0 appo1"}));
 }
 
 // The real engine over a stored order half delivered: the residual records are written, the
 // document's own are not.
 TEST_F(EvasioneDocumento, TotaliResiduiScrittiDalMotore)
 {
-    Esegui(QStringLiteral("INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCliente, DataDocumento, IdPagamento) VALUES (501, '00000001', "
+    Esegui(QStringLiteral("INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCliente, DataDocumento, IdPagamento) "
+                          "VALUES (501, '00000001', "
                           "'2026-03-02 00:00:00', 'RD')"));
-    Esegui(QStringLiteral("UPDATE OrdiniCliRighe SET Prezzo = 10, ImportoNetto = 100, QuantitaSpe = 4, IdIva = '22' WHERE "
-                          "KOrdiniCliR = 5011"));
-    // The chart of accounts as the demo company defines it: the engine reads the customer's payment days there.
+    Esegui(QStringLiteral(
+        "UPDATE OrdiniCliRighe SET Prezzo = 10, ImportoNetto = 100, QuantitaSpe = 4, IdIva = '22' WHERE "
+        "KOrdiniCliR = 5011"));
+    // The chart of accounts as the demo company defines it: the engine reads the customer's payment days
+    // there.
     const QString ditta = RisorsaDocumentiServizi("/demo/ditta.sql");
     const qsizetype inizio = ditta.indexOf(QStringLiteral("CREATE TABLE PianoConti ("));
     ASSERT_GE(inizio, 0);
     Esegui(ditta.mid(inizio, ditta.indexOf(QStringLiteral("\n);"), inizio) + 3 - inizio));
-    Esegui(QStringLiteral("INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES ('CL', '00000001', 'Ferramenta Rossi')"));
+    Esegui(QStringLiteral("INSERT INTO PianoConti (IdContoTp, IdConto, RagioneSociale) VALUES ('CL', "
+                          "'00000001', 'Ferramenta Rossi')"));
     InizializzaCacheTipiRigoDoc();
     TXQuery testa;
     testa.SetDatabase(&Db);
@@ -192,15 +203,23 @@ TEST_F(EvasioneDocumento, TotaliResiduiScrittiDalMotore)
     testa.Open();
     Modulo->AggiornaTotDocDaEvadere(2, &testa);
     EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char(10)).toStdString();
-    QSqlQuery q = Db.Esegui(QStringLiteral("SELECT TipoRecord, Progressivo, Importo1, Importo2, Importo3 FROM OrdiniCliTot "
-                                           "WHERE KOrdiniCliT = 501 ORDER BY TipoRecord, Progressivo"));
+    QSqlQuery q = Db.Esegui(
+        QStringLiteral("SELECT TipoRecord, Progressivo, Importo1, Importo2, Importo3 FROM OrdiniCliTot "
+                       "WHERE KOrdiniCliT = 501 ORDER BY TipoRecord, Progressivo"));
     QStringList r;
     while (q.next())
-        r << QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toString()).arg(q.value(1).toInt()).arg(q.value(2).toDouble()).arg(q.value(3).toDouble()).arg(q.value(4).toDouble());
+        r << QStringLiteral("%1 %2 %3 %4 %5")
+                 .arg(q.value(0).toString())
+                 .arg(q.value(1).toInt())
+                 .arg(q.value(2).toDouble())
+                 .arg(q.value(3).toDouble())
+                 .arg(q.value(4).toDouble());
     // What remains of row 5011: 6 of 10 at 10, with its VAT.
     EXPECT_TRUE(r.contains(QStringLiteral("TDC 101 73.2 0 0"))) << r.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("IVD 101 60 13.2 0"))) << r.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT( * ) FROM OrdiniCliTot WHERE KOrdiniCliT = 501 AND Progressivo < 100")).toInt(),
+    EXPECT_EQ(Valore(QStringLiteral(
+                         "SELECT COUNT( * ) FROM OrdiniCliTot WHERE KOrdiniCliT = 501 AND Progressivo < 100"))
+                  .toInt(),
               0);
 }
 
@@ -209,7 +228,8 @@ TEST_F(EvasioneDocumento, TotaliResiduiScrittiDalMotore)
 TEST_F(EvasioneDocumento, StatoDelDettaglioDaiResidui)
 {
     struct Caso {
-        std::vector<std::array<double, 5>> Righe; // Quantita, QtaSelez, QuantitaSpe, QuantitaSaldoDaRigo, QuantitaSal
+        std::vector<std::array<double, 5>>
+            Righe; // Quantita, QtaSelez, QuantitaSpe, QuantitaSaldoDaRigo, QuantitaSal
         int Atteso;
     };
     const Caso casi[] = {
@@ -222,11 +242,13 @@ TEST_F(EvasioneDocumento, StatoDelDettaglioDaiResidui)
         {{{0, 0, 0, 0, 0}}, 2},         // nothing ordered is nothing left
     };
     for (const Caso &c : casi) {
-        auto d = DatasetEvasione({"Quantita:f", "QtaSelez:f", "QuantitaSpe:f", "QuantitaSaldoDaRigo:f", "QuantitaSal:f"});
+        auto d = DatasetEvasione(
+            {"Quantita:f", "QtaSelez:f", "QuantitaSpe:f", "QuantitaSaldoDaRigo:f", "QuantitaSal:f"});
         for (const auto &r : c.Righe) {
             d->Append();
             int i = 0;
-            for (const char *n : {"Quantita", "QtaSelez", "QuantitaSpe", "QuantitaSaldoDaRigo", "QuantitaSal"})
+            for (const char *n :
+                 {"Quantita", "QtaSelez", "QuantitaSpe", "QuantitaSaldoDaRigo", "QuantitaSal"})
                 d->FieldByName(QLatin1String(n))->SetAsFloat(r[i++]);
             d->Post();
         }
@@ -252,16 +274,19 @@ TEST_F(EvasioneDocumento, QuantitaLettaDistribuitaSulleRigheAperte)
     };
     for (const Caso &c : casi) {
         QStringList dati;
-        EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), c.Qta, dati, nullptr));
+        EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(),
+                                              c.Qta, dati, nullptr));
         EXPECT_EQ(dati, c.Atteso) << c.Qta;
     }
     QStringList dati;
     EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QString(), QString(), QString(), QString(), 5, dati, nullptr));
-    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 0, dati, nullptr));
-    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("BULLONE"), QString(), QString(), QString(), 5, dati, nullptr));
+    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 0,
+                                           dati, nullptr));
+    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("BULLONE"), QString(), QString(), QString(), 5,
+                                           dati, nullptr));
     // A quote in the code is a literal, not SQL.
-    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VI'TE' OR ''='"), QString(), QString(), QString(), 5, dati,
-                                           nullptr));
+    EXPECT_FALSE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VI'TE' OR ''='"), QString(), QString(),
+                                           QString(), 5, dati, nullptr));
     EXPECT_TRUE(dati.isEmpty());
 }
 
@@ -274,21 +299,24 @@ TEST_F(EvasioneDocumento, OrdinePrenotatoAltroveSaltatoEResto)
     altro.SetTipoDataBase(tdbSQLite);
     altro.Params().SetValues(QStringLiteral("Database"), Db.Params().Values(QStringLiteral("Database")));
     altro.Open();
-    ASSERT_TRUE(altro.Prenota(QStringLiteral("OrdiniCliTeste"), QStringLiteral("SVEN0001F"), QStringLiteral("501")));
+    ASSERT_TRUE(
+        altro.Prenota(QStringLiteral("OrdiniCliTeste"), QStringLiteral("SVEN0001F"), QStringLiteral("501")));
 
     QStringList dati, teste{QStringLiteral("77")};
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 10, dati, &teste));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 10,
+                                          dati, &teste));
     EXPECT_EQ(dati, QStringList({"903#5#5021", "0#5#0"}));
     EXPECT_EQ(teste, QStringList({"77", "502"}));
     // Each of the held order's rows is skipped with the message.
     EXPECT_EQ(Mostrati(), QStringList({"Ordine: OC-15 del 02/03/2026 in uso da altro utente",
                                        "Ordine: OC-15 del 02/03/2026 in uso da altro utente"}));
     // The reservation is this session's: the other client cannot take order 502.
-    EXPECT_FALSE(altro.Prenota(QStringLiteral("OrdiniCliTeste"), QStringLiteral("SVEN0001F"), QStringLiteral("502")));
+    EXPECT_FALSE(
+        altro.Prenota(QStringLiteral("OrdiniCliTeste"), QStringLiteral("SVEN0001F"), QStringLiteral("502")));
     // Another program's reservation of the same order does not stand in the way.
     QStringList datiFattura, testeFattura;
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(1, QStringLiteral("VITE"), QString(), QString(), QString(), 6, datiFattura,
-                                          &testeFattura));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(1, QStringLiteral("VITE"), QString(), QString(), QString(), 6,
+                                          datiFattura, &testeFattura));
     EXPECT_EQ(datiFattura, QStringList({"901#6#5011"}));
     EXPECT_EQ(testeFattura, QStringList({"501"}));
     altro.Rilascia(QString(), QString(), QString());
@@ -297,11 +325,14 @@ TEST_F(EvasioneDocumento, OrdinePrenotatoAltroveSaltatoEResto)
 // Supplier orders held by another process: refused while it holds them, taken once it lets go.
 TEST_F(EvasioneDocumento, OrdiniFornitorePrenotatiDaAltroProcesso)
 {
-    EseguiLocale(QStringLiteral("INSERT INTO t_SelOrdForBT VALUES (601, 1, '2026-02-10', '2026-02-20', 2026, 1, 8, 'OF'), "
-                                "(602, 1, '2026-02-11', '2026-02-21', 2026, 1, 9, 'OF')"));
-    EseguiLocale(QStringLiteral("INSERT INTO t_SelOrdForBR VALUES (601, 6011, 0, 'VITE'), (602, 6021, 0, 'VITE')"));
-    EseguiLocale(QStringLiteral("INSERT INTO T_SelOrdForDet (Contatore, KDettQta, KTestaDoc, KRigoDoc, Quantita) VALUES "
-                                "(1, 801, 601, 6011, 4), (2, 802, 602, 6021, 4)"));
+    EseguiLocale(QStringLiteral(
+        "INSERT INTO t_SelOrdForBT VALUES (601, 1, '2026-02-10', '2026-02-20', 2026, 1, 8, 'OF'), "
+        "(602, 1, '2026-02-11', '2026-02-21', 2026, 1, 9, 'OF')"));
+    EseguiLocale(
+        QStringLiteral("INSERT INTO t_SelOrdForBR VALUES (601, 6011, 0, 'VITE'), (602, 6021, 0, 'VITE')"));
+    EseguiLocale(QStringLiteral(
+        "INSERT INTO T_SelOrdForDet (Contatore, KDettQta, KTestaDoc, KRigoDoc, Quantita) VALUES "
+        "(1, 801, 601, 6011, 4), (2, 802, 602, 6021, 4)"));
     QProcess altro;
     const auto riga = [&altro]() -> QString {
         while (!altro.canReadLine())
@@ -310,12 +341,13 @@ TEST_F(EvasioneDocumento, OrdiniFornitorePrenotatiDaAltroProcesso)
         return QString::fromUtf8(altro.readLine()).trimmed();
     };
     altro.start(PercorsoProva(ppContatoriWorker),
-                {QStringLiteral("prenota"), Db.Params().Values(QStringLiteral("Database")), QStringLiteral("OrdiniForTeste"),
-                 QStringLiteral("SORF0013F"), QStringLiteral("601")});
+                {QStringLiteral("prenota"), Db.Params().Values(QStringLiteral("Database")),
+                 QStringLiteral("OrdiniForTeste"), QStringLiteral("SORF0013F"), QStringLiteral("601")});
     ASSERT_TRUE(altro.waitForStarted(10000));
     ASSERT_EQ(riga(), QStringLiteral("SI"));
     QStringList dati, teste;
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6, dati, &teste));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6,
+                                          dati, &teste));
     EXPECT_EQ(dati, QStringList({"802#4#6021", "0#2#0"}));
     EXPECT_EQ(teste, QStringList{"602"});
     EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Ordine: OF-8 del 10/02/2026 in uso da altro utente")});
@@ -323,7 +355,8 @@ TEST_F(EvasioneDocumento, OrdiniFornitorePrenotatiDaAltroProcesso)
     altro.write("rilascia\n");
     ASSERT_EQ(riga(), QStringLiteral("RILASCIATO"));
     dati.clear();
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6, dati, &teste));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(12, QStringLiteral("VITE"), QString(), QString(), QString(), 6,
+                                          dati, &teste));
     EXPECT_EQ(dati, QStringList({"801#4#6011", "802#2#6021"}));
     EXPECT_EQ(teste, QStringList({"602", "601"}));
     EXPECT_TRUE(Mostrati().isEmpty());
@@ -340,7 +373,8 @@ TEST_F(EvasioneDocumento, OrdineDiLetturaDaConfigurazione)
     const Caso casi[] = {
         {"", "D.Contatore"},
         {"FlRicOrdine1=1\nFlOrdRicOrdine1=1", "T.DataConsegna DESC, D.Contatore"},
-        {"FlRicOrdine1=3\nFlOrdRicOrdine1=1\nFlRicOrdine3=2", "T.Anno DESC, T.Serie DESC, T.Numero DESC, T.DataDocumento, D.Contatore"},
+        {"FlRicOrdine1=3\nFlOrdRicOrdine1=1\nFlRicOrdine3=2",
+         "T.Anno DESC, T.Serie DESC, T.Numero DESC, T.DataDocumento, D.Contatore"},
         {"FlRicOrdine2=9", "D.Contatore"},
     };
     for (const Caso &c : casi) {
@@ -351,24 +385,27 @@ TEST_F(EvasioneDocumento, OrdineDiLetturaDaConfigurazione)
     OrdiniSelezionati();
     Config(QStringLiteral("BPOS"), QStringLiteral("01"), QStringLiteral("FlRicOrdine1=1"));
     QStringList dati;
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 7, dati, nullptr));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QString(), 7, dati,
+                                          nullptr));
     EXPECT_EQ(dati, QStringList({"903#5#5021", "901#2#5011"}));
 }
 
 TEST_F(EvasioneDocumento, VarianteGruppoELottoConIValoriBase)
 {
-    EXPECT_EQ(TDMISBas::TestoCheckOrdiniBCDett(11, QStringLiteral("P'1"), QStringLiteral("V1"), QStringLiteral("G1"),
-                                               QStringLiteral("L'1"), QStringLiteral("GB"), QStringLiteral("LB"),
-                                               QStringLiteral("D.Contatore")),
-              QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
-                             "R.KOrdiniForR, T.KOrdiniForT FROM T_SelOrdForDet D INNER JOIN t_SelOrdForBT T ON( "
-                             "T.KOrdiniForT = D.KTestaDoc ) INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND "
-                             "R.KOrdiniForR = D.KRigoDoc )  WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = "
-                             "N'P''1' AND D.IdVariante = N'V1' AND ( ( D.IdVariante <> '' AND D.Gruppo = '' ) OR D.Gruppo "
-                             "= N'GB' OR D.Gruppo = N'G1' )  AND ( ( D.IdVariante <> '' AND D.IdLotto = '' ) OR D.IdLotto "
-                             "= N'LB' OR D.IdLotto = N'L''1' )  ORDER BY D.Contatore"));
-    EXPECT_TRUE(TDMISBas::TestoCheckOrdiniBCDett(3, QStringLiteral("P"), QString(), QString(), QString(), QString(), QString(),
-                                                 QStringLiteral("D.Contatore"))
+    EXPECT_EQ(
+        TDMISBas::TestoCheckOrdiniBCDett(11, QStringLiteral("P'1"), QStringLiteral("V1"),
+                                         QStringLiteral("G1"), QStringLiteral("L'1"), QStringLiteral("GB"),
+                                         QStringLiteral("LB"), QStringLiteral("D.Contatore")),
+        QStringLiteral(
+            "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
+            "R.KOrdiniForR, T.KOrdiniForT FROM T_SelOrdForDet D INNER JOIN t_SelOrdForBT T ON( "
+            "T.KOrdiniForT = D.KTestaDoc ) INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc AND "
+            "R.KOrdiniForR = D.KRigoDoc )  WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = "
+            "N'P''1' AND D.IdVariante = N'V1' AND ( ( D.IdVariante <> '' AND D.Gruppo = '' ) OR D.Gruppo "
+            "= N'GB' OR D.Gruppo = N'G1' )  AND ( ( D.IdVariante <> '' AND D.IdLotto = '' ) OR D.IdLotto "
+            "= N'LB' OR D.IdLotto = N'L''1' )  ORDER BY D.Contatore"));
+    EXPECT_TRUE(TDMISBas::TestoCheckOrdiniBCDett(3, QStringLiteral("P"), QString(), QString(), QString(),
+                                                 QString(), QString(), QStringLiteral("D.Contatore"))
                     .contains(QLatin1String("FROM T_SelOrdCliPacDet D INNER JOIN t_SelOrdCliPacT T")));
 
     // On the work tables: the lotto's rows, the base lotto's, and a variant's rows without lotto.
@@ -378,15 +415,16 @@ TEST_F(EvasioneDocumento, VarianteGruppoELottoConIValoriBase)
     EseguiLocale(QStringLiteral("UPDATE T_SelOrdCliDet SET IdLotto = 'L2' WHERE KDettQta = 902"));
     EseguiLocale(QStringLiteral("UPDATE T_SelOrdCliDet SET IdLotto = 'BASE' WHERE KDettQta = 903"));
     QStringList dati;
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(), QStringLiteral("L1"), 50, dati,
-                                          nullptr));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(0, QStringLiteral("VITE"), QString(), QString(),
+                                          QStringLiteral("L1"), 50, dati, nullptr));
     EXPECT_EQ(dati, QStringList({"901#6#5011", "903#5#5021", "0#39#0"}));
 }
 
 TEST_F(EvasioneDocumento, ProgrammaDellaPrenotazionePerTipo)
 {
-    const std::pair<int, const char *> casi[] = {{0, "SVEN0001F"}, {1, "SVEN0008F"}, {3, "SPKG0001F"}, {6, "SVED0001F"},
-                                                 {10, "SORF0013F"}, {11, "SACQ0008F"}, {12, "SORF0013F"}, {2, ""}};
+    const std::pair<int, const char *> casi[] = {
+        {0, "SVEN0001F"},  {1, "SVEN0008F"},  {3, "SPKG0001F"},  {6, "SVED0001F"},
+        {10, "SORF0013F"}, {11, "SACQ0008F"}, {12, "SORF0013F"}, {2, ""}};
     for (const auto &[tipo, atteso] : casi)
         EXPECT_EQ(TDMISBas::ProgrammaOrdiniBCDett(tipo), QLatin1String(atteso)) << tipo;
     UtenteCorrente().Moduli.Add(QStringLiteral("SACQ"));
@@ -398,7 +436,8 @@ TEST_F(EvasioneDocumento, TipoSenzaProgrammaNonPrenota)
 {
     OrdiniSelezionati();
     QStringList dati, teste;
-    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(2, QStringLiteral("VITE"), QString(), QString(), QString(), 4, dati, &teste));
+    EXPECT_TRUE(Modulo->CheckOrdiniBCDett(2, QStringLiteral("VITE"), QString(), QString(), QString(), 4, dati,
+                                          &teste));
     EXPECT_EQ(dati, QStringList({"901#4#5011"}));
     EXPECT_TRUE(teste.isEmpty());
     EXPECT_TRUE(Ui.MessaggiPersonalizzati.isEmpty());
@@ -408,11 +447,12 @@ TEST_F(EvasioneDocumento, TipoSenzaProgrammaNonPrenota)
 
 TEST_F(EvasioneDocumento, CopiaDelDettaglioSulConsenso)
 {
-    EseguiLocale(QStringLiteral("INSERT INTO t_OrdCliDet VALUES (1, 50, 7, 'ROSSO', 'G', 'L1', 'XL', 3, 9.5, 0), "
-                                "(2, 50, 7, 'BLU', '', '', '', 2, 8, 1), (3, 50, 7, 'NERO', '', '', '', 9, 1, 3), "
-                                "(4, 50, 8, 'VERDE', '', '', '', 1, 1, 0)"));
-    auto d = DatasetEvasione({"KTestaDoc:i", "KRigoDoc:i", "IdVariante", "Gruppo", "IdLotto", "IdDimensioneD", "Quantita:f",
-                              "Prezzo:f", "Stato:i"});
+    EseguiLocale(
+        QStringLiteral("INSERT INTO t_OrdCliDet VALUES (1, 50, 7, 'ROSSO', 'G', 'L1', 'XL', 3, 9.5, 0), "
+                       "(2, 50, 7, 'BLU', '', '', '', 2, 8, 1), (3, 50, 7, 'NERO', '', '', '', 9, 1, 3), "
+                       "(4, 50, 8, 'VERDE', '', '', '', 1, 1, 0)"));
+    auto d = DatasetEvasione({"KTestaDoc:i", "KRigoDoc:i", "IdVariante", "Gruppo", "IdLotto", "IdDimensioneD",
+                              "Quantita:f", "Prezzo:f", "Stato:i"});
     Ui.RispondiIndice(1);
     Modulo->DuplicaDettaglioRigoDoc(2, 50, 7, 9, d.get());
     EXPECT_EQ(d->RecordCount(), 0);
@@ -427,8 +467,10 @@ TEST_F(EvasioneDocumento, CopiaDelDettaglioSulConsenso)
         righe << QStringLiteral("%1/%2 %3 %4 %5 %6 %7 %8 %9")
                      .arg(InteroCampo(d.get(), QStringLiteral("KTestaDoc")))
                      .arg(InteroCampo(d.get(), QStringLiteral("KRigoDoc")))
-                     .arg(TestoCampo(d.get(), QStringLiteral("IdVariante")), TestoCampo(d.get(), QStringLiteral("Gruppo")),
-                          TestoCampo(d.get(), QStringLiteral("IdLotto")), TestoCampo(d.get(), QStringLiteral("IdDimensioneD")))
+                     .arg(TestoCampo(d.get(), QStringLiteral("IdVariante")),
+                          TestoCampo(d.get(), QStringLiteral("Gruppo")),
+                          TestoCampo(d.get(), QStringLiteral("IdLotto")),
+                          TestoCampo(d.get(), QStringLiteral("IdDimensioneD")))
                      .arg(NumeroCampo(d.get(), QStringLiteral("Quantita")))
                      .arg(NumeroCampo(d.get(), QStringLiteral("Prezzo")))
                      .arg(InteroCampo(d.get(), QStringLiteral("Stato")));
@@ -446,7 +488,8 @@ TEST_F(EvasioneDocumento, CopiaDelDettaglioSulConsenso)
 TEST_F(EvasioneDocumento, CopiaDelDettaglioSenzaPrezzoPerLeRichieste)
 {
     EseguiLocale(QStringLiteral("INSERT INTO t_RdaDet VALUES (1, 60, 1, 'ROSSO', '', '', 4, 0)"));
-    auto d = DatasetEvasione({"KTestaDoc:i", "KRigoDoc:i", "IdVariante", "Gruppo", "IdLotto", "Quantita:f", "Stato:i"});
+    auto d = DatasetEvasione(
+        {"KTestaDoc:i", "KRigoDoc:i", "IdVariante", "Gruppo", "IdLotto", "Quantita:f", "Stato:i"});
     Modulo->DuplicaDettaglioRigoDoc(15, 60, 1, 2, d.get());
     ASSERT_EQ(d->RecordCount(), 1);
     EXPECT_EQ(InteroCampo(d.get(), QStringLiteral("KRigoDoc")), 2);
@@ -457,8 +500,9 @@ TEST_F(EvasioneDocumento, CopiaDelDettaglioSenzaPrezzoPerLeRichieste)
 
 TEST_F(EvasioneDocumento, AnnullamentiDegliOrdini)
 {
-    const std::tuple<int, int, bool> casi[] = {{2, 501, true}, {2, 502, false}, {12, 601, true}, {12, 502, false},
-                                               {2, 601, false}, {0, 501, false}, {2, 0, false}, {2, -5, false}};
+    const std::tuple<int, int, bool> casi[] = {{2, 501, true},   {2, 502, false}, {12, 601, true},
+                                               {12, 502, false}, {2, 601, false}, {0, 501, false},
+                                               {2, 0, false},    {2, -5, false}};
     for (const auto &[tipo, testa, atteso] : casi)
         EXPECT_EQ(Modulo->CheckAnnullamentoOrdini(tipo, testa), atteso) << tipo << " " << testa;
 }
@@ -469,12 +513,13 @@ TEST_F(EvasioneDocumento, TipoDellaFatturaAcquisitaEControlloCausale)
     for (const auto &[k, atteso] : tipi)
         EXPECT_EQ(Modulo->GetTipoDocFatAcquisite(k), atteso) << k;
     const std::tuple<int, const char *, int, bool> casi[] = {
-        {1, "FA", 11, true},  {1, "FI", 11, true},  {1, "ND", 11, false}, {2, "ND", 11, true}, {2, "FA", 11, false},
-        {3, "NC", 11, true},  {3, "NI", 11, true},  {3, "FA", 11, false}, {1, "XX", 11, false}, {1, "FA", 10, false},
-        {5, "FA", 11, false}, {4, "FA", 11, true},
+        {1, "FA", 11, true},  {1, "FI", 11, true},  {1, "ND", 11, false}, {2, "ND", 11, true},
+        {2, "FA", 11, false}, {3, "NC", 11, true},  {3, "NI", 11, true},  {3, "FA", 11, false},
+        {1, "XX", 11, false}, {1, "FA", 10, false}, {5, "FA", 11, false}, {4, "FA", 11, true},
     };
     for (const auto &[k, causale, tipo, atteso] : casi)
-        EXPECT_EQ(Modulo->CheckTipoDocFatAcquisite(k, QLatin1String(causale), tipo), atteso) << k << causale << tipo;
+        EXPECT_EQ(Modulo->CheckTipoDocFatAcquisite(k, QLatin1String(causale), tipo), atteso)
+            << k << causale << tipo;
 }
 
 // ---------------------------------------------------------------- credit exposure
@@ -488,8 +533,8 @@ TEST_F(EvasioneDocumento, ValoreDiRischioPerTipoEInterruttori)
         double Atteso[4]; // ATipoValore 0, 1, 2, 3
     };
     const Caso casi[] = {
-        {0, {100, 0, 0, 100}},   {1, {100, 100, 0, 100}}, {101, {100, 100, 0, 100}}, {2, {0, 0, 0, 0}},
-        {10, {0, 0, 100, 100}},  {11, {0, 0, 100, 100}},  {12, {100, 0, 0, 0}},      {4, {100, 100, 100, 100}},
+        {0, {100, 0, 0, 100}},  {1, {100, 100, 0, 100}}, {101, {100, 100, 0, 100}}, {2, {0, 0, 0, 0}},
+        {10, {0, 0, 100, 100}}, {11, {0, 0, 100, 100}},  {12, {100, 0, 0, 0}},      {4, {100, 100, 100, 100}},
     };
     for (const Caso &c : casi)
         for (int v = 0; v < 4; ++v)

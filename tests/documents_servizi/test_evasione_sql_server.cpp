@@ -31,15 +31,18 @@ TEST_F(EvasioneSQLServer, AnnullamentiComeBatchConParametri)
     Server.Risultato(QStringLiteral("FROM AnnullamentiOrdini"),
                      {{{QStringLiteral("Numero"), TServerTDSFinto::tcIntero}}, {{2}}});
     EXPECT_TRUE(Modulo->CheckAnnullamentoOrdini(12, 601));
-    const QList<TServerTDSFinto::TRichiesta> r = Server.RichiesteUniformi(QStringLiteral("FROM AnnullamentiOrdini"));
+    const QList<TServerTDSFinto::TRichiesta> r =
+        Server.RichiesteUniformi(QStringLiteral("FROM AnnullamentiOrdini"));
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].Testo,
-              QStringLiteral("DECLARE @FlTipoDoc integer DECLARE @KTestaDoc integer SET @FlTipoDoc = ? SET @KTestaDoc = ? "
-                             "SELECT COUNT( * ) FROM AnnullamentiOrdini A LEFT JOIN OrdiniCliRighe OC ON ( OC.KOrdiniCliT = "
-                             "@KTestaDoc AND OC.KOrdiniCliR = A.KOrdineR ) LEFT JOIN OrdiniForRighe ORF ON ( ORF.KOrdiniForT "
-                             "= @KTestaDoc AND ORF.KOrdiniForR = A.KOrdineR ) WHERE A.FlTipoDocumento = @FlTipoDoc AND ( ( "
-                             "@FlTipoDoc = 2 AND ISNULL( OC.KOrdiniCliT, 0 ) <> 0 ) OR ( @FlTipoDoc = 12 AND ISNULL( "
-                             "ORF.KOrdiniForT, 0 ) <> 0 ) )"));
+    EXPECT_EQ(
+        r[0].Testo,
+        QStringLiteral(
+            "DECLARE @FlTipoDoc integer DECLARE @KTestaDoc integer SET @FlTipoDoc = ? SET @KTestaDoc = ? "
+            "SELECT COUNT( * ) FROM AnnullamentiOrdini A LEFT JOIN OrdiniCliRighe OC ON ( OC.KOrdiniCliT = "
+            "@KTestaDoc AND OC.KOrdiniCliR = A.KOrdineR ) LEFT JOIN OrdiniForRighe ORF ON ( ORF.KOrdiniForT "
+            "= @KTestaDoc AND ORF.KOrdiniForR = A.KOrdineR ) WHERE A.FlTipoDocumento = @FlTipoDoc AND ( ( "
+            "@FlTipoDoc = 2 AND ISNULL( OC.KOrdiniCliT, 0 ) <> 0 ) OR ( @FlTipoDoc = 12 AND ISNULL( "
+            "ORF.KOrdiniForT, 0 ) <> 0 ) )"));
     ASSERT_EQ(r[0].Parametri.size(), 2);
     EXPECT_EQ(r[0].Parametri[0].toInt(), 12);
     EXPECT_EQ(r[0].Parametri[1].toInt(), 601);
@@ -67,11 +70,13 @@ TEST_F(EvasioneSQLServer, TipoDellaFatturaAcquisitaConChiaveLegata)
                        {QStringLiteral("FlNotaDebito"), TServerTDSFinto::tcIntero}},
                       {{QStringLiteral("TD05"), 0, 0, 1}}});
     EXPECT_EQ(Modulo->GetTipoDocFatAcquisite(42), 2);
-    const QList<TServerTDSFinto::TRichiesta> r = Server.RichiesteUniformi(QStringLiteral("FROM FeaFattureTeste"));
+    const QList<TServerTDSFinto::TRichiesta> r =
+        Server.RichiesteUniformi(QStringLiteral("FROM FeaFattureTeste"));
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].Testo, QStringLiteral("SELECT T.TipoDocumento, V.FlFattura, V.FlNotaCredito, V.FlNotaDebito FROM "
-                                         "FeaFattureTeste T INNER JOIN VTipiDocumentoFE V ON V.TipoDocumento = "
-                                         "T.TipoDocumento WHERE T.KFatturaT = ?"));
+    EXPECT_EQ(r[0].Testo,
+              QStringLiteral("SELECT T.TipoDocumento, V.FlFattura, V.FlNotaCredito, V.FlNotaDebito FROM "
+                             "FeaFattureTeste T INNER JOIN VTipiDocumentoFE V ON V.TipoDocumento = "
+                             "T.TipoDocumento WHERE T.KFatturaT = ?"));
     ASSERT_EQ(r[0].Parametri.size(), 1);
     EXPECT_EQ(r[0].Parametri[0].toInt(), 42);
 }

@@ -30,19 +30,22 @@
 
 namespace
 {
-int DecimaliQtaEvasione() { return Formati().GetDecimali(fnQuantita); }
+int DecimaliQtaEvasione()
+{
+    return Formati().GetDecimali(fnQuantita);
+}
 
 int ConfigEvasione(const char *modulo, const char *numero, const char *chiave, int predefinito)
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero), QLatin1String(chiave),
-                                                   predefinito)
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
+                                                   QLatin1String(chiave), predefinito)
                        : predefinito;
 }
 
 QString ConfigTestoEvasione(const char *modulo, const char *numero, const char *chiave)
 {
-    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero), QLatin1String(chiave),
-                                                   QString())
+    return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
+                                                   QLatin1String(chiave), QString())
                        : QString();
 }
 
@@ -151,10 +154,11 @@ int TDMISBas::AggStatoSaldoDettaglio(TDataSet *dsDettaglio)
         for (dsDettaglio->First(); !dsDettaglio->Eof(); dsDettaglio->Next()) {
             ++righe;
             const double quantita = NumeroCampo(dsDettaglio, QStringLiteral("Quantita"));
-            const double residuo = Arrotonda(decQ, quantita - NumeroCampo(dsDettaglio, QStringLiteral("QtaSelez")) -
-                                                       NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSpe")) -
-                                                       NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSaldoDaRigo")) -
-                                                       NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSal")));
+            const double residuo =
+                Arrotonda(decQ, quantita - NumeroCampo(dsDettaglio, QStringLiteral("QtaSelez")) -
+                                    NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSpe")) -
+                                    NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSaldoDaRigo")) -
+                                    NumeroCampo(dsDettaglio, QStringLiteral("QuantitaSal")));
             if (ConfrontaValori(decQ, residuo, 0) == 0)
                 ++evasi;
             else if (ConfrontaValori(decQ, residuo, quantita) != 0)
@@ -176,24 +180,29 @@ int TDMISBas::AggStatoSaldoDettaglio(TDataSet *dsDettaglio)
     return 1;
 }
 
-void TDMISBas::DuplicaDettaglioRigoDoc(int ATipoDocumento, int AKTesta, int AKRigoL, int AKRigoW, TDataSet *ADettQta)
+void TDMISBas::DuplicaDettaglioRigoDoc(int ATipoDocumento, int AKTesta, int AKRigoL, int AKRigoW,
+                                       TDataSet *ADettQta)
 {
     const QString tabella = TabellaDettaglioLavoro(ATipoDocumento);
     if (tabella.isEmpty() || !ADettQta)
         return;
     // Self-billing, purchase requests and subcontracting keep no dimension and no price per detail.
-    const bool ridotto = ATipoDocumento == 13 || ATipoDocumento == 15 || (ATipoDocumento >= 20 && ATipoDocumento <= 22);
-    const QString campi = ridotto ? QStringLiteral("SELECT IdVariante, Gruppo, IdLotto, Quantita  ")
-                                  : QStringLiteral("SELECT IdVariante, Gruppo, IdLotto, IdDimensioneD, Quantita, Prezzo ");
+    const bool ridotto =
+        ATipoDocumento == 13 || ATipoDocumento == 15 || (ATipoDocumento >= 20 && ATipoDocumento <= 22);
+    const QString campi =
+        ridotto ? QStringLiteral("SELECT IdVariante, Gruppo, IdLotto, Quantita  ")
+                : QStringLiteral("SELECT IdVariante, Gruppo, IdLotto, IdDimensioneD, Quantita, Prezzo ");
     TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLLeggiDettQtaTmp"));
     q->Close();
-    q->SetCommandText(campi + QStringLiteral("FROM ") + tabella + QStringLiteral(" WHERE Stato <> 3 AND KTestaDoc = ") +
-                      QString::number(AKTesta) + QStringLiteral(" AND KRigoDoc = ") + QString::number(AKRigoL));
+    q->SetCommandText(campi + QStringLiteral("FROM ") + tabella +
+                      QStringLiteral(" WHERE Stato <> 3 AND KTestaDoc = ") + QString::number(AKTesta) +
+                      QStringLiteral(" AND KRigoDoc = ") + QString::number(AKRigoL));
     q->Open();
     TChiudiEvasione chiudi{q};
     if (q->Eof())
         return;
-    if (MostraMessaggio(QStringLiteral("Conferma copia del dettaglio? "), mtConfirmation, mbYes | mbNo, 0) != mrYes)
+    if (MostraMessaggio(QStringLiteral("Conferma copia del dettaglio? "), mtConfirmation, mbYes | mbNo, 0) !=
+        mrYes)
         return;
     for (; !q->Eof(); q->Next()) {
         ADettQta->Append();
@@ -202,11 +211,13 @@ void TDMISBas::DuplicaDettaglioRigoDoc(int ATipoDocumento, int AKTesta, int AKRi
             ADettQta->FieldByName(QStringLiteral("KRigoDoc"))->SetAsInteger(AKRigoW);
             for (const char *c : {"IdVariante", "Gruppo", "IdLotto"})
                 ADettQta->FieldByName(QLatin1String(c))->SetAsString(TestoCampo(q, QLatin1String(c)));
-            ADettQta->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(NumeroCampo(q, QStringLiteral("Quantita")));
+            ADettQta->FieldByName(QStringLiteral("Quantita"))
+                ->SetAsFloat(NumeroCampo(q, QStringLiteral("Quantita")));
             if (!ridotto) {
                 ADettQta->FieldByName(QStringLiteral("IdDimensioneD"))
                     ->SetAsString(TestoCampo(q, QStringLiteral("IdDimensioneD")));
-                ADettQta->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(NumeroCampo(q, QStringLiteral("Prezzo")));
+                ADettQta->FieldByName(QStringLiteral("Prezzo"))
+                    ->SetAsFloat(NumeroCampo(q, QStringLiteral("Prezzo")));
             }
             ADettQta->FieldByName(QStringLiteral("Stato"))->SetAsInteger(2);
             ADettQta->Post();
@@ -226,7 +237,8 @@ QString TDMISBas::OrdinamentoOrdiniBCDett()
     for (int i = 1; i <= 3; ++i) {
         const QByteArray criterio = QByteArray("FlRicOrdine") + QByteArray::number(i);
         const QByteArray verso = QByteArray("FlOrdRicOrdine") + QByteArray::number(i);
-        const QString d = ConfigEvasione("BPOS", "01", verso.constData(), 0) == 1 ? QStringLiteral(" DESC") : QString();
+        const QString d =
+            ConfigEvasione("BPOS", "01", verso.constData(), 0) == 1 ? QStringLiteral(" DESC") : QString();
         switch (ConfigEvasione("BPOS", "01", criterio.constData(), 0)) {
         case 1: parti << QStringLiteral("T.DataConsegna") + d; break;
         case 2: parti << QStringLiteral("T.DataDocumento") + d; break;
@@ -245,7 +257,9 @@ QString TDMISBas::ProgrammaOrdiniBCDett(int FlTipoDoc)
     case 1: return QStringLiteral("SVEN0008F");
     case 3: return QStringLiteral("SPKG0001F");
     case 6: return QStringLiteral("SVED0001F");
-    case 10: return ModuloAttivo(QStringLiteral("SACQ")) ? QStringLiteral("SACQ0001F") : QStringLiteral("SORF0013F");
+    case 10:
+        return ModuloAttivo(QStringLiteral("SACQ")) ? QStringLiteral("SACQ0001F")
+                                                    : QStringLiteral("SORF0013F");
     case 11: return QStringLiteral("SACQ0008F");
     case 12: return QStringLiteral("SORF0013F");
     default: return QString();
@@ -253,35 +267,42 @@ QString TDMISBas::ProgrammaOrdiniBCDett(int FlTipoDoc)
 }
 
 QString TDMISBas::TestoCheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const QString &IdVariante,
-                                         const QString &Gruppo, const QString &IdLotto, const QString &GruppoBase,
-                                         const QString &LottoBase, const QString &Ordine)
+                                         const QString &Gruppo, const QString &IdLotto,
+                                         const QString &GruppoBase, const QString &LottoBase,
+                                         const QString &Ordine)
 {
     QString sql;
     if (FlTipoDoc >= 10 && FlTipoDoc <= 12)
-        sql = QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
-                             "R.KOrdiniForR, T.KOrdiniForT FROM T_SelOrdForDet D INNER JOIN t_SelOrdForBT T ON( "
-                             "T.KOrdiniForT = D.KTestaDoc ) INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc "
-                             "AND R.KOrdiniForR = D.KRigoDoc ) ");
+        sql = QStringLiteral(
+            "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
+            "R.KOrdiniForR, T.KOrdiniForT FROM T_SelOrdForDet D INNER JOIN t_SelOrdForBT T ON( "
+            "T.KOrdiniForT = D.KTestaDoc ) INNER JOIN t_SelOrdForBR R ON( R.KOrdiniForT = D.KTestaDoc "
+            "AND R.KOrdiniForR = D.KRigoDoc ) ");
     else if (FlTipoDoc == 3)
-        sql = QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
-                             "R.KOrdiniCliR, T.KOrdiniCliT FROM T_SelOrdCliPacDet D INNER JOIN t_SelOrdCliPacT T ON( "
-                             "T.KOrdiniCliT = D.KTestaDoc ) INNER JOIN t_SelOrdCliPacR R ON( R.KOrdiniCliT = D.KTestaDoc "
-                             "AND R.KOrdiniCliR = D.KRigoDoc ) ");
+        sql = QStringLiteral(
+            "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
+            "R.KOrdiniCliR, T.KOrdiniCliT FROM T_SelOrdCliPacDet D INNER JOIN t_SelOrdCliPacT T ON( "
+            "T.KOrdiniCliT = D.KTestaDoc ) INNER JOIN t_SelOrdCliPacR R ON( R.KOrdiniCliT = D.KTestaDoc "
+            "AND R.KOrdiniCliR = D.KRigoDoc ) ");
     else
-        sql = QStringLiteral("SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
-                             "R.KOrdiniCliR, T.KOrdiniCliT FROM T_SelOrdCliDet D INNER JOIN t_SelOrdCliBT T ON( "
-                             "T.KOrdiniCliT = D.KTestaDoc ) INNER JOIN t_SelOrdCliBR R ON( R.KOrdiniCliT = D.KTestaDoc "
-                             "AND R.KOrdiniCliR = D.KRigoDoc ) ");
+        sql = QStringLiteral(
+            "SELECT D.*, T.DataDocumento, T.DataConsegna, T.Anno, T.Serie, T.Numero, T.IdCausale, "
+            "R.KOrdiniCliR, T.KOrdiniCliT FROM T_SelOrdCliDet D INNER JOIN t_SelOrdCliBT T ON( "
+            "T.KOrdiniCliT = D.KTestaDoc ) INNER JOIN t_SelOrdCliBR R ON( R.KOrdiniCliT = D.KTestaDoc "
+            "AND R.KOrdiniCliR = D.KRigoDoc ) ");
     // The work tables are SQLite, where the Unicode mark is dropped: the literals stay quoted.
-    sql += QStringLiteral(" WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStrN(IdProdotto);
+    sql +=
+        QStringLiteral(" WHERE T.FlSelez = 1 AND R.FlStato < 2 AND R.IdProdotto = ") + QuotedStrN(IdProdotto);
     if (!IdVariante.isEmpty())
         sql += QStringLiteral(" AND D.IdVariante = ") + QuotedStrN(IdVariante);
     if (!Gruppo.isEmpty())
-        sql += QStringLiteral(" AND ( ( D.IdVariante <> '' AND D.Gruppo = '' ) OR D.Gruppo = ") + QuotedStrN(GruppoBase) +
-               QStringLiteral(" OR D.Gruppo = ") + QuotedStrN(Gruppo) + QStringLiteral(" ) ");
+        sql += QStringLiteral(" AND ( ( D.IdVariante <> '' AND D.Gruppo = '' ) OR D.Gruppo = ") +
+               QuotedStrN(GruppoBase) + QStringLiteral(" OR D.Gruppo = ") + QuotedStrN(Gruppo) +
+               QStringLiteral(" ) ");
     if (!IdLotto.isEmpty())
-        sql += QStringLiteral(" AND ( ( D.IdVariante <> '' AND D.IdLotto = '' ) OR D.IdLotto = ") + QuotedStrN(LottoBase) +
-               QStringLiteral(" OR D.IdLotto = ") + QuotedStrN(IdLotto) + QStringLiteral(" ) ");
+        sql += QStringLiteral(" AND ( ( D.IdVariante <> '' AND D.IdLotto = '' ) OR D.IdLotto = ") +
+               QuotedStrN(LottoBase) + QStringLiteral(" OR D.IdLotto = ") + QuotedStrN(IdLotto) +
+               QStringLiteral(" ) ");
     return sql + QStringLiteral(" ORDER BY ") + Ordine;
 }
 
@@ -294,7 +315,8 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
         return false;
     const QString programma = ProgrammaOrdiniBCDett(FlTipoDoc);
     const bool fornitori = FlTipoDoc >= 10 && FlTipoDoc <= 12;
-    const QString tabellaTeste = fornitori ? QStringLiteral("OrdiniForTeste") : QStringLiteral("OrdiniCliTeste");
+    const QString tabellaTeste =
+        fornitori ? QStringLiteral("OrdiniForTeste") : QStringLiteral("OrdiniCliTeste");
     const QString campoTesta = fornitori ? QStringLiteral("KOrdiniForT") : QStringLiteral("KOrdiniCliT");
     const QString campoRigo = fornitori ? QStringLiteral("KOrdiniForR") : QStringLiteral("KOrdiniCliR");
 
@@ -303,9 +325,9 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
         throw EXError(QStringLiteral("Database locale non disponibile"));
     auto q = std::make_unique<TXSQLDataSet>();
     q->SetSQLConnection(locale);
-    q->SetCommandText(TestoCheckOrdiniBCDett(FlTipoDoc, IdProdotto, IdVariante, Gruppo, IdLotto,
-                                             ConfigTestoEvasione("SBAS", "01", "GruppoBASE"),
-                                             ConfigTestoEvasione("SLOT", "01", "IdLottoBase"), OrdinamentoOrdiniBCDett()));
+    q->SetCommandText(TestoCheckOrdiniBCDett(
+        FlTipoDoc, IdProdotto, IdVariante, Gruppo, IdLotto, ConfigTestoEvasione("SBAS", "01", "GruppoBASE"),
+        ConfigTestoEvasione("SLOT", "01", "IdLottoBase"), OrdinamentoOrdiniBCDett()));
     q->Open();
     TChiudiEvasione chiudi{q.get()};
     if (q->Eof())
@@ -324,8 +346,9 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
             const QString chiave = QString::number(InteroCampo(q.get(), campoTesta));
             if (!ElencoTeste->contains(chiave)) {
                 if (!azienda || !azienda->Prenota(tabellaTeste, programma, chiave)) {
-                    MostraMessaggio(QStringLiteral("Ordine: ") + TestoCampo(q.get(), QStringLiteral("IdCausale")) +
-                                        QLatin1Char('-') + TestoCampo(q.get(), QStringLiteral("Numero")) +
+                    MostraMessaggio(QStringLiteral("Ordine: ") +
+                                        TestoCampo(q.get(), QStringLiteral("IdCausale")) + QLatin1Char('-') +
+                                        TestoCampo(q.get(), QStringLiteral("Numero")) +
                                         QStringLiteral(" del ") +
                                         FormatDateTime(QStringLiteral("dd/mm/yyyy"),
                                                        DataCampo(q.get(), QStringLiteral("DataDocumento"))) +
@@ -338,8 +361,8 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
         }
         const double presa = ConfrontaValori(decQ, aperta, resto) < 0 ? aperta : resto;
         resto = Arrotonda(decQ, resto - presa);
-        ElencoDatiOrdini << QString::number(InteroCampo(q.get(), QStringLiteral("KDettQta"))) + QLatin1Char('#') +
-                                TestoQtaEvasione(presa) + QLatin1Char('#') +
+        ElencoDatiOrdini << QString::number(InteroCampo(q.get(), QStringLiteral("KDettQta"))) +
+                                QLatin1Char('#') + TestoQtaEvasione(presa) + QLatin1Char('#') +
                                 QString::number(InteroCampo(q.get(), campoRigo));
     }
     if (ConfrontaValori(decQ, resto, 0) > 0)
@@ -351,14 +374,14 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
 
 QString TDMISBas::TestoXSQLCheckAnnOrdini(bool SQLServer)
 {
-    const QString select =
-        QStringLiteral("SELECT COUNT( * )\n"
-                       "FROM AnnullamentiOrdini A\n"
-                       "LEFT JOIN OrdiniCliRighe OC ON ( OC.KOrdiniCliT = @KTestaDoc AND OC.KOrdiniCliR = A.KOrdineR )\n"
-                       "LEFT JOIN OrdiniForRighe ORF ON ( ORF.KOrdiniForT = @KTestaDoc AND ORF.KOrdiniForR = A.KOrdineR )\n"
-                       "WHERE A.FlTipoDocumento = @FlTipoDoc\n"
-                       " AND ( ( @FlTipoDoc = 2 AND ISNULL( OC.KOrdiniCliT, 0 ) <> 0 )\n"
-                       "    OR ( @FlTipoDoc = 12 AND ISNULL( ORF.KOrdiniForT, 0 ) <> 0 ) )");
+    const QString select = QStringLiteral(
+        "SELECT COUNT( * )\n"
+        "FROM AnnullamentiOrdini A\n"
+        "LEFT JOIN OrdiniCliRighe OC ON ( OC.KOrdiniCliT = @KTestaDoc AND OC.KOrdiniCliR = A.KOrdineR )\n"
+        "LEFT JOIN OrdiniForRighe ORF ON ( ORF.KOrdiniForT = @KTestaDoc AND ORF.KOrdiniForR = A.KOrdineR )\n"
+        "WHERE A.FlTipoDocumento = @FlTipoDoc\n"
+        " AND ( ( @FlTipoDoc = 2 AND ISNULL( OC.KOrdiniCliT, 0 ) <> 0 )\n"
+        "    OR ( @FlTipoDoc = 12 AND ISNULL( ORF.KOrdiniForT, 0 ) <> 0 ) )");
     if (SQLServer)
         return QStringLiteral("DECLARE @FlTipoDoc integer\nDECLARE @KTestaDoc integer\n"
                               "SET @FlTipoDoc = :FlTipoDocumento\nSET @KTestaDoc = :KTestaDoc\n") +
