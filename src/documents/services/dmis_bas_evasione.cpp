@@ -35,14 +35,14 @@ int DecimaliQtaEvasione()
     return Formati().GetDecimali(fnQuantita);
 }
 
-int ConfigEvasione(const char *modulo, const char *numero, const char *chiave, int predefinito)
+int ConfigServiziEvasione(const char *modulo, const char *numero, const char *chiave, int predefinito)
 {
     return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
                                                    QLatin1String(chiave), predefinito)
                        : predefinito;
 }
 
-QString ConfigTestoEvasione(const char *modulo, const char *numero, const char *chiave)
+QString ConfigTestoServiziEvasione(const char *modulo, const char *numero, const char *chiave)
 {
     return ConfigDitta ? ConfigDitta->GetConfigVar(QLatin1String(modulo), QLatin1String(numero),
                                                    QLatin1String(chiave), QString())
@@ -237,9 +237,10 @@ QString TDMISBas::OrdinamentoOrdiniBCDett()
     for (int i = 1; i <= 3; ++i) {
         const QByteArray criterio = QByteArray("FlRicOrdine") + QByteArray::number(i);
         const QByteArray verso = QByteArray("FlOrdRicOrdine") + QByteArray::number(i);
-        const QString d =
-            ConfigEvasione("BPOS", "01", verso.constData(), 0) == 1 ? QStringLiteral(" DESC") : QString();
-        switch (ConfigEvasione("BPOS", "01", criterio.constData(), 0)) {
+        const QString d = ConfigServiziEvasione("BPOS", "01", verso.constData(), 0) == 1
+                              ? QStringLiteral(" DESC")
+                              : QString();
+        switch (ConfigServiziEvasione("BPOS", "01", criterio.constData(), 0)) {
         case 1: parti << QStringLiteral("T.DataConsegna") + d; break;
         case 2: parti << QStringLiteral("T.DataDocumento") + d; break;
         case 3: parti << QStringLiteral("T.Anno%1, T.Serie%1, T.Numero%1").arg(d); break;
@@ -325,9 +326,10 @@ bool TDMISBas::CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const
         throw EXError(QStringLiteral("Database locale non disponibile"));
     auto q = std::make_unique<TXSQLDataSet>();
     q->SetSQLConnection(locale);
-    q->SetCommandText(TestoCheckOrdiniBCDett(
-        FlTipoDoc, IdProdotto, IdVariante, Gruppo, IdLotto, ConfigTestoEvasione("SBAS", "01", "GruppoBASE"),
-        ConfigTestoEvasione("SLOT", "01", "IdLottoBase"), OrdinamentoOrdiniBCDett()));
+    q->SetCommandText(TestoCheckOrdiniBCDett(FlTipoDoc, IdProdotto, IdVariante, Gruppo, IdLotto,
+                                             ConfigTestoServiziEvasione("SBAS", "01", "GruppoBASE"),
+                                             ConfigTestoServiziEvasione("SLOT", "01", "IdLottoBase"),
+                                             OrdinamentoOrdiniBCDett()));
     q->Open();
     TChiudiEvasione chiudi{q.get()};
     if (q->Eof())
@@ -457,13 +459,13 @@ double TDMISBas::GetValoreRischio(int ATipoDocumento, double AValore, int ATipoV
 {
     int ordini = 1, ddt = 1, fatture = 1;
     if (ATipoDocumento == 0 || ATipoDocumento == 1 || ATipoDocumento == 2 || ATipoDocumento == 101) {
-        ordini = ConfigEvasione("SBAS", "02", "FlOrdiniC", 1);
-        ddt = ConfigEvasione("SBAS", "02", "FlDdtC", 1);
-        fatture = ConfigEvasione("SBAS", "02", "FlFattureC", 1);
+        ordini = ConfigServiziEvasione("SBAS", "02", "FlOrdiniC", 1);
+        ddt = ConfigServiziEvasione("SBAS", "02", "FlDdtC", 1);
+        fatture = ConfigServiziEvasione("SBAS", "02", "FlFattureC", 1);
     } else if (ATipoDocumento >= 10 && ATipoDocumento <= 12) {
-        ordini = ConfigEvasione("SBAS", "02", "FlOrdiniF", 1);
-        ddt = ConfigEvasione("SBAS", "02", "FlDdtF", 1);
-        fatture = ConfigEvasione("SBAS", "02", "FlFattureF", 1);
+        ordini = ConfigServiziEvasione("SBAS", "02", "FlOrdiniF", 1);
+        ddt = ConfigServiziEvasione("SBAS", "02", "FlDdtF", 1);
+        fatture = ConfigServiziEvasione("SBAS", "02", "FlFattureF", 1);
     }
     switch (ATipoDocumento) {
     case 0:
