@@ -1591,7 +1591,12 @@ CREATE TABLE CausaliBolleCli (
     FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
     -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
-    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
+    -- The accounts a generated eco-tax row of a delivery note of the causal goes to.
+    IdConto         VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR      VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa      VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdVoceCR        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT ''
 );
 CREATE TABLE CausaliOrdCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class TDataSet;
 class TXDataSet;
@@ -129,6 +130,14 @@ struct tLetteraIntento {
     void Inizializza() { *this = tLetteraIntento(); }
 };
 
+// The callbacks a caller hands the generation of document rows (an empty function: not supplied):
+// the row check before each post, the row valuation in place of the default one, the goods total
+// recomputed when a generation ends, the new-record event of the dataset receiving the rows.
+using TXControllaRigheDoc = std::function<bool(TDataSet *DataSet, bool FlCheck, bool CtrlBlk)>;
+using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet *dsTRighe, bool FlDaCalcField)>;
+using TXCalcolaTotMerceDoc = std::function<void()>;
+using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
+
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
@@ -170,6 +179,19 @@ public:
     // Whether a customer is an Italian one: its country (IdIsoCli, read from the customer when it is
     // "XX") is "IT".
     virtual bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) = 0;
+
+    // --- generated rows: eco-tax
+    // Generates again the eco-tax rows of a document (FlGenera: straight into the company tables);
+    // false after a warning.
+    virtual bool RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc,
+                                  TDataSet *cdsRAEDati, TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                                  const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe,
+                                  const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                                  const TDataSetNotifyEvent &EventoNewRecord) = 0;
+    // Carries the fulfilment state of a product row over to its stored tax rows: the rows written,
+    // 0 without the eco-tax, -1 after a warning.
+    virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                                      double ImpSpe, double CValSpe, double QtaSal) = 0;
 };
 
 // Not owned; null removes them.

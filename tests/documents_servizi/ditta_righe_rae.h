@@ -4,6 +4,7 @@
 // the sales rows and of the links, as the document modules make them from the dictionary.
 #include "ditta_documenti_servizi.h"
 
+#include "context/record_ditta.h"
 #include "context/righe_documento.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -13,6 +14,9 @@
 namespace
 {
 const char *SchemaRigheRAE = R"(
+CREATE TABLE Divise (IdDivisa VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, FlMonetaUE SMALLINT NOT NULL DEFAULT 0,
+    DecValore SMALLINT NOT NULL DEFAULT 2, DecPrezzo SMALLINT NOT NULL DEFAULT 2);
+INSERT INTO Divise (IdDivisa, FlMonetaUE) VALUES ('EUR', 1), ('USD', 0);
 CREATE TABLE Clienti (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CL', IdConto VARCHAR(8) NOT NULL PRIMARY KEY,
     RagioneSociale VARCHAR(50) NOT NULL DEFAULT '', FlGesRae SMALLINT NOT NULL DEFAULT 0);
 CREATE TABLE Fornitori (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'FO', IdConto VARCHAR(8) NOT NULL PRIMARY KEY,
@@ -40,7 +44,8 @@ inline std::unique_ptr<TXCustomClientDataSet> LinkRAE()
 struct DittaRigheRAE : DittaDocumentiServizi {
     TXDatabase Locale;
 
-    explicit DittaRigheRAE(const QString &altro = QString()) : DittaDocumentiServizi(QLatin1String(SchemaRigheRAE) + altro)
+    explicit DittaRigheRAE(const QString &altro = QString())
+        : DittaDocumentiServizi(QLatin1String(SchemaRigheRAE) + altro)
     {
         const QString file = Dir.filePath(QStringLiteral("locale.db"));
         CreaDatabaseSQLite(file, QString());
@@ -49,16 +54,45 @@ struct DittaRigheRAE : DittaDocumentiServizi {
         Locale.SetPathDizionario(PercorsoProva(ppRisorse, "/dictionary/"));
         Locale.Params().SetValues(QStringLiteral("Database"), file);
         Locale.Open();
-        for (const char *nome : {"t_RigheBolleCli", "t_RigheFattCli", "t_RigheOrdCli", "t_RigheOffCli", "t_RAEDatiDoc"}) {
+        for (const char *nome :
+             {"t_RigheBolleCli", "t_RigheFattCli", "t_RigheOrdCli", "t_RigheOffCli", "t_RAEDatiDoc"}) {
             TXTable lavoro;
             lavoro.SetDatabase(&Locale);
             lavoro.SetTableName(QLatin1String(nome));
             lavoro.CreaTabella();
         }
         InizializzaCacheTipiRigoDoc();
-        ConfigRAE(QStringLiteral("FlGesRae=1\nFlGesRaeSVEN=1\nFlGesRaeSORC=1\nFlGesRaeSOFC=1\nFlGesRaeSACQ=1\nTipoRigoRAE=40"));
+        // The company keeps its accounts in euro from 2026 to 2027.
+        ApplConfigPrima = ApplConfig;
+        ProtContPrima = DatiProtCont;
+        NumProtContPrima = NumDatiProtCont;
+        ApplConfig.DivisaEuro = QStringLiteral("EUR");
+        ApplConfig.DivisaLire = QStringLiteral("LIT");
+        ApplConfig.FlMonetaConto = true;
+        ApplConfig.SegnoSconto = 1;
+        ApplConfig.NumScontiR = 5;
+        ApplConfig.NumScontiT = 5;
+        for (int i = 0; i < 2; ++i) {
+            DatiProtCont[i] = TDatiProtCont();
+            DatiProtCont[i].Esercizio = 2026 + i;
+            DatiProtCont[i].DataInizio = EncodeDate(2026 + i, 1, 1);
+            DatiProtCont[i].DataFine = EncodeDate(2026 + i, 12, 31);
+            DatiProtCont[i].IdDivisa = QStringLiteral("EUR");
+        }
+        NumDatiProtCont = 2;
+        ConfigRAE(QStringLiteral(
+            "FlGesRae=1\nFlGesRaeSVEN=1\nFlGesRaeSORC=1\nFlGesRaeSOFC=1\nFlGesRaeSACQ=1\nTipoRigoRAE=40"));
     }
-    ~DittaRigheRAE() override { SvuotaCacheTipiRigoDoc(); }
+    ~DittaRigheRAE() override
+    {
+        SvuotaCacheTipiRigoDoc();
+        ApplConfig = ApplConfigPrima;
+        DatiProtCont = ProtContPrima;
+        NumDatiProtCont = NumProtContPrima;
+    }
+    decltype(ApplConfig) ApplConfigPrima;
+    decltype(DatiProtCont) ProtContPrima;
+    int NumProtContPrima = 0;
 
     void ConfigRAE(const QString &opzioni) { Config(QStringLiteral("BBAS"), QStringLiteral("08"), opzioni); }
     void EseguiLocale(const QString &sql) { Locale.ExecuteDirect(sql); }

@@ -3,6 +3,8 @@
 // test that tells a document needs its tax rows.
 #include "ditta_righe_rae.h"
 
+#include "data/query.h"
+
 namespace
 {
 struct LinkRigheRAE : DittaRigheRAE {
@@ -17,7 +19,8 @@ struct LinkRigheRAE : DittaRigheRAE {
     {
         QStringList r;
         for (Link->First(); !Link->Eof(); Link->Next())
-            r << QStringLiteral("%1>%2").arg(InteroCampo(Link.get(), QStringLiteral("KRigoDoc")))
+            r << QStringLiteral("%1>%2")
+                     .arg(InteroCampo(Link.get(), QStringLiteral("KRigoDoc")))
                      .arg(InteroCampo(Link.get(), QStringLiteral("KRigoRAE")));
         return r;
     }
@@ -83,7 +86,8 @@ TEST_F(DittaRigheRAE, RigoTassaSenzaSconti)
     righe->Post();
     Modulo->RAESistemaRigheDoc(righe.get(), nullptr, 1);
     EXPECT_EQ(righe->State(), dsBrowse);
-    EXPECT_DOUBLE_EQ(ValoreLocale(QStringLiteral("SELECT ImportoNN + ControvaloreNN FROM t_RigheFattCli")).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(
+        ValoreLocale(QStringLiteral("SELECT ImportoNN + ControvaloreNN FROM t_RigheFattCli")).toDouble(), 10);
 }
 
 // An order's product row 1 (10 ordered, 100.00) with tax rows 2 (20 units, 40.00) and 3 (value
@@ -100,11 +104,17 @@ struct StatiRigheRAE : DittaRigheRAE {
     StatiRigheRAE() : DittaRigheRAE(QLatin1String(SchemaStatiRAE)) {}
     QString Rigo(int chiave)
     {
-        QSqlQuery q = Db.Esegui(QStringLiteral("SELECT FlStato, QuantitaSpe, ImportoSpedito, ControvSpedito, QuantitaSal "
-                                               "FROM OrdiniCliRighe WHERE KOrdiniCliR = %1").arg(chiave));
+        QSqlQuery q = Db.Esegui(
+            QStringLiteral("SELECT FlStato, QuantitaSpe, ImportoSpedito, ControvSpedito, QuantitaSal "
+                           "FROM OrdiniCliRighe WHERE KOrdiniCliR = %1")
+                .arg(chiave));
         q.next();
-        return QStringLiteral("%1 %2 %3 %4 %5").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble())
-            .arg(q.value(3).toDouble()).arg(q.value(4).toDouble());
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(q.value(0).toInt())
+            .arg(q.value(1).toDouble())
+            .arg(q.value(2).toDouble())
+            .arg(q.value(3).toDouble())
+            .arg(q.value(4).toDouble());
     }
 };
 
@@ -136,12 +146,17 @@ TEST_F(StatiRigheRAE, AltriTipiAggiornanoSoloLoStato)
 TEST_F(StatiRigheRAE, ErroriEGestioneSpenta)
 {
     // A state field that is not a plain name never reaches the statement.
-    EXPECT_EQ(Modulo->RAEAggiornaRigheTasse(0, 71, QStringLiteral("FlGenFattura = 1, TipoRigo"), 1, 0, 0, 0, 0), -1);
+    EXPECT_EQ(
+        Modulo->RAEAggiornaRigheTasse(0, 71, QStringLiteral("FlGenFattura = 1, TipoRigo"), 1, 0, 0, 0, 0),
+        -1);
     EXPECT_EQ(Modulo->RAEAggiornaRigheTasse(5, 71, QStringLiteral("FlStato"), 1, 0, 0, 0, 0), -1);
-    EXPECT_EQ(Mostrati(),
-              (QStringList{"Errore in aggiornamento righe tasse RAEE collegati. Errore: Campo stato non valido: FlGenFattura = 1, "
-                           "TipoRigo",
-                           "Errore in aggiornamento righe tasse RAEE collegati. Errore: Tipo documento 5 non gestito"}));
+    EXPECT_EQ(
+        Mostrati(),
+        (QStringList{
+            "Errore in aggiornamento righe tasse RAEE collegati. Errore: Campo stato non valido: "
+            "FlGenFattura = 1, "
+            "TipoRigo",
+            "Errore in aggiornamento righe tasse RAEE collegati. Errore: Tipo documento 5 non gestito"}));
     EXPECT_EQ(Valore(QStringLiteral("SELECT SUM(FlGenFattura) FROM BolleCliRighe")).toInt(), 0);
     Dimentica();
     ConfigRAE(QStringLiteral("FlGesRae=0\nTipoRigoRAE=40"));
@@ -164,7 +179,10 @@ TEST_F(StatiRigheRAE, PuliziaTogliesoloICollegamentiOrfani)
     EXPECT_EQ(Modulo->RAEPulisciRifDoc(2), 1);
     EXPECT_EQ(Modulo->RAEPulisciRifDoc(2), 0);
     EXPECT_EQ(Modulo->RAEPulisciRifDoc(7), -1);
-    EXPECT_EQ(Mostrati(), QStringList{"Errore in pulizia righe riferimenti RAEE collegati. Errore: Tipo documento 7 non gestito"});
+    EXPECT_EQ(
+        Mostrati(),
+        QStringList{
+            "Errore in pulizia righe riferimenti RAEE collegati. Errore: Tipo documento 7 non gestito"});
 }
 
 struct TestRigheNuoveRAE : DittaRigheRAE {
@@ -176,9 +194,11 @@ struct TestRigheNuoveRAE : DittaRigheRAE {
         for (const char *c : {"IdClienteTp", "IdCliente", "IdFornitoreTp", "IdFornitore"})
             Testa->FieldDefs.Add(QLatin1String(c), ftWideString, 8);
         Testa->CreateDataSet();
-        Testa->AppendRecord({QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("FO"), QStringLiteral("F1")});
+        Testa->AppendRecord(
+            {QStringLiteral("CL"), QStringLiteral("C1"), QStringLiteral("FO"), QStringLiteral("F1")});
     }
-    void Parte(const QString &tipoCliente, const QString &cliente, const QString &fornitore = QStringLiteral("F1"))
+    void Parte(const QString &tipoCliente, const QString &cliente,
+               const QString &fornitore = QStringLiteral("F1"))
     {
         Testa->Edit();
         Testa->FieldByName(QStringLiteral("IdClienteTp"))->SetAsString(tipoCliente);
@@ -193,8 +213,10 @@ struct TestRigheNuoveRAE : DittaRigheRAE {
         int n = 0;
         for (const QString &r : righe) {
             const QStringList p = r.split(QLatin1Char(':'));
-            EseguiLocale(QStringLiteral("INSERT INTO %1 (%2, NumOrdine, IdProdotto, Stato, TipoRigo) VALUES (1, %3, '%4', %5, %6)")
-                             .arg(QLatin1String(tabella), QLatin1String(testa)).arg(++n * 1024)
+            EseguiLocale(QStringLiteral("INSERT INTO %1 (%2, NumOrdine, IdProdotto, Stato, TipoRigo) VALUES "
+                                        "(1, %3, '%4', %5, %6)")
+                             .arg(QLatin1String(tabella), QLatin1String(testa))
+                             .arg(++n * 1024)
                              .arg(p[0], p[1], p.size() > 2 ? p[2] : QStringLiteral("1")));
         }
         return Lavoro(tabella);
@@ -208,19 +230,20 @@ TEST_F(TestRigheNuoveRAE, RigheNuoveConTasse)
         bool Atteso;
     };
     const Caso casi[] = {
-        {{}, true},                                  // no row looked at
-        {{"FRIGO:2"}, true},                         // a new row with taxes
-        {{"VITE:2"}, false},                         // a new row without
-        {{"SPENTO:2"}, false},                       // taxes of a product not subject to them
-        {{"FRIGO:0"}, false},                        // a stored row
-        {{"VITE:2", "FRIGO:1"}, false},              // no new row with taxes
-        {{"FRIGO:1", "VITE:2", "LAVATR:2"}, true},   // the walk goes on to the new one
-        {{"R1:2:40", "FRIGO:3"}, false},             // tax rows are not looked at
+        {{}, true},                                // no row looked at
+        {{"FRIGO:2"}, true},                       // a new row with taxes
+        {{"VITE:2"}, false},                       // a new row without
+        {{"SPENTO:2"}, false},                     // taxes of a product not subject to them
+        {{"FRIGO:0"}, false},                      // a stored row
+        {{"VITE:2", "FRIGO:1"}, false},            // no new row with taxes
+        {{"FRIGO:1", "VITE:2", "LAVATR:2"}, true}, // the walk goes on to the new one
+        {{"R1:2:40", "FRIGO:3"}, false},           // tax rows are not looked at
         {{"R1:2:40"}, true},
     };
     for (const Caso &c : casi) {
         auto righe = Righe("t_RigheFattCli", "KFattCliT", c.Righe);
-        EXPECT_EQ(Modulo->RAETestRigheNuove(1, Testa.get(), righe.get()), c.Atteso) << c.Righe.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(Modulo->RAETestRigheNuove(1, Testa.get(), righe.get()), c.Atteso)
+            << c.Righe.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_TRUE(Mostrati().isEmpty());
 }
@@ -239,19 +262,19 @@ TEST_F(TestRigheNuoveRAE, ParteSoggettaPerTipoDocumento)
     };
     const Caso casi[] = {
         {1, "CL", "C1", "F1", fatture.get(), true},
-        {1, "CL", "C0", "F1", fatture.get(), false},   // a customer not subject to it
+        {1, "CL", "C0", "F1", fatture.get(), false}, // a customer not subject to it
         {1, "CL", "NESSUNO", "F1", fatture.get(), false},
         {1, "CL", "X'1", "F1", fatture.get(), true},
         {0, "CL", "C0", "F1", bolle.get(), false},
-        {0, "FO", "C0", "F1", bolle.get(), true},     // a delivery note to a supplier: among suppliers
+        {0, "FO", "C0", "F1", bolle.get(), true}, // a delivery note to a supplier: among suppliers
         {2, "CL", "C1", "F1", ordini.get(), true},
         {4, "CL", "C1", "F1", offerte.get(), true},
-        {4, "CP", "C1", "F1", offerte.get(), false},  // offers only to customers
-        {11, "CL", "C0", "F1", fatture.get(), true},  // purchases: the supplier
+        {4, "CP", "C1", "F1", offerte.get(), false}, // offers only to customers
+        {11, "CL", "C0", "F1", fatture.get(), true}, // purchases: the supplier
         {11, "CL", "C1", "C9", fatture.get(), false},
-        {12, "CL", "C1", "F1", ordini.get(), false},  // supplier orders switched off
-        {6, "CL", "C1", "F1", fatture.get(), false},  // retail switched off
-        {3, "CL", "C1", "F1", fatture.get(), false},  // a kind without eco-tax
+        {12, "CL", "C1", "F1", ordini.get(), false}, // supplier orders switched off
+        {6, "CL", "C1", "F1", fatture.get(), false}, // retail switched off
+        {3, "CL", "C1", "F1", fatture.get(), false}, // a kind without eco-tax
     };
     for (const Caso &c : casi) {
         Parte(QLatin1String(c.TipoCliente), QString::fromUtf8(c.Cliente), QLatin1String(c.Fornitore));
@@ -262,5 +285,22 @@ TEST_F(TestRigheNuoveRAE, ParteSoggettaPerTipoDocumento)
     Parte(QStringLiteral("CL"), QStringLiteral("C1"));
     EXPECT_FALSE(Modulo->RAETestRigheNuove(1, Testa.get(), fatture.get()));
     EXPECT_TRUE(Mostrati().isEmpty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(DittaRigheRAE, ScriptDeiRiferimentiDichiaratoPerOgniTipo)
+{
+    auto *q = dynamic_cast<TXQuery *>(Modulo->DataSetModulo(QStringLiteral("qRAECreaRif")));
+    ASSERT_TRUE(q);
+    const QString sql = q->SQL().join(QLatin1Char('\n'));
+    for (const char *p : {"FlTipoDoc", "KTestaDoc", "FlElimina", "TipoRigoRAE"})
+        EXPECT_TRUE(q->ParamByName(QLatin1String(p))) << p;
+    for (const char *t : {"BolleCliRighe", "FattureCliRighe", "OrdiniCliRighe", "OfferteCliRighe",
+                          "VenditeDettR", "BolleForRighe", "FattureForRighe", "OrdiniForRighe"})
+        EXPECT_TRUE(sql.contains(QStringLiteral("FROM %1 R CROSS APPLY").arg(QLatin1String(t)))) << t;
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral("SELECT 4, P.KOfferteCliR, R.KOfferteCliR, R.KOfferteCliT FROM OfferteCliRighe R")));
 }
 } // namespace

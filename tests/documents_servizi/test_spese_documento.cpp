@@ -281,6 +281,20 @@ TEST_F(SpeseDocumento, SpeseDelDocumentoDallaPiuSpecifica)
     EXPECT_THROW(elenco->GetSpesaDoc(3), std::exception);
     elenco->Delete(0);
     EXPECT_EQ(elenco->GetSpesaDoc(0)->FIdSpesa, QStringLiteral("TR-GEN"));
+
+    // A causal counts only on an association for one kind: for any kind it applies whatever the causal.
+    Esegui(QStringLiteral("INSERT INTO SPEAssSpese (IdSpesa, IdContoTp, FlTipoDocumento, IdCausale, DataInizio, DataFine) "
+                          "VALUES ('INCASSO', 'CL', -1, 'ZZ', '2026-01-01 00:00:00', '2026-12-31 00:00:00')"));
+    ImpostaTesta(QStringLiteral("IdCausale"), QStringLiteral("FX"));
+    EXPECT_EQ(Elenco(Parametri(0)), (QStringList{QStringLiteral("IMBALLO"), QStringLiteral("INCASSO"), QStringLiteral("TR-GEN"),
+                                                 QStringLiteral("RIGA")}));
+
+    // The module's lookup of the expenses reads the same table.
+    TDataSet *lk = Modulo->DataSetModulo(QStringLiteral("lkSPECfgSpese"));
+    ASSERT_NE(lk, nullptr);
+    lk->Open();
+    ASSERT_TRUE(lk->Locate(QStringLiteral("IdSpesa"), QStringLiteral("RIGA"), {}));
+    EXPECT_EQ(TestoCampo(lk, QStringLiteral("IdVoceSpesaGen")), QStringLiteral("SPE"));
 }
 
 TEST_F(SpeseDocumento, ValoreDaImportoPercentualeEScaglioni)
@@ -407,6 +421,12 @@ TEST_F(SpeseDocumento, RigheSpeseNelDocumento)
     EXPECT_DOUBLE_EQ(ValoreLocale(QStringLiteral("SELECT ControvaloreNN FROM t_RigheFattCli")).toDouble(), 7.5);
     auto nessuna = ElencoDi({{"RIGA-ZERO", 9, "SPE", false, false}, {"TR-GEN", 0, "", false, false}});
     EXPECT_FALSE(Modulo->GeneraRigheSpese(nessuna.get(), p, Testa.get(), righe, {}));
+
+    // Rows that cannot hold an expense row: the failure reaches the caller with no row left behind.
+    auto scarna = DatasetSpese({"KFattCliT:i", "NumOrdine:i"});
+    EXPECT_THROW(Modulo->GeneraRigheSpese(una.get(), p, Testa.get(), scarna.get(), {}), std::exception);
+    EXPECT_EQ(scarna->State(), dsBrowse);
+    EXPECT_EQ(scarna->RecordCount(), 0);
 }
 
 TEST_F(SpeseDocumento, RigheSpeseDiOrdineConMeseDiConsegna)

@@ -294,6 +294,15 @@ public:
 
     // --- generated rows: eco-tax
 
+    // Generates again the eco-tax rows of a document of kind 0, 1, 2, 4, 6, 10, 11 or 12: while it
+    // is edited (FlGenera false) the rows of its links are removed by their state first; then
+    // every row of tRigheDoc whose product has taxes gets one row per tax in tRigheApp, placed
+    // right after it, and a link in cdsRAEDati. False after a warning.
+    bool RAEGestioneTasse(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsRAEDati,
+                          TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                          const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                          const TDataSetNotifyEvent &EventoNewRecord) override;
+
     // Moves the links of cdsRAEDati from row OldRigo to NewRigo: of the tax row (TipoAgg) or of the
     // product row. True with nothing to do when the two keys are the same; false after a warning.
     virtual bool RAEAggiornaRiferimenti(TDataSet *cdsRAEDati, int OldRigo, int NewRigo, bool TipoAgg);
@@ -301,8 +310,8 @@ public:
     virtual void RAESistemaRigheDoc(TDataSet *TRighe, TDataSet *TTesta, int TipoDocumento);
     // Carries the fulfilment state of product row KRigo over to its stored tax rows (orders and
     // offers also their shipped share): the rows written, 0 without the eco-tax, -1 after a warning.
-    virtual int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
-                                      double ImpSpe, double CValSpe, double QtaSal);
+    int RAEAggiornaRigheTasse(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, double QtaSpe,
+                              double ImpSpe, double CValSpe, double QtaSal) override;
     // Deletes the links of a kind whose tax row no longer exists: the links deleted, 0 without the
     // eco-tax, -1 after a warning.
     virtual int RAEPulisciRifDoc(int TipoDoc);
@@ -313,6 +322,9 @@ public:
     static QStringList TestoRAEAggiornaStato(bool SQLServer, int TipoDoc, int KRigo, const QString &CampoStato,
                                              int ValoreStato);
     static QStringList TestoRAEPulisciRifDoc(bool SQLServer, int TipoDoc);
+    // The script of qRAECreaRif (SQL Server): the links of one head, or of every head of a kind
+    // (KTestaDoc -1), rebuilt from the order of its rows.
+    static QString TestoQRAECreaRif();
 
     // --- generated rows: document expenses
 
@@ -376,6 +388,10 @@ public:
     static QString DescrizioneRitDocs(const QString &DsAliqDocs, double Aliquota, double PercSoggetto);
 
 private:
+    void GeneraTasseRAE(bool FlGenera, int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc, TDataSet *cdsRAEDati,
+                        TDataSet *tRigheApp, const TXControllaRigheDoc &fnControllaRighe,
+                        const TXCalcolaImportiRigoDoc &fnCalcolaImportiRighe, const TXCalcolaTotMerceDoc &fnCalcolaTotMerce,
+                        const TDataSetNotifyEvent &EventoNewRecord);
     bool TestRigheNuoveRAE(int TipoDoc, TDataSet *tTestaDoc, TDataSet *tRigheDoc);
 
     std::unique_ptr<TDatasetModulo> FDataSet;

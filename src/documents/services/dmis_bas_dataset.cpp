@@ -4,6 +4,8 @@
 
 #include "documents/services/dmis_bas.h"
 
+#include "documents/services/righe_generate.h"
+
 namespace
 {
 constexpr TGenereDatasetModulo LK = TGenereDatasetModulo::Lookup;
@@ -18,8 +20,41 @@ constexpr TGenereDatasetModulo CT = TGenereDatasetModulo::TabellaClient;
     " GROUP BY IdProdotto, IdVariante, Gruppo, IdLotto, IdDimensioneD, IdMagazzino, IdUm1"
 } // namespace
 
+QString TDMISBas::TestoQRAECreaRif()
+{
+    QStringList r{QStringLiteral("DECLARE @FlTipoDoc int, @KTestaDoc int, @FlElimina int, @TipoRigoRAE int"),
+                  QStringLiteral("SET @FlTipoDoc = :FlTipoDoc"), QStringLiteral("SET @KTestaDoc = :KTestaDoc"),
+                  QStringLiteral("SET @FlElimina = :FlElimina"), QStringLiteral("SET @TipoRigoRAE = :TipoRigoRAE")};
+    for (int tipo : {0, 1, 2, 4, 6, 10, 11, 12}) {
+        const TTipoDocRigheGenerate *t = TipoDocRigheGenerate(tipo);
+        const QString tabella = QLatin1String(t->TabellaRighe);
+        const QString testa = QLatin1String(t->CampoKTesta);
+        const QString rigo = QLatin1String(t->CampoKRigo);
+        const QString n = QString::number(tipo);
+        // The links of the heads the walk enters go first; then each tax row is tied to the nearest
+        // row of another type before it in its document.
+        r << QStringLiteral("IF @FlTipoDoc = ") + n + QStringLiteral(" BEGIN")
+          << QStringLiteral("IF @FlElimina = 1 DELETE FROM RAEDatiDoc WHERE FlTipoDocumento = ") + n +
+                 QStringLiteral(" AND KTestaDoc IN (SELECT ") + testa + QStringLiteral(" FROM ") + tabella +
+                 QStringLiteral(" WHERE @KTestaDoc = -1 OR ") + testa + QStringLiteral(" = @KTestaDoc)")
+          << QStringLiteral("INSERT INTO RAEDatiDoc (FlTipoDocumento, KRigoDoc, KRigoRAE, KTestaDoc) SELECT ") + n +
+                 QStringLiteral(", P.") + rigo + QStringLiteral(", R.") + rigo + QStringLiteral(", R.") + testa +
+                 QStringLiteral(" FROM ") + tabella + QStringLiteral(" R CROSS APPLY (SELECT TOP 1 ") + rigo +
+                 QStringLiteral(" FROM ") + tabella + QStringLiteral(" P WHERE P.") + testa + QStringLiteral(" = R.") + testa +
+                 QStringLiteral(" AND P.NumOrdine < R.NumOrdine AND P.TipoRigo <> @TipoRigoRAE ORDER BY P.NumOrdine DESC) P") +
+                 QStringLiteral(" WHERE R.TipoRigo = @TipoRigoRAE AND (@KTestaDoc = -1 OR R.") + testa +
+                 QStringLiteral(" = @KTestaDoc) AND NOT EXISTS (SELECT 1 FROM RAEDatiDoc E WHERE E.FlTipoDocumento = ") + n +
+                 QStringLiteral(" AND E.KRigoRAE = R.") + rigo + QStringLiteral(")")
+          << QStringLiteral("END");
+    }
+    return r.join(QLatin1Char('\n'));
+}
+
 const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
 {
+    // Rebuilds the eco-tax links from the order of the rows; declared for the suite's own tools,
+    // run by no operation.
+    static const QByteArray creaRif = TDMISBas::TestoQRAECreaRif().toUtf8();
     static const std::vector<TDefDatasetModulo> elenco = {
         {.Nome = "lkTestiFissi", .Genere = LK, .Tabella = "TestiFissi"},
         {.Nome = "lkVociRecupero", .Genere = LK, .Tabella = "VociRecupero"},
@@ -53,7 +88,7 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
                 "D.Quantita, A.FlGesRAE AS FlTipoCostituzione\nFROM RAEArticoliTasse D\nINNER JOIN RAETasse T ON T.IdTassa = "
                 "D.IdTassa\nINNER JOIN Articoli A ON A.IdProdotto = D.IdProdotto\nWHERE D.IdProdotto = :IdProdotto AND "
                 "A.FlGesRAE <> 0\nORDER BY T.IdTassa"},
-        {.Nome = "qRAECreaRif", .Genere = QY},
+        {.Nome = "qRAECreaRif", .Genere = QY, .Sql = creaRif.constData()},
         {.Nome = "qLeggiNumOrdini", .Genere = QY, .Alias = "LocalDatabase"},
         {.Nome = "LkClientiProvv", .Genere = LK, .Tabella = "ClientiProvv"},
         {.Nome = "lkFornitoriProvv", .Genere = LK, .Tabella = "FornitoriProvv"},
@@ -123,7 +158,11 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetDocumenti()
         {.Nome = "XSQLLeggiSpeseAss", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpese", .Genere = SQ},
         {.Nome = "XSQLLeggiCfgSpeseD", .Genere = SQ},
-        {.Nome = "XSQLLeggiFlSpIncDaConti", .Genere = SQ},
+        // Whether an account bears collection charges; declared for the document modules, which read it
+        // themselves.
+        {.Nome = "XSQLLeggiFlSpIncDaConti",
+         .Genere = SQ,
+         .Sql = "SELECT FlSpeseIncasso FROM Pianoconti WHERE IdContoTp = :IdContoTp AND IdConto = :IdConto"},
         {.Nome = "XSQLCheckCodicePerFatturazione", .Genere = SQ},
         {.Nome = "qLeggiIvaRegimeOSS", .Genere = QY, .Sql = "SELECT IdIva, FlRiservatoOSS FROM AliquoteIva"},
     };

@@ -10,7 +10,6 @@
 #include "context/config/config_sbas01.h"
 #include "context/config/config_sbas03.h"
 #include "context/dmi_databases.h"
-#include "context/righe_documento.h"
 #include "context/routine_numeriche.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -21,6 +20,7 @@
 #include "data/sql_testo.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
+#include "documents/services/righe_generate.h"
 #include "documents/services/spese_doc.h"
 
 #include <QDate>
@@ -135,22 +135,13 @@ TXDatabase *DatabaseLocaleSpese()
     throw EXError(QStringLiteral("Database locale dei documenti non disponibile"));
 }
 
-struct TChiaviSpese {
-    QString Testa;
-    QString Rigo;
-    QString Quantita;
-};
-
-TChiaviSpese ChiaviSpese(int tipo)
+// The key and quantity fields of a kind the expense rows serve; raises for the others.
+const TTipoDocRigheGenerate &ChiaviSpese(int tipo)
 {
-    switch (tipo) {
-    case 0: return {QStringLiteral("KBolleCliT"), QStringLiteral("KBolleCliR"), QStringLiteral("Quantita")};
-    case 1: return {QStringLiteral("KFattCliT"), QStringLiteral("KFattCliR"), QStringLiteral("Quantita")};
-    case 2: return {QStringLiteral("KOrdiniCliT"), QStringLiteral("KOrdiniCliR"), QStringLiteral("QuantitaOrd")};
-    case 4: return {QStringLiteral("KOfferteCliT"), QStringLiteral("KOfferteCliR"), QStringLiteral("QuantitaOrd")};
-    default:
+    const TTipoDocRigheGenerate *t = tipo == 0 || tipo == 1 || tipo == 2 || tipo == 4 ? TipoDocRigheGenerate(tipo) : nullptr;
+    if (!t)
         throw EXError(QStringLiteral("Tipo documento %1 non gestito nelle righe spese").arg(tipo));
-    }
+    return *t;
 }
 
 // A text into a field that may be shorter: what it can hold.
@@ -160,19 +151,6 @@ void ScriviTestoSpese(TDataSet *ds, const QString &campo, const QString &testo)
     f->SetAsString(f->Size() > 0 && testo.size() > f->Size() ? testo.left(f->Size()) : testo);
 }
 
-// The expense row's amounts when the caller values nothing: gross, net and net of the head's
-// discounts, with their counter-values.
-void ValutaRigoSpese(int tipo, TDataSet *testa, TDataSet *riga)
-{
-    TKRigoDoc rigo;
-    if (!CaricaRigoDoc(tipo, *testa, *riga, rigo))
-        throw EXError(QStringLiteral("Errore in lettura dei valori della riga documento"));
-    const bool forfait = tipo <= 2 && InteroCampo(riga, QStringLiteral("FlPrezzoForf")) == 1;
-    static const char *const campi[] = {"ImportoLordo", "ImportoNetto", "ImportoNN", "ControvaloreL", "ControvaloreN", "ControvaloreNN"};
-    for (int modo = 1; modo <= 6; ++modo)
-        riga->FieldByName(QLatin1String(campi[modo - 1]))
-            ->SetAsFloat(CalcolaValoreRigoDoc(rigo, modo, forfait, QString(), false, false, false, false));
-}
 } // namespace
 
 // The statements of EliminaRigheSpese, DELETE of the new rows then UPDATE of the stored ones; empty
@@ -355,7 +333,7 @@ bool TDMISBas::GeneraRigheSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalco
     if (!ElencoSpese || !ADsTesta || !ADsRighe)
         throw EXError(QStringLiteral("Elenco spese, testata o righe del documento non indicati"));
     const int tipo = AParCalcolaSpese.FlTipoDocumento;
-    const TChiaviSpese chiavi = ChiaviSpese(tipo);
+    const TTipoDocRigheGenerate &chiavi = ChiaviSpese(tipo);
     const bool ordine = tipo == 2 || tipo == 4;
     const int tipoRigo = TipoRigoSpese();
     int numOrdine = AParCalcolaSpese.NumOrdineBase;
@@ -374,48 +352,56 @@ bool TDMISBas::GeneraRigheSpese(TXElencoSpeseDoc *ElencoSpese, const tParamCalco
             continue;
 
         ADsRighe->Append();
-        ADsRighe->FieldByName(chiavi.Testa)->SetAsInteger(InteroCampo(ADsTesta, chiavi.Testa));
-        ADsRighe->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(DataCampo(ADsTesta, QStringLiteral("DataDocumento")));
-        const QString contoTp = TestoCampo(ADsTesta, QStringLiteral("IdClienteTp"));
-        ADsRighe->FieldByName(QStringLiteral("IdClienteTp"))->SetAsString(contoTp);
-        ADsRighe->FieldByName(QStringLiteral("IdCliente"))->SetAsString(TestoCampo(ADsTesta, QStringLiteral("IdCliente")));
-        ADsRighe->FieldByName(QStringLiteral("IdDestinazione"))
-            ->SetAsInteger(InteroCampo(ADsTesta, QStringLiteral("IdDestinazione")));
-        if (numOrdine != 0) {
-            numOrdine += 1024;
-            ADsRighe->FieldByName(QStringLiteral("NumOrdine"))->SetAsInteger(numOrdine);
-        }
-        ADsRighe->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(tipoRigo);
-        ScriviTestoSpese(ADsRighe, QStringLiteral("DsCodProdotto"), s->FIdVoceSpesaGen);
-        ScriviTestoSpese(ADsRighe, QStringLiteral("Descrizione"),
-                         LeggiDsVoceRecupero(s->FIdVoceSpesaGen, InteroCampo(ADsTesta, QStringLiteral("IdLingua")),
-                                             TestoCampo(voci, QStringLiteral("DsVoceRecupero"))));
-        const QString ivaVoce = TestoCampo(voci, QStringLiteral("IdIva"));
-        QString iva;
-        if (contoTp == QLatin1String("CL"))
-            iva = AssegnaCodiceIvaRigoNoProdDocVendita(ivaVoce, tipo, tipoRigo, ADsTesta);
-        else if (const QString esenzione = TestoCampo(ADsTesta, QStringLiteral("IdEsenzione")); !esenzione.isEmpty())
-            iva = esenzione;
-        else
-            iva = ivaVoce;
-        ADsRighe->FieldByName(QStringLiteral("IdIva"))->SetAsString(iva);
-        for (const char *campo : {"IdTipoRicavo", "IdConto", "IdContoCCR", "IdVoceCR", "IdCommessa"})
-            ADsRighe->FieldByName(QLatin1String(campo))->SetAsString(TestoCampo(voci, QLatin1String(campo)));
-        ADsRighe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(valore);
-        ADsRighe->FieldByName(chiavi.Quantita)->SetAsFloat(1);
-        if (ordine) {
-            // Without a delivery date the row has no delivery period to carry.
-            if (TField *consegna = ADsRighe->FieldByName(QStringLiteral("DataConsegna")); !consegna->IsNull()) {
-                const QDate data = QDateDaData(consegna->AsDateTime());
-                ADsRighe->FieldByName(QStringLiteral("AnnoConsegna"))->SetAsInteger(data.year());
-                ADsRighe->FieldByName(QStringLiteral("MeseConsegna"))->SetAsInteger(data.month());
+        // A failure leaves no half-written row behind in the caller's dataset.
+        try {
+            const QString campoTesta = QLatin1String(chiavi.CampoKTesta);
+            ADsRighe->FieldByName(campoTesta)->SetAsInteger(InteroCampo(ADsTesta, campoTesta));
+            ADsRighe->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(DataCampo(ADsTesta, QStringLiteral("DataDocumento")));
+            const QString contoTp = TestoCampo(ADsTesta, QStringLiteral("IdClienteTp"));
+            ADsRighe->FieldByName(QStringLiteral("IdClienteTp"))->SetAsString(contoTp);
+            ADsRighe->FieldByName(QStringLiteral("IdCliente"))->SetAsString(TestoCampo(ADsTesta, QStringLiteral("IdCliente")));
+            ADsRighe->FieldByName(QStringLiteral("IdDestinazione"))
+                ->SetAsInteger(InteroCampo(ADsTesta, QStringLiteral("IdDestinazione")));
+            if (numOrdine != 0) {
+                numOrdine += 1024;
+                ADsRighe->FieldByName(QStringLiteral("NumOrdine"))->SetAsInteger(numOrdine);
             }
+            ADsRighe->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(tipoRigo);
+            ScriviTestoSpese(ADsRighe, QStringLiteral("DsCodProdotto"), s->FIdVoceSpesaGen);
+            ScriviTestoSpese(ADsRighe, QStringLiteral("Descrizione"),
+                             LeggiDsVoceRecupero(s->FIdVoceSpesaGen, InteroCampo(ADsTesta, QStringLiteral("IdLingua")),
+                                                 TestoCampo(voci, QStringLiteral("DsVoceRecupero"))));
+            const QString ivaVoce = TestoCampo(voci, QStringLiteral("IdIva"));
+            QString iva;
+            if (contoTp.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0)
+                iva = AssegnaCodiceIvaRigoNoProdDocVendita(ivaVoce, tipo, tipoRigo, ADsTesta);
+            else if (const QString esenzione = TestoCampo(ADsTesta, QStringLiteral("IdEsenzione")); !esenzione.isEmpty())
+                iva = esenzione;
+            else
+                iva = ivaVoce;
+            ADsRighe->FieldByName(QStringLiteral("IdIva"))->SetAsString(iva);
+            for (const char *campo : {"IdTipoRicavo", "IdConto", "IdContoCCR", "IdVoceCR", "IdCommessa"})
+                ADsRighe->FieldByName(QLatin1String(campo))->SetAsString(TestoCampo(voci, QLatin1String(campo)));
+            ADsRighe->FieldByName(QStringLiteral("Prezzo"))->SetAsFloat(valore);
+            ADsRighe->FieldByName(QLatin1String(chiavi.CampoQuantita))->SetAsFloat(1);
+            if (ordine) {
+                // Without a delivery date the row has no delivery period to carry.
+                if (TField *consegna = ADsRighe->FieldByName(QStringLiteral("DataConsegna")); !consegna->IsNull()) {
+                    const QDate data = QDateDaData(consegna->AsDateTime());
+                    ADsRighe->FieldByName(QStringLiteral("AnnoConsegna"))->SetAsInteger(data.year());
+                    ADsRighe->FieldByName(QStringLiteral("MeseConsegna"))->SetAsInteger(data.month());
+                }
+            }
+            if (AfnCalcolaImportiRighe)
+                AfnCalcolaImportiRighe(ADsTesta, ADsRighe, false);
+            else
+                ValutaRigoGenerato(TFamigliaRigheGenerate::Spese, tipo, ADsTesta, ADsRighe);
+            ADsRighe->Post();
+        } catch (...) {
+            if (ADsRighe->State() == dsInsert)
+                ADsRighe->Cancel();
+            throw;
         }
-        if (AfnCalcolaImportiRighe)
-            AfnCalcolaImportiRighe(ADsTesta, ADsRighe, false);
-        else
-            ValutaRigoSpese(tipo, ADsTesta, ADsRighe);
-        ADsRighe->Post();
         aggiunte = true;
     }
     return aggiunte;

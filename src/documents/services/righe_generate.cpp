@@ -307,7 +307,7 @@ void CompletaRigoGenerato(TDMISBas *modulo, int FlTipoDocumento, TDataSet *tTest
         if (registri && registri->TrovaContropartita(tipo, TestoCampo(tTesta, CampoTipoContoRigheGenerate(FlTipoDocumento)),
                                                      TestoCampo(tTesta, CampoContoRigheGenerate(FlTipoDocumento)),
                                                      InteroCampo(tRigo, QStringLiteral("IdMagazzino")), conto, contoCCR,
-                                                     voceCR, commessa, vendita ? 0 : 1, false)) {
+                                                     voceCR, commessa, vendita ? 0 : 1, conti.Storno)) {
             ScriviTestoGenerato(tRigo, "IdConto", conto);
             ScriviTestoGenerato(tRigo, "IdContoCCR", contoCCR);
             ScriviTestoGenerato(tRigo, "IdVoceCR", voceCR);

@@ -153,6 +153,7 @@ void ValutaRigoGenerato(TFamigliaRigheGenerate famiglia, int FlTipoDocumento, TD
 struct TContiRigoGenerato {
     bool Contropartita = false;  // the family's FlGesContropart
     QString IdConto, IdContoCCR, IdVoceCR, IdCommessa;  // the family's own; an empty one is not written
+    bool Storno = false;  // a credit note: the counterpart is the reversal's
 };
 // What follows the family's own fields on every eco-tax, contribution and withholding row: the
 // head exemption's VAT code (through the module, when there is one), the valuation (callback or

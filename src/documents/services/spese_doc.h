@@ -7,14 +7,10 @@
 #include "ui/forms/factory.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <vector>
 
 class TDataSet;
-
-// The caller's valuation of a generated row (head, row, FlDaCalcField); empty: not supplied.
-using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet *dsTRighe, bool FlDaCalcField)>;
 
 // The document facts an expense calculation reads: who and how it is shipped, its date and kind,
 // and the totals, weights, packages and volume its percentages and bands test.

@@ -1,0 +1,97 @@
+#include "shell/demo_righe_rae.h"
+
+#include "data/campi.h"
+#include "data/client_table.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "documents/services/dmis_bas.h"
+#include "documents/services/righe_generate.h"
+
+#include <QSqlQuery>
+#include <memory>
+
+namespace
+{
+struct TDocumentoRAEDemo {
+    int Tipo;
+    const char *Testa; // the heads' table
+};
+constexpr TDocumentoRAEDemo DocumentiRAEDemo[] = {
+    {0, "BolleCliTeste"}, {1, "FattureCliTeste"}, {2, "OrdiniCliTeste"}, {4, "OfferteCliTeste"}};
+
+int InteroDemo(TXDatabase &db, const QString &sql)
+{
+    QSqlQuery q = db.Esegui(sql);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+} // namespace
+
+void GeneraTasseRAEDemo(TXDatabase &Azienda)
+{
+    std::unique_ptr<TDMISBas> proprio;
+    TDMISBas *modulo = DMISBas();
+    if (!modulo) {
+        proprio.reset(CreaDataModule<TDMISBas>(nullptr));
+        proprio->SetDatabase(&Azienda);
+        modulo = proprio.get();
+    }
+    for (const TDocumentoRAEDemo &d : DocumentiRAEDemo) {
+        const TTipoDocRigheGenerate *t = TipoDocRigheGenerate(d.Tipo);
+        const QString righe = QLatin1String(t->TabellaRighe);
+        const QString testa = QLatin1String(t->CampoKTesta);
+        const QString rigo = QLatin1String(t->CampoKRigo);
+        const QList<int> documenti = [&] {
+            QList<int> r;
+            QSqlQuery q = Azienda.Esegui(
+                QStringLiteral("SELECT DISTINCT R.%1 FROM %2 R INNER JOIN Articoli A ON A.IdProdotto = "
+                               "R.IdProdotto AND A.FlGesRAE <> 0 WHERE EXISTS (SELECT 1 FROM "
+                               "RAEArticoliTasse X WHERE X.IdProdotto = R.IdProdotto) ORDER BY 1")
+                    .arg(testa, righe));
+            while (q.next())
+                r << q.value(0).toInt();
+            return r;
+        }();
+        if (documenti.isEmpty())
+            continue;
+        // The links name the rows by their key: the scripts leave it out.
+        const int massimo =
+            InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
+        Azienda.ExecuteDirect(QStringLiteral("UPDATE %1 SET %2 = %3 + rowid WHERE %2 IS NULL OR %2 = 0")
+                                  .arg(righe, rigo)
+                                  .arg(massimo));
+        int nuovo =
+            InteroDemo(Azienda, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(rigo, righe));
+
+        auto app = std::make_unique<TXClientTable>();
+        app->SetDBConnection(&Azienda);
+        app->SetXTableName(righe);
+        app->SetIndexFieldNames(testa + QStringLiteral(";NumOrdine"));
+        app->SetXWhereVuoto(QStringLiteral("1 = 0"));
+        app->Open();
+        auto link = std::make_unique<TXClientTable>();
+        link->SetDBConnection(&Azienda);
+        link->SetXTableName(QStringLiteral("RAEDatiDoc"));
+        link->SetIndexFieldNames(QStringLiteral("FlTipoDocumento;KRigoRAE"));
+        link->SetXWhereVuoto(QStringLiteral("1 = 0"));
+        link->Open();
+        for (int documento : documenti) {
+            TXQuery t;
+            t.SetDatabase(&Azienda);
+            t.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
+                         .arg(QLatin1String(d.Testa), testa)
+                         .arg(documento));
+            t.Open();
+            TXQuery r;
+            r.SetDatabase(&Azienda);
+            r.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3 ORDER BY NumOrdine")
+                         .arg(righe, testa)
+                         .arg(documento));
+            r.Open();
+            modulo->RAEGestioneTasse(true, d.Tipo, &t, &r, link.get(), app.get(), {}, {}, {},
+                                     [&](TDataSet *ds) {
+                                         ds->FieldByName(testa)->SetAsInteger(documento);
+                                         ds->FieldByName(rigo)->SetAsInteger(++nuovo);
+                                     });
+        }
+    }
+}
