@@ -440,7 +440,8 @@ CREATE TABLE FELFattRiepilogoIva (
 );
 CREATE TABLE FEAFattureTeste (
     KFatturaT INTEGER NOT NULL PRIMARY KEY,
-    KFattForT INTEGER NOT NULL DEFAULT 0
+    KFattForT INTEGER NOT NULL DEFAULT 0,
+    TipoDocumento VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '' -- the e-invoice kind (TipiDocumentoFE)
 );
 CREATE TABLE FEAFattRiepilogoIva (
     KFatturaT      INTEGER NOT NULL,
@@ -1253,6 +1254,34 @@ CREATE TABLE OrdiniForRighe (
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOrdiniForT, NumOrdine)
 );
+-- Cancellations of order rows: FlTipoDocumento 2 customer orders, 12 supplier orders; KOrdineR the
+-- row cancelled.
+CREATE TABLE AnnullamentiOrdini (
+    KAnnullamento    INTEGER NOT NULL PRIMARY KEY,
+    FlTipoDocumento  SMALLINT NOT NULL,
+    KOrdineR         INTEGER NOT NULL,
+    DataAnnullamento DATETIME,
+    QuantitaAnn      FLOAT NOT NULL DEFAULT 0,
+    Note             VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE INDEX AnnullamentiOrdini_Rigo ON AnnullamentiOrdini (FlTipoDocumento, KOrdineR);
+-- The kinds of e-invoice document with what each counts as.
+CREATE TABLE TipiDocumentoFE (
+    TipoDocumento VARCHAR(4) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoDocumento VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlFattura     SMALLINT NOT NULL DEFAULT 0,
+    FlNotaCredito SMALLINT NOT NULL DEFAULT 0,
+    FlNotaDebito  SMALLINT NOT NULL DEFAULT 0
+);
+CREATE VIEW VTipiDocumentoFE AS
+    SELECT TipoDocumento, DsTipoDocumento, FlFattura, FlNotaCredito, FlNotaDebito FROM TipiDocumentoFE;
+INSERT INTO TipiDocumentoFE (TipoDocumento, DsTipoDocumento, FlFattura, FlNotaCredito, FlNotaDebito) VALUES
+    ('TD01', 'Fattura', 1, 0, 0),
+    ('TD02', 'Acconto/anticipo su fattura', 1, 0, 0),
+    ('TD04', 'Nota di credito', 0, 1, 0),
+    ('TD05', 'Nota di debito', 0, 0, 1),
+    ('TD06', 'Parcella', 1, 0, 0),
+    ('TD24', 'Fattura differita', 1, 0, 0);
 CREATE TABLE OfferteForRighe (
     KOfferteForT  INTEGER NOT NULL,
     NumOrdine     INTEGER NOT NULL,

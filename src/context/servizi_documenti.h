@@ -160,6 +160,9 @@ public:
     // the caller's transaction; false after a warning.
     virtual bool SetProtocolloDoc(TDataSet *Tabella, int TipoDoc, int Anno, int Serie, int Numero, int TipoAgg,
                                   TDateTime DataDoc, bool FlControllaData) = 0;
+    // Rewrites the totals of what a delivery note (0, 10), order (2, 12) or offer (4) still has to
+    // deliver, from its header dataset; nothing for other types. Errors are raised.
+    virtual void AggiornaTotDocDaEvadere(int TipoDoc, TDataSet *dsTesta) = 0;
     // The VAT code of a document row (a product's dataset, or its code, or neither).
     virtual QString GetIdIvaRigoDoc(int AFlTipoDocumento, int ATipoRigo, TDataSet *ADsTestaDoc, TDataSet *ADsArticolo,
                                     const QString &AIdProdotto, bool AFlProvvisorio) = 0;

@@ -241,6 +241,47 @@ public:
     // The statement of the document notes: a batch on SQL Server, plain parameters elsewhere.
     static QString TestoXSQLLeggiNoteDoc(bool SQLServer);
 
+    // --- fulfilment and order services (dmis_bas_evasione.cpp)
+
+    // Rewrites the totals of what the document still has to deliver: delivery notes (0, 10),
+    // orders (2, 12) and offers (4); nothing for any other type.
+    void AggiornaTotDocDaEvadere(int TipoDoc, TDataSet *dsTesta) override;
+    // How far a quantity detail is fulfilled: 0 open (also without rows), 1 partly, 2 fulfilled.
+    virtual int AggStatoSaldoDettaglio(TDataSet *dsDettaglio);
+    // Spreads a scanned quantity over the open detail rows of the orders selected for fulfilment:
+    // lines "KDettQta#quantity#row key" into ElencoDatiOrdini, then "0#remainder#0" for what is left.
+    // Each order used is reserved for the fulfilling program and listed in ElencoTeste (when given);
+    // an order held elsewhere is skipped after a message. False with no product, no quantity or no
+    // row.
+    virtual bool CheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const QString &IdVariante,
+                                   const QString &Gruppo, const QString &IdLotto, double QtaEva,
+                                   QStringList &ElencoDatiOrdini, QStringList *ElencoTeste);
+    // Copies, on the user's Yes, the work copy's quantity detail of row AKRigoL to the new row
+    // AKRigoW of the same document, appending to ADettQta as new detail rows.
+    virtual void DuplicaDettaglioRigoDoc(int ATipoDocumento, int AKTesta, int AKRigoL, int AKRigoW, TDataSet *ADettQta);
+    // Whether a customer (2) or supplier (12) order has cancelled rows.
+    virtual bool CheckAnnullamentoOrdini(int FlTipoDocumento, int KTestaDoc);
+    // The kind of an acquired e-invoice: 1 invoice, 2 debit note, 3 credit note, 0 none of them.
+    virtual int GetTipoDocFatAcquisite(int AKFatturaT);
+    // Whether the acquired e-invoice's kind fits the document kind of the purchase (11) or
+    // subcontractor (21) invoice causal.
+    virtual bool CheckTipoDocFatAcquisite(int AKFatturaT, const QString &AIdCausale, int ATipoDocumento);
+    // The part of a document value (ATipoValore 0 the document's own, 1 its delivery notes', 2 its
+    // orders') that counts in the account's credit exposure, by the SBAS 02 switches.
+    virtual double GetValoreRischio(int ATipoDocumento, double AValore, int ATipoValore);
+    // The reading order of the scanned orders from BPOS 01, always ending with D.Contatore.
+    static QString OrdinamentoOrdiniBCDett();
+    // The program code the orders are reserved under while a document of the type fulfils them;
+    // empty for a type that reserves none.
+    static QString ProgrammaOrdiniBCDett(int FlTipoDoc);
+    // The selection statement of CheckOrdiniBCDett, literals quoted.
+    static QString TestoCheckOrdiniBCDett(int FlTipoDoc, const QString &IdProdotto, const QString &IdVariante,
+                                          const QString &Gruppo, const QString &IdLotto, const QString &GruppoBase,
+                                          const QString &LottoBase, const QString &Ordine);
+    // The count of an order's cancellations: a batch on SQL Server, the same parameter repeated
+    // elsewhere.
+    static QString TestoXSQLCheckAnnOrdini(bool SQLServer);
+
     // --- generated rows: the shared frame (righe_generate.h)
 
     // Values the current row of dsRighe, which is being edited, for a sales invoice (TipoDoc 1):
