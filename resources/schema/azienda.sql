@@ -514,6 +514,7 @@ CREATE TABLE BolleCliTeste (
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     DataInizioComp   DATETIME,
     DataFineComp     DATETIME,
+    FlStato          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -631,6 +632,8 @@ CREATE TABLE OrdiniCliTeste (
     FlNoContabAcconto SMALLINT NOT NULL DEFAULT 0,
     FlNoContabAbbuono SMALLINT NOT NULL DEFAULT 0,
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    -- Every product row of the order has picked goods.
+    FlPrenotato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -684,6 +687,11 @@ CREATE TABLE OfferteCliTeste (
     FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
     IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    FlStato           SMALLINT NOT NULL DEFAULT 0,
+    -- The first partial fulfilment accepts the offer: when and by whom.
+    FlAccettazione    SMALLINT NOT NULL DEFAULT 0,
+    DataAccettazione  DATETIME,
+    IdOpeAccettazione INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -904,6 +912,15 @@ CREATE TABLE BolleCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    -- Fulfilment of the row by later documents, and what the row itself fulfils: the delivery
+    -- note row, the picking row, the order row whose head collects the down payments, balancing.
+    FlStato            SMALLINT NOT NULL DEFAULT 0,
+    QuantitaEva        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSal        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KBollaR            INTEGER NOT NULL DEFAULT 0,
+    KPrelieviR         INTEGER NOT NULL DEFAULT 0,
+    KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -969,6 +986,12 @@ CREATE TABLE FattureCliRighe (
     Note02             TEXT,
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
+    -- What the row fulfils besides its order row: the delivery note row, the picking row, the
+    -- order row whose head collects the down payments, and whether it balances the row.
+    KBollaR            INTEGER NOT NULL DEFAULT 0,
+    KPrelieviR         INTEGER NOT NULL DEFAULT 0,
+    KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -1036,6 +1059,13 @@ CREATE TABLE OrdiniCliRighe (
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- Fulfilment: the picked quantity, the fulfilled gross values, the balancing flag and the
+    -- picking row of a row that fulfils another order.
+    QuantitaPre        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpeditoL    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpeditoL    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSaldo      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1928,4 +1958,22 @@ CREATE TABLE FEConfigurazione (
     KConfigurazione  INTEGER NOT NULL PRIMARY KEY,
     PathFileAllegati VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
     PrefAllegato     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The sales users of customer orders: who approves (FlApprovazione) orders from which amount
+-- (ImportoMin), and whose orders a responsible (IdResponsabile) approves. FlUtilizzo 0: in use.
+CREATE TABLE OrdiniCliAddetti (
+    IdUtente       INTEGER NOT NULL PRIMARY KEY,
+    IdResponsabile INTEGER NOT NULL DEFAULT 0,
+    FlApprovazione SMALLINT NOT NULL DEFAULT 0,
+    ImportoMin     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+
+-- The causals of packing lists; FlImpegnatoDoc 1: the packing list's rows keep the goods
+-- committed until the document that takes them.
+CREATE TABLE CausaliPacking (
+    IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlImpegnatoDoc SMALLINT NOT NULL DEFAULT 0
 );

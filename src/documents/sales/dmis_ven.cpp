@@ -1,6 +1,10 @@
 // The sales documents module: its datasets, its instance and its registration.
 #include "documents/sales/dmis_ven.h"
 
+#include "documents/sales/dmis_ofc.h"
+#include "documents/sales/dmis_orc.h"
+#include "documents/sales/dmis_pkg.h"
+
 #include <QPointer>
 
 namespace
@@ -131,4 +135,7 @@ TDataSet *TDMISVen::DataSetModulo(const QString &nome) { return FDataSet->DataSe
 void RegistraClassiVendite()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISVen"), TDMISVen::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOrc"), TDMISOrc::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISPkg"), TDMISPkg::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOfc"), TDMISOfc::staticMetaObject, false, false);
 }
