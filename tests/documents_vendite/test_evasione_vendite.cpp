@@ -3,7 +3,10 @@
 // documents, the reserved flag, the sales users, the projects and the packing causal.
 #include "ditta_vendite.h"
 
+#include "context/righe_documento.h"
 #include "data/client_table.h"
+#include "data/valori_campo.h"
+#include <QSqlRecord>
 #include "data/query.h"
 #include "documents/sales/dmis_ofc.h"
 #include "documents/sales/dmis_orc.h"
@@ -28,6 +31,7 @@ struct EvasioneVendite : DittaVendite {
         Pkg.reset(CreaDataModule<TDMISPkg>(nullptr));
         Pkg->SetDatabase(&Db);
         // Row types: 1 goods taken by every document, 2 description, 3 taken by none.
+        Esegui(QStringLiteral("INSERT OR IGNORE INTO TipiRigo VALUES (1, 'Prodotto'), (2, 'Descrizione'), (3, 'Spese')"));
         for (int doc : {0, 2, 4})
             Esegui(QStringLiteral("INSERT INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, FlClasseRigo, "
                                   "FlEsportaOrd, FlEsportaBol, FlEsportaFat, FlEsportaPak, FlProdotto) VALUES "
@@ -47,6 +51,7 @@ struct EvasioneVendite : DittaVendite {
         Esegui(QStringLiteral("INSERT INTO BolleCliTeste (KBolleCliT, Anno, Serie, Numero) VALUES (1, 2026, 1, 1)"));
         Esegui(QStringLiteral("INSERT INTO BolleCliRighe (KBolleCliR, KBolleCliT, NumOrdine, TipoRigo, Quantita) "
                               "VALUES (31, 1, 1, 1, 8)"));
+        InizializzaCacheTipiRigoDoc();
         auto apri = [this](TXClientTable &t, const char *tabella, const char *chiave) {
             t.SetDBConnection(&Db);
             t.SetXTableName(QLatin1String(tabella));
@@ -65,6 +70,7 @@ struct EvasioneVendite : DittaVendite {
     }
     ~EvasioneVendite() override
     {
+        SvuotaCacheTipiRigoDoc();
         Pkg.reset();
         Ofc.reset();
         Orc.reset();
