@@ -67,6 +67,7 @@ void BM_Evasione_AggiornaRigheTestaOrdine(benchmark::State &st)
     doc.SetDatabase(&ditta.Db);
     doc.SetSQL(QStringLiteral("SELECT KOrdineR, Quantita, QuantitaSaldo, KPrelieviR, FlSaldoRigo, ImportoNN, ImportoLordo "
                               "FROM BolleCliRighe WHERE KBolleCliT = 1 ORDER BY NumOrdine"));
+    // The order's rows and head as keyed tables: each row read by key and written by its post.
     TXClientTable righe, teste;
     for (auto [t, tabella, chiave] : {std::tuple{&righe, "OrdiniCliRighe", "KOrdiniCliR"},
                                       std::tuple{&teste, "OrdiniCliTeste", "KOrdiniCliT"}}) {
@@ -76,22 +77,31 @@ void BM_Evasione_AggiornaRigheTestaOrdine(benchmark::State &st)
         t->SetXWhereVuoto(QLatin1String(chiave) + QStringLiteral(" = -1"));
         t->Open();
     }
+    const auto spedite = [&ditta] {
+        QSqlQuery q = ditta.Db.Esegui(QStringLiteral("SELECT SUM(QuantitaSpe) FROM OrdiniCliRighe"));
+        return q.next() ? q.value(0).toDouble() : -1;
+    };
+    double prima = spedite();
     TCoppiaTempi tempi;
     int fatte = 0;
     for (auto _ : st) {
         tempi.Misura(
             st,
             [&] {
+                // The callers run the updates inside their document's transaction.
+                ditta.Db.StartTransaction();
                 fatte = 0;
                 doc.Open();
                 for (; !doc.Eof(); doc.Next())
                     fatte += ditta.Modulo->AggiornaRigoOrdine(2, 0, 0, &doc, &righe, 0, 0) ? 1 : 0;
                 doc.Close();
                 ditta.Modulo->AggiornaStatoTestaOrdine(1, &teste, false);
+                ditta.Db.Commit();
             },
             [&] {
                 // The same work by hand: each row read, its quantities, state and values written, then
                 // the rows' states counted for the head.
+                ditta.Db.StartTransaction();
                 QSqlQuery d = ditta.Db.Esegui(QStringLiteral(
                     "SELECT KOrdineR, Quantita, QuantitaSaldo FROM BolleCliRighe WHERE KBolleCliT = 1 ORDER BY NumOrdine"));
                 QSqlQuery leggi(ditta.Db.Connessione()), scrivi(ditta.Db.Connessione());
@@ -124,9 +134,12 @@ void BM_Evasione_AggiornaRigheTestaOrdine(benchmark::State &st)
                     ++c[qBound(0, s.value(0).toInt(), 3)];
                 ditta.Db.Esegui(QStringLiteral("UPDATE OrdiniCliTeste SET FlStato = %1 WHERE KOrdiniCliT = 1")
                                     .arg(c[0] + c[1] == 0 ? 2 : 1));
+                ditta.Db.Commit();
             });
-        if (fatte != RigheBenchEvasione)
+        const double dopo = spedite();
+        if (fatte != RigheBenchEvasione || dopo != prima + 2 * RigheBenchEvasione)
             st.SkipWithError("righe diverse dalle attese");
+        prima = dopo;
     }
     tempi.Pubblica(st, fatte);
 }

@@ -1970,10 +1970,13 @@ CREATE TABLE OrdiniCliAddetti (
     FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
 );
 
--- The causals of packing lists; FlImpegnatoDoc 1: the packing list's rows keep the goods
+-- The causals of packing lists (their numbering series, out of use when FlUtilizzo is not 0);
+-- FlImpegnatoDoc 1: the packing list's rows keep the goods
 -- committed until the document that takes them.
 CREATE TABLE CausaliPacking (
     IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
-    DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCausale      VARCHAR(40) COLLATE NOCASE,
+    Serie          SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
     FlImpegnatoDoc SMALLINT NOT NULL DEFAULT 0
 );
