@@ -74,10 +74,7 @@ UPDATE CausaliBolleCli SET Serie = 2 WHERE IdCausale = 'DR';
 UPDATE CausaliOrdCli SET Serie = 9 WHERE IdCausale = 'OW';
 INSERT INTO CausaliOrdCli (IdCausale, DsCausale, FlTipoDocumento, Serie, FlUtilizzo) VALUES ('OX', 'Ordine vecchio listino', 0, 12, 1);
 UPDATE CausaliBolleFor SET IdCausaleMaga = 'CAR' WHERE IdCausale = 'BF';
-CREATE TABLE CausaliPacking (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) COLLATE NOCASE,
-    Serie SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0
-);
-INSERT INTO CausaliPacking VALUES ('PL', 'Packing list', 1, 0);
+INSERT INTO CausaliPacking (IdCausale, DsCausale, Serie, FlUtilizzo) VALUES ('PL', 'Packing list', 1, 0);
 CREATE TABLE CausaliPrevProd (IdCausale VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) COLLATE NOCASE,
     Serie SMALLINT NOT NULL DEFAULT 1, FlUtilizzo SMALLINT NOT NULL DEFAULT 0
 );

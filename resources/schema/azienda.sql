@@ -515,6 +515,7 @@ CREATE TABLE BolleCliTeste (
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     DataInizioComp   DATETIME,
     DataFineComp     DATETIME,
+    FlStato          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX BolleCliTeste_Conto ON BolleCliTeste (IdClienteTp, IdCliente, Anno);
@@ -632,6 +633,8 @@ CREATE TABLE OrdiniCliTeste (
     FlNoContabAcconto SMALLINT NOT NULL DEFAULT 0,
     FlNoContabAbbuono SMALLINT NOT NULL DEFAULT 0,
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    -- Every product row of the order has picked goods.
+    FlPrenotato       SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -685,6 +688,11 @@ CREATE TABLE OfferteCliTeste (
     FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
     IdListino        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
+    FlStato           SMALLINT NOT NULL DEFAULT 0,
+    -- The first partial fulfilment accepts the offer: when and by whom.
+    FlAccettazione    SMALLINT NOT NULL DEFAULT 0,
+    DataAccettazione  DATETIME,
+    IdOpeAccettazione INTEGER NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -906,6 +914,15 @@ CREATE TABLE BolleCliRighe (
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- Fulfilment of the row by later documents, and what the row itself fulfils: the delivery
+    -- note row, the picking row, the order row whose head collects the down payments, balancing.
+    FlStato            SMALLINT NOT NULL DEFAULT 0,
+    QuantitaEva        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSal        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    KBollaR            INTEGER NOT NULL DEFAULT 0,
+    KPrelieviR         INTEGER NOT NULL DEFAULT 0,
+    KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KBolleCliT, NumOrdine)
 );
 CREATE TABLE FattureCliRighe (
@@ -972,6 +989,12 @@ CREATE TABLE FattureCliRighe (
     DsCodProdotto      VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
     PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    -- What the row fulfils besides its order row: the delivery note row, the picking row, the
+    -- order row whose head collects the down payments, and whether it balances the row.
+    KBollaR            INTEGER NOT NULL DEFAULT 0,
+    KPrelieviR         INTEGER NOT NULL DEFAULT 0,
+    KOrdineRifR        INTEGER NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KFattCliT, NumOrdine)
 );
 CREATE TABLE OrdiniCliRighe (
@@ -1040,6 +1063,13 @@ CREATE TABLE OrdiniCliRighe (
     PesoConai          DOUBLE PRECISION,
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    -- Fulfilment: the picked quantity, the fulfilled gross values, the balancing flag and the
+    -- picking row of a row that fulfils another order.
+    QuantitaPre        DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ImportoSpeditoL    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    ControvSpeditoL    DOUBLE PRECISION NOT NULL DEFAULT 0,
+    QuantitaSaldo      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -2019,6 +2049,7 @@ CREATE INDEX CPConaiDatiDoc_Rigo ON CPConaiDatiDoc (FlTipoDocumento, KRigoDoc);
 CREATE TABLE CPExportProgressivi (
     Anno         INTEGER NOT NULL PRIMARY KEY,
     DataExport   DATETIME
+);
 
 -- The retail sales heads and the documents they generated (delivery note, invoice of the retail
 -- program, receipt, invoice).
@@ -2044,4 +2075,25 @@ CREATE TABLE FEConfigurazione (
     KConfigurazione  INTEGER NOT NULL PRIMARY KEY,
     PathFileAllegati VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
     PrefAllegato     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
+-- The sales users of customer orders: who approves (FlApprovazione) orders from which amount
+-- (ImportoMin), and whose orders a responsible (IdResponsabile) approves. FlUtilizzo 0: in use.
+CREATE TABLE OrdiniCliAddetti (
+    IdUtente       INTEGER NOT NULL PRIMARY KEY,
+    IdResponsabile INTEGER NOT NULL DEFAULT 0,
+    FlApprovazione SMALLINT NOT NULL DEFAULT 0,
+    ImportoMin     DOUBLE PRECISION NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+
+-- The causals of packing lists (their numbering series, out of use when FlUtilizzo is not 0);
+-- FlImpegnatoDoc 1: the packing list's rows keep the goods
+-- committed until the document that takes them.
+CREATE TABLE CausaliPacking (
+    IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale      VARCHAR(40) COLLATE NOCASE,
+    Serie          SMALLINT NOT NULL DEFAULT 1,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    FlImpegnatoDoc SMALLINT NOT NULL DEFAULT 0
 );

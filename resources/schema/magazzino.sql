@@ -430,7 +430,9 @@ CREATE TABLE DettQtaDoc (
     QuantitaSaldo   FLOAT NOT NULL DEFAULT 0,
     QuantitaRie     FLOAT NOT NULL DEFAULT 0,
     QuantitaRieSal  FLOAT NOT NULL DEFAULT 0,
-    Prezzo          FLOAT NOT NULL DEFAULT 0
+    Prezzo          FLOAT NOT NULL DEFAULT 0,
+    QuantitaPre     FLOAT NOT NULL DEFAULT 0,
+    QuantitaPrd     FLOAT NOT NULL DEFAULT 0
 );
 CREATE INDEX DettQtaDoc_Rigo ON DettQtaDoc (FlTipoDocumento, KTestaDoc, KRigoDoc);
 

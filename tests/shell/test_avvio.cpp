@@ -122,10 +122,11 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBNam"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
                                                QStringLiteral("DMISBas"), QStringLiteral("DMISVen"),
-                                               QStringLiteral("DMISDba"),
-                                               QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
+                                               QStringLiteral("DMISDba"), QStringLiteral("DMISOrc"),
+                                               QStringLiteral("DMISCom"), QStringLiteral("DMISPkg"),
+                                               QStringLiteral("DMISOfc"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv"), QStringLiteral("DMISCon")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 24);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 21);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);

@@ -2,6 +2,10 @@
 #include "documents/sales/dmis_ven.h"
 
 #include <QDateTime>
+#include "documents/sales/dmis_ofc.h"
+#include "documents/sales/dmis_orc.h"
+#include "documents/sales/dmis_pkg.h"
+
 #include <QPointer>
 
 namespace
@@ -155,6 +159,9 @@ TDataSet *TDMISVen::DataSetModulo(const QString &nome)
 void RegistraClassiVendite()
 {
     RegistraClasseDataModule(QStringLiteral("TDMISVen"), TDMISVen::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOrc"), TDMISOrc::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISPkg"), TDMISPkg::staticMetaObject, false, false);
+    RegistraClasseDataModule(QStringLiteral("TDMISOfc"), TDMISOfc::staticMetaObject, false, false);
 }
 
 TDateTime TDMISVen::DataDaValoreSQL(const QVariant &v)
