@@ -50,6 +50,8 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     // and the process's engine keeps the company it was made for.
     std::unique_ptr<TDMICalcoloTotaliDocs> motore(CreaKP7DataModule<TDMICalcoloTotaliDocs>(nullptr));
     motore->SetDatabase(&Db);
+    // Nobody shows the totals dataset meanwhile: the records go straight into the table.
+    motore->SetScritturaDiretta(true);
 
     const bool propria = !Db.InTransaction();
     if (propria)

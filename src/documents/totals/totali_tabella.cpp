@@ -14,6 +14,7 @@
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "data/tipi_database.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The totals table of a document: the single-record writer (write, update when changed, delete,
@@ -179,6 +181,8 @@ struct TRecordMemorizzati {
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
+    bool Presente(const TKRigoTotali &r) const { return Righe.contains(Chiave(r.TipoRecord, r.Progressivo)); }
+
     void Scritto(const TKRigoTotali &r, bool elimina)
     {
         if (!Attivo)
@@ -211,6 +215,144 @@ struct TRecordMemorizzati {
 
 } // namespace
 
+// The statements of the direct writing into one totals table, prepared once for a whole pass.
+// The values are bound as the client table binds them on its insert: the amounts rounded to the
+// decimals their columns show, the dates as the embedded engine's text, no date as NULL.
+struct TScritturaDirettaTotali {
+    TXDatabase *Db = nullptr;
+    QString Tabella;
+    QString Chiave;
+    bool Competenza = false;
+    QString Formati[6];
+    TXQuery Inserisci, Aggiorna, Elimina, Leggi;
+
+    static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
+                                               "Controvalore1", "Controvalore2", "Controvalore3"};
+
+    void Prepara(TXClientTable &ct, const TTabellaTotaliDoc &t)
+    {
+        TXDatabase *db = ct.DBConnection();
+        if (db == Db && ct.XTableName() == Tabella)
+            return;
+        Db = db;
+        Tabella = ct.XTableName();
+        Chiave = QLatin1String(t.Chiave);
+        Competenza = t.Competenza;
+        for (int i = 0; i < 6; ++i) {
+            const auto *n = dynamic_cast<const TXNumericField *>(ct.FindField(QLatin1String(Importi[i])));
+            Formati[i] = n ? n->DisplayFormat() : QString();
+        }
+        QStringList valori{QStringLiteral("Codice")};
+        for (const char *c : Importi)
+            valori << QLatin1String(c);
+        valori << QStringLiteral("Data") << QStringLiteral("NumRata");
+        if (Competenza)
+            valori << QStringLiteral("DataInizio") << QStringLiteral("DataFine");
+        const QStringList chiave{Chiave, QStringLiteral("TipoRecord"), QStringLiteral("Progressivo")};
+        const QStringList colonne = chiave + valori;
+        QStringList segni, assegnazioni, condizioni;
+        for (const QString &c : colonne)
+            segni << QLatin1Char(':') + c;
+        for (const QString &c : valori)
+            assegnazioni << c + QStringLiteral(" = :") + c;
+        for (const QString &c : chiave)
+            condizioni << c + QStringLiteral(" = :") + c;
+        const QString dove = QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+        const auto prepara = [&](TXQuery &q, const QString &sql) {
+            q.Close();
+            q.SetDatabase(db);
+            q.SetSQL(sql);
+            q.InternalDataSet()->MantieniPreparazione = true;
+        };
+        prepara(Inserisci, QStringLiteral("INSERT INTO ") + Tabella + QStringLiteral(" (") +
+                               colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               segni.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        prepara(Aggiorna, QStringLiteral("UPDATE ") + Tabella + QStringLiteral(" SET ") +
+                              assegnazioni.join(QStringLiteral(", ")) + dove);
+        prepara(Elimina, QStringLiteral("DELETE FROM ") + Tabella + dove);
+        prepara(Leggi, QStringLiteral("SELECT * FROM ") + Tabella + dove);
+    }
+
+    void LegaChiave(TXQuery &q, const TKRigoTotali &r)
+    {
+        q.ParamByName(Chiave)->SetAsInteger(r.KDoc);
+        q.ParamByName(QStringLiteral("TipoRecord"))->SetAsString(r.TipoRecord);
+        q.ParamByName(QStringLiteral("Progressivo"))->SetAsInteger(r.Progressivo);
+    }
+
+    double Importo(const TKRigoTotali &r, int i) const
+    {
+        const double v[6] = {r.Importo1, r.Importo2, r.Importo3, r.Controvalore1, r.Controvalore2, r.Controvalore3};
+        const double arrotondato = Formati[i].isEmpty() ? v[i] : ArrotondaAlFormato(Formati[i], v[i]);
+        return TXClientTable::NumeroSQL(arrotondato, QLatin1String(Importi[i])).toDouble();
+    }
+
+    static void LegaData(TXQuery &q, const char *nome, TDateTime d)
+    {
+        TParam *p = q.ParamByName(QLatin1String(nome));
+        if (d == 0) {
+            p->SetValue(QVariant());
+            return;
+        }
+        QString testo = TXClientTable::LiteraleData(d, tdbSQLite);
+        if (testo.size() >= 2 && testo.front() == QLatin1Char('\'') && testo.back() == QLatin1Char('\''))
+            testo = testo.mid(1, testo.size() - 2);
+        p->SetAsString(testo);
+    }
+
+    void LegaValori(TXQuery &q, const TKRigoTotali &r)
+    {
+        // An empty code is stored empty, never NULL.
+        q.ParamByName(QStringLiteral("Codice"))->SetAsString(r.Codice.isNull() ? QStringLiteral("") : r.Codice);
+        for (int i = 0; i < 6; ++i)
+            q.ParamByName(QLatin1String(Importi[i]))->SetAsFloat(Importo(r, i));
+        LegaData(q, "Data", r.Data);
+        q.ParamByName(QStringLiteral("NumRata"))->SetAsInteger(r.NumRata);
+        if (Competenza) {
+            LegaData(q, "DataInizio", r.DataInizio);
+            LegaData(q, "DataFine", r.DataFine);
+        }
+    }
+
+    // Writes the record: updated when it is stored (`presente` 1), inserted when it is not (0);
+    // unknown (-1), what is stored decides, and a record equal in every column is left alone.
+    void Scrivi(const TKRigoTotali &r, int presente)
+    {
+        if (presente < 0) {
+            LegaChiave(Leggi, r);
+            Leggi.Open();
+            presente = Leggi.Eof() ? 0 : 1;
+            bool uguale = presente == 1;
+            if (uguale) {
+                uguale = Leggi.FieldByName(QStringLiteral("Codice"))->AsString() == r.Codice &&
+                         DataTot(&Leggi, "Data") == r.Data && NumeroTot(&Leggi, "NumRata") == r.NumRata;
+                for (int i = 0; uguale && i < 6; ++i)
+                    uguale = NumeroTot(&Leggi, Importi[i]) == Importo(r, i);
+                if (uguale && Competenza)
+                    uguale = DataTot(&Leggi, "DataInizio") == r.DataInizio && DataTot(&Leggi, "DataFine") == r.DataFine;
+            }
+            Leggi.Close();
+            if (uguale)
+                return;
+        }
+        if (presente == 1) {
+            LegaChiave(Aggiorna, r);
+            LegaValori(Aggiorna, r);
+            if (Aggiorna.ExecSQL() > 0)
+                return;
+        }
+        LegaChiave(Inserisci, r);
+        LegaValori(Inserisci, r);
+        Inserisci.ExecSQL();
+    }
+
+    void Cancella(const TKRigoTotali &r)
+    {
+        LegaChiave(Elimina, r);
+        Elimina.ExecSQL();
+    }
+};
+
 const TTabellaTotaliDoc *TabellaTotaliDoc(int FlTipoDocumento)
 {
     for (const TTabellaTotaliDoc &t : TabelleTotaliDoc)
@@ -224,9 +366,19 @@ QString ChiaveLocateTotali(const TTabellaTotaliDoc &t)
     return QLatin1String(t.Chiave) + QStringLiteral(";TipoRecord;Progressivo");
 }
 
+void TDMICalcoloTotaliDocs::SetScritturaDiretta(bool diretta)
+{
+    if (!diretta)
+        FDiretta.reset();
+    else if (!FDiretta)
+        FDiretta = std::make_shared<TScritturaDirettaTotali>();
+}
+
 bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &Rigo,
                                              bool EliminaRecord, bool EliminaDaProgressivo)
 {
+    // The hint holds for this record alone.
+    const int presente = std::exchange(FRigoPresente, -1);
     const TTabellaTotaliDoc *t = TabellaTotaliDoc(Rigo.FlTipoDocumento);
     if (!t) {
         AvvisoTabella(RifDocumento + QString::fromUtf8(TestiTabella.TipoNonValido));
@@ -271,6 +423,18 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
             return true;
         }
 
+        // The record straight into the table, the dataset left as it is.
+        if (auto *ct = dynamic_cast<TXClientTable *>(ds); ct && FDiretta && ct->DBConnection() &&
+                                                           IsSQLite(ct->DBConnection()->TipoDataBase())) {
+            FDiretta->Prepara(*ct, *t);
+            if (EliminaRecord) {
+                if (presente != 0)
+                    FDiretta->Cancella(Rigo);
+            } else {
+                FDiretta->Scrivi(Rigo, presente);
+            }
+            return true;
+        }
         const bool trovato = ds->Locate(ChiaveLocateTotali(*t),
                                         QVariantList{Rigo.KDoc, Rigo.TipoRecord, Rigo.Progressivo}, {});
         if (EliminaRecord) {
@@ -370,6 +534,8 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) {
         if (presenti.Inutile(r, elimina))
             return true;
+        // What the direct writing needs not ask the table again.
+        FRigoPresente = presenti.Attivo ? (presenti.Presente(r) ? 1 : 0) : -1;
         if (!ScriviRigoTotali(P, r, elimina, false))
             return false;
         presenti.Scritto(r, elimina);
