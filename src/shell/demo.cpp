@@ -1029,6 +1029,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/distinte_estese.sql"),
                             QStringLiteral("demo/lettere_intento_selezione.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
+                            QStringLiteral("demo/progetti_magazzino.sql"),
+                            QStringLiteral("demo/corrieri.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
@@ -1043,7 +1045,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                         QStringList{
                             QStringLiteral("demo/saldi_scadenze.sql"),
                             QStringLiteral("demo/partite.sql"),
-                            QStringLiteral("demo/progetti_magazzino.sql"),
                             QStringLiteral("demo/effetti_manuali.sql"),
                             QStringLiteral("demo/progressivi_iva.sql"),
                             QStringLiteral("demo/effetti.sql"),
@@ -1055,7 +1056,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
-                            QStringLiteral("demo/corrieri.sql"),
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),

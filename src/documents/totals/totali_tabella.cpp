@@ -119,6 +119,33 @@ TDateTime FineMeseTabella(TDateTime data)
     return EncodeDate(anno, mese, DaysInAMonth(anno, mese));
 }
 
+// The amounts of a record as its table keeps them: rounded as the dataset rounds what is written into
+// its columns (the decimals their format shows), so that a record computed again compares equal
+// to the one stored, and the direct writing stores what the dataset would.
+struct TArrotondamentoTotali {
+    static constexpr const char *Nomi[6] = {"Importo1",      "Importo2",      "Importo3",
+                                            "Controvalore1", "Controvalore2", "Controvalore3"};
+    bool Attivo[6] = {};
+    QString Formati[6];
+
+    explicit TArrotondamentoTotali(TDataSet *ds = nullptr)
+    {
+        for (int i = 0; ds && i < 6; ++i)
+            if (const auto *n = dynamic_cast<const TXNumericField *>(ds->FindField(QLatin1String(Nomi[i])));
+                n && n->TipoNumero() == tnFloat) {
+                Attivo[i] = true;
+                Formati[i] = n->DisplayFormat();
+            }
+    }
+    void Arrotonda(TKRigoTotali &r) const
+    {
+        double *v[6] = {&r.Importo1, &r.Importo2, &r.Importo3, &r.Controvalore1, &r.Controvalore2, &r.Controvalore3};
+        for (int i = 0; i < 6; ++i)
+            if (Attivo[i])
+                *v[i] = ArrotondaAlFormato(Formati[i], *v[i]);
+    }
+};
+
 // The records of one document in its totals table, as the writer found them and left them.
 struct TRecordMemorizzati {
     bool Attivo = false;
@@ -223,7 +250,7 @@ struct TScritturaDirettaTotali {
     QString Tabella;
     QString Chiave;
     bool Competenza = false;
-    QString Formati[6];
+    TArrotondamentoTotali Arrotondamento;
     TXQuery Inserisci, Aggiorna, Elimina, Leggi;
 
     static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
@@ -238,10 +265,7 @@ struct TScritturaDirettaTotali {
         Tabella = ct.XTableName();
         Chiave = QLatin1String(t.Chiave);
         Competenza = t.Competenza;
-        for (int i = 0; i < 6; ++i) {
-            const auto *n = dynamic_cast<const TXNumericField *>(ct.FindField(QLatin1String(Importi[i])));
-            Formati[i] = n ? n->DisplayFormat() : QString();
-        }
+        Arrotondamento = TArrotondamentoTotali(&ct);
         QStringList valori{QStringLiteral("Codice")};
         for (const char *c : Importi)
             valori << QLatin1String(c);
@@ -283,7 +307,8 @@ struct TScritturaDirettaTotali {
     double Importo(const TKRigoTotali &r, int i) const
     {
         const double v[6] = {r.Importo1, r.Importo2, r.Importo3, r.Controvalore1, r.Controvalore2, r.Controvalore3};
-        const double arrotondato = Formati[i].isEmpty() ? v[i] : ArrotondaAlFormato(Formati[i], v[i]);
+        const double arrotondato =
+            Arrotondamento.Attivo[i] ? ArrotondaAlFormato(Arrotondamento.Formati[i], v[i]) : v[i];
         return TXClientTable::NumeroSQL(arrotondato, QLatin1String(Importi[i])).toDouble();
     }
 
@@ -374,21 +399,23 @@ void TDMICalcoloTotaliDocs::SetScritturaDiretta(bool diretta)
         FDiretta = std::make_shared<TScritturaDirettaTotali>();
 }
 
-bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &Rigo,
+bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &RigoCalcolato,
                                              bool EliminaRecord, bool EliminaDaProgressivo)
 {
     // The hint holds for this record alone.
     const int presente = std::exchange(FRigoPresente, -1);
-    const TTabellaTotaliDoc *t = TabellaTotaliDoc(Rigo.FlTipoDocumento);
+    const TTabellaTotaliDoc *t = TabellaTotaliDoc(RigoCalcolato.FlTipoDocumento);
     if (!t) {
         AvvisoTabella(RifDocumento + QString::fromUtf8(TestiTabella.TipoNonValido));
         return false;
     }
     TDataSet *ds = P.DSTotali;
     const QString chiave = QLatin1String(t->Chiave);
+    TKRigoTotali Rigo = RigoCalcolato;
     try {
         if (!ds)
             throw EXError(QString::fromUtf8(TestiTabella.SenzaTabella));
+        TArrotondamentoTotali(ds).Arrotonda(Rigo);
         if (EliminaDaProgressivo) {
             if (auto *ct = dynamic_cast<TXClientTable *>(ds)) {
                 TXQuery *q = P.QAppo;
@@ -531,7 +558,10 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
         const int kdoc = rigo("TDC", 1).KDoc;
         presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
     }
-    auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) {
+    const TArrotondamentoTotali arrotondamento(P.DSTotali);
+    auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
+        TKRigoTotali r = calcolato;
+        arrotondamento.Arrotonda(r);
         if (presenti.Inutile(r, elimina))
             return true;
         // What the direct writing needs not ask the table again.
