@@ -294,6 +294,8 @@ class TDMICalcoloTotaliDocs : public TXKP7DataModule {
     std::shared_ptr<TScritturaDirettaTotali> FDiretta;
     // Whether the record the writer is handed next is stored: 1 yes, 0 no, -1 unknown.
     int FRigoPresente = -1;
+    // Whether its amounts come rounded as the table keeps them.
+    bool FRigoArrotondato = false;
 
 public:
     Q_INVOKABLE explicit TDMICalcoloTotaliDocs(QObject *owner = nullptr);

@@ -140,8 +140,9 @@ struct TArrotondamentoTotali {
     void Arrotonda(TKRigoTotali &r) const
     {
         double *v[6] = {&r.Importo1, &r.Importo2, &r.Importo3, &r.Controvalore1, &r.Controvalore2, &r.Controvalore3};
+        // Zero stays zero, and most amounts of most records are.
         for (int i = 0; i < 6; ++i)
-            if (Attivo[i])
+            if (Attivo[i] && *v[i] != 0)
                 *v[i] = ArrotondaAlFormato(Formati[i], *v[i]);
     }
 };
@@ -250,7 +251,6 @@ struct TScritturaDirettaTotali {
     QString Tabella;
     QString Chiave;
     bool Competenza = false;
-    TArrotondamentoTotali Arrotondamento;
     TXQuery Inserisci, Aggiorna, Elimina, Leggi;
 
     static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
@@ -265,7 +265,6 @@ struct TScritturaDirettaTotali {
         Tabella = ct.XTableName();
         Chiave = QLatin1String(t.Chiave);
         Competenza = t.Competenza;
-        Arrotondamento = TArrotondamentoTotali(&ct);
         QStringList valori{QStringLiteral("Codice")};
         for (const char *c : Importi)
             valori << QLatin1String(c);
@@ -304,12 +303,11 @@ struct TScritturaDirettaTotali {
         q.ParamByName(QStringLiteral("Progressivo"))->SetAsInteger(r.Progressivo);
     }
 
-    double Importo(const TKRigoTotali &r, int i) const
+    // The record comes rounded as its table keeps it (ScriviRigoTotali).
+    static double Importo(const TKRigoTotali &r, int i)
     {
         const double v[6] = {r.Importo1, r.Importo2, r.Importo3, r.Controvalore1, r.Controvalore2, r.Controvalore3};
-        const double arrotondato =
-            Arrotondamento.Attivo[i] ? ArrotondaAlFormato(Arrotondamento.Formati[i], v[i]) : v[i];
-        return TXClientTable::NumeroSQL(arrotondato, QLatin1String(Importi[i])).toDouble();
+        return v[i] == 0 ? 0.0 : TXClientTable::NumeroSQL(v[i], QLatin1String(Importi[i])).toDouble();
     }
 
     static void LegaData(TXQuery &q, const char *nome, TDateTime d)
@@ -402,8 +400,9 @@ void TDMICalcoloTotaliDocs::SetScritturaDiretta(bool diretta)
 bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &RigoCalcolato,
                                              bool EliminaRecord, bool EliminaDaProgressivo)
 {
-    // The hint holds for this record alone.
+    // The hints hold for this record alone.
     const int presente = std::exchange(FRigoPresente, -1);
+    const bool arrotondato = std::exchange(FRigoArrotondato, false);
     const TTabellaTotaliDoc *t = TabellaTotaliDoc(RigoCalcolato.FlTipoDocumento);
     if (!t) {
         AvvisoTabella(RifDocumento + QString::fromUtf8(TestiTabella.TipoNonValido));
@@ -415,7 +414,8 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
     try {
         if (!ds)
             throw EXError(QString::fromUtf8(TestiTabella.SenzaTabella));
-        TArrotondamentoTotali(ds).Arrotonda(Rigo);
+        if (!arrotondato)
+            TArrotondamentoTotali(ds).Arrotonda(Rigo);
         if (EliminaDaProgressivo) {
             if (auto *ct = dynamic_cast<TXClientTable *>(ds)) {
                 TXQuery *q = P.QAppo;
@@ -566,6 +566,7 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
             return true;
         // What the direct writing needs not ask the table again.
         FRigoPresente = presenti.Attivo ? (presenti.Presente(r) ? 1 : 0) : -1;
+        FRigoArrotondato = true;
         if (!ScriviRigoTotali(P, r, elimina, false))
             return false;
         presenti.Scritto(r, elimina);
