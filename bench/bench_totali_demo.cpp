@@ -96,8 +96,8 @@ void BM_TotaliDemo_CreazioneControInsert(benchmark::State &st)
     TAmbienteDemo copia = demo;
     copia.DBAzienda = dir.filePath(QStringLiteral("lavoro.db"));
     const auto prepara = [&] {
-        for (const QString &f : {copia.DBAzienda, copia.DBAzienda + QStringLiteral("-wal"),
-                                 copia.DBAzienda + QStringLiteral("-shm")})
+        for (const QString &f : QStringList{copia.DBAzienda, copia.DBAzienda + QStringLiteral("-wal"),
+                                            copia.DBAzienda + QStringLiteral("-shm")})
             QFile::remove(f);
         QFile::copy(vuota, copia.DBAzienda);
     };
