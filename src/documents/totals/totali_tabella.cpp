@@ -159,13 +159,15 @@ struct TRecordMemorizzati {
         return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
     }
 
-    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
+    // `pronta`: the query already holds the reading of the table (the direct writing's, kept prepared).
+    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc, bool pronta = false)
     {
         Competenza = t.Competenza;
         q.Close();
-        q.SetSQL(
-            QStringList{QStringLiteral("SELECT * FROM ") + tabella,
-                        QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
+        if (!pronta)
+            q.SetSQL(
+                QStringList{QStringLiteral("SELECT * FROM ") + tabella,
+                            QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
         q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
@@ -251,7 +253,7 @@ struct TScritturaDirettaTotali {
     QString Tabella;
     QString Chiave;
     bool Competenza = false;
-    TXQuery Inserisci, Aggiorna, Elimina, Leggi;
+    TXQuery Inserisci, Aggiorna, Elimina, Leggi, Documento, EliminaDa;
 
     static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
                                                "Controvalore1", "Controvalore2", "Controvalore3"};
@@ -294,6 +296,11 @@ struct TScritturaDirettaTotali {
                               assegnazioni.join(QStringLiteral(", ")) + dove);
         prepara(Elimina, QStringLiteral("DELETE FROM ") + Tabella + dove);
         prepara(Leggi, QStringLiteral("SELECT * FROM ") + Tabella + dove);
+        prepara(Documento, QStringLiteral("SELECT * FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
+                               QStringLiteral(" = :KDoc"));
+        prepara(EliminaDa, QStringLiteral("DELETE FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
+                               QStringLiteral(" = :") + Chiave +
+                               QStringLiteral(" AND TipoRecord = :TipoRecord AND Progressivo >= :Progressivo"));
     }
 
     void LegaChiave(TXQuery &q, const TKRigoTotali &r)
@@ -374,6 +381,13 @@ struct TScritturaDirettaTotali {
         LegaChiave(Elimina, r);
         Elimina.ExecSQL();
     }
+
+    // Every record of the code from the record's sequence number on.
+    void CancellaDa(const TKRigoTotali &r)
+    {
+        LegaChiave(EliminaDa, r);
+        EliminaDa.ExecSQL();
+    }
 };
 
 const TTabellaTotaliDoc *TabellaTotaliDoc(int FlTipoDocumento)
@@ -416,6 +430,14 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
             throw EXError(QString::fromUtf8(TestiTabella.SenzaTabella));
         if (!arrotondato)
             TArrotondamentoTotali(ds).Arrotonda(Rigo);
+        auto *diretta = dynamic_cast<TXClientTable *>(ds);
+        if (!(diretta && FDiretta && diretta->DBConnection() && IsSQLite(diretta->DBConnection()->TipoDataBase())))
+            diretta = nullptr;
+        if (EliminaDaProgressivo && diretta) {
+            FDiretta->Prepara(*diretta, *t);
+            FDiretta->CancellaDa(Rigo);
+            return true;
+        }
         if (EliminaDaProgressivo) {
             if (auto *ct = dynamic_cast<TXClientTable *>(ds)) {
                 TXQuery *q = P.QAppo;
@@ -451,9 +473,8 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
         }
 
         // The record straight into the table, the dataset left as it is.
-        if (auto *ct = dynamic_cast<TXClientTable *>(ds); ct && FDiretta && ct->DBConnection() &&
-                                                           IsSQLite(ct->DBConnection()->TipoDataBase())) {
-            FDiretta->Prepara(*ct, *t);
+        if (diretta) {
+            FDiretta->Prepara(*diretta, *t);
             if (EliminaRecord) {
                 if (presente != 0)
                     FDiretta->Cancella(Rigo);
@@ -554,9 +575,14 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     // there and a deletion with nothing beyond it need no statement each.
     TRecordMemorizzati presenti;
     const TTabellaTotaliDoc *tabella = TabellaTotaliDoc(tipo);
-    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && P.QAppo && tabella) {
+    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && tabella) {
         const int kdoc = rigo("TDC", 1).KDoc;
-        presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+        if (FDiretta && ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
+            FDiretta->Prepara(*ct, *tabella);
+            presenti.Leggi(FDiretta->Documento, ct->XTableName(), *tabella, kdoc, true);
+        } else if (P.QAppo) {
+            presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+        }
     }
     const TArrotondamentoTotali arrotondamento(P.DSTotali);
     auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
