@@ -78,10 +78,13 @@ struct TStatoProcessoDemo {
     IContestoRigheDoc *Righe = ContestoRigheDoc();
     TXDatabase *Azienda = DMIDataBases ? DMIDataBases->KDBBase : nullptr;
     TXDatabase *Omonima = ZEVSession().GetDatabase(AliasDittaDemo);
+    IServiziDitta *Servizi = ServiziDitta();
 
     TStatoProcessoDemo()
     {
         FormatiDitta.Assegna(Formati());
+        // The main window, when there is one, neither shows the demo's company nor is asked to end.
+        InstallaServiziDitta(nullptr);
         // The step's context makes its own company settings, and its connection takes the alias.
         ConfigDitta = nullptr;
         if (Omonima)
@@ -105,6 +108,7 @@ struct TStatoProcessoDemo {
             }
         }
         InstallaUiServices(Ui);
+        InstallaServiziDitta(Servizi);
     }
     TStatoProcessoDemo(const TStatoProcessoDemo &) = delete;
     TStatoProcessoDemo &operator=(const TStatoProcessoDemo &) = delete;
