@@ -4,7 +4,7 @@ data (crm.sql).
 
 For about a hundred customers and twenty suppliers it holds three years of invoices (some credit
 notes, some receipts), delivery notes (some adjusting ones), orders in every state and offers, each
-with its rows and its totals records (TDC the document's total, TII its taxable amount and VAT);
+with its rows; their totals records are the totals engine's, computed when the demo is made;
 a few provisional customers and suppliers have offers only. The causals of every kind, the series'
 descriptions, and links from some activity movements to the nearest document of their account.
 
@@ -128,12 +128,20 @@ def destinazioni():
     return dest
 
 
+# The row kinds the totals engine reads of each document type: class (0 goods, 1 gift, 2 description),
+# product and quantity. The invoices' are ditta.sql's; magazzino_impegni.sql configures the goods and
+# description rows of the orders, valori_progetti.sql those of the customer offers.
+CLASSI_RIGHE = {1: (0, 1, 1), 2: (2, 0, 0), 3: (0, 0, 0), 4: (1, 1, 1), 5: (0, 1, 1), 6: (1, 1, 1)}
+ALTROVE = {(2, 1), (2, 2), (12, 1), (12, 2), (4, 1), (4, 2)}
+CONFIGURAZIONE_RIGHE = [(t, r) + CLASSI_RIGHE[r] for t in (0, 2, 4, 10, 11, 12, 13, 14) for r in sorted(CLASSI_RIGHE)
+                        if (t, r) not in ALTROVE]
+
+
 class Documenti:
     def __init__(self):
         self.rnd = random.Random(SEED)
         self.teste = {t: [] for t in TIPI}
         self.righe = {t: [] for t in TIPI}
-        self.totali = {t: [] for t in TIPI}
         self.chiave = {t: 0 for t in TIPI}
         self.numeri = {}
         self.dest = destinazioni()
@@ -155,7 +163,6 @@ class Documenti:
         testa = dict(K=k, IdCausale=causale, Anno=-anno, Serie=serie, Giorno=giorno, Tp=tp, Conto=conto,
                      IdDestinazione=dest, IdPagamento=rnd.choice(["RD", "RD30", "RB", "RB", "BB60"]), **altro)
         self.teste[tipo].append(testa)
-        imponibile = 0.0
         n_righe = rnd.randint(1, 4)
         stato = altro.get("FlStato", 0)
         for r in range(1, n_righe + 1):
@@ -168,7 +175,6 @@ class Documenti:
                 idp, ds, prezzo = rnd.choice(PRODOTTI)
                 tr, q = 1, float(rnd.choice([1, 2, 3, 5, 10, 12, 20, 25, 50]))
             importo = round(q * prezzo, 2)
-            imponibile += importo
             if genere == "Q":
                 self.righe[tipo].append((k, r, tr, idp, ds, q, prezzo, importo))
             else:
@@ -184,10 +190,7 @@ class Documenti:
                 consegna = rnd.randint(7, 45)
                 self.righe[tipo].append((k, r, tr, idp, ds, q, spe, ann, prezzo, importo, consegna, fl))
         if provvisorio:
-            imponibile += self.righe_provvisorie(k, n_righe, tp == "CL")
-        iva = round(imponibile * 0.22, 2)
-        self.totali[tipo].append((k, "TII", 1, round(imponibile, 2), iva, round(imponibile, 2), iva))
-        self.totali[tipo].append((k, "TDC", 1, round(imponibile + iva, 2), 0.0, round(imponibile + iva, 2), 0.0))
+            self.righe_provvisorie(k, n_righe, tp == "CL")
 
     def righe_provvisorie(self, k, dopo, definite):
         """A product and a gift row of the provisional types (definitive once the customer is)."""
@@ -274,6 +277,10 @@ class Documenti:
                    "'now', 'localtime') AS INTEGER) - A.N, S.S, S.Ds FROM (SELECT 0 AS N UNION ALL SELECT 1 UNION ALL "
                    "SELECT 2) A, (SELECT 0 AS T, 1 AS S, 'Sede' AS Ds UNION ALL SELECT 0, 2, 'Filiale di Verona' "
                    "UNION ALL SELECT 2, 1, '' UNION ALL SELECT 4, 1, 'Commerciale') S;")
+        out.append("-- The row kinds of the documents, as the invoices' (ditta.sql): goods, descriptions, expenses, "
+                   "gifts, the provisional products and gifts; those other scripts configure are theirs.")
+        out.append(inserimenti("TipiRigoCfg", ["FlTipoDocumento", "TipoRigo", "FlClasseRigo", "FlProdotto",
+                                               "FlQuantita"], CONFIGURAZIONE_RIGHE))
         for tipo, (testa, chiave, righe, totali, cp, genere) in TIPI.items():
             out.append("-- %s" % testa)
             colonne = [chiave, "IdCausale", "Anno", "Serie", "Numero", "DataDocumento", "Id%sTp" % cp, "Id%s" % cp,
@@ -299,19 +306,16 @@ class Documenti:
                 cr = cr + ["KOfferteCliR"]
                 righe_tipo = [r + (n,) for n, r in enumerate(righe_tipo, start=1)]
             out.append(inserimenti(righe, cr, righe_tipo))
-            out.append(inserimenti(totali, [chiave, "TipoRecord", "Progressivo", "Importo1", "Importo2",
-                                            "Controvalore1", "Controvalore2"], self.totali[tipo]))
             # The year before the demo's and the day of that year become dates; what would come after
-            # the day the demo is made goes, with its rows and totals.
+            # the day the demo is made goes, with its rows.
             out.append(("UPDATE {t} SET DataDocumento = datetime(date('now', 'localtime', 'start of year', Anno || "
                         "' years', DataDocumento || ' days')), Anno = CAST(strftime('%Y', 'now', 'localtime') AS "
                         "INTEGER) + Anno;\n"
                         "DELETE FROM {t} WHERE DataDocumento > datetime(date('now', 'localtime'));\n"
-                        "DELETE FROM {r} WHERE {k} NOT IN (SELECT {k} FROM {t});\n"
-                        "DELETE FROM {tot} WHERE {k} NOT IN (SELECT {k} FROM {t});").format(
-                t=testa, r=righe, tot=totali, k=chiave))
-            # What the totals engine reads, as the totals above assume it: every row at 22 %, its
-            # gross amount its net one (no row discount), the payment term running from the date.
+                        "DELETE FROM {r} WHERE {k} NOT IN (SELECT {k} FROM {t});").format(
+                t=testa, r=righe, k=chiave))
+            # What the totals engine reads when the demo is made: every row at 22 %, its gross
+            # amount its net one (no row discount), the payment term running from the date.
             out.append(("UPDATE {r} SET IdIva = '22', ImportoLordo = ImportoNetto;\n"
                         "UPDATE {t} SET DataPagamento = DataDocumento;").format(t=testa, r=righe))
             if tipo == 4:

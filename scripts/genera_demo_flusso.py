@@ -177,7 +177,8 @@ def valori_evasione():
 
 def colonne_totali():
     return "\n".join("UPDATE %s SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';\n"
-                     "UPDATE %s SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;" % (r, t)
+                     "UPDATE %s SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;\n"
+                     "UPDATE %s SET IdPagamento = 'RD' WHERE IdPagamento = '';" % (r, t, t)
                      for t, r in DOCUMENTI_TOTALI)
 
 

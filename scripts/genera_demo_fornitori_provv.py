@@ -139,7 +139,7 @@ def main():
                           for p, l, d, i, f, pr, sc in PREZZI) + ";")
     teste, righe = [], []
     for k, fornitore, numero, fa, rr in RICHIESTE:
-        teste.append("(%d, 'QF', CAST(strftime('%%Y', 'now', 'localtime') AS INTEGER), %d, %d, %s, 'FP', %s, 0, '')"
+        teste.append("(%d, 'QF', CAST(strftime('%%Y', 'now', 'localtime') AS INTEGER), %d, %d, %s, 'FP', %s, 0, 'RD')"
                      % (k, SERIE, numero, giorni(-fa), testo(fornitore)))
         for i, (tipo, prodotto, descr, q, prezzo) in enumerate(rr, 1):
             righe.append("(%d, %d, %d, %s, %s, %g, %.2f, %.2f, %d, 'FP', %s)"
@@ -154,7 +154,7 @@ def main():
     k, cliente, numero, fa, rr = OFFERTA_CLIENTE
     out.append("INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, "
                "IdCliente, IdDestinazione, IdPagamento) VALUES (%d, 'OF', CAST(strftime('%%Y', 'now', 'localtime') AS "
-               "INTEGER), %d, %d, %s, 'CL', %s, 0, '');" % (k, SERIE, numero, giorni(-fa), testo(cliente)))
+               "INTEGER), %d, %d, %s, 'CL', %s, 0, 'RD');" % (k, SERIE, numero, giorni(-fa), testo(cliente)))
     out.append("INSERT INTO OfferteCliRighe (KOfferteCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, "
                "Prezzo, ImportoNetto, KOfferteCliR, IdClienteTp, IdCliente) VALUES")
     out.append(",\n".join("(%d, %d, %d, %s, %s, %g, %.2f, %.2f, %d, 'CL', %s)"

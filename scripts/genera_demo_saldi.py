@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Writes what the demo's balance analysis and last sales read: resources/demo/saldi.sql, loaded after
-the suite's documents (documenti.sql).
+the suite's documents (documenti.sql), and resources/demo/saldi_scadenze.sql, loaded once the totals
+engine has computed the documents' totals (shell/demo_documenti.cpp).
 
-From the documents already made it derives, as the suite keeps them: the rows' counter-values and
-what of each order row is shipped, the totals still to deliver of the open orders (TDC 101), which
-delivery notes are invoiced (all but the last month's) and which invoices are posted (all but the
-last six weeks'), the open instalments of the invoices posted in the last four months (customers'
-and suppliers', some past due, bills presented with outcome 2), advances on some open orders (one
-fully prepaid), and the customers' balances (SaldiCliFor) as the analysis lists add them up.
+From the documents already made the first derives, as the suite keeps them: the rows' counter-values
+and what of each order row is shipped, which delivery notes are invoiced (all but the last month's)
+and which invoices are posted (all but the last six weeks'). The second reads the totals the engine
+stored: the open instalments of the invoices posted in the last four months (customers' and
+suppliers', some past due, bills presented with outcome 2), advances on some open orders (one fully
+prepaid), and the customers' balances (SaldiCliFor) as the analysis lists add them up.
 Beside them, for customer and supplier 00000001, a few documents that show every case: a delivery
 note whose causal makes no invoice, an unposted credit note, an invoice in dollars with rows in
 boxes of 12 and two discounts (negative: the demo company's discounts add with sign 1),
@@ -48,8 +49,7 @@ def testo(v):
 def script():
     out = ["-- The demo's balances and last sales, written by scripts/genera_demo_saldi.py: do not edit."]
     out.append("-- The articles of the documents, with their extra descriptions and base unit; the dollar.")
-    # The extra descriptions come with the CRM's articles table.
-    out.append("ALTER TABLE Articoli ADD COLUMN IdUm1 VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'PZ';")
+    # The extra descriptions and the base unit come with the articles table.
     out.append("INSERT OR IGNORE INTO Articoli (IdProdotto, DsProdotto) SELECT DISTINCT IdProdotto, Descrizione "
                "FROM FattureCliRighe WHERE IdProdotto <> '';")
     for codice, ds1, ds2, um in ARTICOLI:
@@ -68,31 +68,16 @@ def script():
         out.append("UPDATE %s SET IdUm = (SELECT A.IdUm1 FROM Articoli A WHERE A.IdProdotto = %s.IdProdotto), "
                    "FattConvProd = 1 WHERE IdProdotto <> '';" % (righe, righe))
 
-    out.append("-- Open orders: what is left to deliver, VAT included, as their totals 101.")
-    for testa, righe, tot, k in (("OrdiniCliTeste", "OrdiniCliRighe", "OrdiniCliTot", "KOrdiniCliT"),
-                                 ("OrdiniForTeste", "OrdiniForRighe", "OrdiniForTot", "KOrdiniForT")):
-        out.append(("INSERT INTO {tot} ({k}, TipoRecord, Progressivo, Importo1, Controvalore1) "
-                    "SELECT T.{k}, 'TDC', 101, ROUND(SUM(R.ControvaloreNN - R.ControvSpedito) * 1.22, 2), "
-                    "ROUND(SUM(R.ControvaloreNN - R.ControvSpedito) * 1.22, 2) FROM {t} T INNER JOIN {r} R "
-                    "ON R.{k} = T.{k} WHERE T.FlStato < 2 AND R.FlStato < 2 GROUP BY T.{k};")
-                   .format(tot=tot, k=k, t=testa, r=righe))
-    out.append("-- Advances on every seventh open customer order, a third of what is left.")
-    out.append("INSERT INTO AnticipiOrdini (KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto) "
-               "SELECT T.KOrdiniCliT, 1, T.DataDocumento, ROUND(R.Controvalore1 / 3, 2) FROM OrdiniCliTeste T "
-               "INNER JOIN OrdiniCliTot R ON R.KOrdiniCliT = T.KOrdiniCliT AND R.TipoRecord = 'TDC' "
-               "AND R.Progressivo = 101 WHERE T.FlStato < 2 AND T.KOrdiniCliT % 7 = 0 AND R.Controvalore1 <> 0;")
 
     out.append("-- Delivery notes: invoiced but the last month's; a causal that makes no invoice.")
     out.append("INSERT INTO CausaliBolleCli (IdCausale, DsCausale, FlTipoDocumento, FlGesRettifiche, FlGeneraFattura) "
                "VALUES ('DV', 'DDT in conto visione', 0, 0, 0);")
-    for testa, righe, tot, k in (("BolleCliTeste", "BolleCliRighe", "BolleCliTot", "KBolleCliT"),
-                                 ("BolleForTeste", "BolleForRighe", "BolleForTot", "KBolleForT")):
+    for testa, righe, k in (("BolleCliTeste", "BolleCliRighe", "KBolleCliT"),
+                            ("BolleForTeste", "BolleForRighe", "KBolleForT")):
         out.append(("UPDATE {t} SET FlGenFattura = 1 WHERE DataDocumento < datetime(date('now', 'localtime', "
                     "'-30 days'));\n"
-                    "UPDATE {r} SET FlGenFattura = 1 WHERE {k} IN (SELECT {k} FROM {t} WHERE FlGenFattura = 1);\n"
-                    "INSERT INTO {tot} ({k}, TipoRecord, Progressivo, Importo1, Controvalore1) SELECT {k}, 'TDC', "
-                    "101, Importo1, Controvalore1 FROM {tot} WHERE TipoRecord = 'TDC' AND Progressivo = 1 AND {k} IN "
-                    "(SELECT {k} FROM {t} WHERE FlGenFattura = 0);").format(t=testa, r=righe, tot=tot, k=k))
+                    "UPDATE {r} SET FlGenFattura = 1 WHERE {k} IN (SELECT {k} FROM {t} WHERE FlGenFattura = 1);")
+                   .format(t=testa, r=righe, k=k))
 
     out.append("-- Invoices: posted but the last six weeks'.")
     for testa in ("FattureCliTeste", "FattureForTeste"):
@@ -102,13 +87,28 @@ def script():
     out.append("-- The documents of customer and supplier 00000001 that show every case.")
     out.append(DOCUMENTI_CONTO)
 
+    out.append("-- What the totals read of these documents.")
+    out.append(colonne_totali())
+    return "\n".join(out) + "\n"
+
+
+def script_scadenze():
+    out = ["-- What derives from the totals of the demo's documents, written by scripts/genera_demo_saldi.py: "
+           "do not edit.",
+           "-- It runs after the totals engine has computed them (shell/demo_documenti.cpp)."]
+    out.append("-- Advances on every seventh open customer order, a third of what is left.")
+    out.append("INSERT INTO AnticipiOrdini (KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto) "
+               "SELECT T.KOrdiniCliT, 1, T.DataDocumento, ROUND(R.Controvalore1 / 3, 2) FROM OrdiniCliTeste T "
+               "INNER JOIN OrdiniCliTot R ON R.KOrdiniCliT = T.KOrdiniCliT AND R.TipoRecord = 'TDC' "
+               "AND R.Progressivo = 101 WHERE T.FlStato < 2 AND T.KOrdiniCliT % 7 = 0 AND R.Controvalore1 <> 0;")
+    out.append("-- The two open orders of customer 00000001: one paid in advance in full, one half shipped with "
+               "an advance.")
+    out.append(ANTICIPI_CONTO)
+
     out.append("-- Open items of the invoices posted in the last four months: customers' receipts in two "
                "instalments at 30 and 60 days, the bills presented with outcome 2; suppliers' at 60 days. "
                "Instalments due more than a fortnight ago are paid, but every fifth invoice's.")
     out.append(SCADENZE)
-
-    out.append("-- What the totals read of these documents.")
-    out.append(colonne_totali())
 
     out.append("-- The customers' balances as the analysis adds them up.")
     out.append(SALDI)
@@ -126,9 +126,6 @@ INSERT INTO BolleCliRighe (KBolleCliT, NumOrdine, TipoRigo, IdProdotto, Descrizi
 VALUES (900001, 1, 1, 'VID-KIT', 'Kit videocitofono bifamiliare', 1, 289, 289, 289),
        (900002, 1, 1, 'UPS-1000', 'Gruppo di continuità 1000 VA', 2, 215, 430, 430),
        (900002, 2, 1, 'PRE-SCH', 'Presa schuko da incasso', 20, 6.8, 136, 136);
-INSERT INTO BolleCliTot (KBolleCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (900001, 'TDC', 1, 352.58, 352.58), (900001, 'TDC', 101, 352.58, 352.58),
-       (900002, 'TDC', 1, 690.52, 690.52), (900002, 'TDC', 101, 690.52, 690.52);
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento,
                              IdDivisa, FlContab)
 SELECT 900001, 'NC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9001,
@@ -140,19 +137,16 @@ INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descriz
                              ControvaloreNN, IdUm, FattConvProd, Sconto1, Sconto2)
 VALUES (900001, 1, 1, 'LED-P60', 'Pannello LED 60x60 40 W - reso', 2, 42, 84, 84, 'PZ', 1, NULL, NULL),
        (900002, 1, 1, 'SCA-DER', 'Scatola di derivazione stagna', 3, 55.2, 141.59, 131.10, 'CF', 12, -10, -5),
-       (900002, 2, 1, 'INT-MAG16', 'Interruttore magnetotermico 16 A', 10, 20.1234, 171.86, 159.13, 'PZ', 1, -10, -5);
-INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (900001, 'TDC', 1, 102.48, 102.48), (900002, 'TDC', 1, 382.42, 354.09);
-INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, FlContab)
+       (900002, 2, 1, 'INT-MAG16', 'Interruttore magnetotermico 16 A', 10, 20.1234, 172.06, 159.31, 'PZ', 1, -10, -5);
+INSERT INTO FattureAutTeste (KFattAutT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
+                             IdPagamento, FlContab)
 SELECT 900000 + N, 'AF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9000 + N,
-       datetime(date('now', 'localtime', '-' || (N * 6) || ' days')), 'FO', '00000001', 0
+       datetime(date('now', 'localtime', '-' || (N * 6) || ' days')), 'FO', '00000001', 'RD', 0
 FROM (SELECT 1 AS N UNION ALL SELECT 2);
 INSERT INTO FattureAutRighe (KFattAutT, NumOrdine, TipoRigo, IdProdotto, Descrizione, Quantita, Prezzo, ImportoNetto, ControvaloreNN)
 VALUES (900001, 1, 1, 'CAV-0150', 'Cavo unipolare 1,5 mmq (matassa 100 m)', 4, 38.5, 154, 154),
        (900002, 1, 1, 'TUB-G20', 'Tubo corrugato 20 mm (rotolo 50 m)', 10, 17.3, 173, 173);
-INSERT INTO FattureAutTot (KFattAutT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (900001, 'TDC', 1, 187.88, 187.88), (900002, 'TDC', 1, 211.06, 211.06);
--- Two open orders: one paid in advance in full, one half shipped with an advance.
+-- Two open orders: one to be paid in advance in full, one half shipped.
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento, FlStato)
 SELECT 900000 + N, 'OC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9000 + N,
        datetime(date('now', 'localtime', '-' || (30 - N * 10) || ' days')), 'CL', '00000001', 'RB', N - 1
@@ -162,11 +156,13 @@ INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, TipoRigo, IdProdotto, Descri
 VALUES (900001, 1, 1, 'LED-P60', 'Pannello LED 60x60 40 W', 10, 0, 0, 42, 420, 0, 420, 0),
        (900002, 1, 1, 'DIF-0425', 'Differenziale puro 4 poli 25 A', 4, 2, 0, 96.4, 385.6, 1, 385.6, 192.8),
        (900002, 2, 1, 'SEN-PIR', 'Sensore di presenza a infrarossi', 2, 2, 0, 31.2, 62.4, 2, 62.4, 62.4);
-INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (900001, 'TDC', 1, 512.4, 512.4), (900001, 'TDC', 101, 512.4, 512.4),
-       (900002, 'TDC', 1, 546.56, 546.56), (900002, 'TDC', 101, 235.22, 235.22);
-INSERT INTO AnticipiOrdini (KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto)
-SELECT 900001, 1, DataDocumento, 512.4 FROM OrdiniCliTeste WHERE KOrdiniCliT = 900001
+"""
+
+# The first order is paid in full: its advance is what the engine made its total.
+ANTICIPI_CONTO = """INSERT INTO AnticipiOrdini (KOrdiniCliT, NumAnticipo, DataIncasso, IncassatoNetto)
+SELECT T.KOrdiniCliT, 1, T.DataDocumento, R.Controvalore1 FROM OrdiniCliTeste T
+INNER JOIN OrdiniCliTot R ON R.KOrdiniCliT = T.KOrdiniCliT AND R.TipoRecord = 'TDC' AND R.Progressivo = 1
+WHERE T.KOrdiniCliT = 900001
 UNION ALL SELECT 900002, 1, DataDocumento, 100 FROM OrdiniCliTeste WHERE KOrdiniCliT = 900002;"""
 
 SCADENZE = """CREATE TEMP TABLE DemoRate (N INTEGER PRIMARY KEY, Giorni INTEGER, Quota REAL);
@@ -243,7 +239,8 @@ WHERE IdContoTp = 'CL';"""
 DOCUMENTI_TOTALI = [("BolleCliTeste", "BolleCliRighe"), ("FattureCliTeste", "FattureCliRighe"),
                     ("OrdiniCliTeste", "OrdiniCliRighe"), ("OfferteCliTeste", "OfferteCliRighe"),
                     ("BolleForTeste", "BolleForRighe"), ("FattureForTeste", "FattureForRighe"),
-                    ("OrdiniForTeste", "OrdiniForRighe"), ("OfferteForTeste", "OfferteForRighe")]
+                    ("OrdiniForTeste", "OrdiniForRighe"), ("OfferteForTeste", "OfferteForRighe"),
+                    ("FattureAutTeste", "FattureAutRighe")]
 
 
 def colonne_totali():
@@ -255,6 +252,8 @@ def colonne_totali():
 def main():
     with open(os.path.join(RISORSE, "saldi.sql"), "w", encoding="utf-8", newline="\n") as f:
         f.write(script())
+    with open(os.path.join(RISORSE, "saldi_scadenze.sql"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(script_scadenze())
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) AS Anno,
 
 INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore,
                              IdPagamento, NumDocEsterno, DataDocEsterno)
-SELECT 960500, '', Anno, 0, 960500, Data, 'FO', '00000001', '', 'APP/01', Data FROM DemoNap;
+SELECT 960500, '', Anno, 0, 960500, Data, 'FO', '00000001', 'RD', 'APP/01', Data FROM DemoNap;
 
 -- The entry: the supplier credited for the works, the purchases debited; its journal number follows
 -- the year's last, and the balances move with it.

@@ -80,19 +80,27 @@ UPDATE BolleCliTeste SET FlStato = 2 WHERE KBolleCliT = 950002;
 -- What the totals read of these documents.
 UPDATE BolleCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE BolleCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE BolleCliTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE FattureCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE FattureCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureCliTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE OrdiniCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE OrdiniCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniCliTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE OfferteCliRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE OfferteCliTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteCliTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE BolleForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE BolleForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE BolleForTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE FattureForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE FattureForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE FattureForTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE OrdiniForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE OrdiniForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OrdiniForTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 UPDATE OfferteForRighe SET IdIva = '22', ImportoLordo = ImportoNetto WHERE IdIva = '';
 UPDATE OfferteForTeste SET DataPagamento = DataDocumento WHERE DataPagamento IS NULL;
+UPDATE OfferteForTeste SET IdPagamento = 'RD' WHERE IdPagamento = '';
 -- The VAT register of series 9 in the years of these invoices, as the other series have theirs.
 INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT DISTINCT Anno, 9, 'Italia' FROM FattureCliTeste WHERE Serie = 9 UNION SELECT Anno, 9, 'Italia' FROM FattureForTeste WHERE Serie = 9;

@@ -86,11 +86,11 @@ INSERT INTO ListiniProvv (IdListino, IdDivisa, IdProdotto, DataInizio, DataFine,
 ('ACQ', 'USD', 'PRV-BUL01', datetime(date('now', 'localtime', '-15 days')), datetime(date('now', 'localtime', '+350 days')), 0.25, 0),
 ('ACQ', 'EUR', 'PRV-LUB01', datetime(date('now', 'localtime', '-60 days')), datetime(date('now', 'localtime', '+305 days')), 7.80, 3);
 INSERT INTO OfferteForTeste (KOfferteForT, IdCausale, Anno, Serie, Numero, DataDocumento, IdFornitoreTp, IdFornitore, IdDestinazione, IdPagamento) VALUES
-(960001, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 1, datetime(date('now', 'localtime', '-20 days')), 'FP', '00000004', 0, ''),
-(960002, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 2, datetime(date('now', 'localtime', '-18 days')), 'FP', '00000006', 0, ''),
-(960003, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 3, datetime(date('now', 'localtime', '-9 days')), 'FP', '00000006', 0, ''),
-(960004, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 4, datetime(date('now', 'localtime', '-12 days')), 'FP', '00000005', 0, ''),
-(960005, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 5, datetime(date('now', 'localtime', '-7 days')), 'FP', '00000008', 0, '');
+(960001, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 1, datetime(date('now', 'localtime', '-20 days')), 'FP', '00000004', 0, 'RD'),
+(960002, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 2, datetime(date('now', 'localtime', '-18 days')), 'FP', '00000006', 0, 'RD'),
+(960003, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 3, datetime(date('now', 'localtime', '-9 days')), 'FP', '00000006', 0, 'RD'),
+(960004, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 4, datetime(date('now', 'localtime', '-12 days')), 'FP', '00000005', 0, 'RD'),
+(960005, 'QF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 5, datetime(date('now', 'localtime', '-7 days')), 'FP', '00000008', 0, 'RD');
 INSERT INTO OfferteForRighe (KOfferteForT, NumOrdine, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, Prezzo, ImportoNetto, KOfferteForR, IdFornitoreTp, IdFornitore) VALUES
 (960001, 1, 5, 'PRV-LUB01', 'Olio lubrificante per catene 1 l', 24, 7.80, 187.20, 960101, 'FP', '00000004'),
 (960002, 1, 5, 'PRV-IMB01', 'Scatola in cartone ondulato 40x30x30', 500, 1.85, 925.00, 960201, 'FP', '00000006'),
@@ -101,7 +101,7 @@ INSERT INTO OfferteForRighe (KOfferteForT, NumOrdine, TipoRigo, IdProdotto, Desc
 (960004, 1, 1, 'ZC-TERM01', 'Termostato ambiente digitale', 10, 35.00, 350.00, 960401, 'FP', '00000005'),
 (960004, 2, 1, 'ZC-VALV12', 'Valvola termostatica 1/2"', 20, 9.50, 190.00, 960402, 'FP', '00000005'),
 (960005, 1, 5, 'PRV-BUL01', 'Bullone testa esagonale M8x40 inox', 2000, 0.22, 440.00, 960501, 'FP', '00000008');
-INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdDestinazione, IdPagamento) VALUES (960001, 'OF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 7, datetime(date('now', 'localtime', '-4 days')), 'CL', '00000001', 0, '');
+INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdDestinazione, IdPagamento) VALUES (960001, 'OF', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 7, 7, datetime(date('now', 'localtime', '-4 days')), 'CL', '00000001', 0, 'RD');
 INSERT INTO OfferteCliRighe (KOfferteCliT, NumOrdine, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, Prezzo, ImportoNetto, KOfferteCliR, IdClienteTp, IdCliente) VALUES
 (960001, 1, 5, 'PRV-IMB01', 'Scatola in cartone ondulato 40x30x30', 100, 3.10, 310.00, 960101, 'CL', '00000001');
 INSERT INTO ListiniCF (IdContoTp, IdConto, IdProdotto, DataValidita, DataFine, Prezzo, Sconto1) VALUES

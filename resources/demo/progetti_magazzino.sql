@@ -157,14 +157,15 @@ INSERT INTO OfferteCliRighe (KOfferteCliT, NumOrdine, TipoRigo, IdProdotto, Desc
 
 -- A pro-forma invoice of the project, two months old and not yet turned into an invoice: it moves no
 -- stock and is not posted.
-INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, KFattPFDef)
+INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, KFattPFDef,
+    IdPagamento, DataPagamento)
 SELECT 951001, 'PF', A, 8, (SELECT IFNULL(MAX(Numero), 0) + 1 FROM FattureCliTeste WHERE Anno = A AND Serie = 8),
-    D, 'CL', '00000001', 0
+    D, 'CL', '00000001', 0, 'RB', D
 FROM (SELECT date('now', 'localtime', '-60 days') || ' 00:00:00' AS D,
              CAST(strftime('%Y', date('now', 'localtime', '-60 days')) AS INTEGER) AS A);
 INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, KFattCliR, IdProdotto, Descrizione, Quantita, Prezzo,
-    ControvaloreNN, IdProgetto) VALUES
-(951001, 1, 1, 951001, 'ORE-TEC', 'Acconto sul collaudo', 10, 48, 480, 'PRJ-CABINA');
+    ControvaloreNN, IdProgetto, IdIva) VALUES
+(951001, 1, 1, 951001, 'ORE-TEC', 'Acconto sul collaudo', 10, 48, 480, 'PRJ-CABINA', '22');
 INSERT OR IGNORE INTO ProtIva (Anno, Serie, DsSerie) SELECT Anno, 8, 'Italia' FROM FattureCliTeste WHERE KFattCliT = 951001;
 
 -- The boilers' deposit from the last phase of their production order: work and setup time and what

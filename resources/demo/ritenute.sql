@@ -26,6 +26,11 @@ CROSS JOIN (SELECT CAST(strftime('%Y', 'now', 'localtime') AS INTEGER) AS Anno
 INSERT INTO TipiCollab (IdTipoCollab, DsTipoCollab, IdCodiceInps) VALUES
     ('PRO', 'Lavoratore autonomo professionista', 'INPS'), ('AGE', 'Agente di commercio monomandatario', 'ENA');
 
+-- The payees' bank transfer on receipt of the invoice.
+INSERT INTO Pagamenti (IdPagamento, DsPagamento, FlTipoScadenza, GiornoFisso, NumeroRate, Periodicita, Giorni1Scadenza,
+    FlCivile, IdTipoMovimento, FlTrattamIva, SpeseIncasso, ValoreMinimo, IdPagamentoAlt) VALUES
+    ('BB', 'Bonifico bancario', 0, 0, 1, 0, 0, 0, 'BB', 0, 0, 0, '');
+
 -- The two payees.
 INSERT INTO Fornitori (IdContoTp, IdConto, RagioneSociale, DatiAggiuntivi, Indirizzo, IdCap, Localita, IdProvincia,
                        IdNazione, IdIso, PartitaIVA, CodiceFiscale, EMail, IdPagamento, IdDivisa, IdMastro, FlTipoConto)
@@ -54,10 +59,11 @@ INSERT INTO FattureForTeste (KFattForT, IdCausale, Anno, Serie, Numero, DataDocu
 SELECT 960000, 'FA', CAST(strftime('%Y', Fattura1) AS INTEGER), 1, 901, Fattura1, 'FO', '00000901', 'BB', Fattura1 FROM DemoRitDate
 UNION ALL SELECT 960001, 'FA', CAST(strftime('%Y', Fattura2) AS INTEGER), 1, 902, Fattura2, 'FO', '00000901', 'BB', Fattura2 FROM DemoRitDate
 UNION ALL SELECT 960002, 'FA', CAST(strftime('%Y', Fattura1) AS INTEGER), 1, 903, Fattura1, 'FO', '00000902', 'BB', Fattura1 FROM DemoRitDate;
-INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto) VALUES
-    (960000, 1, 3, 'Progettazione impianto elettrico', 1, 1000, 1000),
-    (960001, 1, 3, 'Direzione lavori', 1, 500, 500),
-    (960002, 1, 3, 'Provvigioni del trimestre', 1, 2000, 2000);
+INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto, IdIva,
+                             ImportoLordo) VALUES
+    (960000, 1, 3, 'Progettazione impianto elettrico', 1, 1000, 1000, '22', 1000),
+    (960001, 1, 3, 'Direzione lavori', 1, 500, 500, '22', 500),
+    (960002, 1, 3, 'Provvigioni del trimestre', 1, 2000, 2000, '22', 2000);
 
 -- The withholding movements: income tax at 20 % on the fees (on half the commissions at 23 % for
 -- the agent), the professional's INPS charged to the company, the agent's Enasarco at 17 % shared

@@ -73,6 +73,8 @@ INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, KFattForR, IdProdot
  datetime(date('now', 'localtime', '-40 days')), 0),
 (950001, 3, 1, 950803, 'ORE-TEC', 'Collaudo del fornitore', 4, 38, 152, 'PRJ-CABINA', NULL, 0),
 (950001, 4, 1, 950804, 'ORE-TEC', 'Montaggio fatturato dal fornitore', 6, 35, 210, 'PRJ-CABINA', NULL, 950903);
+-- At the invoice's rate, as its first row: the totals engine reads it when the demo is made.
+UPDATE FattureForRighe SET IdIva = '22' WHERE KFattForT = 950001 AND IdIva = '';
 
 -- Labour: a sheet of two technicians, one row invoiced by the supplier above.
 INSERT INTO MovManodoperaT (KMovManodoperaT, Esercizio, Protocollo, DataMovimento, IdOperatore) VALUES

@@ -18,8 +18,31 @@ CREATE TABLE FattureAutTeste (
     DataDocumento DATETIME,
     IdFornitoreTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'FO',
     IdFornitore   VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDestinazione SMALLINT NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT 'EUR',
-    FlContab      SMALLINT NOT NULL DEFAULT 0
+    FlContab      SMALLINT NOT NULL DEFAULT 0,
+    -- What the totals read of the head, as on the suppliers' invoices (the supplier's own date
+    -- comes with the contract works, appalti.sql).
+    Cambio          FLOAT NOT NULL DEFAULT 1,
+    DataPagamento   DATETIME,
+    Sconto1         FLOAT NOT NULL DEFAULT 0,
+    Sconto2         FLOAT NOT NULL DEFAULT 0,
+    Sconto3         FLOAT NOT NULL DEFAULT 0,
+    Sconto4         FLOAT NOT NULL DEFAULT 0,
+    Sconto5         FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IdEsclusione    VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsenzione     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    SpeseTrasporto  FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo    FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie      FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15      FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso    FLOAT NOT NULL DEFAULT 0,
+    Acconto         FLOAT NOT NULL DEFAULT 0,
+    Abbuono         FLOAT NOT NULL DEFAULT 0,
+    DataInizioComp  DATETIME,
+    DataFineComp    DATETIME
 );
 CREATE INDEX FattureAutTeste_Conto ON FattureAutTeste (IdFornitoreTp, IdFornitore, Anno);
 CREATE TABLE FattureAutRighe (
@@ -32,6 +55,22 @@ CREATE TABLE FattureAutRighe (
     Prezzo         FLOAT NOT NULL DEFAULT 0,
     ImportoNetto   FLOAT NOT NULL DEFAULT 0,
     ControvaloreNN FLOAT NOT NULL DEFAULT 0,
+    -- What the totals read of the row, as on the suppliers' invoices.
+    IdUm           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd   FLOAT,
+    Sconto1        FLOAT,
+    Sconto2        FLOAT,
+    Sconto3        FLOAT,
+    Sconto4        FLOAT,
+    Sconto5        FLOAT,
+    IdIva          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    ImportoLordo   FLOAT NOT NULL DEFAULT 0,
+    ImportoNN      DOUBLE PRECISION NOT NULL DEFAULT 0,
+    IdConto        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoCCR     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCommessa     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizioComp DATETIME,
+    DataFineComp   DATETIME,
     PRIMARY KEY (KFattAutT, NumOrdine)
 );
 CREATE TABLE FattureAutTot (

@@ -474,12 +474,21 @@ void TXSQLDataSet::Leggi(TFieldDefs &defs, const std::function<void(const QVaria
 
 int TXSQLDataSet::ExecSQL()
 {
-    QSqlQuery q = Prepara();
+    // A statement run again and again with other values (a record per document) keeps its
+    // preparation as a reading does.
+    const bool mantieni = MantieniPreparazione && FConnessione && IsSQLite(FConnessione->TipoDataBase());
+    QSqlQuery propria;
+    if (!mantieni)
+        propria = Prepara();
+    QSqlQuery &q = mantieni ? PreparazioneMantenuta() : propria;
     const bool eseguito = q.exec();
     FConnessione->NotaComando(FCommandText);
     if (!eseguito)
         throw EDatabaseError(FConnessione->MessaggioErrore(QStringLiteral("l'esecuzione del comando"), q.lastError()));
-    return q.numRowsAffected();
+    const int righe = q.numRowsAffected();
+    if (mantieni)
+        q.finish();
+    return righe;
 }
 
 QString TXSQLDataSet::SQLConteggio(const QString &sql)

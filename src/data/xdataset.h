@@ -113,8 +113,8 @@ public:
     // Runs the SQL and hands every row to the callback, with the definitions filled first.
     void Leggi(TFieldDefs &defs, const std::function<void(const QVariant *)> &riga);
     // A statement read again and again with other values (a module's read per document) keeps its
-    // preparation for the next reading while its text and its connection stay the same; on the
-    // embedded engine only, where a closed connection takes the statement with it.
+    // preparation for the next reading or execution while its text and its connection stay the
+    // same; on the embedded engine only, where a closed connection takes the statement with it.
     bool MantieniPreparazione = false;
     int ExecSQL();
     // The SQL as the server receives it, with the parameters in order.

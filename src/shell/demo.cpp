@@ -17,6 +17,7 @@
 #include "data/file_sqlite.h"
 #include "data/script_sql.h"
 #include "platform/registro.h"
+#include "shell/demo_documenti.h"
 #include "shell/demo_file_store.h"
 #include "reports/archiving/file_store.h"
 #include "shell/demo_posta.h"
@@ -334,9 +335,18 @@ void EseguiDatiSQLite(const QString &file, const QStringList &nomi)
 // aside, and the user told where); true when it did. The data scripts `datiSQLite` (resource
 // names) follow the script, as SQLite runs them; `completa` then finishes what needs the database,
 // before its version is written.
+// The documents' step: what runs on the documents between the data scripts written before it and
+// those written after it, which read what it computed.
+struct TDocumentiDatabase {
+    std::function<void()> Esegui;
+    QStringList DatiDopo;
+    double *Tempo = nullptr;
+};
+
 bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
                      const QStringList &datiSQLite = {}, const std::function<void()> &completa = {},
-                     double *tempoSchema = nullptr, double *tempoDati = nullptr, double *tempoCompletamento = nullptr)
+                     double *tempoSchema = nullptr, double *tempoDati = nullptr, double *tempoCompletamento = nullptr,
+                     const TDocumentiDatabase &documenti = {})
 {
     ControllaDatabase(file, stato);
     switch (stato.Tipo) {
@@ -363,7 +373,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         if (tempo)
             *tempo = ms;
     };
-    const QStringList chiaveCache{script, CacheDatabaseAttiva() ? ImprontaDati(datiSQLite) : QString()};
+    // The documents' step is part of what the data are: its passes and the demo's version, which
+    // rises when they change, key the cache beside the scripts.
+    QStringList chiaveCache{script, CacheDatabaseAttiva() ? ImprontaDati(datiSQLite + documenti.DatiDopo) : QString()};
+    if (documenti.Esegui) {
+        QStringList passi;
+        for (const TPassoDocumentiDemo &p : PassiDocumentiDemo())
+            passi << p.Nome;
+        chiaveCache << QString::number(VersioneDemo) + QLatin1Char(':') + passi.join(QLatin1Char(';'));
+    }
     const bool copiato = CopiaDatabaseDaCache(chiaveCache, file);
     if (!copiato)
         CreaDatabaseSQLite(file, script);
@@ -371,6 +389,16 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
     try {
         if (!copiato && !datiSQLite.isEmpty()) {
             EseguiDatiSQLite(file, datiSQLite);
+            double tempoPassi = 0;
+            if (documenti.Esegui) {
+                TCronometro passi;
+                documenti.Esegui();
+                tempoPassi = passi.Giro();
+                if (!documenti.DatiDopo.isEmpty())
+                    EseguiDatiSQLite(file, documenti.DatiDopo);
+            }
+            if (documenti.Tempo)
+                *documenti.Tempo = tempoPassi;
             SalvaDatabaseInCache(chiaveCache, file);
         }
         segna(tempoDati);
@@ -1005,8 +1033,22 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/righe_rae.sql"),
                             QStringLiteral("demo/conai.sql"),
                             QStringLiteral("demo/valori_progetti.sql"),
-                            QStringLiteral("demo/partite.sql"),
                             QStringLiteral("demo/progetti_magazzino.sql"),
+                            QStringLiteral("demo/corrieri.sql"),
+                        },
+                        [&a] {
+                            ScriviCartelleCRM(a.DBAzienda, a.Cartella);
+                            ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
+                            ScriviPostaDemo(a.Cartella + QStringLiteral("Posta"));
+                            ScriviFileStoreDemo(a.Cartella + QStringLiteral("FileStore"));
+                        },
+                        &tempi.SchemaAzienda, &tempi.DatiAzienda, &tempi.Completamento,
+                        // Once every document and what configures them are written: the documents
+                        // completed and their totals computed, then what derives from the totals.
+                        TDocumentiDatabase{[&a] { CompletaDocumentiDemo(a); },
+                        QStringList{
+                            QStringLiteral("demo/saldi_scadenze.sql"),
+                            QStringLiteral("demo/partite.sql"),
                             QStringLiteral("demo/effetti_manuali.sql"),
                             QStringLiteral("demo/progressivi_iva.sql"),
                             QStringLiteral("demo/effetti.sql"),
@@ -1018,7 +1060,6 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/intrastat_nam.sql"),
                             QStringLiteral("demo/ritenute.sql"),
                             QStringLiteral("demo/bilancio_riclassificato.sql"),
-                            QStringLiteral("demo/corrieri.sql"),
                             QStringLiteral("demo/spese_documento.sql"),
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
@@ -1027,13 +1068,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
                         },
-                        [&a] {
-                            ScriviCartelleCRM(a.DBAzienda, a.Cartella);
-                            ScriviAllegatiDemo(a.DBAzienda, a.Cartella + QStringLiteral("Documenti/"));
-                            ScriviPostaDemo(a.Cartella + QStringLiteral("Posta"));
-                            ScriviFileStoreDemo(a.Cartella + QStringLiteral("FileStore"));
-                        },
-                        &tempi.SchemaAzienda, &tempi.DatiAzienda, &tempi.Completamento))
+                        &tempi.DocumentiAzienda}))
         a.Creato = true;
     // The mail form reads the demo's store until the user names another.
     if (QDir(a.Cartella + QStringLiteral("Posta")).exists())

@@ -11,7 +11,7 @@ class TXDatabase;
 
 // The demo's version: raised with every change to what the demo is made of (resources/schema,
 // resources/demo, the demo's creation). A demo of another version is made again at start-up.
-constexpr int VersioneDemo = 121;
+constexpr int VersioneDemo = 122;
 
 struct TAmbienteDemo {
     QString Cartella;       // root, ending with "/"
@@ -41,6 +41,7 @@ struct TTempiDemo {
     double Login = 0;
     double SchemaAzienda = 0;
     double DatiAzienda = 0;
+    double DocumentiAzienda = 0; // of DatiAzienda, the documents' step (their totals)
     double Completamento = 0;
 };
 const TTempiDemo &TempiUltimaPreparazioneDemo();

@@ -5,7 +5,12 @@
 
 #include "documents/totals/totali_documenti.h"
 
+#include "data/client_table.h"
+#include "data/query.h"
+#include "ui/forms/factory.h"
+
 #include <QSqlQuery>
+#include <memory>
 
 namespace
 {
@@ -92,4 +97,49 @@ TEST_F(TotaliDocumentiInsieme, TipoSenzaTabellaDeiTotali)
     const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(Db, 99);
     EXPECT_EQ(e.Calcolati, 0);
     EXPECT_EQ(e.Rifiutati, 0);
+}
+
+// The records written straight into the table are those the client table writes: computed by an
+// engine writing through the dataset, the table holds the same rows, and the direct writing then
+// posts nothing over them.
+TEST_F(TotaliDocumentiInsieme, ScritturaDirettaUgualeAQuellaDelDataset)
+{
+    ASSERT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
+    Esegui(QStringLiteral("CREATE TABLE DirettiInsieme AS SELECT * FROM FattureCliTot;\nDELETE FROM FattureCliTot;"));
+
+    TXQuery testa, righe, appoggio;
+    for (TXQuery *q : {&testa, &righe, &appoggio})
+        q->SetDatabase(&Db);
+    testa.SetSQL(QStringLiteral("SELECT * FROM FattureCliTeste ORDER BY KFattCliT"));
+    righe.SetSQL(QStringLiteral("SELECT * FROM FattureCliRighe WHERE KFattCliT = :K ORDER BY NumOrdine"));
+    TXClientTable totali;
+    totali.SetDBConnection(&Db);
+    totali.SetXTableName(QStringLiteral("FattureCliTot"));
+    totali.SetXWhereVuoto(QStringLiteral("KFattCliT = -1"));
+    std::unique_ptr<TDMICalcoloTotaliDocs> motore(CreaKP7DataModule<TDMICalcoloTotaliDocs>(nullptr));
+    motore->SetDatabase(&Db);
+    testa.Open();
+    totali.Open();
+    for (; !testa.Eof(); testa.Next()) {
+        righe.Close();
+        righe.ParamByName(QStringLiteral("K"))->SetAsInteger(testa.FieldByName(QStringLiteral("KFattCliT"))->AsInteger());
+        righe.Open();
+        TXParam_TotaliDocs p;
+        p.FlTipoDocumento = 1;
+        p.DST = &testa;
+        p.DSR = &righe;
+        p.DSTotali = &totali;
+        p.QAppo = &appoggio;
+        EXPECT_TRUE(motore->CalcolaTotali(p, false));
+    }
+    totali.Close();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM DirettiInsieme EXCEPT SELECT * FROM "
+                                    "FattureCliTot)) + (SELECT COUNT(*) FROM (SELECT * FROM FattureCliTot EXCEPT SELECT * "
+                                    "FROM DirettiInsieme))"))
+                  .toInt(),
+              0);
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot")).toInt(), 10);
+    Esegui(QStringLiteral("DELETE FROM ScrittureInsieme"));
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
+    EXPECT_EQ(Scritture(), 0);
 }

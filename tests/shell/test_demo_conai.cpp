@@ -65,7 +65,7 @@ TEST(DemoConai, ImpostazioniERigheDelleFattureDemo)
         EXPECT_TRUE(ConfigDitta->SCON01().FlGenRigoRag());
         EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM FattureCliRighe WHERE PesoConai > 0")).toInt() > 0, true);
 
-        ContributiConaiDemo(db);
+        // The demo's creation ran the pass; what follows checks what it left.
         // 50 power supplies of 1.2 kg: 42 kg of cardboard at 0.055 and 18 kg of film at 0.15, both
         // summed into the grouped rows after the invoice's last row.
         EXPECT_EQ(RigheConaiDemo(db, 16), (QStringList{QStringLiteral("2|37|CA-ONDA|42|0.055|2.31|0799004"),

@@ -48,7 +48,7 @@ TEST(DemoRigheRAE, DocumentiConStrisciaLedGeneranoLeLoroTasse)
                            "(SELECT COUNT(*) FROM OrdiniCliRighe WHERE IdProdotto = 'LED-STR5') + "
                            "(SELECT COUNT(*) FROM OfferteCliRighe WHERE IdProdotto = 'LED-STR5')"));
         ASSERT_GT(prodotti, 0);
-        GeneraTasseRAEDemo(db);
+        // The demo's creation ran the pass; what follows checks what it left.
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_EQ(intero(QStringLiteral("SELECT COUNT(*) FROM RAEDatiDoc")), 2 * prodotti);
         const int testa = intero(

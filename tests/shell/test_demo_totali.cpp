@@ -1,27 +1,49 @@
-// The documents of the demo's customer 00000001 through the totals engine after a login, with the
-// row types configured for every document type: each document computed, the engine's amounts where
-// the hand-written ones were off, and a second pass posting nothing.
+// The demo's totals as the totals engine stored them when the demo was made: made without a
+// message, a second calculation of every document posting nothing, the records agreeing with each
+// other, and the engine's amounts where the hand-written ones were off.
 
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/connection.h"
 #include "data/utente_corrente.h"
-#include "documents/totals/totali_documenti.h"
 #include "shell/avvio_ditta.h"
 #include "shell/demo.h"
+#include "shell/demo_documenti.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 #include "stato_ditta.h"
 #include "ui_scriptata.h"
 
-TEST(DemoTotaliMotore, DocumentiDelClienteCalcolatiESecondoPassaggioSenzaScritture)
+namespace
+{
+
+const std::pair<const char *, const char *> TabelleTotaliDemo[] = {
+    {"BolleCliTot", "KBolleCliT"},     {"FattureCliTot", "KFattCliT"},   {"OrdiniCliTot", "KOrdiniCliT"},
+    {"OfferteCliTot", "KOfferteCliT"}, {"BolleForTot", "KBolleForT"},    {"FattureForTot", "KFattForT"},
+    {"OrdiniForTot", "KOrdiniForT"},   {"OfferteForTot", "KOfferteForT"}, {"FattureAutTot", "KFattAutT"}};
+
+double ValoreDemoTotali(TXDatabase &db, const QString &sql) { return db.ValoreSQL(sql).toDouble(); }
+
+} // namespace
+
+TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture)
 {
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("impostazioni")));
+    const QString dittaPrima = UtenteCorrente().DatiDitta.Id;
+    TDMIBase *const contestoPrima = DMIBase;
     const TAmbienteDemo a = PreparaAmbienteDemo(dir.path());
+    // Made here or copied from one made the same way: either way nothing was left to tell the user.
+    EXPECT_TRUE(MessaggiDocumentiDemo().isEmpty()) << MessaggiDocumentiDemo().join(QLatin1Char('\n')).toStdString();
+    // The demo's making gave the process back its user and context.
+    EXPECT_EQ(UtenteCorrente().DatiDitta.Id, dittaPrima);
+    EXPECT_EQ(DMIBase, contestoPrima);
     {
         StatoDittaSalvato statoDitta;
         UiScriptata ui;
@@ -30,73 +52,83 @@ TEST(DemoTotaliMotore, DocumentiDelClienteCalcolatiESecondoPassaggioSenzaScrittu
         std::unique_ptr<TDMIBase> m = CreaContestoDitta();
         ASSERT_TRUE(InizializzaContestoDitta(*m, false));
         TXDatabase &db = *c->Azienda;
-        // The demo configures its row types for the invoices only.
-        for (int t : {0, 2, 4})
-            db.ExecuteDirect(QStringLiteral("INSERT OR IGNORE INTO TipiRigoCfg (FlTipoDocumento, IdCausale, TipoRigo, "
-                                            "FlClasseRigo, FlProdotto, FlQuantita) SELECT %1, '', TipoRigo, CASE TipoRigo "
-                                            "WHEN 2 THEN 2 WHEN 4 THEN 1 WHEN 6 THEN 1 ELSE 0 END, 1, 1 FROM TipiRigo")
-                                 .arg(t));
-        db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), Progressivo INTEGER)"));
-        for (const char *t : {"BolleCliTot", "FattureCliTot", "OrdiniCliTot", "OfferteCliTot"})
-            for (const char *azione : {"INSERT", "UPDATE", "DELETE"})
-                db.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER DemoTotali%1%2 AFTER %2 ON main.%1 BEGIN "
-                                                "INSERT INTO ScrittureDemoTotali VALUES ('%1', %3.Progressivo); END")
-                                     .arg(QLatin1String(t), QLatin1String(azione),
-                                          QLatin1String(azione[0] == 'D' ? "OLD" : "NEW")));
-        const QString cliente = QStringLiteral("IdClienteTp = 'CL' AND IdCliente = '00000001'");
-        auto passaggio = [&] {
-            int calcolati = 0;
-            for (int tipo : {0, 1, 2, 4}) {
-                const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(db, tipo, cliente);
-                EXPECT_EQ(e.Rifiutati, 0) << tipo;
-                calcolati += e.Calcolati;
-            }
-            // Then what remains of the documents partly fulfilled, in the records from 101.
-            struct Evasi {
-                int tipo;
-                const char *testa, *righe, *chiave, *evaso;
-            };
-            for (const Evasi &v : {Evasi{0, "BolleCliTeste", "BolleCliRighe", "KBolleCliT", "FlGenFattura = 1"},
-                                   Evasi{2, "OrdiniCliTeste", "OrdiniCliRighe", "KOrdiniCliT", "FlStato <> 0"},
-                                   Evasi{4, "OfferteCliTeste", "OfferteCliRighe", "KOfferteCliT", "FlStato <> 0"}}) {
-                const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(
-                    db, v.tipo,
-                    cliente + QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
-                                  .arg(QLatin1String(v.righe), QLatin1String(v.chiave), QLatin1String(v.testa),
-                                       QLatin1String(v.evaso)),
-                    true);
-                EXPECT_EQ(e.Rifiutati, 0) << v.tipo;
-            }
-            return calcolati;
-        };
-        const int documenti = passaggio();
-        EXPECT_GT(documenti, 10);
-        EXPECT_GT(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali")).toInt(), 0);
-        // The dollar invoice's rows of 141.59 and 171.86 at 22 %: 382.41, where 382.42 was written.
-        EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT Importo1 FROM FattureCliTot WHERE KFattCliT = 900002 AND "
-                                                "TipoRecord = 'TDC' AND Progressivo = 1"))
-                        .toDouble(),
-                    382.41, 1e-9);
-        // What remains of the order half shipped: 2 of 4 at 96.40, VAT included.
-        EXPECT_NEAR(db.ValoreSQL(QStringLiteral("SELECT Importo1 FROM OrdiniCliTot WHERE KOrdiniCliT = 900002 AND "
-                                                "TipoRecord = 'TDC' AND Progressivo = 101"))
-                        .toDouble(),
-                    235.22, 1e-9);
 
-        // Again: the document records stay as they are; only what remains of the documents partly
-        // fulfilled is written over by the plain pass and back by the second one.
-        const char *tabelle[] = {"BolleCliTot", "FattureCliTot", "OrdiniCliTot", "OfferteCliTot"};
-        for (const char *t : tabelle)
-            db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Prima%1 AS SELECT * FROM main.%1").arg(QLatin1String(t)));
-        db.ExecuteDirect(QStringLiteral("DELETE FROM ScrittureDemoTotali"));
-        EXPECT_EQ(passaggio(), documenti);
-        EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101")).toInt(),
+        // Every document of the suite's scripts has its totals.
+        for (const auto &[testa, totali, chiave] :
+             {std::tuple{"FattureCliTeste", "FattureCliTot", "KFattCliT"}, std::tuple{"BolleCliTeste", "BolleCliTot", "KBolleCliT"},
+              std::tuple{"OrdiniCliTeste", "OrdiniCliTot", "KOrdiniCliT"},
+              std::tuple{"OfferteForTeste", "OfferteForTot", "KOfferteForT"},
+              std::tuple{"FattureAutTeste", "FattureAutTot", "KFattAutT"}})
+            EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM %1 T WHERE NOT EXISTS (SELECT 1 FROM %2 R "
+                                                          "WHERE R.%3 = T.%3 AND R.TipoRecord = 'TDC' AND R.Progressivo = 1)")
+                                               .arg(QLatin1String(testa), QLatin1String(totali), QLatin1String(chiave))),
+                      0)
+                << testa;
+        // The records agree: the document's total is its taxable amount and VAT, which the VAT
+        // records split by code; the customers' invoices' instalments add up to their total.
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
+                                           "SELECT COUNT(*) FROM FattureCliTot D INNER JOIN FattureCliTot I ON I.KFattCliT = "
+                                           "D.KFattCliT AND I.TipoRecord = 'TII' AND I.Progressivo = 1 WHERE D.TipoRecord = "
+                                           "'TDC' AND D.Progressivo = 1 AND ABS(D.Importo1 - I.Importo1 - I.Importo2) > 0.001")),
                   0);
-        for (const char *t : tabelle)
-            EXPECT_EQ(db.ValoreSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM main.%1)) + "
-                                                  "(SELECT COUNT(*) FROM (SELECT * FROM main.%1 EXCEPT SELECT * FROM Prima%1))")
-                                       .arg(QLatin1String(t)))
-                          .toInt(),
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
+                                           "SELECT COUNT(*) FROM FattureCliTot I WHERE I.TipoRecord = 'TII' AND I.Progressivo = 1 "
+                                           "AND ABS(I.Importo1 - (SELECT IFNULL(SUM(V.Importo1), 0) FROM FattureCliTot V WHERE "
+                                           "V.KFattCliT = I.KFattCliT AND V.TipoRecord = 'IVA')) > 0.001")),
+                  0);
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
+                                           "SELECT COUNT(*) FROM FattureCliTot D WHERE D.TipoRecord = 'TDC' AND D.Progressivo = 1 "
+                                           "AND EXISTS (SELECT 1 FROM FattureCliTot S WHERE S.KFattCliT = D.KFattCliT AND "
+                                           "S.TipoRecord = 'SCD') AND ABS(D.Importo1 - (SELECT SUM(S.Importo1) FROM "
+                                           "FattureCliTot S WHERE S.KFattCliT = D.KFattCliT AND S.TipoRecord = 'SCD')) > 0.001")),
+                  0);
+        EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE TipoRecord = 'SCD'")), 0);
+        // The dollar invoice: rows of 141.59 and 172.06 at 22 %; its counter-value at the dollar's rate.
+        EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT Importo1 FROM FattureCliTot WHERE KFattCliT = 900002 AND "
+                                                        "TipoRecord = 'TDC' AND Progressivo = 1")),
+                    382.65, 1e-9);
+        // What remains of the order half shipped: 2 of 4 at 96.40, VAT included; the order paid in
+        // advance has its total as the advance.
+        EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT Importo1 FROM OrdiniCliTot WHERE KOrdiniCliT = 900002 AND "
+                                                        "TipoRecord = 'TDC' AND Progressivo = 101")),
+                    235.22, 1e-9);
+        EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT IncassatoNetto FROM AnticipiOrdini WHERE KOrdiniCliT = 900001")),
+                    512.4, 1e-9);
+
+        // Calculated again, the document records stay as they are; only what remains of the
+        // documents partly fulfilled is written over by the plain pass and back by the second one.
+        // The supplier invoices of the withholdings and of the contract works come from scripts that
+        // read the open items, made after the totals: the only documents the demo has without them.
+        db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), KDoc INTEGER, "
+                                        "Progressivo INTEGER, Nuovo INTEGER)"));
+        for (const auto &[t, k] : TabelleTotaliDemo) {
+            db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Prima%1 AS SELECT * FROM main.%1").arg(QLatin1String(t)));
+            for (const char *azione : {"INSERT", "UPDATE", "DELETE"}) {
+                const QLatin1String riga(azione[0] == 'D' ? "OLD" : "NEW");
+                db.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER DemoTotali%1%2 AFTER %2 ON main.%1 BEGIN "
+                                                "INSERT INTO ScrittureDemoTotali VALUES ('%1', %3.%4, %3.Progressivo, "
+                                                "NOT EXISTS (SELECT 1 FROM Prima%1 P WHERE P.%4 = %3.%4)); END")
+                                     .arg(QLatin1String(t), QLatin1String(azione), riga, QLatin1String(k)));
+            }
+        }
+        ui.Messaggi.clear();
+        TotaliDocumentiDemo(db);
+        EXPECT_TRUE(ui.Messaggi.isEmpty());
+        EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
+        EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo >= 101")), 0);
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
+                                                      "Nuovo = 0")),
+                  0);
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 "
+                                                      "AND NOT (Tabella = 'FattureForTot' AND KDoc >= 960000)")),
+                  0);
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1")), 4);
+        for (const auto &[t, k] : TabelleTotaliDemo)
+            EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT * FROM Prima%1 EXCEPT SELECT * FROM "
+                                                          "main.%1)) + (SELECT COUNT(*) FROM (SELECT * FROM main.%1 EXCEPT "
+                                                          "SELECT * FROM Prima%1) N WHERE EXISTS (SELECT 1 FROM Prima%1 P "
+                                                          "WHERE P.%2 = N.%2))")
+                                               .arg(QLatin1String(t), QLatin1String(k))),
                       0)
                 << t;
         m.reset();

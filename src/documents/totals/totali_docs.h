@@ -25,6 +25,7 @@ class TDatasetModulo;
 class TXDatabase;
 class TXQuery;
 class TXSQLDataSet;
+struct TScritturaDirettaTotali;
 
 // Capacities of the result tables; each array has one entry more.
 inline constexpr int CapacitaIvaTotali = 50;
@@ -290,6 +291,12 @@ class TDMICalcoloTotaliDocs : public TXKP7DataModule {
     std::unique_ptr<TDatasetModulo> FDataSet;
     TXDatabase *FDatabase = nullptr;
     bool FInCalcolo = false;
+    // The statements of the direct writing, when it is on (shared: the type is the writer's own).
+    std::shared_ptr<TScritturaDirettaTotali> FDiretta;
+    // Whether the record the writer is handed next is stored: 1 yes, 0 no, -1 unknown.
+    int FRigoPresente = -1;
+    // Whether its amounts come rounded as the table keeps them.
+    bool FRigoArrotondato = false;
 
 public:
     Q_INVOKABLE explicit TDMICalcoloTotaliDocs(QObject *owner = nullptr);
@@ -298,6 +305,10 @@ public:
     // The company connection: the one given (the tests'), else the company's.
     TXDatabase *Database() const;
     void SetDatabase(TXDatabase *db) { FDatabase = db; }
+    // With a client table as the totals dataset, the records go straight into its table through
+    // statements prepared once, and the dataset itself is neither read nor moved: for a pass over
+    // many documents whose totals nobody shows meanwhile.
+    void SetScritturaDiretta(bool diretta);
 
     // The datasets by name (work queries, supplier data, meal vouchers, e-invoice VAT, referred
     // invoice); null for an unknown name.

@@ -40,6 +40,8 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     righe.SetDatabase(&Db);
     righe.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :K ORDER BY NumOrdine")
                      .arg(TabellaDocumento(t->Tabella, "Righe"), chiave));
+    // Read again for every document with the same text.
+    righe.InternalDataSet()->MantieniPreparazione = true;
     TXClientTable totali;
     totali.SetDBConnection(&Db);
     totali.SetXTableName(QLatin1String(t->Tabella));
@@ -50,6 +52,8 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     // and the process's engine keeps the company it was made for.
     std::unique_ptr<TDMICalcoloTotaliDocs> motore(CreaKP7DataModule<TDMICalcoloTotaliDocs>(nullptr));
     motore->SetDatabase(&Db);
+    // Nobody shows the totals dataset meanwhile: the records go straight into the table.
+    motore->SetScritturaDiretta(true);
 
     const bool propria = !Db.InTransaction();
     if (propria)

@@ -14,6 +14,7 @@
 #include "data/lookup_table.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
+#include "data/tipi_database.h"
 #include "data/valori_campo.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // The totals table of a document: the single-record writer (write, update when changed, delete,
@@ -117,6 +119,34 @@ TDateTime FineMeseTabella(TDateTime data)
     return EncodeDate(anno, mese, DaysInAMonth(anno, mese));
 }
 
+// The amounts of a record as its table keeps them: rounded as the dataset rounds what is written into
+// its columns (the decimals their format shows), so that a record computed again compares equal
+// to the one stored, and the direct writing stores what the dataset would.
+struct TArrotondamentoTotali {
+    static constexpr const char *Nomi[6] = {"Importo1",      "Importo2",      "Importo3",
+                                            "Controvalore1", "Controvalore2", "Controvalore3"};
+    bool Attivo[6] = {};
+    QString Formati[6];
+
+    explicit TArrotondamentoTotali(TDataSet *ds = nullptr)
+    {
+        for (int i = 0; ds && i < 6; ++i)
+            if (const auto *n = dynamic_cast<const TXNumericField *>(ds->FindField(QLatin1String(Nomi[i])));
+                n && n->TipoNumero() == tnFloat) {
+                Attivo[i] = true;
+                Formati[i] = n->DisplayFormat();
+            }
+    }
+    void Arrotonda(TKRigoTotali &r) const
+    {
+        double *v[6] = {&r.Importo1, &r.Importo2, &r.Importo3, &r.Controvalore1, &r.Controvalore2, &r.Controvalore3};
+        // Zero stays zero, and most amounts of most records are.
+        for (int i = 0; i < 6; ++i)
+            if (Attivo[i] && *v[i] != 0)
+                *v[i] = ArrotondaAlFormato(Formati[i], *v[i]);
+    }
+};
+
 // The records of one document in its totals table, as the writer found them and left them.
 struct TRecordMemorizzati {
     bool Attivo = false;
@@ -129,13 +159,15 @@ struct TRecordMemorizzati {
         return tipo.toUpper() + QLatin1Char('|') + QString::number(progressivo);
     }
 
-    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc)
+    // `pronta`: the query already holds the reading of the table (the direct writing's, kept prepared).
+    void Leggi(TXQuery &q, const QString &tabella, const TTabellaTotaliDoc &t, int kdoc, bool pronta = false)
     {
         Competenza = t.Competenza;
         q.Close();
-        q.SetSQL(
-            QStringList{QStringLiteral("SELECT * FROM ") + tabella,
-                        QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
+        if (!pronta)
+            q.SetSQL(
+                QStringList{QStringLiteral("SELECT * FROM ") + tabella,
+                            QStringLiteral("WHERE ") + QLatin1String(t.Chiave) + QStringLiteral(" = :KDoc")});
         q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(kdoc);
         q.Open();
         for (q.First(); !q.Eof(); q.Next()) {
@@ -179,6 +211,8 @@ struct TRecordMemorizzati {
                (!Competenza || (m.DataInizio == r.DataInizio && m.DataFine == r.DataFine));
     }
 
+    bool Presente(const TKRigoTotali &r) const { return Righe.contains(Chiave(r.TipoRecord, r.Progressivo)); }
+
     void Scritto(const TKRigoTotali &r, bool elimina)
     {
         if (!Attivo)
@@ -211,6 +245,151 @@ struct TRecordMemorizzati {
 
 } // namespace
 
+// The statements of the direct writing into one totals table, prepared once for a whole pass.
+// The values are bound as the client table binds them on its insert: the amounts rounded to the
+// decimals their columns show, the dates as the embedded engine's text, no date as NULL.
+struct TScritturaDirettaTotali {
+    TXDatabase *Db = nullptr;
+    QString Tabella;
+    QString Chiave;
+    bool Competenza = false;
+    TXQuery Inserisci, Aggiorna, Elimina, Leggi, Documento, EliminaDa;
+
+    static constexpr const char *Importi[6] = {"Importo1",      "Importo2",      "Importo3",
+                                               "Controvalore1", "Controvalore2", "Controvalore3"};
+
+    void Prepara(TXClientTable &ct, const TTabellaTotaliDoc &t)
+    {
+        TXDatabase *db = ct.DBConnection();
+        if (db == Db && ct.XTableName() == Tabella)
+            return;
+        Db = db;
+        Tabella = ct.XTableName();
+        Chiave = QLatin1String(t.Chiave);
+        Competenza = t.Competenza;
+        QStringList valori{QStringLiteral("Codice")};
+        for (const char *c : Importi)
+            valori << QLatin1String(c);
+        valori << QStringLiteral("Data") << QStringLiteral("NumRata");
+        if (Competenza)
+            valori << QStringLiteral("DataInizio") << QStringLiteral("DataFine");
+        const QStringList chiave{Chiave, QStringLiteral("TipoRecord"), QStringLiteral("Progressivo")};
+        const QStringList colonne = chiave + valori;
+        QStringList segni, assegnazioni, condizioni;
+        for (const QString &c : colonne)
+            segni << QLatin1Char(':') + c;
+        for (const QString &c : valori)
+            assegnazioni << c + QStringLiteral(" = :") + c;
+        for (const QString &c : chiave)
+            condizioni << c + QStringLiteral(" = :") + c;
+        const QString dove = QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND "));
+        const auto prepara = [&](TXQuery &q, const QString &sql) {
+            q.Close();
+            q.SetDatabase(db);
+            q.SetSQL(sql);
+            q.InternalDataSet()->MantieniPreparazione = true;
+        };
+        prepara(Inserisci, QStringLiteral("INSERT INTO ") + Tabella + QStringLiteral(" (") +
+                               colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               segni.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        prepara(Aggiorna, QStringLiteral("UPDATE ") + Tabella + QStringLiteral(" SET ") +
+                              assegnazioni.join(QStringLiteral(", ")) + dove);
+        prepara(Elimina, QStringLiteral("DELETE FROM ") + Tabella + dove);
+        prepara(Leggi, QStringLiteral("SELECT * FROM ") + Tabella + dove);
+        prepara(Documento, QStringLiteral("SELECT * FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
+                               QStringLiteral(" = :KDoc"));
+        prepara(EliminaDa, QStringLiteral("DELETE FROM ") + Tabella + QStringLiteral(" WHERE ") + Chiave +
+                               QStringLiteral(" = :") + Chiave +
+                               QStringLiteral(" AND TipoRecord = :TipoRecord AND Progressivo >= :Progressivo"));
+    }
+
+    void LegaChiave(TXQuery &q, const TKRigoTotali &r)
+    {
+        q.ParamByName(Chiave)->SetAsInteger(r.KDoc);
+        q.ParamByName(QStringLiteral("TipoRecord"))->SetAsString(r.TipoRecord);
+        q.ParamByName(QStringLiteral("Progressivo"))->SetAsInteger(r.Progressivo);
+    }
+
+    // The record comes rounded as its table keeps it (ScriviRigoTotali).
+    static double Importo(const TKRigoTotali &r, int i)
+    {
+        const double v[6] = {r.Importo1, r.Importo2, r.Importo3, r.Controvalore1, r.Controvalore2, r.Controvalore3};
+        return v[i] == 0 ? 0.0 : TXClientTable::NumeroSQL(v[i], QLatin1String(Importi[i])).toDouble();
+    }
+
+    static void LegaData(TXQuery &q, const char *nome, TDateTime d)
+    {
+        TParam *p = q.ParamByName(QLatin1String(nome));
+        if (d == 0) {
+            p->SetValue(QVariant());
+            return;
+        }
+        QString testo = TXClientTable::LiteraleData(d, tdbSQLite);
+        if (testo.size() >= 2 && testo.front() == QLatin1Char('\'') && testo.back() == QLatin1Char('\''))
+            testo = testo.mid(1, testo.size() - 2);
+        p->SetAsString(testo);
+    }
+
+    void LegaValori(TXQuery &q, const TKRigoTotali &r)
+    {
+        // An empty code is stored empty, never NULL.
+        q.ParamByName(QStringLiteral("Codice"))->SetAsString(r.Codice.isNull() ? QStringLiteral("") : r.Codice);
+        for (int i = 0; i < 6; ++i)
+            q.ParamByName(QLatin1String(Importi[i]))->SetAsFloat(Importo(r, i));
+        LegaData(q, "Data", r.Data);
+        q.ParamByName(QStringLiteral("NumRata"))->SetAsInteger(r.NumRata);
+        if (Competenza) {
+            LegaData(q, "DataInizio", r.DataInizio);
+            LegaData(q, "DataFine", r.DataFine);
+        }
+    }
+
+    // Writes the record: updated when it is stored (`presente` 1), inserted when it is not (0);
+    // unknown (-1), what is stored decides, and a record equal in every column is left alone.
+    void Scrivi(const TKRigoTotali &r, int presente)
+    {
+        if (presente < 0) {
+            LegaChiave(Leggi, r);
+            Leggi.Open();
+            presente = Leggi.Eof() ? 0 : 1;
+            bool uguale = presente == 1;
+            if (uguale) {
+                uguale = Leggi.FieldByName(QStringLiteral("Codice"))->AsString() == r.Codice &&
+                         DataTot(&Leggi, "Data") == r.Data && NumeroTot(&Leggi, "NumRata") == r.NumRata;
+                for (int i = 0; uguale && i < 6; ++i)
+                    uguale = NumeroTot(&Leggi, Importi[i]) == Importo(r, i);
+                if (uguale && Competenza)
+                    uguale = DataTot(&Leggi, "DataInizio") == r.DataInizio && DataTot(&Leggi, "DataFine") == r.DataFine;
+            }
+            Leggi.Close();
+            if (uguale)
+                return;
+        }
+        if (presente == 1) {
+            LegaChiave(Aggiorna, r);
+            LegaValori(Aggiorna, r);
+            if (Aggiorna.ExecSQL() > 0)
+                return;
+        }
+        LegaChiave(Inserisci, r);
+        LegaValori(Inserisci, r);
+        Inserisci.ExecSQL();
+    }
+
+    void Cancella(const TKRigoTotali &r)
+    {
+        LegaChiave(Elimina, r);
+        Elimina.ExecSQL();
+    }
+
+    // Every record of the code from the record's sequence number on.
+    void CancellaDa(const TKRigoTotali &r)
+    {
+        LegaChiave(EliminaDa, r);
+        EliminaDa.ExecSQL();
+    }
+};
+
 const TTabellaTotaliDoc *TabellaTotaliDoc(int FlTipoDocumento)
 {
     for (const TTabellaTotaliDoc &t : TabelleTotaliDoc)
@@ -224,19 +403,41 @@ QString ChiaveLocateTotali(const TTabellaTotaliDoc &t)
     return QLatin1String(t.Chiave) + QStringLiteral(";TipoRecord;Progressivo");
 }
 
-bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &Rigo,
+void TDMICalcoloTotaliDocs::SetScritturaDiretta(bool diretta)
+{
+    if (!diretta)
+        FDiretta.reset();
+    else if (!FDiretta)
+        FDiretta = std::make_shared<TScritturaDirettaTotali>();
+}
+
+bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const TKRigoTotali &RigoCalcolato,
                                              bool EliminaRecord, bool EliminaDaProgressivo)
 {
-    const TTabellaTotaliDoc *t = TabellaTotaliDoc(Rigo.FlTipoDocumento);
+    // The hints hold for this record alone.
+    const int presente = std::exchange(FRigoPresente, -1);
+    const bool arrotondato = std::exchange(FRigoArrotondato, false);
+    const TTabellaTotaliDoc *t = TabellaTotaliDoc(RigoCalcolato.FlTipoDocumento);
     if (!t) {
         AvvisoTabella(RifDocumento + QString::fromUtf8(TestiTabella.TipoNonValido));
         return false;
     }
     TDataSet *ds = P.DSTotali;
     const QString chiave = QLatin1String(t->Chiave);
+    TKRigoTotali Rigo = RigoCalcolato;
     try {
         if (!ds)
             throw EXError(QString::fromUtf8(TestiTabella.SenzaTabella));
+        if (!arrotondato)
+            TArrotondamentoTotali(ds).Arrotonda(Rigo);
+        auto *diretta = dynamic_cast<TXClientTable *>(ds);
+        if (!(diretta && FDiretta && diretta->DBConnection() && IsSQLite(diretta->DBConnection()->TipoDataBase())))
+            diretta = nullptr;
+        if (EliminaDaProgressivo && diretta) {
+            FDiretta->Prepara(*diretta, *t);
+            FDiretta->CancellaDa(Rigo);
+            return true;
+        }
         if (EliminaDaProgressivo) {
             if (auto *ct = dynamic_cast<TXClientTable *>(ds)) {
                 TXQuery *q = P.QAppo;
@@ -271,6 +472,17 @@ bool TDMICalcoloTotaliDocs::ScriviRigoTotali(const TXParam_TotaliDocs &P, const 
             return true;
         }
 
+        // The record straight into the table, the dataset left as it is.
+        if (diretta) {
+            FDiretta->Prepara(*diretta, *t);
+            if (EliminaRecord) {
+                if (presente != 0)
+                    FDiretta->Cancella(Rigo);
+            } else {
+                FDiretta->Scrivi(Rigo, presente);
+            }
+            return true;
+        }
         const bool trovato = ds->Locate(ChiaveLocateTotali(*t),
                                         QVariantList{Rigo.KDoc, Rigo.TipoRecord, Rigo.Progressivo}, {});
         if (EliminaRecord) {
@@ -363,13 +575,24 @@ bool TDMICalcoloTotaliDocs::ScriviTotali(const TXParam_TotaliDocs &Param, bool F
     // there and a deletion with nothing beyond it need no statement each.
     TRecordMemorizzati presenti;
     const TTabellaTotaliDoc *tabella = TabellaTotaliDoc(tipo);
-    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && P.QAppo && tabella) {
+    if (auto *ct = dynamic_cast<TXClientTable *>(P.DSTotali); ct && tabella) {
         const int kdoc = rigo("TDC", 1).KDoc;
-        presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+        if (FDiretta && ct->DBConnection() && IsSQLite(ct->DBConnection()->TipoDataBase())) {
+            FDiretta->Prepara(*ct, *tabella);
+            presenti.Leggi(FDiretta->Documento, ct->XTableName(), *tabella, kdoc, true);
+        } else if (P.QAppo) {
+            presenti.Leggi(*P.QAppo, ct->XTableName(), *tabella, kdoc);
+        }
     }
-    auto scrivi = [&](const TKRigoTotali &r, bool elimina = false) {
+    const TArrotondamentoTotali arrotondamento(P.DSTotali);
+    auto scrivi = [&](const TKRigoTotali &calcolato, bool elimina = false) {
+        TKRigoTotali r = calcolato;
+        arrotondamento.Arrotonda(r);
         if (presenti.Inutile(r, elimina))
             return true;
+        // What the direct writing needs not ask the table again.
+        FRigoPresente = presenti.Attivo ? (presenti.Presente(r) ? 1 : 0) : -1;
+        FRigoArrotondato = true;
         if (!ScriviRigoTotali(P, r, elimina, false))
             return false;
         presenti.Scritto(r, elimina);

@@ -1,0 +1,220 @@
+#include "shell/demo_documenti.h"
+
+#include "base/errori.h"
+#include "base/ui_services.h"
+#include "context/config/config_ditta.h"
+#include "context/dmi_base.h"
+#include "context/dmi_databases.h"
+#include "context/record_ditta.h"
+#include "context/righe_documento.h"
+#include "data/connection.h"
+#include "data/formati.h"
+#include "shell/demo_conai.h"
+#include "shell/demo_righe_rae.h"
+#include "data/utente_corrente.h"
+#include "documents/totals/totali_documenti.h"
+#include "shell/avvio_ditta.h"
+#include "shell/demo.h"
+#include "ui/forms/messaggi.h"
+
+#include <memory>
+
+namespace
+{
+
+const QString AliasDittaDemo = QStringLiteral("GlobalDatabase");
+
+QStringList &MessaggiPassi()
+{
+    static QStringList m;
+    return m;
+}
+
+QString &PassoInCorso()
+{
+    static QString p;
+    return p;
+}
+
+void NotaMessaggio(const QString &testo)
+{
+    MessaggiPassi() << PassoInCorso() + QStringLiteral(": ") + testo;
+}
+
+// Nobody is there to answer while the demo is made: every message is noted, every question gets
+// its default.
+class TUiDocumentiDemo final : public UiServices
+{
+public:
+    void Messaggio(const QString &testo, TTipoMessaggio) override { NotaMessaggio(testo); }
+    TRispostaUi Domanda(const QString &testo, TTipoMessaggio, unsigned, TRispostaUi predefinito) override
+    {
+        NotaMessaggio(testo);
+        return predefinito;
+    }
+    void ScriviAppunti(const QString &) override {}
+    QString LeggiAppunti() override { return QString(); }
+    bool ApriFile(const QString &) override { return false; }
+    bool ApriUrl(const QString &) override { return false; }
+    QString ChiediFileSalvataggio(const QString &, const QString &, const QString &) override { return QString(); }
+    int MessaggioPersonalizzato(const QString &, const QString &testo, TTipoMessaggio, const QStringList &,
+                                int predefinito) override
+    {
+        NotaMessaggio(testo);
+        return predefinito;
+    }
+    void ProgressoInizio(const QString &, int) override {}
+    bool ProgressoAvanza(int, const QString &) override { return true; }
+    void ProgressoFine() override {}
+};
+
+// What the company context and the user record of the process are before the step, given back
+// after it: the demo is made before any login, but whoever made it with a company open keeps it.
+struct TStatoProcessoDemo {
+    UiServices *Ui = &::Ui();
+    TUtenteCorrente Utente = UtenteCorrente();
+    TApplConfig Configurazione = ApplConfig;
+    TKFormati FormatiDitta;
+    TDMIBase *Contesto = DMIBase;
+    TXKP7Config *Config = ConfigDitta;
+    IContestoRigheDoc *Righe = ContestoRigheDoc();
+    TXDatabase *Azienda = DMIDataBases ? DMIDataBases->KDBBase : nullptr;
+    TXDatabase *Omonima = ZEVSession().GetDatabase(AliasDittaDemo);
+    IServiziDitta *Servizi = ServiziDitta();
+
+    TStatoProcessoDemo()
+    {
+        FormatiDitta.Assegna(Formati());
+        // The main window, when there is one, neither shows the demo's company nor is asked to end.
+        InstallaServiziDitta(nullptr);
+        // The step's context makes its own company settings, and its connection takes the alias.
+        ConfigDitta = nullptr;
+        if (Omonima)
+            Omonima->SetDatabaseName(AliasDittaDemo + QStringLiteral("_sospeso_demo"));
+    }
+    ~TStatoProcessoDemo()
+    {
+        delete ConfigDitta;
+        ConfigDitta = Config;
+        DMIBase = Contesto;
+        InstallaContestoRigheDoc(Righe);
+        if (DMIDataBases)
+            DMIDataBases->KDBBase = Azienda;
+        Formati().Assegna(FormatiDitta);
+        ApplConfig = Configurazione;
+        UtenteCorrente() = Utente;
+        if (Omonima) {
+            try {
+                Omonima->SetDatabaseName(AliasDittaDemo);
+            } catch (...) {
+            }
+        }
+        InstallaUiServices(Ui);
+        InstallaServiziDitta(Servizi);
+    }
+    TStatoProcessoDemo(const TStatoProcessoDemo &) = delete;
+    TStatoProcessoDemo &operator=(const TStatoProcessoDemo &) = delete;
+};
+
+void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool flag)
+{
+    const TEsitoTotaliDocumenti e = CalcolaTotaliDocumenti(db, tipo, condizione, flag);
+    if (e.Rifiutati > 0)
+        NotaMessaggio(QStringLiteral("%1 documenti di tipo %2 rifiutati").arg(e.Rifiutati).arg(tipo));
+}
+
+} // namespace
+
+void TotaliDocumentiDemo(TXDatabase &Azienda)
+{
+    // The document types the demo has tables for.
+    for (int tipo : {0, 1, 2, 4, 10, 11, 12, 13, 14})
+        CalcolaTotaliDemo(Azienda, tipo, QString(), false);
+    // What remains to deliver, in the records from 101, of the documents of which something went on.
+    struct TEvasi {
+        int Tipo;
+        const char *Testa, *Righe, *Chiave, *Evaso;
+    };
+    for (const TEvasi &v : {TEvasi{0, "BolleCliTeste", "BolleCliRighe", "KBolleCliT", "FlGenFattura = 1"},
+                            TEvasi{2, "OrdiniCliTeste", "OrdiniCliRighe", "KOrdiniCliT", "FlStato <> 0"},
+                            TEvasi{4, "OfferteCliTeste", "OfferteCliRighe", "KOfferteCliT", "FlStato <> 0"},
+                            TEvasi{10, "BolleForTeste", "BolleForRighe", "KBolleForT", "FlGenFattura = 1"},
+                            TEvasi{12, "OrdiniForTeste", "OrdiniForRighe", "KOrdiniForT", "FlStato <> 0"}})
+        CalcolaTotaliDemo(Azienda, v.Tipo,
+                          QStringLiteral("EXISTS (SELECT 1 FROM %1 R WHERE R.%2 = %3.%2 AND R.%4)")
+                              .arg(QLatin1String(v.Righe), QLatin1String(v.Chiave), QLatin1String(v.Testa),
+                                   QLatin1String(v.Evaso)),
+                          true);
+}
+
+const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()
+{
+    static const std::vector<TPassoDocumentiDemo> passi{
+        // The generated rows first, so that the totals count them.
+        {QStringLiteral("Contributi RAEE"), GeneraTasseRAEDemo},
+        {QStringLiteral("Contributi CONAI"), ContributiConaiDemo},
+        {QStringLiteral("Totali dei documenti"), TotaliDocumentiDemo},
+    };
+    return passi;
+}
+
+const QStringList &MessaggiDocumentiDemo() { return MessaggiPassi(); }
+
+void CompletaDocumentiDemo(const TAmbienteDemo &demo)
+{
+    MessaggiPassi().clear();
+    PassoInCorso().clear();
+    TUiDocumentiDemo ui;
+    TStatoProcessoDemo stato;
+    InstallaUiServices(&ui);
+    AvviaRaccoltaMessaggi();
+    struct TFineRaccolta {
+        ~TFineRaccolta()
+        {
+            const QString raccolti = MessaggiRaccolti();
+            FineRaccoltaMessaggi();
+            if (!raccolti.isEmpty())
+                NotaMessaggio(raccolti);
+        }
+    } fineRaccolta;
+
+    TXDatabase db;
+    db.SetDatabaseName(AliasDittaDemo);
+    db.SetTipoDataBase(tdbSQLite);
+    db.SetCodiceDitta(QStringLiteral("DEMO"));
+    db.SetPathDizionario(demo.Dizionario + QLatin1Char(';') + demo.DizionarioCustom);
+    db.Params().SetValues(QStringLiteral("Database"), demo.DBAzienda);
+    db.Open();
+    if (DMIDataBases)
+        DMIDataBases->KDBBase = &db;
+    ImpostaUtenteDemo(demo, db);
+    {
+        std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
+        PassoInCorso() = QStringLiteral("Apertura della ditta");
+        contesto->InitDatiDitta(false);
+        // An opening that failed said why; one that went well says nothing.
+        if (!MessaggiPassi().isEmpty())
+            throw EXError(QStringLiteral("Impossibile aprire la ditta dimostrativa per completarne i documenti: ") +
+                          MessaggiPassi().join(QLatin1Char('\n')));
+        db.StartTransaction();
+        try {
+            for (const TPassoDocumentiDemo &p : PassiDocumentiDemo()) {
+                PassoInCorso() = p.Nome;
+                p.Esegui(db);
+                // What was collected belongs to this pass.
+                const QString raccolti = MessaggiRaccolti();
+                if (!raccolti.isEmpty()) {
+                    for (const QString &m : raccolti.split(QLatin1Char('\n')))
+                        NotaMessaggio(m);
+                    AvviaRaccoltaMessaggi();
+                }
+            }
+            db.Commit();
+        } catch (...) {
+            if (db.InTransaction())
+                db.Rollback();
+            throw;
+        }
+    }
+    db.Close();
+}

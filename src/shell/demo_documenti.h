@@ -1,0 +1,38 @@
+#pragma once
+// The demo's documents completed by the programs that compute on them: once the scripts of the
+// documents are written, and before the scripts that derive from their totals (open items,
+// advances on orders, balances), as a user of the suite would have them after saving each one.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct TAmbienteDemo;
+class TXDatabase;
+
+// A pass over the demo company's documents. Every pass runs on the company's connection, inside
+// the one transaction of the whole step, with the company context made as a login makes it;
+// whatever it would show the user is collected instead (MessaggiDocumentiDemo). A pass that
+// raises stops the demo's creation.
+struct TPassoDocumentiDemo {
+    QString Nome;
+    std::function<void(TXDatabase &Azienda)> Esegui;
+};
+
+// The passes in the order they run: the rows the documents generate come first, their totals
+// ("Totali dei documenti", which every pass that changes rows or headers precedes) last.
+const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo();
+
+// The step on the demo's company database, its data scripts so far written and committed. The
+// process's user record, company settings and context are given back as they were.
+void CompletaDocumentiDemo(const TAmbienteDemo &demo);
+
+// What the passes of the last step would have shown the user, one entry a message, each with the
+// pass's name before it; empty on a sound demo.
+const QStringList &MessaggiDocumentiDemo();
+
+// The totals of every demo document (plain calculation), then those of what remains to deliver
+// of the delivery notes, orders and offers partly fulfilled; a document refused is a message.
+void TotaliDocumentiDemo(TXDatabase &Azienda);
