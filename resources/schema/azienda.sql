@@ -497,6 +497,11 @@ CREATE TABLE BolleCliTeste (
     SpeseIncasso     FLOAT NOT NULL DEFAULT 0,
     Acconto          FLOAT NOT NULL DEFAULT 0,
     Abbuono          FLOAT NOT NULL DEFAULT 0,
+    -- The note's down payment and allowance: FlContab 1 posts them, the two flags carry them
+    -- without posting.
+    FlContab          SMALLINT NOT NULL DEFAULT 0,
+    FlNoContabAcconto SMALLINT NOT NULL DEFAULT 0,
+    FlNoContabAbbuono SMALLINT NOT NULL DEFAULT 0,
     FlSpeseIncasso   SMALLINT NOT NULL DEFAULT 0,
     FlSpeseBolli     SMALLINT NOT NULL DEFAULT 0,
     FlSpeseBolliEse  SMALLINT NOT NULL DEFAULT 0,
@@ -618,6 +623,13 @@ CREATE TABLE OrdiniCliTeste (
     Provvigione1     FLOAT NOT NULL DEFAULT 0,
     IdAgente2        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     Provvigione2     FLOAT NOT NULL DEFAULT 0,
+    -- The delivery note or invoice that took the order's down payment and allowance; FlContab 1
+    -- posts them, FlNoContabAcconto / FlNoContabAbbuono carry them without posting.
+    KBolleCliT        INTEGER NOT NULL DEFAULT 0,
+    KFattCliT         INTEGER NOT NULL DEFAULT 0,
+    FlContab          SMALLINT NOT NULL DEFAULT 0,
+    FlNoContabAcconto SMALLINT NOT NULL DEFAULT 0,
+    FlNoContabAbbuono SMALLINT NOT NULL DEFAULT 0,
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
@@ -1890,4 +1902,30 @@ CREATE TABLE DescrLingua (
     Descrizione VARCHAR(100) COLLATE NOCASE NOT NULL DEFAULT '',
     Note        TEXT,
     PRIMARY KEY (Tabella, Codice, IdLingua)
+);
+
+-- The retail sales heads and the documents they generated (delivery note, invoice of the retail
+-- program, receipt, invoice).
+CREATE TABLE VenditeDettT (
+    KVenditaDettT INTEGER NOT NULL PRIMARY KEY,
+    Anno          INTEGER NOT NULL DEFAULT 0,
+    Serie         INTEGER NOT NULL DEFAULT 0,
+    Numero        INTEGER NOT NULL DEFAULT 0,
+    DataDocumento DATETIME,
+    FlGenDDT      SMALLINT NOT NULL DEFAULT 0,
+    KDDTRif       INTEGER NOT NULL DEFAULT 0,
+    FlGenFTV      SMALLINT NOT NULL DEFAULT 0,
+    KFTVRif       INTEGER NOT NULL DEFAULT 0,
+    FlGenRicevuta SMALLINT NOT NULL DEFAULT 0,
+    KRicevutaRif  INTEGER NOT NULL DEFAULT 0,
+    FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
+    KFatturaRif   INTEGER NOT NULL DEFAULT 0
+);
+
+-- The e-invoicing configuration (one row, KConfigurazione 1): the folder and file prefix of the
+-- invoices' attachments.
+CREATE TABLE FEConfigurazione (
+    KConfigurazione  INTEGER NOT NULL PRIMARY KEY,
+    PathFileAllegati VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
+    PrefAllegato     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
 );

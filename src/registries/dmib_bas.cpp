@@ -58,6 +58,10 @@ public:
     {
         return FDMIBbas ? FDMIBbas->CreaChiaveXTmpProgressivi(IdProdotto, TDettaglio, Indice, IdFase) : QString();
     }
+    double LeggiSpeseOrdiniIntento(int AKOrdineT) override
+    {
+        return FDMIBbas ? FDMIBbas->LeggiSpeseOrdiniIntento(AKOrdineT) : 0;
+    }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     void SvuotaListaTRRitDocs() override
     {

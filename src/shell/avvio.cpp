@@ -11,6 +11,7 @@
 #include "registries/dmib_bas.h"
 #include "projects/registra_progetti.h"
 #include "documents/services/dmis_bas.h"
+#include "documents/sales/dmis_ven.h"
 #include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
 #include "reports/archiving/archiviazione_documentale.h"
@@ -167,6 +168,7 @@ void RegistraClassiModuliDati()
     RegistraClassiMagazzino();
     RegistraClassiProgetti();
     RegistraClassiDocumenti();
+    RegistraClassiVendite();
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

@@ -121,10 +121,11 @@ TEST(ModuliDati, CreatiNellOrdineConSostituzioniESaltati)
                                                QStringLiteral("DMIBArc"), QStringLiteral("DMIBIdm"),
                                                QStringLiteral("DMIBNam"),
                                                QStringLiteral("DMIBClv"), QStringLiteral("DMIBMat"),
-                                               QStringLiteral("DMISBas"), QStringLiteral("DMISDba"),
+                                               QStringLiteral("DMISBas"), QStringLiteral("DMISVen"),
+                                               QStringLiteral("DMISDba"),
                                                QStringLiteral("DMISCom"), QStringLiteral("DMIEBAS"),
                                                QStringLiteral("DMISClv")}));
-    EXPECT_EQ(ModuliDatiSaltati().size(), 26);
+    EXPECT_EQ(ModuliDatiSaltati().size(), 25);
     EXPECT_TRUE(ModuliDatiSaltati().contains(QStringLiteral("TDMIXCOM")));
     EXPECT_NE(qobject_cast<TDMIBase_LIRRA *>(ModuloDati(QStringLiteral("dmibase"))), nullptr);
     EXPECT_EQ(ModuloDati(QStringLiteral("DMIBase")), DMIBase);
