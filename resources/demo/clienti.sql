@@ -128,6 +128,8 @@ CREATE TABLE Clienti (
     kTrasferimento           INTEGER NOT NULL DEFAULT 0,
     EMailPEC                 VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
     FlIvaRC                  SMALLINT NOT NULL DEFAULT 0,
+    -- 1: the customer's invoices are charged the products' contribution.
+    FlApplicaContributo      SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Clienti_IdConto ON Clienti (IdConto);

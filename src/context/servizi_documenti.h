@@ -167,6 +167,9 @@ public:
     // Whether a customer is an Italian one: its country (IdIsoCli, read from the customer when it is
     // "XX") is "IT".
     virtual bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) = 0;
+    // The head's payment replaced by the one its products' duration imposes (the sales rules
+    // module's); with FlRichiedi the customer's payment is offered when the head's has none.
+    virtual void ProdottiAA_CalcolaPagamento(TDataSet *Testa, bool FlRichiedi) = 0;
 };
 
 // Not owned; null removes them.
