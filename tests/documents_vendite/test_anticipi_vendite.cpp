@@ -5,6 +5,8 @@
 #include "context/record_condivisi.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "context/servizi_contabilita.h"
+#include "context/servizi_provvigioni.h"
 #include "context/servizi_registri.h"
 #include "data/client_table.h"
 #include "data/dataset.h"
@@ -355,3 +357,64 @@ TEST_F(StornoAnticipiVendite, RigheDiStornoPerFatturaEFlagDefinitivo)
     EXPECT_TRUE(Modulo->GeneraStornoAnticipi(-1, testa.get(), righe.get(), nullptr, {}, 2, provv, [] { return 3; }, err));
 }
 } // namespace
+
+namespace
+{
+// Agents by row: the allocation table gives the second band's agent only; the commission is 3 % for
+// the first agent and 1.5 % for the second, written on the reversal row.
+struct AgentiAnticipi final : IDMIBPra {
+    QStringList Caricati;
+    void InizializzaProvvAgente(int n, const QString &a, TProvvInfo &) override { Caricati << QStringLiteral("%1=%2").arg(n).arg(a); }
+    void CalcoloProvvigioniDocumenti(TParamCalcolaProvvDoc &, const TProvvInfo &, double &, double &, double &) override {}
+    void CalcolaProvvigioni(const TProvvInfo &, TParamCalcoloProvv &p, double &p1, double &p2, double &) override
+    {
+        p1 = p.ImpNN < 0 ? 3 : 0;
+        p2 = 1.5;
+    }
+    int CalcoloCapoArea(const QString &, double, TDateTime, QStringList &) override { return 0; }
+    QString CalcoloIdAgente(const QString &, const QString &, int, int fascia, TDateTime, bool) override
+    {
+        return fascia == 2 ? QStringLiteral("A02") : QString();
+    }
+    void AgenteTipoSconti(const QString &, int &, int &, int &) override {}
+    QString AssegnaAgenteData(TParamCtrlAgenteDoc &) override { return {}; }
+};
+struct ContabilitaAnticipi final : IServiziContabilita {
+    AgentiAnticipi Agenti;
+    ContabilitaAnticipi() { InstallaServiziContabilita(this); }
+    ~ContabilitaAnticipi() override { InstallaServiziContabilita(nullptr); }
+    IDMIBPos *Pos() override { return nullptr; }
+    IDMIBIdm *Idm() override { return nullptr; }
+    IDMIEBAS *EBAS() override { return nullptr; }
+    IDMIBPCF *PCF() override { return nullptr; }
+    IDMIBPra *Pra() override { return &Agenti; }
+};
+} // namespace
+
+TEST_F(StornoAnticipiVendite, AgentiDelRigoEProvvigioniDelloStorno)
+{
+    Esegui(QStringLiteral("INSERT INTO VociRecupero (IdVoceRecupero, DsVoceRecupero, IdIva) VALUES ('ANT', 'Recupero', '22')"));
+    Esegui(QStringLiteral("UPDATE FattureCliTeste SET IdAgente1 = 'A01', IdAgente2 = 'A09' WHERE KFattCliT = 500"));
+    Esegui(QStringLiteral("ALTER TABLE t_RigheFatAnticipi ADD COLUMN Provvigione1 FLOAT"));
+    Esegui(QStringLiteral("ALTER TABLE t_RigheFatAnticipi ADD COLUMN Provvigione2 FLOAT"));
+    Config(QStringLiteral("SVEN"), QStringLiteral("IdVoceRecAnticipi=ANT"));
+    Config(QStringLiteral("BPRA"), QStringLiteral("FlAgentiRigo=1"));
+    std::unique_ptr<TDMISBas> bas(CreaDataModule<TDMISBas>(nullptr));
+    bas->SetDatabase(&Db);
+    ContabilitaAnticipi contabilita;
+    auto testa = Tabella("FattureCliTeste", "KFattCliT");
+    auto righe = Tabella("t_RigheFatAnticipi", "KFattCliT;NumOrdine");
+    ASSERT_TRUE(testa->Locate(QStringLiteral("KFattCliT"), 500, {}));
+    TProvvInfo provv;
+    QString err;
+    ASSERT_TRUE(Modulo->GeneraStornoAnticipi(-1, testa.get(), righe.get(), nullptr,
+                                             {QStringLiteral("0000500#00000001#00000101#200,000000")}, 2, provv,
+                                             [] { return 0; }, err))
+        << err.toStdString();
+    // The first band has no agent in the table: the head's; the second the table's.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdAgente1 || ':' || IdAgente2 || ':' || Provvigione1 || ':' || Provvigione2 "
+                                    "FROM t_RigheFatAnticipi"))
+                  .toString(),
+              QStringLiteral("A01:A02:3.0:1.5"));
+    EXPECT_EQ(contabilita.Agenti.Caricati, (QStringList{QStringLiteral("1=A01"), QStringLiteral("2=A02")}));
+}

@@ -7,7 +7,10 @@
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "context/record_condivisi.h"
 #include "context/routine_numeriche.h"
+#include "context/servizi_contabilita.h"
+#include "context/servizi_provvigioni.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/connection.h"
@@ -289,7 +292,7 @@ bool TDMISVen::StornoFattAnticipo(TDataSet *tTestaFat, TDataSet *TAssOrdFat, int
 
 bool TDMISVen::GeneraStornoAnticipi(int FlDefinitivo, TDataSet *tTestaFat, TDataSet *tRigheFat,
                                     TDataSet *TAssOrdFatD, const QStringList &ListaAnticipi, int NumDec,
-                                    TProvvInfo & /*ProvvInfo*/, TXGetMaxNumOrdine GetMaxNumOrdine, QString &ErrMsg)
+                                    TProvvInfo &ProvvInfo, TXGetMaxNumOrdine GetMaxNumOrdine, QString &ErrMsg)
 {
     if (!GetMaxNumOrdine) {
         ErrMsg = QStringLiteral("Errore nel passaggio dei parametri: funzione GetMaxNumOrdine non assegnata");
@@ -323,9 +326,27 @@ bool TDMISVen::GeneraStornoAnticipi(int FlDefinitivo, TDataSet *tTestaFat, TData
             metti("KOrdineR", 0);
             metti("KOrdineRifR", 0);
             metti("KPackingR", 0);
-            for (const char *c : {"IdClienteTp", "IdCliente", "IdDestinazione", "IdAgente1", "IdAgente2"})
+            for (const char *c : {"IdClienteTp", "IdCliente", "IdDestinazione"})
                 if (tTestaFat->FindField(QLatin1String(c)))
                     metti(c, tTestaFat->FieldByName(QLatin1String(c))->AsVariant());
+            const TDateTime dataDoc = tTestaFat->FieldByName(QStringLiteral("DataDocumento"))->AsDateTime();
+            IServiziContabilita *contabilita = ServiziContabilita();
+            IDMIBPra *pra = contabilita ? contabilita->Pra() : nullptr;
+            QString agente[2] = {TestoCampo(tTestaFat, QStringLiteral("IdAgente1")),
+                                 TestoCampo(tTestaFat, QStringLiteral("IdAgente2"))};
+            if (pra && ConfigAnticipi(QStringLiteral("BPRA"), QStringLiteral("01"), QStringLiteral("FlAgentiRigo")) == 1) {
+                const QString cliente = TestoCampo(tTestaFat, QStringLiteral("IdCliente"));
+                const int dest = tTestaFat->FindField(QStringLiteral("IdDestinazione"))
+                                     ? InteroCampo(tTestaFat, QStringLiteral("IdDestinazione"))
+                                     : 0;
+                for (int i = 0; i < 2; ++i) {
+                    const QString a = pra->CalcoloIdAgente(cliente, QString(), dest, i + 1, dataDoc, false);
+                    if (!a.isEmpty())
+                        agente[i] = a;
+                }
+            }
+            metti("IdAgente1", agente[0]);
+            metti("IdAgente2", agente[1]);
             metti("TipoRigo", tipoRigo);
             metti("Quantita", 1);
             metti("Note02", descrizioni.join(QLatin1Char('\n')));
@@ -360,6 +381,27 @@ bool TDMISVen::GeneraStornoAnticipi(int FlDefinitivo, TDataSet *tTestaFat, TData
             metti("ControValoreNN", controvalore);
             metti("ControValoreL", controvalore);
             metti("ControValoreN", controvalore);
+            if (pra) {
+                pra->InizializzaProvvAgente(1, agente[0], ProvvInfo);
+                pra->InizializzaProvvAgente(2, agente[1], ProvvInfo);
+                TParamCalcoloProvv par;
+                par.Inizializza();
+                par.Tipo = TestoCampo(tTestaFat, QStringLiteral("IdClienteTp"));
+                par.Cliente = TestoCampo(tTestaFat, QStringLiteral("IdCliente"));
+                par.Divisa = TestoCampo(tTestaFat, QStringLiteral("IdDivisa"));
+                par.Prezzo = -totale;
+                par.ImpNN = controvalore;
+                par.Quantita = 1;
+                par.DataDoc = dataDoc;
+                par.IdUmDoc = tRigheFat->FindField(QStringLiteral("IdUm")) ? TestoCampo(tRigheFat, QStringLiteral("IdUm")) : QString();
+                par.FattConvProd = tRigheFat->FindField(QStringLiteral("FattConvProd"))
+                                       ? NumeroCampo(tRigheFat, QStringLiteral("FattConvProd"))
+                                       : 0;
+                double p1 = 0, p2 = 0, p3 = 0;
+                pra->CalcolaProvvigioni(ProvvInfo, par, p1, p2, p3);
+                metti("Provvigione1", p1);
+                metti("Provvigione2", p2);
+            }
             metti("FlSospFattura", -1);
             tRigheFat->Post();
         };
