@@ -418,3 +418,16 @@ TEST_F(StornoAnticipiVendite, AgentiDelRigoEProvvigioniDelloStorno)
               QStringLiteral("A01:A02:3.0:1.5"));
     EXPECT_EQ(contabilita.Agenti.Caricati, (QStringList{QStringLiteral("1=A01"), QStringLiteral("2=A02")}));
 }
+
+TEST_F(AnticipiVendite, ValoreAlNettoDellIvaDelRigo)
+{
+    Esegui(QStringLiteral("INSERT INTO AliquoteIVA (IdIva, DsIva, Aliquota) VALUES ('22', 'Iva 22%', 22), ('E15', 'Esente', 0)"));
+    struct Caso {
+        const char *iva;
+        double valore, atteso;
+    };
+    for (const Caso c : {Caso{"22", 122, 100}, Caso{"22", 10, 8.2}, Caso{"E15", 122, 122}, Caso{"ZZ", 122, 122}}) {
+        auto riga = Query(QStringLiteral("SELECT '%1' AS IdIva").arg(QLatin1String(c.iva)));
+        EXPECT_DOUBLE_EQ(Modulo->ValoreScorporatoIva(c.valore, riga.get(), 2), c.atteso) << c.iva << ' ' << c.valore;
+    }
+}
