@@ -602,6 +602,8 @@ for _nome in ("Clienti", "Fornitori"):
     TABELLE[_nome] = TABELLE[_nome] + [col("FlAddebitoConai", "S", 0, "Addebito CONAI", default="1"),
                                        col("FlEsclusioneConai", "S", 0, "Esclusione CONAI"),
                                        col("FlGesRae", "S", 0, "Gestione RAEE")]
+# Whether a customer's invoices are charged the products' contribution; last for the same reason.
+TABELLE["Clienti"] = TABELLE["Clienti"] + [col("FlApplicaContributo", "S", 0, "Applica contributo")]
 
 CHIAVI = {
     "Clienti": ["IdContoTp", "IdConto"], "Fornitori": ["IdContoTp", "IdConto"],

@@ -131,6 +131,7 @@ CREATE TABLE Clienti (
     FlAddebitoConai          SMALLINT NOT NULL DEFAULT 1,
     FlEsclusioneConai        SMALLINT NOT NULL DEFAULT 0,
     FlGesRae                 SMALLINT NOT NULL DEFAULT 0,
+    FlApplicaContributo      SMALLINT NOT NULL DEFAULT 0,
     PRIMARY KEY (IdContoTp, IdConto)
 );
 CREATE UNIQUE INDEX Clienti_IdConto ON Clienti (IdConto);

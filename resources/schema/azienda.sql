@@ -385,6 +385,29 @@ CREATE TABLE Pagamenti (
     IdPagamentoAlt  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     ScontoPagamento FLOAT NOT NULL DEFAULT 0
 );
+-- The payment that replaces a document's payment for products of a shelf-life class.
+CREATE TABLE PagamentiDurate (
+    IdPagamento        VARCHAR(4) COLLATE NOCASE NOT NULL,
+    FlDurata           SMALLINT NOT NULL,
+    IdPagamentoDurata  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    PRIMARY KEY (IdPagamento, FlDurata)
+);
+-- The advances of an order: the advance invoice's row, the amount invoiced in advance and the part
+-- already reversed on later invoices (AssOrdFatD: per reversing invoice).
+CREATE TABLE AssOrdFat (
+    KAssOrdFat   INTEGER NOT NULL PRIMARY KEY,
+    KOrdiniCliT  INTEGER NOT NULL DEFAULT 0,
+    KFattCliR    INTEGER NOT NULL DEFAULT 0,
+    ImportoInc   FLOAT NOT NULL DEFAULT 0,
+    ImportoFatt  FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX AssOrdFat_Ordine ON AssOrdFat (KOrdiniCliT);
+CREATE TABLE AssOrdFatD (
+    KAssOrdFat   INTEGER NOT NULL,
+    KFattCliT    INTEGER NOT NULL,
+    ImportoFatt  FLOAT NOT NULL DEFAULT 0,
+    PRIMARY KEY (KAssOrdFat, KFattCliT)
+);
 -- The instalments of a term, read in key order: the days from the previous due date (Decorrenza), the
 -- instalment's movement type and its share of the amount.
 CREATE TABLE PagamentiD (

@@ -614,7 +614,14 @@ CREATE TABLE Articoli (
     -- Subject to the packaging contribution; FlTipoImballaggio 1: the whole packaging weight is
     -- charged on its first material.
     FlGesConai        SMALLINT NOT NULL DEFAULT 0,
-    FlTipoImballaggio SMALLINT NOT NULL DEFAULT 0
+    FlTipoImballaggio SMALLINT NOT NULL DEFAULT 0,
+    -- The shelf-life class in days (0 none) that imposes the document's payment terms.
+    FlDurata      SMALLINT NOT NULL DEFAULT 0,
+    -- The contribution charged on invoices: flat per row (FlContributoForf 1) or per unit, and the
+    -- print text (CodStampa) that explains it.
+    ImportoContributo FLOAT NOT NULL DEFAULT 0,
+    FlContributoForf  SMALLINT NOT NULL DEFAULT 0,
+    IdTestoContributo INTEGER NOT NULL DEFAULT 0
 );
 
 -- A product's stock levels in one warehouse (-1: not set there, the product's own apply); DispMinima

@@ -207,6 +207,9 @@ public:
     // without the contribution (or its module), -1 with the reason in ErrMsg.
     virtual int CONAIAggiornaRighe(int TipoDoc, int KRigo, const QString &CampoStato, int ValoreStato, QString &ErrMsg,
                                    double QtaSpe, double ImpSpe, double CValSpe, double QtaSal) = 0;
+    // The head's payment replaced by the one its products' duration imposes (the sales rules
+    // module's); with FlRichiedi the customer's payment is offered when the head's has none.
+    virtual void ProdottiAA_CalcolaPagamento(TDataSet *Testa, bool FlRichiedi) = 0;
 };
 
 // Not owned; null removes them.

@@ -1065,6 +1065,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/servizi_documenti.sql"),
+                            QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
                         },

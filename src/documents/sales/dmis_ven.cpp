@@ -77,8 +77,28 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetSVen()
          .Sql = "SELECT TOP 1 Numero, DataDocumento FROM FattureCliTeste WHERE Anno > :Anno AND Serie = "
                 ":Serie ORDER "
                 "BY Numero"},
-        {.Nome = "XSQLSelFattAnticipo", .Genere = SQ},
-        {.Nome = "XSQLSpeseOrdineAnticipo", .Genere = SQ},
+        {.Nome = "XSQLSelFattAnticipo",
+         .Genere = SQ,
+         .Sql = "SELECT DISTINCT AO.KAssOrdFat, TF.KFattCliT, TF.Anno, TF.Serie, TF.Numero, AO.ImportoInc, "
+                "AO.ImportoFatt, ( AO.ImportoInc - AO.ImportoFatt ) AS ImportoValido, RO.KOrdiniCliR, RO.TipoRigo, "
+                "RF.IdIva, RO.QuantitaOrd, RO.Prezzo, RO.Sconto1 AS Sconto1R, RO.Sconto2 AS Sconto2R, RO.Sconto3 AS "
+                "Sconto3R, RO.Sconto4 AS Sconto4R, RO.Sconto5 AS Sconto5R, TOR.ScontoPagamento, TOR.Sconto1 AS "
+                "Sconto1T, TOR.Sconto2 AS Sconto2T, TOR.Sconto3 AS Sconto3T, TOR.Sconto4 AS Sconto4T, TOR.Sconto5 AS "
+                "Sconto5T FROM OrdiniCliRighe RO INNER JOIN AssOrdFat AO ON AO.KOrdiniCliT = RO.KOrdiniCliT INNER "
+                "JOIN OrdiniCliTeste TOR ON TOR.KOrdiniCliT = RO.KOrdiniCliT INNER JOIN FattureCliRighe RF ON "
+                "RF.KFattCliR = AO.KFattCliR INNER JOIN FattureCliTeste TF ON TF.KFattCliT = RF.KFattCliT WHERE "
+                "RO.KOrdiniCliR = :KOrdineR ORDER BY TF.KFattCliT, AO.KAssOrdFat"},
+        {.Nome = "XSQLSpeseOrdineAnticipo",
+         .Genere = SQ,
+         .Sql = "SELECT T.KOrdiniCliT, T1.Importo3 AS TotMerce, C.FlScorporo, T.SpeseTrasporto + T.SpeseImballo + "
+                "T.SpeseIncasso + T.SpeseArt15 AS TotSpeseOrdine, SUM( O.ImportoInc ) AS ImportoInc, SUM( T2.Importo1 "
+                ") AS TotSpese FROM OrdiniCliRighe R INNER JOIN OrdiniCliTeste T ON T.KOrdiniCliT = R.KOrdiniCliT "
+                "INNER JOIN CausaliOrdCli C ON C.IdCausale = T.IdCausale INNER JOIN OrdiniCliTot T1 ON T1.KOrdiniCliT "
+                "= T.KOrdiniCliT AND T1.TipoRecord = 'TMF' AND T1.Progressivo = 1 INNER JOIN OrdiniCliTot T2 ON "
+                "T2.KOrdiniCliT = T.KOrdiniCliT AND T2.TipoRecord IN ( 'SPT', 'SPI', 'SPE', 'SPV' ) AND T2.Progressivo "
+                "= 1 INNER JOIN AssOrdFat O ON O.KOrdiniCliT = T.KOrdiniCliT WHERE R.KOrdiniCliR = :KOrdineR GROUP BY "
+                "T.KOrdiniCliT, T1.Importo3, C.FlScorporo, T.SpeseTrasporto, T.SpeseImballo, T.SpeseIncasso, "
+                "T.SpeseArt15"},
         {.Nome = "XSQLLeggiAccontiOrdini",
          .Genere = SQ,
          .Sql = "SELECT Acconto, Abbuono, FlContab, FlNoContabAcconto, FlNoContabAbbuono FROM OrdiniCliTeste "
@@ -105,12 +125,18 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetSVen()
                 "D.FlTipoDocumento = 2 AND D.KRigoDoc = :KRigo"},
         {.Nome = "XSQLLeggiRigheOrdiniRAEE",
          .Genere = SQ,
-         .Sql =
-             "SELECT SUM( R.ControvaloreNN ) AS Controvalore, SUM( ImportoNN ) AS Importo FROM RAEDatiDoc D "
-             "INNER JOIN OrdiniCliRighe R ON ( R.KOrdiniCliR = D.KRigoRAE ) WHERE D.FlTipoDocumento = 2 AND "
-             "D.KRigoDoc = :KRigo"},
-        {.Nome = "XSQLLeggiValContributo", .Genere = SQ},
-        {.Nome = "XSQLLeggiTestoContributo", .Genere = SQ},
+         .Sql = "SELECT SUM( R.ControvaloreNN ) AS Controvalore, SUM( ImportoNN ) AS Importo FROM RAEDatiDoc D "
+                "INNER JOIN OrdiniCliRighe R ON ( R.KOrdiniCliR = D.KRigoRAE ) WHERE D.FlTipoDocumento = 2 AND "
+                "D.KRigoDoc = :KRigo"},
+        {.Nome = "XSQLLeggiValContributo",
+         .Genere = SQ,
+         .Sql = "SELECT ImportoContributo, FlContributoForf FROM Articoli WHERE IdProdotto = :IdProdotto AND "
+                "ImportoContributo <> 0"},
+        {.Nome = "XSQLLeggiTestoContributo",
+         .Genere = SQ,
+         .Sql = "SELECT A.IdTestoContributo FROM FattureCliTeste T INNER JOIN FattureCliRighe R ON ( R.KFattCliT = "
+                "T.KFattCliT ) INNER JOIN Articoli A ON A.IdProdotto = R.IdProdotto WHERE T.KFattCliT = :KFatturaT AND "
+                "T.ValoreContributo <> 0 AND R.IdProdotto <> '' GROUP BY A.IdTestoContributo"},
         {.Nome = "XSQLLeggiCfgFE",
          .Genere = SQ,
          .Sql = "SELECT PathFileAllegati, PrefAllegato FROM FEConfigurazione WHERE KConfigurazione = 1"},

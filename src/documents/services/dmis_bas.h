@@ -184,6 +184,8 @@ public:
     // Whether the customer is an Italian one; its country is read when IdIsoCli is "XX".
     // IdDestinazione is not read.
     bool ProdottiAA_ClienteSoggetto(const QString &IdCliente, int IdDestinazione, const QString &IdIsoCli) override;
+    // Answered by the sales rules module when it is there; nothing changes without it.
+    void ProdottiAA_CalcolaPagamento(TDataSet *Testa, bool FlRichiedi) override;
     // Whether rows of the kind are the provisional products of an offer.
     virtual bool IsTipoRigoProvvisorio(int ATipoDocumento, int ATipoRigo);
     // The statement of the minimum price list: a batch on SQL Server, plain parameters elsewhere.

@@ -3,6 +3,7 @@
 // the single-choice dialog when there are several), the minimum price list, whether a zero price is
 // to be signalled, the net unit prices of a row, and two small tests on customers and row types.
 #include "documents/services/dmis_bas.h"
+#include "documents/sales/dmis_ven.h"
 
 #include "base/formato.h"
 #include "context/config/config_ditta.h"
@@ -337,6 +338,12 @@ bool TDMISBas::ProdottiAA_ClienteSoggetto(const QString &IdCliente, int /*IdDest
         q.Close();
     }
     return iso == QLatin1String("IT");
+}
+
+void TDMISBas::ProdottiAA_CalcolaPagamento(TDataSet *Testa, bool FlRichiedi)
+{
+    if (TDMISVen *ven = DMISVen())
+        ven->ProdottiAA_CalcolaPagamento(Testa, FlRichiedi);
 }
 
 bool TDMISBas::IsTipoRigoProvvisorio(int ATipoDocumento, int ATipoRigo)
