@@ -10,6 +10,7 @@
 #include "context/dmi_base.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
+#include "data/client_table.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
 #include "shell/demo.h"

@@ -6,6 +6,7 @@
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/query.h"
+#include "data/script_sql.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
 #include "data/valori_campo.h"
