@@ -10,6 +10,7 @@ WHERE Modulo = 'SVEN' AND NumConfig = '01';
 INSERT OR IGNORE INTO VociFisse VALUES (157, 'Storno fattura di anticipo n.'), (158, 'del');
 INSERT OR IGNORE INTO VociFisseLingua VALUES (157, 4, 'Reversal of advance invoice no.'), (158, 4, 'of');
 
+-- Their totals, and the balances that count them, are the demo's own calculation.
 -- Order 990601 of Rossi Impianti: 8 UPS of 215 each, 1,000 invoiced in advance by invoice 990601
 -- (before VAT, the series' last invoice); nothing delivered or billed yet.
 INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento,
@@ -19,8 +20,6 @@ SELECT 990601, 'OC', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 960
 INSERT INTO OrdiniCliRighe (KOrdiniCliT, NumOrdine, KOrdiniCliR, TipoRigo, IdProdotto, Descrizione, QuantitaOrd, QuantitaSpe,
                             QuantitaAnn, Prezzo, ImportoNetto, FlStato, ControvaloreNN, ControvSpedito, IdIva)
 VALUES (990601, 1, 990601, 1, 'UPS-1000', 'Gruppo di continuità 1000 VA', 8, 0, 0, 215, 1720, 0, 1720, 0, '22');
-INSERT INTO OrdiniCliTot (KOrdiniCliT, TipoRecord, Progressivo, Importo1, Importo3, Controvalore1)
-VALUES (990601, 'TMF', 1, 1720, 1720, 1720), (990601, 'TDC', 1, 2098.4, 0, 2098.4), (990601, 'TDC', 101, 2098.4, 0, 2098.4);
 INSERT INTO FattureCliTeste (KFattCliT, IdCausale, Anno, Serie, Numero, DataDocumento, IdClienteTp, IdCliente, IdPagamento,
                              IdDivisa, FlContab)
 SELECT 990601, 'FV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 9003,
@@ -28,12 +27,7 @@ SELECT 990601, 'FV', CAST(strftime('%Y', 'now', 'localtime') AS INTEGER), 1, 900
 INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, KFattCliR, TipoRigo, Descrizione, Quantita, Prezzo, ImportoNetto,
                              ImportoLordo, ImportoNN, ControvaloreNN, IdIva)
 VALUES (990601, 1, 990601, 1, 'Anticipo su ordine n. 9601', 1, 1000, 1000, 1000, 1000, 1000, '22');
-INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Importo1, Controvalore1)
-VALUES (990601, 'TDC', 1, 1220, 1220);
 INSERT INTO AssOrdFat (KAssOrdFat, KOrdiniCliT, KFattCliR, ImportoInc, ImportoFatt) VALUES (990601, 990601, 990601, 1000, 0);
--- The customer's balances count the open order and the advance invoice not yet posted.
-UPDATE SaldiCliFor SET MonteOrdini = MonteOrdini + 2098.4, Fatturato = Fatturato + 1220
-WHERE IdContoTp = 'CL' AND IdConto = '00000001';
 
 -- Products of a shelf-life class impose their payment (art. 62): 60 days for the sealants.
 INSERT OR IGNORE INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('BBAS', '00', '');

@@ -22,6 +22,11 @@ UPDATE OrdiniCliRighe SET IdMagazzino = CASE WHEN KOrdiniCliT % 3 = 0 THEN 2 ELS
 UPDATE OrdiniForRighe SET IdMagazzino = CASE WHEN KOrdiniForT % 3 = 0 THEN 2 ELSE 1 END WHERE IdProdotto <> '';
 UPDATE PackingRighe SET IdMagazzino = 1 WHERE IdProdotto <> '';
 
+-- The commitments name their order rows by key: rows the generator left without one get theirs now,
+-- as the generated rows' passes would give them later.
+UPDATE OrdiniCliRighe SET KOrdiniCliR = (SELECT IFNULL(MAX(KOrdiniCliR), 0) FROM OrdiniCliRighe) + rowid
+WHERE IFNULL(KOrdiniCliR, 0) = 0;
+
 INSERT INTO MovImpegno (FlTipoDoc, KTestaDoc, KRigoDoc, FlFamiglia, IdProdotto, IdMagazzino, IdVariante, DataConsegna,
                         ImpegnatoCli)
 SELECT 2, R.KOrdiniCliT, COALESCE( R.KOrdiniCliR, R.NumOrdine ), 0, R.IdProdotto, R.IdMagazzino, R.IdVariante,

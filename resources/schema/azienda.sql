@@ -2092,14 +2092,6 @@ CREATE TABLE VenditeDettT (
     KFatturaRif   INTEGER NOT NULL DEFAULT 0
 );
 
--- The e-invoicing configuration (one row, KConfigurazione 1): the folder and file prefix of the
--- invoices' attachments.
-CREATE TABLE FEConfigurazione (
-    KConfigurazione  INTEGER NOT NULL PRIMARY KEY,
-    PathFileAllegati VARCHAR(255) COLLATE NOCASE NOT NULL DEFAULT '',
-    PrefAllegato     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT ''
-);
-
 -- The sales users of customer orders: who approves (FlApprovazione) orders from which amount
 -- (ImportoMin), and whose orders a responsible (IdResponsabile) approves. FlUtilizzo 0: in use.
 CREATE TABLE OrdiniCliAddetti (

@@ -1035,6 +1035,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/valori_progetti.sql"),
                             QStringLiteral("demo/progetti_magazzino.sql"),
                             QStringLiteral("demo/corrieri.sql"),
+                            QStringLiteral("demo/servizi_documenti.sql"),
+                            QStringLiteral("demo/anticipi_contributo.sql"),
+                            QStringLiteral("demo/prezzi_documenti.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);
@@ -1064,10 +1067,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/cespiti.sql"),
                             QStringLiteral("demo/provvigioni.sql"),
                             QStringLiteral("demo/cassa_appalti.sql"),
-                            QStringLiteral("demo/servizi_documenti.sql"),
-                            QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
-                            QStringLiteral("demo/prezzi_documenti.sql"),
                         },
                         &tempi.DocumentiAzienda}))
         a.Creato = true;

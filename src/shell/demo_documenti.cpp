@@ -9,14 +9,18 @@
 #include "context/righe_documento.h"
 #include "data/connection.h"
 #include "data/formati.h"
-#include "shell/demo_conai.h"
-#include "shell/demo_righe_rae.h"
 #include "data/utente_corrente.h"
 #include "documents/totals/totali_documenti.h"
 #include "shell/avvio_ditta.h"
+#include "shell/dati_ditta_login.h"
 #include "shell/demo.h"
+#include "shell/demo_conai.h"
+#include "shell/demo_righe_rae.h"
 #include "ui/forms/messaggi.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
 #include <memory>
 
 namespace
@@ -160,6 +164,35 @@ const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()
 
 const QStringList &MessaggiDocumentiDemo() { return MessaggiPassi(); }
 
+namespace
+{
+// The company's modules as the demo's login gives them to its user, so that the passes read the
+// company's settings as a session does (a module's settings count only while the module is on).
+void ModuliDittaDemo(const TAmbienteDemo &demo)
+{
+    const QString nome = QStringLiteral("ModuliDemo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase login = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        login.setDatabaseName(demo.DBLogon);
+        login.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (login.open()) {
+            QSqlQuery q(login);
+            q.prepare(QStringLiteral("SELECT D.Moduli, A.Moduli FROM Ditte D, Applicazioni A "
+                                     "WHERE D.IdDitta = :Ditta AND A.IdApplicazione = :Applicazione"));
+            q.bindValue(QStringLiteral(":Ditta"), QStringLiteral("DEMO"));
+            q.bindValue(QStringLiteral(":Applicazione"), 90);
+            if (q.exec() && q.next()) {
+                TStringList moduli;
+                ModuliDitta(90, q.value(0).toString(), q.value(1).toString(), moduli);
+                if (moduli.Count() > 0)
+                    UtenteCorrente().Moduli = moduli;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+} // namespace
+
 void CompletaDocumentiDemo(const TAmbienteDemo &demo)
 {
     MessaggiPassi().clear();
@@ -188,6 +221,7 @@ void CompletaDocumentiDemo(const TAmbienteDemo &demo)
     if (DMIDataBases)
         DMIDataBases->KDBBase = &db;
     ImpostaUtenteDemo(demo, db);
+    ModuliDittaDemo(demo);
     {
         std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
         PassoInCorso() = QStringLiteral("Apertura della ditta");

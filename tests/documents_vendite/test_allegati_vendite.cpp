@@ -48,6 +48,10 @@ struct AllegatiFatture : DittaVendite {
     AllegatiFatture()
     {
         Contesto->ParametriConfigAuto = CreaParametriConfigAuto();
+        // The e-invoicing module's own table: its presence is what makes a company use the module.
+        Esegui(QStringLiteral("CREATE TABLE FEConfigurazione (KConfigurazione INTEGER NOT NULL PRIMARY KEY, "
+                              "PathFileAllegati VARCHAR(255) NOT NULL DEFAULT '', PrefAllegato VARCHAR(20) NOT NULL "
+                              "DEFAULT '')"));
         Esegui(QStringLiteral("INSERT INTO FEConfigurazione (KConfigurazione, PathFileAllegati, PrefAllegato) VALUES "
                               "(1, ' \t%1/allegati' || char(1) || ' ', char(9) || 'FT_ ')")
                    .arg(Cartelle.path()));
