@@ -307,6 +307,18 @@ public:
     {
         return true;
     }
+    // A new lot of the product (FlRegistra: posted at once); false without registries.
+    virtual bool InserisciNuovoLotto(TDataSet * /*TabLotti*/, const QString & /*IdProdotto*/, const QString & /*IdLotto*/,
+                                     const QString & /*FlTipoLotto*/, int /*FlTipoDocumento*/, TDateTime /*DataDocumento*/,
+                                     TDateTime /*DataRegistrazione*/, bool /*FlRegistra*/)
+    {
+        return false;
+    }
+    // The date the lots of a document take; without registries the document's date.
+    virtual TDateTime GetDataXLotti(int /*TipoData*/, int /*TipoDoc*/, TDataSet * /*dsTestaDoc*/, TDateTime DataDocNoTesta)
+    {
+        return DataDocNoTesta;
+    }
     // The translation of a coded table's description in a language; empty without registries.
     virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)
     {

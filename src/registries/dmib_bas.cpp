@@ -58,6 +58,18 @@ public:
     {
         return FDMIBbas ? FDMIBbas->CreaChiaveXTmpProgressivi(IdProdotto, TDettaglio, Indice, IdFase) : QString();
     }
+    bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
+                             const QString &FlTipoLotto, int FlTipoDocumento, TDateTime DataDocumento,
+                             TDateTime DataRegistrazione, bool FlRegistra) override
+    {
+        return FDMIBbas && FDMIBbas->InserisciNuovoLotto(TabLotti, IdProdotto, IdLotto, FlTipoLotto, FlTipoDocumento,
+                                                         DataDocumento, DataRegistrazione, FlRegistra);
+    }
+    TDateTime GetDataXLotti(int TipoData, int TipoDoc, TDataSet *dsTestaDoc, TDateTime DataDocNoTesta) override
+    {
+        return FDMIBbas ? FDMIBbas->GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta)
+                        : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
+    }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     void SvuotaListaTRRitDocs() override
     {
