@@ -12,6 +12,7 @@
 #include "data/script_sql.h"
 #include "data/utente_corrente.h"
 #include "documents/sales/generatore/genera_documenti.h"
+#include "documents/services/dmis_bas.h"
 #include "percorsi_prova.h"
 #include "ui/forms/messaggi.h"
 #include "ui_scriptata.h"

@@ -2,6 +2,8 @@
 // rolled back with the ones before it kept, lots of order and delivery-note rows.
 #include "ditta_generatore.h"
 
+#include <QCoreApplication>
+
 namespace
 {
 struct GeneratoreDriver : DittaGeneratore {
@@ -153,4 +155,19 @@ TEST_F(GeneratoreDriver, AgentiDellaTestaCopiatiSoloConEntrambiIFlag)
     };
     EXPECT_EQ(agenti(QStringLiteral("FlProvvRigo=1\nFlAgentiRigo=1"), 40), QStringLiteral("AG1"));
     EXPECT_EQ(agenti(QStringLiteral("FlProvvRigo=0\nFlAgentiRigo=1"), 41), QStringLiteral(""));
+}
+
+TEST_F(GeneratoreDriver, IstanzaUnicaRaggiuntaDaiServiziDocumenti)
+{
+    EXPECT_EQ(TDMIGeneraDocumenti::Instance(), Modulo);
+    EXPECT_EQ(Modulo->objectName(), QStringLiteral("DMIGeneraDocumenti"));
+    EXPECT_EQ(Modulo->parent(), QCoreApplication::instance());
+    std::unique_ptr<TDMISBas> servizi(CreaDataModule<TDMISBas>(nullptr));
+    EXPECT_EQ(servizi->GeneraDocumentiInstance(), static_cast<IGeneraDocumenti *>(Modulo));
+    // A second module made directly still runs on the single one.
+    TDMIGeneraDocumenti altro;
+    Ddt.Testa(0, 25, 15);
+    Ddt.Rigo(15, 1, QStringLiteral("VITE"), 1);
+    EXPECT_TRUE(altro.ElaboraDocumenti(Ddt.T.get(), Ddt.R.get(), Ddt.D.get()));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM BolleCliTeste")).toInt(), 1);
 }

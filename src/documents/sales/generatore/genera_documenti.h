@@ -7,6 +7,7 @@
 
 #include "context/dataset_modulo.h"
 #include "context/record_condivisi.h"
+#include "context/servizi_documenti.h"
 #include "ui/forms/factory.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ class TXDatabase;
 class TXQuery;
 class TXSQLDataSet;
 
-class TDMIGeneraDocumenti : public TXKP7DataModule {
+class TDMIGeneraDocumenti : public TXKP7DataModule, public IGeneraDocumenti {
     Q_OBJECT
 
 public:
@@ -36,7 +37,7 @@ public:
     void SetDatabase(TXDatabase *db) { FDatabase = db; }
 
     // The module's datasets by name (null for a name it does not have).
-    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+    TDataSet *DataSetModulo(const QString &nome) override { return FDataSet->DataSet(nome); }
     TXClientTable *TabellaModulo(const QString &nome) { return FDataSet->TabellaClient(nome); }
 
     // --- settings, reloaded for every head
@@ -52,52 +53,52 @@ public:
     int GesDateComp = 0;
     double DivisorePesi = 0;
 
-    virtual void InitVariabiliCFG();
+    virtual void InitVariabiliCFG() override;
 
     // --- the steps, seven for each kind (see ElaboraDocumenti for their order)
-    virtual bool CompletaTestaOFC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT);
-    virtual bool ControllaTestaOFC(TDataSet *dsTesta);
-    virtual bool CompletaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo);
-    virtual bool ControllaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiTestaOFC(TDataSet *dsTesta);
-    virtual bool AggiornaDatiRigheOFC(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiDettagliOFC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio);
+    virtual bool CompletaTestaOFC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) override;
+    virtual bool ControllaTestaOFC(TDataSet *dsTesta) override;
+    virtual bool CompletaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) override;
+    virtual bool ControllaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiTestaOFC(TDataSet *dsTesta) override;
+    virtual bool AggiornaDatiRigheOFC(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiDettagliOFC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) override;
 
-    virtual bool CompletaTestaORC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT);
-    virtual bool ControllaTestaORC(TDataSet *dsTesta);
-    virtual bool CompletaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo);
-    virtual bool ControllaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiTestaORC(TDataSet *dsTesta);
-    virtual bool AggiornaDatiRigheORC(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiDettagliORC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio);
+    virtual bool CompletaTestaORC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) override;
+    virtual bool ControllaTestaORC(TDataSet *dsTesta) override;
+    virtual bool CompletaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) override;
+    virtual bool ControllaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiTestaORC(TDataSet *dsTesta) override;
+    virtual bool AggiornaDatiRigheORC(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiDettagliORC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) override;
 
-    virtual bool CompletaTestaDDT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT);
-    virtual bool ControllaTestaDDT(TDataSet *dsTesta);
-    virtual bool CompletaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo);
-    virtual bool ControllaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiTestaDDT(TDataSet *dsTesta);
-    virtual bool AggiornaDatiRigheDDT(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiDettagliDDT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio);
+    virtual bool CompletaTestaDDT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) override;
+    virtual bool ControllaTestaDDT(TDataSet *dsTesta) override;
+    virtual bool CompletaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) override;
+    virtual bool ControllaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiTestaDDT(TDataSet *dsTesta) override;
+    virtual bool AggiornaDatiRigheDDT(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiDettagliDDT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) override;
 
-    virtual bool CompletaTestaFAT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT);
-    virtual bool ControllaTestaFAT(TDataSet *dsTesta, bool FlCtrlPIvaCFis);
-    virtual bool CompletaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo);
-    virtual bool ControllaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiTestaFAT(TDataSet *dsTesta);
-    virtual bool AggiornaDatiRigheFAT(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiDettagliFAT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio);
+    virtual bool CompletaTestaFAT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) override;
+    virtual bool ControllaTestaFAT(TDataSet *dsTesta, bool FlCtrlPIvaCFis) override;
+    virtual bool CompletaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) override;
+    virtual bool ControllaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiTestaFAT(TDataSet *dsTesta) override;
+    virtual bool AggiornaDatiRigheFAT(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiDettagliFAT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) override;
 
-    virtual bool CompletaTestaMAG(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT);
-    virtual bool ControllaTestaMAG(TDataSet *dsTesta);
-    virtual bool CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool ControllaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiTestaMAG(TDataSet *dsTesta);
-    virtual bool AggiornaDatiRigheMAG(TDataSet *dsTesta, TDataSet *dsRigo);
-    virtual bool AggiornaDatiDettagliMAG(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio);
+    virtual bool CompletaTestaMAG(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) override;
+    virtual bool ControllaTestaMAG(TDataSet *dsTesta) override;
+    virtual bool CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool ControllaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiTestaMAG(TDataSet *dsTesta) override;
+    virtual bool AggiornaDatiRigheMAG(TDataSet *dsTesta, TDataSet *dsRigo) override;
+    virtual bool AggiornaDatiDettagliMAG(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) override;
 
     // Generates every head of cdsDocumentiT with its rows and details, each in its own transaction;
     // false after the first failure (shown), with the heads before it kept. No exception leaves it.
-    virtual bool ElaboraDocumenti(TDataSet *cdsDocumentiT, TDataSet *cdsDocumentiR, TDataSet *cdsDocumentiD);
+    virtual bool ElaboraDocumenti(TDataSet *cdsDocumentiT, TDataSet *cdsDocumentiR, TDataSet *cdsDocumentiD) override;
 
 protected:
     // The shared operations the steps are built on.
