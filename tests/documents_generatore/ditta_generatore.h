@@ -71,6 +71,27 @@ public:
         Passi << QStringLiteral("dettaglio %1").arg(d->FieldByName(QStringLiteral("IdLotto"))->AsString());
         return true;
     }
+
+    bool CompletaTestaMAG(TDataSet *t, TDataSet *, QString &RifDoc, bool) override
+    {
+        RifDoc = t->FieldByName(QStringLiteral("Esercizio"))->AsString() + QLatin1Char('/') +
+                 t->FieldByName(QStringLiteral("Protocollo"))->AsString();
+        return true;
+    }
+    bool ControllaTestaMAG(TDataSet *) override { return true; }
+    bool CompletaRigoMAG(TDataSet *t, TDataSet *r) override
+    {
+        for (const char *c : {"Esercizio", "Protocollo", "IdCausale", "DataMovimento"})
+            r->FieldByName(QLatin1String(c))->SetAsVariant(t->FieldByName(QLatin1String(c))->AsVariant());
+        return true;
+    }
+    bool ControllaRigoMAG(TDataSet *, TDataSet *r) override { return Rigo(r); }
+    bool AggiornaDatiRigheMAG(TDataSet *, TDataSet *) override { return true; }
+    bool AggiornaDatiDettagliMAG(TDataSet *, TDataSet *, TDataSet *d) override
+    {
+        Passi << QStringLiteral("dettaglio %1").arg(d->FieldByName(QStringLiteral("IdLotto"))->AsString());
+        return true;
+    }
 };
 
 // Lots made by the registries while a test runs: posted into the table the generator gives.

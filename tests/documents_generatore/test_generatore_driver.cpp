@@ -171,3 +171,52 @@ TEST_F(GeneratoreDriver, IstanzaUnicaRaggiuntaDaiServiziDocumenti)
     EXPECT_TRUE(altro.ElaboraDocumenti(Ddt.T.get(), Ddt.R.get(), Ddt.D.get()));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM BolleCliTeste")).toInt(), 1);
 }
+
+TEST_F(GeneratoreDriver, MovimentoDiTrasferimentoConLaSuaContropartita)
+{
+    Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, IdContropartita) VALUES ('TRA', 4, 'TRC')"));
+    Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, IdContropartita) VALUES ('TRC', 4, '')"));
+    TXCustomClientDataSet t, r, d;
+    for (const char *c : {"TipoDocumento", "Serie", "Numero", "Esercizio", "Protocollo", "IdMagazzino1", "IdMagazzino2", "KTesta"})
+        t.FieldDefs.Add(QLatin1String(c), ftInteger);
+    t.FieldDefs.Add(QStringLiteral("IdCausale"), ftWideString, 3);
+    t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+    t.CreateDataSet();
+    for (const char *c : {"Esercizio", "Protocollo", "KMovMag", "KRiga"})
+        r.FieldDefs.Add(QLatin1String(c), ftInteger);
+    r.FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
+    r.FieldDefs.Add(QStringLiteral("IdUm"), ftWideString, 3);
+    r.FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+    r.CreateDataSet();
+    for (const char *c : {"KTestaDoc", "KRigoDoc", "KDettaglio"})
+        d.FieldDefs.Add(QLatin1String(c), ftInteger);
+    d.FieldDefs.Add(QStringLiteral("IdLotto"), ftWideString, 20);
+    d.FieldDefs.Add(QStringLiteral("QuantitaDoc"), ftFloat);
+    d.CreateDataSet();
+    // Another movement's row of the same protocol in another year, and a detail of an order row
+    // of the same row key: neither belongs to this movement.
+    t.AppendRecord({99, 0, 7, 2024, 7, 1, 2, QVariant(), QStringLiteral("TRA"), EncodeDate(2024, 3, 1)});
+    r.AppendRecord({2024, 7, 501, QVariant(), QStringLiteral("VITE"), QStringLiteral("PZ"), 3.0});
+    r.AppendRecord({2023, 7, 502, QVariant(), QStringLiteral("VITE"), QStringLiteral("PZ"), 9.0});
+    r.AppendRecord({2024, 7, 503, QVariant(), QStringLiteral("VINO"), QStringLiteral("LT"), 4.0});
+    d.AppendRecord({0, 503, QVariant(), QStringLiteral("L2024"), 4.0});
+    d.AppendRecord({15, 503, QVariant(), QStringLiteral("L2024"), 1.0});
+    ASSERT_TRUE(Modulo->ElaboraDocumenti(&t, &r, &d)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Colonna(QStringLiteral("SELECT NumOrdine || ':' || SubNumOrdine || ':' || IdCausale || ':' || IdMagazzino1 || '>' || "
+                                     "IdMagazzino2 || ':' || IdProdotto || ':' || Quantita || ':' || IdUmDoc FROM MovMagazzino "
+                                     "ORDER BY NumOrdine, SubNumOrdine")),
+              QStringList({QStringLiteral("1024:0:TRA:1>2:VITE:3.0:PZ"), QStringLiteral("1024:1:TRC:2>1:VITE:3.0:PZ"),
+                           QStringLiteral("2048:0:TRA:1>2:VINO:4.0:LT"), QStringLiteral("2048:1:TRC:2>1:VINO:4.0:LT")}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Esercizio || '/' || Protocollo FROM MovMagazzinoT")).toString(), QStringLiteral("2024/7"));
+    EXPECT_EQ(Colonna(QStringLiteral("SELECT d.FlTipoDocumento || ':' || d.KTestaDoc || ':' || m.SubNumOrdine || ':' || d.IdLotto || "
+                                     "':' || d.Quantita FROM DettQtaDoc d JOIN MovMagazzino m ON m.KMovMag = d.KRigoDoc "
+                                     "ORDER BY m.SubNumOrdine")),
+              QStringList({QStringLiteral("99:0:0:L2024:4.0"), QStringLiteral("99:0:1:L2024:4.0")}));
+    TDatiPreparati vista{QStringLiteral("KBolleCliT"), QStringLiteral("KBolleCliR")};
+    EXPECT_EQ(vista.Valori(&t, QStringLiteral("KTesta")), QStringList({QStringLiteral("")}));
+    EXPECT_EQ(vista.Valori(&r, QStringLiteral("KRiga")),
+              QStringList({Valore(QStringLiteral("SELECT KMovMag FROM MovMagazzino WHERE NumOrdine = 1024 AND SubNumOrdine = 0")).toString(),
+                           QStringLiteral(""),
+                           Valore(QStringLiteral("SELECT KMovMag FROM MovMagazzino WHERE NumOrdine = 2048 AND SubNumOrdine = 0")).toString()}));
+    EXPECT_EQ(vista.Valori(&d, QStringLiteral("KDettaglio")).at(1), QStringLiteral(""));
+}

@@ -201,6 +201,9 @@ void TDMIGeneraDocumenti::Contropartita(const TTipoElab &k, TDataSet *testa, TDa
             dett->Append();
             CopiaCampiDataSet(*dett, *cdsD, 0, 0, false);
             dett->FieldByName(QStringLiteral("FlTipoDocumento"))->SetAsInteger(99);
+            // The counterpart moves the same quantity of the lot as the row it mirrors.
+            dett->FieldByName(QStringLiteral("Quantita"))
+                ->SetAsFloat(CampoElab(cdsD, QStringLiteral("QuantitaDoc"))->AsFloat());
             ScriviDettaglio(k, testa, righe, cdsD, false,
                             testaErr + QStringLiteral(": Errore in aggiornamenti dettaglio magazzino in contropartita  da ") +
                                 k.Nome.toLower() + QStringLiteral(" <") + rif + QLatin1Char('>'));
