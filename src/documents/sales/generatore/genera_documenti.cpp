@@ -178,7 +178,6 @@ bool TDMIGeneraDocumenti::CompletaTestaMAG(TDataSet *, TDataSet *, QString &RifD
     RifDoc.clear();
     return TipoNonGestito(QStringLiteral("MovMagazzino"));
 }
-bool TDMIGeneraDocumenti::ControllaTestaMAG(TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 bool TDMIGeneraDocumenti::ControllaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 // Nothing of the head is left to do once its rows are written.

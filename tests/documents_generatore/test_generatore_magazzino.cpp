@@ -1,0 +1,62 @@
+// The movement steps: the head check, every failed rule with its own warning.
+#include "ditta_generatore.h"
+
+namespace
+{
+struct GeneratoreMagazzino : DittaGeneratore {
+    GeneratoreMagazzino()
+    {
+        Esegui(QStringLiteral("INSERT INTO Magazzini (IdMagazzino) VALUES (1), (2)"));
+        Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, IdContropartita) VALUES ('TRA', 4, 'TRC')"));
+        Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse) VALUES ('SCA', 0), ('NOU', 9)"));
+    }
+
+    struct Caso {
+        int Esercizio, Protocollo;
+        const char *Causale;
+        int Mag1, Mag2;
+        int GiornoDoc;
+        QStringList Messaggi;
+    };
+
+    bool Controlla(const Caso &c)
+    {
+        TXCustomClientDataSet t;
+        for (const char *n : {"Esercizio", "Protocollo", "IdMagazzino1", "IdMagazzino2", "IdDestinazione"})
+            t.FieldDefs.Add(QLatin1String(n), ftInteger);
+        for (const char *n : {"IdCausale", "IdContoTp", "IdConto", "IdAgente1", "IdAgente2"})
+            t.FieldDefs.Add(QLatin1String(n), ftWideString, 8);
+        t.FieldDefs.Add(QStringLiteral("DataMovimento"), ftDateTime);
+        t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+        t.CreateDataSet();
+        t.AppendRecord({c.Esercizio, c.Protocollo, c.Mag1, c.Mag2, 0, QLatin1String(c.Causale), QString(), QString(),
+                        QString(), QString(), EncodeDate(2024, 3, 1), EncodeDate(2024, 3, c.GiornoDoc)});
+        Ui.MessaggiPersonalizzati.clear();
+        return Modulo->TDMIGeneraDocumenti::ControllaTestaMAG(&t);
+    }
+};
+} // namespace
+
+TEST_F(GeneratoreMagazzino, ControlloTestaMovimento)
+{
+    const QList<Caso> casi = {
+        {2024, 7, "TRA", 1, 2, 1, {}},
+        {2024, 7, "SCA", 1, 0, 1, {}},
+        {0, 0, "XXX", 1, 0, 2,
+         {QStringLiteral("Esercizio non presente"), QStringLiteral("Protocollo movimento non calcolato"),
+          QStringLiteral("Causale di magazzino non valida <XXX>"),
+          QStringLiteral("Data movimento <01/03/2024> inferiore a data documento <02/03/2024>")}},
+        {2024, 7, "", 1, 0, 1, {QStringLiteral("Causale di magazzino non valida <>")}},
+        {2024, 7, "NOU", 1, 0, 1, {QStringLiteral("Causale di magazzino non utilizzabile <NOU>")}},
+        {2024, 7, "TRA", 1, 1, 1, {QStringLiteral("Il magazzino di origine è uguale al magazzino di destinazione")}},
+        {2024, 7, "TRA", 0, 0, 1,
+         {QStringLiteral("Il movimento prevede il passaggio fra depositi e non è presente il magazzino 2"),
+          QStringLiteral("Il magazzino di origine è uguale al magazzino di destinazione"),
+          QStringLiteral("Magazzino 1 non valido <0>")}},
+        {2024, 7, "SCA", 5, 6, 1, {QStringLiteral("Magazzino 1 non valido <5>"), QStringLiteral("Magazzino 2 non valido <6>")}},
+    };
+    for (const Caso &c : casi) {
+        EXPECT_EQ(Controlla(c), c.Messaggi.isEmpty()) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
+        EXPECT_EQ(Mostrati(), c.Messaggi) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
+    }
+}
