@@ -1,4 +1,4 @@
-// The movement steps: the head check, every failed rule with its own warning.
+// The movement steps: the head and row checks, every failed rule with its own warning.
 #include "ditta_generatore.h"
 
 namespace
@@ -9,6 +9,29 @@ struct GeneratoreMagazzino : DittaGeneratore {
         Esegui(QStringLiteral("INSERT INTO Magazzini (IdMagazzino) VALUES (1), (2)"));
         Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, IdContropartita) VALUES ('TRA', 4, 'TRC')"));
         Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse) VALUES ('SCA', 0), ('NOU', 9)"));
+        Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, FlTipoMovimento) VALUES ('VAL', 0, 1)"));
+        Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, FlPartita) VALUES ('TRC', 4, 2)"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, FlStato, DataCambioStato, IdProdottoAlt) VALUES "
+                              "('OBS', 1, '2024-03-01', 'VITE'), ('OBD', 1, '2024-03-02', '')"));
+        Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, FlTipoCarico) VALUES ('KIT', 11)"));
+    }
+
+    bool ControllaRigo(const QString &prodotto, const QString &causale, int magazzino, double quantita,
+                       const QString &partita = QString())
+    {
+        TXCustomClientDataSet t, r;
+        t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+        t.CreateDataSet();
+        t.AppendRecord({EncodeDate(2024, 3, 1)});
+        for (const char *n : {"IdMagazzino1", "IdReparto"})
+            r.FieldDefs.Add(QLatin1String(n), ftInteger);
+        for (const char *n : {"IdProdotto", "IdCausale", "IdUmDoc", "IdImballo", "Partita"})
+            r.FieldDefs.Add(QLatin1String(n), ftWideString, 22);
+        r.FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+        r.CreateDataSet();
+        r.AppendRecord({magazzino, 0, prodotto, causale, QString(), QString(), partita, quantita});
+        Ui.MessaggiPersonalizzati.clear();
+        return Modulo->TDMIGeneraDocumenti::ControllaRigoMAG(&t, &r);
     }
 
     struct Caso {
@@ -59,4 +82,40 @@ TEST_F(GeneratoreMagazzino, ControlloTestaMovimento)
         EXPECT_EQ(Controlla(c), c.Messaggi.isEmpty()) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
         EXPECT_EQ(Mostrati(), c.Messaggi) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
     }
+}
+
+TEST_F(GeneratoreMagazzino, ControlloRigoMovimento)
+{
+    struct CasoRigo {
+        const char *Prodotto, *Causale;
+        int Magazzino;
+        double Quantita;
+        QString Messaggio;
+    };
+    const QList<CasoRigo> casi = {
+        {"VITE", "SCA", 1, 5, {}},
+        {"OBD", "SCA", 1, 5, {}},
+        {"VITE", "VAL", 1, 0, {}},
+        {"OBS", "SCA", 1, 5, QStringLiteral("Il prodotto risulta obsoleto <OBS>\r\nUtilizzare codice alternativo: VITE")},
+        {"KIT", "SCA", 1, 5, QStringLiteral("Codice prodotto non utilizzabile <KIT>")},
+        {"NULLA", "SCA", 1, 5, QStringLiteral("Codice prodotto errato <NULLA>")},
+        {"VITE", "XXX", 1, 5, QStringLiteral("Causale di magazzino non valida <XXX>")},
+        {"VITE", "SCA", 0, 5, QStringLiteral("Magazzino assente")},
+        {"VITE", "SCA", 7, 5, QStringLiteral("Magazzino non valido <7>")},
+        {"VITE", "SCA", 1, 0, QStringLiteral("Quantità uguale a zero")},
+        {"VITE", "VAL", 1, 5, QStringLiteral("Quantità diversa da zero")},
+    };
+    for (const CasoRigo &c : casi) {
+        EXPECT_EQ(ControllaRigo(QLatin1String(c.Prodotto), QLatin1String(c.Causale), c.Magazzino, c.Quantita),
+                  c.Messaggio.isEmpty())
+            << c.Prodotto << ' ' << c.Causale;
+        EXPECT_EQ(Mostrati(), c.Messaggio.isEmpty() ? QStringList() : QStringList({c.Messaggio})) << c.Prodotto << ' ' << c.Causale;
+    }
+
+    // A transfer's batch kind comes from its counterpart: an existing batch is required.
+    Config(QStringLiteral("BMAG"), QStringLiteral("01"), QStringLiteral("FlGesPartite=2"));
+    EXPECT_FALSE(ControllaRigo(QStringLiteral("VITE"), QStringLiteral("TRA"), 1, 5, QStringLiteral("P1")));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("La partita di magazzino selezionata non esiste")}));
+    Esegui(QStringLiteral("INSERT INTO PartiteMaga (Partita, IdProdotto) VALUES ('P1', 'VITE')"));
+    EXPECT_TRUE(ControllaRigo(QStringLiteral("VITE"), QStringLiteral("TRA"), 1, 5, QStringLiteral("P1")));
 }

@@ -59,6 +59,8 @@ const std::vector<TDefDatasetModulo> &DefinizioniGeneraDocumenti()
          .Sql = "SELECT IdLotto FROM Lotti WHERE IdProdotto = :IdProdotto AND IdLotto = :IdLotto"},
         {.Nome = "sqlCausaleMag", .Genere = GSQ,
          .Sql = "SELECT FlClasse, IdContropartita FROM CausaliMagaz WHERE IdCausale = :IdCausale"},
+        {.Nome = "sqlPartita", .Genere = GSQ,
+         .Sql = "SELECT Partita FROM PartiteMaga WHERE Partita = :Partita AND IdProdotto = :IdProdotto"},
         {.Nome = "sqlMovimento", .Genere = GSQ, .Sql = "SELECT * FROM MovMagazzino WHERE KMovMag = :KMovMag"},
     };
     return d;
@@ -179,7 +181,6 @@ bool TDMIGeneraDocumenti::CompletaTestaMAG(TDataSet *, TDataSet *, QString &RifD
     return TipoNonGestito(QStringLiteral("MovMagazzino"));
 }
 bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
-bool TDMIGeneraDocumenti::ControllaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 // Nothing of the head is left to do once its rows are written.
 bool TDMIGeneraDocumenti::AggiornaDatiTestaMAG(TDataSet *) { return true; }
 bool TDMIGeneraDocumenti::AggiornaDatiRigheMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }

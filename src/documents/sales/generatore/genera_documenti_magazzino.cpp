@@ -1,12 +1,14 @@
-// The movement steps of the generator: the head check.
+// The movement steps of the generator: the head and row checks.
 #include "documents/sales/generatore/genera_documenti.h"
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "context/servizi_magazzino.h"
 #include "data/campi.h"
 #include "data/lookup_table.h"
+#include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
 
 namespace
@@ -96,6 +98,98 @@ bool TDMIGeneraDocumenti::ControllaTestaMAG(TDataSet *dsTesta)
                     agente->SetAsString(QString());
                 }
             }
+    } catch (const std::exception &e) {
+        rifiuta(TestoEccezione(e));
+    }
+    return ok;
+}
+
+bool TDMIGeneraDocumenti::ControllaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
+{
+    bool ok = true;
+    const auto rifiuta = [&ok](const QString &testo) {
+        AvvisoMovimento(testo);
+        ok = false;
+    };
+    try {
+        const auto campo = [dsRigo](const char *nome) { return dsRigo->FieldByName(QLatin1String(nome)); };
+        const QString prodotto = campo("IdProdotto")->AsString();
+        TXlkTable *articoli = LookupGeneratoreMag("lkArticoli");
+        if (!articoli || !articoli->Locate(QStringLiteral("IdProdotto"), prodotto, {}))
+            rifiuta(QStringLiteral("Codice prodotto errato <") + prodotto + QLatin1Char('>'));
+        else {
+            if (articoli->FieldByName(QStringLiteral("FlStato"))->AsInteger() == 1 &&
+                articoli->FieldByName(QStringLiteral("DataCambioStato"))->AsDateTime() <=
+                    dsTesta->FieldByName(QStringLiteral("DataDocumento"))->AsDateTime()) {
+                QString testo = QStringLiteral("Il prodotto risulta obsoleto <") + prodotto + QLatin1Char('>');
+                const QString alternativo = articoli->FieldByName(QStringLiteral("IdProdottoAlt"))->AsString();
+                if (!alternativo.isEmpty())
+                    testo += QStringLiteral("\r\nUtilizzare codice alternativo: ") + alternativo;
+                rifiuta(testo);
+            }
+            const int carico = articoli->FieldByName(QStringLiteral("FlTipoCarico"))->AsInteger();
+            if ((carico >= 10 && carico <= 13) || carico == 20)
+                rifiuta(QStringLiteral("Codice prodotto non utilizzabile <") + prodotto + QLatin1Char('>'));
+        }
+        const QString causale = campo("IdCausale")->AsString();
+        TXlkTable *causali = LookupGeneratoreMag("lkCausMagaz");
+        const bool causaleTrovata = causali && causali->Locate(QStringLiteral("IdCausale"), causale, {});
+        int classe = -1, tipoMovimento = 0, tipoPartita = 0;
+        QString contropartita;
+        if (!causaleTrovata)
+            rifiuta(QStringLiteral("Causale di magazzino non valida <") + causale + QLatin1Char('>'));
+        else {
+            classe = causali->FieldByName(QStringLiteral("FlClasse"))->AsInteger();
+            tipoMovimento = causali->FieldByName(QStringLiteral("FlTipoMovimento"))->AsInteger();
+            tipoPartita = causali->FieldByName(QStringLiteral("FlPartita"))->AsInteger();
+            contropartita = causali->FieldByName(QStringLiteral("IdContropartita"))->AsString();
+        }
+        if (classe == 1 || classe == 2)
+            if (IServiziMagazzino *mag = ServiziMagazzino()) {
+                QString errore;
+                if (!mag->ValidaIdUmProdotto(prodotto, campo("IdUmDoc")->AsString(), errore, 2, false, false))
+                    rifiuta(errore);
+            }
+        const QString imballo = campo("IdImballo")->AsString();
+        if (!imballo.isEmpty() && !TrovatoGeneratoreMag("lkImballi", QStringLiteral("IdImballo"), imballo))
+            rifiuta(QStringLiteral("Codice imballo non valido <") + imballo + QLatin1Char('>'));
+        const int magazzino = campo("IdMagazzino1")->AsInteger();
+        const bool senzaMagazzini = ConfigDitta && ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("01"),
+                                                                            QStringLiteral("FlTipoMagazzini"), 0) == 2;
+        if (!senzaMagazzini && magazzino == 0)
+            rifiuta(QStringLiteral("Magazzino assente"));
+        if (magazzino != 0 && !TrovatoGeneratoreMag("lkMagazzini", QStringLiteral("IdMagazzino"), magazzino))
+            rifiuta(QStringLiteral("Magazzino non valido <%1>").arg(magazzino));
+        const int reparto = campo("IdReparto")->AsInteger();
+        if (reparto != 0 && !TrovatoGeneratoreMag("lkReparti", QStringLiteral("IdReparto"), reparto))
+            rifiuta(QStringLiteral("Codice reparto non valido <%1>").arg(reparto));
+        const double quantita = campo("Quantita")->AsFloat();
+        if (causaleTrovata && quantita == 0 && tipoMovimento == 0)
+            rifiuta(QStringLiteral("Quantità uguale a zero"));
+        if (causaleTrovata && quantita != 0 && tipoMovimento == 1)
+            rifiuta(QStringLiteral("Quantità diversa da zero"));
+        const int gesPartite = ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BMAG"), QStringLiteral("01"),
+                                                                       QStringLiteral("FlGesPartite"), 0)
+                                           : 0;
+        if (gesPartite >= 2 && causaleTrovata) {
+            // A transfer's own causal may leave the batch kind to its counterpart.
+            if (tipoPartita == 0 && classe == 4 && !contropartita.isEmpty() &&
+                causali->Locate(QStringLiteral("IdCausale"), contropartita, {}))
+                tipoPartita = causali->FieldByName(QStringLiteral("FlPartita"))->AsInteger();
+            const QString partita = campo("Partita")->AsString();
+            if (!partita.isEmpty() && tipoPartita == 2) {
+                TDataSet *q = DataSetModulo(QStringLiteral("sqlPartita"));
+                auto *sql = static_cast<TXSQLDataSet *>(q);
+                q->Close();
+                sql->Params.ParamByName(QStringLiteral("Partita")).SetAsString(partita);
+                sql->Params.ParamByName(QStringLiteral("IdProdotto")).SetAsString(prodotto);
+                q->Open();
+                const bool esiste = !q->Eof();
+                q->Close();
+                if (!esiste)
+                    rifiuta(QStringLiteral("La partita di magazzino selezionata non esiste"));
+            }
+        }
     } catch (const std::exception &e) {
         rifiuta(TestoEccezione(e));
     }
