@@ -42,9 +42,11 @@ struct GeneratoreMagazzino : DittaGeneratore {
         QStringList Messaggi;
     };
 
-    bool Controlla(const Caso &c)
+    bool Controlla(const Caso &c, const QString &conto = QString(), const QString &agente = QString(),
+                   TXCustomClientDataSet *testa = nullptr)
     {
-        TXCustomClientDataSet t;
+        TXCustomClientDataSet propria;
+        TXCustomClientDataSet &t = testa ? *testa : propria;
         for (const char *n : {"Esercizio", "Protocollo", "IdMagazzino1", "IdMagazzino2", "IdDestinazione"})
             t.FieldDefs.Add(QLatin1String(n), ftInteger);
         for (const char *n : {"IdCausale", "IdContoTp", "IdConto", "IdAgente1", "IdAgente2"})
@@ -52,8 +54,10 @@ struct GeneratoreMagazzino : DittaGeneratore {
         t.FieldDefs.Add(QStringLiteral("DataMovimento"), ftDateTime);
         t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
         t.CreateDataSet();
-        t.AppendRecord({c.Esercizio, c.Protocollo, c.Mag1, c.Mag2, 0, QLatin1String(c.Causale), QString(), QString(),
-                        QString(), QString(), EncodeDate(2024, 3, 1), EncodeDate(2024, 3, c.GiornoDoc)});
+        t.AppendRecord({c.Esercizio, c.Protocollo, c.Mag1, c.Mag2, 0, QLatin1String(c.Causale), QStringLiteral("CL"), conto,
+                        agente, QString(), EncodeDate(2024, 3, 1), EncodeDate(2024, 3, c.GiornoDoc)});
+        // The head being generated is never posted while it is checked.
+        t.Edit();
         Ui.MessaggiPersonalizzati.clear();
         return Modulo->TDMIGeneraDocumenti::ControllaTestaMAG(&t);
     }
@@ -82,6 +86,24 @@ TEST_F(GeneratoreMagazzino, ControlloTestaMovimento)
         EXPECT_EQ(Controlla(c), c.Messaggi.isEmpty()) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
         EXPECT_EQ(Mostrati(), c.Messaggi) << c.Causale << ' ' << c.Mag1 << ' ' << c.Mag2;
     }
+}
+
+TEST_F(GeneratoreMagazzino, ControlloTestaMovimentoConCliente)
+{
+    Esegui(QStringLiteral("CREATE TABLE Clienti (IdContoTp VARCHAR(2) NOT NULL DEFAULT 'CL', IdConto VARCHAR(8) NOT NULL PRIMARY KEY)"));
+    Esegui(QStringLiteral("CREATE TABLE Agenti (IdAgente VARCHAR(3) NOT NULL PRIMARY KEY)"));
+    Esegui(QStringLiteral("INSERT INTO Clienti (IdConto) VALUES ('C1')"));
+    Esegui(QStringLiteral("INSERT INTO Agenti (IdAgente) VALUES ('A1')"));
+    Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse) VALUES ('VEN', 1)"));
+    const Caso c{2024, 7, "VEN", 1, 0, 1, {}};
+    EXPECT_FALSE(Controlla(c, QStringLiteral("C9")));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("Codice cliente non valido <C9>")}));
+    EXPECT_TRUE(Controlla(c, QStringLiteral("C1"), QStringLiteral("A1")));
+    // An agent that does not exist is dropped with a warning; the head stays valid.
+    TXCustomClientDataSet testa;
+    EXPECT_TRUE(Controlla(c, QStringLiteral("C1"), QStringLiteral("ZZ"), &testa));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("Agente 1 <ZZ> inesistente")}));
+    EXPECT_EQ(testa.FieldByName(QStringLiteral("IdAgente1"))->AsString(), QString());
 }
 
 TEST_F(GeneratoreMagazzino, ControlloRigoMovimento)

@@ -71,9 +71,9 @@ bool TDMIGeneraDocumenti::ControllaTestaMAG(TDataSet *dsTesta)
                 rifiuta(QStringLiteral("Il magazzino di origine è uguale al magazzino di destinazione"));
         }
         const QString conto = campo("IdConto")->AsString();
-        if (classe == 1 && (conto.isEmpty() || !TrovatoGeneratoreMag("lkClienti", QStringLiteral("IdCliente"), conto)))
+        if (classe == 1 && (conto.isEmpty() || !TrovatoGeneratoreMag("lkClienti", QStringLiteral("IdConto"), conto)))
             rifiuta(QStringLiteral("Codice cliente non valido <") + conto + QLatin1Char('>'));
-        if (classe == 2 && (conto.isEmpty() || !TrovatoGeneratoreMag("lkFornitori", QStringLiteral("IdFornitore"), conto)))
+        if (classe == 2 && (conto.isEmpty() || !TrovatoGeneratoreMag("lkFornitori", QStringLiteral("IdConto"), conto)))
             rifiuta(QStringLiteral("Codice fornitore non valido <") + conto + QLatin1Char('>'));
         if (mag1 == 0 || !TrovatoGeneratoreMag("lkMagazzini", QStringLiteral("IdMagazzino"), mag1))
             rifiuta(QStringLiteral("Magazzino 1 non valido <%1>").arg(mag1));
