@@ -1,6 +1,9 @@
 // The movement steps: the head and row checks, every failed rule with its own warning.
 #include "ditta_generatore.h"
 
+#include "context/routine_dataset.h"
+#include "warehouse/stock/dmib_mag.h"
+
 namespace
 {
 struct GeneratoreMagazzino : DittaGeneratore {
@@ -140,4 +143,47 @@ TEST_F(GeneratoreMagazzino, ControlloRigoMovimento)
     EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("La partita di magazzino selezionata non esiste")}));
     Esegui(QStringLiteral("INSERT INTO PartiteMaga (Partita, IdProdotto) VALUES ('P1', 'VITE')"));
     EXPECT_TRUE(ControllaRigo(QStringLiteral("VITE"), QStringLiteral("TRA"), 1, 5, QStringLiteral("P1")));
+}
+
+TEST_F(GeneratoreMagazzino, CompletamentoTestaMovimento)
+{
+    Esegui(QStringLiteral("INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo) VALUES "
+                          "(2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 6)"));
+    QObject proprietario;
+    TDMIBMag *mag = CreaDataModule<TDMIBMag>(&proprietario);
+    mag->SetDatabase(&Db);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    UtenteCorrente().Data = EncodeDate(2024, 3, 5);
+    UtenteCorrente().Codice = 4;
+    DefaultUtente().Add(QStringLiteral("IDMAGAZZINO=2"));
+    TDataSet *testa = Modulo->DataSetModulo(QStringLiteral("TRSMovMagT"));
+    ApriAggiornaDataSet(*testa);
+    testa->Append();
+    testa->FieldByName(QStringLiteral("IdCausale"))->SetAsString(QStringLiteral("SCA"));
+    testa->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(0);
+    QString rif;
+    ASSERT_TRUE(Modulo->TDMIGeneraDocumenti::CompletaTestaMAG(testa, nullptr, rif, false))
+        << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rif, QStringLiteral("2024/7"));
+    QStringList valori;
+    for (const char *c : {"DataMovimento", "DataDocumento", "Esercizio", "Protocollo", "AnnoCompetenza", "MeseCompetenza",
+                          "IdMagazzino1", "IdOperatore", "Cambio", "DataCambio"})
+        valori << testa->FieldByName(QLatin1String(c))->AsString();
+    EXPECT_EQ(valori, QStringList({QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024"), QStringLiteral("2024"),
+                                   QStringLiteral("7"), QStringLiteral("2024"), QStringLiteral("3"), QStringLiteral("2"),
+                                   QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("05/03/2024")}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM ProtMagazzino WHERE Esercizio = 2024")).toInt(), 7);
+    testa->Cancel();
+
+    // A year without numbering gives no number at all, and the head check refuses the movement.
+    testa->Append();
+    testa->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(2030);
+    testa->FieldByName(QStringLiteral("Protocollo"))->SetAsInteger(55);
+    testa->FieldByName(QStringLiteral("DataMovimento"))->SetAsDateTime(EncodeDate(2030, 1, 2));
+    rif = QStringLiteral("x");
+    EXPECT_FALSE(Modulo->TDMIGeneraDocumenti::CompletaTestaMAG(testa, nullptr, rif, false));
+    EXPECT_EQ(rif, QString());
+    EXPECT_EQ(testa->FieldByName(QStringLiteral("Protocollo"))->AsInteger(), 0);
+    testa->Cancel();
+    DefaultUtente().Clear();
 }

@@ -175,11 +175,6 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int, TDataSet *) { return TipoNonGest
 
 // --- the movement steps
 
-bool TDMIGeneraDocumenti::CompletaTestaMAG(TDataSet *, TDataSet *, QString &RifDoc, bool)
-{
-    RifDoc.clear();
-    return TipoNonGestito(QStringLiteral("MovMagazzino"));
-}
 bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 // Nothing of the head is left to do once its rows are written.
 bool TDMIGeneraDocumenti::AggiornaDatiTestaMAG(TDataSet *) { return true; }

@@ -5,7 +5,11 @@
 #include "base/formato.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/routine_dataset.h"
+#include "context/routine_numeriche.h"
 #include "context/servizi_magazzino.h"
+#include "context/servizi_registri.h"
+#include "data/utente_corrente.h"
 #include "data/campi.h"
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
@@ -192,6 +196,91 @@ bool TDMIGeneraDocumenti::ControllaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
         }
     } catch (const std::exception &e) {
         rifiuta(TestoEccezione(e));
+    }
+    return ok;
+}
+
+bool TDMIGeneraDocumenti::CompletaTestaMAG(TDataSet *dsTesta, TDataSet *, QString &RifDoc, bool AggScontiT)
+{
+    RifDoc.clear();
+    bool ok = true;
+    try {
+        const auto campo = [dsTesta](const char *nome) { return dsTesta->FieldByName(QLatin1String(nome)); };
+        IServiziMagazzino *mag = ServiziMagazzino();
+        if (!mag)
+            throw EXError(QStringLiteral("Gestione magazzino non disponibile"));
+        if (campo("DataMovimento")->AsDateTime() == 0)
+            campo("DataMovimento")->SetAsDateTime(UtenteCorrente().Data);
+        const TDateTime dataMov = campo("DataMovimento")->AsDateTime();
+        if (campo("Esercizio")->AsInteger() == 0) {
+            int esercizio = 0;
+            if (mag->TrovaEsercizioDallaData(dataMov, esercizio, true, true, true))
+                campo("Esercizio")->SetAsInteger(esercizio);
+            else
+                ok = false;
+        }
+        const int esercizio = campo("Esercizio")->AsInteger();
+        if (esercizio > 0) {
+            int protocollo = 0;
+            // A number not recorded is no number: the head check then refuses the movement.
+            if (mag->SetProtocolloMagazzino(esercizio, dataMov, protocollo))
+                campo("Protocollo")->SetAsInteger(protocollo);
+            else {
+                campo("Protocollo")->SetAsInteger(0);
+                ok = false;
+            }
+            if (campo("Protocollo")->AsInteger() > 0)
+                RifDoc = QString::number(esercizio) + QLatin1Char('/') + campo("Protocollo")->AsString();
+        }
+        if (campo("DataDocumento")->AsDateTime() == 0)
+            campo("DataDocumento")->SetAsDateTime(dataMov);
+        const QDate giorno = QDateDaData(dataMov);
+        campo("AnnoCompetenza")->SetAsInteger(giorno.year());
+        campo("MeseCompetenza")->SetAsInteger(giorno.month());
+        const bool senzaMagazzini = ConfigDitta && ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("01"),
+                                                                            QStringLiteral("FlTipoMagazzini"), 0) == 2;
+        if (!senzaMagazzini && campo("IdMagazzino1")->AsInteger() == 0)
+            campo("IdMagazzino1")->SetAsInteger(LeggiDefaultUtente(QStringLiteral("IdMagazzino")).toInt());
+        if (campo("IdOperatore")->AsString().isEmpty() || campo("IdOperatore")->AsString() == QLatin1String("0"))
+            campo("IdOperatore")->SetAsString(QString::number(UtenteCorrente().Codice));
+        TXlkTable *causali = LookupGeneratoreMag("lkCausMagaz");
+        if (causali && causali->Locate(QStringLiteral("IdCausale"), campo("IdCausale")->AsString(), {})) {
+            const int classe = causali->FieldByName(QStringLiteral("FlClasse"))->AsInteger();
+            TXlkTable *conti = classe == 1 ? LookupGeneratoreMag("lkClienti")
+                               : classe == 2 ? LookupGeneratoreMag("lkFornitori")
+                                             : nullptr;
+            if (conti && conti->Locate(QStringLiteral("IdConto"), campo("IdConto")->AsString(), {})) {
+                if (campo("IdDivisa")->AsString().isEmpty())
+                    CopiaCampoDataSet(QStringLiteral("IdDivisa"), QString(), *conti, *dsTesta, false);
+                if (classe == 1)
+                    for (const char *agente : {"IdAgente1", "IdAgente2"})
+                        if (campo(agente)->AsString().isEmpty())
+                            CopiaCampoDataSet(QLatin1String(agente), QString(), *conti, *dsTesta, false);
+                if (AggScontiT)
+                    for (int i = 1; i <= 5; ++i) {
+                        const QString sconto = QStringLiteral("Sconto%1").arg(i);
+                        if (dsTesta->FieldByName(sconto)->AsFloat() == 0)
+                            CopiaCampoDataSet(sconto, QString(), *conti, *dsTesta, false);
+                    }
+            }
+        }
+        if (std::round(campo("Cambio")->AsFloat() * 1e6) == 0) {
+            const QString divisa = campo("IdDivisa")->AsString();
+            if (IsDivisaEstera(divisa, dataMov)) {
+                TDateTime dataCambio = 0;
+                double cambio = 0;
+                if (IServiziRegistri *reg = ServiziRegistri())
+                    reg->LeggiCambio(divisa, dataMov, 1, dataCambio, cambio);
+                campo("Cambio")->SetAsFloat(cambio);
+                campo("DataCambio")->SetAsDateTime(dataCambio);
+            } else {
+                campo("DataCambio")->SetAsDateTime(dataMov);
+                campo("Cambio")->SetAsFloat(1);
+            }
+        }
+    } catch (const std::exception &e) {
+        AvvisoMovimento(TestoEccezione(e));
+        ok = false;
     }
     return ok;
 }
