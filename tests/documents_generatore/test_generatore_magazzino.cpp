@@ -187,3 +187,36 @@ TEST_F(GeneratoreMagazzino, CompletamentoTestaMovimento)
     testa->Cancel();
     DefaultUtente().Clear();
 }
+
+TEST_F(GeneratoreMagazzino, SaldiDiRigoEDettaglioMovimento)
+{
+    QObject proprietario;
+    TDMIBMag *mag = CreaDataModule<TDMIBMag>(&proprietario);
+    mag->SetDatabase(&Db);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlEsistenza = 1 WHERE IdCausale = 'SCA'"));
+    Esegui(QStringLiteral("INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo) VALUES "
+                          "(2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 6)"));
+    TXCustomClientDataSet r, d;
+    for (const char *n : {"KMovMag", "Esercizio", "Protocollo", "IdMagazzino1", "IdMagazzino2"})
+        r.FieldDefs.Add(QLatin1String(n), ftInteger);
+    for (const char *n : {"IdProdotto", "IdCausale", "IdVariante", "Partita"})
+        r.FieldDefs.Add(QLatin1String(n), ftWideString, 22);
+    for (const char *n : {"Quantita", "PrezzoMov", "Valore"})
+        r.FieldDefs.Add(QLatin1String(n), ftFloat);
+    r.FieldDefs.Add(QStringLiteral("DataMovimento"), ftDateTime);
+    r.CreateDataSet();
+    r.AppendRecord({1, 2024, 7, 1, 0, QStringLiteral("VINO"), QStringLiteral("SCA"), QString(), QString(), 4.0, 2.5, 10.0,
+                    EncodeDate(2024, 3, 1)});
+    for (const char *n : {"IdVariante", "Gruppo", "IdLotto", "IdDimensioneD"})
+        d.FieldDefs.Add(QLatin1String(n), ftWideString, 20);
+    d.FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+    d.CreateDataSet();
+    d.AppendRecord({QString(), QString(), QStringLiteral("L2024"), QString(), 4.0});
+    Db.StartTransaction();
+    EXPECT_TRUE(Modulo->TDMIGeneraDocumenti::AggiornaDatiRigheMAG(nullptr, &r)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Modulo->TDMIGeneraDocumenti::AggiornaDatiDettagliMAG(nullptr, &r, &d)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    Db.Commit();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Esistenza FROM EsistenzeArt WHERE IdProdotto = 'VINO' AND IdMagazzino = 1")).toDouble(), 4.0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi WHERE IdProdotto = 'VINO' AND IdLotto = 'L2024'")).toInt(), 1);
+}

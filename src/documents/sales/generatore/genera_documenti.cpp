@@ -178,8 +178,3 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int, TDataSet *) { return TipoNonGest
 bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 // Nothing of the head is left to do once its rows are written.
 bool TDMIGeneraDocumenti::AggiornaDatiTestaMAG(TDataSet *) { return true; }
-bool TDMIGeneraDocumenti::AggiornaDatiRigheMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
-bool TDMIGeneraDocumenti::AggiornaDatiDettagliMAG(TDataSet *, TDataSet *, TDataSet *)
-{
-    return TipoNonGestito(QStringLiteral("MovMagazzino"));
-}

@@ -11,6 +11,7 @@
 #include "context/servizi_registri.h"
 #include "data/utente_corrente.h"
 #include "data/campi.h"
+#include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/xdataset.h"
 #include "ui/forms/messaggi.h"
@@ -283,4 +284,68 @@ bool TDMIGeneraDocumenti::CompletaTestaMAG(TDataSet *dsTesta, TDataSet *, QStrin
         ok = false;
     }
     return ok;
+}
+
+bool TDMIGeneraDocumenti::AggiornaDatiRigheMAG(TDataSet *, TDataSet *dsRigo)
+{
+    try {
+        TDataSet *esistenze = DataSetModulo(QStringLiteral("TRSEsistenzeArt"));
+        TDataSet *partite = DataSetModulo(QStringLiteral("TRSPartiteMaga"));
+        AnnullaChiudiDataSet(*esistenze);
+        AnnullaChiudiDataSet(*partite);
+        IServiziMagazzino *mag = ServiziMagazzino();
+        TXlkTable *causali = LookupGeneratoreMag("lkCausMagaz");
+        if (!mag || !causali)
+            throw EXError(QStringLiteral("Gestione magazzino non disponibile"));
+        bool ok = true;
+        if (!mag->AggiornaEsistenzeMagazzino(false, dsRigo, causali, esistenze, true)) {
+            AvvisoMovimento(QStringLiteral("Errore in aggiornamento esistenze articoli"));
+            ok = false;
+        }
+        const int gesPartite = ConfigDitta ? ConfigDitta->GetConfigVar(QStringLiteral("BMAG"), QStringLiteral("01"),
+                                                                       QStringLiteral("FlGesPartite"), 0)
+                                           : 0;
+        if (gesPartite > 1 && !mag->AggiornaPartiteMagazzino(false, dsRigo, causali, partite, true)) {
+            AvvisoMovimento(QStringLiteral("Errore in aggiornamento partite"));
+            return false;
+        }
+        return ok;
+    } catch (const std::exception &e) {
+        AvvisoMovimento(TestoEccezione(e));
+        return false;
+    }
+}
+
+bool TDMIGeneraDocumenti::AggiornaDatiDettagliMAG(TDataSet *, TDataSet *dsRigo, TDataSet *dsDettaglio)
+{
+    try {
+        TDataSet *saldi = DataSetModulo(QStringLiteral("TRSLottiSaldi"));
+        AnnullaChiudiDataSet(*saldi);
+        IServiziMagazzino *mag = ServiziMagazzino();
+        if (!mag)
+            throw EXError(QStringLiteral("Gestione magazzino non disponibile"));
+        TDatiLotti lotto;
+        mag->InitDatiLotto(lotto);
+        lotto.Prodotto = dsRigo->FieldByName(QStringLiteral("IdProdotto"))->AsString();
+        lotto.IdMagazzino = dsRigo->FieldByName(QStringLiteral("IdMagazzino1"))->AsInteger();
+        lotto.DataDoc = dsRigo->FieldByName(QStringLiteral("DataMovimento"))->AsDateTime();
+        if (TXlkTable *articoli = LookupGeneratoreMag("lkArticoli");
+            articoli && articoli->Locate(QStringLiteral("IdProdotto"), lotto.Prodotto, {}))
+            lotto.IdUM = articoli->FieldByName(QStringLiteral("IdUM1"))->AsString();
+        lotto.IdVariante = dsDettaglio->FieldByName(QStringLiteral("IdVariante"))->AsString();
+        lotto.Gruppo = dsDettaglio->FieldByName(QStringLiteral("Gruppo"))->AsString();
+        lotto.IdLotto = dsDettaglio->FieldByName(QStringLiteral("IdLotto"))->AsString();
+        lotto.IdDimensioneD = dsDettaglio->FieldByName(QStringLiteral("IdDimensioneD"))->AsString();
+        lotto.Quantita = dsDettaglio->FieldByName(QStringLiteral("Quantita"))->AsFloat();
+        lotto.Valore = Arrotonda(Formati().GetDecimali(fnValoreIT), dsRigo->FieldByName(QStringLiteral("PrezzoMov"))->AsFloat() * lotto.Quantita);
+        if (!mag->AggiornaSaldiLotti(0, dsRigo->FieldByName(QStringLiteral("IdCausale"))->AsString(), lotto, saldi, true,
+                                     nullptr, 0)) {
+            AvvisoMovimento(QStringLiteral("Errore in aggiornamento progressivi dettaglio"));
+            return false;
+        }
+        return true;
+    } catch (const std::exception &e) {
+        AvvisoMovimento(TestoEccezione(e));
+        return false;
+    }
 }
