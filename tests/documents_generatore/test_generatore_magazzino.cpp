@@ -220,3 +220,39 @@ TEST_F(GeneratoreMagazzino, SaldiDiRigoEDettaglioMovimento)
     EXPECT_EQ(Valore(QStringLiteral("SELECT Esistenza FROM EsistenzeArt WHERE IdProdotto = 'VINO' AND IdMagazzino = 1")).toDouble(), 4.0);
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM LottiSaldi WHERE IdProdotto = 'VINO' AND IdLotto = 'L2024'")).toInt(), 1);
 }
+
+TEST_F(GeneratoreMagazzino, CompletamentoRigoMovimentoValorizzato)
+{
+    QObject proprietario;
+    TDMIBMag *mag = CreaDataModule<TDMIBMag>(&proprietario);
+    mag->SetDatabase(&Db);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlTipoPrezzo = 4 WHERE IdCausale = 'SCA'"));
+    Esegui(QStringLiteral("INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo) VALUES "
+                          "(2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 6)"));
+    Esegui(QStringLiteral("UPDATE Articoli SET Prezzo = 2.5 WHERE IdProdotto = 'VITE'"));
+    TDataSet *testa = Modulo->DataSetModulo(QStringLiteral("TRSMovMagT"));
+    TDataSet *rigo = Modulo->DataSetModulo(QStringLiteral("TRSMovMag"));
+    ApriAggiornaDataSet(*testa);
+    ApriAggiornaDataSet(*rigo);
+    testa->Append();
+    testa->FieldByName(QStringLiteral("Esercizio"))->SetAsInteger(2024);
+    testa->FieldByName(QStringLiteral("Protocollo"))->SetAsInteger(7);
+    testa->FieldByName(QStringLiteral("IdCausale"))->SetAsString(QStringLiteral("SCA"));
+    testa->FieldByName(QStringLiteral("IdMagazzino1"))->SetAsInteger(1);
+    testa->FieldByName(QStringLiteral("DataMovimento"))->SetAsDateTime(EncodeDate(2024, 3, 1));
+    testa->FieldByName(QStringLiteral("RifDocumento"))->SetAsString(QStringLiteral("DDT 12"));
+    rigo->Append();
+    rigo->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("VITE"));
+    rigo->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(4);
+    ASSERT_TRUE(Modulo->TDMIGeneraDocumenti::CompletaRigoMAG(testa, rigo)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    QStringList valori;
+    for (const char *c : {"Esercizio", "Protocollo", "IdCausale", "IdMagazzino1", "DataCompetenza", "MeseCompetenza",
+                          "RifDocumento", "PrezzoMov", "Valore"})
+        valori << rigo->FieldByName(QLatin1String(c))->AsString();
+    EXPECT_EQ(valori, QStringList({QStringLiteral("2024"), QStringLiteral("7"), QStringLiteral("SCA"), QStringLiteral("1"),
+                                   QStringLiteral("01/03/2024"), QStringLiteral("3"), QStringLiteral("DDT 12"),
+                                   QStringLiteral("2,5"), QStringLiteral("10")}));
+    rigo->Cancel();
+    testa->Cancel();
+}

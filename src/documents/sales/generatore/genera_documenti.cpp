@@ -175,6 +175,5 @@ bool TDMIGeneraDocumenti::AggiornaTestaDoc(int, TDataSet *) { return TipoNonGest
 
 // --- the movement steps
 
-bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *, TDataSet *) { return TipoNonGestito(QStringLiteral("MovMagazzino")); }
 // Nothing of the head is left to do once its rows are written.
 bool TDMIGeneraDocumenti::AggiornaDatiTestaMAG(TDataSet *) { return true; }

@@ -349,3 +349,77 @@ bool TDMIGeneraDocumenti::AggiornaDatiDettagliMAG(TDataSet *, TDataSet *dsRigo, 
         return false;
     }
 }
+
+bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
+{
+    try {
+        const auto rigo = [dsRigo](const char *nome) { return dsRigo->FieldByName(QLatin1String(nome)); };
+        const auto copia = [dsTesta, dsRigo](const char *nome) {
+            CopiaCampoDataSet(QLatin1String(nome), QString(), *dsTesta, *dsRigo, false);
+        };
+        for (const char *c : {"Esercizio", "Protocollo", "DataMovimento"})
+            copia(c);
+        for (const char *c : {"IdMagazzino1", "IdMagazzino2"})
+            if (rigo(c)->AsInteger() == 0)
+                copia(c);
+        if (rigo("IdCausale")->AsString().isEmpty())
+            copia("IdCausale");
+        const bool agentiRigo = ConfigDitta && ConfigDitta->GetConfigVar(QStringLiteral("BPRA"), QStringLiteral("01"),
+                                                                        QStringLiteral("FlAgentiRigo"), 0) != 0;
+        if (!agentiRigo) {
+            copia("IdAgente1");
+            copia("IdAgente2");
+        }
+        if (rigo("DataCompetenza")->AsDateTime() == 0)
+            rigo("DataCompetenza")->SetAsDateTime(dsTesta->FieldByName(QStringLiteral("DataMovimento"))->AsDateTime());
+        const QDate competenza = QDateDaData(rigo("DataCompetenza")->AsDateTime());
+        rigo("AnnoCompetenza")->SetAsInteger(competenza.year());
+        rigo("MeseCompetenza")->SetAsInteger(competenza.month());
+        for (const char *c : {"DataDocumento", "RifDocumento", "RifFornitore", "IdContoTp", "IdConto", "IdDestinazione",
+                              "IdDivisa", "Cambio", "DataCambio", "IdOperatore", "Note"})
+            copia(c);
+
+        const QString prodotto = rigo("IdProdotto")->AsString();
+        TXlkTable *causali = LookupGeneratoreMag("lkCausMagaz");
+        TXlkTable *articoli = LookupGeneratoreMag("lkArticoli");
+        IServiziMagazzino *mag = ServiziMagazzino();
+        if (mag && causali && articoli && causali->Locate(QStringLiteral("IdCausale"), rigo("IdCausale")->AsString(), {}) &&
+            articoli->Locate(QStringLiteral("IdProdotto"), prodotto, {})) {
+            const int classe = causali->FieldByName(QStringLiteral("FlClasse"))->AsInteger();
+            const bool conConto = classe == 1 || classe == 2;
+            TField *prezzo = rigo(conConto ? "Prezzo" : "PrezzoMov");
+            if (conConto) {
+                if (rigo("IdUmDoc")->AsString().isEmpty())
+                    rigo("IdUmDoc")->SetAsString(mag->ProponiIdUmPref(99, prodotto, articoli));
+                const double fattore = rigo("FattConvProd")->AsFloat();
+                if (fattore == 0 || fattore == 1)
+                    rigo("FattConvProd")->SetAsFloat(mag->ProponiFattConvProd(prodotto, rigo("IdUmDoc")->AsString()));
+            }
+            if (prezzo->AsFloat() == 0) {
+                TCalcolaPrezzoDB calcolo;
+                mag->InitCalcolaPrezzo(calcolo);
+                calcolo.TipoValore = causali->FieldByName(QStringLiteral("FlTipoPrezzo"))->AsInteger() - 1;
+                calcolo.IdMagazzino = rigo("IdMagazzino1")->AsInteger();
+                calcolo.IdComponente = prodotto;
+                calcolo.IdListino = causali->FieldByName(QStringLiteral("IdListino"))->AsString();
+                calcolo.DataElaborazione = dsTesta->FieldByName(QStringLiteral("DataMovimento"))->AsDateTime();
+                // Columns the company's products may not carry count as 0.
+                if (TField *f = articoli->FindField(QStringLiteral("CostoStandard")))
+                    calcolo.CostoStandard = f->AsFloat();
+                if (TField *f = articoli->FindField(QStringLiteral("Prezzo")))
+                    calcolo.PrezzoVendita = f->AsFloat();
+                calcolo.IdProgetto = rigo("IdProgetto")->AsString();
+                double valore = 0;
+                mag->CalcolaPrezzoDB(calcolo, valore, 0);
+                prezzo->SetAsFloat(valore);
+            }
+        }
+        if (rigo("Valore")->AsFloat() == 0)
+            rigo("Valore")->SetAsFloat(
+                Arrotonda(Formati().GetDecimali(fnValoreIT), rigo("PrezzoMov")->AsFloat() * rigo("Quantita")->AsFloat()));
+        return true;
+    } catch (const std::exception &e) {
+        AvvisoMovimento(TestoEccezione(e));
+        return false;
+    }
+}
