@@ -5,6 +5,7 @@
 #include "base/errori.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/record_condivisi.h"
 #include "context/servizi_registri.h"
 #include "data/campi.h"
 #include "data/client_dataset.h"
@@ -97,6 +98,13 @@ public:
 // Lots made by the registries while a test runs: posted into the table the generator gives.
 class TLottiProva : public IServiziRegistri {
 public:
+    // List "L1" prices every product at 3.75.
+    void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
+    {
+        DatiListino = TDatiListino();
+        if (Richiesta.IdListino == QLatin1String("L1"))
+            DatiListino.Prezzo = 3.75;
+    }
     bool MBASTestProdotto(int, const QString &) override { return true; }
     bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
                              const QString &FlTipoLotto, int FlTipoDocumento, TDateTime, TDateTime, bool) override

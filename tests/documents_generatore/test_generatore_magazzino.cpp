@@ -2,6 +2,7 @@
 #include "ditta_generatore.h"
 
 #include "context/routine_dataset.h"
+#include "data/lookup_table.h"
 #include "warehouse/stock/dmib_mag.h"
 
 namespace
@@ -253,6 +254,17 @@ TEST_F(GeneratoreMagazzino, CompletamentoRigoMovimentoValorizzato)
     EXPECT_EQ(valori, QStringList({QStringLiteral("2024"), QStringLiteral("7"), QStringLiteral("SCA"), QStringLiteral("1"),
                                    QStringLiteral("01/03/2024"), QStringLiteral("3"), QStringLiteral("DDT 12"),
                                    QStringLiteral("2,5"), QStringLiteral("10")}));
+    rigo->Cancel();
+
+    // Valued through the causal's price list.
+    Esegui(QStringLiteral("UPDATE CausaliMagaz SET FlTipoPrezzo = 5, IdListino = 'L1' WHERE IdCausale = 'SCA'"));
+    Contesto->Lookup(QStringLiteral("lkCausMagaz"))->Close();
+    rigo->Append();
+    rigo->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("VITE"));
+    rigo->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(4);
+    ASSERT_TRUE(Modulo->TDMIGeneraDocumenti::CompletaRigoMAG(testa, rigo)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rigo->FieldByName(QStringLiteral("PrezzoMov"))->AsFloat(), 3.75);
+    EXPECT_EQ(rigo->FieldByName(QStringLiteral("Valore"))->AsFloat(), 15.0);
     rigo->Cancel();
     testa->Cancel();
 }

@@ -5,6 +5,7 @@
 #include "base/formato.h"
 #include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
+#include "context/record_condivisi.h"
 #include "context/routine_dataset.h"
 #include "context/routine_numeriche.h"
 #include "context/servizi_magazzino.h"
@@ -395,6 +396,47 @@ bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
                 if (fattore == 0 || fattore == 1)
                     rigo("FattConvProd")->SetAsFloat(mag->ProponiFattConvProd(prodotto, rigo("IdUmDoc")->AsString()));
             }
+            const auto richiesta = [&](const QString &listino, int classeListino, bool conUm) {
+                TXParamLeggiPrezzoListino r;
+                r.Inizializza();
+                r.IdListino = listino;
+                r.IdContoTp = dsTesta->FieldByName(QStringLiteral("IdContoTp"))->AsString();
+                r.IdConto = dsTesta->FieldByName(QStringLiteral("IdConto"))->AsString();
+                r.IdDestinazione = dsTesta->FieldByName(QStringLiteral("IdDestinazione"))->AsInteger();
+                r.IdDivisa = dsTesta->FieldByName(QStringLiteral("IdDivisa"))->AsString();
+                r.DataTest = dsTesta->FieldByName(QStringLiteral("DataDocumento"))->AsDateTime();
+                r.Cambio = dsTesta->FieldByName(QStringLiteral("Cambio"))->AsFloat();
+                r.FlClasse = classeListino;
+                r.FlTipoRicerca = 1;
+                r.IdProdotto = prodotto;
+                r.Quantita = rigo("Quantita")->AsFloat();
+                if (conUm) {
+                    r.IdUm = rigo("IdUmDoc")->AsString();
+                    r.FattConv = rigo("FattConvProd")->AsFloat();
+                }
+                r.IdAgente = dsTesta->FieldByName(QStringLiteral("IdAgente1"))->AsString();
+                return r;
+            };
+            const auto scontiRigo = [&](const TDatiListino &l) {
+                if (IServiziRegistri *reg = ServiziRegistri())
+                    reg->AssegnaSconti(dsRigo, QStringLiteral("Sconto"), l.Sconto1, l.Sconto2, l.Sconto3, l.Sconto4,
+                                       l.Sconto5, false);
+            };
+            IServiziRegistri *reg = ServiziRegistri();
+            if (conConto && prezzo->AsFloat() == 0 && reg) {
+                TDatiListino prodottoSconti;
+                for (int i = 1; i <= 5; ++i)
+                    if (TField *f = articoli->FindField(QStringLiteral("Sconto%1").arg(i)))
+                        (&prodottoSconti.Sconto1)[i - 1] = f->AsFloat();
+                scontiRigo(prodottoSconti);
+                // A price list that cannot be read leaves the product's discounts.
+                try {
+                    TDatiListino l;
+                    reg->LeggiPrezzoSconti(richiesta(QString(), classe, true), l);
+                    scontiRigo(l);
+                } catch (const std::exception &) {
+                }
+            }
             if (prezzo->AsFloat() == 0) {
                 TCalcolaPrezzoDB calcolo;
                 mag->InitCalcolaPrezzo(calcolo);
@@ -410,7 +452,19 @@ bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
                     calcolo.PrezzoVendita = f->AsFloat();
                 calcolo.IdProgetto = rigo("IdProgetto")->AsString();
                 double valore = 0;
-                mag->CalcolaPrezzoDB(calcolo, valore, 0);
+                if (calcolo.TipoValore == 4 && !calcolo.IdListino.isEmpty()) {
+                    const QString tp = dsTesta->FieldByName(QStringLiteral("IdContoTp"))->AsString();
+                    TDatiListino l;
+                    if (reg)
+                        reg->LeggiPrezzoSconti(richiesta(calcolo.IdListino,
+                                                         tp == QLatin1String("CL") ? 1 : tp == QLatin1String("FO") ? 2 : 3,
+                                                         false),
+                                               l);
+                    valore = l.Prezzo != 0 ? l.Prezzo : calcolo.PrezzoVendita;
+                    if (conConto)
+                        scontiRigo(l);
+                } else
+                    mag->CalcolaPrezzoDB(calcolo, valore, 0);
                 prezzo->SetAsFloat(valore);
             }
         }
