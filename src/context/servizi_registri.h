@@ -11,6 +11,7 @@
 
 class QWidget;
 class TDataSet;
+class TField;
 class TXDatabase;
 struct TDatiListino;
 struct TParamAssegnaIdIvaClienteUE;
@@ -306,6 +307,13 @@ public:
                                            const QString & /*IdCliFor*/, double /*CvlDocumento*/, bool /*FlMessaggi*/)
     {
         return true;
+    }
+    // The warehouse a document row takes from the user's rules, the causal's, the head's and the
+    // product's warehouses, written into CampoMagazzino; nothing without registries.
+    virtual void AssegnaMagazzinoRigo(int /*FlTipoDocumento*/, int /*IdUtente*/, const QString & /*IdCausale*/,
+                                      int /*IdMagTesta*/, int /*IdMagCausale*/, int /*IdMagProdotto*/,
+                                      TField * /*CampoMagazzino*/)
+    {
     }
     // A new lot of the product (FlRegistra: posted at once); false without registries.
     virtual bool InserisciNuovoLotto(TDataSet * /*TabLotti*/, const QString & /*IdProdotto*/, const QString & /*IdLotto*/,

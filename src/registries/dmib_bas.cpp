@@ -65,6 +65,13 @@ public:
         return FDMIBbas && FDMIBbas->InserisciNuovoLotto(TabLotti, IdProdotto, IdLotto, FlTipoLotto, FlTipoDocumento,
                                                          DataDocumento, DataRegistrazione, FlRegistra);
     }
+    void AssegnaMagazzinoRigo(int FlTipoDocumento, int IdUtente, const QString &IdCausale, int IdMagTesta,
+                              int IdMagCausale, int IdMagProdotto, TField *CampoMagazzino) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaMagazzinoRigo(FlTipoDocumento, IdUtente, IdCausale, IdMagTesta, IdMagCausale, IdMagProdotto,
+                                           CampoMagazzino);
+    }
     TDateTime GetDataXLotti(int TipoData, int TipoDoc, TDataSet *dsTestaDoc, TDateTime DataDocNoTesta) override
     {
         return FDMIBbas ? FDMIBbas->GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta)

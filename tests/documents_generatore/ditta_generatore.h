@@ -98,6 +98,11 @@ public:
 // Lots made by the registries while a test runs: posted into the table the generator gives.
 class TLottiProva : public IServiziRegistri {
 public:
+    // The rows' warehouse: the product's, else 9.
+    void AssegnaMagazzinoRigo(int, int, const QString &, int, int, int IdMagProdotto, TField *CampoMagazzino) override
+    {
+        CampoMagazzino->SetAsInteger(IdMagProdotto != 0 ? IdMagProdotto : 9);
+    }
     // List "L1" prices every product at 3.75.
     void LeggiPrezzoSconti(const TXParamLeggiPrezzoListino &Richiesta, TDatiListino &DatiListino) override
     {

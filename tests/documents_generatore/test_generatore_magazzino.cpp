@@ -266,6 +266,15 @@ TEST_F(GeneratoreMagazzino, CompletamentoRigoMovimentoValorizzato)
     EXPECT_EQ(rigo->FieldByName(QStringLiteral("PrezzoMov"))->AsFloat(), 3.75);
     EXPECT_EQ(rigo->FieldByName(QStringLiteral("Valore"))->AsFloat(), 15.0);
     rigo->Cancel();
+
+    // A head without a warehouse leaves the row's to the user's warehouse rules.
+    testa->FieldByName(QStringLiteral("IdMagazzino1"))->SetAsInteger(0);
+    rigo->Append();
+    rigo->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("VITE"));
+    rigo->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(1);
+    ASSERT_TRUE(Modulo->TDMIGeneraDocumenti::CompletaRigoMAG(testa, rigo));
+    EXPECT_EQ(rigo->FieldByName(QStringLiteral("IdMagazzino1"))->AsInteger(), 9);
+    rigo->Cancel();
     testa->Cancel();
 }
 

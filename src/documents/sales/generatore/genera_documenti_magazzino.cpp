@@ -388,6 +388,14 @@ bool TDMIGeneraDocumenti::CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo)
             articoli->Locate(QStringLiteral("IdProdotto"), prodotto, {})) {
             const int classe = causali->FieldByName(QStringLiteral("FlClasse"))->AsInteger();
             const bool conConto = classe == 1 || classe == 2;
+            if (rigo("IdMagazzino1")->AsInteger() == 0)
+                if (IServiziRegistri *reg = ServiziRegistri()) {
+                    TField *magProdotto = articoli->FindField(QStringLiteral("IdMagazzino"));
+                    reg->AssegnaMagazzinoRigo(99, UtenteCorrente().Codice,
+                                              dsTesta->FieldByName(QStringLiteral("IdCausale"))->AsString(),
+                                              dsTesta->FieldByName(QStringLiteral("IdMagazzino1"))->AsInteger(), 0,
+                                              magProdotto ? magProdotto->AsInteger() : 0, rigo("IdMagazzino1"));
+                }
             TField *prezzo = rigo(conConto ? "Prezzo" : "PrezzoMov");
             if (conConto) {
                 if (rigo("IdUmDoc")->AsString().isEmpty())
