@@ -55,10 +55,19 @@ int AnnoData(TDateTime data)
     return anno;
 }
 
+namespace
+{
+TDateTime FOraImpostata = 0;
+} // namespace
+
+TDateTime OraCorrente() { return FOraImpostata != 0 ? FOraImpostata : Now(); }
+
+void ImpostaOraCorrente(TDateTime momento) { FOraImpostata = momento; }
+
 double OraCorrenteHHMM()
 {
     int ore, minuti, secondi, ms;
-    DecodeTime(Now(), ore, minuti, secondi, ms);
+    DecodeTime(OraCorrente(), ore, minuti, secondi, ms);
     return HHMMDaOra(EncodeTime(ore, minuti, 0, 0));
 }
 

@@ -11,6 +11,10 @@
 TDateTime UltimoGiornoMese(TDateTime data);
 int AnnoData(TDateTime data); // 0 when it cannot be read
 
+// The moment the business rules take as now: the system clock, unless a fixed moment was set (the
+// tests' way to see rules that read the time of day). A zero moment gives the system clock back.
+TDateTime OraCorrente();
+void ImpostaOraCorrente(TDateTime momento);
 // The time of day as hh.mm (14:05 is 14.05); seconds are dropped.
 double OraCorrenteHHMM();
 // 8.30 is 510: the decimals are minutes.

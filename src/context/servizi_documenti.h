@@ -139,6 +139,58 @@ using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet 
 using TXCalcolaTotMerceDoc = std::function<void()>;
 using TDataSetNotifyEvent = std::function<void(TDataSet *)>;
 
+// The document generator as the modules that import documents use it: its settings, its tables
+// and the seven steps of each kind, run in the generator's own order (see ElaboraDocumenti).
+class IGeneraDocumenti {
+public:
+    virtual ~IGeneraDocumenti() = default;
+    virtual void InitVariabiliCFG() = 0;
+    // The generator's tables by name (TRSBolleTC .. TRSProtMagazzino); null for a name it lacks.
+    virtual TDataSet *DataSetModulo(const QString &nome) = 0;
+
+    virtual bool CompletaTestaOFC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) = 0;
+    virtual bool ControllaTestaOFC(TDataSet *dsTesta) = 0;
+    virtual bool CompletaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) = 0;
+    virtual bool ControllaRigoOFC(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiTestaOFC(TDataSet *dsTesta) = 0;
+    virtual bool AggiornaDatiRigheOFC(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiDettagliOFC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) = 0;
+
+    virtual bool CompletaTestaORC(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) = 0;
+    virtual bool ControllaTestaORC(TDataSet *dsTesta) = 0;
+    virtual bool CompletaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) = 0;
+    virtual bool ControllaRigoORC(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiTestaORC(TDataSet *dsTesta) = 0;
+    virtual bool AggiornaDatiRigheORC(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiDettagliORC(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) = 0;
+
+    virtual bool CompletaTestaDDT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) = 0;
+    virtual bool ControllaTestaDDT(TDataSet *dsTesta) = 0;
+    virtual bool CompletaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) = 0;
+    virtual bool ControllaRigoDDT(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiTestaDDT(TDataSet *dsTesta) = 0;
+    virtual bool AggiornaDatiRigheDDT(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiDettagliDDT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) = 0;
+
+    virtual bool CompletaTestaFAT(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) = 0;
+    virtual bool ControllaTestaFAT(TDataSet *dsTesta, bool FlCtrlPIvaCFis) = 0;
+    virtual bool CompletaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo, bool AssegnaPrezzo) = 0;
+    virtual bool ControllaRigoFAT(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiTestaFAT(TDataSet *dsTesta) = 0;
+    virtual bool AggiornaDatiRigheFAT(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiDettagliFAT(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) = 0;
+
+    virtual bool CompletaTestaMAG(TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc, bool AggScontiT) = 0;
+    virtual bool ControllaTestaMAG(TDataSet *dsTesta) = 0;
+    virtual bool CompletaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool ControllaRigoMAG(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiTestaMAG(TDataSet *dsTesta) = 0;
+    virtual bool AggiornaDatiRigheMAG(TDataSet *dsTesta, TDataSet *dsRigo) = 0;
+    virtual bool AggiornaDatiDettagliMAG(TDataSet *dsTesta, TDataSet *dsRigo, TDataSet *dsDettaglio) = 0;
+
+    virtual bool ElaboraDocumenti(TDataSet *cdsDocumentiT, TDataSet *cdsDocumentiR, TDataSet *cdsDocumentiD) = 0;
+};
+
 class IServiziDocumenti {
 public:
     virtual ~IServiziDocumenti() = default;
@@ -149,6 +201,8 @@ public:
     virtual bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) = 0;
     // The header's instalment text brought in line with the instalments; answers the change code.
     virtual int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) = 0;
+    // The generator's single instance (made on first call); null without the documents module.
+    virtual IGeneraDocumenti *GeneraDocumentiInstance() { return nullptr; }
 
     // --- document services
     // The competence date of a document date: kind 0 the date, any other the end of its month.

@@ -11,6 +11,7 @@
 
 class QWidget;
 class TDataSet;
+class TField;
 class TXDatabase;
 struct TDatiListino;
 struct TParamAssegnaIdIvaClienteUE;
@@ -309,6 +310,25 @@ public:
                                            const QString & /*IdCliFor*/, double /*CvlDocumento*/, bool /*FlMessaggi*/)
     {
         return true;
+    }
+    // The warehouse a document row takes from the user's rules, the causal's, the head's and the
+    // product's warehouses, written into CampoMagazzino; nothing without registries.
+    virtual void AssegnaMagazzinoRigo(int /*FlTipoDocumento*/, int /*IdUtente*/, const QString & /*IdCausale*/,
+                                      int /*IdMagTesta*/, int /*IdMagCausale*/, int /*IdMagProdotto*/,
+                                      TField * /*CampoMagazzino*/)
+    {
+    }
+    // A new lot of the product (FlRegistra: posted at once); false without registries.
+    virtual bool InserisciNuovoLotto(TDataSet * /*TabLotti*/, const QString & /*IdProdotto*/, const QString & /*IdLotto*/,
+                                     const QString & /*FlTipoLotto*/, int /*FlTipoDocumento*/, TDateTime /*DataDocumento*/,
+                                     TDateTime /*DataRegistrazione*/, bool /*FlRegistra*/)
+    {
+        return false;
+    }
+    // The date the lots of a document take; without registries the document's date.
+    virtual TDateTime GetDataXLotti(int /*TipoData*/, int /*TipoDoc*/, TDataSet * /*dsTestaDoc*/, TDateTime DataDocNoTesta)
+    {
+        return DataDocNoTesta;
     }
     // The translation of a coded table's description in a language; empty without registries.
     virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)

@@ -62,6 +62,25 @@ public:
     {
         return FDMIBbas ? FDMIBbas->LeggiSpeseOrdiniIntento(AKOrdineT) : 0;
     }
+    bool InserisciNuovoLotto(TDataSet *TabLotti, const QString &IdProdotto, const QString &IdLotto,
+                             const QString &FlTipoLotto, int FlTipoDocumento, TDateTime DataDocumento,
+                             TDateTime DataRegistrazione, bool FlRegistra) override
+    {
+        return FDMIBbas && FDMIBbas->InserisciNuovoLotto(TabLotti, IdProdotto, IdLotto, FlTipoLotto, FlTipoDocumento,
+                                                         DataDocumento, DataRegistrazione, FlRegistra);
+    }
+    void AssegnaMagazzinoRigo(int FlTipoDocumento, int IdUtente, const QString &IdCausale, int IdMagTesta,
+                              int IdMagCausale, int IdMagProdotto, TField *CampoMagazzino) override
+    {
+        if (FDMIBbas)
+            FDMIBbas->AssegnaMagazzinoRigo(FlTipoDocumento, IdUtente, IdCausale, IdMagTesta, IdMagCausale, IdMagProdotto,
+                                           CampoMagazzino);
+    }
+    TDateTime GetDataXLotti(int TipoData, int TipoDoc, TDataSet *dsTestaDoc, TDateTime DataDocNoTesta) override
+    {
+        return FDMIBbas ? FDMIBbas->GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta)
+                        : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
+    }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
     void SvuotaListaTRRitDocs() override
     {

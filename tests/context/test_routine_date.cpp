@@ -47,6 +47,15 @@ TEST(RoutineDate, OreEMinuti)
         << ora;
 }
 
+TEST(RoutineDate, OraCorrenteImpostata)
+{
+    ImpostaOraCorrente(EncodeDate(2024, 3, 1) + EncodeTime(14, 5, 59, 0));
+    EXPECT_DOUBLE_EQ(OraCorrenteHHMM(), 14.05);
+    EXPECT_EQ(OraCorrente(), EncodeDate(2024, 3, 1) + EncodeTime(14, 5, 59, 0));
+    ImpostaOraCorrente(0);
+    EXPECT_GT(OraCorrente(), EncodeDate(2024, 3, 1));
+}
+
 TEST(RoutineDate, DurateETesti)
 {
     EXPECT_EQ(OreInSecondi(1, 2, 5), 3725);

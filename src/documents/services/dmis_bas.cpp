@@ -1,4 +1,5 @@
 #include "documents/services/dmis_bas.h"
+#include "documents/sales/generatore/genera_documenti.h"
 
 #include "documents/services/dlg_seleziona_lettere_intento.h"
 
@@ -43,6 +44,8 @@ TXlkTable *TDMISBas::LkVarianti()
 }
 
 bool TDMISBas::CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) { return ::CalcolaTotaliDocs(Param, Flag); }
+
+IGeneraDocumenti *TDMISBas::GeneraDocumentiInstance() { return TDMIGeneraDocumenti::Instance(); }
 
 int TDMISBas::ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param)
 {

@@ -51,6 +51,8 @@ public:
     // The process's totals engine.
     bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) override;
     int ImpostaScadenzario(TDataSet *Dataset, TXParam_TotaliDocs &Param) override;
+    // The document generator's single instance.
+    IGeneraDocumenti *GeneraDocumentiInstance() override;
 
     // The company connection: the one given, else the connections module's, else the context's.
     TXDatabase *Database() const;
