@@ -93,7 +93,7 @@ avvia_archivio_demo() {
 accedi_demo() {
   (cd "$CASA" && exec "$PROGRAMMA") >"$RADICE/client.log" 2>&1 &
   CLIENT=$!
-  LOGIN=$(finestra '^Accesso azienda$')
+  LOGIN=$(finestra '^Accesso azienda$' 120)
   xdotool windowactivate --sync "$LOGIN"
   sleep 0.5
   xdotool type --delay 40 "$KP7_DEMO_PASSWORD"
