@@ -6,6 +6,7 @@
 // runs in. The families live in the document-services module and in the contribution module; this
 // header holds no state of its own.
 
+#include "context/servizi_documenti.h"
 #include "data/dataset.h"
 
 #include <QString>
@@ -17,16 +18,11 @@ class TXDatabase;
 class TXQuery;
 struct TKRigoDoc;
 
-// --- callbacks a caller may supply (an empty function: not supplied)
-
-// The caller's row check, called on each generated row just before it is posted with FlCheck true
-// and CtrlBlk false; its answer is not looked at.
-using TXControllaRigheDoc = std::function<bool(TDataSet *DataSet, bool FlCheck, bool CtrlBlk)>;
-// The caller's valuation of a row, called with the head and the generated row (FlDaCalcField
-// false) in place of the family's default valuation.
-using TXCalcolaImportiRigoDoc = std::function<void(TDataSet *dsTTesta, TDataSet *dsTRighe, bool FlDaCalcField)>;
-// Recomputes the goods total of the document; called once when a generation ends, also after a failure.
-using TXCalcolaTotMerceDoc = std::function<void()>;
+// --- callbacks a caller may supply: TXControllaRigheDoc (called on each generated row just before
+// it is posted, with FlCheck true and CtrlBlk false; its answer is not looked at),
+// TXCalcolaImportiRigoDoc (the row's valuation in place of the family's default one) and
+// TXCalcolaTotMerceDoc (called once when a generation ends, also after a failure), declared with
+// the interface the other folders call (context/servizi_documenti.h).
 
 // --- document kinds
 
