@@ -2089,7 +2089,25 @@ CREATE TABLE VenditeDettT (
     FlGenRicevuta SMALLINT NOT NULL DEFAULT 0,
     KRicevutaRif  INTEGER NOT NULL DEFAULT 0,
     FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
-    KFatturaRif   INTEGER NOT NULL DEFAULT 0
+    KFatturaRif   INTEGER NOT NULL DEFAULT 0,
+    IdCassa       INTEGER NOT NULL DEFAULT 0,
+    NumeroScontrino INTEGER,
+    NumeroChiusura  INTEGER,
+    FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
+    FlContab      SMALLINT NOT NULL DEFAULT 0,
+    KMovconDoc    INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX VenditeDettT_Cassa ON VenditeDettT (IdCassa, DataDocumento);
+
+-- The rounding of a retail sale's total from a start date on: FlTipoArrot -1 down, 0 nearest, 1 up,
+-- to a multiple ValoreArrot (0: only to the currency's decimals).
+CREATE TABLE VDCfgArrTotVendita (
+    DataInizio     DATETIME NOT NULL PRIMARY KEY,
+    FlTipoArrot    SMALLINT NOT NULL DEFAULT 0,
+    ValoreArrot    FLOAT NOT NULL DEFAULT 0,
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0
 );
 
 -- The sales users of customer orders: who approves (FlApprovazione) orders from which amount

@@ -11,6 +11,7 @@
 #include "registries/dmib_bas.h"
 #include "projects/registra_progetti.h"
 #include "documents/services/dmis_bas.h"
+#include "erp/erp.h"
 #include "documents/sales/dmis_ven.h"
 #include "warehouse/registra_magazzino.h"
 #include "base/ui_services.h"
@@ -169,6 +170,7 @@ void RegistraClassiModuliDati()
     RegistraClassiProgetti();
     RegistraClassiDocumenti();
     RegistraClassiVendite();
+    RegistraModuliErp();
 }
 
 void CreaDataModuliB(QObject *owner) { CreaGruppo(G::Base, owner); }

@@ -1,0 +1,232 @@
+#include "erp/retail/dmis_ved.h"
+
+#include "base/errori.h"
+#include "base/formato.h"
+#include "ui/forms/messaggi.h"
+#include "context/moduli.h"
+#include "context/routine_date.h"
+#include "context/routine_numeriche.h"
+#include "data/campi.h"
+#include "data/dataset.h"
+#include "data/formati.h"
+#include "data/lookup_table.h"
+#include "data/parametri.h"
+#include "data/xdataset.h"
+#include "platform/connessione_ado.h"
+
+#include <QPointer>
+
+namespace
+{
+QPointer<TDMISVed> FDMISVed;
+
+constexpr TGenereDatasetModulo VedLK = TGenereDatasetModulo::Lookup;
+constexpr TGenereDatasetModulo VedSQ = TGenereDatasetModulo::SQL;
+constexpr TGenereDatasetModulo VedCT = TGenereDatasetModulo::TabellaClient;
+
+// The parts of a connection string the rewrite keeps at most.
+constexpr int MaxPartiDBVellum = 50;
+
+// Closes the statement when the reader is done, whatever happened.
+struct TVedChiudi {
+    TDataSet *Ds;
+    ~TVedChiudi()
+    {
+        if (Ds)
+            Ds->Close();
+    }
+};
+}  // namespace
+
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetVendDett()
+{
+    // The statements of the loyalty cards, vouchers, instalments and commissions are written by their
+    // operations.
+    static const std::vector<TDefDatasetModulo> elenco = {
+        {.Nome = "tVenditeDettT", .Genere = VedCT, .Tabella = "VenditeDettT", .Chiave = "KVenditaDettT",
+         .FiltroVuoto = "KVenditaDettT = -1"},
+        {.Nome = "tVenditeDettR", .Genere = VedCT, .Tabella = "VenditeDettR", .Chiave = "KVenditaDettR",
+         .FiltroVuoto = "KVenditaDettR = -1"},
+        {.Nome = "lkRepartiVendita", .Genere = VedLK, .Tabella = "RepartiVendita"},
+        {.Nome = "lkCodiciIvaCassa", .Genere = VedLK, .Tabella = "CodiciIvaCassa"},
+        {.Nome = "lkPromozioniT", .Genere = VedLK, .Tabella = "PromozioniT"},
+        {.Nome = "lkTessere", .Genere = VedLK, .Tabella = "Tessere"},
+        {.Nome = "lkTessereClienti", .Genere = VedLK, .Tabella = "TessereClienti"},
+        {.Nome = "lkCatalogoPremiT", .Genere = VedLK, .Tabella = "CatalogoPremiT"},
+        {.Nome = "lkVenditeDettT", .Genere = VedLK, .Tabella = "VenditeDettT"},
+        {.Nome = "lkTipiDispositivi", .Genere = VedLK, .Tabella = "TipiDispositivi"},
+        {.Nome = "lkVDOperatori", .Genere = VedLK, .Tabella = "VDOperatori"},
+        {.Nome = "lkVDCasse", .Genere = VedLK, .Tabella = "VDCasse"},
+        {.Nome = "XSQLVDCfgArrTotVendita",
+         .Genere = VedSQ,
+         .Sql = "SELECT TOP 1 *\nFROM VDCfgArrTotVendita\nWHERE DataInizio <= :DataInizio\nORDER BY DataInizio DESC"},
+        {.Nome = "XSQLNumScontrino",
+         .Genere = VedSQ,
+         .Sql = "SELECT MAX( NumeroScontrino )\nFROM VenditeDettT\nWHERE DataDocumento = :DataDoc AND IdCassa = :IdCassa"},
+        {.Nome = "XSQLNumChiusura",
+         .Genere = VedSQ,
+         .Sql = "SELECT MAX( NumeroChiusura )\nFROM VenditeDettT\nWHERE Anno = :Anno\n AND IdCassa = :IdCassa\n"
+                " AND DataDocumento <= :DataDoc"},
+        {.Nome = "XSQLCercabarcodeVoucher",
+         .Genere = VedSQ,
+         .Sql = "SELECT KVoucher\nFROM VDVoucher\nWHERE BarcodeGiftCard <> '' AND BarcodeGiftCard = :BarcodeGC"},
+        {.Nome = "XSQLCheckVoucher", .Genere = VedSQ},
+        {.Nome = "XSQLCheckValoreVoucher", .Genere = VedSQ},
+        {.Nome = "XSQLTessereArticoli", .Genere = VedSQ},
+        {.Nome = "XSQLTessere", .Genere = VedSQ},
+        {.Nome = "XSQLRate", .Genere = VedSQ},
+        {.Nome = "XSQLProvv", .Genere = VedSQ},
+        {.Nome = "XSQLGetAgenteAddetto", .Genere = VedSQ},
+        {.Nome = "XSQLLeggiPR", .Genere = VedSQ, .Sql = "SELECT *\nFROM ProvvigioniR\nWHERE KProvviT = :KProvviT"},
+        {.Nome = "XSQLTestProvvigioni", .Genere = VedSQ},
+    };
+    return elenco;
+}
+
+QString RiscriviDataSourceDBVellum(const QString &stringa, const QString &PathDati)
+{
+    QStringList parti;
+    DividiStringa(stringa, QLatin1Char(';'), parti);
+    if (parti.size() > MaxPartiDBVellum)
+        parti = parti.mid(0, MaxPartiDBVellum);
+    QStringList nuove;
+    for (const QString &p : parti) {
+        if (p.isEmpty())
+            continue;
+        nuove.append(p.contains(QLatin1String("Data Source=")) ? QStringLiteral("Data Source=") + PathDati : p);
+    }
+    return nuove.join(QLatin1Char(';'));
+}
+
+TDMISVed::TDMISVed(QObject *owner) : TXDataModule(owner), FDBVellum(std::make_unique<TConnessioneADO>())
+{
+    SetNameRuntime(QStringLiteral("DMISVed"));
+    FDataSet = std::make_unique<TDatasetModulo>(this, DefinizioniDatasetVendDett(), [this] { return Database(); });
+    // The departments' lookup alone keeps the rows it read.
+    for (const TDefDatasetModulo &d : DefinizioniDatasetVendDett())
+        if (d.Genere == VedLK)
+            if (TXlkTable *lk = FDataSet->Lookup(QLatin1String(d.Nome)))
+                lk->SetOttimizza(QLatin1String(d.Nome) == QLatin1String("lkRepartiVendita"));
+    FDMISVed = this;
+    XDataModuleCreate();
+}
+
+TDMISVed::~TDMISVed()
+{
+    if (FDMISVed == this)
+        FDMISVed = nullptr;
+    FDataSet.reset();
+}
+
+TDMISVed *DMISVed() { return FDMISVed; }
+
+TXDatabase *TDMISVed::Database() const { return DatabaseModulo(FDatabase); }
+
+void TDMISVed::XDataModuleCreate()
+{
+    FGeneraPartite = ModuloAttivo(QStringLiteral("BPCF"));
+    FGeneraProvvigioni = FGeneraPartite && ModuloAttivo(QStringLiteral("BPRA"));
+}
+
+bool TDMISVed::ConnettiDBVellum(const QString &PathDati)
+{
+    // A separator or a line break in the path would add or change parts of the connection
+    // (provider, password): such a path is refused like an empty one.
+    if (PathDati.isEmpty() || PathDati.contains(QLatin1Char(';')) || PathDati.contains(QLatin1Char('\n')) ||
+        PathDati.contains(QLatin1Char('\r'))) {
+        MostraMessaggio(QStringLiteral("Nome file dati non corretto"), mtWarning, mbOK);
+        return false;
+    }
+    TConnessioneADO &db = *FDBVellum;
+    if (db.Connected())
+        db.Close();
+    db.SetConnectionString(RiscriviDataSourceDBVellum(db.ConnectionString(), PathDati));
+    try {
+        db.Open();
+        return true;
+    } catch (const std::exception &e) {
+        db.Close();
+        MostraMessaggio(QStringLiteral("Errore di connessione: \n") +
+                            QString::fromUtf8(e.what()),
+                        mtWarning, mbOK);
+        return false;
+    }
+}
+
+int TDMISVed::MassimoIntero(TXSQLDataSet *q)
+{
+    TVedChiudi chiudi{q};
+    q->Open();
+    if (q->Eof() || q->Fields().isEmpty())
+        return 0;
+    TField *f = q->Fields().first();
+    return f->IsNull() ? 0 : f->AsInteger();
+}
+
+int TDMISVed::LeggiUltimoNumScontrino(TDateTime ADataMov, int AIdCassa)
+{
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLNumScontrino"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("DataDoc")).SetAsDateTime(ADataMov);
+    q->Params.ParamByName(QStringLiteral("IdCassa")).SetAsInteger(AIdCassa);
+    return MassimoIntero(q);
+}
+
+int TDMISVed::LeggiUltimoNumChiusura(TDateTime ADataMov, int AIdCassa)
+{
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLNumChiusura"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("Anno")).SetAsInteger(AnnoData(ADataMov));
+    q->Params.ParamByName(QStringLiteral("IdCassa")).SetAsInteger(AIdCassa);
+    q->Params.ParamByName(QStringLiteral("DataDoc")).SetAsDateTime(ADataMov);
+    return MassimoIntero(q);
+}
+
+bool TDMISVed::GetValoreArrTotVendita(TDateTime DataRicerca, double &ValoreArr)
+{
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLVDCfgArrTotVendita"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("DataInizio")).SetAsDateTime(DataRicerca);
+    TVedChiudi chiudi{q};
+    q->Open();
+    if (q->Eof())
+        return false;
+    TField *modo = q->FindField(QStringLiteral("FlTipoArrot"));
+    TField *multiplo = q->FindField(QStringLiteral("ValoreArrot"));
+    ValoreArr = ArrotondaMultiplo(modo && !modo->IsNull() ? modo->AsInteger() : 0, Formati().GetDecimali(fnValoreIT),
+                                  ValoreArr, multiplo && !multiplo->IsNull() ? multiplo->AsFloat() : 0);
+    return true;
+}
+
+QString TDMISVed::FormattaNumeroConSeparatore(double AValue, int ADecimali, QChar ASeparatore)
+{
+    const int decimali = std::max(ADecimali, 0);
+    const QString testo = FormatFloat(QStringLiteral("0.") + QString(decimali, QLatin1Char('0')), AValue);
+    const QChar separatore = FormatSettingsIT().DecimalSeparator;
+    if (ASeparatore == separatore)
+        return testo;
+    QString t = testo;
+    return t.replace(separatore, ASeparatore);
+}
+
+QString TDMISVed::FormattaNumeroSenzaSeparatore(double AValue, int ADecimali)
+{
+    const int decimali = std::max(ADecimali, 0);
+    double valore = AValue;
+    for (int i = 0; i < decimali; ++i)
+        valore *= 10;
+    return FormatFloat(QString(decimali + 1, QLatin1Char('0')), valore);
+}
+
+bool TDMISVed::AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento)
+{
+    if (ATipoFinestra != 0 && ATipoFinestra != 3)
+        return false;
+    TField *incasso = ADsTestaMovimento ? ADsTestaMovimento->FindField(QStringLiteral("FlTipoIncasso")) : nullptr;
+    if (!incasso)
+        return false;
+    const int tipo = incasso->AsInteger();
+    if (tipo != 3 && tipo != 4 && tipo != 99)
+        return false;
+    return AFlStampaScontrino == 1;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The retail point of sale's module (the suite's "DMISVed"): its datasets over the retail tables,
+// the connection to the outside Access file its users attach their datasets to, and the till's
+// rules the suite's till and posting forms call. Only its creation runs in this client: the other
+// operations are the module's interface, replaceable by a class registered under "TDMISVed".
+
+#include "base/tdatetime.h"
+#include "context/dataset_modulo.h"
+#include "ui/forms/registri_classi.h"
+
+#include <QString>
+#include <memory>
+
+class TConnessioneADO;
+class TDataSet;
+class TXDatabase;
+class TXSQLDataSet;
+
+class TDMISVed : public TXDataModule {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TDMISVed(QObject *owner = nullptr);
+    ~TDMISVed() override;
+
+    // The company connection: the one given (the tests'), else the company's.
+    TXDatabase *Database() const;
+    void SetDatabase(TXDatabase *db) { FDatabase = db; }
+    TDataSet *DataSetModulo(const QString &nome) { return FDataSet->DataSet(nome); }
+
+    // Which accounting modules the postings feed, read once at creation.
+    void XDataModuleCreate();
+    bool GeneraPartite() const { return FGeneraPartite; }
+    bool GeneraProvvigioni() const { return FGeneraProvvigioni; }
+
+    // The outside Access file, closed until ConnettiDBVellum opens it.
+    TConnessioneADO &DBVellum() { return *FDBVellum; }
+
+    // Points DBVellum at the file and opens it; false (with the warning shown) for a path that is
+    // empty or could change other parts of the connection, or a file that does not open.
+    virtual bool ConnettiDBVellum(const QString &PathDati);
+    // The total brought to the rounding valid at the date; false, the amount unchanged, when no
+    // rounding starts on or before it.
+    virtual bool GetValoreArrTotVendita(TDateTime DataRicerca, double &ValoreArr);
+    // The highest closing number of the till in the date's year, among sales up to the date.
+    virtual int LeggiUltimoNumChiusura(TDateTime ADataMov, int AIdCassa);
+    // The highest receipt number of the till on the date.
+    virtual int LeggiUltimoNumScontrino(TDateTime ADataMov, int AIdCassa);
+    // The fiscal printers' number texts: with the given decimal separator, and as an integer of the
+    // value scaled by the decimals ("005" for 0.05 at 2 decimals).
+    virtual QString FormattaNumeroConSeparatore(double AValue, int ADecimali, QChar ASeparatore);
+    virtual QString FormattaNumeroSenzaSeparatore(double AValue, int ADecimali);
+    // Whether the lottery code may be asked for the sale.
+    virtual bool AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento);
+
+private:
+    int MassimoIntero(TXSQLDataSet *q);
+
+    TXDatabase *FDatabase = nullptr;
+    std::unique_ptr<TDatasetModulo> FDataSet;
+    std::unique_ptr<TConnessioneADO> FDBVellum;
+    bool FGeneraPartite = false;
+    bool FGeneraProvvigioni = false;
+};
+
+// The module made at start-up; null before and after.
+TDMISVed *DMISVed();
+
+// The connection string with its "Data Source" part pointed at the file: parts split at ";" (at
+// most 50), trimmed, empty ones dropped, joined by ";" without a final one.
+QString RiscriviDataSourceDBVellum(const QString &stringa, const QString &PathDati);
+
+// The table of the module's datasets.
+const std::vector<TDefDatasetModulo> &DefinizioniDatasetVendDett();

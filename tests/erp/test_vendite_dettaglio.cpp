@@ -1,0 +1,233 @@
+// The retail module: its creation, the outside Access connection and the till's rules.
+#include "ditta_erp.h"
+
+#include "base/tdatetime.h"
+#include "data/dataset.h"
+#include "data/formati.h"
+#include "erp/retail/dmis_ved.h"
+#include "platform/connessione_ado.h"
+
+namespace
+{
+struct VenditeDettaglio : DittaErp {
+    std::unique_ptr<TDMISVed> Modulo;
+    VenditeDettaglio()
+    {
+        Formati().SetDecimali(fnValoreIT, 2);
+        Modulo.reset(CreaDataModule<TDMISVed>(nullptr));
+        Modulo->SetDatabase(&Db);
+    }
+    ~VenditeDettaglio() override { Modulo.reset(); }
+
+    void Vendita(int chiave, const char *data, int cassa, int scontrino, int chiusura)
+    {
+        Esegui(QStringLiteral("INSERT INTO VenditeDettT (KVenditaDettT, Anno, DataDocumento, IdCassa, NumeroScontrino, "
+                              "NumeroChiusura) VALUES (%1, %2, '%3 00:00:00', %4, %5, %6)")
+                   .arg(chiave)
+                   .arg(QString::fromLatin1(data).left(4))
+                   .arg(QLatin1String(data))
+                   .arg(cassa)
+                   .arg(scontrino < 0 ? QStringLiteral("NULL") : QString::number(scontrino))
+                   .arg(chiusura < 0 ? QStringLiteral("NULL") : QString::number(chiusura)));
+    }
+};
+
+TDateTime Giorno(int a, int m, int g) { return DataDaQDate(QDate(a, m, g)); }
+}  // namespace
+
+TEST(VenditeDettaglioCreazione, FlagDaiModuliAttivi)
+{
+    struct Caso {
+        QStringList moduli;
+        bool partite, provvigioni;
+    };
+    const Caso casi[] = {
+        {{}, false, false},
+        {{QStringLiteral("BPRA")}, false, false},
+        {{QStringLiteral("BPCF")}, true, false},
+        {{QStringLiteral("bpcf"), QStringLiteral("BPRA")}, true, true},
+    };
+    UiScriptata ui;
+    for (const Caso &c : casi) {
+        UtenteCorrente().Moduli = TStringList(c.moduli);
+        TDMISVed m;
+        EXPECT_EQ(m.GeneraPartite(), c.partite) << c.moduli.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(m.GeneraProvvigioni(), c.provvigioni) << c.moduli.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(DMISVed(), &m);
+        EXPECT_FALSE(m.DBVellum().Connected());
+    }
+    EXPECT_EQ(DMISVed(), nullptr);
+    UtenteCorrente() = TUtenteCorrente();
+}
+
+TEST(VenditeDettaglioConnessione, RiscritturaDelDataSource)
+{
+    struct Caso {
+        const char *stringa, *percorso, *atteso;
+    };
+    const Caso casi[] = {
+        {"Provider=X; Data Source=C:\\vecchio.mdb ;Mode=Read", "/dati/cassa.mdb",
+         "Provider=X;Data Source=/dati/cassa.mdb;Mode=Read"},
+        {";; Provider=X ;;  ;User ID=Admin;", "/a.mdb", "Provider=X;User ID=Admin"},
+        {"Provider=X", "/a.mdb", "Provider=X"},
+        // A part naming the source in another case is not the source.
+        {"data source=/b.mdb;Jet OLEDB:Data Source=vecchio", "/a.mdb", "data source=/b.mdb;Data Source=/a.mdb"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(RiscriviDataSourceDBVellum(QLatin1String(c.stringa), QLatin1String(c.percorso)), QLatin1String(c.atteso))
+            << c.stringa;
+    // Beyond fifty parts nothing is written.
+    QStringList molte;
+    for (int i = 1; i <= 60; ++i)
+        molte << QStringLiteral("P%1=%1").arg(i);
+    const QStringList riscritte = RiscriviDataSourceDBVellum(molte.join(QLatin1Char(';')), QStringLiteral("/a.mdb"))
+                                      .split(QLatin1Char(';'));
+    EXPECT_EQ(riscritte.size(), 50);
+    EXPECT_EQ(riscritte.last(), QStringLiteral("P50=50"));
+}
+
+TEST(VenditeDettaglioConnessione, StringaDichiarataEDriverAccess)
+{
+    TConnessioneADO c;
+    EXPECT_EQ(c.Parti().size(), 19);
+    EXPECT_EQ(c.Parti().first(), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"));
+    EXPECT_EQ(c.ValoreParte(QStringLiteral("data source")), QStringLiteral("C:\\DBVellum.MDB"));
+    EXPECT_EQ(c.ValoreParte(QStringLiteral("Extended Properties")), QString());
+    EXPECT_FALSE(c.LoginPrompt());
+    QString odbc, errore;
+    ASSERT_TRUE(StringaODBCDaJet(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/x/y z.mdb"), odbc, errore));
+    EXPECT_EQ(odbc, QStringLiteral("DRIVER={MDBTools};DBQ=/x/y z.mdb"));
+    EXPECT_FALSE(StringaODBCDaJet(QStringLiteral("Provider=SQLOLEDB;Data Source=/a.mdb"), odbc, errore));
+    EXPECT_FALSE(StringaODBCDaJet(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), odbc, errore));
+    EXPECT_FALSE(StringaODBCDaJet(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a}b.mdb"), odbc, errore));
+}
+
+TEST_F(VenditeDettaglio, ConnettiRifiutaPercorsiNonValidi)
+{
+    const QString prima = Modulo->DBVellum().ConnectionString();
+    for (const QString &p : {QString(), QStringLiteral("/a.mdb;Provider=Altro"), QStringLiteral("/a.mdb\nJet OLEDB:Database Password=x")}) {
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_FALSE(Modulo->ConnettiDBVellum(p));
+        EXPECT_EQ(Mostrati(), QStringList{QStringLiteral("Nome file dati non corretto")});
+        EXPECT_EQ(Modulo->DBVellum().ConnectionString(), prima);
+    }
+}
+
+TEST_F(VenditeDettaglio, ConnettiFileMancanteOCartella)
+{
+    for (const QString &p : {Dir.filePath(QStringLiteral("manca.mdb")), Dir.path()}) {
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_FALSE(Modulo->ConnettiDBVellum(p));
+        ASSERT_EQ(Mostrati().size(), 1);
+        EXPECT_TRUE(Mostrati().first().startsWith(QStringLiteral("Errore di connessione: \n"))) << Mostrati().first().toStdString();
+        EXPECT_TRUE(Mostrati().first().contains(p));
+        EXPECT_FALSE(Modulo->DBVellum().Connected());
+        EXPECT_EQ(Modulo->DBVellum().ValoreParte(QStringLiteral("Data Source")), p);
+        EXPECT_EQ(Modulo->DBVellum().Parti().size(), 19);
+    }
+    // A file that is no Access database reaches the driver, which refuses it.
+    QFile finto(Dir.filePath(QStringLiteral("finto.mdb")));
+    ASSERT_TRUE(finto.open(QIODevice::WriteOnly));
+    finto.write("non un database");
+    finto.close();
+    Ui.MessaggiPersonalizzati.clear();
+    EXPECT_FALSE(Modulo->ConnettiDBVellum(finto.fileName()));
+    ASSERT_EQ(Mostrati().size(), 1);
+    EXPECT_TRUE(Mostrati().first().startsWith(QStringLiteral("Errore di connessione: \n")));
+    EXPECT_FALSE(Modulo->DBVellum().Connected());
+}
+
+TEST_F(VenditeDettaglio, UltimiNumeriDiScontrinoEChiusura)
+{
+    Vendita(1, "2024-03-10", 1, 15, 60);
+    Vendita(2, "2024-03-10", 1, 16, 60);
+    Vendita(3, "2024-03-10", 2, 40, 70);
+    Vendita(4, "2024-03-11", 1, 1, 61);
+    Vendita(5, "2024-03-12", 1, 2, 62);
+    Vendita(6, "2023-12-30", 1, 9, 300);
+    Vendita(7, "2024-03-09", 3, -1, -1);
+    EXPECT_EQ(Modulo->LeggiUltimoNumScontrino(Giorno(2024, 3, 10), 1), 16);
+    EXPECT_EQ(Modulo->LeggiUltimoNumScontrino(Giorno(2024, 3, 10), 2), 40);
+    EXPECT_EQ(Modulo->LeggiUltimoNumScontrino(Giorno(2024, 3, 13), 1), 0);
+    EXPECT_EQ(Modulo->LeggiUltimoNumScontrino(Giorno(2024, 3, 9), 3), 0);
+    // The year's closings up to 10 March only: neither the later ones nor last year's.
+    EXPECT_EQ(Modulo->LeggiUltimoNumChiusura(Giorno(2024, 3, 10), 1), 60);
+    EXPECT_EQ(Modulo->LeggiUltimoNumChiusura(Giorno(2024, 3, 12), 1), 62);
+    EXPECT_EQ(Modulo->LeggiUltimoNumChiusura(Giorno(2024, 1, 1), 1), 0);
+    EXPECT_EQ(Modulo->LeggiUltimoNumChiusura(Giorno(2024, 3, 9), 3), 0);
+}
+
+TEST_F(VenditeDettaglio, ArrotondamentoDelTotale)
+{
+    Esegui(QStringLiteral("INSERT INTO VDCfgArrTotVendita (DataInizio, FlTipoArrot, ValoreArrot) VALUES "
+                          "('2024-01-01 00:00:00', 1, 0.05), ('2024-07-01 00:00:00', -1, 0.10), "
+                          "('2025-01-01 00:00:00', 0, 0)"));
+    struct Caso {
+        TDateTime data;
+        double importo;
+        bool trovato;
+        double atteso;
+    };
+    const Caso casi[] = {
+        {Giorno(2024, 5, 15), 12.31, true, 12.35},
+        {Giorno(2024, 5, 15), 12.35, true, 12.35},
+        {Giorno(2024, 1, 1), -12.31, true, -12.35},
+        {Giorno(2024, 7, 1), 12.34, true, 12.30},
+        {Giorno(2024, 12, 31), 12.39, true, 12.30},
+        {Giorno(2025, 2, 1), 12.345, true, 12.35},
+        {Giorno(2023, 12, 31), 12.31, false, 12.31},
+    };
+    for (const Caso &c : casi) {
+        double v = c.importo;
+        EXPECT_EQ(Modulo->GetValoreArrTotVendita(c.data, v), c.trovato) << c.importo;
+        EXPECT_NEAR(v, c.atteso, 1e-9) << c.importo;
+    }
+}
+
+TEST_F(VenditeDettaglio, NumeriPerLaStampanteFiscale)
+{
+    struct Caso {
+        double valore;
+        int decimali;
+        char separatore;
+        const char *con, *senza;
+    };
+    const Caso casi[] = {
+        {12.5, 2, ',', "12,50", "1250"},
+        {12.5, 2, '.', "12.50", "1250"},
+        {0.05, 2, ',', "0,05", "005"},
+        {0.005, 2, '.', "0.01", "001"},
+        {-3.456, 2, '.', "-3.46", "-346"},
+        {1234567.891, 3, ',', "1234567,891", "1234567891"},
+        {7.5, 0, '.', "8", "8"},
+        {0, 3, '.', "0.000", "0000"},
+    };
+    for (const Caso &c : casi) {
+        EXPECT_EQ(Modulo->FormattaNumeroConSeparatore(c.valore, c.decimali, QLatin1Char(c.separatore)), QLatin1String(c.con))
+            << c.valore;
+        EXPECT_EQ(Modulo->FormattaNumeroSenzaSeparatore(c.valore, c.decimali), QLatin1String(c.senza)) << c.valore;
+    }
+}
+
+TEST_F(VenditeDettaglio, CodiceLotteria)
+{
+    // The module's own heads table, open on its empty selection.
+    TDataSet &t = *Modulo->DataSetModulo(QStringLiteral("tVenditeDettT"));
+    t.Open();
+    EXPECT_TRUE(t.Eof());
+    t.Append();
+    struct Caso {
+        int finestra, stampa, incasso;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {0, 1, 0, false}, {3, 1, 0, false}, {0, 1, 3, true}, {3, 1, 3, true}, {1, 1, 3, false},
+        {0, 1, 4, true},  {0, 1, 99, true}, {0, 0, 4, false}, {0, 2, 4, false}, {3, 1, 5, false},
+    };
+    for (const Caso &c : casi) {
+        t.FieldByName(QStringLiteral("FlTipoIncasso"))->SetAsInteger(c.incasso);
+        EXPECT_EQ(Modulo->AbilitaCodiceLotteria(c.finestra, c.stampa, &t), c.atteso)
+            << c.finestra << " " << c.stampa << " " << c.incasso;
+    }
+    t.Cancel();
+}
