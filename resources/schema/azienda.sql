@@ -2091,6 +2091,8 @@ CREATE TABLE VenditeDettT (
     FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
     KFatturaRif   INTEGER NOT NULL DEFAULT 0,
     IdCassa       INTEGER NOT NULL DEFAULT 0,
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     NumeroScontrino INTEGER,
     NumeroChiusura  INTEGER,
     FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
@@ -2098,6 +2100,30 @@ CREATE TABLE VenditeDettT (
     KMovconDoc    INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX VenditeDettT_Cassa ON VenditeDettT (IdCassa, DataDocumento);
+
+-- Vouchers and gift cards of the tills (FlTipo 0 to the bearer, 1 personal to IdCliente; valid while
+-- DataValidita is later than the day; VenditaMin 0 without a minimum sale) and their uses.
+CREATE TABLE VDVoucher (
+    KVoucher        INTEGER NOT NULL PRIMARY KEY,
+    BarcodeGiftCard VARCHAR(30) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipo          SMALLINT NOT NULL DEFAULT 0,
+    IdCliente       VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdDivisa        VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataEmissione   DATETIME,
+    DataValidita    DATETIME,
+    VenditaMin      FLOAT NOT NULL DEFAULT 0,
+    Valore          FLOAT NOT NULL DEFAULT 0,
+    DsVoucher       VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE INDEX VDVoucher_GiftCard ON VDVoucher (BarcodeGiftCard);
+CREATE TABLE VDVoucherUtil (
+    KVoucherUtil  INTEGER NOT NULL PRIMARY KEY,
+    KVoucher      INTEGER NOT NULL DEFAULT 0,
+    KVenditaDettT INTEGER NOT NULL DEFAULT 0,
+    DataUtilizzo  DATETIME,
+    Valore        FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VDVoucherUtil_Voucher ON VDVoucherUtil (KVoucher);
 
 -- The rounding of a retail sale's total from a start date on: FlTipoArrot -1 down, 0 nearest, 1 up,
 -- to a multiple ValoreArrot (0: only to the currency's decimals).

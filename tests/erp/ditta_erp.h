@@ -2,6 +2,7 @@
 // A temporary company for the document modules outside the CRM: the company schema over an SQLite
 // file, the company context, the forms' message box recorded.
 #include "base/errori.h"
+#include "context/config/config_ditta.h"
 #include "context/dmi_base.h"
 #include "data/connection.h"
 #include "data/script_sql.h"
@@ -47,6 +48,16 @@ struct DittaErp : ::testing::Test {
     }
 
     void Esegui(const QString &sql) { Db.ExecuteDirect(sql); }
+
+    // The options of a configuration (name=value lines).
+    void Config(const QString &modulo, const QString &opzioni)
+    {
+        Esegui(QStringLiteral("DELETE FROM Configurazioni WHERE Modulo = '%1' AND NumConfig = '01'").arg(modulo));
+        Esegui(QStringLiteral("INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('%1', '01', '%2')")
+                   .arg(modulo, QString(opzioni).replace(QLatin1Char('\n'), QStringLiteral("\r\n"))));
+        if (ConfigDitta)
+            ConfigDitta->Clear();
+    }
 
     QStringList Mostrati() const
     {

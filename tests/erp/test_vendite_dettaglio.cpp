@@ -231,3 +231,106 @@ TEST_F(VenditeDettaglio, CodiceLotteria)
     }
     t.Cancel();
 }
+
+namespace
+{
+struct VoucherVendita : VenditeDettaglio {
+    VoucherVendita()
+    {
+        Config(QStringLiteral("SVED"), QStringLiteral("PrefCodVoucher=VC \nFlCheckDataV=0"));
+        // 1 bearer, 2 personal of 00000001, 3 in dollars, 4 minimum sale 100, 5 gift card, 6 used up,
+        // 7 used all but a cent, 8 valid until the sale's day.
+        Esegui(QStringLiteral(
+            "INSERT INTO VDVoucher (KVoucher, BarcodeGiftCard, FlTipo, IdCliente, IdDivisa, DataValidita, VenditaMin, "
+            "Valore) VALUES (1, '', 0, '', 'EUR', '2024-12-31 00:00:00', 0, 20), "
+            "(2, '', 1, '00000001', 'EUR', '2024-12-31 00:00:00', 0, 30), "
+            "(3, '', 0, '', 'USD', '2024-12-31 00:00:00', 0, 20), "
+            "(4, '', 0, '', 'EUR', '2024-12-31 00:00:00', 100, 20), "
+            "(5, 'GC998877', 0, '', 'EUR', '2024-12-31 00:00:00', 0, 100), "
+            "(6, '', 0, '', 'EUR', '2024-12-31 00:00:00', 0, 50), "
+            "(7, '', 0, '', 'EUR', '2024-12-31 00:00:00', 0, 50), "
+            "(8, '', 0, '', 'EUR', '2024-06-15 00:00:00', 0, 50), "
+            "(123, '', 0, '', 'EUR', '2024-12-31 00:00:00', 0, 10)"));
+        Esegui(QStringLiteral("INSERT INTO VDVoucherUtil (KVoucherUtil, KVoucher, Valore) VALUES "
+                              "(1, 6, 30), (2, 6, 20), (3, 7, 30), (4, 7, 19.99)"));
+        Testa = Modulo->DataSetModulo(QStringLiteral("tVenditeDettT"));
+        Testa->Open();
+        Testa->Append();
+    }
+    ~VoucherVendita() override { Testa->Cancel(); }
+
+    TDataSet *Testa = nullptr;
+
+    int Prova(const QString &codice, const char *cliente, const char *divisa, const char *data, double totale,
+              QString &errore)
+    {
+        Testa->FieldByName(QStringLiteral("IdCliente"))->SetAsString(QLatin1String(cliente));
+        Testa->FieldByName(QStringLiteral("IdDivisa"))->SetAsString(QLatin1String(divisa));
+        const QDate g = QDate::fromString(QLatin1String(data), Qt::ISODate);
+        Testa->FieldByName(QStringLiteral("DataDocumento"))->SetAsDateTime(DataDaQDate(g));
+        TTestVoucherParam p;
+        p.Barcode = codice;
+        p.dsTesta = Testa;
+        p.NumDec = 2;
+        p.TotVendita = totale;
+        errore = QStringLiteral("da svuotare");
+        return Modulo->TestVoucherValido(p, errore);
+    }
+};
+}  // namespace
+
+TEST_F(VoucherVendita, CasiDelControllo)
+{
+    struct Caso {
+        const char *codice, *cliente, *divisa, *data;
+        double totale;
+        int atteso;
+        const char *errore;
+    };
+    const Caso casi[] = {
+        {"VC0000011", "", "EUR", "2024-06-01", 10, 1, ""},
+        {"VC0001237", "", "EUR", "2024-06-01", 10, 123, ""},
+        // The gift card's own code, whatever its prefix.
+        {"GC998877", "", "EUR", "2024-06-01", 10, 5, ""},
+        {"VC0000022", "00000001", "EUR", "2024-06-01", 10, 2, ""},
+        {"VC0000022", "00000002", "EUR", "2024-06-01", 10, 0, "Voucher non valido"},
+        {"VC0000033", "", "EUR", "2024-06-01", 10, 0, "Voucher non valido"},
+        {"VC0000044", "", "EUR", "2024-06-01", 99.99, 0, "Voucher non valido"},
+        {"VC0000044", "", "EUR", "2024-06-01", 100, 4, ""},
+        {"VC0000044", "", "EUR", "2024-06-01", 0, 4, ""},
+        {"VC0000088", "", "EUR", "2024-06-15", 10, 0, "Voucher non valido"},
+        {"VC0000088", "", "EUR", "2024-06-14", 10, 8, ""},
+        {"VC0000066", "", "EUR", "2024-06-01", 10, VoucherChiuso, "Voucher Num. 6 chiuso"},
+        {"VC0000077", "", "EUR", "2024-06-01", 10, 7, ""},
+        {"VC0009999", "", "EUR", "2024-06-01", 10, 0, "Voucher non valido"},
+        {"VC1", "", "EUR", "2024-06-01", 10, 0, "Barcode <VC1> non valido"},
+        {"VC", "", "EUR", "2024-06-01", 10, 0, "Barcode <VC> non valido"},
+        // Four characters: the key is the one between prefix and check character.
+        {"VC12", "", "EUR", "2024-06-01", 10, 1, ""},
+        {"vc0000011", "", "EUR", "2024-06-01", 10, 0, "Barcode <vc0000011> non valido"},
+        {"VC00A0011", "", "EUR", "2024-06-01", 10, 0, "Barcode <VC00A0011> non valido"},
+        {"VC1234567890123456789012345678901", "", "EUR", "2024-06-01", 10, 0,
+         "Barcode <VC1234567890123456789012345678901> non valido"},
+        {"", "", "EUR", "2024-06-01", 10, 0, "Barcode <> non valido"},
+    };
+    for (const Caso &c : casi) {
+        QString errore;
+        EXPECT_EQ(Prova(QLatin1String(c.codice), c.cliente, c.divisa, c.data, c.totale, errore), c.atteso) << c.codice;
+        EXPECT_EQ(errore, QLatin1String(c.errore)) << c.codice;
+    }
+}
+
+TEST_F(VoucherVendita, DataDiRiferimento)
+{
+    UtenteCorrente().Data = DataDaQDate(QDate(2024, 7, 1));
+    QString errore;
+    // On the sale's date the voucher of 15 June is still valid; on the working date it is not.
+    EXPECT_EQ(Prova(QStringLiteral("VC0000088"), "", "EUR", "2024-06-01", 10, errore), 8);
+    Config(QStringLiteral("SVED"), QStringLiteral("PrefCodVoucher=VC\nFlCheckDataV=1"));
+    EXPECT_EQ(Prova(QStringLiteral("VC0000088"), "", "EUR", "2024-06-01", 10, errore), 0);
+    EXPECT_EQ(errore, QStringLiteral("Voucher non valido"));
+    // A setting outside the two takes the sale's date.
+    Config(QStringLiteral("SVED"), QStringLiteral("PrefCodVoucher=VC\nFlCheckDataV=2"));
+    EXPECT_EQ(Prova(QStringLiteral("VC0000088"), "", "EUR", "2024-06-01", 10, errore), 8);
+    EXPECT_EQ(errore, QString());
+}

@@ -3,6 +3,8 @@
 #include "base/errori.h"
 #include "base/formato.h"
 #include "ui/forms/messaggi.h"
+#include "context/config/config_ditta.h"
+#include "context/config/config_sved01.h"
 #include "context/moduli.h"
 #include "context/routine_date.h"
 #include "context/routine_numeriche.h"
@@ -11,6 +13,7 @@
 #include "data/formati.h"
 #include "data/lookup_table.h"
 #include "data/parametri.h"
+#include "data/utente_corrente.h"
 #include "data/xdataset.h"
 #include "platform/connessione_ado.h"
 
@@ -70,8 +73,17 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetVendDett()
         {.Nome = "XSQLCercabarcodeVoucher",
          .Genere = VedSQ,
          .Sql = "SELECT KVoucher\nFROM VDVoucher\nWHERE BarcodeGiftCard <> '' AND BarcodeGiftCard = :BarcodeGC"},
-        {.Nome = "XSQLCheckVoucher", .Genere = VedSQ},
-        {.Nome = "XSQLCheckValoreVoucher", .Genere = VedSQ},
+        {.Nome = "XSQLCheckVoucher",
+         .Genere = VedSQ,
+         .Sql = "SELECT KVoucher\nFROM VDVoucher\nWHERE KVoucher = :KVoucher\n"
+                " AND ( FlTipo = 0 OR ( FlTipo = 1  AND IdCliente = :IdCliente ) )\n AND IdDivisa = :IdDivisa\n"
+                " AND DataValidita > :DataValida\n"
+                " AND ( :TotVendita = 0 OR ( VenditaMin = 0 OR VenditaMin <= :TotVendita ) )"},
+        {.Nome = "XSQLCheckValoreVoucher",
+         .Genere = VedSQ,
+         .Sql = "SELECT Valore,\n ISNULL( ( SELECT SUM( VDVoucherUtil.Valore ) FROM VDVoucherUtil WHERE "
+                "VDVoucherUtil.KVoucher = VDVoucher.KVoucher ), 0 ) AS ValUtilizzato\nFROM VDVoucher\n"
+                "WHERE KVoucher =:KVoucher"},
         {.Nome = "XSQLTessereArticoli", .Genere = VedSQ},
         {.Nome = "XSQLTessere", .Genere = VedSQ},
         {.Nome = "XSQLRate", .Genere = VedSQ},
@@ -216,6 +228,77 @@ QString TDMISVed::FormattaNumeroSenzaSeparatore(double AValue, int ADecimali)
     for (int i = 0; i < decimali; ++i)
         valore *= 10;
     return FormatFloat(QString(decimali + 1, QLatin1Char('0')), valore);
+}
+
+int TDMISVed::TestVoucherValido(const TTestVoucherParam &AParam, QString &ErrMsg)
+{
+    ErrMsg.clear();
+    int chiave = 0;
+    const QString codice = AParam.Barcode;
+    if (!codice.isEmpty()) {
+        TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCercabarcodeVoucher"));
+        q->Close();
+        q->Params.ParamByName(QStringLiteral("BarcodeGC")).SetAsString(codice);
+        TVedChiudi chiudi{q};
+        q->Open();
+        if (!q->Eof())
+            chiave = q->Fields().first()->AsInteger();
+    }
+    if (chiave == 0) {
+        // A voucher's code: the prefix, the key, one check character.
+        const QString prefisso = ConfigDitta ? ConfigDitta->SVED01().PrefCodVoucher().trimmed() : QString();
+        if (codice.left(2) != prefisso) {
+            ErrMsg = QStringLiteral("Barcode <%1> non valido").arg(codice);
+            return 0;
+        }
+        bool ok = false;
+        chiave = codice.size() > 3 ? codice.mid(2, codice.size() - 3).toInt(&ok) : 0;
+        if (!ok)
+            chiave = 0;
+        if (chiave == 0) {
+            ErrMsg = QStringLiteral("Barcode <%1> non valido").arg(codice);
+            return 0;
+        }
+    }
+    {
+        TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCheckVoucher"));
+        q->Close();
+        TDataSet *testa = AParam.dsTesta;
+        auto campo = [testa](const char *nome) -> TField * {
+            return testa ? testa->FindField(QLatin1String(nome)) : nullptr;
+        };
+        // The sale's date unless the check is on the working date; a setting outside the two takes
+        // the sale's date rather than leaving the date unset.
+        const bool dataLavoro = ConfigDitta && ConfigDitta->SVED01().FlCheckDataV() == 1;
+        TField *dataDoc = campo("DataDocumento");
+        const TDateTime riferimento = dataLavoro ? UtenteCorrente().Data : (dataDoc ? dataDoc->AsDateTime() : 0);
+        q->Params.ParamByName(QStringLiteral("KVoucher")).SetAsInteger(chiave);
+        TField *cliente = campo("IdCliente");
+        TField *divisa = campo("IdDivisa");
+        q->Params.ParamByName(QStringLiteral("IdCliente")).SetAsString(cliente ? cliente->AsString() : QString());
+        q->Params.ParamByName(QStringLiteral("IdDivisa")).SetAsString(divisa ? divisa->AsString() : QString());
+        q->Params.ParamByName(QStringLiteral("DataValida")).SetAsDateTime(riferimento);
+        q->Params.ParamByName(QStringLiteral("TotVendita")).SetAsFloat(AParam.TotVendita);
+        TVedChiudi chiudi{q};
+        q->Open();
+        if (q->Eof()) {
+            ErrMsg = QStringLiteral("Voucher non valido");
+            return 0;
+        }
+    }
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLCheckValoreVoucher"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("KVoucher")).SetAsInteger(chiave);
+    TVedChiudi chiudi{q};
+    q->Open();
+    if (!q->Eof()) {
+        TField *valore = q->FindField(QStringLiteral("Valore"));
+        TField *usato = q->FindField(QStringLiteral("ValUtilizzato"));
+        if (valore && usato && ConfrontaValori(AParam.NumDec, usato->AsFloat(), valore->AsFloat()) < 0)
+            return chiave;
+    }
+    ErrMsg = QStringLiteral("Voucher Num. %1 chiuso").arg(chiave);
+    return VoucherChiuso;
 }
 
 bool TDMISVed::AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento)

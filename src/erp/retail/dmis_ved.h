@@ -16,6 +16,20 @@ class TDataSet;
 class TXDatabase;
 class TXSQLDataSet;
 
+// What the till gives the voucher check: the code read, the sale head being entered (IdCliente,
+// IdDivisa, DataDocumento), the decimals of the value comparison and the sale's amount (0: the
+// voucher's minimum sale is not checked).
+struct TTestVoucherParam {
+    QString Barcode;
+    TDataSet *dsTesta = nullptr;
+    int NumDec = 0;
+    double TotVendita = 0;
+    void Inizializza() { *this = TTestVoucherParam(); }
+};
+
+// The answer of the voucher check for a voucher whose value is used up.
+constexpr int VoucherChiuso = -9999;
+
 class TDMISVed : public TXDataModule {
     Q_OBJECT
 
@@ -50,6 +64,9 @@ public:
     // value scaled by the decimals ("005" for 0.05 at 2 decimals).
     virtual QString FormattaNumeroConSeparatore(double AValue, int ADecimali, QChar ASeparatore);
     virtual QString FormattaNumeroSenzaSeparatore(double AValue, int ADecimali);
+    // The key of the voucher the code names when the sale may use it; 0 (not valid) or VoucherChiuso
+    // (used up) with the reason in ErrMsg.
+    virtual int TestVoucherValido(const TTestVoucherParam &AParam, QString &ErrMsg);
     // Whether the lottery code may be asked for the sale.
     virtual bool AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento);
 
