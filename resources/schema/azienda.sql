@@ -2096,10 +2096,61 @@ CREATE TABLE VenditeDettT (
     NumeroScontrino INTEGER,
     NumeroChiusura  INTEGER,
     FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
+    Abbuono       FLOAT NOT NULL DEFAULT 0,
+    ScontoPagamento FLOAT NOT NULL DEFAULT 0,
+    IncBonusP     FLOAT NOT NULL DEFAULT 0,
+    IncBonusV     FLOAT NOT NULL DEFAULT 0,
     FlContab      SMALLINT NOT NULL DEFAULT 0,
     KMovconDoc    INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX VenditeDettT_Cassa ON VenditeDettT (IdCassa, DataDocumento);
+
+-- Loyalty-card campaigns with the extra bonus of each day of the week (ValoreInc/FlTipoInc 1 Monday to
+-- 7 Sunday: 1 fixed, 2 percentage), and their rules: per product, or on the sale's total when no product
+-- is named (FlTipoBonus 0 points, 1 value; FlBonusFisso 1 once per threshold reached; FlTipoCalcolo 1 a
+-- percentage granted as payment discount).
+CREATE TABLE Tessere (
+    IdTessera      VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTessera      VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlTipoTessera  SMALLINT NOT NULL DEFAULT 0,
+    PuntiXUnEuro   FLOAT NOT NULL DEFAULT 0,
+    FlUsaValore    SMALLINT NOT NULL DEFAULT 0,
+    DataInizio     DATETIME,
+    DataFine       DATETIME,
+    ValoreInc1     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc1     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc2     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc2     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc3     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc3     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc4     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc4     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc5     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc5     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc6     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc6     SMALLINT NOT NULL DEFAULT 0,
+    ValoreInc7     FLOAT NOT NULL DEFAULT 0,
+    FlTipoInc7     SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE TessereArticoli (
+    KTesseraArt    INTEGER NOT NULL PRIMARY KEY,
+    IdTessera      VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio     DATETIME,
+    DataFine       DATETIME,
+    FlTipoBonus    SMALLINT NOT NULL DEFAULT 0,
+    ScaglioneBonus FLOAT NOT NULL DEFAULT 0,
+    ValoreBonus    FLOAT NOT NULL DEFAULT 0,
+    FlBonusFisso   SMALLINT NOT NULL DEFAULT 0,
+    FlTipoCalcolo  SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0,
+    FlStatoTrf     SMALLINT NOT NULL DEFAULT 0,
+    kPostIN        INTEGER NOT NULL DEFAULT 0,
+    kTrasferimento INTEGER NOT NULL DEFAULT 0,
+    ImpMinVendita  FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX TessereArticoli_Tessera ON TessereArticoli (IdTessera, IdProdotto);
 
 -- Vouchers and gift cards of the tills (FlTipo 0 to the bearer, 1 personal to IdCliente; valid while
 -- DataValidita is later than the day; VenditaMin 0 without a minimum sale) and their uses.

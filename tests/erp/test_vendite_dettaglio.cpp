@@ -3,6 +3,8 @@
 
 #include "base/tdatetime.h"
 #include "data/dataset.h"
+#include "base/string_list.h"
+#include "data/client_dataset.h"
 #include "data/formati.h"
 #include "erp/retail/dmis_ved.h"
 #include "platform/connessione_ado.h"
@@ -333,4 +335,201 @@ TEST_F(VoucherVendita, DataDiRiferimento)
     Config(QStringLiteral("SVED"), QStringLiteral("PrefCodVoucher=VC\nFlCheckDataV=2"));
     EXPECT_EQ(Prova(QStringLiteral("VC0000088"), "", "EUR", "2024-06-01", 10, errore), 8);
     EXPECT_EQ(errore, QString());
+}
+
+namespace
+{
+// A loyalty campaign of each card kind: PUNTI for points, VALORE and PERC for value.
+struct TessereVendita : VenditeDettaglio {
+    std::unique_ptr<TXCustomClientDataSet> Testa, Righe;
+
+    TessereVendita()
+    {
+        Formati().SetDecimali(fnQuantita, 3);
+        Formati().SetDecimali(fnValoreES, 2);
+        Config(QStringLiteral("SVED"), QStringLiteral("FlGesTessere=1"));
+        Esegui(QStringLiteral("INSERT INTO Tessere (IdTessera, DataInizio, DataFine, ValoreInc1, FlTipoInc1, ValoreInc7, "
+                              "FlTipoInc7) VALUES ('PUNTI', '2024-01-01 00:00:00', '2024-12-31 00:00:00', 5, 1, 10, 2), "
+                              "('VALORE', '2024-01-01 00:00:00', '2024-12-31 00:00:00', 2, 1, 10, 2), "
+                              "('PERC', '2024-01-01 00:00:00', '2024-12-31 00:00:00', 0, 0, 0, 0), "
+                              "('SCADUTA', '2023-01-01 00:00:00', '2023-12-31 00:00:00', 5, 1, 5, 1)"));
+        int k = 0;
+        auto regola = [&](const char *tessera, const char *prodotto, int tipoBonus, double scaglione, double bonus,
+                          int proporzionale, int calcolo, double minimo) {
+            Esegui(QStringLiteral("INSERT INTO TessereArticoli (KTesseraArt, IdTessera, IdProdotto, DataInizio, DataFine, "
+                                  "FlTipoBonus, ScaglioneBonus, ValoreBonus, FlBonusFisso, FlTipoCalcolo, ImpMinVendita) "
+                                  "VALUES (%1, '%2', '%3', '2024-01-01 00:00:00', '2024-12-31 00:00:00', %4, %5, %6, %7, %8, %9)")
+                       .arg(++k)
+                       .arg(QLatin1String(tessera), QLatin1String(prodotto))
+                       .arg(tipoBonus)
+                       .arg(scaglione)
+                       .arg(bonus)
+                       .arg(proporzionale)
+                       .arg(calcolo)
+                       .arg(minimo));
+        };
+        regola("PUNTI", "ART-A", 0, 5, 10, 0, 0, 0);
+        regola("PUNTI", "ART-A", 0, 2, 3, 0, 0, 0);
+        regola("PUNTI", "ART-B", 0, 3, 2, 1, 0, 0);
+        regola("PUNTI", "ART-C", 0, 1, 1, 1, 0, 50);
+        regola("PUNTI", "ART-D", 0, 1, 4, 0, 0, 50);
+        regola("PUNTI", "ART-E", 0, 0, 6, 0, 0, 0);
+        regola("VALORE", "", 1, 100, 5, 0, 0, 0);
+        regola("PERC", "", 1, 50, 1.5, 1, 1, 0);
+        regola("SCADUTA", "ART-A", 0, 1, 100, 0, 0, 0);
+
+        Testa = std::make_unique<TXCustomClientDataSet>();
+        Testa->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+        for (const char *c : {"Abbuono", "ScontoPagamento", "IncBonusP", "IncBonusV", "_PuntiXUnEuro", "_TotTesseraP",
+                              "_TotTesseraV"})
+            Testa->FieldDefs.Add(QLatin1String(c), ftFloat);
+        Testa->FieldDefs.Add(QStringLiteral("_IdTessera"), ftWideString, 22);
+        Testa->FieldDefs.Add(QStringLiteral("_TipoTessera"), ftInteger);
+        Testa->FieldDefs.Add(QStringLiteral("_FlUsaValore"), ftInteger);
+        Testa->CreateDataSet();
+        Righe = std::make_unique<TXCustomClientDataSet>();
+        Righe->FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
+        Righe->FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+        Righe->CreateDataSet();
+    }
+
+    // A head in insert state with the card's columns; its bonus columns start at 0.
+    void NuovaTesta(const char *tessera, int tipo, const char *data, int usaValore = 0, double totValore = 0,
+                    double puntiXEuro = 0, double totPunti = 0)
+    {
+        if (Testa->State() != dsBrowse)
+            Testa->Cancel();
+        Testa->Append();
+        Testa->FieldByName(QStringLiteral("_IdTessera"))->SetAsString(QLatin1String(tessera));
+        Testa->FieldByName(QStringLiteral("_TipoTessera"))->SetAsInteger(tipo);
+        Testa->FieldByName(QStringLiteral("_FlUsaValore"))->SetAsInteger(usaValore);
+        Testa->FieldByName(QStringLiteral("_TotTesseraV"))->SetAsFloat(totValore);
+        Testa->FieldByName(QStringLiteral("_PuntiXUnEuro"))->SetAsFloat(puntiXEuro);
+        Testa->FieldByName(QStringLiteral("_TotTesseraP"))->SetAsFloat(totPunti);
+        for (const char *c : {"Abbuono", "ScontoPagamento", "IncBonusP", "IncBonusV"})
+            Testa->FieldByName(QLatin1String(c))->SetAsFloat(0);
+        Testa->FieldByName(QStringLiteral("DataDocumento"))
+            ->SetAsDateTime(DataDaQDate(QDate::fromString(QLatin1String(data), Qt::ISODate)));
+    }
+    void Righe_(std::initializer_list<std::pair<const char *, double>> righe)
+    {
+        Righe->EmptyDataSet();
+        for (const auto &[prodotto, qta] : righe) {
+            Righe->Append();
+            Righe->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QLatin1String(prodotto));
+            Righe->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(qta);
+            Righe->Post();
+        }
+    }
+    double V(const char *c) { return Testa->FieldByName(QLatin1String(c))->AsFloat(); }
+};
+}  // namespace
+
+TEST_F(TessereVendita, BonusDiPunti)
+{
+    struct Caso {
+        const char *nome, *data;
+        std::initializer_list<std::pair<const char *, double>> righe;
+        double totale, punti;
+    };
+    const Caso casi[] = {
+        // Tuesday: A 6 reaches only the higher threshold (10), B 7 two thresholds of 3 (4), C held back by the
+        // minimum sale of its proportional rule, D's single rule is not (4).
+        {"soglie", "2024-05-14", {{"ART-A", 6}, {"ART-B", 7}, {"ART-C", 1}, {"ART-D", 1}}, 40, 18},
+        {"soglia bassa", "2024-05-14", {{"ART-A", 3}}, 40, 3},
+        {"minimo raggiunto", "2024-05-14", {{"ART-C", 2}}, 50, 2},
+        // One product on two rows, the first of quantity 0: the quantities add up.
+        {"righe sommate", "2024-05-14", {{"ART-A", 0}, {"ART-A", 3}, {"ART-A", 2}}, 40, 10},
+        {"scaglione zero", "2024-05-14", {{"ART-E", 1}}, 40, 6},
+        {"quantità zero", "2024-05-14", {{"ART-E", 0}}, 40, 0},
+        // Monday: a fixed 5 more; Sunday: 10 % more, whole points.
+        {"lunedì", "2024-05-13", {{"ART-B", 7}}, 40, 9},
+        {"domenica", "2024-05-19", {{"ART-B", 30}}, 40, 22},
+        {"domenica poco", "2024-05-19", {{"ART-B", 7}}, 40, 4},
+    };
+    for (const Caso &c : casi) {
+        NuovaTesta("PUNTI", 0, c.data);
+        Righe_(c.righe);
+        Modulo->CalcoliTessera(Testa.get(), Righe.get(), c.totale, nullptr, nullptr, true);
+        EXPECT_DOUBLE_EQ(V("IncBonusP"), c.punti) << c.nome;
+        EXPECT_DOUBLE_EQ(V("IncBonusV"), 0) << c.nome;
+        EXPECT_DOUBLE_EQ(V("Abbuono"), 0) << c.nome;
+        // The head is left in the state it was given.
+        EXPECT_EQ(Testa->State(), dsInsert) << c.nome;
+    }
+}
+
+TEST_F(TessereVendita, BonusDiValoreAssegnatiONo)
+{
+    struct Caso {
+        const char *nome, *tessera, *data;
+        int usaValore;
+        double totValore, totale;
+        bool assegna;
+        double abbuono, sconto, incV;
+    };
+    const Caso casi[] = {
+        // A card that cannot be spent: the bonus is granted now, as allowance or payment discount.
+        {"abbuono", "VALORE", "2024-05-14", 0, 0, 120, true, 5, 0, 0},
+        {"non assegnato", "VALORE", "2024-05-14", 0, 0, 120, false, 0, 0, 5},
+        {"spendibile", "VALORE", "2024-05-14", 1, 10, 120, true, 0, 0, 5},
+        {"sotto soglia", "VALORE", "2024-05-14", 0, 0, 99.99, true, 0, 0, 0},
+        // Monday's fixed 2: to the allowance when granting, to the card when it can be spent.
+        {"lunedì assegnato", "VALORE", "2024-05-13", 0, 0, 120, true, 7, 0, 0},
+        {"lunedì spendibile", "VALORE", "2024-05-13", 1, 10, 120, true, 0, 0, 7},
+        // Sunday's 10 % of the allowance.
+        {"domenica", "VALORE", "2024-05-19", 0, 0, 120, true, 5.5, 0, 0},
+        // Two whole thresholds of 50 at 1.5 % each.
+        {"percentuale assegnata", "PERC", "2024-05-14", 0, 0, 120, true, 0, 3, 0},
+        {"percentuale sulla tessera", "PERC", "2024-05-14", 1, 10, 120, true, 0, 0, 3.6},
+        {"campagna scaduta", "SCADUTA", "2024-05-14", 0, 0, 120, true, 0, 0, 0},
+    };
+    Righe_({{"ART-A", 1}});
+    for (const Caso &c : casi) {
+        NuovaTesta(c.tessera, 1, c.data, c.usaValore, c.totValore);
+        Modulo->CalcoliTessera(Testa.get(), Righe.get(), c.totale, nullptr, nullptr, c.assegna);
+        EXPECT_DOUBLE_EQ(V("Abbuono"), c.abbuono) << c.nome;
+        EXPECT_DOUBLE_EQ(V("ScontoPagamento"), c.sconto) << c.nome;
+        EXPECT_DOUBLE_EQ(V("IncBonusV"), c.incV) << c.nome;
+        EXPECT_DOUBLE_EQ(V("IncBonusP"), 0) << c.nome;
+    }
+}
+
+TEST_F(TessereVendita, ListaDataGestioneSpentaEScalabilita)
+{
+    // A given list wins over the rows; a line without "=" or with a number the settings cannot read counts nothing.
+    TStringList lista;
+    for (const char *r : {"ART-B=7", "ART-A", "ART-D=1.5", "ART-B=100"})
+        lista.Add(QLatin1String(r));
+    NuovaTesta("PUNTI", 0, "2024-05-14");
+    Righe_({{"ART-A", 6}});
+    Modulo->CalcoliTessera(Testa.get(), Righe.get(), 60, &lista, nullptr, true);
+    EXPECT_DOUBLE_EQ(V("IncBonusP"), 4);
+
+    Config(QStringLiteral("SVED"), QStringLiteral("FlGesTessere=0"));
+    NuovaTesta("PUNTI", 0, "2024-05-13");
+    Modulo->CalcoliTessera(Testa.get(), Righe.get(), 60, nullptr, nullptr, true);
+    EXPECT_DOUBLE_EQ(V("IncBonusP"), 0);
+
+    struct Caso {
+        int tipo, usaValore;
+        double totV, puntiXEuro, totP;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {0, 0, 0, 10, 5, true},   {0, 0, 0, 0, 5, false},   {0, 0, 0, 10, -5, false}, {1, 1, 3, 0, 0, true},
+        {1, 0, 3, 0, 0, false},   {1, 1, -3, 0, 0, false},  {2, 1, -3, 0, 0, true},   {2, 0, 0, 10, -5, true},
+        {2, 1, 0, 0, 5, false},   {3, 1, 5, 10, 5, false},
+    };
+    for (const Caso &c : casi) {
+        NuovaTesta("PUNTI", c.tipo, "2024-05-14", c.usaValore, c.totV, c.puntiXEuro, c.totP);
+        EXPECT_EQ(Modulo->TesseraScalabile(Testa.get()), c.atteso) << c.tipo << " " << c.totV << " " << c.totP;
+    }
+    // Missing card columns read as an empty card.
+    TXCustomClientDataSet vuota;
+    vuota.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+    vuota.CreateDataSet();
+    vuota.Append();
+    EXPECT_FALSE(Modulo->TesseraScalabile(&vuota));
+    vuota.Cancel();
 }

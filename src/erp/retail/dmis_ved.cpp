@@ -2,6 +2,7 @@
 
 #include "base/errori.h"
 #include "base/formato.h"
+#include "base/string_list.h"
 #include "ui/forms/messaggi.h"
 #include "context/config/config_ditta.h"
 #include "context/config/config_sved01.h"
@@ -19,6 +20,9 @@
 
 #include <QPointer>
 
+#include <cmath>
+#include <map>
+
 namespace
 {
 QPointer<TDMISVed> FDMISVed;
@@ -29,6 +33,32 @@ constexpr TGenereDatasetModulo VedCT = TGenereDatasetModulo::TabellaClient;
 
 // The parts of a connection string the rewrite keeps at most.
 constexpr int MaxPartiDBVellum = 50;
+
+// A column of the caller's dataset as a number or a text; a missing column or a null reads as 0 or
+// empty.
+double VedNumero(TDataSet *ds, const QString &nome)
+{
+    TField *f = ds ? ds->FindField(nome) : nullptr;
+    return f && !f->IsNull() ? f->AsFloat() : 0;
+}
+
+int VedIntero(TDataSet *ds, const QString &nome)
+{
+    TField *f = ds ? ds->FindField(nome) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+QString VedTesto(TDataSet *ds, const QString &nome)
+{
+    TField *f = ds ? ds->FindField(nome) : nullptr;
+    return f && !f->IsNull() ? f->AsString() : QString();
+}
+
+void VedScrivi(TDataSet *ds, const char *nome, double valore)
+{
+    if (TField *f = ds->FindField(QLatin1String(nome)))
+        f->SetAsFloat(valore);
+}
 
 // Closes the statement when the reader is done, whatever happened.
 struct TVedChiudi {
@@ -84,8 +114,16 @@ const std::vector<TDefDatasetModulo> &DefinizioniDatasetVendDett()
          .Sql = "SELECT Valore,\n ISNULL( ( SELECT SUM( VDVoucherUtil.Valore ) FROM VDVoucherUtil WHERE "
                 "VDVoucherUtil.KVoucher = VDVoucher.KVoucher ), 0 ) AS ValUtilizzato\nFROM VDVoucher\n"
                 "WHERE KVoucher =:KVoucher"},
-        {.Nome = "XSQLTessereArticoli", .Genere = VedSQ},
-        {.Nome = "XSQLTessere", .Genere = VedSQ},
+        {.Nome = "XSQLTessereArticoli",
+         .Genere = VedSQ,
+         .Sql = "SELECT TA.*\nFROM TessereArticoli TA\nINNER JOIN Tessere T ON ( T.IdTessera = TA.IdTessera AND "
+                "T.FlUtilizzo = 0 AND :DataDoc BETWEEN T.DataInizio AND T.DataFine )\nWHERE TA.IdTessera = :IdTessera\n"
+                " AND :DataDoc BETWEEN TA.DataInizio AND TA.DataFine\n"
+                "ORDER BY TA.IdProdotto, TA.FlTipoBonus, TA.ScaglioneBonus DESC"},
+        {.Nome = "XSQLTessere",
+         .Genere = VedSQ,
+         .Sql = "SELECT *\nFROM Tessere\nWHERE IdTessera = :IdTessera\n AND FlUtilizzo = 0\n"
+                " AND :DataDoc BETWEEN DataInizio AND DataFine"},
         {.Nome = "XSQLRate", .Genere = VedSQ},
         {.Nome = "XSQLProvv", .Genere = VedSQ},
         {.Nome = "XSQLGetAgenteAddetto", .Genere = VedSQ},
@@ -299,6 +337,183 @@ int TDMISVed::TestVoucherValido(const TTestVoucherParam &AParam, QString &ErrMsg
     }
     ErrMsg = QStringLiteral("Voucher Num. %1 chiuso").arg(chiave);
     return VoucherChiuso;
+}
+
+bool TDMISVed::TesseraScalabile(TDataSet *ADsTesta)
+{
+    const int tipo = VedIntero(ADsTesta, QStringLiteral("_TipoTessera"));
+    const double puntiXEuro = VedNumero(ADsTesta, QStringLiteral("_PuntiXUnEuro"));
+    const double punti = VedNumero(ADsTesta, QStringLiteral("_TotTesseraP"));
+    const bool usaValore = VedIntero(ADsTesta, QStringLiteral("_FlUsaValore")) == 1;
+    const double valore = VedNumero(ADsTesta, QStringLiteral("_TotTesseraV"));
+    if (tipo == 0 && puntiXEuro != 0 && ConfrontaValori(-1, punti, 0) > 0)
+        return true;
+    if (tipo == 1 && usaValore && ConfrontaValori(-1, valore, 0) > 0)
+        return true;
+    // A mixed card may be spent also when its balance went below zero.
+    if (tipo == 2 && usaValore && ConfrontaValori(-1, valore, 0) != 0)
+        return true;
+    if (tipo == 2 && puntiXEuro != 0 && ConfrontaValori(-1, punti, 0) != 0)
+        return true;
+    return false;
+}
+
+void TDMISVed::CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATotDocumento,
+                              const TStringList *AListaProdotti, const TKFormati *AFormati, bool AAssegnaBonus)
+{
+    if (!ConfigDitta || !ConfigDitta->SVED01().FlGesTessere() || !ADsTesta)
+        return;
+    const TKFormati &formati = AFormati ? *AFormati : Formati();
+    const int decQta = formati.GetDecimali(fnQuantita);
+    const int decVal = formati.GetDecimali(fnValoreES);
+    const QString tessera = VedTesto(ADsTesta, QStringLiteral("_IdTessera"));
+    TField *campoData = ADsTesta->FindField(QStringLiteral("DataDocumento"));
+    const TDateTime data = campoData && !campoData->IsNull() ? campoData->AsDateTime() : 0;
+    const int tipoTessera = VedIntero(ADsTesta, QStringLiteral("_TipoTessera"));
+
+    // The quantities by product; a product of several rows sums them all.
+    std::map<QString, double> quantita;
+    if (AListaProdotti) {
+        for (int i = 0; i < AListaProdotti->Count(); ++i) {
+            const QString riga = AListaProdotti->Strings(i);
+            const qsizetype uguale = riga.indexOf(QLatin1Char('='));
+            if (uguale <= 0)
+                continue;
+            const QString prodotto = riga.left(uguale).toUpper();
+            if (quantita.count(prodotto))
+                continue;
+            quantita[prodotto] = StrToFloatDef(riga.mid(uguale + 1).trimmed(), 0);
+        }
+    } else if (ADsRighe) {
+        ADsRighe->First();
+        while (!ADsRighe->Eof()) {
+            const QString prodotto = VedTesto(ADsRighe, QStringLiteral("IdProdotto"));
+            if (!prodotto.isEmpty())
+                quantita[prodotto.toUpper()] += VedNumero(ADsRighe, QStringLiteral("Quantita"));
+            ADsRighe->Next();
+        }
+    }
+
+    {
+        TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLTessereArticoli"));
+        q->Close();
+        q->Params.ParamByName(QStringLiteral("IdTessera")).SetAsString(tessera);
+        q->Params.ParamByName(QStringLiteral("DataDoc")).SetAsDateTime(data);
+        TVedChiudi chiudi{q};
+        q->Open();
+        bool assegnato = false;
+        QString ultimoProdotto;
+        bool primo = true;
+        while (!q->Eof()) {
+            const QString prodotto = VedTesto(q, QStringLiteral("IdProdotto"));
+            const int tipoBonus = VedIntero(q, QStringLiteral("FlTipoBonus"));
+            const double valoreBonus = VedNumero(q, QStringLiteral("ValoreBonus"));
+            const bool proporzionale = VedIntero(q, QStringLiteral("FlBonusFisso")) == 1;
+            const int tipoCalcolo = VedIntero(q, QStringLiteral("FlTipoCalcolo"));
+            const double minimo = VedNumero(q, QStringLiteral("ImpMinVendita"));
+            if (ConfrontaValori(decVal, minimo, 0) > 0 && proporzionale && ConfrontaValori(decVal, ATotDocumento, minimo) < 0) {
+                q->Next();
+                continue;
+            }
+            double scaglione = VedNumero(q, QStringLiteral("ScaglioneBonus"));
+            if (ConfrontaValori(-1, scaglione, 0) == 0)
+                scaglione = 1;
+            double punti = 0, valore = 0;
+            if (primo || prodotto.compare(ultimoProdotto, Qt::CaseInsensitive) != 0) {
+                assegnato = false;
+                ultimoProdotto = prodotto;
+                primo = false;
+            }
+            if (!prodotto.isEmpty()) {
+                const auto trovato = quantita.find(prodotto.toUpper());
+                const double qta = trovato == quantita.end() ? 0 : trovato->second;
+                if (ConfrontaValori(decQta, qta, 0) > 0 && ConfrontaValori(decQta, qta, scaglione) >= 0) {
+                    if (proporzionale) {
+                        const double volte = std::trunc(qta / scaglione);
+                        if (tipoBonus == 0)
+                            punti = std::trunc(volte * valoreBonus);
+                        else if (tipoBonus == 1)
+                            valore = std::trunc(volte * valoreBonus);
+                    } else if (!assegnato) {
+                        (tipoBonus == 0 ? punti : valore) = valoreBonus;
+                        assegnato = true;
+                    }
+                }
+            } else if (!proporzionale) {
+                if (!assegnato && ConfrontaValori(decVal, ATotDocumento, scaglione) >= 0) {
+                    (tipoBonus == 0 ? punti : valore) = valoreBonus;
+                    assegnato = true;
+                }
+            } else if (tipoBonus == 0) {
+                punti = std::trunc(ATotDocumento / scaglione * valoreBonus);
+            } else if (tipoBonus == 1 && tipoCalcolo == 0) {
+                valore = Arrotonda(decVal, ATotDocumento / scaglione * valoreBonus);
+            } else if (tipoBonus == 1 && tipoCalcolo == 1) {
+                valore = Arrotonda(2, std::trunc(ATotDocumento / scaglione) * valoreBonus);
+            }
+            if (ConfrontaValori(-1, punti, 0) > 0 || ConfrontaValori(-1, valore, 0) > 0) {
+                const bool scalabile = TesseraScalabile(ADsTesta);
+                bool assegnatoAllaVendita = false;
+                if (AAssegnaBonus && !scalabile) {
+                    if (tipoCalcolo == 0) {
+                        VedScrivi(ADsTesta, "Abbuono",
+                                  VedNumero(ADsTesta, QStringLiteral("Abbuono")) + Arrotonda(decVal, valore));
+                        assegnatoAllaVendita = true;
+                    } else if (tipoCalcolo == 1) {
+                        VedScrivi(ADsTesta, "ScontoPagamento",
+                                  VedNumero(ADsTesta, QStringLiteral("ScontoPagamento")) + Arrotonda(2, valore));
+                        assegnatoAllaVendita = true;
+                    }
+                }
+                if (tipoTessera == 0 || tipoTessera == 2)
+                    VedScrivi(ADsTesta, "IncBonusP", VedNumero(ADsTesta, QStringLiteral("IncBonusP")) + punti);
+                if ((scalabile || !assegnatoAllaVendita) && (tipoTessera == 1 || tipoTessera == 2)) {
+                    const double inc = VedNumero(ADsTesta, QStringLiteral("IncBonusV"));
+                    if (tipoCalcolo == 0)
+                        VedScrivi(ADsTesta, "IncBonusV", inc + valore);
+                    else
+                        VedScrivi(ADsTesta, "IncBonusV",
+                                  inc + Arrotonda(decVal, (ATotDocumento - VedNumero(ADsTesta, QStringLiteral("Abbuono"))) *
+                                                              valore / 100));
+                }
+            }
+            q->Next();
+        }
+    }
+
+    TXSQLDataSet *q = FDataSet->SQL(QStringLiteral("XSQLTessere"));
+    q->Close();
+    q->Params.ParamByName(QStringLiteral("IdTessera")).SetAsString(tessera);
+    q->Params.ParamByName(QStringLiteral("DataDoc")).SetAsDateTime(data);
+    TVedChiudi chiudi{q};
+    q->Open();
+    if (q->Eof() || data == 0)
+        return;
+    const int giorno = QDateDaData(data).dayOfWeek();
+    const double incremento = VedNumero(q, QStringLiteral("ValoreInc%1").arg(giorno));
+    const int tipoInc = VedIntero(q, QStringLiteral("FlTipoInc%1").arg(giorno));
+    const bool scalabile = TesseraScalabile(ADsTesta);
+    if (tipoInc == 1) {
+        if (tipoTessera == 0) {
+            VedScrivi(ADsTesta, "IncBonusP", VedNumero(ADsTesta, QStringLiteral("IncBonusP")) + incremento);
+        } else {
+            if (AAssegnaBonus && !scalabile)
+                VedScrivi(ADsTesta, "Abbuono", VedNumero(ADsTesta, QStringLiteral("Abbuono")) + incremento);
+            if (scalabile)
+                VedScrivi(ADsTesta, "IncBonusV", VedNumero(ADsTesta, QStringLiteral("IncBonusV")) + incremento);
+        }
+    } else if (tipoInc == 2) {
+        if (tipoTessera == 0) {
+            const double p = VedNumero(ADsTesta, QStringLiteral("IncBonusP"));
+            VedScrivi(ADsTesta, "IncBonusP", std::trunc(p + std::trunc(p * incremento / 100)));
+        } else {
+            const double extra = Arrotonda(decVal, VedNumero(ADsTesta, QStringLiteral("Abbuono")) * incremento / 100);
+            if (AAssegnaBonus && !scalabile)
+                VedScrivi(ADsTesta, "Abbuono", VedNumero(ADsTesta, QStringLiteral("Abbuono")) + extra);
+            if (scalabile)
+                VedScrivi(ADsTesta, "IncBonusV", VedNumero(ADsTesta, QStringLiteral("IncBonusV")) + extra);
+        }
+    }
 }
 
 bool TDMISVed::AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento)

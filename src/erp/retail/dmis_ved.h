@@ -13,6 +13,8 @@
 
 class TConnessioneADO;
 class TDataSet;
+class TKFormati;
+class TStringList;
 class TXDatabase;
 class TXSQLDataSet;
 
@@ -67,6 +69,14 @@ public:
     // The key of the voucher the code names when the sale may use it; 0 (not valid) or VoucherChiuso
     // (used up) with the reason in ErrMsg.
     virtual int TestVoucherValido(const TTestVoucherParam &AParam, QString &ErrMsg);
+    // Whether the card on the sale head (its "_" columns) has a balance the sale may spend.
+    virtual bool TesseraScalabile(TDataSet *ADsTesta);
+    // Adds the loyalty bonuses the sale earns to the head's IncBonusP/IncBonusV and, with
+    // AAssegnaBonus on a card that cannot be spent, grants value bonuses at once as Abbuono or
+    // ScontoPagamento. AListaProdotti (product=quantity lines) or, when null, the rows give the
+    // quantities; AFormati null: the company's formats. The head is written in its own edit state.
+    virtual void CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATotDocumento,
+                                const TStringList *AListaProdotti, const TKFormati *AFormati, bool AAssegnaBonus);
     // Whether the lottery code may be asked for the sale.
     virtual bool AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento);
 
