@@ -2091,8 +2091,24 @@ CREATE TABLE VenditeDettT (
     FlGenFattura  SMALLINT NOT NULL DEFAULT 0,
     KFatturaRif   INTEGER NOT NULL DEFAULT 0,
     IdCassa       INTEGER NOT NULL DEFAULT 0,
+    IdOperatore   INTEGER NOT NULL DEFAULT 0,
+    IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdLingua      INTEGER NOT NULL DEFAULT 0,
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
     IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     IdDivisa      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Cambio        FLOAT NOT NULL DEFAULT 1,
+    Sconto1       FLOAT NOT NULL DEFAULT 0,
+    Sconto2       FLOAT NOT NULL DEFAULT 0,
+    Sconto3       FLOAT NOT NULL DEFAULT 0,
+    Sconto4       FLOAT NOT NULL DEFAULT 0,
+    Sconto5       FLOAT NOT NULL DEFAULT 0,
+    Arrotondamento FLOAT NOT NULL DEFAULT 0,
+    ValoreVoucher FLOAT NOT NULL DEFAULT 0,
+    ScontoAPagare FLOAT NOT NULL DEFAULT 0,
+    Acconto       FLOAT NOT NULL DEFAULT 0,
+    Resto         FLOAT NOT NULL DEFAULT 0,
+    FlStatoTRF    SMALLINT NOT NULL DEFAULT 0,
     NumeroScontrino INTEGER,
     NumeroChiusura  INTEGER,
     FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
@@ -2175,6 +2191,60 @@ CREATE TABLE VDVoucherUtil (
     Valore        FLOAT NOT NULL DEFAULT 0
 );
 CREATE INDEX VDVoucherUtil_Voucher ON VDVoucherUtil (KVoucher);
+
+-- The rows of a retail sale.
+CREATE TABLE VenditeDettR (
+    KVenditaDettR  INTEGER NOT NULL PRIMARY KEY,
+    KVenditaDettT  INTEGER NOT NULL DEFAULT 0,
+    NumOrdine      INTEGER NOT NULL DEFAULT 0,
+    TipoRigo       SMALLINT NOT NULL DEFAULT 0,
+    IdProdotto     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino    INTEGER NOT NULL DEFAULT 0,
+    Descrizione    VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsCodProdotto  VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdUM           VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FattConvProd   FLOAT NOT NULL DEFAULT 1,
+    IdIva          VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoRicavo   VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavoTp VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdContoRicavo  VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    Quantita       FLOAT NOT NULL DEFAULT 0,
+    Prezzo         FLOAT NOT NULL DEFAULT 0,
+    Sconto1        FLOAT NOT NULL DEFAULT 0,
+    Sconto2        FLOAT NOT NULL DEFAULT 0,
+    Sconto3        FLOAT NOT NULL DEFAULT 0,
+    Sconto4        FLOAT NOT NULL DEFAULT 0,
+    Sconto5        FLOAT NOT NULL DEFAULT 0,
+    ImportoLordo   FLOAT NOT NULL DEFAULT 0,
+    ImportoNetto   FLOAT NOT NULL DEFAULT 0,
+    ImportoNN      FLOAT NOT NULL DEFAULT 0,
+    ControValoreL  FLOAT NOT NULL DEFAULT 0,
+    ControValoreN  FLOAT NOT NULL DEFAULT 0,
+    ControValoreNN FLOAT NOT NULL DEFAULT 0
+);
+CREATE INDEX VenditeDettR_Testa ON VenditeDettR (KVenditaDettT, NumOrdine);
+
+-- The causals of retail sales: prices VAT included (FlScorporo 1), the warehouse the rows take.
+CREATE TABLE CausaliVendita (
+    IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlScorporo     SMALLINT NOT NULL DEFAULT 0,
+    IdMagazzino    INTEGER NOT NULL DEFAULT 0,
+    IdCausaleContab VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlGenPartite   SMALLINT NOT NULL DEFAULT 0,
+    FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
+);
+
+-- A customer's or supplier's own code and description of a product.
+CREATE TABLE ArticoliCliFor (
+    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
+    IdContoTp     VARCHAR(2) COLLATE NOCASE NOT NULL,
+    IdConto       VARCHAR(15) COLLATE NOCASE NOT NULL,
+    DsCodProdotto VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    DsProdotto    VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (IdProdotto, IdContoTp, IdConto)
+);
 
 -- The rounding of a retail sale's total from a start date on: FlTipoArrot -1 down, 0 nearest, 1 up,
 -- to a multiple ValoreArrot (0: only to the currency's decimals).

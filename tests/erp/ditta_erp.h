@@ -33,7 +33,7 @@ struct DittaErp : ::testing::Test {
     DittaErp()
     {
         const QString file = Dir.filePath(QStringLiteral("azienda.db"));
-        CreaDatabaseSQLite(file, RisorsaErp("/schema/azienda.sql"));
+        CreaDatabaseSQLite(file, RisorsaErp("/schema/azienda.sql") + QLatin1Char('\n') + RisorsaErp("/schema/magazzino.sql"));
         Db.SetDatabaseName(QStringLiteral("GlobalDatabase"));
         Db.SetTipoDataBase(tdbSQLite);
         Db.Params().SetValues(QStringLiteral("Database"), file);

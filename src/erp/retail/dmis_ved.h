@@ -77,6 +77,11 @@ public:
     // quantities; AFormati null: the company's formats. The head is written in its own edit state.
     virtual void CalcoliTessera(TDataSet *ADsTesta, TDataSet *ADsRighe, double ATotDocumento,
                                 const TStringList *AListaProdotti, const TKFormati *AFormati, bool AAssegnaBonus);
+    // Brings the sale to the amount collected (FlCfg 1 voucher rows per VAT rate, 2 the product rows'
+    // prices lowered, else refused), the remainder to the allowance; the rows it changes are posted,
+    // the head is left in edit. false with a message, nothing changed, when it cannot be done.
+    virtual bool ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TDataSet *dsRighe, TDataSet *dsTotali,
+                                       const TKFormati *nFormati, int FlCfg, bool FlRichiesta);
     // Whether the lottery code may be asked for the sale.
     virtual bool AbilitaCodiceLotteria(int ATipoFinestra, int AFlStampaScontrino, TDataSet *ADsTestaMovimento);
 
