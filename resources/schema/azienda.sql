@@ -2246,6 +2246,62 @@ CREATE TABLE ArticoliCliFor (
     PRIMARY KEY (IdProdotto, IdContoTp, IdConto)
 );
 
+-- The tills of the point of sale with their operators, the departments and VAT codes of the fiscal
+-- printer, promotions, the customers' cards, the prize catalogue and the till's devices.
+CREATE TABLE VDCasse (
+    IdCassa       INTEGER NOT NULL PRIMARY KEY,
+    DsCassa       VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdMagazzino   INTEGER NOT NULL DEFAULT 0,
+    IdTipoDispositivo VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT '',
+    Matricola     VARCHAR(20) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE VDOperatori (
+    IdOperatore   INTEGER NOT NULL PRIMARY KEY,
+    DsOperatore   VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCassa       INTEGER NOT NULL DEFAULT 0,
+    IdAgenteAddetto VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE RepartiVendita (
+    IdReparto     VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsReparto     VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    NumReparto    INTEGER NOT NULL DEFAULT 0,
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE CodiciIvaCassa (
+    IdIva         VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    CodiceCassa   VARCHAR(5) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+CREATE TABLE PromozioniT (
+    IdPromozione  VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsPromozione  VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio    DATETIME,
+    DataFine      DATETIME,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE TessereClienti (
+    IdTesseraCliente VARCHAR(22) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    IdTessera     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdClienteTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdCliente     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    TotTesseraP   FLOAT NOT NULL DEFAULT 0,
+    TotTesseraV   FLOAT NOT NULL DEFAULT 0,
+    DataEmissione DATETIME,
+    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0
+);
+CREATE TABLE CatalogoPremiT (
+    IdCatalogo    VARCHAR(10) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsCatalogo    VARCHAR(60) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTessera     VARCHAR(22) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataInizio    DATETIME,
+    DataFine      DATETIME
+);
+CREATE TABLE TipiDispositivi (
+    IdTipoDispositivo VARCHAR(5) COLLATE NOCASE NOT NULL PRIMARY KEY,
+    DsTipoDispositivo VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT ''
+);
+
 -- The rounding of a retail sale's total from a start date on: FlTipoArrot -1 down, 0 nearest, 1 up,
 -- to a multiple ValoreArrot (0: only to the currency's decimals).
 CREATE TABLE VDCfgArrTotVendita (
