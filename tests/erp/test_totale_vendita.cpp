@@ -8,7 +8,10 @@
 #include "data/client_dataset.h"
 #include "data/dataset.h"
 #include "data/formati.h"
+#include "context/servizi_registri.h"
+#include "documents/services/dmis_bas.h"
 #include "erp/retail/dmis_ved.h"
+#include "warehouse/stock/dmib_mag.h"
 
 namespace
 {
@@ -58,7 +61,8 @@ struct TotaleVendita : DittaErp {
         Righe = std::make_unique<TXCustomClientDataSet>();
         for (const char *c : {"TipoRigo", "IdMagazzino", "KVenditaDettT", "KVenditaDettR"})
             Righe->FieldDefs.Add(QLatin1String(c), ftInteger);
-        for (const char *c : {"IdProdotto", "Descrizione", "DsCodProdotto", "IdUM", "IdIva", "IdTipoRicavo"})
+        for (const char *c : {"IdProdotto", "Descrizione", "DsCodProdotto", "IdUM", "IdIva", "IdTipoRicavo", "IdConto",
+                              "IdContoCCR", "IdVoceCR", "IdCommessa"})
             Righe->FieldDefs.Add(QLatin1String(c), ftWideString, 40);
         for (const char *c : {"FattConvProd", "Quantita", "Prezzo", "Sconto1", "Sconto2", "Sconto3", "Sconto4", "Sconto5",
                               "ImportoLordo", "ImportoNetto", "ImportoNN", "ControValoreL", "ControValoreN",
@@ -298,4 +302,51 @@ TEST_F(TotaleVendita, DomandaEFallimentoCheRipristina)
     Righe->BeforePost = nullptr;
     EXPECT_EQ(ElencoRighe(), righePrima);
     EXPECT_EQ(Testata(), testaPrima);
+}
+
+namespace
+{
+// The registries' answers the voucher rows ask for: the product's warehouse, else the causal's, and
+// one revenue account.
+class TRegistriVendita : public IServiziRegistri {
+public:
+    bool MBASTestProdotto(int, const QString &) override { return true; }
+    void AssegnaMagazzinoRigo(int, int IdUtente, const QString &, int, int IdMagCausale, int IdMagProdotto,
+                              TField *CampoMagazzino) override
+    {
+        Utente = IdUtente;
+        CampoMagazzino->SetAsInteger(IdMagProdotto != 0 ? IdMagProdotto : IdMagCausale);
+    }
+    bool CalcolaContiRigo(int TipoDoc, TDataSet *, TDataSet *, QString &IdConto, QString &, QString &, QString &) override
+    {
+        IdConto = TipoDoc == 6 ? QStringLiteral("58010001") : QString();
+        return true;
+    }
+    int Utente = -1;
+};
+}  // namespace
+
+TEST_F(TotaleVendita, RigoBuonoConMagazzinoUnitaEConti)
+{
+    TRegistriVendita registri;
+    InstallaServiziRegistri(&registri);
+    std::unique_ptr<TDMIBMag> magazzino(CreaDataModule<TDMIBMag>(nullptr));
+    magazzino->SetDatabase(&Db);
+    std::unique_ptr<TDMISBas> servizi(CreaDataModule<TDMISBas>(nullptr));
+    servizi->SetDatabase(&Db);
+    Esegui(QStringLiteral("UPDATE Articoli SET IdUm1 = 'NR' WHERE IdProdotto = 'BUONO'"));
+    Esegui(QStringLiteral("UPDATE CausaliVendita SET IdMagazzino = 4 WHERE IdCausale = 'VEN'"));
+    Vendita();
+    Testa->Edit();
+    Testa->FieldByName(QStringLiteral("IdOperatore"))->SetAsInteger(7);
+    Testa->Post();
+    const bool esito = Modulo->ModificaTotaleVendita(200.5, Testa.get(), Righe.get(), Totali.get(), nullptr, 1, false);
+    InstallaServiziRegistri(nullptr);
+    EXPECT_TRUE(esito) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    Righe->Last();
+    EXPECT_EQ(registri.Utente, 7);
+    EXPECT_EQ(Righe->FieldByName(QStringLiteral("IdMagazzino"))->AsInteger(), 4);
+    EXPECT_EQ(Righe->FieldByName(QStringLiteral("IdUM"))->AsString(), QStringLiteral("NR"));
+    EXPECT_DOUBLE_EQ(Righe->FieldByName(QStringLiteral("FattConvProd"))->AsFloat(), 1);
+    EXPECT_EQ(Righe->FieldByName(QStringLiteral("IdConto"))->AsString(), QStringLiteral("58010001"));
 }
