@@ -2109,6 +2109,26 @@ CREATE TABLE VenditeDettT (
     Acconto       FLOAT NOT NULL DEFAULT 0,
     Resto         FLOAT NOT NULL DEFAULT 0,
     FlStatoTRF    SMALLINT NOT NULL DEFAULT 0,
+    IdDestinazione INTEGER NOT NULL DEFAULT 0,
+    IdPagamento   VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataPagamento DATETIME,
+    FlDurata      SMALLINT NOT NULL DEFAULT 0,
+    FlScadVariate SMALLINT NOT NULL DEFAULT 0,
+    FlTipoDoc     SMALLINT NOT NULL DEFAULT 0,
+    IdListino     VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdEsclusione  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2     VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgenteAddetto VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1  FLOAT NOT NULL DEFAULT 0,
+    Provvigione2  FLOAT NOT NULL DEFAULT 0,
+    ProvvigioneAddetto FLOAT NOT NULL DEFAULT 0,
+    SpeseTrasporto FLOAT NOT NULL DEFAULT 0,
+    SpeseImballo  FLOAT NOT NULL DEFAULT 0,
+    SpeseIncasso  FLOAT NOT NULL DEFAULT 0,
+    SpeseVarie    FLOAT NOT NULL DEFAULT 0,
+    SpeseArt15    FLOAT NOT NULL DEFAULT 0,
+    ValoreContributo FLOAT NOT NULL DEFAULT 0,
     NumeroScontrino INTEGER,
     NumeroChiusura  INTEGER,
     FlTipoIncasso SMALLINT NOT NULL DEFAULT 0,
@@ -2210,6 +2230,13 @@ CREATE TABLE VenditeDettR (
     IdContoCCR     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdVoceCR       VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
     IdCommessa     VARCHAR(15) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdListino      VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente1      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgente2      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdAgenteAddetto VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    Provvigione1   FLOAT NOT NULL DEFAULT 0,
+    Provvigione2   FLOAT NOT NULL DEFAULT 0,
+    ProvvigioneAddetto FLOAT NOT NULL DEFAULT 0,
     Quantita       FLOAT NOT NULL DEFAULT 0,
     Prezzo         FLOAT NOT NULL DEFAULT 0,
     Sconto1        FLOAT NOT NULL DEFAULT 0,
@@ -2232,20 +2259,10 @@ CREATE TABLE CausaliVendita (
     DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
     FlScorporo     SMALLINT NOT NULL DEFAULT 0,
     IdMagazzino    INTEGER NOT NULL DEFAULT 0,
-    IdCausaleContab VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCausaleCont  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     FlGenPartite   SMALLINT NOT NULL DEFAULT 0,
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     FlUtilizzo     SMALLINT NOT NULL DEFAULT 0
-);
-
--- A customer's or supplier's own code and description of a product.
-CREATE TABLE ArticoliCliFor (
-    IdProdotto    VARCHAR(22) COLLATE NOCASE NOT NULL,
-    IdContoTp     VARCHAR(2) COLLATE NOCASE NOT NULL,
-    IdConto       VARCHAR(15) COLLATE NOCASE NOT NULL,
-    DsCodProdotto VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
-    DsProdotto    VARCHAR(80) COLLATE NOCASE NOT NULL DEFAULT '',
-    FlUtilizzo    SMALLINT NOT NULL DEFAULT 0,
-    PRIMARY KEY (IdProdotto, IdContoTp, IdConto)
 );
 
 -- The tills of the point of sale with their operators, the departments and VAT codes of the fiscal

@@ -35,7 +35,13 @@ struct TotaleVendita : DittaErp {
         Esegui(QStringLiteral("INSERT INTO TipiRigo (TipoRigo, DsTipoRigo) VALUES (1, 'Prodotto'), (2, 'Descrizione'), "
                               "(5, 'Buono')"));
         InizializzaCacheTipiRigoDoc();
-        Esegui(QStringLiteral("INSERT INTO ArticoliCliFor (IdProdotto, IdContoTp, IdConto, DsCodProdotto, DsProdotto) "
+        // The accounts' own codes, as the company keeps them.
+        Esegui(QStringLiteral("CREATE TABLE ArticoliCliFor (KArtCF INTEGER NOT NULL PRIMARY KEY, IdContoTp VARCHAR(2) NOT NULL, "
+                              "IdConto VARCHAR(8) NOT NULL DEFAULT '', IdProdotto VARCHAR(22) NOT NULL, DsCodProdotto "
+                              "VARCHAR(40) NOT NULL DEFAULT '', DsProdottoCF VARCHAR(100) NOT NULL DEFAULT '', TipoCodice "
+                              "SMALLINT NOT NULL DEFAULT 0, FlUtilizzo SMALLINT NOT NULL DEFAULT 0, IdUmProdotto VARCHAR(3) "
+                              "NOT NULL DEFAULT '')"));
+        Esegui(QStringLiteral("INSERT INTO ArticoliCliFor (IdProdotto, IdContoTp, IdConto, DsCodProdotto, DsProdottoCF) "
                               "VALUES ('BUONO', 'CL', '00000009', 'B-09', 'Buono fedeltà')"));
         Modulo.reset(CreaDataModule<TDMISVed>(nullptr));
         Modulo->SetDatabase(&Db);

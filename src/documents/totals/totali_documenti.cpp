@@ -13,11 +13,14 @@
 namespace
 {
 
-// "FattureCliTot" gives "FattureCliTeste" and "FattureCliRighe".
+// "FattureCliTot" gives "FattureCliTeste" and "FattureCliRighe"; the retail sales' tables are named
+// "VenditeDettT" and "VenditeDettR".
 QString TabellaDocumento(const char *totali, const char *parte)
 {
     QString t = QLatin1String(totali);
     t.chop(3);
+    if (t == QLatin1String("VenditeDett"))
+        return t + QLatin1Char(parte[0]);
     return t + QLatin1String(parte);
 }
 

@@ -319,7 +319,10 @@ bool TDMISVed::ModificaTotaleVendita(double TotIncasso, TDataSet *dsTesta, TData
             if (Trova(lkCF, "IdProdotto;IdContoTp;IdConto;FlUtilizzo",
                       {prodottoBuono, Testo(dsTesta, QStringLiteral("IdClienteTp")), Testo(dsTesta, QStringLiteral("IdCliente")), 0})) {
                 Scrivi(dsRighe, QStringLiteral("DsCodProdotto"), Testo(lkCF, QStringLiteral("DsCodProdotto")));
-                Scrivi(dsRighe, QStringLiteral("Descrizione"), Testo(lkCF, QStringLiteral("DsProdotto")));
+                // The company schema names the account's description DsProdottoCF.
+                Scrivi(dsRighe, QStringLiteral("Descrizione"),
+                       Testo(lkCF, lkCF->FindField(QStringLiteral("DsProdottoCF")) ? QStringLiteral("DsProdottoCF")
+                                                                                   : QStringLiteral("DsProdotto")));
             } else {
                 Scrivi(dsRighe, QStringLiteral("DsCodProdotto"), prodottoBuono);
             }
