@@ -2253,13 +2253,16 @@ CREATE TABLE VenditeDettR (
 );
 CREATE INDEX VenditeDettR_Testa ON VenditeDettR (KVenditaDettT, NumOrdine);
 
--- The causals of retail sales: prices VAT included (FlScorporo 1), the warehouse the rows take.
+-- The causals of retail sales: the numbering series, prices VAT included (FlScorporo 1), the
+-- accounting causal of the posting, the warehouse and stock causal the rows take.
 CREATE TABLE CausaliVendita (
     IdCausale      VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,
     DsCausale      VARCHAR(40) COLLATE NOCASE NOT NULL DEFAULT '',
+    Serie          SMALLINT NOT NULL DEFAULT 1,
     FlScorporo     SMALLINT NOT NULL DEFAULT 0,
     IdMagazzino    INTEGER NOT NULL DEFAULT 0,
-    IdCausaleCont  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCausaleMaga  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdCausaleCont  VARCHAR(4) COLLATE NOCASE NOT NULL DEFAULT '',
     FlGenPartite   SMALLINT NOT NULL DEFAULT 0,
     FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
     FlUtilizzo     SMALLINT NOT NULL DEFAULT 0

@@ -949,7 +949,8 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                                        RisorsaTesto(QStringLiteral("demo/matricole_login.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/tiles.sql")) + QLatin1Char('\n') +
                                        RisorsaTesto(QStringLiteral("demo/contabilita_login.sql")) + QLatin1Char('\n') +
-                                       RisorsaTesto(QStringLiteral("demo/conai_login.sql")))) {
+                                       RisorsaTesto(QStringLiteral("demo/conai_login.sql")) + QLatin1Char('\n') +
+                                       RisorsaTesto(QStringLiteral("demo/vendite_dettaglio_login.sql")))) {
         a.Creato = true;
         ScriviMenuApplicazione(a.DBLogon, RisorsaTesto(QStringLiteral("demo/menu_crm.txt")));
     }
@@ -1038,6 +1039,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/servizi_documenti.sql"),
                             QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
+                            QStringLiteral("demo/vendite_dettaglio.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

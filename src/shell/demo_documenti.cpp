@@ -132,7 +132,7 @@ void CalcolaTotaliDemo(TXDatabase &db, int tipo, const QString &condizione, bool
 void TotaliDocumentiDemo(TXDatabase &Azienda)
 {
     // The document types the demo has tables for.
-    for (int tipo : {0, 1, 2, 4, 10, 11, 12, 13, 14})
+    for (int tipo : {0, 1, 2, 4, 6, 10, 11, 12, 13, 14})
         CalcolaTotaliDemo(Azienda, tipo, QString(), false);
     // What remains to deliver, in the records from 101, of the documents of which something went on.
     struct TEvasi {

@@ -38,8 +38,6 @@ INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo, FlChius
 (2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 10, 1),
 (2025, '2025-01-01 00:00:00', '2025-12-31 00:00:00', 10, 0),
 (2026, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 10, 0);
-CREATE TABLE CausaliVendita (IdCausale VARCHAR(3) NOT NULL PRIMARY KEY, DsCausale VARCHAR(40) NOT NULL DEFAULT '',
-    IdCausaleMaga VARCHAR(3) NOT NULL DEFAULT '');
 )");
 }
 
