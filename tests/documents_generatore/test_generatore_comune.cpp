@@ -297,6 +297,13 @@ TEST_F(GeneratoreComuneRighe, TipoRigoEFattoreDaProdottoQuantitaPrezzo)
                            Rigo("ImportoNetto")}),
               QStringList({"12", "Vite a testa piana", "VITE", "C001", "6"}));
     Righe.Cancel();
+    // The customer's own code of the product.
+    Esegui(QStringLiteral("INSERT INTO ArticoliCliFor (KArtCF, IdContoTp, IdConto, IdProdotto, DsCodProdotto) "
+                          "VALUES (1, 'CL', 'C001', 'VITE', 'V-77')"));
+    NuovoRigo(QStringLiteral("VITE"), 2, 3);
+    ASSERT_TRUE(Comune.CompletaRigoDoc(1, 0, &t.Ds, &Righe, false));
+    EXPECT_EQ(Rigo("DsCodProdotto"), QStringLiteral("V-77"));
+    Righe.Cancel();
 }
 
 TEST_F(GeneratoreComuneRighe, PrezzoNonCalcolabileAvvisaEProseguePrezzoZero)
@@ -401,4 +408,49 @@ TEST_F(GeneratoreComuneRighe, TotaliTestaConPesiEVolumi)
     EXPECT_EQ(pesi, QStringList({"3", "12,5", "5", "2,5"}));
     // The totals are stored for the head, its VAT summary among them.
     EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = 500")).toInt(), 0);
+}
+
+// A warehouse movement generated from start to end by the module's own steps.
+TEST_F(GeneratoreComuneRighe, MovimentoGeneratoDaiPassiDelModulo)
+{
+    TDMIGeneraDocumenti::RilasciaIstanza();
+    RegistraClasseKP7DataModule(QStringLiteral("TDMIGENERADOCUMENTI"), TDMIGeneraDocumenti::staticMetaObject);
+    TDMIGeneraDocumenti *modulo = TDMIGeneraDocumenti::Instance();
+    modulo->SetDatabase(&Db);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    Esegui(QStringLiteral("INSERT INTO ProtMagazzino (Esercizio, DataInizio, DataFine, Progressivo) VALUES "
+                          "(2024, '2024-01-01 00:00:00', '2024-12-31 00:00:00', 6)"));
+    Esegui(QStringLiteral("INSERT INTO CausaliMagaz (IdCausale, FlClasse, FlEsistenza, FlTipoPrezzo) VALUES ('CAR', 0, 1, 0)"));
+    TXCustomClientDataSet t, r, d;
+    for (const char *c : {"TipoDocumento", "Serie", "Numero", "Esercizio", "Protocollo", "IdMagazzino1", "KTesta"})
+        t.FieldDefs.Add(QLatin1String(c), ftInteger);
+    t.FieldDefs.Add(QStringLiteral("IdCausale"), ftWideString, 3);
+    t.FieldDefs.Add(QStringLiteral("DataMovimento"), ftDateTime);
+    t.FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+    t.CreateDataSet();
+    for (const char *c : {"Esercizio", "Protocollo", "KMovMag", "KRiga"})
+        r.FieldDefs.Add(QLatin1String(c), ftInteger);
+    r.FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
+    r.FieldDefs.Add(QStringLiteral("IdUm"), ftWideString, 3);
+    r.FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+    r.FieldDefs.Add(QStringLiteral("PrezzoMov"), ftFloat);
+    r.CreateDataSet();
+    for (const char *c : {"KTestaDoc", "KRigoDoc", "KDettaglio"})
+        d.FieldDefs.Add(QLatin1String(c), ftInteger);
+    d.FieldDefs.Add(QStringLiteral("IdLotto"), ftWideString, 20);
+    d.FieldDefs.Add(QStringLiteral("QuantitaDoc"), ftFloat);
+    d.CreateDataSet();
+    // The prepared head has no number yet: the movement's year and protocol come from its date.
+    t.AppendRecord({99, 0, 1, 0, 0, 1, QVariant(), QStringLiteral("CAR"), EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 5)});
+    r.AppendRecord({0, 0, 601, QVariant(), QStringLiteral("VITE"), QStringLiteral("PZ"), 4.0, 2.5});
+    ASSERT_TRUE(modulo->ElaboraDocumenti(&t, &r, &d)) << Avvisi().join('\n').toStdString();
+    EXPECT_EQ(Colonna(QStringLiteral("SELECT Esercizio || '/' || Protocollo || ':' || IdCausale || ':' || IdMagazzino1 "
+                                     "FROM MovMagazzinoT")),
+              QStringList({QStringLiteral("2024/7:CAR:1")}));
+    EXPECT_EQ(Colonna(QStringLiteral("SELECT NumOrdine || ':' || IdProdotto || ':' || Quantita || ':' || Valore FROM MovMagazzino")),
+              QStringList({QStringLiteral("1024:VITE:4.0:10.0")}));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Esistenza FROM EsistenzeArt WHERE IdProdotto = 'VITE' AND IdMagazzino = 1")).toDouble(),
+              4.0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM ProtMagazzino WHERE Esercizio = 2024")).toInt(), 7);
+    TDMIGeneraDocumenti::RilasciaIstanza();
 }
