@@ -454,3 +454,54 @@ TEST_F(GeneratoreComuneRighe, MovimentoGeneratoDaiPassiDelModulo)
     EXPECT_EQ(Valore(QStringLiteral("SELECT Progressivo FROM ProtMagazzino WHERE Esercizio = 2024")).toInt(), 7);
     TDMIGeneraDocumenti::RilasciaIstanza();
 }
+
+TEST_F(GeneratoreComune, DettaglioAnaliticaCheNonQuadra)
+{
+    TXCustomClientDataSet dettagli;
+    dettagli.FieldDefs.Add(QStringLiteral("KRigoDoc"), ftInteger);
+    dettagli.FieldDefs.Add(QStringLiteral("Importo"), ftFloat);
+    dettagli.CreateDataSet();
+    dettagli.AppendRecord({10, 60.0});
+    dettagli.AppendRecord({10, 40.004});
+    dettagli.AppendRecord({11, 5.0});
+    struct Caso {
+        const char *Config;
+        int Rigo;
+        double Importo;
+        bool Esito;
+        QStringList Avvisi;
+    };
+    const QString differenza = QStringLiteral("Il totale del dettaglio dell'analitica <100> non quadra con l'importo del rigo <90>");
+    const QList<Caso> casi = {
+        {"FlGesCommesse=1\nFlDetCCR=1\nFlTipoQuadratura=2", 10, 100, true, {}},
+        {"FlGesCommesse=1\nFlDetCCR=1\nFlTipoQuadratura=2", 10, 90, false, {differenza}},
+        // The squaring only warns, or is not asked for.
+        {"FlGesCommesse=3\nFlDetCCR=1\nFlTipoQuadratura=1", 10, 90, true, {differenza}},
+        {"FlGesCommesse=1\nFlDetCCR=1\nFlTipoQuadratura=0", 10, 90, true, {}},
+        {"FlGesCommesse=2\nFlDetCCR=1\nFlTipoQuadratura=2", 10, 90, true, {}},
+        // A row without details has nothing to square.
+        {"FlGesCommesse=1\nFlDetCCR=1\nFlTipoQuadratura=2", 12, 90, true, {}},
+    };
+    dettagli.Last();
+    for (const Caso &c : casi) {
+        Config(QStringLiteral("BCAN"), QStringLiteral("01"), QLatin1String(c.Config));
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_EQ(ControllaDettaglioAnalitica(&dettagli, true, c.Rigo, c.Importo), c.Esito) << c.Config << ' ' << c.Importo;
+        EXPECT_EQ(Avvisi(), c.Avvisi) << c.Config;
+        // The caller's position is kept.
+        EXPECT_EQ(dettagli.FieldByName(QStringLiteral("KRigoDoc"))->AsInteger(), 11);
+    }
+    // A row of an account outside analytic accounting needs no analytic data; one inside goes
+    // through the details.
+    Esegui(QStringLiteral("INSERT INTO Conti (IdConto, FlContAnalitica) VALUES ('0701001', 0), ('0701002', 1)"));
+    Config(QStringLiteral("BCAN"), QStringLiteral("01"), QStringLiteral("FlGesCommesse=1\nFlDetCCR=1\nFlTipoQuadratura=2"));
+    TXCustomClientDataSet rigo;
+    rigo.FieldDefs.Add(QStringLiteral("IdConto"), ftWideString, 8);
+    rigo.FieldDefs.Add(QStringLiteral("IdContoCCR"), ftWideString, 8);
+    rigo.CreateDataSet();
+    rigo.AppendRecord({QStringLiteral("0701001"), QString()});
+    EXPECT_TRUE(ControllaAnaliticaRigo(&rigo, false, true, &dettagli, 10, 90));
+    rigo.AppendRecord({QStringLiteral("0701002"), QString()});
+    EXPECT_FALSE(ControllaAnaliticaRigo(&rigo, true, true, &dettagli, 10, 90));
+    EXPECT_EQ(Avvisi(), QStringList({differenza}));
+}

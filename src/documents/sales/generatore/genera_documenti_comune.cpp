@@ -328,8 +328,9 @@ bool ValidaLookupGen(TDataSet *lk, TField *campo, bool accettaVuoto)
 {
     if (!campo)
         return accettaVuoto;
+    // Without the lookup only an empty code may pass.
     if (!lk)
-        return false;
+        return accettaVuoto && VuotoGen(campo);
     return ValidaCampoLookup(*lk, *campo, accettaVuoto, QString(), 0, true);
 }
 } // namespace
