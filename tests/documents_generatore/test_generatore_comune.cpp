@@ -58,6 +58,7 @@ struct GeneratoreComune : DittaGeneratore {
     GeneratoreComune()
     {
         ApplConfig.DivisaEuro = QStringLiteral("EUR");
+        ApplConfig.FlMonetaConto = true;
         // The account tables as the demo makes them; those the schema already has are kept.
         for (const char *file : {"/demo/clienti.sql", "/demo/tabelle_conti.sql", "/demo/ditta.sql", "/demo/registri.sql"})
             for (const QString &s : DividiScriptSQL(SchemaComuneDemo(file)))
@@ -504,4 +505,47 @@ TEST_F(GeneratoreComune, DettaglioAnaliticaCheNonQuadra)
     rigo.AppendRecord({QStringLiteral("0701002"), QString()});
     EXPECT_FALSE(ControllaAnaliticaRigo(&rigo, true, true, &dettagli, 10, 90));
     EXPECT_EQ(Avvisi(), QStringList({differenza}));
+}
+
+// The shared operations on the company's own invoice tables: a head and a row completed, checked,
+// written and totalled as an invoice step runs them.
+TEST_F(GeneratoreComuneRighe, FatturaSulleTabelleDellaDitta)
+{
+    Esegui(QStringLiteral("INSERT INTO Marche (IdCliente, IdDestinazione, Marca1) VALUES ('C001', 0, 'ROSSI')"));
+    TDataSet *testa = Comune.DataSetModulo(QStringLiteral("TRSFattureTC"));
+    TDataSet *righe = Comune.DataSetModulo(QStringLiteral("TRSFattureRC"));
+    ApriAggiornaDataSet(*testa);
+    ApriAggiornaDataSet(*righe);
+    Db.StartTransaction();
+    testa->Append();
+    testa->FieldByName(QStringLiteral("IdCliente"))->SetAsString(QStringLiteral("C001"));
+    testa->FieldByName(QStringLiteral("Numero"))->SetAsInteger(1);
+    testa->FieldByName(QStringLiteral("Cambio"))->SetAsFloat(0);
+    ASSERT_TRUE(Comune.CompletaTestaDoc(0, testa, true, true)) << Avvisi().join('\n').toStdString();
+    ASSERT_TRUE(Comune.ControllaTestaDoc(0, testa)) << Avvisi().join('\n').toStdString();
+    righe->Append();
+    righe->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("VITE"));
+    righe->FieldByName(QStringLiteral("Quantita"))->SetAsFloat(2);
+    righe->FieldByName(QStringLiteral("IdConto"))->SetAsString(QStringLiteral("0701001"));
+    righe->FieldByName(QStringLiteral("IdMagazzino"))->SetAsInteger(1);
+    righe->FieldByName(QStringLiteral("NumOrdine"))->SetAsInteger(1024);
+    // A row left to the price list names its type: without a price it would be taken for a gift.
+    righe->FieldByName(QStringLiteral("TipoRigo"))->SetAsInteger(1);
+    ASSERT_TRUE(Comune.CompletaRigoDoc(1, 0, testa, righe, true)) << Avvisi().join('\n').toStdString();
+    righe->FieldByName(QStringLiteral("IdIva"))->SetAsString(QStringLiteral("22"));
+    ASSERT_TRUE(Comune.ControllaRigoDoc(1, 0, testa, righe)) << Avvisi().join('\n').toStdString();
+    righe->Post();
+    ASSERT_TRUE(Comune.AggiornaTestaDoc(1, testa)) << Avvisi().join('\n').toStdString();
+    testa->Post();
+    Db.Commit();
+    const QString chiave = testa->FieldByName(QStringLiteral("KFattCliT"))->AsString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Anno || ':' || IdPagamento || ':' || IdListino || ':' || IdTipoTrasporto || ':' || "
+                                    "IdOperatore || ':' || Marca1 || ':' || Cambio || ':' || IdAgente1 FROM FattureCliTeste"))
+                  .toString(),
+              QStringLiteral("2024:RB:L1:1:4:ROSSI:1.0:A1"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT KFattCliT || ':' || TipoRigo || ':' || IdCliente || ':' || Prezzo || ':' || "
+                                    "ImportoNN || ':' || IdListino || ':' || IdAgente1 || ':' || DataDocumento FROM FattureCliRighe"))
+                  .toString(),
+              chiave + QStringLiteral(":1:C001:7.5:15.0:L1:A1:2024-03-05 00:00:00"));
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = ") + chiave).toInt(), 0);
 }
