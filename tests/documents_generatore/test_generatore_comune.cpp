@@ -622,3 +622,16 @@ TEST_F(GeneratoreComuneRighe, FatturaSulleTabelleDellaDitta)
     EXPECT_GT(
         Valore(QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = ") + chiave).toInt(), 0);
 }
+
+TEST_F(GeneratoreComune, DivisaEsteraSenzaCambioRifiutata)
+{
+    Esegui(QStringLiteral("INSERT INTO Divise (IdDivisa, DecValore, DecPrezzo) VALUES ('USD', 2, 4)"));
+    Testa t;
+    Valida(t);
+    t.Scrivi("IdDivisa", QStringLiteral("USD"));
+    t.Scrivi("DataCambio", QVariant());
+    ASSERT_TRUE(Comune.CompletaTestaDoc(0, &t.Ds, false, false));
+    EXPECT_EQ(QStringList({t.Leggi("Cambio"), t.Leggi("DataCambio")}), QStringList({"0", ""}));
+    EXPECT_FALSE(Comune.ControllaTestaDoc(0, &t.Ds));
+    EXPECT_EQ(Avvisi(), QStringList({QStringLiteral("Data cambio non presente")}));
+}
