@@ -1044,6 +1044,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/servizi_documenti.sql"),
                             QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
+                            QStringLiteral("demo/casi_totali.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

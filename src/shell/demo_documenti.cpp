@@ -170,11 +170,7 @@ const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()
 
 const QStringList &MessaggiDocumentiDemo() { return MessaggiPassi(); }
 
-namespace
-{
-// The company's modules as the demo's login gives them to its user, so that the passes read the
-// company's settings as a session does (a module's settings count only while the module is on).
-void ModuliDittaDemo(const TAmbienteDemo &demo)
+void ImpostaModuliDemo(const TAmbienteDemo &demo)
 {
     const QString nome = QStringLiteral("ModuliDemo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
@@ -197,7 +193,7 @@ void ModuliDittaDemo(const TAmbienteDemo &demo)
     }
     QSqlDatabase::removeDatabase(nome);
 }
-} // namespace
+
 
 namespace
 {
@@ -230,7 +226,7 @@ void EseguiPassiDemo(const TAmbienteDemo &demo, const std::vector<TPassoDocument
     if (DMIDataBases)
         DMIDataBases->KDBBase = &db;
     ImpostaUtenteDemo(demo, db);
-    ModuliDittaDemo(demo);
+    ImpostaModuliDemo(demo);
     {
         std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
         PassoInCorso() = QStringLiteral("Apertura della ditta");

@@ -21,6 +21,11 @@ struct TPassoDocumentiDemo {
     std::function<void(TXDatabase &Azienda)> Esegui;
 };
 
+// The company's modules as the demo's login gives them to its user, into the process's user record:
+// the passes read the company's settings as a session does (a module's settings count only while the
+// module is on).
+void ImpostaModuliDemo(const TAmbienteDemo &demo);
+
 // The passes in the order they run: the rows the documents generate come first, their totals
 // ("Totali dei documenti", which every pass that changes rows or headers precedes) last.
 const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo();
