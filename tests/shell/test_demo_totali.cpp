@@ -128,6 +128,8 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
             {982004, "TDC", 1, "Importo1", 352},    {982004, "SPE", 1, "Importo1", 2},
             // The instalments as changed by hand.
             {982005, "SCD", 1, "Importo1", 300},    {982005, "SCD", 2, "Importo1", 405.16},
+            // The project's invoice: its rows' values, 1,020.00, 410.00 and 160.00, are its amounts.
+            {950001, "TII", 1, "Importo1", 1590},   {950001, "TDC", 1, "Importo1", 1939.8},
         };
         for (const auto &k : casi)
             EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT %1 FROM FattureCliTot WHERE KFattCliT = %2 AND TipoRecord = "
