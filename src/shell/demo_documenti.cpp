@@ -291,7 +291,14 @@ void SaldiClientiDemo(TXDatabase &Azienda)
         TXQuery q;
         q.SetDatabase(&Azienda);
         q.UsaDizionario = false;
-        q.SetSQL(QStringLiteral("SELECT IdConto FROM SaldiCliFor WHERE IdContoTp = 'CL' ORDER BY IdConto"));
+        // Only a customer with documents or instalments has anything for the lists to add up: the
+        // others' rows stay as they were made, all at 0.
+        q.SetSQL(QStringLiteral(
+            "SELECT S.IdConto FROM SaldiCliFor S WHERE S.IdContoTp = 'CL' AND (EXISTS (SELECT 1 FROM OrdiniCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM BolleCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM FattureCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM Scadenze T "
+            "WHERE T.IdContoTp = S.IdContoTp AND T.IdConto = S.IdConto)) ORDER BY S.IdConto"));
         q.Open();
         for (; !q.Eof(); q.Next())
             conti << q.Fields().at(0)->AsString();

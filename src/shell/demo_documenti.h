@@ -43,8 +43,9 @@ const QStringList &MessaggiDocumentiDemo();
 const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo();
 void CompletaSaldiDemo(const TAmbienteDemo &demo);
 
-// The customers' balance rows recomputed by the registries, as the customer form's "&Aggiorna"
-// recomputes one: orders, delivered, invoiced, uncovered, overdue and unpaid.
+// The balance rows of the customers with documents or instalments recomputed by the registries, as
+// the customer form's "&Aggiorna" recomputes one: orders, delivered, invoiced, uncovered, overdue
+// and unpaid.
 void SaldiClientiDemo(TXDatabase &Azienda);
 
 // The totals of every demo document (plain calculation), then those of what remains to deliver
