@@ -3,12 +3,12 @@
 #include "base/errori.h"
 #include "base/ui_services.h"
 #include "context/config/config_ditta.h"
-#include "context/servizi_registri.h"
-#include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "context/dmi_base.h"
 #include "context/dmi_databases.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "context/servizi_registri.h"
+#include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "data/connection.h"
 #include "data/formati.h"
 #include "data/procedure_sqlite.h"
@@ -193,7 +193,6 @@ void ImpostaModuliDemo(const TAmbienteDemo &demo)
     }
     QSqlDatabase::removeDatabase(nome);
 }
-
 
 namespace
 {

@@ -1,10 +1,10 @@
 #include "documents/totals/totali_documenti.h"
 
+#include "context/record_ditta.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
 #include "data/query.h"
-#include "context/record_ditta.h"
 #include "documents/totals/totali_docs.h"
 #include "documents/totals/totali_tabella.h"
 #include "ui/forms/factory.h"
