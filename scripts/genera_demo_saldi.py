@@ -7,8 +7,9 @@ From the documents already made the first derives, as the suite keeps them: the 
 and what of each order row is shipped, which delivery notes are invoiced (all but the last month's)
 and which invoices are posted (all but the last six weeks'). The second reads the totals the engine
 stored: the open instalments of the invoices posted in the last four months (customers' and
-suppliers', some past due, bills presented with outcome 2), advances on some open orders (one fully
-prepaid), and the customers' balances (SaldiCliFor) as the analysis lists add them up.
+suppliers', some past due, bills presented with outcome 2) and advances on some open orders (one fully
+prepaid). The customers' balances (SaldiCliFor) are the registries' recalculation, run once every
+script after the totals is written (shell/demo_documenti.cpp).
 Beside them, for customer and supplier 00000001, a few documents that show every case: a delivery
 note whose causal makes no invoice, an unposted credit note, an invoice in dollars with rows in
 boxes of 12 and two discounts (negative: the demo company's discounts add with sign 1),
@@ -110,8 +111,6 @@ def script_scadenze():
                "Instalments due more than a fortnight ago are paid, but every fifth invoice's.")
     out.append(SCADENZE)
 
-    out.append("-- The customers' balances as the analysis adds them up.")
-    out.append(SALDI)
     return "\n".join(out) + "\n"
 
 
@@ -200,39 +199,6 @@ WHERE F.FlContab = 1 AND F.DataDocumento >= datetime(date('now', 'localtime', '-
 -- A bill presented and not yet due is credited to the customer and stays as his exposure.
 UPDATE Scadenze SET Avere = Dare, Esposizione = Dare WHERE TipoScadenza = 1 AND FlStato = 0 AND EsitoEffetto = 2;
 DROP TABLE DemoRate;"""
-
-SALDI = """UPDATE SaldiCliFor SET
-    MonteOrdini = IFNULL((SELECT SUM(R.Controvalore1) FROM OrdiniCliTeste T INNER JOIN OrdiniCliTot R
-                          ON R.KOrdiniCliT = T.KOrdiniCliT AND R.TipoRecord = 'TDC' AND R.Progressivo = 101
-                          WHERE T.IdClienteTp = SaldiCliFor.IdContoTp AND T.IdCliente = SaldiCliFor.IdConto
-                            AND T.FlStato < 2), 0)
-                - IFNULL((SELECT SUM(A.IncassatoNetto) FROM AnticipiOrdini A INNER JOIN OrdiniCliTeste T
-                          ON T.KOrdiniCliT = A.KOrdiniCliT
-                          WHERE T.IdClienteTp = SaldiCliFor.IdContoTp AND T.IdCliente = SaldiCliFor.IdConto
-                            AND T.FlStato < 2
-                            AND EXISTS (SELECT 1 FROM OrdiniCliTot R WHERE R.KOrdiniCliT = T.KOrdiniCliT
-                                        AND R.TipoRecord = 'TDC' AND R.Progressivo = 101)), 0),
-    DaFatturare = IFNULL((SELECT SUM(R.Controvalore1) FROM BolleCliTeste T
-                          INNER JOIN CausaliBolleCli C ON C.IdCausale = T.IdCausale
-                          INNER JOIN BolleCliTot R ON R.KBolleCliT = T.KBolleCliT AND R.TipoRecord = 'TDC'
-                                                  AND R.Progressivo = 101
-                          WHERE T.IdClienteTp = SaldiCliFor.IdContoTp AND T.IdCliente = SaldiCliFor.IdConto
-                            AND T.FlGenFattura = 0 AND C.FlGeneraFattura <> 0), 0),
-    Fatturato = IFNULL((SELECT SUM(R.Controvalore1 * IFNULL(V.FlSegno, 1)) FROM FattureCliTeste T
-                        LEFT JOIN CausaliFattCli C ON C.IdCausale = T.IdCausale
-                        LEFT JOIN vTipiDocumentoFatture V ON V.FlTipoDocumento = IFNULL(C.FlTipoDocumento, 1)
-                        INNER JOIN FattureCliTot R ON R.KFattCliT = T.KFattCliT AND R.TipoRecord = 'TDC'
-                                                  AND R.Progressivo = 1
-                        WHERE T.IdClienteTp = SaldiCliFor.IdContoTp AND T.IdCliente = SaldiCliFor.IdConto
-                          AND T.FlContab = 0), 0),
-    Scoperto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0) + IFNULL(S.Esposizione, 0)) FROM Scadenze S
-                       WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
-                         AND S.FlStato = 0 AND S.TipoScadenza = 1), 0),
-    Scaduto = IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0)) FROM Scadenze S
-                      WHERE S.IdContoTp = SaldiCliFor.IdContoTp AND S.IdConto = SaldiCliFor.IdConto
-                        AND S.FlStato = 0 AND S.TipoScadenza = 1 AND S.DataScadenza < datetime(date('now', 'localtime'))), 0)
-WHERE IdContoTp = 'CL';"""
-
 
 # What the totals engine reads of the documents written here, as their totals assume it: every row
 # at 22 %, its gross amount its net one, the payment term running from the document's date.

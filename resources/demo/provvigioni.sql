@@ -74,4 +74,5 @@ INSERT INTO AgentiAttrib (IdAttivita, IdNazione, IdZona, IdCategoriaP, IdProdott
 ('ING', 'IT', '', 'ELE', '', 1, '2024-01-01 00:00:00', '002'),
 ('', '', '', '', '', 2, '2020-01-01 00:00:00', '024');
 
-UPDATE Configurazioni SET Opzioni = Opzioni || char(10) || 'FlProvvRigo=1' WHERE Modulo = 'BPRA' AND NumConfig = '01';
+-- Commissions by row are the company's setting before the documents' totals are computed
+-- (casi_totali.sql).

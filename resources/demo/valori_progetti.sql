@@ -76,6 +76,23 @@ INSERT INTO FattureForRighe (KFattForT, NumOrdine, TipoRigo, KFattForR, IdProdot
 -- At the invoice's rate, as its first row: the totals engine reads it when the demo is made.
 UPDATE FattureForRighe SET IdIva = '22' WHERE KFattForT = 950001 AND IdIva = '';
 
+-- The amounts of the chain's rows are their values in euro, as the documents' totals and the
+-- analyses' details read them.
+UPDATE OfferteCliRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE OrdiniCliRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE BolleCliRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE FattureCliRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE OrdiniForRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE BolleForRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+UPDATE FattureForRighe SET ImportoNetto = ControvaloreNN, ImportoLordo = ControvaloreNN, ImportoNN = ControvaloreNN
+    WHERE IdProgetto = 'PRJ-CABINA';
+
 -- Labour: a sheet of two technicians, one row invoiced by the supplier above.
 INSERT INTO MovManodoperaT (KMovManodoperaT, Esercizio, Protocollo, DataMovimento, IdOperatore) VALUES
 (950901, CAST(strftime('%Y', date('now', 'localtime', '-26 days')) AS INTEGER), 1,

@@ -101,9 +101,7 @@ void RegistraClassiCRM()
     };
     ProcUltimeVenditeConto = [](QWidget *owner, const QString &IdConto, const QString &RagioneSociale,
                                 bool Acquisti) { ApriUltimeVendite(owner, IdConto, RagioneSociale, Acquisti ? 1 : 0); };
-    RegistraCalcoloSaldiSQLite([](int Lista, bool Fornitore) {
-        return SQLAnalisiSaldi(static_cast<TSchedaSaldi>(Lista), Fornitore, false);
-    });
+    RegistraCalcoloSaldiAnalisi();
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMScelte"), TDMIXCOMScelte::staticMetaObject, false, false);
     RegistraClasseDataModule(QStringLiteral("TDMIXCOMWEB"), TDMIXCOMWEB::staticMetaObject, false, false);
     RegistraOperazioneScelta(QStringLiteral("EseguiConfigurazioneUtenti"), EseguiConfigurazioneUtenti);

@@ -341,6 +341,8 @@ struct TDocumentiDatabase {
     std::function<void()> Esegui;
     QStringList DatiDopo;
     double *Tempo = nullptr;
+    // After the scripts that follow the documents' step: what reads everything they wrote.
+    std::function<void()> Saldi;
 };
 
 bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QString &script,
@@ -380,6 +382,8 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
         QStringList passi;
         for (const TPassoDocumentiDemo &p : PassiDocumentiDemo())
             passi << p.Nome;
+        for (const TPassoDocumentiDemo &p : PassiSaldiDemo())
+            passi << p.Nome;
         chiaveCache << QString::number(VersioneDemo) + QLatin1Char(':') + passi.join(QLatin1Char(';'));
     }
     const bool copiato = CopiaDatabaseDaCache(chiaveCache, file);
@@ -396,6 +400,8 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
                 tempoPassi = passi.Giro();
                 if (!documenti.DatiDopo.isEmpty())
                     EseguiDatiSQLite(file, documenti.DatiDopo);
+                if (documenti.Saldi)
+                    documenti.Saldi();
             }
             if (documenti.Tempo)
                 *documenti.Tempo = tempoPassi;
@@ -1039,6 +1045,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/servizi_documenti.sql"),
                             QStringLiteral("demo/anticipi_contributo.sql"),
                             QStringLiteral("demo/prezzi_documenti.sql"),
+                            QStringLiteral("demo/casi_totali.sql"),
                             QStringLiteral("demo/vendite_dettaglio.sql"),
                         },
                         [&a] {
@@ -1071,7 +1078,9 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/cassa_appalti.sql"),
                             QStringLiteral("demo/numerazione_documenti.sql"),
                         },
-                        &tempi.DocumentiAzienda}))
+                        &tempi.DocumentiAzienda,
+                        // Last, the customers' balances from all of it.
+                        [&a] { CompletaSaldiDemo(a); }}))
         a.Creato = true;
     // The mail form reads the demo's store until the user names another.
     if (QDir(a.Cartella + QStringLiteral("Posta")).exists())

@@ -7,16 +7,22 @@
 #include "context/dmi_databases.h"
 #include "context/record_ditta.h"
 #include "context/righe_documento.h"
+#include "context/servizi_registri.h"
+#include "crm/accounts/forms/saldi_conti_sqlite.h"
 #include "data/connection.h"
 #include "data/formati.h"
+#include "data/procedure_sqlite.h"
+#include "data/query.h"
 #include "data/utente_corrente.h"
 #include "documents/totals/totali_documenti.h"
+#include "registries/dmib_bas.h"
 #include "shell/avvio_ditta.h"
 #include "shell/dati_ditta_login.h"
 #include "shell/demo.h"
 #include "shell/demo_conai.h"
 #include "shell/demo_righe_rae.h"
 #include "ui/forms/messaggi.h"
+#include "ui/forms/registri_classi.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -164,11 +170,7 @@ const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo()
 
 const QStringList &MessaggiDocumentiDemo() { return MessaggiPassi(); }
 
-namespace
-{
-// The company's modules as the demo's login gives them to its user, so that the passes read the
-// company's settings as a session does (a module's settings count only while the module is on).
-void ModuliDittaDemo(const TAmbienteDemo &demo)
+void ImpostaModuliDemo(const TAmbienteDemo &demo)
 {
     const QString nome = QStringLiteral("ModuliDemo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     {
@@ -191,11 +193,13 @@ void ModuliDittaDemo(const TAmbienteDemo &demo)
     }
     QSqlDatabase::removeDatabase(nome);
 }
-} // namespace
 
-void CompletaDocumentiDemo(const TAmbienteDemo &demo)
+namespace
 {
-    MessaggiPassi().clear();
+// The passes on the demo's company database, its data scripts so far written and committed, in the
+// company context a login makes, in one transaction.
+void EseguiPassiDemo(const TAmbienteDemo &demo, const std::vector<TPassoDocumentiDemo> &passi)
+{
     PassoInCorso().clear();
     TUiDocumentiDemo ui;
     TStatoProcessoDemo stato;
@@ -221,18 +225,19 @@ void CompletaDocumentiDemo(const TAmbienteDemo &demo)
     if (DMIDataBases)
         DMIDataBases->KDBBase = &db;
     ImpostaUtenteDemo(demo, db);
-    ModuliDittaDemo(demo);
+    ImpostaModuliDemo(demo);
     {
         std::unique_ptr<TDMIBase> contesto = CreaContestoDitta();
         PassoInCorso() = QStringLiteral("Apertura della ditta");
+        const int primaApertura = MessaggiPassi().size();
         contesto->InitDatiDitta(false);
         // An opening that failed said why; one that went well says nothing.
-        if (!MessaggiPassi().isEmpty())
+        if (MessaggiPassi().size() != primaApertura)
             throw EXError(QStringLiteral("Impossibile aprire la ditta dimostrativa per completarne i documenti: ") +
-                          MessaggiPassi().join(QLatin1Char('\n')));
+                          MessaggiPassi().mid(primaApertura).join(QLatin1Char('\n')));
         db.StartTransaction();
         try {
-            for (const TPassoDocumentiDemo &p : PassiDocumentiDemo()) {
+            for (const TPassoDocumentiDemo &p : passi) {
                 PassoInCorso() = p.Nome;
                 p.Esegui(db);
                 // What was collected belongs to this pass.
@@ -252,3 +257,72 @@ void CompletaDocumentiDemo(const TAmbienteDemo &demo)
     }
     db.Close();
 }
+} // namespace
+
+void CompletaDocumentiDemo(const TAmbienteDemo &demo)
+{
+    MessaggiPassi().clear();
+    EseguiPassiDemo(demo, PassiDocumentiDemo());
+}
+
+void SaldiClientiDemo(TXDatabase &Azienda)
+{
+    // The procedure the recalculation calls is the CRM's, on its analysis' lists: registered here
+    // when the CRM has not registered it yet, and only for this pass.
+    const bool registrata = bool(TrovaProceduraSQLite(QStringLiteral("spCalcolaSaldiCliFor")));
+    if (!registrata)
+        RegistraCalcoloSaldiAnalisi();
+    struct TFineProcedura {
+        bool Registrata;
+        ~TFineProcedura()
+        {
+            if (!Registrata)
+                RegistraCalcoloSaldiSQLite(nullptr);
+        }
+    } fineProcedura{registrata};
+    // A registries module of the pass's own, on this connection: the process's, when there is one,
+    // keeps the database it was given.
+    std::unique_ptr<TDMIBbas> registri(CreaDataModule<TDMIBbas>(nullptr));
+    registri->SetDatabase(&Azienda);
+
+    QStringList conti;
+    {
+        TXQuery q;
+        q.SetDatabase(&Azienda);
+        q.UsaDizionario = false;
+        // Only a customer with documents or instalments has anything for the lists to add up: the
+        // others' rows stay as they were made, all at 0.
+        q.SetSQL(QStringLiteral(
+            "SELECT S.IdConto FROM SaldiCliFor S WHERE S.IdContoTp = 'CL' AND (EXISTS (SELECT 1 FROM OrdiniCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM BolleCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM FattureCliTeste T "
+            "WHERE T.IdClienteTp = S.IdContoTp AND T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM Scadenze T "
+            "WHERE T.IdContoTp = S.IdContoTp AND T.IdConto = S.IdConto)) ORDER BY S.IdConto"));
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            conti << q.Fields().at(0)->AsString();
+        q.Close();
+    }
+    for (const QString &conto : conti) {
+        TCalcolaSaldiCF p;
+        p.FlTipoDoc = -1;
+        p.FlMonteOrdini = p.FlDaFatturare = p.FlFatturato = p.FlScoperto = p.FlScaduto = true;
+        // A customer's unpaid bills are his risk.
+        p.FlInsoluto = true;
+        p.IdContoTp = QStringLiteral("CL");
+        p.IdConto = conto;
+        p.FlDefinitivo = true;
+        // A failure was shown, and so noted, by the recalculation itself.
+        registri->CalcolaSaldiCF(p, 2);
+    }
+}
+
+const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo()
+{
+    static const std::vector<TPassoDocumentiDemo> passi{
+        {QStringLiteral("Saldi dei clienti"), SaldiClientiDemo},
+    };
+    return passi;
+}
+
+void CompletaSaldiDemo(const TAmbienteDemo &demo) { EseguiPassiDemo(demo, PassiSaldiDemo()); }

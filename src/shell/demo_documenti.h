@@ -21,6 +21,11 @@ struct TPassoDocumentiDemo {
     std::function<void(TXDatabase &Azienda)> Esegui;
 };
 
+// The company's modules as the demo's login gives them to its user, into the process's user record:
+// the passes read the company's settings as a session does (a module's settings count only while the
+// module is on).
+void ImpostaModuliDemo(const TAmbienteDemo &demo);
+
 // The passes in the order they run: the rows the documents generate come first, their totals
 // ("Totali dei documenti", which every pass that changes rows or headers precedes) last.
 const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo();
@@ -29,9 +34,19 @@ const std::vector<TPassoDocumentiDemo> &PassiDocumentiDemo();
 // process's user record, company settings and context are given back as they were.
 void CompletaDocumentiDemo(const TAmbienteDemo &demo);
 
-// What the passes of the last step would have shown the user, one entry a message, each with the
-// pass's name before it; empty on a sound demo.
+// What the passes of the last making of the demo (both steps) would have shown the user, one entry
+// a message, each with the pass's name before it; empty on a sound demo.
 const QStringList &MessaggiDocumentiDemo();
+
+// The passes over the balances, once the scripts that derive from the totals (open items, advances
+// on orders, bills) are written too: the step after the documents' one, alike in every other way.
+const std::vector<TPassoDocumentiDemo> &PassiSaldiDemo();
+void CompletaSaldiDemo(const TAmbienteDemo &demo);
+
+// The balance rows of the customers with documents or instalments recomputed by the registries, as
+// the customer form's "&Aggiorna" recomputes one: orders, delivered, invoiced, uncovered, overdue
+// and unpaid.
+void SaldiClientiDemo(TXDatabase &Azienda);
 
 // The totals of every demo document (plain calculation), then those of what remains to deliver
 // of the delivery notes, orders and offers partly fulfilled; a document refused is a message.

@@ -17,8 +17,11 @@
 namespace {
 
 constexpr const char *kRighe = R"(
-CREATE TABLE ListeProva (Lista INTEGER, IdContoTp VARCHAR(2), IdConto VARCHAR(8), Valore FLOAT);
-INSERT INTO ListeProva VALUES (0, 'CL', '00000001', 100.5), (0, 'CL', '00000001', 20), (1, 'CL', '00000001', 7),
+CREATE TABLE ListeProva (Lista INTEGER, IdContoTp VARCHAR(2), IdConto VARCHAR(8), Valore FLOAT,
+FlTipoDocumento SMALLINT DEFAULT 1);
+CREATE TABLE vTipiDocumentoFatture (FlTipoDocumento SMALLINT, FlSegno SMALLINT);
+INSERT INTO vTipiDocumentoFatture VALUES (1, 1), (3, -1);
+INSERT INTO ListeProva (Lista, IdContoTp, IdConto, Valore) VALUES (0, 'CL', '00000001', 100.5), (0, 'CL', '00000001', 20), (1, 'CL', '00000001', 7),
 (2, 'CL', '00000001', 1000), (3, 'CL', '00000001', 300), (0, 'CL', '00000002', 999), (2, 'FO', '00000001', 55);
 CREATE TABLE Scadenze (KScadenze INTEGER PRIMARY KEY, IdContoTp VARCHAR(2), IdConto VARCHAR(8), FlStato SMALLINT,
 TipoScadenza SMALLINT, DataScadenza DATETIME, Dare FLOAT, Avere FLOAT, Esposizione FLOAT, EsitoEffetto SMALLINT);
@@ -42,7 +45,7 @@ struct SaldiContiSQLite : ::testing::Test {
         FDecimali = Formati().GetDecimali(fnValoreIT);
         Formati().SetDecimali(fnValoreIT, 2);
         RegistraCalcoloSaldiSQLite([](int lista, bool fornitore) {
-            return QStringLiteral("SELECT Valore FROM ListeProva WHERE Lista = %1 AND IdContoTp = :IdContoTp AND "
+            return QStringLiteral("SELECT Valore, FlTipoDocumento FROM ListeProva WHERE Lista = %1 AND IdContoTp = :IdContoTp AND "
                                   "IdConto = :IdConto%2")
                 .arg(lista)
                 .arg(fornitore ? QStringLiteral(" AND 1 = 1") : QString());
@@ -88,4 +91,18 @@ TEST_F(SaldiContiSQLite, RiscriveISaldiSceltiDalleListe)
     p.IdContoTp = QStringLiteral("FO");
     EXPECT_EQ(CalcolaSaldiCF(p, 2), 0);
     EXPECT_DOUBLE_EQ(Saldo("Fatturato", "FO"), 55);
+}
+
+// A credit note among the invoiced documents is taken away, as the analysis shows it; a kind the
+// company does not know counts as it stands.
+TEST_F(SaldiContiSQLite, NotaDiCreditoToltaDalFatturato)
+{
+    Ditta.Db.ExecuteDirect(QStringLiteral("INSERT INTO ListeProva VALUES (2, 'CL', '00000001', 200, 3), "
+                                          "(2, 'CL', '00000001', 5, 7)"));
+    TCalcolaSaldiCF p;
+    p.IdContoTp = QStringLiteral("CL");
+    p.IdConto = QStringLiteral("00000001");
+    p.FlFatturato = true;
+    EXPECT_EQ(CalcolaSaldiCF(p, 2), 0);
+    EXPECT_DOUBLE_EQ(Saldo("Fatturato"), 805);
 }

@@ -5,6 +5,8 @@
 
 #include "documents/totals/totali_documenti.h"
 
+#include "context/record_ditta.h"
+
 #include "data/client_table.h"
 #include "data/query.h"
 #include "ui/forms/factory.h"
@@ -142,4 +144,35 @@ TEST_F(TotaliDocumentiInsieme, ScritturaDirettaUgualeAQuellaDelDataset)
     Esegui(QStringLiteral("DELETE FROM ScrittureInsieme"));
     EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
     EXPECT_EQ(Scritture(), 0);
+}
+
+// Instalments changed by hand are kept where the company lets them be changed: the pass reads them
+// from the document's stored ones and the writer writes them back; without the setting, or on the
+// document not marked, they are the term's.
+TEST_F(TotaliDocumentiInsieme, RateVariateAManoRestanoQuelleScritte)
+{
+    Esegui(QStringLiteral(R"(
+UPDATE FattureCliTeste SET FlScadVariate = 1 WHERE KFattCliT = 346;
+INSERT INTO FattureCliTot (KFattCliT, TipoRecord, Progressivo, Codice, Importo1, Importo2, Importo3, Controvalore1,
+    Controvalore2, Controvalore3, Data, NumRata) VALUES
+    (346, 'SCD', 1, 'RD', 50, 0, 50, 50, 0, 50, '2026-04-30 00:00:00', 1),
+    (346, 'SCD', 3, 'RD', 72, 0, 72, 72, 0, 72, '2026-06-15 00:00:00', 3);
+)"));
+    const QString rate = QStringLiteral("SELECT GROUP_CONCAT(NumRata || ' ' || Codice || ' ' || printf('%.2f', Importo1) || ' ' "
+                                        "|| substr(Data, 1, 10), '; ') FROM (SELECT * FROM FattureCliTot WHERE KFattCliT = %1 "
+                                        "AND TipoRecord = 'SCD' ORDER BY Progressivo)");
+    const bool prima = ApplConfig.FlScadVariabili;
+    ApplConfig.FlScadVariabili = true;
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
+    EXPECT_EQ(Messaggi(), QString());
+    EXPECT_EQ(Valore(rate.arg(346)).toString(), QStringLiteral("1 RD 50.00 2026-04-30; 3 RD 72.00 2026-06-15"));
+    EXPECT_EQ(Valore(rate.arg(345)).toString(), QStringLiteral("1 RD 205.61 2026-03-10"));
+    // Written again as a whole, with the same values.
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
+    EXPECT_EQ(Valore(rate.arg(346)).toString(), QStringLiteral("1 RD 50.00 2026-04-30; 3 RD 72.00 2026-06-15"));
+
+    ApplConfig.FlScadVariabili = false;
+    EXPECT_EQ(CalcolaTotaliDocumenti(Db, 1).Calcolati, 2);
+    ApplConfig.FlScadVariabili = prima;
+    EXPECT_EQ(Valore(rate.arg(346)).toString(), QStringLiteral("1 RD 122.00 2026-03-11"));
 }

@@ -140,7 +140,7 @@ TEST_F(DemoSaldi, ClienteConTuttiICasi)
     EXPECT_TRUE(scatole);
 }
 
-// The balances of the demo's customers are what the lists add up.
+// The balances of the demo's customers are what the lists add up, credit notes taken away.
 TEST_F(DemoSaldi, SaldiUgualiAlleListe)
 {
     TXQuery conti;
@@ -170,6 +170,30 @@ TEST_F(DemoSaldi, SaldiUgualiAlleListe)
                 << c.toStdString() << ' ' << k.Colonna;
     }
     EXPECT_EQ(controllati, 25);
+    // Every row of a customer with invoices or instalments is the registries' recalculation of the
+    // day the demo was made, overdue and unpaid from the open instalments as the customer form's
+    // "Aggiorna" counts them.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor S WHERE S.IdContoTp = 'CL' AND "
+                                    "date(S.DataAgg) <> date('now', 'localtime') AND (EXISTS (SELECT 1 FROM "
+                                    "FattureCliTeste T WHERE T.IdCliente = S.IdConto) OR EXISTS (SELECT 1 FROM Scadenze T "
+                                    "WHERE T.IdContoTp = 'CL' AND T.IdConto = S.IdConto))"))
+                  .toInt(),
+              0);
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor S WHERE S.IdContoTp = 'CL' AND "
+                                    "date(S.DataAgg) = date('now', 'localtime')"))
+                  .toInt(),
+              25);
+    const QString rate = QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor C WHERE C.IdContoTp = 'CL' AND ABS(C.%1 - "
+                                        "IFNULL((SELECT SUM(IFNULL(S.Dare, 0) - IFNULL(S.Avere, 0) + "
+                                        "IFNULL(S.Esposizione, 0)) FROM Scadenze S WHERE S.IdContoTp = 'CL' AND "
+                                        "S.IdConto = C.IdConto AND S.FlStato = 0 AND S.TipoScadenza = 1 AND %2), 0)) > 0.005");
+    EXPECT_EQ(Valore(rate.arg(QStringLiteral("Scaduto"),
+                              QStringLiteral("S.DataScadenza < datetime(date('now', 'localtime'))")))
+                  .toInt(),
+              0);
+    EXPECT_EQ(Valore(rate.arg(QStringLiteral("Insoluti"), QStringLiteral("S.EsitoEffetto > 1"))).toInt(), 0);
+    EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM SaldiCliFor WHERE IdContoTp = 'CL' AND Scaduto <> 0")).toInt(),
+              0);
 }
 
 } // namespace

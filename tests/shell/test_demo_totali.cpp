@@ -49,6 +49,8 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         UiScriptata ui;
         auto c = ApriConnessioniDemo(a);
         ImpostaUtenteDemo(a, *c->Azienda);
+        // The modules of the demo's session, whose settings the calculation reads.
+        ImpostaModuliDemo(a);
         std::unique_ptr<TDMIBase> m = CreaContestoDitta();
         ASSERT_TRUE(InizializzaContestoDitta(*m, false));
         TXDatabase &db = *c->Azienda;
@@ -65,16 +67,22 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
                       0)
                 << testa;
         // The records agree: the document's total is its taxable amount and VAT, which the VAT
-        // records split by code; the customers' invoices' instalments add up to their total.
+        // records split by code, and what is excluded from VAT (stamp duty, art. 15 expenses: the
+        // VAT record of the company's art. 15 code); the customers' invoices' instalments add up to
+        // their total.
+        const QString art15 = QStringLiteral("(SELECT IFNULL(SUM(E.Importo1), 0) FROM FattureCliTot E WHERE E.KFattCliT = "
+                                             "%1.KFattCliT AND E.TipoRecord = 'IVA' AND E.Codice = 'E15')");
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
                                            "SELECT COUNT(*) FROM FattureCliTot D INNER JOIN FattureCliTot I ON I.KFattCliT = "
                                            "D.KFattCliT AND I.TipoRecord = 'TII' AND I.Progressivo = 1 WHERE D.TipoRecord = "
-                                           "'TDC' AND D.Progressivo = 1 AND ABS(D.Importo1 - I.Importo1 - I.Importo2) > 0.001")),
+                                           "'TDC' AND D.Progressivo = 1 AND ABS(D.Importo1 - I.Importo1 - I.Importo2 - %1) > 0.001")
+                                           .arg(art15.arg(QLatin1Char('D')))),
                   0);
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
                                            "SELECT COUNT(*) FROM FattureCliTot I WHERE I.TipoRecord = 'TII' AND I.Progressivo = 1 "
-                                           "AND ABS(I.Importo1 - (SELECT IFNULL(SUM(V.Importo1), 0) FROM FattureCliTot V WHERE "
-                                           "V.KFattCliT = I.KFattCliT AND V.TipoRecord = 'IVA')) > 0.001")),
+                                           "AND ABS(I.Importo1 + %1 - (SELECT IFNULL(SUM(V.Importo1), 0) FROM FattureCliTot V WHERE "
+                                           "V.KFattCliT = I.KFattCliT AND V.TipoRecord = 'IVA')) > 0.001")
+                                           .arg(art15.arg(QLatin1Char('I')))),
                   0);
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral(
                                            "SELECT COUNT(*) FROM FattureCliTot D WHERE D.TipoRecord = 'TDC' AND D.Progressivo = 1 "
@@ -95,18 +103,67 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT IncassatoNetto FROM AnticipiOrdini WHERE KOrdiniCliT = 900001")),
                     512.4, 1e-9);
 
+        // The invoices that show the other cases, with the engine's amounts.
+        const struct {
+            int KDoc;
+            const char *TipoRecord;
+            int Progressivo;
+            const char *Colonna;
+            double Valore;
+        } casi[] = {
+            // 765.10 of goods 10 % and 3 % off (667.93), their eco-tax 8.10, transport 25.00 and
+            // three receipts' collection 7.50, VAT 155.88; agent 005 at 3 % of the goods rows.
+            {982001, "TDC", 1, "Importo1", 864.41}, {982001, "TII", 1, "Importo2", 155.88},
+            {982001, "SPT", 1, "Importo1", 25},     {982001, "SPV", 1, "Importo1", 7.5},
+            {982001, "PRV", 1, "Importo2", 22.95},  {982001, "TMN", 1, "Importo2", 676.03},
+            // Prices including VAT: 109.80 at 22 % and 132.00 at 10 % split.
+            {982002, "TDC", 1, "Importo1", 241.8},  {982002, "IVA", 1, "Importo1", 90},
+            {982002, "IVA", 1, "Importo2", 19.8},   {982002, "IVA", 2, "Importo1", 120},
+            {982002, "IVA", 2, "Importo2", 12},
+            // Two gifts: the VAT of the one without recharge (9.90) borne by the company and posted
+            // against its account, the other's (7.48) charged.
+            {982003, "TDC", 1, "Importo1", 532.08}, {982003, "IVA", 2, "Importo2", 9.9},
+            {982003, "TII", 1, "Importo3", 9.9},    {982003, "PNC", 2, "Importo1", -9.9},
+            // Exempt 350.00 with its stamp duty of 2.00.
+            {982004, "TDC", 1, "Importo1", 352},    {982004, "SPE", 1, "Importo1", 2},
+            // The instalments as changed by hand.
+            {982005, "SCD", 1, "Importo1", 300},    {982005, "SCD", 2, "Importo1", 405.16},
+            // The project's invoice: its rows' values, 1,020.00, 410.00 and 160.00, are its amounts.
+            {950001, "TII", 1, "Importo1", 1590},   {950001, "TDC", 1, "Importo1", 1939.8},
+        };
+        for (const auto &k : casi)
+            EXPECT_NEAR(ValoreDemoTotali(db, QStringLiteral("SELECT %1 FROM FattureCliTot WHERE KFattCliT = %2 AND TipoRecord = "
+                                                            "'%3' AND Progressivo = %4")
+                                                 .arg(QLatin1String(k.Colonna))
+                                                 .arg(k.KDoc)
+                                                 .arg(QLatin1String(k.TipoRecord))
+                                                 .arg(k.Progressivo)),
+                        k.Valore, 1e-9)
+                << k.KDoc << ' ' << k.TipoRecord << ' ' << k.Progressivo;
+        EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM FattureCliTot WHERE KFattCliT = 982005 AND "
+                                                      "TipoRecord = 'SCD'")),
+                  2);
+        // The goods rows' cents realigned to the discounted total: the largest row gave one.
+        const QString righeRiallineate = QStringLiteral("SELECT GROUP_CONCAT(printf('%.2f', ImportoNN), ' ') FROM (SELECT "
+                                                        "ImportoNN FROM FattureCliRighe WHERE KFattCliT = 982001 ORDER BY "
+                                                        "NumOrdine)");
+        EXPECT_EQ(db.ValoreSQL(righeRiallineate).toString(), QStringLiteral("319.60 160.94 187.39 4.50 3.60"));
+
         // Calculated again, the document records stay as they are; only what remains of the
-        // documents partly fulfilled is written over by the plain pass and back by the second one.
+        // documents partly fulfilled is written over by the plain pass and back by the second one,
+        // and the agents' commissions (which the writer always deletes first) and the instalments
+        // changed by hand are written again as a whole, as they were.
         // The supplier invoices of the withholdings and of the contract works come from scripts that
         // read the open items, made after the totals: the only documents the demo has without them.
         db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE ScrittureDemoTotali (Tabella VARCHAR(20), KDoc INTEGER, "
-                                        "Progressivo INTEGER, Nuovo INTEGER)"));
+                                        "TipoRecord VARCHAR(3), Progressivo INTEGER, Nuovo INTEGER)"));
         for (const auto &[t, k] : TabelleTotaliDemo) {
             db.ExecuteDirect(QStringLiteral("CREATE TEMP TABLE Prima%1 AS SELECT * FROM main.%1").arg(QLatin1String(t)));
             for (const char *azione : {"INSERT", "UPDATE", "DELETE"}) {
                 const QLatin1String riga(azione[0] == 'D' ? "OLD" : "NEW");
                 db.ExecuteDirect(QStringLiteral("CREATE TEMP TRIGGER DemoTotali%1%2 AFTER %2 ON main.%1 BEGIN "
-                                                "INSERT INTO ScrittureDemoTotali VALUES ('%1', %3.%4, %3.Progressivo, "
+                                                "INSERT INTO ScrittureDemoTotali VALUES ('%1', %3.%4, %3.TipoRecord, "
+                                                "%3.Progressivo, "
                                                 "NOT EXISTS (SELECT 1 FROM Prima%1 P WHERE P.%4 = %3.%4)); END")
                                      .arg(QLatin1String(t), QLatin1String(azione), riga, QLatin1String(k)));
             }
@@ -117,8 +174,12 @@ TEST(DemoTotaliMotore, TotaliDelMotoreSenzaMessaggiESecondoCalcoloSenzaScritture
         EXPECT_TRUE(ui.MessaggiPersonalizzati.isEmpty());
         EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo >= 101")), 0);
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE Progressivo < 101 AND "
-                                                      "Nuovo = 0")),
+                                                      "Nuovo = 0 AND TipoRecord <> 'PRV' AND NOT (Tabella = 'FattureCliTot' "
+                                                      "AND KDoc = 982005 AND TipoRecord IN ('SCD', 'SCN'))")),
                   0);
+        EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE KDoc = 982005")), 0);
+        EXPECT_GT(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(*) FROM ScrittureDemoTotali WHERE TipoRecord = 'PRV'")), 0);
+        EXPECT_EQ(db.ValoreSQL(righeRiallineate).toString(), QStringLiteral("319.60 160.94 187.39 4.50 3.60"));
         EXPECT_EQ(ValoreDemoTotali(db, QStringLiteral("SELECT COUNT(DISTINCT KDoc) FROM ScrittureDemoTotali WHERE Nuovo = 1 "
                                                       "AND NOT (Tabella = 'FattureForTot' AND KDoc >= 960000)")),
                   0);

@@ -1,5 +1,6 @@
 #include "documents/totals/totali_documenti.h"
 
+#include "context/record_ditta.h"
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
@@ -22,6 +23,32 @@ QString TabellaDocumento(const char *totali, const char *parte)
     if (t == QLatin1String("VenditeDett"))
         return t + QLatin1Char(parte[0]);
     return t + QLatin1String(parte);
+}
+
+// The instalments a document keeps as changed by hand, read from its stored ones as the document
+// module reads them when it opens the document: the list the writer rewrites them from.
+void LeggiRateVariate(TXQuery &q, int KDoc, TXParam_TotaliDocs &p)
+{
+    q.Close();
+    q.ParamByName(QStringLiteral("KDoc"))->SetAsInteger(KDoc);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const int numero = q.FieldByName(QStringLiteral("NumRata"))->AsInteger();
+        if (numero < 1 || numero > int(p.ElencoScadenze.size()))
+            continue;
+        const auto reale = [&q](const char *nome) {
+            const TField *f = q.FieldByName(QLatin1String(nome));
+            return f->IsNull() ? 0.0 : f->AsFloat();
+        };
+        TElencoScadenze &e = p.ElencoScadenze[size_t(numero - 1)];
+        e.IdTipoMov = q.FieldByName(QStringLiteral("Codice"))->AsString();
+        const TField *data = q.FieldByName(QStringLiteral("Data"));
+        e.Scadenza = data->IsNull() ? 0 : data->AsDateTime();
+        e.Rata = reale("Importo1");
+        e.Acconto = reale("Importo2");
+        e.Netto = reale("Importo3");
+    }
+    q.Close();
 }
 
 } // namespace
@@ -51,6 +78,16 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     totali.SetXWhereVuoto(chiave + QStringLiteral(" = -1"));
     TXQuery appoggio;
     appoggio.SetDatabase(&Db);
+    // Only the customers' delivery notes, invoices and orders have instalments changed by hand, and
+    // only where the company lets them be changed.
+    const bool rateVariabili =
+        !Flag && ApplConfig.FlScadVariabili && (FlTipoDocumento == 0 || FlTipoDocumento == 1 || FlTipoDocumento == 2);
+    TXQuery rateVariate;
+    rateVariate.SetDatabase(&Db);
+    rateVariate.UsaDizionario = false;
+    rateVariate.SetSQL(QStringLiteral("SELECT NumRata, Codice, Importo1, Data, Importo2, Importo3 FROM %1 WHERE %2 = :KDoc "
+                                      "AND TipoRecord = 'SCD'")
+                           .arg(QLatin1String(t->Tabella), chiave));
     // An engine of its own on this connection: its lookups are prepared once for the whole pass,
     // and the process's engine keeps the company it was made for.
     std::unique_ptr<TDMICalcoloTotaliDocs> motore(CreaKP7DataModule<TDMICalcoloTotaliDocs>(nullptr));
@@ -74,6 +111,13 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
             p.DSR = &righe;
             p.DSTotali = &totali;
             p.QAppo = &appoggio;
+            if (rateVariabili) {
+                const TField *variate = testa.FindField(QStringLiteral("FlScadVariate"));
+                if (variate && !variate->IsNull() && variate->AsInteger() != 0) {
+                    p.FlScadenzeVariabili = true;
+                    LeggiRateVariate(rateVariate, testa.FieldByName(chiave)->AsInteger(), p);
+                }
+            }
             if (motore->CalcolaTotali(p, Flag))
                 ++esito.Calcolati;
             else

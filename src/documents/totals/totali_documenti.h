@@ -13,7 +13,8 @@ struct TEsitoTotaliDocumenti {
 
 // Every document of `FlTipoDocumento` whose header satisfies `Condizione` (a WHERE clause over the
 // header table, empty for all of them; the program's own text, never the user's), in key order.
-// With `Flag` only the records of what remains to be delivered (101 and up) are stored. Runs in the
+// With `Flag` only the records of what remains to be delivered (101 and up) are stored. A document
+// whose instalments were changed by hand (where the company allows it) keeps its stored ones. Runs in the
 // caller's transaction, or in one of its own that a refused document rolls back.
 TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione = QString(),
                                              bool Flag = false);

@@ -1,6 +1,7 @@
 #include "crm/accounts/forms/saldi_conti_sqlite.h"
 
 #include "base/errori.h"
+#include "crm/accounts/analyses/analisi_saldi_regole.h"
 #include "data/campi.h"
 #include "data/connection.h"
 #include "data/procedure_sqlite.h"
@@ -10,10 +11,32 @@
 
 #include <QSqlQuery>
 #include <cmath>
+#include <map>
 
 namespace {
 
-double Somma(TXDatabase &db, const QString &sql, const QString &tp, const QString &conto)
+// The sign of each invoice kind, as the analysis shows its documents (a credit note's value taken
+// away); none on a company without the kinds, whose lists carry no kind.
+std::map<int, int> SegniTipiDocumento(TXDatabase &db)
+{
+    std::map<int, int> segni;
+    if (db.ValoreSQL(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                                    "name = 'vTipiDocumentoFatture'"))
+            .toInt() == 0)
+        return segni;
+    TXQuery q;
+    q.SetDatabase(&db);
+    q.UsaDizionario = false;
+    q.SetSQL(QStringLiteral("SELECT FlTipoDocumento, FlSegno FROM vTipiDocumentoFatture"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        segni[q.Fields().at(0)->AsInteger()] = q.Fields().at(1)->IsNull() ? 1 : q.Fields().at(1)->AsInteger();
+    q.Close();
+    return segni;
+}
+
+double Somma(TXDatabase &db, const QString &sql, const QString &tp, const QString &conto,
+             const std::map<int, int> &segni = {})
 {
     TXQuery q;
     q.SetDatabase(&db);
@@ -25,8 +48,14 @@ double Somma(TXDatabase &db, const QString &sql, const QString &tp, const QStrin
     q.Open();
     double totale = 0;
     TField *valore = q.FindField(QStringLiteral("Valore"));
-    for (; valore && !q.Eof(); q.Next())
-        totale += valore->IsNull() ? 0 : valore->AsFloat();
+    TField *tipo = q.FindField(QStringLiteral("FlTipoDocumento"));
+    for (; valore && !q.Eof(); q.Next()) {
+        int segno = 1;
+        if (tipo && !tipo->IsNull())
+            if (const auto s = segni.find(tipo->AsInteger()); s != segni.end())
+                segno = s->second;
+        totale += valore->IsNull() ? 0 : valore->AsFloat() * segno;
+    }
     q.Close();
     return totale;
 }
@@ -55,10 +84,15 @@ void RegistraCalcoloSaldiSQLite(TListeSaldiConto Liste)
         const std::pair<const char *, const char *> liste[] = {
             {"FlMonteOrdini", "MonteOrdini"}, {"FlDaFatturare", "DaFatturare"}, {"FlFatturato", "Fatturato"},
             {"FlScoperto", "Scoperto"}};
+        // Each list adds up as the analysis shows it: a credit note's value taken away.
+        std::map<int, int> segni;
         for (int i = 0; i < 4; ++i)
-            if (Flag(c, liste[i].first))
+            if (Flag(c, liste[i].first)) {
+                if (segni.empty())
+                    segni = SegniTipiDocumento(db);
                 colonne << QLatin1String(liste[i].second) + QStringLiteral(" = ") +
-                               QString::number(arrotonda(Somma(db, Liste(i, fornitore), tp, conto)), 'f', 6);
+                               QString::number(arrotonda(Somma(db, Liste(i, fornitore), tp, conto, segni)), 'f', 6);
+            }
         // Open instalments of the account: the kind of the customer's or the supplier's side.
         const QString rate = QStringLiteral("SELECT SUM(ISNULL(Dare, 0) - ISNULL(Avere, 0) + ISNULL(Esposizione, 0)) "
                                             "AS Valore FROM Scadenze WHERE IdContoTp = :IdContoTp AND IdConto = "
@@ -83,5 +117,12 @@ void RegistraCalcoloSaldiSQLite(TListeSaldiConto Liste)
         colonne << QStringLiteral("DataAgg = ") + db.FormatDataSQL(std::floor(UtenteCorrente().Data));
         db.ExecuteDirect(QStringLiteral("UPDATE SaldiCliFor SET ") + colonne.join(QStringLiteral(", ")) + chiave);
         c.ImpostaUscita(QStringLiteral("Risultato"), 0);
+    });
+}
+
+void RegistraCalcoloSaldiAnalisi()
+{
+    RegistraCalcoloSaldiSQLite([](int Lista, bool Fornitore) {
+        return SQLAnalisiSaldi(static_cast<TSchedaSaldi>(Lista), Fornitore, false);
     });
 }
