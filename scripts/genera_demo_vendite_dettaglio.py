@@ -65,8 +65,8 @@ def main():
     out.append("INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, IdIva, FlStato) VALUES "
                "('BUONO-CASSA', 'Buono sconto cassa', 'Buono sconto cassa', '22', 0);")
     out.append("INSERT INTO TipiRigo VALUES (9, 'Buono sconto');")
-    out.append("INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlQuantita) VALUES "
-               "(6, 1, 0, 1, 1), (6, 2, 2, 0, 0), (6, 9, 0, 0, 1);")
+    out.append("INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlQuantita, FlProvvigioni) "
+               "VALUES (6, 1, 0, 1, 1, 1), (6, 2, 2, 0, 0, 0), (6, 9, 0, 0, 1, 0);")
     out.append("INSERT INTO TipiDispositivi (IdTipoDispositivo, DsTipoDispositivo) VALUES ('RT', 'Registratore telematico');")
     out += inserimenti('VDCasse', ['IdCassa', 'DsCassa', 'IdMagazzino', 'IdTipoDispositivo', 'Matricola'],
                        [(c, d, 1, 'RT', '99MEX0%05d' % (1200 + c)) for c, d, _ in CASSE])

@@ -4,7 +4,7 @@
 INSERT INTO Configurazioni (Modulo, NumConfig, Opzioni) VALUES ('SVED', '01', 'FlGesTessere=1' || char(13) || char(10) || 'PrefCodVoucher=VC' || char(13) || char(10) || 'FlCheckDataV=0' || char(13) || char(10) || 'TipoRigoBuono=9' || char(13) || char(10) || 'IdProdottoBuono=BUONO-CASSA' || char(13) || char(10) || 'FlGesDocCommerciale=1');
 INSERT INTO Articoli (IdProdotto, DsProdotto, DsProdotto1, IdIva, FlStato) VALUES ('BUONO-CASSA', 'Buono sconto cassa', 'Buono sconto cassa', '22', 0);
 INSERT INTO TipiRigo VALUES (9, 'Buono sconto');
-INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlQuantita) VALUES (6, 1, 0, 1, 1), (6, 2, 2, 0, 0), (6, 9, 0, 0, 1);
+INSERT INTO TipiRigoCfg (FlTipoDocumento, TipoRigo, FlClasseRigo, FlProdotto, FlQuantita, FlProvvigioni) VALUES (6, 1, 0, 1, 1, 1), (6, 2, 2, 0, 0, 0), (6, 9, 0, 0, 1, 0);
 INSERT INTO TipiDispositivi (IdTipoDispositivo, DsTipoDispositivo) VALUES ('RT', 'Registratore telematico');
 INSERT INTO VDCasse (IdCassa, DsCassa, IdMagazzino, IdTipoDispositivo, Matricola) VALUES
 (1, 'Cassa 1 - Banco vendita', 1, 'RT', '99MEX001201'),
