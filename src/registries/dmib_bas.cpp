@@ -69,6 +69,11 @@ public:
         return FDMIBbas && FDMIBbas->InserisciNuovoLotto(TabLotti, IdProdotto, IdLotto, FlTipoLotto, FlTipoDocumento,
                                                          DataDocumento, DataRegistrazione, FlRegistra);
     }
+    bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp, int FlagTest,
+                     TDateTime DataDoc) override
+    {
+        return FDMIBbas && FDMIBbas->TestContoTp(TConti, TStato, Codice, CodiceTp, FlagTest, DataDoc);
+    }
     void AssegnaMagazzinoRigo(int FlTipoDocumento, int IdUtente, const QString &IdCausale, int IdMagTesta,
                               int IdMagCausale, int IdMagProdotto, TField *CampoMagazzino) override
     {
