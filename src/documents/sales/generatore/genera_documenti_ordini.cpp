@@ -156,8 +156,9 @@ bool ControllaTestaOrdOff(const TTipoOrdOff &k, TXDatabase *db, TDataSet *dsTest
             rifiuta(QStringLiteral("Codice cliente <%1> non valido").arg(CampoOrdOff(dsTesta, "IdCliente")->AsString()));
         const TDateTime data = CampoOrdOff(dsTesta, "DataDocumento")->AsDateTime();
         if (k.Tipo == 2) {
+            // Without the stock rules there are no warehouse protocols to keep the date within.
             IServiziMagazzino *mag = ServiziMagazzino();
-            if (!mag || !mag->ControllaDataMovimento(data, true, true))
+            if (mag && !mag->ControllaDataMovimento(data, true, true))
                 rifiuta(QStringLiteral("Data documento <%1> non valida, controllare i protocolli di magazzino.")
                             .arg(DataTestoOrdOff(data)));
         }

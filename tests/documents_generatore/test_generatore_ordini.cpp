@@ -1,0 +1,291 @@
+// The offer and order steps: dates, causal and number of the heads, the order's approval and
+// invoicing customer, the head checks, the rows' warehouse, notes and commitment, the internal
+// referent from the login database.
+#include "ditta_generatore_ordini.h"
+
+#include "stampa_qt.h"
+#include "warehouse/stock/dmib_mag.h"
+
+namespace
+{
+struct GeneratoreOrdini : DittaGeneratoreOrdini {
+    bool CompletaOfferta(TDataSet *t, QString &rif)
+    {
+        Gen.InitVariabiliCFG();
+        Ui.MessaggiPersonalizzati.clear();
+        return Gen.CompletaTestaOFC(t, Gen.DataSetModulo(QStringLiteral("TRSProtDoc")), rif, false);
+    }
+    bool CompletaOrdine(TDataSet *t, QString &rif)
+    {
+        Gen.InitVariabiliCFG();
+        Ui.MessaggiPersonalizzati.clear();
+        return Gen.CompletaTestaORC(t, Gen.DataSetModulo(QStringLiteral("TRSProtDoc")), rif, false);
+    }
+};
+} // namespace
+
+TEST_F(GeneratoreOrdini, TestaOffertaDateCausaleENumerazione)
+{
+    Config(QStringLiteral("SOFC"), QStringLiteral("01"), QStringLiteral("NumDayVal=30"));
+    auto t = TestaOrdOff(QStringLiteral("C001"), 1);
+    QString rif;
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif)) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Gen.Comuni, QStringList({QStringLiteral("testa 0 0")}));
+    EXPECT_EQ(Campi(t.get(), {"DataValidita", "Mese", "DataConsegna", "IdCausale", "Serie", "Numero"}),
+              QStringList({QStringLiteral("31/03/2024"), QStringLiteral("3"), QStringLiteral("01/03/2024"),
+                           QStringLiteral("OF1"), QStringLiteral("2"), QStringLiteral("11")}));
+    EXPECT_EQ(rif, QStringLiteral("OF1-11"));
+    // The number is recorded at once, in the caller's transaction.
+    EXPECT_EQ(Progressivo(4, 2), 11);
+
+    // A number that comes with the head is kept and recorded; a validity already given stays.
+    t = TestaOrdOff(QStringLiteral("C001"), 20, 57);
+    t->FieldByName(QStringLiteral("DataValidita"))->SetAsDateTime(EncodeDate(2024, 6, 30));
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(Campi(t.get(), {"Numero", "DataValidita", "Mese"}),
+              QStringList({QStringLiteral("57"), QStringLiteral("30/06/2024"), QStringLiteral("3")}));
+    EXPECT_EQ(rif, QStringLiteral("OF1-57"));
+    EXPECT_EQ(Progressivo(4, 2), 57);
+    EXPECT_EQ(Mostrati(), QStringList());
+}
+
+TEST_F(GeneratoreOrdini, CausaleDelClienteOppureDellUtente)
+{
+    // The customer's own causal first, the user's default after it, one of the head before both.
+    DefaultUtente().SetValues(QStringLiteral("IDCAUSOFFCLI"), QStringLiteral("OF3"));
+    DefaultUtente().SetValues(QStringLiteral("IDCAUSORDCLI"), QStringLiteral("OR2"));
+    const struct {
+        bool Ordine;
+        const char *Cliente, *Causale, *Attesa;
+    } casi[] = {
+        {false, "C001", "", "OF1"}, {false, "C002", "", "OF3"}, {false, "C002", "OF1", "OF1"},
+        {true, "C001", "", "OR1"},  {true, "C002", "", "OR2"},
+    };
+    Esegui(QStringLiteral("INSERT INTO ProtDocumenti (FlTipoDocumento, Anno, Serie, Progressivo) VALUES (4, 2024, 3, 0)"));
+    for (const auto &c : casi) {
+        auto t = TestaOrdOff(QLatin1String(c.Cliente), 4, 0, QLatin1String(c.Causale));
+        QString rif;
+        ASSERT_TRUE(c.Ordine ? CompletaOrdine(t.get(), rif) : CompletaOfferta(t.get(), rif)) << c.Cliente;
+        EXPECT_EQ(t->FieldByName(QStringLiteral("IdCausale"))->AsString(), QLatin1String(c.Attesa)) << c.Cliente;
+    }
+    // The order takes the causal's type and series, the customer's invoicing customer, no suspension.
+    auto t = TestaOrdOff(QStringLiteral("C002"), 4);
+    QString rif;
+    ASSERT_TRUE(CompletaOrdine(t.get(), rif));
+    EXPECT_EQ(Gen.Comuni.last(), QStringLiteral("testa 0 1"));
+    EXPECT_EQ(Campi(t.get(), {"IdTipoOrdine", "Serie", "Numero", "FlSospeso", "DataConsegna", "Mese", "IdClienteFatt"}),
+              QStringList({QStringLiteral("CMP"), QStringLiteral("4"), QStringLiteral("2"), QStringLiteral("0"),
+                           QStringLiteral("04/03/2024"), QStringLiteral("3"), QString()}));
+    EXPECT_EQ(rif, QStringLiteral("OR2-2"));
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    ASSERT_TRUE(CompletaOrdine(t.get(), rif));
+    EXPECT_EQ(Campi(t.get(), {"IdCausale", "IdTipoOrdine", "Numero", "IdClienteFatt"}),
+              QStringList({QStringLiteral("OR1"), QStringLiteral("STD"), QStringLiteral("42"), QStringLiteral("C002")}));
+}
+
+TEST_F(GeneratoreOrdini, SenzaCausaleONumeroLaTestaERifiutata)
+{
+    // A causal that is no offer causal: no number, no reference, and the check says both.
+    auto t = TestaOrdOff(QStringLiteral("C001"), 4, 0, QStringLiteral("ZZZ"));
+    QString rif = QStringLiteral("x");
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(rif, QString());
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Numero"))->AsInteger(), 0);
+    Ui.MessaggiPersonalizzati.clear();
+    EXPECT_FALSE(Gen.ControllaTestaOFC(t.get()));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("Causale documento non valida <ZZZ>"),
+                                       QStringLiteral("Numero documento non assegnato")}));
+
+    // A series without its numbering row: no number is proposed, and one given cannot be recorded.
+    Esegui(QStringLiteral("DELETE FROM ProtDocumenti WHERE FlTipoDocumento = 4"));
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Numero"))->AsInteger(), 0);
+    t = TestaOrdOff(QStringLiteral("C001"), 4, 57);
+    EXPECT_FALSE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("Protocolli documento non trovati per tipo <4> anno <2024> serie <2>"),
+                                       QStringLiteral("Errore in aggiornamento protocolli documento")}));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("Numero"))->AsInteger(), 57);
+}
+
+TEST_F(GeneratoreOrdini, ControlloTestaNumeroGiaUsatoEConti)
+{
+    Esegui(QStringLiteral("INSERT INTO OfferteCliTeste (KOfferteCliT, IdCausale, Anno, Serie, Numero, IdCliente) VALUES "
+                          "(1, 'OF1', 2024, 2, 25, 'C001')"));
+    Esegui(QStringLiteral("INSERT INTO OrdiniCliTeste (KOrdiniCliT, IdCausale, Anno, Serie, Numero, IdCliente) VALUES "
+                          "(1, 'OR1', 2024, 1, 25, 'C001')"));
+    const struct {
+        bool Ordine;
+        const char *Cliente;
+        int Serie, Numero;
+        QStringList Messaggi;
+    } casi[] = {
+        {false, "C001", 2, 26, {}},
+        {false, "C001", 2, 25, {QStringLiteral("Documento già esistente con il numero impostato <2024/2/25>")}},
+        {false, "C001", 1, 25, {}},
+        {true, "C001", 1, 25, {QStringLiteral("Documento già esistente con il numero impostato <2024/1/25>")}},
+        {true, "C999", 1, 26,
+         {QStringLiteral("Codice cliente <C999> non valido"),
+          QStringLiteral("Codice cliente di fatturazione non valido <C999>")}},
+        {false, "C999", 2, 26, {QStringLiteral("Codice cliente <C999> non valido")}},
+    };
+    for (const auto &c : casi) {
+        auto t = TestaOrdOff(QLatin1String(c.Cliente), 4, c.Numero, QLatin1String(c.Ordine ? "OR1" : "OF1"));
+        t->FieldByName(QStringLiteral("Serie"))->SetAsInteger(c.Serie);
+        t->FieldByName(QStringLiteral("IdClienteFatt"))->SetAsString(QLatin1String(c.Cliente) == QLatin1String("C999") ? QStringLiteral("C999") : QString());
+        Ui.MessaggiPersonalizzati.clear();
+        EXPECT_EQ(c.Ordine ? Gen.ControllaTestaORC(t.get()) : Gen.ControllaTestaOFC(t.get()), c.Messaggi.isEmpty())
+            << c.Cliente << " " << c.Numero;
+        EXPECT_EQ(Mostrati(), c.Messaggi) << Mostrati().join(QLatin1Char('|')).toStdString();
+    }
+
+    // An order's date must fall in the warehouse protocols while the stock rules are there.
+    QObject proprietario;
+    TDMIBMag *mag = CreaDataModule<TDMIBMag>(&proprietario);
+    mag->SetDatabase(&Db);
+    UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG")});
+    auto t = TestaOrdOff(QStringLiteral("C001"), 4, 30, QStringLiteral("OR1"));
+    t->FieldByName(QStringLiteral("Serie"))->SetAsInteger(1);
+    Ui.MessaggiPersonalizzati.clear();
+    EXPECT_FALSE(Gen.ControllaTestaORC(t.get()));
+    EXPECT_EQ(Mostrati(), QStringList({QStringLiteral("Data documento <04/03/2024> non valida, controllare i protocolli "
+                                                      "di magazzino.")}));
+    // The offer keeps no warehouse date.
+    t = TestaOrdOff(QStringLiteral("C001"), 4, 30, QStringLiteral("OF1"));
+    t->FieldByName(QStringLiteral("Serie"))->SetAsInteger(2);
+    EXPECT_TRUE(Gen.ControllaTestaOFC(t.get()));
+}
+
+TEST_F(GeneratoreOrdini, ApprovazioneSoloDiChiPuoApprovare)
+{
+    // Generated orders are approved in the user's name only where the user could approve them by
+    // hand; otherwise they wait for approval.
+    const struct {
+        bool Sospesi;
+        const char *Addetti;
+        bool Approvato;
+    } casi[] = {
+        {true, "", true},
+        {true, "(4, 1, 0), (7, 1, 0)", true},
+        {true, "(4, 0, 0), (7, 1, 0)", false},
+        {true, "(7, 1, 0)", false},
+        {true, "(4, 1, 1), (7, 1, 0)", false}, // the user's row is out of use
+        {false, "", false},
+    };
+    for (const auto &c : casi) {
+        Config(QStringLiteral("SORC"), QStringLiteral("01"), c.Sospesi ? QStringLiteral("FlOrdiniSospesi=1") : QString());
+        Esegui(QStringLiteral("DELETE FROM OrdiniCliAddetti"));
+        if (*c.Addetti)
+            Esegui(QStringLiteral("INSERT INTO OrdiniCliAddetti (IdUtente, FlApprovazione, FlUtilizzo) VALUES ") +
+                   QLatin1String(c.Addetti));
+        auto t = TestaOrdOff(QStringLiteral("C001"), 4);
+        t->FieldByName(QStringLiteral("FlSospeso"))->SetAsInteger(1);
+        QString rif;
+        ASSERT_TRUE(CompletaOrdine(t.get(), rif)) << c.Addetti;
+        EXPECT_EQ(Campi(t.get(), {"IdOpeApprovazione", "DataApprovazione", "FlSospeso"}),
+                  c.Approvato ? QStringList({QStringLiteral("4"), QStringLiteral("05/03/2024"), QStringLiteral("0")})
+                              : QStringList({QString(), QString(), QStringLiteral("0")}))
+            << c.Sospesi << " " << c.Addetti;
+    }
+}
+
+TEST_F(GeneratoreOrdini, RiferimentoInternoDallUtenteDellAccesso)
+{
+    QTemporaryDir dir;
+    TXDatabase login;
+    const QString file = dir.filePath(QStringLiteral("login.db"));
+    CreaDatabaseSQLite(file, QStringLiteral("CREATE TABLE Utenti (IdUtente INTEGER PRIMARY KEY, DsUtente VARCHAR(50), "
+                                            "PWDUtente VARCHAR(1100));\n"
+                                            "INSERT INTO Utenti VALUES (4, 'Marta Bellini', 'segreta'), (5, 'Ugo', 'x');"));
+    login.SetDatabaseName(QStringLiteral("DBLogonProva"));
+    login.SetTipoDataBase(tdbSQLite);
+    login.Params().SetValues(QStringLiteral("Database"), file);
+    login.Open();
+
+    // Headless there is no login connection and nothing is read.
+    auto t = TestaOrdOff(QStringLiteral("C001"), 4);
+    QString rif;
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RefInterno"))->AsString(), QString());
+
+    TFinestraOrdiniProva finestra;
+    ImpostaFinestraPrincipale(&finestra);
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RefInterno"))->AsString(), QString());
+
+    finestra.Login = &login;
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RefInterno"))->AsString(), QStringLiteral("Marta Bellini"));
+    // A referent that comes with the head stays; a user the login database lacks gives none.
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    t->FieldByName(QStringLiteral("RefInterno"))->SetAsString(QStringLiteral("Sig. Neri"));
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RefInterno"))->AsString(), QStringLiteral("Sig. Neri"));
+    UtenteCorrente().Codice = 9;
+    t = TestaOrdOff(QStringLiteral("C001"), 4);
+    ASSERT_TRUE(CompletaOfferta(t.get(), rif));
+    EXPECT_EQ(t->FieldByName(QStringLiteral("RefInterno"))->AsString(), QString());
+    ImpostaFinestraPrincipale(nullptr);
+}
+
+TEST_F(GeneratoreOrdini, RigoMagazzinoNoteFornitoreImpegnoEConsegna)
+{
+    Esegui(QStringLiteral("INSERT INTO Articoli (IdProdotto, IdFornitore, Note, FlNoteFisse) VALUES "
+                          "('TRAPANO', 'F01', 'Garanzia 24 mesi', 0), ('PINZA', 'F02', 'Note fisse', 1), "
+                          "('SEGA', '', '', 0)"));
+    Esegui(QStringLiteral("INSERT INTO DescrLingua (Tabella, Codice, IdLingua, Descrizione, Note) VALUES "
+                          "('Articoli', 'SEGA', 2, 'Saw', 'Hardened teeth')"));
+    Config(QStringLiteral("SORC"), QStringLiteral("01"), QStringLiteral("FlImportaDsEstesa=1"));
+    Config(QStringLiteral("SBAS"), QStringLiteral("01"), QStringLiteral("FlFornitoreOffOrd=1"));
+    Gen.InitVariabiliCFG();
+    const auto righe = [] {
+        auto r = std::make_unique<TXCustomClientDataSet>();
+        for (const char *n : {"IdMagazzino", "FlImpegnato"})
+            r->FieldDefs.Add(QLatin1String(n), ftInteger);
+        for (const char *n : {"IdProdotto", "IdFornitore"})
+            r->FieldDefs.Add(QLatin1String(n), ftWideString, 22);
+        for (const char *n : {"NoteOrdine", "NoteVarie"})
+            r->FieldDefs.Add(QLatin1String(n), ftWideString, 200);
+        r->FieldDefs.Add(QStringLiteral("DataConsegna"), ftDateTime);
+        r->CreateDataSet();
+        return r;
+    };
+    const struct {
+        const char *Causale, *Prodotto;
+        int Lingua;
+        QStringList Attesi; // warehouse, supplier, notes, commitment, delivery
+    } casi[] = {
+        {"OR1", "TRAPANO", 0, {"9", "F01", "Garanzia 24 mesi", "1", "10/03/2024"}},
+        {"OR2", "PINZA", 0, {"9", "F02", "", "0", "10/03/2024"}},
+        {"OR1", "SEGA", 2, {"9", "", "Hardened teeth", "1", "10/03/2024"}},
+        {"OR1", "SEGA", 0, {"9", "", "", "1", "10/03/2024"}},
+        {"OR1", "IGNOTO", 0, {"", "", "", "1", "10/03/2024"}},
+    };
+    for (const auto &c : casi) {
+        auto t = TestaOrdOff(QStringLiteral("C001"), 4, 0, QLatin1String(c.Causale));
+        t->FieldByName(QStringLiteral("IdLingua"))->SetAsInteger(c.Lingua);
+        t->FieldByName(QStringLiteral("DataConsegna"))->SetAsDateTime(EncodeDate(2024, 3, 10));
+        auto r = righe();
+        r->Append();
+        r->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QLatin1String(c.Prodotto));
+        r->FieldByName(QStringLiteral("FlImpegnato"))->SetAsInteger(1);
+        ASSERT_TRUE(Gen.CompletaRigoORC(t.get(), r.get(), true)) << c.Prodotto;
+        EXPECT_EQ(Campi(r.get(), {"IdMagazzino", "IdFornitore", "NoteOrdine", "FlImpegnato", "DataConsegna"}), c.Attesi)
+            << c.Prodotto << Campi(r.get(), {"IdMagazzino", "IdFornitore", "NoteOrdine", "FlImpegnato", "DataConsegna"}).join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(Gen.Comuni.first(), QStringLiteral("rigo 2"));
+
+    // Offers: their own notes flag (off here), a delivery date of their own kept.
+    auto t = TestaOrdOff(QStringLiteral("C001"), 4, 0, QStringLiteral("OF1"));
+    t->FieldByName(QStringLiteral("DataConsegna"))->SetAsDateTime(EncodeDate(2024, 3, 10));
+    auto r = righe();
+    r->Append();
+    r->FieldByName(QStringLiteral("IdProdotto"))->SetAsString(QStringLiteral("TRAPANO"));
+    r->FieldByName(QStringLiteral("DataConsegna"))->SetAsDateTime(EncodeDate(2024, 4, 2));
+    ASSERT_TRUE(Gen.CompletaRigoOFC(t.get(), r.get(), true));
+    EXPECT_EQ(Campi(r.get(), {"IdMagazzino", "IdFornitore", "NoteVarie", "DataConsegna"}),
+              QStringList({QStringLiteral("9"), QStringLiteral("F01"), QString(), QStringLiteral("02/04/2024")}));
+    EXPECT_EQ(Gen.Comuni.last(), QStringLiteral("rigo 4"));
+}
