@@ -330,17 +330,17 @@ public:
     {
         return DataDocNoTesta;
     }
-    // Whether an account may be used on a document of DataDoc (refusals shown as warnings); false
-    // without registries.
-    virtual bool TestContoTp(TDataSet * /*TConti*/, TDataSet * /*TStato*/, const QString & /*Codice*/,
-                             const QString & /*CodiceTp*/, int /*FlagTest*/, TDateTime /*DataDoc*/)
-    {
-        return false;
-    }
     // The translation of a coded table's description in a language; empty without registries.
     virtual QString LeggiDescrizioneLingua(const QString & /*Tabella*/, const QString & /*Codice*/, int /*IdLingua*/)
     {
         return QString();
+    }
+    // Whether an account may be used on a document of DataDoc (FlagTest: the document kind's use
+    // mark), refusals shown by the registries; accepted without registries.
+    virtual bool TestContoTp(TDataSet * /*TConti*/, TDataSet * /*TStato*/, const QString & /*Codice*/,
+                             const QString & /*CodiceTp*/, int /*FlagTest*/, TDateTime /*DataDoc*/)
+    {
+        return true;
     }
 };
 

@@ -3,8 +3,15 @@
 // referent from the login database.
 #include "ditta_generatore_ordini.h"
 
+#include "context/righe_documento.h"
+#include "demo_condivisa.h"
+#include "documents/sales/dmis_ofc.h"
+#include "registries/dmib_bas.h"
+#include "shell/demo.h"
 #include "stampa_qt.h"
 #include "warehouse/stock/dmib_mag.h"
+
+#include <QDate>
 
 namespace
 {
@@ -288,4 +295,183 @@ TEST_F(GeneratoreOrdini, RigoMagazzinoNoteFornitoreImpegnoEConsegna)
     EXPECT_EQ(Campi(r.get(), {"IdMagazzino", "IdFornitore", "NoteVarie", "DataConsegna"}),
               QStringList({QStringLiteral("9"), QStringLiteral("F01"), QString(), QStringLiteral("02/04/2024")}));
     EXPECT_EQ(Gen.Comuni.last(), QStringLiteral("rigo 4"));
+}
+
+// --- on a copy of the demo: offers and orders generated from prepared data
+
+namespace
+{
+class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
+{
+  protected:
+    void SetUp() override
+    {
+        Connessioni = ApriConnessioniDemo(*Demo);
+        TXDatabase *db = Connessioni->Azienda.get();
+        Registri = InizializzaDMIBbas(&Proprietario);
+        Registri->SetDatabase(db);
+        Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        if (ConfigDitta)
+            ConfigDitta->Clear();
+        Servizi = CreaDataModule<TDMISBas>(&Proprietario);
+        Servizi->SetDatabase(db);
+        Orc = CreaDataModule<TDMISOrc>(&Proprietario);
+        Orc->SetDatabase(db);
+        Ofc = CreaDataModule<TDMISOfc>(&Proprietario);
+        Ofc->SetDatabase(db);
+        Mag = CreaDataModule<TDMIBMag>(&Proprietario);
+        Mag->SetDatabase(db);
+        TDMIGeneraDocumenti::RilasciaIstanza();
+        Gen = TDMIGeneraDocumenti::Instance();
+        Gen->SetDatabase(db);
+        UtenteCorrente().Codice = 1;
+        UtenteCorrente().Data = Date();
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("BBAS"), QStringLiteral("BMAG"),
+                                                          QStringLiteral("SORC"), QStringLiteral("SOFC")});
+        for (const char *nome : {"IdCausOffCli", "IdCausOrdCli", "IdMagazzino"})
+            DefaultUtente().SetValues(QString::fromLatin1(nome).toUpper(),
+                                      ConfigDitta->GetConfigVar(QStringLiteral("BBAS"), QStringLiteral("02"),
+                                                                QLatin1String(nome), QString()));
+        InizializzaCacheTipiRigoDoc();
+    }
+    void TearDown() override
+    {
+        SvuotaCacheTipiRigoDoc();
+        TDMIGeneraDocumenti::RilasciaIstanza();
+        DefaultUtente().Clear();
+        Contesto.reset();
+        Connessioni.reset();
+        UtenteCorrente() = TUtenteCorrente();
+    }
+    QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
+    QStringList Mostrati() const
+    {
+        QStringList r;
+        for (const auto &m : Ui.MessaggiPersonalizzati)
+            r << m.testo;
+        return r;
+    }
+
+    // Prepared heads and rows of one kind, keyed as the import keys them.
+    struct Preparati {
+        std::unique_ptr<TXCustomClientDataSet> T, R, D;
+        QString ChiaveT;
+        Preparati(const QString &chiaveT, const QString &chiaveR) : ChiaveT(chiaveT)
+        {
+            T = std::make_unique<TXCustomClientDataSet>();
+            for (const QString &c : {QStringLiteral("TipoDocumento"), QStringLiteral("Anno"), QStringLiteral("Serie"),
+                                     QStringLiteral("Numero"), chiaveT, QStringLiteral("KTesta")})
+                T->FieldDefs.Add(c, ftInteger);
+            T->FieldDefs.Add(QStringLiteral("IdCliente"), ftWideString, 8);
+            T->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+            T->CreateDataSet();
+            R = std::make_unique<TXCustomClientDataSet>();
+            for (const QString &c : {chiaveT, chiaveR, QStringLiteral("KRiga")})
+                R->FieldDefs.Add(c, ftInteger);
+            R->FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
+            R->FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+            R->CreateDataSet();
+            D = std::make_unique<TXCustomClientDataSet>();
+            for (const char *c : {"KTestaDoc", "KRigoDoc", "KDettaglio"})
+                D->FieldDefs.Add(QLatin1String(c), ftInteger);
+            D->FieldDefs.Add(QStringLiteral("IdLotto"), ftWideString, 20);
+            D->FieldDefs.Add(QStringLiteral("QuantitaDoc"), ftFloat);
+            D->CreateDataSet();
+        }
+        void Testa(int tipo, int chiave, const QString &cliente, int numero = 0)
+        {
+            T->AppendRecord({tipo, QDate::currentDate().year(), 1, numero, chiave, QVariant(), cliente, Date()});
+        }
+        void Rigo(int testa, int chiave, const QString &prodotto, double qta)
+        {
+            R->AppendRecord({testa, chiave, QVariant(), prodotto, qta});
+        }
+        QStringList Chiavi()
+        {
+            QStringList r;
+            for (T->First(); !T->Eof(); T->Next())
+                r << T->FieldByName(QStringLiteral("KTesta"))->AsString();
+            return r;
+        }
+    };
+
+    UiScriptata Ui;
+    QObject Proprietario;
+    std::unique_ptr<TConnessioniDemo> Connessioni;
+    std::unique_ptr<TDMIBase> Contesto;
+    TDMIBbas *Registri = nullptr;
+    TDMISBas *Servizi = nullptr;
+    TDMISOrc *Orc = nullptr;
+    TDMISOfc *Ofc = nullptr;
+    TDMIBMag *Mag = nullptr;
+    TDMIGeneraDocumenti *Gen = nullptr;
+};
+} // namespace
+
+TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
+{
+    const int anno = QDate::currentDate().year();
+    const auto progressivo = [&](int tipo) {
+        return Valore(QStringLiteral("SELECT Progressivo FROM ProtDocumenti WHERE FlTipoDocumento = %1 AND Anno = %2 AND "
+                                     "Serie = 1")
+                          .arg(tipo)
+                          .arg(anno))
+            .toInt();
+    };
+    const int offerta = progressivo(4);
+    const int ordine = progressivo(2);
+
+    // Two offers of customers with their own causal, numbered one after the other.
+    Preparati off(QStringLiteral("KOfferteCliT"), QStringLiteral("KOfferteCliR"));
+    off.Testa(4, 980001, QStringLiteral("00000001"));
+    off.Rigo(980001, 980011, QStringLiteral("QDR-0412"), 2);
+    off.Testa(4, 980002, QStringLiteral("00000003"));
+    off.Rigo(980002, 980021, QStringLiteral("TUB-G20"), 10);
+    off.Rigo(980002, 980022, QStringLiteral("QDR-0412"), 1);
+    ASSERT_TRUE(Gen->ElaboraDocumenti(off.T.get(), off.R.get(), off.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    const QStringList offerte = off.Chiavi();
+    ASSERT_EQ(offerte.size(), 2);
+    EXPECT_EQ(progressivo(4), offerta + 2);
+    for (const QString &k : offerte) {
+        EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || Serie FROM OfferteCliTeste WHERE KOfferteCliT = ") + k)
+                      .toString(),
+                  QStringLiteral("OF/1"));
+        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliTot WHERE KOfferteCliT = ") + k).toInt(), 0) << k;
+        EXPECT_TRUE(Valore(QStringLiteral("SELECT DataValidita FROM OfferteCliTeste WHERE KOfferteCliT = ") + k).isValid());
+    }
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliRighe WHERE KOfferteCliT = ") + offerte[1]).toInt(), 2);
+
+    // Two orders, one of a lotto article without details: its base lotto is made, the row commits
+    // the stock, and the totals are stored.
+    Preparati ord(QStringLiteral("KOrdiniCliT"), QStringLiteral("KOrdiniCliR"));
+    ord.Testa(2, 980101, QStringLiteral("00000005"));
+    ord.Rigo(980101, 980111, QStringLiteral("CAV-0150"), 25);
+    ord.Testa(2, 980102, QStringLiteral("00000002"));
+    ord.Rigo(980102, 980121, QStringLiteral("QDR-0412"), 3);
+    ASSERT_FALSE(Valore(QStringLiteral("SELECT COUNT(*) FROM Lotti WHERE IdProdotto = 'CAV-0150' AND IdLotto = 'BASE'")).toInt());
+    ASSERT_TRUE(Gen->ElaboraDocumenti(ord.T.get(), ord.R.get(), ord.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
+    const QStringList ordini = ord.Chiavi();
+    ASSERT_EQ(ordini.size(), 2);
+    EXPECT_EQ(progressivo(2), ordine + 2);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || IdTipoOrdine FROM OrdiniCliTeste WHERE KOrdiniCliT = ") +
+                     ordini[0])
+                  .toString(),
+              QStringLiteral("OC/STD"));
+    // The customer without a causal of its own takes the user's default.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale FROM OrdiniCliTeste WHERE KOrdiniCliT = ") + ordini[1]).toString(),
+              QStringLiteral("OC"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM Lotti WHERE IdProdotto = 'CAV-0150' AND IdLotto = 'BASE'")).toInt(), 1);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT D.IdLotto || ':' || D.Quantita FROM DettQtaDoc D INNER JOIN OrdiniCliRighe R ON "
+                                    "R.KOrdiniCliR = D.KRigoDoc WHERE D.FlTipoDocumento = 2 AND R.KOrdiniCliT = ") +
+                     ordini[0])
+                  .toString(),
+              QStringLiteral("BASE:25.0"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdProdotto || ':' || ImpegnatoCli FROM MovImpegno WHERE FlTipoDoc = 2 AND "
+                                    "KTestaDoc = ") +
+                     ordini[0])
+                  .toString(),
+              QStringLiteral("CAV-0150:25.0"));
+    for (const QString &k : ordini)
+        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliTot WHERE KOrdiniCliT = ") + k).toInt(), 0) << k;
+    EXPECT_FALSE(Connessioni->Azienda->InTransaction());
 }

@@ -147,7 +147,7 @@ bool ControllaTestaOrdOff(const TTipoOrdOff &k, TXDatabase *db, TDataSet *dsTest
     };
     const auto contoValido = [dsTesta](const char *conto, const char *tipo) {
         IServiziRegistri *reg = ServiziRegistri();
-        return reg && reg->TestContoTp(LookupOrdOff("lkPianoConti"), LookupOrdOff("lkStatoConti"),
+        return !reg || reg->TestContoTp(LookupOrdOff("lkPianoConti"), LookupOrdOff("lkStatoConti"),
                                        CampoOrdOff(dsTesta, conto)->AsString(), CampoOrdOff(dsTesta, tipo)->AsString(), 8,
                                        CampoOrdOff(dsTesta, "DataDocumento")->AsDateTime());
     };
