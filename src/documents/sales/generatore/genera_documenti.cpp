@@ -158,17 +158,6 @@ KP7_STEPS_NON_GESTITI(FAT, "Fattura")
 bool TDMIGeneraDocumenti::ControllaTestaDDT(TDataSet *) { return TipoNonGestito(QStringLiteral("Ddt")); }
 bool TDMIGeneraDocumenti::ControllaTestaFAT(TDataSet *, bool) { return TipoNonGestito(QStringLiteral("Fattura")); }
 
-// --- the shared operations, not yet carried either
-
-void TDMIGeneraDocumenti::CalcolaPesiRigo(int, TDataSet *, const QString &) {}
-bool TDMIGeneraDocumenti::CompletaTestaDoc(int, TDataSet *, bool, bool) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::ControllaTestaDoc(int, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::CompletaRigoDoc(int, int, TDataSet *, TDataSet *, bool) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::ControllaRigoDoc(int, int, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaDettagliDoc(int, TDataSet *, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaRigheDoc(int, TDataSet *, TDataSet *) { return TipoNonGestito(QString()); }
-bool TDMIGeneraDocumenti::AggiornaTestaDoc(int, TDataSet *) { return TipoNonGestito(QString()); }
-
 // --- the movement steps
 
 // Nothing of the head is left to do once its rows are written.
