@@ -8,8 +8,8 @@ UPDATE CausaliOrdCli SET Serie = 1, IdTipoOrdine = 'WEB', FlImpegnato = 1 WHERE 
 -- Sample orders: numbered with the customer orders, they keep no stock aside.
 INSERT INTO CausaliOrdCli (IdCausale, DsCausale, FlTipoDocumento, Serie, IdTipoOrdine, FlImpegnato) VALUES
 ('OS', 'Ordine campionatura', 0, 1, 'CMP', 0);
-UPDATE Clienti SET IdCausOfferta = 'OF', IdCausOrdine = 'OC' WHERE IdConto IN ('00000001', '00000003', '00000005');
-UPDATE Clienti SET IdCausOrdine = 'OW' WHERE IdConto = '00000004';
+UPDATE Clienti SET IdCausOfferta = 'OF', IdCausOrdine = 'OC' WHERE IdConto IN ('00000001', '00000003');
+UPDATE Clienti SET IdCausOrdine = 'OW' WHERE IdConto = '00000006';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'IdCausOffCli=OF' || char(13) || char(10) ||
-    'IdCausOrdCli=OC' WHERE Modulo = 'BBAS' AND NumConfig = '02';
+    'IdCausOrdCli=OC' || char(13) || char(10) || 'IdMagazzino=1' WHERE Modulo = 'BBAS' AND NumConfig = '02';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'NumDayVal=30' WHERE Modulo = 'SOFC' AND NumConfig = '01';

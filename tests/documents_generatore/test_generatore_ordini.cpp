@@ -3,6 +3,9 @@
 // referent from the login database.
 #include "ditta_generatore_ordini.h"
 
+#include "accounting/analitica/dmib_can.h"
+#include "accounting/registra_contabilita.h"
+#include "context/record_ditta.h"
 #include "context/righe_documento.h"
 #include "demo_condivisa.h"
 #include "documents/sales/dmis_ofc.h"
@@ -311,6 +314,9 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
         Registri = InizializzaDMIBbas(&Proprietario);
         Registri->SetDatabase(db);
         Contesto.reset(CreaDataModule<TDMIBase>(nullptr));
+        Contesto->LeggiContiFissi(nullptr);
+        ApplConfig.DivisaEuro = QStringLiteral("EUR");
+        ApplConfig.FlMonetaConto = true;
         if (ConfigDitta)
             ConfigDitta->Clear();
         Servizi = CreaDataModule<TDMISBas>(&Proprietario);
@@ -321,6 +327,9 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
         Ofc->SetDatabase(db);
         Mag = CreaDataModule<TDMIBMag>(&Proprietario);
         Mag->SetDatabase(db);
+        RegistraClassiContabilita();
+        Can = CreaDataModule<TDMIBCan>(&Proprietario);
+        Can->SetDatabase(db);
         TDMIGeneraDocumenti::RilasciaIstanza();
         Gen = TDMIGeneraDocumenti::Instance();
         Gen->SetDatabase(db);
@@ -342,6 +351,7 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
         Contesto.reset();
         Connessioni.reset();
         UtenteCorrente() = TUtenteCorrente();
+        ApplConfig = TApplConfig();
     }
     QVariant Valore(const QString &sql) { return Connessioni->Azienda->ValoreSQL(sql); }
     QStringList Mostrati() const
@@ -364,12 +374,15 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
                 T->FieldDefs.Add(c, ftInteger);
             T->FieldDefs.Add(QStringLiteral("IdCliente"), ftWideString, 8);
             T->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+            // The import leaves the exchange rate to the generation.
+            T->FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
             T->CreateDataSet();
             R = std::make_unique<TXCustomClientDataSet>();
             for (const QString &c : {chiaveT, chiaveR, QStringLiteral("KRiga")})
                 R->FieldDefs.Add(c, ftInteger);
             R->FieldDefs.Add(QStringLiteral("IdProdotto"), ftWideString, 22);
             R->FieldDefs.Add(QStringLiteral("Quantita"), ftFloat);
+            R->FieldDefs.Add(QStringLiteral("Prezzo"), ftFloat);
             R->CreateDataSet();
             D = std::make_unique<TXCustomClientDataSet>();
             for (const char *c : {"KTestaDoc", "KRigoDoc", "KDettaglio"})
@@ -380,11 +393,11 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
         }
         void Testa(int tipo, int chiave, const QString &cliente, int numero = 0)
         {
-            T->AppendRecord({tipo, QDate::currentDate().year(), 1, numero, chiave, QVariant(), cliente, Date()});
+            T->AppendRecord({tipo, QDate::currentDate().year(), 1, numero, chiave, QVariant(), cliente, Date(), 0.0});
         }
-        void Rigo(int testa, int chiave, const QString &prodotto, double qta)
+        void Rigo(int testa, int chiave, const QString &prodotto, double qta, double prezzo)
         {
-            R->AppendRecord({testa, chiave, QVariant(), prodotto, qta});
+            R->AppendRecord({testa, chiave, QVariant(), prodotto, qta, prezzo});
         }
         QStringList Chiavi()
         {
@@ -404,6 +417,7 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
     TDMISOrc *Orc = nullptr;
     TDMISOfc *Ofc = nullptr;
     TDMIBMag *Mag = nullptr;
+    TDMIBCan *Can = nullptr;
     TDMIGeneraDocumenti *Gen = nullptr;
 };
 } // namespace
@@ -424,10 +438,10 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     // Two offers of customers with their own causal, numbered one after the other.
     Preparati off(QStringLiteral("KOfferteCliT"), QStringLiteral("KOfferteCliR"));
     off.Testa(4, 980001, QStringLiteral("00000001"));
-    off.Rigo(980001, 980011, QStringLiteral("QDR-0412"), 2);
+    off.Rigo(980001, 980011, QStringLiteral("QDR-0412"), 2, 39.68);
     off.Testa(4, 980002, QStringLiteral("00000003"));
-    off.Rigo(980002, 980021, QStringLiteral("TUB-G20"), 10);
-    off.Rigo(980002, 980022, QStringLiteral("QDR-0412"), 1);
+    off.Rigo(980002, 980021, QStringLiteral("TUB-G20"), 10, 4.2);
+    off.Rigo(980002, 980022, QStringLiteral("QDR-0412"), 1, 41.5);
     ASSERT_TRUE(Gen->ElaboraDocumenti(off.T.get(), off.R.get(), off.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList offerte = off.Chiavi();
     ASSERT_EQ(offerte.size(), 2);
@@ -436,7 +450,7 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
         EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || Serie FROM OfferteCliTeste WHERE KOfferteCliT = ") + k)
                       .toString(),
                   QStringLiteral("OF/1"));
-        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliTot WHERE KOfferteCliT = ") + k).toInt(), 0) << k;
+        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliTot WHERE KOfferteCliT = ") + k).toInt(), 0) << k.toStdString();
         EXPECT_TRUE(Valore(QStringLiteral("SELECT DataValidita FROM OfferteCliTeste WHERE KOfferteCliT = ") + k).isValid());
     }
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliRighe WHERE KOfferteCliT = ") + offerte[1]).toInt(), 2);
@@ -444,10 +458,10 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     // Two orders, one of a lotto article without details: its base lotto is made, the row commits
     // the stock, and the totals are stored.
     Preparati ord(QStringLiteral("KOrdiniCliT"), QStringLiteral("KOrdiniCliR"));
-    ord.Testa(2, 980101, QStringLiteral("00000005"));
-    ord.Rigo(980101, 980111, QStringLiteral("CAV-0150"), 25);
-    ord.Testa(2, 980102, QStringLiteral("00000002"));
-    ord.Rigo(980102, 980121, QStringLiteral("QDR-0412"), 3);
+    ord.Testa(2, 980101, QStringLiteral("00000001"));
+    ord.Rigo(980101, 980111, QStringLiteral("CAV-0150"), 25, 23.87);
+    ord.Testa(2, 980102, QStringLiteral("00000004"));
+    ord.Rigo(980102, 980121, QStringLiteral("QDR-0412"), 3, 39.68);
     ASSERT_FALSE(Valore(QStringLiteral("SELECT COUNT(*) FROM Lotti WHERE IdProdotto = 'CAV-0150' AND IdLotto = 'BASE'")).toInt());
     ASSERT_TRUE(Gen->ElaboraDocumenti(ord.T.get(), ord.R.get(), ord.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList ordini = ord.Chiavi();
@@ -472,6 +486,6 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
                   .toString(),
               QStringLiteral("CAV-0150:25.0"));
     for (const QString &k : ordini)
-        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliTot WHERE KOrdiniCliT = ") + k).toInt(), 0) << k;
+        EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliTot WHERE KOrdiniCliT = ") + k).toInt(), 0) << k.toStdString();
     EXPECT_FALSE(Connessioni->Azienda->InTransaction());
 }
