@@ -667,8 +667,6 @@ CREATE TABLE OrdiniCliTeste (
     IdTipoOrdine      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     DataConsegna      DATETIME,
     Mese              SMALLINT NOT NULL DEFAULT 0,
-    DataCambio        DATETIME,
-    IdTipoTrasporto   SMALLINT NOT NULL DEFAULT 0,
     IdLingua          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
@@ -734,8 +732,6 @@ CREATE TABLE OfferteCliTeste (
     DataConsegna      DATETIME,
     DataValidita      DATETIME,
     Mese              SMALLINT NOT NULL DEFAULT 0,
-    DataCambio        DATETIME,
-    IdTipoTrasporto   SMALLINT NOT NULL DEFAULT 0,
     IdLingua          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
