@@ -695,8 +695,11 @@ bool TDMIGeneraDocumenti::CompletaRigoDoc(int TipoDocumento, int TipoAnagrafica,
         if (TrovaGen(articoliCF, QStringLiteral("IdProdotto;IdContoTp;IdConto;FlUtilizzo"),
                      QVariantList{prodotto, TestoGen(dsTesta, contoTp), TestoGen(dsTesta, conto), 0})) {
             ScriviGen(dsRigo, QStringLiteral("DsCodProdotto"), TestoGen(articoliCF, QStringLiteral("DsCodProdotto")));
+            // The company's table names the account's own description DsProdottoCF.
             if (testo(QStringLiteral("Descrizione")).isEmpty())
-                ScriviGen(dsRigo, QStringLiteral("Descrizione"), TestoGen(articoliCF, QStringLiteral("DsProdotto")));
+                ScriviGen(dsRigo, QStringLiteral("Descrizione"),
+                          TestoGen(articoliCF, CampoGen(articoliCF, QStringLiteral("DsProdotto")) ? QStringLiteral("DsProdotto")
+                                                                                                  : QStringLiteral("DsProdottoCF")));
         }
         CopiaGen(dsTesta, dsRigo, QStringLiteral("IdDestinazione"));
 
@@ -827,7 +830,7 @@ bool TDMIGeneraDocumenti::ControllaRigoDoc(int TipoDocumento, int TipoAnagrafica
                 return;
             if (!ValidaLookupGen(LkGen("lkConti"), campo(QStringLiteral("IdConto")), false))
                 rifiuta(TestoGenValore(TMsgGen::ContoRicavo, testo(QStringLiteral("IdConto"))));
-            else if (!ControllaAnaliticaRigo(dsRigo, false, true, nullptr, 0, 0))
+            if (!ControllaAnaliticaRigo(dsRigo, false, true, nullptr, 0, 0))
                 ok = false;
         };
         const auto regolaAgenti = [&] {
