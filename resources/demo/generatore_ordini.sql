@@ -1,13 +1,10 @@
--- What a generation of customer offers and orders needs: the causals' series, order types and
--- commitment, the causals the customers and the users' defaults propose, the offers' validity.
+-- What a generation of customer offers and orders needs: the order causals' types and commitment
+-- (their series, and the offers' one, are the numbering's own), the causals the customers and the
+-- users' defaults propose, the user's warehouse, the offers' validity.
 -- The lotto articles (CAV-0150, CAV-0250 with their lotti and the base lotto of SLOT 01) and the
 -- variant article (LED-STR5) are the warehouse's own; the login users have their names.
-UPDATE CausaliOffCli SET Serie = 1 WHERE IdCausale = 'OF';
-UPDATE CausaliOrdCli SET Serie = 1, IdTipoOrdine = 'STD', FlImpegnato = 1 WHERE IdCausale = 'OC';
-UPDATE CausaliOrdCli SET Serie = 1, IdTipoOrdine = 'WEB', FlImpegnato = 1 WHERE IdCausale = 'OW';
--- Sample orders: numbered with the customer orders, they keep no stock aside.
-INSERT INTO CausaliOrdCli (IdCausale, DsCausale, FlTipoDocumento, Serie, IdTipoOrdine, FlImpegnato) VALUES
-('OS', 'Ordine campionatura', 0, 1, 'CMP', 0);
+UPDATE CausaliOrdCli SET IdTipoOrdine = 'STD', FlImpegnato = 1 WHERE IdCausale = 'OC';
+UPDATE CausaliOrdCli SET IdTipoOrdine = 'WEB', FlImpegnato = 1 WHERE IdCausale = 'OW';
 UPDATE Clienti SET IdCausOfferta = 'OF', IdCausOrdine = 'OC' WHERE IdConto IN ('00000001', '00000003');
 UPDATE Clienti SET IdCausOrdine = 'OW' WHERE IdConto = '00000006';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'IdCausOffCli=OF' || char(13) || char(10) ||

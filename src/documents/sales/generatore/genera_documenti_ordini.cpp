@@ -30,11 +30,10 @@ struct TTipoOrdOff {
     const char *LkCausali;
     const char *CampoNote;
     const char *TabellaTeste;
-    const char *Nome; // for the messages that name the document
 };
 
-const TTipoOrdOff Offerte{4, "lkCausOffCli", "NoteVarie", "OfferteCliTeste", "offerta"};
-const TTipoOrdOff Ordini{2, "lkCausOrdCli", "NoteOrdine", "OrdiniCliTeste", "ordine"};
+const TTipoOrdOff Offerte{4, "lkCausOffCli", "NoteVarie", "OfferteCliTeste"};
+const TTipoOrdOff Ordini{2, "lkCausOrdCli", "NoteOrdine", "OrdiniCliTeste"};
 
 TXlkTable *LookupOrdOff(const char *nome)
 {
@@ -103,7 +102,7 @@ QString NomeUtenteLogin()
 // recorded at once, and the document's reference. A causal that is not one of the kind leaves the
 // head without number and reference: its check refuses it.
 void NumeraOrdOff(const TTipoOrdOff &k, TDataSet *dsTesta, TDataSet *dsProto, QString &RifDoc,
-                         const char *causaleCliente, const char *causaleUtente, bool tipoOrdine)
+                  const char *causaleCliente, const char *causaleUtente, bool tipoOrdine)
 {
     TField *causale = CampoOrdOff(dsTesta, "IdCausale");
     if (causale->AsString().isEmpty()) {
