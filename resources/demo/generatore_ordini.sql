@@ -10,3 +10,11 @@ UPDATE Clienti SET IdCausOrdine = 'OW' WHERE IdConto = '00000006';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'IdCausOffCli=OF' || char(13) || char(10) ||
     'IdCausOrdCli=OC' || char(13) || char(10) || 'IdMagazzino=1' WHERE Modulo = 'BBAS' AND NumConfig = '02';
 UPDATE Configurazioni SET Opzioni = Opzioni || char(13) || char(10) || 'NumDayVal=30' WHERE Modulo = 'SOFC' AND NumConfig = '01';
+
+-- The generated offers and orders take their keys from the counters: past the demo's own.
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'OfferteCliTeste', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'OfferteCliTeste'), 0), IFNULL(MAX(KOfferteCliT), 0))
+FROM OfferteCliTeste;
+INSERT OR REPLACE INTO Contatori (Tabella, Contatore)
+SELECT 'OrdiniCliTeste', MAX(IFNULL((SELECT Contatore FROM Contatori WHERE Tabella = 'OrdiniCliTeste'), 0), IFNULL(MAX(KOrdiniCliT), 0))
+FROM OrdiniCliTeste;

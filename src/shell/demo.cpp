@@ -396,6 +396,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
                 tempoPassi = passi.Giro();
                 if (!documenti.DatiDopo.isEmpty())
                     EseguiDatiSQLite(file, documenti.DatiDopo);
+                // The step drew numbers from the counters file, seeded from the company's table
+                // at its first number; the scripts after it raised that table. The file is made
+                // again from the table at the next number, as for a demo copied from the cache,
+                // so that no key the scripts wrote is handed out again.
+                const QString contatori = FileContatoriSQLite(file);
+                for (const QString &parte : QStringList{contatori, contatori + QStringLiteral("-wal"),
+                                                        contatori + QStringLiteral("-shm")})
+                    if (QFileInfo::exists(parte) && !QFile::remove(parte))
+                        throw EXError(QStringLiteral("Impossibile eliminare il file '") + parte + QStringLiteral("'!"));
             }
             if (documenti.Tempo)
                 *documenti.Tempo = tempoPassi;

@@ -445,6 +445,10 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     ASSERT_TRUE(Gen->ElaboraDocumenti(off.T.get(), off.R.get(), off.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList offerte = off.Chiavi();
     ASSERT_EQ(offerte.size(), 2);
+    // The documents take their keys from the company's counters, never the import's.
+    EXPECT_NE(offerte[0], QStringLiteral("980001"));
+    EXPECT_GT(offerte[1].toInt(), offerte[0].toInt());
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OfferteCliRighe WHERE KOfferteCliR BETWEEN 980000 AND 980999")).toInt(), 0);
     EXPECT_EQ(progressivo(4), offerta + 2);
     for (const QString &k : offerte) {
         EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || Serie FROM OfferteCliTeste WHERE KOfferteCliT = ") + k)
@@ -466,6 +470,17 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     ASSERT_TRUE(Gen->ElaboraDocumenti(ord.T.get(), ord.R.get(), ord.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList ordini = ord.Chiavi();
     ASSERT_EQ(ordini.size(), 2);
+    EXPECT_NE(ordini[0], QStringLiteral("980101"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliRighe WHERE KOrdiniCliR BETWEEN 980000 AND 980999")).toInt(), 0);
+    // The rows' keys are written back to the prepared rows.
+    QStringList righe;
+    ord.R->SetFiltered(false);
+    for (ord.R->First(); !ord.R->Eof(); ord.R->Next())
+        righe << ord.R->FieldByName(QStringLiteral("KRiga"))->AsString();
+    EXPECT_EQ(righe, QStringList({Valore(QStringLiteral("SELECT KOrdiniCliR FROM OrdiniCliRighe WHERE KOrdiniCliT = ") +
+                                         ordini[0]).toString(),
+                                  Valore(QStringLiteral("SELECT KOrdiniCliR FROM OrdiniCliRighe WHERE KOrdiniCliT = ") +
+                                         ordini[1]).toString()}));
     EXPECT_EQ(progressivo(2), ordine + 2);
     EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || IdTipoOrdine FROM OrdiniCliTeste WHERE KOrdiniCliT = ") +
                      ordini[0])
