@@ -204,9 +204,11 @@ TEST_F(GeneratoreOrdini, RiferimentoInternoDallUtenteDellAccesso)
     QTemporaryDir dir;
     TXDatabase login;
     const QString file = dir.filePath(QStringLiteral("login.db"));
-    CreaDatabaseSQLite(file, QStringLiteral("CREATE TABLE Utenti (IdUtente INTEGER PRIMARY KEY, DsUtente VARCHAR(50), "
-                                            "PWDUtente VARCHAR(1100));\n"
-                                            "INSERT INTO Utenti VALUES (4, 'Marta Bellini', 'segreta'), (5, 'Ugo', 'x');"));
+    // The users' passwords cannot be read at all here: a reading of the whole row would fail.
+    CreaDatabaseSQLite(file, QStringLiteral("CREATE TABLE UtentiProva (IdUtente INTEGER PRIMARY KEY, DsUtente VARCHAR(50));\n"
+                                            "INSERT INTO UtentiProva VALUES (4, 'Marta Bellini'), (5, 'Ugo');\n"
+                                            "CREATE VIEW Utenti AS SELECT IdUtente, DsUtente, "
+                                            "abs(-9223372036854775807 - 1) AS PWDUtente FROM UtentiProva;"));
     login.SetDatabaseName(QStringLiteral("DBLogonProva"));
     login.SetTipoDataBase(tdbSQLite);
     login.Params().SetValues(QStringLiteral("Database"), file);
