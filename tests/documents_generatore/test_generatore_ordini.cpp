@@ -376,6 +376,7 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
                 T->FieldDefs.Add(c, ftInteger);
             T->FieldDefs.Add(QStringLiteral("IdCliente"), ftWideString, 8);
             T->FieldDefs.Add(QStringLiteral("DataDocumento"), ftDateTime);
+            T->FieldDefs.Add(QStringLiteral("IdCausale"), ftWideString, 3);
             // The import leaves the exchange rate to the generation.
             T->FieldDefs.Add(QStringLiteral("Cambio"), ftFloat);
             T->CreateDataSet();
@@ -393,9 +394,9 @@ class GeneratoreOrdiniDemo : public ProvaSuDemo<GeneratoreOrdiniDemo>
             D->FieldDefs.Add(QStringLiteral("QuantitaDoc"), ftFloat);
             D->CreateDataSet();
         }
-        void Testa(int tipo, int chiave, const QString &cliente, int numero = 0)
+        void Testa(int tipo, int chiave, const QString &cliente, const QString &causale = QString())
         {
-            T->AppendRecord({tipo, QDate::currentDate().year(), 1, numero, chiave, QVariant(), cliente, Date(), 0.0});
+            T->AppendRecord({tipo, QDate::currentDate().year(), 1, 0, chiave, QVariant(), cliente, Date(), causale, 0.0});
         }
         void Rigo(int testa, int chiave, const QString &prodotto, double qta, double prezzo)
         {
@@ -468,10 +469,18 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     ord.Rigo(980101, 980111, QStringLiteral("CAV-0150"), 25, 23.87);
     ord.Testa(2, 980102, QStringLiteral("00000004"));
     ord.Rigo(980102, 980121, QStringLiteral("QDR-0412"), 3, 39.68);
+    // A causal of sample orders: its rows keep no stock aside.
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("INSERT INTO CausaliOrdCli (IdCausale, DsCausale, Serie, IdTipoOrdine, "
+                                                       "FlImpegnato) VALUES ('OS', 'Ordine campionatura', 1, 'CMP', 0)"));
+    Connessioni->Azienda->ExecuteDirect(QStringLiteral("INSERT INTO CfgSelMagazzino (FlTipoDocumento, IdCausale, FlLivello01, "
+                                                       "FlLivello02, FlLivello03, FlLivello04, FlLivello05, FlUtilizzo) "
+                                                       "VALUES (2, 'OS', 4, 0, 0, 0, 0, 0)"));
+    ord.Testa(2, 980103, QStringLiteral("00000003"), QStringLiteral("OS"));
+    ord.Rigo(980103, 980131, QStringLiteral("QDR-0412"), 1, 39.68);
     ASSERT_FALSE(Valore(QStringLiteral("SELECT COUNT(*) FROM Lotti WHERE IdProdotto = 'CAV-0150' AND IdLotto = 'BASE'")).toInt());
     ASSERT_TRUE(Gen->ElaboraDocumenti(ord.T.get(), ord.R.get(), ord.D.get())) << Mostrati().join(QLatin1Char('\n')).toStdString();
     const QStringList ordini = ord.Chiavi();
-    ASSERT_EQ(ordini.size(), 2);
+    ASSERT_EQ(ordini.size(), 3);
     EXPECT_NE(ordini[0], QStringLiteral("980101"));
     EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliRighe WHERE KOrdiniCliR BETWEEN 980000 AND 980999")).toInt(), 0);
     // The rows' keys are written back to the prepared rows.
@@ -479,11 +488,11 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
     ord.R->SetFiltered(false);
     for (ord.R->First(); !ord.R->Eof(); ord.R->Next())
         righe << ord.R->FieldByName(QStringLiteral("KRiga"))->AsString();
-    EXPECT_EQ(righe, QStringList({Valore(QStringLiteral("SELECT KOrdiniCliR FROM OrdiniCliRighe WHERE KOrdiniCliT = ") +
-                                         ordini[0]).toString(),
-                                  Valore(QStringLiteral("SELECT KOrdiniCliR FROM OrdiniCliRighe WHERE KOrdiniCliT = ") +
-                                         ordini[1]).toString()}));
-    EXPECT_EQ(progressivo(2), ordine + 2);
+    QStringList scritte;
+    for (const QString &k : ordini)
+        scritte << Valore(QStringLiteral("SELECT KOrdiniCliR FROM OrdiniCliRighe WHERE KOrdiniCliT = ") + k).toString();
+    EXPECT_EQ(righe, scritte);
+    EXPECT_EQ(progressivo(2), ordine + 3);
     EXPECT_EQ(Valore(QStringLiteral("SELECT IdCausale || '/' || IdTipoOrdine FROM OrdiniCliTeste WHERE KOrdiniCliT = ") +
                      ordini[0])
                   .toString(),
@@ -504,5 +513,12 @@ TEST_F(GeneratoreOrdiniDemo, OfferteEOrdiniGeneratiConNumeriTotaliLottiEImpegni)
               QStringLiteral("CAV-0150:25.0"));
     for (const QString &k : ordini)
         EXPECT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM OrdiniCliTot WHERE KOrdiniCliT = ") + k).toInt(), 0) << k.toStdString();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT IdTipoOrdine || ':' || R.FlImpegnato FROM OrdiniCliTeste T INNER JOIN "
+                                    "OrdiniCliRighe R ON R.KOrdiniCliT = T.KOrdiniCliT WHERE T.KOrdiniCliT = ") +
+                     ordini[2])
+                  .toString(),
+              QStringLiteral("CMP:0"));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovImpegno WHERE FlTipoDoc = 2 AND KTestaDoc = ") + ordini[2]).toInt(), 0);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT COUNT(*) FROM MovImpegno WHERE FlTipoDoc = 2 AND KTestaDoc = ") + ordini[1]).toInt(), 1);
     EXPECT_FALSE(Connessioni->Azienda->InTransaction());
 }
