@@ -721,6 +721,16 @@ CREATE TABLE OrdiniCliTeste (
     TotaleManodopera FLOAT NOT NULL DEFAULT 0,
     -- Every product row of the order has picked goods.
     FlPrenotato       SMALLINT NOT NULL DEFAULT 0,
+    -- Who approved the order and when (empty: it waits for approval), the invoicing customer, the
+    -- order type of the causal, the delivery date, the month of the document, the customer's language.
+    IdOpeApprovazione INTEGER NOT NULL DEFAULT 0,
+    DataApprovazione  DATETIME,
+    IdClienteFattTp   VARCHAR(2) COLLATE NOCASE NOT NULL DEFAULT 'CL',
+    IdClienteFatt     VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    IdTipoOrdine      VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataConsegna      DATETIME,
+    Mese              SMALLINT NOT NULL DEFAULT 0,
+    IdLingua          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OrdiniCliTeste_Conto ON OrdiniCliTeste (IdClienteTp, IdCliente, Anno);
@@ -806,6 +816,13 @@ CREATE TABLE OfferteCliTeste (
     FlAccettazione    SMALLINT NOT NULL DEFAULT 0,
     DataAccettazione  DATETIME,
     IdOpeAccettazione INTEGER NOT NULL DEFAULT 0,
+    -- What a generated offer is given: the internal referent (the user's name), the delivery and
+    -- validity dates, the month of the document, the customer's language.
+    RefInterno        VARCHAR(50) COLLATE NOCASE NOT NULL DEFAULT '',
+    DataConsegna      DATETIME,
+    DataValidita      DATETIME,
+    Mese              SMALLINT NOT NULL DEFAULT 0,
+    IdLingua          SMALLINT NOT NULL DEFAULT 0,
     UNIQUE (Anno, Serie, Numero)
 );
 CREATE INDEX OfferteCliTeste_Conto ON OfferteCliTeste (IdClienteTp, IdCliente, Anno);
@@ -1199,6 +1216,10 @@ CREATE TABLE OrdiniCliRighe (
     ControvSpeditoL    DOUBLE PRECISION NOT NULL DEFAULT 0,
     QuantitaSaldo      DOUBLE PRECISION NOT NULL DEFAULT 0,
     FlSaldoRigo        SMALLINT NOT NULL DEFAULT 0,
+    -- The row's notes, the supplier of its product and whether it commits stock (from the causal).
+    NoteOrdine         TEXT,
+    IdFornitore        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlImpegnato        SMALLINT NOT NULL DEFAULT 1,
     PRIMARY KEY (KOrdiniCliT, NumOrdine)
 );
 CREATE TABLE OfferteCliRighe (
@@ -1271,6 +1292,9 @@ CREATE TABLE OfferteCliRighe (
     IdTipoImballaggio  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
     ImportoSpedito     DOUBLE PRECISION NOT NULL DEFAULT 0,
     ControvSpedito     FLOAT NOT NULL DEFAULT 0,
+    -- The row's notes and the supplier of its product.
+    NoteVarie          TEXT,
+    IdFornitore        VARCHAR(8) COLLATE NOCASE NOT NULL DEFAULT '',
     PRIMARY KEY (KOfferteCliT, NumOrdine)
 );
 
@@ -1801,7 +1825,10 @@ CREATE TABLE CausaliOrdCli (
     FlScorporo    SMALLINT NOT NULL DEFAULT 0,
     FlAperto      SMALLINT NOT NULL DEFAULT 1,
     -- VAT-inclusive prices, reduced VAT on labour, the accounting causal, the e-invoice kind.
-    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0
+    FlIvaManodopera SMALLINT NOT NULL DEFAULT 0,
+    -- The order type the causal gives its orders and whether their rows commit stock.
+    IdTipoOrdine  VARCHAR(3) COLLATE NOCASE NOT NULL DEFAULT '',
+    FlImpegnato   SMALLINT NOT NULL DEFAULT 1
 );
 CREATE TABLE CausaliOffCli (
     IdCausale     VARCHAR(3) COLLATE NOCASE NOT NULL PRIMARY KEY,

@@ -349,6 +349,13 @@ public:
     {
         return QString();
     }
+    // Whether an account may be used on a document of DataDoc (FlagTest: the document kind's use
+    // mark), refusals shown by the registries; accepted without registries.
+    virtual bool TestContoTp(TDataSet * /*TConti*/, TDataSet * /*TStato*/, const QString & /*Codice*/,
+                             const QString & /*CodiceTp*/, int /*FlagTest*/, TDateTime /*DataDoc*/)
+    {
+        return true;
+    }
 };
 
 // Not owned; null removes them.

@@ -82,6 +82,11 @@ public:
                         : IServiziRegistri::GetDataXLotti(TipoData, TipoDoc, dsTestaDoc, DataDocNoTesta);
     }
     int GetPosizioneEsercizio(int esercizio) override { return FDMIBbas ? FDMIBbas->GetPosizioneEsercizio(esercizio) : 0; }
+    bool TestContoTp(TDataSet *TConti, TDataSet *TStato, const QString &Codice, const QString &CodiceTp, int FlagTest,
+                     TDateTime DataDoc) override
+    {
+        return !FDMIBbas || FDMIBbas->TestContoTp(TConti, TStato, Codice, CodiceTp, FlagTest, DataDoc);
+    }
     void SvuotaListaTRRitDocs() override
     {
         if (FDMIBbas)

@@ -402,6 +402,15 @@ bool PreparaDatabase(const QString &file, const TStatoDatabase &stato, const QSt
                     EseguiDatiSQLite(file, documenti.DatiDopo);
                 if (documenti.Saldi)
                     documenti.Saldi();
+                // The step drew numbers from the counters file, seeded from the company's table
+                // at its first number; the scripts after it raised that table. The file is made
+                // again from the table at the next number, as for a demo copied from the cache,
+                // so that no key the scripts wrote is handed out again.
+                const QString contatori = FileContatoriSQLite(file);
+                for (const QString &parte : QStringList{contatori, contatori + QStringLiteral("-wal"),
+                                                        contatori + QStringLiteral("-shm")})
+                    if (QFileInfo::exists(parte) && !QFile::remove(parte))
+                        throw EXError(QStringLiteral("Impossibile eliminare il file '") + parte + QStringLiteral("'!"));
             }
             if (documenti.Tempo)
                 *documenti.Tempo = tempoPassi;
@@ -1047,6 +1056,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/prezzi_documenti.sql"),
                             QStringLiteral("demo/casi_totali.sql"),
                             QStringLiteral("demo/vendite_dettaglio.sql"),
+                            QStringLiteral("demo/generatore_ordini.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

@@ -171,6 +171,8 @@ TEST(FinestraDemo, DopoLInizializzazioneLaDittaRestaLibera)
     f.AggiornaFinestra(false, d.connessioni->Azienda.get());
     ASSERT_FALSE(f.Terminata()) << ui.Messaggi.value(0).testo.toStdString();
     EXPECT_EQ(ComandiApertiConnessioni().join(QStringLiteral(" | ")).toStdString(), "");
+    // The business rules reach the login database through the window.
+    EXPECT_EQ(static_cast<IFinestraPrincipale &>(f).ConnessioneLogin(), d.connessioni->Login.get());
 
     TXDatabase altro;
     altro.SetTipoDataBase(tdbSQLite);

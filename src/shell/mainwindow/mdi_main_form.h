@@ -30,6 +30,7 @@ public:
     virtual void VisualizzaNote();
 
     bool StatisticheAbilitate() override;
+    TXDatabase *ConnessioneLogin() const override { return KDBLogon; }
     void MDIChildClose(QWidget *form) override;
     void MDIGetFocus(QWidget *form, TDataSource *sorgente, TComandiRecord comandi) override;
     void AggiornaFinestra(bool InitDataBase, TXDatabase *ASQLConnection) override;

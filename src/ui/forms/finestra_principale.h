@@ -9,6 +9,7 @@
 class QMdiArea;
 class QWidget;
 class TDataSource;
+class TXDatabase;
 
 // The record commands a form offers the main window's toolbar.
 // crSalvaAnnulla: a form without records of its own that runs on the window's save and closes on
@@ -44,6 +45,9 @@ public:
     // The user confirmed leaving the program and the forms are being closed: a form asks its own
     // question, but does not turn a close into something else (going back a page).
     virtual bool UscitaInCorso() const { return false; }
+    // The login database the session was opened on (its users, groups and companies); null when
+    // the window has none.
+    virtual TXDatabase *ConnessioneLogin() const { return nullptr; }
 };
 
 // The window installed (not owned); null when none, as in tests that build forms alone.

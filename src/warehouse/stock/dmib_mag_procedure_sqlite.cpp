@@ -158,9 +158,11 @@ QString RigheFamiglia(int famiglia, int tipoDoc)
     };
     QString s;
     if (famiglia == 0 && tipoDoc == 2)
+        // A customer order's row commits stock only when its causal says so (FlImpegnato).
         s = QStringLiteral("(FlTipoDoc, KTestaDoc, KRigoDoc, FlFamiglia, IdProdotto, IdMagazzino, IdVariante, "
                            "DataConsegna, ImpegnatoCli) ") +
-            ordini("OrdiniCliRighe", "OrdiniCliTeste", "KOrdiniCliT", "KOrdiniCliR", 2);
+            ordini("OrdiniCliRighe", "OrdiniCliTeste", "KOrdiniCliT", "KOrdiniCliR", 2) +
+            QStringLiteral(" AND R.FlImpegnato <> 0");
     else if (famiglia == 0 && tipoDoc == 3)
         // A packing list's rows commit what they hold until it is shipped.
         s = QStringLiteral("(FlTipoDoc, KTestaDoc, KRigoDoc, FlFamiglia, IdProdotto, IdMagazzino, IdVariante, "
