@@ -247,7 +247,8 @@ TEST_F(EditorDocumenti, DoppioClicMostraLeRigheDelDocumento)
         QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
     });
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, Cella(g, 0, 0).center());
-    EXPECT_EQ(viste, (QStringList{"5|Evasa parzialmente", "0|Evasa"}));
+    // The residual as the company's quantities show it.
+    EXPECT_EQ(viste, (QStringList{"5,00|Evasa parzialmente", "0,00|Evasa"}));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 
