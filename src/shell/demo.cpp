@@ -1057,6 +1057,7 @@ TAmbienteDemo PreparaAmbienteDemo(const QString &radice)
                             QStringLiteral("demo/casi_totali.sql"),
                             QStringLiteral("demo/vendite_dettaglio.sql"),
                             QStringLiteral("demo/generatore_ordini.sql"),
+                            QStringLiteral("demo/evasione_demo.sql"),
                         },
                         [&a] {
                             ScriviCartelleCRM(a.DBAzienda, a.Cartella);

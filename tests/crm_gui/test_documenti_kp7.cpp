@@ -18,9 +18,11 @@
 #include "eccezioni_raccolte.h"
 #include "ui_scriptata.h"
 
+#include "base/formato.h"
 #include "context/dmi_base.h"
 #include "context/record_ditta.h"
 #include "data/client_table.h"
+#include "data/formati.h"
 #include "data/mem_table.h"
 #include "data/tabella.h"
 #include "data/utente_corrente.h"
@@ -247,7 +249,11 @@ TEST_F(EditorDocumenti, DoppioClicMostraLeRigheDelDocumento)
         QTest::mouseClick(d->btAnnulla, Qt::LeftButton);
     });
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, Cella(g, 0, 0).center());
-    EXPECT_EQ(viste, (QStringList{"5|Evasa parzialmente", "0|Evasa"}));
+    // The residual as the company's quantities show it (whatever decimals the process has set).
+    const QString q = Formati().GetDisplay(fnQuantita);
+    EXPECT_EQ(viste, (QStringList{FormatFloat(q, 5) + QStringLiteral("|Evasa parzialmente"),
+                                  FormatFloat(q, 0) + QStringLiteral("|Evasa")}));
+    EXPECT_EQ(viste.value(0).left(2), QStringLiteral("5,"));
     EXPECT_TRUE(Errori.isEmpty()) << Errori.join(QLatin1Char('|')).toStdString();
 }
 

@@ -4,14 +4,17 @@
 #include "ditta_vendite.h"
 
 #include "context/righe_documento.h"
+#include "data/campi.h"
 #include "data/client_table.h"
 #include "data/valori_campo.h"
 #include <QSqlRecord>
 #include "data/query.h"
+#include "documents/sales/dmis_con.h"
 #include "documents/sales/dmis_ofc.h"
 #include "documents/sales/dmis_orc.h"
 #include "documents/sales/dmis_pkg.h"
 #include "documents/sales/evasione_vendite.h"
+#include "documents/services/dmis_bas.h"
 
 namespace
 {
@@ -392,5 +395,141 @@ TEST(EvasioneTestiServer, AggiornamentiRamificati)
         EXPECT_EQ(TDMISOrc::TestoAggiornaRifFAT(server).startsWith(QStringLiteral("UPDATE OT SET ")), server);
         EXPECT_EQ(TDMISOrc::TestoAggiornaRifFATDdt(server).startsWith(QStringLiteral("UPDATE OT SET ")), server);
     }
+}
+// The document services with the engine's call for the residual totals recorded instead of run
+// (or failing when told), the contribution module real.
+class TDMISBasSpiaEvasioneVendite : public TDMISBas
+{
+  public:
+    using TDMISBas::TDMISBas;
+    bool CalcolaTotaliDocs(TXParam_TotaliDocs &Param, bool Flag) override
+    {
+        if (!Errore.isEmpty())
+            throw EXError(Errore);
+        auto *totali = dynamic_cast<TXClientTable *>(Param.DSTotali);
+        Chiamate << QStringLiteral("%1 %2 op%3 flag%4 righe%5 testa%6")
+                        .arg(Param.FlTipoDocumento)
+                        .arg(totali ? totali->XTableName() : QStringLiteral("-"))
+                        .arg(Param.TipoOperazione)
+                        .arg(Flag ? 1 : 0)
+                        .arg(Param.DSR ? Param.DSR->RecordCount() : -1)
+                        .arg(ChiaveTesta(Param.DST));
+        return true;
+    }
+    QStringList Chiamate;
+    QString Errore;
+
+  private:
+    static int ChiaveTesta(TDataSet *testa)
+    {
+        for (const char *c : {"KOrdiniCliT", "KOfferteCliT", "KBolleCliT"})
+            if (TField *f = testa ? testa->FindField(QLatin1String(c)) : nullptr)
+                return f->AsInteger();
+        return -1;
+    }
+};
+
+struct EvasioneVenditeServizi : EvasioneVendite {
+    std::unique_ptr<TDMISBasSpiaEvasioneVendite> Bas;
+    std::unique_ptr<TDMISCon> Con;
+
+    EvasioneVenditeServizi()
+    {
+        UtenteCorrente().Moduli = TStringList(QStringList{QStringLiteral("SCON")});
+        Config(QStringLiteral("SCON"), QStringLiteral("FlGesConai=1\nFlGesConaiSORC=1\nFlGesConaiSOFC=1\n"
+                                                      "FlGesConaiSVEN=1\nTipoRigoConai=36\nTipoRigoConaiSA=37"));
+        Bas = std::make_unique<TDMISBasSpiaEvasioneVendite>(nullptr);
+        Bas->SetDatabase(&Db);
+        Con.reset(CreaDataModule<TDMISCon>(nullptr));
+        Con->SetDatabase(&Db);
+        // The contribution rows of order row 11 (2 kg valued 3) and of the note's row 31.
+        Esegui(QStringLiteral("INSERT INTO OrdiniCliRighe (KOrdiniCliR, KOrdiniCliT, NumOrdine, TipoRigo, QuantitaOrd, "
+                              "ImportoNN, ControvaloreNN) VALUES (15, 1, 4, 36, 2, 3, 3)"));
+        Esegui(QStringLiteral("INSERT INTO BolleCliRighe (KBolleCliR, KBolleCliT, NumOrdine, TipoRigo, Quantita) "
+                              "VALUES (35, 1, 2, 36, 1)"));
+        Esegui(QStringLiteral("INSERT INTO CPConaiDatiDoc (FlTipoDocumento, KRigoDoc, KRigoCONAI, KTestaDoc) VALUES "
+                              "(2, 11, 15, 1), (0, 31, 35, 1)"));
+    }
+    ~EvasioneVenditeServizi() override
+    {
+        Con.reset();
+        Bas.reset();
+    }
+    QStringList MostratiConTipo() const
+    {
+        QStringList r;
+        for (const auto &m : Ui.MessaggiPersonalizzati)
+            r << QString::number(int(m.tipo)) + QLatin1Char(' ') + m.testo;
+        return r;
+    }
+};
+
+// The contribution rows of an order row carry its state with the state's quantities and values;
+// fulfilment by value leaves them alone; a note's rows carry only the state.
+TEST_F(EvasioneVenditeServizi, RigheConaiSeguonoIlRigoEvaso)
+{
+    // State, quantity, amount, counter-value and balanced quantity of the contribution row.
+    auto conai = [this] {
+        QStringList r;
+        for (const QVariant &v : RigaOrd(15, "FlStato, QuantitaSpe, ImportoSpedito, ControvSpedito, QuantitaSal"))
+            r << QString::number(v.toDouble());
+        return r.join(QLatin1Char(' '));
+    };
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(2, 0, 0, Rigo("11 AS KOrdineR, 4 AS Quantita, 0 AS QuantitaSaldo"), &RigheOrd, 0, 0));
+    // 4 of 10: 2 kg x 4/10, 3 x 40/100, 3 x 400/1000 at the base currency's decimals (none here).
+    EXPECT_EQ(conai(), QStringLiteral("1 0.8 1.2 1 0"));
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(2, 0, 0, Rigo("11 AS KOrdineR, 6 AS Quantita, 0 AS QuantitaSaldo"), &RigheOrd, 0, 0));
+    EXPECT_EQ(conai(), QStringLiteral("2 2 3 3 0"));
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(3, 0, 0, Rigo("11 AS KOrdineR"), &RigheOrd, 6, 0));
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(3, 0, 0, Rigo("11 AS KOrdineR"), &RigheOrd, 4, 0));
+    EXPECT_EQ(conai(), QStringLiteral("0 0 0 0 0"));
+    // Open with 2 balanced and nothing shipped: only the balanced share.
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(2, 0, 0, Rigo("11 AS KOrdineR, 0 AS Quantita, 2 AS QuantitaSaldo"), &RigheOrd, 0, 0));
+    EXPECT_EQ(conai(), QStringLiteral("0 0 0 0 0.4"));
+    // By value: the contribution rows are not touched.
+    EXPECT_TRUE(Orc->AggiornaRigoOrdine(2, 1, 1, Rigo("11 AS KOrdineR, 30 AS ImportoNN, 36 AS ImportoLordo"), &RigheOrd, 0, 0));
+    EXPECT_EQ(RigaOrd(11, "FlStato"), QVariantList{1.});
+    EXPECT_EQ(conai(), QStringLiteral("0 0 0 0 0.4"));
+
+    EXPECT_TRUE(Modulo->AggiornaRigoDDT(2, Rigo("31 AS KBollaR, 3 AS Quantita"), &RigheDdt, 0, 0));
+    EXPECT_EQ(Valore(QStringLiteral("SELECT FlStato FROM BolleCliRighe WHERE KBolleCliR = 35")).toInt(), 1);
+    EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char('\n')).toStdString();
+
+    // A failing update of the contribution rows: the member's message, false; the row stays posted.
+    Esegui(QStringLiteral("ALTER TABLE CPConaiDatiDoc RENAME TO CPConaiDatiDocAltrove"));
+    EXPECT_FALSE(Orc->AggiornaRigoOrdine(2, 0, 0, Rigo("11 AS KOrdineR, 1 AS Quantita, 0 AS QuantitaSaldo"), &RigheOrd, 0, 0));
+    EXPECT_FALSE(Modulo->AggiornaRigoDDT(2, Rigo("31 AS KBollaR, 1 AS Quantita"), &RigheDdt, 0, 0));
+    const QStringList m = MostratiConTipo();
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("2 Errore in aggiornamento riferimenti CONAI collegati: "))) << m[0].toStdString();
+    EXPECT_TRUE(m[1].startsWith(QStringLiteral("0 Errore in aggiornamento riferimenti CONAI collegati: "))) << m[1].toStdString();
+    EXPECT_EQ(RigaOrd(11, "QuantitaSpe"), QVariantList{1.});
+    EXPECT_EQ(RigheOrd.State(), dsBrowse);
+}
+
+// Every head update refreshes the totals still to fulfil of its member, with operation 1 over the
+// document's rows, also on the caller's own head; a failure there is the member's message and false.
+TEST_F(EvasioneVenditeServizi, TotaliDaEvadereDopoLoStatoTesta)
+{
+    EXPECT_TRUE(Orc->AggiornaStatoTestaOrdine(1, &TesteOrd, false));
+    EXPECT_TRUE(Ofc->AggiornaStatoTestaOfferta(1, &TesteOff, false));
+    EXPECT_TRUE(Modulo->AggiornaStatoTestaDDT(1, &TesteDdt, false));
+    TesteOrd.Locate(QStringLiteral("KOrdiniCliT"), 2, {});
+    TesteOrd.Edit();
+    EXPECT_TRUE(Orc->AggiornaStatoTestaOrdine(2, &TesteOrd, true));
+    EXPECT_EQ(TesteOrd.State(), dsEdit);
+    TesteOrd.Cancel();
+    // A missing head asks for nothing.
+    EXPECT_FALSE(Orc->AggiornaStatoTestaOrdine(99, &TesteOrd, false));
+    EXPECT_EQ(Bas->Chiamate, QStringList({"2 OrdiniCliTot op1 flag1 righe4 testa1", "4 OfferteCliTot op1 flag1 righe2 testa1",
+                                          "0 BolleCliTot op1 flag1 righe2 testa1", "2 OrdiniCliTot op1 flag1 righe0 testa2"}));
+    EXPECT_TRUE(Mostrati().isEmpty()) << Mostrati().join(QLatin1Char('\n')).toStdString();
+
+    Bas->Errore = QStringLiteral("Totali non calcolati");
+    Esegui(QStringLiteral("UPDATE OrdiniCliRighe SET FlStato = 2 WHERE KOrdiniCliR = 11"));
+    EXPECT_FALSE(Orc->AggiornaStatoTestaOrdine(1, &TesteOrd, false));
+    EXPECT_FALSE(Modulo->AggiornaStatoTestaDDT(1, &TesteDdt, false));
+    EXPECT_EQ(MostratiConTipo(), QStringList({"2 Totali non calcolati", "0 Totali non calcolati"}));
+    EXPECT_EQ(TesteOrd.State(), dsBrowse);
 }
 } // namespace

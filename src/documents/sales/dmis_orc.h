@@ -34,7 +34,8 @@ public:
     // --- the operations, in slot order
 
     // The order row a document row fulfils (TipoOp 2 adds what the row brings, 3 removes QtaOld and
-    // QtaSaldoOld, any other recomputes): quantities, state, fulfilled values, linked eco-tax rows.
+    // QtaSaldoOld, any other recomputes): quantities, state, fulfilled values, linked contribution and
+    // eco-tax rows.
     // False when the row is missing, or after an information message.
     virtual bool AggiornaRigoOrdine(int TipoOp, int TipoDoc, int TipoEvasione, TDataSet *DsDocR, TDataSet *DsOrdR,
                                     double QtaOld, double QtaSaldoOld);

@@ -194,11 +194,15 @@ bool AggiornaRigoEvaso(const TMembroEvasione &m, int TipoOp, int TipoDoc, int Ti
             }
             DsR->Post();
 
-            // The eco-tax rows follow the product row with the state's quantities.
+            // The contribution and eco-tax rows follow the product row with the state's quantities.
             if (TDMISBas *bas = DMISBas()) {
                 const double qtaSpe = stato == 2 ? ordinata : stato == 1 ? v(spe) : 0;
                 const double imp = stato == 0 ? 0 : impSpe;
                 const double cval = stato == 0 ? 0 : cvalSpe;
+                QString errConai;
+                if (bas->CONAIAggiornaRighe(m.TipoDocumento, InteroCampo(DsR, m.ChiaveRigo), QStringLiteral("FlStato"),
+                                            stato, errConai, qtaSpe, imp, cval, v(sal)) < 0)
+                    throw EXError(QStringLiteral("Errore in aggiornamento riferimenti CONAI collegati: ") + errConai);
                 if (bas->RAEAggiornaRigheTasse(m.TipoDocumento, InteroCampo(DsR, m.ChiaveRigo), QStringLiteral("FlStato"),
                                                stato, qtaSpe, imp, cval, v(sal)) < 0)
                     throw EXError(QStringLiteral("Errore in aggiornamento riferimenti RAEE collegati"));
@@ -419,7 +423,8 @@ bool AggiornaStatoTestaEvasa(const TMembroEvasione &m, int KTesta, TDataSet *DsT
             }
         }
 
-        // The totals still to fulfil are refreshed by the document services once they carry them.
+        if (TDMISBas *bas = DMISBas())
+            bas->AggiornaTotDocDaEvadere(m.TipoDocumento, DsT);
         if (!FlDocOrigine && ModuloAttivo(m.ModuloVariante) && DMIBase)
             DMIBase->VMProtoRegDettMulti(m.TipoDocumento, 1, DsT);
         if (m.TipoDocumento == 2) {

@@ -212,7 +212,7 @@ void TfDlgAnalisiRischioFr::CostruisciGriglie(TSchedaSaldi s)
         Colonna(doc, "_Doc", "Protocollo", 110);
         Colonna(doc, "NumDocumento", "N. documento", 90);
     } else {
-        Colonna(doc, "_Doc", "Riferimento", 130);
+        Colonna(doc, "_Doc", "Riferimento", 190);
     }
     Colonna(doc, "DataDocumento", "Data", 80);
     Colonna(doc, "_Valore", "Valore", 100);

@@ -4,6 +4,7 @@
 #include "data/campi.h"
 #include "data/client_table.h"
 #include "data/connection.h"
+#include "data/formati.h"
 #include "ui/controls/griglia.h"
 #include "ui/forms/registro_dialoghi.h"
 
@@ -28,7 +29,7 @@ TKDBGriglia *Griglia(QWidget *padre, const char *nome, TGrigliaRighe tipo)
     };
     col("TipoRigo", "TR", 30);
     col("IdProdotto", "Prodotto", 100);
-    col("Descrizione", "Descrizione", 230);
+    col("Descrizione", "Descrizione", 290);
     const bool ordine = tipo == TGrigliaRighe::Ordini || tipo == TGrigliaRighe::Offerte;
     col(ordine ? "QuantitaOrd" : "Quantita", "Quantità", 70);
     col("Prezzo", "Prezzo", 80);
@@ -36,7 +37,7 @@ TKDBGriglia *Griglia(QWidget *padre, const char *nome, TGrigliaRighe tipo)
     if (ordine) {
         col("DataConsegna", "Consegna", 75);
         col("QtaResidua", "Residuo", 70);
-        col("_DsStato", "Stato", 110);
+        col("_DsStato", "Stato", 140);
     }
     g->Loaded();
     g->hide();
@@ -49,7 +50,8 @@ Tfwlra0049d::Tfwlra0049d(QWidget *owner) : TfdlgBase(owner)
 {
     setObjectName(QStringLiteral("fwlra0049d"));
     setWindowTitle(QStringLiteral("Righe Doc"));
-    resize(760, 380);
+    // Wide enough for every column of the orders' grid, the longest.
+    resize(1000, 400);
     qRighe = new TXClientDataSet(this);
     qRighe->setObjectName(QStringLiteral("qRighe"));
     qRighe->Options = TProviderOptions(poDisableInserts) | poDisableEdits | poDisableDeletes;
@@ -118,6 +120,15 @@ void Tfwlra0049d::InitFormRighe(int TipoDoc, qint64 KdocT)
     qRighe->SetDBConnection(db);
     qRighe->SetCommandText(sql);
     qRighe->Open();
+    // Quantities, prices and amounts as the company shows them, not as the bare numbers.
+    const auto formato = [this](const char *campo, TFormatoNumero f) {
+        if (auto *n = dynamic_cast<TNumericField *>(qRighe->FindField(QString::fromLatin1(campo))))
+            n->SetDisplayFormat(Formati().GetDisplay(f));
+    };
+    for (const char *c : {"Quantita", "QuantitaOrd", "QtaResidua"})
+        formato(c, fnQuantita);
+    formato("Prezzo", fnPrezzoIT);
+    formato("ImportoNetto", fnValoreIT);
     g->SetDataSource(dsRighe);
     g->show();
 }
