@@ -1,5 +1,6 @@
 #include "base/errori.h"
 #include "data/client_dataset.h"
+#include "data/riga.h"
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
 
@@ -379,6 +380,34 @@ TEST(ClientDataSet, OrdineTestiComeIlConfronto)
             ottenuto.push_back(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
         EXPECT_EQ(ottenuto, atteso) << indice;
     }
+}
+
+// A text read straight from the stored record is the text AsString gives; the record in edit, a
+// number and a null read as AsString does. A display row's stored record is there without a move,
+// except the one in edit.
+TEST(ClientDataSet, TestoDirettoERigaInVista)
+{
+    auto ds = Tabella({{1, "Rossi", 1.5}, {2, "Bianchi", 2}});
+    TField *nome = ds->FieldByName(QStringLiteral("Nome"));
+    TField *qta = ds->FieldByName(QStringLiteral("Qta"));
+    QString appoggio;
+    ds->First();
+    EXPECT_EQ(nome->TestoDiretto(appoggio).toString(), QStringLiteral("Rossi"));
+    EXPECT_TRUE(appoggio.isEmpty());  // no copy made
+    EXPECT_EQ(qta->TestoDiretto(appoggio).toString(), qta->AsString());
+    ds->Edit();
+    nome->SetAsString(QStringLiteral("Verdi"));
+    EXPECT_EQ(nome->TestoDiretto(appoggio).toString(), QStringLiteral("Verdi"));
+    EXPECT_EQ(ds->RigaInVista(0), nullptr);
+    ASSERT_NE(ds->RigaInVista(1), nullptr);
+    EXPECT_EQ(ds->RigaInVista(1)->Testo(nome->FieldNo()).toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(ds->RigaInVista(2), nullptr);
+    nome->Clear();
+    ds->Post();
+    EXPECT_TRUE(nome->TestoDiretto(appoggio).isEmpty());
+    EXPECT_EQ(ds->RecNo(), 1);
+    ASSERT_NE(ds->RigaInVista(0), nullptr);
+    EXPECT_TRUE(ds->RigaInVista(0)->IsNull(nome->FieldNo()));
 }
 
 // The active key is worked out once and kept: an index definition changed in place, or the same
