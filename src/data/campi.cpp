@@ -186,6 +186,16 @@ void TField::ErroreConversione(const QString &tipo) const
     throw EDatabaseError(QStringLiteral("Cannot access field '%1' as type %2").arg(DisplayName(), tipo));
 }
 
+QStringView TField::TestoDiretto(QString &appoggio) const
+{
+    // Only the fields whose AsString is the stored text itself (no class of text overrides it).
+    if (FFieldKind == fkData && TipoSlot() == TSlot::Testo)
+        if (const TRiga *r = RigaDiretta())
+            return r->IsNull(FFieldNo) ? QStringView() : r->Testo(FFieldNo);
+    appoggio = AsString();
+    return appoggio;
+}
+
 QString TField::AsString() const
 {
     const QVariant v = GetData();

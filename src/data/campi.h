@@ -89,6 +89,10 @@ public:
     virtual void SetAsVariant(const QVariant &v);
     QVariant Value() const { return AsVariant(); }
     void SetValue(const QVariant &v) { SetAsVariant(v); }
+    // The text AsString gives, without a copy where a data field of text reads it straight from the
+    // stored record: a view of the record, else of `appoggio`, which then receives AsString. The
+    // view lasts while the record and `appoggio` stay as they are.
+    QStringView TestoDiretto(QString &appoggio) const;
     QString Text() const;
     void SetText(const QString &t);
     QString DisplayText() const;

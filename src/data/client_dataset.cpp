@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <algorithm>
+#include <bit>
 
 namespace {
 const quint32 kMagia = 0x4B504344;  // "KPCD"
@@ -23,6 +24,50 @@ int ConfrontaVarianti(const QVariant &a, const QVariant &b, bool caseIns)
         return QString::compare(a.toString(), b.toString(), caseIns ? Qt::CaseInsensitive : Qt::CaseSensitive);
     const double x = a.toDouble(), y = b.toDouble();
     return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// The first four UTF-16 units of a text, packed high to low, ASCII folded as the comparison folds
+// it, so that a sort over a million rows decides most comparisons without reading the rows (each
+// one elsewhere in memory). A unit past the text's end is 0; a unit beyond ASCII, and every one
+// after it, is kPrefissoIgnoto: the comparison alone can place it (case folding outside ASCII
+// reaches ASCII letters too).
+constexpr quint16 kPrefissoIgnoto = 0xFFFF;
+
+quint64 PrefissoTesto(QStringView t, Qt::CaseSensitivity cs)
+{
+    quint64 p = 0;
+    bool ignoto = false;
+    for (int i = 0; i < 4; ++i) {
+        quint16 u = 0;
+        if (ignoto) {
+            u = kPrefissoIgnoto;
+        } else if (i < t.size()) {
+            u = t[i].unicode();
+            if (u >= 0x80) {
+                u = kPrefissoIgnoto;
+                ignoto = true;
+            } else if (cs == Qt::CaseInsensitive && u >= 'A' && u <= 'Z') {
+                u += 'a' - 'A';
+            }
+        }
+        p = (p << 16) | u;
+    }
+    return p;
+}
+
+// The order of two texts from their prefixes, 0 when only the texts can tell. Keys that differ
+// first at an ASCII unit or at an end order their texts: the units before are equal as the
+// comparison sees them, and an end (or a U+0000, equally the smallest) comes before any unit.
+int ConfrontaPrefissi(quint64 a, quint64 b)
+{
+    const quint64 diversi = a ^ b;
+    if (diversi == 0)
+        return 0;
+    const int spostamento = (63 - std::countl_zero(diversi)) / 16 * 16;
+    const quint16 ua = quint16(a >> spostamento), ub = quint16(b >> spostamento);
+    if (ua == kPrefissoIgnoto || ub == kPrefissoIgnoto)
+        return 0;
+    return ua < ub ? -1 : 1;
 }
 }  // namespace
 
@@ -466,6 +511,7 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
         } else if (k.Campi.size() == 1 && FStore->Layout.Slot[k.Campi[0]] == TSlot::Testo) {
             struct TChiaveTesto {
                 QStringView Testo;
+                quint64 Prefisso;
                 int Riga;
                 bool Nullo;
             };
@@ -476,10 +522,15 @@ void TXCustomClientDataSet::RicostruisciVista(int rigaDaMantenere)
             chiavi.reserve(FVista.size());
             for (int r : FVista) {
                 const TRiga *p = FStore->Righe[r].Corrente.get();
-                chiavi.push_back({p->Testo(n), r, p->IsNull(n)});
+                const QStringView t = p->Testo(n);
+                chiavi.push_back({t, PrefissoTesto(t, cs), r, p->IsNull(n)});
             }
             const auto prima = [&](const TChiaveTesto &a, const TChiaveTesto &b) {
-                int c = a.Nullo || b.Nullo ? (a.Nullo == b.Nullo ? 0 : (a.Nullo ? -1 : 1)) : a.Testo.compare(b.Testo, cs);
+                int c = 0;
+                if (a.Nullo || b.Nullo)
+                    c = a.Nullo == b.Nullo ? 0 : (a.Nullo ? -1 : 1);
+                else if ((c = ConfrontaPrefissi(a.Prefisso, b.Prefisso)) == 0)
+                    c = a.Testo.compare(b.Testo, cs);
                 if (desc)
                     c = -c;
                 return c < 0 || (c == 0 && a.Riga < b.Riga);

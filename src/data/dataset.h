@@ -224,6 +224,14 @@ public:
     virtual int RigheVisualizzate() const;
     // The display row of the cursor (of the record being inserted while inserting); -1 when none.
     virtual int RigaVisualizzataCorrente() const;
+    // The stored record at a display row, read without moving the cursor or calculating fields;
+    // null for the record in edit or being inserted, and where the dataset keeps no records.
+    const TRiga *RigaInVista(int riga) const
+    {
+        if ((FState == dsEdit || FState == dsInsert) && riga == RigaVisualizzataCorrente())
+            return nullptr;
+        return RigaVisualizzata(riga);
+    }
     void ScriviCampo(TField *campo, const QVariant &valore);
     virtual QVariant ValoreOriginale(const TField *campo) const;
     // Every write passes here before validation: dictionary-aware datasets normalise the value.

@@ -1,9 +1,14 @@
 #include "base/errori.h"
 #include "data/client_dataset.h"
+#include "data/riga.h"
 #include "data/xdataset.h"
 #include "ui_scriptata.h"
 
 #include <QBuffer>
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -312,6 +317,97 @@ TEST(ClientDataSet, IndiciOrdineDopoModificheEStabilita)
     EXPECT_FALSE(ds->FindKey({QStringLiteral("X")}));
     ds->SetIndexName(QString());
     EXPECT_THROW(ds->FindKey({1}), EDatabaseError);
+}
+
+// A sort over one text key orders as the texts' comparison does, whatever their first units: case
+// variants, units beyond ASCII that fold onto ASCII letters (the Kelvin sign, the long s), a
+// surrogate pair, U+0000 and U+FFFF, texts that share their first four units or end within them,
+// empty and null texts; equal keys keep the order the rows were added in.
+TEST(ClientDataSet, OrdineTestiComeIlConfronto)
+{
+    QStringList testi{QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("Abcd"), QStringLiteral("abcde"),
+                      QStringLiteral("abcdf"), QStringLiteral("abcD"), QStringLiteral("ab"), QStringLiteral("a"),
+                      QString(QChar(u'a')) + QChar(u'\0'), QStringLiteral("_b"), QStringLiteral("[b"),
+                      QStringLiteral("Zeta"), QStringLiteral("zeta"), QStringLiteral("\u212Aelvin"),
+                      QStringLiteral("kelvin"), QStringLiteral("Kelvin"), QStringLiteral("\u017Fole"),
+                      QStringLiteral("sole"), QStringLiteral("Sole"), QStringLiteral("caff\u00E8"),
+                      QStringLiteral("caffe"), QStringLiteral("CAFF\u00C8"), QStringLiteral("\u00E8"),
+                      QStringLiteral("\U0001F600x"), QStringLiteral("\uFFFFa"), QStringLiteral("~"),
+                      QStringLiteral("abc"), QStringLiteral(""), QString(), QStringLiteral("a\u00E9b"),
+                      QStringLiteral("A\u00C9b"), QStringLiteral("1234"), QStringLiteral("12345"), QString()};
+    // Some hundreds more, of a few letters each, so that the sort meets long runs of equal prefixes.
+    quint32 seme = 12345;
+    for (int i = 0; i < 600; ++i) {
+        QString t;
+        const int lunghezza = int(seme % 7);
+        for (int c = 0; c < lunghezza; ++c) {
+            seme = seme * 1103515245u + 12345u;
+            static const char16_t lettere[] = u"aAbB_~\u00E8\u212A";
+            t += QChar(lettere[(seme >> 16) % 8]);
+        }
+        seme = seme * 1103515245u + 12345u;
+        testi << t;
+    }
+    auto ds = std::make_unique<TXCustomClientDataSet>();
+    ds->FieldDefs.Add(QStringLiteral("Id"), ftInteger);
+    ds->FieldDefs.Add(QStringLiteral("Nome"), ftWideString, 30);
+    ds->CreateDataSet();
+    for (int i = 0; i < testi.size(); ++i) {
+        ds->Append();
+        ds->FieldByName(QStringLiteral("Id"))->SetAsInteger(i);
+        if (!testi[i].isNull())
+            ds->FieldByName(QStringLiteral("Nome"))->SetAsString(testi[i]);
+        ds->Post();
+    }
+    ds->AddIndex(QStringLiteral("CS"), QStringLiteral("Nome"), {});
+    ds->AddIndex(QStringLiteral("CI"), QStringLiteral("Nome"), TIndexOptions(ixCaseInsensitive));
+    ds->AddIndex(QStringLiteral("CSDesc"), QStringLiteral("Nome"), TIndexOptions(ixDescending));
+    ds->AddIndex(QStringLiteral("CIDesc"), QStringLiteral("Nome"), TIndexOptions(ixCaseInsensitive) | ixDescending);
+    for (const auto &[indice, cs, desc] : {std::tuple{"CS", Qt::CaseSensitive, false},
+                                           std::tuple{"CI", Qt::CaseInsensitive, false},
+                                           std::tuple{"CSDesc", Qt::CaseSensitive, true},
+                                           std::tuple{"CIDesc", Qt::CaseInsensitive, true}}) {
+        std::vector<int> atteso(testi.size());
+        std::iota(atteso.begin(), atteso.end(), 0);
+        std::stable_sort(atteso.begin(), atteso.end(), [&, cs = cs, desc = desc](int a, int b) {
+            const bool na = testi[a].isNull(), nb = testi[b].isNull();
+            int c = na || nb ? (na == nb ? 0 : (na ? -1 : 1)) : QStringView(testi[a]).compare(testi[b], cs);
+            return desc ? c > 0 : c < 0;
+        });
+        ds->SetIndexName(QString::fromLatin1(indice));
+        std::vector<int> ottenuto;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            ottenuto.push_back(ds->FieldByName(QStringLiteral("Id"))->AsInteger());
+        EXPECT_EQ(ottenuto, atteso) << indice;
+    }
+}
+
+// A text read straight from the stored record is the text AsString gives; the record in edit, a
+// number and a null read as AsString does. A display row's stored record is there without a move,
+// except the one in edit.
+TEST(ClientDataSet, TestoDirettoERigaInVista)
+{
+    auto ds = Tabella({{1, "Rossi", 1.5}, {2, "Bianchi", 2}});
+    TField *nome = ds->FieldByName(QStringLiteral("Nome"));
+    TField *qta = ds->FieldByName(QStringLiteral("Qta"));
+    QString appoggio;
+    ds->First();
+    EXPECT_EQ(nome->TestoDiretto(appoggio).toString(), QStringLiteral("Rossi"));
+    EXPECT_TRUE(appoggio.isEmpty());  // no copy made
+    EXPECT_EQ(qta->TestoDiretto(appoggio).toString(), qta->AsString());
+    ds->Edit();
+    nome->SetAsString(QStringLiteral("Verdi"));
+    EXPECT_EQ(nome->TestoDiretto(appoggio).toString(), QStringLiteral("Verdi"));
+    EXPECT_EQ(ds->RigaInVista(0), nullptr);
+    ASSERT_NE(ds->RigaInVista(1), nullptr);
+    EXPECT_EQ(ds->RigaInVista(1)->Testo(nome->FieldNo()).toString(), QStringLiteral("Bianchi"));
+    EXPECT_EQ(ds->RigaInVista(2), nullptr);
+    nome->Clear();
+    ds->Post();
+    EXPECT_TRUE(nome->TestoDiretto(appoggio).isEmpty());
+    EXPECT_EQ(ds->RecNo(), 1);
+    ASSERT_NE(ds->RigaInVista(0), nullptr);
+    EXPECT_TRUE(ds->RigaInVista(0)->IsNull(nome->FieldNo()));
 }
 
 // The active key is worked out once and kept: an index definition changed in place, or the same

@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ class TField;
 class TXDatabase;
 class TXlkTable;
 class TXQuery;
+class TXSQLDataSet;
 class TXClientDataSet;
 class TXElencoTipiDocContab;
 class TXTable;
@@ -47,6 +49,12 @@ struct TCampiListeRiemissioni {
            *FlTrattatoEffetto = nullptr;
     TField *ImportoIncRiga = nullptr, *CValoreIncRiga = nullptr, *DataIncassoRiga = nullptr, *FlTrattatoRiga = nullptr,
            *ImportoRiga = nullptr, *CValoreRiga = nullptr;
+    // While a whole list is worked: its key columns, the bills' detail and where the detail's
+    // columns stood at its last opening (-1 not yet found).
+    TDataSet *Elenco = nullptr;
+    TField *EsercizioEPElenco = nullptr, *ProtocolloEPElenco = nullptr, *KScadenzeElenco = nullptr;
+    TXSQLDataSet *Dettaglio = nullptr;
+    mutable std::array<int, 15> PosizioniDettaglio{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // The state of an instalment from the sums of its rows (null sums read as 0): settled when debit

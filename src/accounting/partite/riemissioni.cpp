@@ -24,23 +24,15 @@ namespace
 // type. The key in the condition lets SQLite look for that row by key: with "ON 1 = 0" alone it read
 // the whole table again for every row of the list.
 
-QString ChiaveCatena(int EsercizioEP, int ProtocolloEP, int KScadenze)
-{
-    return QStringLiteral("%1#%2#%3#").arg(EsercizioEP).arg(ProtocolloEP).arg(KScadenze);
-}
+// A link of a chain of re-issues: the bill (EsercizioEP, ProtocolloEP) and the row that points at it.
+// Written as "EsercizioEP#ProtocolloEP#KScadenze#" only where a person reads it.
+struct TChiaveCatena {
+    int EsercizioEP, ProtocolloEP, KScadenze;
+};
 
-// The three numbers of a chain key; -1 for a part that cannot be read.
-void LeggiChiave(const QString &chiave, int &EsercizioEP, int &ProtocolloEP, int &KScadenze)
+QString ChiaveCatena(const TChiaveCatena &c)
 {
-    const QStringList p = chiave.split(QLatin1Char('#'));
-    const auto parte = [&p](int i) {
-        bool ok = false;
-        const int n = i < p.size() ? p[i].toInt(&ok) : 0;
-        return ok ? n : -1;
-    };
-    EsercizioEP = parte(0);
-    ProtocolloEP = parte(1);
-    KScadenze = parte(2);
+    return QStringLiteral("%1#%2#%3#").arg(c.EsercizioEP).arg(c.ProtocolloEP).arg(c.KScadenze);
 }
 
 constexpr int MaxPassiRiemissioni = 100;
@@ -50,6 +42,27 @@ double Numero(const TField *f) { return f->IsNull() ? 0.0 : f->AsFloat(); }
 int Intero(const TField *f) { return f->IsNull() ? 0 : f->AsInteger(); }
 TDateTime Data(const TField *f) { return f->IsNull() ? TDateTime(0) : f->AsDateTime(); }
 
+// The same from the bill's detail, whose numeric and date fields read a null as 0 themselves: the
+// value is read once rather than twice.
+double NumeroDettaglio(const TField *f)
+{
+    if (auto *n = dynamic_cast<const TXNumericField *>(f))
+        return n->AsFloat();
+    return Numero(f);
+}
+int InteroDettaglio(const TField *f)
+{
+    if (auto *n = dynamic_cast<const TXNumericField *>(f))
+        return n->AsInteger();
+    return Intero(f);
+}
+TDateTime DataDettaglio(const TField *f)
+{
+    if (auto *d = dynamic_cast<const TXDateTimeField *>(f))
+        return d->AsDateTime();
+    return Data(f);
+}
+
 void ImpostaData(TField *f, TDateTime d)
 {
     if (d > 0)
@@ -58,20 +71,35 @@ void ImpostaData(TField *f, TDateTime d)
         f->Clear();
 }
 
-// The columns of a bill's detail, found once each time it is opened rather than once a row.
+// The columns of a bill's detail, found each time it is opened (its fields are made again) rather
+// than once a row. The detail's columns come in the order of its statement: each name is looked for
+// first where it stood at the last opening.
 struct TCampiDettaglio {
     TField *IdTipoMovimento, *Dare, *Avere, *DareDiv, *AvereDiv, *EsercizioEP, *ProtocolloEP, *KScadenze,
         *DataMovimento, *DataScadenza, *DataEsito, *FlScadenza, *FlLibero01, *EsitoEffetto, *FlEffetto;
-    explicit TCampiDettaglio(TDataSet *d)
-        : IdTipoMovimento(d->FieldByName(QStringLiteral("IdTipoMovimento"))), Dare(d->FieldByName(QStringLiteral("Dare"))),
-          Avere(d->FieldByName(QStringLiteral("Avere"))), DareDiv(d->FieldByName(QStringLiteral("DareDiv"))),
-          AvereDiv(d->FieldByName(QStringLiteral("AvereDiv"))), EsercizioEP(d->FieldByName(QStringLiteral("EsercizioEP"))),
-          ProtocolloEP(d->FieldByName(QStringLiteral("ProtocolloEP"))), KScadenze(d->FieldByName(QStringLiteral("KScadenze"))),
-          DataMovimento(d->FieldByName(QStringLiteral("DataMovimento"))),
-          DataScadenza(d->FieldByName(QStringLiteral("DataScadenza"))), DataEsito(d->FieldByName(QStringLiteral("DataEsito"))),
-          FlScadenza(d->FieldByName(QStringLiteral("FlScadenza"))), FlLibero01(d->FieldByName(QStringLiteral("FlLibero01"))),
-          EsitoEffetto(d->FieldByName(QStringLiteral("EsitoEffetto"))), FlEffetto(d->FieldByName(QStringLiteral("FlEffetto")))
+
+    TCampiDettaglio(TDataSet *d, std::array<int, 15> &pos)
     {
+        static const QString nomi[15] = {
+            QStringLiteral("IdTipoMovimento"), QStringLiteral("Dare"),         QStringLiteral("Avere"),
+            QStringLiteral("DareDiv"),         QStringLiteral("AvereDiv"),     QStringLiteral("EsercizioEP"),
+            QStringLiteral("ProtocolloEP"),    QStringLiteral("KScadenze"),    QStringLiteral("DataMovimento"),
+            QStringLiteral("DataScadenza"),    QStringLiteral("DataEsito"),    QStringLiteral("FlScadenza"),
+            QStringLiteral("FlLibero01"),      QStringLiteral("EsitoEffetto"), QStringLiteral("FlEffetto")};
+        TField **campi[15] = {&IdTipoMovimento, &Dare,         &Avere,      &DareDiv,    &AvereDiv,
+                              &EsercizioEP,     &ProtocolloEP, &KScadenze,  &DataMovimento, &DataScadenza,
+                              &DataEsito,       &FlScadenza,   &FlLibero01, &EsitoEffetto, &FlEffetto};
+        const QList<TField *> &tutti = d->Fields();
+        for (int i = 0; i < 15; ++i) {
+            const int p = pos[i];
+            if (p >= 0 && p < tutti.size() && tutti[p]->FieldName().compare(nomi[i], Qt::CaseInsensitive) == 0) {
+                *campi[i] = tutti[p];
+                continue;
+            }
+            TField *f = d->FieldByName(nomi[i]);
+            *campi[i] = f;
+            pos[i] = int(tutti.indexOf(f));
+        }
     }
 };
 
@@ -215,6 +243,11 @@ int TDMIBPCF::Riemissioni_Elabora(const QString &IdContoDa, const QString &IdCon
     const TIndiciRiemissioni indici = IndiciRiemissioni(cdsEffetti, cdsIncassi);
     TCampiListeRiemissioni campi;
     TrovaCampiListe(cdsEffetti, cdsIncassi, campi);
+    campi.Elenco = cdsElenco;
+    campi.EsercizioEPElenco = cdsElenco->FieldByName(QStringLiteral("EsercizioEP"));
+    campi.ProtocolloEPElenco = cdsElenco->FieldByName(QStringLiteral("ProtocolloEP"));
+    campi.KScadenzeElenco = cdsElenco->FieldByName(QStringLiteral("KScadenze"));
+    campi.Dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
     FIndiciRiemissioni = &indici;
     FCampiRiemissioni = &campi;
     const auto fine = qScopeGuard([this] {
@@ -274,7 +307,15 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
                                             TDateTime DataCalcolo, double &ImportoSaldo, TDateTime &DataSaldo,
                                             TXClientDataSet *cdsEffetti, TXClientDataSet *cdsIncassi)
 {
-    QStringList lista{ChiaveCatena(CampiRiga::Intero(Rigo, "EsercizioEP"), CampiRiga::Intero(Rigo, "ProtocolloEP"), CampiRiga::Intero(Rigo, "KScadenze"))};
+    // The run's own list gives its key columns found once.
+    const TCampiListeRiemissioni *campiRun = FCampiRiemissioni;
+    QList<TChiaveCatena> lista;
+    if (campiRun && campiRun->Elenco == Rigo && campiRun->EsercizioEPElenco)
+        lista.append({Intero(campiRun->EsercizioEPElenco), Intero(campiRun->ProtocolloEPElenco),
+                      Intero(campiRun->KScadenzeElenco)});
+    else
+        lista.append({CampiRiga::Intero(Rigo, "EsercizioEP"), CampiRiga::Intero(Rigo, "ProtocolloEP"),
+                      CampiRiga::Intero(Rigo, "KScadenze")});
     // The bills and re-issue rows by their keys: read once per run of the whole list.
     TIndiciRiemissioni propri;
     const TIndiciRiemissioni *indici = FIndiciRiemissioni;
@@ -285,61 +326,70 @@ bool TDMIBPCF::Riemissioni_CalcolaIncassato(TDataSet *Rigo, int TipoCalcolo, int
     double totaleDiv = 0, totaleCvl = 0;
     DataSaldo = 0;
     ImportoSaldo = 0;
-    TXSQLDataSet *dettaglio = FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
     TCampiListeRiemissioni propriCampi;
-    const TCampiListeRiemissioni *campi = FCampiRiemissioni;
+    const TCampiListeRiemissioni *campi = campiRun;
     if (!campi || campi->Effetti != cdsEffetti || campi->Incassi != cdsIncassi) {
         TrovaCampiListe(cdsEffetti, cdsIncassi, propriCampi);
         campi = &propriCampi;
     }
+    TXSQLDataSet *dettaglio = campi->Dettaglio ? campi->Dettaglio : FDataSet->SQL(QStringLiteral("XSQLDettaglioRS"));
+    std::array<int, 15> &posizioni = campi->PosizioniDettaglio;
     int passi = 0;
     while (!lista.isEmpty()) {
         if (passi >= MaxPassiRiemissioni) {
             // A re-issue on the instalment of its own bill would lead back here for ever.
+            QStringList chiavi;
+            for (const TChiaveCatena &c : std::as_const(lista))
+                chiavi << ChiaveCatena(c);
             const QString messaggio = QStringLiteral("Calcolo incassato riemissioni - E' stato trovato una riemissione "
                                                      "sulla stessa rata dell'effetto a cui la riemissione si riferisce. "
                                                      "Effetto: ") +
-                                      lista.join(QStringLiteral(" "));
+                                      chiavi.join(QStringLiteral(" "));
             if (IServiziRegistri *r = ServiziRegistri())
                 r->RegistraLogEventiInfo(QStringLiteral("CAIRS"), -1, messaggio);
             break;
         }
         ++passi;
-        QStringList prossima;
-        for (const QString &chiave : lista) {
-            int esercizioEP = -1, protocolloEP = -1, kScadenze = -1;
-            LeggiChiave(chiave, esercizioEP, protocolloEP, kScadenze);
+        QList<TChiaveCatena> prossima;
+        for (const TChiaveCatena &chiave : std::as_const(lista)) {
+            const int esercizioEP = chiave.EsercizioEP, protocolloEP = chiave.ProtocolloEP, kScadenze = chiave.KScadenze;
             dettaglio->Close();
             dettaglio->Params.ParamByName(QStringLiteral("EsercizioEP")).SetAsInteger(esercizioEP);
             dettaglio->Params.ParamByName(QStringLiteral("ProtocolloEP")).SetAsInteger(protocolloEP);
             dettaglio->Open();
-            const TCampiDettaglio c(dettaglio);
+            const TCampiDettaglio c(dettaglio, posizioni);
             double incassatoDiv = 0, incassatoCvl = 0, esitoDiv = 0, esitoCvl = 0;
             TDateTime ultima = 0;
             for (; !dettaglio->Eof(); dettaglio->Next()) {
-                const QString movimento = c.IdTipoMovimento->AsString().toUpper();
-                const double div = Numero(c.AvereDiv) - Numero(c.DareDiv);
-                const double cvl = Numero(c.Avere) - Numero(c.Dare);
-                if (movimento == QLatin1String("RS")) {
-                    prossima << ChiaveCatena(Intero(c.EsercizioEP), Intero(c.ProtocolloEP), Intero(c.KScadenze));
-                } else if (movimento == QLatin1String("AC")) {
-                    if (Data(c.DataMovimento) <= DataCalcolo) {
+                const QString movimento = c.IdTipoMovimento->AsString();
+                const auto e = [&movimento](const char *tipo) {
+                    return movimento.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0;
+                };
+                const double div = NumeroDettaglio(c.AvereDiv) - NumeroDettaglio(c.DareDiv);
+                const double cvl = NumeroDettaglio(c.Avere) - NumeroDettaglio(c.Dare);
+                if (e("RS")) {
+                    prossima.append({InteroDettaglio(c.EsercizioEP), InteroDettaglio(c.ProtocolloEP),
+                                     InteroDettaglio(c.KScadenze)});
+                } else if (e("AC")) {
+                    if (DataDettaglio(c.DataMovimento) <= DataCalcolo) {
                         incassatoDiv += div;
                         incassatoCvl += cvl;
-                        ultima = std::max(ultima, Data(c.DataScadenza));
+                        ultima = std::max(ultima, DataDettaglio(c.DataScadenza));
                     }
-                } else if (movimento == QLatin1String("SC")) {
+                } else if (e("SC")) {
                     if (TipoCalcolo == 1) {
                         incassatoDiv += div;
                         incassatoCvl += cvl;
                     }
                 } else {
-                    const int flScadenza = Intero(c.FlScadenza), libero = Intero(c.FlLibero01);
+                    const int flScadenza = InteroDettaglio(c.FlScadenza), libero = InteroDettaglio(c.FlLibero01);
                     if ((flScadenza == 2 && libero == 1 && TipoCalcolo == 1) || (flScadenza == 3 && libero == 1)) {
                         incassatoDiv += div;
                         incassatoCvl += cvl;
-                    } else if (flScadenza != 5 && Intero(c.EsitoEffetto) == 1 && Intero(c.FlEffetto) == 1) {
-                        const TDateTime esito = TipoControlloDate == 1 ? Data(c.DataEsito) : Data(c.DataScadenza);
+                    } else if (flScadenza != 5 && InteroDettaglio(c.EsitoEffetto) == 1 &&
+                               InteroDettaglio(c.FlEffetto) == 1) {
+                        const TDateTime esito =
+                            TipoControlloDate == 1 ? DataDettaglio(c.DataEsito) : DataDettaglio(c.DataScadenza);
                         if (esito <= DataCalcolo) {
                             esitoDiv += div;
                             esitoCvl += cvl;

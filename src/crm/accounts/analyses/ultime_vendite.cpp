@@ -12,6 +12,7 @@
 #include "data/formati.h"
 #include "data/lettura_righe.h"
 #include "data/procedure_sqlite.h"
+#include "data/riga.h"
 #include "data/query.h"
 #include "data/sql_testo.h"
 #include "data/utente_corrente.h"
@@ -192,6 +193,7 @@ void TFwlra0051f_002::InitForm(const QString &IdConto, const QString &RagSoc, in
         spUltimiMov->ParamByName(QStringLiteral("@CLiFor"))->SetAsInteger(FlCliFor);
         spUltimiMov->ParamByName(QStringLiteral("@Ordina"))->SetAsInteger(FlOrd);
         FArticoli.clear();
+        FChiaviEsatte = false;
         FDivise.clear();
         spUltimiMov->Open();
         LeggiArticoli();
@@ -208,28 +210,48 @@ void TFwlra0051f_002::LeggiArticoli()
     // asked at every painting.
     QStringList codici;
     TDataSet *ds = spUltimiMov;
-    // The walk needs no calculated field: they come when the rows are shown.
-    const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
-    ds->DisableControls();
-    try {
-        // The procedure gives each article once, and its rows come by article: a code like the
-        // last one is skipped, and one met again further on only repeats a value of the list.
-        TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
-        codici.reserve(ds->RecordCount());
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            QString c = prodotto->AsString();
-            if (!c.isEmpty() && (codici.isEmpty() || c.compare(codici.constLast(), Qt::CaseInsensitive) != 0))
-                codici << std::move(c);
-        }
-        ds->OnCalcFields = calcolo;
-        ds->First();
-    } catch (...) {
-        ds->OnCalcFields = calcolo;
-        ds->EnableControls();
-        throw;
-    }
-    ds->EnableControls();
+    TField *prodotto = ds->FieldByName(QStringLiteral("IdProdotto"));
     TXDatabase *db = spUltimiMov->Database();
+    // The embedded company reads every row's own code (below); the other servers' statement
+    // compares codes without regard to case, and the map is then by the codes in capitals.
+    const bool esatte = db && IsSQLite(db->TipoDataBase());
+    // The procedure gives each article once, and its rows come by article: a code like the last one
+    // is skipped, and one met again further on only repeats a value of the list.
+    const auto aggiungi = [&codici, esatte](QStringView c) {
+        if (!c.isEmpty() &&
+            (codici.isEmpty() || c.compare(codici.constLast(), esatte ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0))
+            codici << c.toString();
+    };
+    codici.reserve(ds->RecordCount());
+    // The codes straight from the stored rows, the cursor left where it is; a dataset that shows
+    // them otherwise is walked.
+    const int righe = ds->RigheVisualizzate();
+    bool letti = prodotto->FieldKind() == fkData && prodotto->TipoSlot() == TSlot::Testo;
+    for (int i = 0; letti && i < righe; ++i) {
+        const TRiga *r = ds->RigaInVista(i);
+        if (!r) {
+            letti = false;
+            codici.clear();
+        } else if (!r->IsNull(prodotto->FieldNo())) {
+            aggiungi(r->Testo(prodotto->FieldNo()));
+        }
+    }
+    if (!letti) {
+        // The walk needs no calculated field: they come when the rows are shown.
+        const auto calcolo = std::exchange(ds->OnCalcFields, nullptr);
+        ds->DisableControls();
+        try {
+            for (ds->First(); !ds->Eof(); ds->Next())
+                aggiungi(prodotto->AsString());
+            ds->OnCalcFields = calcolo;
+            ds->First();
+        } catch (...) {
+            ds->OnCalcFields = calcolo;
+            ds->EnableControls();
+            throw;
+        }
+        ds->EnableControls();
+    }
     if (!db)
         return;
     if (!db->Connected())
@@ -241,7 +263,9 @@ void TFwlra0051f_002::LeggiArticoli()
     FArticoli.reserve(codici.size());
     if (IsSQLite(db->TipoDataBase())) {
         // The embedded engine takes the whole list as one JSON array and looks each code up in the
-        // articles' key: no temporary index of every group's codes, one value bound.
+        // articles' key: no temporary index of every group's codes, one value bound. Each article
+        // found comes with its place in the list, so the map is by the rows' own codes: a row finds
+        // its descriptions without its code put in capitals.
         QString lista;
         lista.reserve(codici.size() * 12 + 2);
         lista += QLatin1Char('[');
@@ -267,13 +291,17 @@ void TFwlra0051f_002::LeggiArticoli()
         }
         lista += QLatin1Char(']');
         TXLetturaRighe q(*db,
-                         QStringLiteral("SELECT A.IdProdotto, A.DsProdotto1, A.DsProdotto2 FROM json_each(?) J "
+                         QStringLiteral("SELECT J.key, A.DsProdotto1, A.DsProdotto2 FROM json_each(?) J "
                                         "INNER JOIN Articoli A ON A.IdProdotto = J.value"),
                          TXLetturaRighe::TPreparata{});
         q.Lega(0, lista);
         q.Esegui();
-        while (q.Prossima())
-            FArticoli.insert(q.Testo(0).toUpper(), {q.Testo(1), q.Testo(2)});
+        while (q.Prossima()) {
+            const qint64 posto = q.Intero(0);
+            if (posto >= 0 && posto < codici.size())
+                FArticoli.insert(codici[posto], {q.Testo(1), q.Testo(2)});
+        }
+        FChiaviEsatte = true;
         return;
     }
     constexpr qsizetype Gruppo = 500;
@@ -325,22 +353,23 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
     const auto reale = [](TField *f) { return f && !f->IsNull() ? std::optional<double>(f->AsFloat()) : std::nullopt; };
     int decPrezzo = FCampi.DecPrezzoDitta;
     int decValore = FCampi.DecValoreDitta;
-    const QString divisa = FCampi.IdDivisa ? FCampi.IdDivisa->AsString() : QString();
+    QString appoggioDivisa, appoggioCodice;
+    const QStringView divisa = FCampi.IdDivisa ? FCampi.IdDivisa->TestoDiretto(appoggioDivisa) : QStringView();
     if (!divisa.isEmpty()) {
         // Rows come in runs of one currency: the last one's decimals serve the next.
         if (divisa != FCampi.Divisa) {
-            auto trovata = FDivise.constFind(divisa.toUpper());
+            auto trovata = FDivise.constFind(divisa.toString().toUpper());
             if (trovata == FDivise.constEnd()) {
                 QPair<int, int> dec{-1, -1};
                 if (DMIBase)
                     if (TDataSet *divise = DMIBase->DataSet(QStringLiteral("lkDivise"))) {
                         int v = 0, p = 0;
-                        if (LeggiDecimaliDivisa(*divise, divisa, v, p))
+                        if (LeggiDecimaliDivisa(*divise, divisa.toString(), v, p))
                             dec = {v, p};
                     }
-                trovata = FDivise.insert(divisa.toUpper(), dec);
+                trovata = FDivise.insert(divisa.toString().toUpper(), dec);
             }
-            FCampi.Divisa = divisa;
+            FCampi.Divisa = divisa.toString();
             FCampi.DecDivisa = *trovata;
         }
         if (FCampi.DecDivisa.first >= 0) {
@@ -360,9 +389,20 @@ void TFwlra0051f_002::spUltimiMovCalcFields(TDataSet *ds)
         FCampi._PrezzoNetto->SetAsFloat(
             PrezzoNettoUltimeVendite(base, sconti, ApplConfig.NumScontiR, ApplConfig.SegnoSconto, decPrezzo));
     }
-    const auto articolo = FArticoli.value(FCampi.IdProdotto ? FCampi.IdProdotto->AsString().toUpper() : QString());
-    FCampi.DsProdotto1->SetAsString(articolo.first);
-    FCampi.DsProdotto2->SetAsString(articolo.second);
+    // The row's code as stored, without a copy, when the map is by the rows' own codes.
+    QHash<QString, QPair<QString, QString>>::const_iterator articolo = FArticoli.constEnd();
+    if (FCampi.IdProdotto) {
+        const QStringView codice = FCampi.IdProdotto->TestoDiretto(appoggioCodice);
+        articolo = FChiaviEsatte ? FArticoli.constFind(QString::fromRawData(codice.data(), codice.size()))
+                                 : FArticoli.constFind(codice.toString().toUpper());
+    }
+    if (articolo != FArticoli.constEnd()) {
+        FCampi.DsProdotto1->SetAsString(articolo->first);
+        FCampi.DsProdotto2->SetAsString(articolo->second);
+    } else {
+        FCampi.DsProdotto1->SetAsString(QString());
+        FCampi.DsProdotto2->SetAsString(QString());
+    }
 }
 
 void TFwlra0051f_002::btStampaClick()

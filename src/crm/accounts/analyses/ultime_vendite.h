@@ -55,8 +55,11 @@ private:
         QString Divisa;
         QPair<int, int> DecDivisa{-1, -1};
     } FCampi;
-    // Per opening: the articles' two descriptions and the currencies' decimals, read once.
+    // Per opening: the articles' two descriptions and the currencies' decimals, read once. The
+    // articles by the codes as the rows write them (FChiaviEsatte: every row's own code was read), or
+    // else by the codes in capitals.
     QHash<QString, QPair<QString, QString>> FArticoli;
+    bool FChiaviEsatte = false;
     QHash<QString, QPair<int, int>> FDivise;
 };
 
