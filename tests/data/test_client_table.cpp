@@ -694,13 +694,14 @@ TEST_F(ClientProva, ValoriDiCampiFacoltativi)
 // the events and the refusals are those of the statements' texts.
 TEST_F(ClientProva, ChiaveLettaEScrittaConIstruzioniPreparate)
 {
-    db.ExecuteDirect(QStringLiteral(
-        "CREATE TABLE Righe (KTesta INTEGER NOT NULL, Rigo VARCHAR(10) NOT NULL, KRiga INTEGER, Quantita DOUBLE PRECISION, "
-        "Nota VARCHAR(20), PRIMARY KEY (KTesta, Rigo));\n"
-        "CREATE UNIQUE INDEX Righe_KRiga ON Righe (KRiga);\n"
-        "CREATE TRIGGER RigheNegative BEFORE UPDATE ON Righe WHEN NEW.Quantita < 0 "
-        "BEGIN SELECT RAISE(ABORT, 'quantità negativa'); END;\n"
-        "INSERT INTO Righe VALUES (1, 'A', 10, 2.5, 'prima'), (1, 'B', 11, 4, NULL), (2, 'A', 20, 1, 'altra')"));
+    for (const char *sql :
+         {"CREATE TABLE Righe (KTesta INTEGER NOT NULL, Rigo VARCHAR(10) NOT NULL, KRiga INTEGER, Quantita DOUBLE "
+          "PRECISION, Nota VARCHAR(20), PRIMARY KEY (KTesta, Rigo))",
+          "CREATE UNIQUE INDEX Righe_KRiga ON Righe (KRiga)",
+          "CREATE TRIGGER RigheNegative BEFORE UPDATE ON Righe WHEN NEW.Quantita < 0 "
+          "BEGIN SELECT RAISE(ABORT, 'quantità negativa'); END",
+          "INSERT INTO Righe VALUES (1, 'A', 10, 2.5, 'prima'), (1, 'B', 11, 4, NULL), (2, 'A', 20, 1, 'altra')"})
+        db.ExecuteDirect(QString::fromUtf8(sql));
     TXClientTable t;
     t.SetDBConnection(&db);
     t.SetXTableName(QStringLiteral("Righe"));
