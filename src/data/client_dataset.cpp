@@ -220,6 +220,26 @@ void TXCustomClientDataSet::AggiungiRigaCaricata(const QVariant *valori)
     FStore->Naturale.push_back(static_cast<int>(FStore->Righe.size()) - 1);
 }
 
+void TXCustomClientDataSet::SostituisciRighe(const QVector<QVector<QVariant>> &righe)
+{
+    // The store may be shared with clones, which keep their share as a closing leaves it them.
+    auto nuovo = std::make_shared<TStore>();
+    nuovo->Defs = FStore->Defs;
+    nuovo->Layout = FStore->Layout;
+    nuovo->LogChanges = FStore->LogChanges;
+    FStore = std::move(nuovo);
+    FVista.clear();
+    FPos = -1;
+    FVersioneVista = 0;
+    FBuffer.clear();
+    FRigaInModifica = -1;
+    for (const QVector<QVariant> &r : righe)
+        AggiungiRigaCaricata(r.constData());
+    PreparaFiltro();
+    RicostruisciVista();
+    FPos = FVista.empty() ? -1 : 0;
+}
+
 void TXCustomClientDataSet::InternalClose()
 {
     FVista.clear();

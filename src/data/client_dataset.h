@@ -192,6 +192,10 @@ protected:
     void VerificaColonne() const;
     // An empty store for the current field definitions (datasets that make their own rows).
     void NuovoStore();  // opening data loaded from a stream, not from the provider
+    // The open dataset's rows replaced by rows read again with the same columns (values in
+    // definition order), as a closing and an opening would leave them, its fields kept: a fresh
+    // store, the filter and the index applied again, the cursor on the first row.
+    void SostituisciRighe(const QVector<QVector<QVariant>> &righe);
 
 private:
     struct TRec {

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -555,6 +556,61 @@ struct TXClientTable::TInsertLegato {
     }
 };
 
+// One prepared UPDATE of a set of columns by a set of key columns on one connection's handle, with
+// what its last row wrote, for the statement's text.
+struct TXClientTable::TUpdateLegato {
+    const TXDatabase *Db = nullptr;
+    sqlite3 *Handle = nullptr;
+    sqlite3_stmt *Q = nullptr;
+    QString Tabella;
+    QStringList Nomi;           // the columns it sets
+    QStringList ColonneChiave;  // the columns of its condition
+    // The last row's values as bound (and for dates and reals the literals they came from), its key.
+    QVector<TFieldType> Tipi;
+    QVector<QVariant> Legati;
+    QVector<QString> Letterali;
+    TChiaveScritta Chiave;
+    bool TestoPendente = false;  // UltimaIstruzione has still to be written from the values
+
+    ~TUpdateLegato() { Libera(); }
+    void Libera()
+    {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
+        if (Q)
+            sqlite3_finalize(Q);
+        Q = nullptr;
+        Handle = nullptr;
+        Db = nullptr;
+    }
+};
+
+// The prepared SELECT of a keyed Locate, for one set of key columns over the table's columns as the
+// open table has them.
+struct TXClientTable::TLetturaChiave {
+    const TXDatabase *Db = nullptr;
+    sqlite3 *Handle = nullptr;
+    sqlite3_stmt *Q = nullptr;
+    QString Tabella;
+    QStringList Colonne;   // the located columns, in the order bound
+    QStringList NomiDefs;  // the definitions it reads into
+    QVector<TFieldType> Tipi;
+    bool NonChiave = false;  // the located columns are not the primary key: the general way
+    int Ripreparazioni = 0;  // the engine's count when the columns were last checked
+
+    ~TLetturaChiave() { Libera(); }
+    void Libera()
+    {
+        if (Db)
+            RimuoviIstruzioneSQLite(Db, &Q);
+        if (Q)
+            sqlite3_finalize(Q);
+        Q = nullptr;
+        Handle = nullptr;
+        Db = nullptr;
+    }
+};
+
 TXClientTable::TXClientTable(QObject *owner) : TXClientDataSet(owner) {}
 
 TXClientTable::~TXClientTable()
@@ -569,6 +625,11 @@ void TXClientTable::InternalClose()
         FInsertLegato->Libera();
         FInsertLegato->Campi.clear();
     }
+    if (FUpdateLegato)
+        FUpdateLegato->Libera();
+    // What was found of the located columns stays; a statement goes with the table's being open.
+    if (FLetturaChiave && !FLetturaChiave->NonChiave)
+        FLetturaChiave.reset();
     TXClientDataSet::InternalClose();
 }
 
@@ -785,6 +846,55 @@ QVariantList ValoriChiave(const QVariant &valori)
         return valori.toList();
     return QVariantList{valori};
 }
+
+// The value a key column's condition compares with, as its text writes it (with the text's checks
+// and errors): false when the condition is more than an equality with one value (an empty key,
+// a date, a type without a condition) and only the text says it.
+bool ValoreChiaveLegato(const QString &colonna, TFieldType tipo, const QVariant &valore, QVariant &legato)
+{
+    if (tipo == ftString || tipo == ftWideString) {
+        if (IsVuoto(valore))
+            return false;
+        const QString t = valore.toString();
+        if (t.isEmpty())
+            return false;
+        ControllaCarattereNullo(t, colonna);
+        legato = t;
+        return true;
+    }
+    if (IsTipoNumerico(tipo)) {
+        if (IsVuoto(valore))
+            return false;
+        // The number the literal says: an integer stays one, as the engine reads it.
+        const QString letterale = TXClientTable::NumeroSQL(valore, colonna);
+        bool ok = false;
+        const qint64 intero = letterale.toLongLong(&ok);
+        if (ok) {
+            legato = intero;
+            return true;
+        }
+        const double d = letterale.toDouble(&ok);
+        legato = d;
+        return ok;
+    }
+    return false;
+}
+
+// Binds a value as ValoreLegato and ValoreChiaveLegato give them: an integer, a double, a text or null.
+void LegaValoreTabella(sqlite3_stmt *q, int indice, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong: sqlite3_bind_int64(q, indice, v.toLongLong()); break;
+    case QMetaType::Double: sqlite3_bind_double(q, indice, v.toDouble()); break;
+    case QMetaType::QString: {
+        const QString &t = *static_cast<const QString *>(v.constData());
+        sqlite3_bind_text16(q, indice, t.isEmpty() ? static_cast<const void *>(u"") : t.constData(),
+                            int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        break;
+    }
+    default: sqlite3_bind_null(q, indice); break;
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------- Locate
@@ -822,24 +932,36 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
         if (!Active() && FieldDefs.Count() == 0)
             ApriStruttura();
         const QVariantList cercati = ValoriChiave(valori);
-        const QStringList righe = IstruzioneLocate(campi, valori, TipoServer());
-        Close();
-        TXDataSet::SetCommandText(righe.join(QLatin1Char('\n')));
-        FXInternalOpen = true;
-        try {
-            Open();
-        } catch (...) {
+        int n = 0;
+        const bool perChiave = LocatePerChiave(cercati, n);
+        if (!perChiave) {
+            const QStringList righe = IstruzioneLocate(campi, valori, TipoServer());
+            Close();
+            TXDataSet::SetCommandText(righe.join(QLatin1Char('\n')));
+            FXInternalOpen = true;
+            try {
+                Open();
+            } catch (...) {
+                FXInternalOpen = false;
+                throw;
+            }
             FXInternalOpen = false;
-            throw;
-        }
-        FXInternalOpen = false;
-        const int n = RecordCount();
-        if (n > 1)
-            throw EXError(QStringLiteral("E' stato trovato più di un record in un istruzione TXClientTable.Locate!\r\r") +
-                          righe.join(QStringLiteral("\r\n")));
-        if (n == 1) {
-            if (righe.size() > 2)
+            n = RecordCount();
+            if (n > 1)
+                throw EXError(QStringLiteral("E' stato trovato più di un record in un istruzione TXClientTable.Locate!\r\r") +
+                              righe.join(QStringLiteral("\r\n")));
+            if (n == 1 && righe.size() > 2)
                 ImpostaUltimoWhere(righe.last());
+        } else if (n == 1) {
+            // The condition the statement's text would have had, written when asked for.
+            auto chiave = std::make_unique<TChiaveScritta>();
+            chiave->Colonne = ColonneChiave(FXCampiChiave);
+            chiave->Valori = cercati.mid(0, FXCampiChiave.size());
+            chiave->Tipo = TipoServer();
+            FXUltimoLocateWHERE.clear();
+            FChiaveScritta = std::move(chiave);
+        }
+        if (n == 1) {
             trovato = true;
             for (int i = 0; i < FXCampiChiave.size() && trovato; ++i) {
                 const TField *f = FindField(FXCampiChiave[i]);
@@ -870,6 +992,137 @@ bool TXClientTable::LocateInterno(const QString &campi, const QVariant &valori, 
     }
     EnableControls();
     return trovato;
+}
+
+bool TXClientTable::LocatePerChiave(const QVariantList &cercati, int &righe)
+{
+    righe = 0;
+    // A closing and an opening would be seen by these: they go that way.
+    if (!Active() || State() != dsBrowse || MasterSource() || BeforeOpen || AfterOpen || BeforeClose || AfterClose ||
+        FXCampiChiave.isEmpty())
+        return false;
+    TXDatabase *db = Database();
+    if (!db || TipoServer() != tdbSQLite)
+        return false;
+    sqlite3 *h = HandleSQLite(db->Connessione());
+    if (!h)
+        return false;
+    // The columns and the values as the text's conditions take them, with their checks in the same
+    // order: whatever the text refuses is refused here with the same error.
+    const int nChiave = FXCampiChiave.size();
+    QStringList colonne;
+    QVector<QVariant> legati(nChiave);
+    for (int i = 0; i < nChiave; ++i) {
+        QString colonna;
+        const TFieldType tipo = TipoColonna(FXCampiChiave[i], colonna);
+        if (!ValoreChiaveLegato(colonna, tipo, cercati.value(i), legati[i]))
+            return false;
+        colonne << colonna;
+    }
+    const int nDefs = FieldDefs.Count();
+    if (!FLetturaChiave)
+        FLetturaChiave = std::make_unique<TLetturaChiave>();
+    TLetturaChiave &l = *FLetturaChiave;
+    bool stessi = l.Handle == h && l.Tabella == FXTableName && l.Colonne == colonne && l.NomiDefs.size() == nDefs;
+    for (int i = 0; stessi && i < nDefs; ++i)
+        stessi = l.NomiDefs.at(i) == FieldDefs[i].Name;
+    if (stessi && l.NonChiave)
+        return false;
+    // The statement's columns are those the table's fields read: checked again whenever the engine
+    // prepared it anew (the schema changed).
+    const auto colonneValide = [&](sqlite3_stmt *q) {
+        if (sqlite3_column_count(q) != nDefs)
+            return false;
+        for (int i = 0; i < nDefs; ++i) {
+            const char *dichiarato = sqlite3_column_decltype(q, i);
+            int size = 0;
+            if (!dichiarato || QString::fromUtf8(sqlite3_column_name(q, i)) != FieldDefs[i].Name ||
+                TXSQLDataSet::TipoDaDichiarazione(QString::fromUtf8(dichiarato), size) != FieldDefs[i].DataType)
+                return false;
+        }
+        return true;
+    };
+    if (!stessi || !l.Q) {
+        l.Libera();
+        l.Handle = h;
+        l.Tabella = FXTableName;
+        l.Colonne = colonne;
+        l.NomiDefs.clear();
+        l.Tipi.clear();
+        for (const TFieldDef &d : FieldDefs) {
+            l.NomiDefs << d.Name;
+            l.Tipi << d.DataType;
+        }
+        // Only a key (the primary one, or a unique index) finds one row at most: other columns go
+        // the general way, which tells when it found more (and so does this one, should a key's
+        // collation let two rows through).
+        bool chiave = false;
+        for (const TIndexDef &ix : db->IndiciTabella(db->NormalizzaNomeTabella(FXTableName))) {
+            if (!ix.Options.testFlag(ixPrimary) && !ix.Options.testFlag(ixUnique))
+                continue;
+            const QStringList campiIndice = DividiNomiCampi(ix.Fields);
+            bool uguali = campiIndice.size() == colonne.size();
+            for (const QString &c : campiIndice)
+                uguali = uguali && std::count_if(colonne.cbegin(), colonne.cend(), [&c](const QString &x) {
+                                       return x.compare(c, Qt::CaseInsensitive) == 0;
+                                   }) == 1;
+            if (uguali) {
+                chiave = true;
+                break;
+            }
+        }
+        l.NonChiave = !chiave;
+        if (l.NonChiave)
+            return false;
+        QStringList condizioni;
+        for (const QString &c : std::as_const(colonne))
+            condizioni << c + QStringLiteral(" = ?");
+        const QString sql = db->AdattaSQL(QStringLiteral("SELECT * FROM ") + FXTableName + QStringLiteral(" WHERE ") +
+                                          condizioni.join(QStringLiteral(" AND ")));
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK || !colonneValide(q)) {
+            sqlite3_finalize(q);
+            l.Handle = nullptr;  // prepared again next time, and refused the same way
+            return false;
+        }
+        l.Q = q;
+        l.Db = db;
+        RegistraIstruzioneSQLite(db, &l.Q);
+        l.Ripreparazioni = sqlite3_stmt_status(q, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
+    for (int i = 0; i < nChiave; ++i)
+        LegaValoreTabella(l.Q, i + 1, legati[i]);
+    QVector<QVector<QVariant>> lette;
+    int esito;
+    bool valide = true;
+    while ((esito = sqlite3_step(l.Q)) == SQLITE_ROW) {
+        if (sqlite3_stmt_status(l.Q, SQLITE_STMTSTATUS_REPREPARE, 0) != l.Ripreparazioni && !colonneValide(l.Q)) {
+            valide = false;
+            break;
+        }
+        if (lette.size() == 1) {
+            valide = false;
+            break;
+        }
+        QVector<QVariant> valori(nDefs);
+        for (int i = 0; i < nDefs; ++i)
+            valori[i] = TXSQLDataSet::ValoreColonnaSQLite(l.Q, i, l.Tipi.at(i));
+        lette << std::move(valori);
+    }
+    sqlite3_reset(l.Q);
+    sqlite3_clear_bindings(l.Q);
+    if (valide && sqlite3_stmt_status(l.Q, SQLITE_STMTSTATUS_REPREPARE, 0) != l.Ripreparazioni)
+        valide = colonneValide(l.Q);
+    if (!valide) {
+        // Columns changed under the table, or more than one row: the general way reads and tells.
+        l.Libera();
+        return false;
+    }
+    if (esito != SQLITE_DONE)
+        return false;  // the general way reports the engine's error as it does
+    SostituisciRigheLette(lette);
+    righe = RecordCount();
+    return true;
 }
 
 // ---------------------------------------------------------------- writing
@@ -1150,6 +1403,19 @@ const QStringList &TXClientTable::UltimaIstruzione() const
         ins.TestoPendente = false;
         FUltimaIstruzione = TestoInsertLegato(ins.Tabella, ins.Nomi, ins.Tipi, ins.Legati, ins.Letterali);
     }
+    if (FUpdateLegato && FUpdateLegato->TestoPendente) {
+        // The lines IstruzioneScrittura writes for the same values.
+        TUpdateLegato &u = *FUpdateLegato;
+        u.TestoPendente = false;
+        QStringList righe{QStringLiteral("UPDATE ") + u.Tabella + QStringLiteral(" SET")};
+        for (int i = 0; i < u.Nomi.size(); ++i)
+            righe << u.Nomi[i] + QStringLiteral(" = ") + LetteraleLegato(u.Tipi[i], u.Legati.value(i), u.Letterali.value(i)) +
+                         (i + 1 < u.Nomi.size() ? QStringLiteral(",") : QString());
+        const QString where = TestoChiave(u.Chiave);
+        if (!where.isEmpty())
+            righe << where;
+        FUltimaIstruzione = righe;
+    }
     return FUltimaIstruzione;
 }
 
@@ -1201,6 +1467,8 @@ bool TXClientTable::InserisciLegato()
     ins.Legati.swap(ins.Nuovi);
     ins.Letterali.swap(ins.NuoviLetterali);
     ins.TestoPendente = true;
+    if (FUpdateLegato)
+        FUpdateLegato->TestoPendente = false;
     const bool propria = !db->InTransaction();
     if (propria)
         db->StartTransaction();
@@ -1247,12 +1515,121 @@ bool TXClientTable::InserisciLegato()
     return true;
 }
 
+TXClientTable::TEsitoAggiornamento TXClientTable::AggiornaLegato()
+{
+    TXDatabase *db = Database();
+    if (TipoServer() != tdbSQLite || !FChiaveScritta || FChiaveScritta->Tipo != tdbSQLite)
+        return TEsitoAggiornamento::Testo;
+    sqlite3 *h = HandleSQLite(db->Connessione());
+    if (!h)
+        return TEsitoAggiornamento::Testo;
+    // The row is found by its key's values, each an equality the text would write.
+    const TChiaveScritta &k = *FChiaveScritta;
+    QVector<QVariant> chiave(k.Colonne.size());
+    QStringList colonneChiave;
+    for (int i = 0; i < k.Colonne.size(); ++i) {
+        if (!ValoreChiaveLegato(k.Colonne[i].Colonna, k.Colonne[i].Tipo, k.Valori.value(i), chiave[i]))
+            return TEsitoAggiornamento::Testo;
+        colonneChiave << k.Colonne[i].Colonna;
+    }
+    if (colonneChiave.isEmpty())
+        return TEsitoAggiornamento::Testo;
+    // The columns the text would set, with its values, checks and errors in its order.
+    QVector<const TField *> campi;
+    for (const TField *f : Fields())
+        if (f->FieldKind() == fkData && !IsRowVersion(f->FieldName()) && Cambiato(f))
+            campi << f;
+    if (campi.isEmpty())
+        return TEsitoAggiornamento::NienteDaScrivere;
+    QVector<QVariant> legati(campi.size());
+    QVector<QString> letterali(campi.size());
+    QStringList nomi;
+    QVector<TFieldType> tipi;
+    for (int i = 0; i < campi.size(); ++i) {
+        if (!ValoreLegato(campi[i], legati[i], letterali[i]))
+            return TEsitoAggiornamento::Testo;
+        nomi << campi[i]->FieldName();
+        tipi << campi[i]->DataType();
+    }
+    if (!FUpdateLegato)
+        FUpdateLegato = std::make_unique<TUpdateLegato>();
+    TUpdateLegato &u = *FUpdateLegato;
+    if (!u.Q || u.Handle != h || u.Tabella != FXTableName || u.Nomi != nomi || u.ColonneChiave != colonneChiave) {
+        // The text of the row the old statement wrote is kept before the statement goes.
+        UltimaIstruzione();
+        u.Libera();
+        QStringList assegnazioni, condizioni;
+        for (const QString &n : std::as_const(nomi))
+            assegnazioni << n + QStringLiteral(" = ?");
+        for (const QString &c : std::as_const(colonneChiave))
+            condizioni << c + QStringLiteral(" = ?");
+        const QString sql = db->AdattaSQL(QStringLiteral("UPDATE ") + FXTableName + QStringLiteral(" SET ") +
+                                          assegnazioni.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                          condizioni.join(QStringLiteral(" AND ")));
+        sqlite3_stmt *q = nullptr;
+        if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr) != SQLITE_OK) {
+            // The text goes instead, and says what the server refuses.
+            sqlite3_finalize(q);
+            return TEsitoAggiornamento::Testo;
+        }
+        u.Q = q;
+        u.Handle = h;
+        u.Db = db;
+        RegistraIstruzioneSQLite(db, &u.Q);
+        u.Tabella = FXTableName;
+        u.Nomi = nomi;
+        u.ColonneChiave = colonneChiave;
+    }
+    u.Tipi = tipi;
+    u.Legati = legati;
+    u.Letterali = letterali;
+    u.Chiave = k;
+    u.TestoPendente = true;
+    if (FInsertLegato)
+        FInsertLegato->TestoPendente = false;
+    // Alone, the statement has a transaction of its own, so that a wrong count leaves nothing behind.
+    const bool propria = !db->InTransaction();
+    if (propria)
+        db->StartTransaction();
+    try {
+        for (int i = 0; i < legati.size(); ++i)
+            LegaValoreTabella(u.Q, i + 1, legati[i]);
+        for (int i = 0; i < chiave.size(); ++i)
+            LegaValoreTabella(u.Q, int(legati.size()) + i + 1, chiave[i]);
+        const int esito = sqlite3_step(u.Q);
+        int n = esito == SQLITE_DONE ? sqlite3_changes(h) : -1;
+        sqlite3_reset(u.Q);
+        sqlite3_clear_bindings(u.Q);
+        if (esito != SQLITE_DONE) {
+            // A refused row is told as the statement's text tells it, which nothing has written yet.
+            const QStringList righe = UltimaIstruzione();
+            n = db->ExecuteDirect(righe.join(QLatin1Char('\n')));
+        }
+        if (n != 1)
+            throw EXError(QStringLiteral("Errore in aggiornamento dati: ") + QString::number(n) +
+                          QStringLiteral(" Record(s) aggiornati!"));
+    } catch (...) {
+        if (propria && db->InTransaction()) {
+            try {
+                db->Rollback();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+    if (propria)
+        db->Commit();
+    return TEsitoAggiornamento::Scritto;
+}
+
 void TXClientTable::EseguiIstruzione(const QStringList &righe, const QString &errore, const QString &azione)
 {
     TXDatabase *db = Database();
     FUltimaIstruzione = righe;
     if (FInsertLegato)
         FInsertLegato->TestoPendente = false;
+    if (FUpdateLegato)
+        FUpdateLegato->TestoPendente = false;
     // Alone, the statement has a transaction of its own, so that a wrong count leaves nothing behind.
     const bool propria = !db->InTransaction();
     if (propria)
@@ -1319,20 +1696,32 @@ void TXClientTable::ImpostaUltimoWhere(const QString &where)
     FXUltimoLocateWHERE = where;
 }
 
-const QString &TXClientTable::UltimoWhere() const
+QString TXClientTable::TestoChiave(const TChiaveScritta &k)
 {
-    if (!FChiaveScritta)
-        return FXUltimoLocateWHERE;
-    const std::unique_ptr<TChiaveScritta> k = std::move(FChiaveScritta);
     QString where;
-    for (int i = 0; i < k->Colonne.size(); ++i) {
-        const QString c = CondizioneChiave(k->Colonne[i].Colonna, k->Colonne[i].Tipo, k->Valori.value(i), k->Tipo);
+    for (int i = 0; i < k.Colonne.size(); ++i) {
+        const QString c = CondizioneChiave(k.Colonne[i].Colonna, k.Colonne[i].Tipo, k.Valori.value(i), k.Tipo);
         if (c.isEmpty())
             continue;
         where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
         where += c;
     }
-    FXUltimoLocateWHERE = where;
+    return where;
+}
+
+const QString &TXClientTable::UltimoWhere() const
+{
+    if (!FChiaveScritta || FChiaveScritta->Scritta)
+        return FXUltimoLocateWHERE;
+    // The key stays for the bound UPDATE of the row.
+    FChiaveScritta->Scritta = true;
+    try {
+        FXUltimoLocateWHERE = TestoChiave(*FChiaveScritta);
+    } catch (...) {
+        FChiaveScritta.reset();
+        FXUltimoLocateWHERE.clear();
+        throw;
+    }
     return FXUltimoLocateWHERE;
 }
 
@@ -1352,6 +1741,12 @@ void TXClientTable::DoBeforePost()
         IdentificaRigaScritta();
         return;
     }
+    if (!inserimento)
+        switch (AggiornaLegato()) {
+        case TEsitoAggiornamento::NienteDaScrivere: return;
+        case TEsitoAggiornamento::Scritto: IdentificaRigaScritta(); return;
+        case TEsitoAggiornamento::Testo: break;
+        }
     const QStringList righe = IstruzioneScrittura(TipoServer());
     if (righe.isEmpty())
         return;

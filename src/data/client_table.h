@@ -184,6 +184,12 @@ protected:
 
 private:
     bool LocateInterno(const QString &campi, const QVariant &valori, TLocateOptions opzioni, bool eventi);
+    // The Locate of a key of the table (its primary key or a unique index) on the embedded company,
+    // with the table open and browsing: one statement prepared once reads the row into the open
+    // table, its fields kept.
+    // False when the Locate must go the general way (another server, other fields, a key value
+    // only the statement's text can say, a table whose columns changed); righe is what it read.
+    bool LocatePerChiave(const QVariantList &cercati, int &righe);
     void ApriStruttura();
     TTipoDataBase TipoServer() const;
     TFieldType TipoColonna(const QString &nome, QString &nomeColonna) const;
@@ -198,6 +204,11 @@ private:
     // The INSERT of the record being inserted, bound on the embedded company; false when the
     // statement cannot go that way (another server, no handle), and the text goes instead.
     bool InserisciLegato();
+    // The UPDATE of the record being edited, bound on the embedded company to a statement kept
+    // for the same columns: Testo when only the text can say it (another server, a row not
+    // identified by its key's values, a value without a bound twin).
+    enum class TEsitoAggiornamento { Testo, NienteDaScrivere, Scritto };
+    TEsitoAggiornamento AggiornaLegato();
     // The last written row's condition, worked out when first asked for: most rows written are
     // never edited or deleted again through the table.
     const QString &UltimoWhere() const;
@@ -220,17 +231,26 @@ private:
     const QVector<TColonnaChiave> &ColonneChiave(const QStringList &campi) const;
     mutable TMemoScrittura FMemo;
 
-    // The key of the row last written, until its condition is asked for.
+    // The key of the row last located by its key or written: its condition is written when first
+    // asked for, and a bound UPDATE binds its values.
     struct TChiaveScritta {
         QVector<TColonnaChiave> Colonne;
         QVariantList Valori;
         TTipoDataBase Tipo = tdbSconosciuto;
+        bool Scritta = false;  // FXUltimoLocateWHERE holds its condition
     };
+    static QString TestoChiave(const TChiaveScritta &k);
     mutable std::unique_ptr<TChiaveScritta> FChiaveScritta;
     // The prepared INSERT and the values of the last row bound to it (its texts stay there while
     // the statement points at them).
     struct TInsertLegato;
     std::unique_ptr<TInsertLegato> FInsertLegato;
+    // The prepared UPDATE of the last set of columns, and the values of the row it wrote last.
+    struct TUpdateLegato;
+    std::unique_ptr<TUpdateLegato> FUpdateLegato;
+    // The prepared SELECT of the keyed Locate.
+    struct TLetturaChiave;
+    std::unique_ptr<TLetturaChiave> FLetturaChiave;
 
     QString FXTableName;
     QString FXWhereVuoto;

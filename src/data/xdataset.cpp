@@ -276,6 +276,11 @@ TFieldType TXSQLDataSet::TipoDaDichiarazione(const QString &dichiarato, int &siz
     return tipo;
 }
 
+QVariant TXSQLDataSet::ValoreColonnaSQLite(sqlite3_stmt *istruzione, int colonna, TFieldType tipo)
+{
+    return LeggiValore(ValoreSQLite(istruzione, colonna), tipo);
+}
+
 QSqlQuery TXSQLDataSet::Prepara()
 {
     if (!FConnessione)
@@ -1011,6 +1016,26 @@ void TXDataSet::InternalClose()
 }
 
 void TXDataSet::InternalCancel() { TXCustomClientDataSet::InternalCancel(); }
+
+void TXDataSet::SostituisciRigheLette(const QVector<QVector<QVariant>> &righe)
+{
+    // What a closing drops.
+    FGridFilters->Clear();
+    if (FOrderIndexes->Trova(IndexName()))
+        SetIndexName(QString());
+    FOrderIndexes->Clear();
+    if (!FChiudoIO)
+        FValoriMaster.Clear();
+    SostituisciRighe(righe);
+    // What an opening does after reading: the state changes the controls hear of when enabled again.
+    if (ControlsDisabled())
+        FCambioStatoInSospeso = true;
+    SetBofEof(true, RecordCount() == 0);
+    CalcolaCampi();
+    DataEvent(deDataSetChange, 0);
+    if (!IsEmpty())
+        DoAfterScroll();
+}
 
 TXProvider *TXDataSet::ProviderLettura() { return FProviderSQL.get(); }
 

@@ -14,6 +14,7 @@
 
 class TXDatabase;
 class TXFilters;
+struct sqlite3_stmt;
 class TXDataSet;
 
 // A save that found no row by the record's key and the original values of what it changes:
@@ -120,6 +121,9 @@ public:
     // The SQL as the server receives it, with the parameters in order.
     QSqlQuery Prepara();
     static TFieldType TipoDaDichiarazione(const QString &dichiarato, int &size);
+    // A column of the row an SQLite statement stands on, as an opening reads it into a field of
+    // the type.
+    static QVariant ValoreColonnaSQLite(sqlite3_stmt *istruzione, int colonna, TFieldType tipo);
 
 protected:
     // How many rows an opening reads at most (0: all): a one-row lookup takes only the first.
@@ -243,6 +247,10 @@ protected:
     void DoOnNewRecord() override;
     // The provider that reads the rows and writes the changes back (the SQL one by default).
     virtual TXProvider *ProviderLettura();
+    // The open dataset's rows replaced by those read again with the same columns, as a closing and
+    // an opening would leave them (the grid's filters and sorts dropped, the cursor on the first
+    // row, its scroll event), without making its fields again.
+    void SostituisciRigheLette(const QVector<QVector<QVariant>> &righe);
     void SetRowsAffected(int n) { FRowsAffected = n; }
 
 private:

@@ -688,3 +688,120 @@ TEST_F(ClientProva, ValoriDiCampiFacoltativi)
     EXPECT_EQ(TestoCampo(&c, QStringLiteral("Assente")), QString());
     EXPECT_EQ(NumeroCampo(nullptr, QStringLiteral("N")), 0.0);
 }
+
+// A Locate of a key of the table (primary or unique) reads its row into the open table through one
+// statement kept prepared, and the row's UPDATE goes bound: the rows, the conditions, the texts,
+// the events and the refusals are those of the statements' texts.
+TEST_F(ClientProva, ChiaveLettaEScrittaConIstruzioniPreparate)
+{
+    for (const char *sql :
+         {"CREATE TABLE Righe (KTesta INTEGER NOT NULL, Rigo VARCHAR(10) NOT NULL, KRiga INTEGER, Quantita DOUBLE "
+          "PRECISION, Nota VARCHAR(20), PRIMARY KEY (KTesta, Rigo))",
+          "CREATE UNIQUE INDEX Righe_KRiga ON Righe (KRiga)",
+          "CREATE TRIGGER RigheNegative BEFORE UPDATE ON Righe WHEN NEW.Quantita < 0 "
+          "BEGIN SELECT RAISE(ABORT, 'quantità negativa'); END",
+          "INSERT INTO Righe VALUES (1, 'A', 10, 2.5, 'prima'), (1, 'B', 11, 4, NULL), (2, 'A', 20, 1, 'altra')"})
+        db.ExecuteDirect(QString::fromUtf8(sql));
+    TXClientTable t;
+    t.SetDBConnection(&db);
+    t.SetXTableName(QStringLiteral("Righe"));
+    t.SetXWhereVuoto(QStringLiteral("KTesta = -1"));
+    t.Open();
+    int scorrimenti = 0;
+    t.AfterScroll = [&](TDataSet *) { ++scorrimenti; };
+    TField *const primoCampo = Campo(t, "Quantita");
+    // A table opened again makes its fields again.
+    const auto quantita = [&] { return Campo(t, "Quantita"); };
+
+    // The key's fields in any order and case, its values typed either way; the fields stay.
+    ASSERT_TRUE(t.Locate(QStringLiteral("rigo;KTesta"), QVariantList{QStringLiteral("B"), QStringLiteral("1")}, {}));
+    EXPECT_EQ(quantita(), primoCampo);
+    EXPECT_DOUBLE_EQ(quantita()->AsFloat(), 4);
+    EXPECT_TRUE(Campo(t, "Nota")->IsNull());
+    EXPECT_EQ(t.RecordCount(), 1);
+    EXPECT_EQ(t.XUltimoLocateWHERE(), QStringLiteral("WHERE Rigo = N'B' AND KTesta = 1"));
+    EXPECT_EQ(scorrimenti, 2);  // the opening's and the Locate's, as when the table is opened again
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 20, {}));
+    EXPECT_EQ(Campo(t, "Nota")->AsString(), QStringLiteral("altra"));
+    EXPECT_EQ(t.XUltimoLocateWHERE(), QStringLiteral("WHERE KRiga = 20"));
+    ASSERT_TRUE(t.Locate(QStringLiteral("Nota"), QStringLiteral("prima"), {}));  // not a key: opened again
+    EXPECT_EQ(scorrimenti, 6);
+    EXPECT_FALSE(t.Locate(QStringLiteral("KTesta;Rigo"), QVariantList{3, QStringLiteral("A")}, {}));
+    EXPECT_EQ(t.RecordCount(), 0);
+    EXPECT_TRUE(t.XUltimoLocateWHERE().isEmpty());
+    EXPECT_EQ(t.Lookup(QStringLiteral("KTesta;Rigo"), QVariantList{1, QStringLiteral("A")}, QStringLiteral("Nota")).toString(),
+              QStringLiteral("prima"));
+    EXPECT_EQ(Errore([&] { t.Locate(QStringLiteral("KRiga"), QStringLiteral("2x"), {}); }),
+              QStringLiteral("Il valore \"2x\" non è un numero valido per il campo \"KRiga\"!"));
+
+    // The UPDATE writes what its text says, and tells it.
+    ASSERT_TRUE(t.Locate(QStringLiteral("KTesta;Rigo"), QVariantList{1, QStringLiteral("A")}, {}));
+    t.Edit();
+    quantita()->SetAsFloat(7.25);
+    Campo(t, "Nota")->SetAsString(QStringLiteral("d'oro"));
+    const QStringList testo = t.IstruzioneScrittura(tdbSQLite);
+    EXPECT_EQ(testo, (QStringList{QStringLiteral("UPDATE Righe SET"), QStringLiteral("Quantita = 7.25,"),
+                                  QStringLiteral("Nota = N'd''oro'"), QStringLiteral("WHERE KTesta = 1 AND Rigo = N'A'")}));
+    t.Post();
+    EXPECT_EQ(t.UltimaIstruzione(), testo);
+    EXPECT_EQ(Valore(QStringLiteral("SELECT Quantita || ' ' || Nota FROM Righe WHERE KRiga = 10")).toString(),
+              QStringLiteral("7.25 d'oro"));
+    // A key changed: the row found by the old one, identified by the new one afterwards.
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 20, {}));
+    t.Edit();
+    Campo(t, "KRiga")->SetAsInteger(21);
+    t.Post();
+    EXPECT_EQ(t.UltimaIstruzione(), (QStringList{QStringLiteral("UPDATE Righe SET"), QStringLiteral("KRiga = 21"),
+                                                 QStringLiteral("WHERE KRiga = 20")}));
+    EXPECT_EQ(t.XUltimoLocateWHERE(), QStringLiteral("WHERE KRiga = 21"));
+    t.Edit();
+    quantita()->SetAsFloat(3);
+    t.Post();
+    EXPECT_EQ(Valore(QStringLiteral("SELECT KTesta || Rigo || Quantita FROM Righe WHERE KRiga = 21")).toString(),
+              QStringLiteral("2A3.0"));
+
+    // Refusals as the text's: the engine's own words, a row gone meanwhile; nothing left behind.
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 11, {}));
+    t.Edit();
+    quantita()->SetAsFloat(-1);
+    const QString rifiuto = Errore([&] { t.Post(); });
+    EXPECT_TRUE(rifiuto.contains(QStringLiteral("quantità negativa"))) << qPrintable(rifiuto);
+    EXPECT_EQ(rifiuto, Errore([&] { db.ExecuteDirect(t.UltimaIstruzione().join(QLatin1Char('\n'))); }));
+    EXPECT_EQ(t.State(), dsEdit);
+    EXPECT_FALSE(db.InTransaction());
+    t.Cancel();
+    db.ExecuteDirect(QStringLiteral("DELETE FROM Righe WHERE KRiga = 11"));
+    t.Edit();
+    quantita()->SetAsFloat(1);
+    EXPECT_EQ(Errore([&] { t.Post(); }), QStringLiteral("Errore in aggiornamento dati: 0 Record(s) aggiornati!"));
+    t.Cancel();
+
+    // A column added meanwhile reaches the table; a handler of the opening still sees it happen.
+    db.ExecuteDirect(QStringLiteral("ALTER TABLE Righe ADD COLUMN Extra INTEGER DEFAULT 5"));
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 10, {}));
+    ASSERT_NE(t.FindField(QStringLiteral("Extra")), nullptr);
+    EXPECT_EQ(Campo(t, "Extra")->AsInteger(), 5);
+    int aperture = 0;
+    t.AfterOpen = [&](TDataSet *) { ++aperture; };
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 21, {}));
+    EXPECT_EQ(aperture, 1);
+    t.AfterOpen = nullptr;
+
+    // The statements live on the connection's handle: closing it under the open table really
+    // closes the file, and the next Locate and UPDATE are prepared on the new handle.
+    db.SetAutoCloseCDS(false);
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 10, {}));
+    t.Edit();
+    quantita()->SetAsFloat(8);
+    t.Post();
+    const QString file = dir.filePath(QStringLiteral("azienda.db"));
+    db.Close();
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    db.Open();
+    ASSERT_TRUE(t.Locate(QStringLiteral("KRiga"), 10, {}));
+    EXPECT_DOUBLE_EQ(quantita()->AsFloat(), 8);
+    t.Edit();
+    quantita()->SetAsFloat(9);
+    t.Post();
+    EXPECT_DOUBLE_EQ(Valore(QStringLiteral("SELECT Quantita FROM Righe WHERE KRiga = 10")).toDouble(), 9);
+}
