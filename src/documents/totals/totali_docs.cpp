@@ -15,6 +15,7 @@
 #include "data/query.h"
 #include "data/utente_corrente.h"
 #include "data/xdataset.h"
+#include "documents/totals/letture_totali.h"
 #include "platform/cartelle_speciali.h"
 #include "ui/forms/messaggi.h"
 
@@ -102,6 +103,14 @@ TDMICalcoloTotaliDocs::~TDMICalcoloTotaliDocs() { FDataSet.reset(); }
 
 TXDatabase *TDMICalcoloTotaliDocs::Database() const { return DatabaseModulo(FDatabase); }
 
+void TDMICalcoloTotaliDocs::SetLettureCostanti(bool costanti)
+{
+    if (!costanti)
+        FCostanti.reset();
+    else if (!FCostanti)
+        FCostanti = std::make_shared<TLettureCostantiTotali>();
+}
+
 TDataSet *TDMICalcoloTotaliDocs::DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoProv() { return FDataSet->Query(QStringLiteral("qAppoProv")); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoDef() { return FDataSet->Query(QStringLiteral("qAppoDef")); }
@@ -173,10 +182,21 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
                                  P.IdCausaleCont);
     ContoOmaggi = LeggiContoFissoDoc(QStringLiteral("IdContoOmaggi"), P.IdCausaleCont, -1, tipo);
     IvaOmaggi = LeggiContoFissoDoc(QStringLiteral("IdIvaOmaggi"), P.IdCausaleCont, -1, tipo);
-    const QStringList codiciFissi = LeggiCodiciIvaFissi(
-        {QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"), QStringLiteral("IdIvaSpeseImballo"),
-         QStringLiteral("IdIvaSpeseVarie"), QStringLiteral("IdIvaRidottaRistr")},
-        P.DataRicerca);
+    const auto leggiCodiciFissi = [&] {
+        return LeggiCodiciIvaFissi({QStringLiteral("IdIvaSpeseIncasso"), QStringLiteral("IdIvaSpeseTrasporto"),
+                                    QStringLiteral("IdIvaSpeseImballo"), QStringLiteral("IdIvaSpeseVarie"),
+                                    QStringLiteral("IdIvaRidottaRistr")},
+                                   P.DataRicerca);
+    };
+    QStringList codiciFissi;
+    if (TLettureCostantiTotali *costanti = LettureCostanti()) {
+        auto it = costanti->CodiciIvaFissi.find(P.DataRicerca);
+        if (it == costanti->CodiciIvaFissi.end())
+            it = costanti->CodiciIvaFissi.emplace(P.DataRicerca, leggiCodiciFissi()).first;
+        codiciFissi = it->second;
+    } else {
+        codiciFissi = leggiCodiciFissi();
+    }
     IdIvaSpeseIncasso = codiciFissi.value(0);
     IdIvaSpeseTrasporto = codiciFissi.value(1);
     IdIvaSpeseImballo = codiciFissi.value(2);

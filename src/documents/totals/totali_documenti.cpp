@@ -8,7 +8,10 @@
 #include "documents/totals/totali_tabella.h"
 #include "ui/forms/factory.h"
 
+#include <limits>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -21,6 +24,48 @@ QString TabellaDocumento(const char *totali, const char *parte)
     return t + QLatin1String(parte);
 }
 
+// The rows of every document of the pass read by one statement, in document order, and shown one
+// document at a time: opening the rows again for each document made its fields and read its column
+// types anew, which cost more than the document's whole calculation. The rows of each document are
+// found once, at the first showing, by the key column the store keeps.
+class TRighePassaggioTotali final : public TXQuery
+{
+public:
+    explicit TRighePassaggioTotali(const QString &chiave) : FChiave(chiave) {}
+
+    // Shows the rows of the document, in their order; none for a document without rows.
+    void MostraDocumento(qint64 kdoc)
+    {
+        FDocumento = kdoc;
+        if (!Filtered())
+            SetFiltered(true);
+        else
+            InternalFilterChanged();
+        First();
+    }
+
+protected:
+    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override
+    {
+        if (FCandidati != candidati.size()) {
+            FRighe.clear();
+            const std::vector<qint64> &chiavi = ColonnaIntera(FieldDefs.IndexOf(FChiave));
+            for (int r : candidati)
+                FRighe[chiavi[size_t(r)]].push_back(r);
+            FCandidati = candidati.size();
+        }
+        if (const auto it = FRighe.find(FDocumento); it != FRighe.end())
+            vista.insert(vista.end(), it->second.begin(), it->second.end());
+        return true;
+    }
+
+private:
+    QString FChiave;
+    qint64 FDocumento = std::numeric_limits<qint64>::min();
+    size_t FCandidati = size_t(-1);
+    std::unordered_map<qint64, std::vector<int>> FRighe;
+};
+
 } // namespace
 
 TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag)
@@ -30,18 +75,21 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     if (!t)
         return esito;
     const QString chiave = QLatin1String(t->Chiave);
+    const QString tabellaTeste = TabellaDocumento(t->Tabella, "Teste");
 
     TXQuery testa;
     testa.SetDatabase(&Db);
     testa.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
-                     .arg(TabellaDocumento(t->Tabella, "Teste"),
+                     .arg(tabellaTeste,
                           Condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condizione, chiave));
-    TXQuery righe;
+    TRighePassaggioTotali righe(chiave);
     righe.SetDatabase(&Db);
-    righe.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = :K ORDER BY NumOrdine")
-                     .arg(TabellaDocumento(t->Tabella, "Righe"), chiave));
-    // Read again for every document with the same text.
-    righe.InternalDataSet()->MantieniPreparazione = true;
+    righe.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine")
+                     .arg(TabellaDocumento(t->Tabella, "Righe"),
+                          Condizione.isEmpty() ? QString()
+                                               : QStringLiteral(" WHERE %1 IN (SELECT %1 FROM %2 WHERE %3)")
+                                                     .arg(chiave, tabellaTeste, Condizione),
+                          chiave));
     TXClientTable totali;
     totali.SetDBConnection(&Db);
     totali.SetXTableName(QLatin1String(t->Tabella));
@@ -54,6 +102,8 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     motore->SetDatabase(&Db);
     // Nobody shows the totals dataset meanwhile: the records go straight into the table.
     motore->SetScritturaDiretta(true);
+    // Nor does anybody change the causals, customers, terms and fixed codes the calculations read.
+    motore->SetLettureCostanti(true);
 
     const bool propria = !Db.InTransaction();
     if (propria)
@@ -61,10 +111,10 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     try {
         testa.Open();
         totali.Open();
+        righe.Open();
+        TField *chiaveTesta = testa.FieldByName(chiave);
         for (; !testa.Eof(); testa.Next()) {
-            righe.Close();
-            righe.ParamByName(QStringLiteral("K"))->SetAsInteger(testa.FieldByName(chiave)->AsInteger());
-            righe.Open();
+            righe.MostraDocumento(chiaveTesta->AsInteger());
             TXParam_TotaliDocs p;
             p.FlTipoDocumento = FlTipoDocumento;
             p.DST = &testa;

@@ -1,0 +1,93 @@
+#pragma once
+// What a pass of the totals engine over many documents reads once: within one pass (one
+// transaction, nobody changing the company's codes meanwhile) a causal, a customer, a payment term,
+// the stamp duty of a date and the fixed VAT codes of a date give the same answer for every
+// document, and reading them again through the lookups prepared a statement per document. Each
+// answer is kept by what it was asked with, and the whole is forgotten with the pass.
+
+#include "base/tdatetime.h"
+#include "context/scadenze_pagamento.h"
+#include "documents/totals/totali_docs.h"
+
+#include "data/query.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <memory>
+
+// The causal's settings the header reading takes.
+struct TCausaleLettaTotali {
+    bool Trovata = false;
+    bool Scorporo = false;
+    bool IvaManodopera = false;
+    QString IdCausaleCont;
+    int FlTipoDocumento = 0;
+    int TipoEmissione = 0;
+    bool FatturaXML = false;
+};
+
+// A payment term and its rows as the calculation reads them.
+struct TPagamentoLettoTotali {
+    bool Trovato = false;
+    TDatiPagamentoTotali Pagamento;
+    std::array<double, CapacitaRateTotali + 1> Perc{};
+    std::array<QString, CapacitaRateTotali + 1> Tipi{};
+    TIntervalliRate Giorni{};
+    int Righe = 0;
+};
+
+// A code table of the company read whole, once, in the columns a pass reads of it. A Locate by the
+// key it was made for finds the row through a hash and shows that row alone, so that what reads the
+// row by Locate and FieldByName (the due-date routine, the header reading) finds what the company's
+// lookup would find: the row whose key columns hold exactly the values asked for, none when every
+// value asked for is empty. Any other search is the dataset's own, over every row.
+class TCodiciPassaggioTotali final : public TXQuery
+{
+public:
+    TCodiciPassaggioTotali(TXDatabase *db, const QString &tabella, const QStringList &chiave,
+                           const QStringList &colonne);
+    bool Locate(const QString &campi, const QVariant &valori, TLocateOptions opzioni) override;
+
+protected:
+    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override;
+
+private:
+    static QString ChiaveDi(const QStringList &valori);
+    QStringList FChiave;
+    QString FCampiChiave;
+    QHash<QString, int> FPosizioni; // by key, the row's place in the order read
+    int FMostrata = -1;             // the place shown; -1 none
+    bool FIndicizzata = false;
+};
+
+struct TLettureCostantiTotali {
+    // By document type and causal code.
+    QHash<QString, TCausaleLettaTotali> Causali;
+    // By customer code: whether found, FlSoggettoRdA, FlRaggFattura.
+    struct TClienteLetto {
+        bool Trovato = false;
+        int FlSoggettoRDA = 0;
+        int FlRaggFattura = 0;
+    };
+    QHash<QString, TClienteLetto> Clienti;
+    // By accounting causal: FlFatturaCEE.
+    QHash<QString, int> CausaliContabili;
+    // By supplier, exemption and document type: the EU-invoice kind.
+    QHash<QString, int> FornitoriUE;
+    // By term.
+    QHash<QString, TPagamentoLettoTotali> Pagamenti;
+    // By date: the exempt documents' stamp duty and its threshold.
+    std::map<TDateTime, std::pair<double, double>> Bolli;
+    // By date: the five fixed VAT codes.
+    std::map<TDateTime, QStringList> CodiciIvaFissi;
+
+    // The code tables read whole, made at their first use: the chart of accounts and the payment
+    // terms as the due dates read them, the customers as the header does.
+    std::unique_ptr<TCodiciPassaggioTotali> TabellaConti, TabellaPagamenti, TabellaClienti;
+    TDataSet &PianoContiScadenze(TXDatabase *db);
+    TDataSet &PagamentiScadenze(TXDatabase *db);
+    TDataSet &ClientiTesta(TXDatabase *db);
+};
