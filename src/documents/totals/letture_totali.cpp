@@ -65,6 +65,30 @@ bool TCodiciPassaggioTotali::Locate(const QString &campi, const QVariant &valori
     return FMostrata >= 0;
 }
 
+void TRigheDocumentoPassaggio::MostraDocumento(qint64 kdoc)
+{
+    FDocumento = kdoc;
+    if (!Filtered())
+        SetFiltered(true);
+    else
+        InternalFilterChanged();
+    First();
+}
+
+bool TRigheDocumentoPassaggio::FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista)
+{
+    if (FCandidati != candidati.size()) {
+        FRighe.clear();
+        const std::vector<qint64> &chiavi = ColonnaIntera(FieldDefs.IndexOf(FChiave));
+        for (int r : candidati)
+            FRighe[chiavi[size_t(r)]].push_back(r);
+        FCandidati = candidati.size();
+    }
+    if (const auto it = FRighe.find(FDocumento); it != FRighe.end())
+        vista.insert(vista.end(), it->second.begin(), it->second.end());
+    return true;
+}
+
 namespace
 {
 QString TabellaLookupTotali(const char *lookup, const char *predefinita)

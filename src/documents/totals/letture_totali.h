@@ -15,8 +15,11 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 // The causal's settings the header reading takes.
 struct TCausaleLettaTotali {
@@ -61,6 +64,29 @@ private:
     QHash<QString, int> FPosizioni; // by key, the row's place in the order read
     int FMostrata = -1;             // the place shown; -1 none
     bool FIndicizzata = false;
+};
+
+// The rows of every document of a pass read by one statement, in document order, and shown one
+// document at a time: opening the rows again for each document made its fields and read its column
+// types anew, which cost more than the document's whole calculation. The rows of each document are
+// found once, at the first showing, by the key column the store keeps; the reading is not written to.
+class TRigheDocumentoPassaggio final : public TXQuery
+{
+public:
+    explicit TRigheDocumentoPassaggio(const QString &chiave) : FChiave(chiave) {}
+
+    // Shows the rows of the document, in the order read, the first current; none for a document
+    // the reading has no rows of.
+    void MostraDocumento(qint64 kdoc);
+
+protected:
+    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override;
+
+private:
+    QString FChiave;
+    qint64 FDocumento = std::numeric_limits<qint64>::min();
+    size_t FCandidati = size_t(-1);
+    std::unordered_map<qint64, std::vector<int>> FRighe;
 };
 
 struct TLettureCostantiTotali {

@@ -5,6 +5,7 @@
 #include "data/connection.h"
 #include "data/query.h"
 #include "documents/totals/totali_docs.h"
+#include "documents/totals/letture_totali.h"
 #include "documents/totals/totali_tabella.h"
 #include "ui/forms/factory.h"
 
@@ -24,48 +25,6 @@ QString TabellaDocumento(const char *totali, const char *parte)
     return t + QLatin1String(parte);
 }
 
-// The rows of every document of the pass read by one statement, in document order, and shown one
-// document at a time: opening the rows again for each document made its fields and read its column
-// types anew, which cost more than the document's whole calculation. The rows of each document are
-// found once, at the first showing, by the key column the store keeps.
-class TRighePassaggioTotali final : public TXQuery
-{
-public:
-    explicit TRighePassaggioTotali(const QString &chiave) : FChiave(chiave) {}
-
-    // Shows the rows of the document, in their order; none for a document without rows.
-    void MostraDocumento(qint64 kdoc)
-    {
-        FDocumento = kdoc;
-        if (!Filtered())
-            SetFiltered(true);
-        else
-            InternalFilterChanged();
-        First();
-    }
-
-protected:
-    bool FiltraAColonne(const std::vector<int> &candidati, std::vector<int> &vista) override
-    {
-        if (FCandidati != candidati.size()) {
-            FRighe.clear();
-            const std::vector<qint64> &chiavi = ColonnaIntera(FieldDefs.IndexOf(FChiave));
-            for (int r : candidati)
-                FRighe[chiavi[size_t(r)]].push_back(r);
-            FCandidati = candidati.size();
-        }
-        if (const auto it = FRighe.find(FDocumento); it != FRighe.end())
-            vista.insert(vista.end(), it->second.begin(), it->second.end());
-        return true;
-    }
-
-private:
-    QString FChiave;
-    qint64 FDocumento = std::numeric_limits<qint64>::min();
-    size_t FCandidati = size_t(-1);
-    std::unordered_map<qint64, std::vector<int>> FRighe;
-};
-
 } // namespace
 
 TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag)
@@ -82,7 +41,7 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     testa.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
                      .arg(tabellaTeste,
                           Condizione.isEmpty() ? QString() : QStringLiteral(" WHERE ") + Condizione, chiave));
-    TRighePassaggioTotali righe(chiave);
+    TRigheDocumentoPassaggio righe(chiave);
     righe.SetDatabase(&Db);
     righe.SetSQL(QStringLiteral("SELECT * FROM %1%2 ORDER BY %3, NumOrdine")
                      .arg(TabellaDocumento(t->Tabella, "Righe"),
