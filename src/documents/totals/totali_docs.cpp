@@ -105,10 +105,14 @@ TXDatabase *TDMICalcoloTotaliDocs::Database() const { return DatabaseModulo(FDat
 
 void TDMICalcoloTotaliDocs::SetLettureCostanti(bool costanti)
 {
+    if (costanti == (FCostanti != nullptr))
+        return;
     if (!costanti)
         FCostanti.reset();
-    else if (!FCostanti)
+    else
         FCostanti = std::make_shared<TLettureCostantiTotali>();
+    // The VAT codes too are read once for the pass.
+    Aliquote.SetPassaggio(costanti);
 }
 
 TDataSet *TDMICalcoloTotaliDocs::DataSet(const QString &nome) { return FDataSet->DataSet(nome); }

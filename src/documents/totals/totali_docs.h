@@ -313,8 +313,8 @@ public:
     // many documents whose totals nobody shows meanwhile.
     void SetScritturaDiretta(bool diretta);
     // For a pass over many documents in one transaction, during which nobody changes the company's
-    // causals, customers, payment terms, stamp duty or fixed codes: each is read once per code (and
-    // date) and kept until the pass turns this off. Off, every calculation reads them afresh.
+    // causals, customers, VAT codes, payment terms, accounts, stamp duty or fixed codes: each is read
+    // once per code (and date), or the table once whole, and kept until the pass turns this off. Off, every calculation reads them afresh.
     void SetLettureCostanti(bool costanti);
     TLettureCostantiTotali *LettureCostanti() const { return FCostanti.get(); }
 
