@@ -7,6 +7,11 @@
 #include "data/lookup_table.h"
 #include "data/valori_campo.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+
 TCodiciPassaggioTotali::TCodiciPassaggioTotali(TXDatabase *db, const QString &tabella, const QStringList &chiave,
                                                const QStringList &colonne)
     : FChiave(chiave), FCampiChiave(chiave.join(QLatin1Char(';')))
@@ -89,41 +94,89 @@ bool TRigheDocumentoPassaggio::FiltraAColonne(const std::vector<int> &candidati,
     return true;
 }
 
+bool TLettureCostantiTotali::TValiditaPerData::Intervallo(TXDatabase *db, const char *tabella, const char *colonna,
+                                                          TDateTime data, int &indice)
+{
+    if (!Letta) {
+        Letta = true;
+        Usabile = false;
+        Inizi.clear();
+        if (!db || !IsSQLite(db->TipoDataBase()))
+            return false;
+        QSqlQuery q(db->Connessione());
+        q.setForwardOnly(true);
+        bool ok = q.exec(QStringLiteral("SELECT %2, typeof(%2) FROM %1 WHERE %2 IS NOT NULL")
+                             .arg(QLatin1String(tabella), QLatin1String(colonna)));
+        while (ok && q.next()) {
+            const QString inizio = q.value(0).toString();
+            // Texts of digits and separators compare alike with or without case.
+            ok = q.value(1).toString() == QLatin1String("text") && !inizio.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+            Inizi << inizio;
+        }
+        if (!ok)
+            return false;
+        std::sort(Inizi.begin(), Inizi.end(), [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+        Usabile = std::adjacent_find(Inizi.begin(), Inizi.end()) == Inizi.end();
+    }
+    if (!Usabile)
+        return false;
+    // The date as the reading binds it: the day, as the engine's text.
+    int a = 0, m = 0, g = 0;
+    DecodeDate(std::floor(data), a, m, g);
+    const QString giorno = QString::asprintf("%04d-%02d-%02d 00:00:00", a, m, g);
+    const auto dopo = std::upper_bound(Inizi.cbegin(), Inizi.cend(), giorno,
+                                       [](const QString &x, const QString &y) { return x.compare(y) < 0; });
+    indice = int(dopo - Inizi.cbegin()) - 1;
+    return true;
+}
+
 namespace
 {
-QString TabellaLookupTotali(const char *lookup, const char *predefinita)
+TXlkTable &LookupLettureTotali(const char *lookup)
 {
-    const TXlkTable *lk = DMIBase ? DMIBase->Lookup(QLatin1String(lookup)) : nullptr;
-    return lk && !lk->TableName().isEmpty() ? lk->TableName() : QLatin1String(predefinita);
+    TXlkTable *lk = DMIBase ? DMIBase->Lookup(QLatin1String(lookup)) : nullptr;
+    if (!lk)
+        throw EXError(QStringLiteral("Tabella <%1> del contesto della ditta non disponibile").arg(QLatin1String(lookup)));
+    if (!lk->Active())
+        lk->Open();
+    return *lk;
+}
+
+// The table read whole, made at its first use; the lookup when it cannot be.
+TDataSet &TabellaLetta(std::unique_ptr<TCodiciPassaggioTotali> &tabella, bool &illegibile, TXDatabase *db,
+                       const char *lookup, const QStringList &chiave, const QStringList &colonne)
+{
+    if (!tabella && !illegibile) {
+        const QString nome = LookupLettureTotali(lookup).TableName();
+        try {
+            tabella = std::make_unique<TCodiciPassaggioTotali>(db, nome, chiave, colonne);
+        } catch (const std::exception &) {
+            tabella.reset();
+            illegibile = true;
+        }
+    }
+    return tabella ? static_cast<TDataSet &>(*tabella) : LookupLettureTotali(lookup);
 }
 } // namespace
 
 TDataSet &TLettureCostantiTotali::PianoContiScadenze(TXDatabase *db)
 {
-    if (!TabellaConti)
-        TabellaConti = std::make_unique<TCodiciPassaggioTotali>(
-            db, TabellaLookupTotali("lkPianoConti", "PianoConti"),
-            QStringList{QStringLiteral("IdContoTp"), QStringLiteral("IdConto")},
-            QStringList{QStringLiteral("GiornoFissoPag"), QStringLiteral("GiornoEsclAgosto"),
-                        QStringLiteral("GiornoEsclDicembre")});
-    return *TabellaConti;
+    return TabellaLetta(TabellaConti, ContiIllegibili, db, "lkPianoConti",
+                        {QStringLiteral("IdContoTp"), QStringLiteral("IdConto")},
+                        {QStringLiteral("GiornoFissoPag"), QStringLiteral("GiornoEsclAgosto"),
+                         QStringLiteral("GiornoEsclDicembre")});
 }
 
 TDataSet &TLettureCostantiTotali::PagamentiScadenze(TXDatabase *db)
 {
-    if (!TabellaPagamenti)
-        TabellaPagamenti = std::make_unique<TCodiciPassaggioTotali>(
-            db, TabellaLookupTotali("lkPagamenti", "Pagamenti"), QStringList{QStringLiteral("IdPagamento")},
-            QStringList{QStringLiteral("FlTipoScadenza"), QStringLiteral("GiornoFisso"), QStringLiteral("NumeroRate"),
-                        QStringLiteral("Giorni1Scadenza"), QStringLiteral("FlCivile"), QStringLiteral("Periodicita")});
-    return *TabellaPagamenti;
+    return TabellaLetta(TabellaPagamenti, PagamentiIllegibili, db, "lkPagamenti", {QStringLiteral("IdPagamento")},
+                        {QStringLiteral("FlTipoScadenza"), QStringLiteral("GiornoFisso"), QStringLiteral("NumeroRate"),
+                         QStringLiteral("Giorni1Scadenza"), QStringLiteral("FlCivile"),
+                         QStringLiteral("Periodicita")});
 }
 
 TDataSet &TLettureCostantiTotali::ClientiTesta(TXDatabase *db)
 {
-    if (!TabellaClienti)
-        TabellaClienti = std::make_unique<TCodiciPassaggioTotali>(
-            db, TabellaLookupTotali("lkClienti", "Clienti"), QStringList{QStringLiteral("IdConto")},
-            QStringList{QStringLiteral("FlSoggettoRdA"), QStringLiteral("FlRaggFattura")});
-    return *TabellaClienti;
+    return TabellaLetta(TabellaClienti, ClientiIllegibili, db, "lkClienti", {QStringLiteral("IdConto")},
+                        {QStringLiteral("FlSoggettoRdA"), QStringLiteral("FlRaggFattura")});
 }

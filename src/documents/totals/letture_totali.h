@@ -105,14 +105,30 @@ struct TLettureCostantiTotali {
     QHash<QString, int> FornitoriUE;
     // By term.
     QHash<QString, TPagamentoLettoTotali> Pagamenti;
-    // By date: the exempt documents' stamp duty and its threshold.
-    std::map<TDateTime, std::pair<double, double>> Bolli;
-    // By date: the five fixed VAT codes.
-    std::map<TDateTime, QStringList> CodiciIvaFissi;
+    // The stamp duty and the fixed VAT codes are the table's row of the latest starting date up to
+    // the document's: documents of hundreds of dates share a few rows. Each answer is kept by the
+    // span of dates it holds for (the index of the starting date, -1 before the first), the spans
+    // read once from the table; by the date itself when the table's dates cannot be compared as
+    // the engine compares them (not all texts, or a date twice).
+    struct TValiditaPerData {
+        bool Letta = false;
+        bool Usabile = false;
+        QStringList Inizi; // the starting dates as stored, in the engine's text order
+        // The span of the date; false when the spans are not usable.
+        bool Intervallo(TXDatabase *db, const char *tabella, const char *colonna, TDateTime data, int &indice);
+    };
+    TValiditaPerData ValiditaBolli, ValiditaCodiciFissi;
+    // The exempt documents' stamp duty and its threshold, by span (or date).
+    std::map<double, std::pair<double, double>> Bolli;
+    // The five fixed VAT codes, by span (or date).
+    std::map<double, QStringList> CodiciIvaFissi;
 
     // The code tables read whole, made at their first use: the chart of accounts and the payment
     // terms as the due dates read them, the customers as the header does.
+    // A table that cannot be read so (a company whose table lacks one of the columns) leaves the
+    // company's lookup to answer, as it does outside a pass.
     std::unique_ptr<TCodiciPassaggioTotali> TabellaConti, TabellaPagamenti, TabellaClienti;
+    bool ContiIllegibili = false, PagamentiIllegibili = false, ClientiIllegibili = false;
     TDataSet &PianoContiScadenze(TXDatabase *db);
     TDataSet &PagamentiScadenze(TXDatabase *db);
     TDataSet &ClientiTesta(TXDatabase *db);

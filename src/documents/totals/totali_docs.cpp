@@ -194,9 +194,14 @@ bool TDMICalcoloTotaliDocs::CalcolaTotali(TXParam_TotaliDocs &P, bool Flag)
     };
     QStringList codiciFissi;
     if (TLettureCostantiTotali *costanti = LettureCostanti()) {
-        auto it = costanti->CodiciIvaFissi.find(P.DataRicerca);
+        int intervallo = 0;
+        const double chiave = costanti->ValiditaCodiciFissi.Intervallo(Database(), "CodiciIvaFissi", "DataValidita",
+                                                                       P.DataRicerca, intervallo)
+                                  ? double(intervallo) - 1e9
+                                  : P.DataRicerca;
+        auto it = costanti->CodiciIvaFissi.find(chiave);
         if (it == costanti->CodiciIvaFissi.end())
-            it = costanti->CodiciIvaFissi.emplace(P.DataRicerca, leggiCodiciFissi()).first;
+            it = costanti->CodiciIvaFissi.emplace(chiave, leggiCodiciFissi()).first;
         codiciFissi = it->second;
     } else {
         codiciFissi = leggiCodiciFissi();

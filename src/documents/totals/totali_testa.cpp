@@ -395,7 +395,9 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
     if (TestaTipoIn(tipo, {0, 1, 2, 4, 101})) {
         const auto leggi = [&] {
             TLettureCostantiTotali::TClienteLetto c;
-            TDataSet *clienti = costanti ? &costanti->ClientiTesta(Database()) : LookupTesta("lkClienti");
+            TDataSet *clienti = LookupTesta("lkClienti");
+            if (clienti && costanti)
+                clienti = &costanti->ClientiTesta(Database());
             if (clienti && clienti->Locate(QStringLiteral("IdConto"), P.IdCliente, {})) {
                 c.Trovato = true;
                 c.FlSoggettoRDA = InteroTesta(*clienti, "FlSoggettoRdA");
@@ -419,16 +421,21 @@ void TDMICalcoloTotaliDocs::LeggiDatiTesta(TXParam_TotaliDocs &P)
     }
 
     // 9. Stamp duty on exempt documents, in the document currency.
-    const auto bolloDel = [costanti](double &importo, double &minimo, TDateTime data) {
+    const auto bolloDel = [this, costanti](double &importo, double &minimo, TDateTime data) {
         if (!costanti) {
             LeggiSpeseBollo(importo, minimo, data);
             return;
         }
-        auto it = costanti->Bolli.find(data);
+        int intervallo = 0;
+        const double chiave =
+            costanti->ValiditaBolli.Intervallo(Database(), "SpeseBolli", "DataInizio", data, intervallo)
+                ? double(intervallo) - 1e9
+                : data;
+        auto it = costanti->Bolli.find(chiave);
         if (it == costanti->Bolli.end()) {
             double i = 0, m = 0;
             LeggiSpeseBollo(i, m, data);
-            it = costanti->Bolli.emplace(data, std::make_pair(i, m)).first;
+            it = costanti->Bolli.emplace(chiave, std::make_pair(i, m)).first;
         }
         importo = it->second.first;
         minimo = it->second.second;
