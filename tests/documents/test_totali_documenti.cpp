@@ -208,9 +208,21 @@ INSERT INTO FattureCliRighe (KFattCliT, NumOrdine, TipoRigo, IdProdotto, Descriz
     ImportoLordo, IdIva, IdConto) VALUES
     (347, 1024, 1, 'CONS', 'Consulenza', 1, 1000, 1000, 1000, '22', '0701001'),
     (347, 2048, 1, 'TUBO', 'Tubo di rame', 3, 10, 30, 30, '10', '0701002'),
-    (349, 1024, 1, 'TUBO', 'Tubo di rame', 7, 10, 70, 70, '22', '0701001');
+    (349, 1024, 1, 'TUBO', 'Tubo di rame', 7, 10, 70, 70, '22', '0701001'),
+    (349, 2048, 1, 'TUBO', 'Tubo esente', 1, 100, 100, 100, 'E15', '0701001'),
+    (345, 4096, 1, 'TUBO', 'Tubo esente', 1, 100, 100, 100, 'E15', '0701001');
+-- Stamp duty and fixed codes that change within the invoices' dates, one written without the time.
+INSERT INTO SpeseBolli (DataInizio, ImpBollo, MinimoBollo) VALUES ('2026-03-12 00:00:00', 3, 50);
+INSERT INTO CodiciIvaFissi (DataValidita, IdIvaSpeseTrasporto) VALUES ('2026-03-01', '10'), ('2026-03-13 00:00:00', '22');
+UPDATE FattureCliTeste SET SpeseTrasporto = 10, FlSpeseBolliEse = 1;
 )"));
     UnoAUnoInsieme(QStringLiteral("UnoAUnoInsieme"));
+    // The duty of 2.00 before 12 March, of 3.00 from it: both among the invoices' records.
+    EXPECT_EQ(Valore(QStringLiteral("SELECT GROUP_CONCAT(KFattCliT || '=' || Importo1, ' ') FROM (SELECT KFattCliT, "
+                                    "Importo1 FROM UnoAUnoInsieme WHERE TipoRecord = 'SPE' AND Progressivo = 1 AND "
+                                    "Importo1 <> 0 ORDER BY KFattCliT)"))
+                  .toString(),
+              QStringLiteral("345=2.0 349=3.0"));
     ASSERT_GT(Valore(QStringLiteral("SELECT COUNT(*) FROM UnoAUnoInsieme WHERE TipoRecord = 'SCD' AND KFattCliT = 347"))
                   .toInt(),
               1);
