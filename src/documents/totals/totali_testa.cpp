@@ -127,10 +127,10 @@ int FatturaCEECausaleContabile(const QString &idCausaleCont, TLettureCostantiTot
             return *it;
     }
     TXlkTable *lk = LookupTesta("lkCausContab");
-    const int kind = TrovaTesta(lk, "IdCausale", idCausaleCont) ? InteroTesta(*lk, "FlFatturaCEE") : 0;
+    const int cee = TrovaTesta(lk, "IdCausale", idCausaleCont) ? InteroTesta(*lk, "FlFatturaCEE") : 0;
     if (costanti)
-        costanti->CausaliContabili.insert(idCausaleCont, kind);
-    return kind;
+        costanti->CausaliContabili.insert(idCausaleCont, cee);
+    return cee;
 }
 
 // What the header reading takes of the document's causal, as the type reads it.
