@@ -115,6 +115,16 @@ void TDMICalcoloTotaliDocs::SetLettureCostanti(bool costanti)
     Aliquote.SetPassaggio(costanti);
 }
 
+void TDMICalcoloTotaliDocs::SetLettureCostanti(const std::shared_ptr<TLettureCostantiTotali> &letture)
+{
+    if (!letture) {
+        SetLettureCostanti(false);
+        return;
+    }
+    FCostanti = letture;
+    Aliquote.SetPassaggio(true);
+}
+
 TDataSet *TDMICalcoloTotaliDocs::DataSet(const QString &nome) { return FDataSet->DataSet(nome); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoProv() { return FDataSet->Query(QStringLiteral("qAppoProv")); }
 TXQuery *TDMICalcoloTotaliDocs::QAppoDef() { return FDataSet->Query(QStringLiteral("qAppoDef")); }

@@ -316,6 +316,8 @@ public:
     // causals, customers, VAT codes, payment terms, accounts, stamp duty or fixed codes: each is read
     // once per code (and date), or the table once whole, and kept until the pass turns this off. Off, every calculation reads them afresh.
     void SetLettureCostanti(bool costanti);
+    // The same with readings a previous pass of the same run made (and keeps making).
+    void SetLettureCostanti(const std::shared_ptr<TLettureCostantiTotali> &letture);
     TLettureCostantiTotali *LettureCostanti() const { return FCostanti.get(); }
 
     // The datasets by name (work queries, supplier data, meal vouchers, e-invoice VAT, referred

@@ -27,7 +27,8 @@ QString TabellaDocumento(const char *totali, const char *parte)
 
 } // namespace
 
-TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag)
+TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento, const QString &Condizione, bool Flag,
+                                             const std::shared_ptr<TLettureCostantiTotali> &Letture)
 {
     TEsitoTotaliDocumenti esito;
     const TTabellaTotaliDoc *t = TabellaTotaliDoc(FlTipoDocumento);
@@ -62,7 +63,10 @@ TEsitoTotaliDocumenti CalcolaTotaliDocumenti(TXDatabase &Db, int FlTipoDocumento
     // Nobody shows the totals dataset meanwhile: the records go straight into the table.
     motore->SetScritturaDiretta(true);
     // Nor does anybody change the causals, customers, terms and fixed codes the calculations read.
-    motore->SetLettureCostanti(true);
+    if (Letture)
+        motore->SetLettureCostanti(Letture);
+    else
+        motore->SetLettureCostanti(true);
 
     const bool propria = !Db.InTransaction();
     if (propria)
